@@ -1,0 +1,20 @@
+// The running program's own module, read from /proc/self/exe.
+#include "platform/os/module.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace os {
+
+std::string getExecutableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace os

@@ -1,0 +1,4 @@
+// Entry point of the main program.
+int main() {
+    return 0;
+}
