@@ -31,7 +31,10 @@ int copyAxisBlocks(ChartAxis* copy, const ChartAxis* source, int32_t* counter) {
 } // namespace
 
 ChartAxis* clearAxisPointers(ChartAxis* axis) {
-    for (AxisTickSet& set : axis->tickSets) set.values = {0, nullptr};
+    for (AxisTickSet& set : axis->tickSets) {
+        set.values.count = 0;
+        set.values.values = nullptr;
+    }
     for (AxisMark& mark : axis->marks) mark.text = nullptr;
     axis->labels.prefix = axis->labels.suffix = nullptr;
     axis->labels2.prefix = axis->labels2.suffix = nullptr;
@@ -45,7 +48,8 @@ ChartAxis* clearAxisPointers(ChartAxis* axis) {
 
 int copyValueList(ValueList* destination, const ValueList* source, int32_t* counter) {
     if (source->count <= 0 || !source->values) {
-        *destination = {0, nullptr};
+        destination->count = 0;
+        destination->values = nullptr;
         return 1;
     }
     const int64_t bytes = static_cast<int64_t>(source->count) * sizeof(double);
@@ -53,7 +57,8 @@ int copyValueList(ValueList* destination, const ValueList* source, int32_t* coun
     if (!values) return 0;
     std::memcpy(values, source->values, bytes);
     countBytes(counter, bytes);
-    *destination = {source->count, values};
+    destination->count = source->count;
+    destination->values = values;
     return 1;
 }
 
@@ -64,7 +69,7 @@ ChartAxis* copyAxis(ChartAxis* destination, const ChartAxis* source, int32_t* co
         if (!destination) return nullptr;
         countBytes(counter, sizeof(ChartAxis));
     }
-    *destination = *source;
+    copyRecord(destination, source);
     clearAxisPointers(destination);
     if (copyAxisBlocks(destination, source, counter)) return destination;
     freeAxisParts(destination, allocate);
@@ -72,7 +77,8 @@ ChartAxis* copyAxis(ChartAxis* destination, const ChartAxis* source, int32_t* co
 }
 
 int assignAxis(ChartAxis* destination, const ChartAxis* source) {
-    ChartAxis copy = *source;
+    ChartAxis copy;
+    copyRecord(&copy, source);
     clearAxisPointers(&copy);
     if (!copyAxisBlocks(&copy, source, nullptr)) {
         freeAxisParts(&copy, 0);
@@ -81,7 +87,7 @@ int assignAxis(ChartAxis* destination, const ChartAxis* source) {
     // The destination's drawn items are work of its last drawing; they go
     // with its other blocks, as the copy never carries drawn items.
     freeAxisParts(destination, 0);
-    *destination = copy;
+    copyRecord(destination, &copy);
     return 1;
 }
 

@@ -77,7 +77,7 @@ Chart* cloneChart(const Chart* source, int32_t* counter) {
     Chart* copy = static_cast<Chart*>(allocMem(sizeof(Chart)));
     if (!copy) return nullptr;
     countBytes(counter, sizeof(Chart));
-    *copy = *source;
+    copyRecord(copy, source);
     detachChart(copy);
     copy->layoutCache = nullptr;
     copy->workPointer = nullptr;

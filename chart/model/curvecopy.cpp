@@ -22,7 +22,7 @@ template <typename T>
 T* duplicateBlock(const T* source, int32_t* counter) {
     T* copy = static_cast<T*>(allocMem(sizeof(T)));
     if (!copy) return nullptr;
-    *copy = *source;
+    copyRecord(copy, source);
     countBytes(counter, sizeof(T));
     return copy;
 }
@@ -60,7 +60,7 @@ ChartCurve* copyCurve(ChartCurve* destination, const ChartCurve* source, int32_t
         if (!destination) return nullptr;
         countBytes(counter, sizeof(ChartCurve));
     }
-    *destination = *source;
+    copyRecord(destination, source);
     detachCurve(destination);
     if (copyCurveBlocks(destination, source, counter)) return destination;
     freeCurveParts(destination, allocate);
@@ -68,14 +68,15 @@ ChartCurve* copyCurve(ChartCurve* destination, const ChartCurve* source, int32_t
 }
 
 int assignCurve(ChartCurve* destination, const ChartCurve* source) {
-    ChartCurve copy = *source;
+    ChartCurve copy;
+    copyRecord(&copy, source);
     detachCurve(&copy);
     if (!copyCurveBlocks(&copy, source, nullptr)) {
         freeCurveParts(&copy, 0);
         return 0;
     }
     freeCurveParts(destination, 0);
-    *destination = copy;
+    copyRecord(destination, &copy);
     return 1;
 }
 

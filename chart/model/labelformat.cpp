@@ -1,6 +1,7 @@
 // Copy and release of number label formats.
 #include "chart/model/labelformat.h"
 
+#include "chart/model/copycount.h"
 #include "framework/memory.h"
 #include "framework/ownedstring.h"
 
@@ -23,7 +24,7 @@ int initTextStyleCopy(NumberLabelFormat* destination, const NumberLabelFormat* s
     char* prefix;
     char* suffix;
     int ok = duplicateTexts(source, &prefix, &suffix);
-    *destination = *source;
+    copyRecord(destination, source);
     destination->prefix = prefix;
     destination->suffix = suffix;
     return ok;
@@ -35,7 +36,7 @@ int copyTextStyle(NumberLabelFormat* target, const NumberLabelFormat* source) {
     char* suffix;
     if (!duplicateTexts(source, &prefix, &suffix)) return 0;
     freeTextStyle(target);
-    *target = *source;
+    copyRecord(target, source);
     target->prefix = prefix;
     target->suffix = suffix;
     return 1;

@@ -141,7 +141,7 @@ ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore*
         destination = static_cast<ChartDataStore*>(allocCounted(sizeof(ChartDataStore), counter));
         if (!destination) return nullptr;
     }
-    *destination = *source;
+    copyRecord(destination, source);
     detachStore(destination);
     const int asText = source->textCells && !source->cells;
     if (buildStore(destination, source, asText, 0, counter)) return destination;
@@ -153,7 +153,8 @@ ChartDataStore* copyDataStoreResized(ChartDataStore* destination, int32_t rows, 
                                      const ChartDataStore* source, int32_t* counter, int allocate,
                                      int asText) {
     if (rows < 0 || columns < 0) return nullptr;
-    ChartDataStore copy = *source;
+    ChartDataStore copy;
+    copyRecord(&copy, source);
     detachStore(&copy);
     copy.rows = rows;
     copy.columns = columns;
@@ -170,13 +171,14 @@ ChartDataStore* copyDataStoreResized(ChartDataStore* destination, int32_t rows, 
     } else {
         releaseDataStore(destination, 0);
     }
-    *destination = copy;
+    copyRecord(destination, &copy);
     return destination;
 }
 
 int assignDataStore(ChartDataStore* destination, const ChartDataStore* source) {
     if (destination == source) return 1;
-    ChartDataStore copy = *source;
+    ChartDataStore copy;
+    copyRecord(&copy, source);
     detachStore(&copy);
     const int asText = source->textCells && !source->cells;
     if (!buildStore(&copy, source, asText, 0, nullptr)) {
@@ -184,7 +186,7 @@ int assignDataStore(ChartDataStore* destination, const ChartDataStore* source) {
         return 0;
     }
     releaseDataStore(destination, 0);
-    *destination = copy;
+    copyRecord(destination, &copy);
     return 1;
 }
 
@@ -202,7 +204,7 @@ ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source
         destination = static_cast<ValueMatrix*>(allocCounted(sizeof(ValueMatrix), counter));
         if (!destination) return nullptr;
     }
-    *destination = *source;
+    copyRecord(destination, source);
     detachMatrix(destination);
     if (buildMatrix(destination, source, counter)) return destination;
     freeValueMatrix(destination, allocate);
@@ -211,14 +213,15 @@ ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source
 
 int assignValueMatrix(ValueMatrix* destination, const ValueMatrix* source) {
     if (destination == source) return 1;
-    ValueMatrix copy = *source;
+    ValueMatrix copy;
+    copyRecord(&copy, source);
     detachMatrix(&copy);
     if (!buildMatrix(&copy, source, nullptr)) {
         freeValueMatrix(&copy, 0);
         return 0;
     }
     freeValueMatrix(destination, 0);
-    *destination = copy;
+    copyRecord(destination, &copy);
     return 1;
 }
 
@@ -238,7 +241,7 @@ TableChartLayout* copyTableLayout(TableChartLayout* destination, const TableChar
         destination = static_cast<TableChartLayout*>(allocCounted(sizeof(TableChartLayout), counter));
         if (!destination) return nullptr;
     }
-    if (destination != source) *destination = *source;
+    if (destination != source) copyRecord(destination, source);
     return destination;
 }
 
