@@ -6,6 +6,7 @@
 
 #include "framework/messagebox.h"
 #include "framework/paths.h"
+#include "framework/rect.h"
 #include "platform/os/file.h"
 
 namespace {
@@ -183,6 +184,11 @@ int16_t writeDouble(StreamFile* stream, double value) {
     return writeBytes(stream, b, 8);
 }
 
+int16_t writeBeRect(StreamFile* stream, const Rect16* rect) {
+    return writeBe16(stream, rect->x) && writeBe16(stream, rect->y) &&
+           writeBe16(stream, rect->w) && writeBe16(stream, rect->h);
+}
+
 int16_t writeCString(StreamFile* stream, const char* text) {
     if (!text) return writeBytes(stream, "", 1);
     return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text) + 1));
@@ -238,6 +244,11 @@ int16_t readDouble(StreamFile* stream, double* value) {
 
 int16_t readBeDouble(StreamFile* stream, double* value) {
     return readDoubleOrdered(stream, value, 0);
+}
+
+int16_t readBeRect(StreamFile* stream, Rect16* rect) {
+    return readBe16(stream, &rect->x) && readBe16(stream, &rect->y) &&
+           readBe16(stream, &rect->w) && readBe16(stream, &rect->h);
 }
 
 int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {

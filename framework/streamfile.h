@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Rect16;
+
 // Status of the last operation on a StreamFile.
 using StreamStatus = int32_t;
 constexpr StreamStatus streamOk = 0;
@@ -54,6 +56,8 @@ int16_t writeInt16(StreamFile* stream, int16_t value);
 int16_t writeBe32(StreamFile* stream, int32_t value);
 int16_t writeInt32(StreamFile* stream, int32_t value);
 int16_t writeDouble(StreamFile* stream, double value);
+// x, y, width, height as big-endian 16-bit values; stops at the first failure.
+int16_t writeBeRect(StreamFile* stream, const Rect16* rect);
 // The string and its terminator; a null pointer writes one NUL byte.
 int16_t writeCString(StreamFile* stream, const char* text);
 // The characters without the terminator; the text must not be null.
@@ -68,6 +72,8 @@ int16_t readInt32(StreamFile* stream, int32_t* value);
 int16_t readDoubleOrdered(StreamFile* stream, double* value, int16_t nativeOrder);
 int16_t readDouble(StreamFile* stream, double* value);
 int16_t readBeDouble(StreamFile* stream, double* value);
+// x, y, width, height from big-endian 16-bit values; stops at the first failure.
+int16_t readBeRect(StreamFile* stream, Rect16* rect);
 // Reads up to and including the first NUL into a buffer of `size` bytes.
 // 1 when the NUL was read. 0 with status 4 when the file ends first or when
 // the string does not fit; the buffer then holds what was read, cut to fit and

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "framework/rect.h"
 #include "framework/stringid.h"
 #include "tests/framework/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
@@ -67,6 +68,27 @@ TEST(StreamFile, EveryTypedWriterReadsBack) {
     EXPECT_FALSE(readBytes(&s, text, 1));
     EXPECT_EQ(s.status, streamReadFailed);
     EXPECT_TRUE(closeStream(&s));
+}
+
+TEST(StreamFile, RectanglesAreBigEndian) {
+    ScratchDir dir;
+    std::string path = dir.file("rect.bin");
+    StreamFile s;
+    ASSERT_TRUE(createStream(&s, path.c_str()));
+    Rect16 r{1, -2, 0x0304, 500};
+    EXPECT_TRUE(writeBeRect(&s, &r));
+    EXPECT_TRUE(closeStream(&s));
+    EXPECT_EQ(dir.read("rect.bin"), bytes({0, 1, 0xFF, 0xFE, 3, 4, 1, 0xF4}));
+    ASSERT_TRUE(openStream(&s, path.c_str(), 'r'));
+    Rect16 back{};
+    EXPECT_TRUE(readBeRect(&s, &back));
+    EXPECT_EQ(back.x, 1);
+    EXPECT_EQ(back.y, -2);
+    EXPECT_EQ(back.w, 0x0304);
+    EXPECT_EQ(back.h, 500);
+    EXPECT_FALSE(readBeRect(&s, &back));
+    EXPECT_EQ(s.status, streamReadFailed);
+    closeStream(&s);
 }
 
 TEST(StreamFile, DoublesInBothByteOrders) {
