@@ -1,16 +1,8 @@
-// A colour as the program passes it around: red, green and blue (0 to 255)
-// and the share of black used for CMYK output.
+// The program's colour value.
 #pragma once
 #include <cstdint>
 
+// Red, green and blue, normally 0 to 255, and a black share used for CMYK output.
 struct ColourRecord {
-    int16_t red;
-    int16_t green;
-    int16_t blue;
-    int16_t black; // black share for CMYK output
+    int16_t red, green, blue, black;
 };
-static_assert(sizeof(ColourRecord) == 8);
-
-constexpr bool operator==(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
-}

@@ -19,9 +19,6 @@ struct ChartPreferences {
         {0, 14000, 0, {0, 0, 0, 255}, 2, 6171},
         {0, 8000, 0, {0, 0, 0, 255}, 4, 3526},
     };
-    char decimalSeparator = '.';       // national settings
-    char thousandsSeparator = ',';
-    int16_t decimals = 2;
     double axisOriginX = 4.5;          // cm
     double axisOriginY = 5.5;          // cm
     double axisLength = 9.0;           // cm, axes 1 to 3

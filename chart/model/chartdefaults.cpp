@@ -7,6 +7,7 @@
 #include "chart/model/chartalert.h"
 #include "chart/model/labelformat.h"
 #include "framework/memory.h"
+#include "framework/national.h"
 #include "shell/chartpreferences.h"
 #include "shell/stylesets.h"
 
@@ -40,13 +41,19 @@ LineStyleEntry lineWith(int16_t width, unsigned lineType) {
     return line;
 }
 
+char nationalSeparator(int16_t number) {
+    char text[2] = {0, 0};
+    queryNationalSeparator(number, text);
+    return text[0];
+}
+
 // The national separators and default decimals of a number format.
 void setNationalNumberFormat(NumberLabelFormat* format) {
-    format->decimalSeparator = chartPreferences.decimalSeparator;
+    format->decimalSeparator = nationalSeparator(national::decimalSeparator);
     format->spare1 = 0;
-    format->thousandsSeparator = chartPreferences.thousandsSeparator;
+    format->thousandsSeparator = nationalSeparator(national::thousandsSeparator);
     format->spare2 = 0;
-    format->decimals = chartPreferences.decimals;
+    format->decimals = getNationalDigits();
 }
 
 int styleIndex(int index) { return index >= 0 && index < 32 ? index : 0; }
@@ -271,8 +278,8 @@ void initValueBox(ChartValueBox* box) {
     box->frame.width = 300;
     box->fill.angle = 0;
     box->workWord = 1;
-    box->decimalSeparator = chartPreferences.decimalSeparator;
-    box->thousandsSeparator = chartPreferences.thousandsSeparator;
+    box->decimalSeparator = nationalSeparator(national::decimalSeparator);
+    box->thousandsSeparator = nationalSeparator(national::thousandsSeparator);
     box->decimals = 4;
     box->digits = 4;
     box->exponentForm = 0;

@@ -8,6 +8,7 @@
 #include "chart/model/chartdefaults.h"
 #include "chartfixture.h"
 #include "framework/memory.h"
+#include "framework/national.h"
 #include "shell/chartpreferences.h"
 #include "shell/stylesets.h"
 
@@ -218,9 +219,12 @@ TEST_F(ChartDefaults, AxisFields) {
     EXPECT_EQ(axis.renderOption2, 1);
 
     // tick labels: right-aligned, flag 0x20 cleared then 0x2 set; labels2 a copy with 0x20
-    EXPECT_EQ(axis.labels.decimalSeparator, '.');
-    EXPECT_EQ(axis.labels.thousandsSeparator, ',');
-    EXPECT_EQ(axis.labels.decimals, 2);
+    char separator[2];
+    queryNationalSeparator(national::decimalSeparator, separator);
+    EXPECT_EQ(axis.labels.decimalSeparator, separator[0]);
+    queryNationalSeparator(national::thousandsSeparator, separator);
+    EXPECT_EQ(axis.labels.thousandsSeparator, separator[0]);
+    EXPECT_EQ(axis.labels.decimals, getNationalDigits());
     EXPECT_EQ(axis.labels.digits, 6);
     EXPECT_EQ(axis.labels.value, 0);
     EXPECT_EQ(axis.labels.style.charStyle.alignment, 4);
@@ -323,11 +327,12 @@ TEST_F(ChartDefaults, ApplyChartStylesGivesEachCurveItsEntry) {
 
 TEST_F(ChartDefaults, InitLabelFormatAndBackground) {
     NumberLabelFormat format{};
-    chartPreferences.decimalSeparator = ',';
-    chartPreferences.thousandsSeparator = '.';
     ASSERT_EQ(initLabelFormat(&format), 1);
-    EXPECT_EQ(format.decimalSeparator, ',');
-    EXPECT_EQ(format.thousandsSeparator, '.');
+    char separator[2];
+    queryNationalSeparator(national::decimalSeparator, separator);
+    EXPECT_EQ(format.decimalSeparator, separator[0]);
+    EXPECT_EQ(format.digits, 6);
+    EXPECT_EQ(format.value, 1);
     EXPECT_STREQ(format.prefix, "");
     setLabelBackground(&format);
     EXPECT_EQ(format.style.background.colour, whiteColour);

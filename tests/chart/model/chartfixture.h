@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "chart/model/chart.h"
+#include "framework/colourrecord.h"
+
+inline bool operator==(const ColourRecord& a, const ColourRecord& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
+}
 
 // A zero-filled chart run through initChart.
 Chart* newDefaultChart();
