@@ -3,6 +3,7 @@
 #include "analysis/medianline.h"
 
 #include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -15,7 +16,10 @@ namespace {
 constexpr double zeroResidual = 1e-12;
 constexpr double startSteps = 3.0;
 constexpr double expansion = 1.6;
-constexpr double resolution = 0.01;
+// The bisection runs down to the rounding of the slope: a stop at a fixed
+// share of the least-squares slope error (large when there are outliers) would
+// leave the line visibly off the points that lie on it.
+constexpr double resolution = 4.0 * std::numeric_limits<double>::epsilon();
 // The sign sum changes sign between slopes of opposite infinities, so the
 // bracket is found; the cap only guards against values that never compare.
 constexpr int maxBracketSteps = 2000;
@@ -106,8 +110,8 @@ bool searchMedianLine(const double* x, const double* y, int n, double b0, double
         if (medianLineSlopeFunction(&f2, b2, n, x, y, &aa, &dev) == 0.0) return false;
     }
     double b = b2;
-    double limit = resolution * sigb;
-    while (std::fabs(b2 - b1) > limit) {
+    double scale = std::fmax(sigb, std::fmax(std::fabs(b1), std::fabs(b2)));
+    while (std::fabs(b2 - b1) > resolution * scale) {
         double bb = b1 + 0.5 * (b2 - b1);
         if (bb == b1 || bb == b2) break;
         b = bb;
