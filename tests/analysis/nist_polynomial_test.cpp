@@ -9,7 +9,7 @@
 
 #include "analysis/orthopoly.h"
 #include "analysis/svdfit.h"
-#include "tests/analysis/matrix.h"
+#include "framework/matrix.h"
 #include "tests/analysis/testdoubles.h"
 
 using namespace analysis;
@@ -102,24 +102,29 @@ TEST(NistPolynomial, SvdFitReachesElevenDigits) {
         StrdSet s = readStrd(c.name);
         int m = c.degree + 1;
         ASSERT_EQ(static_cast<int>(s.certified.size()), m) << c.name;
-        TestMatrix u(s.n(), m), v(m, m), cov(m, m);
+        // The matrices as the program makes them: 1-based blocks of allocMatrix.
+        auto u = static_cast<double**>(allocMatrix(s.n() + 1, m + 1, sizeof(double)));
+        auto v = static_cast<double**>(allocMatrix(m + 1, m + 1, sizeof(double)));
+        auto cov = static_cast<double**>(allocMatrix(m + 1, m + 1, sizeof(double)));
+        ASSERT_TRUE(u && v && cov);
         std::vector<double> w(m + 1), a(m + 1);
         double chisq = 0;
-        ASSERT_EQ(svdFit(s.x.data(), s.y.data(), nullptr, s.n(), a.data(), m, u.get(), v.get(),
-                         w.data(), &chisq),
-                  1)
-            << c.name;
+        int ok = svdFit(s.x.data(), s.y.data(), nullptr, s.n(), a.data(), m, u, v, w.data(), &chisq);
+        freeMatrix(u);
+        ASSERT_EQ(ok, 1) << c.name;
         for (int j = 0; j < m; ++j)
             EXPECT_GE(lre(a[j + 1], s.certified[j]), 11) << c.name << " B" << j << " = " << a[j + 1];
         double rsd = std::sqrt(chisq / (s.n() - m));
         EXPECT_GE(lre(rsd, s.residualSd, yScale(s)), 11) << c.name << " residual sd " << rsd;
         // Standard deviations of the estimates: covariance times the residual variance.
-        ASSERT_EQ(svdCovariance(v.get(), m, w.data(), cov.get()), 1);
+        ASSERT_EQ(svdCovariance(v, m, w.data(), cov), 1);
         for (int j = 0; j < m; ++j) {
             if (s.certifiedSd[j] == 0) continue;
             double sd = std::sqrt(cov[j + 1][j + 1]) * rsd;
             EXPECT_GE(lre(sd, s.certifiedSd[j]), 9) << c.name << " sd of B" << j;
         }
+        freeMatrix(v);
+        freeMatrix(cov);
         EXPECT_TRUE(testdoubles::alerts().empty());
     }
 }
