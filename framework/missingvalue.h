@@ -1,0 +1,7 @@
+// The value that marks an empty cell in numeric columns and data stores.
+#pragma once
+#include <limits>
+
+constexpr double missingValue = std::numeric_limits<double>::infinity();
+
+inline bool isMissingValue(double v) { return v == missingValue; }

@@ -1,0 +1,112 @@
+#include "framework/matrix.h"
+#include "framework/memory.h"
+#include "framework/muldiv.h"
+#include "framework/sine.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+
+TEST(Memory, AllocZeroFillsAndRefusesEmptySizes) {
+    EXPECT_EQ(allocMem(0), nullptr);
+    EXPECT_EQ(allocMem(-5), nullptr);
+    freeMem(nullptr);
+    auto* p = static_cast<unsigned char*>(allocMem(64));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], 0) << i;
+    freeMem(p);
+}
+
+TEST(Memory, ReallocKeepsOldBytesAndZeroesTheGain) {
+    auto* p = static_cast<unsigned char*>(allocMem(10));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 10);
+    // Make the heap hand back dirty memory for the grown block if it can.
+    void* dirty = allocMem(4096);
+    std::memset(dirty, 0xCD, 4096);
+    freeMem(dirty);
+    p = static_cast<unsigned char*>(reallocMem(p, 20, 10));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(p[i], 0xAB) << i;
+    for (int i = 10; i < 20; ++i) EXPECT_EQ(p[i], 0) << i;
+    EXPECT_EQ(reallocMem(p, 0, 20), nullptr); // released (ASan would report a leak otherwise)
+}
+
+TEST(Memory, ReallocOfNullAllocatesAndNegativeSizeKeepsTheBlock) {
+    auto* p = static_cast<char*>(reallocMem(nullptr, 8, 0));
+    ASSERT_NE(p, nullptr);
+    p[0] = 'x';
+    EXPECT_EQ(reallocMem(p, -1, 8), nullptr);
+    EXPECT_EQ(p[0], 'x');
+    freeMem(p);
+}
+
+TEST(Matrix, RowsAreContiguousAndZero) {
+    auto** rows = static_cast<double**>(allocMatrix(3, 4, 8));
+    ASSERT_NE(rows, nullptr);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(reinterpret_cast<char*>(rows[i]) - reinterpret_cast<char*>(rows[i - 1]), 32);
+    // The rows start right after the three row pointers.
+    EXPECT_EQ(reinterpret_cast<char*>(rows[0]), reinterpret_cast<char*>(rows) + 3 * sizeof(void*));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(rows[i][j], 0.0);
+    rows[2][3] = 7.5; // last element is inside the block (ASan checks)
+    freeMatrix(rows);
+}
+
+TEST(Matrix, RefusesSizesThatOverflowOrAreNegative) {
+    struct Case {
+        int32_t rows, columns, size;
+    } cases[] = {
+        {-1, 4, 8}, {3, -4, 8}, {3, 4, -8},
+        // 65536 x 65536 x 8 wraps to 0 in 32 bits and would give a block of
+        // only the row table; refused or truly allocated, never too small.
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MAX, 8},
+    };
+    for (auto c : cases) EXPECT_EQ(allocMatrix(c.rows, c.columns, c.size), nullptr) << c.rows << " " << c.columns;
+}
+
+TEST(Matrix, NoRowsGivesAnEmptyTable) {
+    void* m = allocMatrix(0, 10, 8);
+    EXPECT_NE(m, nullptr);
+    freeMatrix(m);
+    freeMatrix(nullptr);
+}
+
+TEST(MulDiv, ExtendedPrecisionAndTruncation) {
+    EXPECT_EQ(mulDiv(2000000000, 3, 4), 1500000000);
+    EXPECT_EQ(mulDiv(7, 1, 2), 3);
+    EXPECT_EQ(mulDiv(-7, 1, 2), -3);
+    EXPECT_EQ(mulDiv(2000000000, 2000000000, 2000000000), 2000000000);
+    EXPECT_EQ(mulDiv(INT32_MAX, 4, 1), INT32_MAX); // saturates instead of wrapping
+    EXPECT_EQ(mulDiv(5, 1, 0), INT32_MAX);
+    EXPECT_EQ(mulDiv(0, 1, 0), 0);
+}
+
+TEST(MulDiv, RoundingVariants) {
+    EXPECT_EQ(mulDivRound(7, 1, 2), 4);          // (7 + 1) / 2
+    EXPECT_EQ(mulDivRound(-7, 1, 2), -3);        // (-7 + 1) / 2
+    EXPECT_EQ(mulDivRound(25400, 1, 3), 8467);   // 8466.67 + 0.33
+    EXPECT_EQ(mulDivShort(300, 300, 7), static_cast<int16_t>(90000 / 7));
+    EXPECT_EQ(mulDivShort(-7, 1, 2), -3);
+    EXPECT_EQ(mulDivRoundShort(7, 1, 2), 4);
+    EXPECT_EQ(mulDivShort(1, 1, 0), 0);
+    EXPECT_EQ(mulDivNearest(5, 2, 1), 3);
+    EXPECT_EQ(mulDivNearest(-5, 2, 1), -3);
+    EXPECT_EQ(mulDivNearest(4, 3, 1), 1);
+    EXPECT_EQ(mulDivNearest(10, 4, 1), 3);       // 2.5 away from zero
+    EXPECT_EQ(mulDivNearest(2000000000, 2, 2), 2000000000);
+}
+
+TEST(Sine, TableAndQuadrants) {
+    struct Case {
+        int16_t angle, sine;
+    } cases[] = {{0, 0}, {3, 1716}, {30, 16383}, {90, 32767}, {150, 16383}, {180, 0},
+                 {210, -16383}, {270, -32767}, {330, -16383}, {450, 32767}, {360, 0}, {-30, -16383}};
+    for (auto c : cases) EXPECT_EQ(sinDeg(c.angle), c.sine) << c.angle;
+    EXPECT_EQ(cosDeg(0), 32767);
+    EXPECT_EQ(cosDeg(60), 16383);
+    EXPECT_EQ(cosDeg(180), -32767);
+    EXPECT_EQ(cosDeg(32767), sinDeg(32767 % 360 + 90)); // no 16-bit overflow
+}
