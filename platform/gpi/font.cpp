@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/gpi/codepage.h"
@@ -84,10 +85,32 @@ FontMetrics measureMetrics(cairo_scaled_font_t* sf) {
     return m;
 }
 
-FontSet& fonts() {
+FontSet& theFonts() {
     static FontSet set;
+    return set;
+}
+
+// Releases the fonts at exit, so that leak checkers see only real leaks.
+void releaseFonts() {
+    FontSet& set = theFonts();
+    for (auto*& sf : set.scaled) {
+        if (sf) cairo_scaled_font_destroy(sf);
+        sf = nullptr;
+    }
+    cairo_debug_reset_static_data();
+    if (set.face[1] && set.face[1] != set.face[0]) FT_Done_Face(set.face[1]);
+    if (set.face[0]) FT_Done_Face(set.face[0]);
+    set.face[0] = set.face[1] = nullptr;
+    if (set.ft) FT_Done_FreeType(set.ft);
+    set.ft = nullptr;
+    FcFini();
+}
+
+FontSet& fonts() {
     static std::once_flag once;
     std::call_once(once, [] {
+        FontSet& set = theFonts();
+        std::atexit(releaseFonts);
         FcInit();
         const char* families[] = {"DejaVu Sans", "Nimbus Sans"};
         std::string regular, bold;
@@ -107,7 +130,7 @@ FontSet& fonts() {
         set.scaled[2] = makeScaled(set.face[0], 10);
         for (int i = 0; i < 3; ++i) set.metrics[i] = measureMetrics(set.scaled[i]);
     });
-    return set;
+    return theFonts();
 }
 
 } // namespace
