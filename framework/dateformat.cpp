@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/national.h"
 #include "framework/reslib.h"
 #include "framework/stringid.h"
 
@@ -33,9 +34,11 @@ const char* const monthLong[2][12] = {
 // The label of the Ctrl key: "Strg" in a German library.
 constexpr StringId ctrlKeyLabel = 0x07B4000A;
 
-// Default national date and time patterns.
-constexpr const char* nationalDatePattern = "DD.MM.YYYY";
-constexpr const char* nationalTimePattern = "hh:mm:ss:cc";
+std::string nationalPattern(int16_t number) {
+    char pattern[32] = {};
+    getNationalSetting(number, pattern);
+    return pattern;
+}
 
 int outputLanguage() {
     const char* label = findResString(ctrlKeyLabel);
@@ -284,9 +287,9 @@ int16_t parseDateText(const DateToken* tokens, const char* text, DateValue& out,
 void getColumnDatePattern(const DateToken* columnTokens, std::string& pattern) {
     bool dated = hasMonthOrYearToken(columnTokens);
     bool timed = hasTimeToken(columnTokens);
-    if (dated && timed) pattern = std::string(nationalDatePattern) + " " + nationalTimePattern;
-    else if (dated) pattern = nationalDatePattern;
-    else if (hasDayOrTimeToken(columnTokens)) pattern = std::string("DD.") + nationalTimePattern;
+    if (dated && timed) pattern = nationalPattern(national::datePattern) + " " + nationalPattern(national::timePattern);
+    else if (dated) pattern = nationalPattern(national::datePattern);
+    else if (hasDayOrTimeToken(columnTokens)) pattern = "DD." + nationalPattern(national::timePattern);
     else pattern.clear();
 }
 

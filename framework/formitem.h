@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/colourrecord.h"
 #include "framework/dynarray.h"
 
 // One item of a template tree. In the library file the record is 24 bytes
@@ -118,15 +119,14 @@ struct QplUserItemData {
     int16_t lastX, lastY;
 };
 
-// Images (subkind 23): the bitmap record's fields plus colours, each colour
-// as red, green, blue and black share.
+// Images (subkind 23): the bitmap record's fields plus colours.
 struct QplImageData {
     uint16_t* bits;
     int16_t widthBytes;
     int16_t height;
     int16_t x, y;
-    int16_t foreground[4]; // black {0, 0, 0, 255} at load
-    int16_t background[4]; // white {255, 255, 255, 0} at load
+    ColourRecord foreground; // black {0, 0, 0, 255} at load
+    ColourRecord background; // white {255, 255, 255, 0} at load
     int16_t transparent;
 };
 

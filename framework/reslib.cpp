@@ -1,8 +1,7 @@
 // The resource library reader. The file is read whole into memory and every
 // count, offset and tree link is checked against the data before anything is
 // used, so a damaged or truncated library is refused as a whole instead of
-// being followed into the void. Until the stream files exist the file is read
-// with the C library's buffered files.
+// being followed into the void.
 #include "framework/reslib.h"
 
 #include <algorithm>
@@ -13,7 +12,9 @@
 
 #include "framework/memory.h"
 #include "framework/messagebox.h"
+#include "framework/streamfile.h"
 #include "framework/systembox.h"
+#include "framework/systemvalues.h"
 
 namespace {
 
@@ -70,19 +71,25 @@ struct Library {
 Library library;
 int16_t configuredCharHeight = 0;
 
-// Until the system values exist the dialog font is taken to be 16 pixels per
-// character row, the fixed scale of the templates.
-int16_t dialogCharHeight() { return configuredCharHeight > 0 ? configuredCharHeight : 16; }
+// Pixels per character row of the dialog font: the system's height of 8
+// dialog units unless a test chose another.
+int16_t dialogCharHeight() {
+    if (configuredCharHeight > 0) return configuredCharHeight;
+    return static_cast<int16_t>(getSystemMetric(2));
+}
 
+// Reads the whole file through a stream; false when it cannot be opened or read.
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    StreamFile stream{};
+    if (!openStream(&stream, path.c_str(), 'r')) return false;
+    bool ok = seekStream(&stream, 2, 0) != 0;
+    int32_t size = ok ? tellStream(&stream) : -1;
+    ok = size > 0 && seekStream(&stream, 0, 0);
+    if (ok) {
+        out.assign(static_cast<size_t>(size), 0);
+        ok = readBytes(&stream, out.data(), size) != 0;
+    }
+    closeStream(&stream);
     return ok;
 }
 
@@ -257,8 +264,8 @@ void allocateRunTimeData(ResourceData& r) {
             image.height = bitmap->height;
             image.x = bitmap->x;
             image.y = bitmap->y;
-            image.foreground[3] = 255;
-            for (int i = 0; i < 3; ++i) image.background[i] = 255;
+            image.foreground = ColourRecord{0, 0, 0, 255};
+            image.background = ColourRecord{255, 255, 255, 0};
             item.data = &image;
         }
     }

@@ -70,6 +70,6 @@ void scaleFormItem(QplFormItem* item, int16_t charHeight);
 // Converts a text in place to the display character set.
 void convertToDisplayChars(char* text);
 
-// The character height used to scale loaded trees; 0 (the default) asks the
-// system for the dialog font's height.
+// The character height used to scale loaded trees; 0 (the default) takes the
+// system's height of 8 dialog units (getSystemMetric 2).
 void setResLibCharHeight(int16_t charHeight);

@@ -155,9 +155,12 @@ TEST_F(ResLib, LinksDataAndRunTimeRecords) {
     EXPECT_EQ(img->bits[1], 0x0001);
     EXPECT_EQ(img->widthBytes, 2);
     EXPECT_EQ(img->height, 2);
-    const int16_t black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 0};
-    EXPECT_EQ(std::memcmp(img->foreground, black, sizeof black), 0);
-    EXPECT_EQ(std::memcmp(img->background, white, sizeof white), 0);
+    EXPECT_EQ(img->foreground.black, 255);
+    EXPECT_EQ(img->foreground.red, 0);
+    EXPECT_EQ(img->background.red, 255);
+    EXPECT_EQ(img->background.green, 255);
+    EXPECT_EQ(img->background.blue, 255);
+    EXPECT_EQ(img->background.black, 0);
     // The bytes 1 to 4 become the arrows 24 to 27, 0x9E becomes 0xE1.
     auto* ted = static_cast<QplTextRecord*>(t[text].data);
     EXPECT_STREQ(ted->text, "\x18\x19\x1A\x1B\xE1");
