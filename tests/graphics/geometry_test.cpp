@@ -146,7 +146,9 @@ TEST(GeometryLineTest, IntersectionsOfInfiniteLines) {
   for (const Case& c : cases) {
     Point at = {-1, -1};
     EXPECT_EQ(intersectLines(&at.x, &at.y, c.a0, c.a1, c.b0, c.b1), c.result) << c.name;
-    if (c.result) EXPECT_EQ(at, c.at) << c.name;
+    if (c.result) {
+      EXPECT_EQ(at, c.at) << c.name;
+    }
   }
 }
 
