@@ -1,12 +1,11 @@
 // Radix-2 decimation-in-time FFT with exact twiddle factors, and the real
 // transform built on it by packing two samples into one complex value.
 //
-// The twiddle factors are taken from a table of exp(2πi·k/N) computed directly
-// (by octant symmetry, so every entry is correctly rounded sin and cos) rather
-// than by a running trigonometric recurrence, whose rounding grows with the
-// span of a stage: with the table a forward and inverse transform of 2^20
-// values returns the data to about 1e-15. The table of the last size is kept
-// per thread.
+// The twiddle factors are taken from a table of correctly rounded sines and
+// cosines rather than from a running trigonometric recurrence, whose rounding
+// grows with the span of a stage: with the table a forward and inverse
+// transform of 2^20 values returns the data to about 1e-15. The table is kept
+// per thread and grows to the largest size asked for.
 #include "analysis/fft.h"
 
 #include <cmath>
@@ -22,40 +21,44 @@ using Complex = std::complex<double>;
 
 constexpr double twoPi = 6.283185307179586476925286766559;
 
-// exp(2πi·k/size) for k = 0..size−1 (size a power of two, at least 1).
+// Twiddle factors by stage: entry h + k is exp(2πi·k/(2h)) for k < h, for the
+// half-spans h = 1, 2, 4, ... up to half the largest size asked for, so that
+// every stage reads its factors in order. The entries do not depend on the
+// transform size; the table only grows.
 struct TwiddleTable {
-    int size = 0;
+    int size = 0;  // covers transforms of up to `size` values
     std::vector<Complex> w;
 };
 
-void fillTwiddles(TwiddleTable& t, int size) {
-    t.size = size;
-    t.w.assign(size, Complex(1.0, 0.0));
+// Fills exp(2πi·k/size), k < size/2, by octant symmetry: each entry is a
+// correctly rounded sine and cosine.
+void fillFinestLevel(Complex* out, int size) {
     if (size < 8) {
-        for (int k = 0; k < size; ++k)
-            t.w[k] = Complex(std::cos(twoPi * k / size), std::sin(twoPi * k / size));
+        for (int k = 0; k < size / 2; ++k)
+            out[k] = Complex(std::cos(twoPi * k / size), std::sin(twoPi * k / size));
         return;
     }
-    int eighth = size / 8;
-    for (int k = 0; k <= eighth; ++k) {
+    int q = size / 4;
+    for (int k = 0; k <= size / 8; ++k) {
         double c = std::cos(twoPi * k / size);
         double s = std::sin(twoPi * k / size);
-        int q = size / 4;
-        t.w[k] = Complex(c, s);
-        t.w[q - k] = Complex(s, c);
-        t.w[q + k] = Complex(-s, c);
-        t.w[2 * q - k] = Complex(-c, s);
-        if (k > 0) t.w[2 * q + k] = Complex(-c, -s);
-        t.w[3 * q - k] = Complex(-s, -c);
-        t.w[3 * q + k] = Complex(s, -c);
-        if (k > 0) t.w[size - k] = Complex(c, -s);
+        out[k] = Complex(c, s);
+        out[q - k] = Complex(s, c);
+        out[q + k] = Complex(-s, c);
+        if (k > 0) out[2 * q - k] = Complex(-c, s);
     }
 }
 
-// The table for at least `size` entries of exp(2πi·k/size); callers stride it.
 const TwiddleTable& twiddles(int size) {
     thread_local TwiddleTable table;
-    if (table.size < size || table.size % size != 0) fillTwiddles(table, size);
+    if (table.size >= size) return table;
+    table.size = size;
+    table.w.assign(size, Complex(1.0, 0.0));
+    if (size < 2) return table;
+    Complex* finest = table.w.data() + size / 2;
+    fillFinestLevel(finest, size);
+    for (int h = size / 4; h >= 1; h /= 2)
+        for (int k = 0; k < h; ++k) table.w[h + k] = finest[k * (size / 2 / h)];
     return table;
 }
 
@@ -77,19 +80,18 @@ inline Complex multiply(Complex a, Complex w) {
                    a.real() * w.imag() + a.imag() * w.real());
 }
 
-inline Complex twiddle(const TwiddleTable& t, int index, bool forward) {
-    Complex w = t.w[index];
-    return forward ? w : std::conj(w);
+inline Complex twiddle(const Complex* w, bool forward) {
+    return forward ? *w : std::conj(*w);
 }
 
 // One radix-2 stage of half-span `half` on z[0..n−1].
 void runRadix2Stage(Complex* z, int n, int half, const TwiddleTable& t, bool forward) {
-    int stride = t.size / (2 * half);
+    const Complex* w = t.w.data() + half;
     for (int start = 0; start < n; start += 2 * half) {
         Complex* a = z + start;
         Complex* b = a + half;
         for (int k = 0; k < half; ++k) {
-            Complex p = multiply(b[k], twiddle(t, k * stride, forward));
+            Complex p = multiply(b[k], twiddle(w + k, forward));
             b[k] = a[k] - p;
             a[k] += p;
         }
@@ -99,16 +101,16 @@ void runRadix2Stage(Complex* z, int n, int half, const TwiddleTable& t, bool for
 // The two radix-2 stages of half-spans `half` and 2·half in one pass over the
 // data (a radix-4 step), which halves the traffic through memory.
 void runFusedStages(Complex* z, int n, int half, const TwiddleTable& t, bool forward) {
-    int stride1 = t.size / (2 * half);
-    int stride2 = stride1 / 2;
+    const Complex* wa = t.w.data() + half;
+    const Complex* wb = t.w.data() + 2 * half;
     for (int start = 0; start < n; start += 4 * half) {
         Complex* a = z + start;
         Complex* b = a + half;
         Complex* c = b + half;
         Complex* d = c + half;
         for (int k = 0; k < half; ++k) {
-            Complex w1 = twiddle(t, k * stride1, forward);
-            Complex w2 = twiddle(t, k * stride2, forward);
+            Complex w1 = twiddle(wa + k, forward);
+            Complex w2 = twiddle(wb + k, forward);
             // exp(±2πi·(k + half)/(4·half)) = w2 · (±i)
             Complex w3 = forward ? Complex(-w2.imag(), w2.real()) : Complex(w2.imag(), -w2.real());
             Complex pb = multiply(b[k], w1);
@@ -139,7 +141,7 @@ void transform(Complex* z, int n, bool forward) {
     bitReverse(z, n);
     const TwiddleTable& t = twiddles(n);
     // The small stages run block by block while a block stays in cache.
-    constexpr int block = 4096;
+    constexpr int block = 1 << 14;
     if (n > block) {
         for (int start = 0; start < n; start += block)
             runStages(z + start, block, 1, block / 2, t, forward);
@@ -162,12 +164,13 @@ int realFft(double* data, int count, int forward) {
     const double c1 = 0.5;
     const double c2 = forward ? -0.5 : 0.5;
     if (forward) complexFft(data, count, 1);
-    // exp(±iπ·i/count) for the separation of the two interleaved transforms.
+    // exp(±iπ·(i − 1)/count) for the separation of the two interleaved
+    // transforms: the stage of half-span count of a table for 2·count values.
     const TwiddleTable& t = twiddles(2 * count);
-    int stride = t.size / (2 * count);
+    const Complex* level = t.w.data() + count;
     int n = 2 * count;
     for (int i = 2; i <= count / 2; ++i) {
-        Complex w = t.w[(i - 1) * stride];
+        Complex w = level[i - 1];
         double wr = w.real();
         double wi = forward ? w.imag() : -w.imag();
         int i1 = 2 * i - 1, i2 = i1 + 1, i3 = n + 3 - i2, i4 = i3 + 1;

@@ -10,6 +10,10 @@
 
 namespace analysis {
 
+namespace {
+constexpr int maxIterations = 10000;
+}
+
 int smoothingSpline(int n, const double* xIn, const double* yIn, const double* dyIn, double* a,
                     double* b, double* c, double* d, double factor) {
     if (n < 2) return 0;
@@ -59,7 +63,10 @@ int smoothingSpline(int n, const double* xIn, const double* yIn, const double* d
         d[i] = r[i] * r2[i + 2];
     }
     double f2 = -s;
-    for (;;) {
+    // Newton's method ends by the tests below since f2 grows with p; the cap
+    // and the NaN-safe form of the tests only keep bad data (repeated x, NaN)
+    // from looping for ever.
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
         // Factorise p·Q^T D^2 Q + T and solve for u.
         f = g = h = 0.0;
         for (int i = m1; i <= m2; ++i) {
@@ -83,7 +90,7 @@ int smoothingSpline(int n, const double* xIn, const double* yIn, const double* d
         e -= g * h;
         g = f2;
         f2 = e * p * p;
-        if (f2 >= s || f2 <= g) break;
+        if (!(f2 < s) || !(f2 > g)) break;
         f = 0.0;
         h = (v[m1] - v[n1]) / (x(m1) - x(n1));
         for (int i = m1; i <= m2; ++i) {
@@ -94,7 +101,7 @@ int smoothingSpline(int n, const double* xIn, const double* yIn, const double* d
             r[i] = g;
         }
         h = e - p * f;
-        if (h <= 0.0) break;
+        if (!(h > 0.0)) break;
         p += (s - f2) / ((std::sqrt(s / e) + p) * h);
     }
     for (int i = n1; i <= n2; ++i) {
