@@ -43,12 +43,9 @@ bool columnZeroHasFormula(const TableDocument* doc) {
     return (record.formulaMarks & formulaMark) && !record.formula.empty();
 }
 
-void fitCellSize(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
+// Grows the line to a text of height h, or shrinks it to its tallest text.
+void fitLineHeight(QplWindow* window, int32_t line, int32_t h, int16_t redraw) {
     const TableDocument* doc = tableDocumentOf(window);
-    int32_t w = 0, h = 0;
-    measureCellText(window, text, &w, &h);
-    const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
-    if (requiredWidth > columnWidth(doc, column)) setColumnWidth(window, column, requiredWidth, redraw);
     const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
     const int32_t height = lineHeight(doc, line);
     if (requiredHeight > height) {
@@ -57,6 +54,15 @@ void fitCellSize(QplWindow* window, int32_t line, int32_t column, const char* te
         const int32_t tallest = tallestCellHeight(window, line) + 4;
         if (tallest != height) setLineHeight(window, line, tallest, redraw);
     }
+}
+
+void fitCellSize(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
+    const TableDocument* doc = tableDocumentOf(window);
+    int32_t w = 0, h = 0;
+    measureCellText(window, text, &w, &h);
+    const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
+    if (requiredWidth > columnWidth(doc, column)) setColumnWidth(window, column, requiredWidth, redraw);
+    fitLineHeight(window, line, h, redraw);
 }
 
 } // namespace
@@ -112,6 +118,19 @@ int16_t storeCellText(QplWindow* window, int32_t line, int32_t column, const cha
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
         if (!columnZeroHasFormula(doc) && !nameCell(window, line, 0, tablemsg::lineWord, line, redraw)) return 0;
         if (!nameCell(window, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+    }
+    return 1;
+}
+
+int16_t restoreCellText(QplWindow* window, int32_t line, int32_t column, const char* bytes, int32_t length) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (line < 0 || column < 0 || !recordCellUndo(window, line, column)) return 0;
+    const char* stored = putCellText(doc, line, column, bytes, length);
+    if ((length > 0 && !stored) || !insideTable(doc, line, column)) return 0;
+    if (doc->flags & tableflag::autoSize) {
+        int32_t w = 0, h = 0;
+        measureCellText(window, stored, &w, &h);
+        fitLineHeight(window, line, h, 0);
     }
     return 1;
 }

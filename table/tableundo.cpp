@@ -60,7 +60,7 @@ bool replayEntry(QplWindow* window, const TableUndoEntry& entry, RedrawArea* red
     switch (entry.kind) {
     case tableundo::cellText: {
         if (!r.getInt32(&a) || !r.getInt32(&b) || !r.getInt32(&c) || c < 0 || c > r.end - r.p) return false;
-        if (!storeCellText(window, a, b, r.p, c, 0)) return false;
+        if (!restoreCellText(window, a, b, r.p, c)) return false;
         redraw->add(window, TableArea::cell, a, b);
         return true;
     }

@@ -163,21 +163,28 @@ void TableTest::TearDown() {
     setTableHost(nullptr);
 }
 
-std::string TableTest::snapshot() const {
-    std::string s = "size " + std::to_string(doc->lineCount) + "x" + std::to_string(doc->columnCount) + "\n";
-    for (int32_t c = 0; c < doc->columnCount; ++c) {
+std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
+    if (lines < 0) lines = doc->lineCount;
+    if (columns < 0) columns = doc->columnCount;
+    std::string s = "size " + std::to_string(lines) + "x" + std::to_string(columns) + "\n";
+    int64_t outside = 0;
+    for (int32_t c = 0; c < doc->columnCount; ++c)
+        for (int32_t l = 0; l < doc->lineCount; ++l)
+            if ((l >= lines || c >= columns) && *readCellText(doc, l, c)) ++outside;
+    s += "filled outside " + std::to_string(outside) + "\n";
+    for (int32_t c = 0; c < columns; ++c) {
         const ColumnRecord& r = doc->columnRecords[c];
         s += "col " + std::to_string(c) + " edge " + std::to_string(r.rightEdge) + " role " +
              std::to_string(r.roleKind) + "/" + std::to_string(r.roleOrdinal) + "/" + std::to_string(r.roleFlags) +
              " fmt " + std::to_string(r.hasFormat) + ":" + r.displayFormat + " formula " + r.formula + " " +
              std::to_string(r.formulaFirstLine) + "-" + std::to_string(r.formulaLastLine) + " d" +
              std::to_string(r.formulaDecimals) + " m" + std::to_string(r.formulaMarks) + "\n";
-        for (int32_t l = 0; l < doc->lineCount; ++l) {
+        for (int32_t l = 0; l < lines; ++l) {
             const char* t = readCellText(doc, l, c);
             if (*t) s += "  (" + std::to_string(l) + "," + std::to_string(c) + ") " + t + "\n";
         }
     }
-    for (int32_t l = 0; l < doc->lineCount; ++l)
+    for (int32_t l = 0; l < lines; ++l)
         s += "line " + std::to_string(l) + " bottom " + std::to_string(doc->lineRecords[l].bottomEdge) + " chosen " +
              std::to_string(doc->lineRecords[l].chosen) + "\n";
     for (const auto& t : doc->titles) s += std::string("title ") + t + "\n";

@@ -52,6 +52,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    // Every cell text, column record and line record, for exact comparisons.
-    std::string snapshot() const;
+    // Every cell text, column record and line record, for exact comparisons;
+    // with limits, the records of the first lines and columns only (undo
+    // does not shrink a table that an edit grew) and the number of filled
+    // cells beyond them.
+    std::string snapshot(int32_t lines = -1, int32_t columns = -1) const;
 };
