@@ -66,10 +66,6 @@ void publishColourModel(int16_t model) {
     if (host().setColourModel) host().setColourModel(model);
 }
 
-char tableNationalSetting(int16_t number) {
-    return host().getNationalSetting ? host().getNationalSetting(number) : 0;
-}
-
 int16_t runTableImport(QplWindow* window, const char* path, const char* optionString,
                        ImportOptions* options, int16_t redraw, int16_t ownEditGroup) {
     return host().importTableFile

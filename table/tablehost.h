@@ -51,9 +51,6 @@ struct TableHost {
     // Publishes the document's colour model as the program's current one.
     // Empty: nothing.
     void (*setColourModel)(int16_t model);
-    // The national thousands separator (3), decimal character (4) or list
-    // separator (7); 0 when the system gives none. Empty: 0.
-    char (*getNationalSetting)(int16_t number);
     // Imports a file into the window's table under the options (the table
     // import). Empty: 0.
     int16_t (*importTableFile)(QplWindow* window, const char* path, const char* optionString,
@@ -76,6 +73,5 @@ void subTableUndoBytes(QplWindow* window, int32_t bytes);
 const char* tableResString(StringId id);
 void relayoutTable(QplWindow* window);
 void publishColourModel(int16_t model);
-char tableNationalSetting(int16_t number);
 int16_t runTableImport(QplWindow* window, const char* path, const char* optionString,
                        ImportOptions* options, int16_t redraw, int16_t ownEditGroup);

@@ -8,6 +8,7 @@
 #include "table/tableprefs.h"
 
 std::vector<StringId> shownMessages;
+FakeImport fakeImport;
 
 int16_t showMessage(StringId id, int16_t, ...) {
     shownMessages.push_back(id);
@@ -80,16 +81,18 @@ const char* getResString(StringId id) {
     }
 }
 
-void relayout(QplWindow* window) { ++fakeOf(window)->relayouts; }
-
-char nationalSetting(int16_t number) {
-    switch (number) {
-    case 3: return '.';
-    case 4: return ',';
-    case 7: return ';';
-    default: return 0;
-    }
+int16_t importTableFile(QplWindow*, const char* path, const char* optionString, ImportOptions* options,
+                        int16_t redraw, int16_t ownEditGroup) {
+    ++fakeImport.calls;
+    fakeImport.path = path;
+    fakeImport.optionString = optionString ? optionString : "";
+    fakeImport.options = *options;
+    fakeImport.redraw = redraw;
+    fakeImport.ownEditGroup = ownEditGroup;
+    return fakeImport.result;
 }
+
+void relayout(QplWindow* window) { ++fakeOf(window)->relayouts; }
 
 const TableHost fakeHost{
     .documentOf = documentOf,
@@ -105,8 +108,7 @@ const TableHost fakeHost{
     .getResString = getResString,
     .relayoutTable = relayout,
     .setColourModel = nullptr,
-    .getNationalSetting = nationalSetting,
-    .importTableFile = nullptr,
+    .importTableFile = importTableFile,
 };
 
 } // namespace
@@ -149,6 +151,7 @@ void TableTest::SetUp() {
     installFakeTableHost();
     tablePreferences = TablePreferences{};
     shownMessages.clear();
+    fakeImport = FakeImport{};
     doc = newTableDocument();
     fake.doc = doc;
     window = fake.window();

@@ -9,12 +9,23 @@
 
 #include "framework/rect.h"
 #include "framework/stringid.h"
+#include "table/importoptions.h"
 #include "table/tabledocument.h"
 #include "table/tablehost.h"
 #include "table/tableundo.h"
 
 // Ids of the message boxes shown since the last clearShownMessages.
 extern std::vector<StringId> shownMessages;
+
+// What the last import through the fake host was asked to do.
+struct FakeImport {
+    int calls = 0;
+    std::string path, optionString;
+    ImportOptions options;
+    int16_t redraw = -1, ownEditGroup = -1;
+    int16_t result = 1;
+};
+extern FakeImport fakeImport;
 
 struct FakeUndoEntry {
     TableUndoStep* step;
