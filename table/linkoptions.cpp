@@ -94,10 +94,11 @@ int16_t buildDefaultLinkOptions(int32_t fileType, char* out, size_t size) {
 int16_t completeLinkOptions(int32_t fileType, std::string& text) {
     if (text.empty()) return 1;
     if (fileType != typeDif && upperCopy(text) == "ALL") text = "ALLALL";
-    if (fileType == typeCsv) text = "QUOTE=DQ SEP=" + text;
-    else if (isTextType(fileType)) text = "SEP=" + text;
+    if (fileType == typeCsv) text.insert(0, "QUOTE=DQ SEP=");
+    else if (isTextType(fileType)) text.insert(0, "SEP=");
     else text.clear();
-    text += " " + repPart();
+    text += ' ';
+    text += repPart();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "table/tabledocument.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -18,8 +19,9 @@ constexpr const char* roleNames[ColumnRole::indexCount] = {
     "YR", "XR", "ZR", "DEVR", "DEVPLUSR", "DEVMINUSR", "DEVXR"};
 
 void copyField(char* field, size_t size, const char* text) {
-    std::strncpy(field, text, size - 1);
-    field[size - 1] = '\0';
+    const size_t n = strnlen(text, size - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
 }
 
 // Room for n elements, growing geometrically so that growth one column or
@@ -86,6 +88,9 @@ void initTableDocument(TableDocument* doc) {
     if (prefs.viewOption) doc->viewFlags |= tableview::viewOption;
     doc->fontId = prefs.fontId;
     doc->fontSize = prefs.fontSize;
+    doc->cellStyle = CharStyle{};
+    doc->cellStyle.font = doc->fontId;
+    doc->cellStyle.size = doc->fontSize;
     doc->missingEnabled = prefs.missingEnabled;
     doc->missingNumeric = prefs.missingNumeric;
     copyField(doc->missingMarker, sizeof doc->missingMarker, prefs.missingMarker);

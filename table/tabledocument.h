@@ -8,6 +8,7 @@
 #include "framework/dynarray.h"
 #include "framework/stringid.h"
 #include "table/cellstore.h"
+#include "text/charstyle.h"
 
 struct Vgc;       // screen graphics context of the window (graphics layer)
 struct QplWindow; // the window library's window record
@@ -141,6 +142,7 @@ struct TableDocument {
             formatLineTop = 0, roleLineTop = 0;
     int32_t fontSize = 0;
     int16_t fontId = 0;
+    CharStyle cellStyle = {}; // default style of cell texts: the table font and size
     int16_t missingEnabled = 0;
     int16_t missingNumeric = 0;
     char missingMarker[40] = {};

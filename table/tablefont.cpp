@@ -16,6 +16,8 @@ int16_t setTableFont(QplWindow* window, int16_t fontId, int32_t size) {
     }
     doc->fontId = fontId;
     doc->fontSize = size;
+    doc->cellStyle.font = fontId;
+    doc->cellStyle.size = size;
     relayoutTable(window);
     return 1;
 }
