@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"
@@ -23,6 +24,8 @@ MsgResult desktopProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
         return 0;
     }
     if (message == msg::eraseBackground) return 0;
+    // Message boxes asked for by other threads arrive here.
+    if (message == msg::firstInternal + 2) return messageBoxProc(hwnd, message, mp1, mp2);
     return defWindowProc(hwnd, message, mp1, mp2);
 }
 
