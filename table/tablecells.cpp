@@ -8,6 +8,7 @@
 
 #include "framework/memory.h"
 #include "framework/messagebox.h"
+#include "framework/reslib.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
@@ -28,7 +29,7 @@ int16_t nameCell(QplWindow* window, int32_t line, int32_t column, StringId word,
     const char* current = readCellText(doc, line, column);
     if (current[0] != '\0') return 1;
     char name[300];
-    std::snprintf(name, sizeof name, "%s %i", tableResString(word), static_cast<int>(number));
+    std::snprintf(name, sizeof name, "%s %i", getResString(word), static_cast<int>(number));
     if (!setCellText(window, line, column, name, redraw)) return 0;
     if (redraw) {
         Rect area;

@@ -53,11 +53,6 @@ void subTableUndoBytes(QplWindow* window, int32_t bytes) {
     if (host().subUndoBytes) host().subUndoBytes(window, bytes);
 }
 
-const char* tableResString(StringId id) {
-    const char* text = host().getResString ? host().getResString(id) : nullptr;
-    return text ? text : "Internal Error";
-}
-
 void relayoutTable(QplWindow* window) {
     if (host().relayoutTable) host().relayoutTable(window);
 }

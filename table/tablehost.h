@@ -43,8 +43,6 @@ struct TableHost {
     // Memory held by the window's undo records. Empty: nothing.
     void (*addUndoBytes)(QplWindow* window, int32_t bytes);
     void (*subUndoBytes)(QplWindow* window, int32_t bytes);
-    // The text of a resource id. Empty: "Internal Error".
-    const char* (*getResString)(StringId id);
     // Recomputes the layout metrics after the table font changed (the view).
     // Empty: nothing.
     void (*relayoutTable)(QplWindow* window);
@@ -70,7 +68,6 @@ int16_t pushTableUndoEntry(QplWindow* window, void* record, StringId menuText, i
 void clearTableUndoList(QplWindow* window);
 void addTableUndoBytes(QplWindow* window, int32_t bytes);
 void subTableUndoBytes(QplWindow* window, int32_t bytes);
-const char* tableResString(StringId id);
 void relayoutTable(QplWindow* window);
 void publishColourModel(int16_t model);
 int16_t runTableImport(QplWindow* window, const char* path, const char* optionString,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/messagebox.h"
+#include "framework/reslib.h"
 #include "table/tablecells.h"
 #include "table/tableprefs.h"
 
@@ -73,14 +74,6 @@ void clearUndoList(QplWindow* window) { clearFakeUndoList(*fakeOf(window)); }
 void addUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes += n; }
 void subUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes -= n; }
 
-const char* getResString(StringId id) {
-    switch (id) {
-    case tablemsg::lineWord: return "Line";
-    case tablemsg::columnWord: return "Column";
-    default: return "Internal Error";
-    }
-}
-
 int16_t importTableFile(QplWindow*, const char* path, const char* optionString, ImportOptions* options,
                         int16_t redraw, int16_t ownEditGroup) {
     ++fakeImport.calls;
@@ -105,7 +98,6 @@ const TableHost fakeHost{
     .clearUndoList = clearUndoList,
     .addUndoBytes = addUndoBytes,
     .subUndoBytes = subUndoBytes,
-    .getResString = getResString,
     .relayoutTable = relayout,
     .setColourModel = nullptr,
     .importTableFile = importTableFile,
@@ -148,6 +140,8 @@ void clearFakeUndoList(FakeTableWindow& w) {
 }
 
 void TableTest::SetUp() {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1) << "the resource library QAVO.LIB is built with the tests";
     installFakeTableHost();
     tablePreferences = TablePreferences{};
     shownMessages.clear();
