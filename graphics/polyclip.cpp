@@ -394,6 +394,7 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
   for (size_t i = 0; i + 1 < crossings.size(); ++i) {
     const LineCrossing& c0 = crossings[i];
     const LineCrossing& c1 = crossings[i + 1];
+    if (c0.x == c1.x && c0.y == c1.y) continue;  // an end on the outline, met twice
     const auto mx = static_cast<int32_t>((int64_t{c0.x} + c1.x) / 2);
     const auto my = static_cast<int32_t>((int64_t{c0.y} + c1.y) / 2);
     if (!isPointInPolygon(mx, my, flat.data(), ft, n)) continue;
