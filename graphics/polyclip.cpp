@@ -346,21 +346,24 @@ struct LineCrossing {
 
 void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uint8_t* types, int32_t count) {
   if (count < 1) return;
-  std::vector<Point> flat;
+  // A path of straight edges is used as it is; curves are flattened first.
+  const bool curved = types && std::any_of(types, types + count, [](uint8_t t) { return t & kPointBezier; });
+  const Point* flat = points;
+  const uint8_t* ft = types;
+  int32_t n = count;
+  std::vector<Point> flatPoints;
   std::vector<uint8_t> flatTypes;
-  try {
-    const int32_t capacity = std::max<int32_t>(512, count);
-    flat.resize(capacity);
-    flatTypes.resize(capacity);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  int32_t n = static_cast<int32_t>(flat.size());
-  if (types) {
-    flattenPath(count, points, types, &n, flat.data(), flatTypes.data(), 100, 1);
-  } else {
-    n = std::min<int32_t>(count, n);
-    std::copy(points, points + n, flat.begin());
+  if (curved) {
+    try {
+      n = std::max<int32_t>(512, count);
+      flatPoints.resize(n);
+      flatTypes.resize(n);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    flattenPath(count, points, types, &n, flatPoints.data(), flatTypes.data(), 100, 1);
+    flat = flatPoints.data();
+    ft = flatTypes.data();
   }
   const double dlx = static_cast<double>(p1.x) - p0.x, dly = static_cast<double>(p1.y) - p0.y;
   std::vector<LineCrossing> crossings;
@@ -376,7 +379,6 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
     if (t < 0 || t > 1) return;
     crossings.push_back({roundToInt(p0.x + dlx * t), roundToInt(p0.y + dly * t), t});
   };
-  const uint8_t* ft = types ? flatTypes.data() : nullptr;
   int32_t figureStart = 0;
   for (int32_t i = 0; i < n; ++i) {
     const bool lastOfFigure = i + 1 >= n || (ft && (ft[i + 1] & kPointNewFigure));
@@ -387,8 +389,8 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
     if (!(flat[i] == flat[figureStart])) addEdge(flat[i], flat[figureStart]);
     figureStart = i + 1;
   }
-  if (isPointInPolygon(p0.x, p0.y, flat.data(), ft, n)) crossings.push_back({p0.x, p0.y, 0.0});
-  if (isPointInPolygon(p1.x, p1.y, flat.data(), ft, n)) crossings.push_back({p1.x, p1.y, 1.0});
+  if (isPointInPolygon(p0.x, p0.y, flat, ft, n)) crossings.push_back({p0.x, p0.y, 0.0});
+  if (isPointInPolygon(p1.x, p1.y, flat, ft, n)) crossings.push_back({p1.x, p1.y, 1.0});
   std::stable_sort(crossings.begin(), crossings.end(),
                    [](const LineCrossing& l, const LineCrossing& r) { return l.t < r.t; });
   for (size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -397,7 +399,7 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
     if (c0.x == c1.x && c0.y == c1.y) continue;  // an end on the outline, met twice
     const auto mx = static_cast<int32_t>((int64_t{c0.x} + c1.x) / 2);
     const auto my = static_cast<int32_t>((int64_t{c0.y} + c1.y) / 2);
-    if (!isPointInPolygon(mx, my, flat.data(), ft, n)) continue;
+    if (!isPointInPolygon(mx, my, flat, ft, n)) continue;
     const Point piece[2] = {{c0.x, c0.y}, {c1.x, c1.y}};
     drawPolyline(vgc, 2, piece);
   }
