@@ -31,7 +31,7 @@ void applyColour(PresSpace* ps) {
 void touched(PresSpace* ps, Bounds b) {
     b = intersectBounds(b, ps->clip.extents());
     if (isEmpty(b)) return;
-    ps->surface->changed.unite(offsetBounds(b, ps->origin.x, ps->origin.y));
+    markChanged(ps, offsetBounds(b, ps->origin.x, ps->origin.y));
 }
 
 Bounds boundsOf(std::span<const Point> points, int32_t pad) {
@@ -84,6 +84,11 @@ void resetPresSpace(PresSpace* ps, Point origin, const Region& clip) {
     ps->limit = clip;
     ps->clip = clip;
     applyClip(ps);
+}
+
+void markChanged(PresSpace* ps, const Bounds& surfaceBox) {
+    Bounds b = intersectBounds(surfaceBox, Bounds{0, 0, ps->surface->w, ps->surface->h});
+    if (!isEmpty(b)) ps->surface->changed.unite(b);
 }
 
 Surface* presSpaceSurface(const PresSpace* ps) { return ps->surface; }

@@ -154,6 +154,7 @@ gpi::Region takeUpdate(Window* w, Point o) {
     upd.translate(o.x, o.y);
     clip.intersect(upd);
     w->update.clear();
+    addDamage(clip); // drawing records its changes too; this covers all of a paint
     clip.translate(-o.x, -o.y);
     return clip;
 }

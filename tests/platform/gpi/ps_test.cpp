@@ -167,4 +167,11 @@ TEST(Surface, RemembersWhatWasDrawnUntilAsked) {
     EXPECT_TRUE(changed.containsPoint({10, 10}));
     EXPECT_FALSE(changed.containsPoint({30, 15})); // clipped away, so unchanged
     EXPECT_FALSE(changed.containsPoint({50, 50}));
+    ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    drawText(ps, {50, 50}, "Wide text");
+    closePresSpace(ps);
+    changed = takeSurfaceChanges(c.s);
+    EXPECT_TRUE(changed.containsPoint({52, 52}));
+    EXPECT_TRUE(changed.containsPoint({70, 48}));
+    EXPECT_FALSE(changed.containsPoint({10, 10}));
 }
