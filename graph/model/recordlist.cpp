@@ -11,16 +11,19 @@ namespace {
 
 constexpr uint32_t kDeletedMark = 0x80000000u;
 constexpr uint32_t kSizeMask = 0x7FFFFFFFu;
-// The size word sits in an 8-byte header so that record data keeps the
-// alignment of the heap block (element records hold doubles).
+// A block is 4 spare bytes, the size word, then the data: the size word lies
+// just before the data, and the data keeps the 8-byte alignment of the heap
+// block (element records hold doubles).
 constexpr int32_t kHeaderBytes = 8;
 constexpr int32_t kSizeWordExtra = 4;  // the size word counts data + 4
 
 uint32_t* sizeWordOf(const void* data) {
-    return reinterpret_cast<uint32_t*>(static_cast<char*>(const_cast<void*>(data)) - kHeaderBytes);
+    return reinterpret_cast<uint32_t*>(static_cast<char*>(const_cast<void*>(data)) - 4);
 }
 
-void* blockOf(const void* data) { return sizeWordOf(data); }
+uint32_t* sizeWordOfBlock(void* block) { return reinterpret_cast<uint32_t*>(static_cast<char*>(block) + 4); }
+
+void* blockOf(const void* data) { return static_cast<char*>(const_cast<void*>(data)) - kHeaderBytes; }
 
 void* dataOf(void* block) { return static_cast<char*>(block) + kHeaderBytes; }
 
@@ -29,7 +32,7 @@ void* newBlock(int32_t size) {
     if (size < 0 || size > INT32_MAX - kHeaderBytes) return nullptr;
     void* block = allocMem(size + kHeaderBytes);
     if (!block) return nullptr;
-    *static_cast<uint32_t*>(block) = static_cast<uint32_t>(size + kSizeWordExtra);
+    *sizeWordOfBlock(block) = static_cast<uint32_t>(size + kSizeWordExtra);
     return block;
 }
 
@@ -71,7 +74,7 @@ void purge(RecordList* list) {
     int32_t kept = 0;
     for (int32_t i = 0; i < list->count; ++i) {
         void* block = list->items[i];
-        if (block && (*static_cast<uint32_t*>(block) & kDeletedMark)) {
+        if (block && (*sizeWordOfBlock(block) & kDeletedMark)) {
             freeMem(block);
             block = nullptr;
         }
@@ -154,8 +157,8 @@ int16_t resizeRecord(RecordList* list, void** data, int32_t size) {
     int32_t oldSize = recordDataSize(*data);
     void* moved = reallocMem(block, size + kHeaderBytes, oldSize + kHeaderBytes);
     if (!moved) return 0;
-    uint32_t mark = *static_cast<uint32_t*>(moved) & kDeletedMark;
-    *static_cast<uint32_t*>(moved) = mark | static_cast<uint32_t>(size + kSizeWordExtra);
+    uint32_t mark = *sizeWordOfBlock(moved) & kDeletedMark;
+    *sizeWordOfBlock(moved) = mark | static_cast<uint32_t>(size + kSizeWordExtra);
     list->items[index] = moved;
     *data = dataOf(moved);
     return 1;
@@ -201,7 +204,7 @@ void freeDeletedRecords(RecordList* list) {
     if (!list) return;
     for (int32_t i = 0; i < list->count; ++i) {
         void* block = list->items[i];
-        if (block && (*static_cast<uint32_t*>(block) & kDeletedMark)) {
+        if (block && (*sizeWordOfBlock(block) & kDeletedMark)) {
             freeMem(block);
             list->items[i] = nullptr;
         }

@@ -10,6 +10,7 @@
 #include "framework/drives.h"
 #include "framework/paths.h"
 #include "framework/places.h"
+#include "framework/programdir.h"
 #include "framework/safesave.h"
 #include "tests/framework/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
@@ -279,6 +280,20 @@ TEST(Places, StartDirectoryIsRemembered) {
     storeStartDirectory();
     getStartDirectory(out);
     EXPECT_STREQ(out, cwd);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Places, ProgramDirIsStoredOnce) {
+    char out[maxPath], module[maxPath];
+    getProgramDir(out);
+    EXPECT_STREQ(out, "");
+    storeProgramDir();
+    getProgramDir(out);
+    ASSERT_TRUE(queryModuleDir(module));
+    EXPECT_STREQ(out, module);
 }
 
 } // namespace

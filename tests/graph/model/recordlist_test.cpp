@@ -389,3 +389,17 @@ TEST(RecordList, RegistryBeyondSixteenBitsIsRefusedWithTheMemoryMessage) {
     EXPECT_EQ(shownMessages()[0].id, 0x15370001u);
     EXPECT_EQ(countGroups(list.get()), 32700);
 }
+
+TEST(RecordList, SizeWordLiesJustBeforeTheData) {
+    auto list = makeList();
+    for (int i = 0; i < 1500; ++i) {  // crosses one growth step
+        auto* data = static_cast<int32_t*>(appendRecord(list.get(), 8));
+        ASSERT_NE(data, nullptr);
+        data[0] = i;
+        EXPECT_EQ(static_cast<uint32_t*>(static_cast<void*>(data))[-1], 12u);  // data + 4
+    }
+    markRecordDeleted(list.get(), getRecord(list.get(), 3));
+    EXPECT_EQ(static_cast<uint32_t*>(getRecord(list.get(), 3))[-1], 0x8000000Cu);
+    EXPECT_EQ(list->capacity, 2000);
+    EXPECT_EQ(*static_cast<int32_t*>(getRecord(list.get(), 1500)), 1499);
+}

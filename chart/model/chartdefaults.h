@@ -1,0 +1,53 @@
+// Defaults of a chart and its sub-records, and the curve style sets applied
+// to curves, areas and axes. Values come from constants here and from the
+// chart preferences and curve style sets of the shell.
+#pragma once
+#include <cstdint>
+
+#include "chart/model/chart.h"
+#include "framework/stringid.h"
+
+// The alert shown for lack of memory throughout the chart code.
+inline constexpr StringId chartOutOfMemory = 0x15370001;
+
+// Default attribute records.
+extern const LineStyleEntry VisibleLine;
+extern const LineStyleEntry HiddenLine;
+extern const FillStyleEntry WhiteFill;
+extern const FillStyleEntry GreyFill;
+extern const FillStyleEntry EmptyFill;
+extern const FillStyleEntry BlackFill;
+
+// Named colours.
+inline constexpr ColourRecord whiteColour = {255, 255, 255, 0};
+inline constexpr ColourRecord blackColour = {0, 0, 0, 255};
+inline constexpr ColourRecord lightGreyColour = {222, 222, 222, 33};
+inline constexpr ColourRecord darkGreyColour = {120, 120, 120, 135};
+
+// Fills an allocated, zero-filled chart with every default. A text that
+// cannot be allocated is reported (once per text) and left null.
+void initChart(Chart* chart);
+// Fills a curve with the defaults and the colours of style entry 0.
+void initCurve(ChartCurve* curve);
+// Fills axis record `recordIndex` (AxisNumber - 1); 1, or 0 when one of its
+// texts could not be allocated.
+int initAxis(ChartAxis* axis, int recordIndex);
+void initTextStyle(ChartTextStyle* style);
+void setTextStyleColours(ChartTextStyle* style);
+// Curve defaults of a number format; 1, or 0 after the alert when its empty
+// texts cannot be allocated.
+int initLabelFormat(NumberLabelFormat* format);
+void setLabelBackground(NumberLabelFormat* format);
+void initValueBox(ChartValueBox* box);
+// The legend group of the chart: legendFlags, legendFrame, legendFill, legendOption.
+void initLegendBox(Chart* chart);
+void setBoxColours(ChartValueBox* box);
+void setTitleFillColours(Chart* chart);
+// Gives one curve the attributes of entry `index` of the curve style sets;
+// without `full` only the colours.
+void applyCurveStyle(ChartCurve* curve, int full, int index);
+// The template (entry 0), curves 1 to 32 (entries 0 to 31), with `withAreas`
+// the two areas, and the colours of the axes.
+void applyChartStyles(Chart* chart, int withAreas, int full);
+// An empty extent box (minima 0x7FFFFFD0, maxima 0x80000030).
+void resetExtent3D(ExtentBox* box);

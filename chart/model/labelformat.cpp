@@ -1,0 +1,50 @@
+// Copy and release of number label formats.
+#include "chart/model/labelformat.h"
+
+#include "chart/model/copycount.h"
+#include "framework/memory.h"
+#include "framework/ownedstring.h"
+
+namespace {
+
+// Duplicates both texts of `source` into `prefix` and `suffix`; on failure
+// neither is left allocated.
+int duplicateTexts(const NumberLabelFormat* source, char** prefix, char** suffix) {
+    *prefix = nullptr;
+    *suffix = nullptr;
+    if (setString(prefix, source->prefix) && setString(suffix, source->suffix)) return 1;
+    setString(prefix, nullptr);
+    return 0;
+}
+
+} // namespace
+
+int initTextStyleCopy(NumberLabelFormat* destination, const NumberLabelFormat* source) {
+    if (destination == source) return 1;
+    char* prefix;
+    char* suffix;
+    int ok = duplicateTexts(source, &prefix, &suffix);
+    copyRecord(destination, source);
+    destination->prefix = prefix;
+    destination->suffix = suffix;
+    return ok;
+}
+
+int copyTextStyle(NumberLabelFormat* target, const NumberLabelFormat* source) {
+    if (target == source) return 1;
+    char* prefix;
+    char* suffix;
+    if (!duplicateTexts(source, &prefix, &suffix)) return 0;
+    freeTextStyle(target);
+    copyRecord(target, source);
+    target->prefix = prefix;
+    target->suffix = suffix;
+    return 1;
+}
+
+void freeTextStyle(NumberLabelFormat* format) {
+    freeMem(format->prefix);
+    freeMem(format->suffix);
+    format->prefix = nullptr;
+    format->suffix = nullptr;
+}

@@ -1,0 +1,53 @@
+// Row sort of chart data stores.
+#include "chart/model/rowsort.h"
+
+#include <utility>
+
+#include "chart/model/chart.h"
+#include "framework/sorting.h"
+
+namespace {
+
+// The column the comparators read; -1 while no sort runs.
+int32_t sortColumn = -1;
+
+int16_t compareValues(double x, double y) {
+    if (x < y) return -1;
+    if (x == y) return 0;
+    return 1;
+}
+
+double sortValue(const void* row) { return (*static_cast<double* const*>(row))[sortColumn]; }
+
+} // namespace
+
+int16_t compareRowsAscending(const void* a, const void* b) { return compareValues(sortValue(a), sortValue(b)); }
+
+int16_t compareRowsDescending(const void* a, const void* b) {
+    return static_cast<int16_t>(-compareValues(sortValue(a), sortValue(b)));
+}
+
+int16_t compareDoublesDescending(const void* a, const void* b) {
+    return static_cast<int16_t>(-compareValues(*static_cast<const double*>(a), *static_cast<const double*>(b)));
+}
+
+void swapStoreRows(int32_t, void* a, void* b, void* data) {
+    ChartDataStore& store = static_cast<Chart*>(data)->dataStore;
+    double** rowA = static_cast<double**>(a);
+    double** rowB = static_cast<double**>(b);
+    std::swap(*rowA, *rowB);
+    if (store.rowNames) std::swap(store.rowNames[rowA - store.cells], store.rowNames[rowB - store.cells]);
+}
+
+int sortRowsByColumn(Chart* chart, int32_t column, int32_t firstRow, int32_t rowCount, int ascending) {
+    ChartDataStore& store = chart->dataStore;
+    if (sortColumn >= 0 || !store.cells) return 0;
+    if (column < 0 || column > store.columns || firstRow < 1 || rowCount < 0) return 0;
+    if (rowCount > store.rows - firstRow + 1) return 0;
+    if (rowCount < 2) return 1;
+    sortColumn = column;
+    sortItemsWith(store.cells + firstRow, rowCount, sizeof(double*),
+                  ascending ? compareRowsAscending : compareRowsDescending, swapStoreRows, 1, chart);
+    sortColumn = -1;
+    return 1;
+}

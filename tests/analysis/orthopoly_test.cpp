@@ -1,0 +1,121 @@
+#include "analysis/orthopoly.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+
+#include "analysis/floatguard.h"
+#include "tests/analysis/testdoubles.h"
+
+using namespace analysis;
+
+namespace {
+
+struct OrthoFit {
+    explicit OrthoFit(int d) : d(d), work(orthoWorkSize(d)), c(d + 1), alpha(d + 1), beta(d + 1), b(d + 1) {}
+    int run(const std::vector<double>& x, const std::vector<double>& y) {
+        return fitOrthogonalPolynomial(d, work.data(), static_cast<int>(x.size()) - 1, x.data(),
+                                       y.data(), c.data(), alpha.data(), beta.data(), b.data());
+    }
+    int d;
+    std::vector<double> work, c, alpha, beta, b;
+};
+
+} // namespace
+
+TEST(OrthogonalPolynomial, DegreeOneIsTheLeastSquaresLine) {
+    testdoubles::clear();
+    std::vector<double> x{0, 0, 1, 2, 3}, y{0, 1, 2, 2, 5};
+    OrthoFit f(1);
+    ASSERT_EQ(f.run(x, y), 1);
+    EXPECT_DOUBLE_EQ(f.c[0], 2.5);
+    EXPECT_DOUBLE_EQ(f.alpha[1], 1.5);
+    EXPECT_NEAR(f.c[1], 1.2, 1e-15);
+    EXPECT_NEAR(f.b[0], f.c[0] - f.c[1] * f.alpha[1], 1e-15);
+    EXPECT_NEAR(f.b[1], f.c[1], 1e-15);
+}
+
+TEST(OrthogonalPolynomial, ReproducesPolynomialsUpToItsDegree) {
+    testdoubles::clear();
+    const double coef[] = {2.0, -1.0, 0.5, 0.25};
+    std::vector<double> x{0}, y{0};
+    for (int i = 0; i < 12; ++i) {
+        double xv = -3.0 + 0.7 * i;
+        x.push_back(xv);
+        y.push_back(coef[0] + xv * (coef[1] + xv * (coef[2] + xv * coef[3])));
+    }
+    for (int d : {3, 5}) {
+        OrthoFit f(d);
+        ASSERT_EQ(f.run(x, y), 1) << d;
+        for (int j = 0; j <= d; ++j) EXPECT_NEAR(f.b[j], j < 4 ? coef[j] : 0.0, 1e-12) << d << " " << j;
+    }
+}
+
+TEST(OrthogonalPolynomial, BothEvaluatorsAgreeAndThePolynomialsAreOrthogonal) {
+    testdoubles::clear();
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> dist(-1, 1);
+    std::vector<double> x{0}, y{0};
+    for (int i = 0; i < 30; ++i) {
+        x.push_back(10 + 5 * dist(rng));
+        y.push_back(std::sin(x.back()) + 0.1 * dist(rng));
+    }
+    const int d = 4;
+    OrthoFit f(d);
+    ASSERT_EQ(f.run(x, y), 1);
+    for (double xv : {4.0, 9.5, 12.25, 16.0}) {
+        double ortho = evalOrthogonalSeries(d, xv, f.alpha.data(), f.beta.data(), f.c.data());
+        double direct = 0;
+        for (int k = 0; k <= d; ++k) direct += f.c[k] * orthoPolyValue(k, xv, f.alpha.data(), f.beta.data());
+        EXPECT_NEAR(ortho, direct, 1e-10 * std::fmax(1.0, std::fabs(direct)));
+        EXPECT_NEAR(evalPowerSeries(d, xv, f.b.data()), ortho, 1e-8 * std::fmax(1.0, std::fabs(ortho)));
+    }
+    for (int j = 0; j <= d; ++j)
+        for (int k = 0; k < j; ++k) {
+            double s = 0, nj = 0, nk = 0;
+            for (int i = 1; i <= 30; ++i) {
+                double pj = orthoPolyValue(j, x[i], f.alpha.data(), f.beta.data());
+                double pk = orthoPolyValue(k, x[i], f.alpha.data(), f.beta.data());
+                s += pj * pk;
+                nj += pj * pj;
+                nk += pk * pk;
+            }
+            EXPECT_NEAR(s / std::sqrt(nj * nk), 0.0, 1e-10) << j << " " << k;
+        }
+}
+
+TEST(OrthogonalPolynomial, LowDegreeEvaluators) {
+    const double b[] = {3.5};
+    EXPECT_EQ(evalPowerSeries(0, 123.0, b), 3.5);
+    const double c[] = {2.0, 3.0};
+    const double alpha[] = {0, 1.0};
+    const double beta[] = {0, 0};
+    EXPECT_EQ(evalOrthogonalSeries(0, 5.0, alpha, beta, c), 2.0);
+    EXPECT_EQ(evalOrthogonalSeries(1, 5.0, alpha, beta, c), 2.0 + 3.0 * 4.0);
+    const double b3[] = {1, -2, 0, 1};
+    EXPECT_EQ(evalPowerSeries(3, 2.0, b3), 1 - 4 + 8);
+}
+
+TEST(OrthogonalPolynomial, DegreeAtTheDistinctXCountTakesTheErrorPath) {
+    struct Case {
+        const char* name;
+        int d;
+        std::vector<double> x, y;
+    };
+    const Case cases[] = {
+        {"two distinct x, degree 2", 2, {0, 1, 2, 1, 2}, {0, 1, 2, 3, 4}},
+        {"all x equal, degree 1", 1, {0, 3, 3, 3}, {0, 1, 2, 3}},
+        {"NaN y", 1, {0, 1, 2, 3}, {0, 1, std::nan(""), 3}},
+        {"infinite x", 1, {0, 1, INFINITY, 3}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        testdoubles::clear();
+        OrthoFit f(c.d);
+        EXPECT_EQ(f.run(c.x, c.y), 0) << c.name;
+        ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
+        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+    }
+    testdoubles::clear();
+    OrthoFit none(1);
+    EXPECT_EQ(none.run({0}, {0}), 0);
+}

@@ -1,0 +1,206 @@
+#include "analysis/svdfit.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+
+#include "analysis/floatguard.h"
+#include "tests/analysis/matrix.h"
+#include "tests/analysis/testdoubles.h"
+
+using namespace analysis;
+
+namespace {
+
+struct Fit {
+    explicit Fit(int n, int m) : n(n), m(m), u(n, m), v(m, m), w(m + 1), a(m + 1) {}
+    int run(const double* x, const double* y, const double* sig) {
+        return svdFit(x, y, sig, n, a.data(), m, u.get(), v.get(), w.data(), &chisq);
+    }
+    int n, m;
+    TestMatrix u, v;
+    std::vector<double> w, a;
+    double chisq = -1;
+};
+
+} // namespace
+
+TEST(SvdFit, TwoPointsTwoFunctionsGiveTheLineThroughBoth) {
+    testdoubles::clear();
+    const double x[] = {0, 1.0, 3.0};
+    const double y[] = {0, 2.0, 8.0};
+    Fit f(2, 2);
+    ASSERT_EQ(f.run(x, y, nullptr), 1);
+    EXPECT_NEAR(f.a[1], -1.0, 1e-14);
+    EXPECT_NEAR(f.a[2], 3.0, 1e-14);
+    EXPECT_NEAR(f.chisq, 0.0, 1e-26);
+    EXPECT_TRUE(testdoubles::alerts().empty());
+}
+
+TEST(SvdFit, MoreFunctionsThanDistinctXGiveAMinimumNormSolution) {
+    testdoubles::clear();
+    const double x[] = {0, 1.0, 2.0, 1.0, 2.0};
+    const double y[] = {0, 1.0, 3.0, 1.0, 3.0};
+    Fit f(4, 4);
+    ASSERT_EQ(f.run(x, y, nullptr), 1);
+    int zeros = 0;
+    for (int j = 1; j <= 4; ++j) zeros += f.w[j] == 0.0;
+    EXPECT_EQ(zeros, 2);
+    // Still passes through both distinct points.
+    for (int i = 1; i <= 2; ++i) {
+        double fit = f.a[1] + f.a[2] * x[i] + f.a[3] * x[i] * x[i] + f.a[4] * x[i] * x[i] * x[i];
+        EXPECT_NEAR(fit, y[i], 1e-12);
+    }
+    EXPECT_NEAR(f.chisq, 0.0, 1e-20);
+    EXPECT_TRUE(testdoubles::alerts().empty());
+}
+
+TEST(SvdFit, ChiSquareIsWeightedOrPlain) {
+    testdoubles::clear();
+    const double x[] = {0, 0.0, 1.0, 2.0, 3.0};
+    const double y[] = {0, 1.0, 2.0, 2.0, 5.0};
+    const double sig[] = {0, 2.0, 2.0, 2.0, 2.0};
+    Fit plain(4, 2), weighted(4, 2);
+    ASSERT_EQ(plain.run(x, y, nullptr), 1);
+    ASSERT_EQ(weighted.run(x, y, sig), 1);
+    // Sxy = 6, Sxx = 5 about the means (1.5, 2.5): b = 1.2, a = 0.7.
+    EXPECT_NEAR(plain.a[1], 0.7, 1e-13);
+    EXPECT_NEAR(plain.a[2], 1.2, 1e-13);
+    double ss = 0;
+    for (int i = 1; i <= 4; ++i) {
+        double r = y[i] - 0.7 - 1.2 * x[i];
+        ss += r * r;
+    }
+    EXPECT_NEAR(plain.chisq, ss, 1e-13);
+    // Equal weights: same line, chi-square divided by sigma^2.
+    EXPECT_NEAR(weighted.a[2], 1.2, 1e-13);
+    EXPECT_NEAR(weighted.chisq, ss / 4.0, 1e-13);
+}
+
+TEST(SvdFit, CovarianceOfTheLineMatchesTheClosedForm) {
+    const double x[] = {0, 0.0, 1.0, 2.0, 3.0, 4.0};
+    const double y[] = {0, 1.0, 3.1, 4.9, 7.2, 9.0};
+    const double sig[] = {0, 0.5, 0.5, 1.0, 1.0, 2.0};
+    Fit f(5, 2);
+    ASSERT_EQ(f.run(x, y, sig), 1);
+    TestMatrix cov(2, 2);
+    ASSERT_EQ(svdCovariance(f.v.get(), 2, f.w.data(), cov.get()), 1);
+    double s = 0, sx = 0, sxx = 0;
+    for (int i = 1; i <= 5; ++i) {
+        double w = 1.0 / (sig[i] * sig[i]);
+        s += w;
+        sx += w * x[i];
+        sxx += w * x[i] * x[i];
+    }
+    double del = s * sxx - sx * sx;
+    EXPECT_NEAR(cov[1][1], sxx / del, 1e-14);
+    EXPECT_NEAR(cov[2][2], s / del, 1e-14);
+    EXPECT_NEAR(cov[1][2], -sx / del, 1e-14);
+    EXPECT_EQ(cov[1][2], cov[2][1]);
+}
+
+TEST(SvdCovariance, ZeroSingularValueIsLeftOut) {
+    TestMatrix v(2, 2);
+    v[1][1] = 0.6; v[1][2] = 0.8;
+    v[2][1] = -0.8; v[2][2] = 0.6;
+    const double w[] = {0, 2.0, 0.0};
+    TestMatrix cov(2, 2);
+    ASSERT_EQ(svdCovariance(v.get(), 2, w, cov.get()), 1);
+    EXPECT_DOUBLE_EQ(cov[1][1], 0.36 / 4);
+    EXPECT_DOUBLE_EQ(cov[2][2], 0.64 / 4);
+    EXPECT_DOUBLE_EQ(cov[1][2], -0.48 / 4);
+    EXPECT_DOUBLE_EQ(cov[2][1], -0.48 / 4);
+}
+
+TEST(Svdcmp, ReconstructsTallWideAndRankDeficientMatrices) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> dist(-5, 5);
+    struct Shape { int rows, cols; bool rankOne; };
+    for (Shape shape : {Shape{6, 3, false}, Shape{3, 5, false}, Shape{5, 5, true}, Shape{1, 4, false}}) {
+        TestMatrix a(shape.rows, shape.cols), orig(shape.rows, shape.cols), v(shape.cols, shape.cols);
+        for (int i = 1; i <= shape.rows; ++i)
+            for (int j = 1; j <= shape.cols; ++j)
+                a[i][j] = orig[i][j] = shape.rankOne ? (i + 1.0) * (j - 0.5) : dist(rng);
+        std::vector<double> w(shape.cols + 1);
+        ASSERT_EQ(svdcmp(a.get(), shape.rows, shape.cols, w.data(), v.get()), 1);
+        for (int i = 1; i <= shape.rows; ++i)
+            for (int j = 1; j <= shape.cols; ++j) {
+                double s = 0;
+                for (int k = 1; k <= shape.cols; ++k) s += a[i][k] * w[k] * v[j][k];
+                EXPECT_NEAR(s, orig[i][j], 1e-12) << shape.rows << "x" << shape.cols;
+            }
+        for (int k = 1; k <= shape.cols; ++k) EXPECT_GE(w[k], 0.0);
+        // V is orthogonal.
+        for (int j = 1; j <= shape.cols; ++j)
+            for (int k = 1; k <= shape.cols; ++k) {
+                double s = 0;
+                for (int i = 1; i <= shape.cols; ++i) s += v[i][j] * v[i][k];
+                EXPECT_NEAR(s, j == k ? 1.0 : 0.0, 1e-12);
+            }
+    }
+}
+
+TEST(Hypotenuse, NeitherOverflowsNorUnderflows) {
+    EXPECT_EQ(hypotenuse(0, 0), 0.0);
+    EXPECT_DOUBLE_EQ(hypotenuse(3, -4), 5.0);
+    EXPECT_DOUBLE_EQ(hypotenuse(3e200, 4e200), 5e200);
+    EXPECT_DOUBLE_EQ(hypotenuse(3e-200, 4e-200), 5e-200);
+}
+
+TEST(PolynomialBasis, PowersOfX) {
+    double v[5] = {};
+    polynomialBasis(2.0, v, 4);
+    EXPECT_EQ(v[1], 1.0);
+    EXPECT_EQ(v[2], 2.0);
+    EXPECT_EQ(v[3], 4.0);
+    EXPECT_EQ(v[4], 8.0);
+}
+
+TEST(SvdFit, BadDataTakesTheErrorPathWithoutCrashing) {
+    const double x[] = {0, 1.0, 2.0, 3.0};
+    const double y[] = {0, 1.0, 2.0, 3.0};
+    const double zeroSig[] = {0, 1.0, 0.0, 1.0};
+    const double nanY[] = {0, 1.0, std::nan(""), 3.0};
+    const double infX[] = {0, 1.0, INFINITY, 3.0};
+    struct Case { const char* name; const double* x; const double* y; const double* sig; };
+    for (Case c : {Case{"zero deviation", x, y, zeroSig}, Case{"NaN y", x, nanY, nullptr},
+                   Case{"infinite x", infX, y, nullptr}}) {
+        testdoubles::clear();
+        Fit f(3, 2);
+        EXPECT_EQ(f.run(c.x, c.y, c.sig), 0) << c.name;
+        ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
+        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+        EXPECT_EQ(f.chisq, -1) << c.name << ": chi-square written on failure";
+    }
+}
+
+TEST(SvdFit, FewerPointsThanCoefficientsAndEmptyInput) {
+    testdoubles::clear();
+    const double x[] = {0, 2.0};
+    const double y[] = {0, 5.0};
+    Fit one(1, 3);
+    ASSERT_EQ(one.run(x, y, nullptr), 1);
+    EXPECT_NEAR(one.a[1] + one.a[2] * 2 + one.a[3] * 4, 5.0, 1e-12);
+    Fit none(0, 2);
+    EXPECT_EQ(none.run(x, y, nullptr), 0);
+    EXPECT_TRUE(testdoubles::alerts().empty());
+}
+
+TEST(FloatGuard, KeepsTheCallersFlags) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double zero = 0.0;
+    volatile double r = 1.0 / zero;
+    (void)r;
+    ASSERT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+    {
+        FloatGuard guard;
+        EXPECT_FALSE(guard.failed());
+        volatile double big = 1e300;
+        volatile double o = big * big;
+        (void)o;
+        EXPECT_TRUE(guard.failed());
+    }
+    EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+    std::feclearexcept(FE_ALL_EXCEPT);
+}

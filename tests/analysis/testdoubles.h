@@ -1,0 +1,16 @@
+// Recording stand-ins for the message box and the debug log.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "framework/stringid.h"
+
+namespace testdoubles {
+
+// Every id passed to alertMessage, in order.
+std::vector<StringId>& alerts();
+// Every line written by debugMessage, in order.
+std::vector<std::string>& debugLines();
+void clear();
+
+} // namespace testdoubles
