@@ -195,6 +195,7 @@ int16_t writeCString(StreamFile* stream, const char* text) {
 }
 
 int16_t writeText(StreamFile* stream, const char* text) {
+    if (!text) return fail(stream, streamWriteFailed);
     return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text)));
 }
 

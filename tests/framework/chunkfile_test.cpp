@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,28 @@ TEST(ChunkFile, DamagedFilesEndTheWalk) {
         EXPECT_EQ(r.stream.status, c.status) << c.name;
         // Asking again after the failure gives 0 again.
         EXPECT_FALSE(nextChunk(&r.file, &tag)) << c.name;
+    }
+}
+
+// Random bytes behind a good magic: every walk ends, each chunk moving the
+// reader forward by at least its 6-byte header.
+TEST(ChunkFile, RandomFilesNeverHang) {
+    ScratchDir dir;
+    std::mt19937 random(12345);
+    for (int round = 0; round < 300; ++round) {
+        std::string body(random() % 64, '\0');
+        for (char& c : body) c = static_cast<char>(random() % 8 == 0 ? 0xFF : random() % 4);
+        Reader r(dir.write("random.bin", magic + body), round % 2 ? acceptAll : declineAll);
+        ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+        int16_t tag;
+        size_t calls = 0;
+        while (nextChunk(&r.file, &tag) && calls <= body.size()) {
+            ++calls;
+            char b;
+            readBytes(&r.stream, &b, 1);  // the caller reads a little of each chunk
+        }
+        EXPECT_LE(calls, body.size() / 6) << "round " << round;
+        EXPECT_LE(offered.size(), body.size() / 6 + 1) << "round " << round;
     }
 }
 

@@ -1,0 +1,88 @@
+// Setting the line, area and text attributes of a context, dash masks by
+// style, and the hatch pattern table.
+#include "graphics/attributes.h"
+
+#include <algorithm>
+
+#include "graphics/vgc.h"
+
+const LineAttr defaultLineAttr = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
+const FillAttr defaultFillAttr = {kFillSolid, 0, 80, {222, 222, 222, 33}, {255, 255, 255, 0}, 0, 6, 6, 1, 1};
+const TextAttr defaultTextAttr = {{0, 0, 0, 255}, 10000, 1, 0, 0, 0, 0};
+TextAttr smallTextAttr = {{0, 0, 0, 255}, 6000, -1, 0, 0, 0, 0};
+
+namespace {
+
+bool keepsFullColour(const Vgc* vgc) { return vgc->kind == kDevicePostScript || vgc->kind == kDeviceEps; }
+
+void clampRgb(ColourRecord* c) {
+  c->red = std::clamp<int16_t>(c->red, 0, 255);
+  c->green = std::clamp<int16_t>(c->green, 0, 255);
+  c->blue = std::clamp<int16_t>(c->blue, 0, 255);
+}
+
+struct PatternRow {
+  uint8_t flags;
+  int16_t angle;
+};
+
+constexpr PatternRow kPatternRows[6] = {{1, 0}, {1, 90}, {1, 45}, {1, 135}, {4, 0}, {4, 45}};
+
+}  // namespace
+
+void setLineAttr(Vgc* vgc, const LineAttr& attr) {
+  vgc->line = attr;
+  if (!keepsFullColour(vgc)) clampRgb(&vgc->line.colour);
+}
+
+void setFillAttr(Vgc* vgc, const FillAttr& attr) {
+  vgc->fill = attr;
+  if (!keepsFullColour(vgc)) clampRgb(&vgc->fill.colour);
+}
+
+void setTextAttr(Vgc* vgc, const TextAttr& attr) {
+  vgc->text = attr;
+  if (!keepsFullColour(vgc)) clampRgb(&vgc->text.colour);
+}
+
+uint16_t getDashMask(int16_t style, uint16_t current) {
+  switch (style) {
+    case 1: return 0xFFFF;
+    case 2: return 0xFCFC;
+    case 3: return 0xAAAA;
+    case 4: return 0xFAFA;
+    case 5: return 0xF0F0;
+    case 6: return 0xEAEA;
+    default: return current;
+  }
+}
+
+void setFillPattern(FillAttr* fill, int16_t index) {
+  if (index < 0 || index > 11) index = 0;
+  const PatternRow& row = kPatternRows[index % 6];
+  fill->flags = static_cast<uint8_t>((fill->flags & 0xD0) | row.flags);
+  if (fill->kind != kFillPattern) fill->angle = row.angle;
+  fill->spacing = index < 6 ? kPatternSpacing : kFinePatternSpacing;
+  fill->width1 = 6;
+  fill->width2 = 6;
+  fill->style1 = 1;
+  fill->style2 = 1;
+}
+
+int16_t getFillPatternIndex(const FillAttr& fill) {
+  const bool coarse = fill.spacing == kPatternSpacing;
+  const bool fine = fill.spacing == kFinePatternSpacing;
+  if (fill.flags & kFillCrossed) {
+    if (coarse) return fill.angle == 45 ? 5 : 4;
+    if (fine) return fill.angle == 45 ? 11 : 10;
+    return 0;
+  }
+  const int16_t base = coarse ? 0 : fine ? 6 : -1;
+  if (base < 0) return 0;
+  switch (fill.angle) {
+    case 90: return static_cast<int16_t>(base + 1);
+    case 45: return static_cast<int16_t>(base + 2);
+    case 135: return static_cast<int16_t>(base + 3);
+    default: return base;
+  }
+}

@@ -1,0 +1,19 @@
+// The packed line attributes that graph elements store, and their unpacking.
+#pragma once
+#include <cstdint>
+
+#include "framework/colour.h"
+#include "graphics/attributes.h"
+
+// 12-byte line attribute record of a graph element: colour, width, and one
+// word holding the end kind (bits 0-1), join kind (bits 2-3) and style (bits 4-10).
+struct PackedLineAttr {
+  ColourRecord colour;
+  int16_t width;
+  uint16_t packed;
+};
+static_assert(sizeof(PackedLineAttr) == 12);
+
+// Fills colour, width, lineEnd, lineJoin and style of `out` from `in`; the dash
+// mask is left as it is (it follows from the style before every stroke).
+void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in);

@@ -1,0 +1,4 @@
+// Where the screen driver is handed to the driver table.
+#include "graphics/screendriver.h"
+
+const VgcDriver* screenVgcDriver = nullptr;

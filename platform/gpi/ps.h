@@ -1,0 +1,57 @@
+// Presentation spaces: drawing on a part of a surface (a window's part of the
+// desktop image, or a memory image). Coordinates are the space's own, counted
+// up from its origin; everything drawn is clipped to the space's clip region.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/gpi/colour.h"
+#include "platform/gpi/font.h"
+#include "platform/gpi/geometry.h"
+#include "platform/gpi/region.h"
+#include "platform/gpi/surface.h"
+
+namespace gpi {
+
+struct PresSpace;
+
+enum class FillRule { alternate, winding };
+
+// Opens a space on `surface` whose origin lies at `origin` (surface
+// coordinates) and which draws only inside `clip` (the space's coordinates).
+// The caller frees it with closePresSpace before the surface goes.
+PresSpace* openPresSpace(Surface* surface, Point origin, const Region& clip);
+void closePresSpace(PresSpace* ps);
+
+Surface* presSpaceSurface(const PresSpace* ps);
+Point presSpaceOrigin(const PresSpace* ps);
+// The clip region in the space's coordinates.
+const Region& presSpaceClip(const PresSpace* ps);
+// Narrows the clip region to its part inside `b`.
+void intersectClip(PresSpace* ps, const Bounds& b);
+// Sets the clip region anew; it can never grow beyond the region the space
+// was opened with.
+void setClip(PresSpace* ps, const Region& clip);
+
+void setColour(PresSpace* ps, Colour c);
+Colour currentColour(const PresSpace* ps);
+void setLineWidth(PresSpace* ps, int32_t width);
+void setFont(PresSpace* ps, UiFont font);
+UiFont currentFont(const PresSpace* ps);
+
+// Fills the rectangle with the current colour.
+void fillRect(PresSpace* ps, const Bounds& b);
+// Draws a border of `width` pixels just inside the rectangle.
+void drawRectFrame(PresSpace* ps, const Bounds& b, int32_t width);
+// A line through the pixels of both end points.
+void drawLine(PresSpace* ps, Point from, Point to);
+void drawPolyline(PresSpace* ps, std::span<const Point> points);
+void fillPolygon(PresSpace* ps, std::span<const Point> points, FillRule rule);
+// Draws code page 850 text with its baseline starting at `at`.
+void drawText(PresSpace* ps, Point at, std::string_view text);
+// Draws text centred vertically in `box`, at its left edge, centred or at
+// its right edge (align 0, 1, 2), cut at the box.
+void drawTextInBox(PresSpace* ps, const Bounds& box, std::string_view text, int align);
+
+} // namespace gpi

@@ -1,0 +1,101 @@
+// Image surfaces on cairo image surfaces (RGB24).
+#include "platform/gpi/surface.h"
+
+#include "platform/gpi/surface_data.h"
+
+namespace gpi {
+
+namespace {
+
+cairo_surface_t* makeImage(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(img);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return img;
+}
+
+} // namespace
+
+void clipToRegion(cairo_t* cr, const Surface* s, const Region& r) {
+    cairo_new_path(cr);
+    for (const Bounds& b : r.rects())
+        cairo_rectangle(cr, b.left, s->h - b.top, b.right - b.left, b.top - b.bottom);
+    cairo_clip(cr);
+}
+
+Surface* createSurface(int32_t w, int32_t h) {
+    cairo_surface_t* img = makeImage(w, h);
+    if (!img) return nullptr;
+    return new Surface{img, w, h};
+}
+
+void destroySurface(Surface* s) {
+    if (!s) return;
+    cairo_surface_destroy(s->image);
+    delete s;
+}
+
+bool resizeSurface(Surface* s, int32_t w, int32_t h) {
+    cairo_surface_t* img = makeImage(w, h);
+    if (!img) return false;
+    cairo_surface_destroy(s->image);
+    s->image = img;
+    s->w = w;
+    s->h = h;
+    return true;
+}
+
+int32_t surfaceWidth(const Surface* s) { return s->w; }
+int32_t surfaceHeight(const Surface* s) { return s->h; }
+
+Colour surfacePixel(const Surface* s, Point p) {
+    if (p.x < 0 || p.y < 0 || p.x >= s->w || p.y >= s->h) return 0;
+    cairo_surface_flush(s->image);
+    const uint8_t* data = cairo_image_surface_get_data(s->image);
+    int stride = cairo_image_surface_get_stride(s->image);
+    const auto* row = reinterpret_cast<const uint32_t*>(data + (s->h - 1 - p.y) * stride);
+    return row[p.x] & 0xFFFFFF;
+}
+
+const uint8_t* surfaceRows(const Surface* s, int32_t* stride) {
+    cairo_surface_flush(s->image);
+    *stride = cairo_image_surface_get_stride(s->image);
+    return cairo_image_surface_get_data(s->image);
+}
+
+bool saveSurfacePng(const Surface* s, const std::string& path) {
+    return cairo_surface_write_to_png(s->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, const Region& clip) {
+    Bounds a = intersectBounds(area, Bounds{0, 0, s->w, s->h});
+    if (isEmpty(a)) return;
+    Region dest(offsetBounds(a, dx, dy));
+    dest.intersect(a);
+    dest.intersect(clip);
+    if (dest.isEmpty()) return;
+    // Copy the source through a temporary image, since source and target overlap.
+    int w = widthOf(a), h = heightOf(a);
+    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* tc = cairo_create(tmp);
+    cairo_set_source_surface(tc, s->image, -a.left, -(s->h - a.top));
+    cairo_set_operator(tc, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(tc);
+    cairo_destroy(tc);
+    cairo_t* cr = cairo_create(s->image);
+    clipToRegion(cr, s, dest);
+    cairo_set_source_surface(cr, tmp, a.left + dx, s->h - a.top - dy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(tmp);
+}
+
+} // namespace gpi

@@ -1,0 +1,5 @@
+// placeholder
+#include "platform/win/internal.h"
+namespace win {
+bool registerSystemClasses() { return true; }
+}

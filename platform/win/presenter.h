@@ -1,0 +1,29 @@
+// Presenters show the desktop image and deliver input; one table of
+// operations per kind, filled at the end of its own file.
+#pragma once
+#include <cstdint>
+
+#include "platform/gpi/region.h"
+#include "platform/win/pointer.h"
+
+namespace win {
+
+struct PresenterOps {
+    const char* name;
+    // Starts the presenter for a desktop of w x h; false when it cannot.
+    bool (*open)(int32_t w, int32_t h);
+    void (*close)();
+    // A descriptor the GUI thread waits on for input, or -1 for none.
+    int (*eventFd)();
+    // Reads waiting input and hands it to queueInput.
+    void (*readEvents)();
+    // Shows the changed part of the desktop image (desktop coordinates).
+    void (*present)(const gpi::Region& area);
+    // Shows a pointer shape.
+    void (*showPointer)(Pointer p);
+};
+
+extern const PresenterOps headlessPresenter;
+extern const PresenterOps x11Presenter;
+
+} // namespace win

@@ -1,0 +1,28 @@
+// The headless presenter: the desktop image stays in memory; input comes
+// from win::test.
+#include "platform/win/presenter.h"
+
+namespace win {
+
+namespace {
+
+bool openHeadless(int32_t, int32_t) { return true; }
+void closeHeadless() {}
+int noEventFd() { return -1; }
+void noEvents() {}
+void presentNothing(const gpi::Region&) {}
+void showNoPointer(Pointer) {}
+
+} // namespace
+
+const PresenterOps headlessPresenter = {
+    .name = "headless",
+    .open = openHeadless,
+    .close = closeHeadless,
+    .eventFd = noEventFd,
+    .readEvents = noEvents,
+    .present = presentNothing,
+    .showPointer = showNoPointer,
+};
+
+} // namespace win

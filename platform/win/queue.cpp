@@ -1,0 +1,325 @@
+// The GUI thread's queue: posted messages (bounded), sends from other
+// threads, translated input, then generated paint and timer messages.
+#include "platform/win/queue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/win/input.h"
+#include "platform/win/internal.h"
+#include "platform/win/paint.h"
+
+namespace win {
+
+namespace {
+
+constexpr uint32_t invalidateRequest = msg::firstInternal + 1;
+
+struct SendRequest {
+    Hwnd hwnd = 0;
+    uint32_t msg = 0;
+    MsgParam mp1 = 0, mp2 = 0;
+    MsgResult result = 0;
+    bool done = false;
+};
+
+struct ModalState {
+    Hwnd hwnd = 0;
+    bool done = false;
+    MsgResult result = 0;
+};
+
+struct QueueState {
+    std::mutex m;
+    std::condition_variable room;
+    std::condition_variable answered;
+    std::deque<Message> posted;
+    std::deque<SendRequest*> sends;
+    bool open = false;
+    bool quitPending = false;
+    int32_t quitCode = 0;
+    int wakeFd = -1;
+    std::deque<Message> translated; // input turned into messages, GUI thread only
+    std::vector<ModalState*> modal;
+};
+
+QueueState& qs() {
+    static QueueState q;
+    return q;
+}
+
+bool matches(Hwnd hwnd, Hwnd filter) { return !filter || (hwnd && isDescendant(hwnd, filter)); }
+
+void runSends() {
+    auto& q = qs();
+    for (;;) {
+        SendRequest* r = nullptr;
+        {
+            std::lock_guard lock(q.m);
+            if (q.sends.empty()) return;
+            r = q.sends.front();
+            q.sends.pop_front();
+        }
+        MsgResult res = windowOf(r->hwnd) ? callProc(r->hwnd, r->msg, r->mp1, r->mp2) : 0;
+        {
+            std::lock_guard lock(q.m);
+            r->result = res;
+            r->done = true;
+        }
+        q.answered.notify_all();
+    }
+}
+
+bool takePosted(Message& m, Hwnd filter, bool remove) {
+    auto& q = qs();
+    std::lock_guard lock(q.m);
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!matches(it->hwnd, filter)) continue;
+        m = *it;
+        if (remove) {
+            q.posted.erase(it);
+            q.room.notify_all();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool takeInput(Message& m, Hwnd filter, bool remove) {
+    auto& q = qs();
+    auto& raw = sys().input;
+    while (!raw.empty()) {
+        InputEvent e = raw.front();
+        raw.pop_front();
+        Message t;
+        if (translateInput(e, t)) q.translated.push_back(t);
+    }
+    for (auto it = q.translated.begin(); it != q.translated.end(); ++it) {
+        if (!matches(it->hwnd, filter)) continue;
+        m = *it;
+        if (remove) q.translated.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool nextMessage(Message& m, Hwnd filter, bool remove) {
+    auto& q = qs();
+    runSends();
+    if (takePosted(m, filter, remove)) return true;
+    if (takeInput(m, filter, remove)) return true;
+    {
+        std::lock_guard lock(q.m);
+        if (q.quitPending) {
+            if (remove) q.quitPending = false;
+            m = Message{0, msg::quit, q.quitCode, 0, currentTime(), sys().pointerPos};
+            return true;
+        }
+    }
+    if (Hwnd h = findWindowToPaint(filter)) {
+        m = Message{h, msg::paint, 0, 0, currentTime(), sys().pointerPos};
+        return true;
+    }
+    return takeDueTimer(m, filter, remove);
+}
+
+void waitForWork() {
+    auto& q = qs();
+    auto& s = sys();
+    pollfd fds[2];
+    int n = 0;
+    fds[n++] = {q.wakeFd, POLLIN, 0};
+    int pfd = s.presenter && s.presenter->eventFd ? s.presenter->eventFd() : -1;
+    if (pfd >= 0) fds[n++] = {pfd, POLLIN, 0};
+    poll(fds, static_cast<nfds_t>(n), msUntilNextTimer());
+    uint64_t count;
+    if (fds[0].revents & POLLIN) (void)!read(q.wakeFd, &count, sizeof count);
+    if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
+}
+
+bool enqueue(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2, std::unique_lock<std::mutex>& lock) {
+    auto& q = qs();
+    if (!q.open || static_cast<int>(q.posted.size()) >= queueCapacity) return false;
+    Message m{hwnd, msg, mp1, mp2, currentTime(), {}};
+    if (isGuiThread()) m.pointer = sys().pointerPos;
+    q.posted.push_back(m);
+    lock.unlock();
+    wakeGuiThread();
+    return true;
+}
+
+} // namespace
+
+void initQueue() {
+    auto& q = qs();
+    std::lock_guard lock(q.m);
+    q.posted.clear();
+    q.translated.clear();
+    q.quitPending = false;
+    q.open = true;
+    if (q.wakeFd < 0) q.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void termQueue() {
+    auto& q = qs();
+    {
+        std::lock_guard lock(q.m);
+        q.open = false;
+        for (SendRequest* r : q.sends) {
+            r->result = 0;
+            r->done = true;
+        }
+        q.sends.clear();
+        q.posted.clear();
+        q.translated.clear();
+        q.quitPending = false;
+    }
+    q.answered.notify_all();
+    q.room.notify_all();
+}
+
+void wakeGuiThread() {
+    uint64_t one = 1;
+    int fd = qs().wakeFd;
+    if (fd >= 0) (void)!write(fd, &one, sizeof one);
+}
+
+bool postMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (hwnd && !isWindow(hwnd)) return false;
+    std::unique_lock lock(qs().m);
+    return enqueue(hwnd, msg, mp1, mp2, lock);
+}
+
+bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
+                     std::chrono::milliseconds patience) {
+    if (hwnd && !isWindow(hwnd)) return false;
+    auto& q = qs();
+    std::unique_lock lock(q.m);
+    if (!isGuiThread())
+        q.room.wait_for(lock, patience, [&] {
+            return !q.open || static_cast<int>(q.posted.size()) < queueCapacity;
+        });
+    return enqueue(hwnd, msg, mp1, mp2, lock);
+}
+
+int queuedMessageCount() {
+    std::lock_guard lock(qs().m);
+    return static_cast<int>(qs().posted.size());
+}
+
+MsgResult sendMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (isGuiThread()) return callProc(hwnd, msg, mp1, mp2);
+    if (!isWindow(hwnd)) return 0;
+    auto& q = qs();
+    SendRequest req{hwnd, msg, mp1, mp2, 0, false};
+    std::unique_lock lock(q.m);
+    if (!q.open) return 0;
+    q.sends.push_back(&req);
+    lock.unlock();
+    wakeGuiThread();
+    lock.lock();
+    q.answered.wait(lock, [&] { return req.done; });
+    return req.result;
+}
+
+void postQuitMessage(int32_t code) {
+    {
+        std::lock_guard lock(qs().m);
+        qs().quitPending = true;
+        qs().quitCode = code;
+    }
+    wakeGuiThread();
+}
+
+bool getMessage(Message& m) {
+    for (;;) {
+        if (nextMessage(m, 0, true)) return m.msg != msg::quit;
+        presentDamage();
+        waitForWork();
+    }
+}
+
+bool peekMessage(Message& m, Hwnd hwndFilter, bool remove) { return nextMessage(m, hwndFilter, remove); }
+
+MsgResult dispatchMessage(const Message& m) {
+    if (m.msg == invalidateRequest) {
+        Bounds b{lowShort(m.mp1), highShort(m.mp1), lowShort(m.mp1) + lowShort(m.mp2),
+                 highShort(m.mp1) + highShort(m.mp2)};
+        return invalidateRect(m.hwnd, gpi::isEmpty(b) ? nullptr : &b, false);
+    }
+    if (!m.hwnd) return 0;
+    return callProc(m.hwnd, m.msg, m.mp1, m.mp2);
+}
+
+bool pumpMessage() {
+    Message m;
+    if (!nextMessage(m, 0, true)) {
+        presentDamage();
+        return false;
+    }
+    if (m.msg == msg::quit) {
+        postQuitMessage(static_cast<int32_t>(m.mp1));
+        return false;
+    }
+    dispatchMessage(m);
+    return true;
+}
+
+void runMessageLoop() {
+    Message m;
+    while (getMessage(m)) dispatchMessage(m);
+}
+
+bool postInvalidateRect(Hwnd hwnd, const Bounds* rect) {
+    Bounds b = rect ? *rect : Bounds{};
+    MsgParam mp1 = makeParam(b.left, b.bottom);
+    MsgParam mp2 = rect ? makeParam(gpi::widthOf(b), gpi::heightOf(b)) : 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!isWindow(hwnd)) return false;
+        if (postMessageWait(hwnd, invalidateRequest, mp1, mp2, std::chrono::milliseconds(10))) return true;
+    }
+    return false;
+}
+
+MsgResult runModalLoop(Hwnd hwnd, Hwnd owner) {
+    auto& q = qs();
+    if (!windowOf(hwnd)) return 0;
+    bool disabledOwner = false;
+    if (owner && isWindowEnabled(owner)) {
+        enableWindow(owner, false);
+        disabledOwner = true;
+    }
+    ModalState st{hwnd, false, 0};
+    q.modal.push_back(&st);
+    Message m;
+    while (!st.done && windowOf(hwnd)) {
+        if (!getMessage(m)) {
+            postQuitMessage(static_cast<int32_t>(m.mp1));
+            break;
+        }
+        dispatchMessage(m);
+    }
+    std::erase(q.modal, &st);
+    if (disabledOwner && windowOf(owner)) {
+        enableWindow(owner, true);
+        if (isWindowVisible(owner)) setActiveWindow(owner);
+    }
+    return st.result;
+}
+
+bool dismissModal(Hwnd hwnd, MsgResult result) {
+    for (ModalState* st : qs().modal) {
+        if (st->hwnd != hwnd || st->done) continue;
+        st->done = true;
+        st->result = result;
+        return true;
+    }
+    return false;
+}
+
+} // namespace win

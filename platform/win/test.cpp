@@ -1,0 +1,115 @@
+// The test driver of the headless presenter.
+#include "platform/win/test.h"
+
+#include "platform/gpi/surface.h"
+#include "platform/win/input_event.h"
+#include "platform/win/internal.h"
+#include "platform/win/messages.h"
+#include "platform/win/queue.h"
+
+namespace win::test {
+
+namespace {
+
+void feed(const InputEvent& e) {
+    queueInput(e);
+    processPending();
+}
+
+InputEvent mouse(InputKind kind, Point p, int button, uint16_t shift) {
+    InputEvent e;
+    e.kind = kind;
+    e.at = p;
+    e.button = button;
+    e.shift = shift;
+    return e;
+}
+
+void key(uint16_t vkey, uint16_t character, uint16_t shift) {
+    InputEvent e;
+    e.kind = InputKind::keyDown;
+    e.vkey = vkey;
+    e.character = character;
+    e.shift = shift;
+    feed(e);
+    e.kind = InputKind::keyUp;
+    feed(e);
+}
+
+} // namespace
+
+int processPending(int limit) {
+    int n = 0;
+    while (n < limit && pumpMessage()) ++n;
+    return n;
+}
+
+void movePointer(Point p, uint16_t shift) { feed(mouse(InputKind::mouseMove, p, 0, shift)); }
+
+void pressButton(Point p, int button, uint16_t shift) {
+    movePointer(p, shift);
+    feed(mouse(InputKind::buttonDown, p, button, shift));
+}
+
+void releaseButton(Point p, int button, uint16_t shift) {
+    movePointer(p, shift);
+    feed(mouse(InputKind::buttonUp, p, button, shift));
+}
+
+void click(Point p, int button, uint16_t shift) {
+    pressButton(p, button, shift);
+    releaseButton(p, button, shift);
+}
+
+void doubleClick(Point p, int button, uint16_t shift) {
+    click(p, button, shift);
+    click(p, button, shift);
+}
+
+void drag(Point from, Point to, int button, int steps) {
+    pressButton(from, button);
+    if (steps < 1) steps = 1;
+    for (int i = 1; i <= steps; ++i) {
+        Point p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        movePointer(p);
+    }
+    releaseButton(to, button);
+}
+
+void pressKey(uint16_t vkey, uint16_t shift) {
+    uint16_t ch = 0;
+    if (vkey == vk::space) ch = ' ';
+    if (vkey == vk::enter || vkey == vk::newline) ch = '\r';
+    if (vkey == vk::tab) ch = '\t';
+    if (vkey == vk::backspace) ch = 8;
+    if (vkey == vk::esc) ch = 27;
+    key(vkey, ch, shift);
+}
+
+void typeText(std::string_view text) {
+    for (char c : text) {
+        auto ch = static_cast<uint8_t>(c);
+        uint16_t vkey = 0;
+        if (ch == ' ') vkey = vk::space;
+        if (ch == '\n' || ch == '\r') vkey = vk::newline;
+        if (ch == '\t') vkey = vk::tab;
+        key(vkey, ch, 0);
+    }
+}
+
+bool saveDesktopPng(const std::string& path) {
+    processPending();
+    return sys().surface && gpi::saveSurfacePng(sys().surface, path);
+}
+
+gpi::Colour desktopPixel(Point p) {
+    processPending();
+    return sys().surface ? gpi::surfacePixel(sys().surface, p) : 0;
+}
+
+Point toDesktop(Hwnd hwnd, Point p) {
+    mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
+    return p;
+}
+
+} // namespace win::test

@@ -1,0 +1,34 @@
+// Driving the window system from tests and scenario scripts on the headless
+// presenter. Points are desktop coordinates (from the bottom-left corner).
+// Each input call queues the input and then processes everything pending.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/gpi/colour.h"
+#include "platform/win/types.h"
+
+namespace win::test {
+
+// Dispatches messages until nothing is waiting: posted messages, sends from
+// other threads, input, paint and due timers. Stops after `limit` messages.
+// Returns the number dispatched.
+int processPending(int limit = 100000);
+void movePointer(Point p, uint16_t shift = 0);
+void pressButton(Point p, int button = 1, uint16_t shift = 0);
+void releaseButton(Point p, int button = 1, uint16_t shift = 0);
+void click(Point p, int button = 1, uint16_t shift = 0);
+void doubleClick(Point p, int button = 1, uint16_t shift = 0);
+// Press at `from`, moves in `steps` steps, release at `to`.
+void drag(Point from, Point to, int button = 1, int steps = 4);
+// A key press and release: a virtual key (vk), with shift flags (kc).
+void pressKey(uint16_t vkey, uint16_t shift = 0);
+// Types code page 850 text, a character at a time.
+void typeText(std::string_view text);
+bool saveDesktopPng(const std::string& path);
+gpi::Colour desktopPixel(Point p);
+// A point of a window in desktop coordinates.
+Point toDesktop(Hwnd hwnd, Point p);
+
+} // namespace win::test

@@ -1,0 +1,155 @@
+// Presentation spaces on a memory surface: coordinates, clipping, lines,
+// areas, text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gpi/codepage.h"
+#include "platform/gpi/font.h"
+#include "platform/gpi/ps.h"
+
+using namespace gpi;
+
+namespace {
+
+struct Canvas {
+    Surface* s = createSurface(100, 80);
+    ~Canvas() { destroySurface(s); }
+    Colour at(int x, int y) const { return surfacePixel(s, {x, y}); }
+};
+
+constexpr Colour white = 0xFFFFFF, black = 0x000000, red = 0xFF0000;
+
+} // namespace
+
+TEST(PresSpace, OriginIsBottomLeftAndClipHolds) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {10, 20}, Region(Bounds{0, 0, 30, 30}));
+    setColour(ps, red);
+    fillRect(ps, {-5, -5, 50, 5});
+    closePresSpace(ps);
+    EXPECT_EQ(c.at(10, 20), red);
+    EXPECT_EQ(c.at(39, 24), red);
+    EXPECT_EQ(c.at(40, 20), white); // outside the clip
+    EXPECT_EQ(c.at(9, 20), white);
+    EXPECT_EQ(c.at(10, 25), white);
+    // Rows of the image run top-down: the bottom row is the last one.
+    int32_t stride = 0;
+    const uint8_t* rows = surfaceRows(c.s, &stride);
+    auto pixel = reinterpret_cast<const uint32_t*>(rows + (80 - 1 - 20) * stride)[10] & 0xFFFFFF;
+    EXPECT_EQ(pixel, red);
+}
+
+TEST(PresSpace, ClipCanNarrowButNeverGrow) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 20, 20}));
+    intersectClip(ps, {0, 0, 10, 10});
+    setColour(ps, red);
+    fillRect(ps, {0, 0, 100, 100});
+    EXPECT_EQ(c.at(9, 9), red);
+    EXPECT_EQ(c.at(15, 15), white);
+    setClip(ps, Region(Bounds{0, 0, 100, 100}));
+    setColour(ps, black);
+    fillRect(ps, {0, 0, 100, 100});
+    closePresSpace(ps);
+    EXPECT_EQ(c.at(19, 19), black);
+    EXPECT_EQ(c.at(20, 20), white);
+}
+
+TEST(PresSpace, LinesIncludeBothEndsAndFramesStayInside) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setColour(ps, black);
+    drawLine(ps, {5, 5}, {15, 5});
+    drawLine(ps, {20, 5}, {30, 15});
+    drawRectFrame(ps, {40, 40, 60, 60}, 2);
+    closePresSpace(ps);
+    EXPECT_EQ(c.at(5, 5), black);
+    EXPECT_EQ(c.at(15, 5), black);
+    EXPECT_EQ(c.at(16, 5), white);
+    EXPECT_EQ(c.at(25, 10), black);
+    EXPECT_EQ(c.at(40, 40), black);
+    EXPECT_EQ(c.at(41, 59), black);
+    EXPECT_EQ(c.at(42, 42), white);
+    EXPECT_EQ(c.at(60, 60), white);
+}
+
+TEST(PresSpace, PolygonFillRules) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setColour(ps, black);
+    // Two nested squares drawn as one path the same way round: alternate leaves
+    // the inner one empty, winding fills it.
+    const Point twice[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0},
+                           {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
+    fillPolygon(ps, twice, FillRule::alternate);
+    EXPECT_EQ(c.at(5, 5), black);
+    EXPECT_EQ(c.at(20, 20), white);
+    fillPolygon(ps, twice, FillRule::winding);
+    EXPECT_EQ(c.at(20, 20), black);
+    closePresSpace(ps);
+}
+
+TEST(Fonts, TheInterfaceFontIsAnInstalledOutlineFont) {
+    std::string file = uiFontFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    FontMetrics m = fontMetrics(UiFont::normal);
+    EXPECT_GT(m.ascent, 6);
+    EXPECT_GT(m.height, m.ascent);
+    EXPECT_GT(measureText(UiFont::normal, "WWW"), measureText(UiFont::normal, "iii"));
+    EXPECT_EQ(measureText(UiFont::normal, ""), 0);
+    EXPECT_LT(fontMetrics(UiFont::small).height, m.height);
+}
+
+TEST(Fonts, TextDrawsDarkPixelsNearTheBaseline) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setColour(ps, black);
+    drawText(ps, {5, 30}, "HHH");
+    closePresSpace(ps);
+    int dark = 0, below = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (c.at(x, y) != white) {
+                ++dark;
+                if (y < 30) ++below;
+            }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(below, 0); // capitals sit on the baseline
+}
+
+TEST(Codepage, Cp850ToUtf8AndBack) {
+    EXPECT_EQ(cp850ToUtf8("a\x81" "b"), "a\xC3\xBC" "b"); // ü
+    EXPECT_EQ(unicodeToCp850(U'ü'), 0x81);
+    EXPECT_EQ(unicodeToCp850(U'€'), 0);
+    EXPECT_EQ(cp850ToUnicode(0xE1), U'ß');
+}
+
+TEST(Surface, SavesAReadablePng) {
+    Canvas c;
+    auto path = std::filesystem::temp_directory_path() /
+                ("gpi_surface_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 std::to_string(reinterpret_cast<uintptr_t>(c.s)) + ".png");
+    ASSERT_TRUE(saveSurfacePng(c.s, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(saveSurfacePng(c.s, "/nonexistent-dir/x.png"));
+}
+
+TEST(Surface, ScrollMovesOnlyInsideTheClip) {
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setColour(ps, red);
+    fillRect(ps, {0, 0, 10, 10});
+    closePresSpace(ps);
+    scrollSurfaceArea(c.s, {0, 0, 50, 50}, 20, 0, Region(Bounds{0, 0, 25, 50}));
+    EXPECT_EQ(c.at(20, 5), red);
+    EXPECT_EQ(c.at(26, 5), white); // outside the clip
+    EXPECT_EQ(c.at(5, 5), red);    // nothing moved onto it
+}

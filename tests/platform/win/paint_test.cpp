@@ -1,0 +1,190 @@
+// Painting: update regions, paint only of what is invalid, clipping of
+// children and siblings, scrolling, invalidation from other threads.
+#include <thread>
+
+#include "fixture.h"
+#include "platform/gpi/ps.h"
+#include "platform/win/paint.h"
+#include "platform/win/sysvalues.h"
+
+using namespace win;
+
+namespace {
+
+constexpr gpi::Colour red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+
+struct PaintLog {
+    Hwnd hwnd;
+    Bounds area;
+};
+std::vector<PaintLog>& paints() {
+    static std::vector<PaintLog> list;
+    return list;
+}
+
+// Fills what it is asked to paint with the colour in window word 0.
+MsgResult painterProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    if (m == msg::paint) {
+        Bounds area;
+        gpi::PresSpace* ps = beginPaint(h, &area);
+        paints().push_back({h, area});
+        gpi::setColour(ps, static_cast<gpi::Colour>(windowPtr(h, 0)));
+        gpi::fillRect(ps, windowRect(h));
+        endPaint(ps);
+        return 0;
+    }
+    if (m == msg::eraseBackground) return 0;
+    return defWindowProc(h, m, a, b);
+}
+
+} // namespace
+
+class PaintTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        paints().clear();
+        ASSERT_TRUE(registerClass("painter", painterProc, 0, 1));
+    }
+    Hwnd painter(Hwnd parent, Bounds b, gpi::Colour c, uint32_t style = ws::visible) {
+        Hwnd h = createWindow({.parent = parent, .className = "painter", .style = style, .x = b.left,
+                               .y = b.bottom, .cx = gpi::widthOf(b), .cy = gpi::heightOf(b)});
+        setWindowPtr(h, 0, static_cast<MsgParam>(c));
+        invalidateRect(h, nullptr, false);
+        return h;
+    }
+    gpi::Colour at(int x, int y) { return win::test::desktopPixel({x, y}); }
+};
+
+TEST_F(PaintTest, NewWindowsPaintOnceAndThenOnlyWhatIsInvalid) {
+    Hwnd h = painter(0, {10, 10, 110, 60}, red);
+    win::test::processPending();
+    EXPECT_EQ(at(10, 10), red);
+    EXPECT_EQ(at(109, 59), red);
+    EXPECT_EQ(at(110, 60), querySysColour(SysColour::desktop));
+    paints().clear();
+    win::test::processPending();
+    EXPECT_TRUE(paints().empty()); // nothing is invalid any more
+    setWindowPtr(h, 0, green);
+    Bounds part{20, 5, 30, 15};
+    invalidateRect(h, &part, false);
+    EXPECT_EQ(queryUpdateRegion(h).extents(), part);
+    win::test::processPending();
+    ASSERT_EQ(paints().size(), 1u);
+    EXPECT_EQ(paints()[0].area, part);
+    EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
+    EXPECT_EQ(at(10 + 20, 10 + 5), green);
+    EXPECT_EQ(at(10 + 29, 10 + 14), green);
+    EXPECT_EQ(at(10 + 30, 10 + 5), red); // outside the invalid part
+    EXPECT_EQ(at(10 + 19, 10 + 14), red);
+}
+
+TEST_F(PaintTest, ParentPaintLeavesClippedChildrenAlone) {
+    Hwnd parent = painter(0, {0, 0, 200, 200}, red, ws::visible | ws::clipChildren);
+    Hwnd child = painter(parent, {50, 50, 100, 100}, green);
+    win::test::processPending();
+    EXPECT_EQ(at(60, 60), green);
+    paints().clear();
+    setWindowPtr(parent, 0, blue);
+    invalidateRect(parent, nullptr, false);
+    win::test::processPending();
+    EXPECT_EQ(at(10, 10), blue);
+    EXPECT_EQ(at(60, 60), green);
+    ASSERT_EQ(paints().size(), 1u);
+    EXPECT_EQ(paints()[0].hwnd, parent);
+    // With children included the child paints too.
+    invalidateRect(parent, nullptr, true);
+    paints().clear();
+    win::test::processPending();
+    EXPECT_EQ(paints().size(), 2u);
+    (void)child;
+}
+
+TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
+    Hwnd parent = painter(0, {0, 0, 300, 300}, red, ws::visible | ws::clipChildren);
+    Hwnd lower = painter(parent, {10, 10, 110, 110}, green, ws::visible | ws::clipSiblings);
+    Hwnd upper = painter(parent, {60, 60, 160, 160}, blue, ws::visible | ws::clipSiblings);
+    Hwnd inner = painter(lower, {0, 0, 20, 20}, blue);
+    win::test::processPending();
+    // Paint the lower sibling white outside a paint message.
+    gpi::PresSpace* ps = getPresSpace(lower);
+    gpi::setColour(ps, 0xFFFFFF);
+    gpi::fillRect(ps, windowRect(lower));
+    releasePresSpace(ps);
+    EXPECT_EQ(at(30, 30), 0xFFFFFFu);
+    EXPECT_EQ(at(70, 70), blue);  // the upper sibling is untouched
+    EXPECT_EQ(at(15, 15), 0xFFFFFFu); // lower does not clip its child: drawn over
+    // A parent that clips children draws nowhere inside them.
+    ps = getPresSpace(parent);
+    gpi::setColour(ps, 0x000000);
+    gpi::fillRect(ps, windowRect(parent));
+    releasePresSpace(ps);
+    EXPECT_EQ(at(5, 5), 0u);
+    EXPECT_EQ(at(30, 30), 0xFFFFFFu);
+    EXPECT_EQ(at(150, 150), blue);
+    (void)upper;
+    (void)inner;
+}
+
+TEST_F(PaintTest, MovingAWindowRepaintsWhatItUncovers) {
+    Hwnd below = painter(0, {0, 0, 200, 200}, green);
+    Hwnd above = painter(0, {20, 20, 70, 70}, red);
+    win::test::processPending();
+    paints().clear();
+    setWindowPos(above, 0, 100, 100, 0, 0, swp::move);
+    win::test::processPending();
+    EXPECT_EQ(at(30, 30), green);
+    EXPECT_EQ(at(110, 110), red);
+    bool belowPainted = false;
+    for (auto& p : paints())
+        if (p.hwnd == below) {
+            belowPainted = true;
+            EXPECT_EQ(p.area, (Bounds{20, 20, 70, 70}));
+        }
+    EXPECT_TRUE(belowPainted);
+    showWindow(above, false);
+    EXPECT_EQ(at(110, 110), green);
+}
+
+TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
+    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    win::test::processPending();
+    gpi::PresSpace* ps = getPresSpace(h);
+    gpi::setColour(ps, blue);
+    gpi::fillRect(ps, {0, 0, 10, 10});
+    releasePresSpace(ps);
+    paints().clear();
+    scrollWindow(h, 20, 30, nullptr, nullptr, false);
+    EXPECT_EQ(queryUpdateRegion(h).rects().size(), 2u);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {25, 35}), blue);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {95, 95}), red);
+    setWindowPtr(h, 0, green);
+    win::test::processPending();
+    EXPECT_EQ(at(5, 5), green);    // uncovered strip was painted again
+    EXPECT_EQ(at(25, 35), blue);   // moved pixels were not
+    EXPECT_EQ(at(50, 50), red);
+}
+
+TEST_F(PaintTest, InvalidationFromAWorkerThreadArrives) {
+    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    win::test::processPending();
+    setWindowPtr(h, 0, green);
+    std::thread t([&] {
+        Bounds b{0, 0, 10, 10};
+        EXPECT_TRUE(postInvalidateRect(h, &b));
+    });
+    t.join();
+    win::test::processPending();
+    EXPECT_EQ(at(5, 5), green);
+    EXPECT_EQ(at(50, 50), red);
+    std::thread t2([&] { EXPECT_TRUE(invalidateRect(h, nullptr, false)); });
+    t2.join();
+    win::test::processPending();
+    EXPECT_EQ(at(50, 50), green);
+}
+
+TEST_F(PaintTest, SyncPaintWindowsPaintAtOnce) {
+    Hwnd h = painter(0, {0, 0, 50, 50}, red, ws::visible | ws::syncPaint);
+    EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {5, 5}), red);
+}

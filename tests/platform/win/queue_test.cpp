@@ -1,0 +1,191 @@
+// The queue: posts from other threads, sends across threads, limits, quit,
+// modal loops.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "fixture.h"
+#include "platform/win/input.h"
+
+using namespace win;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint32_t msgAdd = msg::firstPrivate + 10;
+constexpr uint32_t msgDone = msg::firstPrivate + 11;
+constexpr uint32_t msgKill = msg::firstPrivate + 12;
+
+std::atomic<bool> sendQueued{false};
+
+MsgResult workerProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    recorded().push_back({h, m, a, b});
+    if (m == msgAdd) return a + b;
+    if (m == msgDone) postQuitMessage(0);
+    if (m == msgKill) {
+        // Wait until the other thread's send is in the queue, then go away.
+        while (!sendQueued) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(50ms);
+        destroyWindow(h);
+    }
+    return defWindowProc(h, m, a, b);
+}
+
+void runUntilQuit() {
+    Message m;
+    while (getMessage(m)) dispatchMessage(m);
+}
+
+} // namespace
+
+class QueueTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        ASSERT_TRUE(registerClass("worker", workerProc, 0, 0));
+        hwnd = createWindow({.className = "worker", .cx = 10, .cy = 10});
+    }
+    Hwnd hwnd = 0;
+};
+
+TEST_F(QueueTest, SendFromWorkerReturnsTheAnswer) {
+    MsgResult answer = -1;
+    std::thread t([&] {
+        answer = sendMessage(hwnd, msgAdd, 40, 2);
+        postMessage(hwnd, msgDone, 0, 0);
+    });
+    runUntilQuit();
+    t.join();
+    EXPECT_EQ(answer, 42);
+}
+
+TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesMeanwhile) {
+    sendQueued = false;
+    ASSERT_TRUE(postMessage(hwnd, msgKill, 0, 0));
+    MsgResult answer = -1;
+    std::thread t([&] {
+        sendQueued = true;
+        answer = sendMessage(hwnd, msgAdd, 1, 2);
+        postQuitMessage(0);
+    });
+    runUntilQuit();
+    t.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(isWindow(hwnd));
+}
+
+TEST_F(QueueTest, SendToAnInvalidWindowFromAWorkerAnswersZero) {
+    MsgResult answer = -1;
+    std::thread t([&] { answer = sendMessage(hwnd + 999, msgAdd, 1, 2); });
+    t.join();
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_F(QueueTest, PostsFromAWorkerArriveInOrder) {
+    constexpr int count = 300; // more than the queue holds at once
+    std::atomic<int> failures{0};
+    std::thread t([&] {
+        for (int i = 0; i < count; ++i)
+            if (!postMessageWait(hwnd, msgAdd, i, 0, 5000ms)) ++failures;
+        postMessageWait(hwnd, msgDone, 0, 0, 5000ms);
+    });
+    runUntilQuit();
+    t.join();
+    EXPECT_EQ(failures, 0);
+    std::vector<MsgParam> got;
+    for (auto& r : recorded())
+        if (r.msg == msgAdd) got.push_back(r.mp1);
+    ASSERT_EQ(got.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
+}
+
+TEST_F(QueueTest, TheQueueIsBoundedAndTheRetryGivesUp) {
+    for (int i = 0; i < queueCapacity; ++i) ASSERT_TRUE(postMessage(hwnd, msgAdd, i, 0));
+    EXPECT_FALSE(postMessage(hwnd, msgAdd, 0, 0));
+    EXPECT_FALSE(postMessageWait(hwnd, msgAdd, 0, 0, 1000ms)); // the GUI thread cannot wait
+    EXPECT_EQ(queuedMessageCount(), queueCapacity);
+    bool late = true;
+    std::chrono::steady_clock::duration waited{};
+    std::thread t([&] {
+        auto t0 = std::chrono::steady_clock::now();
+        late = postMessageWait(hwnd, msgAdd, 0, 0, 50ms);
+        waited = std::chrono::steady_clock::now() - t0;
+    });
+    t.join();
+    EXPECT_FALSE(late);
+    EXPECT_GE(waited, 50ms);
+    // Once the GUI thread takes a message, a waiting poster gets in.
+    std::atomic<bool> posted{false};
+    std::thread t2([&] { posted = postMessageWait(hwnd, msgAdd, 999, 0, 5000ms); });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(pumpMessage());
+    t2.join();
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(postMessage(hwnd + 999, msgAdd, 0, 0));
+}
+
+TEST_F(QueueTest, QuitEndsGetMessageAfterEarlierPosts) {
+    postMessage(hwnd, msgAdd, 1, 0);
+    postQuitMessage(7);
+    Message m;
+    ASSERT_TRUE(getMessage(m));
+    EXPECT_EQ(m.msg, msgAdd);
+    dispatchMessage(m);
+    EXPECT_FALSE(getMessage(m));
+    EXPECT_EQ(m.msg, msg::quit);
+    EXPECT_EQ(m.mp1, 7);
+}
+
+TEST_F(QueueTest, PeekWithoutRemoveLeavesTheMessage) {
+    win::test::processPending();
+    postMessage(hwnd, msgAdd, 5, 0);
+    Message m;
+    ASSERT_TRUE(peekMessage(m, 0, false));
+    EXPECT_EQ(m.msg, msgAdd);
+    EXPECT_EQ(queuedMessageCount(), 1);
+    Hwnd other = makeWindow(0, 0, 0, 5, 5, 0);
+    EXPECT_FALSE(peekMessage(m, other, true));
+    ASSERT_TRUE(peekMessage(m, hwnd, true));
+    EXPECT_EQ(queuedMessageCount(), 0);
+}
+
+TEST_F(QueueTest, NestedModalLoopReturnsWhenItsWindowCloses) {
+    Hwnd owner = makeWindow(0, 0, 0, 100, 100);
+    Hwnd dialog = makeWindow(0, 10, 10, 50, 50);
+    bool ownerDisabledMeanwhile = false;
+    // Closing is posted; a message in between sees the owner disabled.
+    struct Probe {
+        static MsgResult proc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+            if (m == msgAdd) *reinterpret_cast<bool*>(a) = !isWindowEnabled(static_cast<Hwnd>(b));
+            return recordingProc(h, m, a, b);
+        }
+    };
+    subclassWindow(dialog, Probe::proc);
+    postMessage(dialog, msgAdd, reinterpret_cast<MsgParam>(&ownerDisabledMeanwhile), static_cast<MsgParam>(owner));
+    postMessage(dialog, msg::close, 0, 0);
+    postMessage(hwnd, msgAdd, 0, 0); // stays for the outer loop
+    runModalLoop(dialog, owner);
+    EXPECT_TRUE(ownerDisabledMeanwhile);
+    EXPECT_FALSE(isWindow(dialog));
+    EXPECT_TRUE(isWindowEnabled(owner));
+    EXPECT_EQ(queuedMessageCount(), 1);
+}
+
+TEST_F(QueueTest, ModalLoopEndsByDismissAndPassesQuitOn) {
+    Hwnd dialog = makeWindow(0, 10, 10, 50, 50);
+    struct Dismisser {
+        static MsgResult proc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+            if (m == msgAdd) dismissModal(h, 5);
+            return recordingProc(h, m, a, b);
+        }
+    };
+    subclassWindow(dialog, Dismisser::proc);
+    postMessage(dialog, msgAdd, 0, 0);
+    EXPECT_EQ(runModalLoop(dialog, 0), 5);
+    EXPECT_TRUE(isWindow(dialog));
+    postQuitMessage(3);
+    EXPECT_EQ(runModalLoop(dialog, 0), 0);
+    Message m;
+    EXPECT_FALSE(getMessage(m)); // the quit is there again for the outer loop
+    EXPECT_EQ(m.mp1, 3);
+}

@@ -1,0 +1,178 @@
+// The resource compiler: source format, binary layout, dump and round trip.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "tools/qrc/qrcmodel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> compile(const std::string& source) {
+    qrc::Library lib;
+    qrc::parseSource(source, "test.txt", lib);
+    return qrc::writeLibrary(lib);
+}
+
+std::string dump(const std::vector<uint8_t>& bytes) { return qrc::dumpLibrary(qrc::readLibrary(bytes)); }
+
+uint32_t read32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t read16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A source in the form the dumper prints, so that the dump must equal it.
+const char* const canonical = R"(strings 0x1234
+0x0000 "first"
+0x0002 "Maß \"quoted\" \\ \x01"
+
+resource RSCTEST
+version 3
+tree
+item kind=0 sub=20 x=0 y=0 w=40 h=12 value=0x21100
+  item kind=17 sub=20 x=3+2 y=1-1 w=10 h=2
+    item kind=0 sub=28 x=1 y=0 w=5 h=1 text="Name:"
+  item kind=0 sub=29 flags=0x0008 x=12 y=1 w=20 h=1 text="abc" tmpl="____" valid="XXXX" font=5 just=2
+  item kind=18 sub=26 flags=0x0007 state=0x0080 x=30 y=10 w=8 h=1 text="OK"
+  item kind=0 sub=23 x=2 y=8 w=2 h=2 bits=FFFF0001 wbytes=2 height=2 bcolour=1
+  item kind=0 sub=31 x=2 y=9 w=4 h=2 mask=FFFF8001 data=00007FFE text="Icon" ichar=65 iw=16 ih=2 tw=4 th=1
+tree
+item kind=0 sub=20 x=0 y=0 w=10 h=5
+  item kind=0 sub=28 x=1 y=1 w=8 h=1 text="second tree"
+
+)";
+
+} // namespace
+
+TEST(Qrc, DumpPrintsTheSourceBackAndRecompilesToTheSameBytes) {
+    std::vector<uint8_t> bytes = compile(canonical);
+    EXPECT_EQ(dump(bytes), canonical);
+    EXPECT_EQ(compile(dump(bytes)), bytes);
+}
+
+TEST(Qrc, WritesTheDirectoryAndStringTableLayout) {
+    std::vector<uint8_t> b = compile("strings 0x07B4\n0x0000 \"ab\"\n0x0001 \"c\"\nstrings 0x0001\n0x0000 \"\"\n");
+    EXPECT_EQ(read16(b, 4), 2);
+    size_t dataStart = 6 + 32 * 2;
+    // Entry 0: "QSTR", size 4*2 + 3 + 2, offset 0, group, count 2.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[6])), "QSTR");
+    EXPECT_EQ(read32(b, 6 + 18), 13u);
+    EXPECT_EQ(read32(b, 6 + 22), 0u);
+    EXPECT_EQ(read32(b, 6 + 26), 0x07B4u);
+    EXPECT_EQ(read16(b, 6 + 30), 2);
+    EXPECT_EQ(read32(b, dataStart), 0u);
+    EXPECT_EQ(read32(b, dataStart + 4), 3u); // counted from the end of the offsets
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[dataStart + 8])), "ab");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[dataStart + 11])), "c");
+    // Entry 1 follows the first entry's data.
+    EXPECT_EQ(read32(b, 6 + 32 + 22), 13u);
+    EXPECT_EQ(read32(b, 6 + 32 + 26), 1u);
+    EXPECT_EQ(b.size(), dataStart + 13 + 4 + 1);
+}
+
+TEST(Qrc, WritesTheTemplateLayout) {
+    std::vector<uint8_t> b = compile(canonical);
+    size_t n = read16(b, 4);
+    size_t at = 6 + 32 * n + read32(b, 6 + 32 + 22); // RSCTEST is the second entry
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&b[6 + 32])), "RSCTEST");
+    EXPECT_EQ(read16(b, at), 3);         // version
+    EXPECT_EQ(read16(b, at + 2), 36);    // items follow the header
+    EXPECT_EQ(read16(b, at + 20), 9);    // items
+    EXPECT_EQ(read16(b, at + 22), 2);    // trees
+    EXPECT_EQ(read16(b, at + 24), 1);    // text records
+    EXPECT_EQ(read16(b, at + 26), 1);    // icons
+    EXPECT_EQ(read16(b, at + 28), 1);    // bitmaps
+    uint16_t total = read16(b, at + 34);
+    EXPECT_EQ(read32(b, 6 + 32 + 18), total);
+    EXPECT_EQ(total % 2, 0);
+    // Item 1: next 3, first and last child 2, kind 17 subkind 20, x 3 cells + 2 pixels, y 1 cell - 1 pixel.
+    size_t item1 = at + 36 + 24;
+    EXPECT_EQ(read16(b, item1), 3);
+    EXPECT_EQ(read16(b, item1 + 2), 2);
+    EXPECT_EQ(read16(b, item1 + 4), 2);
+    EXPECT_EQ(read16(b, item1 + 6), 0x1114);
+    EXPECT_EQ(read16(b, item1 + 16), 0x0203);
+    EXPECT_EQ(read16(b, item1 + 18), 0xFF01);
+    // Tree 1's root is item 7, and its child links are relative to it.
+    size_t trees = at + read16(b, at + 18);
+    EXPECT_EQ(read32(b, trees), 36u);
+    EXPECT_EQ(read32(b, trees + 4), 36u + 24 * 7);
+    EXPECT_EQ(read16(b, at + 36 + 24 * 7 + 2), 1);
+    // Image words are big-endian.
+    size_t image1 = at + read16(b, at + 14);
+    EXPECT_EQ(b[image1], 0xFF);
+    EXPECT_EQ(b[image1 + 2], 0x00);
+    EXPECT_EQ(b[image1 + 3], 0x01);
+}
+
+TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"strings 0x10\n0x0001 \"a\"\n0x0001 \"b\"\n", "test.txt:3: index defined twice"},
+        {"strings 0x10\n0x0001 \"\xE2\x82\xAC\"\n", "test.txt:2: text has a character outside code page 850"},
+        {"strings 0x10\n0x0001 \"open\n", "test.txt:2: unterminated text"},
+        {"resource R\nitem kind=0\n", "test.txt:2: item outside a tree"},
+        {"resource R\ntree\nitem kind=0\n    item kind=0\n", "test.txt:4: item has no parent"},
+        {"resource R\ntree\nitem kind=0\nitem kind=0\n", "test.txt:4: item has no parent"},
+        {"resource R\ntree\nitem kind=0\n   item kind=0\n", "test.txt:4: indent by two blanks per level"},
+        {"resource R\ntree\nitem colour=3\n", "test.txt:3: unknown attribute: colour"},
+        {"resource R\ntree\nitem x=256\n", "test.txt:3: out of range: 256"},
+        {"resource R\ntree\nitem x=1+200\n", "test.txt:3: out of range: +200"},
+        {"resource R\ntree\nitem sub=23 bits=FFFF wbytes=2 height=2\n", "test.txt:3: too few bits"},
+        {"resource TOOLONGNAME\n", "test.txt:1: bad resource name: TOOLONGNAME"},
+        {"resource R\nresource R\n", "test.txt:2: resource defined twice: R"},
+        {"bogus\n", "test.txt:1: unexpected line"},
+    };
+    for (const Case& c : cases) {
+        try {
+            compile(c.source);
+            ADD_FAILURE() << "accepted: " << c.source;
+        } catch (const qrc::QrcError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
+    std::vector<uint8_t> bytes = compile(canonical);
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        try {
+            qrc::readLibrary(cut);
+        } catch (const qrc::QrcError&) {
+        }
+    }
+}
+
+// The library the build made beside the program is the compilation of the
+// sources in resources/, and dumps back to them.
+TEST(Qrc, TheShippedLibraryIsTheCompiledSources) {
+    fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
+    std::vector<fs::path> sources;
+    for (const char* dir : {"strings", "menus", "forms"}) {
+        fs::path d = root / "resources" / dir;
+        if (!fs::exists(d)) continue;
+        for (const auto& f : fs::directory_iterator(d))
+            if (f.path().extension() == ".txt") sources.push_back(f.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    ASSERT_FALSE(sources.empty());
+    qrc::Library lib;
+    for (const fs::path& p : sources) qrc::parseSource(readFile(p), p.string(), lib);
+    std::vector<uint8_t> expected = qrc::writeLibrary(lib);
+    std::string shipped = readFile(fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB");
+    EXPECT_EQ(std::vector<uint8_t>(shipped.begin(), shipped.end()), expected);
+    EXPECT_EQ(compile(dump(expected)), expected);
+    EXPECT_NE(dump(expected).find("0x0000 \"3@Out of memory!@OK@0@\""), std::string::npos);
+}

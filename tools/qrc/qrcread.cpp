@@ -1,0 +1,182 @@
+// Reads a binary library back into the compiler's model, for the dumper.
+// Every offset and link is checked; a damaged library gives a QrcError.
+#include <cstring>
+#include <map>
+
+#include "tools/qrc/qrcmodel.h"
+
+namespace qrc {
+
+namespace {
+
+struct Span {
+    const uint8_t* data;
+    size_t size;
+
+    void need(int64_t pos, int64_t n) const {
+        if (pos < 0 || n < 0 || static_cast<uint64_t>(pos + n) > size) throw QrcError("library is damaged");
+    }
+    uint16_t u16(int64_t pos) const {
+        need(pos, 2);
+        return static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
+    }
+    int16_t i16(int64_t pos) const { return static_cast<int16_t>(u16(pos)); }
+    uint16_t be16(int64_t pos) const {
+        need(pos, 2);
+        return static_cast<uint16_t>((data[pos] << 8) | data[pos + 1]);
+    }
+    int32_t i32(int64_t pos) const {
+        need(pos, 4);
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) v = (v << 8) | data[pos + k];
+        return static_cast<int32_t>(v);
+    }
+    std::string text(int64_t pos) const {
+        need(pos, 1);
+        const void* end = std::memchr(data + pos, 0, size - static_cast<size_t>(pos));
+        if (!end) throw QrcError("library text is not terminated");
+        return std::string(reinterpret_cast<const char*>(data + pos), static_cast<const uint8_t*>(end) - (data + pos));
+    }
+    std::vector<uint16_t> words(int64_t pos, int64_t bytes) const {
+        need(pos, bytes);
+        std::vector<uint16_t> out;
+        for (int64_t k = 0; k + 1 < bytes; k += 2) out.push_back(be16(pos + k));
+        return out;
+    }
+};
+
+Item readItem(const Span& r, int64_t at) {
+    Item item;
+    item.type = r.u16(at + 6);
+    item.flags = r.u16(at + 8);
+    item.state = r.u16(at + 10);
+    int32_t spec = r.i32(at + 12);
+    item.x = r.i16(at + 16);
+    item.y = r.i16(at + 18);
+    item.w = r.i16(at + 20);
+    item.h = r.i16(at + 22);
+    switch (dataKindOf(item)) {
+    case DataKind::value: item.value = static_cast<uint32_t>(spec); break;
+    case DataKind::string: item.text = r.text(spec); break;
+    case DataKind::textRecord: {
+        TextRecord& t = item.ted;
+        t.text = r.text(r.i32(spec));
+        t.tmpl = r.text(r.i32(spec + 4));
+        t.valid = r.text(r.i32(spec + 8));
+        t.font = r.i16(spec + 12);
+        t.reserved1 = r.i16(spec + 14);
+        t.just = r.i16(spec + 16);
+        t.colour = r.i16(spec + 18);
+        t.reserved2 = r.i16(spec + 20);
+        t.thick = r.i16(spec + 22);
+        break;
+    }
+    case DataKind::icon: {
+        Icon& c = item.icon;
+        for (int k = 0; k < 11; ++k) c.fields[k] = r.i16(spec + 12 + 2 * k);
+        int64_t bytes = static_cast<int64_t>((c.fields[5] + 15) / 16) * 2 * c.fields[6];
+        c.mask = r.words(r.i32(spec), bytes);
+        c.data = r.words(r.i32(spec + 4), bytes);
+        c.text = r.text(r.i32(spec + 8));
+        break;
+    }
+    case DataKind::bitmap: {
+        Bitmap& b = item.bitmap;
+        b.widthBytes = r.i16(spec + 4);
+        b.height = r.i16(spec + 6);
+        b.x = r.i16(spec + 8);
+        b.y = r.i16(spec + 10);
+        b.colour = r.i16(spec + 12);
+        int64_t bytes = static_cast<int64_t>(b.widthBytes) * b.height;
+        b.words = r.words(r.i32(spec), (bytes + 1) & ~int64_t{1});
+        break;
+    }
+    }
+    return item;
+}
+
+// Reads the tree whose root item lies at rootIndex, in depth-first order.
+Tree readTree(const Span& r, int32_t itemsAt, int32_t itemCount, int32_t rootIndex) {
+    Tree tree;
+    std::map<int32_t, int16_t> seen; // relative index in the file -> index in the tree
+    auto itemAt = [&](int32_t rel) {
+        int32_t abs = rootIndex + rel;
+        if (rel < 0 || abs >= itemCount) throw QrcError("tree link outside the items");
+        return static_cast<int64_t>(itemsAt) + 24 * static_cast<int64_t>(abs);
+    };
+    struct Walker {
+        const Span& r;
+        Tree& tree;
+        std::map<int32_t, int16_t>& seen;
+        decltype(itemAt)& at;
+        int16_t visit(int32_t rel, int16_t parent, int depth) {
+            if (depth > 64 || seen.count(rel) || tree.items.size() > 32767) throw QrcError("tree links loop");
+            int16_t index = static_cast<int16_t>(tree.items.size());
+            seen[rel] = index;
+            int64_t pos = at(rel);
+            tree.items.push_back(readItem(r, pos));
+            tree.items[static_cast<size_t>(index)].next = parent;
+            int32_t child = r.i16(pos + 2);
+            int16_t previous = -1;
+            while (child != -1 && child != rel) {
+                int16_t c = visit(child, index, depth + 1);
+                Item& self = tree.items[static_cast<size_t>(index)];
+                if (previous == -1) self.head = c;
+                else tree.items[static_cast<size_t>(previous)].next = c;
+                self.tail = c;
+                previous = c;
+                child = r.i16(at(child));
+            }
+            return index;
+        }
+    } walker{r, tree, seen, itemAt};
+    walker.visit(0, -1, 0);
+    return tree;
+}
+
+Resource readResource(const std::string& name, Span r) {
+    Resource res;
+    res.name = name;
+    res.version = r.u16(0);
+    int32_t itemsAt = r.u16(2), treesAt = r.u16(18);
+    int32_t itemCount = r.i16(20), treeCount = r.i16(22);
+    if (itemCount < 0 || treeCount < 0) throw QrcError("negative counts in " + name);
+    for (int32_t t = 0; t < treeCount; ++t) {
+        int32_t rootAt = r.i32(treesAt + 4 * t);
+        if (rootAt < itemsAt || (rootAt - itemsAt) % 24) throw QrcError("bad tree index in " + name);
+        res.trees.push_back(readTree(r, itemsAt, itemCount, (rootAt - itemsAt) / 24));
+    }
+    return res;
+}
+
+} // namespace
+
+Library readLibrary(const std::vector<uint8_t>& bytes) {
+    Span file{bytes.data(), bytes.size()};
+    Library lib;
+    int16_t n = file.i16(4);
+    if (n < 0) throw QrcError("negative entry count");
+    int64_t dataStart = 6 + 32 * static_cast<int64_t>(n);
+    file.need(6, 32 * static_cast<int64_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int64_t at = 6 + 32 * static_cast<int64_t>(i);
+        char name[11] = {};
+        std::memcpy(name, file.data + at, 10);
+        int32_t size = file.i32(at + 18), offset = file.i32(at + 22), group = file.i32(at + 26);
+        int16_t count = file.i16(at + 30);
+        file.need(dataStart + offset, size);
+        Span data{file.data + dataStart + offset, static_cast<size_t>(size)};
+        if (std::strcmp(name, "QSTR") == 0) {
+            StringTable t;
+            t.group = static_cast<uint16_t>(group);
+            if (count < 0) throw QrcError("negative string count");
+            for (int k = 0; k < count; ++k) t.texts.push_back(data.text(4 * static_cast<int64_t>(count) + data.i32(4 * k)));
+            lib.tables.push_back(std::move(t));
+        } else {
+            lib.resources.push_back(readResource(name, data));
+        }
+    }
+    return lib;
+}
+
+} // namespace qrc

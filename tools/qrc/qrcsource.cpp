@@ -1,0 +1,306 @@
+// The source format of the resource library, line by line:
+//   # comment                    (blank lines are ignored too)
+//   strings 0x07B4               a string table of that group follows
+//   0x0000 "text"                the text of one index of the table
+//   resource NAME                a template resource follows
+//   version 1                    its version word (optional)
+//   tree                         the next tree of the resource
+//   item kind=18 sub=26 ...      an item; two blanks of indentation per level
+//                                make it a child of the item above
+// Item attributes: kind, sub, flags, state, x, y, w, h (character cells, with
+// an optional signed pixel offset: x=3+2), value (data of plain items), text
+// (strings and text records), tmpl, valid, font, just, colour, thick, res1,
+// res2 (text records), mask, data, ichar and the placement fields of icons,
+// bits, wbytes, height, bx, by, bcolour (images). Texts are quoted UTF-8 with
+// \" \\ and \xNN escapes, stored in code page 850.
+#include <cstdlib>
+#include <map>
+
+#include "graphics/unicode850.h"
+#include "tools/qrc/qrcmodel.h"
+
+namespace qrc {
+
+DataKind dataKindOf(const Item& item) {
+    switch (item.type & 0xFF) {
+    case 21: case 22: case 29: case 30: return DataKind::textRecord;
+    case 23: return DataKind::bitmap;
+    case 31: return DataKind::icon;
+    case 26: case 28: case 32: return DataKind::string;
+    default: return DataKind::value;
+    }
+}
+
+std::string quoteText(const std::string& cp850) {
+    std::string out = "\"";
+    static const char hex[] = "0123456789ABCDEF";
+    for (char ch : cp850) {
+        auto c = static_cast<uint8_t>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += cp850ToUtf8(std::string(1, ch));
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+struct Parser {
+    const std::string& file;
+    int line = 0;
+    Library& lib;
+    enum { none, strings, resource } mode = none;
+    Tree* tree = nullptr;
+    std::vector<int> stack; // item index of each open level
+
+    [[noreturn]] void error(const std::string& what) const {
+        throw QrcError(file + ":" + std::to_string(line) + ": " + what);
+    }
+
+    long number(const std::string& s, long lo, long hi) const {
+        char* end = nullptr;
+        long v = std::strtol(s.c_str(), &end, 0);
+        if (s.empty() || *end) error("not a number: " + s);
+        if (v < lo || v > hi) error("out of range: " + s);
+        return v;
+    }
+
+    // Reads a quoted text at s[i] into code page 850 bytes.
+    std::string quoted(const std::string& s, size_t& i) const {
+        if (i >= s.size() || s[i] != '"') error("expected a quoted text");
+        std::string out, utf8;
+        auto flush = [&] {
+            std::string bytes;
+            if (!utf8ToCp850(utf8, bytes)) error("text has a character outside code page 850");
+            out += bytes;
+            utf8.clear();
+        };
+        for (++i; i < s.size(); ++i) {
+            char c = s[i];
+            if (c == '"') {
+                flush();
+                ++i;
+                return out;
+            }
+            if (c != '\\') {
+                utf8 += c;
+                continue;
+            }
+            flush();
+            if (++i >= s.size()) break;
+            if (s[i] == 'x' && i + 2 < s.size()) {
+                out += static_cast<char>(number("0x" + s.substr(i + 1, 2), 0, 255));
+                i += 2;
+            } else if (s[i] == '"' || s[i] == '\\') {
+                out += s[i];
+            } else {
+                error("unknown escape");
+            }
+        }
+        error("unterminated text");
+    }
+
+    // Splits "key=value" attributes; values may be quoted.
+    std::map<std::string, std::string> attributes(const std::string& s, size_t i) const {
+        std::map<std::string, std::string> out;
+        while (true) {
+            while (i < s.size() && s[i] == ' ') ++i;
+            if (i >= s.size()) return out;
+            size_t eq = s.find('=', i);
+            if (eq == std::string::npos) error("expected key=value");
+            std::string key = s.substr(i, eq - i);
+            i = eq + 1;
+            std::string value;
+            if (i < s.size() && s[i] == '"') {
+                value = "\"" + quoted(s, i);
+            } else {
+                size_t end = s.find(' ', i);
+                if (end == std::string::npos) end = s.size();
+                value = s.substr(i, end - i);
+                i = end;
+            }
+            if (!out.emplace(key, value).second) error("attribute given twice: " + key);
+        }
+    }
+
+    int16_t coordinate(const std::string& s) const {
+        size_t sign = s.find_first_of("+-", 1);
+        long cells = number(s.substr(0, sign), 0, 255);
+        long pixels = sign == std::string::npos ? 0 : number(s.substr(sign), -128, 127);
+        return static_cast<int16_t>(static_cast<uint16_t>((cells & 0xFF) | ((pixels & 0xFF) << 8)));
+    }
+
+    std::vector<uint16_t> hexWords(const std::string& s) const {
+        if (s.size() % 4) error("image words need four hex digits each");
+        std::vector<uint16_t> words;
+        for (size_t i = 0; i < s.size(); i += 4)
+            words.push_back(static_cast<uint16_t>(number("0x" + s.substr(i, 4), 0, 0xFFFF)));
+        return words;
+    }
+
+    void parseItem(const std::string& s, size_t indent) {
+        if (!tree) error("item outside a tree");
+        if (indent % 2) error("indent by two blanks per level");
+        size_t depth = indent / 2;
+        if (depth > stack.size() || (depth == 0 && !tree->items.empty())) error("item has no parent");
+        auto attrs = attributes(s, indent + 4);
+        Item item;
+        auto take = [&](const char* key, long lo, long hi, long def) {
+            auto it = attrs.find(key);
+            if (it == attrs.end()) return def;
+            long v = number(it->second, lo, hi);
+            attrs.erase(it);
+            return v;
+        };
+        auto takeText = [&](const char* key) {
+            auto it = attrs.find(key);
+            if (it == attrs.end()) return std::string();
+            if (it->second.empty() || it->second[0] != '"') error(std::string(key) + " must be quoted");
+            std::string v = it->second.substr(1);
+            attrs.erase(it);
+            return v;
+        };
+        auto takeCoordinate = [&](const char* key) {
+            auto it = attrs.find(key);
+            if (it == attrs.end()) return int16_t{0};
+            int16_t v = coordinate(it->second);
+            attrs.erase(it);
+            return v;
+        };
+        auto takeWords = [&](const char* key) {
+            auto it = attrs.find(key);
+            if (it == attrs.end()) return std::vector<uint16_t>();
+            auto v = hexWords(it->second);
+            attrs.erase(it);
+            return v;
+        };
+        long kind = take("kind", 0, 255, 0), sub = take("sub", 0, 255, 0);
+        item.type = static_cast<uint16_t>((kind << 8) | sub);
+        item.flags = static_cast<uint16_t>(take("flags", 0, 0xFFFF, 0));
+        item.state = static_cast<uint16_t>(take("state", 0, 0xFFFF, 0));
+        item.x = takeCoordinate("x");
+        item.y = takeCoordinate("y");
+        item.w = takeCoordinate("w");
+        item.h = takeCoordinate("h");
+        switch (dataKindOf(item)) {
+        case DataKind::value: item.value = static_cast<uint32_t>(take("value", -2147483647L - 1, 0xFFFFFFFFL, 0)); break;
+        case DataKind::string: item.text = takeText("text"); break;
+        case DataKind::textRecord: {
+            TextRecord& t = item.ted;
+            t.text = takeText("text");
+            t.tmpl = takeText("tmpl");
+            t.valid = takeText("valid");
+            t.font = static_cast<int16_t>(take("font", -32768, 32767, 3));
+            t.just = static_cast<int16_t>(take("just", -32768, 32767, 0));
+            t.colour = static_cast<int16_t>(take("colour", -32768, 32767, 0));
+            t.thick = static_cast<int16_t>(take("thick", -32768, 32767, 0));
+            t.reserved1 = static_cast<int16_t>(take("res1", -32768, 32767, 0));
+            t.reserved2 = static_cast<int16_t>(take("res2", -32768, 32767, 0));
+            break;
+        }
+        case DataKind::bitmap: {
+            Bitmap& b = item.bitmap;
+            b.words = takeWords("bits");
+            b.widthBytes = static_cast<int16_t>(take("wbytes", 0, 32767, 0));
+            b.height = static_cast<int16_t>(take("height", 0, 32767, 0));
+            b.x = static_cast<int16_t>(take("bx", -32768, 32767, 0));
+            b.y = static_cast<int16_t>(take("by", -32768, 32767, 0));
+            b.colour = static_cast<int16_t>(take("bcolour", -32768, 32767, 0));
+            if (b.words.size() * 2 < static_cast<size_t>(b.widthBytes) * b.height) error("too few bits");
+            break;
+        }
+        case DataKind::icon: {
+            Icon& c = item.icon;
+            c.mask = takeWords("mask");
+            c.data = takeWords("data");
+            c.text = takeText("text");
+            static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
+                                                 "ih",    "tx",    "ty",    "tw", "th"};
+            for (int k = 0; k < 11; ++k) c.fields[k] = static_cast<int16_t>(take(keys[k], -32768, 32767, 0));
+            size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
+            if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
+            break;
+        }
+        }
+        if (!attrs.empty()) error("unknown attribute: " + attrs.begin()->first);
+
+        int index = static_cast<int>(tree->items.size());
+        if (index > 32767) error("too many items");
+        stack.resize(depth);
+        if (depth > 0) {
+            int parent = stack.back();
+            Item& p = tree->items[static_cast<size_t>(parent)];
+            if (p.head == -1) p.head = static_cast<int16_t>(index);
+            else tree->items[static_cast<size_t>(p.tail)].next = static_cast<int16_t>(index);
+            p.tail = static_cast<int16_t>(index);
+            item.next = static_cast<int16_t>(parent);
+        }
+        tree->items.push_back(std::move(item));
+        stack.push_back(index);
+    }
+
+    void parseLine(const std::string& s) {
+        size_t indent = s.find_first_not_of(' ');
+        if (indent == std::string::npos || s[indent] == '#') return;
+        std::string word = s.substr(indent, s.find(' ', indent) - indent);
+        size_t restAt = s.find_first_not_of(' ', indent + word.size());
+        std::string rest = restAt == std::string::npos ? "" : s.substr(restAt);
+        if (word == "item") return parseItem(s, indent);
+        if (indent) error("only items are indented");
+        if (word == "strings") {
+            lib.tables.push_back(StringTable{static_cast<uint16_t>(number(rest, 0, 0xFFFF)), {}});
+            mode = strings;
+            tree = nullptr;
+        } else if (word == "resource") {
+            if (rest.empty() || rest.size() > 9 || rest == "QSTR") error("bad resource name: " + rest);
+            for (const Resource& r : lib.resources)
+                if (r.name == rest) error("resource defined twice: " + rest);
+            lib.resources.push_back(Resource{rest, 0, {}});
+            mode = resource;
+            tree = nullptr;
+        } else if (word == "version" && mode == resource) {
+            lib.resources.back().version = static_cast<uint16_t>(number(rest, 0, 0xFFFF));
+        } else if (word == "tree" && mode == resource) {
+            lib.resources.back().trees.emplace_back();
+            tree = &lib.resources.back().trees.back();
+            stack.clear();
+        } else if (mode == strings) {
+            long index = number(word, 0, 0x7FFF);
+            size_t i = 0;
+            std::string text = quoted(rest, i);
+            if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted text");
+            auto& texts = lib.tables.back().texts;
+            if (static_cast<size_t>(index) < texts.size() && !texts[static_cast<size_t>(index)].empty())
+                error("index defined twice");
+            if (static_cast<size_t>(index) >= texts.size()) texts.resize(static_cast<size_t>(index) + 1);
+            texts[static_cast<size_t>(index)] = text;
+        } else {
+            error("unexpected line");
+        }
+    }
+};
+
+} // namespace
+
+void parseSource(const std::string& text, const std::string& fileName, Library& lib) {
+    Parser parser{fileName, 0, lib, Parser::none, nullptr, {}};
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++parser.line;
+        parser.parseLine(line);
+        start = end + 1;
+    }
+}
+
+} // namespace qrc
