@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"
@@ -23,6 +24,8 @@ MsgResult desktopProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
         return 0;
     }
     if (message == msg::eraseBackground) return 0;
+    // Message boxes asked for by other threads arrive here.
+    if (message == msg::firstInternal + 2) return messageBoxProc(hwnd, message, mp1, mp2);
     return defWindowProc(hwnd, message, mp1, mp2);
 }
 
@@ -107,6 +110,19 @@ void termWindowSystem() {
     gpi::destroySurface(s.surface);
     s.surface = nullptr;
     s.running = false;
+}
+
+bool resizeDesktop(int32_t w, int32_t h) {
+    auto& s = sys();
+    if (!s.running || w <= 0 || h <= 0) return false;
+    if (w == s.desktop->cx && h == s.desktop->cy) return true;
+    if (!gpi::resizeSurface(s.surface, w, h)) return false;
+    s.desktop->cx = w;
+    s.desktop->cy = h;
+    s.damage.clear();
+    invalidateRect(s.desktop->hwnd, nullptr, true);
+    for (Hwnd top : queryChildren(0)) sendMessage(top, msg::sysValueChanged, 0, 0);
+    return true;
 }
 
 bool isWindowSystemRunning() { return sys().running; }

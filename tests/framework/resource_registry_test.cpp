@@ -25,7 +25,7 @@ struct Uses {
 
 Uses scanSources() {
     const fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
-    static const std::regex idConstant(R"(constexpr\s+StringId\s+\w+\s*=\s*(0x[0-9A-Fa-f]+))");
+    static const std::regex idConstant(R"(\bStringId\s+\w+\s*=\s*(0x[0-9A-Fa-f]+))");
     static const std::regex idArgument(
         R"(\b(?:showMessage|showPlainMessage|askMessage|alertMessage|getResString|copyResString|findResString)\s*\(\s*(0x[0-9A-Fa-f]+))");
     static const std::regex idMade(R"(\bmakeStringId\s*\(\s*(0x[0-9A-Fa-f]+|\d+)\s*,\s*(0x[0-9A-Fa-f]+|\d+)\s*\))");

@@ -17,7 +17,10 @@ std::string coordinate(int16_t v) {
     int cells = static_cast<uint8_t>(v & 0xFF);
     int pixels = static_cast<int8_t>(static_cast<uint16_t>(v) >> 8);
     std::string s = std::to_string(cells);
-    if (pixels > 0) s += "+" + std::to_string(pixels);
+    if (pixels > 0) {
+        s += '+';
+        s += std::to_string(pixels);
+    }
     if (pixels < 0) s += std::to_string(pixels);
     return s;
 }

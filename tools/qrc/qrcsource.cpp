@@ -119,7 +119,8 @@ struct Parser {
             i = eq + 1;
             std::string value;
             if (i < s.size() && s[i] == '"') {
-                value = "\"" + quoted(s, i);
+                value = "\"";
+                value += quoted(s, i);
             } else {
                 size_t end = s.find(' ', i);
                 if (end == std::string::npos) end = s.size();

@@ -37,4 +37,3 @@ void svdFitDegreeFive(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(svdFitDegreeFive)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

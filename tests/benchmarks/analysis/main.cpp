@@ -1,0 +1,4 @@
+// Entry of the analysis benchmarks.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

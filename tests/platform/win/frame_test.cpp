@@ -1,0 +1,201 @@
+// Frames: controls and layout, moving by the title bar, sizing by the
+// border, minimize, maximize and restore, the system menu button.
+#include <filesystem>
+
+#include "fixture.h"
+#include "platform/win/frame.h"
+#include "platform/win/input.h"
+#include "platform/win/sysvalues.h"
+
+using namespace win;
+
+namespace {
+
+constexpr uint32_t allControls = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder |
+                                 fcf::vertScroll | fcf::horzScroll;
+
+Point centre(Hwnd h) {
+    Bounds r = windowRect(h);
+    return win::test::toDesktop(h, {r.right / 2, r.top / 2});
+}
+
+} // namespace
+
+class FrameTest : public WinTest {
+protected:
+    Hwnd frame(Bounds b, uint32_t flags = allControls, Hwnd* client = nullptr) {
+        Hwnd c = 0;
+        Hwnd f = createFrame({.style = ws::visible, .flags = flags, .title = "Data", .clientClass = "rec",
+                              .x = b.left, .y = b.bottom, .cx = gpi::widthOf(b), .cy = gpi::heightOf(b)},
+                             &c);
+        if (client) *client = c;
+        win::test::processPending();
+        return f;
+    }
+};
+
+TEST_F(FrameTest, ControlsAreChildrenLaidOutAroundTheClient) {
+    Hwnd client = 0;
+    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    ASSERT_NE(f, 0u);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(parentOf(client), f);
+    EXPECT_EQ(windowFromId(f, fid::client), client);
+    for (uint16_t id : {fid::sysMenu, fid::titleBar, fid::minMax, fid::vertScroll, fid::horzScroll})
+        EXPECT_NE(windowFromId(f, id), 0u) << id;
+    EXPECT_EQ(windowFromId(f, fid::menu), 0u);
+    int32_t b = querySysValue(SysValue::sizeBorder);
+    int32_t th = querySysValue(SysValue::titleBarHeight);
+    int32_t sw = querySysValue(SysValue::vertScrollWidth);
+    int32_t sh = querySysValue(SysValue::horzScrollHeight);
+    EXPECT_EQ(windowBounds(client), (Bounds{b, b + sh, 400 - b - sw, 300 - b - th}));
+    EXPECT_EQ(windowBounds(windowFromId(f, fid::titleBar)).top, 300 - b);
+    // calcFrameRect agrees with the layout, both ways.
+    Bounds r{100, 100, 500, 400};
+    ASSERT_TRUE(calcFrameRect(f, r, true));
+    EXPECT_EQ(r, gpi::offsetBounds(windowBounds(client), 100, 100));
+    ASSERT_TRUE(calcFrameRect(f, r, false));
+    EXPECT_EQ(r, (Bounds{100, 100, 500, 400}));
+    EXPECT_EQ(calcFrameRectFor(allControls, {0, 0, 400, 300}, true), windowBounds(client));
+    EXPECT_EQ(queryActiveWindow(), f);
+    EXPECT_EQ(queryFocus(), client);
+    EXPECT_EQ(windowText(windowFromId(f, fid::titleBar)), "Data");
+    setWindowText(f, "Other");
+    EXPECT_EQ(windowText(windowFromId(f, fid::titleBar)), "Other");
+}
+
+TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
+    // A client class that asks to hear of moves of its frame.
+    ASSERT_TRUE(registerClass("recmove", recordingProc, cs::moveNotify, 0));
+    Hwnd client = 0;
+    Hwnd f = createFrame({.style = ws::visible, .flags = allControls, .title = "Data", .clientClass = "recmove",
+                          .x = 100, .y = 100, .cx = 400, .cy = 300},
+                         &client);
+    win::test::processPending();
+    Point grab = centre(windowFromId(f, fid::titleBar));
+    recorded().clear();
+    win::test::drag(grab, {grab.x + 37, grab.y - 21});
+    EXPECT_EQ(windowBounds(f), (Bounds{137, 79, 537, 379}));
+    EXPECT_FALSE(messagesOf(client, {msg::move}).empty());
+    EXPECT_TRUE(messagesOf(client, {msg::size}).empty());
+    EXPECT_EQ(queryCapture(), 0u);
+    // The client now takes clicks at its new place.
+    recorded().clear();
+    win::test::click(win::test::toDesktop(client, {5, 6}));
+    auto downs = messagesOf(client, {msg::button1Down});
+    ASSERT_EQ(downs.size(), 1u);
+    for (auto& r : recorded())
+        if (r.hwnd == client && r.msg == msg::button1Down) {
+            EXPECT_EQ(lowShort(r.mp1), 5);
+            EXPECT_EQ(highShort(r.mp1), 6);
+        }
+}
+
+TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
+    Hwnd client = 0;
+    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    Bounds clientBefore = windowRect(client);
+    recorded().clear();
+    // The right edge, half way up.
+    win::test::drag({498, 250}, {548, 250});
+    EXPECT_EQ(windowBounds(f), (Bounds{100, 100, 550, 400}));
+    EXPECT_EQ(windowRect(client).right, clientBefore.right + 50);
+    EXPECT_EQ(messagesOf(client, {msg::size}).size(), 4u); // once for each step of the drag
+    // The bottom-left corner: left and bottom edges move, the top-right stays.
+    win::test::drag({101, 101}, {81, 71});
+    EXPECT_EQ(windowBounds(f), (Bounds{80, 70, 550, 400}));
+    // Sizing stops at the smallest frame that holds the controls.
+    win::test::drag({549, 250}, {0, 250});
+    EXPECT_GT(gpi::widthOf(windowBounds(f)), 60);
+    EXPECT_EQ(windowBounds(f).left, 80);
+    EXPECT_EQ(queryCapture(), 0u);
+}
+
+MsgResult gridTrack(Hwnd h, uint32_t m, MsgParam a, MsgParam b);
+static WindowProc frameDefault = nullptr;
+MsgResult gridTrack(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    MsgResult r = callWindowProc(frameDefault, h, m, a, b);
+    if (m == msg::queryTrackInfo) {
+        auto* ti = reinterpret_cast<TrackInfo*>(b);
+        ti->gridX = 16;
+        ti->gridY = 16;
+        ti->flags |= tf::grid;
+    }
+    return r;
+}
+
+TEST_F(FrameTest, TrackInfoCanPutSizingOnAGrid) {
+    Hwnd f = frame({100, 100, 500, 400});
+    frameDefault = subclassWindow(f, gridTrack);
+    win::test::drag({498, 250}, {498 + 40, 250});
+    EXPECT_EQ(gpi::widthOf(windowBounds(f)), 400 + 32);
+}
+
+TEST_F(FrameTest, MaximizeRestoreAndMinimizeByTheButtons) {
+    Hwnd client = 0;
+    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    Hwnd minMax = windowFromId(f, fid::minMax);
+    Bounds mm = windowBounds(minMax);
+    int32_t th = gpi::heightOf(mm);
+    Point maxButton = win::test::toDesktop(minMax, {th + th / 2, th / 2});
+    Point minButton = win::test::toDesktop(minMax, {th / 2, th / 2});
+    win::test::click(maxButton);
+    EXPECT_EQ(windowBounds(f), (Bounds{0, 0, 640, 480}));
+    EXPECT_TRUE(windowStyle(f) & ws::maximized);
+    // Maximized frames do not move by the title bar.
+    Point grab = centre(windowFromId(f, fid::titleBar));
+    win::test::drag(grab, {grab.x + 30, grab.y - 30});
+    EXPECT_EQ(windowBounds(f), (Bounds{0, 0, 640, 480}));
+    maxButton = win::test::toDesktop(minMax, {th + th / 2, th / 2});
+    win::test::click(maxButton); // now the restore button
+    EXPECT_EQ(windowBounds(f), (Bounds{100, 100, 500, 400}));
+    EXPECT_FALSE(windowStyle(f) & ws::maximized);
+    recorded().clear();
+    win::test::click(minButton);
+    EXPECT_TRUE(windowStyle(f) & ws::minimized);
+    EXPECT_LT(gpi::heightOf(windowBounds(f)), 40);
+    auto sizes = messagesOf(client, {msg::size});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(gpi::heightOf(windowRect(client)), 0);
+    setWindowPos(f, 0, 0, 0, 0, 0, swp::restore);
+    EXPECT_EQ(windowBounds(f), (Bounds{100, 100, 500, 400}));
+    // A double click on the title bar maximizes.
+    win::test::doubleClick(centre(windowFromId(f, fid::titleBar)));
+    EXPECT_TRUE(windowStyle(f) & ws::maximized);
+}
+
+TEST_F(FrameTest, ClickingAFrameBehindActivatesAndRaisesIt) {
+    Hwnd c1 = 0, c2 = 0;
+    Hwnd f1 = frame({0, 0, 300, 300}, allControls, &c1);
+    Hwnd f2 = frame({150, 150, 450, 450}, allControls, &c2);
+    EXPECT_EQ(queryActiveWindow(), f2);
+    win::test::click(win::test::toDesktop(c1, {20, 20}));
+    EXPECT_EQ(queryActiveWindow(), f1);
+    EXPECT_EQ(queryChildren(0).front(), f1);
+    EXPECT_EQ(queryFocus(), c1);
+    // The inactive frame's title bar is drawn in the inactive colour.
+    Point t2 = centre(windowFromId(f2, fid::titleBar));
+    t2.x += 100;
+    EXPECT_EQ(win::test::desktopPixel(t2), querySysColour(SysColour::inactiveTitle));
+    Point t1 = win::test::toDesktop(windowFromId(f1, fid::titleBar), {150, 2});
+    EXPECT_EQ(win::test::desktopPixel(t1), querySysColour(SysColour::activeTitle));
+}
+
+TEST_F(FrameTest, SystemMenuButtonClosesTheFrame) {
+    Hwnd client = 0;
+    Hwnd f = frame({100, 100, 400, 300}, allControls, &client);
+    recorded().clear();
+    win::test::click(centre(windowFromId(f, fid::sysMenu)));
+    EXPECT_EQ(messagesOf(client, {msg::close, msg::destroy}), (std::vector<uint32_t>{msg::close, msg::destroy}));
+    EXPECT_FALSE(isWindow(f));
+}
+
+TEST_F(FrameTest, DesktopSavesAsPng) {
+    frame({20, 20, 300, 200});
+    frame({120, 80, 420, 300}, fcf::titleBar | fcf::dialogBorder);
+    auto path = std::filesystem::temp_directory_path() /
+                ("win_desktop_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(win::test::saveDesktopPng(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,69 @@
+// Start-up of the program with a missing, damaged or intact resource library:
+// the program ends with the library message, never with a crash.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramCopy {
+    fs::path dir;
+    ProgramCopy() {
+        static std::mt19937_64 random{std::random_device{}()};
+        dir = fs::temp_directory_path() / ("qavo-start-" + std::to_string(random()));
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(QAVO_BINARY_DIR) / "shell" / "qavo", dir / "qavo");
+    }
+    ~ProgramCopy() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void putLibrary(size_t keep) const {
+        std::ifstream in(fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB", std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(bytes.size(), 100u);
+        std::ofstream out(dir / "QAVO.LIB", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(std::min(keep, bytes.size())));
+    }
+    // Runs the program; its exit status, and its standard error in `log`.
+    int run(std::string& log) const {
+        fs::path err = dir / "stderr.txt";
+        std::string command = "'" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
+        int status = std::system(command.c_str());
+        std::ifstream in(err);
+        log.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
+TEST(Startup, EndsWithTheLibraryMessageWhenTheLibraryIsMissing) {
+    ProgramCopy program;
+    std::string log;
+    EXPECT_EQ(program.run(log), 1);
+    EXPECT_NE(log.find("The lib file is either missing or defective."), std::string::npos) << log;
+}
+
+TEST(Startup, EndsWithTheLibraryMessageWhenTheLibraryIsTruncated) {
+    for (size_t keep : {0, 5, 40, 100}) {
+        ProgramCopy program;
+        program.putLibrary(keep);
+        std::string log;
+        EXPECT_EQ(program.run(log), 1) << keep;
+        EXPECT_NE(log.find("The lib file is either missing or defective."), std::string::npos) << log;
+    }
+}
+
+TEST(Startup, StartsWithTheShippedLibrary) {
+    ProgramCopy program;
+    program.putLibrary(SIZE_MAX);
+    std::string log;
+    EXPECT_EQ(program.run(log), 0) << log;
+}
