@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/reslib.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
 
@@ -17,8 +18,6 @@ constexpr PaperSize paperSizes[kPaperFormats] = {
 constexpr const char* plainPaperNames[kPaperFormats] = {
     "A5", "A4", "A3", "Executive", "Letter", "Legal", "Tabloid", "A2", "A1", "A0",
 };
-
-PaperNameLookup paperNameLookup = nullptr;
 
 bool validFormat(int16_t index) { return index >= 0 && index < kPaperFormats; }
 
@@ -51,11 +50,9 @@ const PaperSize& getPaperTableEntry(int16_t index) {
     return paperSizes[validFormat(index) ? index : kFallbackPaperFormat];
 }
 
-void setPaperNameLookup(PaperNameLookup lookup) { paperNameLookup = lookup; }
-
 int16_t getPaperName(int16_t index, char* buffer) {
     if (!validFormat(index)) return 0;
-    const char* name = paperNameLookup ? paperNameLookup(StringId(kPaperNameBase + index)) : nullptr;
+    const char* name = findResString(StringId(kPaperNameBase + index));
     if (!name || !*name) name = plainPaperNames[index];
     std::strncpy(buffer, name, 30);
     buffer[30] = '\0';

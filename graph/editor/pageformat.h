@@ -24,13 +24,9 @@ inline constexpr StringId kUnitNameBase = 0x1537002B;
 
 const PaperSize& getPaperTableEntry(int16_t index);
 
-// Resolves the texts of the paper names; set once the resource library is
-// open. Without it (or for an unknown text) the plain names are used.
-using PaperNameLookup = const char* (*)(StringId id);
-void setPaperNameLookup(PaperNameLookup lookup);
-
-// The name of format 0..9 (at most 30 characters; `buffer` holds 31); 0 for
-// other indexes (buffer untouched).
+// The name of format 0..9 from the resource library (at most 30 characters;
+// `buffer` holds 31), a plain name while the library has none; 0 for other
+// indexes (buffer untouched).
 int16_t getPaperName(int16_t index, char* buffer);
 // Width and height in tenths of a millimetre by orientation (1 portrait);
 // 0 for indexes outside 0..9, outputs untouched.

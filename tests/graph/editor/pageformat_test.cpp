@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/reslib.h"
 #include "graph/model/graphdocument.h"
 
 namespace {
@@ -46,20 +47,19 @@ TEST(PageFormat, IndexBeyondTheTableIsRefusedAndOutputsStay) {
     EXPECT_STREQ(name, "unchanged");
 }
 
-TEST(PageFormat, PaperNamesComeFromTheTextsOrThePlainNames) {
+TEST(PageFormat, PaperNamesComeFromTheLibraryOrThePlainNames) {
     char name[31] = {};
     ASSERT_EQ(getPaperName(1, name), 1);
     EXPECT_STREQ(name, "A4");
-    setPaperNameLookup([](StringId id) -> const char* {
-        if (id == kPaperNameBase + 4) return "US Letter 8.5 x 11 inch, a name much longer than thirty";
-        return nullptr;
-    });
-    ASSERT_EQ(getPaperName(4, name), 1);
-    EXPECT_EQ(std::strlen(name), 30u);
-    EXPECT_EQ(std::string(name), std::string("US Letter 8.5 x 11 inch, a nam"));
-    ASSERT_EQ(getPaperName(0, name), 1);
-    EXPECT_STREQ(name, "A5");
-    setPaperNameLookup(nullptr);
+    std::string path = std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB";
+    ASSERT_EQ(openResLib(path.c_str()), 1) << path;
+    for (int16_t i = 0; i < 10; ++i) {
+        ASSERT_EQ(getPaperName(i, name), 1);
+        const char* text = findResString(kPaperNameBase + i);
+        ASSERT_NE(text, nullptr) << i;
+        EXPECT_EQ(std::string(name), std::string(text).substr(0, 30)) << i;
+    }
+    closeResLib();
 }
 
 TEST(PageFormat, PageSizeIsMatchedToItsFormat) {
