@@ -1,7 +1,9 @@
-// The plain system message box. Until the window system shows boxes, the text
-// goes to standard error, as the headless presenter logs its boxes.
+// The plain system message box: the window system's own box, which needs no
+// resources (on the headless presenter its text goes to standard error).
 #include "framework/systembox.h"
 
-#include <cstdio>
+#include "platform/win/msgbox.h"
 
-void showSystemMessage(const char* text) { std::fprintf(stderr, "qavo: %s\n", text ? text : ""); }
+void showSystemMessage(const char* text) {
+    win::messageBox(0, text ? text : "", "Error", win::mb::ok | win::mb::iconError);
+}

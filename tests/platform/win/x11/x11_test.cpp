@@ -12,6 +12,7 @@
 
 #include "platform/win/frame.h"
 #include "platform/win/input.h"
+#include "platform/win/msgbox.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
@@ -151,6 +152,17 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     XFlush(d);
     EXPECT_TRUE(pumpUntil([] { return querySysValue(SysValue::screenWidth) == 800; }));
     EXPECT_EQ(querySysValue(SysValue::screenHeight), 600);
+
+    // The system message box shows and takes the keyboard; Enter presses its
+    // default button, and the owner is enabled again afterwards.
+    KeyCode ret = XKeysymToKeycode(d, XK_Return);
+    XTestFakeKeyEvent(d, ret, True, 0);
+    XTestFakeKeyEvent(d, ret, False, 0);
+    XFlush(d);
+    EXPECT_EQ(messageBox(client, "Save the changes?", "Qavo", mb::yesNo | mb::defButton2 | mb::iconQuestion),
+              mbid::no);
+    EXPECT_TRUE(isWindowEnabled(frame));
+    EXPECT_EQ(queryActiveWindow(), frame);
 
     XCloseDisplay(d);
     termWindowSystem();
