@@ -1,7 +1,17 @@
-// The plain system message box. Until the window system shows boxes, the text
-// goes to standard error, as the headless presenter logs its boxes.
+// The plain system message box of the window system, with the program's texts.
 #include "framework/systembox.h"
 
 #include <cstdio>
 
-void showSystemMessage(const char* text) { std::fprintf(stderr, "qavo: %s\n", text ? text : ""); }
+#include "platform/win/msgbox.h"
+
+void showSystemMessage(const char* text) { win::messageBox(0, text ? text : "", "", win::mb::ok | win::mb::iconError); }
+
+void reportInitError(const char* message) {
+    char text[201];
+    std::snprintf(text, sizeof text, "System initialization error:\r%s\r\rPlease contact Morvik customer support.",
+                  message ? message : "");
+    win::messageBox(0, text, "", win::mb::cancel | win::mb::iconError);
+}
+
+void showCriticalError(const char* text) { win::messageBox(0, text ? text : "", "Critical Error:", win::mb::ok); }
