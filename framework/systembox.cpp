@@ -1,11 +1,14 @@
-// The plain system message box of the window system, with the program's texts.
+// The plain system message box: the window system's own box, which needs no
+// resources (on the headless presenter its text goes to standard error).
 #include "framework/systembox.h"
 
 #include <cstdio>
 
 #include "platform/win/msgbox.h"
 
-void showSystemMessage(const char* text) { win::messageBox(0, text ? text : "", "", win::mb::ok | win::mb::iconError); }
+void showSystemMessage(const char* text) {
+    win::messageBox(0, text ? text : "", "Error", win::mb::ok | win::mb::iconError);
+}
 
 void reportInitError(const char* message) {
     char text[201];

@@ -8,20 +8,10 @@
 
 #include "platform/gpi/codepage.h"
 #include "platform/gpi/font_data.h"
+#include "platform/gpi/ps_data.h"
 #include "platform/gpi/surface_data.h"
 
 namespace gpi {
-
-struct PresSpace {
-    Surface* surface = nullptr;
-    cairo_t* cr = nullptr;
-    Point origin;
-    Region limit; // the clip the space was opened with (space coordinates)
-    Region clip;
-    Colour colour = 0;
-    int32_t lineWidth = 1;
-    UiFont font = UiFont::normal;
-};
 
 namespace {
 
@@ -29,19 +19,26 @@ namespace {
 double deviceX(const PresSpace* ps, double x) { return ps->origin.x + x; }
 double deviceY(const PresSpace* ps, double y) { return ps->surface->h - (ps->origin.y + y); }
 
-void applyClip(PresSpace* ps) {
-    cairo_reset_clip(ps->cr);
-    Region r = ps->clip;
-    r.translate(ps->origin.x, ps->origin.y);
-    clipToRegion(ps->cr, ps->surface, r);
-}
-
 void applyColour(PresSpace* ps) {
     cairo_set_source_rgb(ps->cr, redOf(ps->colour) / 255.0, greenOf(ps->colour) / 255.0,
                          blueOf(ps->colour) / 255.0);
 }
 
 } // namespace
+
+void applyClip(PresSpace* ps) {
+    cairo_reset_clip(ps->cr);
+    Region r = ps->clip;
+    r.translate(ps->origin.x, ps->origin.y);
+    clipToRegion(ps->cr, ps->surface, r);
+    if (ps->clipPath) {
+        cairo_new_path(ps->cr);
+        cairo_append_path(ps->cr, ps->clipPath);
+        cairo_set_fill_rule(ps->cr, ps->clipRule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                        : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(ps->cr);
+    }
+}
 
 PresSpace* openPresSpace(Surface* surface, Point origin, const Region& clip) {
     auto* ps = new PresSpace;
@@ -58,6 +55,7 @@ PresSpace* openPresSpace(Surface* surface, Point origin, const Region& clip) {
 
 void closePresSpace(PresSpace* ps) {
     if (!ps) return;
+    if (ps->clipPath) cairo_path_destroy(ps->clipPath);
     cairo_destroy(ps->cr);
     delete ps;
 }

@@ -18,6 +18,24 @@ struct PresSpace;
 
 enum class FillRule { alternate, winding };
 
+// How drawing meets the pixels already there: paint over them, leave them
+// alone (nothing is drawn), or invert them exactly (drawing twice restores).
+enum class Mix { overpaint, leaveAlone, invert };
+
+enum class LineType { solid, dot, shortDash, dashDot, longDash, dashDoubleDot, alternate };
+enum class LineEnd { flat, square, round };
+enum class LineJoin { bevel, round, mitre };
+
+// The line bundle of strokes. A width of 1 or less is the thinnest line
+// (one pixel); dash lengths grow with wider lines.
+struct LineStyle {
+    Colour colour = 0;
+    double width = 1;
+    LineType type = LineType::solid;
+    LineEnd end = LineEnd::flat;
+    LineJoin join = LineJoin::mitre;
+};
+
 // Opens a space on `surface` whose origin lies at `origin` (surface
 // coordinates) and which draws only inside `clip` (the space's coordinates).
 // The caller frees it with closePresSpace before the surface goes.
@@ -37,6 +55,10 @@ void setClip(PresSpace* ps, const Region& clip);
 void setColour(PresSpace* ps, Colour c);
 Colour currentColour(const PresSpace* ps);
 void setLineWidth(PresSpace* ps, int32_t width);
+void setMix(PresSpace* ps, Mix mix);
+Mix currentMix(const PresSpace* ps);
+void setLineStyle(PresSpace* ps, const LineStyle& style);
+const LineStyle& currentLineStyle(const PresSpace* ps);
 void setFont(PresSpace* ps, UiFont font);
 UiFont currentFont(const PresSpace* ps);
 

@@ -133,3 +133,10 @@ bool registerSystemClasses();
 namespace win {
 const WindowClass* lookupClass(std::string_view name);
 } // namespace win
+
+namespace win {
+// Gives the desktop a new size (the x11 presenter follows its window): the
+// image is made anew, everything repaints, top-level windows hear
+// msg::sysValueChanged. GUI thread.
+bool resizeDesktop(int32_t w, int32_t h);
+} // namespace win

@@ -1,13 +1,334 @@
-// placeholder
+// The X11 presenter: one X11 window shows the desktop image at 1:1; its
+// mouse and keyboard events become input of the window system, and the
+// desktop follows the window's size.
 #include "platform/win/presenter.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/gpi/codepage.h"
+#include "platform/gpi/surface.h"
+#include "platform/win/input_event.h"
+#include "platform/win/internal.h"
+#include "platform/win/messages.h"
+#include "platform/win/queue.h"
+
 namespace win {
+
 namespace {
-bool openX(int32_t, int32_t) { return false; }
-void closeX() {}
-int fdX() { return -1; }
-void evX() {}
-void presX(const gpi::Region&) {}
-void ptrX(Pointer) {}
+
+struct X11State {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Atom deleteWindow = 0;
+    int32_t width = 0, height = 0;
+    std::map<Pointer, Cursor> cursors;
+};
+
+X11State x;
+
+bool suitableVisual(Display* d, int screen) {
+    Visual* v = DefaultVisual(d, screen);
+    int depth = DefaultDepth(d, screen);
+    return (depth == 24 || depth == 32) && v->red_mask == 0xFF0000 && v->green_mask == 0x00FF00 &&
+           v->blue_mask == 0x0000FF;
 }
-const PresenterOps x11Presenter = {"x11", openX, closeX, fdX, evX, presX, ptrX};
+
+bool openX11(int32_t w, int32_t h) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int screen = DefaultScreen(d);
+    if (!suitableVisual(d, screen)) {
+        XCloseDisplay(d);
+        return false;
+    }
+    x.display = d;
+    x.visual = DefaultVisual(d, screen);
+    x.depth = DefaultDepth(d, screen);
+    x.width = w;
+    x.height = h;
+    x.window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
+                                   static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
+    XSelectInput(d, x.window,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask);
+    XStoreName(d, x.window, "Qavo");
+    x.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
+    x.gc = XCreateGC(d, x.window, 0, nullptr);
+    XMapWindow(d, x.window);
+    XFlush(d);
+    return true;
 }
+
+void closeX11() {
+    if (!x.display) return;
+    for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
+    x.cursors.clear();
+    XFreeGC(x.display, x.gc);
+    XDestroyWindow(x.display, x.window);
+    XCloseDisplay(x.display);
+    x = X11State{};
+}
+
+int x11EventFd() { return x.display ? ConnectionNumber(x.display) : -1; }
+
+// Copies a part of the desktop image (top-down X coordinates) to the window.
+void putArea(int32_t left, int32_t top, int32_t w, int32_t h) {
+    gpi::Surface* s = desktopSurface();
+    if (!s || w <= 0 || h <= 0) return;
+    int32_t stride = 0;
+    const uint8_t* rows = gpi::surfaceRows(s, &stride);
+    XImage img;
+    std::memset(&img, 0, sizeof img);
+    img.width = gpi::surfaceWidth(s);
+    img.height = gpi::surfaceHeight(s);
+    img.format = ZPixmap;
+    img.data = const_cast<char*>(reinterpret_cast<const char*>(rows));
+    img.byte_order = LSBFirst;
+    img.bitmap_unit = 32;
+    img.bitmap_bit_order = LSBFirst;
+    img.bitmap_pad = 32;
+    img.depth = x.depth;
+    img.bytes_per_line = stride;
+    img.bits_per_pixel = 32;
+    img.red_mask = 0xFF0000;
+    img.green_mask = 0x00FF00;
+    img.blue_mask = 0x0000FF;
+    if (!XInitImage(&img)) return;
+    XPutImage(x.display, x.window, x.gc, &img, left, top, left, top, static_cast<unsigned>(w),
+              static_cast<unsigned>(h));
+}
+
+void presentX11(const gpi::Region& area) {
+    if (!x.display) return;
+    int32_t h = gpi::surfaceHeight(desktopSurface());
+    std::vector<Bounds> rects = area.rects();
+    if (rects.size() > 64) rects = {area.extents()};
+    for (const Bounds& b : rects) putArea(b.left, h - b.top, gpi::widthOf(b), gpi::heightOf(b));
+    XFlush(x.display);
+}
+
+uint16_t shiftOf(unsigned state) {
+    uint16_t s = 0;
+    if (state & ShiftMask) s |= kc::shift;
+    if (state & ControlMask) s |= kc::ctrl;
+    if (state & Mod1Mask) s |= kc::alt;
+    return s;
+}
+
+uint16_t vkOf(KeySym k, unsigned state) {
+    switch (k) {
+    case XK_BackSpace: return vk::backspace;
+    case XK_Tab: return vk::tab;
+    case XK_ISO_Left_Tab: return vk::backtab;
+    case XK_Return: return vk::newline;
+    case XK_KP_Enter: return vk::enter;
+    case XK_Escape: return vk::esc;
+    case XK_space: return vk::space;
+    case XK_Page_Up: case XK_KP_Page_Up: return vk::pageUp;
+    case XK_Page_Down: case XK_KP_Page_Down: return vk::pageDown;
+    case XK_End: case XK_KP_End: return vk::end;
+    case XK_Home: case XK_KP_Home: return vk::home;
+    case XK_Left: case XK_KP_Left: return vk::left;
+    case XK_Up: case XK_KP_Up: return vk::up;
+    case XK_Right: case XK_KP_Right: return vk::right;
+    case XK_Down: case XK_KP_Down: return vk::down;
+    case XK_Insert: case XK_KP_Insert: return vk::insert;
+    case XK_Delete: case XK_KP_Delete: return vk::del;
+    case XK_Shift_L: case XK_Shift_R: return vk::shift;
+    case XK_Control_L: case XK_Control_R: return vk::ctrl;
+    case XK_Alt_L: case XK_Alt_R: return vk::alt;
+    case XK_Pause: return vk::pause;
+    case XK_Caps_Lock: return vk::capsLock;
+    case XK_Num_Lock: return vk::numLock;
+    case XK_Print: return vk::printScreen;
+    default: break;
+    }
+    if (k >= XK_F1 && k <= XK_F12) return static_cast<uint16_t>(vk::f1 + (k - XK_F1));
+    (void)state;
+    return 0;
+}
+
+// The code page 850 character of a key, 0 for none.
+uint16_t characterOf(KeySym k, const char* text, int len) {
+    if (k == XK_Return || k == XK_KP_Enter) return '\r';
+    if (k == XK_Tab || k == XK_ISO_Left_Tab) return '\t';
+    if (k == XK_BackSpace) return 8;
+    if (k == XK_Escape) return 27;
+    char32_t cp = 0;
+    if (k >= 0x20 && k <= 0xFF) cp = static_cast<char32_t>(k);
+    else if ((k & 0xFF000000) == 0x01000000) cp = static_cast<char32_t>(k & 0x00FFFFFF);
+    else if (len == 1) cp = static_cast<uint8_t>(text[0]);
+    if (cp < 0x20 && len == 1) cp = static_cast<uint8_t>(text[0]); // Ctrl+letter
+    if (cp == 0) return 0;
+    return gpi::unicodeToCp850(cp);
+}
+
+Point toDesktopPoint(int px, int py) { return {px, x.height - 1 - py}; }
+
+void handleKey(XKeyEvent& e, bool down, bool repeat) {
+    char text[16];
+    KeySym k = 0;
+    int len = XLookupString(&e, text, sizeof text, &k, nullptr);
+    InputEvent in;
+    in.kind = down ? InputKind::keyDown : InputKind::keyUp;
+    in.at = toDesktopPoint(e.x, e.y);
+    in.shift = shiftOf(e.state);
+    in.vkey = vkOf(k, e.state);
+    in.character = characterOf(k, text, len);
+    if (in.vkey == vk::shift || in.vkey == vk::ctrl || in.vkey == vk::alt) in.character = 0;
+    in.scan = static_cast<uint8_t>(e.keycode);
+    in.repeat = repeat;
+    if (!in.vkey && !in.character) return;
+    queueInput(in);
+}
+
+// X reports a held key as release and press pairs with one time stamp.
+bool isAutoRepeatRelease(const XKeyEvent& e) {
+    if (!XPending(x.display)) return false;
+    XEvent next;
+    XPeekEvent(x.display, &next);
+    return next.type == KeyPress && next.xkey.keycode == e.keycode && next.xkey.time == e.time;
+}
+
+void handleEvent(XEvent& ev) {
+    switch (ev.type) {
+    case Expose: {
+        Bounds b{ev.xexpose.x, x.height - ev.xexpose.y - ev.xexpose.height, ev.xexpose.x + ev.xexpose.width,
+                 x.height - ev.xexpose.y};
+        addDamage(gpi::Region(b));
+        break;
+    }
+    case ConfigureNotify:
+        if (ev.xconfigure.width != x.width || ev.xconfigure.height != x.height) {
+            x.width = ev.xconfigure.width;
+            x.height = ev.xconfigure.height;
+            resizeDesktop(x.width, x.height);
+        }
+        break;
+    case MotionNotify: {
+        InputEvent in;
+        in.kind = InputKind::mouseMove;
+        in.at = toDesktopPoint(ev.xmotion.x, ev.xmotion.y);
+        in.shift = shiftOf(ev.xmotion.state);
+        queueInput(in);
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        unsigned b = ev.xbutton.button;
+        if (b < 1 || b > 3) break; // wheel buttons are not used yet
+        InputEvent in;
+        in.kind = ev.type == ButtonPress ? InputKind::buttonDown : InputKind::buttonUp;
+        in.at = toDesktopPoint(ev.xbutton.x, ev.xbutton.y);
+        // X numbers the middle button 2 and the right one 3.
+        in.button = b == 1 ? 1 : b == 3 ? 2 : 3;
+        in.shift = shiftOf(ev.xbutton.state);
+        queueInput(in);
+        break;
+    }
+    case KeyPress:
+        handleKey(ev.xkey, true, false);
+        break;
+    case KeyRelease:
+        if (isAutoRepeatRelease(ev.xkey)) {
+            XEvent press;
+            XNextEvent(x.display, &press);
+            handleKey(press.xkey, true, true);
+        } else {
+            handleKey(ev.xkey, false, false);
+        }
+        break;
+    case ClientMessage:
+        if (static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) postQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void readX11Events() {
+    if (!x.display) return;
+    while (XPending(x.display)) {
+        XEvent ev;
+        XNextEvent(x.display, &ev);
+        handleEvent(ev);
+    }
+}
+
+unsigned fontCursorOf(Pointer p) {
+    switch (p) {
+    case sptr::text: return XC_xterm;
+    case sptr::wait: return XC_watch;
+    case sptr::size: return XC_fleur;
+    case sptr::move: return XC_fleur;
+    case sptr::sizeNWSE: return XC_bottom_right_corner;
+    case sptr::sizeNESW: return XC_bottom_left_corner;
+    case sptr::sizeWE: return XC_sb_h_double_arrow;
+    case sptr::sizeNS: return XC_sb_v_double_arrow;
+    case sptr::illegal: return XC_X_cursor;
+    default: return XC_left_ptr;
+    }
+}
+
+// X bitmaps hold the leftmost pixel in the lowest bit of each byte.
+std::vector<char> toXBitmap(std::span<const uint8_t> bits) {
+    std::vector<char> out(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i) {
+        uint8_t b = bits[i], r = 0;
+        for (int k = 0; k < 8; ++k)
+            if (b & (1 << k)) r |= static_cast<uint8_t>(0x80 >> k);
+        out[i] = static_cast<char>(r);
+    }
+    return out;
+}
+
+Cursor makeCursor(Pointer p) {
+    const PointerImage* img = pointerImage(p);
+    if (!img) return XCreateFontCursor(x.display, fontCursorOf(p));
+    // Pixels of the mask show; black where the image bit is set, white elsewhere.
+    std::vector<char> src = toXBitmap(img->image), mask = toXBitmap(img->mask);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<char>(mask[i] | src[i]);
+    auto w = static_cast<unsigned>(img->w), h = static_cast<unsigned>(img->h);
+    Pixmap ps = XCreateBitmapFromData(x.display, x.window, src.data(), w, h);
+    Pixmap pm = XCreateBitmapFromData(x.display, x.window, mask.data(), w, h);
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    Cursor c = XCreatePixmapCursor(x.display, ps, pm, &black, &white, static_cast<unsigned>(img->hotX),
+                                   static_cast<unsigned>(img->hotY));
+    XFreePixmap(x.display, ps);
+    XFreePixmap(x.display, pm);
+    return c;
+}
+
+void showX11Pointer(Pointer p) {
+    if (!x.display) return;
+    auto it = x.cursors.find(p);
+    if (it == x.cursors.end()) it = x.cursors.emplace(p, makeCursor(p)).first;
+    XDefineCursor(x.display, x.window, it->second);
+    XFlush(x.display);
+}
+
+} // namespace
+
+const PresenterOps x11Presenter = {
+    .name = "x11",
+    .open = openX11,
+    .close = closeX11,
+    .eventFd = x11EventFd,
+    .readEvents = readX11Events,
+    .present = presentX11,
+    .showPointer = showX11Pointer,
+};
+
+} // namespace win

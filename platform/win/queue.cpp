@@ -110,6 +110,8 @@ bool takeInput(Message& m, Hwnd filter, bool remove) {
 
 bool nextMessage(Message& m, Hwnd filter, bool remove) {
     auto& q = qs();
+    auto& s = sys();
+    if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
     runSends();
     if (takePosted(m, filter, remove)) return true;
     if (takeInput(m, filter, remove)) return true;

@@ -112,6 +112,19 @@ void termWindowSystem() {
     s.running = false;
 }
 
+bool resizeDesktop(int32_t w, int32_t h) {
+    auto& s = sys();
+    if (!s.running || w <= 0 || h <= 0) return false;
+    if (w == s.desktop->cx && h == s.desktop->cy) return true;
+    if (!gpi::resizeSurface(s.surface, w, h)) return false;
+    s.desktop->cx = w;
+    s.desktop->cy = h;
+    s.damage.clear();
+    invalidateRect(s.desktop->hwnd, nullptr, true);
+    for (Hwnd top : queryChildren(0)) sendMessage(top, msg::sysValueChanged, 0, 0);
+    return true;
+}
+
 bool isWindowSystemRunning() { return sys().running; }
 
 bool isGuiThread() { return sys().running && std::this_thread::get_id() == sys().guiThread; }

@@ -127,7 +127,9 @@ TEST(Akima, EdgeCases) {
     for (double t = 1; t <= 12; t += 0.25) {
         double before = akimaInterpolate(sx.data(), sy.data(), 12, t);
         double after = akimaInterpolate(sx.data(), changed.data(), 12, t);
-        if (t <= 3 || t >= 9) EXPECT_EQ(before, after) << t;
+        if (t <= 3 || t >= 9) {
+            EXPECT_EQ(before, after) << t;
+        }
     }
     // One and two points.
     EXPECT_EQ(akimaInterpolate(x.data(), line.data(), 1, 5.0), line[1]);

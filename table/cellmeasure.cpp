@@ -1,0 +1,42 @@
+// Measuring cell texts.
+#include "table/cellmeasure.h"
+
+#include <cstring>
+
+#include "table/tabledocument.h"
+#include "table/tablehost.h"
+
+int16_t isPlainCellText(const char* text) {
+    if (!text) return 1;
+    size_t n = 0;
+    for (const char* p = text; *p; ++p, ++n) {
+        if (*p == '/' || *p == '\r' || *p == '\n' || n >= 253) return 0;
+    }
+    return 1;
+}
+
+int32_t plainTextWidth(const TableDocument* doc, const char* text) {
+    int32_t width = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p)
+        width += doc->charWidths[*p].advance;
+    return width;
+}
+
+void measureCellText(QplWindow* window, const char* text, int32_t* width, int32_t* height) {
+    const TableDocument* doc = tableDocumentOf(window);
+    *width = 0;
+    *height = doc->defaultLineHeight - 4;
+    if (!text) return;
+    if (isPlainCellText(text)) {
+        *width = plainTextWidth(doc, text);
+        return;
+    }
+    int32_t w = 0, h = 0;
+    if (measureTableMarkup(window, text, &w, &h)) {
+        *width = w;
+        *height = h;
+    } else {
+        *width = plainTextWidth(doc, text);
+    }
+    *height += 1;
+}

@@ -1,0 +1,169 @@
+// Option strings of table imports: parsing them into ImportOptions and
+// running the import.
+#include "table/importoptions.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "framework/filetype.h"
+#include "framework/messagebox.h"
+#include "framework/national.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablehost.h"
+
+namespace {
+
+constexpr int16_t rowText = 0, rowCsv = 2, rowDif = 5, rowLotus = 6, rowDbase = 8, rowExcel = 9;
+
+int16_t importKindOfRow(int16_t row) {
+    switch (row) {
+    case rowDif: return ImportKind::dif;
+    case rowLotus: return ImportKind::lotus;
+    case rowDbase: return ImportKind::dbase;
+    case rowExcel: return ImportKind::excel;
+    default: return ImportKind::text;
+    }
+}
+
+std::string upperCopy(const char* text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool startsWith(const std::string& text, size_t at, const char* word) {
+    return text.compare(at, std::strlen(word), word) == 0;
+}
+
+void setQuoting(ImportOptions* o, bool on) {
+    if (on) o->options |= importopt::quoted;
+    else o->options &= ~importopt::quoted;
+}
+
+void setRunsCountAsOne(ImportOptions* o, bool runs) {
+    if (runs) o->options &= ~importopt::everySeparator;
+    else o->options |= importopt::everySeparator;
+}
+
+// "QUOTE=" and an optional second one behind its value.
+void readQuotes(const char* text, const std::string& upper, ImportOptions* o) {
+    const size_t first = upper.find("QUOTE=");
+    if (first == std::string::npos) return;
+    const size_t value = first + 6;
+    o->quote1 = static_cast<unsigned char>(parseQuoteValue(text + value));
+    const size_t next = upper.find("QUOTE=", value + (startsWith(upper, value, "DQ") ? 2 : 1));
+    if (value < upper.size() && next != std::string::npos)
+        o->quote2 = static_cast<unsigned char>(parseQuoteValue(text + next + 6));
+    setQuoting(o, o->quote1 != 0);
+}
+
+// "SEP=" and its value; a "SEP=" right before a double quote is skipped.
+void readSeparator(const char* text, const std::string& upper, ImportOptions* o) {
+    size_t at = upper.find("SEP=");
+    while (at != std::string::npos && text[at + 4] == '"') at = upper.find("SEP=", at + 4);
+    if (at == std::string::npos) return;
+    const size_t v = at + 4;
+    o->options |= importopt::everySeparator;
+    struct Word {
+        const char* word;
+        int16_t separator;
+        bool runs;
+    };
+    static constexpr Word words[] = {
+        {"TABTAB", 9, true}, {"TAB", 9, false},    {"ASC", fixedColumnsSeparator, false},
+        {"ALLALL", 0, true}, {"ALL", 0, false},    {"DQDQ", '"', true},
+        {"DQ", '"', false},
+    };
+    for (const Word& w : words) {
+        if (!startsWith(upper, v, w.word)) continue;
+        o->separator = w.separator;
+        if (w.runs) setRunsCountAsOne(o, true);
+        return;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[v]);
+    if (c == '\0') {
+        showMessage(tablemsg::emptySeparator, 0, text);
+        o->separator = 0;
+        setRunsCountAsOne(o, true);
+        return;
+    }
+    o->separator = c;
+    if (static_cast<unsigned char>(text[v + 1]) == c) setRunsCountAsOne(o, true);
+}
+
+// The character after a keyword; 0 when there is none or it is a digit.
+int16_t numberChar(const char* text, const std::string& upper, const char* keyword) {
+    const size_t at = upper.find(keyword);
+    if (at == std::string::npos) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[at + std::strlen(keyword)]);
+    return std::isdigit(c) ? 0 : c;
+}
+
+} // namespace
+
+char parseQuoteValue(const char* text) {
+    if (std::strncmp(text, "DQ", 2) == 0) return '"';
+    return text[0];
+}
+
+int16_t importFormatRow(int32_t fileType) {
+    switch (fileType) {
+    case 10: return rowDif;
+    case 16:
+    case 17:
+    case 19: return rowLotus;
+    case 9: return rowCsv;
+    case 18: return rowDbase;
+    case 20: return rowExcel;
+    default: return rowText;
+    }
+}
+
+void parseImportOptions(const char* path, const char* optionString, ImportOptions* o) {
+    *o = ImportOptions{};
+    const int16_t row = importFormatRow(getFileType(path));
+    o->kind = importKindOfRow(row);
+    if (row == rowCsv || row == rowDif) {
+        setQuoting(o, true);
+        o->quote1 = '"';
+    }
+    if (row != rowText && row != rowCsv && row != rowDif) return;
+    if (!optionString || !*optionString) {
+        if (row == rowText) {
+            o->separator = 0;
+            setRunsCountAsOne(o, true);
+        } else if (row == rowCsv) {
+            char list[2] = {};
+            queryNationalSeparator(national::listSeparator, list);
+            o->separator = static_cast<unsigned char>(list[0]);
+            setRunsCountAsOne(o, false);
+        }
+        return;
+    }
+    const std::string upper = upperCopy(optionString);
+    if (row != rowDif) {
+        readQuotes(optionString, upper, o);
+        readSeparator(optionString, upper, o);
+    }
+    if (upper.find("Q7LINK") != std::string::npos) {
+        o->options |= importopt::fromLinkString;
+        setQuoting(o, true);
+        o->quote1 = '"';
+        o->quote2 = '\'';
+    }
+    o->thousandsChar = numberChar(optionString, upper, "REP1000=");
+    o->decimalChar = numberChar(optionString, upper, "REPDEC=");
+    if (o->thousandsChar || o->decimalChar) o->options |= importopt::ownNumberChars;
+}
+
+int16_t importWithOptions(QplWindow* window, const char* path, const char* optionString) {
+    TableDocument* doc = tableDocumentOf(window);
+    ImportOptions options;
+    parseImportOptions(path, optionString, &options);
+    doc->selColumn1 = 1;
+    if (!(doc->flags & tableflag::modified) && doc->lineCount > 0 && doc->columnCount > 0)
+        putCellText(doc, 0, 0, nullptr, 0);
+    return runTableImport(window, path, optionString, &options, 1, 0);
+}

@@ -1,0 +1,61 @@
+// The settings of a table import and their text form, the option string
+// ("Q7LINK SEP=; REP1000=. REPDEC=,"), which LINK() formulas, automation
+// open requests and imports into a table window carry.
+#pragma once
+#include <cstdint>
+
+struct QplWindow;
+
+// Kinds of table import.
+namespace ImportKind {
+constexpr int16_t text = 0; // delimited or fixed-column text
+constexpr int16_t dif = 1;
+constexpr int16_t lotus = 2;
+constexpr int16_t dbase = 3;
+constexpr int16_t excel = 4;
+constexpr int16_t kpts = 5;
+} // namespace ImportKind
+
+// Bits of ImportOptions::options that the option string sets; the import
+// dialog sets further bits for the readers.
+namespace importopt {
+constexpr uint32_t everySeparator = 0x001;     // clear: a run of separators counts as one
+constexpr uint32_t everyNthLine = 0x002;       // read only every lineStep-th line
+constexpr uint32_t ownNumberChars = 0x020;     // thousandsChar and decimalChar replace the national ones
+constexpr uint32_t quoted = 0x200;             // quoted fields (quote1, quote2)
+constexpr uint32_t fromLinkString = 0x400;     // the settings came from a Q7LINK string
+} // namespace importopt
+
+// Built by the caller of an import and passed by pointer; owns nothing
+// (excelState belongs to the Excel import while it runs).
+struct ImportOptions {
+    int16_t kind = ImportKind::text;
+    uint32_t options = 0;
+    int16_t quote1 = 0;      // first quote character, 0 for none
+    int16_t quote2 = 0;      // second quote character, 0 for none
+    int16_t separator = 0;   // 0 white space, 9 tab, 255 fixed columns, else the character
+    int16_t lineStep = 10;
+    int32_t skipLines = 0;
+    int16_t thousandsChar = 0; // 0: the national one
+    int16_t decimalChar = 0;   // 0: the national one
+    void* excelState = nullptr;
+};
+constexpr int16_t fixedColumnsSeparator = 255;
+
+// The row of the import format table that reads files of a file type: 5 DIF,
+// 6 Lotus worksheets, 2 CSV, 8 dBASE, 9 Excel, 0 text for everything else.
+int16_t importFormatRow(int32_t fileType);
+
+// Reads an option string for the file at `path` into options (set up from
+// the defaults first). An empty "SEP=" value shows emptySeparator naming the
+// string and falls back to white space. Never fails: text that does not
+// match is skipped.
+void parseImportOptions(const char* path, const char* optionString, ImportOptions* options);
+
+// Parses the option string and imports `path` into the window's table at
+// the selection (column 1); the result of the import.
+int16_t importWithOptions(QplWindow* window, const char* path, const char* optionString);
+
+// The double quote character when the text begins with "DQ", else its first
+// character.
+char parseQuoteValue(const char* text);

@@ -1,0 +1,207 @@
+// Reading and storing cell texts, automatic sizing and naming, the used area.
+#include "table/tablecells.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "framework/memory.h"
+#include "framework/messagebox.h"
+#include "framework/reslib.h"
+#include "table/cellmeasure.h"
+#include "table/tabledocument.h"
+#include "table/tablegeometry.h"
+#include "table/tablehost.h"
+#include "table/tableprefs.h"
+#include "table/tablerecorders.h"
+
+namespace {
+
+bool insideTable(const TableDocument* doc, int32_t line, int32_t column) {
+    return line >= 0 && column >= 0 && line < doc->lineCount && column < doc->columnCount;
+}
+
+// Fills an empty name cell with "%s %i" of the word and the number.
+int16_t nameCell(QplWindow* window, int32_t line, int32_t column, StringId word, int32_t number,
+                 int16_t redraw) {
+    const TableDocument* doc = tableDocumentOf(window);
+    const char* current = readCellText(doc, line, column);
+    if (current[0] != '\0') return 1;
+    char name[300];
+    std::snprintf(name, sizeof name, "%s %i", getResString(word), static_cast<int>(number));
+    if (!setCellText(window, line, column, name, redraw)) return 0;
+    if (redraw) {
+        Rect area;
+        invalidateTableArea(window, tableAreaRect(window, TableArea::cell, line, column, &area) ? &area : nullptr);
+    }
+    return 1;
+}
+
+bool columnZeroHasFormula(const TableDocument* doc) {
+    if (doc->columnCount == 0) return false;
+    const ColumnRecord& record = doc->columnRecords[0];
+    return (record.formulaMarks & formulaMark) && !record.formula.empty();
+}
+
+// Grows the line to a text of height h, or shrinks it to its tallest text.
+void fitLineHeight(QplWindow* window, int32_t line, int32_t h, int16_t redraw) {
+    const TableDocument* doc = tableDocumentOf(window);
+    const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
+    const int32_t height = lineHeight(doc, line);
+    if (requiredHeight > height) {
+        setLineHeight(window, line, requiredHeight, redraw);
+    } else if (requiredHeight < height) {
+        const int32_t tallest = tallestCellHeight(window, line) + 4;
+        if (tallest != height) setLineHeight(window, line, tallest, redraw);
+    }
+}
+
+void fitCellSize(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
+    const TableDocument* doc = tableDocumentOf(window);
+    int32_t w = 0, h = 0;
+    measureCellText(window, text, &w, &h);
+    const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
+    if (requiredWidth > columnWidth(doc, column)) setColumnWidth(window, column, requiredWidth, redraw);
+    fitLineHeight(window, line, h, redraw);
+}
+
+} // namespace
+
+const char* readCellText(const TableDocument* doc, int32_t line, int32_t column) {
+    if (!doc || !insideTable(doc, line, column)) return "";
+    const char* text = cellTextAt(doc->cells[column], line);
+    return text ? text : "";
+}
+
+const char* getCellText(QplWindow* window, int32_t line, int32_t column) {
+    return readCellText(tableDocumentOf(window), line, column);
+}
+
+char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
+    // A negative index would address memory before the table: refuse it.
+    if (line < 0 || column < 0) return nullptr;
+    if (!insideTable(doc, line, column) &&
+        !resizeTable(doc, std::max(doc->lineCount, line + 1), std::max(doc->columnCount, column + 1)))
+        return nullptr;
+    char* text = nullptr;
+    if (length > 0) {
+        text = static_cast<char*>(allocMem(length + 1));
+        if (!text) {
+            alertMessage(tablemsg::outOfMemory);
+            return nullptr;
+        }
+        std::memcpy(text, bytes, static_cast<size_t>(length));
+        text[length] = '\0';
+    }
+    try {
+        freeMem(replaceCellText(doc->cells[column], line, text));
+    } catch (const std::bad_alloc&) {
+        freeMem(text);
+        alertMessage(tablemsg::outOfMemory);
+        return nullptr;
+    }
+    return text;
+}
+
+int16_t storeCellText(QplWindow* window, int32_t line, int32_t column, const char* bytes, int32_t length,
+                      int16_t redraw) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (line < 0 || column < 0) return 0;
+    if (!recordCellUndo(window, line, column)) {
+        alertMessage(tablemsg::outOfMemory);
+        return 0;
+    }
+    const char* stored = putCellText(doc, line, column, bytes, length);
+    if (length > 0 && !stored) return 0;
+    if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
+    if (doc->flags & tableflag::autoSize) fitCellSize(window, line, column, stored, redraw);
+    if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
+        if (!columnZeroHasFormula(doc) && !nameCell(window, line, 0, tablemsg::lineWord, line, redraw)) return 0;
+        if (!nameCell(window, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+    }
+    return 1;
+}
+
+int16_t restoreCellText(QplWindow* window, int32_t line, int32_t column, const char* bytes, int32_t length) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (line < 0 || column < 0 || !recordCellUndo(window, line, column)) return 0;
+    const char* stored = putCellText(doc, line, column, bytes, length);
+    if ((length > 0 && !stored) || !insideTable(doc, line, column)) return 0;
+    if (doc->flags & tableflag::autoSize) {
+        int32_t w = 0, h = 0;
+        measureCellText(window, stored, &w, &h);
+        fitLineHeight(window, line, h, 0);
+    }
+    return 1;
+}
+
+int16_t setCellText(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
+    const int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
+    return storeCellText(window, line, column, text, length, redraw);
+}
+
+int16_t copyCellText(QplWindow* window, QplWindow* srcWindow, int32_t line, int32_t column, int32_t srcLine,
+                     int32_t srcColumn, int16_t redraw) {
+    // The source text may be the target cell's own, which storing frees.
+    std::string text = getCellText(srcWindow, srcLine, srcColumn);
+    return setCellText(window, line, column, text.c_str(), redraw);
+}
+
+int16_t clearCell(QplWindow* window, int32_t line, int32_t column) {
+    return storeCellText(window, line, column, "", 0, 0);
+}
+
+bool isTextUsed(const char* text) {
+    for (const char* p = text; p && *p; ++p)
+        if (*p != ' ') return true;
+    return false;
+}
+
+int16_t isCellUsed(QplWindow* window, int32_t line, int32_t column) {
+    return isTextUsed(getCellText(window, line, column)) ? 1 : 0;
+}
+
+int16_t isLineUsed(QplWindow* window, int32_t line) {
+    const TableDocument* doc = tableDocumentOf(window);
+    if (line < 0 || line >= doc->lineCount) return 0;
+    for (const CellColumn& column : doc->cells)
+        if (isTextUsed(cellTextAt(column, line))) return 1;
+    return 0;
+}
+
+int16_t isDocColumnUsed(const TableDocument* doc, int32_t column) {
+    if (column < 0 || column >= doc->columnCount) return 0;
+    const CellColumn& cells = doc->cells[column];
+    int32_t line = 0;
+    for (const char* text = nextFilledCell(cells, &line); text; ++line, text = nextFilledCell(cells, &line))
+        if (isTextUsed(text)) return 1;
+    return 0;
+}
+
+int16_t isColumnUsed(QplWindow* window, int32_t column) {
+    return isDocColumnUsed(tableDocumentOf(window), column);
+}
+
+int32_t usedLineCount(QplWindow* window) {
+    const TableDocument* doc = tableDocumentOf(window);
+    int32_t count = 0;
+    for (const CellColumn& column : doc->cells) {
+        int32_t line = doc->lineCount - 1;
+        for (const char* text = previousFilledCell(column, &line); text && line >= count;
+             --line, text = previousFilledCell(column, &line)) {
+            if (isTextUsed(text)) {
+                count = line + 1;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+int32_t usedColumnCount(QplWindow* window) {
+    const TableDocument* doc = tableDocumentOf(window);
+    for (int32_t column = doc->columnCount - 1; column >= 0; --column)
+        if (isDocColumnUsed(doc, column)) return column + 1;
+    return 0;
+}

@@ -1,0 +1,160 @@
+// Creation, set-up, growth and release of table documents.
+#include "table/tabledocument.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "framework/messagebox.h"
+#include "table/tablehost.h"
+#include "table/tableprefs.h"
+#include "table/tableundo.h"
+
+TablePreferences tablePreferences;
+
+namespace {
+constexpr const char* roleNames[ColumnRole::indexCount] = {
+    "NONE", "YL", "XL", "ZL", "DEVL", "DEVPLUSL", "DEVMINUSL", "DEVXL",
+    "YR", "XR", "ZR", "DEVR", "DEVPLUSR", "DEVMINUSR", "DEVXR"};
+
+void copyField(char* field, size_t size, const char* text) {
+    const size_t n = strnlen(text, size - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+// Room for n elements, growing geometrically so that growth one column or
+// line at a time stays linear.
+template <typename T>
+void reserveFor(std::vector<T>& v, int32_t n) {
+    const size_t need = static_cast<size_t>(n);
+    if (v.capacity() < need) v.reserve(std::max(need, v.capacity() * 2));
+}
+
+// Columns from columnCount to columns - 1 get empty texts and default records.
+void growColumns(TableDocument* doc, int32_t columns) {
+    reserveFor(doc->columnRecords, columns);
+    reserveFor(doc->cells, columns);
+    while (doc->columnCount < columns) {
+        const int32_t k = doc->columnCount;
+        ColumnRecord record;
+        record.rightEdge = (k == 0 ? 0 : doc->columnRecords[k - 1].rightEdge) + doc->defaultColumnWidth;
+        doc->columnRecords.push_back(std::move(record));
+        doc->cells.emplace_back();
+        ++doc->columnCount;
+    }
+}
+
+void shrinkColumns(TableDocument* doc, int32_t columns) {
+    doc->cells.resize(columns); // frees the texts of the removed columns
+    doc->columnRecords.resize(columns);
+    doc->columnCount = columns;
+}
+
+void resizeLines(TableDocument* doc, int32_t lines) {
+    if (lines > doc->lineCount) {
+        reserveFor(doc->lineRecords, lines);
+        for (int32_t k = doc->lineCount; k < lines; ++k) {
+            const int32_t top = k == 0 ? 0 : doc->lineRecords[k - 1].bottomEdge;
+            doc->lineRecords.push_back(LineRecord{top + doc->defaultLineHeight, 1});
+        }
+    } else {
+        for (CellColumn& column : doc->cells) truncateCells(column, lines);
+        doc->lineRecords.resize(lines);
+    }
+    doc->lineCount = lines;
+}
+} // namespace
+
+const char* columnRoleName(int16_t roleIndex) {
+    return roleIndex >= 0 && roleIndex < ColumnRole::indexCount ? roleNames[roleIndex] : "";
+}
+
+void initTableDocument(TableDocument* doc) {
+    const TablePreferences& prefs = tablePreferences;
+    doc->vgc = nullptr;
+    doc->lineCount = doc->columnCount = 0;
+    doc->selLine1 = doc->selColumn1 = doc->selLine2 = doc->selColumn2 = 1;
+    for (auto& title : doc->titles) title[0] = '\0';
+    doc->undoDepth = 0;
+    doc->flags &= static_cast<uint8_t>(~(tableflag::editorCapture | tableflag::undoReplay | tableflag::undoOn |
+                                         tableflag::formulaLine));
+    doc->flags |= tableflag::autoSize;
+    if (prefs.undoOn) doc->flags |= tableflag::undoOn;
+    if (prefs.formulaLine) doc->flags |= tableflag::formulaLine;
+    doc->viewFlags = 0;
+    if (prefs.formatLine) doc->viewFlags |= tableview::formatLine;
+    if (prefs.viewOption) doc->viewFlags |= tableview::viewOption;
+    doc->fontId = prefs.fontId;
+    doc->fontSize = prefs.fontSize;
+    doc->cellStyle = CharStyle{};
+    doc->cellStyle.font = doc->fontId;
+    doc->cellStyle.size = doc->fontSize;
+    doc->missingEnabled = prefs.missingEnabled;
+    doc->missingNumeric = prefs.missingNumeric;
+    copyField(doc->missingMarker, sizeof doc->missingMarker, prefs.missingMarker);
+    copyField(doc->rolePattern, sizeof doc->rolePattern, prefs.rolePattern);
+    doc->roleOptions = prefs.roleOptions;
+    doc->colorModel = prefs.colorModel;
+    doc->cmykAllowed = 1;
+    publishColourModel(doc->colorModel);
+    doc->formatMagic = currentTableMagic;
+    initArrayStep(&doc->undoEntries, sizeof(TableUndoEntry), 25);
+    initArrayStep(&doc->comment, 1, 1);
+    initArray(&doc->linkedTables, sizeof(void*));
+}
+
+TableDocument* newTableDocument() {
+    auto* doc = new (std::nothrow) TableDocument{};
+    if (!doc) {
+        alertMessage(tablemsg::outOfMemory);
+        return nullptr;
+    }
+    initTableDocument(doc);
+    return doc;
+}
+
+void deleteTableDocument(TableDocument* doc) {
+    if (!doc) return;
+    freeTableCells(doc);
+    freeUndoEntries(&doc->undoEntries);
+    freeArray(&doc->linkedTables);
+    delete doc;
+}
+
+int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
+    if (lines > maxTableLines || columns > maxTableColumns || lines < 0 || columns < 0) {
+        alertMessage(tablemsg::tableTooLarge);
+        return 0;
+    }
+    try {
+        if (columns > doc->columnCount) growColumns(doc, columns);
+        else if (columns < doc->columnCount) shrinkColumns(doc, columns);
+        if (lines != doc->lineCount) resizeLines(doc, lines);
+    } catch (const std::bad_alloc&) {
+        alertMessage(tablemsg::outOfMemory);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t resizeTableWindow(QplWindow* window, int32_t lines, int32_t columns) {
+    const int16_t result = resizeTable(tableDocumentOf(window), lines, columns);
+    requestScrollRangeUpdate(window);
+    return result;
+}
+
+void freeTableCells(TableDocument* doc) {
+    if (!doc) return;
+    setTablePointer(1);
+    doc->cells.clear();
+    doc->cells.shrink_to_fit();
+    doc->columnRecords.clear();
+    doc->columnRecords.shrink_to_fit();
+    doc->lineRecords.clear();
+    doc->lineRecords.shrink_to_fit();
+    freeArray(&doc->comment);
+    doc->lineCount = doc->columnCount = 0;
+    setTablePointer(0);
+}

@@ -1,0 +1,211 @@
+// Undo records of cells, cell blocks, column edges and line flags, and their
+// replay.
+#include "table/tablerecorders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablehost.h"
+#include "table/tableundo.h"
+#include "table/undobytes.h"
+
+namespace {
+
+// Entries of a bulk record hold about this many filled cells or flags.
+constexpr size_t cellsPerEntry = 1000;
+constexpr int32_t flagsPerEntry = 4096;
+
+struct FilledCell {
+    int32_t line, column;
+    const char* text;
+};
+
+// One block entry: its rectangle and the texts of its filled cells.
+int16_t appendBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2,
+                    const FilledCell* cells, size_t count) {
+    UndoBytesWriter w;
+    w.putInt32(line1);
+    w.putInt32(column1);
+    w.putInt32(line2 - line1 + 1);
+    w.putInt32(column2 - column1 + 1);
+    w.putInt32(static_cast<int32_t>(count));
+    for (size_t k = 0; k < count; ++k) {
+        w.putInt32(cells[k].line);
+        w.putInt32(cells[k].column);
+        w.putText(cells[k].text);
+    }
+    return recordUndoEntry(doc, tableundo::cellBlock, w.bytes.data(), w.size());
+}
+
+// The filled cells of a column from line1 to line2.
+void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int32_t line2,
+                   std::vector<FilledCell>* out) {
+    if (column < 0 || column >= doc->columnCount) return;
+    const CellColumn& cells = doc->cells[column];
+    int32_t line = line1;
+    for (const char* text = nextFilledCell(cells, &line); text && line <= line2; ++line, text = nextFilledCell(cells, &line))
+        out->push_back({line, column, text});
+}
+
+// Records a rectangle in block entries of about cellsPerEntry filled cells:
+// neighbouring columns share an entry while their cells fit, a column with
+// more is split into runs of lines. The work follows the columns and the
+// filled cells, never lines x columns, so a large sparse table stays cheap.
+int16_t recordBlocks(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
+    std::vector<FilledCell> group, own;
+    int32_t groupStart = column1;
+    for (int32_t column = column1; column <= column2; ++column) {
+        own.clear();
+        collectColumn(doc, column, line1, line2, &own);
+        if (group.size() + own.size() > cellsPerEntry && column > groupStart) {
+            if (!appendBlock(doc, line1, groupStart, line2, column - 1, group.data(), group.size())) return 0;
+            group.clear();
+            groupStart = column;
+        }
+        if (own.size() <= cellsPerEntry) {
+            group.insert(group.end(), own.begin(), own.end());
+            continue;
+        }
+        size_t k = 0;
+        int32_t from = line1;
+        for (; own.size() - k > cellsPerEntry; k += cellsPerEntry) {
+            const int32_t to = own[k + cellsPerEntry].line - 1;
+            if (!appendBlock(doc, from, column, to, column, own.data() + k, cellsPerEntry)) return 0;
+            from = to + 1;
+        }
+        if (!appendBlock(doc, from, column, line2, column, own.data() + k, own.size() - k)) return 0;
+        groupStart = column + 1;
+    }
+    if (groupStart <= column2 && !appendBlock(doc, line1, groupStart, line2, column2, group.data(), group.size()))
+        return 0;
+    return 1;
+}
+
+} // namespace
+
+int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!isRecordingUndo(doc)) return 1;
+    const char* old = readCellText(doc, line, column);
+    const int32_t length = static_cast<int32_t>(std::strlen(old));
+    UndoBytesWriter w;
+    w.putInt32(line);
+    w.putInt32(column);
+    w.putInt32(length);
+    w.putBytes(old, static_cast<size_t>(length));
+    return recordUndoEntry(doc, tableundo::cellText, w.bytes.data(), w.size());
+}
+
+int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!isRecordingUndo(doc)) return 1;
+    try {
+        return recordBlocks(doc, std::max(std::min(line1, line2), 0), std::max(std::min(column1, column2), 0),
+                            std::max(line1, line2), std::max(column1, column2));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!isRecordingUndo(doc)) return 1;
+    first = std::max(first, 0);
+    last = std::min(last, doc->columnCount - 1);
+    UndoBytesWriter w;
+    w.putInt32(first);
+    w.putInt32(std::max(last - first + 1, 0));
+    for (int32_t column = first; column <= last; ++column) w.putInt32(doc->columnRecords[column].rightEdge);
+    return recordUndoEntry(doc, tableundo::columnEdges, w.bytes.data(), w.size());
+}
+
+int16_t recordLineFlags(QplWindow* window, int32_t first, int32_t last) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!isRecordingUndo(doc)) return 1;
+    first = std::max(first, 0);
+    last = std::min(last, doc->lineCount - 1);
+    UndoBytesWriter w;
+    w.putInt32(first);
+    w.putInt32(std::max(last - first + 1, 0));
+    for (int32_t line = first; line <= last; ++line) w.putInt16(doc->lineRecords[line].chosen);
+    return recordUndoEntry(doc, tableundo::lineFlags, w.bytes.data(), w.size());
+}
+
+int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!isRecordingUndo(doc)) return 1;
+    const int32_t firstLine = std::max(std::min(line1, line2), 0);
+    const int32_t lastLine = std::max(line1, line2);
+    const int32_t firstColumn = std::max(std::min(column1, column2), 0);
+    const int32_t lastColumn = std::max(column1, column2);
+    if (!resizeTable(doc, std::max(doc->lineCount, lastLine + 1), std::max(doc->columnCount, lastColumn + 1)))
+        return 0;
+    if (firstLine != 0) {
+        // The column edges and the column names, which automatic naming may fill.
+        if (!recordColumnEdges(window, firstColumn, doc->columnCount - 1)) return 0;
+        if (!recordCellBlock(window, 0, firstColumn, 0, lastColumn)) return 0;
+    }
+    if (firstColumn != 0 && !recordCellBlock(window, firstLine, 0, lastLine, 0)) return 0; // the line names
+    for (int32_t first = firstLine; first <= lastLine; first += flagsPerEntry)
+        if (!recordLineFlags(window, first, std::min(first + flagsPerEntry - 1, lastLine))) return 0;
+    return recordCellBlock(window, firstLine, firstColumn, lastLine, lastColumn);
+}
+
+int16_t recordRedrawAll(QplWindow* window) {
+    return recordUndoEntry(tableDocumentOf(window), tableundo::redrawAll, nullptr, 0);
+}
+
+int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry) {
+    TableDocument* doc = tableDocumentOf(window);
+    UndoBytesReader r(entry->data, entry->size);
+    int32_t line1, column1, lines, columns, count;
+    if (!r.getInt32(&line1) || !r.getInt32(&column1) || !r.getInt32(&lines) || !r.getInt32(&columns) ||
+        !r.getInt32(&count))
+        return 0;
+    if (lines <= 0 || columns <= 0) return 1;
+    const int32_t line2 = line1 + lines - 1, column2 = column1 + columns - 1;
+    if (!recordCellRange(window, line1, column1, line2, column2)) return 0;
+    try {
+        // Empty what the rectangle holds now, then put the recorded texts back.
+        std::vector<FilledCell> now;
+        for (int32_t column = column1; column <= column2; ++column) {
+            now.clear();
+            collectColumn(doc, column, line1, line2, &now);
+            for (const FilledCell& cell : now) putCellText(doc, cell.line, cell.column, nullptr, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t line, column, length;
+        const char* text;
+        if (!r.getInt32(&line) || !r.getInt32(&column) || !r.getText(&text, &length)) return 0;
+        if (!putCellText(doc, line, column, text, length) && length > 0) return 0;
+    }
+    return 1;
+}
+
+int16_t restoreColumnEdges(QplWindow* window, const TableUndoEntry* entry) {
+    TableDocument* doc = tableDocumentOf(window);
+    UndoBytesReader r(entry->data, entry->size);
+    int32_t first, count, edge;
+    if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
+    for (int32_t k = 0; k < count && r.getInt32(&edge); ++k)
+        if (first + k >= 0 && first + k < doc->columnCount) doc->columnRecords[first + k].rightEdge = edge;
+    return 1;
+}
+
+int16_t restoreLineFlags(QplWindow* window, const TableUndoEntry* entry) {
+    TableDocument* doc = tableDocumentOf(window);
+    UndoBytesReader r(entry->data, entry->size);
+    int32_t first, count;
+    int16_t chosen;
+    if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
+    for (int32_t k = 0; k < count && r.getInt16(&chosen); ++k)
+        if (first + k >= 0 && first + k < doc->lineCount) doc->lineRecords[first + k].chosen = chosen;
+    return 1;
+}

@@ -1,0 +1,90 @@
+// Filling a table of 1,000,000 lines by 10 columns with number texts and
+// reading every cell back.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+
+namespace {
+
+constexpr int32_t lines = 1000000;
+constexpr int32_t columns = 10;
+
+void fill(TableDocument* doc) {
+    char text[32];
+    for (int32_t line = 0; line < lines; ++line) {
+        for (int32_t column = 0; column < columns; ++column) {
+            const int n = std::snprintf(text, sizeof text, "%.6g", line * 0.001 + column);
+            putCellText(doc, line, column, text, n);
+        }
+    }
+}
+
+void BM_FillNumericCells(benchmark::State& state) {
+    for (auto _ : state) {
+        TableDocument* doc = newTableDocument();
+        fill(doc);
+        benchmark::DoNotOptimize(doc->lineCount);
+        state.PauseTiming();
+        deleteTableDocument(doc);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+}
+
+// The same fill with texts formatted beforehand: what the table itself costs.
+void BM_FillPreformattedCells(benchmark::State& state) {
+    static char texts[4096][16];
+    static int32_t lengths[4096];
+    for (int k = 0; k < 4096; ++k) lengths[k] = std::snprintf(texts[k], sizeof texts[k], "%.6g", k * 0.37);
+    for (auto _ : state) {
+        TableDocument* doc = newTableDocument();
+        for (int32_t line = 0; line < lines; ++line)
+            for (int32_t column = 0; column < columns; ++column) {
+                const int k = (line * columns + column) & 4095;
+                putCellText(doc, line, column, texts[k], lengths[k]);
+            }
+        benchmark::DoNotOptimize(doc->lineCount);
+        state.PauseTiming();
+        deleteTableDocument(doc);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+}
+
+void BM_ReadBackNumericCells(benchmark::State& state) {
+    TableDocument* doc = newTableDocument();
+    fill(doc);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int32_t line = 0; line < lines; ++line)
+            for (int32_t column = 0; column < columns; ++column) total += std::strlen(readCellText(doc, line, column));
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    deleteTableDocument(doc);
+}
+
+void BM_ReadBackByColumn(benchmark::State& state) {
+    TableDocument* doc = newTableDocument();
+    fill(doc);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int32_t column = 0; column < columns; ++column)
+            for (int32_t line = 0; line < lines; ++line) total += std::strlen(readCellText(doc, line, column));
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    deleteTableDocument(doc);
+}
+
+} // namespace
+
+BENCHMARK(BM_FillNumericCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillPreformattedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadBackNumericCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackByColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

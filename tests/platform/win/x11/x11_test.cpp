@@ -1,0 +1,169 @@
+// The x11 presenter under a virtual X server: input through XTest reaches
+// windows as messages; the window shows the desktop image; the desktop
+// follows the X window's size.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/win/frame.h"
+#include "platform/win/input.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/queue.h"
+#include "platform/win/sysvalues.h"
+#include "platform/win/system.h"
+#include "platform/win/test.h"
+#include "platform/win/window.h"
+
+// Last: Xlib defines macros that clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace win;
+
+namespace {
+
+struct Seen {
+    uint32_t msg;
+    MsgParam mp1, mp2;
+};
+std::vector<Seen> seen;
+
+MsgResult clientProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    seen.push_back({m, a, b});
+    return defWindowProc(h, m, a, b);
+}
+
+// Pumps the window system until `done` or five seconds pass.
+bool pumpUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        win::test::processPending();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+::Window findWindowNamed(Display* d, ::Window parent, const char* name) {
+    ::Window root, up, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &kids, &n)) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* wname = nullptr;
+        if (XFetchName(d, kids[i], &wname) && wname) {
+            if (std::strcmp(wname, name) == 0) found = kids[i];
+            XFree(wname);
+        }
+        if (!found) found = findWindowNamed(d, kids[i], name);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+bool has(uint32_t m) {
+    for (auto& s : seen)
+        if (s.msg == m) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(initWindowSystem(PresenterKind::x11, 640, 480));
+    EXPECT_EQ(activePresenter(), PresenterKind::x11);
+    ASSERT_TRUE(registerClass("x11client", clientProc, 0, 0));
+    Hwnd client = 0;
+    Hwnd frame = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::sysMenu | fcf::sizeBorder,
+                              .title = "X11", .clientClass = "x11client",
+                              .x = 100, .y = 100, .cx = 300, .cy = 200},
+                             &client);
+    ASSERT_NE(frame, 0u);
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    int ev, er, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(d, &ev, &er, &major, &minor));
+    ::Window w = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        w = findWindowNamed(d, DefaultRootWindow(d), "Qavo");
+        if (!w) return false;
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        return a.map_state == IsViewable;
+    }));
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+
+    // A click at client point (30, 40), counted from the client's bottom-left corner.
+    Point target = win::test::toDesktop(client, {30, 40});
+    seen.clear();
+    XTestFakeMotionEvent(d, -1, rx + target.x, ry + (480 - 1 - target.y), 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+    ASSERT_TRUE(pumpUntil([] { return has(msg::button1Up); }));
+    bool found = false;
+    for (auto& s : seen) {
+        if (s.msg != msg::button1Down) continue;
+        found = true;
+        EXPECT_EQ(lowShort(s.mp1), 30);
+        EXPECT_EQ(highShort(s.mp1), 40);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(queryFocus(), client);
+
+    // A key press reaches the focus window as a character.
+    seen.clear();
+    KeyCode a = XKeysymToKeycode(d, XK_a);
+    XTestFakeKeyEvent(d, a, True, 0);
+    XTestFakeKeyEvent(d, a, False, 0);
+    XFlush(d);
+    ASSERT_TRUE(pumpUntil([] {
+        for (auto& s : seen)
+            if (s.msg == msg::character && (lowUShort(s.mp1) & kc::keyUp)) return true;
+        return false;
+    }));
+    EXPECT_EQ(lowUShort(seen.front().mp2), 'a');
+
+    // The X window shows the desktop image: the active title bar's colour.
+    Point title = win::test::toDesktop(windowFromId(frame, fid::titleBar), {150, 5});
+    bool shown = pumpUntil([&] {
+        XImage* img = XGetImage(d, w, title.x, 480 - 1 - title.y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return false;
+        unsigned long px = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return px == querySysColour(SysColour::activeTitle);
+    });
+    EXPECT_TRUE(shown);
+
+    // The desktop follows the window's size.
+    XResizeWindow(d, w, 800, 600);
+    XFlush(d);
+    EXPECT_TRUE(pumpUntil([] { return querySysValue(SysValue::screenWidth) == 800; }));
+    EXPECT_EQ(querySysValue(SysValue::screenHeight), 600);
+
+    // The system message box shows and takes the keyboard; Enter presses its
+    // default button, and the owner is enabled again afterwards.
+    KeyCode ret = XKeysymToKeycode(d, XK_Return);
+    XTestFakeKeyEvent(d, ret, True, 0);
+    XTestFakeKeyEvent(d, ret, False, 0);
+    XFlush(d);
+    EXPECT_EQ(messageBox(client, "Save the changes?", "Qavo", mb::yesNo | mb::defButton2 | mb::iconQuestion),
+              mbid::no);
+    EXPECT_TRUE(isWindowEnabled(frame));
+    EXPECT_EQ(queryActiveWindow(), frame);
+
+    XCloseDisplay(d);
+    termWindowSystem();
+}

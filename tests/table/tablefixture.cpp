@@ -1,0 +1,190 @@
+#include "tablefixture.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "framework/messagebox.h"
+#include "framework/reslib.h"
+#include "table/tablecells.h"
+#include "table/tableprefs.h"
+
+std::vector<StringId> shownMessages;
+FakeImport fakeImport;
+
+int16_t showMessage(StringId id, int16_t, ...) {
+    shownMessages.push_back(id);
+    return 0;
+}
+int16_t showPlainMessage(StringId id) { return showMessage(id, 0); }
+int16_t askMessage(StringId id) { return showMessage(id, 0); }
+int16_t alertMessage(StringId id) { return showMessage(id, 1); }
+
+namespace {
+
+FakeTableWindow* fakeOf(QplWindow* window) { return reinterpret_cast<FakeTableWindow*>(window); }
+
+TableDocument* documentOf(QplWindow* window) { return fakeOf(window)->doc; }
+
+void invalidate(QplWindow* window, const Rect* area) {
+    if (area) fakeOf(window)->invalidated.push_back(*area);
+    else ++fakeOf(window)->wholeRedraws;
+}
+
+// Table pixels stand in for client pixels; headers lie above line 0.
+int16_t areaRect(QplWindow* window, TableArea area, int32_t line, int32_t column, Rect* out) {
+    const TableDocument* doc = fakeOf(window)->doc;
+    auto left = [&](int32_t c) { return c <= 0 ? 0 : doc->columnRecords[c - 1].rightEdge; };
+    auto top = [&](int32_t l) { return l <= 0 ? 0 : doc->lineRecords[l - 1].bottomEdge; };
+    switch (area) {
+    case TableArea::cell:
+        *out = {left(column), top(line), doc->columnRecords[column].rightEdge - left(column),
+                doc->lineRecords[line].bottomEdge - top(line)};
+        return 1;
+    case TableArea::line:
+        *out = {0, top(line), 10000, doc->lineRecords[line].bottomEdge - top(line)};
+        return 1;
+    case TableArea::columnHeader:
+    case TableArea::columnRoleBand:
+        *out = {left(column), -40, doc->columnRecords[column].rightEdge - left(column), 40};
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void updateScrollRange(QplWindow* window) { ++fakeOf(window)->scrollUpdates; }
+
+int16_t measureMarkup(QplWindow*, const char* markup, int32_t* width, int32_t* height) {
+    int32_t lines = 1;
+    for (const char* p = markup; *p; ++p) lines += *p == '\n';
+    *width = static_cast<int32_t>(std::strlen(markup)) * 10;
+    *height = lines * 14;
+    return 1;
+}
+
+int16_t pushUndoEntry(QplWindow* window, void* record, StringId menuText, int16_t newAction) {
+    FakeTableWindow* w = fakeOf(window);
+    if (w->pushFails) return 0;
+    w->undoPos = newAction ? 0 : w->undoPos + 1;
+    w->undoList.insert(w->undoList.begin(), {static_cast<TableUndoStep*>(record), menuText});
+    return 1;
+}
+
+void clearUndoList(QplWindow* window) { clearFakeUndoList(*fakeOf(window)); }
+void addUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes += n; }
+void subUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes -= n; }
+
+int16_t importTableFile(QplWindow*, const char* path, const char* optionString, ImportOptions* options,
+                        int16_t redraw, int16_t ownEditGroup) {
+    ++fakeImport.calls;
+    fakeImport.path = path;
+    fakeImport.optionString = optionString ? optionString : "";
+    fakeImport.options = *options;
+    fakeImport.redraw = redraw;
+    fakeImport.ownEditGroup = ownEditGroup;
+    return fakeImport.result;
+}
+
+void relayout(QplWindow* window) { ++fakeOf(window)->relayouts; }
+
+const TableHost fakeHost{
+    .documentOf = documentOf,
+    .invalidate = invalidate,
+    .areaRect = areaRect,
+    .updateScrollRange = updateScrollRange,
+    .measureMarkup = measureMarkup,
+    .setPointer = nullptr,
+    .pushUndoEntry = pushUndoEntry,
+    .clearUndoList = clearUndoList,
+    .addUndoBytes = addUndoBytes,
+    .subUndoBytes = subUndoBytes,
+    .relayoutTable = relayout,
+    .setColourModel = nullptr,
+    .importTableFile = importTableFile,
+};
+
+} // namespace
+
+void installFakeTableHost() { setTableHost(&fakeHost); }
+
+bool undoTable(FakeTableWindow& w) {
+    if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
+    TableUndoStep* step = w.undoList[w.undoPos].step;
+    if (!applyTableUndoStep(w.window(), step, 1)) {
+        clearFakeUndoList(w);
+        return false;
+    }
+    ++w.undoPos;
+    return true;
+}
+
+bool redoTable(FakeTableWindow& w) {
+    if (w.undoPos < 1) return false;
+    TableUndoStep* step = w.undoList.front().step;
+    if (!applyTableUndoStep(w.window(), step, 0)) {
+        clearFakeUndoList(w);
+        return false;
+    }
+    freeTableUndoStep(w.window(), step);
+    w.undoList.erase(w.undoList.begin());
+    w.undoPos -= 2;
+    return true;
+}
+
+void clearFakeUndoList(FakeTableWindow& w) {
+    while (!w.undoList.empty()) {
+        freeTableUndoStep(w.window(), w.undoList.back().step);
+        w.undoList.pop_back();
+    }
+    w.undoPos = 0;
+}
+
+void TableTest::SetUp() {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1) << "the resource library QAVO.LIB is built with the tests";
+    installFakeTableHost();
+    tablePreferences = TablePreferences{};
+    shownMessages.clear();
+    fakeImport = FakeImport{};
+    doc = newTableDocument();
+    fake.doc = doc;
+    window = fake.window();
+    doc->defaultColumnWidth = doc->minColumnWidth = 60;
+    doc->defaultLineHeight = doc->minLineHeight = doc->unitHeight = 20;
+    for (auto& w : doc->charWidths) w.advance = 7;
+}
+
+void TableTest::TearDown() {
+    clearFakeUndoList(fake);
+    deleteTableDocument(doc);
+    setTableHost(nullptr);
+}
+
+std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
+    if (lines < 0) lines = doc->lineCount;
+    if (columns < 0) columns = doc->columnCount;
+    std::string s = "size " + std::to_string(lines) + "x" + std::to_string(columns) + "\n";
+    int64_t outside = 0;
+    for (int32_t c = 0; c < doc->columnCount; ++c)
+        for (int32_t l = 0; l < doc->lineCount; ++l)
+            if ((l >= lines || c >= columns) && *readCellText(doc, l, c)) ++outside;
+    s += "filled outside " + std::to_string(outside) + "\n";
+    for (int32_t c = 0; c < columns; ++c) {
+        const ColumnRecord& r = doc->columnRecords[c];
+        s += "col " + std::to_string(c) + " edge " + std::to_string(r.rightEdge) + " role " +
+             std::to_string(r.roleKind) + "/" + std::to_string(r.roleOrdinal) + "/" + std::to_string(r.roleFlags) +
+             " fmt " + std::to_string(r.hasFormat) + ":" + r.displayFormat + " formula " + r.formula + " " +
+             std::to_string(r.formulaFirstLine) + "-" + std::to_string(r.formulaLastLine) + " d" +
+             std::to_string(r.formulaDecimals) + " m" + std::to_string(r.formulaMarks) + "\n";
+        for (int32_t l = 0; l < lines; ++l) {
+            const char* t = readCellText(doc, l, c);
+            if (*t) s += "  (" + std::to_string(l) + "," + std::to_string(c) + ") " + t + "\n";
+        }
+    }
+    for (int32_t l = 0; l < lines; ++l)
+        s += "line " + std::to_string(l) + " bottom " + std::to_string(doc->lineRecords[l].bottomEdge) + " chosen " +
+             std::to_string(doc->lineRecords[l].chosen) + "\n";
+    for (const auto& t : doc->titles) s += std::string("title ") + t + "\n";
+    s += "font " + std::to_string(doc->fontId) + " " + std::to_string(doc->fontSize) + "\n";
+    return s;
+}

@@ -1,0 +1,71 @@
+// A table window without a window system: a document, a host that records
+// what the model asks of the window, and a window undo list that follows the
+// framework's rules (newest entry first, an undo position, redo records).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/rect.h"
+#include "framework/stringid.h"
+#include "table/importoptions.h"
+#include "table/tabledocument.h"
+#include "table/tablehost.h"
+#include "table/tableundo.h"
+
+// Ids of the message boxes shown since the last clearShownMessages.
+extern std::vector<StringId> shownMessages;
+
+// What the last import through the fake host was asked to do.
+struct FakeImport {
+    int calls = 0;
+    std::string path, optionString;
+    ImportOptions options;
+    int16_t redraw = -1, ownEditGroup = -1;
+    int16_t result = 1;
+};
+extern FakeImport fakeImport;
+
+struct FakeUndoEntry {
+    TableUndoStep* step;
+    StringId menuText;
+};
+
+struct FakeTableWindow {
+    TableDocument* doc = nullptr;
+    std::vector<Rect> invalidated; // areas asked to redraw
+    int wholeRedraws = 0;          // whole-window redraws
+    int scrollUpdates = 0;
+    int relayouts = 0;
+    bool pushFails = false;        // the undo list cannot grow
+    std::vector<FakeUndoEntry> undoList; // newest first
+    int32_t undoPos = 0;
+    int32_t undoBytes = 0;
+
+    QplWindow* window() { return reinterpret_cast<QplWindow*>(this); }
+};
+
+// Installs the fake host; cell texts measure 7 pixels a character, rich
+// texts 10 pixels a character and 14 pixels a line.
+void installFakeTableHost();
+
+// Undo and redo through the fake undo list, as the window library does.
+bool undoTable(FakeTableWindow& w);
+bool redoTable(FakeTableWindow& w);
+void clearFakeUndoList(FakeTableWindow& w);
+
+class TableTest : public ::testing::Test {
+protected:
+    FakeTableWindow fake;
+    TableDocument* doc = nullptr;
+    QplWindow* window = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+    // Every cell text, column record and line record, for exact comparisons;
+    // with limits, the records of the first lines and columns only (undo
+    // does not shrink a table that an edit grew) and the number of filled
+    // cells beyond them.
+    std::string snapshot(int32_t lines = -1, int32_t columns = -1) const;
+};
