@@ -3,6 +3,7 @@
 
 #include "framework/memory.h"
 #include "platform/gpi/font.h"
+#include "tests/text/pixel_driver.h"
 #include "text/textmeasure.h"
 
 namespace {
@@ -28,7 +29,11 @@ void testFontMetrics(Vgc* vgc, TextMetrics* out) {
     *out = TextMetrics{m.lowerCaseAscent, m.lowerCaseDescent, m.maxAscender, m.maxDescender, m.slope};
 }
 
-void testDrawPositioned(Vgc*, int32_t, int32_t, int32_t, const char*, const int32_t*) {}
+void testDrawPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* offsets) {
+    drawnTexts().push_back(DrawnText{x, y, std::string(chars, size_t(n)), vgc->text.size, vgc->text.fontId,
+                                     std::vector<int32_t>(offsets, offsets + n)});
+    drawPixelText(vgc, x, y, n, chars, offsets);
+}
 
 const TextMeasure testMeasure = {
     .getCharWidths = testCharWidths,
@@ -66,6 +71,11 @@ void setTimer(TextEditor* editor, int32_t ms) { hostOf(editor)->timers.push_back
 void scrollBy(TextEditor* editor, int32_t dy, int32_t dx) { hostOf(editor)->scrolls.emplace_back(dy, dx); }
 
 } // namespace
+
+std::vector<DrawnText>& drawnTexts() {
+    static std::vector<DrawnText> texts;
+    return texts;
+}
 
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 
