@@ -87,4 +87,12 @@ void drawRichText(benchmark::State& state) {
 
 BENCHMARK(layoutRichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawRichText)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Sample& s = sample();
+    freeTextEditor(&s.editor);
+    closeVgc(s.vgc);
+    return 0;
+}
