@@ -26,6 +26,27 @@ uint32_t mouseMessage(InputKind kind, int button, bool dbl) {
     return dbl ? base + 2 : base;
 }
 
+// Raises a top-level window and, above it, the top-level windows it owns.
+void raiseWithOwned(Hwnd top) {
+    Window* w = windowOf(top);
+    if (!w) return;
+    if (w->parent->children.front() != w) setWindowPos(top, hwndTop, 0, 0, 0, 0, swp::zorder);
+    std::vector<Hwnd> owned;
+    for (Window* c : sys().desktop->children)
+        if (c->hwnd != top && c->owner && isDescendant(c->owner, top) && (c->style & ws::visible))
+            owned.push_back(c->hwnd);
+    // Keep their order among themselves: raise the lowest first.
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        setWindowPos(*it, hwndTop, 0, 0, 0, 0, swp::zorder);
+}
+
+// A visible, enabled top-level window owned by `top` (or its descendants).
+Hwnd enabledOwnedWindow(Hwnd top) {
+    for (Window* c : sys().desktop->children)
+        if (c->owner && isDescendant(c->owner, top) && isShowing(c) && isEnabledChain(c)) return c->hwnd;
+    return 0;
+}
+
 bool translateMouse(const InputEvent& e, Message& m) {
     auto& s = sys();
     s.pointerPos = e.at;
@@ -35,7 +56,14 @@ bool translateMouse(const InputEvent& e, Message& m) {
         target = windowFromPoint(0, e.at, true);
         if (!target) return false;
         Window* w = windowOf(target);
-        if (!w || !isEnabledChain(w)) return false;
+        if (!w) return false;
+        if (!isEnabledChain(w)) {
+            // A press on a window disabled by a modal box brings the box up.
+            if (e.kind == InputKind::buttonDown)
+                if (Window* top = topLevelOf(w))
+                    if (Hwnd owned = enabledOwnedWindow(top->hwnd)) setActiveWindow(owned);
+            return false;
+        }
     }
     bool dbl = false;
     if (e.kind == InputKind::buttonDown) {
@@ -53,8 +81,8 @@ bool translateMouse(const InputEvent& e, Message& m) {
             if (top && isEnabledChain(top)) {
                 if (s.active != top->hwnd)
                     setActiveWindow(top->hwnd);
-                else if (top->parent->children.front() != top)
-                    setWindowPos(top->hwnd, hwndTop, 0, 0, 0, 0, swp::zorder);
+                else
+                    raiseWithOwned(top->hwnd);
             }
             if (!windowOf(target)) return false;
         }
@@ -127,13 +155,14 @@ bool setFocus(Hwnd hwnd) {
         if (!w || w == s.desktop || !isEnabledChain(w)) return false;
         Window* top = topLevelOf(w);
         if (top && s.active != top->hwnd) {
+            Hwnd th = top->hwnd;
             Hwnd oldActive = s.active;
-            s.active = top->hwnd;
+            s.active = th;
             top->focusSaved = hwnd;
-            if (oldActive && windowOf(oldActive)) callProc(oldActive, msg::activate, 0, static_cast<MsgParam>(top->hwnd));
-            if (windowOf(top->hwnd) && top->parent->children.front() != top)
-                setWindowPos(top->hwnd, hwndTop, 0, 0, 0, 0, swp::zorder | swp::noAdjust);
-            if (windowOf(top->hwnd)) callProc(top->hwnd, msg::activate, 1, static_cast<MsgParam>(oldActive));
+            if (oldActive && windowOf(oldActive)) callProc(oldActive, msg::activate, 0, static_cast<MsgParam>(th));
+            raiseWithOwned(th);
+            if (windowOf(th)) callProc(th, msg::activate, 1, static_cast<MsgParam>(oldActive));
+            if (!windowOf(hwnd)) return false;
         }
     }
     if (s.focus == hwnd) return true;
@@ -152,7 +181,7 @@ bool setActiveWindow(Hwnd hwnd) {
     Window* top = topLevelOf(windowOf(hwnd));
     if (!top || !isShowing(top) || !isEnabledChain(top)) return false;
     Hwnd h = top->hwnd;
-    if (top->parent->children.front() != top) setWindowPos(h, hwndTop, 0, 0, 0, 0, swp::zorder | swp::noAdjust);
+    raiseWithOwned(h);
     if (s.active == h) return true;
     Hwnd oldActive = s.active;
     s.active = h;

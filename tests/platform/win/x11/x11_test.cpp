@@ -12,6 +12,7 @@
 
 #include "platform/win/frame.h"
 #include "platform/win/input.h"
+#include "platform/win/msgbox.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
@@ -146,11 +147,30 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     });
     EXPECT_TRUE(shown);
 
-    // The desktop follows the window's size.
+    // The desktop follows the window's size, and a maximized frame with it.
+    Hwnd other = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::maxButton | fcf::sizeBorder,
+                              .clientClass = "x11client", .x = 10, .y = 10, .cx = 100, .cy = 100},
+                             nullptr);
+    setWindowPos(other, 0, 0, 0, 0, 0, swp::maximize);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 640, 480}));
     XResizeWindow(d, w, 800, 600);
     XFlush(d);
     EXPECT_TRUE(pumpUntil([] { return querySysValue(SysValue::screenWidth) == 800; }));
     EXPECT_EQ(querySysValue(SysValue::screenHeight), 600);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 800, 600}));
+    destroyWindow(other);
+    setActiveWindow(frame);
+
+    // The system message box shows and takes the keyboard; Enter presses its
+    // default button, and the owner is enabled again afterwards.
+    KeyCode ret = XKeysymToKeycode(d, XK_Return);
+    XTestFakeKeyEvent(d, ret, True, 0);
+    XTestFakeKeyEvent(d, ret, False, 0);
+    XFlush(d);
+    EXPECT_EQ(messageBox(client, "Save the changes?", "Qavo", mb::yesNo | mb::defButton2 | mb::iconQuestion),
+              mbid::no);
+    EXPECT_TRUE(isWindowEnabled(frame));
+    EXPECT_EQ(queryActiveWindow(), frame);
 
     XCloseDisplay(d);
     termWindowSystem();
