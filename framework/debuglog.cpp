@@ -11,8 +11,8 @@
 #include "framework/semaphores.h"
 #include "framework/streamfile.h"
 #include "framework/threads.h"
+#include "framework/window.h"
 #include "platform/win/msgbox.h"
-#include "platform/win/system.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int16_t logMode = debugmode::messageBox;
 // stream is closed after every line.
 void writeLogLine(int16_t mode, const char* text) {
     char line[232];
-    if (win::isGuiThread())
+    if (isGuiThread())
         std::snprintf(line, sizeof line, "[]%s\r\n", text);
     else
         std::snprintf(line, sizeof line, "[%i]%s\r\n", static_cast<int>(getThreadId()), text);
@@ -59,7 +59,7 @@ void debugMessage(const char* format, ...) {
     if (mutex) unlockMutexSem(mutex);
     if (mode != debugmode::messageBox) return;
 
-    if (win::isGuiThread())
+    if (isGuiThread())
         win::messageBox(0, text, "Debug message:", win::mb::ok);
     else
         showMessage(debugLineMessage, 1, text);
