@@ -14,16 +14,82 @@
 
 namespace {
 
+// Degenerate inputs (a vertex on the other polygon's edge, shared or
+// collinear edges) are resolved by moving polygon B by an infinitesimal
+// offset e = eps * (1, kTilt): every side and inside test below is decided
+// exactly on the integers first and, only where that gives 0, by the sign of
+// the first-order term of e. The tilt is irrational, so that term is never 0
+// for an edge of non-zero length.
+constexpr long double kTilt = 0.70710678118654752440L;
+
+using Wide = __int128;
+
+int sign(Wide v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int sign(long double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+Wide crossExact(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return Wide{ax} * by - Wide{ay} * bx; }
+
+// First-order term of cross(e, d) / eps.
+long double tiltCross(int64_t dx, int64_t dy) { return dy - kTilt * dx; }
+
+// Side of an A point to the line of a moved B edge q0 -> q1.
+int sideOfA(Point p, Point q0, Point q1) {
+  const int64_t dx = int64_t{q1.x} - q0.x, dy = int64_t{q1.y} - q0.y;
+  const int s = sign(crossExact(int64_t{p.x} - q0.x, int64_t{p.y} - q0.y, dx, dy));
+  return s != 0 ? s : -sign(tiltCross(dx, dy));
+}
+
+// Side of a moved B point to the line of an A edge p0 -> p1.
+int sideOfB(Point q, Point p0, Point p1) {
+  const int64_t dx = int64_t{p1.x} - p0.x, dy = int64_t{p1.y} - p0.y;
+  const int s = sign(crossExact(int64_t{q.x} - p0.x, int64_t{q.y} - p0.y, dx, dy));
+  return s != 0 ? s : sign(tiltCross(dx, dy));
+}
+
+// Even-odd test of the point v / scale + towards * e against a polygon,
+// exact on the integers with the offset deciding points on an edge (towards
+// is +1 for a moved B point tested against A, -1 for an A point tested
+// against moved B). A scale of 2 tests midpoints.
+bool insideMoved(int64_t vx, int64_t vy, int64_t scale, int towards, const PathView& poly) {
+  bool in = false;
+  int32_t figureStart = 0;
+  for (int32_t i = 0; i < poly.count; ++i) {
+    int32_t next = i + 1;
+    int32_t nextFigure = -1;
+    if (next >= poly.count || (poly.types && (poly.types[next] & kPointNewFigure))) {
+      nextFigure = next;
+      next = figureStart;
+    }
+    const Point a = poly.points[i], b = poly.points[next];
+    if (nextFigure >= 0) figureStart = nextFigure;
+    if (a.y == b.y) continue;
+    const Point lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
+    const int64_t loY = lo.y * scale, hiY = hi.y * scale;
+    // The scan line lies just above v.y (towards +1) or just below it (-1).
+    const bool spans = towards > 0 ? (loY <= vy && vy < hiY) : (loY < vy && vy <= hiY);
+    if (!spans) continue;
+    // Crossing right of the point: x_c - v.x > 0, with x_c on the edge lo -> hi.
+    const int64_t dx = int64_t{hi.x} - lo.x, dy = int64_t{hi.y} - lo.y;  // dy > 0
+    const Wide exact = Wide{lo.x * scale - vx} * dy + Wide{dx} * (vy - loY);
+    int s = sign(exact);
+    if (s == 0) s = sign(towards * (kTilt * dx - dy));
+    if (s > 0) in = !in;
+  }
+  return in;
+}
+
 struct RingNode {
   int32_t next;
   int32_t prev;
   int32_t neighbour;  // twin in the other polygon's ring; -1 for a vertex
   int32_t x;
   int32_t y;
-  double alpha;
+  double alpha;       // position along the edge, 0 to 1
+  double alphaTilt;   // its first-order term, ordering crossings at one position
   int16_t vertex;
   int16_t visited;
   int16_t head;
+  int16_t inB;        // 1 for nodes of B's rings
 };
 
 // All rings of both polygons live in one node array; a ring is its head index.
@@ -37,8 +103,8 @@ struct RingSet {
     return static_cast<int32_t>(nodes.size() - 1);
   }
 
-  int32_t makeRing() {
-    const int32_t h = addNode({0, 0, -1, 0, 0, 0.0, 0, 0, 1});
+  int32_t makeRing(int16_t inB) {
+    const int32_t h = addNode({0, 0, -1, 0, 0, 0.0, 0.0, 0, 0, 1, inB});
     nodes[h].next = nodes[h].prev = h;
     return h;
   }
@@ -66,18 +132,20 @@ struct RingSet {
     while (!nodes[n].vertex);
     return n;
   }
+
+  Point at(int32_t n) const { return {nodes[n].x, nodes[n].y}; }
 };
 
-void buildRings(RingSet& set, const PathView& poly, std::vector<int32_t>& rings) {
+void buildRings(RingSet& set, const PathView& poly, int16_t inB, std::vector<int32_t>& rings) {
   int32_t start = 0;
   while (start < poly.count) {
     int32_t end = start + 1;
     while (end < poly.count && !(poly.types && (poly.types[end] & kPointNewFigure))) ++end;
     int32_t last = end - 1;
     if (last > start && poly.points[last] == poly.points[start]) --last;  // closing repeat
-    const int32_t head = set.makeRing();
+    const int32_t head = set.makeRing(inB);
     for (int32_t i = start; i <= last; ++i) {
-      const int32_t n = set.addNode({0, 0, -1, poly.points[i].x, poly.points[i].y, 0.0, 1, 0, 0});
+      const int32_t n = set.addNode({0, 0, -1, poly.points[i].x, poly.points[i].y, 0.0, 0.0, 1, 0, 0, inB});
       set.append(head, n);
     }
     rings.push_back(head);
@@ -85,18 +153,46 @@ void buildRings(RingSet& set, const PathView& poly, std::vector<int32_t>& rings)
   }
 }
 
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+bool comesBefore(const RingNode& a, const RingNode& b) {
+  if (std::fabs(a.alpha - b.alpha) > 1e-12) return a.alpha < b.alpha;
+  return a.alphaTilt < b.alphaTilt;
+}
 
-// Inserts an intersection node after edge start `from`, behind intersection
-// nodes of that edge with a smaller alpha.
+// Inserts an intersection node after edge start `from`, behind the
+// intersection nodes of that edge that lie before it.
 void insertByAlpha(RingSet& set, int32_t from, int32_t node) {
   int32_t at = from;
   for (;;) {
     const int32_t n = set.nodes[at].next;
-    if (set.nodes[n].head || set.nodes[n].vertex || set.nodes[n].alpha >= set.nodes[node].alpha) break;
+    if (set.nodes[n].head || set.nodes[n].vertex || !comesBefore(set.nodes[n], set.nodes[node])) break;
     at = n;
   }
   set.insertAfter(at, node);
+}
+
+void intersectEdges(RingSet& set, int32_t p0, int32_t p1, int32_t q0, int32_t q1) {
+  const Point P0 = set.at(p0), P1 = set.at(p1), Q0 = set.at(q0), Q1 = set.at(q1);
+  if (P0 == P1 || Q0 == Q1) return;
+  if (sideOfA(P0, Q0, Q1) == sideOfA(P1, Q0, Q1)) return;
+  if (sideOfB(Q0, P0, P1) == sideOfB(Q1, P0, P1)) return;
+  const long double dpx = int64_t{P1.x} - P0.x, dpy = int64_t{P1.y} - P0.y;
+  const long double dqx = int64_t{Q1.x} - Q0.x, dqy = int64_t{Q1.y} - Q0.y;
+  const long double wx = int64_t{Q0.x} - P0.x, wy = int64_t{Q0.y} - P0.y;
+  const long double denomT = dpy * dqx - dpx * dqy;
+  const long double denomS = dpx * dqy - dpy * dqx;
+  if (denomT == 0 || denomS == 0) return;
+  const long double t = std::clamp<long double>((dpx * wy - dpy * wx) / denomT, 0, 1);
+  const long double s = std::clamp<long double>((wx * dqy - wy * dqx) / denomS, 0, 1);
+  const auto tTilt = static_cast<double>((kTilt * dpx - dpy) / denomT);
+  const auto sTilt = static_cast<double>((dqy - kTilt * dqx) / denomS);
+  const int32_t x = roundToInt(static_cast<double>(Q0.x + dqx * t));
+  const int32_t y = roundToInt(static_cast<double>(Q0.y + dqy * t));
+  const int32_t inA = set.addNode({0, 0, -1, x, y, static_cast<double>(s), sTilt, 0, 0, 0, 0});
+  const int32_t inB = set.addNode({0, 0, -1, x, y, static_cast<double>(t), tTilt, 0, 0, 0, 1});
+  set.nodes[inA].neighbour = inB;
+  set.nodes[inB].neighbour = inA;
+  insertByAlpha(set, p0, inA);
+  insertByAlpha(set, q0, inB);
 }
 
 void findIntersections(RingSet& set) {
@@ -112,29 +208,7 @@ void findIntersections(RingSet& set) {
         int32_t q0 = firstB;
         do {
           const int32_t q1 = set.nextVertex(q0);
-          const RingNode P0 = set.nodes[p0], P1 = set.nodes[p1], Q0 = set.nodes[q0], Q1 = set.nodes[q1];
-          const double dqx = static_cast<double>(Q1.x) - Q0.x, dqy = static_cast<double>(Q1.y) - Q0.y;
-          const bool side0 = cross(P0.x - static_cast<double>(Q0.x), P0.y - static_cast<double>(Q0.y), dqx, dqy) >= 0;
-          const bool side1 = cross(P1.x - static_cast<double>(Q0.x), P1.y - static_cast<double>(Q0.y), dqx, dqy) >= 0;
-          if (side0 != side1) {
-            const double dpx = static_cast<double>(P1.x) - P0.x, dpy = static_cast<double>(P1.y) - P0.y;
-            const double wx = static_cast<double>(Q0.x) - P0.x, wy = static_cast<double>(Q0.y) - P0.y;
-            const double denomT = dpy * dqx - dpx * dqy;
-            const double denomS = dpx * dqy - dpy * dqx;
-            if (denomT != 0 && denomS != 0) {
-              const double t = (dpx * wy - dpy * wx) / denomT;
-              const double s = (wx * dqy - wy * dqx) / denomS;
-              if (t >= 0 && t <= 1) {
-                const int32_t x = roundToInt(Q0.x + dqx * t), y = roundToInt(Q0.y + dqy * t);
-                const int32_t inA = set.addNode({0, 0, -1, x, y, s, 0, 0, 0});
-                const int32_t inB = set.addNode({0, 0, -1, x, y, t, 0, 0, 0});
-                set.nodes[inA].neighbour = inB;
-                set.nodes[inB].neighbour = inA;
-                insertByAlpha(set, p0, inA);
-                insertByAlpha(set, q0, inB);
-              }
-            }
-          }
+          intersectEdges(set, p0, p1, q0, q1);
           q0 = q1;
         } while (q0 != firstB);
       }
@@ -174,16 +248,6 @@ bool ringHasIntersection(const RingSet& set, int32_t head) {
   return false;
 }
 
-bool ringSameAs(const RingSet& set, int32_t a, int32_t b) {
-  std::vector<Point> pa, pb;
-  for (int32_t n = set.nodes[a].next; n != a; n = set.nodes[n].next) pa.push_back({set.nodes[n].x, set.nodes[n].y});
-  for (int32_t n = set.nodes[b].next; n != b; n = set.nodes[n].next) pb.push_back({set.nodes[n].x, set.nodes[n].y});
-  auto less = [](const Point& l, const Point& r) { return l.x != r.x ? l.x < r.x : l.y < r.y; };
-  std::sort(pa.begin(), pa.end(), less);
-  std::sort(pb.begin(), pb.end(), less);
-  return pa == pb;
-}
-
 }  // namespace
 
 void freePolygon(Polygon* polygon) {
@@ -196,15 +260,25 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
   freePolygon(out);
   try {
     RingSet set;
-    buildRings(set, a, set.ringsA);
-    buildRings(set, b, set.ringsB);
+    buildRings(set, a, 0, set.ringsA);
+    buildRings(set, b, 1, set.ringsB);
     findIntersections(set);
     PolygonWriter writer(out);
 
+    // A vertex, or the piece of outline between two nodes, is inside the
+    // result when it lies inside the other polygon (it is on its own
+    // polygon's outline).
+    auto insideOther = [&](const RingNode& node, int64_t x, int64_t y, int64_t scale) {
+      return node.inB ? insideMoved(x, y, scale, 1, a) : insideMoved(x, y, scale, -1, b);
+    };
     auto inside = [&](int32_t n) {
       const RingNode& node = set.nodes[n];
-      return !node.vertex || (isPointInPolygon(node.x, node.y, a.points, a.types, a.count) &&
-                              isPointInPolygon(node.x, node.y, b.points, b.types, b.count));
+      return insideOther(node, node.x, node.y, 1);
+    };
+    auto pieceInside = [&](int32_t from, int32_t to) {
+      const RingNode& f = set.nodes[from];
+      const RingNode& t = set.nodes[to];
+      return insideOther(f, int64_t{f.x} + t.x, int64_t{f.y} + t.y, 2);
     };
 
     for (int32_t ring : set.ringsA) {
@@ -220,10 +294,11 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
           if (!node.vertex) {
             const int32_t nb = node.neighbour;
             set.nodes[nb].visited = 1;
+            // Go on along the piece of the other outline that runs inside.
             const int32_t r = set.step(nb, true), p = set.step(nb, false);
-            const bool rIn = inside(r), pIn = inside(p);
+            const bool rIn = pieceInside(nb, r), pIn = pieceInside(nb, p);
             if (!rIn)
-              forward = false;
+              forward = !pIn;
             else if (pIn)
               forward = !set.nodes[r].visited;
             else
@@ -236,19 +311,15 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
       }
     }
 
-    std::vector<int32_t> written;
     auto copyRingIfInside = [&](int32_t ring) -> bool {
       if (set.nodes[ring].next == ring || ringHasIntersection(set, ring)) return true;
       for (int32_t n = set.nodes[ring].next; n != ring; n = set.nodes[n].next)
         if (!inside(n)) return true;
-      for (int32_t w : written)
-        if (ringSameAs(set, w, ring)) return true;  // the same figure in both polygons counts once
       bool firstPoint = true;
       for (int32_t n = set.nodes[ring].next; n != ring; n = set.nodes[n].next) {
-        if (!writer.add({set.nodes[n].x, set.nodes[n].y}, firstPoint ? kPointNewFigure : 0)) return false;
+        if (!writer.add(set.at(n), firstPoint ? kPointNewFigure : 0)) return false;
         firstPoint = false;
       }
-      written.push_back(ring);
       return true;
     };
     for (int32_t ring : set.ringsA)
@@ -263,6 +334,8 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
 
 namespace {
 
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
 struct LineCrossing {
   int32_t x;
   int32_t y;
@@ -273,21 +346,24 @@ struct LineCrossing {
 
 void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uint8_t* types, int32_t count) {
   if (count < 1) return;
-  std::vector<Point> flat;
+  // A path of straight edges is used as it is; curves are flattened first.
+  const bool curved = types && std::any_of(types, types + count, [](uint8_t t) { return t & kPointBezier; });
+  const Point* flat = points;
+  const uint8_t* ft = types;
+  int32_t n = count;
+  std::vector<Point> flatPoints;
   std::vector<uint8_t> flatTypes;
-  try {
-    const int32_t capacity = std::max<int32_t>(512, count);
-    flat.resize(capacity);
-    flatTypes.resize(capacity);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  int32_t n = static_cast<int32_t>(flat.size());
-  if (types) {
-    flattenPath(count, points, types, &n, flat.data(), flatTypes.data(), 100, 1);
-  } else {
-    n = std::min<int32_t>(count, n);
-    std::copy(points, points + n, flat.begin());
+  if (curved) {
+    try {
+      n = std::max<int32_t>(512, count);
+      flatPoints.resize(n);
+      flatTypes.resize(n);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    flattenPath(count, points, types, &n, flatPoints.data(), flatTypes.data(), 100, 1);
+    flat = flatPoints.data();
+    ft = flatTypes.data();
   }
   const double dlx = static_cast<double>(p1.x) - p0.x, dly = static_cast<double>(p1.y) - p0.y;
   std::vector<LineCrossing> crossings;
@@ -303,7 +379,6 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
     if (t < 0 || t > 1) return;
     crossings.push_back({roundToInt(p0.x + dlx * t), roundToInt(p0.y + dly * t), t});
   };
-  const uint8_t* ft = types ? flatTypes.data() : nullptr;
   int32_t figureStart = 0;
   for (int32_t i = 0; i < n; ++i) {
     const bool lastOfFigure = i + 1 >= n || (ft && (ft[i + 1] & kPointNewFigure));
@@ -314,16 +389,17 @@ void clipLineToPath(Vgc* vgc, Point p0, Point p1, const Point* points, const uin
     if (!(flat[i] == flat[figureStart])) addEdge(flat[i], flat[figureStart]);
     figureStart = i + 1;
   }
-  if (isPointInPolygon(p0.x, p0.y, flat.data(), ft, n)) crossings.push_back({p0.x, p0.y, 0.0});
-  if (isPointInPolygon(p1.x, p1.y, flat.data(), ft, n)) crossings.push_back({p1.x, p1.y, 1.0});
+  if (isPointInPolygon(p0.x, p0.y, flat, ft, n)) crossings.push_back({p0.x, p0.y, 0.0});
+  if (isPointInPolygon(p1.x, p1.y, flat, ft, n)) crossings.push_back({p1.x, p1.y, 1.0});
   std::stable_sort(crossings.begin(), crossings.end(),
                    [](const LineCrossing& l, const LineCrossing& r) { return l.t < r.t; });
   for (size_t i = 0; i + 1 < crossings.size(); ++i) {
     const LineCrossing& c0 = crossings[i];
     const LineCrossing& c1 = crossings[i + 1];
+    if (c0.x == c1.x && c0.y == c1.y) continue;  // an end on the outline, met twice
     const auto mx = static_cast<int32_t>((int64_t{c0.x} + c1.x) / 2);
     const auto my = static_cast<int32_t>((int64_t{c0.y} + c1.y) / 2);
-    if (!isPointInPolygon(mx, my, flat.data(), ft, n)) continue;
+    if (!isPointInPolygon(mx, my, flat, ft, n)) continue;
     const Point piece[2] = {{c0.x, c0.y}, {c1.x, c1.y}};
     drawPolyline(vgc, 2, piece);
   }

@@ -68,6 +68,7 @@ Vgc* openVgc(DeviceKind kind, int16_t flags, void* target, void* parameter) {
     freeMem(vgc);
     return nullptr;
   }
+  if (!vgc->driver) vgc->driver = driver;  // every drawing call reads it
   vgc->unitsPerInch[0] = static_cast<int16_t>(queryVgcValue(vgc, kQueryResolutionX));
   vgc->unitsPerInch[1] = static_cast<int16_t>(queryVgcValue(vgc, kQueryResolutionY));
   updateVgcTransform(vgc);

@@ -2,6 +2,7 @@
 #include "table/tablegeometry.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
@@ -94,13 +95,25 @@ void normalizeColumnEdges(QplWindow* window) {
 
 void fitLineHeights(QplWindow* window) {
     TableDocument* doc = tableDocumentOf(window);
+    // The tallest text of every line in one pass over the filled cells, so
+    // that a large sparse table costs its cells, not lines x columns.
+    std::vector<int32_t> tallest(static_cast<size_t>(doc->lineCount), doc->defaultLineHeight - 4);
+    for (const CellColumn& column : doc->cells) {
+        int32_t line = 0;
+        for (const char* text = nextFilledCell(column, &line); text && line < doc->lineCount;
+             ++line, text = nextFilledCell(column, &line)) {
+            int32_t w = 0, h = 0;
+            measureCellText(window, text, &w, &h);
+            tallest[static_cast<size_t>(line)] = std::max(tallest[static_cast<size_t>(line)], h);
+        }
+    }
     int32_t oldTop = 0, top = 0;
     for (int32_t k = 0; k < doc->lineCount; ++k) {
         const int32_t oldBottom = doc->lineRecords[k].bottomEdge;
         int32_t height = oldBottom - oldTop;
         oldTop = oldBottom;
         if (height <= doc->minLineHeight) height = doc->defaultLineHeight;
-        height = std::min(height, tallestCellHeight(window, k) + 4);
+        height = std::min(height, tallest[static_cast<size_t>(k)] + 4);
         top += height;
         doc->lineRecords[k].bottomEdge = top;
     }

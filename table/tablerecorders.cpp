@@ -4,12 +4,88 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablehost.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
+
+namespace {
+
+// Entries of a bulk record hold about this many filled cells or flags.
+constexpr size_t cellsPerEntry = 1000;
+constexpr int32_t flagsPerEntry = 4096;
+
+struct FilledCell {
+    int32_t line, column;
+    const char* text;
+};
+
+// One block entry: its rectangle and the texts of its filled cells.
+int16_t appendBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2,
+                    const FilledCell* cells, size_t count) {
+    UndoBytesWriter w;
+    w.putInt32(line1);
+    w.putInt32(column1);
+    w.putInt32(line2 - line1 + 1);
+    w.putInt32(column2 - column1 + 1);
+    w.putInt32(static_cast<int32_t>(count));
+    for (size_t k = 0; k < count; ++k) {
+        w.putInt32(cells[k].line);
+        w.putInt32(cells[k].column);
+        w.putText(cells[k].text);
+    }
+    return recordUndoEntry(doc, tableundo::cellBlock, w.bytes.data(), w.size());
+}
+
+// The filled cells of a column from line1 to line2.
+void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int32_t line2,
+                   std::vector<FilledCell>* out) {
+    if (column < 0 || column >= doc->columnCount) return;
+    const CellColumn& cells = doc->cells[column];
+    int32_t line = line1;
+    for (const char* text = nextFilledCell(cells, &line); text && line <= line2; ++line, text = nextFilledCell(cells, &line))
+        out->push_back({line, column, text});
+}
+
+// Records a rectangle in block entries of about cellsPerEntry filled cells:
+// neighbouring columns share an entry while their cells fit, a column with
+// more is split into runs of lines. The work follows the columns and the
+// filled cells, never lines x columns, so a large sparse table stays cheap.
+int16_t recordBlocks(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
+    std::vector<FilledCell> group, own;
+    int32_t groupStart = column1;
+    for (int32_t column = column1; column <= column2; ++column) {
+        own.clear();
+        collectColumn(doc, column, line1, line2, &own);
+        if (group.size() + own.size() > cellsPerEntry && column > groupStart) {
+            if (!appendBlock(doc, line1, groupStart, line2, column - 1, group.data(), group.size())) return 0;
+            group.clear();
+            groupStart = column;
+        }
+        if (own.size() <= cellsPerEntry) {
+            group.insert(group.end(), own.begin(), own.end());
+            continue;
+        }
+        size_t k = 0;
+        int32_t from = line1;
+        for (; own.size() - k > cellsPerEntry; k += cellsPerEntry) {
+            const int32_t to = own[k + cellsPerEntry].line - 1;
+            if (!appendBlock(doc, from, column, to, column, own.data() + k, cellsPerEntry)) return 0;
+            from = to + 1;
+        }
+        if (!appendBlock(doc, from, column, line2, column, own.data() + k, own.size() - k)) return 0;
+        groupStart = column + 1;
+    }
+    if (groupStart <= column2 && !appendBlock(doc, line1, groupStart, line2, column2, group.data(), group.size()))
+        return 0;
+    return 1;
+}
+
+} // namespace
 
 int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column) {
     TableDocument* doc = tableDocumentOf(window);
@@ -27,14 +103,12 @@ int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column) {
 int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
     TableDocument* doc = tableDocumentOf(window);
     if (!isRecordingUndo(doc)) return 1;
-    UndoBytesWriter w;
-    w.putInt32(line1);
-    w.putInt32(column1);
-    w.putInt32(line2 - line1 + 1);
-    w.putInt32(column2 - column1 + 1);
-    for (int32_t line = line1; line <= line2; ++line)
-        for (int32_t column = column1; column <= column2; ++column) w.putText(readCellText(doc, line, column));
-    return recordUndoEntry(doc, tableundo::cellBlock, w.bytes.data(), w.size());
+    try {
+        return recordBlocks(doc, std::max(std::min(line1, line2), 0), std::max(std::min(column1, column2), 0),
+                            std::max(line1, line2), std::max(column1, column2));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last) {
@@ -70,18 +144,15 @@ int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32
     const int32_t lastColumn = std::max(column1, column2);
     if (!resizeTable(doc, std::max(doc->lineCount, lastLine + 1), std::max(doc->columnCount, lastColumn + 1)))
         return 0;
-    const int32_t linesPerEntry = std::max(1000 / (lastColumn - firstColumn + 1), 1);
     if (firstLine != 0) {
+        // The column edges and the column names, which automatic naming may fill.
         if (!recordColumnEdges(window, firstColumn, doc->columnCount - 1)) return 0;
         if (!recordCellBlock(window, 0, firstColumn, 0, lastColumn)) return 0;
     }
-    for (int32_t first = firstLine; first <= lastLine; first += linesPerEntry) {
-        const int32_t last = std::min(first + linesPerEntry - 1, lastLine);
-        if (firstColumn != 0 && !recordCellBlock(window, first, 0, last, 0)) return 0;
-        if (!recordLineFlags(window, first, last)) return 0;
-        if (!recordCellBlock(window, first, firstColumn, last, lastColumn)) return 0;
-    }
-    return 1;
+    if (firstColumn != 0 && !recordCellBlock(window, firstLine, 0, lastLine, 0)) return 0; // the line names
+    for (int32_t first = firstLine; first <= lastLine; first += flagsPerEntry)
+        if (!recordLineFlags(window, first, std::min(first + flagsPerEntry - 1, lastLine))) return 0;
+    return recordCellBlock(window, firstLine, firstColumn, lastLine, lastColumn);
 }
 
 int16_t recordRedrawAll(QplWindow* window) {
@@ -91,17 +162,29 @@ int16_t recordRedrawAll(QplWindow* window) {
 int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry) {
     TableDocument* doc = tableDocumentOf(window);
     UndoBytesReader r(entry->data, entry->size);
-    int32_t line1, column1, lines, columns;
-    if (!r.getInt32(&line1) || !r.getInt32(&column1) || !r.getInt32(&lines) || !r.getInt32(&columns)) return 0;
+    int32_t line1, column1, lines, columns, count;
+    if (!r.getInt32(&line1) || !r.getInt32(&column1) || !r.getInt32(&lines) || !r.getInt32(&columns) ||
+        !r.getInt32(&count))
+        return 0;
     if (lines <= 0 || columns <= 0) return 1;
-    if (!recordCellRange(window, line1, column1, line1 + lines - 1, column1 + columns - 1)) return 0;
-    for (int32_t line = line1; line < line1 + lines; ++line) {
-        for (int32_t column = column1; column < column1 + columns; ++column) {
-            const char* text;
-            int32_t length;
-            if (!r.getText(&text, &length)) return 0;
-            if (!putCellText(doc, line, column, text, length) && length > 0) return 0;
+    const int32_t line2 = line1 + lines - 1, column2 = column1 + columns - 1;
+    if (!recordCellRange(window, line1, column1, line2, column2)) return 0;
+    try {
+        // Empty what the rectangle holds now, then put the recorded texts back.
+        std::vector<FilledCell> now;
+        for (int32_t column = column1; column <= column2; ++column) {
+            now.clear();
+            collectColumn(doc, column, line1, line2, &now);
+            for (const FilledCell& cell : now) putCellText(doc, cell.line, cell.column, nullptr, 0);
         }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t line, column, length;
+        const char* text;
+        if (!r.getInt32(&line) || !r.getInt32(&column) || !r.getText(&text, &length)) return 0;
+        if (!putCellText(doc, line, column, text, length) && length > 0) return 0;
     }
     return 1;
 }

@@ -11,15 +11,17 @@ struct TableUndoEntry;
 
 // A cell's old text (entry kind 1).
 int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column);
-// The old texts of a block, line by line (entry kind 2).
+// The old texts of a block (entry kind 2): its rectangle and its filled
+// cells, in entries of about 1000 filled cells.
 int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
 // The right edges of columns first to last (entry kind 11).
 int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last);
 // The chosen flags of lines first to last (entry kind 12).
 int16_t recordLineFlags(QplWindow* window, int32_t first, int32_t last);
 // What a bulk change of a cell range records: the range in blocks of about
-// 1000 cells with the line names, line flags and, unless the range starts at
-// line 0, the column names and edges. Grows the table to hold the range.
+// 1000 filled cells, the line names and line flags and, unless the range
+// starts at line 0, the column names and edges. Grows the table to hold the
+// range. The cost follows the filled cells, not the size of the range.
 int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
 // The marker that makes a replay redraw the whole window (entry kind 10).
 int16_t recordRedrawAll(QplWindow* window);

@@ -14,7 +14,8 @@ struct TableDocument;
 // Kinds of TableUndoEntry.
 namespace tableundo {
 constexpr int16_t cellText = 1;     // int32 line, int32 column, int32 length, the bytes
-constexpr int16_t cellBlock = 2;    // int32 first line, first column, line count, column count; texts with NUL
+constexpr int16_t cellBlock = 2;    // int32 first line, first column, line count, column count, filled count n;
+                                    // n x {int32 line, int32 column, text with NUL}
 constexpr int16_t lineChosen = 3;   // int32 line, int16 flag
 constexpr int16_t columnRecord = 4; // int32 column, then the record
 constexpr int16_t columnRole = 5;   // int32 column, int32 ordinal, int16 kind, int16 right-axis bit
@@ -57,6 +58,8 @@ int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int3
 // Frees the data of every entry of a list, then the list's storage.
 void freeUndoEntries(DynArray* entries);
 
+// Follows the window's undo switch: recording on (1) or off (0).
+void switchTableUndo(QplWindow* window, int16_t on);
 // Opens an edit (edits nest).
 void beginTableEdit(QplWindow* window);
 // Closes an edit. Closing the outermost one with recording on and a menu text

@@ -33,13 +33,19 @@ void clipToRegion(cairo_t* cr, const Surface* s, const Region& r) {
 Surface* createSurface(int32_t w, int32_t h) {
     cairo_surface_t* img = makeImage(w, h);
     if (!img) return nullptr;
-    return new Surface{img, w, h};
+    return new Surface{img, w, h, Region(Bounds{0, 0, w, h})};
 }
 
 void destroySurface(Surface* s) {
     if (!s) return;
     cairo_surface_destroy(s->image);
     delete s;
+}
+
+Region takeSurfaceChanges(Surface* s) {
+    Region out;
+    std::swap(out, s->changed);
+    return out;
 }
 
 bool resizeSurface(Surface* s, int32_t w, int32_t h) {
@@ -49,6 +55,7 @@ bool resizeSurface(Surface* s, int32_t w, int32_t h) {
     s->image = img;
     s->w = w;
     s->h = h;
+    s->changed = Region(Bounds{0, 0, w, h});
     return true;
 }
 
@@ -112,6 +119,7 @@ void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, c
     cairo_set_source_surface(cr, tmp, a.left + dx, s->h - a.top - dy);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
+    s->changed.unite(dest);
     cairo_destroy(cr);
     cairo_surface_destroy(tmp);
 }

@@ -33,6 +33,10 @@ bool saveSurfacePng(const Surface* s, const std::string& path);
 // cannot be read.
 Surface* loadSurfacePng(const std::string& path);
 
+// The area drawn on since the last call (surface coordinates), which is then
+// forgotten; presenters copy it to the display.
+Region takeSurfaceChanges(Surface* s);
+
 // Moves the pixels inside `area` by (dx, dy); only pixels inside `clip` are
 // changed. Pixels of `area` that nothing moves onto keep their old value.
 void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, const Region& clip);

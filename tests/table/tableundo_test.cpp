@@ -214,7 +214,8 @@ TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
 
 TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     fillTable(window, doc);
-    doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
+    switchTableUndo(window, 0);
+    EXPECT_EQ(doc->flags & tableflag::undoOn, 0);
     beginTableEdit(window);
     EXPECT_EQ(recordCellUndo(window, 1, 1), 1);
     EXPECT_EQ(recordCellBlock(window, 0, 0, 5, 5), 1);
@@ -230,7 +231,8 @@ TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     endTableEdit(window, tableundotext::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
-    doc->flags |= tableflag::undoOn;
+    switchTableUndo(window, 1);
+    EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
     endTableEdit(window, tableundotext::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
     setCellText(window, 1, 1, "y", 0);
@@ -316,19 +318,51 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
 }
 
 TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
-    resizeTable(doc, 3000, 4);
+    for (int32_t l = 0; l < 3000; ++l)
+        for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, "12.5", 4);
+    const std::string before = snapshot();
     beginTableEdit(window);
     ASSERT_EQ(recordCellRange(window, 1, 1, 2999, 3), 1);
-    // Line 0 and the edges once, then per 333 lines: names, flags, block.
-    int32_t blocks = 0;
+    int64_t recorded = 0;
     for (int32_t i = 0; i < doc->undoEntries.count; ++i) {
         const auto* e = static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, i));
         if (e->kind != tableundo::cellBlock) continue;
-        int32_t header[4];
+        int32_t header[5];
         std::memcpy(header, e->data, sizeof header);
-        EXPECT_LE(header[2] * header[3], 1000);
-        ++blocks;
+        EXPECT_LE(header[4], 1000);
+        recorded += header[4];
     }
-    EXPECT_EQ(blocks, 1 + 2 * 10);
+    EXPECT_EQ(recorded, 3 + 2999 + 2999 * 3); // column names, line names, the range
+    for (int32_t l = 1; l < 3000; ++l)
+        for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, nullptr, 0);
+    putCellText(doc, 0, 2, "renamed", 7);
     endTableEdit(window, tableundotext::macro);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Recording a bulk change of the whole of the largest table costs its filled
+// cells, not its size.
+TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
+    ASSERT_EQ(resizeTable(doc, maxTableLines, maxTableColumns), 1);
+    const int32_t last = maxTableLines - 1;
+    putCellText(doc, 0, 7, "name", 4);
+    putCellText(doc, last, last, "far", 3);
+    putCellText(doc, 123456, 654321, "middle", 6);
+    beginTableEdit(window);
+    ASSERT_EQ(recordCellRange(window, 1, 1, last, last), 1);
+    for (int32_t i = 0; i < doc->undoEntries.count; ++i)
+        EXPECT_LT(static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, i))->size, 4200000);
+    putCellText(doc, last, last, nullptr, 0);
+    putCellText(doc, 123456, 654321, "changed", 7);
+    putCellText(doc, 5, 5, "new", 3);
+    endTableEdit(window, tableundotext::macro);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_STREQ(readCellText(doc, last, last), "far");
+    EXPECT_STREQ(readCellText(doc, 123456, 654321), "middle");
+    EXPECT_STREQ(readCellText(doc, 5, 5), "");
+    EXPECT_STREQ(readCellText(doc, 0, 7), "name");
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_STREQ(readCellText(doc, last, last), "");
+    EXPECT_STREQ(readCellText(doc, 5, 5), "new");
 }
