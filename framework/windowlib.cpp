@@ -144,11 +144,13 @@ void termWindowLibrary() {
     if (!library.running) return;
     setNationalChangeHook(nullptr);
     setSystemValueSource(nullptr);
-    // Windows still alive go with the window system; their records with them.
-    for (int32_t i = library.registry.count - 1; i >= 0; --i) {
-        auto* w = static_cast<QplWindow*>(getArrayPtr(&library.registry, i));
-        if (w && w->frameHwnd) win::destroyWindow(w->frameHwnd);
+    // Windows still alive go now, so that their handlers hear message 15.
+    while (library.registry.count > 0) {
+        auto* w = static_cast<QplWindow*>(getArrayPtr(&library.registry, library.registry.count - 1));
+        win::Hwnd frame = w->frameHwnd;
+        if (!frame || !win::destroyWindow(frame) || indexOfWindow(w) >= 0) releaseWindowRecord(w);
     }
+    noteMainCloseTaken();
     freeClasses();
     win::termWindowSystem();
     library.running = false;
