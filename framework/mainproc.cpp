@@ -89,8 +89,9 @@ win::MsgResult mainWindowProcedure(win::Hwnd hwnd, uint32_t msg, win::MsgParam m
         mainCommand(w, static_cast<int16_t>(mp1));
         return 0;
     case win::msg::close:
-        noteMainCloseTaken();
+        // Closes that the document windows' going asks for meanwhile are this one.
         closeProgram();
+        noteMainCloseTaken();
         return 0;
     default:
         return win::defWindowProc(hwnd, msg, mp1, mp2);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/crossthread.h"
+#include "framework/debuglog.h"
 #include "framework/directories.h"
 #include "framework/national.h"
 #include "framework/places.h"
@@ -102,6 +103,7 @@ int16_t isGuiThread() {
 
 int16_t initWindowLibrary(const char* programName) {
     if (library.running) return 0;
+    initDebugLog();
     storeStartDirectory();
     enterProgramDirectory();
     library.guiThread = std::this_thread::get_id();
@@ -142,17 +144,20 @@ void termWindowLibrary() {
     if (!library.running) return;
     setNationalChangeHook(nullptr);
     setSystemValueSource(nullptr);
-    // Windows still alive go with the window system; their records with them.
-    for (int32_t i = library.registry.count - 1; i >= 0; --i) {
-        auto* w = static_cast<QplWindow*>(getArrayPtr(&library.registry, i));
-        if (w && w->frameHwnd) win::destroyWindow(w->frameHwnd);
+    // Windows still alive go now, so that their handlers hear message 15.
+    while (library.registry.count > 0) {
+        auto* w = static_cast<QplWindow*>(getArrayPtr(&library.registry, library.registry.count - 1));
+        win::Hwnd frame = w->frameHwnd;
+        if (!frame || !win::destroyWindow(frame) || indexOfWindow(w) >= 0) releaseWindowRecord(w);
     }
+    noteMainCloseTaken();
     freeClasses();
     win::termWindowSystem();
     library.running = false;
     freeRegistries();
     library.mainWindow = nullptr;
     library.lastActive = nullptr;
+    termDebugLog();
 }
 
 void runMessageLoop() { win::runMessageLoop(); }

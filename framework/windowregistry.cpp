@@ -60,7 +60,7 @@ QplWindow* getActiveDocWindow(QplWindow* window) {
     if (!window || window == lib.mainWindow) return lib.lastActive;
     win::Hwnd parent = win::parentOf(window->clientHwnd);
     if (!parent) return nullptr;
-    return boundWindow(win::windowFromId(win::parentOf(parent), win::fid::client));
+    return boundWindow(win::windowFromId(parent, win::fid::client));
 }
 
 void unregisterWindow(QplWindow* window) {

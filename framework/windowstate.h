@@ -76,10 +76,8 @@ win::Bounds frameToClient(win::Hwnd frame, const win::Bounds& rect, bool toClien
 // The table through which other threads reach live records (crossthread.cpp).
 void noteWindowLive(const QplWindow* window);
 void noteWindowGone(const QplWindow* window);
-// Frames: the procedure the library's frame procedure passes on to, and where
-// control windows of a form go (set by the form library).
+// Frames: the procedure the library's frame procedure passes on to.
 win::WindowProc libraryFrameProcNext();
-void setFormClientHook(win::Hwnd (*hook)(QplForm* form));
 // Message-box requests of other threads (messageboxrun.cpp): shown in the GUI
 // thread, the answer stored in result.
 void answerMessageBoxRequest(void* request, int32_t* result);

@@ -215,3 +215,16 @@ TEST_F(PaintTest, LongLivedSpacesFollowTheWindow) {
     EXPECT_EQ(gpi::presSpaceClip(ps).extents(), windowRect(h));
     releasePresSpace(ps);
 }
+
+TEST_F(PaintTest, ScrollingCanMoveChildrenAlong) {
+    Hwnd parent = painter(0, {0, 0, 200, 200}, red, ws::visible | ws::clipChildren);
+    Hwnd child = painter(parent, {10, 10, 30, 30}, green);
+    Hwnd outside = painter(parent, {150, 150, 170, 170}, green);
+    win::test::processPending();
+    Bounds area{0, 0, 100, 100};
+    scrollWindow(parent, 5, 7, &area, nullptr, true);
+    EXPECT_EQ(windowBounds(child), (Bounds{15, 17, 35, 37}));
+    EXPECT_EQ(windowBounds(outside), (Bounds{150, 150, 170, 170}));
+    EXPECT_EQ(at(16, 18), green);
+    EXPECT_EQ(at(11, 11), red);
+}
