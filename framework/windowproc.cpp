@@ -80,10 +80,10 @@ win::MsgResult commandInput(QplWindow* w, int16_t id) {
 
 } // namespace
 
-void closeDocWindow(QplWindow* w) {
-    if (!destroyWindow(w)) return;
-    if (countWindows(qpltype::document, -1, 1) == 0) closeMainWindow();
-}
+// A close of the window by the user. destroyWindow closes the main window
+// when the last visible document window goes (the job list, which may keep
+// the program open, is not kept yet).
+void closeDocWindow(QplWindow* w) { destroyWindow(w); }
 
 win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
     QplWindow* w = boundWindow(hwnd);
