@@ -80,9 +80,8 @@ win::MsgResult commandInput(QplWindow* w, int16_t id) {
 
 } // namespace
 
-// A close of the window by the user. destroyWindow closes the main window
-// when the last visible document window goes (the job list, which may keep
-// the program open, is not kept yet).
+// A close of the window by the user: destroyWindow closes the main window
+// when the last visible document window goes and no job must finish first.
 void closeDocWindow(QplWindow* w) { destroyWindow(w); }
 
 win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {

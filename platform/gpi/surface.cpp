@@ -81,6 +81,24 @@ bool saveSurfacePng(const Surface* s, const std::string& path) {
     return cairo_surface_write_to_png(s->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+Surface* loadSurfacePng(const std::string& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    Surface* s = createSurface(w, h);
+    if (s) {
+        cairo_t* cr = cairo_create(s->image);
+        cairo_set_source_surface(cr, png, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_destroy(png);
+    return s;
+}
+
 void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, const Region& clip) {
     Bounds a = intersectBounds(area, Bounds{0, 0, s->w, s->h});
     if (isEmpty(a)) return;
