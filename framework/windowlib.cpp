@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/crossthread.h"
+#include "framework/debuglog.h"
 #include "framework/directories.h"
 #include "framework/national.h"
 #include "framework/places.h"
@@ -102,6 +103,7 @@ int16_t isGuiThread() {
 
 int16_t initWindowLibrary(const char* programName) {
     if (library.running) return 0;
+    initDebugLog();
     storeStartDirectory();
     enterProgramDirectory();
     library.guiThread = std::this_thread::get_id();
@@ -155,6 +157,7 @@ void termWindowLibrary() {
     freeRegistries();
     library.mainWindow = nullptr;
     library.lastActive = nullptr;
+    termDebugLog();
 }
 
 void runMessageLoop() { win::runMessageLoop(); }

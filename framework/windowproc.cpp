@@ -3,6 +3,7 @@
 // become the framework's message numbers.
 #include "framework/canvas.h"
 #include "framework/crossthread.h"
+#include "framework/jobs.h"
 #include "framework/systemvalues.h"
 #include "framework/windowinput.h"
 #include "framework/windowlist.h"
@@ -82,7 +83,8 @@ win::MsgResult commandInput(QplWindow* w, int16_t id) {
 
 void closeDocWindow(QplWindow* w) {
     if (!destroyWindow(w)) return;
-    if (countWindows(qpltype::document, -1, 1) == 0) closeMainWindow();
+    // A job that must not be abandoned keeps the program open (with the job window).
+    if (countWindows(qpltype::document, -1, 1) == 0 && canCloseJobs()) closeMainWindow();
 }
 
 win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {

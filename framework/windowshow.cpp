@@ -4,6 +4,7 @@
 
 #include "framework/canvas.h"
 #include "framework/crossthread.h"
+#include "framework/jobs.h"
 #include "framework/windowlist.h"
 #include "framework/windowstate.h"
 #include "platform/win/input.h"
@@ -33,7 +34,7 @@ int16_t destroyWindow(QplWindow* w) {
     win::Hwnd frame = w->frameHwnd;
     win::destroyWindow(frame);
     // Only the going of a document window can leave the program without one.
-    if (document && countWindows(qpltype::document, -1, 1) == 0) closeMainWindow();
+    if (document && countWindows(qpltype::document, -1, 1) == 0 && canCloseJobs()) closeMainWindow();
     return 1;
 }
 

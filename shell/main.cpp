@@ -1,9 +1,11 @@
 // Entry point of the main program.
 #include <string>
 
+#include "framework/jobs.h"
 #include "framework/programdir.h"
 #include "framework/reslib.h"
 #include "framework/streamfile.h"
+#include "framework/undolist.h"
 #include "framework/window.h"
 #include "shell/mainwindow.h"
 
@@ -19,6 +21,8 @@ int main() {
         termWindowLibrary();
         return 1;
     }
+    initJobs();
+    initUndoList(nullptr);
     int status = 1;
     if (createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1)) {
         status = 0;
@@ -26,6 +30,9 @@ int main() {
         if (countWindows(qpltype::document, -1, 1) > 0) runMessageLoop();
     }
     closeResLib();
+    // Print jobs that must finish are waited for; pipe sessions are dropped.
+    termJobs();
+    freeUndoList(nullptr);
     termWindowLibrary();
     return status;
 }

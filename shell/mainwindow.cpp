@@ -3,6 +3,7 @@
 // then the messages they would serve are answered as "not handled".
 #include "shell/mainwindow.h"
 
+#include "framework/jobs.h"
 #include "framework/national.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
@@ -18,7 +19,9 @@ int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp
     case qplmsg::windowMenu:
     case qplmsg::macroStart:
     case qplmsg::openFile:      // the command-line processor opens files by type
+        return 0;
     case qplmsg::jobListChanged:
+        refreshJobWindow(1);
         return 0;
     case qplmsg::remoteCommand: // no remote command is served yet
         return -1;
