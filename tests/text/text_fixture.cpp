@@ -1,8 +1,11 @@
 // Test support of the text engine.
 #include "tests/text/text_fixture.h"
 
+#include <map>
+
 #include "framework/memory.h"
 #include "platform/gpi/font.h"
+#include "tests/text/pixel_driver.h"
 #include "text/textmeasure.h"
 
 namespace {
@@ -14,21 +17,48 @@ double emOf(const Vgc* vgc) {
     return vgc->text.size * double(upi) / 72000.0;
 }
 
+// Measurements per font and size, as the program's metric cache keeps them.
+struct MeasuredFont {
+    gpi::CharBox chars[256];
+    bool measured[256] = {};
+    gpi::OutlineMetrics metrics;
+    bool hasMetrics = false;
+};
+
+MeasuredFont& measuredFont(const Vgc* vgc) {
+    static std::map<std::pair<int32_t, double>, MeasuredFont> fonts;
+    return fonts[{testFontMatch(vgc->text.fontId), emOf(vgc)}];
+}
+
 void testCharWidths(Vgc* vgc, uint8_t c, int32_t* advance, int32_t* leading, int32_t* trailing) {
-    gpi::CharBox box;
-    if (!gpi::measureOutlineChar(testFontMatch(vgc->text.fontId), emOf(vgc), c, &box)) box = gpi::CharBox{};
+    MeasuredFont& font = measuredFont(vgc);
+    if (!font.measured[c]) {
+        if (!gpi::measureOutlineChar(testFontMatch(vgc->text.fontId), emOf(vgc), c, &font.chars[c]))
+            font.chars[c] = gpi::CharBox{};
+        font.measured[c] = true;
+    }
+    const gpi::CharBox& box = font.chars[c];
     *advance = box.advance;
     if (leading) *leading = box.leading;
     if (trailing) *trailing = box.trailing;
 }
 
 void testFontMetrics(Vgc* vgc, TextMetrics* out) {
-    gpi::OutlineMetrics m;
-    if (!gpi::measureOutlineFont(testFontMatch(vgc->text.fontId), emOf(vgc), &m)) m = gpi::OutlineMetrics{};
+    MeasuredFont& font = measuredFont(vgc);
+    if (!font.hasMetrics) {
+        if (!gpi::measureOutlineFont(testFontMatch(vgc->text.fontId), emOf(vgc), &font.metrics))
+            font.metrics = gpi::OutlineMetrics{};
+        font.hasMetrics = true;
+    }
+    const gpi::OutlineMetrics& m = font.metrics;
     *out = TextMetrics{m.lowerCaseAscent, m.lowerCaseDescent, m.maxAscender, m.maxDescender, m.slope};
 }
 
-void testDrawPositioned(Vgc*, int32_t, int32_t, int32_t, const char*, const int32_t*) {}
+void testDrawPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* offsets) {
+    drawnTexts().push_back(DrawnText{x, y, std::string(chars, size_t(n)), vgc->text.size, vgc->text.fontId,
+                                     std::vector<int32_t>(offsets, offsets + n)});
+    drawPixelText(vgc, x, y, n, chars, offsets);
+}
 
 const TextMeasure testMeasure = {
     .getCharWidths = testCharWidths,
@@ -66,6 +96,11 @@ void setTimer(TextEditor* editor, int32_t ms) { hostOf(editor)->timers.push_back
 void scrollBy(TextEditor* editor, int32_t dy, int32_t dx) { hostOf(editor)->scrolls.emplace_back(dy, dx); }
 
 } // namespace
+
+std::vector<DrawnText>& drawnTexts() {
+    static std::vector<DrawnText> texts;
+    return texts;
+}
 
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 

@@ -24,6 +24,17 @@ bool installTestFonts();
 // Outline font match number of a test font id.
 int32_t testFontMatch(int16_t font);
 
+// One positioned text call of the engine.
+struct DrawnText {
+    int32_t x, y;
+    std::string chars;
+    int32_t size;   // thousandths of a point, as the context had it
+    int16_t font;
+    std::vector<int32_t> offsets;
+};
+// Every text the engine drew since the list was last cleared.
+std::vector<DrawnText>& drawnTexts();
+
 // One entry of the host's undo list.
 struct HostUndoEntry {
     DynArray* steps;
