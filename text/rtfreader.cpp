@@ -111,6 +111,7 @@ private:
     void doProperty(const RtfWord& word, bool hasNumber, int32_t number);
     void character(uint8_t c);
     void textCharacter(uint8_t c);
+    void addToRun(uint8_t c);
     void fontCharacter(uint8_t c);
     void colourCharacter(uint8_t c);
     void commitFont();
@@ -173,6 +174,14 @@ int16_t RtfReader::run() {
         }
         flushRun();
     } catch (const RtfError& e) {
+        // What was read before the damage is kept.
+        if (e.code != kRtfNoMemory) {
+            try {
+                flushRun();
+            } catch (const RtfError&) {
+                return kRtfNoMemory;
+            }
+        }
         return e.code;
     } catch (const std::bad_alloc&) {
         return kRtfNoMemory;
@@ -272,7 +281,11 @@ void RtfReader::doWord(std::string_view name, bool hasNumber, int32_t number) {
         return;
     }
     switch (word->kind) {
-    case RtfWordKind::character: character(static_cast<uint8_t>(word->value)); return;
+    case RtfWordKind::character:
+        // Already a character of the program's set.
+        if (state_.destination == destText) addToRun(static_cast<uint8_t>(word->value));
+        else character(static_cast<uint8_t>(word->value));
+        return;
     case RtfWordKind::destination: state_.destination = static_cast<Destination>(word->value); return;
     case RtfWordKind::binary: rawLeft_ = hasNumber && number > 0 ? number : 0; return;
     default: doProperty(*word, hasNumber, number); return;
@@ -356,6 +369,10 @@ void RtfReader::textCharacter(uint8_t c) {
         const FontEntry* entry = findFontEntry(state_.chars.font);
         if (!entry || entry->charset != 2) c = convertCharFromAnsi(c);
     }
+    addToRun(c);
+}
+
+void RtfReader::addToRun(uint8_t c) {
     if (runLength_ == kRunLimit) flushRun();
     runText_[runLength_++] = static_cast<char>(c);
 }
