@@ -6,6 +6,7 @@
 
 #include "framework/numfunc.h"
 #include "graph/model/graphdocument.h"
+#include "graphics/vgc.h"
 
 namespace {
 
@@ -57,4 +58,18 @@ void getPageRectCm(const GraphDocument* document, double rect[4]) {
     rect[1] = double(document->pageY + document->pageHeight / 2) / kUnitsPerCm;
     rect[2] = unitsToCm(document->pageWidth);
     rect[3] = unitsToCm(document->pageHeight);
+}
+
+void cmPointToUnits(const Vgc* vgc, double xCm, double yCm, int32_t* x, int32_t* y) {
+    *x = cmToUnits(xCm) - vgc->pageOrigin.x;
+    *y = cmToUnits(yCm) - vgc->pageOrigin.y;
+}
+
+void unitsPointToCm(const Vgc* vgc, int32_t x, int32_t y, double* xCm, double* yCm) {
+    *xCm = (double(x) + vgc->pageOrigin.x) / kUnitsPerCm;
+    *yCm = (double(y) + vgc->pageOrigin.y) / kUnitsPerCm;
+}
+
+double getDevicePixelsPerUnit(Vgc* vgc) {
+    return double(queryVgcValue(vgc, kQueryResolutionY)) / kUnitsPerInch;
 }

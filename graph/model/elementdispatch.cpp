@@ -7,7 +7,6 @@ const ElementClass* classOf(const GraphElement* element) {
 }
 } // namespace
 
-
 GraphElement* createElement(uint8_t type, GraphDocument* document, const void* params) {
     const ElementClass* row = getElementClass(type);
     if (!row || !row->create) return nullptr;

@@ -2,7 +2,6 @@
 #include "graph/model/elementlist.h"
 
 #include "framework/messagebox.h"
-#include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
@@ -40,8 +39,7 @@ GraphElement* transferElement(GraphDocument* document, RecordList* source, Recor
     const bool move = (flags & transferflag::move) != 0;
     auto* element = static_cast<GraphElement*>(transferRecord(source, destination, position, target, move));
     if (!element) return nullptr;
-    const ElementClass* row = getElementClass(element->type);
-    if (row && row->copyOwnedData && !row->copyOwnedData(document, element, flags)) {
+    if (!copyElementOwnedData(document, element, flags)) {
         // A copy still shares its original's data: drop its record without
         // releasing anything through the class.
         if (!move) markRecordDeleted(destination, element);

@@ -82,7 +82,8 @@ void moveRecord(RecordList* list, int32_t from, int32_t to);
 // The data pointer in the destination, or null when the target lies beyond the
 // destination's end or memory runs out; a failed move leaves the record in the
 // source where it was. A move empties the source entry without changing the
-// source's count (the source's next purge closes the gap). No purge of either.
+// source's count and marks a purge pending there, so that the source's next
+// purge closes the gap. Neither list is purged here.
 void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target,
                      int16_t move);
 // position >= 1: empties that entry without freeing its record; position < 1:

@@ -148,6 +148,7 @@ void drawBitmap(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop,
         px = (v & 0xFFFFFF) | (px & 0xFF000000);
     });
     cairo_surface_mark_dirty(ps->surface->image);
+    markChanged(ps, box);
 }
 
 void bitBlt(PresSpace* ps, Point to, const Surface* source, const Bounds& area, uint8_t rop) {

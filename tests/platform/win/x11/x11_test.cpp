@@ -147,11 +147,19 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     });
     EXPECT_TRUE(shown);
 
-    // The desktop follows the window's size.
+    // The desktop follows the window's size, and a maximized frame with it.
+    Hwnd other = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::maxButton | fcf::sizeBorder,
+                              .clientClass = "x11client", .x = 10, .y = 10, .cx = 100, .cy = 100},
+                             nullptr);
+    setWindowPos(other, 0, 0, 0, 0, 0, swp::maximize);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 640, 480}));
     XResizeWindow(d, w, 800, 600);
     XFlush(d);
     EXPECT_TRUE(pumpUntil([] { return querySysValue(SysValue::screenWidth) == 800; }));
     EXPECT_EQ(querySysValue(SysValue::screenHeight), 600);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 800, 600}));
+    destroyWindow(other);
+    setActiveWindow(frame);
 
     // The system message box shows and takes the keyboard; Enter presses its
     // default button, and the owner is enabled again afterwards.
