@@ -114,7 +114,11 @@ int16_t loadEditorMarkup(TextEditor* editor, const char* text, int32_t length, c
     bool inserted = false;
     const int16_t ok =
         readMarkupText(text, std::max(length, 0), current, startFormat ? startFormat->font : 0, &in, &inserted);
-    if (!inserted && startFormat) editor->baseFormat = *startFormat;
+    if (!inserted && startFormat) {
+        // The empty lines take their height from the base format.
+        editor->baseFormat = *startFormat;
+        if (editor->length == 0 && !layoutEditorText(editor)) return 0;
+    }
     return ok;
 }
 
