@@ -81,6 +81,7 @@ private:
     GroupState state_{};
     std::vector<GroupState> stack_;
     std::vector<FontEntry> fonts_;
+    std::vector<int16_t> fontByNumber_;  // entry of each RTF font number, -1 for none; made with the first entry
     std::vector<ColourRecord> colours_;
     int16_t arialFont_ = 0;
     char decimalChar_ = '.';
@@ -404,6 +405,9 @@ void RtfReader::commitFont() {
         if (!isFontOfName(id, entry.name) && id < 1) id = getFontIdByName(0, 0, "Helvetica", 0, 0);
     }
     entry.programFont = id;
+    if (fontByNumber_.empty()) fontByNumber_.assign(65536, -1);
+    int16_t& slot = fontByNumber_[static_cast<uint16_t>(entry.number)];
+    if (slot < 0) slot = static_cast<int16_t>(fonts_.size());
     fonts_.push_back(entry);
 }
 
@@ -415,9 +419,9 @@ void RtfReader::colourCharacter(uint8_t c) {
 }
 
 const FontEntry* RtfReader::findFontEntry(int16_t number) const {
-    for (const FontEntry& f : fonts_)
-        if (f.number == number) return &f;
-    return nullptr;
+    if (fontByNumber_.empty()) return nullptr;
+    const int16_t i = fontByNumber_[static_cast<uint16_t>(number)];
+    return i < 0 ? nullptr : &fonts_[static_cast<size_t>(i)];
 }
 
 int16_t RtfReader::programFont() const {

@@ -405,3 +405,17 @@ TEST_F(RtfTest, DamagedCopiesOfARealDocumentNeverCrash) {
         EXPECT_TRUE(code >= 0 && code <= 7);
     }
 }
+
+TEST_F(RtfTest, LargeTablesAndManyChangesStayFast) {
+    std::string rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 5000; ++i) rtf += "{\\f" + std::to_string(i) + " Arial;}";
+    rtf += "}{\\colortbl";
+    for (int i = 0; i < 5000; ++i) rtf += "\\red1;";
+    rtf += "}";
+    for (int i = 0; i < 100000; ++i) rtf += "x\\f4095\\b\\cf4000 ";
+    rtf += "}";
+    RunList back;
+    EXPECT_EQ(read(rtf, &back), kRtfOk);
+    EXPECT_EQ(back.text.size(), 100000u);
+    EXPECT_EQ(getRunListFormat(back, 99999).font, kArialBold);
+}
