@@ -1,6 +1,6 @@
-// The debug log. The mutex guards the mode and the lines written to a file
-// or port; it is never held while a message box waits, because the GUI
-// thread that shows a worker's box may itself want to log meanwhile.
+// The debug log. The mutex serialises the lines written to a file or port;
+// it is never held while a message box waits, because the GUI thread that
+// shows a worker's box may itself want to log meanwhile.
 #include "framework/debuglog.h"
 
 #include <cstdarg>
@@ -20,8 +20,14 @@ constexpr StringId debugLineMessage = 0x07B40011;
 constexpr const char* logFileName = "QAVOLOG.TXT";
 constexpr const char* serialDevice = "/dev/ttyS0";
 
-MutexSemHandle logMutex = nullptr;
-int16_t logMode = debugmode::messageBox;
+int16_t logMode = debugmode::messageBox; // under logMutex()
+
+// Made at the first use, before any thread but the first runs: by
+// initDebugLog, or by the first line logged.
+MutexSemHandle logMutex() {
+    static MutexSemHandle mutex = createMutexSem();
+    return mutex;
+}
 
 // Appends one line to the log file or writes it to the serial port; the
 // stream is closed after every line.
@@ -52,7 +58,7 @@ void debugMessage(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format ? format : "", args);
     va_end(args);
 
-    MutexSemHandle mutex = logMutex;
+    MutexSemHandle mutex = logMutex();
     if (mutex) lockMutexSem(mutex);
     int16_t mode = logMode;
     if (mode != debugmode::messageBox) writeLogLine(mode, text);
@@ -66,17 +72,13 @@ void debugMessage(const char* format, ...) {
 }
 
 void setDebugMode(int16_t mode) {
-    if (logMutex) lockMutexSem(logMutex);
+    MutexSemHandle mutex = logMutex();
+    if (mutex) lockMutexSem(mutex);
     logMode = mode;
-    if (logMutex) unlockMutexSem(logMutex);
+    if (mutex) unlockMutexSem(mutex);
 }
 
-int16_t initDebugLog() {
-    if (!logMutex) logMutex = createMutexSem();
-    return logMutex ? 1 : 0;
-}
+int16_t initDebugLog() { return logMutex() ? 1 : 0; }
 
-void termDebugLog() {
-    closeMutexSem(logMutex);
-    logMutex = nullptr;
-}
+// The mutex stays: threads abandoned at the end (pipe sessions) may still log.
+void termDebugLog() {}

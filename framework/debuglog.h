@@ -24,5 +24,6 @@ void setDebugMode(int16_t mode);
 // Creates the log's mutex (first step of the window library's start-up): 1,
 // or 0 when it cannot be had.
 int16_t initDebugLog();
-// Closes the mutex (last step of the window library's end).
+// The last step of the window library's end. The mutex itself lives until
+// the process ends, since threads abandoned at the end may still log.
 void termDebugLog();

@@ -15,12 +15,24 @@ namespace {
 
 constexpr StringId systemFailed = 0x07B40010;
 
+// The mutex and event outlive termJobs: threads that the end abandons (pipe
+// sessions) may still call endJob, which then finds the table ended.
 struct JobTable {
     MutexSemHandle mutex = nullptr;
     EventSemHandle changed = nullptr; // posted when a row goes
+    bool running = false;             // between initJobs and termJobs
     DynArray rows;
 };
 JobTable jobs;
+
+// Locks the job mutex; false (and unlocked) when the table is not running.
+bool lockJobs() {
+    if (!jobs.mutex) return false;
+    lockMutexSem(jobs.mutex);
+    if (jobs.running) return true;
+    unlockMutexSem(jobs.mutex);
+    return false;
+}
 
 char* copyName(const char* name) {
     size_t n = std::strlen(name ? name : "") + 1;
@@ -50,27 +62,32 @@ bool hasRowWith(int16_t flag) {
 } // namespace
 
 const DynArray* initJobs() {
-    if (jobs.mutex) return &jobs.rows;
-    jobs.mutex = createMutexSem();
-    jobs.changed = createEventSem(0);
-    if (!jobs.mutex || !jobs.changed) {
-        closeMutexSem(jobs.mutex);
-        closeEventSem(jobs.changed);
-        jobs.mutex = nullptr;
-        jobs.changed = nullptr;
-        showMessage(systemFailed, 1);
-        return nullptr;
+    if (!jobs.mutex) {
+        jobs.mutex = createMutexSem();
+        if (!jobs.mutex) {
+            showMessage(systemFailed, 1);
+            return nullptr;
+        }
     }
-    initArrayStep(&jobs.rows, sizeof(JobEntry), 4);
+    if (!jobs.changed) {
+        jobs.changed = createEventSem(0);
+        if (!jobs.changed) {
+            showMessage(systemFailed, 1);
+            return nullptr;
+        }
+    }
+    lockMutexSem(jobs.mutex);
+    if (!jobs.running) initArrayStep(&jobs.rows, sizeof(JobEntry), 4);
+    jobs.running = true;
+    unlockMutexSem(jobs.mutex);
     return &jobs.rows;
 }
 
 int32_t startJob(const char* name, ThreadFunction function, int32_t stackSize, void* argument, int16_t flags) {
-    if (!jobs.mutex) {
+    if (!lockJobs()) {
         showMessage(systemFailed, 1);
         return 0;
     }
-    lockMutexSem(jobs.mutex);
     JobEntry row{copyName(name), 0, flags};
     if (!row.name || !appendArrayItem(&jobs.rows, &row)) {
         freeMem(row.name);
@@ -96,8 +113,7 @@ int32_t startJob(const char* name, ThreadFunction function, int32_t stackSize, v
 }
 
 void endJob(int32_t threadId) {
-    if (!jobs.mutex) return;
-    lockMutexSem(jobs.mutex);
+    if (!lockJobs()) return;
     for (int32_t i = 0; i < jobs.rows.count; ++i) {
         if (rowAt(i)->threadId != threadId) continue;
         freeMem(rowAt(i)->name);
@@ -111,8 +127,7 @@ void endJob(int32_t threadId) {
 }
 
 int16_t canCloseJobs() {
-    if (!jobs.mutex) return 1;
-    lockMutexSem(jobs.mutex);
+    if (!lockJobs()) return 1;
     bool mustWait = hasRowWithout(jobflag::mayAbandon);
     unlockMutexSem(jobs.mutex);
     if (!mustWait) return 1;
@@ -121,9 +136,8 @@ int16_t canCloseJobs() {
 }
 
 void waitForJobs() {
-    if (!jobs.mutex) return;
     for (;;) {
-        lockMutexSem(jobs.mutex);
+        if (!lockJobs()) return;
         bool waiting = hasRowWith(jobflag::mustFinish);
         // Reset under the mutex: a row that goes after this posts again.
         if (waiting) setEventSem(jobs.changed, 0);
@@ -134,30 +148,24 @@ void waitForJobs() {
 }
 
 void termJobs() {
-    if (!jobs.mutex) return;
     waitForJobs();
-    lockMutexSem(jobs.mutex);
+    if (!lockJobs()) return;
     for (int32_t i = 0; i < jobs.rows.count; ++i) freeMem(rowAt(i)->name);
     freeArray(&jobs.rows);
+    jobs.running = false;
     unlockMutexSem(jobs.mutex);
-    closeMutexSem(jobs.mutex);
-    closeEventSem(jobs.changed);
-    jobs.mutex = nullptr;
-    jobs.changed = nullptr;
 }
 
 int32_t countJobs() {
-    if (!jobs.mutex) return 0;
-    lockMutexSem(jobs.mutex);
+    if (!lockJobs()) return 0;
     int32_t n = jobs.rows.count;
     unlockMutexSem(jobs.mutex);
     return n;
 }
 
 int16_t copyJobRows(DynArray* items) {
-    if (!jobs.mutex) return 1;
+    if (!lockJobs()) return 1;
     bool ok = true;
-    lockMutexSem(jobs.mutex);
     for (int32_t i = 0; i < jobs.rows.count && ok; ++i) {
         const JobEntry* row = rowAt(i);
         size_t n = std::strlen(row->name) + 1;

@@ -40,7 +40,8 @@ int16_t canCloseJobs();
 // Returns when no job with flag 2 is left (a flag-2 job that never calls
 // endJob keeps it waiting).
 void waitForJobs();
-// waitForJobs, then frees the table and the mutex.
+// waitForJobs, then frees the table. Jobs left running (those that may be
+// abandoned) may still call endJob afterwards, which then does nothing.
 void termJobs();
 // The number of running jobs.
 int32_t countJobs();

@@ -3,7 +3,6 @@
 // become the framework's message numbers.
 #include "framework/canvas.h"
 #include "framework/crossthread.h"
-#include "framework/jobs.h"
 #include "framework/systemvalues.h"
 #include "framework/windowinput.h"
 #include "framework/windowlist.h"
@@ -81,11 +80,9 @@ win::MsgResult commandInput(QplWindow* w, int16_t id) {
 
 } // namespace
 
-void closeDocWindow(QplWindow* w) {
-    if (!destroyWindow(w)) return;
-    // A job that must not be abandoned keeps the program open (with the job window).
-    if (countWindows(qpltype::document, -1, 1) == 0 && canCloseJobs()) closeMainWindow();
-}
+// A close of the window by the user: destroyWindow closes the main window
+// when the last visible document window goes and no job must finish first.
+void closeDocWindow(QplWindow* w) { destroyWindow(w); }
 
 win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
     QplWindow* w = boundWindow(hwnd);

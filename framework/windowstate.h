@@ -1,5 +1,6 @@
 // State of the window library shared by its own files; not for other users.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -9,7 +10,7 @@
 #include "platform/win/types.h"
 
 struct WindowLibrary {
-    bool running;
+    std::atomic<bool> running;
     std::thread::id guiThread;
     DynArray registry;   // QplWindow*, creation order, activated ones moved to the end
     DynArray windowList; // visible document windows in the order shown

@@ -52,7 +52,7 @@ Rect caretBox(TextEditor* editor) {
     int32_t charWidth = 0;
     int32_t x = editor->textRect.x - editor->originX + getColumnX(editor, line, column, &charWidth);
     Vgc* vgc = editor->vgc;
-    int32_t width = (vgc && vgc->toLogical.lengthX) ? vgc->toLogical.lengthX(&vgc->toLogical, 2) : 2;
+    int32_t width = (vgc && vgc->fromLogical.lengthX) ? vgc->fromLogical.lengthX(&vgc->fromLogical, 2) : 2;
     if (width < 1) width = 1;
     if ((editor->state & kStateOvertype) && charWidth > width) width = charWidth;
     return Rect{x, lineScreenTop(editor, line), width, getEditorLine(editor, line)->height};
@@ -105,26 +105,15 @@ void drawEditorLine(TextEditor* editor, int32_t line, int32_t top, int32_t colum
         i = j;
     }
 
-    // Text: one positioned call per format (at most 254 characters each).
-    vgc->drawMode = 2;
+    // Text: one positioned call per format (at most 254 characters each),
+    // blanks left out; metafile variant 9 and EPS get stretches of
+    // consecutive characters instead, blanks included.
+    const bool stretches = vgc->kind == kDeviceWmf2 || vgc->kind == kDeviceEps;
     std::vector<bool> done(static_cast<size_t>(shape.count), false);
     std::vector<char> chars;
     std::vector<int32_t> offsets;
-    for (int32_t i = std::max(column, 0); i < shape.count; ++i) {
-        if (done[i]) continue;
-        int32_t index = formatOf[i];
-        const TextFormat& format = formatAt(i);
-        chars.clear();
-        offsets.clear();
-        for (int32_t j = i; j < shape.count; ++j) {
-            if (formatOf[j] != index || done[j]) continue;
-            done[j] = true;
-            char c = editor->text[l->start + j];
-            if (c == ' ' || c == '\t') continue;
-            chars.push_back(c);
-            offsets.push_back(xs[j]);
-        }
-        if (chars.empty()) continue;
+    auto flush = [&](const TextFormat& format) {
+        if (chars.empty()) return;
         selectEditorFormat(editor, &format);
         int32_t y = baseline;
         int32_t size = sizeToDraw(editor, format.size);
@@ -138,6 +127,29 @@ void drawEditorLine(TextEditor* editor, int32_t line, int32_t top, int32_t colum
             vgc->drawMode = 2;
             drawCharsPositioned(vgc, left + base, y, n, chars.data() + from, relative.data());
         }
+        chars.clear();
+        offsets.clear();
+    };
+    for (int32_t i = std::max(column, 0); i < shape.count; ++i) {
+        if (done[i]) continue;
+        int32_t index = formatOf[i];
+        const TextFormat& format = formatAt(i);
+        for (int32_t j = i; j < shape.count; ++j) {
+            if (formatOf[j] != index || done[j]) {
+                if (stretches) break;
+                continue;
+            }
+            done[j] = true;
+            char c = editor->text[l->start + j];
+            if (!stretches && (c == ' ' || c == '\t')) continue;
+            if (stretches && c == '\t') {
+                flush(format);
+                continue;
+            }
+            chars.push_back(c);
+            offsets.push_back(xs[j]);
+        }
+        flush(format);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include "text/texteditor.h"
 
+struct QplKeyEvent;
+struct QplMouseEvent;
+
 // applyEditorFormat change bits (the low byte masks charFlags).
 inline constexpr int32_t kChangeFont = 0x100;
 inline constexpr int32_t kChangeSize = 0x200;
@@ -55,3 +58,7 @@ int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down
                                 int32_t y, int16_t shift);
 int16_t handleEditorMouseMove(TextEditor* editor, int32_t x, int32_t y);
 void editorTimerTick(TextEditor* editor);
+// The same for the window library's key and mouse records (messages 4, 3, 13).
+int16_t editorKeyEvent(TextEditor* editor, const QplKeyEvent* event);
+int16_t editorMouseButton(TextEditor* editor, const QplMouseEvent* event);
+int16_t editorMouseMove(TextEditor* editor, const QplMouseEvent* event);

@@ -3,6 +3,7 @@
 
 #include "framework/muldiv.h"
 #include "framework/systemvalues.h"
+#include "framework/windowmessages.h"
 #include "graphics/vgc.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"
@@ -54,7 +55,7 @@ void backspaceKey(TextEditor* editor) {
 // Pointer point (device units) to a point of the context's drawing units.
 void toDrawPoint(TextEditor* editor, int32_t* x, int32_t* y) {
     Vgc* vgc = editor->vgc;
-    if (vgc && vgc->toLogical.point) vgc->toLogical.point(&vgc->toLogical, *x, *y, x, y);
+    if (vgc && vgc->fromLogical.point) vgc->fromLogical.point(&vgc->fromLogical, *x, *y, x, y);
 }
 
 void stopAutoScroll(TextEditor* editor) {
@@ -204,4 +205,16 @@ void editorTimerTick(TextEditor* editor) {
     }
     if ((editor->state & kStateUpdates) && editor->anchor.offset == editor->cursor.offset && editor->caretCount > 0)
         blinkEditorCaret(editor);
+}
+
+int16_t editorKeyEvent(TextEditor* editor, const QplKeyEvent* event) {
+    return handleEditorKey(editor, event->code, event->kind, event->shift);
+}
+
+int16_t editorMouseButton(TextEditor* editor, const QplMouseEvent* event) {
+    return handleEditorMouseButton(editor, event->button, event->down, event->clicks, event->x, event->y, event->shift);
+}
+
+int16_t editorMouseMove(TextEditor* editor, const QplMouseEvent* event) {
+    return handleEditorMouseMove(editor, event->x, event->y);
 }

@@ -1,7 +1,16 @@
 // Dispatch of the text engine's measuring and text drawing.
 #include "text/textmeasure.h"
 
-const TextMeasure* textMeasure = nullptr;
+#include "graphics/textout.h"
+
+// The graphics context's own text output: screen-font metrics, scaled.
+const TextMeasure contextTextMeasure = {
+    .getCharWidths = getCharWidths,
+    .getFontMetrics = getFontMetrics,
+    .drawTextPositioned = drawTextPositioned,
+};
+
+const TextMeasure* textMeasure = &contextTextMeasure;
 
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character) {
     int32_t advance = 0;

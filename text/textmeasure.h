@@ -19,9 +19,12 @@ struct TextMeasure {
                                const int32_t* offsets);
 };
 
-// The table in use; null measures every character as 0 wide and draws no
-// text. Set once at start-up (and by tests) before any editor is laid out.
+// The table in use: the graphics context's text output (graphics/textout.h)
+// unless replaced (tests measure with their own fonts); null measures every
+// character as 0 wide and draws no text.
 extern const TextMeasure* textMeasure;
+// The table of the graphics context's text output, textMeasure's default.
+extern const TextMeasure contextTextMeasure;
 
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character);
 void measureFontMetrics(Vgc* vgc, TextMetrics* metrics);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "framework/memory.h"
@@ -220,7 +221,13 @@ int16_t gpiPolyline(Vgc* vgc, RendererState* s, int32_t n, const Point* points) 
   if (n < 1) return 0;
   applyLine(vgc, s);
   const bool wide = vgc->driver->capLineWidth < vgc->deviceLineWidth;
-  strokeOn(s, polylinePath(n, points, wide));
+  const bool close = wide && n > 2 && points[0] == points[n - 1];
+  if (s->ps) {
+    // Points are x, y pairs of 32 bits, as the engine takes them.
+    static_assert(sizeof(Point) == 2 * sizeof(int32_t));
+    gpi::strokePolyline(s->ps, &points[0].x, static_cast<size_t>(n), close);
+  }
+  if (s->metafile) gpi::strokeMetafilePath(s->metafile, polylinePath(n, points, wide));
   return 1;
 }
 

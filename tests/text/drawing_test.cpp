@@ -188,4 +188,23 @@ TEST_F(DrawingTest, OnePositionedCallPerFormatAndLineWithoutBlanks) {
     EXPECT_EQ(drawnTexts()[1].chars, "XY");
 }
 
+TEST_F(DrawingTest, EpsAndMetafileVariantGetStretchesWithBlanks) {
+    TextEditor* e = pixelEditor();
+    TextFormat plain = format(kSans, 12000), bold = format(kSansBold, 12000);
+    append(e, "ab cd", &plain);
+    append(e, "XY", &bold);
+    append(e, " ef\tgh", &plain);
+    for (DeviceKind kind : {kDeviceEps, kDeviceWmf2}) {
+        pixels->kind = kind;
+        drawnTexts().clear();
+        drawEditorLine(e, 0, 0, 0);
+        ASSERT_EQ(drawnTexts().size(), 4u) << kind;
+        EXPECT_EQ(drawnTexts()[0].chars, "ab cd");
+        EXPECT_EQ(drawnTexts()[1].chars, "XY");
+        EXPECT_EQ(drawnTexts()[2].chars, " ef");
+        EXPECT_EQ(drawnTexts()[3].chars, "gh");
+    }
+    pixels->kind = kDeviceMemoryBitmap;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Typing, deleting, moving the caret, selecting with keys and mouse, and
 // applying formats.
+#include "framework/windowmessages.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 
@@ -312,6 +313,37 @@ TEST_F(EditingTest, SelectionChangesNotifyAndSetTheTypingFormat) {
     EXPECT_EQ(e->typingFormat.size, 16000);
     TextPos same{5, 0};
     EXPECT_EQ(setEditorSelection(e, &same, &same, 1, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+using EventTest = TextEditorTest;
+
+TEST_F(EventTest, WindowLibraryRecordsDriveTheEditor) {
+    TextEditor* e = makeEditor(kMono, 12000, 10 * 2540);
+    setEditorActive(e, 1);
+    QplKeyEvent key{'a', qplkey::character, 0, 0};
+    ASSERT_EQ(editorKeyEvent(e, &key), 1);
+    key = QplKeyEvent{'b', qplkey::character, 0, 0};
+    editorKeyEvent(e, &key);
+    key = QplKeyEvent{qplkey::left, qplkey::named, kKeyShift, 0};
+    editorKeyEvent(e, &key);
+    EXPECT_EQ(textOf(e), "ab");
+    EXPECT_EQ(e->anchor.offset, 2);
+    EXPECT_EQ(e->cursor.offset, 1);
+    // Pointer points pass through the context's device-to-page transform;
+    // this context maps one to one.
+    QplMouseEvent press{1, 1, 1, int16_t(e->textRect.x + 100), int16_t(e->textRect.y + 100), 0};
+    ASSERT_EQ(editorMouseButton(e, &press), 1);
+    EXPECT_EQ(e->cursor.offset, 0);
+    QplMouseEvent move{0, 0, 0, int16_t(e->textRect.x + 2 * 2540 - 100), int16_t(e->textRect.y + 100), 0};
+    editorMouseMove(e, &move);
+    QplMouseEvent release{1, 0, 1, move.x, move.y, 0};
+    editorMouseButton(e, &release);
+    EXPECT_EQ(e->anchor.offset, 0);
+    EXPECT_EQ(e->cursor.offset, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "framework/jobs.h"
 #include "framework/semaphores.h"
+#include "framework/windowbusy.h"
 #include "platform/os/thread.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
@@ -198,6 +199,20 @@ TEST_F(JobsTest, TheEndWaitsForJobsThatMustFinish) {
     ASSERT_NE(initJobs(), nullptr); // for TearDown
 }
 
+TEST_F(JobsTest, ASessionAbandonedAtTheEndMayStillEndItself) {
+    TestJob session;
+    ASSERT_GT(startJob("Pipe session", runTestJob, 0, &session, jobflag::mayAbandon), 0);
+    waitEventSem(session.started);
+    termJobs(); // does not wait for it
+    EXPECT_FALSE(session.finished);
+    setEventSem(session.release, 1);
+    ASSERT_TRUE(pumpUntil([&] { return session.finished.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // its endJob runs after the flag
+    EXPECT_EQ(countJobs(), 0);
+    ASSERT_NE(initJobs(), nullptr); // for TearDown
+    EXPECT_EQ(countJobs(), 0);
+}
+
 TEST_F(JobsTest, TheJobWindowRemembersItsFrame) {
     Rect pos;
     Rect wanted{100, 120, 320, 140};
@@ -230,3 +245,19 @@ TEST_F(JobsTest, TheJobWindowRemembersItsFrame) {
 }
 
 } // namespace
+
+TEST_F(WindowLibTest, ABusyWindowPaintsWhiteWithoutItsHandler) {
+    QplWindow* a = openDocument("/data/loading.qgf", {40, 40, 200, 150});
+    ASSERT_NE(a, nullptr);
+    setWindowBusy(a, 1);
+    EXPECT_EQ(isWindowBusy(a), 1);
+    clearReceived();
+    invalidateWindow(a, nullptr);
+    win::test::processPending();
+    EXPECT_TRUE(received(a, qplmsg::paint).empty());
+    setWindowBusy(a, 0);
+    EXPECT_EQ(isWindowBusy(a), 0);
+    invalidateWindow(a, nullptr);
+    win::test::processPending();
+    EXPECT_EQ(received(a, qplmsg::paint).size(), 1u);
+}

@@ -77,3 +77,19 @@ TEST_F(WindowLibTest, FloatingPalettesStayAboveDocumentWindows) {
     EXPECT_LT(at(palette->frameHwnd), at(a->frameHwnd));
     EXPECT_EQ(getActiveDocWindow(nullptr), a);
 }
+
+TEST_F(WindowLibTest, ClosingAWindowThatIsNoDocumentNeverEndsTheProgram) {
+    // No document window is open (as at start-up): a plain window and a
+    // palette come and go without closing the main window.
+    QplWindow* plain = createWindow(nullptr, 0, qpltype::plain, 3, "", recordingHandler, nullptr, 4);
+    ASSERT_NE(plain, nullptr);
+    Rect r{10, 10, 80, 60};
+    showWindow(plain, &r);
+    win::postMessage(plain->clientHwnd, win::msg::close, 0, 0);
+    win::test::processPending();
+    EXPECT_EQ(indexOfWindow(plain), -1);
+    win::Message m;
+    bool quitting = win::peekMessage(m, 0, false) && m.msg == win::msg::quit;
+    EXPECT_FALSE(quitting);
+    EXPECT_TRUE(received(main, qplmsg::destroy).empty());
+}
