@@ -142,7 +142,8 @@ void canvasSized(QplWindow* w, int32_t width, int32_t height) {
     tellContexts(w);
     if (attachedFormHook)
         for (int32_t i = 0; i < w->attachedForms.count; ++i)
-            attachedFormHook(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)));
+            attachedFormHook(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)),
+                             *static_cast<int16_t*>(getArrayItem(&w->attachFlags, i)));
     sendWindowMessage(w, qplmsg::size, width, height);
     if (windowFromHwnd(w->clientHwnd) != w) return;
     updateScrollBars(w, 3, 3);
@@ -170,8 +171,12 @@ void canvasMoved(QplWindow* w) {
 }
 
 int16_t attachForm(QplWindow* w, QplForm* form, int16_t attachFlags) {
-    (void)attachFlags;
     if (!appendArrayItem(&w->attachedForms, &form)) {
+        showMessage(fwmsg::outOfMemory, 1);
+        return 0;
+    }
+    if (!appendArrayItem(&w->attachFlags, &attachFlags)) {
+        deleteArrayItem(&w->attachedForms, w->attachedForms.count - 1);
         showMessage(fwmsg::outOfMemory, 1);
         return 0;
     }
@@ -180,5 +185,8 @@ int16_t attachForm(QplWindow* w, QplForm* form, int16_t attachFlags) {
 
 void detachForm(QplWindow* w, QplForm* form) {
     for (int32_t i = w->attachedForms.count - 1; i >= 0; --i)
-        if (getArrayPtr(&w->attachedForms, i) == form) deleteArrayItem(&w->attachedForms, i);
+        if (getArrayPtr(&w->attachedForms, i) == form) {
+            deleteArrayItem(&w->attachedForms, i);
+            deleteArrayItem(&w->attachFlags, i);
+        }
 }

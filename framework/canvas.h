@@ -52,7 +52,8 @@ int32_t scrollBarThumb(int32_t v, int32_t e);
 // `contexts`). Null: nothing is told.
 using ContextHeightHook = void (*)(void* context, int32_t clientHeight);
 void setContextHeightHook(ContextHeightHook hook);
-// How attached forms are placed again after a size change: the form library
-// sets this. Null: forms stay where they are.
-using AttachedFormHook = void (*)(QplWindow* window, QplForm* form);
+// How attached forms are placed again after a size change, with the flags
+// they were attached with: the form library sets this. Null: forms stay
+// where they are.
+using AttachedFormHook = void (*)(QplWindow* window, QplForm* form, int16_t attachFlags);
 void setAttachedFormHook(AttachedFormHook hook);

@@ -50,13 +50,7 @@ int32_t heightOfParent(win::Hwnd parent) {
 void failCreation(QplWindow* w, win::Hwnd outer) {
     if (outer && win::isWindow(outer)) win::destroyWindow(outer);
     // The record is freed with its window when it was bound; otherwise here.
-    if (indexOfWindow(w) < 0 && w->classHwnd == 0) {
-        freeArray(&w->contexts);
-        freeArray(&w->attachedForms);
-        freeArray(&w->menuCommands);
-        freeArray(&w->undoList);
-        freeMem(w);
-    }
+    if (indexOfWindow(w) < 0 && w->classHwnd == 0) freeWindowRecord(w);
     showMessage(fwmsg::windowNotCreated, 1);
 }
 
@@ -104,15 +98,11 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
         showMessage(fwmsg::windowNotCreated, 1);
         return nullptr;
     }
-    auto* w = static_cast<QplWindow*>(allocMem(sizeof(QplWindow)));
+    QplWindow* w = allocWindowRecord();
     if (!w) {
         showMessage(fwmsg::outOfMemory, 1);
         return nullptr;
     }
-    initArrayStep(&w->contexts, sizeof(void*), 4);
-    initArrayStep(&w->attachedForms, sizeof(void*), 4);
-    initArrayStep(&w->menuCommands, sizeof(int16_t), 16);
-    initArrayStep(&w->undoList, sizeof(void*), 8);
     w->classIndex = entry.index;
     w->handler = entry.handler;
     w->userData = userData;

@@ -79,6 +79,7 @@ struct QplWindow {
     int16_t helpPanel;
     int16_t captured;
     DynArray attachedForms; // QplForm pointers
+    DynArray attachFlags;   // int16 attach flags of each attached form
     DynArray menuCommands;  // int16 command ids of the window's menu
     int16_t busy;
     void* menu;             // the menu tree of the window (menus)

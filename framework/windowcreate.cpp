@@ -16,25 +16,6 @@ namespace {
 // The system frame procedure that the library's frame procedure passes on to.
 win::WindowProc systemFrameProc = nullptr;
 
-QplWindow* allocWindowRecord() {
-    auto* w = static_cast<QplWindow*>(allocMem(sizeof(QplWindow)));
-    if (!w) return nullptr;
-    w->stepX = w->stepY = 1;
-    initArrayStep(&w->contexts, sizeof(void*), 4);
-    initArrayStep(&w->attachedForms, sizeof(void*), 4);
-    initArrayStep(&w->menuCommands, sizeof(int16_t), 16);
-    initArrayStep(&w->undoList, sizeof(void*), 8);
-    return w;
-}
-
-void freeWindowRecord(QplWindow* w) {
-    freeArray(&w->contexts);
-    freeArray(&w->attachedForms);
-    freeArray(&w->menuCommands);
-    freeArray(&w->undoList);
-    freeMem(w);
-}
-
 // The client window of a record as a parent for new windows; 0: the desktop.
 win::Hwnd parentClientOf(QplWindow* parent) {
     if (!parent || parent == windowLibrary().mainWindow) return 0;
@@ -76,6 +57,27 @@ win::Hwnd (*formClientOf)(QplForm* form) = nullptr;
 } // namespace
 
 win::WindowProc libraryFrameProcNext() { return systemFrameProc; }
+
+QplWindow* allocWindowRecord() {
+    auto* w = static_cast<QplWindow*>(allocMem(sizeof(QplWindow)));
+    if (!w) return nullptr;
+    w->stepX = w->stepY = 1;
+    initArrayStep(&w->contexts, sizeof(void*), 4);
+    initArrayStep(&w->attachedForms, sizeof(void*), 4);
+    initArrayStep(&w->attachFlags, sizeof(int16_t), 4);
+    initArrayStep(&w->menuCommands, sizeof(int16_t), 16);
+    initArrayStep(&w->undoList, sizeof(void*), 8);
+    return w;
+}
+
+void freeWindowRecord(QplWindow* w) {
+    freeArray(&w->contexts);
+    freeArray(&w->attachedForms);
+    freeArray(&w->attachFlags);
+    freeArray(&w->menuCommands);
+    freeArray(&w->undoList);
+    freeMem(w);
+}
 
 void setFormClientHook(win::Hwnd (*hook)(QplForm* form)) { formClientOf = hook; }
 

@@ -40,6 +40,9 @@ bool handlePrivateMessage(QplWindow* window, uint32_t msg, win::MsgParam mp1, wi
 // The record bound to a system window (window word 0).
 QplWindow* boundWindow(win::Hwnd hwnd);
 void bindWindow(win::Hwnd hwnd, QplWindow* window);
+// A zeroed record with its arrays set up (steps 1), and its release.
+QplWindow* allocWindowRecord();
+void freeWindowRecord(QplWindow* window);
 // Called when the record's system window is destroyed: message 15, frees it.
 void releaseWindowRecord(QplWindow* window);
 // Activation with a flag (moves to the end of the registry, message 6).

@@ -49,3 +49,24 @@ struct BitmapBits {
 
 // Sizes of the blocks escape 5 makes.
 inline constexpr int32_t kBitmapFileHeaderSize = 78;
+
+struct ColourRecord;
+
+// Copies the device rectangle with corners a0, a1 (inclusive) so that its
+// corner a0 lands on b0, within the context's presentation space (ROP_SRCCOPY);
+// 0 when the context is not a screen context.
+int16_t copyScreenArea(Vgc* vgc, Point a0, Point a1, Point b0);
+// The same from another screen context's presentation space.
+int16_t copyScreenAreaFrom(Vgc* vgc, Vgc* source, Point a0, Point a1, Point b0);
+
+// A one-bit picture: rows bottom-up, each padded to 16 bits; bit set = ink.
+struct MonoBitmap {
+  const uint8_t* bits;
+  int16_t height;
+  int16_t width;
+};
+// Draws the picture into the target rectangle (logical device units, corners
+// through the driver matrix). Mode 2: the ink in colours[0] over what is
+// there; other modes: ink in colours[0] and the rest in colours[1].
+void drawMonoBitmap(Vgc* vgc, const Rect* target, int16_t mode, const MonoBitmap* bitmap,
+                    const ColourRecord colours[2]);

@@ -51,6 +51,7 @@ struct RendererState {
   gpi::PresSpace* ps;
   gpi::Metafile* metafile;
   int16_t textFontInForce;  // the font id whose font text is drawn with
+  int16_t ownedSpace;       // 1: the driver made `ps` for a window and releases it
 };
 
 // Sets up a state on a target (caches invalid); `topSlot` 15 or 253.

@@ -3,7 +3,9 @@
 // drawing quality, and the font table built at the first open.
 #include <algorithm>
 
+#include "framework/canvas.h"
 #include "framework/memory.h"
+#include "framework/window.h"
 #include "framework/messagebox.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
@@ -12,6 +14,8 @@
 #include "graphics/vgc.h"
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
+#include "platform/win/paint.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -37,6 +41,9 @@ void removeState(RendererState* s) {
     }
 }
 
+void refreshWindowSpace(Vgc* vgc, RendererState* s);
+bool windowMoved(Vgc* vgc, RendererState* s);
+
 // The clip polygon of the context as a region of the space.
 gpi::Region polygonRegion(Vgc* vgc) {
   gpi::Path p;
@@ -49,6 +56,7 @@ gpi::Region polygonRegion(Vgc* vgc) {
 // Gives the space this context's bounds and clip before it draws.
 void applyBoundsAndClip(Vgc* vgc) {
   RendererState* s = stateOf(vgc);
+  if (s->ownedSpace && vgc->ownerWindow && windowMoved(vgc, s)) refreshWindowSpace(vgc, s);
   if (s->clipOwner == vgc && !vgc->boundsChanged && !vgc->clipChanged) return;
   const bool hasBounds = vgc->boundsRect.w >= 0 && vgc->boundsRect.h >= 0;
   const bool hasClip = vgc->clipActive != 0;
@@ -73,36 +81,125 @@ void applyBoundsAndClip(Vgc* vgc) {
   vgc->clipChanged = 0;
 }
 
-int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
-  if (!(flags & kScreenOnPresSpace) || !target) {
-    // Window records reach the screen through the window library, which
-    // hands its presentation space over with this flag.
-    showPlainMessage(kNoPresentationSpace);
-    return 0;
+int16_t screenClose(Vgc* vgc);
+
+RendererState* findState(uintptr_t space) {
+  for (int32_t i = 0; i < screenStates.count; ++i) {
+    auto* s = *static_cast<RendererState**>(getArrayItem(&screenStates, i));
+    if (s->presentationSpace == space) return s;
   }
+  return nullptr;
+}
+
+// A new state on a presentation space, listed in screenStates; null after
+// reporting lack of memory.
+RendererState* newState(gpi::PresSpace* ps) {
   auto* s = static_cast<RendererState*>(allocMem(sizeof(RendererState)));
   if (!s) {
     alertMessage(kOutOfMemory);
-    return 0;
+    return nullptr;
   }
-  auto* ps = static_cast<gpi::PresSpace*>(target);
   initRendererState(s, ps, nullptr, 1, 15);
   s->refCount = 1;
   if (!appendArrayItem(&screenStates, &s)) {
     freeRendererState(s);
     freeMem(s);
     alertMessage(kOutOfMemory);
+    return nullptr;
+  }
+  return s;
+}
+
+void dropWindowContext(QplWindow* w, Vgc* vgc) {
+  for (int32_t i = 0; i < w->contexts.count; ++i)
+    if (getArrayPtr(&w->contexts, i) == vgc) {
+      deleteArrayItem(&w->contexts, i);
+      return;
+    }
+}
+
+// The state of a window's presentation space: shared by every context of
+// the window, made with the first one. Null after reporting a failure.
+RendererState* windowState(Vgc* vgc, QplWindow* w) {
+  Vgc* self = vgc;
+  if (!insertArrayItem(&w->contexts, 0, &self)) {
+    alertMessage(kOutOfMemory);
+    return nullptr;
+  }
+  vgc->ownerWindow = w;
+  if (w->ps) {
+    RendererState* s = findState(reinterpret_cast<uintptr_t>(w->ps));
+    if (s) ++s->refCount;
+    return s;
+  }
+  gpi::PresSpace* ps = win::getPresSpace(w->clientHwnd);
+  RendererState* s = ps ? newState(ps) : nullptr;
+  if (!s) {
+    if (ps) win::releasePresSpace(ps);
+    else showPlainMessage(kNoPresentationSpace);
+    dropWindowContext(w, vgc);
+    vgc->ownerWindow = nullptr;
+    return nullptr;
+  }
+  s->ownedSpace = 1;
+  s->width = w->client.w;
+  setRendererHeight(s, w->client.h);
+  w->ps = ps;
+  return s;
+}
+
+// Gives a window's state a fresh presentation space where the window now
+// shows (after a move or a size change).
+void refreshWindowSpace(Vgc* vgc, RendererState* s) {
+  QplWindow* w = vgc->ownerWindow;
+  gpi::PresSpace* fresh = win::getPresSpace(w->clientHwnd);
+  if (!fresh) return;
+  win::releasePresSpace(s->ps);
+  s->ps = fresh;
+  s->presentationSpace = reinterpret_cast<uintptr_t>(fresh);
+  w->ps = fresh;
+  vgc->device = s->presentationSpace;
+  invalidateRendererCaches(s);
+  s->clipOwner = nullptr;
+}
+
+// True when the window's client no longer starts where its space does.
+bool windowMoved(Vgc* vgc, RendererState* s) {
+  gpi::Point origin[1] = {{0, 0}};
+  if (!win::mapWindowPoints(vgc->ownerWindow->clientHwnd, 0, origin)) return false;
+  return !(origin[0] == gpi::presSpaceOrigin(s->ps));
+}
+
+// The window library's call on every size change: the new height, and a
+// fresh presentation space where the window now shows.
+void contextHeightChanged(void* context, int32_t height) {
+  auto* vgc = static_cast<Vgc*>(context);
+  RendererState* s = stateOf(vgc);
+  if (!s) return;
+  if (s->ownedSpace && vgc->ownerWindow) {
+    refreshWindowSpace(vgc, s);
+    s->width = vgc->ownerWindow->client.w;
+  }
+  setVgcValue(vgc, 4, height);
+  updateVgcTransform(vgc);
+}
+
+int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
+  if (!target) {
+    showPlainMessage(kNoPresentationSpace);
     return 0;
   }
+  RendererState* s = (flags & kScreenOnPresSpace) ? newState(static_cast<gpi::PresSpace*>(target))
+                                                  : windowState(vgc, static_cast<QplWindow*>(target));
+  if (!s) return 0;
+  gpi::PresSpace* ps = s->ps;
   vgc->device = reinterpret_cast<uintptr_t>(ps);
   vgc->driverState = s;
   vgc->driver = &screenDriver;
   vgc->boundsRect = {0, 0, -1, -1};
   if (!screenOpenedOnce) {
     if (fontTable.count == 0 && !buildFontTable(&fontTable)) {
-      removeState(s);
-      freeRendererState(s);
-      freeMem(s);
+      screenClose(vgc);
       return 0;
     }
     screenOpenedOnce = true;
@@ -115,11 +212,20 @@ int16_t screenClose(Vgc* vgc) {
   RendererState* s = stateOf(vgc);
   if (!s) return 1;
   s->clipOwner = nullptr;
+  QplWindow* w = vgc->ownerWindow;
   if (--s->refCount <= 0) {
     removeState(s);
+    // A space the driver made for a window goes with its last context; a
+    // caller's space stays the caller's.
+    if (s->ownedSpace) {
+      win::releasePresSpace(s->ps);
+      if (w) w->ps = nullptr;
+    }
     freeRendererState(s);
     freeMem(s);
   }
+  if (w) dropWindowContext(w, vgc);
+  vgc->ownerWindow = nullptr;
   vgc->driverState = nullptr;
   return 1;
 }
@@ -253,7 +359,10 @@ void screenPixels(Vgc* vgc, int32_t n, const Point* points) {
 
 } // namespace
 
-void installScreenDriver() { screenVgcDriver = &screenDriver; }
+void installScreenDriver() {
+  screenVgcDriver = &screenDriver;
+  setContextHeightHook(contextHeightChanged);
+}
 
 const VgcDriver screenDriver = {
     .capBase = 1,

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "framework/directories.h"
+#include "framework/places.h"
 #include "framework/systemvalues.h"
 #include "framework/windowlist.h"
 #include "platform/win/styles.h"
@@ -94,4 +96,17 @@ TEST_F(WindowLibTest, SystemColoursComeFromTheWindowSystem) {
     EXPECT_EQ(getSystemMetric(2), win::querySysValue(win::SysValue::dialogUnitY));
     // A second start while running is refused.
     EXPECT_EQ(initWindowLibrary("again"), 0);
+}
+
+TEST_F(WindowLibTest, StartEntersTheProgramDirectoryAndRemembersTheOneBefore) {
+    char start[1025], current[1025], module[1025];
+    getStartDirectory(start);
+    EXPECT_NE(start[0], 0);
+    ASSERT_EQ(getCurrentDir(current), 0);
+    ASSERT_NE(queryModuleDir(module), 0);
+    EXPECT_STREQ(current, module);
+    int16_t w = 0, h = 0;
+    getWindowSize(main, &w, &h);
+    EXPECT_EQ(w, win::querySysValue(win::SysValue::screenWidth));
+    EXPECT_EQ(h, win::querySysValue(win::SysValue::screenHeight));
 }

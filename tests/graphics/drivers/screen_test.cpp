@@ -190,3 +190,33 @@ TEST_F(ScreenTest, HandlesAndPixels) {
   EXPECT_EQ(pageColour(63500 + 2 * 318, 63500), 0x00C800u);
   EXPECT_EQ(pageColour(63500 + 5 * 318, 63500), 0xFFFFFFu);
 }
+
+TEST_F(ScreenTest, CopiesAreasAndDrawsMonochromePictures) {
+  setVgcMapping(vgc, 0, 0, 80, 80);
+  setVgcRounding(vgc, 0);
+  FillAttr f = defaultFillAttr;
+  f.kind = kFillSolid;
+  f.colour = {200, 0, 0, 0};
+  setFillAttr(vgc, f);
+  drawBox(vgc, CornerBox{10, 10, 20, 20});  // device x 10..19
+  const int32_t top = kHeight - 1;
+  ASSERT_EQ(copyScreenArea(vgc, {10, top - 20}, {19, top - 11}, {100, top - 20}), 1);
+  EXPECT_EQ(gpi::surfacePixel(surface, {105, top - 15}), 0xC80000u);
+  EXPECT_EQ(gpi::surfacePixel(surface, {111, top - 15}), 0xFFFFFFu);
+  // An 8 x 2 picture: the left half inked.
+  const uint8_t bits[4] = {0xF0, 0x00, 0xF0, 0x00};
+  const MonoBitmap picture{bits, 2, 8};
+  const ColourRecord colours[2] = {{0, 0, 255, 0}, {255, 255, 0, 0}};
+  const Rect at{200, 50, 8, 2};
+  drawMonoBitmap(vgc, &at, 0, &picture, colours);
+  int32_t x, y;
+  vgc->driverMatrix.point(&vgc->driverMatrix, 200, 50, &x, &y);
+  EXPECT_EQ(gpi::surfacePixel(surface, {x + 1, y}), 0x0000FFu);
+  EXPECT_EQ(gpi::surfacePixel(surface, {x + 6, y}), 0xFFFF00u);
+  // Mode 2 leaves the background as it was.
+  const Rect at2{220, 50, 8, 2};
+  drawMonoBitmap(vgc, &at2, 2, &picture, colours);
+  vgc->driverMatrix.point(&vgc->driverMatrix, 220, 50, &x, &y);
+  EXPECT_EQ(gpi::surfacePixel(surface, {x + 1, y}), 0x0000FFu);
+  EXPECT_EQ(gpi::surfacePixel(surface, {x + 6, y}), 0xFFFFFFu);
+}
