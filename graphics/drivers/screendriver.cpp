@@ -15,6 +15,7 @@
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 #include "platform/win/paint.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ void removeState(RendererState* s) {
     }
 }
 
+void refreshWindowSpace(Vgc* vgc, RendererState* s);
+bool windowMoved(Vgc* vgc, RendererState* s);
+
 // The clip polygon of the context as a region of the space.
 gpi::Region polygonRegion(Vgc* vgc) {
   gpi::Path p;
@@ -52,6 +56,7 @@ gpi::Region polygonRegion(Vgc* vgc) {
 // Gives the space this context's bounds and clip before it draws.
 void applyBoundsAndClip(Vgc* vgc) {
   RendererState* s = stateOf(vgc);
+  if (s->ownedSpace && vgc->ownerWindow && windowMoved(vgc, s)) refreshWindowSpace(vgc, s);
   if (s->clipOwner == vgc && !vgc->boundsChanged && !vgc->clipChanged) return;
   const bool hasBounds = vgc->boundsRect.w >= 0 && vgc->boundsRect.h >= 0;
   const bool hasClip = vgc->clipActive != 0;
@@ -143,6 +148,28 @@ RendererState* windowState(Vgc* vgc, QplWindow* w) {
   return s;
 }
 
+// Gives a window's state a fresh presentation space where the window now
+// shows (after a move or a size change).
+void refreshWindowSpace(Vgc* vgc, RendererState* s) {
+  QplWindow* w = vgc->ownerWindow;
+  gpi::PresSpace* fresh = win::getPresSpace(w->clientHwnd);
+  if (!fresh) return;
+  win::releasePresSpace(s->ps);
+  s->ps = fresh;
+  s->presentationSpace = reinterpret_cast<uintptr_t>(fresh);
+  w->ps = fresh;
+  vgc->device = s->presentationSpace;
+  invalidateRendererCaches(s);
+  s->clipOwner = nullptr;
+}
+
+// True when the window's client no longer starts where its space does.
+bool windowMoved(Vgc* vgc, RendererState* s) {
+  gpi::Point origin[1] = {{0, 0}};
+  if (!win::mapWindowPoints(vgc->ownerWindow->clientHwnd, 0, origin)) return false;
+  return !(origin[0] == gpi::presSpaceOrigin(s->ps));
+}
+
 // The window library's call on every size change: the new height, and a
 // fresh presentation space where the window now shows.
 void contextHeightChanged(void* context, int32_t height) {
@@ -150,17 +177,8 @@ void contextHeightChanged(void* context, int32_t height) {
   RendererState* s = stateOf(vgc);
   if (!s) return;
   if (s->ownedSpace && vgc->ownerWindow) {
-    QplWindow* w = vgc->ownerWindow;
-    if (gpi::PresSpace* fresh = win::getPresSpace(w->clientHwnd)) {
-      win::releasePresSpace(s->ps);
-      s->ps = fresh;
-      s->presentationSpace = reinterpret_cast<uintptr_t>(fresh);
-      w->ps = fresh;
-      vgc->device = s->presentationSpace;
-      invalidateRendererCaches(s);
-      s->clipOwner = nullptr;
-    }
-    s->width = w->client.w;
+    refreshWindowSpace(vgc, s);
+    s->width = vgc->ownerWindow->client.w;
   }
   setVgcValue(vgc, 4, height);
   updateVgcTransform(vgc);

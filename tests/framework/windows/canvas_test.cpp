@@ -2,6 +2,7 @@
 // the scroll-bar state, user sizing snapped to the steps with the minimum
 // client size, and coordinate mapping.
 #include "fixture.h"
+#include "framework/windowlist.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/styles.h"
@@ -237,4 +238,69 @@ TEST_F(WindowLibTest, AttachedFormsArePlacedAgainOnEverySizeChange) {
     EXPECT_EQ(placed[0].form, f2);
     EXPECT_EQ(placed[0].flags, 0x200);
     setAttachedFormHook(nullptr);
+}
+
+namespace {
+
+std::vector<std::pair<void*, int32_t>> told;
+void recordHeight(void* context, int32_t height) { told.emplace_back(context, height); }
+
+win::Hwnd formClient = 0;
+win::Hwnd clientOfForm(QplForm*) { return formClient; }
+
+} // namespace
+
+TEST_F(WindowLibTest, GraphicsContextsLearnTheClientHeight) {
+    setContextHeightHook(recordHeight);
+    QplWindow* a = createWindow(nullptr, 0x1, qpltype::document, 7, "/data/a.qgf", recordingHandler, nullptr, 0);
+    int vgc = 0;
+    void* context = &vgc;
+    appendArrayItem(&a->contexts, &context);
+    told.clear();
+    Rect r{40, 40, 200, 150};
+    showWindow(a, &r);
+    win::test::processPending();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(context, 150));
+    told.clear();
+    Rect taller{40, 40, 200, 170};
+    setWindowRect(a, &taller);
+    win::test::processPending();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().second, 170);
+    setContextHeightHook(nullptr);
+}
+
+TEST_F(WindowLibTest, ControlWindowsLiveInTheirFormsClientAndHearFocusWithinIt) {
+    QplWindow* host = openDocument("/data/form.qgf", {40, 40, 300, 200});
+    int form = 0;
+    // Without the form library a control window cannot be placed.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3), nullptr);
+    testing::internal::GetCapturedStderr();
+    formClient = host->clientHwnd;
+    setFormClientHook(clientOfForm);
+    QplWindow* c1 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3);
+    QplWindow* c2 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 4);
+    ASSERT_TRUE(c1 && c2);
+    EXPECT_EQ(c1->parentForm, reinterpret_cast<QplForm*>(&form));
+    EXPECT_EQ(win::parentOf(c1->frameHwnd), host->clientHwnd);
+    Rect r1{10, 10, 100, 50}, r2{10, 80, 100, 50};
+    showWindow(c1, &r1);
+    showWindow(c2, &r2);
+    win::test::processPending();
+    EXPECT_EQ(windowListCount(), 1); // controls are not in the window list
+    focusWindow(c1);
+    clearReceived();
+    focusWindow(c2);
+    auto lost = received(c1, qplmsg::formFocus);
+    auto gained = received(c2, qplmsg::formFocus);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].mp1, 0);
+    ASSERT_EQ(gained.size(), 1u);
+    EXPECT_EQ(gained[0].mp1, 1);
+    // A control's activation does not make it the last activated window.
+    EXPECT_EQ(getActiveDocWindow(nullptr), host);
+    setFormClientHook(nullptr);
+    formClient = 0;
 }

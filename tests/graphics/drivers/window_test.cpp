@@ -95,3 +95,18 @@ TEST_F(WindowScreenTest, SizeChangesReachTheContexts) {
   EXPECT_EQ(clientPixel(220, 130), 0x00A000u);
   closeVgc(a);
 }
+
+TEST_F(WindowScreenTest, DrawingFollowsAMovedWindow) {
+  Vgc* a = openOnWindow();
+  ASSERT_NE(a, nullptr);
+  Rect moved{140, 90, 200, 100};
+  showWindow(doc, &moved);
+  win::test::processPending();
+  FillAttr f = defaultFillAttr;
+  f.kind = kFillSolid;
+  f.colour = {150, 0, 150, 0};
+  setFillAttr(a, f);
+  drawBox(a, CornerBox{10, 10, 30, 20});
+  EXPECT_EQ(clientPixel(15, 15), 0x960096u);
+  closeVgc(a);
+}
