@@ -1,5 +1,6 @@
 // Drawing laid-out texts into a pixel context: a golden image, exact
 // inversion of selection and caret, the positions of super- and subscript.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -186,6 +187,19 @@ TEST_F(DrawingTest, OnePositionedCallPerFormatAndLineWithoutBlanks) {
     ASSERT_EQ(drawnTexts().size(), 2u);
     EXPECT_EQ(drawnTexts()[0].chars, "abcdef");
     EXPECT_EQ(drawnTexts()[1].chars, "XY");
+}
+
+TEST_F(DrawingTest, PaintingAnAreaLeavesNoClipBehind) {
+    TextEditor* e = pixelEditor();
+    append(e, "some text");
+    setEditorUpdate(e, 1);
+    pixelClipCalls().clear();
+    Rect area{20, 12, 30, 10};
+    paintEditorRect(e, &area);
+    ASSERT_FALSE(pixelClipCalls().empty());
+    EXPECT_NE(std::find(pixelClipCalls().begin(), pixelClipCalls().end(), true), pixelClipCalls().end())
+        << "the lines are drawn clipped to the area";
+    EXPECT_FALSE(pixelClipCalls().back());   // and the clip is cleared afterwards
 }
 
 TEST_F(DrawingTest, EpsAndMetafileVariantGetStretchesWithBlanks) {

@@ -19,7 +19,7 @@ class EditingTest : public TextEditorTest {
         TextEditor* e = makeEditor(kMono, 12000, 10 * kAdvance);
         append(e, text);
         setEditorActive(e, 1);
-        host.undo.clear();
+        host.clearUndo();
         return e;
     }
     void type(TextEditor* e, const std::string& s) {

@@ -78,7 +78,10 @@ intptr_t pixelQueryKind(int16_t code) {
     return 0;
 }
 
-int16_t pixelEscape(Vgc*, int32_t, intptr_t) { return 1; }
+int16_t pixelEscape(Vgc*, int32_t code, intptr_t parameter) {
+    if (code == kEscapeClip) pixelClipCalls().push_back(parameter != 0);
+    return 1;
+}
 
 const VgcDriver pixelDriver = {
     .capBase = 1,
@@ -91,6 +94,11 @@ const VgcDriver pixelDriver = {
 };
 
 } // namespace
+
+std::vector<bool>& pixelClipCalls() {
+    static std::vector<bool> calls;
+    return calls;
+}
 
 Vgc* openPixelVgc(int32_t w, int32_t h) {
     registerVgcDriver(kDeviceMemoryBitmap, &pixelDriver);

@@ -120,9 +120,12 @@ bool installTestFonts() {
     return ok;
 }
 
-TestHost::~TestHost() {
+void TestHost::clearUndo() {
     for (auto& entry : undo) freeUndoBlock(entry.steps);
+    undo.clear();
 }
+
+TestHost::~TestHost() { clearUndo(); }
 
 void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->host = host;

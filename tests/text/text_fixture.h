@@ -51,6 +51,8 @@ struct TestHost {
     std::vector<int32_t> timers;
     std::vector<std::pair<int32_t, int32_t>> scrolls;  // (dy, dx)
     bool refusePush = false;
+    // Frees and forgets every entry of the undo list.
+    void clearUndo();
     ~TestHost();
 };
 
