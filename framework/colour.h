@@ -2,14 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// A colour: red, green, blue (0..255) and a black share read by CMYK output.
-// Plain value record; copied byte for byte.
-struct ColourRecord {
-  int16_t red;
-  int16_t green;
-  int16_t blue;
-  int16_t black;
-};
+#include "framework/colourrecord.h"
+
+// ColourRecord (colourrecord.h): red, green, blue (0..255) and a black share
+// read by CMYK output. Plain value record; copied byte for byte.
 static_assert(sizeof(ColourRecord) == 8);
 
 // Hue, saturation and value of the colour, each on a 0..255 scale (integer

@@ -19,8 +19,9 @@ constexpr const char* kStyleWords[] = {
 static_assert(std::size(kStyleWords) == 32);
 
 void copyName(char* out, const char* in, size_t size) {
-  std::strncpy(out, in, size - 1);
-  out[size - 1] = '\0';
+  const size_t n = strnlen(in, size - 1);
+  std::memcpy(out, in, n);
+  out[n] = '\0';
 }
 
 void copyPart(char* out, const char* in, size_t n, size_t size) {

@@ -38,8 +38,9 @@ bool isSymbolFamily(const char* family) {
 }
 
 void copyName(char* out, const char* in, size_t size) {
-  std::strncpy(out, in, size - 1);
-  out[size - 1] = '\0';
+  const size_t n = strnlen(in, size - 1);
+  std::memcpy(out, in, n);
+  out[n] = '\0';
 }
 
 // Puts one font into its family (step 5 of the build); false on lack of memory.

@@ -4,14 +4,12 @@
 
 #include "framework/colour.h"
 #include "graphics/attributes.h"
+#include "graphics/styleentry.h"
 
 // 12-byte line attribute record of a graph element: colour, width, and one
 // word holding the end kind (bits 0-1), join kind (bits 2-3) and style (bits 4-10).
-struct PackedLineAttr {
-  ColourRecord colour;
-  int16_t width;
-  uint16_t packed;
-};
+// It is the line record of the style sets as well.
+using PackedLineAttr = LineStyleEntry;
 static_assert(sizeof(PackedLineAttr) == 12);
 
 // Fills colour, width, lineEnd, lineJoin and style of `out` from `in`; the dash

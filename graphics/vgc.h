@@ -122,6 +122,7 @@ struct Vgc {
   int16_t markerOutline;
   int16_t colorModel;         // 3: CMYK
   int16_t colorModelOn;
+  int16_t outlineView;        // 1: elements draw as thin outlines, hidden ones too
 };
 
 // The desktop screen context (opened with flag 4); text is measured through it.

@@ -149,6 +149,12 @@ void freeUndoEntries(DynArray* entries) {
     freeArray(entries);
 }
 
+void switchTableUndo(QplWindow* window, int16_t on) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (on) doc->flags |= tableflag::undoOn;
+    else doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
+}
+
 void beginTableEdit(QplWindow* window) { ++tableDocumentOf(window)->undoDepth; }
 
 void endTableEdit(QplWindow* window, int32_t menuTextId) {

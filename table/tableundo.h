@@ -58,6 +58,8 @@ int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int3
 // Frees the data of every entry of a list, then the list's storage.
 void freeUndoEntries(DynArray* entries);
 
+// Follows the window's undo switch: recording on (1) or off (0).
+void switchTableUndo(QplWindow* window, int16_t on);
 // Opens an edit (edits nest).
 void beginTableEdit(QplWindow* window);
 // Closes an edit. Closing the outermost one with recording on and a menu text

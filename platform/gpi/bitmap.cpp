@@ -148,6 +148,7 @@ void drawBitmap(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop,
         px = (v & 0xFFFFFF) | (px & 0xFF000000);
     });
     cairo_surface_mark_dirty(ps->surface->image);
+    markChanged(ps, box);
 }
 
 void bitBlt(PresSpace* ps, Point to, const Surface* source, const Bounds& area, uint8_t rop) {
@@ -169,15 +170,29 @@ Bitmap readBits(const Surface* s, const Bounds& area, int16_t bitsPerPixel, std:
                                                        : std::vector<Colour>(palette.begin(), palette.end());
     const int32_t stride = bitmapStride(b.width, bitsPerPixel);
     b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(b.height), 0);
+    cairo_surface_flush(s->image);
+    const uint8_t* data = cairo_image_surface_get_data(s->image);
+    const int surfaceStride = cairo_image_surface_get_stride(s->image);
+    // Neighbouring pixels mostly share their colour: remember the last match.
+    Colour lastColour = 0xFFFFFFFF;
+    uint32_t lastIndex = 0;
     for (int32_t y = 0; y < b.height; ++y) {
         uint8_t* row = b.bits.data() + static_cast<size_t>(y) * stride;
+        const int32_t sy = area.bottom + y;
+        const bool inside = sy >= 0 && sy < s->h;
+        const auto* src = inside ? reinterpret_cast<const uint32_t*>(data + (s->h - 1 - sy) * surfaceStride) : nullptr;
         for (int32_t x = 0; x < b.width; ++x) {
-            Colour c = surfacePixel(s, {area.left + x, area.bottom + y});
+            const int32_t sx = area.left + x;
+            const Colour c = (src && sx >= 0 && sx < s->w) ? (src[sx] & 0xFFFFFF) : 0;
             if (bitsPerPixel == 24) {
                 row[3 * x] = blueOf(c), row[3 * x + 1] = greenOf(c), row[3 * x + 2] = redOf(c);
-            } else {
-                putIndex(row, x, bitsPerPixel, static_cast<uint32_t>(nearestIndex(b.palette, c)));
+                continue;
             }
+            if (c != lastColour) {
+                lastColour = c;
+                lastIndex = static_cast<uint32_t>(nearestIndex(b.palette, c));
+            }
+            putIndex(row, x, bitsPerPixel, lastIndex);
         }
     }
     return b;

@@ -157,6 +157,17 @@ void strokePath(PresSpace* ps, const Path& p) {
     paintPath(ps, PaintOp::stroke, FillRule::winding, ps->line.colour);
 }
 
+void strokePolyline(PresSpace* ps, const int32_t* xy, size_t count, bool close) {
+    if (count == 0) return;
+    cairo_t* cr = ps->cr;
+    cairo_new_path(cr);
+    const double ox = ps->origin.x + 0.5, oy = ps->surface->h - ps->origin.y - 0.5;
+    cairo_move_to(cr, ox + xy[0], oy - xy[1]);
+    for (size_t i = 1; i < count; ++i) cairo_line_to(cr, ox + xy[2 * i], oy - xy[2 * i + 1]);
+    if (close) cairo_close_path(cr);
+    paintPath(ps, PaintOp::stroke, FillRule::winding, ps->line.colour);
+}
+
 void fillPath(PresSpace* ps, const Path& p, FillRule rule, Colour colour) {
     if (p.elements.empty()) return;
     if (p.widened) return fillWidened(ps, p, colour);

@@ -49,6 +49,9 @@ Path widenPath(const Path& p, const LineStyle& style);
 // Stroke with the space's line style, fill with `colour`, both, under the
 // space's mix and clip.
 void strokePath(PresSpace* ps, const Path& p);
+// Strokes the polyline through `count` points given as x, y pairs (closed
+// when `close`) without building a path first: the fast way for long polylines.
+void strokePolyline(PresSpace* ps, const int32_t* xy, size_t count, bool close);
 void fillPath(PresSpace* ps, const Path& p, FillRule rule, Colour colour);
 void fillAndStrokePath(PresSpace* ps, const Path& p, FillRule rule, Colour colour);
 // Clips further drawing to the inside of the path as well as the clip

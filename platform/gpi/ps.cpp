@@ -3,6 +3,7 @@
 // the image's top-down rows.
 #include "platform/gpi/ps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,6 +26,24 @@ void applyColour(PresSpace* ps) {
 }
 
 } // namespace
+
+// Records that the space drew inside `b` (its own coordinates).
+void touched(PresSpace* ps, Bounds b) {
+    b = intersectBounds(b, ps->clip.extents());
+    if (isEmpty(b)) return;
+    markChanged(ps, offsetBounds(b, ps->origin.x, ps->origin.y));
+}
+
+Bounds boundsOf(std::span<const Point> points, int32_t pad) {
+    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points) {
+        b.left = std::min(b.left, p.x);
+        b.bottom = std::min(b.bottom, p.y);
+        b.right = std::max(b.right, p.x);
+        b.top = std::max(b.top, p.y);
+    }
+    return {b.left - pad, b.bottom - pad, b.right + 1 + pad, b.top + 1 + pad};
+}
 
 void applyClip(PresSpace* ps) {
     cairo_reset_clip(ps->cr);
@@ -60,6 +79,18 @@ void closePresSpace(PresSpace* ps) {
     delete ps;
 }
 
+void resetPresSpace(PresSpace* ps, Point origin, const Region& clip) {
+    ps->origin = origin;
+    ps->limit = clip;
+    ps->clip = clip;
+    applyClip(ps);
+}
+
+void markChanged(PresSpace* ps, const Bounds& surfaceBox) {
+    Bounds b = intersectBounds(surfaceBox, Bounds{0, 0, ps->surface->w, ps->surface->h});
+    if (!isEmpty(b)) ps->surface->changed.unite(b);
+}
+
 Surface* presSpaceSurface(const PresSpace* ps) { return ps->surface; }
 Point presSpaceOrigin(const PresSpace* ps) { return ps->origin; }
 const Region& presSpaceClip(const PresSpace* ps) { return ps->clip; }
@@ -92,6 +123,7 @@ void fillRect(PresSpace* ps, const Bounds& b) {
     cairo_new_path(ps->cr);
     cairo_rectangle(ps->cr, deviceX(ps, b.left), deviceY(ps, b.top), widthOf(b), heightOf(b));
     cairo_fill(ps->cr);
+    touched(ps, b);
 }
 
 void drawRectFrame(PresSpace* ps, const Bounds& b, int32_t width) {
@@ -133,6 +165,7 @@ void drawPolyline(PresSpace* ps, std::span<const Point> points) {
     cairo_set_line_width(ps->cr, ps->lineWidth);
     cairo_set_line_cap(ps->cr, CAIRO_LINE_CAP_SQUARE);
     cairo_stroke(ps->cr);
+    touched(ps, boundsOf(points, ps->lineWidth));
 }
 
 void fillPolygon(PresSpace* ps, std::span<const Point> points, FillRule rule) {
@@ -145,6 +178,7 @@ void fillPolygon(PresSpace* ps, std::span<const Point> points, FillRule rule) {
     cairo_set_fill_rule(ps->cr, rule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD
                                                             : CAIRO_FILL_RULE_WINDING);
     cairo_fill(ps->cr);
+    touched(ps, boundsOf(points, 1));
 }
 
 void drawText(PresSpace* ps, Point at, std::string_view text) {
@@ -157,6 +191,9 @@ void drawText(PresSpace* ps, Point at, std::string_view text) {
     cairo_move_to(ps->cr, deviceX(ps, at.x), deviceY(ps, at.y));
     cairo_show_text(ps->cr, utf8.c_str());
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    FontMetrics m = fontMetrics(ps->font);
+    int32_t w = measureText(ps->font, text);
+    touched(ps, {at.x - 2, at.y - m.descent - 2, at.x + w + m.maxWidth / 2 + 2, at.y + m.ascent + 2});
 }
 
 void drawTextInBox(PresSpace* ps, const Bounds& box, std::string_view text, int align) {

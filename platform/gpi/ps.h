@@ -41,6 +41,9 @@ struct LineStyle {
 // The caller frees it with closePresSpace before the surface goes.
 PresSpace* openPresSpace(Surface* surface, Point origin, const Region& clip);
 void closePresSpace(PresSpace* ps);
+// Moves a long-lived space to a new origin and clip region (its colour, line
+// width and font stay).
+void resetPresSpace(PresSpace* ps, Point origin, const Region& clip);
 
 Surface* presSpaceSurface(const PresSpace* ps);
 Point presSpaceOrigin(const PresSpace* ps);

@@ -22,6 +22,11 @@ struct PresSpace {
     FillRule clipRule = FillRule::alternate;
 };
 
+// Records that drawing may have changed the pixels of `surfaceBox` (surface
+// coordinates, bottom-up), so that presenters copy them to the display.
+// Every drawing operation calls it.
+void markChanged(PresSpace* ps, const Bounds& surfaceBox);
+
 // Sets the cairo clip from the clip region and the clip path.
 void applyClip(PresSpace* ps);
 

@@ -33,13 +33,19 @@ void clipToRegion(cairo_t* cr, const Surface* s, const Region& r) {
 Surface* createSurface(int32_t w, int32_t h) {
     cairo_surface_t* img = makeImage(w, h);
     if (!img) return nullptr;
-    return new Surface{img, w, h};
+    return new Surface{img, w, h, Region(Bounds{0, 0, w, h})};
 }
 
 void destroySurface(Surface* s) {
     if (!s) return;
     cairo_surface_destroy(s->image);
     delete s;
+}
+
+Region takeSurfaceChanges(Surface* s) {
+    Region out;
+    std::swap(out, s->changed);
+    return out;
 }
 
 bool resizeSurface(Surface* s, int32_t w, int32_t h) {
@@ -49,6 +55,7 @@ bool resizeSurface(Surface* s, int32_t w, int32_t h) {
     s->image = img;
     s->w = w;
     s->h = h;
+    s->changed = Region(Bounds{0, 0, w, h});
     return true;
 }
 
@@ -74,6 +81,24 @@ bool saveSurfacePng(const Surface* s, const std::string& path) {
     return cairo_surface_write_to_png(s->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+Surface* loadSurfacePng(const std::string& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    Surface* s = createSurface(w, h);
+    if (s) {
+        cairo_t* cr = cairo_create(s->image);
+        cairo_set_source_surface(cr, png, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_destroy(png);
+    return s;
+}
+
 void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, const Region& clip) {
     Bounds a = intersectBounds(area, Bounds{0, 0, s->w, s->h});
     if (isEmpty(a)) return;
@@ -94,6 +119,7 @@ void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, c
     cairo_set_source_surface(cr, tmp, a.left + dx, s->h - a.top - dy);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
+    s->changed.unite(dest);
     cairo_destroy(cr);
     cairo_surface_destroy(tmp);
 }

@@ -29,6 +29,13 @@ Colour surfacePixel(const Surface* s, Point p);
 const uint8_t* surfaceRows(const Surface* s, int32_t* stride);
 // Writes the surface as a PNG file; false when it cannot be written.
 bool saveSurfacePng(const Surface* s, const std::string& path);
+// Reads a PNG file into a new surface (the caller frees it); null when it
+// cannot be read.
+Surface* loadSurfacePng(const std::string& path);
+
+// The area drawn on since the last call (surface coordinates), which is then
+// forgotten; presenters copy it to the display.
+Region takeSurfaceChanges(Surface* s);
 
 // Moves the pixels inside `area` by (dx, dy); only pixels inside `clip` are
 // changed. Pixels of `area` that nothing moves onto keep their old value.

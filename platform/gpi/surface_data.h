@@ -10,6 +10,7 @@ struct Surface {
     cairo_surface_t* image = nullptr;
     int w = 0;
     int h = 0;
+    Region changed; // drawn on since the last takeSurfaceChanges
 };
 
 // Sets `cr`'s clip to the region given in bottom-up coordinates of `s`.

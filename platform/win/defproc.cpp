@@ -1,6 +1,7 @@
 // What a window does with the messages its procedure leaves alone.
 #include "platform/win/internal.h"
 #include "platform/win/paint.h"
+#include "platform/win/pointer.h"
 #include "platform/win/queue.h"
 
 namespace win {
@@ -32,6 +33,9 @@ MsgResult defWindowProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2)
     }
     case msg::eraseBackground:
         return 1;
+    case msg::mouseMove:
+        setPointer(sptr::arrow);
+        return 0;
     case msg::close:
         destroyWindow(isFrameClient(w) ? w->parent->hwnd : hwnd);
         return 0;

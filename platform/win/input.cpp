@@ -139,12 +139,23 @@ void queueInput(const InputEvent& e) {
     wakeGuiThread();
 }
 
+void moveFocusOutOf(Hwnd leaving) {
+    auto& s = sys();
+    Window* w = windowOf(leaving);
+    for (Window* up = w ? w->parent : nullptr; up && up != s.desktop; up = up->parent) {
+        if (up->destroying || !isShowing(up) || !isEnabledChain(up)) continue;
+        if (setFocus(up->hwnd) && !(s.focus && isDescendant(s.focus, leaving))) return;
+        break;
+    }
+    setFocus(0);
+}
+
 void forgetWindowInput(Window* w) {
     auto& s = sys();
     Hwnd h = w->hwnd;
     if (s.capture && isDescendant(s.capture, h)) s.capture = 0;
     if (s.lastClickWindow == h) s.lastClickWindow = 0;
-    if (s.focus && isDescendant(s.focus, h)) setFocus(0);
+    if (s.focus && isDescendant(s.focus, h)) moveFocusOutOf(h);
     if (s.active == h) activateNextWindow(h);
 }
 
@@ -152,7 +163,7 @@ bool setFocus(Hwnd hwnd) {
     auto& s = sys();
     if (hwnd) {
         Window* w = windowOf(hwnd);
-        if (!w || w == s.desktop || !isEnabledChain(w)) return false;
+        if (!w || w == s.desktop || w->destroying || !isEnabledChain(w)) return false;
         Window* top = topLevelOf(w);
         if (top && s.active != top->hwnd) {
             Hwnd th = top->hwnd;
@@ -179,7 +190,7 @@ Hwnd queryFocus() { return sys().focus; }
 bool setActiveWindow(Hwnd hwnd) {
     auto& s = sys();
     Window* top = topLevelOf(windowOf(hwnd));
-    if (!top || !isShowing(top) || !isEnabledChain(top)) return false;
+    if (!top || top->destroying || !isShowing(top) || !isEnabledChain(top)) return false;
     Hwnd h = top->hwnd;
     raiseWithOwned(h);
     if (s.active == h) return true;
@@ -215,7 +226,8 @@ void activateNextWindow(Hwnd leaving) {
 
 bool setCapture(Hwnd hwnd) {
     auto& s = sys();
-    if (hwnd && !windowOf(hwnd)) return false;
+    Window* w = windowOf(hwnd);
+    if (hwnd && (!w || w->destroying)) return false;
     s.capture = hwnd;
     return true;
 }

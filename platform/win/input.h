@@ -20,6 +20,11 @@ Hwnd queryActiveWindow();
 // Activates the top-most other visible, enabled top-level window (or none).
 void activateNextWindow(Hwnd leaving);
 
+// Moves the focus from a window (and its descendants) that is going away or
+// being hidden to its nearest showing ancestor below the desktop, else to
+// nobody.
+void moveFocusOutOf(Hwnd leaving);
+
 // Sends every mouse message to `hwnd` until released (0 releases).
 bool setCapture(Hwnd hwnd);
 Hwnd queryCapture();

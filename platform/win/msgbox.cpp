@@ -36,6 +36,7 @@ struct Box {
     size_t focus = 0;
     uint32_t icon = 0;
     Hwnd frame = 0;
+    int32_t escAnswer = 0; // the answer of Esc and of closing; 0: the standard rule
 };
 
 struct CrossThreadRequest {
@@ -119,10 +120,14 @@ int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint
 
 constexpr int32_t margin = 12, buttonHeight = 26, iconSize = 32;
 
-int32_t buttonWidth() { return std::max(80, gpi::measureText(gpi::UiFont::normal, "Cancel") + 24); }
+int32_t buttonWidth(const Box& box) {
+    int32_t w = gpi::measureText(gpi::UiFont::normal, "Cancel");
+    for (const BoxButton& b : box.buttons) w = std::max(w, gpi::measureText(gpi::UiFont::normal, b.label));
+    return std::max(80, w + 24);
+}
 
 void layoutBox(Box& box, int32_t cx) {
-    int32_t bw = buttonWidth();
+    int32_t bw = buttonWidth(box);
     int32_t total = static_cast<int32_t>(box.buttons.size()) * (bw + 8) - 8;
     int32_t x = (cx - total) / 2;
     for (BoxButton& b : box.buttons) {
@@ -189,6 +194,10 @@ MsgResult keyOnBox(Hwnd h, Box& box, MsgParam mp1, MsgParam mp2) {
         answer(box, box.buttons[box.focus].id);
         return 1;
     case vk::esc:
+        if (box.escAnswer) {
+            answer(box, box.escAnswer);
+            return 1;
+        }
         for (const BoxButton& b : box.buttons)
             if (b.id == mbid::cancel) answer(box, mbid::cancel);
         return 1;
@@ -207,17 +216,15 @@ MsgResult keyOnBox(Hwnd h, Box& box, MsgParam mp1, MsgParam mp2) {
     return 1;
 }
 
-int32_t runBox(Hwnd owner, std::string_view text, std::string_view title, uint32_t style) {
-    Box box;
-    box.buttons = buttonsFor(style);
-    box.focus = defaultIndex(style, box.buttons.size());
-    box.icon = style & mb::iconMask;
+// Shows a box whose buttons, focus and icon are set; 0 when it was closed
+// without an answer, mbid::error when it could not be built.
+MsgResult showBox(Hwnd owner, Box& box, std::string_view text, std::string_view title) {
     box.lines = splitLines(text, 480);
     gpi::FontMetrics m = gpi::fontMetrics(gpi::UiFont::normal);
     int32_t textWidth = 0;
     for (const std::string& l : box.lines) textWidth = std::max(textWidth, gpi::measureText(gpi::UiFont::normal, l));
     int32_t textLeft = margin + (box.icon ? iconSize + margin : 0);
-    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonWidth() + 8) - 8 + 2 * margin;
+    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonWidth(box) + 8) - 8 + 2 * margin;
     int32_t cx = std::max({textLeft + textWidth + margin, buttonsWidth, 240});
     int32_t textHeight = std::max(static_cast<int32_t>(box.lines.size()) * m.height, box.icon ? iconSize : 0);
     int32_t cy = margin + buttonHeight + margin + textHeight + margin;
@@ -241,10 +248,44 @@ int32_t runBox(Hwnd owner, std::string_view text, std::string_view title, uint32
     setPointer(sptr::arrow);
     MsgResult r = runModalLoop(frame, ownerTop);
     setPointer(before);
-    if (r == 0) r = closeAnswer(box, style);
     destroyWindow(frame);
+    return r;
+}
+
+int32_t runBox(Hwnd owner, std::string_view text, std::string_view title, uint32_t style) {
+    Box box;
+    box.buttons = buttonsFor(style);
+    box.focus = defaultIndex(style, box.buttons.size());
+    box.icon = style & mb::iconMask;
+    MsgResult r = showBox(owner, box, text, title);
+    if (r == 0) r = closeAnswer(box, style);
     return static_cast<int32_t>(r);
 }
+
+// Button ids of labelled boxes: the index plus this, so that 0 stays "closed".
+constexpr int32_t labelIdBase = 100;
+
+int32_t runLabelledBox(Hwnd owner, std::string_view text, std::string_view title,
+                       std::span<const std::string> labels, int32_t defaultButton, int32_t escButton) {
+    Box box;
+    for (size_t i = 0; i < labels.size(); ++i)
+        box.buttons.push_back({labelIdBase + static_cast<int32_t>(i), labels[i].c_str(), {}});
+    box.focus = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
+    bool hasEsc = escButton >= 0 && static_cast<size_t>(escButton) < labels.size();
+    box.escAnswer = hasEsc ? labelIdBase + escButton : labelIdBase - 2;
+    MsgResult r = showBox(owner, box, text, title);
+    if (r == mbid::error) return mbid::error;
+    if (r == 0) r = box.escAnswer;
+    return static_cast<int32_t>(r) - labelIdBase;
+}
+
+struct LabelledRequest {
+    Hwnd owner;
+    std::string_view text, title;
+    std::span<const std::string> labels;
+    int32_t defaultButton, escButton;
+};
+constexpr uint32_t crossThreadLabelledBox = msg::firstInternal + 3;
 
 } // namespace
 
@@ -280,6 +321,11 @@ MsgResult messageBoxProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2
         auto* req = reinterpret_cast<CrossThreadRequest*>(mp1);
         return messageBox(req->owner, req->text, req->title, req->style);
     }
+    case crossThreadLabelledBox: {
+        auto* req = reinterpret_cast<LabelledRequest*>(mp1);
+        return labelledMessageBox(req->owner, req->text, req->title, req->labels, req->defaultButton,
+                                  req->escButton) + 3;
+    }
     default:
         return defWindowProc(hwnd, message, mp1, mp2);
     }
@@ -295,6 +341,23 @@ int32_t messageBox(Hwnd owner, std::string_view text, std::string_view title, ui
         return r ? static_cast<int32_t>(r) : answerWithoutDisplay(text, title, style);
     }
     return runBox(owner, text, title, style);
+}
+
+int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view title,
+                           std::span<const std::string> labels, int32_t defaultButton, int32_t escButton) {
+    if (labels.empty()) return -1;
+    int32_t def = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
+    if (!isWindowSystemRunning() || activePresenter() == PresenterKind::headless) {
+        std::fprintf(stderr, "message box: %s [%s]\n", describe(text, title).c_str(),
+                     labels[static_cast<size_t>(def)].c_str());
+        return def;
+    }
+    if (!isGuiThread()) {
+        LabelledRequest req{owner, text, title, labels, defaultButton, escButton};
+        MsgResult r = sendMessage(desktopWindow(), crossThreadLabelledBox, reinterpret_cast<MsgParam>(&req), 0);
+        return r ? static_cast<int32_t>(r) - 3 : def;
+    }
+    return runLabelledBox(owner, text, title, labels, defaultButton, escButton);
 }
 
 } // namespace win

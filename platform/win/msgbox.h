@@ -5,6 +5,8 @@
 // default button answers.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/win/types.h"
@@ -55,5 +57,13 @@ constexpr int32_t error = -1;
 // another thread's box is shown by the GUI thread. Closing the box without a
 // button answers Cancel when it has one, else the default button.
 int32_t messageBox(Hwnd owner, std::string_view text, std::string_view title, uint32_t style);
+
+// A box with the caller's button labels, left to right: the 0-based index of
+// the pressed button. Enter presses the focused button (at first the
+// default); Esc and closing answer escButton, or -2 when it is not a button.
+// mbid::error (-1) when the box cannot be built. Without a display the text goes
+// to standard error and the default button answers. Any thread.
+int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view title,
+                           std::span<const std::string> labels, int32_t defaultButton, int32_t escButton);
 
 } // namespace win

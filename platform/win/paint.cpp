@@ -96,6 +96,7 @@ void addDamage(const gpi::Region& desktopArea) { sys().damage.unite(desktopArea)
 
 void presentDamage() {
     auto& s = sys();
+    if (s.surface) s.damage.unite(gpi::takeSurfaceChanges(s.surface));
     if (s.damage.isEmpty()) return;
     if (s.presenter && s.presenter->present) s.presenter->present(s.damage);
     s.damage.clear();
@@ -143,40 +144,79 @@ bool updateWindow(Hwnd hwnd) {
     return true;
 }
 
-gpi::PresSpace* beginPaint(Hwnd hwnd, Bounds* updateBounds) {
-    auto& s = sys();
-    Window* w = windowOf(hwnd);
-    if (!w) return nullptr;
-    Point o = desktopOrigin(w);
+namespace {
+
+// The part of the window to paint now, in its own coordinates; empties the
+// update region.
+gpi::Region takeUpdate(Window* w, Point o) {
     gpi::Region clip = visibleRegion(w, w->style & ws::clipChildren);
     gpi::Region upd = w->update;
     upd.translate(o.x, o.y);
     clip.intersect(upd);
     w->update.clear();
-    addDamage(clip);
+    addDamage(clip); // drawing records its changes too; this covers all of a paint
     clip.translate(-o.x, -o.y);
+    return clip;
+}
+
+void eraseIfAsked(Hwnd hwnd, gpi::PresSpace* ps, Bounds b) {
+    if (!callProc(hwnd, msg::eraseBackground, reinterpret_cast<MsgParam>(ps), reinterpret_cast<MsgParam>(&b)))
+        return;
+    gpi::Colour keep = gpi::currentColour(ps);
+    gpi::setColour(ps, querySysColour(SysColour::windowBackground));
+    gpi::fillRect(ps, b);
+    gpi::setColour(ps, keep);
+}
+
+gpi::Region shownPart(const Window* w, Point o) {
+    gpi::Region clip = visibleRegion(w, w->style & ws::clipChildren);
+    clip.translate(-o.x, -o.y);
+    return clip;
+}
+
+} // namespace
+
+gpi::PresSpace* beginPaint(Hwnd hwnd, Bounds* updateBounds) {
+    Window* w = windowOf(hwnd);
+    if (!w) return nullptr;
+    Point o = desktopOrigin(w);
+    gpi::Region clip = takeUpdate(w, o);
     Bounds b = clip.extents();
     if (updateBounds) *updateBounds = b;
-    gpi::PresSpace* ps = gpi::openPresSpace(s.surface, o, clip);
-    if (callProc(hwnd, msg::eraseBackground, reinterpret_cast<MsgParam>(ps), reinterpret_cast<MsgParam>(&b))) {
-        gpi::Colour keep = gpi::currentColour(ps);
-        gpi::setColour(ps, querySysColour(SysColour::windowBackground));
-        gpi::fillRect(ps, b);
-        gpi::setColour(ps, keep);
-    }
+    gpi::PresSpace* ps = gpi::openPresSpace(sys().surface, o, clip);
+    eraseIfAsked(hwnd, ps, b);
     return ps;
 }
 
 void endPaint(gpi::PresSpace* ps) { gpi::closePresSpace(ps); }
 
+bool beginPaintInto(Hwnd hwnd, gpi::PresSpace* ps, Bounds* updateBounds) {
+    Window* w = windowOf(hwnd);
+    if (!w || !ps) return false;
+    Point o = desktopOrigin(w);
+    gpi::Region clip = takeUpdate(w, o);
+    Bounds b = clip.extents();
+    if (updateBounds) *updateBounds = b;
+    gpi::resetPresSpace(ps, o, clip);
+    eraseIfAsked(hwnd, ps, b);
+    return true;
+}
+
+void endPaintInto(Hwnd hwnd, gpi::PresSpace* ps) { syncPresSpace(hwnd, ps); }
+
+bool syncPresSpace(Hwnd hwnd, gpi::PresSpace* ps) {
+    Window* w = windowOf(hwnd);
+    if (!w || !ps) return false;
+    Point o = desktopOrigin(w);
+    gpi::resetPresSpace(ps, o, shownPart(w, o));
+    return true;
+}
+
 gpi::PresSpace* getPresSpace(Hwnd hwnd) {
     Window* w = windowOf(hwnd);
     if (!w) return nullptr;
     Point o = desktopOrigin(w);
-    gpi::Region clip = visibleRegion(w, w->style & ws::clipChildren);
-    addDamage(clip);
-    clip.translate(-o.x, -o.y);
-    return gpi::openPresSpace(sys().surface, o, clip);
+    return gpi::openPresSpace(sys().surface, o, shownPart(w, o));
 }
 
 void releasePresSpace(gpi::PresSpace* ps) { gpi::closePresSpace(ps); }
@@ -193,7 +233,6 @@ bool scrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Bounds* scroll, const
     gpi::Region visible = visibleRegion(w, w->style & ws::clipChildren);
     visible.intersect(deskArea);
     gpi::scrollSurfaceArea(sys().surface, deskArea, dx, dy, visible);
-    addDamage(visible);
     // What no visible pixel moved onto must be drawn anew.
     gpi::Region moved = visible;
     moved.translate(dx, dy);

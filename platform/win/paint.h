@@ -30,6 +30,14 @@ bool updateWindow(Hwnd hwnd);
 // window is invalid.
 gpi::PresSpace* beginPaint(Hwnd hwnd, Bounds* updateBounds);
 void endPaint(gpi::PresSpace* ps);
+// beginPaint and endPaint with a long-lived space of the caller's (from
+// getPresSpace): it is set to the window's place and the update area, and
+// after painting back to where the window shows. The space stays open.
+bool beginPaintInto(Hwnd hwnd, gpi::PresSpace* ps, Bounds* updateBounds);
+void endPaintInto(Hwnd hwnd, gpi::PresSpace* ps);
+// Sets a long-lived space of the window to where the window now shows
+// (after the window moved or windows above it changed).
+bool syncPresSpace(Hwnd hwnd, gpi::PresSpace* ps);
 // A presentation space to draw outside painting, clipped to where the window
 // shows; release it with releasePresSpace.
 gpi::PresSpace* getPresSpace(Hwnd hwnd);

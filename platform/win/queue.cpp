@@ -242,6 +242,10 @@ void postQuitMessage(int32_t code) {
 }
 
 bool getMessage(Message& m) {
+    if (!isGuiThread()) {
+        m = Message{0, msg::quit, 0, 0, 0, {}};
+        return false;
+    }
     for (;;) {
         if (nextMessage(m, 0, true)) return m.msg != msg::quit;
         presentDamage();
@@ -249,7 +253,9 @@ bool getMessage(Message& m) {
     }
 }
 
-bool peekMessage(Message& m, Hwnd hwndFilter, bool remove) { return nextMessage(m, hwndFilter, remove); }
+bool peekMessage(Message& m, Hwnd hwndFilter, bool remove) {
+    return isGuiThread() && nextMessage(m, hwndFilter, remove);
+}
 
 MsgResult dispatchMessage(const Message& m) {
     if (m.msg == invalidateRequest) {
@@ -263,6 +269,7 @@ MsgResult dispatchMessage(const Message& m) {
 
 bool pumpMessage() {
     Message m;
+    if (!isGuiThread()) return false;
     if (!nextMessage(m, 0, true)) {
         presentDamage();
         return false;

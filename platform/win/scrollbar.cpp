@@ -279,6 +279,7 @@ MsgResult scrollBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2)
         press(hwnd, p);
         return 1;
     case msg::mouseMove:
+        if (queryCapture() != hwnd) return defWindowProc(hwnd, message, mp1, mp2);
         track(hwnd, p);
         return 1;
     case msg::button1Up:

@@ -65,7 +65,7 @@ MsgResult titleBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) 
     case msg::mouseMove:
     case msg::button1Up: {
         auto it = drags().find(hwnd);
-        if (it == drags().end()) return message == msg::mouseMove ? 1 : 0;
+        if (it == drags().end()) return defWindowProc(hwnd, message, mp1, mp2);
         Point p{lowShort(mp1), highShort(mp1)};
         mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
         Drag d = it->second;

@@ -41,7 +41,7 @@ void leaveHiddenWindow(Window* w) {
     auto& s = sys();
     if (s.capture && isDescendant(s.capture, w->hwnd)) setCapture(0);
     if (s.active && isDescendant(s.active, w->hwnd)) activateNextWindow(s.active);
-    if (s.focus && isDescendant(s.focus, w->hwnd)) setFocus(0);
+    if (s.focus && isDescendant(s.focus, w->hwnd)) moveFocusOutOf(w->hwnd);
 }
 
 } // namespace
@@ -138,7 +138,7 @@ bool enableWindow(Hwnd hwnd, bool enable) {
     if (!enable) {
         auto& s = sys();
         if (s.capture && isDescendant(s.capture, hwnd)) setCapture(0);
-        if (s.focus && isDescendant(s.focus, hwnd) && s.focus != hwnd) setFocus(0);
+        if (s.focus && isDescendant(s.focus, hwnd)) moveFocusOutOf(hwnd);
     }
     callProc(hwnd, msg::enable, enable ? 1 : 0, 0);
     return true;

@@ -214,7 +214,8 @@ TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
 
 TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     fillTable(window, doc);
-    doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
+    switchTableUndo(window, 0);
+    EXPECT_EQ(doc->flags & tableflag::undoOn, 0);
     beginTableEdit(window);
     EXPECT_EQ(recordCellUndo(window, 1, 1), 1);
     EXPECT_EQ(recordCellBlock(window, 0, 0, 5, 5), 1);
@@ -230,7 +231,8 @@ TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     endTableEdit(window, tableundotext::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
-    doc->flags |= tableflag::undoOn;
+    switchTableUndo(window, 1);
+    EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
     endTableEdit(window, tableundotext::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
     setCellText(window, 1, 1, "y", 0);

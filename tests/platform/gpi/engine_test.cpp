@@ -311,3 +311,31 @@ TEST(Bitmaps, BitBltCopiesWithinOneSurface) {
     EXPECT_EQ(c.at(50, 50), 0xFF0000u);
     EXPECT_EQ(c.at(57, 50), 0x0000FFu);
 }
+
+TEST(OutlineFonts, EveryCodePage850CharacterIsMeasured) {
+    int32_t m = fontMatch("Nimbus Sans");
+    ASSERT_GE(m, 0);
+    for (int c = 0; c < 256; ++c) {
+        CharBox box;
+        ASSERT_TRUE(measureOutlineChar(m, 1000, static_cast<uint8_t>(c), &box)) << c;
+        EXPECT_GE(box.advance, 0) << c;
+    }
+    // Code page 850 codes reach the right glyphs: accented letters are as wide
+    // as their base letters, the pound sign has the figures' width.
+    struct Case {
+        uint8_t code;
+        uint8_t same;
+    } cases[] = {{0x82, 'e'}, {0x81, 'u'}, {0x8E, 'A'}, {0x99, 'O'}, {0xA4, 'n'}, {0x9C, '0'}};
+    for (const Case& k : cases) {
+        CharBox a, b;
+        measureOutlineChar(m, 1000, k.code, &a);
+        measureOutlineChar(m, 1000, k.same, &b);
+        EXPECT_EQ(a.advance, b.advance) << int(k.code);
+    }
+    // A symbol font takes the codes of its own encoding: 'a' is alpha.
+    int32_t sym = fontMatch("Standard Symbols PS");
+    ASSERT_GE(sym, 0);
+    CharBox alpha;
+    ASSERT_TRUE(measureOutlineChar(sym, 1000, 'a', &alpha));
+    EXPECT_EQ(alpha.advance, 631);
+}

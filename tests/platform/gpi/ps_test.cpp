@@ -153,3 +153,25 @@ TEST(Surface, ScrollMovesOnlyInsideTheClip) {
     EXPECT_EQ(c.at(26, 5), white); // outside the clip
     EXPECT_EQ(c.at(5, 5), red);    // nothing moved onto it
 }
+
+TEST(Surface, RemembersWhatWasDrawnUntilAsked) {
+    Canvas c;
+    EXPECT_EQ(takeSurfaceChanges(c.s).extents(), (Bounds{0, 0, 100, 80})); // new: all of it
+    EXPECT_TRUE(takeSurfaceChanges(c.s).isEmpty());
+    PresSpace* ps = openPresSpace(c.s, {10, 10}, Region(Bounds{0, 0, 20, 20}));
+    fillRect(ps, {5, 5, 50, 8});
+    drawLine(ps, {0, 0}, {3, 3});
+    closePresSpace(ps);
+    Region changed = takeSurfaceChanges(c.s);
+    EXPECT_TRUE(changed.containsPoint({15, 15}));
+    EXPECT_TRUE(changed.containsPoint({10, 10}));
+    EXPECT_FALSE(changed.containsPoint({30, 15})); // clipped away, so unchanged
+    EXPECT_FALSE(changed.containsPoint({50, 50}));
+    ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    drawText(ps, {50, 50}, "Wide text");
+    closePresSpace(ps);
+    changed = takeSurfaceChanges(c.s);
+    EXPECT_TRUE(changed.containsPoint({52, 52}));
+    EXPECT_TRUE(changed.containsPoint({70, 48}));
+    EXPECT_FALSE(changed.containsPoint({10, 10}));
+}

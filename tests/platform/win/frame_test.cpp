@@ -199,3 +199,43 @@ TEST_F(FrameTest, DesktopSavesAsPng) {
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::filesystem::remove(path);
 }
+
+TEST_F(FrameTest, AMenuBarChildGetsItsRowBelowTheTitle) {
+    Hwnd client = 0;
+    Hwnd f = frame({0, 0, 400, 300}, fcf::titleBar | fcf::sizeBorder | fcf::menu, &client);
+    Hwnd menu = createWindow({.parent = f, .owner = f, .className = "rec", .style = ws::visible, .cx = 10,
+                              .cy = 25, .id = fid::menu});
+    sendMessage(f, msg::formatFrame, 0, 0);
+    Bounds title = windowBounds(windowFromId(f, fid::titleBar));
+    EXPECT_EQ(windowBounds(menu).top, title.bottom);
+    EXPECT_EQ(gpi::heightOf(windowBounds(menu)), 25);
+    EXPECT_EQ(gpi::widthOf(windowBounds(menu)), gpi::widthOf(title));
+    EXPECT_EQ(windowBounds(client).top, windowBounds(menu).bottom);
+    Bounds r{0, 0, 400, 300};
+    calcFrameRect(f, r, true);
+    EXPECT_EQ(r, windowBounds(client));
+}
+
+// Keeps frames that come to the top behind a chosen "palette" window, as a
+// frame procedure may.
+static Hwnd palette = 0;
+static WindowProc plainFrame = nullptr;
+MsgResult behindPalette(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    if (m == msg::adjustWindowPos) {
+        auto* wp = reinterpret_cast<WindowPos*>(a);
+        if ((wp->flags & swp::zorder) && wp->behind == hwndTop) wp->behind = palette;
+    }
+    return callWindowProc(plainFrame, h, m, a, b);
+}
+
+TEST_F(FrameTest, AdjustWindowPosCanRedirectTheZOrder) {
+    Hwnd doc = frame({0, 0, 300, 300});
+    palette = frame({250, 250, 350, 350}, fcf::titleBar | fcf::border);
+    Hwnd other = frame({100, 0, 400, 200});
+    plainFrame = subclassWindow(doc, behindPalette);
+    setActiveWindow(doc);
+    EXPECT_EQ(queryActiveWindow(), doc);
+    // The frame went directly behind the palette, not to the top.
+    auto order = queryChildren(0);
+    EXPECT_EQ(order, (std::vector<Hwnd>{other, palette, doc}));
+}

@@ -152,3 +152,19 @@ TEST_F(WinTest, TimersTickByWindowAndId) {
     win::test::processPending();
     EXPECT_TRUE(only(a, msg::timer).empty());
 }
+
+TEST_F(WinTest, FocusLeavesHiddenOrDestroyedWindowsForTheirParent) {
+    Hwnd top = makeWindow(0, 0, 0, 200, 200);
+    Hwnd a = makeWindow(top, 0, 0, 50, 50);
+    Hwnd b = makeWindow(a, 0, 0, 10, 10);
+    ASSERT_TRUE(setFocus(b));
+    showWindow(a, false);
+    EXPECT_EQ(queryFocus(), top);
+    showWindow(a, true);
+    setFocus(b);
+    destroyWindow(b);
+    EXPECT_EQ(queryFocus(), a);
+    destroyWindow(top);
+    EXPECT_EQ(queryFocus(), 0u);
+    EXPECT_EQ(queryActiveWindow(), 0u);
+}

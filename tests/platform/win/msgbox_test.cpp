@@ -32,3 +32,14 @@ TEST(MessageBox, AnswersBeforeTheWindowSystemRuns) {
     EXPECT_EQ(messageBox(0, "early", "Qavo", mb::retryCancel), mbid::retry);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("early"), std::string::npos);
 }
+
+TEST_F(WinTest, HeadlessLabelledBoxAnswersItsDefaultAndLogsTheLabel) {
+    const std::vector<std::string> labels{"Yes", "No", "Cancel"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(labelledMessageBox(0, "Save the changes?", "Qavo", labels, 1, 2), 1);
+    EXPECT_EQ(labelledMessageBox(0, "Out of range default", "Qavo", labels, 7, -1), 0);
+    EXPECT_EQ(labelledMessageBox(0, "No buttons", "Qavo", {}, 0, -1), -1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Save the changes? [No]"), std::string::npos) << err;
+    EXPECT_NE(err.find("Out of range default [Yes]"), std::string::npos) << err;
+}

@@ -188,3 +188,43 @@ TEST_F(PaintTest, SyncPaintWindowsPaintAtOnce) {
     EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
     EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {5, 5}), red);
 }
+
+TEST_F(PaintTest, LongLivedSpacesFollowTheWindow) {
+    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    win::test::processPending();
+    gpi::PresSpace* ps = getPresSpace(h);
+    setWindowPos(h, 0, 200, 200, 0, 0, swp::move);
+    win::test::processPending();
+    ASSERT_TRUE(syncPresSpace(h, ps));
+    gpi::setColour(ps, blue);
+    gpi::fillRect(ps, {0, 0, 10, 10});
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {205, 205}), blue);
+    EXPECT_NE(gpi::surfacePixel(desktopSurface(), {5, 5}), blue);
+    // Painting into it: only the update area, then back to the whole window.
+    Bounds part{50, 50, 60, 60};
+    invalidateRect(h, &part, false);
+    Bounds got;
+    ASSERT_TRUE(beginPaintInto(h, ps, &got));
+    EXPECT_EQ(got, part);
+    EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
+    gpi::setColour(ps, green);
+    gpi::fillRect(ps, windowRect(h));
+    endPaintInto(h, ps);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {255, 255}), green);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {245, 245}), red);
+    EXPECT_EQ(gpi::presSpaceClip(ps).extents(), windowRect(h));
+    releasePresSpace(ps);
+}
+
+TEST_F(PaintTest, ScrollingCanMoveChildrenAlong) {
+    Hwnd parent = painter(0, {0, 0, 200, 200}, red, ws::visible | ws::clipChildren);
+    Hwnd child = painter(parent, {10, 10, 30, 30}, green);
+    Hwnd outside = painter(parent, {150, 150, 170, 170}, green);
+    win::test::processPending();
+    Bounds area{0, 0, 100, 100};
+    scrollWindow(parent, 5, 7, &area, nullptr, true);
+    EXPECT_EQ(windowBounds(child), (Bounds{15, 17, 35, 37}));
+    EXPECT_EQ(windowBounds(outside), (Bounds{150, 150, 170, 170}));
+    EXPECT_EQ(at(16, 18), green);
+    EXPECT_EQ(at(11, 11), red);
+}

@@ -63,6 +63,8 @@ TEST_F(WinTest, HoveringASizingBorderShowsTheSizePointer) {
     EXPECT_EQ(queryPointer(), sptr::sizeNS);
     win::test::movePointer({101, 101});
     EXPECT_EQ(queryPointer(), sptr::sizeNESW);
+    win::test::movePointer({200, 180}); // over the client: the arrow again
+    EXPECT_EQ(queryPointer(), sptr::arrow);
 }
 
 TEST_F(WinTest, OwnedWindowsStayAboveTheirOwnerAndTakeItsClicks) {

@@ -12,6 +12,7 @@
 
 #include "platform/win/frame.h"
 #include "platform/win/input.h"
+#include "platform/win/input_event.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
@@ -147,11 +148,19 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     });
     EXPECT_TRUE(shown);
 
-    // The desktop follows the window's size.
+    // The desktop follows the window's size, and a maximized frame with it.
+    Hwnd other = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::maxButton | fcf::sizeBorder,
+                              .clientClass = "x11client", .x = 10, .y = 10, .cx = 100, .cy = 100},
+                             nullptr);
+    setWindowPos(other, 0, 0, 0, 0, 0, swp::maximize);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 640, 480}));
     XResizeWindow(d, w, 800, 600);
     XFlush(d);
     EXPECT_TRUE(pumpUntil([] { return querySysValue(SysValue::screenWidth) == 800; }));
     EXPECT_EQ(querySysValue(SysValue::screenHeight), 600);
+    EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 800, 600}));
+    destroyWindow(other);
+    setActiveWindow(frame);
 
     // The system message box shows and takes the keyboard; Enter presses its
     // default button, and the owner is enabled again afterwards.
@@ -165,5 +174,36 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     EXPECT_EQ(queryActiveWindow(), frame);
 
     XCloseDisplay(d);
+    termWindowSystem();
+}
+
+TEST(X11Presenter, LabelledBoxAnswersEnterEscAndArrowKeys) {
+    ASSERT_FALSE(isWindowSystemRunning());
+    // The X server resets when its last client has gone; it takes new ones again soon after.
+    bool started = false;
+    for (int i = 0; i < 50 && !started; ++i) {
+        started = initWindowSystem(PresenterKind::x11, 640, 480);
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(started);
+    const std::vector<std::string> labels{"Yes", "No", "*Cancel*"};
+    auto key = [](uint16_t vkey) {
+        InputEvent e;
+        e.kind = InputKind::keyDown;
+        e.vkey = vkey;
+        queueInput(e);
+        e.kind = InputKind::keyUp;
+        queueInput(e);
+    };
+    // The keys wait in the queue until the box has the focus.
+    key(vk::enter);
+    EXPECT_EQ(labelledMessageBox(0, "Save the changes?", "Qavo", labels, 1, 2), 1);
+    key(vk::esc);
+    EXPECT_EQ(labelledMessageBox(0, "Save the changes?", "Qavo", labels, 1, 2), 2);
+    key(vk::esc);
+    EXPECT_EQ(labelledMessageBox(0, "Go on?", "Qavo", labels, 0, -1), -2);
+    key(vk::right);
+    key(vk::enter);
+    EXPECT_EQ(labelledMessageBox(0, "Go on?", "Qavo", labels, 0, -1), 1);
     termWindowSystem();
 }

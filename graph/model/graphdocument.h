@@ -1,0 +1,79 @@
+// GraphDocument: the state of a graph window and its document, shared by the
+// element classes (which take it as their first argument) and the editor.
+#pragma once
+#include <cstdint>
+
+#include "framework/dynarray.h"
+#include "framework/rect.h"
+#include "graph/model/element.h"
+
+struct QplWindow;
+struct QplForm;
+struct RecordList;
+struct Vgc;
+struct GraphDocument;
+
+// The current tool's routine that draws the selection marks.
+using SelectionMarkHook = void (*)(GraphDocument* document, intptr_t argument);
+
+// Built by the graph window when it opens and freed when its view is
+// destroyed. Owns its element list, its two graphics contexts and its arrays;
+// the window references belong to the window library. The window's own
+// resources (the drawing-done event, the palette resource copy) live with the
+// window.
+struct GraphDocument {
+    QplWindow* frameWindow;
+    QplWindow* viewWindow;
+    QplWindow* paintWindow;
+    int16_t drawnByJob;
+    double zoom;                 // 0.1 .. 100, 1.0 at creation
+    double gridStepX;            // centimetres; snapping and grid drawing
+    double gridStepY;            // centimetres; stored with the grid only
+    int32_t pageX, pageY;        // page corner in document units (-W/2, -H/2)
+    int32_t pageWidth, pageHeight;
+    double printArea[4];         // x, y, width, height in cm from the page corner
+    int16_t printerResolution;   // dots per inch, 0 without a printer
+    RecordList* elements;        // drawing order: position 1 first
+    Vgc* viewVgc;
+    Vgc* overlayVgc;
+    SelectionMarkHook selectionMarkHook;
+    char fileName[1024];
+    DynArray pendingRects;       // Rect
+    DynArray comment;            // char
+    DynArray selectionRefs;      // SelectionRef
+    QplForm* toolPalette;
+    QplForm* objectPalette;
+    int32_t nudging;
+    int32_t savedScrollX, savedScrollY;
+    int32_t windowFlags;
+    double savedZoom;
+    int16_t tool, subTool;
+    int16_t savedTool, savedSubTool;
+    int32_t selectedCount;       // selected top-level elements
+    int16_t orientation;         // 1 portrait, 0 landscape
+    int16_t paperFormat;         // index of the paper table
+    int16_t unit;                // index of the unit table
+    int32_t toolPointX, toolPointY;
+    int32_t pivotAlignment;
+    Rect dragFeedback;
+    int16_t snapToGrid;
+    int16_t snapFromStart;
+    int16_t keepAspect;
+    int16_t rulersShown;
+    int16_t gridShown;
+    int16_t undoEnabled;
+    int16_t untitledNumber;
+    int16_t hasFile;
+    int16_t modified;
+    int16_t showLockedElements;
+    int16_t showBitmaps;
+    int16_t marksEnabled;
+    GraphElement* lastHitElement;
+    GraphElement* activeElement;
+    ElementLineAttr defaultLine;
+    ElementFillAttr defaultFill;
+    ElementTextAttr defaultText;
+    DynArray charts;             // Chart*, owned
+    int16_t colourModel;
+    int16_t formatMarker;
+};

@@ -1,0 +1,402 @@
+// The screen driver (kind 0): contexts on presentation spaces, drawing
+// bounds and clip regions kept per context, the screen resolution and
+// drawing quality, and the font table built at the first open.
+#include <algorithm>
+
+#include "framework/canvas.h"
+#include "framework/memory.h"
+#include "framework/window.h"
+#include "framework/messagebox.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/drivers/renderer.h"
+#include "graphics/fontman.h"
+#include "graphics/screendriver.h"
+#include "graphics/vgc.h"
+#include "platform/gpi/path.h"
+#include "platform/gpi/ps.h"
+#include "platform/win/paint.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr StringId kOutOfMemory = 0x07B40000;
+constexpr StringId kNoPresentationSpace = 0x07B40010;
+
+// Every state of the screen driver; created at the first open.
+DynArray screenStates = {nullptr, sizeof(RendererState*), 0, 0, 8};
+bool screenOpenedOnce = false;
+int16_t screenResolution = 80;
+int16_t drawingQuality = 2;
+// What the kind queries answer for the screen's size.
+constexpr int32_t kScreenWidth = 1024;
+constexpr int32_t kScreenHeight = 768;
+
+RendererState* stateOf(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
+
+void removeState(RendererState* s) {
+  for (int32_t i = 0; i < screenStates.count; ++i)
+    if (*static_cast<RendererState**>(getArrayItem(&screenStates, i)) == s) {
+      deleteArrayItem(&screenStates, i);
+      return;
+    }
+}
+
+void refreshWindowSpace(Vgc* vgc, RendererState* s);
+bool windowMoved(Vgc* vgc, RendererState* s);
+
+// The clip polygon of the context as a region of the space.
+gpi::Region polygonRegion(Vgc* vgc) {
+  gpi::Path p;
+  gpi::moveTo(p, vgc->clipPolygon[0].x, vgc->clipPolygon[0].y);
+  for (int i = 1; i < 5; ++i) gpi::lineTo(p, vgc->clipPolygon[i].x, vgc->clipPolygon[i].y);
+  gpi::closeFigure(p);
+  return gpi::regionFromPath(p, gpi::FillRule::alternate, gpi::Bounds{-32768, -32768, 32767, 32767});
+}
+
+// Gives the space this context's bounds and clip before it draws.
+void applyBoundsAndClip(Vgc* vgc) {
+  RendererState* s = stateOf(vgc);
+  if (s->ownedSpace && vgc->ownerWindow && windowMoved(vgc, s)) refreshWindowSpace(vgc, s);
+  if (s->clipOwner == vgc && !vgc->boundsChanged && !vgc->clipChanged) return;
+  const bool hasBounds = vgc->boundsRect.w >= 0 && vgc->boundsRect.h >= 0;
+  const bool hasClip = vgc->clipActive != 0;
+  if (hasBounds || hasClip) {
+    const Rect& b = vgc->boundsRect;
+    const gpi::Bounds bounds{b.x, b.y, b.x + b.w, b.y + b.h};
+    gpi::Region region;
+    if (hasClip && vgc->clipIsRect) {
+      const Rect& c = vgc->clipRect;
+      gpi::Bounds clip{c.x, c.y, c.x + c.w, c.y + c.h};
+      region = gpi::Region(hasBounds ? gpi::intersectBounds(bounds, clip) : clip);
+    } else if (hasClip) {
+      region = polygonRegion(vgc);
+      if (hasBounds) region.intersect(bounds);
+    } else {
+      region = gpi::Region(bounds);
+    }
+    gpi::setClip(s->ps, region);
+  }
+  s->clipOwner = vgc;
+  vgc->boundsChanged = 0;
+  vgc->clipChanged = 0;
+}
+
+int16_t screenClose(Vgc* vgc);
+
+RendererState* findState(uintptr_t space) {
+  for (int32_t i = 0; i < screenStates.count; ++i) {
+    auto* s = *static_cast<RendererState**>(getArrayItem(&screenStates, i));
+    if (s->presentationSpace == space) return s;
+  }
+  return nullptr;
+}
+
+// A new state on a presentation space, listed in screenStates; null after
+// reporting lack of memory.
+RendererState* newState(gpi::PresSpace* ps) {
+  auto* s = static_cast<RendererState*>(allocMem(sizeof(RendererState)));
+  if (!s) {
+    alertMessage(kOutOfMemory);
+    return nullptr;
+  }
+  initRendererState(s, ps, nullptr, 1, 15);
+  s->refCount = 1;
+  if (!appendArrayItem(&screenStates, &s)) {
+    freeRendererState(s);
+    freeMem(s);
+    alertMessage(kOutOfMemory);
+    return nullptr;
+  }
+  return s;
+}
+
+void dropWindowContext(QplWindow* w, Vgc* vgc) {
+  for (int32_t i = 0; i < w->contexts.count; ++i)
+    if (getArrayPtr(&w->contexts, i) == vgc) {
+      deleteArrayItem(&w->contexts, i);
+      return;
+    }
+}
+
+// The state of a window's presentation space: shared by every context of
+// the window, made with the first one. Null after reporting a failure.
+RendererState* windowState(Vgc* vgc, QplWindow* w) {
+  Vgc* self = vgc;
+  if (!insertArrayItem(&w->contexts, 0, &self)) {
+    alertMessage(kOutOfMemory);
+    return nullptr;
+  }
+  vgc->ownerWindow = w;
+  if (w->ps) {
+    RendererState* s = findState(reinterpret_cast<uintptr_t>(w->ps));
+    if (s) ++s->refCount;
+    return s;
+  }
+  gpi::PresSpace* ps = win::getPresSpace(w->clientHwnd);
+  RendererState* s = ps ? newState(ps) : nullptr;
+  if (!s) {
+    if (ps) win::releasePresSpace(ps);
+    else showPlainMessage(kNoPresentationSpace);
+    dropWindowContext(w, vgc);
+    vgc->ownerWindow = nullptr;
+    return nullptr;
+  }
+  s->ownedSpace = 1;
+  s->width = w->client.w;
+  setRendererHeight(s, w->client.h);
+  w->ps = ps;
+  return s;
+}
+
+// Gives a window's state a fresh presentation space where the window now
+// shows (after a move or a size change).
+void refreshWindowSpace(Vgc* vgc, RendererState* s) {
+  QplWindow* w = vgc->ownerWindow;
+  gpi::PresSpace* fresh = win::getPresSpace(w->clientHwnd);
+  if (!fresh) return;
+  win::releasePresSpace(s->ps);
+  s->ps = fresh;
+  s->presentationSpace = reinterpret_cast<uintptr_t>(fresh);
+  w->ps = fresh;
+  vgc->device = s->presentationSpace;
+  invalidateRendererCaches(s);
+  s->clipOwner = nullptr;
+}
+
+// True when the window's client no longer starts where its space does.
+bool windowMoved(Vgc* vgc, RendererState* s) {
+  gpi::Point origin[1] = {{0, 0}};
+  if (!win::mapWindowPoints(vgc->ownerWindow->clientHwnd, 0, origin)) return false;
+  return !(origin[0] == gpi::presSpaceOrigin(s->ps));
+}
+
+// The window library's call on every size change: the new height, and a
+// fresh presentation space where the window now shows.
+void contextHeightChanged(void* context, int32_t height) {
+  auto* vgc = static_cast<Vgc*>(context);
+  RendererState* s = stateOf(vgc);
+  if (!s) return;
+  if (s->ownedSpace && vgc->ownerWindow) {
+    refreshWindowSpace(vgc, s);
+    s->width = vgc->ownerWindow->client.w;
+  }
+  setVgcValue(vgc, 4, height);
+  updateVgcTransform(vgc);
+}
+
+int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
+  if (!target) {
+    showPlainMessage(kNoPresentationSpace);
+    return 0;
+  }
+  RendererState* s = (flags & kScreenOnPresSpace) ? newState(static_cast<gpi::PresSpace*>(target))
+                                                  : windowState(vgc, static_cast<QplWindow*>(target));
+  if (!s) return 0;
+  gpi::PresSpace* ps = s->ps;
+  vgc->device = reinterpret_cast<uintptr_t>(ps);
+  vgc->driverState = s;
+  vgc->driver = &screenDriver;
+  vgc->boundsRect = {0, 0, -1, -1};
+  if (!screenOpenedOnce) {
+    if (fontTable.count == 0 && !buildFontTable(&fontTable)) {
+      screenClose(vgc);
+      return 0;
+    }
+    screenOpenedOnce = true;
+  }
+  vgc->fonts = &fontTable;
+  return 1;
+}
+
+int16_t screenClose(Vgc* vgc) {
+  RendererState* s = stateOf(vgc);
+  if (!s) return 1;
+  s->clipOwner = nullptr;
+  QplWindow* w = vgc->ownerWindow;
+  if (--s->refCount <= 0) {
+    removeState(s);
+    // A space the driver made for a window goes with its last context; a
+    // caller's space stays the caller's.
+    if (s->ownedSpace) {
+      win::releasePresSpace(s->ps);
+      if (w) w->ps = nullptr;
+    }
+    freeRendererState(s);
+    freeMem(s);
+  }
+  if (w) dropWindowContext(w, vgc);
+  vgc->ownerWindow = nullptr;
+  vgc->driverState = nullptr;
+  return 1;
+}
+
+void screenShutdown() {
+  freeArray(&fontTable);
+  freeArray(&screenStates);
+  screenOpenedOnce = false;
+}
+
+intptr_t screenQueryKind(int16_t code) {
+  switch (code) {
+  case 0: return 23;
+  case 3: return kScreenHeight;
+  case 4: return kScreenWidth;
+  case 5:
+  case 6: return screenResolution;
+  default: return 0;
+  }
+}
+
+int16_t screenSetKind(int16_t code, int32_t value) {
+  if (code == 2) screenResolution = static_cast<int16_t>(std::clamp(value, 40, 200));
+  if (code == 17) drawingQuality = static_cast<int16_t>(value);
+  return 1;
+}
+
+intptr_t screenQuery(Vgc* vgc, int16_t code) {
+  RendererState* s = stateOf(vgc);
+  switch (code) {
+  case 1: return 24;
+  case 3: return s->width;
+  case 4: return s->height;
+  case 5:
+  case 6: return screenResolution;
+  case 7: return reinterpret_cast<intptr_t>(s->matrix);
+  case 8: return drawingQuality == 2 ? 100 : drawingQuality == 1 ? 80 : 50;
+  case 9: return drawingQuality == 2 ? 100 : drawingQuality == 1 ? 70 : 40;
+  case 18:
+  case 19:
+  case 22: return 1;
+  default: return 0;
+  }
+}
+
+int16_t screenSet(Vgc* vgc, int16_t code, int32_t value) {
+  RendererState* s = stateOf(vgc);
+  switch (code) {
+  case 2: screenResolution = static_cast<int16_t>(std::clamp(value, 40, 160)); break;
+  case 3: s->width = value; break;
+  case 4: setRendererHeight(s, value); break;
+  default: return 0;
+  }
+  return 1;
+}
+
+// The clip rectangle of a clip polygon that runs along the axes (either way round).
+bool polygonRect(const Point* p, Rect* out) {
+  for (int i = 0; i < 4; ++i)
+    if (p[i].x != p[i + 1].x && p[i].y != p[i + 1].y) return false;
+  if (!(p[0] == p[4])) return false;
+  int32_t x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+    y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+  }
+  *out = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return true;
+}
+
+int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
+  if (code == 0) {
+    const auto* r = reinterpret_cast<const Rect*>(parameter);
+    vgc->boundsRect = {r->x, r->y - r->h + 1, r->w, r->h};
+    vgc->boundsChanged = 1;
+    return 1;
+  }
+  if (code == 11) {
+    vgc->clipActive = static_cast<int16_t>(parameter);
+    vgc->clipChanged = 1;
+    if (vgc->clipActive) vgc->clipIsRect = polygonRect(vgc->clipPolygon, &vgc->clipRect) ? 1 : 0;
+    return 1;
+  }
+  return 0;
+}
+
+int16_t screenClipPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+  applyBoundsAndClip(vgc);
+  return gpiClipPath(vgc, stateOf(vgc), n, types, points);
+}
+int16_t screenFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+  applyBoundsAndClip(vgc);
+  return gpiPath(vgc, stateOf(vgc), n, types, points, 1);
+}
+int16_t screenStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+  applyBoundsAndClip(vgc);
+  return gpiPath(vgc, stateOf(vgc), n, types, points, 0);
+}
+int16_t screenPolyline(Vgc* vgc, int32_t n, const Point* points) {
+  applyBoundsAndClip(vgc);
+  return gpiPolyline(vgc, stateOf(vgc), n, points);
+}
+int16_t screenPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
+  applyBoundsAndClip(vgc);
+  return gpiPolygon(vgc, stateOf(vgc), n, points);
+}
+int16_t screenBox(Vgc* vgc, Point a, Point b) {
+  applyBoundsAndClip(vgc);
+  return gpiBox(vgc, stateOf(vgc), a, b);
+}
+int16_t screenText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
+  applyBoundsAndClip(vgc);
+  return gpiText(vgc, stateOf(vgc), x, y, text);
+}
+int16_t screenTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* adv) {
+  applyBoundsAndClip(vgc);
+  return gpiTextPositioned(vgc, stateOf(vgc), x, y, n, chars, adv);
+}
+int16_t screenImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
+  applyBoundsAndClip(vgc);
+  return gpiImage(vgc, stateOf(vgc), rect, image);
+}
+void screenHandles(Vgc* vgc, int32_t n, const Point* points, int16_t filled) {
+  applyBoundsAndClip(vgc);
+  gpiHandles(vgc, stateOf(vgc), n, points, filled);
+}
+void screenPixels(Vgc* vgc, int32_t n, const Point* points) {
+  applyBoundsAndClip(vgc);
+  gpiPixels(vgc, stateOf(vgc), n, points);
+}
+
+} // namespace
+
+void installScreenDriver() {
+  screenVgcDriver = &screenDriver;
+  setContextHeightHook(contextHeightChanged);
+}
+
+const VgcDriver screenDriver = {
+    .capBase = 1,
+    .capLineWidth = 1,
+    .capWideLines = 1,
+    .capWideDashed = 0,
+    .capRoundEnds = 0,
+    .capPatternFill = 0,
+    .capHatchFill = 0,
+    .capRotatedArcs = 0,
+    .capPostScript = 0,
+    .capSpare = 0,
+    .drvOpen = screenOpen,
+    .drvClose = screenClose,
+    .drvRegister = nullptr,
+    .drvShutdown = screenShutdown,
+    .drvDefineColor = nullptr,
+    .drvTagObject = nullptr,
+    .drvDefineFont = nullptr,
+    .drvClipPath = screenClipPath,
+    .drvFillPath = screenFillPath,
+    .drvStrokePath = screenStrokePath,
+    .drvPolyline = screenPolyline,
+    .drvPolygon = screenPolygon,
+    .drvBox = screenBox,
+    .drvArc = nullptr,  // arcs are drawn as curved paths
+    .drvText = screenText,
+    .drvTextPositioned = screenTextPositioned,
+    .drvImage = screenImage,
+    .drvHandles = screenHandles,
+    .drvPixels = screenPixels,
+    .drvQueryKind = screenQueryKind,
+    .drvSetKind = screenSetKind,
+    .drvQuery = screenQuery,
+    .drvSet = screenSet,
+    .drvEscape = screenEscape,
+};

@@ -1,0 +1,68 @@
+// Operations of screen contexts outside the driver table: copying areas of
+// a presentation space and drawing one-bit pictures (icons, symbol previews).
+#include <algorithm>
+
+#include "framework/colour.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/drivers/renderer.h"
+#include "graphics/vgc.h"
+#include "platform/gpi/bitmap.h"
+#include "platform/gpi/ps.h"
+
+namespace {
+
+gpi::PresSpace* spaceOf(Vgc* vgc) {
+  if (!vgc || vgc->kind != kDeviceScreen || !vgc->driverState) return nullptr;
+  return static_cast<RendererState*>(vgc->driverState)->ps;
+}
+
+gpi::Colour toColour(const ColourRecord& c) {
+  auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
+  return (part(c.red) << 16) | (part(c.green) << 8) | part(c.blue);
+}
+
+} // namespace
+
+int16_t copyScreenAreaFrom(Vgc* vgc, Vgc* source, Point a0, Point a1, Point b0) {
+  gpi::PresSpace* to = spaceOf(vgc);
+  gpi::PresSpace* from = spaceOf(source);
+  if (!to || !from) return 0;
+  const gpi::Point origin = gpi::presSpaceOrigin(from);
+  const int32_t x0 = std::min(a0.x, a1.x), x1 = std::max(a0.x, a1.x);
+  const int32_t y0 = std::min(a0.y, a1.y), y1 = std::max(a0.y, a1.y);
+  const gpi::Bounds area{origin.x + x0, origin.y + y0, origin.x + x1 + 1, origin.y + y1 + 1};
+  gpi::setMix(to, gpi::Mix::overpaint);
+  static_cast<RendererState*>(vgc->driverState)->mixCache = -1;
+  gpi::bitBlt(to, {b0.x - (a0.x - x0), b0.y - (a0.y - y0)}, gpi::presSpaceSurface(from), area, gpi::ropSrcCopy);
+  return 1;
+}
+
+int16_t copyScreenArea(Vgc* vgc, Point a0, Point a1, Point b0) { return copyScreenAreaFrom(vgc, vgc, a0, a1, b0); }
+
+void drawMonoBitmap(Vgc* vgc, const Rect* target, int16_t mode, const MonoBitmap* bitmap,
+                    const ColourRecord colours[2]) {
+  gpi::PresSpace* ps = spaceOf(vgc);
+  if (!ps || !bitmap || !bitmap->bits || bitmap->width <= 0 || bitmap->height <= 0) return;
+  int32_t x0, y0, x1, y1;
+  vgc->driverMatrix.point(&vgc->driverMatrix, target->x, target->y, &x0, &y0);
+  vgc->driverMatrix.point(&vgc->driverMatrix, target->x + target->w, target->y + target->h, &x1, &y1);
+  gpi::Bitmap b = gpi::makeBitmap(bitmap->width, bitmap->height, 1);
+  const int32_t inStride = (bitmap->width + 15) / 16 * 2;
+  const int32_t outStride = gpi::bitmapStride(bitmap->width, 1);
+  for (int32_t y = 0; y < bitmap->height; ++y)
+    for (int32_t i = 0; i < inStride && i < outStride; ++i)
+      b.bits[static_cast<size_t>(y * outStride + i)] = bitmap->bits[y * inStride + i];
+  const gpi::Bounds dest{std::min(x0, x1), std::min(y0, y1) + 1, std::max(x0, x1), std::max(y0, y1) + 1};
+  gpi::setMix(ps, gpi::Mix::overpaint);
+  static_cast<RendererState*>(vgc->driverState)->mixCache = -1;
+  if (mode == 2) {
+    // Clear the ink to black, then paint it in the foreground colour.
+    const gpi::Colour blackInk[2] = {0xFFFFFF, 0x000000};
+    gpi::drawBitmap(ps, b, dest, gpi::ropSrcAnd, blackInk);
+    const gpi::Colour ink[2] = {0x000000, toColour(colours[0])};
+    gpi::drawBitmap(ps, b, dest, gpi::ropSrcPaint, ink);
+    return;
+  }
+  const gpi::Colour pair[2] = {toColour(colours[1]), toColour(colours[0])};
+  gpi::drawBitmap(ps, b, dest, gpi::ropSrcCopy, pair);
+}

@@ -1,0 +1,48 @@
+// Local pipes between processes of one user: byte streams on Unix domain
+// sockets. The pipe NAME is the socket $XDG_RUNTIME_DIR/qavo/NAME, or
+// /tmp/qavo-<uid>/NAME when that variable gives no absolute path, in a
+// directory of mode 0700 owned by the user. A server accepts only clients
+// that run under its own user id.
+//
+// Handles are int32 numbers above 0, each used by one thread at a time;
+// reads and writes block only the calling thread. Another thread may close a
+// handle to wake a thread that waits on it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// The directory of the pipes, created when missing. False (and "") when it
+// cannot be made, or when what is there is not a directory of this user with
+// no access for others.
+bool getPipeDirectory(std::string& out);
+
+// Creates one server instance of the pipe `name` (a plain file name: no '/',
+// not "." or ".."). Instances of one name in this process share the socket,
+// so there may be any number of them; a name that a live server of another
+// process holds is refused. False when the system refuses.
+bool createPipeServer(const char* name, int32_t* handle);
+// Waits until a client of this user connects to the instance; clients of
+// other users are dropped unseen and the wait goes on. False on an error, or
+// when the handle is closed meanwhile.
+bool acceptPipeClient(int32_t handle);
+// Drops the instance's client, discarding unread data; the instance can wait
+// for the next one. False when there was no client.
+bool disconnectPipeClient(int32_t handle);
+
+// Connects to the pipe `name` as a client. False when no server listens.
+bool openPipeClient(const char* name, int32_t* handle);
+
+// Reads up to `count` bytes: the number read, 0 when the other end has
+// closed, -1 on an error.
+int64_t readPipeSome(int32_t handle, void* buffer, uint32_t count);
+// Writes all `count` bytes; false on an error (such as a closed other end,
+// which never raises a signal).
+bool writePipeAll(int32_t handle, const void* data, uint32_t count);
+
+// Closes the handle (a server instance, a client, or either's connection),
+// waking any thread blocked on it. 0, or the system's error number.
+int closePipeHandle(int32_t handle);
+
+} // namespace os

@@ -1,0 +1,240 @@
+// The pipe operations between processes: a server process serving every
+// client in a thread of its own, several client processes at once, requests
+// in both directions, ends seen from both sides, and a client of another
+// user turned away. Every child process is bounded by an alarm, so a hang
+// fails the test instead of stopping it.
+#include "framework/pipes.h"
+#include "framework/threads.h"
+#include "platform/os/pipe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* pipeName = "QAVOTEST";
+constexpr int clientCount = 4;
+
+// Request: int16 command, int32 length, payload. Reply: int32 byte sum. Then
+// the server asks int32 x and the client answers 2x; the server confirms with
+// int32 1 and drops the client.
+struct ServerState {
+    std::atomic<int> sessions{0};   // sessions that went through
+    std::atomic<int> endsSeen{0};   // clients whose close the server read
+    std::atomic<int> failures{0};
+};
+ServerState server;
+
+int32_t byteSum(const unsigned char* p, int32_t n) {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < n; ++i) sum += p[i];
+    return sum;
+}
+
+void listen(void*);
+
+void serve(int32_t handle) {
+    int16_t command;
+    int32_t length;
+    if (!readPipeInt16(&handle, &command)) { // a client that left at once
+        server.endsSeen++;
+        closePipe(&handle);
+        return;
+    }
+    if (!readPipeInt32(&handle, &length) || length < 0 || length > 1 << 16) {
+        server.endsSeen++; // the client left halfway through the header
+        closePipe(&handle);
+        return;
+    }
+    std::vector<unsigned char> payload(static_cast<size_t>(length));
+    int32_t x = 0;
+    bool ok = readPipe(&handle, payload.data(), static_cast<uint32_t>(length)) &&
+              writePipeInt32(&handle, byteSum(payload.data(), length)) &&
+              writePipeInt32(&handle, command * 100) && readPipeInt32(&handle, &x);
+    if (!ok || x != command * 200) {
+        server.failures++;
+    } else {
+        writePipeInt32(&handle, 1);
+        server.sessions++;
+    }
+    connectPipe(&handle, 0);
+    closePipe(&handle);
+}
+
+void listen(void*) {
+    int32_t handle;
+    if (!createPipe(&handle, pipeName, 1000)) {
+        server.failures++;
+        return;
+    }
+    if (!connectPipe(&handle, 1)) {
+        server.failures++;
+        closePipe(&handle);
+        return;
+    }
+    if (startThread(listen, 65536, nullptr) < 0) server.failures++;
+    serve(handle);
+}
+
+// The server process: serves until the expected sessions and ends were seen.
+[[noreturn]] void runServer(int readyFd, int sessions, int ends) {
+    alarm(30);
+    int32_t first;
+    // The first instance keeps the name alive while listeners come and go.
+    if (!createPipe(&first, pipeName, 1000)) _exit(20);
+    if (startThread(listen, 65536, nullptr) < 0) _exit(21);
+    char ready = 'r';
+    (void)!write(readyFd, &ready, 1);
+    while (server.sessions < sessions || server.endsSeen < ends) {
+        if (server.failures) _exit(22);
+        usleep(5000);
+    }
+    _exit(0);
+}
+
+// One well-behaved client; split sends the header in two pieces.
+[[noreturn]] void runClient(int16_t command, bool split) {
+    alarm(30);
+    int32_t h;
+    if (!os::openPipeClient(pipeName, &h)) _exit(30);
+    std::string text = "request " + std::to_string(command);
+    unsigned char header[6] = {static_cast<unsigned char>(command), 0};
+    auto length = static_cast<int32_t>(text.size());
+    std::memcpy(header + 2, &length, 4);
+    if (split) {
+        if (!writePipe(&h, header, 3)) _exit(31);
+        usleep(50000);
+        if (!writePipe(&h, header + 3, 3)) _exit(31);
+    } else if (!writePipe(&h, header, 6)) {
+        _exit(31);
+    }
+    if (!writePipe(&h, text.data(), length)) _exit(31);
+    int32_t sum, question, confirm;
+    if (!readPipeInt32(&h, &sum) || sum != byteSum(reinterpret_cast<const unsigned char*>(text.data()), length))
+        _exit(32);
+    if (!readPipeInt32(&h, &question) || question != command * 100) _exit(33);
+    if (!writePipeInt32(&h, question * 2)) _exit(34);
+    if (!readPipeInt32(&h, &confirm) || confirm != 1) _exit(35);
+    // The server has dropped us: the next read sees the end, it does not wait.
+    char c;
+    if (readPipe(&h, &c, 1) != 0) _exit(36);
+    closePipe(&h);
+    _exit(0);
+}
+
+// A client that sends 2 of the 4 bytes of the length and leaves.
+[[noreturn]] void runQuitter() {
+    alarm(30);
+    int32_t h;
+    if (!os::openPipeClient(pipeName, &h)) _exit(40);
+    unsigned char partial[4] = {7, 0, 10, 0};
+    if (!writePipe(&h, partial, 4)) _exit(41);
+    closePipe(&h);
+    _exit(0);
+}
+
+// A client under another user id.
+[[noreturn]] void runStranger() {
+    alarm(30);
+    passwd* nobody = getpwnam("nobody");
+    if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(50);
+    int32_t h;
+    _exit(os::openPipeClient(pipeName, &h) ? 51 : 0);
+}
+
+int exitCode(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+TEST(Pipes, ProcessesTalkBothWaysSeveralAtOnce) {
+    ASSERT_EQ(geteuid(), 0u) << "the test switches a child to another user";
+    char runtime[] = "/tmp/qavo-pipes-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    chmod(runtime, 0711);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t serverPid = fork();
+    ASSERT_GE(serverPid, 0);
+    if (serverPid == 0) runServer(ready[1], clientCount, 1);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+    std::vector<pid_t> clients;
+    for (int i = 0; i < clientCount; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) runClient(static_cast<int16_t>(i + 1), i == 0);
+        clients.push_back(pid);
+    }
+    pid_t quitter = fork();
+    if (quitter == 0) runQuitter();
+    pid_t stranger = fork();
+    if (stranger == 0) runStranger();
+
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(exitCode(clients[i]), 0) << "client " << i;
+    EXPECT_EQ(exitCode(quitter), 0);
+    EXPECT_EQ(exitCode(stranger), 0) << "a client of another user got through";
+    EXPECT_EQ(exitCode(serverPid), 0) << "server";
+    close(ready[0]);
+    close(ready[1]);
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
+}
+
+TEST(Pipes, IntegersAreLittleEndianAndSkipsReadWholePieces) {
+    char runtime[] = "/tmp/qavo-pipes-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    int32_t server, client;
+    ASSERT_EQ(createPipe(&server, "BYTES", 100), 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(30);
+        int32_t h;
+        if (!os::openPipeClient("BYTES", &h)) _exit(1);
+        unsigned char bytes[4];
+        if (!readPipe(&h, bytes, 4) || bytes[0] != 5 || bytes[1] || bytes[2] || bytes[3]) _exit(2);
+        std::vector<unsigned char> block(3000, 0xAA);
+        block.push_back(0x34);
+        block.push_back(0x12);
+        if (!writePipe(&h, block.data(), static_cast<int32_t>(block.size()))) _exit(3);
+        _exit(0);
+    }
+    ASSERT_EQ(connectPipe(&server, 1), 1);
+    EXPECT_EQ(writePipeInt32(&server, 5), 1);
+    EXPECT_EQ(skipPipeBytes(&server, 0), 1);
+    EXPECT_EQ(skipPipeBytes(&server, 3000), 1);
+    int16_t value = 0;
+    EXPECT_EQ(readPipeInt16(&server, &value), 1);
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_EQ(exitCode(pid), 0);
+    EXPECT_EQ(skipPipeBytes(&server, 1), 0); // the client has gone
+    EXPECT_EQ(readPipeInt16(&server, &value), 0);
+    EXPECT_EQ(connectPipe(&server, 0), 1);
+    EXPECT_EQ(closePipe(&server), 0);
+    client = server;
+    EXPECT_NE(closePipe(&client), 0); // already closed
+    EXPECT_EQ(initPipes(0), 1);
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
+}
+
+} // namespace

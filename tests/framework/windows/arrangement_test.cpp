@@ -1,0 +1,112 @@
+// Arranging document windows (tile, cascade), the short title of minimized
+// document frames, the recent-file order keys the main window's close sets,
+// and the system values the library hands to the framework.
+#include <cstring>
+
+#include "fixture.h"
+#include "framework/directories.h"
+#include "framework/places.h"
+#include "framework/systemvalues.h"
+#include "framework/windowlist.h"
+#include "platform/win/styles.h"
+#include "platform/win/sysvalues.h"
+#include "platform/win/window.h"
+
+namespace {
+
+// A frame's rectangle, top-down on the desktop.
+Rect frameRect(const QplWindow* w) {
+    win::Bounds b = win::windowBounds(w->frameHwnd);
+    int32_t h = win::querySysValue(win::SysValue::screenHeight);
+    return {b.left, h - b.top, gpi::widthOf(b), gpi::heightOf(b)};
+}
+
+} // namespace
+
+TEST_F(WindowLibTest, TileAndCascadeArrangeTheVisibleDocumentWindows) {
+    QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    QplWindow* b = openDocument("/data/b.qgf", {300, 40, 200, 150});
+    QplWindow* c = openDocument("/data/c.qgf", {500, 40, 200, 150});
+    int32_t W = win::querySysValue(win::SysValue::screenWidth), H = win::querySysValue(win::SysValue::screenHeight);
+    tileDocWindows();
+    // Three windows: round(sqrt 3) = 2 rows, 2 columns; the most recent (c) first.
+    int32_t cw = (W - 16) / 2, ch = (H - 16) / 2;
+    Rect rc = frameRect(c), rb = frameRect(b), ra = frameRect(a);
+    EXPECT_EQ(rc.x, 8);
+    EXPECT_EQ(rc.y, 8);
+    EXPECT_EQ(rc.w, cw - 8);
+    EXPECT_EQ(rc.h, ch - 8);
+    EXPECT_EQ(rb.x, 8 + cw);
+    EXPECT_EQ(rb.y, 8);
+    EXPECT_EQ(ra.x, 8);
+    EXPECT_EQ(ra.y, 8 + ch);
+    cascadeDocWindows();
+    rc = frameRect(c), rb = frameRect(b), ra = frameRect(a);
+    EXPECT_EQ(rc.x, 8);
+    EXPECT_EQ(rc.y, 8);
+    EXPECT_EQ(rb.x, 24);
+    EXPECT_EQ(ra.x, 40);
+    EXPECT_EQ(rc.w, W - 8 - 32 - 8);
+    EXPECT_EQ(ra.w, rc.w);
+    EXPECT_EQ(ra.h, H - 40 - 8);
+}
+
+TEST_F(WindowLibTest, AMinimizedDocumentFrameShowsItsFileName) {
+    QplWindow* a = openDocument("/data/projects/result.qgf", {40, 40, 200, 150});
+    setWindowTitle(a, "/data/projects/result.qgf");
+    EXPECT_EQ(win::windowText(a->frameHwnd), "/data/projects/result.qgf");
+    win::setWindowPos(a->frameHwnd, 0, 0, 0, 0, 0, win::swp::minimize);
+    EXPECT_EQ(win::windowText(a->frameHwnd), "result.qgf");
+    win::setWindowPos(a->frameHwnd, 0, 0, 0, 0, 0, win::swp::restore);
+    EXPECT_EQ(win::windowText(a->frameHwnd), "/data/projects/result.qgf");
+    EXPECT_STREQ(a->title, "/data/projects/result.qgf");
+}
+
+TEST_F(WindowLibTest, ClosingTheProgramNumbersTheRecentFilesOfOpenWindows) {
+    char p0[] = "/data/old.qgf", p1[] = "/data/b.qgf", p2[] = "/data/a.qgf";
+    DynArray recent;
+    initArray(&recent, sizeof(RecentFile));
+    for (char* p : {p0, p1, p2}) {
+        RecentFile r{p, 0, 9};
+        appendArrayItem(&recent, &r);
+    }
+    setRecentFileList(&recent);
+    openDocument("/data/a.qgf", {40, 40, 200, 150});
+    openDocument("/data/b.qgf", {300, 40, 200, 150});
+    closeMainWindow();
+    win::test::processPending();
+    auto key = [&](int i) { return static_cast<RecentFile*>(getArrayItem(&recent, i))->orderKey; };
+    EXPECT_EQ(key(0), 0);
+    EXPECT_EQ(key(2), 1); // a comes first in the registry
+    EXPECT_EQ(key(1), 2);
+    EXPECT_EQ(countWindows(qpltype::document, -1, 0), 0);
+    setRecentFileList(nullptr);
+    freeArray(&recent);
+    // The close ended the program: the loop has a quit waiting.
+    runMessageLoop();
+}
+
+TEST_F(WindowLibTest, SystemColoursComeFromTheWindowSystem) {
+    ColourRecord c;
+    getSystemColour(1, &c);
+    gpi::Colour dialog = win::querySysColour(win::SysColour::dialogBackground);
+    EXPECT_EQ(c.red, gpi::redOf(dialog));
+    EXPECT_EQ(c.green, gpi::greenOf(dialog));
+    EXPECT_EQ(c.blue, gpi::blueOf(dialog));
+    EXPECT_EQ(getSystemMetric(2), win::querySysValue(win::SysValue::dialogUnitY));
+    // A second start while running is refused.
+    EXPECT_EQ(initWindowLibrary("again"), 0);
+}
+
+TEST_F(WindowLibTest, StartEntersTheProgramDirectoryAndRemembersTheOneBefore) {
+    char start[1025], current[1025], module[1025];
+    getStartDirectory(start);
+    EXPECT_NE(start[0], 0);
+    ASSERT_EQ(getCurrentDir(current), 0);
+    ASSERT_NE(queryModuleDir(module), 0);
+    EXPECT_STREQ(current, module);
+    int16_t w = 0, h = 0;
+    getWindowSize(main, &w, &h);
+    EXPECT_EQ(w, win::querySysValue(win::SysValue::screenWidth));
+    EXPECT_EQ(h, win::querySysValue(win::SysValue::screenHeight));
+}

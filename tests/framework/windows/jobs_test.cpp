@@ -1,0 +1,263 @@
+// Background jobs in a headless session: threads of their own at lowered
+// priority, the job table and message 37, the job window, and what a
+// running job does to the program's close.
+#include <atomic>
+
+#include "fixture.h"
+#include "framework/jobs.h"
+#include "framework/semaphores.h"
+#include "framework/windowbusy.h"
+#include "platform/os/thread.h"
+#include "platform/win/messages.h"
+#include "platform/win/queue.h"
+#include "tests/framework/testlibrary.h"
+
+namespace {
+
+const char* texts = R"(strings 0x07B4
+0x0000 "3@Out of memory!@OK@0@"
+0x0010 "3@The operation could not be completed by the system.@OK@0@"
+0x0038 "Background jobs"
+)";
+
+// A job that waits until the test lets it finish, then ends itself.
+struct TestJob {
+    EventSemHandle started = createEventSem(0);
+    EventSemHandle release = createEventSem(0);
+    std::atomic<int32_t> id{0};
+    std::atomic<int> nice{0};
+    std::atomic<bool> finished{false};
+    ~TestJob() {
+        closeEventSem(started);
+        closeEventSem(release);
+    }
+};
+
+void runTestJob(void* raw) {
+    auto* job = static_cast<TestJob*>(raw);
+    job->id = getThreadId();
+    job->nice = os::threadNiceness();
+    setEventSem(job->started, 1);
+    waitEventSem(job->release);
+    job->finished = true;
+    endJob(getThreadId());
+}
+
+class JobsTest : public WindowLibTest {
+protected:
+    std::unique_ptr<TestLibrary> lib;
+    void SetUp() override {
+        WindowLibTest::SetUp();
+        lib = std::make_unique<TestLibrary>(texts);
+        ASSERT_NE(initJobs(), nullptr);
+    }
+    void TearDown() override {
+        termJobs();
+        lib.reset();
+        WindowLibTest::TearDown();
+    }
+    // Lets the job end and waits until its row is gone.
+    void finish(TestJob& job) {
+        int32_t before = countJobs();
+        setEventSem(job.release, 1);
+        ASSERT_TRUE(pumpUntil([&] { return job.finished && countJobs() == before - 1; }));
+    }
+    // Runs the program's message loop for at most ms milliseconds; true when it ended by itself.
+    bool loopEndsWithin(int ms) {
+        std::atomic<bool> finished{false}, timedOut{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < ms / 10 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!finished) {
+                timedOut = true;
+                win::postQuitMessage(0);
+            }
+        });
+        runMessageLoop();
+        finished = true;
+        watchdog.join();
+        return !timedOut;
+    }
+};
+
+TEST_F(JobsTest, AJobRunsInItsOwnThreadAtLowerPriorityAndIsListed) {
+    TestJob job;
+    clearReceived();
+    int32_t id = startJob("Printing report.qgf", runTestJob, 16384, &job, jobflag::mustFinish);
+    ASSERT_GT(id, 0);
+    waitEventSem(job.started);
+    EXPECT_EQ(job.id, id);
+    EXPECT_NE(id, getThreadId());
+    EXPECT_GT(job.nice, os::threadNiceness());
+    ASSERT_EQ(countJobs(), 1);
+    win::test::processPending();
+    EXPECT_EQ(received(main, qplmsg::jobListChanged).size(), 1u);
+
+    // The job window lists a copy of the row.
+    showJobWindow();
+    const DynArray* items = getJobWindowItems();
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->count, 1);
+    auto* item = static_cast<JobEntry*>(getArrayPtr(items, 0));
+    EXPECT_STREQ(item->name, "Printing report.qgf");
+    EXPECT_EQ(item->threadId, id);
+    EXPECT_EQ(item->flags, jobflag::mustFinish);
+
+    clearReceived();
+    finish(job);
+    win::test::processPending();
+    EXPECT_EQ(received(main, qplmsg::jobListChanged).size(), 1u);
+    refreshJobWindow(1);
+    EXPECT_EQ(getJobWindowItems()->count, 0);
+}
+
+TEST_F(JobsTest, EndingAnUnknownJobChangesNothing) {
+    TestJob job;
+    ASSERT_GT(startJob("Session 1", runTestJob, 0, &job, jobflag::mayAbandon), 0);
+    waitEventSem(job.started);
+    win::test::processPending();
+    clearReceived();
+    endJob(job.id + 100000);
+    win::test::processPending();
+    EXPECT_EQ(countJobs(), 1);
+    EXPECT_TRUE(received(main, qplmsg::jobListChanged).empty());
+    finish(job);
+}
+
+TEST_F(JobsTest, AThreadThatCannotStartIsReportedAndNotRunInTheCaller) {
+    TestJob job;
+    clearReceived();
+    testing::internal::CaptureStderr();
+    os::failThreadStarts(1);
+    EXPECT_EQ(startJob("Printing", runTestJob, 0, &job, jobflag::mustFinish), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("The operation could not be completed by the system."), std::string::npos) << err;
+    EXPECT_EQ(job.id, 0); // the function never ran, in no thread
+    EXPECT_FALSE(isEventSemPosted(job.started));
+    EXPECT_EQ(countJobs(), 0);
+    win::test::processPending();
+    EXPECT_TRUE(received(main, qplmsg::jobListChanged).empty());
+}
+
+TEST_F(JobsTest, OnlyJobsThatMayBeAbandonedLetTheProgramClose) {
+    TestJob session, print;
+    ASSERT_GT(startJob("Pipe session", runTestJob, 0, &session, jobflag::mayAbandon), 0);
+    EXPECT_EQ(canCloseJobs(), 1);
+    EXPECT_EQ(countWindows(qpltype::document, 7623, 0), 0);
+    Rect pos;
+    EXPECT_EQ(getJobWindowPos(&pos), 0);
+
+    ASSERT_GT(startJob("Print job", runTestJob, 0, &print, jobflag::mustFinish), 0);
+    EXPECT_EQ(canCloseJobs(), 0);
+    EXPECT_EQ(countWindows(qpltype::document, 7623, 1), 1);
+    EXPECT_EQ(getJobWindowPos(&pos), 1);
+    // Asked again, the open job window is raised, not made twice.
+    EXPECT_EQ(canCloseJobs(), 0);
+    showJobWindow();
+    EXPECT_EQ(countWindows(qpltype::document, 7623, 0), 1);
+    finish(print);
+    EXPECT_EQ(canCloseJobs(), 1);
+    finish(session);
+}
+
+TEST_F(JobsTest, ClosingTheLastDocumentWaitsForAPrintJobButNotForASession) {
+    TestJob print;
+    QplWindow* doc = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    ASSERT_GT(startJob("Print job", runTestJob, 0, &print, jobflag::mustFinish), 0);
+    waitEventSem(print.started);
+    win::postMessage(doc->clientHwnd, win::msg::close, 0, 0);
+    EXPECT_FALSE(loopEndsWithin(300));
+    EXPECT_EQ(getMainWindow(), main);
+    QplWindow* jobWindow = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
+    ASSERT_NE(jobWindow, nullptr);
+    EXPECT_EQ(jobWindow->visible, 1);
+    finish(print);
+    // With the job done, closing the job window closes the program.
+    win::postMessage(jobWindow->clientHwnd, win::msg::close, 0, 0);
+    EXPECT_TRUE(loopEndsWithin(5000));
+}
+
+TEST_F(JobsTest, ASessionJobDoesNotKeepTheProgramOpen) {
+    TestJob session;
+    QplWindow* doc = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    ASSERT_GT(startJob("Pipe session", runTestJob, 0, &session, jobflag::mayAbandon), 0);
+    win::postMessage(doc->clientHwnd, win::msg::close, 0, 0);
+    EXPECT_TRUE(loopEndsWithin(5000));
+    EXPECT_EQ(countWindows(qpltype::document, 7623, 0), 0);
+    finish(session);
+}
+
+TEST_F(JobsTest, TheEndWaitsForJobsThatMustFinish) {
+    TestJob print;
+    ASSERT_GT(startJob("Print job", runTestJob, 0, &print, jobflag::mustFinish), 0);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        setEventSem(print.release, 1);
+    });
+    termJobs();
+    EXPECT_TRUE(print.finished);
+    later.join();
+    ASSERT_NE(initJobs(), nullptr); // for TearDown
+}
+
+TEST_F(JobsTest, ASessionAbandonedAtTheEndMayStillEndItself) {
+    TestJob session;
+    ASSERT_GT(startJob("Pipe session", runTestJob, 0, &session, jobflag::mayAbandon), 0);
+    waitEventSem(session.started);
+    termJobs(); // does not wait for it
+    EXPECT_FALSE(session.finished);
+    setEventSem(session.release, 1);
+    ASSERT_TRUE(pumpUntil([&] { return session.finished.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // its endJob runs after the flag
+    EXPECT_EQ(countJobs(), 0);
+    ASSERT_NE(initJobs(), nullptr); // for TearDown
+    EXPECT_EQ(countJobs(), 0);
+}
+
+TEST_F(JobsTest, TheJobWindowRemembersItsFrame) {
+    Rect pos;
+    Rect wanted{100, 120, 320, 140};
+    saveJobWindowPos(&wanted);
+    showJobWindow();
+    EXPECT_EQ(getJobWindowPos(&pos), 1);
+    QplWindow* jobWindow = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
+    ASSERT_NE(jobWindow, nullptr);
+    EXPECT_STREQ(jobWindow->title, "Background jobs");
+    Rect frame;
+    calcFrameRect(jobWindow, &jobWindow->client, &frame, 0);
+    EXPECT_EQ(frame.x, wanted.x);
+    EXPECT_EQ(frame.y, wanted.y);
+    EXPECT_EQ(frame.w, wanted.w);
+    EXPECT_EQ(frame.h, wanted.h);
+    // Sized by the user, closed, opened again: where it was left.
+    Rect client{200, 200, 250, 90};
+    setWindowRect(jobWindow, &client);
+    win::test::processPending();
+    destroyWindow(jobWindow);
+    win::test::processPending();
+    EXPECT_EQ(getJobWindowPos(&pos), 0);
+    showJobWindow();
+    jobWindow = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
+    ASSERT_NE(jobWindow, nullptr);
+    EXPECT_EQ(jobWindow->client.x, client.x);
+    EXPECT_EQ(jobWindow->client.y, client.y);
+    EXPECT_EQ(jobWindow->client.w, client.w);
+    EXPECT_EQ(jobWindow->client.h, client.h);
+}
+
+} // namespace
+
+TEST_F(WindowLibTest, ABusyWindowPaintsWhiteWithoutItsHandler) {
+    QplWindow* a = openDocument("/data/loading.qgf", {40, 40, 200, 150});
+    ASSERT_NE(a, nullptr);
+    setWindowBusy(a, 1);
+    EXPECT_EQ(isWindowBusy(a), 1);
+    clearReceived();
+    invalidateWindow(a, nullptr);
+    win::test::processPending();
+    EXPECT_TRUE(received(a, qplmsg::paint).empty());
+    setWindowBusy(a, 0);
+    EXPECT_EQ(isWindowBusy(a), 0);
+    invalidateWindow(a, nullptr);
+    win::test::processPending();
+    EXPECT_EQ(received(a, qplmsg::paint).size(), 1u);
+}

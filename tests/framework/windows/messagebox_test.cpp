@@ -1,0 +1,171 @@
+// Message boxes by text identifier: the message text's syntax, the layout of
+// the box, the answers, and boxes asked for by worker threads.
+#include <future>
+
+#include "fixture.h"
+#include "framework/messagebox.h"
+#include "framework/messagetext.h"
+#include "framework/systembox.h"
+#include "tests/framework/testlibrary.h"
+
+namespace {
+
+const char* messages = R"(strings 0x0A01
+0x0001 "1@Save the changes to %s?@Yes|No|*Cancel@1@"
+0x0002 "0@Done.@OK@0@"
+0x0003 "1@Only three marks@Yes|No@"
+0x0004 "2@Two %s and %s.@**Star|Plain@0@"
+)";
+
+constexpr StringId saveQuestion = 0x0A010001;
+constexpr StringId done = 0x0A010002;
+constexpr StringId malformed = 0x0A010003;
+constexpr StringId twoArgs = 0x0A010004;
+
+} // namespace
+
+TEST(MessageText, SplitsAtTheFourFieldMarks) {
+    MessageParts p;
+    ASSERT_TRUE(parseMessageText("3@File %s is gone.@OK|Cancel@1@", p));
+    EXPECT_EQ(p.kind, 3);
+    EXPECT_EQ(p.format, "File %s is gone.");
+    EXPECT_EQ(p.buttons, "OK|Cancel");
+    EXPECT_EQ(p.defaultButton, 1);
+    ASSERT_TRUE(parseMessageText("7@x@OK@0@", p));
+    EXPECT_EQ(p.kind, 0);
+    for (const char* bad : {"", "1@text@OK@", "1@text", "Internal Error"}) EXPECT_FALSE(parseMessageText(bad, p)) << bad;
+}
+
+TEST(MessageLayout, ButtonsDefaultAndEscFromTheButtonList) {
+    MessageBoxLayout l;
+    ASSERT_TRUE(layoutMessageBox("Save?", 0, "Yes|No|*Cancel", l));
+    EXPECT_EQ(l.labels, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(l.escButton, 2);
+    EXPECT_EQ(messageBoxResult(l, -1), 2);  // Esc
+    EXPECT_EQ(messageBoxResult(l, 3), 0);   // Enter on the default
+    EXPECT_EQ(l.items[3].flags, 5 + 2);
+    EXPECT_EQ(l.items[4].flags, 5);
+    // Without an Esc button, closing answers -3.
+    ASSERT_TRUE(layoutMessageBox("Go on?", 0, "Yes|No", l));
+    EXPECT_EQ(l.escButton, -1);
+    EXPECT_EQ(messageBoxResult(l, -1), -3);
+    // "**" shows one star and marks nothing.
+    ASSERT_TRUE(layoutMessageBox("x", 0, "**Star|*Plain", l));
+    EXPECT_EQ(l.labels, (std::vector<std::string>{"*Star", "Plain"}));
+    EXPECT_EQ(l.escButton, 1);
+    // At most five buttons.
+    ASSERT_TRUE(layoutMessageBox("x", 0, "1|2|3|4|5|6|7", l));
+    EXPECT_EQ(l.labels.size(), 5u);
+}
+
+TEST(MessageLayout, PlacesButtonsAndLinesInCells) {
+    MessageBoxLayout l;
+    ASSERT_TRUE(layoutMessageBox("Short text", 0, "OK", l));
+    // A label shorter than 5 counts as 5: the button is 6 cells wide.
+    const QplFormItem& ok = l.items[3];
+    EXPECT_EQ(ok.w, 6);
+    EXPECT_EQ(ok.h, 1);
+    const QplFormItem& root = l.items[0];
+    EXPECT_EQ(root.h, 1 + 7);
+    EXPECT_EQ(root.w, 14); // the larger of 10 + 4 and 1 * 8 + 4
+    EXPECT_EQ(ok.x, root.w - 8);
+    EXPECT_EQ(ok.y, root.h - 2);
+    EXPECT_EQ(l.items[8].x, 2);
+    EXPECT_EQ(l.items[8].y, 3);
+    EXPECT_EQ(l.items[2].x, root.w - 2);
+    EXPECT_EQ(l.items[2].flags & 0x80, 0x80);
+    // Tree: the root's children run 1, 2, the lines, then the buttons, back to the root.
+    EXPECT_EQ(root.head, 1);
+    EXPECT_EQ(root.tail, 3);
+    EXPECT_EQ(l.items[1].next, 2);
+    EXPECT_EQ(l.items[2].next, 8);
+    EXPECT_EQ(l.items[8].next, 3);
+    EXPECT_EQ(l.items[3].next, 0);
+    // Widths are made even.
+    ASSERT_TRUE(layoutMessageBox("Seven c", 0, "OK", l));
+    EXPECT_EQ(l.items[0].w % 2, 0);
+}
+
+TEST(MessageLayout, BreaksLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    std::string sixtyOne(61, 'a');
+    std::string words = "The quick brown fox jumps over the lazy dog and keeps on running far away";
+    const Case cases[] = {
+        {"one|two", {"one", "two"}},
+        {sixtyOne, {std::string(59, 'a'), "aa"}},
+        {words, {"The quick brown fox jumps over the lazy dog and keeps on", "running far away"}},
+        {std::string(55, 'b') + "-cdefghijkl", {std::string(55, 'b') + "-", "cdefghijkl"}},
+    };
+    for (const Case& c : cases) {
+        MessageBoxLayout l;
+        ASSERT_TRUE(layoutMessageBox(c.text.c_str(), 0, "OK", l));
+        EXPECT_EQ(l.lines, c.lines) << c.text;
+    }
+    EXPECT_EQ(findLineBreak("abc", 60), -1);
+    EXPECT_EQ(findLineBreak("ab|c", 60), 2);
+    // At most 23 lines.
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "x|";
+    MessageBoxLayout l;
+    ASSERT_TRUE(layoutMessageBox(many.c_str(), 0, "OK", l));
+    EXPECT_EQ(l.lines.size(), 23u);
+}
+
+TEST(MessageLayout, RefusesTooLongTexts) {
+    MessageBoxLayout l;
+    EXPECT_FALSE(layoutMessageBox(std::string(701, 'a').c_str(), 0, "OK", l));
+    EXPECT_TRUE(layoutMessageBox(std::string(700, 'a').c_str(), 0, "OK", l));
+    EXPECT_FALSE(layoutMessageBox("x", 0, std::string(101, 'b').c_str(), l));
+}
+
+TEST_F(WindowLibTest, AMessageByIdShowsItsTextAndAnswersTheDefault) {
+    TestLibrary lib(messages);
+    ASSERT_EQ(lib.opened, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showMessage(saveQuestion, 0, "/data/a.qgf"), 1);
+    EXPECT_EQ(showMessage(twoArgs, 0, "one", "two"), 0);
+    EXPECT_EQ(showPlainMessage(done), 0);
+    EXPECT_EQ(alertMessage(done), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Save the changes to /data/a.qgf?"), std::string::npos) << err;
+    EXPECT_NE(err.find("[No]"), std::string::npos) << err;
+    EXPECT_NE(err.find("Two one and two."), std::string::npos) << err;
+    EXPECT_NE(err.find("[*Star]"), std::string::npos) << err;
+}
+
+TEST_F(WindowLibTest, AMalformedMessageShowsTheCriticalBoxAndAnswersMinusOne) {
+    TestLibrary lib(messages);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showPlainMessage(malformed), -1);
+    // A missing text resolves to "Internal Error", which is no message either.
+    EXPECT_EQ(showPlainMessage(0x0A010077), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Critical Error:: Error in message file."), std::string::npos) << err;
+    EXPECT_EQ(err.find("Only three marks"), std::string::npos) << err;
+}
+
+TEST_F(WindowLibTest, AWorkersMessageIsShownThroughTheGuiThread) {
+    TestLibrary lib(messages);
+    QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    ASSERT_NE(a, nullptr);
+    testing::internal::CaptureStderr();
+    auto answer = std::async(std::launch::async, [] { return showMessage(saveQuestion, 0, "/data/w.qgf"); });
+    bool ready = pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(answer.get(), 1);
+    EXPECT_NE(err.find("/data/w.qgf"), std::string::npos) << err;
+}
+
+TEST_F(WindowLibTest, StartUpFailuresUseThePlainSystemBox) {
+    testing::internal::CaptureStderr();
+    reportInitError("Cannot register window class!");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("System initialization error:\nCannot register window class!\n\nPlease contact Morvik "
+                       "customer support. [Cancel]"),
+              std::string::npos)
+        << err;
+}

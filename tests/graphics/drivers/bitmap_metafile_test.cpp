@@ -1,0 +1,328 @@
+// The memory bitmap (bits and palette through escapes) and the OS/2
+// metafile (a valid structured-field document saved through escape 7).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/memory.h"
+#include "graphics/areafill.h"
+#include "graphics/attributes.h"
+#include "graphics/draw.h"
+#include "graphics/fontman.h"
+#include "graphics/textout.h"
+#include "platform/gpi/metafile.h"
+#include "tests/framework/scratch_dir.h"
+#include "tests/graphics/drivers/drivers_fixture.h"
+#include "tests/graphics/drivers/reference_drawing.h"
+
+namespace {
+
+uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+uint32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+
+Vgc* openBitmap(int16_t bits, int32_t w, int32_t h) {
+  BitmapDescription d{bits, 96, 96, w, h};
+  Vgc* v = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
+  if (v) {
+    setVgcMapping(v, 0, 0, 96, 96);  // one page unit a pixel
+  }
+  return v;
+}
+
+// The structured fields of a metafile: type and data, in file order.
+struct Field {
+  uint32_t type;
+  std::vector<uint8_t> data;
+};
+
+// Splits the document into fields; fails the test when a field is malformed.
+std::vector<Field> readFields(const std::vector<uint8_t>& bytes) {
+  std::vector<Field> out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    EXPECT_LE(at + 8, bytes.size());
+    if (at + 8 > bytes.size()) break;
+    const uint32_t length = be16(&bytes[at]);
+    EXPECT_EQ(bytes[at + 2], 0xD3);
+    EXPECT_GE(length, 8u);
+    EXPECT_LE(at + length, bytes.size());
+    if (length < 8 || at + length > bytes.size()) break;
+    Field f{be16(&bytes[at + 3]), {bytes.begin() + static_cast<long>(at + 8), bytes.begin() + static_cast<long>(at + length)}};
+    out.push_back(std::move(f));
+    at += length;
+  }
+  return out;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+} // namespace
+
+TEST_F(ScreenTest, FreshBitmapIsWhiteAndEscapesGiveBitsAndPalette) {
+  struct Case {
+    int16_t bits;
+    int32_t width;
+    int32_t rowBytes;
+    bool palette;
+  } cases[] = {{24, 10, 32, false}, {8, 10, 12, true}, {4, 10, 8, true}, {1, 10, 4, true}};
+  for (const Case& c : cases) {
+    Vgc* v = openBitmap(c.bits, c.width, 6);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(queryDriverValue(kDeviceMemoryBitmap, 0), 23);
+    EXPECT_EQ(queryVgcValue(v, 3), c.width);
+    EXPECT_EQ(queryVgcValue(v, 5), 96);
+    BitmapBits out{};
+    ASSERT_EQ(sendVgcEscape(v, 5, reinterpret_cast<intptr_t>(&out)), 1);
+    ASSERT_NE(out.bits, nullptr);
+    EXPECT_EQ(out.palette != nullptr, c.palette) << c.bits;
+    // White everywhere: 24-bit bytes of 255, else the palette entry of white.
+    if (c.bits == 24) {
+      EXPECT_EQ(out.bits[0], 255);
+      EXPECT_EQ(out.bits[3 * 9 + 2], 255);
+    } else {
+      const uint8_t first = c.bits == 8 ? out.bits[0] : c.bits == 4 ? out.bits[0] >> 4 : out.bits[0] >> 7;
+      EXPECT_EQ(le32(out.palette + 4 * first) & 0xFFFFFF, 0xFFFFFFu) << c.bits;
+    }
+    // Red box in the bottom-left 3 x 3 pixels (page y counts down from the top).
+    FillAttr f = defaultFillAttr;
+    f.kind = kFillSolid;
+    f.colour = {255, 0, 0, 0};
+    setFillAttr(v, f);
+    drawBox(v, CornerBox{0, 3, 3, 6});
+    ASSERT_EQ(sendVgcEscape(v, 5, reinterpret_cast<intptr_t>(&out)), 1);
+    if (c.bits == 24) {
+      EXPECT_EQ(out.bits[2], 255);  // blue, green, red
+      EXPECT_EQ(out.bits[0], 0);
+      EXPECT_EQ(out.bits[32 + 3 * 2 + 1], 0);  // second row from the bottom, third pixel
+      EXPECT_EQ(out.bits[3 * 3], 255);         // fourth pixel stays white
+      EXPECT_EQ(out.bits[32 * 3], 255);        // fourth row stays white
+    } else if (c.bits == 8) {
+      EXPECT_EQ(le32(out.palette + 4 * out.bits[0]) & 0xFFFFFF, 0xFF0000u);
+      EXPECT_EQ(le32(out.palette + 4 * out.bits[3]) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(le32(out.palette + 4 * out.bits[c.rowBytes * 3]) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    EXPECT_EQ(sendVgcEscape(v, 6, 0), 1);
+    closeVgc(v);
+  }
+}
+
+TEST_F(ScreenTest, BitmapHeaderBlockHasTheOs2FileLayout) {
+  // The header block lies just before the palette.
+  Vgc* v = openBitmap(8, 10, 4);
+  BitmapBits out{};
+  ASSERT_EQ(sendVgcEscape(v, 5, reinterpret_cast<intptr_t>(&out)), 1);
+  const uint8_t* h = out.palette - kBitmapFileHeaderSize;
+  EXPECT_EQ(h[0], 'B');
+  EXPECT_EQ(h[1], 'M');
+  EXPECT_EQ(le32(h + 2), 78u);
+  EXPECT_EQ(le32(h + 10), 78u + 1024u);
+  EXPECT_EQ(le32(h + 14), 64u);
+  EXPECT_EQ(le32(h + 18), 10u);
+  EXPECT_EQ(le32(h + 22), 4u);
+  EXPECT_EQ(h[28], 8);
+  EXPECT_EQ(le32(h + 38), 3779u);  // 96 dots per inch in pels per metre
+  closeVgc(v);
+  EXPECT_EQ(setVgcValue(v = openBitmap(24, 4, 4), 3, 10), 0);  // accepts no settings
+  closeVgc(v);
+}
+
+TEST_F(ScreenTest, TextMeasuresTheSameOnEveryKind) {
+  TextAttr t = defaultTextAttr;
+  t.fontId = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+  t.size = 10000;
+  setTextAttr(vgc, t);
+  int32_t screenWidth = 0, lead = -1, trail = -1;
+  getTextWidth(vgc, "Qavo graphs", &screenWidth, &lead, &trail);
+  EXPECT_GT(screenWidth, 0);
+  Vgc* bitmap = openBitmap(24, 50, 50);
+  setVgcMapping(bitmap, 0, 0, 25400, 25400);
+  setTextAttr(bitmap, t);
+  int32_t bitmapWidth = 0;
+  getTextWidth(bitmap, "Qavo graphs", &bitmapWidth, nullptr, nullptr);
+  EXPECT_EQ(bitmapWidth, screenWidth);
+  // A 10-point Helvetica-metric text: 'W' is 944/1000 of the em, 3528 micrometres.
+  int32_t advance = 0;
+  getCharWidths(bitmap, 'W', &advance, nullptr, nullptr);
+  EXPECT_NEAR(advance, 3330, 40);
+  int32_t w = 1, l = 1, r = 1;
+  getTextWidth(vgc, "", &w, &l, &r);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(r, 0);
+  TextMetrics m{};
+  getFontMetrics(bitmap, &m);
+  EXPECT_GT(m.maxAscender, m.lowerCaseAscent);
+  EXPECT_GT(m.lowerCaseAscent, 1500);
+  EXPECT_EQ(m.charSlope, 0);
+  closeVgc(bitmap);
+  // The device size of the font: mulDiv(10000, 25400, 72) x 80 / 25400 = 11111.
+  prepareText(vgc);
+  EXPECT_EQ(vgc->fontDeviceSize, 11111);
+  t.size = 100;
+  setTextAttr(vgc, t);
+  prepareText(vgc);
+  EXPECT_EQ(vgc->fontDeviceSize, 2000);
+  FontRecord rec{};
+  EXPECT_EQ(getFontRecord(t.fontId, &rec), 0);
+  EXPECT_STREQ(rec.faceName, "Nimbus Sans");
+  EXPECT_EQ(getFontRecord(-1, &rec), -1);
+  EXPECT_EQ(getFontRecord(static_cast<int16_t>(fontTable.count), &rec), -1);
+}
+
+TEST_F(ScreenTest, PositionedTextLandsAtItsOffsets) {
+  TextAttr t = defaultTextAttr;
+  t.fontId = getFontIdByName(0, 0, "Nimbus Sans Bold", 0, 0);
+  t.size = 24000;
+  t.colour = {0, 0, 0, 0};
+  setTextAttr(vgc, t);
+  const int32_t offsets[3] = {0, 20000, 50000};
+  drawTextPositioned(vgc, 10000, 40000, 3, "III", offsets);
+  auto inkNear = [&](int32_t x) {
+    for (int32_t dx = 0; dx < 2500; dx += 317)
+      if (pageColour(x + dx, 37000) != 0xFFFFFFu) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkNear(10000));
+  EXPECT_TRUE(inkNear(30000));
+  EXPECT_TRUE(inkNear(60000));
+  EXPECT_FALSE(inkNear(45000));
+}
+
+TEST_F(ScreenTest, MetafileIsSavedAsAValidDocument) {
+  ScratchDir dir;
+  MetafileSize size{1440 * 5, 1440 * 4};
+  Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(queryVgcValue(m, 5), 1440);
+  EXPECT_EQ(os2MetafileDriver.capLineWidth, 12);
+  setVgcMapping(m, 0, 0, 25400, 25400);
+  setVgcRounding(m, 1);
+  drawReferencePicture(m);
+  const std::string path = dir.write("PICTURE.MET", "an older file");
+  ASSERT_EQ(sendVgcEscape(m, 7, reinterpret_cast<intptr_t>(path.c_str())), 1);
+  // The drawing has ended: a second save writes nothing.
+  EXPECT_EQ(sendVgcEscape(m, 7, reinterpret_cast<intptr_t>(dir.file("AGAIN.MET").c_str())), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("AGAIN.MET")));
+  closeVgc(m);
+
+  const std::vector<Field> fields = readFields(readFile(path));
+  ASSERT_GE(fields.size(), 10u);
+  EXPECT_EQ(fields.front().type, 0xA8A8u);  // begin document
+  EXPECT_EQ(fields.back().type, 0xA9A8u);   // end document
+  // Begin and end fields pair up in nesting order.
+  std::vector<uint32_t> open;
+  int graphicsData = 0, images = 0, fonts = 0;
+  for (const Field& f : fields) {
+    if ((f.type >> 8) == 0xA8) open.push_back(f.type & 0xFF);
+    if ((f.type >> 8) == 0xA9) {
+      ASSERT_FALSE(open.empty());
+      EXPECT_EQ(open.back(), f.type & 0xFF);
+      open.pop_back();
+    }
+    if (f.type == 0xEEBB) ++graphicsData;
+    if (f.type == 0xA8FB) ++images;
+    if (f.type == 0xAB8A) {
+      ++fonts;
+      EXPECT_EQ(f.data.size(), 80u);
+    }
+  }
+  EXPECT_TRUE(open.empty());
+  EXPECT_GE(graphicsData, 1);
+  EXPECT_EQ(images, 3);
+  EXPECT_EQ(fonts, 3);
+  // The graphics segment's length counts exactly the orders that follow its header.
+  size_t orders = 0;
+  const Field* first = nullptr;
+  for (const Field& f : fields)
+    if (f.type == 0xEEBB) {
+      if (!first) first = &f;
+      orders += f.data.size();
+    }
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->data[0], 0x70);
+  const size_t segment = be16(&first->data[8]) + ((be16(&first->data[14]) >> 3) << 16);
+  EXPECT_EQ(segment, orders - 16);
+  // The orders walk exactly to the segment's end, by the four GOCA encodings.
+  std::vector<uint8_t> stream;
+  for (const Field& f : fields)
+    if (f.type == 0xEEBB) stream.insert(stream.end(), f.data.begin(), f.data.end());
+  std::map<uint8_t, int> codes;
+  size_t at = 16;
+  while (at < stream.size()) {
+    const uint8_t code = stream[at];
+    ++codes[code];
+    if (code == 0x00 || code == 0xFF)
+      at += 1;
+    else if (!(code & 0x80) && (code & 0x08))
+      at += 2;
+    else if (code == 0xFE)
+      at += 4 + be16(&stream[at + 2]);
+    else
+      at += 2 + stream[at + 1];
+  }
+  EXPECT_EQ(at, stream.size());
+  EXPECT_EQ(codes[0xD6], 3);          // the three bitmaps
+  EXPECT_EQ(codes[0xC3], 3);          // the three texts
+  EXPECT_EQ(codes[0x68], codes[0x60]); // areas begin and end
+  EXPECT_EQ(codes[0xD0], codes[0x7F]); // paths begin and end
+  EXPECT_GT(codes[0xA5], 0);          // Bezier curves
+  EXPECT_GT(codes[0xD7], 0);          // stroked paths
+  // The picture descriptor gives the drawing's size in twips.
+  for (const Field& f : fields)
+    if (f.type == 0xA6BB) {
+      ASSERT_GE(f.data.size(), 49u);
+      EXPECT_EQ(f.data[9], 0xF6);
+      EXPECT_EQ(le32(&f.data[9 + 2 + 4 + 12 + 4]), 7200u);  // x-right
+    }
+}
+
+TEST_F(ScreenTest, MetafileHandleTakenEndsTheDrawing) {
+  ScratchDir dir;
+  MetafileSize size{1440, 1440};
+  Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
+  ASSERT_NE(m, nullptr);
+  auto* taken = reinterpret_cast<gpi::Metafile*>(queryVgcValue(m, 11));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(sendVgcEscape(m, 7, reinterpret_cast<intptr_t>(dir.file("X.MET").c_str())), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("X.MET")));
+  EXPECT_EQ(drawBox(m, CornerBox{0, 0, 100, 100}), 0);
+  closeVgc(m);
+  EXPECT_FALSE(gpi::metafileBytes(taken).empty());
+  gpi::destroyMetafile(taken);
+}
+
+TEST_F(ScreenTest, MetafileNamesAtMost254Fonts) {
+  // More fonts than a metafile can name: the table gets copies under new names.
+  const FontRecord base = *static_cast<const FontRecord*>(getArrayItem(&fontTable, 0));
+  while (fontTable.count < 260) {
+    FontRecord r = base;
+    std::snprintf(r.outputName, sizeof r.outputName, "Face %d", fontTable.count);
+    ASSERT_TRUE(appendArrayItem(&fontTable, &r));
+  }
+  MetafileSize size{1440, 1440};
+  Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
+  setVgcMapping(m, 0, 0, 1440, 1440);
+  TextAttr t = defaultTextAttr;
+  t.size = 10000;
+  for (int16_t id = 0; id < 255; ++id) {
+    t.fontId = id;
+    setTextAttr(m, t);
+    drawText(m, 100, 100, "x");
+    if (id < 254) {
+      EXPECT_TRUE(shownMessages().empty()) << id;
+    }
+  }
+  ASSERT_EQ(shownMessages().size(), 1u);
+  EXPECT_EQ(shownMessages()[0].id, 0x07B40010u);
+  auto* taken = reinterpret_cast<gpi::Metafile*>(queryVgcValue(m, 11));
+  EXPECT_EQ(gpi::metafileFontCount(taken), 254);
+  gpi::destroyMetafile(taken);
+  closeVgc(m);
+}

@@ -1,0 +1,151 @@
+// The reference drawing, in page micrometres on a 400 x 300 pixel screen at
+// 80 dots per inch (317.5 micrometres a pixel).
+#include "tests/graphics/drivers/reference_drawing.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "graphics/areafill.h"
+#include "graphics/attributes.h"
+#include "graphics/draw.h"
+#include "graphics/fontman.h"
+#include "graphics/pixelimage.h"
+#include "graphics/textout.h"
+#include "graphics/vgc.h"
+
+namespace {
+
+constexpr int32_t px = 3175;  // ten pixels
+
+LineAttr line(int16_t r, int16_t g, int16_t b, int16_t width, int16_t style, int16_t end, int16_t join) {
+  LineAttr l{};
+  l.colour = {r, g, b, 0};
+  l.width = width;
+  l.style = style;
+  l.lineEnd = end;
+  l.lineJoin = join;
+  l.dashMask = style == 7 ? 0xAAAA : 0xFFFF;
+  return l;
+}
+
+void dashes(Vgc* vgc) {
+  for (int16_t style = 1; style <= 7; ++style) {
+    setLineAttr(vgc, line(0, 0, 0, 0, style, 0, 0));
+    const int32_t y = px + style * px;
+    const Point p[2] = {{px, y}, {13 * px, y}};
+    drawPolyline(vgc, 2, p);
+  }
+}
+
+void widthsEndsJoins(Vgc* vgc) {
+  const int16_t widths[] = {0, 1000, 3000, 5000};
+  for (int i = 0; i < 4; ++i) {
+    setLineAttr(vgc, line(200, 0, 0, widths[i], 1, i % 2 ? 2 : 0, i % 2 ? 2 : 0));
+    const int32_t x = 15 * px + i * 5 * px;
+    const Point p[3] = {{x, 2 * px}, {x + 3 * px, 5 * px}, {x, 8 * px}};
+    drawPolyline(vgc, 3, p);
+  }
+  setLineAttr(vgc, line(0, 100, 0, 2000, 2, 0, 0));
+  const Point wideDash[2] = {{15 * px, 10 * px}, {34 * px, 10 * px}};
+  drawPolyline(vgc, 2, wideDash);
+}
+
+void fills(Vgc* vgc) {
+  FillAttr hatch{};
+  hatch.kind = kFillHatch;
+  hatch.colour = {0, 0, 160, 0};
+  hatch.background = {255, 255, 200, 0};
+  setFillPattern(&hatch, 4);
+  setFillAttr(vgc, hatch);
+  setLineAttr(vgc, line(0, 0, 0, 0, 1, 0, 0));
+  const Point a[4] = {{px, 11 * px}, {10 * px, 11 * px}, {10 * px, 17 * px}, {px, 17 * px}};
+  fillPolygon(vgc, 4, a);
+  FillAttr gradient{};
+  gradient.kind = kFillGradient;
+  gradient.colour = {255, 0, 0, 0};
+  gradient.background = {0, 0, 255, 0};
+  gradient.angle = 0;
+  setFillAttr(vgc, gradient);
+  const Point b[4] = {{11 * px, 11 * px}, {20 * px, 11 * px}, {20 * px, 17 * px}, {11 * px, 17 * px}};
+  fillPolygon(vgc, 4, b);
+}
+
+void curves(Vgc* vgc) {
+  setLineAttr(vgc, line(0, 120, 120, 1000, 1, 0, 0));
+  drawArc(vgc, 25 * px, 14 * px, 4 * px, 3 * px, 0, 2700, 0);
+  FillAttr solid{};
+  solid.kind = kFillSolid;
+  solid.colour = {255, 160, 0, 0};
+  setFillAttr(vgc, solid);
+  fillArc(vgc, 34 * px, 14 * px, 3 * px, 3 * px, 450, 3150, 0);
+  setLineAttr(vgc, line(120, 0, 120, 0, 1, 0, 0));
+  const Point bez[7] = {{px, 26 * px}, {5 * px, 19 * px}, {9 * px, 29 * px}, {13 * px, 20 * px},
+                        {15 * px, 18 * px}, {17 * px, 28 * px}, {19 * px, 22 * px}};
+  const uint8_t types[7] = {kPointBezier, 0, 0, kPointBezier, 0, 0, 0};
+  strokePath(vgc, 7, types, bez);
+}
+
+void texts(Vgc* vgc) {
+  const char* faces[3] = {"Nimbus Sans", "Nimbus Roman Regular", "Nimbus Mono PS Regular"};
+  const int16_t angles[3] = {0, 300, 900};
+  for (int i = 0; i < 3; ++i) {
+    TextAttr t{};
+    t.colour = {0, 0, 0, 0};
+    t.size = 12000 + i * 2000;
+    t.fontId = getFontIdByName(0, 0, faces[i], 0, 0);
+    t.angle = angles[i];
+    setTextAttr(vgc, t);
+    drawText(vgc, 21 * px + i * 6 * px, 27 * px, "Qavo 12");
+  }
+}
+
+PixelImage image(uint16_t bits, int32_t w, int32_t h, std::vector<uint8_t>& data, std::vector<int32_t>& palette) {
+  PixelImage im{};
+  im.version = kImageVersion;
+  im.bitsPerPixel = bits;
+  im.resolution = 92;
+  im.width = w;
+  im.height = h;
+  im.bytesPerRow = (w * bits + 31) / 32 * 4;
+  data.assign(static_cast<std::size_t>(im.bytesPerRow * h), 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* row = data.data() + y * im.bytesPerRow;
+      if (bits == 1 && ((x / 2 + y / 2) & 1)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (bits == 8) row[x] = static_cast<uint8_t>((x + y) % 4);
+      if (bits == 24) {
+        row[3 * x] = static_cast<uint8_t>(x * 255 / w);
+        row[3 * x + 1] = static_cast<uint8_t>(y * 255 / h);
+        row[3 * x + 2] = 128;
+      }
+    }
+  if (bits == 1) palette = {0x000000, 0xFFFFFF};
+  if (bits == 8) palette = {0xFF0000, 0x00A000, 0x0000FF, 0xFFFF00};
+  im.palette = palette.empty() ? nullptr : palette.data();
+  im.paletteBytes = static_cast<uint16_t>(4 * palette.size());
+  im.data = data.data();
+  im.dataBytes = static_cast<int32_t>(data.size());
+  return im;
+}
+
+void bitmaps(Vgc* vgc) {
+  const uint16_t depths[3] = {1, 8, 24};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<uint8_t> data;
+    std::vector<int32_t> palette;
+    PixelImage im = image(depths[i], 16, 12, data, palette);
+    const Rect where{31 * px + i * 3 * px, 23 * px + (i % 2) * 2 * px, 25 * px / 10, 2 * px};
+    drawImage(vgc, where, &im, 0);
+  }
+}
+
+} // namespace
+
+void drawReferencePicture(Vgc* vgc) {
+  dashes(vgc);
+  widthsEndsJoins(vgc);
+  fills(vgc);
+  curves(vgc);
+  texts(vgc);
+  bitmaps(vgc);
+}

@@ -1,0 +1,335 @@
+// Markup and RTF through a TextEditor: writing its text or selection and
+// reading it back into another editor, the start format and format out,
+// buffers that are too small, one undo step per RTF document, the missing
+// font notice, and the temporary editors that measure, rescale and split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/memory.h"
+#include "framework/national.h"
+#include "framework/numfunc.h"
+#include "graphics/fontman.h"
+#include "tests/text/font_fixture.h"
+#include "tests/text/text_fixture.h"
+#include "text/editormarkup.h"
+#include "text/editorrtf.h"
+#include "text/markupformat.h"
+#include "text/textruns.h"
+
+namespace {
+
+int16_t appendToString(void* context, char c) {
+    static_cast<std::string*>(context)->push_back(c);
+    return 1;
+}
+
+class EditorMarkupTest : public TextEditorTest {
+protected:
+    static constexpr int16_t kSymbolFont = 4;
+
+    void SetUp() override {
+        TextEditorTest::SetUp();
+        const TestFace faces[] = {
+            {"Nimbus Mono PS", "Nimbus Mono PS", 400, false, false},
+            {"Nimbus Sans", "Nimbus Sans", 400, false, false},
+            {"Nimbus Roman", "Nimbus Roman", 400, false, false},
+            {"Nimbus Sans Bold", "Nimbus Sans", 700, false, false},
+            {"Symbol", "Symbol", 400, false, true},
+        };
+        for (const TestFace& f : faces) {
+            FontRecord r{};
+            std::strcpy(r.faceName, f.face);
+            std::strcpy(r.familyName, f.family);
+            r.weight = f.weight;
+            r.kindFlags = kFontOutline;
+            r.symbolFlags = f.symbol ? 1 : 0;
+            ASSERT_TRUE(appendArrayItem(&fontTable, &r));
+        }
+    }
+    void TearDown() override {
+        TextEditorTest::TearDown();
+        freeArray(&fontTable);
+    }
+
+    static RunList runsOf(const TextEditor* e) {
+        RunList list;
+        list.baseFormat = e->baseFormat;
+        for (int32_t i = 0; i < getRunCount(e); ++i) {
+            const TextRun* run = getRun(e, i);
+            appendRunList(&list, e->text + run->start, run->length, getFormatEntry(e, run->format)->format);
+        }
+        return list;
+    }
+    static uint8_t decimalChar() {
+        char s[4] = ".";
+        getNationalSetting(national::decimalSeparator, s);
+        return static_cast<uint8_t>(s[0]);
+    }
+    // Runs that change every field markup and RTF carry, in values that
+    // survive RTF's units.
+    TextEditor* richEditor() {
+        TextEditor* e = makeEditor();
+        TextFormat f = format(kMono, 12000);
+        f.lineSpacing = 635 * 8;
+        append(e, "mono / slash {brace} \\ back\n", &f);
+        f.font = kSans;
+        f.size = 9500;
+        append(e, "sans", &f);
+        f.font = kSansBold;
+        f.spaceBefore = 635;
+        f.spaceAfter = 1270;
+        f.leftIndent = 635 * 20;
+        f.rightIndent = 635 * 2;
+        f.firstIndent = -635 * 4;
+        append(e, "bold\n", &f);
+        f.colour = ColourRecord{0, 128, 255, 0};
+        f.charFlags = kCharSuperscript | kCharUnderline;
+        append(e, "sup", &f);
+        f.charFlags = kCharSubscript;
+        f.alignment = kAlignCentre;
+        append(e, "sub\n", &f);
+        f.charFlags = 0;
+        f.alignment = kAlignRight;
+        f.font = kSymbolFont;
+        append(e, "abc\n", &f);
+        f.alignment = kAlignJustify;
+        f.font = kRoman;
+        f.colour = ColourRecord{0, 0, 0, 255};
+        append(e, "roman \xe9t\xe9", &f);
+        return e;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorMarkupTest, SelfContainedMarkupReadsBackIntoAnotherEditor) {
+    TextEditor* e = richEditor();
+    const int32_t length = getEditorMarkupLength(e, nullptr, nullptr, 0);
+    std::vector<char> buffer(static_cast<size_t>(length));
+    ASSERT_EQ(getEditorMarkup(e, buffer.data(), length, nullptr, nullptr, 0), 1);
+    // One character less does not fit.
+    EXPECT_EQ(getEditorMarkup(e, buffer.data(), length - 1, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(getEditorMarkup(e, buffer.data(), length, nullptr, nullptr, 0), 1);
+
+    TextEditor* back = makeEditor(kRoman, 30000);
+    ASSERT_EQ(loadEditorMarkup(back, buffer.data(), length, nullptr), 1);
+    expectSameRuns(runsOf(e), runsOf(back), true);
+}
+
+TEST_F(EditorMarkupTest, MarkupRelativeToTheStartFormat) {
+    TextEditor* e = richEditor();
+    TextFormat out{};
+    std::string markup;
+    ASSERT_EQ(writeEditorMarkup(e, &markup, appendToString, &out, nullptr, 0), 1);
+    EXPECT_TRUE(sameTextFormat(out, getFormatEntry(e, getRun(e, 0)->format)->format));
+    EXPECT_EQ(markup.rfind("mono //", 0), 0u);
+    TextEditor* back = makeEditor(kRoman, 30000);
+    ASSERT_EQ(loadEditorMarkup(back, markup.data(), static_cast<int32_t>(markup.size()), &out), 1);
+    expectSameRuns(runsOf(e), runsOf(back), true);
+    // The start format became the base format of the empty editor.
+    EXPECT_TRUE(sameTextFormat(back->baseFormat, out));
+}
+
+TEST_F(EditorMarkupTest, SelectionAndEmptyTexts) {
+    TextEditor* e = richEditor();
+    TextPos anchor{5, 0}, cursor{1, 0};
+    setEditorSelection(e, &anchor, &cursor, 1, 0);
+    std::string markup;
+    ASSERT_EQ(writeEditorMarkup(e, &markup, appendToString, nullptr, nullptr, 1), 1);
+    std::string full;
+    writeFormatCodes(&full, appendToString, 1, nullptr, &getFormatEntry(e, getRun(e, 0)->format)->format);
+    EXPECT_EQ(markup, full + "ono ");
+    anchor = cursor;
+    setEditorSelection(e, &anchor, &cursor, 1, 0);
+    markup.clear();
+    ASSERT_EQ(writeEditorMarkup(e, &markup, appendToString, nullptr, nullptr, 1), 1);
+    EXPECT_EQ(markup, "");
+
+    TextEditor* empty = makeEditor();
+    TextFormat start = format(kSans, 20000);
+    TextFormat out{};
+    EXPECT_EQ(getEditorMarkupLength(empty, &out, &start, 0), 0);
+    EXPECT_TRUE(sameTextFormat(out, start));
+    // Empty markup with a start format: the base format becomes it.
+    TextEditor* other = makeEditor();
+    ASSERT_EQ(loadEditorMarkup(other, "", 0, &start), 1);
+    EXPECT_TRUE(sameTextFormat(other->baseFormat, start));
+}
+
+TEST_F(EditorMarkupTest, ReadingReplacesTheSelection) {
+    TextEditor* e = makeEditor();
+    append(e, "keep REPLACE keep");
+    TextPos anchor{5, 0}, cursor{12, 0};
+    setEditorSelection(e, &anchor, &cursor, 1, 0);
+    const char* markup = "/p{20000}new/p{12000}!";
+    ASSERT_EQ(loadEditorMarkup(e, markup, static_cast<int32_t>(std::strlen(markup)), nullptr), 1);
+    EXPECT_EQ(textOf(e), "keep new! keep");
+    TextFormat f;
+    getFormatAt(e, 5, &f);
+    EXPECT_EQ(f.size, 20000);
+    EXPECT_EQ(e->cursor.offset, 9);
+}
+
+TEST_F(EditorMarkupTest, MeasureScaleAndSplit) {
+    const TextFormat start = format(kMono, 12000);
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(measureMarkup(&vgc, "", &start, &width, &height, 0), 1);
+    TextEditor* fresh = makeEditor(kMono, 12000, 0);
+    int32_t freshWidth = 0, freshHeight = 0;
+    getEditorExtent(fresh, &freshWidth, &freshHeight);
+    EXPECT_EQ(height, freshHeight);
+    int32_t oneWidth = 0, oneHeight = 0;
+    ASSERT_EQ(measureMarkup(&vgc, "a\nb", &start, &oneWidth, &oneHeight, 0), 1);
+    EXPECT_EQ(oneHeight, 2 * height);
+    int32_t wide = 100000;
+    ASSERT_EQ(measureMarkup(&vgc, "a", &start, &wide, &oneHeight, 0), 1);
+    EXPECT_EQ(wide, 100000);
+
+    TextFormat scaled = start;
+    char* markup = static_cast<char*>(allocMem(64));
+    std::strcpy(markup, "ab/p{20000}cd");
+    ASSERT_EQ(scaleMarkupSizes(&vgc, &scaled, &markup, 1.5), 1);
+    EXPECT_EQ(scaled.size, 18000);
+    EXPECT_EQ(scaled.lineSpacing, roundToInt(start.lineSpacing * 1.5));
+    EXPECT_STREQ(markup, "ab/p{30000}cd");
+    freeMem(markup);
+
+    char* left = nullptr;
+    char* right = nullptr;
+    ASSERT_EQ(splitMarkupAtLast(&vgc, &start, "/p{9000}1.2/p{14000}.5", '.', &left, &right), 1);
+    TextFormat nine = start, fourteen = start;
+    nine.size = 9000;
+    fourteen.size = 14000;
+    std::string l, r;
+    writeFormatCodes(&l, appendToString, 1, nullptr, &nine);
+    writeFormatCodes(&r, appendToString, 1, nullptr, &fourteen);
+    EXPECT_EQ(std::string(left), l + "1.2");
+    EXPECT_EQ(std::string(right), r + "5");
+    freeMem(left);
+    freeMem(right);
+    ASSERT_EQ(splitMarkupAtLast(&vgc, &start, "12", '.', &left, &right), 1);
+    EXPECT_STREQ(left, "");
+    EXPECT_EQ(std::string(right), r.replace(r.find("14000"), 5, "12000") + "12");
+    freeMem(left);
+    freeMem(right);
+}
+
+TEST_F(EditorMarkupTest, ComposeAndCollect) {
+    const TextFormat a = format(kMono, 12000);
+    const TextFormat b = format(kSans, 8000);
+    char* out = nullptr;
+    ASSERT_EQ(composeMarkup(nullptr, &out, &a, "one", &b, "two"), 1);
+    std::string expected;
+    writeFormatCodes(&expected, appendToString, 1, nullptr, &a);
+    expected += "one";
+    writeFormatCodes(&expected, appendToString, 1, nullptr, &b);
+    expected += "two";
+    EXPECT_EQ(std::string(out), expected);
+    freeMem(out);
+    int omit = 1;
+    ASSERT_EQ(composeMarkup(&omit, &out, &a, "one", nullptr, "two"), 1);
+    EXPECT_STREQ(out, "onetwo");
+    freeMem(out);
+
+    TextEditor* e = richEditor();
+    DynArray formats;
+    initArray(&formats, sizeof(TextFormat));
+    ASSERT_EQ(collectRangeFormats(&formats, e, 0), 1);
+    EXPECT_EQ(formats.count, getRunCount(e));
+    freeArray(&formats);
+    TextEditor* empty = makeEditor(kSans, 9000);
+    initArray(&formats, sizeof(TextFormat));
+    ASSERT_EQ(collectRangeFormats(&formats, empty, 0), 1);
+    ASSERT_EQ(formats.count, 1);
+    EXPECT_EQ(static_cast<TextFormat*>(getArrayItem(&formats, 0))->size, 9000);
+    freeArray(&formats);
+}
+
+TEST_F(EditorMarkupTest, ScaleEditorSizesRoundsEveryMeasure) {
+    TextEditor* e = makeEditor();
+    TextFormat f = format(kMono, 10001);
+    f.tabCount = 1;
+    f.tabs[0] = TabStop{-3, kTabLeft, '.'};
+    f.firstIndent = 5;
+    append(e, "x", &f);
+    const TextFormat typing = e->typingFormat;
+    scaleEditorSizes(e, 0.5);
+    const TextFormat& g = getFormatEntry(e, 0)->format;
+    EXPECT_EQ(g.size, 5001);
+    EXPECT_EQ(g.tabs[0].position, -2);
+    EXPECT_EQ(g.firstIndent, 3);
+    EXPECT_EQ(e->baseFormat.size, 6000);
+    EXPECT_TRUE(sameTextFormat(e->typingFormat, typing));
+}
+
+TEST_F(EditorMarkupTest, RtfOfAnEditorReadsBackAsOneUndoStep) {
+    TextEditor* e = richEditor();
+    const int32_t length = getEditorRtfLength(e, kRtfCrLf);
+    std::vector<char> rtf(static_cast<size_t>(length));
+    ASSERT_EQ(getEditorRtf(e, rtf.data(), length, kRtfCrLf), 1);
+    EXPECT_EQ(getEditorRtf(e, rtf.data(), length - 1, kRtfCrLf), 0);
+    ASSERT_EQ(getEditorRtf(e, rtf.data(), length, kRtfCrLf), 1);
+
+    TextEditor* back = makeEditor(kRoman);
+    append(back, "[]");
+    setEditorCaret(back, 1, 1, 0);
+    const size_t undoBefore = host.undo.size();
+    ASSERT_EQ(loadEditorRtf(back, rtf.data(), length, nullptr), 1);
+    EXPECT_EQ(host.undo.size(), undoBefore + 1);
+    EXPECT_EQ(textOf(back), "[" + textOf(e) + "]");
+    // Undo takes the whole document out again.
+    undoLast(back);
+    EXPECT_EQ(textOf(back), "[]");
+    // Into an empty editor: the same runs.
+    TextEditor* fresh = makeEditor(kRoman);
+    ASSERT_EQ(loadEditorRtf(fresh, rtf.data(), length, nullptr), 1);
+    expectSameRuns(runsOf(e), runsOf(fresh), true);
+}
+
+TEST_F(EditorMarkupTest, RtfSelectionAndMissingFonts) {
+    TextEditor* e = richEditor();
+    TextPos anchor{0, 0}, cursor{4, 0};
+    setEditorSelection(e, &anchor, &cursor, 1, 0);
+    std::string rtf;
+    ASSERT_EQ(writeEditorRtf(e, &rtf, appendToString, kRtfSelection), 1);
+    TextEditor* back = makeEditor();
+    ASSERT_EQ(loadEditorRtf(back, rtf.data(), static_cast<int32_t>(rtf.size()), nullptr), 1);
+    EXPECT_EQ(textOf(back), "mono");
+
+    host.notes.clear();
+    TextEditor* other = makeEditor();
+    const std::string doc = "{\\rtf1{\\fonttbl{\\f0 Nimbus Sans;}{\\f1 No Such Font;}}\\f1 x\\f0 y}";
+    ASSERT_EQ(loadEditorRtf(other, doc.data(), static_cast<int32_t>(doc.size()), nullptr), 1);
+    EXPECT_EQ(std::count(host.notes.begin(), host.notes.end(), kNotifyMissingFont), 1);
+    TextFormat y;
+    getFormatAt(other, 1, &y);
+    EXPECT_EQ(y.font, kSans);
+
+    // A damaged document keeps what came before the damage, as one step, and
+    // the editor takes edits afterwards.
+    TextEditor* damaged = makeEditor();
+    const size_t undoBefore = host.undo.size();
+    const std::string bad = "{\\rtf1 good\\'zz}";
+    TextSource source{bad.data(), static_cast<int32_t>(bad.size()), 0};
+    EXPECT_EQ(parseRtf(damaged, textCharSource, &source, nullptr), kRtfBadHex);
+    EXPECT_EQ(textOf(damaged), "good");
+    EXPECT_EQ(host.undo.size(), undoBefore + 1);
+    EXPECT_EQ(damaged->changeState & kChangeOpen, 0);
+}
+
+TEST_F(EditorMarkupTest, MarkupFromACharacterSource) {
+    TextEditor* e = makeEditor();
+    const std::string markup("/u1under/u0 plain\0ignored", 25);
+    TextSource source{markup.data(), static_cast<int32_t>(markup.size()), 0};
+    ASSERT_EQ(parseEditorMarkup(e, textCharSource, &source, nullptr), 1);
+    EXPECT_EQ(textOf(e), "under plain");
+    TextFormat f;
+    getFormatAt(e, 0, &f);
+    EXPECT_EQ(f.charFlags, kCharUnderline);
+    getFormatAt(e, 6, &f);
+    EXPECT_EQ(f.charFlags, 0);
+}

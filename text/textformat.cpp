@@ -1,0 +1,74 @@
+// Comparing and converting text formats.
+#include "text/textformat.h"
+
+namespace {
+
+bool sameColour(const ColourRecord& a, const ColourRecord& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
+}
+
+bool sameTab(const TabStop& a, const TabStop& b) {
+    return a.position == b.position && a.kind == b.kind && a.decimalChar == b.decimalChar;
+}
+
+bool sameHead(const TextFormat& a, const TextFormat& b) {
+    return a.font == b.font && a.size == b.size && a.charFlags == b.charFlags && sameColour(a.colour, b.colour) &&
+           a.alignment == b.alignment && a.lineSpacing == b.lineSpacing && a.spaceBefore == b.spaceBefore &&
+           a.spaceAfter == b.spaceAfter && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
+           a.firstIndent == b.firstIndent && a.tabCount == b.tabCount;
+}
+
+} // namespace
+
+bool sameTextFormat(const TextFormat& a, const TextFormat& b) {
+    if (!sameHead(a, b)) return false;
+    for (int i = 0; i < kMaxTabStops; ++i)
+        if (!sameTab(a.tabs[i], b.tabs[i])) return false;
+    return true;
+}
+
+bool sameShortFormat(const TextFormat& a, const TextFormat& b) {
+    if (!sameHead(a, b)) return false;
+    int n = a.tabCount < 0 ? 0 : (a.tabCount > kMaxTabStops ? kMaxTabStops : a.tabCount);
+    for (int i = 0; i < n; ++i)
+        if (!sameTab(a.tabs[i], b.tabs[i])) return false;
+    return true;
+}
+
+void copyCharStyle(CharStyle* destination, const CharStyle* source) {
+    destination->font = source->font;
+    destination->size = source->size;
+    destination->charFlags = source->charFlags;
+    destination->colour = source->colour;
+    destination->alignment = source->alignment;
+    destination->lineSpacing = source->lineSpacing;
+}
+
+void charStyleToFormat(TextFormat* format, const CharStyle* style) {
+    format->font = style->font;
+    format->size = style->size;
+    format->charFlags = style->charFlags;
+    format->colour = style->colour;
+    format->alignment = style->alignment;
+    format->lineSpacing = style->lineSpacing;
+    format->spaceBefore = 0;
+    format->spaceAfter = 0;
+    format->leftIndent = 0;
+    format->rightIndent = 0;
+    format->firstIndent = 0;
+    format->tabCount = 0;
+}
+
+void formatToCharStyle(CharStyle* style, const TextFormat* format) {
+    style->font = format->font;
+    style->size = format->size;
+    style->charFlags = format->charFlags;
+    style->colour = format->colour;
+    style->alignment = format->alignment;
+    style->lineSpacing = format->lineSpacing;
+}
+
+int32_t getDisplaySize(const TextFormat& format) {
+    if (format.charFlags & (kCharSuperscript | kCharSubscript)) return format.size * 2 / 3;
+    return format.size;
+}
