@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gpi/region.h"
 #include "platform/gpi/surface.h"
 #include "tests/text/pixel_driver.h"
 #include "tests/text/text_fixture.h"
@@ -153,6 +154,30 @@ TEST_F(DrawingTest, IncrementalRedrawAfterTypingEqualsAFullRepaint) {
     std::vector<uint32_t> incremental = pixelsNow();
     repaintEditor(e);
     EXPECT_EQ(pixelsNow(), incremental);
+}
+
+TEST_F(DrawingTest, LinesBelowAnEditAreMovedNotRepainted) {
+    gpi::Surface* surface = pixelSurface(pixels);
+    int32_t h = gpi::surfaceHeight(surface);
+    host.scrollRegion = [&](const Rect& r, int32_t dy) {
+        gpi::Bounds area{r.x, h - (r.y + r.h), r.x + r.w, h - r.y};
+        gpi::scrollSurfaceArea(surface, area, 0, -dy, gpi::Region(area));
+    };
+    TextEditor* e = pixelEditor();
+    fillSample(e, this, [this](int16_t f, int32_t s) { return format(f, s); });
+    setEditorUpdate(e, 1);
+    repaintEditor(e);
+    setEditorCaret(e, 12, 1, 0);
+    typeEditorChar(e, '\n');  // one line more: everything below moves down
+    EXPECT_EQ(host.scrolledRegions, 1);
+    std::vector<uint32_t> moved = pixelsNow();
+    repaintEditor(e);
+    EXPECT_EQ(pixelsNow(), moved);
+    handleEditorKey(e, 11, 2, 0);  // Backspace: the lines move back up
+    EXPECT_EQ(host.scrolledRegions, 2);
+    moved = pixelsNow();
+    repaintEditor(e);
+    EXPECT_EQ(pixelsNow(), moved);
 }
 
 TEST_F(DrawingTest, ScriptsMoveTheBaseline) {

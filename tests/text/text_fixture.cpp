@@ -95,6 +95,14 @@ void setCapture(TextEditor* editor, int16_t on) { hostOf(editor)->captures.push_
 void setTimer(TextEditor* editor, int32_t ms) { hostOf(editor)->timers.push_back(ms); }
 void scrollBy(TextEditor* editor, int32_t dy, int32_t dx) { hostOf(editor)->scrolls.emplace_back(dy, dx); }
 
+void resizeBox(TextEditor* editor, Rect* box) { hostOf(editor)->resized.push_back(*box); }
+
+void scrollRegion(TextEditor* editor, Rect* region, int32_t, int32_t dy) {
+    TestHost* host = hostOf(editor);
+    ++host->scrolledRegions;
+    host->scrollRegion(*region, dy);
+}
+
 } // namespace
 
 std::vector<DrawnText>& drawnTexts() {
@@ -136,6 +144,8 @@ void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->callbacks.setCapture = setCapture;
     editor->callbacks.setTimer = setTimer;
     editor->callbacks.scrollBy = scrollBy;
+    editor->callbacks.resizeBox = resizeBox;
+    if (host->scrollRegion) editor->callbacks.scrollRegion = scrollRegion;
 }
 
 void TextEditorTest::SetUp() {

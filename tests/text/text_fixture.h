@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct TestHost {
     std::vector<int32_t> timers;
     std::vector<std::pair<int32_t, int32_t>> scrolls;  // (dy, dx)
     bool refusePush = false;
+    std::vector<Rect> resized;                              // resizeBox boxes
+    std::function<void(const Rect&, int32_t)> scrollRegion;  // set: the host moves pixels
+    int scrolledRegions = 0;
     // Frees and forgets every entry of the undo list.
     void clearUndo();
     ~TestHost();
