@@ -68,6 +68,11 @@ ControlSpec buttonSpec(const QplFormItem& it) {
         if (it.flags & itemflag::defaultItem) c.style = win::bs::autoThreeState;
         else if (it.flags & itemflag::radio) c.style = win::bs::radioButton;
         else c.style = win::bs::autoCheckBox;
+        // Check boxes and radio buttons on consecutive rows would overlap by
+        // a third of their height and hide each other's text: they keep the
+        // row of a static text instead.
+        c.dy = 4;
+        c.dh = -8;
     } else {
         c.style = win::bs::pushButton;
     }
