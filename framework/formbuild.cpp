@@ -11,6 +11,7 @@
 #include "framework/reslib.h"
 #include "framework/smallcontrols.h"
 #include "framework/systemvalues.h"
+#include "framework/window.h"
 #include "platform/win/controls.h"
 #include "platform/win/frame.h"
 #include "platform/win/queue.h"
@@ -67,6 +68,11 @@ ControlSpec buttonSpec(const QplFormItem& it) {
         if (it.flags & itemflag::defaultItem) c.style = win::bs::autoThreeState;
         else if (it.flags & itemflag::radio) c.style = win::bs::radioButton;
         else c.style = win::bs::autoCheckBox;
+        // Check boxes and radio buttons on consecutive rows would overlap by
+        // a third of their height and hide each other's text: they keep the
+        // row of a static text instead.
+        c.dy = 4;
+        c.dh = -8;
     } else {
         c.style = win::bs::pushButton;
     }
@@ -456,6 +462,11 @@ int16_t nextSiblingItem(QplFormItem* items, int16_t index) {
 win::Hwnd formItemWindow(const QplForm* form, int16_t id) {
     if (!form || !form->client || id < 0) return 0;
     if (id == 0) return form->client;
+    if (form->items && id <= form->lastItem && itemKind(form->items[id]) == itemKindControl) {
+        // A registered control: the client of its window record.
+        auto* data = static_cast<const QplControlData*>(form->items[id].data);
+        return data && data->window && win::isWindow(data->window->clientHwnd) ? data->window->clientHwnd : 0;
+    }
     return win::windowFromId(form->client, static_cast<uint16_t>(id));
 }
 

@@ -304,11 +304,33 @@ int16_t activateFormItem(QplForm* form, int16_t item) {
     return 1;
 }
 
+namespace {
+
+// The item of a registered control whose window (or a window inside it) has
+// the focus; -1 when the focus is elsewhere.
+int16_t focusedControlItem(win::Hwnd focus) {
+    for (win::Hwnd h = focus; h; h = win::parentOf(h)) {
+        win::Hwnd up = win::parentOf(h);
+        QplForm* form = up ? formOfClient(up) : nullptr;
+        if (!form) continue;
+        for (int16_t i = 1; i <= form->lastItem; ++i)
+            if (itemKind(form->items[i]) == itemKindControl && formItemWindow(form, i) &&
+                win::isDescendant(focus, win::parentOf(formItemWindow(form, i))))
+                return i;
+        return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 int16_t getFocusedFormItem() {
     win::Hwnd focus = win::queryFocus();
     if (!focus) return 0;
     win::Hwnd parent = win::parentOf(focus);
     if (parent && win::windowClassName(parent) == win::comboBoxClass) return static_cast<int16_t>(win::windowId(parent));
+    if (formOfClient(parent)) return static_cast<int16_t>(win::windowId(focus));
+    if (int16_t item = focusedControlItem(focus); item >= 0) return item;
     return static_cast<int16_t>(win::windowId(focus));
 }
 
