@@ -110,6 +110,8 @@ std::vector<DrawnText>& drawnTexts() {
     return texts;
 }
 
+const TextMeasure* testTextMeasure() { return &testMeasure; }
+
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 
 bool installTestFonts() {
