@@ -477,4 +477,15 @@ TEST_F(FormTest, DisabledImagesAreHalftonedAndMiniTitlesDragTheirWindow) {
     win::Bounds b = win::windowBounds(palette);
     EXPECT_EQ(b.left, 130);
     EXPECT_EQ(b.bottom, 80);
+    // With the button held, the arrow keys move it in steps of 4 pixels.
+    from = win::test::toDesktop(strip, {60, 5});
+    win::test::pressButton(from);
+    win::test::pressKey(win::vk::right);
+    win::test::pressKey(win::vk::right);
+    win::test::pressKey(win::vk::up);
+    win::test::pressKey(win::vk::enter);
+    win::test::releaseButton(from);
+    b = win::windowBounds(palette);
+    EXPECT_EQ(b.left, 138);
+    EXPECT_EQ(b.bottom, 84);
 }
