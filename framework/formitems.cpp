@@ -62,13 +62,16 @@ int16_t focusFormItem(QplForm* form, int16_t id, int16_t first, int16_t last) {
     return 1;
 }
 
-int16_t isFormItemChecked(QplForm* form, int16_t id) { return (form->items[id].state & itemstate::checked) ? 1 : 0; }
+int16_t isFormItemChecked(QplForm* form, int16_t id) {
+    return validItem(form, id) && (form->items[id].state & itemstate::checked) ? 1 : 0;
+}
 
 int16_t getFormItemScaleFlag(QplForm* form, int16_t id) {
-    return (form->items[id].state & itemstate::fixedScale) ? 1 : 0;
+    return validItem(form, id) && (form->items[id].state & itemstate::fixedScale) ? 1 : 0;
 }
 
 int16_t showFormItem(QplForm* form, int16_t id, int16_t visible) {
+    if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     if (visible) it.flags &= static_cast<uint16_t>(~itemflag::hidden);
     else it.flags |= itemflag::hidden;
@@ -77,6 +80,7 @@ int16_t showFormItem(QplForm* form, int16_t id, int16_t visible) {
 }
 
 int16_t enableFormItem(QplForm* form, int16_t id, int16_t enabled) {
+    if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     uint16_t before = it.state;
     if (enabled) it.state &= static_cast<uint16_t>(~itemstate::disabled);
@@ -95,6 +99,7 @@ void enableFormItems(QplForm* form, const int16_t* ids, int16_t enabled) {
 }
 
 int16_t setFormItemChecked(QplForm* form, int16_t id, int16_t checked) {
+    if (!validItem(form, id)) return 0;
     QplFormItem* items = form->items;
     if (checked && (items[id].flags & itemflag::radio)) {
         for (int16_t s = nextSiblingItem(items, id); s >= 0 && s != id; s = nextSiblingItem(items, s))
@@ -111,6 +116,7 @@ int16_t setFormItemChecked(QplForm* form, int16_t id, int16_t checked) {
 }
 
 int16_t setFormItemTriState(QplForm* form, int16_t id, int16_t value) {
+    if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     uint16_t before = it.state;
     uint16_t cleared = static_cast<uint16_t>(it.state & ~(itemstate::checked | itemstate::undetermined));
@@ -129,6 +135,7 @@ int16_t setFormItemTriState(QplForm* form, int16_t id, int16_t value) {
 }
 
 int16_t getFormItemTriState(QplForm* form, int16_t id) {
+    if (!validItem(form, id)) return 0;
     const QplFormItem& it = form->items[id];
     if (it.state & itemstate::undetermined) return -1;
     return (it.state & itemstate::checked) ? 1 : 0;
@@ -145,6 +152,7 @@ void setFormTitle(QplForm* form, const char* text) {
 }
 
 int16_t setFormImage(QplForm* form, int16_t id, const ColourRecord& foreground, const ColourRecord* background) {
+    if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     if (itemSubkind(it) != itemImage || !it.data) return 0;
     auto* image = static_cast<QplImageData*>(it.data);
@@ -160,6 +168,7 @@ int16_t setFormImage(QplForm* form, int16_t id, const ColourRecord& foreground, 
 }
 
 int16_t setFormItemCallbacks(QplForm* form, int16_t id, QplUserPaint paint, QplUserMouse mouse, void* userData) {
+    if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     if (itemKind(it) != itemKindUser || !it.data) return 0;
     auto* user = static_cast<QplUserItemData*>(it.data);

@@ -65,6 +65,36 @@ win::Hwnd floatingWindowOf(win::Hwnd strip) {
     return outer && outer != win::desktopWindow() ? outer : parent;
 }
 
+// While the strip is dragged the arrow keys move the window in steps of 4
+// pixels; Enter ends the drag and Esc puts the window back.
+bool moveByKey(win::Hwnd h, win::MsgParam mp1, win::MsgParam mp2) {
+    if (!titleDrag.active || (win::lowUShort(mp1) & win::kc::keyUp) || !(win::lowUShort(mp1) & win::kc::virtualKey))
+        return false;
+    win::Hwnd w = floatingWindowOf(h);
+    win::Bounds b = win::windowBounds(w);
+    int32_t dx = 0, dy = 0;
+    switch (win::highUShort(mp2)) {
+    case win::vk::left: dx = -4; break;
+    case win::vk::right: dx = 4; break;
+    case win::vk::up: dy = 4; break;
+    case win::vk::down: dy = -4; break;
+    case win::vk::esc:
+        win::setWindowPos(w, 0, titleDrag.origin.x, titleDrag.origin.y, 0, 0, win::swp::move);
+        [[fallthrough]];
+    case win::vk::enter:
+    case win::vk::newline:
+        titleDrag.active = false;
+        if (win::queryCapture() == h) win::setCapture(0);
+        return true;
+    default: return false;
+    }
+    win::setWindowPos(w, 0, b.left + dx, b.bottom + dy, 0, 0, win::swp::move);
+    // The pointer's start moves along, so that a later pointer move continues from here.
+    titleDrag.start.x -= dx;
+    titleDrag.start.y -= dy;
+    return true;
+}
+
 win::MsgResult miniTitleProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     switch (message) {
     case win::msg::paint: paintMiniTitle(h); return 0;
@@ -76,6 +106,7 @@ win::MsgResult miniTitleProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, w
         titleDrag.start = win::queryPointerPos();
         win::Bounds b = win::windowBounds(w);
         titleDrag.origin = {b.left, b.bottom};
+        win::setFocus(h);
         win::setCapture(h);
         return 1;
     }
@@ -91,6 +122,8 @@ win::MsgResult miniTitleProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, w
         titleDrag.active = false;
         if (win::queryCapture() == h) win::setCapture(0);
         return 1;
+    case win::msg::character:
+        return moveByKey(h, mp1, mp2) ? 1 : win::defWindowProc(h, message, mp1, mp2);
     default: return win::defWindowProc(h, message, mp1, mp2);
     }
 }

@@ -280,3 +280,16 @@ TEST_F(FormTest, EscInARegisteredControlAndChangeReports) {
     forwardToForm(form.get(), 4, reinterpret_cast<intptr_t>(enterKey), 0);
     EXPECT_EQ(form->result, 5);
 }
+
+TEST_F(FormTest, ClosingThroughTheSystemMenuReturnsTheLastResult) {
+    ScopedForm form;
+    openTestForm(form);
+    callbackLog().answer = [](QplForm*, int16_t) -> int16_t { return -1; };
+    win::Hwnd sysMenu = win::windowFromId(form->frame, win::fid::sysMenu);
+    ASSERT_NE(sysMenu, 0u);
+    win::Bounds r = win::windowRect(sysMenu);
+    win::test::queueClick(win::test::toDesktop(sysMenu, {r.right / 2, r.top / 2}));
+    EXPECT_EQ(runForm(form.get(), 0), -1);
+    EXPECT_EQ(form->visible, 0);
+    EXPECT_EQ(modalDepth(), 0);
+}

@@ -9,6 +9,7 @@
 #include "framework/listcontrol.h"
 #include "framework/missingvalue.h"
 #include "framework/notebookpages.h"
+#include "platform/win/frame.h"
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"
 
@@ -396,4 +397,95 @@ TEST_F(FormTest, NotebookPagesTurnAndHandEnterToTheirOwner) {
     // Closing the run deleted the pages.
     EXPECT_EQ(win::sendMessage(nb, win::bkm::queryPageCount, 0, 0), 0);
     EXPECT_EQ(first->visible, 0);
+}
+
+TEST_F(FormTest, DefaultButtonMovesAndItemsRepaintOnRequest) {
+    ScopedForm form;
+    openTestForm(form, nullptr);
+    ASSERT_EQ(setFormDefaultButton(form.get(), tf::apply), 1);
+    EXPECT_FALSE(win::windowStyle(formItemWindow(form.get(), tf::ok)) & win::bs::defaultButton);
+    EXPECT_TRUE(win::windowStyle(formItemWindow(form.get(), tf::apply)) & win::bs::defaultButton);
+    EXPECT_EQ(form->defaultItem, tf::apply);
+    EXPECT_EQ(setFormDefaultButton(form.get(), 1), 0); // no window
+    // Hidden forms are not invalidated.
+    EXPECT_EQ(redrawFormItem(form.get(), tf::list), 0);
+    showForm(form.get());
+    win::test::processPending();
+    Rect16 area{0, 0, 10, 5};
+    EXPECT_EQ(invalidateFormItem(form.get(), tf::list, &area), 1);
+    win::Hwnd list = formItemWindow(form.get(), tf::list);
+    EXPECT_EQ(updateFormItem(form.get(), tf::list), 1);
+    EXPECT_TRUE(win::queryUpdateRegion(list).isEmpty());
+    // Enter now clicks Apply.
+    win::test::queueKey(win::vk::enter);
+    hideForm(form.get());
+    EXPECT_EQ(runForm(form.get(), 0), tf::apply);
+}
+
+TEST_F(FormTest, ShowingAndHidingItemsAndPumpingANonModalForm) {
+    ScopedForm form;
+    openTestForm(form);
+    win::Hwnd test = formItemWindow(form.get(), tf::test);
+    showFormItem(form.get(), tf::test, 0);
+    EXPECT_TRUE(form->items[tf::test].flags & itemflag::hidden);
+    EXPECT_FALSE(win::windowStyle(test) & win::ws::visible);
+    showFormItem(form.get(), tf::test, 1);
+    EXPECT_TRUE(win::windowStyle(test) & win::ws::visible);
+    const int16_t ids[] = {tf::check, tf::name, -1, tf::ok};
+    enableFormItems(form.get(), ids, 0);
+    EXPECT_FALSE(win::isWindowEnabled(formItemWindow(form.get(), tf::check)));
+    EXPECT_FALSE(form->items[tf::name].flags & itemflag::editable); // a plain entry field loses its editable flag
+    EXPECT_TRUE(win::isWindowEnabled(formItemWindow(form.get(), tf::ok)));
+    enableFormItems(form.get(), ids, 1);
+    EXPECT_TRUE(form->items[tf::name].flags & itemflag::editable);
+    // A progress box pumps its own messages only.
+    showForm(form.get());
+    win::test::processPending();
+    win::postMessage(form->client, win::msg::command, tf::test, win::makeParam(win::cmdsrc::pushButton, 0));
+    EXPECT_EQ(pumpFormMessage(form.get()), 1);
+    EXPECT_EQ(callbackLog().seen, std::vector<int16_t>{tf::test});
+    EXPECT_EQ(pumpFormMessage(form.get()), 0);
+    hideForm(form.get());
+}
+
+TEST_F(FormTest, DisabledImagesAreHalftonedAndMiniTitlesDragTheirWindow) {
+    ScopedForm form;
+    openTestForm(form);
+    setFormItemChecked(form.get(), tf::image1, 1);
+    showForm(form.get());
+    win::Hwnd h = formItemWindow(form.get(), tf::image1);
+    win::Bounds r = win::windowRect(h);
+    int32_t left = (r.right - 16) / 2, top = r.top - (r.top - 8) / 2 - 1;
+    // Checked: white set bits on black; the top row of this image is all set.
+    EXPECT_EQ(win::test::desktopPixel(win::test::toDesktop(h, {left, top})), 0xFFFFFFu);
+    EXPECT_EQ(win::test::desktopPixel(win::test::toDesktop(h, {left + 1, top})), 0xFFFFFFu);
+    enableFormItem(form.get(), tf::image1, 0);
+    // Halftoned: every other pixel of the set bits shows the background.
+    EXPECT_NE(win::test::desktopPixel(win::test::toDesktop(h, {left, top})),
+              win::test::desktopPixel(win::test::toDesktop(h, {left + 1, top})));
+    hideForm(form.get());
+    // A floating window with a mini title strip moves with the strip.
+    win::Hwnd client = 0;
+    win::Hwnd palette = win::createFrame({.style = win::ws::visible, .clientClass = dialogClass, .x = 100, .y = 100,
+                                          .cx = 120, .cy = 80},
+                                         &client);
+    win::Hwnd strip = win::createWindow({.parent = client, .className = miniTitleClass, .style = win::ws::visible,
+                                         .x = 0, .y = 70, .cx = 120, .cy = 10});
+    ASSERT_NE(strip, 0u);
+    win::Point from = win::test::toDesktop(strip, {60, 5});
+    win::test::drag(from, {from.x + 30, from.y - 20});
+    win::Bounds b = win::windowBounds(palette);
+    EXPECT_EQ(b.left, 130);
+    EXPECT_EQ(b.bottom, 80);
+    // With the button held, the arrow keys move it in steps of 4 pixels.
+    from = win::test::toDesktop(strip, {60, 5});
+    win::test::pressButton(from);
+    win::test::pressKey(win::vk::right);
+    win::test::pressKey(win::vk::right);
+    win::test::pressKey(win::vk::up);
+    win::test::pressKey(win::vk::enter);
+    win::test::releaseButton(from);
+    b = win::windowBounds(palette);
+    EXPECT_EQ(b.left, 138);
+    EXPECT_EQ(b.bottom, 84);
 }

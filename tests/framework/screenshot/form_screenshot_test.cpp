@@ -12,7 +12,6 @@
 #include <sstream>
 #include <thread>
 
-#include "../form_doubles.cpp"
 #include "../testlibrary.h"
 #include "framework/form.h"
 #include "framework/formevents.h"

@@ -99,3 +99,34 @@ TEST_F(WindowLibTest, ModalFormsDisableDocumentWindowsAndAreOwnedByTheLastOne) {
     EXPECT_EQ(win::ownerOf(second->frameHwnd), 0u);
     closeForm(&form);
 }
+
+TEST_F(WindowLibTest, EmbeddedFormsLiveInTheirWindowAndPassKeysOn) {
+    TestLibrary lib(testForms());
+    ASSERT_EQ(lib.opened, 1);
+    QplWindow* doc = openDocument("/data/ruler.qgf", {40, 40, 400, 300});
+    QplFormItem* items = getResource("TESTPLAIN", 0);
+    ASSERT_NE(items, nullptr);
+    items[0].x = 10;
+    items[0].y = 20;
+    QplForm form{};
+    form.flags = formflag::noCentre | formflag::noInset; // as rulers and information bars are
+    ASSERT_EQ(openFormTemplate(&form, items, nullptr, doc), 1);
+    EXPECT_EQ(win::parentOf(form.frame), doc->clientHwnd);
+    EXPECT_EQ(form.accelBlock, nullptr); // embedded forms have no Alt+letter table
+    ASSERT_EQ(showForm(&form), 1);
+    EXPECT_EQ(modalDepth(), 0);
+    EXPECT_TRUE(win::isWindowEnabled(doc->frameHwnd));
+    // Placed from the top of the window's client.
+    win::Bounds fb = win::windowBounds(form.frame);
+    EXPECT_EQ(fb.left, 10);
+    EXPECT_EQ(gpi::heightOf(win::windowRect(doc->clientHwnd)) - fb.top, 20);
+    // A key the form's controls leave alone goes to the window.
+    activateFormItem(&form, 1);
+    clearReceived();
+    win::test::pressKey(win::vk::esc);
+    EXPECT_FALSE(received(doc, qplmsg::key).empty());
+    EXPECT_EQ(form.result, -1);
+    hideForm(&form);
+    destroyFormWindows(&form);
+    releaseResource("TESTPLAIN");
+}
