@@ -1,7 +1,6 @@
 // Desktop objects as freedesktop.org desktop entries.
 #include "framework/desktopobjects.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "framework/paths.h"
 #include "framework/safesave.h"
 #include "framework/streamfile.h"
+#include "platform/os/cp850.h"
+#include "platform/os/environment.h"
 #include "platform/os/file.h"
 
 namespace {
@@ -18,10 +19,10 @@ namespace {
 int32_t lastHandle = 0;
 
 std::string dataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share";
+    std::string xdg = os::getEnvironmentPath("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg;
+    std::string home = os::getEnvironmentPath("HOME");
+    if (!home.empty() && home[0] == '/') return home + "/.local/share";
     return {};
 }
 
@@ -114,6 +115,7 @@ int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& ke
     if (!makeDirs(dir)) return 0;
     std::string text = "[Desktop Entry]\n";
     for (const Key& k : keys) text += std::string(k.name) + "=" + k.value + "\n";
+    text = os::cp850ToUtf8(text);  // desktop entries are UTF-8
     StreamFile stream;
     char work[maxPath];
     if (!beginSafeSave(&stream, path, work)) return 0;

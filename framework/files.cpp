@@ -16,7 +16,7 @@ int16_t fileExists(const char* path) {
     if (!path || !*path) return 0;
     os::PathInfo info;
     if (!os::statPath(path, info) || info.isDir) return 0;
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = os::openFile(path, "r");
     if (!f) return 0;
     std::fclose(f);
     return 1;

@@ -2,7 +2,6 @@
 #include "framework/places.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "framework/files.h"
 #include "framework/paths.h"
 #include "framework/programdir.h"
+#include "platform/os/environment.h"
 #include "platform/os/file.h"
 
 namespace {
@@ -27,24 +27,28 @@ std::string withoutTrailingSlash(std::string s) {
     return s;
 }
 
-const char* absoluteEnv(const char* name) {
-    const char* v = std::getenv(name);
-    return (v && v[0] == '/') ? v : nullptr;
+// An absolute directory from the environment; empty when unset, relative or
+// not expressible in code page 850.
+std::string absoluteEnv(const char* name) {
+    std::string v = os::getEnvironmentPath(name);
+    return !v.empty() && v[0] == '/' ? v : std::string();
 }
 
 } // namespace
 
 void getTempDir(char* out) {
-    const char* v = std::getenv("QAVOTMP");
-    if (!v || !*v) v = std::getenv("TMPDIR");
-    if (!v || !*v) v = "/tmp";
+    std::string v = os::getEnvironmentPath("QAVOTMP");
+    if (v.empty()) v = os::getEnvironmentPath("TMPDIR");
+    if (v.empty()) v = "/tmp";
     copyOut(out, withoutTrailingSlash(v));
 }
 
 int16_t getSettingsDir(char* out) {
     std::string dir;
-    if (const char* xdg = absoluteEnv("XDG_CONFIG_HOME")) dir = withoutTrailingSlash(xdg) + "/qavo";
-    else if (const char* home = absoluteEnv("HOME")) dir = withoutTrailingSlash(home) + "/.config/qavo";
+    if (std::string xdg = absoluteEnv("XDG_CONFIG_HOME"); !xdg.empty())
+        dir = withoutTrailingSlash(xdg) + "/qavo";
+    else if (std::string home = absoluteEnv("HOME"); !home.empty())
+        dir = withoutTrailingSlash(home) + "/.config/qavo";
     if (dir.size() >= static_cast<size_t>(maxPath)) dir.clear();
     copyOut(out, dir);
     return dir.empty() ? 0 : 1;

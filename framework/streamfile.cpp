@@ -63,7 +63,7 @@ int16_t openStream(StreamFile* stream, const char* path, char mode) {
     else writing = false;
     if (writing && refuseReadOnly(path)) return fail(stream, streamWriteFailed);
     if (isDirectory(path)) return fail(stream, streamOpenFailed);
-    return attach(stream, std::fopen(path, cmode));
+    return attach(stream, os::openFile(path, cmode));
 }
 
 int16_t createStream(StreamFile* stream, const char* path) {
@@ -71,7 +71,7 @@ int16_t createStream(StreamFile* stream, const char* path) {
     if (!pathFits(path)) return fail(stream, streamOpenFailed);
     if (refuseReadOnly(path)) return fail(stream, streamWriteFailed);
     if (isDirectory(path)) return fail(stream, streamOpenFailed);
-    return attach(stream, std::fopen(path, "wb+"));
+    return attach(stream, os::openFile(path, "wb+"));
 }
 
 int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/gpi/codepage.h"
+#include "platform/os/cp850.h"
 #include "platform/gpi/font_data.h"
 
 namespace gpi {
@@ -142,7 +142,7 @@ FontMetrics fontMetrics(UiFont font) { return fonts().metrics[static_cast<int>(f
 int32_t measureText(UiFont font, std::string_view text) {
     cairo_scaled_font_t* sf = scaledFont(font);
     if (!sf || text.empty()) return 0;
-    std::string utf8 = cp850ToUtf8(text);
+    std::string utf8 = os::cp850ToUtf8(text);
     cairo_text_extents_t te;
     cairo_scaled_font_text_extents(sf, utf8.c_str(), &te);
     return static_cast<int32_t>(std::lround(te.x_advance));

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/os/file.h"
+
 namespace gpi {
 
 namespace {
@@ -430,11 +432,11 @@ std::vector<uint8_t> metafileBytes(const Metafile* m) { return documentBytes(m);
 
 bool saveMetafile(const Metafile* m, const std::string& path) {
     const Bytes bytes = documentBytes(m);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = os::openFile(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
+    if (!ok) os::removeFile(path.c_str());
     return ok;
 }
 

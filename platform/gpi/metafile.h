@@ -50,8 +50,8 @@ void drawMetafileBitmap(Metafile* m, const Bitmap& b, const Bounds& dest);
 int32_t metafileFontCount(const Metafile* m);
 // The whole document as it would be saved.
 std::vector<uint8_t> metafileBytes(const Metafile* m);
-// Writes the document to a new file (replacing one of that name); false
-// when it cannot be written.
+// Writes the document to a new file (replacing one of that name) at a
+// program path (code page 850); false when it cannot be written.
 bool saveMetafile(const Metafile* m, const std::string& path);
 
 } // namespace gpi

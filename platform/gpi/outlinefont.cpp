@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/gpi/codepage.h"
+#include "platform/os/cp850.h"
 #include "platform/gpi/font.h"
 #include "platform/gpi/font_data.h"
 
@@ -228,7 +228,7 @@ FT_UInt glyphIn(const LoadedFont& l, uint8_t code) {
             g = FT_Get_Char_Index(l.face, 0xF000u + code);
         return g;
     }
-    return FT_Get_Char_Index(l.face, cp850ToUnicode(code));
+    return FT_Get_Char_Index(l.face, os::cp850ToUnicode(code));
 }
 
 // Design metrics of a glyph in font units; false when it cannot be loaded.

@@ -15,9 +15,14 @@
 
 #include <random>
 
+#include "platform/os/cp850.h"
+
 namespace os {
 
 namespace {
+
+// The file system's name of a program path: code page 850 to UTF-8.
+std::string sys(const char* path) { return path ? cp850ToUtf8(path) : std::string(); }
 
 bool hasNoWriteBit(const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -27,8 +32,10 @@ bool hasNoWriteBit(const struct stat& st) {
 
 bool statPath(const char* path, PathInfo& out) {
     out = PathInfo{};
+    if (!path) return false;
+    std::string name = sys(path);
     struct stat st;
-    if (!path || stat(path, &st) != 0) return false;
+    if (stat(name.c_str(), &st) != 0) return false;
     out.exists = true;
     out.isDir = S_ISDIR(st.st_mode);
     out.isRegular = S_ISREG(st.st_mode);
@@ -36,7 +43,7 @@ bool statPath(const char* path, PathInfo& out) {
     out.mtime = st.st_mtime;
     if (out.isRegular) {
         out.readOnly = hasNoWriteBit(st) ||
-                       (access(path, W_OK) != 0 && (errno == EACCES || errno == EROFS));
+                       (access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
     }
     return true;
 }
@@ -52,7 +59,7 @@ LocalTime toLocalTime(int64_t seconds) {
 std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached) {
     why = CreateFailure::none;
     attached = false;
-    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = open(sys(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         switch (errno) {
         case ENOENT: case ENOTDIR: case EINVAL: case ENAMETOOLONG:
@@ -74,6 +81,10 @@ std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached)
     return f;
 }
 
+std::FILE* openFile(const char* path, const char* mode) {
+    return path ? std::fopen(sys(path).c_str(), mode) : nullptr;
+}
+
 uint64_t randomBits() {
     uint64_t v = 0;
     if (getrandom(&v, sizeof v, 0) == static_cast<ssize_t>(sizeof v)) return v;
@@ -81,12 +92,14 @@ uint64_t randomBits() {
     return (static_cast<uint64_t>(rd()) << 32) ^ rd();
 }
 
-bool removeFile(const char* path) { return unlink(path) == 0; }
+bool removeFile(const char* path) { return unlink(sys(path).c_str()) == 0; }
 
-bool renamePath(const char* from, const char* to) { return rename(from, to) == 0; }
+bool renamePath(const char* from, const char* to) {
+    return rename(sys(from).c_str(), sys(to).c_str()) == 0;
+}
 
 bool syncFile(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = open(sys(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fsync(fd) == 0;
     close(fd);
@@ -96,33 +109,34 @@ bool syncFile(const char* path) {
 bool copyModeOrDefault(const char* model, const char* path) {
     struct stat st;
     mode_t mode;
-    if (model && stat(model, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (model && stat(sys(model).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    return chmod(path, mode) == 0;
+    return chmod(sys(path).c_str(), mode) == 0;
 }
 
 bool makeWritable(const char* path) {
+    std::string name = sys(path);
     struct stat st;
-    if (stat(path, &st) != 0) return false;
-    return chmod(path, (st.st_mode & 07777) | S_IWUSR) == 0;
+    if (stat(name.c_str(), &st) != 0) return false;
+    return chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
 int checkAccess(const char* path, char mode) {
     int how = F_OK;
     if (mode == 'r') how = R_OK;
     else if (mode == 'w') how = W_OK;
-    if (access(path, how) == 0) return 0;
+    if (access(sys(path).c_str(), how) == 0) return 0;
     return errno ? errno : EACCES;
 }
 
-bool makeDirectory(const char* path, unsigned mode) { return mkdir(path, mode) == 0; }
+bool makeDirectory(const char* path, unsigned mode) { return mkdir(sys(path).c_str(), mode) == 0; }
 
-bool removeDirectory(const char* path) { return rmdir(path) == 0; }
+bool removeDirectory(const char* path) { return rmdir(sys(path).c_str()) == 0; }
 
 std::string currentDirectory() {
     std::vector<char> buf(4096);
@@ -130,21 +144,22 @@ std::string currentDirectory() {
         if (errno != ERANGE || buf.size() > (1u << 20)) return {};
         buf.resize(buf.size() * 2);
     }
-    return buf.data();
+    std::string dir;
+    return utf8ToCp850(buf.data(), dir) ? dir : std::string();
 }
 
-bool setCurrentDirectory(const char* path) { return chdir(path) == 0; }
+bool setCurrentDirectory(const char* path) { return chdir(sys(path).c_str()) == 0; }
 
 bool listDirectory(const char* dir, std::vector<DirEntry>& out) {
     out.clear();
-    DIR* d = opendir(dir);
+    std::string base = sys(dir);
+    DIR* d = opendir(base.c_str());
     if (!d) return false;
-    std::string base = dir;
     if (!base.empty() && base.back() != '/') base += '/';
     while (struct dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         DirEntry entry;
-        entry.name = e->d_name;
+        entry.nameSubstituted = !utf8ToCp850(e->d_name, entry.name);
         struct stat st;
         if (stat((base + e->d_name).c_str(), &st) == 0) {
             entry.isDir = S_ISDIR(st.st_mode);
@@ -165,11 +180,12 @@ bool matchName(const char* pattern, const char* name) {
 bool queryFileSystem(const char* path, FsInfo& out) {
     out = FsInfo{};
     struct statvfs vfs;
-    if (statvfs(path, &vfs) != 0) return false;
+    std::string name = sys(path);
+    if (statvfs(name.c_str(), &vfs) != 0) return false;
     out.freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
     out.readOnly = (vfs.f_flag & ST_RDONLY) != 0;
     struct statfs fs;
-    if (statfs(path, &fs) == 0) {
+    if (statfs(name.c_str(), &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
         case 0x6969:      // NFS
         case 0x517B:      // SMB

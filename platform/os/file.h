@@ -1,6 +1,15 @@
 // Files, directories and file systems: the POSIX calls the framework's file
-// layer stands on. Paths are NUL-terminated Linux paths in the file system's
-// own bytes; nothing here shows messages.
+// layer stands on. Nothing here shows messages.
+//
+// Paths and names are the program's code page 850 text. Every path handed in
+// is converted to UTF-8 for the system; every name or path handed back is
+// converted from UTF-8. A name on disk with characters that code page 850
+// lacks (or bytes that are not UTF-8) is listed with '?' in their place and
+// flagged; that lookalike name reaches no file (open, rename and remove fail
+// as "not found") unless a file of exactly that name exists too, so such a
+// file is never touched by mistake, only out of the program's reach. Paths
+// the program works in (current directory) are never substituted: one that
+// cannot be converted exactly counts as unknown.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +53,9 @@ enum class CreateFailure {
 // false.
 std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached);
 
+// fopen(3) of a program path; null on failure.
+std::FILE* openFile(const char* path, const char* mode);
+
 // Random bits from the system's source, for unpredictable work-file names.
 uint64_t randomBits();
 
@@ -62,13 +74,17 @@ int checkAccess(const char* path, char mode);
 
 bool makeDirectory(const char* path, unsigned mode = 0777);
 bool removeDirectory(const char* path);
-// The process's current directory; empty on failure.
+// The process's current directory; empty on failure or when its name has
+// characters outside code page 850.
 std::string currentDirectory();
 bool setCurrentDirectory(const char* path);
 
 // One entry of a directory listing ("." and ".." left out).
 struct DirEntry {
     std::string name;
+    // The name on disk has characters outside code page 850 (or is not
+    // UTF-8): `name` shows them as '?' and reaches another file or none.
+    bool nameSubstituted = false;
     bool isDir = false;
     bool isRegular = false;
     int64_t size = 0;

@@ -4,13 +4,16 @@
 #include <climits>
 #include <unistd.h>
 
+#include "platform/os/cp850.h"
+
 namespace os {
 
 std::string getExecutableDir() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
-    std::string path(buf, static_cast<size_t>(n));
+    std::string path;
+    if (!utf8ToCp850(std::string_view(buf, static_cast<size_t>(n)), path)) return {};
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return {};
     if (slash == 0) return "/";

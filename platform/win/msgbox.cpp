@@ -9,6 +9,7 @@
 
 #include "platform/gpi/font.h"
 #include "platform/gpi/ps.h"
+#include "platform/os/cp850.h"
 #include "platform/win/frame.h"
 #include "platform/win/frame_layout.h"
 #include "platform/win/input.h"
@@ -104,17 +105,20 @@ std::vector<std::string> splitLines(std::string_view text, int32_t maxWidth) {
     return out;
 }
 
-std::string describe(std::string_view text, std::string_view title) {
+// Logs a box answered without a display: its code page 850 texts become
+// UTF-8 for the terminal.
+void logBox(std::string_view text, std::string_view title, std::string_view answer) {
     std::string t(text);
     std::replace(t.begin(), t.end(), '\r', '\n');
-    return std::string(title) + ": " + t;
+    std::string line = std::string(title) + ": " + t + " [" + std::string(answer) + "]";
+    std::fprintf(stderr, "message box: %s\n", os::cp850ToUtf8(line).c_str());
 }
 
 int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint32_t style) {
     Box box;
     box.buttons = buttonsFor(style);
     const BoxButton& b = box.buttons[defaultIndex(style, box.buttons.size())];
-    std::fprintf(stderr, "message box: %s [%s]\n", describe(text, title).c_str(), b.label);
+    logBox(text, title, b.label);
     return b.id;
 }
 
@@ -348,8 +352,7 @@ int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view t
     if (labels.empty()) return -1;
     int32_t def = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
     if (!isWindowSystemRunning() || activePresenter() == PresenterKind::headless) {
-        std::fprintf(stderr, "message box: %s [%s]\n", describe(text, title).c_str(),
-                     labels[static_cast<size_t>(def)].c_str());
+        logBox(text, title, labels[static_cast<size_t>(def)]);
         return def;
     }
     if (!isGuiThread()) {

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/gpi/codepage.h"
+#include "platform/os/cp850.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/input_event.h"
 #include "platform/win/internal.h"
@@ -171,7 +171,8 @@ uint16_t characterOf(KeySym k, const char* text, int len) {
     else if (len == 1) cp = static_cast<uint8_t>(text[0]);
     if (cp < 0x20 && len == 1) cp = static_cast<uint8_t>(text[0]); // Ctrl+letter
     if (cp == 0) return 0;
-    return gpi::unicodeToCp850(cp);
+    int c = os::unicodeToCp850(cp);
+    return c < 0 ? 0 : static_cast<uint16_t>(c);
 }
 
 Point toDesktopPoint(int px, int py) { return {px, x.height - 1 - py}; }

@@ -40,6 +40,18 @@ TEST(DesktopObjects, ProgramObjectBecomesADesktopEntry) {
     EXPECT_FALSE(destroyObject(desktopObjectId));
 }
 
+TEST(DesktopObjects, EntriesAreWrittenInUtf8) {
+    DataHome home;
+    // "Größe", a program under "/opt/Jürgen": code page 850 inside the program.
+    ASSERT_GT(createProgramObject("Gr\x94\xE1" "e", "", "<WP_DESKTOP>", "<U>", "/opt/J\x81rgen/qavo"), 0);
+    EXPECT_EQ(home.read("applications/qavo-U.desktop"),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Gr\xC3\xB6\xC3\x9F" "e\n"
+              "Exec=/opt/J\xC3\xBCrgen/qavo\n"
+              "X-Qavo-ObjectId=<U>\n");
+}
+
 TEST(DesktopObjects, TextsCannotAddKeysOrChangeTheCommand) {
     DataHome home;
     ASSERT_GT(createProgramObject("Evil\nExec=rm -rf ~", "\"two words\" $HOME `id` 50% a\\b",

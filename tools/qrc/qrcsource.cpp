@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "graphics/unicode850.h"
+#include "platform/os/cp850.h"
 #include "tools/qrc/qrcmodel.h"
 
 namespace qrc {
@@ -44,7 +44,7 @@ std::string quoteText(const std::string& cp850) {
             out += hex[c >> 4];
             out += hex[c & 15];
         } else {
-            out += cp850ToUtf8(std::string(1, ch));
+            out += os::cp850ToUtf8(std::string(1, ch));
         }
     }
     return out + "\"";
@@ -78,7 +78,7 @@ struct Parser {
         std::string out, utf8;
         auto flush = [&] {
             std::string bytes;
-            if (!utf8ToCp850(utf8, bytes)) error("text has a character outside code page 850");
+            if (!os::utf8ToCp850(utf8, bytes)) error("text has a character outside code page 850");
             out += bytes;
             utf8.clear();
         };

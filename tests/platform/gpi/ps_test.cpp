@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gpi/codepage.h"
 #include "platform/gpi/font.h"
 #include "platform/gpi/ps.h"
 
@@ -119,13 +118,6 @@ TEST(Fonts, TextDrawsDarkPixelsNearTheBaseline) {
             }
     EXPECT_GT(dark, 20);
     EXPECT_EQ(below, 0); // capitals sit on the baseline
-}
-
-TEST(Codepage, Cp850ToUtf8AndBack) {
-    EXPECT_EQ(cp850ToUtf8("a\x81" "b"), "a\xC3\xBC" "b"); // ü
-    EXPECT_EQ(unicodeToCp850(U'ü'), 0x81);
-    EXPECT_EQ(unicodeToCp850(U'€'), 0);
-    EXPECT_EQ(cp850ToUnicode(0xE1), U'ß');
 }
 
 TEST(Surface, SavesAReadablePng) {

@@ -1,5 +1,7 @@
 // Code page 850 <-> Unicode through one table of the upper 128 code points.
-#include "graphics/unicode850.h"
+#include "platform/os/cp850.h"
+
+namespace os {
 
 namespace {
 
@@ -35,20 +37,30 @@ void appendUtf8(std::string& out, char32_t u) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; -1 when malformed.
+// Decodes one UTF-8 sequence at text[i] and steps past it; -1 (and one byte
+// stepped over) when malformed: cut, overlong, a surrogate or beyond U+10FFFF.
 long decodeUtf8(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     uint8_t b = byte(i);
     int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) return -1;
+    if (extra < 0 || i + extra >= text.size()) {
+        ++i;
+        return -1;
+    }
     long u = extra == 0 ? b : b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
         uint8_t c = byte(i + k);
-        if ((c & 0xC0) != 0x80) return -1;
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
         u = (u << 6) | (c & 0x3F);
     }
     constexpr long least[4] = {0, 0x80, 0x800, 0x10000};
-    if (u < least[extra] || u > 0x10FFFF) return -1;
+    if (u < least[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
     i += extra + 1;
     return u;
 }
@@ -66,20 +78,27 @@ int unicodeToCp850(char32_t u) {
 
 std::string cp850ToUtf8(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 4);
     for (char c : text) appendUtf8(out, cp850ToUnicode(static_cast<uint8_t>(c)));
     return out;
 }
 
 bool utf8ToCp850(std::string_view text, std::string& out) {
     out.clear();
+    out.reserve(text.size());
+    bool exact = true;
     size_t i = 0;
     while (i < text.size()) {
         long u = decodeUtf8(text, i);
-        if (u < 0) return false;
-        int c = unicodeToCp850(static_cast<char32_t>(u));
-        if (c < 0) return false;
-        out += static_cast<char>(c);
+        int c = u < 0 ? -1 : unicodeToCp850(static_cast<char32_t>(u));
+        if (c < 0) {
+            exact = false;
+            out += cp850Substitute;
+        } else {
+            out += static_cast<char>(c);
+        }
     }
-    return true;
+    return exact;
 }
+
+} // namespace os

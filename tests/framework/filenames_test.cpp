@@ -1,0 +1,123 @@
+// Code page 850 file names through the framework's file calls: UTF-8 on disk,
+// code page 850 in the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/directories.h"
+#include "framework/files.h"
+#include "framework/paths.h"
+#include "framework/places.h"
+#include "framework/streamfile.h"
+#include "tests/framework/messagebox_double.h"
+#include "tests/framework/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "Größe.qtf" and "Maße.qtf" in the program's code page and on disk.
+const std::string sizeCp850 = "Gr\x94\xE1" "e.qtf";
+const std::string sizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e.qtf";
+const std::string measureCp850 = "Ma\xE1" "e.qtf";
+const std::string measureUtf8 = "Ma\xC3\x9F" "e.qtf";
+
+std::vector<std::string> listNames(const ScratchDir& dir, const char* pattern) {
+    std::vector<std::string> names;
+    FindFileData data;
+    std::string full = dir.path.string() + "/" + pattern;
+    for (int16_t first = 1; findFile(&data, full.c_str(), 0, first); first = 0) names.push_back(data.name);
+    endFindFile(&data);
+    return names;
+}
+
+TEST(FileNames, StreamFileWithCp850NameLivesOnDiskAsUtf8) {
+    ScratchDir dir;
+    std::string path = dir.path.string() + "/" + sizeCp850;
+    StreamFile s;
+    ASSERT_TRUE(createStream(&s, path.c_str()));
+    ASSERT_TRUE(writeText(&s, "table"));
+    ASSERT_TRUE(closeStream(&s));
+    EXPECT_TRUE(fs::exists(dir.path / sizeUtf8));
+    EXPECT_EQ(dir.read(sizeUtf8), "table");
+
+    EXPECT_TRUE(fileExists(path.c_str()));
+    FileInfo info;
+    ASSERT_TRUE(queryFileInfo(path.c_str(), &info));
+    EXPECT_EQ(info.size, 5);
+    ASSERT_TRUE(openStream(&s, path.c_str(), 'r'));
+    char text[16] = {};
+    EXPECT_TRUE(readBytes(&s, text, 5));
+    EXPECT_STREQ(text, "table");
+    closeStream(&s);
+    EXPECT_EQ(listNames(dir, "*.qtf"), std::vector<std::string>{sizeCp850});
+    EXPECT_EQ(listNames(dir, "GR??E.*"), std::vector<std::string>{sizeCp850});
+
+    std::string renamed = dir.path.string() + "/" + measureCp850;
+    ASSERT_TRUE(renameFile(path.c_str(), renamed.c_str()));
+    EXPECT_FALSE(fs::exists(dir.path / sizeUtf8));
+    EXPECT_TRUE(fs::exists(dir.path / measureUtf8));
+    EXPECT_EQ(listNames(dir, "*"), std::vector<std::string>{measureCp850});
+
+    ASSERT_TRUE(deleteFile(renamed.c_str()));
+    EXPECT_FALSE(fs::exists(dir.path / measureUtf8));
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(FileNames, Utf8NamesOnDiskListAsCp850) {
+    ScratchDir dir;
+    dir.write("\xC3\x9C" "bersicht.qgf", "graph");  // Übersicht
+    dir.write("\xE2\x82\xAC-Kurs.qgf", "euro");     // the euro sign: not in code page 850
+    std::vector<std::string> names = listNames(dir, "*.qgf");
+    EXPECT_EQ(names, (std::vector<std::string>{"?-Kurs.qgf", "\x9A" "bersicht.qgf"}));
+
+    StreamFile s;
+    std::string found = dir.path.string() + "/" + names[1];
+    ASSERT_TRUE(openStream(&s, found.c_str(), 'r'));
+    closeStream(&s);
+    // The lookalike of an unrepresentable name reaches no file: opening fails
+    // and deleting touches nothing.
+    std::string lookalike = dir.path.string() + "/" + names[0];
+    EXPECT_FALSE(fileExists(lookalike.c_str()));
+    EXPECT_FALSE(openStream(&s, lookalike.c_str(), 'r'));
+    deleteFile(lookalike.c_str());
+    EXPECT_EQ(dir.read("\xE2\x82\xAC-Kurs.qgf"), "euro");
+}
+
+TEST(FileNames, DirectoriesAndPlacesAreCp850) {
+    ScratchDir dir;
+    char saved[maxPath], now[maxPath], out[maxPath];
+    ASSERT_EQ(getCurrentDir(saved), 0);
+    std::string folder = dir.path.string() + "/\x8E" "rger";  // Ärger
+    ASSERT_TRUE(makeDir(folder.c_str()));
+    EXPECT_TRUE(fs::is_directory(dir.path / "\xC3\x84rger"));
+    EXPECT_TRUE(dirExists(folder.c_str()));
+    ASSERT_TRUE(changeDir(folder.c_str()));
+    ASSERT_EQ(getCurrentDir(now), 0);
+    EXPECT_EQ(std::string(now), fs::canonical(dir.path).string() + "/\x8E" "rger");
+    EXPECT_TRUE(changeDir(saved));
+    EXPECT_TRUE(removeDir(folder.c_str()));
+    EXPECT_FALSE(fs::exists(dir.path / "\xC3\x84rger"));
+
+    setenv("QAVOTMP", "/tmp/gr\xC3\xB6\xC3\x9F" "er", 1);
+    getTempDir(out);
+    EXPECT_STREQ(out, "/tmp/gr\x94\xE1" "er");
+    setenv("QAVOTMP", "/tmp/\xE2\x82\xAC", 1);  // no exact name: the next choice
+    setenv("TMPDIR", "/var/tmp", 1);
+    getTempDir(out);
+    EXPECT_STREQ(out, "/var/tmp");
+    unsetenv("QAVOTMP");
+    unsetenv("TMPDIR");
+
+    setenv("XDG_CONFIG_HOME", "/home/\xE2\x82\xAC/.config", 1);
+    setenv("HOME", (dir.path.string() + "/J\xC3\xBCrgen").c_str(), 1);  // Jürgen
+    ASSERT_TRUE(getSettingsDir(out));
+    EXPECT_EQ(std::string(out), dir.path.string() + "/J\x81rgen/.config/qavo");
+    EXPECT_TRUE(makeSettingsDir());
+    EXPECT_TRUE(fs::is_directory(dir.path / "J\xC3\xBCrgen/.config/qavo"));
+}
+
+} // namespace

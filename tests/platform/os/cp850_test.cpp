@@ -1,0 +1,63 @@
+// Code page 850 <-> Unicode, checked against iconv for every byte.
+#include <iconv.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/os/cp850.h"
+
+namespace {
+
+std::string iconvToUtf8(uint8_t b) {
+    iconv_t cd = iconv_open("UTF-8", "CP850");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char in[1] = {static_cast<char>(b)}, out[8];
+    char* ip = in;
+    char* op = out;
+    size_t il = 1, ol = sizeof out;
+    size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    EXPECT_NE(r, static_cast<size_t>(-1)) << std::hex << int(b);
+    return std::string(out, static_cast<size_t>(op - out));
+}
+
+} // namespace
+
+TEST(Cp850, EveryByteMatchesIconvBothWays) {
+    for (int b = 1; b < 256; ++b) {
+        std::string one(1, static_cast<char>(b));
+        std::string utf8 = iconvToUtf8(static_cast<uint8_t>(b));
+        EXPECT_EQ(os::cp850ToUtf8(one), utf8) << std::hex << b;
+        std::string back;
+        ASSERT_TRUE(os::utf8ToCp850(utf8, back)) << std::hex << b;
+        EXPECT_EQ(back, one) << std::hex << b;
+        EXPECT_EQ(os::unicodeToCp850(os::cp850ToUnicode(static_cast<uint8_t>(b))), b);
+    }
+    EXPECT_EQ(os::cp850ToUtf8("Gr\x94\xE1" "e"), "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(os::cp850ToUnicode(0xE1), U'ß');
+}
+
+TEST(Cp850, SubstitutesWhatItCannotConvert) {
+    struct Case {
+        const char* utf8;
+        const char* cp850;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"Ma\xC3\x9F", "Ma\xE1", true},
+        {"", "", true},
+        {"\xE2\x82\xAC" "5", "?5", false},      // the euro sign
+        {"a\xF0\x9F\x98\x80" "b", "a?b", false}, // outside the basic plane
+        {"x\xC3", "x?", false},                  // cut sequence
+        {"\xC0\x80", "??", false},               // overlong NUL
+        {"\x80" "a", "?a", false},               // lone continuation byte
+        {"Gr\xF6\xDF" "e", "Gr??e", false},      // Latin-1 bytes, not UTF-8
+        {"\xED\xA0\x80", "???", false},          // a surrogate
+    };
+    for (const Case& c : cases) {
+        std::string out = "junk";
+        EXPECT_EQ(os::utf8ToCp850(c.utf8, out), c.exact) << c.utf8;
+        EXPECT_EQ(out, c.cp850) << c.utf8;
+    }
+    EXPECT_EQ(os::unicodeToCp850(0x20AC), -1);
+    EXPECT_EQ(os::cp850Substitute, '?');
+}
