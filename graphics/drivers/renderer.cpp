@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr StringId kNoPresentationSpace = 0x07B40010;
-
 gpi::Colour toColour(const ColourRecord& c) {
   auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
   return (part(c.red) << 16) | (part(c.green) << 8) | part(c.blue);
@@ -99,7 +97,7 @@ int16_t logicalFont(RendererState* s, int16_t fontId) {
     slot = static_cast<int16_t>(s->fontSlots.count);
   } else {
     if (!s->reuseFontIds) {
-      showPlainMessage(kNoPresentationSpace);
+      showPlainMessage(kDriverNoPresSpace);
       return 0;
     }
     const int32_t index = s->fontCounter % (s->topFontSlot + 1);
