@@ -11,6 +11,7 @@
 #include "framework/systemvalues.h"
 #include "framework/windowlist.h"
 #include "framework/windowstate.h"
+#include "framework/formwindows.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
@@ -127,7 +128,7 @@ int16_t initWindowLibrary(const char* programName) {
         return 0;
     }
     initArrayStep(&library.classes, sizeof(QplClassEntry), 4);
-    if (!registerLibraryClasses()) {
+    if (!registerLibraryClasses() || !initFormLibrary()) {
         reportInitError("Cannot register window class!");
         freeClasses();
         win::termWindowSystem();
@@ -151,6 +152,7 @@ void termWindowLibrary() {
         if (!frame || !win::destroyWindow(frame) || indexOfWindow(w) >= 0) releaseWindowRecord(w);
     }
     noteMainCloseTaken();
+    termFormLibrary();
     freeClasses();
     win::termWindowSystem();
     library.running = false;

@@ -330,6 +330,10 @@ void RtfReader::doProperty(const RtfWord& word, bool hasNumber, int32_t number) 
     case RtfWordKind::charset: state_.doc.charset = u8; break;
     case RtfWordKind::defaultFont: state_.doc.defaultFont = i16; break;
     case RtfWordKind::fontCharset: state_.fontCharset = i16; break;
+    case RtfWordKind::fontName:
+        // The name that follows, up to ';', stands instead of what was read.
+        if (state_.destination == destFonts) fontNameLength_ = 0;
+        break;
     default: break;
     }
 }

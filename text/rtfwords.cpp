@@ -31,6 +31,7 @@ constexpr RtfWord kWords[] = {
     {"f", K::font, 0, false},
     {"fcharset", K::fontCharset, 0, false},
     {"fi", K::firstIndent, 0, false},
+    {"fname", K::fontName, 0, true},
     {"fonttbl", K::destination, kFonts, true},
     {"footer", K::destination, kSkip, true},
     {"footerf", K::destination, kSkip, true},

@@ -10,7 +10,7 @@ enum class RtfWordKind : uint8_t {
     font, fontSize, underline, bold, italic, superscript, subscript, noScript, plain,
     justification, paragraphDefault, spaceBefore, spaceAfter, lineSpacing,
     leftIndent, rightIndent, firstIndent, tabStop, tabKind,
-    red, green, blue, colour, charset, defaultFont, fontCharset,
+    red, green, blue, colour, charset, defaultFont, fontCharset, fontName,
 };
 
 // One control word: without a number (or always) the property takes `value`.

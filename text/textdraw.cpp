@@ -202,6 +202,8 @@ void paintEditorRect(TextEditor* editor, const Rect* area) {
         }
         for (int32_t l = first; l <= last; ++l) drawEditorLine(editor, l, textTop + getEditorLine(editor, l)->top, 0);
         if (!selectionEmpty(editor)) invertEditorRange(editor, editor->anchor.offset, editor->cursor.offset, &part);
+        // Later selection and caret drawing must not stay inside this area.
+        clearClip(editor);
     }
     if (intersectRect(&part, *area, editor->frameRect) && (editor->state & kStateCaretDrawn)) {
         clearClip(editor);

@@ -53,13 +53,19 @@ int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t
     }
     if (!splitRunAt(editor, start) || !splitRunAt(editor, end)) return 0;
     if (start == 0) mergeTextFormat(&editor->baseFormat, changes, bold, italic, changeBits);
+    // Runs stay consistent when interning fails half way: the lines are
+    // laid out for what was changed, and the result reports the failure.
+    int16_t ok = 1;
     for (int32_t i = findRun(editor, start); i >= 0 && i < getRunCount(editor); ++i) {
         TextRun* run = getRun(editor, i);
         if (run->start >= end) break;
         TextFormat format = getFormatEntry(editor, run->format)->format;
         if (!mergeTextFormat(&format, changes, bold, italic, changeBits)) continue;
         int32_t fresh = internFormat(editor, &format);
-        if (fresh < 0) return 0;
+        if (fresh < 0) {
+            ok = 0;
+            break;
+        }
         int32_t old = getRun(editor, i)->format;
         getRun(editor, i)->format = fresh;
         releaseFormat(editor, old);
@@ -70,5 +76,5 @@ int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t
     restoreEditorCaret(editor);
     editor->state |= kStateChanged;
     notifyEditorChange(editor, kNotifyText);
-    return 1;
+    return ok;
 }

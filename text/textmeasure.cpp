@@ -14,16 +14,16 @@ const TextMeasure* textMeasure = &contextTextMeasure;
 
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character) {
     int32_t advance = 0;
-    if (textMeasure && textMeasure->getCharWidths) textMeasure->getCharWidths(vgc, character, &advance, nullptr, nullptr);
+    if (vgc && textMeasure && textMeasure->getCharWidths) textMeasure->getCharWidths(vgc, character, &advance, nullptr, nullptr);
     return advance;
 }
 
 void measureFontMetrics(Vgc* vgc, TextMetrics* metrics) {
     *metrics = TextMetrics{};
-    if (textMeasure && textMeasure->getFontMetrics) textMeasure->getFontMetrics(vgc, metrics);
+    if (vgc && textMeasure && textMeasure->getFontMetrics) textMeasure->getFontMetrics(vgc, metrics);
 }
 
 void drawCharsPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* characters, const int32_t* offsets) {
-    if (n < 1 || !textMeasure || !textMeasure->drawTextPositioned) return;
+    if (n < 1 || !vgc || !textMeasure || !textMeasure->drawTextPositioned) return;
     textMeasure->drawTextPositioned(vgc, x, y, n, characters, offsets);
 }

@@ -26,6 +26,7 @@ extern const TextMeasure* textMeasure;
 // The table of the graphics context's text output, textMeasure's default.
 extern const TextMeasure contextTextMeasure;
 
+// Through textMeasure; without a context nothing is measured (0) or drawn.
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character);
 void measureFontMetrics(Vgc* vgc, TextMetrics* metrics);
 void drawCharsPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* characters, const int32_t* offsets);

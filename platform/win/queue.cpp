@@ -99,19 +99,22 @@ bool takePosted(Message& m, Hwnd filter, bool remove) {
 bool takeInput(Message& m, Hwnd filter, bool remove) {
     auto& q = qs();
     auto& raw = sys().input;
-    while (!raw.empty()) {
+    // Raw input is translated one event at a time, only when nothing already
+    // translated is wanted: a key typed after a click goes to the window the
+    // click gave the focus to, as the user expects of typed-ahead input.
+    while (true) {
+        for (auto it = q.translated.begin(); it != q.translated.end(); ++it) {
+            if (!matches(it->hwnd, filter)) continue;
+            m = *it;
+            if (remove) q.translated.erase(it);
+            return true;
+        }
+        if (raw.empty()) return false;
         InputEvent e = raw.front();
         raw.pop_front();
         Message t;
         if (translateInput(e, t)) q.translated.push_back(t);
     }
-    for (auto it = q.translated.begin(); it != q.translated.end(); ++it) {
-        if (!matches(it->hwnd, filter)) continue;
-        m = *it;
-        if (remove) q.translated.erase(it);
-        return true;
-    }
-    return false;
 }
 
 bool nextMessage(Message& m, Hwnd filter, bool remove) {

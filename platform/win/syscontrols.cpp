@@ -1,4 +1,5 @@
 // Registration of the window system's own classes.
+#include "platform/win/controls.h"
 #include "platform/win/frame.h"
 #include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
@@ -12,7 +13,8 @@ bool registerSystemClasses() {
            registerClass(sysMenuClass, sysMenuProc, clip, 1) &&
            registerClass(minMaxClass, minMaxProc, clip, 1) &&
            registerClass(scrollBarClass, scrollBarProc, clip, 1) &&
-           registerClass("#msgbox", messageBoxProc, clip, 1);
+           registerClass("#msgbox", messageBoxProc, clip, 1) &&
+           registerControlClasses();
 }
 
 } // namespace win

@@ -11,9 +11,19 @@ namespace win::test {
 
 namespace {
 
+bool queueOnly = false;
+
 void feed(const InputEvent& e) {
     queueInput(e);
-    processPending();
+    if (!queueOnly) processPending();
+}
+
+// Runs an input call with its events queued but not processed.
+template <class F>
+void queued(F f) {
+    queueOnly = true;
+    f();
+    queueOnly = false;
 }
 
 InputEvent mouse(InputKind kind, Point p, int button, uint16_t shift) {
@@ -75,6 +85,13 @@ void drag(Point from, Point to, int button, int steps) {
     }
     releaseButton(to, button);
 }
+
+void pressCharKey(char c, uint16_t shift) { key(0, static_cast<uint8_t>(c), shift); }
+
+void queueKey(uint16_t vkey, uint16_t shift) { queued([&] { pressKey(vkey, shift); }); }
+void queueCharKey(char c, uint16_t shift) { queued([&] { pressCharKey(c, shift); }); }
+void queueText(std::string_view text) { queued([&] { typeText(text); }); }
+void queueClick(Point p, int button) { queued([&] { click(p, button, 0); }); }
 
 void pressKey(uint16_t vkey, uint16_t shift) {
     uint16_t ch = 0;

@@ -24,8 +24,16 @@ void doubleClick(Point p, int button = 1, uint16_t shift = 0);
 void drag(Point from, Point to, int button = 1, int steps = 4);
 // A key press and release: a virtual key (vk), with shift flags (kc).
 void pressKey(uint16_t vkey, uint16_t shift = 0);
+// A character key with shift flags (e.g. Alt+letter).
+void pressCharKey(char c, uint16_t shift = 0);
 // Types code page 850 text, a character at a time.
 void typeText(std::string_view text);
+// The same input queued without processing it, for a modal loop that the
+// test starts afterwards (hit testing happens when the loop takes it).
+void queueKey(uint16_t vkey, uint16_t shift = 0);
+void queueCharKey(char c, uint16_t shift = 0);
+void queueText(std::string_view text);
+void queueClick(Point p, int button = 1);
 bool saveDesktopPng(const std::string& path);
 gpi::Colour desktopPixel(Point p);
 // A point of a window in desktop coordinates.

@@ -167,6 +167,19 @@ Hwnd parentOf(Hwnd hwnd) {
     return w && w->parent ? w->parent->hwnd : 0;
 }
 
+bool setParent(Hwnd hwnd, Hwnd newParent) {
+    Window* w = windowOf(hwnd);
+    Window* np = newParent ? windowOf(newParent) : sys().desktop;
+    if (!w || !np || !w->parent || isDescendant(np->hwnd, hwnd)) return false;
+    if (w->parent == np) return true;
+    if (isShowing(w)) invalidateDesktopArea(gpi::Region(desktopBounds(w)));
+    unlinkChild(w);
+    w->parent = np;
+    insertChild(np, w, hwndTop);
+    if (isShowing(w)) invalidateWindowArea(w, gpi::Region(desktopBounds(w)), true);
+    return true;
+}
+
 Hwnd ownerOf(Hwnd hwnd) {
     Window* w = windowOf(hwnd);
     return w ? w->owner : 0;

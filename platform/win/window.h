@@ -46,6 +46,10 @@ bool destroyWindow(Hwnd hwnd);
 bool isWindow(Hwnd hwnd);
 
 Hwnd parentOf(Hwnd hwnd);
+// Moves a window and its children under a new parent (0: the desktop), on top
+// of its new siblings, at the same position relative to the new parent. false
+// for invalid windows or when the new parent lies inside the window.
+bool setParent(Hwnd hwnd, Hwnd newParent);
 Hwnd ownerOf(Hwnd hwnd);
 bool setOwner(Hwnd hwnd, Hwnd owner);
 // True when `hwnd` lies below `ancestor` in the tree (or is it).

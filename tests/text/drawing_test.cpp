@@ -1,11 +1,13 @@
 // Drawing laid-out texts into a pixel context: a golden image, exact
 // inversion of selection and caret, the positions of super- and subscript.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <string>
 
+#include "platform/gpi/region.h"
 #include "platform/gpi/surface.h"
 #include "tests/text/pixel_driver.h"
 #include "tests/text/text_fixture.h"
@@ -154,6 +156,30 @@ TEST_F(DrawingTest, IncrementalRedrawAfterTypingEqualsAFullRepaint) {
     EXPECT_EQ(pixelsNow(), incremental);
 }
 
+TEST_F(DrawingTest, LinesBelowAnEditAreMovedNotRepainted) {
+    gpi::Surface* surface = pixelSurface(pixels);
+    int32_t h = gpi::surfaceHeight(surface);
+    host.scrollRegion = [&](const Rect& r, int32_t dy) {
+        gpi::Bounds area{r.x, h - (r.y + r.h), r.x + r.w, h - r.y};
+        gpi::scrollSurfaceArea(surface, area, 0, -dy, gpi::Region(area));
+    };
+    TextEditor* e = pixelEditor();
+    fillSample(e, this, [this](int16_t f, int32_t s) { return format(f, s); });
+    setEditorUpdate(e, 1);
+    repaintEditor(e);
+    setEditorCaret(e, 12, 1, 0);
+    typeEditorChar(e, '\n');  // one line more: everything below moves down
+    EXPECT_EQ(host.scrolledRegions, 1);
+    std::vector<uint32_t> moved = pixelsNow();
+    repaintEditor(e);
+    EXPECT_EQ(pixelsNow(), moved);
+    handleEditorKey(e, 11, 2, 0);  // Backspace: the lines move back up
+    EXPECT_EQ(host.scrolledRegions, 2);
+    moved = pixelsNow();
+    repaintEditor(e);
+    EXPECT_EQ(pixelsNow(), moved);
+}
+
 TEST_F(DrawingTest, ScriptsMoveTheBaseline) {
     TextEditor* e = pixelEditor();
     TextFormat plain = format(kSans, 12000), super = plain, sub = plain;
@@ -186,6 +212,19 @@ TEST_F(DrawingTest, OnePositionedCallPerFormatAndLineWithoutBlanks) {
     ASSERT_EQ(drawnTexts().size(), 2u);
     EXPECT_EQ(drawnTexts()[0].chars, "abcdef");
     EXPECT_EQ(drawnTexts()[1].chars, "XY");
+}
+
+TEST_F(DrawingTest, PaintingAnAreaLeavesNoClipBehind) {
+    TextEditor* e = pixelEditor();
+    append(e, "some text");
+    setEditorUpdate(e, 1);
+    pixelClipCalls().clear();
+    Rect area{20, 12, 30, 10};
+    paintEditorRect(e, &area);
+    ASSERT_FALSE(pixelClipCalls().empty());
+    EXPECT_NE(std::find(pixelClipCalls().begin(), pixelClipCalls().end(), true), pixelClipCalls().end())
+        << "the lines are drawn clipped to the area";
+    EXPECT_FALSE(pixelClipCalls().back());   // and the clip is cleared afterwards
 }
 
 TEST_F(DrawingTest, EpsAndMetafileVariantGetStretchesWithBlanks) {

@@ -19,7 +19,7 @@ class EditingTest : public TextEditorTest {
         TextEditor* e = makeEditor(kMono, 12000, 10 * kAdvance);
         append(e, text);
         setEditorActive(e, 1);
-        host.undo.clear();
+        host.clearUndo();
         return e;
     }
     void type(TextEditor* e, const std::string& s) {
@@ -49,6 +49,18 @@ TEST_F(EditingTest, CarriageReturnAndEnterBecomeNewlines) {
     EXPECT_EQ(textOf(e), "a\nb\n");
     EXPECT_EQ(getLineCount(e), 3);  // the empty line after the last newline
     EXPECT_EQ(e->cursorLine, 2);
+}
+
+TEST_F(EditingTest, TabAndInsertKeys) {
+    TextEditor* e = tenColumns("ab");
+    setEditorCaret(e, 1, 1, 0);
+    key(e, 7);  // Tab
+    EXPECT_EQ(textOf(e), "a\tb");
+    EXPECT_EQ(host.undo.back().label, textchange::typing);
+    key(e, kInsert);
+    EXPECT_TRUE(e->state & kStateOvertype);
+    key(e, kInsert);
+    EXPECT_FALSE(e->state & kStateOvertype);
 }
 
 TEST_F(EditingTest, DeleteAndBackspace) {

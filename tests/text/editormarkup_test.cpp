@@ -320,3 +320,16 @@ TEST_F(EditorMarkupTest, RtfSelectionAndMissingFonts) {
     EXPECT_EQ(host.undo.size(), undoBefore + 1);
     EXPECT_EQ(damaged->changeState & kChangeOpen, 0);
 }
+
+TEST_F(EditorMarkupTest, MarkupFromACharacterSource) {
+    TextEditor* e = makeEditor();
+    const std::string markup("/u1under/u0 plain\0ignored", 25);
+    TextSource source{markup.data(), static_cast<int32_t>(markup.size()), 0};
+    ASSERT_EQ(parseEditorMarkup(e, textCharSource, &source, nullptr), 1);
+    EXPECT_EQ(textOf(e), "under plain");
+    TextFormat f;
+    getFormatAt(e, 0, &f);
+    EXPECT_EQ(f.charFlags, kCharUnderline);
+    getFormatAt(e, 6, &f);
+    EXPECT_EQ(f.charFlags, 0);
+}

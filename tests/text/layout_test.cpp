@@ -208,6 +208,28 @@ TEST_F(LayoutTest, MixedFontsAndSizesOnOneLine) {
     EXPECT_EQ(getEditorLine(e, 0)->height, heightOf(kSans, 24000));
 }
 
+TEST_F(LayoutTest, AGrowingEditorAsksForABiggerBox) {
+    struct Case { int16_t alignment; int32_t flags; int32_t x; } cases[] = {
+        {kAlignLeft, 0, 0}, {kAlignCentre, 0, -1}, {kAlignRight, 0, -2}, {kAlignRight, kEditorGrowKeepLeft, 0}};
+    for (auto c : cases) {
+        host.resized.clear();
+        TextEditor* e = makeEditor(kMono, 12000, 0);
+        e->textRect = Rect{1000, 1000, 10 * kAdvance, 3 * kLine};
+        e->baseFormat.alignment = c.alignment;
+        e->flags |= kEditorAutoGrow | c.flags;
+        setEditorActive(e, 1);
+        append(e, "0123456789012345\nab\ncd\nef");
+        ASSERT_FALSE(host.resized.empty());
+        const Rect& box = host.resized.back();
+        EXPECT_EQ(box.w, 16 * kAdvance);
+        EXPECT_EQ(box.h, 4 * kLine);
+        int32_t grown = 6 * kAdvance;
+        int32_t expected = c.x == 0 ? 1000 : c.x == -1 ? 1000 - grown / 2 : 1000 - grown;
+        EXPECT_EQ(box.x, expected) << c.alignment;
+        EXPECT_TRUE(e->state & kStateOutgrown);
+    }
+}
+
 TEST_F(LayoutTest, HitTestingGivesLineAndColumn) {
     TextEditor* e = columnsEditor(10, "0123456789abcdefghij\nxy");
     const Rect& t = e->textRect;

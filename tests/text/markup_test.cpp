@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/memory.h"
+#include "graphics/legacytext.h"
 #include "tests/text/font_fixture.h"
 #include "text/markupformat.h"
 #include "text/markuptag.h"
@@ -267,4 +268,15 @@ TEST_F(MarkupTest, StrippedPlainTextMatchesWhatTheReaderReads) {
     char* plain = markupToPlainText(markup.c_str());
     EXPECT_EQ(std::string(plain), list.text);
     if (plain != markup.c_str()) freeMem(plain);
+}
+
+TEST_F(MarkupTest, LegacyTextMarkupReads) {
+    char* markup = legacyTextToMarkup("x^2 a/b");
+    ASSERT_NE(markup, nullptr);
+    RunList back = read(markup, baseFormat());
+    freeMem(markup);
+    ASSERT_EQ(back.text, "x2 a/b");
+    EXPECT_EQ(getRunListFormat(back, 0).charFlags, 0);
+    EXPECT_EQ(getRunListFormat(back, 1).charFlags, kCharSuperscript);
+    EXPECT_EQ(getRunListFormat(back, 2).charFlags, 0);
 }

@@ -1,6 +1,7 @@
 // The pixel test driver.
 #include "tests/text/pixel_driver.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/vgcdriver.h"
@@ -78,7 +79,28 @@ intptr_t pixelQueryKind(int16_t code) {
     return 0;
 }
 
-int16_t pixelEscape(Vgc*, int32_t, intptr_t) { return 1; }
+// Clip escape: parameter 1 clips to the context's clip polygon (device
+// units, a rectangle here), 0 clears the clip.
+int16_t pixelEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
+    if (code != kEscapeClip) return 1;
+    pixelClipCalls().push_back(parameter != 0);
+    PixelDevice* device = deviceOf(vgc);
+    int32_t width = gpi::surfaceWidth(device->surface);
+    gpi::Bounds all{0, 0, width, device->height};
+    if (!parameter) {
+        gpi::setClip(device->ps, gpi::Region(all));
+        return 1;
+    }
+    int32_t left = vgc->clipPolygon[0].x, right = left, top = vgc->clipPolygon[0].y, bottom = top;
+    for (const Point& p : vgc->clipPolygon) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    gpi::setClip(device->ps, gpi::Region(gpi::Bounds{left, device->height - bottom, right, device->height - top}));
+    return 1;
+}
 
 const VgcDriver pixelDriver = {
     .capBase = 1,
@@ -91,6 +113,11 @@ const VgcDriver pixelDriver = {
 };
 
 } // namespace
+
+std::vector<bool>& pixelClipCalls() {
+    static std::vector<bool> calls;
+    return calls;
+}
 
 Vgc* openPixelVgc(int32_t w, int32_t h) {
     registerVgcDriver(kDeviceMemoryBitmap, &pixelDriver);

@@ -292,6 +292,12 @@ TEST_F(RtfTest, PropertiesWithAndWithoutNumbers) {
     EXPECT_EQ(getRunListFormat(back, 5).charFlags, 0);
 }
 
+TEST_F(RtfTest, FontNameWordGivesTheName) {
+    RunList back;
+    ASSERT_EQ(read("{\\rtf1{\\fonttbl{\\f3 Unknown \\fname Times New Roman;}}\\f3 t}", &back), kRtfOk);
+    EXPECT_EQ(getRunListFormat(back, 0).font, kTimes);
+}
+
 TEST_F(RtfTest, StarredUnknownGroupsAreSkippedOthersRead) {
     RunList back;
     ASSERT_EQ(read("{\\rtf1 a{\\*\\nothing b}{\\nothing c}{\\*\\tab d}}", &back), kRtfOk);

@@ -95,12 +95,22 @@ void setCapture(TextEditor* editor, int16_t on) { hostOf(editor)->captures.push_
 void setTimer(TextEditor* editor, int32_t ms) { hostOf(editor)->timers.push_back(ms); }
 void scrollBy(TextEditor* editor, int32_t dy, int32_t dx) { hostOf(editor)->scrolls.emplace_back(dy, dx); }
 
+void resizeBox(TextEditor* editor, Rect* box) { hostOf(editor)->resized.push_back(*box); }
+
+void scrollRegion(TextEditor* editor, Rect* region, int32_t, int32_t dy) {
+    TestHost* host = hostOf(editor);
+    ++host->scrolledRegions;
+    host->scrollRegion(*region, dy);
+}
+
 } // namespace
 
 std::vector<DrawnText>& drawnTexts() {
     static std::vector<DrawnText> texts;
     return texts;
 }
+
+const TextMeasure* testTextMeasure() { return &testMeasure; }
 
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 
@@ -120,9 +130,12 @@ bool installTestFonts() {
     return ok;
 }
 
-TestHost::~TestHost() {
+void TestHost::clearUndo() {
     for (auto& entry : undo) freeUndoBlock(entry.steps);
+    undo.clear();
 }
+
+TestHost::~TestHost() { clearUndo(); }
 
 void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->host = host;
@@ -133,6 +146,8 @@ void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->callbacks.setCapture = setCapture;
     editor->callbacks.setTimer = setTimer;
     editor->callbacks.scrollBy = scrollBy;
+    editor->callbacks.resizeBox = resizeBox;
+    if (host->scrollRegion) editor->callbacks.scrollRegion = scrollRegion;
 }
 
 void TextEditorTest::SetUp() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ inline constexpr int16_t kSansBold = 3;
 
 // Installs the test measuring table (once); false when a font is missing.
 bool installTestFonts();
+// The measuring table of the test fonts (installTestFonts makes it current).
+const struct TextMeasure* testTextMeasure();
 // Outline font match number of a test font id.
 int32_t testFontMatch(int16_t font);
 
@@ -51,6 +54,11 @@ struct TestHost {
     std::vector<int32_t> timers;
     std::vector<std::pair<int32_t, int32_t>> scrolls;  // (dy, dx)
     bool refusePush = false;
+    std::vector<Rect> resized;                              // resizeBox boxes
+    std::function<void(const Rect&, int32_t)> scrollRegion;  // set: the host moves pixels
+    int scrolledRegions = 0;
+    // Frees and forgets every entry of the undo list.
+    void clearUndo();
     ~TestHost();
 };
 

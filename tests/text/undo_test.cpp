@@ -69,7 +69,7 @@ TEST_F(UndoTest, NewlineStartsANewEntry) {
 TEST_F(UndoTest, TypingOverASelectionMergesIntoItsInsertStep) {
     TextEditor* e = makeEditor();
     append(e, "abcdef");
-    host.undo.clear();
+    host.clearUndo();
     TextPos a{1, 0}, c{4, 0};
     setEditorSelection(e, &a, &c, 1, 0);
     type(e, "XY");
@@ -88,7 +88,7 @@ TEST_F(UndoTest, UndoingADeletionRestoresTextAndFormatsAndItsUndoDeletesAgain) {
     append(e, "mono ", &a);
     append(e, "sans ", &b);
     append(e, "roman", &c);
-    host.undo.clear();
+    host.clearUndo();
     Snapshot before = snapshotOf(e);
     TextPos from{2, 0}, to{13, 0};
     setEditorSelection(e, &from, &to, 1, 0);
@@ -108,7 +108,7 @@ TEST_F(UndoTest, UndoingADeletionRestoresTextAndFormatsAndItsUndoDeletesAgain) {
 TEST_F(UndoTest, FormatChangeUndoesExactly) {
     TextEditor* e = makeEditor();
     append(e, "first line\nsecond line");
-    host.undo.clear();
+    host.clearUndo();
     Snapshot before = snapshotOf(e);
     int32_t formatsBefore = e->formats.count;
     TextPos a{3, 0}, c{15, 0};
@@ -184,7 +184,7 @@ TEST_F(UndoTest, NotificationsWaitForTheBracketsEnd) {
 TEST_F(UndoTest, PasteThenCutAsLabelledChanges) {
     TextEditor* e = makeEditor();
     append(e, "0123456789");
-    host.undo.clear();
+    host.clearUndo();
     // Cut 2..5 (the copy belongs to the clipboard commands), then paste it at the end.
     std::string clip = textOf(e).substr(2, 3);
     TextPos a{2, 0}, c{5, 0};

@@ -1,21 +1,27 @@
 // Lays out and draws a rich text of 100,000 characters in 1,000 format runs:
-// layout with the installed fonts, then every page painted into a pixel
-// context; prints the times. Not run by ctest.
+// once with the test fonts into the pixel test context, once the program's
+// way (screen-font metrics through the desktop context, drawn into a memory
+// bitmap in micrometres). Not run by ctest.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "graphics/drivers/drivers.h"
+#include "graphics/fontman.h"
+#include "graphics/transform.h"
+#include "platform/gpi/ps.h"
+#include "platform/gpi/surface.h"
 #include "tests/text/pixel_driver.h"
 #include "tests/text/text_fixture.h"
+#include "text/textmeasure.h"
 #include "text/textruns.h"
 
 namespace {
 
-TextFormat makeFormat(int i) {
+TextFormat makeFormat(int i, const int16_t fonts[4]) {
     TextFormat f{};
-    const int16_t fonts[] = {kSans, kRoman, kMono, kSansBold};
     f.font = fonts[i % 4];
     f.size = 9000 + 1000 * (i % 7);
     f.charFlags = i % 5 == 0 ? kCharUnderline : 0;
@@ -30,21 +36,11 @@ struct Sample {
     TextEditor editor{};
 };
 
-// The text, built once: 1,000 runs of 100 characters, words of 3 to 9
-// letters, a paragraph every 10 runs.
-Sample& sample() {
-    static Sample s;
-    if (s.vgc) return s;
-    if (!installTestFonts()) {
-        std::fprintf(stderr, "the URW base 35 fonts are missing (run ./setup)\n");
-        std::exit(1);
-    }
-    s.vgc = openPixelVgc(800, 1000);
-    Rect box{0, 0, 800, 1000};
-    initTextEditor(&s.editor, s.vgc, &box);
-    s.editor.flags |= kEditorWrap | kEditorWordWrap;
-    s.editor.wrapWidth = s.editor.textRect.w;
-    std::string text;
+// Fills the editor: 1,000 runs of 100 characters, words of 3 to 9 letters,
+// a paragraph every 10 runs.
+void fillSample(TextEditor* editor, const int16_t fonts[4]) {
+    editor->flags |= kEditorWrap | kEditorWordWrap;
+    editor->wrapWidth = editor->textRect.w;
     for (int i = 0; i < 1000; ++i) {
         std::string piece;
         int word = 0;
@@ -54,13 +50,68 @@ Sample& sample() {
         }
         piece.resize(99);
         piece += i % 10 == 9 ? '\n' : ' ';
-        TextFormat f = makeFormat(i);
-        setEditorCaret(&s.editor, s.editor.length, 0, 0);
-        insertEditorChars(&s.editor, piece.data(), int32_t(piece.size()), &f);
+        TextFormat f = makeFormat(i, fonts);
+        setEditorCaret(editor, editor->length, 0, 0);
+        insertEditorChars(editor, piece.data(), int32_t(piece.size()), &f);
     }
-    std::printf("characters %d, runs %d, formats %d, lines %d\n", s.editor.length, s.editor.runs.count,
-                s.editor.formats.count, s.editor.lines.count);
+    std::printf("characters %d, runs %d, formats %d, lines %d\n", editor->length, editor->runs.count,
+                editor->formats.count, editor->lines.count);
+}
+
+// The test fonts and the pixel test context (96 units per inch).
+Sample& sample() {
+    static Sample s;
+    installTestFonts();
+    textMeasure = testTextMeasure();
+    if (s.vgc) return s;
+    s.vgc = openPixelVgc(800, 1000);
+    Rect box{0, 0, 800, 1000};
+    initTextEditor(&s.editor, s.vgc, &box);
+    const int16_t fonts[4] = {kSans, kRoman, kMono, kSansBold};
+    fillSample(&s.editor, fonts);
     return s;
+}
+
+// The program's way: the desktop context measures, a memory bitmap of
+// 800 x 1000 pixels at 96 dots per inch is drawn in micrometres.
+struct ProgramSample : Sample {
+    gpi::Surface* surface = nullptr;
+    gpi::PresSpace* ps = nullptr;
+    Vgc* screen = nullptr;
+};
+
+ProgramSample& programSample() {
+    static ProgramSample s;
+    textMeasure = &contextTextMeasure;
+    if (s.vgc) return s;
+    installScreenDriver();
+    initVgcDrivers();
+    registerGpiDrivers();
+    s.surface = gpi::createSurface(800, 1000);
+    s.ps = gpi::openPresSpace(s.surface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, 800, 1000}));
+    s.screen = openVgc(kDeviceScreen, static_cast<int16_t>(kScreenOnPresSpace | 4), s.ps, nullptr);
+    setVgcMapping(s.screen, 0, 0, 25400, 25400);
+    BitmapDescription d{24, 96, 96, 800, 1000};
+    s.vgc = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
+    setVgcMapping(s.vgc, 0, 0, 25400, 25400);
+    Rect box{0, 0, 800 * 25400 / 96, 1000 * 25400 / 96};
+    initTextEditor(&s.editor, s.vgc, &box);
+    const int16_t fonts[4] = {getFontIdByName(0, 0, "Nimbus Sans", 0, 0), getFontIdByName(0, 0, "Nimbus Roman", 0, 0),
+                              getFontIdByName(0, 0, "Nimbus Mono PS Regular", 0, 0),
+                              getFontIdByName(0, 0, "Nimbus Sans Bold", 0, 0)};
+    fillSample(&s.editor, fonts);
+    return s;
+}
+
+void drawAllPages(TextEditor& editor) {
+    setEditorUpdate(&editor, 1);
+    int32_t width, height;
+    getEditorExtent(&editor, &width, &height);
+    for (int32_t y = 0; y < height; y += editor.textRect.h) {
+        setEditorOrigin(&editor, 0, y);
+        paintEditorRect(&editor, &editor.frameRect);
+    }
+    setEditorOrigin(&editor, 0, 0);
 }
 
 void layoutRichText(benchmark::State& state) {
@@ -71,22 +122,25 @@ void layoutRichText(benchmark::State& state) {
 // Every page of the text painted into an 800 x 1000 pixel context.
 void drawRichText(benchmark::State& state) {
     TextEditor& editor = sample().editor;
-    setEditorUpdate(&editor, 1);
-    int32_t width, height;
-    getEditorExtent(&editor, &width, &height);
-    for (auto _ : state) {
-        for (int32_t y = 0; y < height; y += editor.textRect.h) {
-            setEditorOrigin(&editor, 0, y);
-            paintEditorRect(&editor, &editor.frameRect);
-        }
-    }
-    setEditorOrigin(&editor, 0, 0);
+    for (auto _ : state) drawAllPages(editor);
+}
+
+void layoutRichTextProgram(benchmark::State& state) {
+    TextEditor& editor = programSample().editor;
+    for (auto _ : state) layoutEditorText(&editor);
+}
+
+void drawRichTextProgram(benchmark::State& state) {
+    TextEditor& editor = programSample().editor;
+    for (auto _ : state) drawAllPages(editor);
 }
 
 } // namespace
 
 BENCHMARK(layoutRichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawRichText)->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutRichTextProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawRichTextProgram)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -94,5 +148,12 @@ int main(int argc, char** argv) {
     Sample& s = sample();
     freeTextEditor(&s.editor);
     closeVgc(s.vgc);
+    ProgramSample& p = programSample();
+    freeTextEditor(&p.editor);
+    closeVgc(p.vgc);
+    closeVgc(p.screen);
+    shutdownVgcDrivers();
+    gpi::closePresSpace(p.ps);
+    gpi::destroySurface(p.surface);
     return 0;
 }

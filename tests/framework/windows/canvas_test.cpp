@@ -275,6 +275,7 @@ TEST_F(WindowLibTest, ControlWindowsLiveInTheirFormsClientAndHearFocusWithinIt) 
     QplWindow* host = openDocument("/data/form.qgf", {40, 40, 300, 200});
     int form = 0;
     // Without the form library a control window cannot be placed.
+    setFormClientHook(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3), nullptr);
     testing::internal::GetCapturedStderr();

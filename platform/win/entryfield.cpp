@@ -1,0 +1,263 @@
+// The entry field: one line of editable text with a text limit, a selection
+// and a cursor; it tells its owner of every change (en::change).
+#include <algorithm>
+
+#include "platform/win/control_common.h"
+#include "platform/win/input.h"
+#include "platform/win/paint.h"
+#include "platform/win/sysvalues.h"
+
+namespace win {
+
+namespace {
+
+struct EntryState {
+    int32_t limit = 32;
+    int32_t anchor = 0, cursor = 0;
+    int32_t scroll = 0; // first visible character
+    bool changed = false;
+    bool editing = false; // the text is being set by the field itself
+    bool selecting = false;
+};
+
+constexpr int32_t textInset = 3;
+
+bool readOnly(Hwnd h) { return windowStyle(h) & es::readOnly; }
+
+int32_t textLength(Hwnd h) { return static_cast<int32_t>(windowText(h).size()); }
+
+Bounds textBox(Hwnd h) {
+    Bounds r = windowRect(h);
+    return {r.left + textInset, r.bottom + 1, r.right - textInset, r.top - 1};
+}
+
+// Keeps the cursor in the visible part of the field.
+void scrollToCursor(Hwnd h, EntryState& s) {
+    std::string text = windowText(h);
+    gpi::UiFont font = controlFont(h);
+    int32_t width = gpi::widthOf(textBox(h));
+    s.scroll = std::clamp(s.scroll, 0, static_cast<int32_t>(text.size()));
+    if (s.cursor < s.scroll) s.scroll = s.cursor;
+    while (s.scroll < s.cursor &&
+           gpi::measureText(font, std::string_view(text).substr(s.scroll, s.cursor - s.scroll)) > width - 2)
+        ++s.scroll;
+}
+
+void setSelection(Hwnd h, EntryState& s, int32_t anchor, int32_t cursor) {
+    int32_t n = textLength(h);
+    s.anchor = std::clamp(anchor, 0, n);
+    s.cursor = std::clamp(cursor, 0, n);
+    scrollToCursor(h, s);
+    invalidateRect(h, nullptr, false);
+}
+
+// Replaces the selection with `insert`, within the text limit.
+void replaceSelection(Hwnd h, EntryState& s, std::string_view insert) {
+    std::string text = windowText(h);
+    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
+    int32_t room = s.limit - (static_cast<int32_t>(text.size()) - (to - from));
+    if (room < static_cast<int32_t>(insert.size())) {
+        notifyOwner(h, en::overflow, 0);
+        insert = insert.substr(0, static_cast<size_t>(std::max(0, room)));
+    }
+    if (insert.empty() && from == to) return;
+    text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), insert);
+    s.editing = true;
+    setWindowText(h, text);
+    s.editing = false;
+    int32_t at = from + static_cast<int32_t>(insert.size());
+    setSelection(h, s, at, at);
+}
+
+int32_t positionAt(Hwnd h, const EntryState& s, int32_t x) {
+    std::string text = windowText(h);
+    gpi::UiFont font = controlFont(h);
+    int32_t left = textBox(h).left;
+    for (int32_t i = s.scroll; i < static_cast<int32_t>(text.size()); ++i) {
+        int32_t w = gpi::measureText(font, std::string_view(text).substr(s.scroll, i - s.scroll + 1));
+        int32_t half = gpi::measureText(font, std::string_view(text).substr(i, 1)) / 2;
+        if (left + w - half > x) return i;
+    }
+    return static_cast<int32_t>(text.size());
+}
+
+MsgResult onKey(Hwnd h, EntryState& s, MsgParam mp1, MsgParam mp2) {
+    uint16_t key = virtualKeyOf(mp1, mp2);
+    uint8_t ch = characterOf(mp1, mp2);
+    bool shift = lowUShort(mp1) & kc::shift;
+    if (!isKeyDown(mp1)) return key || ch ? 1 : 0;
+    int32_t n = textLength(h);
+    auto move = [&](int32_t to) {
+        setSelection(h, s, shift ? s.anchor : to, to);
+        return 1;
+    };
+    switch (key) {
+    case vk::left: return move(std::max(0, s.cursor - 1));
+    case vk::right: return move(std::min(n, s.cursor + 1));
+    case vk::home: return move(0);
+    case vk::end: return move(n);
+    case vk::backspace:
+        if (readOnly(h)) return 1;
+        if (s.anchor == s.cursor && s.cursor > 0) s.anchor = s.cursor - 1;
+        replaceSelection(h, s, "");
+        return 1;
+    case vk::del:
+        if (readOnly(h)) return 1;
+        if (s.anchor == s.cursor && s.cursor < n) s.anchor = s.cursor + 1;
+        replaceSelection(h, s, "");
+        return 1;
+    default: break;
+    }
+    if (ch >= 0x20 && ch != 0x7F && !(lowUShort(mp1) & (kc::alt | kc::ctrl)) &&
+        (!key || key == vk::space)) {
+        if (!readOnly(h)) {
+            char c = static_cast<char>(ch);
+            replaceSelection(h, s, std::string_view(&c, 1));
+        }
+        return 1;
+    }
+    return defWindowProc(h, msg::character, mp1, mp2);
+}
+
+void paintEntry(Hwnd h, const EntryState& s) {
+    gpi::PresSpace* ps = beginPaint(h, nullptr);
+    Bounds r = windowRect(h);
+    bool enabled = isWindowEnabled(h);
+    gpi::Colour back = querySysColour(enabled && !readOnly(h) ? SysColour::windowBackground : SysColour::dialogBackground);
+    if (windowStyle(h) & es::margin)
+        drawSunkenField(ps, r, back);
+    else {
+        gpi::setColour(ps, back);
+        gpi::fillRect(ps, r);
+    }
+    std::string text = windowText(h);
+    gpi::UiFont font = controlFont(h);
+    Bounds box = textBox(h);
+    gpi::Region saved = gpi::presSpaceClip(ps);
+    gpi::intersectClip(ps, box);
+    gpi::setFont(ps, font);
+    gpi::FontMetrics m = gpi::fontMetrics(font);
+    int32_t base = (box.bottom + box.top - (m.ascent - m.descent)) / 2;
+    std::string_view shown = std::string_view(text).substr(std::min<size_t>(s.scroll, text.size()));
+    int32_t x = box.left;
+    uint32_t align = windowStyle(h) & (es::center | es::right);
+    int32_t width = gpi::measureText(font, shown);
+    if (align == es::right) x = std::max(box.left, box.right - width - 1);
+    else if (align == es::center) x = std::max(box.left, (box.left + box.right - width) / 2);
+    auto xAt = [&](int32_t i) {
+        return x + gpi::measureText(font, shown.substr(0, static_cast<size_t>(std::max(0, i - s.scroll))));
+    };
+    bool focused = queryFocus() == h;
+    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
+    gpi::setColour(ps, querySysColour(enabled ? SysColour::windowText : SysColour::disabledText));
+    gpi::drawText(ps, {x, base}, shown);
+    if (focused && from != to) {
+        Bounds sel{xAt(from), box.bottom + 1, xAt(to), box.top - 1};
+        gpi::setColour(ps, querySysColour(SysColour::highlightBackground));
+        gpi::fillRect(ps, sel);
+        gpi::setColour(ps, querySysColour(SysColour::highlightText));
+        gpi::drawText(ps, {sel.left, base},
+                      std::string_view(text).substr(static_cast<size_t>(std::max(from, s.scroll)),
+                                                    static_cast<size_t>(to - std::max(from, s.scroll))));
+    }
+    if (focused && !readOnly(h)) {
+        gpi::setColour(ps, querySysColour(SysColour::windowText));
+        int32_t cx = xAt(s.cursor);
+        gpi::drawLine(ps, {cx, base - m.descent}, {cx, base + m.ascent - 1});
+    }
+    gpi::setClip(ps, saved);
+    endPaint(ps);
+}
+
+MsgResult onTextChanged(Hwnd h, EntryState& s) {
+    if (!s.editing) {
+        std::string text = windowText(h);
+        if (static_cast<int32_t>(text.size()) > s.limit) {
+            s.editing = true;
+            setWindowText(h, text.substr(0, static_cast<size_t>(s.limit)));
+            s.editing = false;
+        }
+        s.anchor = s.cursor = s.scroll = 0;
+    }
+    s.changed = true;
+    invalidateRect(h, nullptr, false);
+    notifyOwner(h, en::change, 0);
+    return 0;
+}
+
+MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
+    switch (message) {
+    case msg::paint: paintEntry(h, s); return 0;
+    case msg::textChanged: return onTextChanged(h, s);
+    case msg::enable: invalidateRect(h, nullptr, false); return 0;
+    case msg::setFocus:
+        if (mp2) setSelection(h, s, 0, textLength(h));
+        invalidateRect(h, nullptr, false);
+        notifyOwner(h, mp2 ? en::setFocus : en::killFocus, 0);
+        return 0;
+    case msg::button1Down:
+        setFocus(h);
+        setSelection(h, s, positionAt(h, s, lowShort(mp1)), positionAt(h, s, lowShort(mp1)));
+        s.selecting = true;
+        setCapture(h);
+        return 1;
+    case msg::mouseMove:
+        if (s.selecting) setSelection(h, s, s.anchor, positionAt(h, s, lowShort(mp1)));
+        return 1;
+    case msg::button1Up:
+        if (s.selecting) setCapture(0);
+        s.selecting = false;
+        return 1;
+    case msg::button1DblClk:
+        setSelection(h, s, 0, textLength(h));
+        return 1;
+    case msg::character: return onKey(h, s, mp1, mp2);
+    case em::setTextLimit: {
+        s.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1));
+        std::string text = windowText(h);
+        if (static_cast<int32_t>(text.size()) > s.limit) setWindowText(h, text.substr(0, static_cast<size_t>(s.limit)));
+        return 1;
+    }
+    case em::queryTextLimit: return s.limit;
+    case em::setSel: {
+        int32_t a = lowShort(mp1), c = highShort(mp1);
+        if (c < 0) c = textLength(h);
+        if (a < 0) a = textLength(h);
+        setSelection(h, s, a, c);
+        return 1;
+    }
+    case em::querySel: return makeParam(std::min(s.anchor, s.cursor), std::max(s.anchor, s.cursor));
+    case em::setReadOnly:
+        setWindowStyle(h, mp1 ? es::readOnly : 0, es::readOnly);
+        invalidateRect(h, nullptr, false);
+        return 1;
+    case em::queryReadOnly: return readOnly(h);
+    case em::queryChanged: {
+        bool c = s.changed;
+        s.changed = false;
+        return c;
+    }
+    default: return defWindowProc(h, message, mp1, mp2);
+    }
+}
+
+} // namespace
+
+MsgResult entryFieldProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
+    MsgResult r = 0;
+    if (handleFontMessage(h, message, mp1, r)) return r;
+    if (message == msg::create) {
+        attachState<EntryState>(h);
+        return 0;
+    }
+    if (message == msg::destroy) {
+        freeState<EntryState>(h);
+        forgetControlFont(h);
+        return 0;
+    }
+    if (message == msg::eraseBackground) return 0;
+    auto* s = controlState<EntryState>(h);
+    return s ? onEntryMessage(h, *s, message, mp1, mp2) : defWindowProc(h, message, mp1, mp2);
+}
+
+} // namespace win

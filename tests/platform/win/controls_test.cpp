@@ -1,0 +1,361 @@
+// The standard controls driven headless: notifications to their owner,
+// keyboard and mouse editing, limits, selections and pages.
+#include "fixture.h"
+
+#include <cstring>
+
+#include "platform/win/controls.h"
+#include "platform/win/input.h"
+#include "platform/win/paint.h"
+
+namespace {
+
+// Notification codes a control sent to its owner (msg::control), in order.
+std::vector<uint16_t> notifications(win::Hwnd owner, uint16_t id) {
+    std::vector<uint16_t> out;
+    for (const Recorded& r : recorded())
+        if (r.hwnd == owner && r.msg == win::msg::control && win::lowUShort(r.mp1) == id)
+            out.push_back(win::highUShort(r.mp1));
+    return out;
+}
+
+std::vector<win::MsgParam> commands(win::Hwnd owner) {
+    std::vector<win::MsgParam> out;
+    for (const Recorded& r : recorded())
+        if (r.hwnd == owner && r.msg == win::msg::command) out.push_back(r.mp1);
+    return out;
+}
+
+class ControlTest : public WinTest {
+protected:
+    win::Hwnd owner = 0;
+    void SetUp() override {
+        WinTest::SetUp();
+        owner = makeWindow(0, 0, 0, 600, 400);
+    }
+    win::Hwnd make(const char* cls, uint32_t style, int32_t x, int32_t y, int32_t cx, int32_t cy, uint16_t id,
+                   const char* text = "") {
+        return win::createWindow({.parent = owner, .owner = owner, .className = cls, .text = text,
+                                  .style = style | win::ws::visible, .x = x, .y = y, .cx = cx, .cy = cy, .id = id});
+    }
+    static win::Point at(win::Hwnd h, int32_t x, int32_t y) { return win::test::toDesktop(h, {x, y}); }
+    static win::Point centre(win::Hwnd h) {
+        win::Bounds r = win::windowRect(h);
+        return at(h, r.right / 2, r.top / 2);
+    }
+};
+
+} // namespace
+
+TEST_F(ControlTest, PushButtonsCommandAndCheckBoxesNotify) {
+    win::Hwnd push = make(win::buttonClass, win::bs::pushButton, 10, 10, 80, 24, 1, "~Go");
+    win::Hwnd box = make(win::buttonClass, win::bs::autoCheckBox, 10, 40, 120, 20, 2, "Box");
+    win::Hwnd plain = make(win::buttonClass, win::bs::checkBox, 10, 70, 120, 20, 3, "Plain");
+    win::test::click(centre(push));
+    EXPECT_EQ(commands(owner), std::vector<win::MsgParam>{1});
+    EXPECT_EQ(win::queryFocus(), push);
+    // A press released outside the button does not click.
+    win::test::pressButton(centre(push));
+    win::test::releaseButton(at(owner, 300, 300));
+    EXPECT_EQ(commands(owner).size(), 1u);
+    win::test::click(centre(box));
+    EXPECT_EQ(win::sendMessage(box, win::bm::queryCheck, 0, 0), 1);
+    win::test::pressKey(win::vk::space); // the focus is on the box now
+    EXPECT_EQ(win::sendMessage(box, win::bm::queryCheck, 0, 0), 0);
+    EXPECT_EQ(notifications(owner, 2), (std::vector<uint16_t>{win::bn::clicked, win::bn::clicked}));
+    win::test::click(centre(plain)); // the owner decides its state
+    EXPECT_EQ(win::sendMessage(plain, win::bm::queryCheck, 0, 0), 0);
+    EXPECT_EQ(notifications(owner, 3), std::vector<uint16_t>{win::bn::clicked});
+    EXPECT_EQ(win::sendMessage(plain, win::bm::setCheck, 1, 0), 0); // answers the old state
+    EXPECT_EQ(win::sendMessage(plain, win::bm::queryCheck, 0, 0), 1);
+    EXPECT_EQ(win::mnemonicOf("~Go"), 'g');
+    EXPECT_EQ(win::mnemonicOf("a~~b"), 0);
+    EXPECT_EQ(win::mnemonicOf(nullptr), 0);
+}
+
+TEST_F(ControlTest, AutoRadioButtonsAndThreeStateBoxes) {
+    win::Hwnd radios[3];
+    for (int i = 0; i < 3; ++i)
+        radios[i] = make(win::buttonClass, win::bs::autoRadioButton, 10, 10 + 25 * i, 100, 20, static_cast<uint16_t>(i + 1), "r");
+    win::Hwnd three = make(win::buttonClass, win::bs::autoThreeState, 200, 10, 100, 20, 9, "t");
+    win::sendMessage(radios[0], win::bm::click, 0, 0);
+    win::sendMessage(radios[2], win::bm::click, 0, 0);
+    std::vector<win::MsgResult> checks;
+    for (win::Hwnd r : radios) checks.push_back(win::sendMessage(r, win::bm::queryCheck, 0, 0));
+    EXPECT_EQ(checks, (std::vector<win::MsgResult>{0, 0, 1}));
+    std::vector<win::MsgResult> states;
+    for (int i = 0; i < 4; ++i) {
+        win::test::click(centre(three));
+        states.push_back(win::sendMessage(three, win::bm::queryCheck, 0, 0));
+        win::test::movePointer(at(owner, 500 - i * 20, 300)); // no double clicks
+        win::test::processPending();
+    }
+    EXPECT_EQ(states, (std::vector<win::MsgResult>{1, 2, 0, 1}));
+}
+
+TEST_F(ControlTest, OwnerDrawnButtonAsksItsOwnerToPaint) {
+    win::Hwnd user = make(win::buttonClass, win::bs::userButton, 10, 10, 60, 24, 4, "U");
+    win::test::processPending();
+    EXPECT_FALSE(notifications(owner, 4).empty());
+    EXPECT_EQ(notifications(owner, 4).front(), win::bn::paint);
+    win::test::click(centre(user));
+    EXPECT_EQ(commands(owner), std::vector<win::MsgParam>{4});
+}
+
+TEST_F(ControlTest, EntryFieldEditsWithinItsLimitAndReportsChanges) {
+    win::Hwnd e = make(win::entryFieldClass, win::es::margin | win::es::autoScroll, 10, 10, 150, 22, 5, "hello");
+    win::sendMessage(e, win::em::setTextLimit, 8, 0);
+    win::setFocus(e);
+    EXPECT_EQ(win::sendMessage(e, win::em::querySel, 0, 0), win::makeParam(0, 5)); // focus selects all
+    win::test::pressKey(win::vk::end);
+    win::test::typeText(" world");
+    EXPECT_EQ(win::windowText(e), "hello wo");
+    std::vector<uint16_t> codes = notifications(owner, 5);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), win::en::overflow), codes.end());
+    EXPECT_GE(std::count(codes.begin(), codes.end(), win::en::change), 3);
+    // Shift+Left selects; typing replaces the selection; Backspace and Delete.
+    win::test::pressKey(win::vk::left, win::kc::shift);
+    win::test::pressKey(win::vk::left, win::kc::shift);
+    EXPECT_EQ(win::sendMessage(e, win::em::querySel, 0, 0), win::makeParam(6, 8));
+    win::test::typeText("!");
+    EXPECT_EQ(win::windowText(e), "hello !");
+    win::test::pressKey(win::vk::home);
+    win::test::pressKey(win::vk::del);
+    win::test::pressKey(win::vk::end);
+    win::test::pressKey(win::vk::backspace);
+    EXPECT_EQ(win::windowText(e), "ello ");
+    // Setting a longer text cuts it at the limit; read-only refuses typing.
+    win::setWindowText(e, "0123456789");
+    EXPECT_EQ(win::windowText(e), "01234567");
+    win::sendMessage(e, win::em::setReadOnly, 1, 0);
+    win::test::typeText("x");
+    EXPECT_EQ(win::windowText(e), "01234567");
+    EXPECT_EQ(win::sendMessage(e, win::em::queryChanged, 0, 0), 1);
+    EXPECT_EQ(win::sendMessage(e, win::em::queryChanged, 0, 0), 0);
+    // Enter and Tab go on to the owner.
+    size_t before = recorded().size();
+    win::test::pressKey(win::vk::enter);
+    bool toOwner = false;
+    for (size_t i = before; i < recorded().size(); ++i)
+        toOwner |= recorded()[i].hwnd == owner && recorded()[i].msg == win::msg::character;
+    EXPECT_TRUE(toOwner);
+}
+
+TEST_F(ControlTest, MultiLineEditWrapsAndKeepsCrLf) {
+    win::Hwnd m = make(win::mleClass, win::mls::wordWrap | win::mls::border | win::mls::vScroll, 10, 10, 120, 80, 6);
+    win::setWindowText(m, "alpha beta gamma delta epsilon zeta eta theta iota kappa\r\nsecond\nthird");
+    EXPECT_GT(win::sendMessage(m, win::mlm::queryLineCount, 0, 0), 3); // the first line wraps
+    EXPECT_EQ(win::sendMessage(m, win::mlm::queryFormatTextLength, 0, 0),
+              static_cast<win::MsgResult>(win::windowText(m).size() + 1)); // the bare LF counts twice
+    win::setFocus(m);
+    win::sendMessage(m, win::mlm::setSel, 0, 0);
+    win::test::typeText("A");
+    win::test::pressKey(win::vk::enter);
+    EXPECT_EQ(win::windowText(m).substr(0, 4), "A\r\na");
+    win::test::pressKey(win::vk::backspace); // removes the whole CR LF
+    EXPECT_EQ(win::windowText(m).substr(0, 3), "Aal");
+    win::sendMessage(m, win::mlm::setReadOnly, 1, 0);
+    win::test::typeText("zz");
+    EXPECT_EQ(win::windowText(m).substr(0, 3), "Aal");
+    EXPECT_EQ(notifications(owner, 6).back(), win::mln::change);
+    // Down moves a line; the view follows the cursor.
+    for (int i = 0; i < 10; ++i) win::test::pressKey(win::vk::down);
+    EXPECT_GT(win::sendMessage(m, win::mlm::queryFirstLine, 0, 0), 0);
+}
+
+TEST_F(ControlTest, ListBoxSelectionsAndTopIndex) {
+    win::Hwnd single = make(win::listBoxClass, 0, 10, 10, 150, 100, 7);
+    win::Hwnd multi = make(win::listBoxClass, win::ls::multipleSel, 200, 10, 150, 100, 8);
+    const char* names[] = {"cherry", "apple", "banana"};
+    for (const char* n : names) {
+        win::sendMessage(single, win::lm::insertItem, win::lit::sortAscending, reinterpret_cast<win::MsgParam>(n));
+        win::sendMessage(multi, win::lm::insertItem, win::lit::end, reinterpret_cast<win::MsgParam>(n));
+    }
+    char text[10];
+    win::sendMessage(single, win::lm::queryItemText, win::makeParam(0, 10), reinterpret_cast<win::MsgParam>(text));
+    EXPECT_STREQ(text, "apple");
+    win::sendMessage(single, win::lm::selectItem, 0, 1);
+    win::sendMessage(single, win::lm::selectItem, 2, 1);
+    EXPECT_EQ(win::sendMessage(single, win::lm::querySelection, win::lit::first, 0), 2);
+    EXPECT_EQ(win::sendMessage(single, win::lm::querySelection, 2, 0), win::lit::none);
+    win::setFocus(single);
+    win::test::pressKey(win::vk::up);
+    EXPECT_EQ(win::sendMessage(single, win::lm::querySelection, win::lit::first, 0), 1);
+    win::test::pressKey(win::vk::enter);
+    EXPECT_EQ(notifications(owner, 7).back(), win::ln::enter);
+    // Multiple selection: clicks toggle entries.
+    int32_t ih = static_cast<int32_t>(win::sendMessage(multi, win::lm::queryItemHeight, 0, 0));
+    win::Bounds r = win::windowRect(multi);
+    win::test::click(at(multi, 20, r.top - 2 - ih / 2));
+    win::test::click(at(multi, 25, r.top - 2 - 2 * ih - ih / 2));
+    EXPECT_EQ(win::sendMessage(multi, win::lm::querySelection, win::lit::first, 0), 0);
+    EXPECT_EQ(win::sendMessage(multi, win::lm::querySelection, 0, 0), 2);
+    win::test::click(at(multi, 30, r.top - 2 - ih / 2));
+    EXPECT_EQ(win::sendMessage(multi, win::lm::querySelection, win::lit::first, 0), 2);
+    // Top index, clamped to the last full page.
+    for (int i = 0; i < 30; ++i) win::sendMessage(multi, win::lm::insertItem, win::lit::end, 0);
+    EXPECT_EQ(win::sendMessage(multi, win::lm::queryItemCount, 0, 0), 33);
+    win::sendMessage(multi, win::lm::setTopIndex, 10, 0);
+    EXPECT_EQ(win::sendMessage(multi, win::lm::queryTopIndex, 0, 0), 10);
+    win::sendMessage(multi, win::lm::setTopIndex, 1000, 0);
+    int32_t visible = (r.top - 2) / ih;
+    EXPECT_EQ(win::sendMessage(multi, win::lm::queryTopIndex, 0, 0), 33 - visible);
+    EXPECT_EQ(win::sendMessage(multi, win::lm::deleteItem, 0, 0), 32);
+    win::sendMessage(multi, win::lm::deleteAll, 0, 0);
+    EXPECT_EQ(win::sendMessage(multi, win::lm::queryItemCount, 0, 0), 0);
+}
+
+namespace {
+int drawnItems = 0;
+win::MsgResult ownerDrawProc(win::Hwnd h, uint32_t m, win::MsgParam mp1, win::MsgParam mp2) {
+    if (m == win::ctlmsg::drawItem) {
+        auto* item = reinterpret_cast<win::OwnerItem*>(mp2);
+        ++drawnItems;
+        gpi::setColour(item->ps, item->handle ? 0x00FF00 : 0x0000FF);
+        gpi::fillRect(item->ps, item->rect);
+        return 1;
+    }
+    return win::defWindowProc(h, m, mp1, mp2);
+}
+} // namespace
+
+TEST_F(ControlTest, OwnerDrawnListBoxEntries) {
+    ASSERT_TRUE(win::registerClass("drawer", ownerDrawProc, 0, 1));
+    win::Hwnd drawer = win::createWindow({.className = "drawer", .style = win::ws::visible, .cx = 300, .cy = 200});
+    win::Hwnd list = win::createWindow({.parent = drawer, .owner = drawer, .className = win::listBoxClass,
+                                        .style = win::ws::visible | win::ls::ownerDraw, .x = 10, .y = 10, .cx = 120,
+                                        .cy = 100, .id = 1});
+    win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
+    win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
+    win::sendMessage(list, win::lm::setItemHandle, 1, 1);
+    drawnItems = 0;
+    int32_t ih = static_cast<int32_t>(win::sendMessage(list, win::lm::queryItemHeight, 0, 0));
+    win::Bounds r = win::windowRect(list);
+    EXPECT_EQ(win::test::desktopPixel(at(list, 20, r.top - 2 - ih / 2)), 0x0000FFu);
+    EXPECT_EQ(win::test::desktopPixel(at(list, 20, r.top - 2 - ih - ih / 2)), 0x00FF00u);
+    EXPECT_EQ(drawnItems, 2);
+}
+
+TEST_F(ControlTest, DropDownComboEditsAndPicksFromItsList) {
+    win::Hwnd combo = make(win::comboBoxClass, win::cbs::dropDown, 10, 100, 150, 120, 11);
+    win::Bounds closed = win::windowBounds(combo);
+    EXPECT_LT(gpi::heightOf(closed), 120);
+    EXPECT_EQ(closed.top, 220); // the top edge stays where it was placed
+    for (const char* t : {"red", "green", "blue"})
+        win::sendMessage(combo, win::lm::insertItem, win::lit::end, reinterpret_cast<win::MsgParam>(t));
+    win::setFocus(combo); // the entry takes the focus
+    EXPECT_EQ(win::parentOf(win::queryFocus()), combo);
+    win::test::typeText("cyan");
+    EXPECT_EQ(win::windowText(combo), "cyan");
+    EXPECT_EQ(notifications(owner, 11).back(), win::cbn::efChange);
+    win::test::pressKey(win::vk::down, win::kc::alt);
+    EXPECT_EQ(win::sendMessage(combo, win::cbm::isListShowing, 0, 0), 1);
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(combo)), 120);
+    // A click on the second entry picks it and closes the list.
+    win::Hwnd list = win::windowFromId(combo, 2);
+    int32_t ih = static_cast<int32_t>(win::sendMessage(list, win::lm::queryItemHeight, 0, 0));
+    win::test::click(at(list, 20, win::windowRect(list).top - 2 - ih - ih / 2));
+    EXPECT_EQ(win::windowText(combo), "green");
+    EXPECT_EQ(win::sendMessage(combo, win::cbm::isListShowing, 0, 0), 0);
+    EXPECT_EQ(win::windowBounds(combo), closed);
+    std::vector<uint16_t> codes = notifications(owner, 11);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), win::cbn::lbSelect), codes.end());
+}
+
+TEST_F(ControlTest, SpinButtonNumbersAndLists) {
+    win::Hwnd spin = make(win::spinButtonClass, win::spbs::numericOnly | win::spbs::justRight, 10, 10, 80, 22, 12);
+    win::sendMessage(spin, win::spbm::setLimits, 10, -10);
+    win::sendMessage(spin, win::spbm::setCurrentValue, 50, 0);
+    EXPECT_EQ(win::windowText(spin), "10");
+    win::sendMessage(spin, win::spbm::spinUp, 3, 0);
+    int32_t v = 0;
+    EXPECT_EQ(win::sendMessage(spin, win::spbm::queryValue, reinterpret_cast<win::MsgParam>(&v), 0), 1);
+    EXPECT_EQ(v, 10);
+    win::sendMessage(spin, win::spbm::spinDown, 25, 0);
+    win::sendMessage(spin, win::spbm::queryValue, reinterpret_cast<win::MsgParam>(&v), 0);
+    EXPECT_EQ(v, -10);
+    win::setFocus(spin);
+    win::test::typeText("x"); // not a digit: refused
+    EXPECT_EQ(win::windowText(spin), "-10");
+    std::vector<uint16_t> codes = notifications(owner, 12);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), win::spbn::change), codes.end());
+    const char* units[] = {"mm", "cm", "in", "pt"};
+    win::sendMessage(spin, win::spbm::setArray, reinterpret_cast<win::MsgParam>(units), 4);
+    EXPECT_EQ(win::windowText(spin), "mm");
+    win::test::pressKey(win::vk::up);
+    win::test::pressKey(win::vk::up);
+    EXPECT_EQ(win::windowText(spin), "in");
+    win::sendMessage(spin, win::spbm::queryValue, reinterpret_cast<win::MsgParam>(&v), 0);
+    EXPECT_EQ(v, 2);
+    win::sendMessage(spin, win::spbm::setCurrentValue, 9, 0);
+    EXPECT_EQ(win::windowText(spin), "pt");
+}
+
+TEST_F(ControlTest, NotebookTurnsPagesAndShowsTheirWindows) {
+    win::Hwnd book = make(win::notebookClass, win::bks::majorTabRight | win::bks::tabTextCenter, 10, 10, 400, 250, 13);
+    win::Hwnd pages[3];
+    int32_t ids[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = makeWindow(0, 0, 0, 10, 10, win::ws::visible);
+        ids[i] = static_cast<int32_t>(win::sendMessage(book, win::bkm::insertPage, 0, 0));
+        win::sendMessage(book, win::bkm::setTabText, ids[i], reinterpret_cast<win::MsgParam>(i == 0 ? "One" : "Other"));
+        win::sendMessage(book, win::bkm::setPageWindow, ids[i], static_cast<win::MsgParam>(pages[i]));
+    }
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryPageCount, 0, 0), 3);
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryTopPage, 0, 0), ids[0]);
+    EXPECT_EQ(win::parentOf(pages[1]), book);
+    EXPECT_TRUE(win::isWindowVisible(pages[0]));
+    EXPECT_FALSE(win::isWindowVisible(pages[1]));
+    win::Bounds area;
+    win::sendMessage(book, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&area), 0);
+    EXPECT_EQ(win::windowBounds(pages[0]), area);
+    recorded().clear();
+    win::sendMessage(book, win::bkm::turnToPage, ids[2], 0);
+    EXPECT_TRUE(win::isWindowVisible(pages[2]));
+    EXPECT_FALSE(win::isWindowVisible(pages[0]));
+    ASSERT_EQ(notifications(owner, 13), std::vector<uint16_t>{win::bkn::pageSelected});
+    auto* sel = reinterpret_cast<const win::PageSelectNotify*>(recorded().back().mp2);
+    (void)sel; // valid only during the call; the ids are checked through the queries
+    // Keys turn pages while the notebook has the focus.
+    win::setFocus(book);
+    win::test::pressKey(win::vk::up);
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryTopPage, 0, 0), ids[1]);
+    win::sendMessage(book, win::bkm::deletePage, ids[1], 0);
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryPageCount, 0, 0), 2);
+    EXPECT_NE(win::sendMessage(book, win::bkm::queryTopPage, 0, 0), ids[1]);
+    win::sendMessage(book, win::bkm::deletePage, 0, win::bkm::deleteAll);
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryPageCount, 0, 0), 0);
+    EXPECT_EQ(win::sendMessage(book, win::bkm::queryTopPage, 0, 0), 0);
+}
+
+TEST_F(ControlTest, StaticTextGroupBoxAndImagePaint) {
+    win::Hwnd text = make(win::staticClass, win::ss::text | win::dt::center, 10, 10, 200, 20, 14, "Centred");
+    win::Hwnd group = make(win::staticClass, win::ss::groupBox, 10, 40, 200, 80, 15, "Group");
+    win::Hwnd image = make(win::staticClass, win::ss::image, 220, 10, 40, 40, 16);
+    uint8_t bits[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
+    win::MonoImage mono{bits, 1, 8, 0xFF0000, 0xFFFFFF, false, false};
+    win::sendMessage(image, win::smm::setImage, reinterpret_cast<win::MsgParam>(&mono), 0);
+    win::test::processPending();
+    // The image's top-left pixel (set) is red, the one inside the frame white.
+    win::Bounds ir = win::windowRect(image);
+    int32_t left = (ir.right - 8) / 2, top = ir.top - (ir.top - 8) / 2 - 1;
+    EXPECT_EQ(win::test::desktopPixel(at(image, left, top)), 0xFF0000u);
+    EXPECT_EQ(win::test::desktopPixel(at(image, left + 3, top - 3)), 0xFFFFFFu);
+    // The group box draws its frame below the title line.
+    win::Bounds gr = win::windowRect(group);
+    EXPECT_NE(win::test::desktopPixel(at(group, 0, gr.top / 2)), win::test::desktopPixel(at(group, 5, gr.top / 2)));
+    (void)text;
+    EXPECT_EQ(win::sendMessage(text, win::ctlm::setFont, static_cast<win::MsgParam>(gpi::UiFont::small), 0), 1);
+    EXPECT_EQ(win::sendMessage(text, win::ctlm::queryFont, 0, 0), static_cast<win::MsgResult>(gpi::UiFont::small));
+}
+
+TEST_F(ControlTest, KeysTypedAfterAClickGoToTheClickedWindow) {
+    win::Hwnd a = make(win::entryFieldClass, 0, 10, 10, 100, 22, 21);
+    win::Hwnd b = make(win::entryFieldClass, 0, 10, 50, 100, 22, 22);
+    win::setFocus(a);
+    win::test::queueClick(centre(b));
+    win::test::queueText("typed");
+    win::test::processPending();
+    EXPECT_EQ(win::windowText(b), "typed");
+    EXPECT_EQ(win::windowText(a), "");
+}
