@@ -28,9 +28,7 @@ struct Started {
     bool jobs = false;
     bool resourceLibrary = false;
     bool undo = false;
-    bool fontLists = false;
     bool graphModule = false;
-    QplWindow* mainWindow = nullptr;
 };
 Started started;
 
@@ -50,11 +48,11 @@ Vgc* openUserItemContext(gpi::PresSpace* ps, int32_t itemHeight) {
 void closeUserItemContext(Vgc* vgc) { closeVgc(vgc); }
 const UserItemContextOps userItemContext{openUserItemContext, closeUserItemContext};
 
-// The screen driver is kind 0 of the driver table; the engine's other drivers follow.
-void startDrivers() {
+// The screen driver becomes kind 0 of the driver table, and forms paint
+// their user-drawn items through it.
+void startScreenDriver() {
     installScreenDriver();
     initVgcDrivers();
-    registerGpiDrivers();
     setUserItemContextOps(&userItemContext);
 }
 
@@ -83,18 +81,18 @@ bool openDesktopContext(QplWindow* mainWindow) {
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
-    startDrivers();
+    startScreenDriver();
     if (!initJobs()) return false;
     started.jobs = true;
+    registerGpiDrivers();
     storeProgramDir();
     refreshNationalSettings();
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;
     started.undo = initUndoList(nullptr) != 0;
-    started.mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
-    if (!started.mainWindow || !openDesktopContext(started.mainWindow)) return false;
+    QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
+    if (!mainWindow || !openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
-    started.fontLists = true;
     started.graphModule = initGraphModule() != 0;
     return true;
 }
@@ -109,7 +107,8 @@ int16_t startProgram() {
 
 void endProgram() {
     if (started.graphModule) exitGraphModule();
-    if (started.mainWindow) destroyWindow(started.mainWindow);
+    // The main window may have gone already; its handler closes the desktop context.
+    if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
     if (started.resourceLibrary) {
         setTextListLookup(nullptr);
         closeResLib();
@@ -117,8 +116,9 @@ void endProgram() {
     // Print jobs that must finish are waited for; pipe sessions are dropped.
     if (started.jobs) termJobs();
     if (started.undo) freeUndoList(nullptr);
-    if (started.fontLists) freeFontLists();
     if (started.windowLibrary) {
+        freeFontLists();
+        // Forms and drivers end before the window classes and the message queue.
         setUserItemContextOps(nullptr);
         shutdownVgcDrivers();
         termWindowLibrary();

@@ -164,3 +164,13 @@ TEST_F(ProgramStartTest, EndsWithoutStartingAndStartsAgainAfterAnEnd) {
     EXPECT_NE(defaultScreenVgc, nullptr);
     EXPECT_GT(fontTable.count, 0);
 }
+
+TEST_F(ProgramStartTest, AMainWindowClosedBeforeTheEndTakesTheDesktopContextWithIt) {
+    ASSERT_EQ(startProgram(), 1);
+    ASSERT_NE(getMainWindow(), nullptr);
+    ASSERT_EQ(destroyWindow(getMainWindow()), 1);
+    win::test::processPending();
+    EXPECT_EQ(getMainWindow(), nullptr);
+    EXPECT_EQ(defaultScreenVgc, nullptr);
+    endProgram();  // nothing of the main window is touched twice
+}
