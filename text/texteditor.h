@@ -68,6 +68,9 @@ struct EditorHost {
     // Takes the step list (a DynArray of UndoStep allocated with allocMem)
     // on success and owns it from then on; 0 refuses (the editor keeps it).
     int16_t (*pushUndo)(TextEditor* editor, DynArray* steps, int32_t totalSize, StringId label, int16_t insideChange);
+    // The step list of the host's newest undo entry; a host whose undo list
+    // is shared by several editors answers null when that entry is not this
+    // editor's, or a typed character would merge into another text's entry.
     DynArray* (*lastUndo)(TextEditor* editor, int32_t zero);
     void (*undoMerged)(TextEditor* editor, int32_t one);
     void (*scrollRegion)(TextEditor* editor, Rect* region, int32_t zero, int32_t dy);

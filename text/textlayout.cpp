@@ -280,7 +280,6 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
     ok = ok && breakFrom(editor, paragraphStart, until, &lines, &top);
     int32_t oldBottom = keep >= 0 ? getEditorLine(editor, keep)->top : oldHeight;
     int32_t newBottom = top;
-    int32_t changedEnd = lines.count;
     if (ok && keep >= 0) {
         for (int32_t i = keep; ok && i < old.count; ++i) {
             EditorLine line = *getEditorLine(editor, i);
@@ -292,7 +291,6 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
     } else if (ok && needsEmptyLine(editor)) {
         ok = appendEmptyLine(editor, &lines, top);
         newBottom = top + static_cast<EditorLine*>(getArrayItem(&lines, lines.count - 1))->height;
-        changedEnd = lines.count;
     }
     if (!ok) {
         freeArray(&lines);
@@ -320,7 +318,6 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
         }
         int32_t repaintBottom = bottom;
         if (moved && dy > 0) repaintBottom = std::min(bottom, t.y - editor->originY + newBottom);
-        (void)changedEnd;
         if (screenTop < repaintBottom) {
             Rect area{editor->frameRect.x, std::max(screenTop, t.y), editor->frameRect.w, 0};
             area.h = repaintBottom - area.y;

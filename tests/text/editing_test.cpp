@@ -51,6 +51,18 @@ TEST_F(EditingTest, CarriageReturnAndEnterBecomeNewlines) {
     EXPECT_EQ(e->cursorLine, 2);
 }
 
+TEST_F(EditingTest, TabAndInsertKeys) {
+    TextEditor* e = tenColumns("ab");
+    setEditorCaret(e, 1, 1, 0);
+    key(e, 7);  // Tab
+    EXPECT_EQ(textOf(e), "a\tb");
+    EXPECT_EQ(host.undo.back().label, textchange::typing);
+    key(e, kInsert);
+    EXPECT_TRUE(e->state & kStateOvertype);
+    key(e, kInsert);
+    EXPECT_FALSE(e->state & kStateOvertype);
+}
+
 TEST_F(EditingTest, DeleteAndBackspace) {
     TextEditor* e = tenColumns("abcdef");
     setEditorCaret(e, 3, 1, 0);
