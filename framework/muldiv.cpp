@@ -28,9 +28,17 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     return truncateToInt32(p / c);
 }
 
+// A negative quotient is rounded as its magnitude is, then negated: adding
+// c / 2 and truncating would round it toward +infinity (-0.7 to 0, and an
+// exact -100 to -99). Non-negative quotients are left exactly as they were.
 int32_t mulDivRound(int32_t a, int32_t b, int32_t c) {
-    long double p = static_cast<long double>(a) * b + (c / 2);
-    return truncateToInt32(p / c);
+    long double p = static_cast<long double>(a) * b;
+    if (p != 0 && c != 0 && (p < 0) != (c < 0)) {
+        int64_t divisor = c < 0 ? -static_cast<int64_t>(c) : c;
+        long double magnitude = std::fabs(p) + divisor / 2;
+        return truncateToInt32(-(magnitude / divisor));
+    }
+    return truncateToInt32((p + (c / 2)) / c);
 }
 
 int16_t mulDivShort(int16_t a, int16_t b, int16_t c) {
@@ -40,7 +48,13 @@ int16_t mulDivShort(int16_t a, int16_t b, int16_t c) {
 
 int16_t mulDivRoundShort(int16_t a, int16_t b, int16_t c) {
     if (c == 0) return 0;
-    return static_cast<int16_t>((c / 2 + static_cast<int32_t>(a) * b) / c);
+    int32_t p = static_cast<int32_t>(a) * b;
+    // Negative quotients round like their magnitude, as in mulDivRound.
+    if (p != 0 && (p < 0) != (c < 0)) {
+        int32_t m = c < 0 ? -c : c;
+        return static_cast<int16_t>(-((m / 2 + (p < 0 ? -p : p)) / m));
+    }
+    return static_cast<int16_t>((c / 2 + p) / c);
 }
 
 int32_t mulDivNearest(int32_t a, int32_t b, int32_t c) {

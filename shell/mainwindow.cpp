@@ -5,6 +5,7 @@
 
 #include "framework/jobs.h"
 #include "framework/national.h"
+#include "graphics/vgc.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
     (void)window;
@@ -14,8 +15,10 @@ int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp
     case qplmsg::command:       // no main-menu command is handled yet
     case qplmsg::commandState:  // and none is enabled
         return 0;
+    case qplmsg::destroy:       // the desktop graphics context lives on the main window
+        closeVgc(defaultScreenVgc);
+        return 0;
     case qplmsg::help:          // the main window's help panel
-    case qplmsg::destroy:       // the desktop graphics context is closed by its owner
     case qplmsg::windowMenu:
     case qplmsg::macroStart:
     case qplmsg::openFile:      // the command-line processor opens files by type

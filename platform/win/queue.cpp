@@ -65,7 +65,13 @@ void runSends() {
             r = q.sends.front();
             q.sends.pop_front();
         }
-        MsgResult res = windowOf(r->hwnd) ? callProc(r->hwnd, r->msg, r->mp1, r->mp2) : 0;
+        MsgResult res = 0;
+        if (windowOf(r->hwnd)) {
+            res = callProc(r->hwnd, r->msg, r->mp1, r->mp2);
+            // A window that died while its procedure ran answers like one
+            // that died before: the sender must not trust an answer about it.
+            if (!windowOf(r->hwnd)) res = 0;
+        }
         {
             std::lock_guard lock(q.m);
             r->result = res;
@@ -215,6 +221,11 @@ bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
 int queuedMessageCount() {
     std::lock_guard lock(qs().m);
     return static_cast<int>(qs().posted.size());
+}
+
+int pendingSendCount() {
+    std::lock_guard lock(qs().m);
+    return static_cast<int>(qs().sends.size());
 }
 
 MsgResult sendMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2) {

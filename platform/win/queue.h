@@ -22,11 +22,15 @@ bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
                      std::chrono::milliseconds patience);
 // Number of posted messages waiting. Any thread.
 int queuedMessageCount();
+// Number of sends from other threads waiting for the GUI thread to take
+// them. Any thread.
+int pendingSendCount();
 
 // In the GUI thread: calls the window procedure and returns its answer. In
 // another thread: hands the call to the GUI thread, which runs it the next
 // time it gets or peeks a message, and waits; 0 when the window is or
-// becomes invalid before the call runs, or the window system ends.
+// becomes invalid before or while the call runs, or the window system ends
+// before the call is taken.
 MsgResult sendMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2);
 
 // Posts msg::quit to the thread. Any thread.

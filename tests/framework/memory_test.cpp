@@ -84,13 +84,87 @@ TEST(MulDiv, ExtendedPrecisionAndTruncation) {
     EXPECT_EQ(mulDiv(0, 1, 0), 0);
 }
 
+struct RoundCase {
+    int32_t a, b, c;
+    int32_t expected;
+};
+
+// Nearest integer, halves away from zero, for either sign of the quotient.
+const RoundCase roundCases[] = {
+    // Non-negative quotients: (a x b + c / 2) / c as always.
+    {7, 1, 2, 4},                 // 3.5
+    {25400, 1, 3, 8467},          // 8466.67
+    {5, 1, 10, 1},                // 0.5
+    {4, 1, 10, 0},                // 0.4
+    {1, 1, 3, 0},                 // 0.33
+    {2, 1, 3, 1},                 // 0.67
+    {-7, 1, -2, 4},               // 3.5 with both signs negative
+    {-5, 1, -10, 1},              // 0.5
+    {0, 5, 7, 0},
+    {0, 5, -7, 0},
+    {25400, 6763728, 2147483647, 80}, // page micrometres to an 80 dpi screen
+    // Negative quotients: the same rounding of the magnitude, negated.
+    {-7, 1, 2, -4},               // -3.5 away from zero, not -3
+    {-7, 1, 10, -1},              // -0.7 is -1, not 0
+    {-5, 1, 10, -1},              // -0.5
+    {-4, 1, 10, 0},               // -0.4
+    {-1, 1, 3, 0},                // -0.33
+    {-2, 1, 3, -1},               // -0.67
+    {7, 1, -10, -1},              // the divisor's sign counts too
+    {-100, 7, 7, -100},           // an exact quotient stays, not -99
+    {100, 7, -7, -100},
+    {-2000000000, 3, 4, -1500000000},
+    {25400, -6763728, 2147483647, -80}, // a flipped axis: -80, not -79
+    {25560, -6763728, 2147483647, -81}, // -80.504
+    {-100, -2147483647, -2147483647, -100},
+    // Saturation and a zero divisor, as before.
+    {INT32_MAX, 4, 1, INT32_MAX},
+    {INT32_MIN, 4, 1, INT32_MIN},
+    {INT32_MIN, -1, 1, INT32_MAX},
+    {5, 1, 0, INT32_MAX},
+    {-5, 1, 0, INT32_MIN},
+    {0, 1, 0, 0},
+};
+
+TEST(MulDiv, RoundRoundsToNearestWithHalvesAwayFromZero) {
+    for (const RoundCase& t : roundCases)
+        EXPECT_EQ(mulDivRound(t.a, t.b, t.c), t.expected) << t.a << " x " << t.b << " / " << t.c;
+}
+
+TEST(MulDiv, RoundIsSymmetricAroundZeroAndMatchesExactRounding) {
+    for (int32_t c : {1, 2, 3, 4, 7, 10, 254, 25400, -3, -10}) {
+        for (int32_t x = -3000; x <= 3000; ++x) {
+            int64_t magnitude = x < 0 ? -int64_t{x} : x, divisor = c < 0 ? -int64_t{c} : c;
+            int64_t rounded = (2 * magnitude + divisor) / (2 * divisor);
+            int64_t expected = (x < 0) != (c < 0) ? -rounded : rounded;
+            ASSERT_EQ(mulDivRound(x, 1, c), expected) << x << " / " << c;
+            ASSERT_EQ(mulDivRound(-x, 1, c), -mulDivRound(x, 1, c)) << x << " / " << c;
+            if (x >= -32768 && x <= 32767) {
+                ASSERT_EQ(mulDivRoundShort(static_cast<int16_t>(x), 1, static_cast<int16_t>(c)), expected)
+                    << x << " / " << c;
+            }
+        }
+    }
+}
+
+TEST(MulDiv, RoundShortRoundsLikeRound) {
+    struct ShortCase {
+        int16_t a, b, c;
+        int16_t expected;
+    };
+    const ShortCase cases[] = {
+        {7, 1, 2, 4},       {-7, 1, 2, -4},    {-7, 1, 10, -1},   {7, 1, -10, -1}, {-7, 1, -2, 4},
+        {-100, 3, 3, -100}, {5, 1, 10, 1},     {-5, 1, 10, -1},   {1, 1, 0, 0},    {-1, 1, 0, 0},
+        {60, 25400, 1524, 1000}, // sixtieths of a millimetre to micrometres
+        {-60, 25400, 1524, -1000},
+    };
+    for (const ShortCase& t : cases)
+        EXPECT_EQ(mulDivRoundShort(t.a, t.b, t.c), t.expected) << t.a << " x " << t.b << " / " << t.c;
+}
+
 TEST(MulDiv, RoundingVariants) {
-    EXPECT_EQ(mulDivRound(7, 1, 2), 4);          // (7 + 1) / 2
-    EXPECT_EQ(mulDivRound(-7, 1, 2), -3);        // (-7 + 1) / 2
-    EXPECT_EQ(mulDivRound(25400, 1, 3), 8467);   // 8466.67 + 0.33
     EXPECT_EQ(mulDivShort(300, 300, 7), static_cast<int16_t>(90000 / 7));
     EXPECT_EQ(mulDivShort(-7, 1, 2), -3);
-    EXPECT_EQ(mulDivRoundShort(7, 1, 2), 4);
     EXPECT_EQ(mulDivShort(1, 1, 0), 0);
     EXPECT_EQ(mulDivNearest(5, 2, 1), 3);
     EXPECT_EQ(mulDivNearest(-5, 2, 1), -3);

@@ -62,6 +62,41 @@ TEST_F(TransformTest, GeneralPointsRoundHalvesAwayFromZeroOrTruncate) {
   }
 }
 
+TEST_F(TransformTest, ScalePointsRoundLikeGeneralPointsForBothSigns) {
+  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  struct Case {
+    int16_t rounding;
+    double m11;
+    double dx;
+    int32_t x;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      // Rounding on: nearest, halves away from zero, whatever the sign.
+      {1, 0.1, 0, -7, -1},     {1, 0.1, 0, 7, 1},       {1, 0.1, 0, 5, 1},     {1, 0.1, 0, -5, -1},
+      {1, 0.1, 0, 4, 0},       {1, 0.1, 0, -4, 0},      {1, 0.1, 0, -1000, -100}, {1, 0.1, 0, 1000, 100},
+      {1, -0.1, 0, 7, -1},     {1, -0.1, 0, -7, 1},     {1, -0.1, 0, 1000, -100}, {1, -0.1, 0, 5, -1},
+      {1, -1, 479, 100, 379},  {1, -1, 479, 0, 479},    {1, -1, 479, 479, 0},
+      // Rounding off: truncation toward zero.
+      {0, 0.1, 0, -7, 0},      {0, 0.1, 0, 7, 0},       {0, 0.1, 0, 19, 1},    {0, 0.1, 0, -19, -1},
+      {0, -0.1, 0, 1000, -100}, {0, -1, 479, 100, 379},
+  };
+  for (const Case& c : cases) {
+    vgc->roundCoordinates = c.rounding;
+    const VgcTransform scale = prepare(vgc, {c.m11, 0, 0, 1, c.dx, 0});
+    ASSERT_EQ(scale.m21Ratio.num, 0);
+    ASSERT_EQ(scale.m12Ratio.num, 0);
+    int32_t x, y;
+    scale.point(&scale, c.x, 0, &x, &y);
+    EXPECT_EQ(x, c.expected) << "rounding " << c.rounding << " scale " << c.m11 << " x " << c.x;
+    // The general function (a tiny m21 keeps it general) gives the same.
+    const VgcTransform general = prepare(vgc, {c.m11, 0, 0.000001, 1, c.dx, 0});
+    ASSERT_NE(general.m21Ratio.num, 0);
+    general.point(&general, c.x, 0, &x, &y);
+    EXPECT_EQ(x, c.expected) << "general, rounding " << c.rounding << " scale " << c.m11 << " x " << c.x;
+  }
+}
+
 TEST_F(TransformTest, PreparedBlocksByMatrix) {
   Vgc* vgc = open(kDevicePostScript, recordingDriver);
   const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
@@ -164,10 +199,10 @@ TEST_F(TransformTest, DriverMatrixEntersToDeviceOnly) {
   recorder.matrix[3] = -1;
   recorder.matrix[5] = 479;
   Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
-  // -80 comes out as -79: the scale-only rule adds half the divisor before
-  // truncating, which for a negative product rounds toward zero.
-  EXPECT_EQ(mapPoint(vgc, 25400, 25400), (Point{80, 400}));
-  EXPECT_EQ(mapPoint(vgc, 25400, 25560), (Point{80, 399}));
+  // The flipped axis rounds as the general function does: page y 25400 is
+  // -80 before the shift (not -79), 25560 is -80.504, so -81.
+  EXPECT_EQ(mapPoint(vgc, 25400, 25400), (Point{80, 399}));
+  EXPECT_EQ(mapPoint(vgc, 25400, 25560), (Point{80, 398}));
   int32_t x, y;
   vgc->toLogical.point(&vgc->toLogical, 25400, 25400, &x, &y);
   EXPECT_EQ(y, 80);

@@ -1,5 +1,6 @@
 // Start-up of the program with a missing, damaged or intact resource library:
-// the program ends with the library message, never with a crash.
+// the program ends with the library message, never with a crash, and with an
+// intact one it starts and ends cleanly without a display.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,17 +25,22 @@ struct ProgramCopy {
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
+    // The library cut to `keep` bytes, with the shipped font maps.
     void putLibrary(size_t keep) const {
+        for (const char* shipped : {"PSFMAP1.TXT", "QGFMAP.TXT"})
+            fs::copy_file(fs::path(QAVO_BINARY_DIR) / "shell" / shipped, dir / shipped,
+                          fs::copy_options::overwrite_existing);
         std::ifstream in(fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB", std::ios::binary);
         std::string bytes(std::istreambuf_iterator<char>(in), {});
         ASSERT_GT(bytes.size(), 100u);
         std::ofstream out(dir / "QAVO.LIB", std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(std::min(keep, bytes.size())));
     }
-    // Runs the program; its exit status, and its standard error in `log`.
+    // Runs the program without a display; its exit status, and its standard
+    // error in `log`.
     int run(std::string& log) const {
         fs::path err = dir / "stderr.txt";
-        std::string command = "'" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
+        std::string command = "env -u DISPLAY '" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
         std::ifstream in(err);
         log.assign(std::istreambuf_iterator<char>(in), {});
@@ -61,9 +67,12 @@ TEST(Startup, EndsWithTheLibraryMessageWhenTheLibraryIsTruncated) {
     }
 }
 
-TEST(Startup, StartsWithTheShippedLibrary) {
+TEST(Startup, StartsAndEndsCleanlyWithTheShippedLibrary) {
     ProgramCopy program;
     program.putLibrary(SIZE_MAX);
     std::string log;
     EXPECT_EQ(program.run(log), 0) << log;
+    // Sanitizer builds report leaks and faults on standard error.
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }

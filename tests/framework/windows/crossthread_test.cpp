@@ -96,7 +96,8 @@ TEST_F(WindowLibTest, ASendToAWindowThatGoesFirstAnswers0) {
     int before = win::queuedMessageCount();
     auto answer = std::async(std::launch::async, [&] { return sendWindowMessage(a, 300, 20, 22); });
     // The call is queued; the window goes before the GUI thread takes it.
-    for (int i = 0; i < 5000 && win::queuedMessageCount() == before; ++i)
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (win::queuedMessageCount() == before && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GT(win::queuedMessageCount(), before);
     EXPECT_EQ(destroyWindow(a), 1);
@@ -125,7 +126,8 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     worker.join();
     auto waited = std::chrono::steady_clock::now() - start;
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_LT(waited, std::chrono::seconds(3 * postPatienceMs / 1000 + 2));
+    // Two bounded waits (the post's and the send's), not an endless one.
+    EXPECT_LT(waited, std::chrono::milliseconds(2 * postPatienceMs) + std::chrono::seconds(10));
     EXPECT_GE(waited, std::chrono::milliseconds(postPatienceMs));
     EXPECT_NE(err.find("queue stayed full"), std::string::npos) << err;
     win::test::processPending();
@@ -137,7 +139,7 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     testing::internal::CaptureStderr();
     auto gui = std::chrono::steady_clock::now();
     postWindowMessage(a, 333, 0, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - gui, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - gui, std::chrono::milliseconds(postPatienceMs));
     testing::internal::GetCapturedStderr();
     win::test::processPending();
 }

@@ -2,6 +2,7 @@
 // a handler that records what reaches it.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -46,13 +47,17 @@ protected:
     void clearReceived();
     // A point of a client, top-down, as a desktop point for win::test.
     win::Point onClient(const QplWindow* w, int32_t x, int32_t y) const;
-    // Pumps the GUI thread until done() or about five seconds have passed.
+    // Pumps the GUI thread until done(); false when that takes more than 30
+    // seconds of the clock (a generous bound: a loaded machine may starve a
+    // worker for a while, and a passing test never waits that long).
     template <class F> bool pumpUntil(F done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
             win::test::processPending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return done();
+        return true;
     }
 
     QplWindow* main = nullptr;

@@ -33,6 +33,10 @@ struct TestJob {
     }
 };
 
+// How many test jobs have returned from endJob. A job's own record may be
+// gone by then, so the count lives outside it.
+std::atomic<int> jobsEnded{0};
+
 void runTestJob(void* raw) {
     auto* job = static_cast<TestJob*>(raw);
     job->id = getThreadId();
@@ -41,6 +45,7 @@ void runTestJob(void* raw) {
     waitEventSem(job->release);
     job->finished = true;
     endJob(getThreadId());
+    ++jobsEnded;
 }
 
 class JobsTest : public WindowLibTest {
@@ -56,11 +61,14 @@ protected:
         lib.reset();
         WindowLibTest::TearDown();
     }
-    // Lets the job end and waits until its row is gone.
+    // Lets the job end and waits until its row is gone and its endJob has
+    // returned (endJob announces the change after the row goes).
     void finish(TestJob& job) {
         int32_t before = countJobs();
+        int ended = jobsEnded;
         setEventSem(job.release, 1);
-        ASSERT_TRUE(pumpUntil([&] { return job.finished && countJobs() == before - 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return jobsEnded > ended && countJobs() == before - 1; }));
+        EXPECT_TRUE(job.finished);
     }
     // Runs the program's message loop for at most ms milliseconds; true when it ended by itself.
     bool loopEndsWithin(int ms) {
@@ -188,6 +196,7 @@ TEST_F(JobsTest, ASessionJobDoesNotKeepTheProgramOpen) {
 
 TEST_F(JobsTest, TheEndWaitsForJobsThatMustFinish) {
     TestJob print;
+    int ended = jobsEnded;
     ASSERT_GT(startJob("Print job", runTestJob, 0, &print, jobflag::mustFinish), 0);
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -196,6 +205,8 @@ TEST_F(JobsTest, TheEndWaitsForJobsThatMustFinish) {
     termJobs();
     EXPECT_TRUE(print.finished);
     later.join();
+    // The job's thread is done before its record goes.
+    ASSERT_TRUE(pumpUntil([&] { return jobsEnded > ended; }));
     ASSERT_NE(initJobs(), nullptr); // for TearDown
 }
 
@@ -205,9 +216,11 @@ TEST_F(JobsTest, ASessionAbandonedAtTheEndMayStillEndItself) {
     waitEventSem(session.started);
     termJobs(); // does not wait for it
     EXPECT_FALSE(session.finished);
+    int ended = jobsEnded;
     setEventSem(session.release, 1);
-    ASSERT_TRUE(pumpUntil([&] { return session.finished.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // its endJob runs after the flag
+    // Its endJob meets the ended table and must leave it alone.
+    ASSERT_TRUE(pumpUntil([&] { return jobsEnded > ended; }));
+    EXPECT_TRUE(session.finished);
     EXPECT_EQ(countJobs(), 0);
     ASSERT_NE(initJobs(), nullptr); // for TearDown
     EXPECT_EQ(countJobs(), 0);

@@ -1,5 +1,8 @@
 // Painting by region for windows with a long-lived presentation space, busy
 // windows, modal window loops and the place of floating palettes.
+#include <atomic>
+#include <chrono>
+
 #include "fixture.h"
 #include "platform/win/input_event.h"
 #include "platform/win/messages.h"
@@ -11,6 +14,15 @@ namespace {
 
 int32_t paletteHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return recordingHandler(w, msg, mp1, mp2);
+}
+
+std::atomic<bool> clickSeen{false};
+
+// Records like the recording handler and tells when a mouse button arrived.
+int32_t recordClickHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    int32_t answer = recordingHandler(w, msg, mp1, mp2);
+    if (msg == qplmsg::mouseButton) clickSeen = true;
+    return answer;
 }
 
 } // namespace
@@ -50,9 +62,15 @@ TEST_F(WindowLibTest, AWindowLoopEndsWhenItsClientIsClosed) {
     // A click on b while a's loop runs reaches a's client.
     clearReceived();
     win::queueInput({.kind = win::InputKind::buttonDown, .at = onClient(b, 10, 10), .button = 1});
+    // Another thread closes a once the click has reached it: posted messages
+    // go before input, so an earlier close would end the loop first.
+    setOverrideHandler(a, recordClickHandler);
+    clickSeen = false;
     win::Hwnd client = a->clientHwnd;
     std::thread closer([client] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!clickSeen && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         win::postMessage(client, win::msg::close, 0, 0);
     });
     runWindowLoop(a);

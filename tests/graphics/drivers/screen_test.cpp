@@ -94,12 +94,15 @@ TEST_F(ScreenTest, SettingTheHeightFlipsLogicalY) {
   const auto* m = reinterpret_cast<const double*>(queryVgcValue(vgc, 7));
   EXPECT_EQ(m[3], -1);
   EXPECT_EQ(m[5], 479);
-  setVgcRounding(vgc, 0);
   setVgcMapping(vgc, 0, 0, 80, 80);  // one page unit a pixel
   int32_t x, y;
-  vgc->toDevice.point(&vgc->toDevice, 10, 100, &x, &y);
-  EXPECT_EQ(x, 10);
-  EXPECT_EQ(y, 379);
+  // Rounding on and off agree here: the flipped y is exact either way.
+  for (int16_t rounding : {1, 0}) {
+    setVgcRounding(vgc, rounding);
+    vgc->toDevice.point(&vgc->toDevice, 10, 100, &x, &y);
+    EXPECT_EQ(x, 10) << rounding;
+    EXPECT_EQ(y, 379) << rounding;
+  }
 }
 
 TEST_F(ScreenTest, ResolutionSettingsClamp) {

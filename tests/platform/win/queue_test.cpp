@@ -15,18 +15,37 @@ namespace {
 constexpr uint32_t msgAdd = msg::firstPrivate + 10;
 constexpr uint32_t msgDone = msg::firstPrivate + 11;
 constexpr uint32_t msgKill = msg::firstPrivate + 12;
+constexpr uint32_t msgSuicide = msg::firstPrivate + 13;
 
-std::atomic<bool> sendQueued{false};
+// Set by the GUI thread once it runs the handler of msgKill: from then on it
+// cannot take a send until that handler returns.
+std::atomic<bool> killing{false};
+
+// Waits (without pumping) until `ready` holds; false after a generous limit,
+// so that a broken queue fails the test instead of hanging it.
+template <class Pred> bool waitUntil(Pred ready) {
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 MsgResult workerProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     recorded().push_back({h, m, a, b});
     if (m == msgAdd) return a + b;
     if (m == msgDone) postQuitMessage(0);
     if (m == msgKill) {
-        // Wait until the other thread's send is in the queue, then go away.
-        while (!sendQueued) std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(50ms);
+        // Wait until the other thread's send is in the queue, then go away
+        // before the queue serves it.
+        killing = true;
+        EXPECT_TRUE(waitUntil([] { return pendingSendCount() > 0; }));
         destroyWindow(h);
+    }
+    if (m == msgSuicide) {
+        destroyWindow(h);
+        return 7;
     }
     return defWindowProc(h, m, a, b);
 }
@@ -60,18 +79,45 @@ TEST_F(QueueTest, SendFromWorkerReturnsTheAnswer) {
 }
 
 TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesMeanwhile) {
-    sendQueued = false;
+    killing = false;
     ASSERT_TRUE(postMessage(hwnd, msgKill, 0, 0));
     MsgResult answer = -1;
     std::thread t([&] {
-        sendQueued = true;
-        answer = sendMessage(hwnd, msgAdd, 1, 2);
+        // Send only while the GUI thread is inside msgKill, so that the send
+        // cannot be served before the window goes.
+        if (waitUntil([] { return killing.load(); })) answer = sendMessage(hwnd, msgAdd, 1, 2);
         postQuitMessage(0);
     });
     runUntilQuit();
     t.join();
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(isWindow(hwnd));
+    EXPECT_EQ(messagesOf(hwnd, {msgAdd}).size(), 0u); // the procedure never saw it
+}
+
+TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesWhileServingIt) {
+    MsgResult answer = -1;
+    std::thread t([&] {
+        answer = sendMessage(hwnd, msgSuicide, 0, 0);
+        postQuitMessage(0);
+    });
+    runUntilQuit();
+    t.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(isWindow(hwnd));
+    EXPECT_EQ(messagesOf(hwnd, {msgSuicide}).size(), 1u);
+}
+
+TEST_F(QueueTest, SendAnswersZeroWhenTheWindowSystemEndsFirst) {
+    MsgResult answer = -1;
+    std::thread t([&] { answer = sendMessage(hwnd, msgAdd, 1, 2); });
+    // The send waits in the queue, never served: the end answers it.
+    bool queued = waitUntil([] { return pendingSendCount() > 0; });
+    termWindowSystem();
+    t.join();
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(pendingSendCount(), 0);
 }
 
 TEST_F(QueueTest, SendToAnInvalidWindowFromAWorkerAnswersZero) {
@@ -79,6 +125,13 @@ TEST_F(QueueTest, SendToAnInvalidWindowFromAWorkerAnswersZero) {
     std::thread t([&] { answer = sendMessage(hwnd + 999, msgAdd, 1, 2); });
     t.join();
     EXPECT_EQ(answer, 0);
+    // A window destroyed before the send: answered at once, nothing queued.
+    ASSERT_TRUE(destroyWindow(hwnd));
+    answer = -1;
+    std::thread t2([&] { answer = sendMessage(hwnd, msgAdd, 1, 2); });
+    t2.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(pendingSendCount(), 0);
 }
 
 TEST_F(QueueTest, PostsFromAWorkerArriveInOrder) {

@@ -107,6 +107,7 @@ MsgResult subclassProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
 }
 
 TEST_F(WinTest, SubclassingReplacesAndChainsTheProcedure) {
+    subclassSeen = 0;
     Hwnd h = makeWindow(0, 0, 0, 10, 10);
     oldProc = subclassWindow(h, subclassProc);
     EXPECT_EQ(oldProc, &recordingProc);

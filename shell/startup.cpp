@@ -1,0 +1,127 @@
+// Start and end of the program. Every step that started is remembered, so
+// that a start that fails half-way and the normal end take down the same.
+#include "shell/startup.h"
+
+#include <string>
+
+#include "framework/jobs.h"
+#include "framework/national.h"
+#include "framework/programdir.h"
+#include "framework/reslib.h"
+#include "framework/smallcontrols.h"
+#include "framework/streamfile.h"
+#include "framework/textlist.h"
+#include "framework/undolist.h"
+#include "framework/window.h"
+#include "graph/model/graphmodule.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/fontman.h"
+#include "graphics/transform.h"
+#include "graphics/vgc.h"
+#include "graphics/vgcdriver.h"
+#include "shell/mainwindow.h"
+
+namespace {
+
+struct Started {
+    bool windowLibrary = false;
+    bool jobs = false;
+    bool resourceLibrary = false;
+    bool undo = false;
+    bool graphModule = false;
+};
+Started started;
+
+// Flags of the desktop context: 4 makes it the context text is measured through.
+constexpr int16_t kDesktopContextFlags = 5;
+constexpr int16_t kPageUnitsPerInch = 25400;
+
+// User-drawn form items paint through a screen context on the paint's
+// presentation space, in pixels with y counted from the item's top.
+Vgc* openUserItemContext(gpi::PresSpace* ps, int32_t itemHeight) {
+    Vgc* vgc = openVgc(kDeviceScreen, kScreenOnPresSpace, ps, nullptr);
+    if (!vgc) return nullptr;
+    setVgcValue(vgc, kSetHeight, itemHeight);
+    updateVgcTransform(vgc);
+    return vgc;
+}
+void closeUserItemContext(Vgc* vgc) { closeVgc(vgc); }
+const UserItemContextOps userItemContext{openUserItemContext, closeUserItemContext};
+
+// The screen driver becomes kind 0 of the driver table, and forms paint
+// their user-drawn items through it.
+void startScreenDriver() {
+    installScreenDriver();
+    initVgcDrivers();
+    setUserItemContextOps(&userItemContext);
+}
+
+// The resource library QAVO.LIB beside the program; its texts also serve the
+// keyword lookup of text list files.
+bool openResourceLibrary() {
+    char dir[maxPath];
+    getProgramDir(dir);
+    std::string path = std::string(dir) + "/QAVO.LIB";
+    if (!openResLib(path.c_str())) return false;
+    setTextListLookup(findResString);
+    return true;
+}
+
+// The desktop context: on the main window, in micrometres, rounding on. The
+// main window's handler closes it when the window goes. Its first open
+// builds the table of installed fonts.
+bool openDesktopContext(QplWindow* mainWindow) {
+    Vgc* vgc = openVgc(kDeviceScreen, kDesktopContextFlags, mainWindow, nullptr);
+    if (!vgc) return false;
+    setVgcMapping(vgc, 0, 0, kPageUnitsPerInch, kPageUnitsPerInch);
+    setVgcRounding(vgc, 1);
+    return true;
+}
+
+bool startSteps() {
+    if (!initWindowLibrary("Qavo")) return false;
+    started.windowLibrary = true;
+    startScreenDriver();
+    if (!initJobs()) return false;
+    started.jobs = true;
+    registerGpiDrivers();
+    storeProgramDir();
+    refreshNationalSettings();
+    if (!openResourceLibrary()) return false;
+    started.resourceLibrary = true;
+    started.undo = initUndoList(nullptr) != 0;
+    QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
+    if (!mainWindow || !openDesktopContext(mainWindow)) return false;
+    if (!initFontLists()) return false;
+    started.graphModule = initGraphModule() != 0;
+    return true;
+}
+
+} // namespace
+
+int16_t startProgram() {
+    if (startSteps()) return 1;
+    endProgram();
+    return 0;
+}
+
+void endProgram() {
+    if (started.graphModule) exitGraphModule();
+    // The main window may have gone already; its handler closes the desktop context.
+    if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
+    if (started.resourceLibrary) {
+        setTextListLookup(nullptr);
+        closeResLib();
+    }
+    // Print jobs that must finish are waited for; pipe sessions are dropped.
+    if (started.jobs) termJobs();
+    if (started.undo) freeUndoList(nullptr);
+    if (started.windowLibrary) {
+        freeFontLists();
+        // Forms and drivers end before the window classes and the message queue.
+        setUserItemContextOps(nullptr);
+        shutdownVgcDrivers();
+        termWindowLibrary();
+    }
+    started = Started{};
+}
