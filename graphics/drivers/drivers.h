@@ -7,7 +7,7 @@
 #include "graphics/vgcdriver.h"
 
 extern const VgcDriver screenDriver;
-extern VgcDriver os2MetafileDriver;  // writable: its open raises capLineWidth
+extern const VgcDriver os2MetafileDriver;
 extern const VgcDriver memoryBitmapDriver;
 
 // Makes the screen driver the one that initVgcDrivers registers as kind 0.

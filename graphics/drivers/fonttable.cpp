@@ -7,12 +7,11 @@
 
 #include "framework/messagebox.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/drivers/renderer.h"
 #include "graphics/fontman.h"
 #include "platform/gpi/font.h"
 
 namespace {
-
-constexpr StringId kOutOfMemory = 0x07B40000;
 
 void copyName(char* out, const std::string& in) {
   std::strncpy(out, in.c_str(), 31);
@@ -57,7 +56,7 @@ int16_t buildFontTable(DynArray* table) {
   for (const FontRecord& r : records) {
     if (!appendArrayItem(table, &r)) {
       freeArray(table);
-      alertMessage(kOutOfMemory);
+      alertMessage(kDriverOutOfMemory);
       return 0;
     }
   }

@@ -14,10 +14,8 @@
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x07B40000;
-constexpr StringId kNoPresentationSpace = 0x07B40010;
-
 // Owned by the context: the surface, its space and the blocks of escape 5.
+// The renderer's state comes first (the drawing slots take it from there).
 struct BitmapState {
   RendererState renderer;
   gpi::Surface* surface;
@@ -30,7 +28,6 @@ struct BitmapState {
 };
 
 BitmapState* stateOf(Vgc* vgc) { return static_cast<BitmapState*>(vgc->driverState); }
-RendererState* rendererOf(Vgc* vgc) { return &stateOf(vgc)->renderer; }
 
 void put16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -60,7 +57,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   const auto* d = static_cast<const BitmapDescription*>(parameter);
   auto* s = static_cast<BitmapState*>(allocMem(sizeof(BitmapState)));
   if (!s) {
-    alertMessage(kOutOfMemory);
+    alertMessage(kDriverOutOfMemory);
     return 0;
   }
   const bool depthOk = d && (d->bitsPerPixel == 1 || d->bitsPerPixel == 4 || d->bitsPerPixel == 8 ||
@@ -68,7 +65,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   s->surface = depthOk ? gpi::createSurface(d->width, d->height) : nullptr;
   if (!s->surface) {
     freeMem(s);
-    showPlainMessage(kNoPresentationSpace);
+    showPlainMessage(kDriverNoPresSpace);
     return 0;
   }
   gpi::PresSpace* ps = gpi::openPresSpace(s->surface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, d->width, d->height}));
@@ -100,7 +97,7 @@ int16_t bitmapClose(Vgc* vgc) {
 int16_t readBits(Vgc* vgc, BitmapBits* out) {
   BitmapState* s = stateOf(vgc);
   if (!s->surface) {
-    showPlainMessage(kNoPresentationSpace);
+    showPlainMessage(kDriverNoPresSpace);
     return 0;
   }
   freeBits(s);
@@ -113,7 +110,7 @@ int16_t readBits(Vgc* vgc, BitmapBits* out) {
   s->bits = static_cast<uint8_t*>(allocMem(s->bitsSize));
   if (!s->header || !s->bits) {
     freeBits(s);
-    alertMessage(kOutOfMemory);
+    alertMessage(kDriverOutOfMemory);
     return 0;
   }
   uint8_t* hd = s->header;
@@ -142,11 +139,8 @@ intptr_t bitmapQueryKind(int16_t code) { return code == 0 ? 23 : 0; }
 intptr_t bitmapQuery(Vgc* vgc, int16_t code) {
   BitmapState* s = stateOf(vgc);
   switch (code) {
-  case 3: return s->renderer.width;
-  case 4: return s->renderer.height;
   case 5: return s->resolution[0];
   case 6: return s->resolution[1];
-  case 7: return reinterpret_cast<intptr_t>(s->renderer.matrix);
   case 11: {
     // The caller takes the image; the context draws no more.
     if (s->renderer.ps) gpi::closePresSpace(s->renderer.ps);
@@ -155,10 +149,7 @@ intptr_t bitmapQuery(Vgc* vgc, int16_t code) {
     s->surface = nullptr;
     return reinterpret_cast<intptr_t>(surface);
   }
-  case 18:
-  case 19:
-  case 22: return 1;
-  default: return 0;
+  default: return queryRendererValue(&s->renderer, code);
   }
 }
 
@@ -173,69 +164,19 @@ int16_t bitmapEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
   return 0;
 }
 
-// Drawing goes to the renderer while the context still has its image.
-bool drawable(Vgc* vgc) { return stateOf(vgc)->renderer.ps != nullptr; }
-
-int16_t bitmapClipPath(Vgc* v, int32_t n, const uint8_t* t, const Point* p) {
-  return drawable(v) ? gpiClipPath(v, rendererOf(v), n, t, p) : 0;
-}
-int16_t bitmapFillPath(Vgc* v, int32_t n, const uint8_t* t, const Point* p) {
-  return drawable(v) ? gpiPath(v, rendererOf(v), n, t, p, 1) : 0;
-}
-int16_t bitmapStrokePath(Vgc* v, int32_t n, const uint8_t* t, const Point* p) {
-  return drawable(v) ? gpiPath(v, rendererOf(v), n, t, p, 0) : 0;
-}
-int16_t bitmapPolyline(Vgc* v, int32_t n, const Point* p) { return drawable(v) ? gpiPolyline(v, rendererOf(v), n, p) : 0; }
-int16_t bitmapPolygon(Vgc* v, int32_t n, const uint8_t*, const Point* p) {
-  return drawable(v) ? gpiPolygon(v, rendererOf(v), n, p) : 0;
-}
-int16_t bitmapBox(Vgc* v, Point a, Point b) { return drawable(v) ? gpiBox(v, rendererOf(v), a, b) : 0; }
-int16_t bitmapText(Vgc* v, int32_t x, int32_t y, const char* t) { return drawable(v) ? gpiText(v, rendererOf(v), x, y, t) : 0; }
-int16_t bitmapTextPositioned(Vgc* v, int32_t x, int32_t y, int32_t n, const char* c, const int32_t* a) {
-  return drawable(v) ? gpiTextPositioned(v, rendererOf(v), x, y, n, c, a) : 0;
-}
-int16_t bitmapImage(Vgc* v, const Rect* r, const PixelImage* im, int16_t) {
-  return drawable(v) ? gpiImage(v, rendererOf(v), r, im) : 0;
-}
-void bitmapPixels(Vgc* v, int32_t n, const Point* p) {
-  if (drawable(v)) gpiPixels(v, rendererOf(v), n, p);
-}
-
 } // namespace
 
-const VgcDriver memoryBitmapDriver = {
+// Everything the renderer draws but arcs and handles (arcs become paths).
+constinit const VgcDriver memoryBitmapDriver = addRendererSlots({
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,
-    .capWideDashed = 0,
-    .capRoundEnds = 0,
-    .capPatternFill = 0,
-    .capHatchFill = 0,
-    .capRotatedArcs = 0,
-    .capPostScript = 0,
-    .capSpare = 0,
     .drvOpen = bitmapOpen,
     .drvClose = bitmapClose,
-    .drvRegister = nullptr,
-    .drvShutdown = nullptr,
-    .drvDefineColor = nullptr,
-    .drvTagObject = nullptr,
-    .drvDefineFont = nullptr,
-    .drvClipPath = bitmapClipPath,
-    .drvFillPath = bitmapFillPath,
-    .drvStrokePath = bitmapStrokePath,
-    .drvPolyline = bitmapPolyline,
-    .drvPolygon = bitmapPolygon,
-    .drvBox = bitmapBox,
-    .drvArc = nullptr,
-    .drvText = bitmapText,
-    .drvTextPositioned = bitmapTextPositioned,
-    .drvImage = bitmapImage,
-    .drvHandles = nullptr,
-    .drvPixels = bitmapPixels,
+    .drvTextPositioned = drawRendererTextPositioned,
+    .drvPixels = drawRendererPixels,
     .drvQueryKind = bitmapQueryKind,
-    .drvSetKind = nullptr,
     .drvQuery = bitmapQuery,
     .drvSet = bitmapSet,
     .drvEscape = bitmapEscape,
-};
+});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -21,8 +22,6 @@
 #include "platform/gpi/text.h"
 
 namespace {
-
-constexpr StringId kNoPresentationSpace = 0x07B40010;
 
 gpi::Colour toColour(const ColourRecord& c) {
   auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
@@ -99,7 +98,7 @@ int16_t logicalFont(RendererState* s, int16_t fontId) {
     slot = static_cast<int16_t>(s->fontSlots.count);
   } else {
     if (!s->reuseFontIds) {
-      showPlainMessage(kNoPresentationSpace);
+      showPlainMessage(kDriverNoPresSpace);
       return 0;
     }
     const int32_t index = s->fontCounter % (s->topFontSlot + 1);
@@ -185,6 +184,52 @@ void strokeOn(RendererState* s, const gpi::Path& path) {
 void fillOn(RendererState* s, const gpi::Path& path, gpi::Colour colour) {
   if (s->ps) gpi::fillPath(s->ps, path, gpi::FillRule::alternate, colour);
   if (s->metafile) gpi::fillMetafilePath(s->metafile, path, gpi::FillRule::alternate, false);
+}
+
+// The image's rows as a bitmap of its own depth, each row padded to 4 bytes;
+// up to 8 bits a pixel with the image's palette. Throws std::bad_alloc.
+gpi::Bitmap bitmapOfImage(const PixelImage* image) {
+  gpi::Bitmap b;
+  b.width = image->width;
+  b.height = image->height;
+  b.bitsPerPixel = static_cast<int16_t>(image->bitsPerPixel);
+  const int32_t stride = gpi::bitmapStride(b.width, b.bitsPerPixel);
+  b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(b.height), 0);
+  for (int32_t y = 0; y < b.height; ++y)
+    std::memcpy(b.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride),
+                image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytesPerRow),
+                static_cast<size_t>(std::min(stride, image->bytesPerRow)));
+  if (b.bitsPerPixel <= 8) {
+    const int bits = b.bitsPerPixel;
+    b.palette.assign(size_t{1} << bits, 0);
+    const int entries = std::min<int>(image->paletteBytes / 4, 1 << bits);
+    for (int i = 0; i < entries && image->palette; ++i) b.palette[static_cast<size_t>(i)] = image->palette[i] & 0xFFFFFF;
+  }
+  return b;
+}
+
+// A 16-bit bitmap (little-endian words, 5 bits each of blue, green and red
+// from the low end) as 24 bits, which presentation spaces draw. Throws
+// std::bad_alloc.
+gpi::Bitmap widen16(const gpi::Bitmap& in) {
+  gpi::Bitmap b;
+  b.width = in.width;
+  b.height = in.height;
+  b.bitsPerPixel = 24;
+  const size_t inStride = static_cast<size_t>(gpi::bitmapStride(in.width, 16));
+  const size_t stride = static_cast<size_t>(gpi::bitmapStride(b.width, 24));
+  b.bits.assign(stride * static_cast<size_t>(b.height), 0);
+  for (size_t y = 0; y < static_cast<size_t>(b.height); ++y) {
+    const uint8_t* src = in.bits.data() + y * inStride;
+    uint8_t* dst = b.bits.data() + y * stride;
+    for (size_t x = 0; x < static_cast<size_t>(b.width); ++x) {
+      const uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+      dst[3 * x] = static_cast<uint8_t>((v & 0x1F) << 3);
+      dst[3 * x + 1] = static_cast<uint8_t>(((v >> 5) & 0x1F) << 3);
+      dst[3 * x + 2] = static_cast<uint8_t>(((v >> 10) & 0x1F) << 3);
+    }
+  }
+  return b;
 }
 
 } // namespace
@@ -302,31 +347,10 @@ int16_t gpiImage(Vgc*, RendererState* s, const Rect* rect, const PixelImage* ima
   const uint16_t bits = image->bitsPerPixel;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24) return -1000;
   gpi::Bitmap b;
-  b.width = image->width;
-  b.height = image->height;
-  b.bitsPerPixel = static_cast<int16_t>(bits == 16 ? 24 : bits);
-  const int32_t stride = gpi::bitmapStride(b.width, b.bitsPerPixel);
+  gpi::Bitmap wide;  // a 16-bit image widened for a presentation space
   try {
-    b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(b.height), 0);
-    for (int32_t y = 0; y < b.height; ++y) {
-      const uint8_t* src = image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytesPerRow);
-      uint8_t* dst = b.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
-      if (bits == 16) {
-        for (int32_t x = 0; x < b.width; ++x) {
-          const uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
-          dst[3 * x] = static_cast<uint8_t>((v & 0x1F) << 3);
-          dst[3 * x + 1] = static_cast<uint8_t>(((v >> 5) & 0x1F) << 3);
-          dst[3 * x + 2] = static_cast<uint8_t>(((v >> 10) & 0x1F) << 3);
-        }
-      } else {
-        std::memcpy(dst, src, static_cast<size_t>(std::min(stride, image->bytesPerRow)));
-      }
-    }
-    if (bits <= 8) {
-      b.palette.assign(size_t{1} << bits, 0);
-      const int entries = std::min<int>(image->paletteBytes / 4, 1 << bits);
-      for (int i = 0; i < entries && image->palette; ++i) b.palette[static_cast<size_t>(i)] = image->palette[i] & 0xFFFFFF;
-    }
+    b = bitmapOfImage(image);
+    if (s->ps && bits == 16) wide = widen16(b);
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -338,9 +362,10 @@ int16_t gpiImage(Vgc*, RendererState* s, const Rect* rect, const PixelImage* ima
       const gpi::Colour mono[2] = {blackFirst ? 0x000000u : 0xFFFFFFu, blackFirst ? 0xFFFFFFu : 0x000000u};
       gpi::drawBitmap(s->ps, b, dest, gpi::ropSrcCopy, mono);
     } else {
-      gpi::drawBitmap(s->ps, b, dest);
+      gpi::drawBitmap(s->ps, bits == 16 ? wide : b, dest);
     }
   }
+  // The metafile records the image at its own depth.
   if (s->metafile) gpi::drawMetafileBitmap(s->metafile, b, dest);
   return 0;
 }

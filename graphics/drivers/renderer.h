@@ -8,9 +8,10 @@
 #include "framework/colour.h"
 #include "framework/dynarray.h"
 #include "framework/rect.h"
+#include "framework/stringid.h"
 #include "graphics/point.h"
+#include "graphics/vgcdriver.h"
 
-struct Vgc;
 struct PixelImage;
 
 namespace gpi {
@@ -18,8 +19,15 @@ struct PresSpace;
 struct Metafile;
 } // namespace gpi
 
+// Messages of the drivers: lack of memory; a presentation space, device
+// context or bitmap that cannot be made.
+inline constexpr StringId kDriverOutOfMemory = 0x07B40000;
+inline constexpr StringId kDriverNoPresSpace = 0x07B40010;
+
 // One per presentation space. Created by the driver that opens the space and
-// freed with it (freeRendererState); owns `fontSlots`, not its target.
+// freed with it (freeRendererState); owns `fontSlots`, not its target. A
+// driver whose state holds more keeps this record as its first member, so
+// that the context's driverState is also its RendererState.
 struct RendererState {
   int16_t mixCache;      // drawMode last applied, -1 when none yet
   ColourRecord fillColour;
@@ -52,6 +60,9 @@ struct RendererState {
   gpi::Metafile* metafile;
   int16_t textFontInForce;  // the font id whose font text is drawn with
   int16_t ownedSpace;       // 1: the driver made `ps` for a window and releases it
+  // The driver's own step before each primitive (the screen's bounds and
+  // clip); null for none.
+  void (*prepare)(Vgc* vgc);
 };
 
 // Sets up a state on a target (caches invalid); `topSlot` 15 or 253.
@@ -75,3 +86,39 @@ int16_t gpiImage(Vgc* vgc, RendererState* s, const Rect* rect, const PixelImage*
 int16_t gpiClipPath(Vgc* vgc, RendererState* s, int32_t n, const uint8_t* types, const Point* points);
 void gpiHandles(Vgc* vgc, RendererState* s, int32_t n, const Point* points, int16_t filled);
 void gpiPixels(Vgc* vgc, RendererState* s, int32_t n, const Point* points);
+
+// The renderer as driver slots, shared by every GPI driver's table. Each
+// takes the context's RendererState, draws nothing (0) once the state has
+// lost its target (a metafile or bitmap handed to the caller), runs the
+// state's `prepare` step and calls the renderer operation above.
+int16_t clipRendererPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points);
+int16_t fillRendererPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points);
+int16_t strokeRendererPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points);
+int16_t strokeRendererPolyline(Vgc* vgc, int32_t n, const Point* points);
+int16_t fillRendererPolygon(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points);
+int16_t fillRendererBox(Vgc* vgc, Point corner0, Point corner1);
+int16_t drawRendererText(Vgc* vgc, int32_t x, int32_t y, const char* text);
+int16_t drawRendererTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars,
+                                   const int32_t* advances);
+int16_t drawRendererImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t rotation);
+void drawRendererHandles(Vgc* vgc, int32_t n, const Point* points, int16_t filled);
+void drawRendererPixels(Vgc* vgc, int32_t n, const Point* points);
+
+// A driver's table with the drawing slots that every GPI driver has (clip,
+// fill and stroke paths, polylines, polygons, boxes, text and images) added
+// to the entries that are the driver's own.
+constexpr VgcDriver addRendererSlots(VgcDriver own) {
+  own.drvClipPath = clipRendererPath;
+  own.drvFillPath = fillRendererPath;
+  own.drvStrokePath = strokeRendererPath;
+  own.drvPolyline = strokeRendererPolyline;
+  own.drvPolygon = fillRendererPolygon;
+  own.drvBox = fillRendererBox;
+  own.drvText = drawRendererText;
+  own.drvImage = drawRendererImage;
+  return own;
+}
+
+// The context values every GPI driver answers alike: 3 width, 4 height,
+// 7 the matrix, 18, 19 and 22 -> 1; 0 for every other code.
+intptr_t queryRendererValue(const RendererState* s, int16_t code);

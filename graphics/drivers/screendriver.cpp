@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x07B40000;
-constexpr StringId kNoPresentationSpace = 0x07B40010;
-
 // Every state of the screen driver; created at the first open.
 DynArray screenStates = {nullptr, sizeof(RendererState*), 0, 0, 8};
 bool screenOpenedOnce = false;
@@ -96,15 +93,16 @@ RendererState* findState(uintptr_t space) {
 RendererState* newState(gpi::PresSpace* ps) {
   auto* s = static_cast<RendererState*>(allocMem(sizeof(RendererState)));
   if (!s) {
-    alertMessage(kOutOfMemory);
+    alertMessage(kDriverOutOfMemory);
     return nullptr;
   }
   initRendererState(s, ps, nullptr, 1, 15);
   s->refCount = 1;
+  s->prepare = applyBoundsAndClip;
   if (!appendArrayItem(&screenStates, &s)) {
     freeRendererState(s);
     freeMem(s);
-    alertMessage(kOutOfMemory);
+    alertMessage(kDriverOutOfMemory);
     return nullptr;
   }
   return s;
@@ -123,7 +121,7 @@ void dropWindowContext(QplWindow* w, Vgc* vgc) {
 RendererState* windowState(Vgc* vgc, QplWindow* w) {
   Vgc* self = vgc;
   if (!insertArrayItem(&w->contexts, 0, &self)) {
-    alertMessage(kOutOfMemory);
+    alertMessage(kDriverOutOfMemory);
     return nullptr;
   }
   vgc->ownerWindow = w;
@@ -136,7 +134,7 @@ RendererState* windowState(Vgc* vgc, QplWindow* w) {
   RendererState* s = ps ? newState(ps) : nullptr;
   if (!s) {
     if (ps) win::releasePresSpace(ps);
-    else showPlainMessage(kNoPresentationSpace);
+    else showPlainMessage(kDriverNoPresSpace);
     dropWindowContext(w, vgc);
     vgc->ownerWindow = nullptr;
     return nullptr;
@@ -186,7 +184,7 @@ void contextHeightChanged(void* context, int32_t height) {
 
 int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
   if (!target) {
-    showPlainMessage(kNoPresentationSpace);
+    showPlainMessage(kDriverNoPresSpace);
     return 0;
   }
   RendererState* s = (flags & kScreenOnPresSpace) ? newState(static_cast<gpi::PresSpace*>(target))
@@ -257,17 +255,11 @@ intptr_t screenQuery(Vgc* vgc, int16_t code) {
   RendererState* s = stateOf(vgc);
   switch (code) {
   case 1: return 24;
-  case 3: return s->width;
-  case 4: return s->height;
   case 5:
   case 6: return screenResolution;
-  case 7: return reinterpret_cast<intptr_t>(s->matrix);
   case 8: return drawingQuality == 2 ? 100 : drawingQuality == 1 ? 80 : 50;
   case 9: return drawingQuality == 2 ? 100 : drawingQuality == 1 ? 70 : 40;
-  case 18:
-  case 19:
-  case 22: return 1;
-  default: return 0;
+  default: return queryRendererValue(s, code);
   }
 }
 
@@ -312,51 +304,6 @@ int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
   return 0;
 }
 
-int16_t screenClipPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-  applyBoundsAndClip(vgc);
-  return gpiClipPath(vgc, stateOf(vgc), n, types, points);
-}
-int16_t screenFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-  applyBoundsAndClip(vgc);
-  return gpiPath(vgc, stateOf(vgc), n, types, points, 1);
-}
-int16_t screenStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-  applyBoundsAndClip(vgc);
-  return gpiPath(vgc, stateOf(vgc), n, types, points, 0);
-}
-int16_t screenPolyline(Vgc* vgc, int32_t n, const Point* points) {
-  applyBoundsAndClip(vgc);
-  return gpiPolyline(vgc, stateOf(vgc), n, points);
-}
-int16_t screenPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
-  applyBoundsAndClip(vgc);
-  return gpiPolygon(vgc, stateOf(vgc), n, points);
-}
-int16_t screenBox(Vgc* vgc, Point a, Point b) {
-  applyBoundsAndClip(vgc);
-  return gpiBox(vgc, stateOf(vgc), a, b);
-}
-int16_t screenText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
-  applyBoundsAndClip(vgc);
-  return gpiText(vgc, stateOf(vgc), x, y, text);
-}
-int16_t screenTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* adv) {
-  applyBoundsAndClip(vgc);
-  return gpiTextPositioned(vgc, stateOf(vgc), x, y, n, chars, adv);
-}
-int16_t screenImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
-  applyBoundsAndClip(vgc);
-  return gpiImage(vgc, stateOf(vgc), rect, image);
-}
-void screenHandles(Vgc* vgc, int32_t n, const Point* points, int16_t filled) {
-  applyBoundsAndClip(vgc);
-  gpiHandles(vgc, stateOf(vgc), n, points, filled);
-}
-void screenPixels(Vgc* vgc, int32_t n, const Point* points) {
-  applyBoundsAndClip(vgc);
-  gpiPixels(vgc, stateOf(vgc), n, points);
-}
-
 } // namespace
 
 void installScreenDriver() {
@@ -364,39 +311,21 @@ void installScreenDriver() {
   setContextHeightHook(contextHeightChanged);
 }
 
-const VgcDriver screenDriver = {
+// Every drawing slot of the renderer; each first gives the presentation space
+// this context's bounds and clip (the state's prepare step). Arcs become paths.
+constinit const VgcDriver screenDriver = addRendererSlots({
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,
-    .capWideDashed = 0,
-    .capRoundEnds = 0,
-    .capPatternFill = 0,
-    .capHatchFill = 0,
-    .capRotatedArcs = 0,
-    .capPostScript = 0,
-    .capSpare = 0,
     .drvOpen = screenOpen,
     .drvClose = screenClose,
-    .drvRegister = nullptr,
     .drvShutdown = screenShutdown,
-    .drvDefineColor = nullptr,
-    .drvTagObject = nullptr,
-    .drvDefineFont = nullptr,
-    .drvClipPath = screenClipPath,
-    .drvFillPath = screenFillPath,
-    .drvStrokePath = screenStrokePath,
-    .drvPolyline = screenPolyline,
-    .drvPolygon = screenPolygon,
-    .drvBox = screenBox,
-    .drvArc = nullptr,  // arcs are drawn as curved paths
-    .drvText = screenText,
-    .drvTextPositioned = screenTextPositioned,
-    .drvImage = screenImage,
-    .drvHandles = screenHandles,
-    .drvPixels = screenPixels,
+    .drvTextPositioned = drawRendererTextPositioned,
+    .drvHandles = drawRendererHandles,
+    .drvPixels = drawRendererPixels,
     .drvQueryKind = screenQueryKind,
     .drvSetKind = screenSetKind,
     .drvQuery = screenQuery,
     .drvSet = screenSet,
     .drvEscape = screenEscape,
-};
+});

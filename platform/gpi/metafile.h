@@ -45,6 +45,8 @@ void setMetafileClipPath(Metafile* m, const Path* p);
 bool drawMetafileText(Metafile* m, std::string_view face, double size, double angle, int32_t x, int32_t y,
                       std::string_view text);
 // The bitmap stretched onto `dest` (left/bottom included, right/top excluded).
+// Any depth of 1, 4, 8, 16 or 24 bits a pixel: the rows are recorded as they
+// are, with a colour table up to 8 bits.
 void drawMetafileBitmap(Metafile* m, const Bitmap& b, const Bounds& dest);
 
 int32_t metafileFontCount(const Metafile* m);

@@ -2,6 +2,7 @@
 // metafile (a valid structured-field document saved through escape 7).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/fontman.h"
+#include "graphics/pixelimage.h"
 #include "graphics/textout.h"
 #include "platform/gpi/metafile.h"
 #include "tests/framework/scratch_dir.h"
@@ -57,6 +59,148 @@ std::vector<Field> readFields(const std::vector<uint8_t>& bytes) {
   }
   return out;
 }
+
+// The orders of the graphics segment (the data of its fields after the
+// 16-byte segment header), walked by the four GOCA encodings; fails the test
+// when they do not end exactly at the segment's end.
+struct Order {
+  uint8_t code;
+  std::vector<uint8_t> params;
+};
+
+std::vector<Order> readOrders(const std::vector<Field>& fields) {
+  std::vector<uint8_t> stream;
+  for (const Field& f : fields)
+    if (f.type == 0xEEBB) stream.insert(stream.end(), f.data.begin(), f.data.end());
+  std::vector<Order> out;
+  size_t at = 16;
+  while (at < stream.size()) {
+    const uint8_t code = stream[at];
+    size_t head = 2, length = 0;
+    if (code == 0x00 || code == 0xFF)
+      head = 1;
+    else if (!(code & 0x80) && (code & 0x08))
+      head = 1, length = 1;  // a short order: one byte of parameter
+    else if (code == 0xFE)
+      head = 4, length = be16(&stream[at + 2]);
+    else
+      length = stream[at + 1];
+    const size_t end = std::min(stream.size(), at + head + length);
+    out.push_back({code, {stream.begin() + static_cast<long>(std::min(end, at + head)), stream.begin() + static_cast<long>(end)}});
+    at += head + length;
+  }
+  EXPECT_EQ(at, stream.size());
+  return out;
+}
+
+// One image object of the resource group: what its fields record.
+struct ImageObject {
+  std::string name;
+  size_t paletteEntries = 0;       // colours of its colour table
+  uint32_t width = 0, height = 0;  // from the image data descriptor
+  uint32_t contentWidth = 0, contentHeight = 0;  // from the image size parameter
+  int ideSize = 0;                 // bits a pixel
+  std::vector<uint8_t> rows;       // the image data, top row first
+  bool ended = false;              // the content and segment were closed
+};
+
+// The image objects of a document; fails the test when a field inside one
+// is malformed.
+std::vector<ImageObject> readImages(const std::vector<Field>& fields) {
+  std::vector<ImageObject> out;
+  ImageObject* im = nullptr;
+  for (const Field& f : fields) {
+    if (f.type == 0xA8FB) {
+      out.emplace_back();
+      im = &out.back();
+      im->name.assign(f.data.begin(), f.data.end());
+    } else if (f.type == 0xA9FB) {
+      if (im) EXPECT_EQ(im->name, std::string(f.data.begin(), f.data.end()));
+      im = nullptr;
+    } else if (im && f.type == 0xB077) {
+      // Colour table: a 3-byte head, then entries of at most 64 colours.
+      size_t at = 3;
+      while (at < f.data.size()) {
+        const size_t length = f.data[at];
+        EXPECT_GE(length, 11u);
+        EXPECT_EQ((length - 11) % 3, 0u);
+        if (length < 11) break;
+        im->paletteEntries += (length - 11) / 3;
+        at += length;
+      }
+      EXPECT_EQ(at, f.data.size());
+    } else if (im && f.type == 0xA6FB) {
+      EXPECT_EQ(f.data.size(), 9u);
+      if (f.data.size() < 9) continue;
+      im->width = be16(&f.data[5]);
+      im->height = be16(&f.data[7]);
+    } else if (im && f.type == 0xEEFB) {
+      // Image segment parameters: one-byte codes with one-byte lengths, 0xFE
+      // codes with two-byte lengths.
+      size_t at = 0;
+      while (at < f.data.size()) {
+        const uint8_t code = f.data[at];
+        const bool longForm = code == 0xFE;
+        const size_t head = longForm ? 4 : 2;
+        EXPECT_LE(at + head, f.data.size());
+        if (at + head > f.data.size()) break;
+        const size_t length = longForm ? be16(&f.data[at + 2]) : f.data[at + 1];
+        EXPECT_LE(at + head + length, f.data.size());
+        if (at + head + length > f.data.size()) break;
+        const uint8_t* p = &f.data[at + head];
+        if (code == 0x94 && length >= 9) im->contentWidth = be16(p + 5), im->contentHeight = be16(p + 7);
+        if (code == 0x96 && length == 1) im->ideSize = p[0];
+        if (longForm && f.data[at + 1] == 0x92) im->rows.insert(im->rows.end(), p, p + length);
+        if (code == 0x71) im->ended = true;
+        at += head + length;
+      }
+    }
+  }
+  return out;
+}
+
+// A picture of 3 x 2 pixels at a depth, every pixel a different value.
+struct TestImage {
+  std::vector<uint8_t> data;
+  std::vector<int32_t> palette;
+  PixelImage image{};
+};
+
+void makeTestImage(TestImage* t, uint16_t bits) {
+  PixelImage& im = t->image;
+  im.version = kImageVersion;
+  im.bitsPerPixel = bits;
+  im.resolution = 96;
+  im.width = 3;
+  im.height = 2;
+  im.bytesPerRow = (3 * bits + 31) / 32 * 4;
+  t->data.assign(static_cast<size_t>(im.bytesPerRow) * 2, 0);
+  for (size_t i = 0; i < t->data.size(); ++i) t->data[i] = static_cast<uint8_t>(0x11 * (i % 15 + 1));
+  if (bits <= 8) t->palette.assign(size_t{1} << bits, 0x00FF00);
+  im.palette = t->palette.empty() ? nullptr : t->palette.data();
+  im.paletteBytes = static_cast<uint16_t>(4 * t->palette.size());
+  im.data = t->data.data();
+  im.dataBytes = static_cast<int32_t>(t->data.size());
+}
+
+Vgc* openMetafile(int32_t width, int32_t height) {
+  MetafileSize size{width, height};
+  Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
+  if (m) setVgcMapping(m, 0, 0, 1440, 1440);  // one page unit a twip
+  return m;
+}
+
+// Ends the drawing and gives its document's structured fields.
+std::vector<Field> takeFields(Vgc* m) {
+  auto* taken = reinterpret_cast<gpi::Metafile*>(queryVgcValue(m, 11));
+  EXPECT_NE(taken, nullptr);
+  if (!taken) return {};
+  std::vector<Field> fields = readFields(gpi::metafileBytes(taken));
+  gpi::destroyMetafile(taken);
+  return fields;
+}
+
+int32_t sle32(const uint8_t* p) { return static_cast<int32_t>(le32(p)); }
 
 std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -250,24 +394,8 @@ TEST_F(ScreenTest, MetafileIsSavedAsAValidDocument) {
   const size_t segment = be16(&first->data[8]) + ((be16(&first->data[14]) >> 3) << 16);
   EXPECT_EQ(segment, orders - 16);
   // The orders walk exactly to the segment's end, by the four GOCA encodings.
-  std::vector<uint8_t> stream;
-  for (const Field& f : fields)
-    if (f.type == 0xEEBB) stream.insert(stream.end(), f.data.begin(), f.data.end());
   std::map<uint8_t, int> codes;
-  size_t at = 16;
-  while (at < stream.size()) {
-    const uint8_t code = stream[at];
-    ++codes[code];
-    if (code == 0x00 || code == 0xFF)
-      at += 1;
-    else if (!(code & 0x80) && (code & 0x08))
-      at += 2;
-    else if (code == 0xFE)
-      at += 4 + be16(&stream[at + 2]);
-    else
-      at += 2 + stream[at + 1];
-  }
-  EXPECT_EQ(at, stream.size());
+  for (const Order& o : readOrders(fields)) ++codes[o.code];
   EXPECT_EQ(codes[0xD6], 3);          // the three bitmaps
   EXPECT_EQ(codes[0xC3], 3);          // the three texts
   EXPECT_EQ(codes[0x68], codes[0x60]); // areas begin and end
@@ -325,4 +453,92 @@ TEST_F(ScreenTest, MetafileNamesAtMost254Fonts) {
   EXPECT_EQ(gpi::metafileFontCount(taken), 254);
   gpi::destroyMetafile(taken);
   closeVgc(m);
+}
+
+TEST_F(ScreenTest, MetafileRecordsImagesAtTheirOwnDepth) {
+  struct Case {
+    uint16_t bits;
+    size_t paletteEntries;
+    size_t stride;  // bytes a row, padded to 4
+  } cases[] = {{1, 2, 4}, {4, 16, 4}, {8, 256, 4}, {16, 0, 8}, {24, 0, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    TestImage t;
+    makeTestImage(&t, c.bits);
+    Vgc* m = openMetafile(1440, 1440);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(drawImage(m, Rect{100, 400, 300, 200}, &t.image, 0), 0);
+    const std::vector<Field> fields = takeFields(m);
+    closeVgc(m);
+    const std::vector<ImageObject> images = readImages(fields);
+    ASSERT_EQ(images.size(), 1u);
+    const ImageObject& im = images[0];
+    EXPECT_EQ(im.ideSize, c.bits);
+    EXPECT_EQ(im.paletteEntries, c.paletteEntries);
+    EXPECT_EQ(im.width, 3u);
+    EXPECT_EQ(im.height, 2u);
+    EXPECT_EQ(im.contentWidth, 3u);
+    EXPECT_EQ(im.contentHeight, 2u);
+    EXPECT_TRUE(im.ended);
+    // The image's own rows, the last one first, each padded to 4 bytes.
+    ASSERT_EQ(im.rows.size(), 2 * c.stride);
+    const size_t row = static_cast<size_t>(t.image.bytesPerRow);
+    const size_t used = (3 * c.bits + 7) / 8;
+    for (size_t i = 0; i < used; ++i) {
+      EXPECT_EQ(im.rows[i], t.data[row + i]) << i;
+      EXPECT_EQ(im.rows[c.stride + i], t.data[i]) << i;
+    }
+    // One bit-blt order places it: source size 3 x 2 pixels.
+    int blits = 0;
+    for (const Order& o : readOrders(fields))
+      if (o.code == 0xD6) {
+        ++blits;
+        ASSERT_EQ(o.params.size(), 40u);
+        EXPECT_EQ(sle32(&o.params[32]), 3);
+        EXPECT_EQ(sle32(&o.params[36]), 2);
+      }
+    EXPECT_EQ(blits, 1);
+  }
+}
+
+TEST_F(ScreenTest, SixteenBitImagesShowInTheirColoursOnScreen) {
+  // Little-endian words, 5 bits each of blue, green and red from the low end.
+  TestImage t;
+  makeTestImage(&t, 16);
+  for (size_t i = 0; i + 1 < t.data.size(); i += 2) t.data[i] = 0x00, t.data[i + 1] = 0x7C;  // red
+  t.data[0] = 0x1F, t.data[1] = 0x00;  // the first pixel of the first row blue
+  ASSERT_EQ(drawImage(vgc, Rect{20000, 20000, 30000, 20000}, &t.image, 0), 0);
+  // Each 10 x 10 mm pixel shows its colour widened to 8 bits; one is blue.
+  std::map<gpi::Colour, int> seen;
+  for (int32_t y = 500; y < 60000; y += 1000)
+    for (int32_t x = 500; x < 80000; x += 1000) ++seen[pageColour(x, y)];
+  EXPECT_NEAR(seen[0xF80000u], 500, 60);
+  EXPECT_NEAR(seen[0x0000F8u], 100, 30);
+  EXPECT_EQ(seen.size(), 3u);  // and white around them
+}
+
+TEST_F(ScreenTest, MetafileDrawsPositionedTextACharacterAtATime) {
+  // The metafile has no positioned text of its own: each character is a
+  // string of its own at its offset along the baseline.
+  Vgc* m = openMetafile(1440 * 4, 1440);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->driver->drvTextPositioned, nullptr);
+  TextAttr t = defaultTextAttr;
+  t.size = 12000;
+  setTextAttr(m, t);
+  const int32_t offsets[3] = {0, 300, 750};
+  drawTextPositioned(m, 1000, 700, 3, "Qav", offsets);
+  const std::vector<Field> fields = takeFields(m);
+  closeVgc(m);
+  std::vector<int32_t> xs;
+  std::string text;
+  for (const Order& o : readOrders(fields))
+    if (o.code == 0xC3) {
+      ASSERT_EQ(o.params.size(), 9u);
+      xs.push_back(sle32(&o.params[0]));
+      EXPECT_EQ(sle32(&o.params[4]), 1440 - 1 - 700);  // the baseline, device y up
+      text += static_cast<char>(o.params[8]);
+    }
+  EXPECT_EQ(text, "Qav");
+  EXPECT_EQ(xs, (std::vector<int32_t>{1000, 1300, 1750}));
 }
