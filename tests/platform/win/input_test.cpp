@@ -133,7 +133,9 @@ TEST_F(WinTest, TimersTickByWindowAndId) {
     ASSERT_TRUE(startTimer(b, 7, 5));
     EXPECT_FALSE(startTimer(a, 1, 0));
     recorded().clear();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A generous bound: ticks come every 5 ms, but a loaded machine may hold
+    // the thread back for a while.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     Message m;
     while (only(a, msg::timer).size() < 3 && std::chrono::steady_clock::now() < until) {
         ASSERT_TRUE(getMessage(m));

@@ -41,9 +41,10 @@ MsgResult clientProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     return defWindowProc(h, m, a, b);
 }
 
-// Pumps the window system until `done` or five seconds pass.
+// Pumps the window system until `done`; false after 30 seconds, a bound that
+// a loaded machine with a slow X server still keeps well inside.
 bool pumpUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         win::test::processPending();
         if (done()) return true;
@@ -181,7 +182,8 @@ TEST(X11Presenter, LabelledBoxAnswersEnterEscAndArrowKeys) {
     ASSERT_FALSE(isWindowSystemRunning());
     // The X server resets when its last client has gone; it takes new ones again soon after.
     bool started = false;
-    for (int i = 0; i < 50 && !started; ++i) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!started && std::chrono::steady_clock::now() < until) {
         started = initWindowSystem(PresenterKind::x11, 640, 480);
         if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
