@@ -6,17 +6,16 @@
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/textedit.h"
 
 namespace win {
 
 namespace {
 
 struct EntryState {
-    int32_t limit = 32;
-    int32_t anchor = 0, cursor = 0;
+    EditText e{.limit = 32};
     int32_t scroll = 0; // first visible character
     bool changed = false;
-    bool editing = false; // the text is being set by the field itself
     bool selecting = false;
 };
 
@@ -37,16 +36,16 @@ void scrollToCursor(Hwnd h, EntryState& s) {
     gpi::UiFont font = controlFont(h);
     int32_t width = gpi::widthOf(textBox(h));
     s.scroll = std::clamp(s.scroll, 0, static_cast<int32_t>(text.size()));
-    if (s.cursor < s.scroll) s.scroll = s.cursor;
-    while (s.scroll < s.cursor &&
-           gpi::measureText(font, std::string_view(text).substr(s.scroll, s.cursor - s.scroll)) > width - 2)
+    if (s.e.cursor < s.scroll) s.scroll = s.e.cursor;
+    while (s.scroll < s.e.cursor &&
+           gpi::measureText(font, std::string_view(text).substr(s.scroll, s.e.cursor - s.scroll)) > width - 2)
         ++s.scroll;
 }
 
 void setSelection(Hwnd h, EntryState& s, int32_t anchor, int32_t cursor) {
     int32_t n = textLength(h);
-    s.anchor = std::clamp(anchor, 0, n);
-    s.cursor = std::clamp(cursor, 0, n);
+    s.e.anchor = std::clamp(anchor, 0, n);
+    s.e.cursor = std::clamp(cursor, 0, n);
     scrollToCursor(h, s);
     invalidateRect(h, nullptr, false);
 }
@@ -54,18 +53,13 @@ void setSelection(Hwnd h, EntryState& s, int32_t anchor, int32_t cursor) {
 // Replaces the selection with `insert`, within the text limit.
 void replaceSelection(Hwnd h, EntryState& s, std::string_view insert) {
     std::string text = windowText(h);
-    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
-    int32_t room = s.limit - (static_cast<int32_t>(text.size()) - (to - from));
+    int32_t room = roomForInsert(s.e, text);
     if (room < static_cast<int32_t>(insert.size())) {
         notifyOwner(h, en::overflow, 0);
         insert = insert.substr(0, static_cast<size_t>(std::max(0, room)));
     }
-    if (insert.empty() && from == to) return;
-    text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), insert);
-    s.editing = true;
-    setWindowText(h, text);
-    s.editing = false;
-    int32_t at = from + static_cast<int32_t>(insert.size());
+    if (insert.empty() && s.e.anchor == s.e.cursor) return;
+    int32_t at = storeReplacement(h, s.e, text, insert);
     setSelection(h, s, at, at);
 }
 
@@ -83,33 +77,31 @@ int32_t positionAt(Hwnd h, const EntryState& s, int32_t x) {
 
 MsgResult onKey(Hwnd h, EntryState& s, MsgParam mp1, MsgParam mp2) {
     uint16_t key = virtualKeyOf(mp1, mp2);
-    uint8_t ch = characterOf(mp1, mp2);
     bool shift = lowUShort(mp1) & kc::shift;
-    if (!isKeyDown(mp1)) return key || ch ? 1 : 0;
+    if (!isKeyDown(mp1)) return key || characterOf(mp1, mp2) ? 1 : 0;
     int32_t n = textLength(h);
     auto move = [&](int32_t to) {
-        setSelection(h, s, shift ? s.anchor : to, to);
+        setSelection(h, s, shift ? s.e.anchor : to, to);
         return 1;
     };
     switch (key) {
-    case vk::left: return move(std::max(0, s.cursor - 1));
-    case vk::right: return move(std::min(n, s.cursor + 1));
+    case vk::left: return move(std::max(0, s.e.cursor - 1));
+    case vk::right: return move(std::min(n, s.e.cursor + 1));
     case vk::home: return move(0);
     case vk::end: return move(n);
     case vk::backspace:
         if (readOnly(h)) return 1;
-        if (s.anchor == s.cursor && s.cursor > 0) s.anchor = s.cursor - 1;
+        selectForDelete(s.e, std::max(0, s.e.cursor - 1));
         replaceSelection(h, s, "");
         return 1;
     case vk::del:
         if (readOnly(h)) return 1;
-        if (s.anchor == s.cursor && s.cursor < n) s.anchor = s.cursor + 1;
+        selectForDelete(s.e, std::min(n, s.e.cursor + 1));
         replaceSelection(h, s, "");
         return 1;
     default: break;
     }
-    if (ch >= 0x20 && ch != 0x7F && !(lowUShort(mp1) & (kc::alt | kc::ctrl)) &&
-        (!key || key == vk::space)) {
+    if (uint8_t ch = typedCharacter(mp1, mp2)) {
         if (!readOnly(h)) {
             char c = static_cast<char>(ch);
             replaceSelection(h, s, std::string_view(&c, 1));
@@ -148,7 +140,7 @@ void paintEntry(Hwnd h, const EntryState& s) {
         return x + gpi::measureText(font, shown.substr(0, static_cast<size_t>(std::max(0, i - s.scroll))));
     };
     bool focused = queryFocus() == h;
-    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
+    int32_t from = selectionStart(s.e), to = selectionEnd(s.e);
     gpi::setColour(ps, querySysColour(enabled ? SysColour::windowText : SysColour::disabledText));
     gpi::drawText(ps, {x, base}, shown);
     if (focused && from != to) {
@@ -162,7 +154,7 @@ void paintEntry(Hwnd h, const EntryState& s) {
     }
     if (focused && !readOnly(h)) {
         gpi::setColour(ps, querySysColour(SysColour::windowText));
-        int32_t cx = xAt(s.cursor);
+        int32_t cx = xAt(s.e.cursor);
         gpi::drawLine(ps, {cx, base - m.descent}, {cx, base + m.ascent - 1});
     }
     gpi::setClip(ps, saved);
@@ -170,14 +162,14 @@ void paintEntry(Hwnd h, const EntryState& s) {
 }
 
 MsgResult onTextChanged(Hwnd h, EntryState& s) {
-    if (!s.editing) {
+    if (!s.e.editing) {
         std::string text = windowText(h);
-        if (static_cast<int32_t>(text.size()) > s.limit) {
-            s.editing = true;
-            setWindowText(h, text.substr(0, static_cast<size_t>(s.limit)));
-            s.editing = false;
+        if (static_cast<int32_t>(text.size()) > s.e.limit) {
+            s.e.editing = true;
+            setWindowText(h, text.substr(0, static_cast<size_t>(s.e.limit)));
+            s.e.editing = false;
         }
-        s.anchor = s.cursor = s.scroll = 0;
+        s.e.anchor = s.e.cursor = s.scroll = 0;
     }
     s.changed = true;
     invalidateRect(h, nullptr, false);
@@ -202,7 +194,7 @@ MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, 
         setCapture(h);
         return 1;
     case msg::mouseMove:
-        if (s.selecting) setSelection(h, s, s.anchor, positionAt(h, s, lowShort(mp1)));
+        if (s.selecting) setSelection(h, s, s.e.anchor, positionAt(h, s, lowShort(mp1)));
         return 1;
     case msg::button1Up:
         if (s.selecting) setCapture(0);
@@ -213,12 +205,12 @@ MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, 
         return 1;
     case msg::character: return onKey(h, s, mp1, mp2);
     case em::setTextLimit: {
-        s.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1));
+        s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1));
         std::string text = windowText(h);
-        if (static_cast<int32_t>(text.size()) > s.limit) setWindowText(h, text.substr(0, static_cast<size_t>(s.limit)));
+        if (static_cast<int32_t>(text.size()) > s.e.limit) setWindowText(h, text.substr(0, static_cast<size_t>(s.e.limit)));
         return 1;
     }
-    case em::queryTextLimit: return s.limit;
+    case em::queryTextLimit: return s.e.limit;
     case em::setSel: {
         int32_t a = lowShort(mp1), c = highShort(mp1);
         if (c < 0) c = textLength(h);
@@ -226,7 +218,7 @@ MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, 
         setSelection(h, s, a, c);
         return 1;
     }
-    case em::querySel: return makeParam(std::min(s.anchor, s.cursor), std::max(s.anchor, s.cursor));
+    case em::querySel: return selectionParam(s.e);
     case em::setReadOnly:
         setWindowStyle(h, mp1 ? es::readOnly : 0, es::readOnly);
         invalidateRect(h, nullptr, false);

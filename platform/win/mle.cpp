@@ -10,6 +10,7 @@
 #include "platform/win/queue.h"
 #include "platform/win/scrollbar.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/textedit.h"
 
 namespace win {
 
@@ -20,10 +21,8 @@ struct Line {
 };
 
 struct MleState {
-    int32_t limit = 65535;
-    int32_t anchor = 0, cursor = 0;
+    EditText e{.limit = 65535};
     int32_t firstLine = 0;
-    bool editing = false;
     Hwnd scrollBar = 0;
 };
 
@@ -92,7 +91,7 @@ void updateScrollBar(Hwnd h, MleState& s, int32_t lineCount) {
 void scrollToCursor(Hwnd h, MleState& s) {
     std::string text = windowText(h);
     std::vector<Line> lines = layoutLines(h, s, text);
-    int32_t line = lineOf(lines, s.cursor), visible = visibleLines(h, s);
+    int32_t line = lineOf(lines, s.e.cursor), visible = visibleLines(h, s);
     if (line < s.firstLine) s.firstLine = line;
     if (line >= s.firstLine + visible) s.firstLine = line - visible + 1;
     s.firstLine = std::clamp(s.firstLine, 0, std::max(0, static_cast<int32_t>(lines.size()) - 1));
@@ -102,24 +101,18 @@ void scrollToCursor(Hwnd h, MleState& s) {
 
 void setSelection(Hwnd h, MleState& s, int32_t anchor, int32_t cursor) {
     int32_t n = static_cast<int32_t>(windowText(h).size());
-    s.anchor = std::clamp(anchor, 0, n);
-    s.cursor = std::clamp(cursor, 0, n);
+    s.e.anchor = std::clamp(anchor, 0, n);
+    s.e.cursor = std::clamp(cursor, 0, n);
     scrollToCursor(h, s);
 }
 
 void replaceSelection(Hwnd h, MleState& s, std::string_view insert) {
     std::string text = windowText(h);
-    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
-    int32_t room = s.limit - (static_cast<int32_t>(text.size()) - (to - from));
-    if (room < static_cast<int32_t>(insert.size())) {
+    if (roomForInsert(s.e, text) < static_cast<int32_t>(insert.size())) {
         notifyOwner(h, mln::overflow, 0);
         return;
     }
-    text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), insert);
-    s.editing = true;
-    setWindowText(h, text);
-    s.editing = false;
-    int32_t at = from + static_cast<int32_t>(insert.size());
+    int32_t at = storeReplacement(h, s.e, text, insert);
     setSelection(h, s, at, at);
 }
 
@@ -135,27 +128,26 @@ int32_t breakAt(const std::string& t, int32_t pos) {
 
 int32_t columnMove(Hwnd h, const MleState& s, const std::vector<Line>& lines, int32_t line, int32_t toLine) {
     toLine = std::clamp(toLine, 0, static_cast<int32_t>(lines.size()) - 1);
-    int32_t column = s.cursor - lines[line].start;
+    int32_t column = s.e.cursor - lines[line].start;
     (void)h;
     return std::min(lines[toLine].start + column, lines[toLine].end);
 }
 
 MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
     uint16_t key = virtualKeyOf(mp1, mp2);
-    uint8_t ch = characterOf(mp1, mp2);
-    if (!isKeyDown(mp1)) return key || ch ? 1 : 0;
+    if (!isKeyDown(mp1)) return key || characterOf(mp1, mp2) ? 1 : 0;
     bool shift = lowUShort(mp1) & kc::shift;
     std::string text = windowText(h);
     int32_t n = static_cast<int32_t>(text.size());
     std::vector<Line> lines = layoutLines(h, s, text);
-    int32_t line = lineOf(lines, s.cursor);
+    int32_t line = lineOf(lines, s.e.cursor);
     auto move = [&](int32_t to) {
-        setSelection(h, s, shift ? s.anchor : to, to);
+        setSelection(h, s, shift ? s.e.anchor : to, to);
         return 1;
     };
     switch (key) {
-    case vk::left: return move(s.cursor > 0 ? s.cursor - breakBefore(text, s.cursor) : 0);
-    case vk::right: return move(s.cursor < n ? s.cursor + breakAt(text, s.cursor) : n);
+    case vk::left: return move(s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : 0);
+    case vk::right: return move(s.e.cursor < n ? s.e.cursor + breakAt(text, s.e.cursor) : n);
     case vk::up: return move(columnMove(h, s, lines, line, line - 1));
     case vk::down: return move(columnMove(h, s, lines, line, line + 1));
     case vk::home: return move(lines[line].start);
@@ -172,17 +164,17 @@ MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
         return 1;
     case vk::backspace:
         if (readOnly(h)) return 1;
-        if (s.anchor == s.cursor && s.cursor > 0) s.anchor = s.cursor - breakBefore(text, s.cursor);
+        if (s.e.cursor > 0) selectForDelete(s.e, s.e.cursor - breakBefore(text, s.e.cursor));
         replaceSelection(h, s, "");
         return 1;
     case vk::del:
         if (readOnly(h)) return 1;
-        if (s.anchor == s.cursor && s.cursor < n) s.anchor = s.cursor + breakAt(text, s.cursor);
+        if (s.e.cursor < n) selectForDelete(s.e, s.e.cursor + breakAt(text, s.e.cursor));
         replaceSelection(h, s, "");
         return 1;
     default: break;
     }
-    if (ch >= 0x20 && ch != 0x7F && !(lowUShort(mp1) & (kc::alt | kc::ctrl)) && (!key || key == vk::space)) {
+    if (uint8_t ch = typedCharacter(mp1, mp2)) {
         if (!readOnly(h)) {
             char c = static_cast<char>(ch);
             replaceSelection(h, s, std::string_view(&c, 1));
@@ -212,7 +204,7 @@ void paintMle(Hwnd h, const MleState& s) {
     gpi::Region saved = gpi::presSpaceClip(ps);
     gpi::intersectClip(ps, area);
     bool focused = queryFocus() == h;
-    int32_t from = std::min(s.anchor, s.cursor), to = std::max(s.anchor, s.cursor);
+    int32_t from = selectionStart(s.e), to = selectionEnd(s.e);
     int32_t top = area.top;
     for (size_t i = static_cast<size_t>(s.firstLine); i < lines.size() && top > area.bottom; ++i) {
         const Line& l = lines[i];
@@ -229,8 +221,8 @@ void paintMle(Hwnd h, const MleState& s) {
             gpi::setColour(ps, querySysColour(SysColour::highlightText));
             gpi::drawText(ps, {x0, base}, std::string_view(text).substr(a, b - a));
         }
-        if (focused && !readOnly(h) && static_cast<int32_t>(i) == lineOf(lines, s.cursor)) {
-            int32_t cx = area.left + gpi::measureText(font, std::string_view(text).substr(l.start, s.cursor - l.start));
+        if (focused && !readOnly(h) && static_cast<int32_t>(i) == lineOf(lines, s.e.cursor)) {
+            int32_t cx = area.left + gpi::measureText(font, std::string_view(text).substr(l.start, s.e.cursor - l.start));
             gpi::setColour(ps, querySysColour(SysColour::windowText));
             gpi::drawLine(ps, {cx, top - m.height + 1}, {cx, top - 1});
         }
@@ -265,8 +257,8 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
     case msg::paint: paintMle(h, s); return 0;
     case msg::size: placeScrollBar(h, s); scrollToCursor(h, s); return 0;
     case msg::textChanged:
-        if (!s.editing) {
-            s.anchor = s.cursor = 0;
+        if (!s.e.editing) {
+            s.e.anchor = s.e.cursor = 0;
             s.firstLine = 0;
             scrollToCursor(h, s);
         }
@@ -295,8 +287,8 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
         return 0;
     }
     case msg::character: return onKey(h, s, mp1, mp2);
-    case mlm::setTextLimit: s.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1)); return 1;
-    case mlm::queryTextLimit: return s.limit;
+    case mlm::setTextLimit: s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1)); return 1;
+    case mlm::queryTextLimit: return s.e.limit;
     case mlm::setReadOnly:
         setWindowStyle(h, mp1 ? mls::readOnly : 0, mls::readOnly);
         invalidateRect(h, nullptr, false);
@@ -309,7 +301,7 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
         return n;
     }
     case mlm::setSel: setSelection(h, s, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2)); return 1;
-    case mlm::querySel: return makeParam(std::min(s.anchor, s.cursor), std::max(s.anchor, s.cursor));
+    case mlm::querySel: return selectionParam(s.e);
     case mlm::queryLineCount: return static_cast<MsgResult>(layoutLines(h, s, windowText(h)).size());
     case mlm::queryFirstLine: return s.firstLine;
     default: return defWindowProc(h, message, mp1, mp2);
