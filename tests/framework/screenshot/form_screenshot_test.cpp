@@ -28,8 +28,12 @@
 #include "platform/win/window.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/support/x11_pump.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+using x11test::findWindowNamed;
+using x11test::pumpUntil;
 
 namespace {
 
@@ -38,33 +42,6 @@ std::string testForms() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-        win::test::processPending();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-::Window findWindowNamed(Display* d, ::Window parent, const char* name) {
-    ::Window root, up, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, parent, &root, &up, &kids, &n)) return 0;
-    ::Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* wname = nullptr;
-        if (XFetchName(d, kids[i], &wname) && wname) {
-            if (std::strcmp(wname, name) == 0) found = kids[i];
-            XFree(wname);
-        }
-        if (!found) found = findWindowNamed(d, kids[i], name);
-    }
-    if (kids) XFree(kids);
-    return found;
 }
 
 // The preview of a user-drawn item: colour bands, as a line style or fill
@@ -153,7 +130,7 @@ TEST(FormScreenshot, EveryControlKindShowsReadablyUnderX11) {
             XGetWindowAttributes(d, w, &a);
             return a.map_state == IsViewable;
         }));
-        pumpUntil([] { return false; }); // let the presenter settle (5 s at most)
+        x11test::pumpFor(std::chrono::seconds(5)); // let the presenter settle
         int32_t width = win::querySysValue(win::SysValue::screenWidth);
         int32_t height = win::querySysValue(win::SysValue::screenHeight);
         XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);

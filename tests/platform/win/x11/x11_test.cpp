@@ -21,12 +21,16 @@
 #include "platform/win/window.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/support/x11_pump.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 using namespace win;
+
+using x11test::findWindowNamed;
+using x11test::pumpUntil;
 
 namespace {
 
@@ -39,35 +43,6 @@ std::vector<Seen> seen;
 MsgResult clientProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     seen.push_back({m, a, b});
     return defWindowProc(h, m, a, b);
-}
-
-// Pumps the window system until `done`; false after 30 seconds, a bound that
-// a loaded machine with a slow X server still keeps well inside.
-bool pumpUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-        win::test::processPending();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-::Window findWindowNamed(Display* d, ::Window parent, const char* name) {
-    ::Window root, up, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, parent, &root, &up, &kids, &n)) return 0;
-    ::Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* wname = nullptr;
-        if (XFetchName(d, kids[i], &wname) && wname) {
-            if (std::strcmp(wname, name) == 0) found = kids[i];
-            XFree(wname);
-        }
-        if (!found) found = findWindowNamed(d, kids[i], name);
-    }
-    if (kids) XFree(kids);
-    return found;
 }
 
 bool has(uint32_t m) {

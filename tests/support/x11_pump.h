@@ -1,0 +1,54 @@
+// Helpers of the tests that run the window system under a real X server.
+#pragma once
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/win/test.h"
+
+// Xlib last: it defines macros that clash with names above.
+#include <X11/Xlib.h>
+
+namespace x11test {
+
+// Pumps the window system until `done`; false after 30 seconds, a bound that
+// a loaded machine with a slow X server still keeps well inside.
+inline bool pumpUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        win::test::processPending();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Pumps the window system for `span`, to let the presenter settle.
+inline void pumpFor(std::chrono::milliseconds span) {
+    auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        win::test::processPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The first window below `parent` whose name is `name`, or 0.
+inline ::Window findWindowNamed(Display* d, ::Window parent, const char* name) {
+    ::Window root, up, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &kids, &n)) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* wname = nullptr;
+        if (XFetchName(d, kids[i], &wname) && wname) {
+            if (std::strcmp(wname, name) == 0) found = kids[i];
+            XFree(wname);
+        }
+        if (!found) found = findWindowNamed(d, kids[i], name);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+} // namespace x11test
