@@ -1,18 +1,16 @@
-// alertMessage and debugMessage of the framework, recorded for the tests.
+// debugMessage of the framework, recorded for the tests; the message boxes
+// come from the shared stand-in (tests/support).
 #include "tests/analysis/testdoubles.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "framework/debuglog.h"
-#include "framework/messagebox.h"
+#include "tests/support/messagebox_double.h"
 
 namespace testdoubles {
 
-std::vector<StringId>& alerts() {
-    static std::vector<StringId> ids;
-    return ids;
-}
+std::vector<StringId> alerts() { return shownMessageIds(); }
 
 std::vector<std::string>& debugLines() {
     static std::vector<std::string> lines;
@@ -20,16 +18,11 @@ std::vector<std::string>& debugLines() {
 }
 
 void clear() {
-    alerts().clear();
+    clearShownMessages();
     debugLines().clear();
 }
 
 } // namespace testdoubles
-
-int16_t alertMessage(StringId id) {
-    testdoubles::alerts().push_back(id);
-    return 0;
-}
 
 void debugMessage(const char* format, ...) {
     char line[200];

@@ -7,8 +7,9 @@
 
 namespace testdoubles {
 
-// Every id passed to alertMessage, in order.
-std::vector<StringId>& alerts();
+// Every id passed to alertMessage, in order: the analysis shows no other box,
+// so these are the ids the shared message box stand-in recorded.
+std::vector<StringId> alerts();
 // Every line written by debugMessage, in order.
 std::vector<std::string>& debugLines();
 void clear();

@@ -2,7 +2,7 @@
 #include "framework/memory.h"
 #include "framework/ownedstring.h"
 #include "framework/streamfile.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "framework/debuglog.h"
 #include "framework/semaphores.h"
 #include "framework/threads.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "framework/paths.h"
 #include "framework/places.h"
 #include "framework/streamfile.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
 namespace fs = std::filesystem;

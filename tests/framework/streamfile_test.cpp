@@ -8,7 +8,7 @@
 
 #include "framework/rect.h"
 #include "framework/stringid.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
 namespace {

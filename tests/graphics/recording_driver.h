@@ -10,6 +10,7 @@
 #include "graphics/point.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "tests/support/messagebox_double.h"
 
 // One recorded driver call with the context's attributes at that moment.
 struct DriverCall {
@@ -38,7 +39,6 @@ struct RecordingDevice {
 };
 
 extern RecordingDevice recorder;
-extern std::vector<StringId> shownMessages;
 
 // Every slot filled, capabilities as the GEM driver (1, 1, 1, 1, 1, 1, 0, 0, 0, 0).
 extern const VgcDriver recordingDriver;

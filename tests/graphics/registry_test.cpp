@@ -14,7 +14,7 @@ TEST_F(RegistryTest, OpeningAnEmptySlotFailsWithoutAMessage) {
   for (DeviceKind kind : {DeviceKind{4}, DeviceKind{11}, DeviceKind{12}, DeviceKind{-1}}) {
     EXPECT_EQ(openVgc(kind, 0, nullptr, nullptr), nullptr) << kind;
   }
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(shownMessageIds().empty());
   EXPECT_TRUE(recorder.calls.empty());
 }
 

@@ -30,7 +30,7 @@ class RecordingVgcTest : public ::testing::Test {
   }
   void SetUp() override {
     recorder = RecordingDevice{};
-    shownMessages.clear();
+    clearShownMessages();
     initVgcDrivers();
   }
   void TearDown() override {

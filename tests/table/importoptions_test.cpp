@@ -82,10 +82,10 @@ TEST(ImportOptionsTest, KeywordsSetTheRecord) {
 }
 
 TEST(ImportOptionsTest, AnEmptySeparatorIsReportedAndReadsWhiteSpace) {
-    shownMessages.clear();
+    clearShownMessages();
     ImportOptions o;
     parseImportOptions("a.csv", "QUOTE=DQ SEP=", &o);
-    EXPECT_EQ(shownMessages, std::vector<StringId>{0x04D2009D});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{0x04D2009D});
     EXPECT_EQ(o.separator, 0);
     EXPECT_EQ(o.options & everySeparator, 0u);
 }
@@ -104,7 +104,7 @@ TEST(ImportOptionsTest, BadStringsNeverCrash) {
     const char* pieces[] = {"SEP=", "QUOTE=", "REP1000=", "REPDEC=", "Q7LINK", "DQ", "TAB", "ALL",
                             "\"", ";", " ", "\t", "\xFF", "sep=", "quote=d", "ASC"};
     std::mt19937 random(12345);
-    shownMessages.clear();
+    clearShownMessages();
     for (int n = 0; n < 5000; ++n) {
         std::string text;
         const int count = static_cast<int>(random() % 6);

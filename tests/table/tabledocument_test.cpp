@@ -73,16 +73,16 @@ TEST_F(TableTest, LimitsAreInclusiveAndOnePastIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " x " + std::to_string(c.columns));
         TableDocument* d = newTableDocument();
-        shownMessages.clear();
+        clearShownMessages();
         EXPECT_EQ(resizeTable(d, c.lines, c.columns), c.result);
         if (c.result) {
             EXPECT_EQ(d->lineCount, c.lines);
             EXPECT_EQ(d->columnCount, c.columns);
-            EXPECT_TRUE(shownMessages.empty());
+            EXPECT_TRUE(shownMessageIds().empty());
         } else {
             EXPECT_EQ(d->lineCount, 0); // nothing changed
             EXPECT_EQ(d->columnCount, 0);
-            EXPECT_EQ(shownMessages, std::vector<StringId>{0x04D20004});
+            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{0x04D20004});
         }
         deleteTableDocument(d);
     }
@@ -96,7 +96,7 @@ TEST_F(TableTest, OneColumnGrowsToAMillionLines) {
     EXPECT_EQ(doc->lineRecords.back().bottomEdge, 20 * maxTableLines);
     EXPECT_STREQ(readCellText(doc, maxTableLines - 1, 0), "last");
     EXPECT_EQ(putCellText(doc, maxTableLines, 0, "x", 1), nullptr);
-    EXPECT_EQ(shownMessages.back(), tablemsg::tableTooLarge);
+    EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
     EXPECT_EQ(doc->lineCount, maxTableLines);
 }
 
@@ -108,7 +108,7 @@ TEST_F(TableTest, OneLineGrowsToAMillionColumns) {
     EXPECT_STREQ(readCellText(doc, 1, maxTableColumns - 1), "5");
     EXPECT_EQ(usedColumnCount(window), maxTableColumns);
     EXPECT_EQ(putCellText(doc, 1, maxTableColumns, "x", 1), nullptr);
-    EXPECT_EQ(shownMessages.back(), tablemsg::tableTooLarge);
+    EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
 }
 
 // Cells are stored sparsely: a table of the largest size costs its records

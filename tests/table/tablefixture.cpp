@@ -1,23 +1,12 @@
 #include "tablefixture.h"
 
-#include <cstdarg>
 #include <cstring>
 
-#include "framework/messagebox.h"
 #include "framework/reslib.h"
 #include "table/tablecells.h"
 #include "table/tableprefs.h"
 
-std::vector<StringId> shownMessages;
 FakeImport fakeImport;
-
-int16_t showMessage(StringId id, int16_t, ...) {
-    shownMessages.push_back(id);
-    return 0;
-}
-int16_t showPlainMessage(StringId id) { return showMessage(id, 0); }
-int16_t askMessage(StringId id) { return showMessage(id, 0); }
-int16_t alertMessage(StringId id) { return showMessage(id, 1); }
 
 namespace {
 
@@ -144,7 +133,7 @@ void TableTest::SetUp() {
     ASSERT_EQ(libraryOpen, 1) << "the resource library QAVO.LIB is built with the tests";
     installFakeTableHost();
     tablePreferences = TablePreferences{};
-    shownMessages.clear();
+    clearShownMessages();
     fakeImport = FakeImport{};
     doc = newTableDocument();
     fake.doc = doc;

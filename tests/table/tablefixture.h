@@ -13,9 +13,7 @@
 #include "table/tabledocument.h"
 #include "table/tablehost.h"
 #include "table/tableundo.h"
-
-// Ids of the message boxes shown since the last clearShownMessages.
-extern std::vector<StringId> shownMessages;
+#include "tests/support/messagebox_double.h"
 
 // What the last import through the fake host was asked to do.
 struct FakeImport {

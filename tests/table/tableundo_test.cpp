@@ -143,7 +143,7 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     EXPECT_EQ(snapshot(8, 5), before);
     ASSERT_TRUE(redoTable(fake));
     EXPECT_EQ(snapshot(), after);
-    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(shownMessageIds().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editCases),

@@ -1,6 +1,5 @@
-// The message box and debug log the analysis calls; silent in the benchmark.
+// The debug log the analysis calls; silent in the benchmark. The message boxes
+// come from the shared stand-in (tests/support).
 #include "framework/debuglog.h"
-#include "framework/messagebox.h"
 
-int16_t alertMessage(StringId) { return 0; }
 void debugMessage(const char*, ...) {}

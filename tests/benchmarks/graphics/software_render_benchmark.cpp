@@ -7,16 +7,10 @@
 #include <numbers>
 #include <vector>
 
-#include "framework/messagebox.h"
 #include "graphics/areafill.h"
 #include "graphics/draw.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
-
-int16_t showMessage(StringId, int16_t, ...) { return 0; }
-int16_t showPlainMessage(StringId) { return 0; }
-int16_t askMessage(StringId) { return 0; }
-int16_t alertMessage(StringId) { return 0; }
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "chartfixture.h"
 #include "framework/memory.h"
 #include "framework/ownedstring.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 
 namespace {
 

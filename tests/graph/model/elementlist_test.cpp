@@ -11,7 +11,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/draw.h"
-#include "tests/graph/model/messagebox_answers.h"
+#include "tests/support/messagebox_double.h"
 #include "tests/graphics/vgc_fixture.h"
 
 namespace {
@@ -92,7 +92,7 @@ protected:
     void SetUp() override {
         RecordingVgcTest::SetUp();
         counters = Counters{};
-        messageAnswer = 0;
+        setMessageAnswer(0);
         askBeforeChartPartChange = 1;
         clearElementClasses();
         installElementClass(11, &shapeClass);
@@ -327,12 +327,12 @@ TEST_F(ElementListTest, ChartPartChangesAreConfirmedOnce) {
         addPlain(65, {0, 0, 10, 10}, c.chartFlags);
         addPlain(65, {0, 0, 10, 10}, c.chartFlags);
         askBeforeChartPartChange = c.preference;
-        messageAnswer = c.answer;
-        shownMessages.clear();
+        setMessageAnswer(c.answer);
+        clearShownMessages();
         EXPECT_EQ(confirmChartPartChange(&document), c.result);
-        ASSERT_EQ(shownMessages.size(), c.boxes);
+        ASSERT_EQ(shownMessageIds().size(), c.boxes);
         if (c.boxes) {
-            EXPECT_EQ(shownMessages[0], 0x16950039u);
+            EXPECT_EQ(shownMessageIds()[0], 0x16950039u);
         }
     }
 }

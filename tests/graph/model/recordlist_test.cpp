@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/graph/model/messagebox_answers.h"
+#include "tests/support/messagebox_double.h"
 
 namespace {
 
@@ -383,10 +383,10 @@ TEST(RecordList, RegistryBeyondSixteenBitsIsRefusedWithTheMemoryMessage) {
     auto list = makeList();
     int32_t element = 0;
     for (int32_t n = 1; n <= 32700; ++n) ASSERT_EQ(registerGroup(list.get(), &element), n);
-    shownMessages.clear();
+    clearShownMessages();
     EXPECT_EQ(registerGroup(list.get(), &element), -1);
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0], 0x15370001u);
+    ASSERT_EQ(shownMessageIds().size(), 1u);
+    EXPECT_EQ(shownMessageIds()[0], 0x15370001u);
     EXPECT_EQ(countGroups(list.get()), 32700);
 }
 

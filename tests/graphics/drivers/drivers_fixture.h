@@ -9,7 +9,7 @@
 #include "graphics/transform.h"
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -1,5 +1,5 @@
 // Records message boxes instead of showing them.
-#include "tests/framework/messagebox_double.h"
+#include "tests/support/messagebox_double.h"
 
 #include <cstdarg>
 #include <map>
@@ -11,9 +11,23 @@ namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
 std::map<StringId, int> argCounts = {{0x07B40055, 2}, {0x07B40000, 0}};
+int16_t answer = 0;
+
+int16_t record(ShownMessage m) {
+    std::lock_guard<std::mutex> g(lock);
+    shown.push_back(std::move(m));
+    return answer;
+}
 } // namespace
 
 const std::vector<ShownMessage>& shownMessages() { return shown; }
+
+std::vector<StringId> shownMessageIds() {
+    std::lock_guard<std::mutex> g(lock);
+    std::vector<StringId> ids;
+    for (const ShownMessage& m : shown) ids.push_back(m.id);
+    return ids;
+}
 
 void clearShownMessages() {
     std::lock_guard<std::mutex> g(lock);
@@ -25,11 +39,19 @@ void setMessageArgCount(StringId id, int count) {
     argCounts[id] = count;
 }
 
-int16_t showMessage(StringId id, int16_t beep, ...) {
+void setMessageAnswer(int16_t button) {
     std::lock_guard<std::mutex> g(lock);
+    answer = button;
+}
+
+int16_t showMessage(StringId id, int16_t beep, ...) {
+    int n = 1;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        auto it = argCounts.find(id);
+        if (it != argCounts.end()) n = it->second;
+    }
     ShownMessage m{id, beep, {}};
-    auto it = argCounts.find(id);
-    int n = it == argCounts.end() ? 1 : it->second;
     va_list ap;
     va_start(ap, beep);
     for (int i = 0; i < n; ++i) {
@@ -37,20 +59,11 @@ int16_t showMessage(StringId id, int16_t beep, ...) {
         m.args.push_back(s ? s : "(null)");
     }
     va_end(ap);
-    shown.push_back(m);
-    return 0;
+    return record(std::move(m));
 }
 
-int16_t showPlainMessage(StringId id) {
-    std::lock_guard<std::mutex> g(lock);
-    shown.push_back({id, 0, {}});
-    return 0;
-}
+int16_t showPlainMessage(StringId id) { return record({id, 0, {}}); }
 
 int16_t askMessage(StringId id) { return showPlainMessage(id); }
 
-int16_t alertMessage(StringId id) {
-    std::lock_guard<std::mutex> g(lock);
-    shown.push_back({id, 1, {}});
-    return 0;
-}
+int16_t alertMessage(StringId id) { return record({id, 1, {}}); }

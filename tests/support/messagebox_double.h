@@ -1,0 +1,27 @@
+// The test programs' stand-in for the message boxes: records every box instead
+// of showing it and answers with a chosen button. Safe to call from any thread,
+// as the real boxes are (the readers below are meant for the test thread, once
+// the work that shows boxes is done).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/stringid.h"
+
+struct ShownMessage {
+    StringId id;
+    int beep;                       // 1 for alertMessage, else showMessage's beep
+    std::vector<std::string> args;  // the string arguments, as many as the text takes
+};
+
+// The boxes shown since the last clearShownMessages, oldest first.
+const std::vector<ShownMessage>& shownMessages();
+// The identifiers of those boxes alone, oldest first.
+std::vector<StringId> shownMessageIds();
+void clearShownMessages();
+// How many string arguments showMessage reads for `id` (default 1; 0 for the
+// boxes the framework shows without arguments).
+void setMessageArgCount(StringId id, int count);
+// The 0-based button every box answers from now on; 0 unless a test sets it.
+void setMessageAnswer(int16_t button);
