@@ -3,7 +3,7 @@
 // either happen whole or not at all).
 #include <functional>
 
-#include "tests/text/allocfail.h"
+#include "tests/support/allocfail.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 

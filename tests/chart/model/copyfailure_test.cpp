@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "allocfail.h"
+#include "tests/support/allocfail.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chartfixture.h"
