@@ -25,7 +25,7 @@ function(qavo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QAVO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
