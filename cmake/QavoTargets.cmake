@@ -82,7 +82,7 @@ function(qavo_test name)
   qavo_use_test_headers(${name} "${ARG_LIBS}")
   target_compile_definitions(${name} PRIVATE
     QAVO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
