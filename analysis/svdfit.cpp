@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/floatguard.h"
-#include "framework/debuglog.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

@@ -1,5 +1,5 @@
-#include "framework/national.h"
-#include "framework/systemvalues.h"
+#include "framework/base/national.h"
+#include "framework/resources/systemvalues.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
