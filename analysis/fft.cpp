@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/memory.h"
+
 namespace analysis {
 
 namespace {
@@ -57,6 +59,8 @@ void fillFinestLevel(Complex* out, int size) {
 const TwiddleTable* twiddles(int size) noexcept {
     thread_local TwiddleTable table;
     if (table.size >= size) return &table;
+    if (!mayAllocate(static_cast<int64_t>(size) * static_cast<int64_t>(sizeof(Complex))))
+        return nullptr;
     try {
         std::vector<Complex> w(size, Complex(1.0, 0.0));
         if (size >= 2) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cfenv>
 
-#include "framework/stringid.h"
+#include "framework/base/stringid.h"
 
 namespace analysis {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/debuglog.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "chart/layout/numerickernels.h"
-#include "framework/debuglog.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/floatguard.h"
 #include "analysis/normalequations.h"
-#include "framework/debuglog.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

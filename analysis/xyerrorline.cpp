@@ -10,7 +10,7 @@
 #include "analysis/specialfunctions.h"
 #include "analysis/svdfit.h"
 #include "chart/layout/numerickernels.h"
-#include "framework/debuglog.h"
+#include "framework/base/alert.h"
 
 namespace analysis {
 

@@ -1,18 +1,74 @@
 # Helpers that keep each folder's CMakeLists.txt to its dependencies.
 
+# qavo_expose_headers(<target> <folder>): gives <target> an include root of
+# its own that holds the headers of <folder> (not of its subfolders) at their
+# path from the source root ("framework/base/dynarray.h"). A target sees its
+# own root and the roots of the targets it links, and nothing else, so a
+# header of an undeclared or higher layer is not found.
+function(qavo_expose_headers name folder)
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(GLOB stale ${root}/${folder}/*.h)
+  foreach(old IN LISTS stale)
+    get_filename_component(base ${old} NAME)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/${base})
+      file(REMOVE ${old})
+    endif()
+  endforeach()
+  foreach(header IN LISTS headers)
+    get_filename_component(base ${header} NAME)
+    if(NOT EXISTS ${root}/${folder}/${base})
+      file(CREATE_LINK ${header} ${root}/${folder}/${base} SYMBOLIC)
+    endif()
+  endforeach()
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${root})
+  else()
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QAVO_TARGET_FOLDERS "${name}=${folder}")
+endfunction()
+
 # qavo_library(<name> [DEPS targets...] [PUBLIC_LIBS libs...] [EXCLUDE files...])
 # Builds every .cpp of the current folder (not of subfolders) into the static
-# library <name>. Headers are included by their path from the source root
-# ("framework/dynarray.h").
+# library <name> (an interface library when the folder has only headers).
+# Headers are included by their path from the source root
+# ("framework/base/dynarray.h"); the include path holds only this folder and
+# the folders of DEPS.
 function(qavo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  endif()
+  qavo_expose_headers(${name} ${folder})
+  string(JOIN "," deps ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QAVO_TARGET_DEPS "${name}=${deps}")
+endfunction()
+
+# qavo_use_test_headers(<target> <libs>): test programs include their own
+# helpers by path from the source root ("tests/support/allocfail.h"); the
+# folders of the code under test come from the libraries they link.
+function(qavo_use_test_headers name libs)
+  set(root ${PROJECT_BINARY_DIR}/include/tests-root)
+  if(NOT EXISTS ${root}/tests)
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/tests ${root}/tests SYMBOLIC)
+  endif()
+  target_include_directories(${name} PRIVATE ${root})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(JOIN "," joined ${libs})
+  set_property(GLOBAL APPEND PROPERTY QAVO_TEST_TARGETS "${name}=${folder}=${joined}")
 endfunction()
 
 # qavo_test(<name> LIBS targets... [ENVIRONMENT k=v...] [WRAPPER cmd...])
@@ -23,9 +79,10 @@ function(qavo_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  qavo_use_test_headers(${name} "${ARG_LIBS}")
   target_compile_definitions(${name} PRIVATE
     QAVO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -42,4 +99,5 @@ function(qavo_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  qavo_use_test_headers(${name} "${ARG_LIBS}")
 endfunction()

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/numfunc.h"
+#include "framework/base/numfunc.h"
 #include "graphics/areafill.h"
 #include "graphics/draw.h"
 #include "graphics/geometry.h"

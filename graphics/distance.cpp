@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/numfunc.h"
+#include "framework/base/numfunc.h"
 #include "graphics/geometry.h"
 
 namespace {

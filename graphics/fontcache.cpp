@@ -1,7 +1,7 @@
 // Allocation and release of the font metric cache.
 #include "graphics/fontcache.h"
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 FontMetricBlock* fontMetricCache = nullptr;
 int32_t fontMetricCacheCount = 0;

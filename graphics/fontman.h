@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
+#include "framework/base/dynarray.h"
 
 // One installed outline font. Plain record, copied byte for byte.
 struct FontRecord {

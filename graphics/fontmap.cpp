@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "framework/programdir.h"
-#include "framework/streamfile.h"
+#include "framework/files/programdir.h"
+#include "framework/files/streamfile.h"
 #include "graphics/fontman.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/rect.h"
+#include "framework/base/rect.h"
 #include "graphics/point.h"
 
 struct Vgc;

@@ -2,7 +2,7 @@
 // resampling to the device rectangle where the driver cannot do it.
 #include <utility>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/draw.h"
 #include "graphics/pixelimage.h"
 #include "graphics/vgc.h"

@@ -1,7 +1,7 @@
 // Reading and writing image records, field by field.
 #include "graphics/imagefile.h"
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/streamfile.h"
+#include "framework/files/streamfile.h"
 #include "graphics/pixelimage.h"
 
 // Reads one image record at the stream's position into `image`, or into a

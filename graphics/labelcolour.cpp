@@ -1,5 +1,5 @@
 // Whether labels on a colour are to be drawn white or black.
-#include "framework/colour.h"
+#include "framework/base/colour.h"
 #include "graphics/attributes.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/colour.h"
+#include "framework/base/colour.h"
 #include "graphics/attributes.h"
 #include "graphics/styleentry.h"
 

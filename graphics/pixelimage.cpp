@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 namespace {
 

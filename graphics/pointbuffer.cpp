@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 PointBuffer::PointBuffer(int32_t n) {
   if (n < 0) return;

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "framework/memory.h"
-#include "framework/numfunc.h"
+#include "framework/base/memory.h"
+#include "framework/base/numfunc.h"
 #include "graphics/draw.h"
 #include "graphics/geometry.h"
 

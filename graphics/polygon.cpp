@@ -2,7 +2,7 @@
 // axis-parallel line.
 #include <algorithm>
 
-#include "framework/numfunc.h"
+#include "framework/base/numfunc.h"
 #include "graphics/geometry.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "framework/colour.h"
-#include "framework/muldiv.h"
-#include "framework/numfunc.h"
+#include "framework/base/colour.h"
+#include "framework/base/muldiv.h"
+#include "framework/base/numfunc.h"
 #include "graphics/areafill.h"
 #include "graphics/draw.h"
 #include "graphics/geometry.h"

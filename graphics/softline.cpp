@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/numfunc.h"
-#include "framework/sine.h"
+#include "framework/base/numfunc.h"
+#include "framework/base/sine.h"
 #include "graphics/areafill.h"
 #include "graphics/geometry.h"
 #include "graphics/pointbuffer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/memory.h"
-#include "framework/numfunc.h"
+#include "framework/base/memory.h"
+#include "framework/base/numfunc.h"
 #include "graphics/areafill.h"
 #include "graphics/draw.h"
 #include "graphics/geometry.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/colourrecord.h"
+#include "framework/base/colourrecord.h"
 
 // Bits of LineStyleEntry::packed.
 namespace linebits {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/muldiv.h"
+#include "framework/base/muldiv.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/muldiv.h"
+#include "framework/base/muldiv.h"
 #include "graphics/geometry.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"

@@ -2,9 +2,9 @@
 // from the head of each font file, and the lookups of the PostScript writers.
 #include <cstring>
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
-#include "framework/streamfile.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
+#include "framework/files/streamfile.h"
 #include "graphics/fontman.h"
 #include "platform/gpi/font.h"
 

@@ -2,8 +2,8 @@
 // driver through codes: curve steps, gradient bands, groups, bounds, abort.
 #include "graphics/vgc.h"
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
 #include "graphics/fontcache.h"
 #include "graphics/fontman.h"
 #include "graphics/vgcdriver.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/rect.h"
+#include "framework/base/rect.h"
 #include "graphics/attributes.h"
 #include "graphics/point.h"
 #include "graphics/transform.h"

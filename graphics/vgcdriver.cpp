@@ -3,10 +3,16 @@
 #include "graphics/vgcdriver.h"
 
 #include "graphics/fontcache.h"
-#include "graphics/screendriver.h"
 #include "graphics/transform.h"
 
 const VgcDriver* driverTable[kDriverSlots] = {};
+
+namespace {
+// The screen driver, handed over from above before initVgcDrivers.
+const VgcDriver* screenDriverOps = nullptr;
+}  // namespace
+
+void setScreenVgcDriver(const VgcDriver* driver) { screenDriverOps = driver; }
 
 const VgcDriver* findVgcDriver(DeviceKind kind) {
   if (kind < 0 || kind >= kDriverSlots) return nullptr;
@@ -24,7 +30,7 @@ int16_t initVgcDrivers() {
   static const double identity[6] = {1, 0, 0, 1, 0, 0};
   for (int i = 0; i < 6; ++i) identityMatrix[i] = identity[i];
   for (const VgcDriver*& slot : driverTable) slot = nullptr;
-  registerVgcDriver(kDeviceScreen, screenVgcDriver);
+  registerVgcDriver(kDeviceScreen, screenDriverOps);
   return 1;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/rect.h"
+#include "framework/base/rect.h"
 #include "graphics/point.h"
 #include "graphics/vgc.h"
 
@@ -58,6 +58,10 @@ extern const VgcDriver* driverTable[kDriverSlots];
 
 // Stores the descriptor for the kind (0..10) and calls its drvRegister.
 void registerVgcDriver(DeviceKind kind, const VgcDriver* driver);
+// Hands over the screen driver, which is built above this library on the
+// window system; initVgcDrivers registers it as kind 0. Until it is set,
+// kind 0 has no driver and opening it fails.
+void setScreenVgcDriver(const VgcDriver* driver);
 // Clears the table and registers the screen driver as kind 0; 1.
 int16_t initVgcDrivers();
 // Calls drvShutdown of every registered kind and frees the font metric cache.

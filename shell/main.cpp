@@ -1,5 +1,5 @@
 // Entry point of the main program.
-#include "framework/window.h"
+#include "framework/windows/window.h"
 #include "shell/startup.h"
 
 int main() {

@@ -3,8 +3,8 @@
 // then the messages they would serve are answered as "not handled".
 #include "shell/mainwindow.h"
 
-#include "framework/jobs.h"
-#include "framework/national.h"
+#include "framework/windows/jobs.h"
+#include "framework/base/national.h"
 #include "graphics/vgc.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {

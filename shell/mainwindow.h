@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/window.h"
+#include "framework/windows/window.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2);

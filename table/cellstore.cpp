@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 namespace {
 

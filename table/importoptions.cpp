@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "framework/filetype.h"
-#include "framework/messagebox.h"
-#include "framework/national.h"
+#include "framework/files/filetype.h"
+#include "framework/base/alert.h"
+#include "framework/base/national.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablehost.h"

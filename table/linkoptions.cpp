@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/filetype.h"
-#include "framework/national.h"
+#include "framework/files/filetype.h"
+#include "framework/base/national.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
-#include "framework/reslib.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
+#include "framework/resources/reslib.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 #include "table/tablehost.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"

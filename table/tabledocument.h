@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/dynarray.h"
-#include "framework/stringid.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/stringid.h"
 #include "table/cellstore.h"
 #include "text/charstyle.h"
 

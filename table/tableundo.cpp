@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
-#include "framework/stringid.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/stringid.h"
 
 struct QplWindow;
 struct TableDocument;

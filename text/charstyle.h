@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/colourrecord.h"
+#include "framework/base/colourrecord.h"
 
 // Plain value record; copied with copyCharStyle or by assignment.
 struct CharStyle {

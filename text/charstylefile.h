@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/streamfile.h"
+#include "framework/files/streamfile.h"
 #include "text/charstyle.h"
 
 // The full record. 1, or 0 at the first failed write.

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "framework/memory.h"
-#include "framework/numfunc.h"
+#include "framework/base/memory.h"
+#include "framework/base/numfunc.h"
 #include "text/editorview.h"
 #include "text/markupformat.h"
 #include "text/markuptext.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
+#include "framework/base/dynarray.h"
 #include "text/charsink.h"
 #include "text/texteditor.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/national.h"
+#include "framework/base/national.h"
 #include "graphics/charset.h"
 #include "graphics/fontman.h"
 #include "text/rtfwords.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/systemvalues.h"
+#include "framework/resources/systemvalues.h"
 #include "graphics/draw.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "framework/memory.h"
-#include "framework/muldiv.h"
+#include "framework/base/memory.h"
+#include "framework/base/muldiv.h"
 #include "graphics/fontman.h"
 #include "graphics/vgc.h"
 #include "text/textlayout.h"

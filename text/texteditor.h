@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 #include "graphics/attributes.h"
 #include "text/textformat.h"
 

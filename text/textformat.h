@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/colourrecord.h"
+#include "framework/base/colourrecord.h"
 #include "text/charstyle.h"
 
 // charFlags bits.

@@ -1,9 +1,9 @@
 // Keyboard, mouse and timer input of a TextEditor.
 #include <algorithm>
 
-#include "framework/muldiv.h"
-#include "framework/systemvalues.h"
-#include "framework/windowmessages.h"
+#include "framework/base/muldiv.h"
+#include "framework/resources/systemvalues.h"
+#include "framework/windows/windowmessages.h"
 #include "graphics/vgc.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"

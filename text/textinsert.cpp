@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/fontman.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"

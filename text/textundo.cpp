@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"

@@ -18,7 +18,7 @@
 #include "chart/model/chartenums.h"
 #include "chart/model/chartparts.h"
 #include "chart/model/datastore.h"
-#include "framework/dynarray.h"
+#include "framework/base/dynarray.h"
 
 struct RecordList;
 struct ElementRegistryEntry;

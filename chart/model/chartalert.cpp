@@ -2,7 +2,7 @@
 #include "chart/model/chartalert.h"
 
 #include "chart/model/chartdefaults.h"
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 
 void alertChartOutOfMemory() {
     alertMessage(chartOutOfMemory);

@@ -3,7 +3,7 @@
 
 #include "chart/model/chartcopy.h"
 #include "chart/model/copycount.h"
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "chart/model/chartalert.h"
 #include "chart/model/labelformat.h"
-#include "framework/memory.h"
-#include "framework/national.h"
-#include "shell/chartpreferences.h"
-#include "shell/stylesets.h"
+#include "framework/base/memory.h"
+#include "framework/base/national.h"
+#include "chart/model/chartpreferences.h"
+#include "chart/model/stylesets.h"
 
 const LineStyleEntry VisibleLine = {blackColour, 100, linebits::pack(2, 2, 1, 1)};
 const LineStyleEntry HiddenLine = {blackColour, 100, linebits::pack(2, 2, 1, 0)};

@@ -1,11 +1,12 @@
 // Defaults of a chart and its sub-records, and the curve style sets applied
 // to curves, areas and axes. Values come from constants here and from the
-// chart preferences and curve style sets of the shell.
+// chart preferences and curve style sets beside this model (the shell loads
+// and stores them).
 #pragma once
 #include <cstdint>
 
 #include "chart/model/chart.h"
-#include "framework/stringid.h"
+#include "framework/base/stringid.h"
 
 // The alert shown for lack of memory throughout the chart code.
 inline constexpr StringId chartOutOfMemory = 0x15370001;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/missingvalue.h" // missingValue: an empty cell, compared with ==
+#include "framework/base/missingvalue.h" // missingValue: an empty cell, compared with ==
 
 // Number of an axis position; axis record i of a chart holds number i + 1.
 // 3 is never placed; 6 to 19 are the further Y axes.

@@ -2,7 +2,7 @@
 // chart dialogs.
 #include "chart/model/chartcopy.h"
 #include "chart/model/copycount.h"
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Release of the parts of a chart's data store.
 #include "chart/model/datastore.h"
 
-#include "framework/matrix.h"
-#include "framework/memory.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
 
 void freeStringArray(char** array, int32_t count) {
     if (!array) return;

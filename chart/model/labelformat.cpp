@@ -2,8 +2,8 @@
 #include "chart/model/labelformat.h"
 
 #include "chart/model/copycount.h"
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "chart/model/chart.h"
-#include "framework/sorting.h"
+#include "framework/base/sorting.h"
 
 namespace {
 

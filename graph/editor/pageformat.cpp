@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 
 struct GraphDocument;
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/numfunc.h"
+#include "framework/base/numfunc.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/vgc.h"
 

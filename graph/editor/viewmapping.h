@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/rect.h"
+#include "framework/base/rect.h"
 
 struct GraphDocument;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/colourrecord.h"
-#include "framework/rect.h"
+#include "framework/base/colourrecord.h"
+#include "framework/base/rect.h"
 #include "graphics/styleentry.h"
 
 // ElementType: the 8-bit type code, index of the element's class row.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "framework/numfunc.h"
+#include "framework/base/numfunc.h"
 #include "graphics/geometry.h"
 #include "graphics/packedline.h"
 #include "graphics/vgc.h"

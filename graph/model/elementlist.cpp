@@ -1,7 +1,7 @@
 // Operations on element lists that go through the element classes.
 #include "graph/model/elementlist.h"
 
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"

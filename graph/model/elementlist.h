@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 #include "graph/model/element.h"
 
 struct GraphDocument;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
-#include "framework/rect.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/rect.h"
 #include "graph/model/element.h"
 
 struct QplWindow;

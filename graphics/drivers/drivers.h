@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/dynarray.h"
+#include "framework/base/dynarray.h"
 #include "graphics/vgcdriver.h"
 
 extern const VgcDriver screenDriver;

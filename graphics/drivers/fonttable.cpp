@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/fontman.h"

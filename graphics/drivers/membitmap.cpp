@@ -3,8 +3,8 @@
 // palette in the layout of an OS/2 bitmap file.
 #include <cstring>
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/vgc.h"

@@ -1,9 +1,9 @@
 // The OS/2 metafile driver (kind 7): the drawing is recorded through the GPI
 // renderer into a metafile of twips, handed to the caller (query 11) or
 // saved as a file (escape 7).
-#include "framework/files.h"
-#include "framework/memory.h"
-#include "framework/messagebox.h"
+#include "framework/files/files.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/vgc.h"

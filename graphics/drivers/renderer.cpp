@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "framework/memory.h"
-#include "framework/messagebox.h"
+#include "framework/base/memory.h"
+#include "framework/base/alert.h"
 #include "graphics/fontman.h"
 #include "graphics/pixelimage.h"
 #include "graphics/vgc.h"

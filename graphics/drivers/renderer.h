@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/colour.h"
-#include "framework/dynarray.h"
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/colour.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 #include "graphics/point.h"
 #include "graphics/vgcdriver.h"
 

@@ -3,14 +3,13 @@
 // drawing quality, and the font table built at the first open.
 #include <algorithm>
 
-#include "framework/canvas.h"
-#include "framework/memory.h"
-#include "framework/window.h"
-#include "framework/messagebox.h"
+#include "framework/windows/canvas.h"
+#include "framework/base/memory.h"
+#include "framework/windows/window.h"
+#include "framework/base/alert.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/fontman.h"
-#include "graphics/screendriver.h"
 #include "graphics/vgc.h"
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
@@ -307,7 +306,7 @@ int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 } // namespace
 
 void installScreenDriver() {
-  screenVgcDriver = &screenDriver;
+  setScreenVgcDriver(&screenDriver);
   setContextHeightHook(contextHeightChanged);
 }
 

@@ -2,7 +2,7 @@
 // a presentation space and drawing one-bit pictures (icons, symbol previews).
 #include <algorithm>
 
-#include "framework/colour.h"
+#include "framework/base/colour.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/vgc.h"

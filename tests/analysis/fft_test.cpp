@@ -149,7 +149,8 @@ TEST(RealFft, RoundTripUpTo2To20Samples) {
 namespace {
 
 // Runs call in a new thread, whose table of twiddle factors starts empty,
-// with its failAt-th allocation failing; true when that allocation was made.
+// with the failAt-th allocation from now refused by the allocator's hold;
+// true when that allocation was asked for.
 template <typename Call>
 bool runWithoutMemory(int failAt, Call call) {
     bool failed = false;

@@ -9,7 +9,7 @@
 
 #include "analysis/orthopoly.h"
 #include "analysis/svdfit.h"
-#include "framework/matrix.h"
+#include "framework/base/matrix.h"
 #include "tests/analysis/testdoubles.h"
 
 using namespace analysis;

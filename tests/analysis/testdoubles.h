@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/stringid.h"
+#include "framework/base/stringid.h"
 
 namespace testdoubles {
 
@@ -11,7 +11,7 @@ namespace testdoubles {
 // so these are the ids the shared message box stand-in recorded.
 std::vector<StringId> alerts();
 // Every line written by debugMessage, in order.
-std::vector<std::string>& debugLines();
+std::vector<std::string> debugLines();
 void clear();
 
 } // namespace testdoubles

@@ -1,4 +1,4 @@
-#include "framework/chunkfile.h"
+#include "framework/files/chunkfile.h"
 
 #include <gtest/gtest.h>
 

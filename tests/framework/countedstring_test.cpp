@@ -1,7 +1,7 @@
-#include "framework/countedstring.h"
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
-#include "framework/streamfile.h"
+#include "framework/files/countedstring.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
+#include "framework/files/streamfile.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/date.h"
+#include "framework/base/date.h"
 
 namespace {
 

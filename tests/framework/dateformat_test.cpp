@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/dateformat.h"
-#include "framework/reslib.h"
+#include "framework/resources/dateformat.h"
+#include "framework/resources/reslib.h"
 #include "tests/framework/testlibrary.h"
 
 namespace {

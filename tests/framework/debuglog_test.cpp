@@ -1,8 +1,8 @@
 // The debug log without a window system: other threads' lines go to the
 // message boxes (here the recording stand-in), file lines carry the thread.
-#include "framework/debuglog.h"
-#include "framework/semaphores.h"
-#include "framework/threads.h"
+#include "framework/windows/debuglog.h"
+#include "framework/base/semaphores.h"
+#include "framework/base/threads.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -12,6 +12,22 @@
 #include <string>
 
 namespace {
+
+// The recorder's boxes with the window library's debug log behind them.
+const AlertOps* recorderWithDebugLog() {
+    static AlertOps ops = [] {
+        AlertOps o = *getMessageRecorderOps();
+        o.writeDebugLine = writeDebugLogLine;
+        return o;
+    }();
+    return &ops;
+}
+
+class DebugLog : public ::testing::Test {
+protected:
+    void SetUp() override { setAlertOps(recorderWithDebugLog()); }
+    void TearDown() override { installMessageRecorder(); }
+};
 
 struct LogJob {
     EventSemHandle done;
@@ -25,7 +41,7 @@ void logFromWorker(void* raw) {
     setEventSem(job->done, 1);
 }
 
-TEST(DebugLog, WorkerLineReachesTheUserAsMessageWithBeep) {
+TEST_F(DebugLog, WorkerLineReachesTheUserAsMessageWithBeep) {
     ASSERT_EQ(initDebugLog(), 1);
     clearShownMessages();
     LogJob job{createEventSem(0)};
@@ -39,7 +55,7 @@ TEST(DebugLog, WorkerLineReachesTheUserAsMessageWithBeep) {
     termDebugLog();
 }
 
-TEST(DebugLog, LinesAreCutAt199Characters) {
+TEST_F(DebugLog, LinesAreCutAt199Characters) {
     clearShownMessages();
     std::string longText(300, 'x');
     debugMessage("%s", longText.c_str());
@@ -47,7 +63,7 @@ TEST(DebugLog, LinesAreCutAt199Characters) {
     EXPECT_EQ(shownMessages()[0].args[0], std::string(199, 'x'));
 }
 
-TEST(DebugLog, FileModeAppendsLinesWithTheThreadId) {
+TEST_F(DebugLog, FileModeAppendsLinesWithTheThreadId) {
     ScratchDir dir;
     setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
     ASSERT_EQ(initDebugLog(), 1);

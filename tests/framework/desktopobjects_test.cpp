@@ -1,11 +1,11 @@
-#include "framework/desktopobjects.h"
+#include "framework/files/desktopobjects.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/streamfile.h"
+#include "framework/files/streamfile.h"
 #include "tests/framework/scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "framework/dynarray.h"
+#include "framework/base/dynarray.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/directories.h"
-#include "framework/files.h"
-#include "framework/paths.h"
-#include "framework/places.h"
-#include "framework/streamfile.h"
+#include "framework/files/directories.h"
+#include "framework/files/files.h"
+#include "framework/files/paths.h"
+#include "framework/files/places.h"
+#include "framework/files/streamfile.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "framework/files.h"
+#include "framework/files/files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "framework/directories.h"
-#include "framework/drives.h"
-#include "framework/paths.h"
-#include "framework/places.h"
-#include "framework/programdir.h"
-#include "framework/safesave.h"
+#include "framework/files/directories.h"
+#include "framework/files/drives.h"
+#include "framework/files/paths.h"
+#include "framework/files/places.h"
+#include "framework/files/programdir.h"
+#include "framework/files/safesave.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <vector>
 
-#include "framework/form.h"
-#include "framework/formevents.h"
-#include "framework/formitems.h"
-#include "framework/smallcontrols.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formevents.h"
+#include "framework/windows/formitems.h"
+#include "framework/windows/smallcontrols.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/system.h"

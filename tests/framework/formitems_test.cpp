@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/formdate.h"
-#include "framework/listcontrol.h"
-#include "framework/missingvalue.h"
-#include "framework/notebookpages.h"
+#include "framework/windows/formdate.h"
+#include "framework/windows/listcontrol.h"
+#include "framework/base/missingvalue.h"
+#include "framework/windows/notebookpages.h"
 #include "platform/win/frame.h"
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"

@@ -1,7 +1,7 @@
-#include "framework/matrix.h"
-#include "framework/memory.h"
-#include "framework/muldiv.h"
-#include "framework/sine.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+#include "framework/base/muldiv.h"
+#include "framework/base/sine.h"
 
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "framework/national.h"
-#include "framework/systemvalues.h"
+#include "framework/base/national.h"
+#include "framework/resources/systemvalues.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -10,9 +10,10 @@
 namespace fs = std::filesystem;
 
 // glibc's newlocale keeps a little memory of each search of LOCPATH for good;
-// it is the C library's, not ours.
+// it is the C library's, not ours. The frame is argz_add_sep, or __argz_add_sep
+// where the C library's debug symbols are installed; the pattern matches both.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/numbers.h"
+#include "framework/base/numbers.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "framework/missingvalue.h"
-#include "framework/numfunc.h"
-#include "framework/random.h"
+#include "framework/base/missingvalue.h"
+#include "framework/base/numfunc.h"
+#include "framework/base/random.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "framework/paths.h"
+#include "framework/files/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/filetype.h"
+#include "framework/files/filetype.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // in both directions, ends seen from both sides, and a client of another
 // user turned away. Every child process is bounded by an alarm, so a hang
 // fails the test instead of stopping it.
-#include "framework/pipes.h"
-#include "framework/threads.h"
+#include "framework/files/pipes.h"
+#include "framework/base/threads.h"
 #include "platform/os/pipe.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "framework/rect.h"
+#include "framework/base/rect.h"
 
 #include <gtest/gtest.h>
 

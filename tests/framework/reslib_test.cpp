@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 #include "tests/framework/testlibrary.h"
 
 namespace {

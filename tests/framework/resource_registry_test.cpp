@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 
 namespace fs = std::filesystem;
 

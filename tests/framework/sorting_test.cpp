@@ -1,4 +1,4 @@
-#include "framework/sorting.h"
+#include "framework/base/sorting.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

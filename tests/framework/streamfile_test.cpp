@@ -1,4 +1,4 @@
-#include "framework/streamfile.h"
+#include "framework/files/streamfile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 

@@ -1,6 +1,6 @@
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
-#include "framework/textbuffer.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
+#include "framework/base/textbuffer.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 #include "tools/qrc/qrcmodel.h"
 
 inline std::filesystem::path uniqueTempPath(const char* stem) {

@@ -1,4 +1,4 @@
-#include "framework/textlist.h"
+#include "framework/files/textlist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "framework/memory.h"
-#include "framework/streamfile.h"
+#include "framework/base/memory.h"
+#include "framework/files/streamfile.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 

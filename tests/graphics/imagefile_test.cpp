@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/imagefile.h"
 #include "tests/framework/scratch_dir.h"
 

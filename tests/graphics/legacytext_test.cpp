@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/legacytext.h"
 
 namespace {

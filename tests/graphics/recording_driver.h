@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/stringid.h"
+#include "framework/base/stringid.h"
 #include "graphics/attributes.h"
 #include "graphics/point.h"
 #include "graphics/vgc.h"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/form.h"
-#include "framework/formitems.h"
-#include "framework/textlist.h"
-#include "framework/window.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
+#include "framework/files/textlist.h"
+#include "framework/windows/window.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/drivers/drivers.h"

@@ -1,6 +1,6 @@
-// Injected allocation failures. A test program wraps the allocation calls it
-// wants to fail (linker --wrap) and asks shouldFailAllocation in each wrapper;
-// the n-th call after failAllocation(n) returns null.
+// Injected allocation failures: failAllocation installs a countdown into the
+// allocator (allocMem, reallocMem, allocMatrix); the n-th allocation after
+// failAllocation(n) fails.
 #pragma once
 #include <cstdint>
 
@@ -8,5 +8,3 @@
 void failAllocation(int32_t n);
 // True when the armed failure was reached since failAllocation.
 bool allocationFailed();
-// Counts one allocation; true when it is the one that must fail.
-bool shouldFailAllocation();

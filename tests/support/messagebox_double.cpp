@@ -2,10 +2,11 @@
 #include "tests/support/messagebox_double.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
-#include "framework/messagebox.h"
+#include "framework/base/alert.h"
 
 namespace {
 std::mutex lock;
@@ -44,26 +45,62 @@ void setMessageAnswer(int16_t button) {
     answer = button;
 }
 
-int16_t showMessage(StringId id, int16_t beep, ...) {
-    int n = 1;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        auto it = argCounts.find(id);
-        if (it != argCounts.end()) n = it->second;
-    }
+namespace {
+
+int16_t recordMessage(StringId id, int16_t beep, bool, va_list* args) {
     ShownMessage m{id, beep, {}};
-    va_list ap;
-    va_start(ap, beep);
-    for (int i = 0; i < n; ++i) {
-        const char* s = va_arg(ap, const char*);
-        m.args.push_back(s ? s : "(null)");
+    if (args) {
+        int n = 1;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            auto it = argCounts.find(id);
+            if (it != argCounts.end()) n = it->second;
+        }
+        va_list ap;
+        va_copy(ap, *args);
+        for (int i = 0; i < n; ++i) {
+            const char* s = va_arg(ap, const char*);
+            m.args.push_back(s ? s : "(null)");
+        }
+        va_end(ap);
     }
-    va_end(ap);
     return record(std::move(m));
 }
 
-int16_t showPlainMessage(StringId id) { return record({id, 0, {}}); }
+void recordNothing() {}
+// A system box is not a library text: it goes to standard error, as with
+// no window system.
+void recordSystemMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+std::vector<std::string> debugLines;
 
-int16_t askMessage(StringId id) { return showPlainMessage(id); }
+void recordDebugLine(const char* line) {
+    std::lock_guard<std::mutex> g(lock);
+    debugLines.push_back(line);
+}
 
-int16_t alertMessage(StringId id) { return record({id, 1, {}}); }
+constexpr AlertOps kRecorderOps = {
+    .showMessage = recordMessage,
+    .soundWarningTone = recordNothing,
+    .showSystemMessage = recordSystemMessage,
+    .writeDebugLine = recordDebugLine,
+};
+
+// Installed before main, so that every test program linking the recorder
+// starts with it.
+const bool installed = (installMessageRecorder(), true);
+
+} // namespace
+
+void installMessageRecorder() { setAlertOps(&kRecorderOps); }
+
+const AlertOps* getMessageRecorderOps() { return &kRecorderOps; }
+
+std::vector<std::string> shownDebugLines() {
+    std::lock_guard<std::mutex> g(lock);
+    return debugLines;
+}
+
+void clearDebugLines() {
+    std::lock_guard<std::mutex> g(lock);
+    debugLines.clear();
+}

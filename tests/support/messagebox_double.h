@@ -1,5 +1,6 @@
-// The test programs' stand-in for the message boxes: records every box instead
-// of showing it and answers with a chosen button. Safe to call from any thread,
+// The test programs' recorder of message boxes, installed into the alert sink
+// when the program starts: records every box instead of showing it and
+// answers with a chosen button. Safe to call from any thread,
 // as the real boxes are (the readers below are meant for the test thread, once
 // the work that shows boxes is done).
 #pragma once
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/stringid.h"
+#include "framework/base/alert.h"
 
 struct ShownMessage {
     StringId id;
@@ -25,3 +26,11 @@ void clearShownMessages();
 void setMessageArgCount(StringId id, int count);
 // The 0-based button every box answers from now on; 0 unless a test sets it.
 void setMessageAnswer(int16_t button);
+// Installs the recorder again (after a test started the window library,
+// which installs the real boxes).
+void installMessageRecorder();
+// The recorder's table, for a test that combines it with real slots.
+const AlertOps* getMessageRecorderOps();
+// The debug lines written since the last clearDebugLines, oldest first.
+std::vector<std::string> shownDebugLines();
+void clearDebugLines();

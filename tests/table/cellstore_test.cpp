@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "table/cellstore.h"
 
 namespace {

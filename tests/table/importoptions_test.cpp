@@ -2,7 +2,7 @@
 #include <random>
 #include <string>
 
-#include "framework/national.h"
+#include "framework/base/national.h"
 #include "table/importoptions.h"
 #include "table/tablecells.h"
 #include "tablefixture.h"

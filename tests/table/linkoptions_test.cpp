@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "framework/national.h"
+#include "framework/base/national.h"
 #include "table/importoptions.h"
 #include "table/linkoptions.h"
 #include "tablefixture.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 #include "table/tablecells.h"
 #include "table/tableprefs.h"
 

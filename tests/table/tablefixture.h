@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/rect.h"
-#include "framework/stringid.h"
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
 #include "table/importoptions.h"
 #include "table/tabledocument.h"
 #include "table/tablehost.h"

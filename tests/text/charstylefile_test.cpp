@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/streamfile.h"
+#include "framework/files/streamfile.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/text/font_fixture.h"
 #include "text/charstylefile.h"

@@ -1,6 +1,6 @@
 // Typing, deleting, moving the caret, selecting with keys and mouse, and
 // applying formats.
-#include "framework/windowmessages.h"
+#include "framework/windows/windowmessages.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/memory.h"
-#include "framework/national.h"
-#include "framework/numfunc.h"
+#include "framework/base/memory.h"
+#include "framework/base/national.h"
+#include "framework/base/numfunc.h"
 #include "graphics/fontman.h"
 #include "tests/text/font_fixture.h"
 #include "tests/text/text_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/legacytext.h"
 #include "tests/text/font_fixture.h"
 #include "text/markupformat.h"

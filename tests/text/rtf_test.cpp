@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/national.h"
+#include "framework/base/national.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/text/font_fixture.h"
 #include "text/rtfreader.h"

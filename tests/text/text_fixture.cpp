@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "platform/gpi/font.h"
 #include "tests/text/pixel_driver.h"
 #include "text/textmeasure.h"

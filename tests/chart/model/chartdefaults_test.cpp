@@ -7,10 +7,10 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chartfixture.h"
-#include "framework/memory.h"
-#include "framework/national.h"
-#include "shell/chartpreferences.h"
-#include "shell/stylesets.h"
+#include "framework/base/memory.h"
+#include "framework/base/national.h"
+#include "chart/model/chartpreferences.h"
+#include "chart/model/stylesets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/model/chart.h"
-#include "framework/colourrecord.h"
+#include "framework/base/colourrecord.h"
 
 inline bool operator==(const ColourRecord& a, const ColourRecord& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;

@@ -9,8 +9,8 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chartfixture.h"
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 #include "tests/support/messagebox_double.h"
 
 namespace {

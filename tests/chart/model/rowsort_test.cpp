@@ -7,10 +7,10 @@
 
 #include "chart/model/rowsort.h"
 #include "chartfixture.h"
-#include "framework/matrix.h"
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
-#include "framework/sorting.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
+#include "framework/base/sorting.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/labelformat.h"
 #include "chartfixture.h"
-#include "framework/matrix.h"
-#include "framework/memory.h"
-#include "framework/ownedstring.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 
 namespace {
 

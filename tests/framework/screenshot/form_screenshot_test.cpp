@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "../testlibrary.h"
-#include "framework/form.h"
-#include "framework/formevents.h"
-#include "framework/formitems.h"
-#include "framework/listcontrol.h"
-#include "framework/notebookpages.h"
-#include "framework/smallcontrols.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formevents.h"
+#include "framework/windows/formitems.h"
+#include "framework/windows/listcontrol.h"
+#include "framework/windows/notebookpages.h"
+#include "framework/windows/smallcontrols.h"
 #include "platform/gpi/bitmap.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/controls.h"

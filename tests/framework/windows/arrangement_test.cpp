@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "fixture.h"
-#include "framework/directories.h"
-#include "framework/places.h"
-#include "framework/systemvalues.h"
-#include "framework/windowlist.h"
+#include "framework/files/directories.h"
+#include "framework/files/places.h"
+#include "framework/resources/systemvalues.h"
+#include "framework/windows/windowlist.h"
 #include "platform/win/styles.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"

@@ -2,7 +2,7 @@
 // the scroll-bar state, user sizing snapped to the steps with the minimum
 // client size, and coordinate mapping.
 #include "fixture.h"
-#include "framework/windowlist.h"
+#include "framework/windows/windowlist.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/styles.h"

@@ -6,7 +6,7 @@
 #include <future>
 
 #include "fixture.h"
-#include "framework/debuglog.h"
+#include "framework/windows/debuglog.h"
 #include "tests/framework/testlibrary.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/canvas.h"
-#include "framework/crossthread.h"
-#include "framework/window.h"
-#include "framework/windowmessages.h"
+#include "framework/windows/canvas.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
 #include "platform/win/test.h"
 
 struct Received {

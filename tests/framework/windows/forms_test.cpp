@@ -8,9 +8,9 @@
 #include <string>
 
 #include "../testlibrary.h"
-#include "framework/form.h"
-#include "framework/formevents.h"
-#include "framework/formitems.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formevents.h"
+#include "framework/windows/formitems.h"
 #include "platform/win/input.h"
 #include "platform/win/window.h"
 

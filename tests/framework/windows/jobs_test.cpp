@@ -4,9 +4,9 @@
 #include <atomic>
 
 #include "fixture.h"
-#include "framework/jobs.h"
-#include "framework/semaphores.h"
-#include "framework/windowbusy.h"
+#include "framework/windows/jobs.h"
+#include "framework/base/semaphores.h"
+#include "framework/windows/windowbusy.h"
 #include "platform/os/thread.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"

@@ -3,9 +3,9 @@
 #include <future>
 
 #include "fixture.h"
-#include "framework/messagebox.h"
-#include "framework/messagetext.h"
-#include "framework/systembox.h"
+#include "framework/base/alert.h"
+#include "framework/resources/messagetext.h"
+#include "framework/windows/systembox.h"
 #include "tests/framework/testlibrary.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "fixture.h"
-#include "framework/windowlist.h"
+#include "framework/windows/windowlist.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "framework/undolist.h"
+#include "framework/windows/undolist.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fixture.h"
-#include "framework/windowlist.h"
+#include "framework/windows/windowlist.h"
 
 TEST(MenuTexts, AbbreviatePathKeepsTheDriveAndTheTail) {
     char out[64];

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/reslib.h"
+#include "framework/resources/reslib.h"
 #include "graph/model/graphdocument.h"
 
 namespace {

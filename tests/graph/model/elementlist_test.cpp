@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"

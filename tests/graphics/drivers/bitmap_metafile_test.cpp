@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/memory.h"
+#include "framework/base/memory.h"
 #include "graphics/areafill.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "framework/canvas.h"
-#include "framework/window.h"
-#include "framework/windowmessages.h"
+#include "framework/windows/canvas.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/drivers/drivers.h"

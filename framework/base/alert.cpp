@@ -1,0 +1,66 @@
+// The alert sink's entry points: each forwards to the installed table, or
+// writes to standard error when nothing is installed.
+#include "framework/base/alert.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// Written at start-up and end (or by a test) and read from any thread.
+std::atomic<const AlertOps*> installed{nullptr};
+
+int16_t deliverMessage(StringId id, int16_t beep, bool ask, va_list* args) {
+    const AlertOps* ops = installed.load();
+    if (ops && ops->showMessage) return ops->showMessage(id, beep, ask, args);
+    std::fprintf(stderr, "qavo: message 0x%08X\n", static_cast<unsigned>(id));
+    return -1;
+}
+
+} // namespace
+
+void setAlertOps(const AlertOps* ops) { installed.store(ops); }
+
+const AlertOps* getAlertOps() { return installed.load(); }
+
+int16_t showMessage(StringId id, int16_t beep, ...) {
+    va_list args;
+    va_start(args, beep);
+    int16_t result = deliverMessage(id, beep, false, &args);
+    va_end(args);
+    return result;
+}
+
+int16_t showPlainMessage(StringId id) { return deliverMessage(id, 0, false, nullptr); }
+
+int16_t askMessage(StringId id) { return deliverMessage(id, 0, true, nullptr); }
+
+int16_t alertMessage(StringId id) { return deliverMessage(id, 1, true, nullptr); }
+
+void soundWarningTone() {
+    const AlertOps* ops = installed.load();
+    if (ops && ops->soundWarningTone) ops->soundWarningTone();
+}
+
+void showSystemMessage(const char* text) {
+    const AlertOps* ops = installed.load();
+    if (ops && ops->showSystemMessage) {
+        ops->showSystemMessage(text ? text : "");
+        return;
+    }
+    std::fprintf(stderr, "qavo: %s\n", text ? text : "");
+}
+
+void debugMessage(const char* format, ...) {
+    char text[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    const AlertOps* ops = installed.load();
+    if (ops && ops->writeDebugLine) {
+        ops->writeDebugLine(text);
+        return;
+    }
+    std::fprintf(stderr, "Debug message: %s\n", text);
+}

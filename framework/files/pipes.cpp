@@ -1,0 +1,68 @@
+// Pipe operations over the platform's local pipes.
+#include "framework/files/pipes.h"
+
+#include "platform/os/pipe.h"
+
+int16_t initPipes(int32_t) { return 1; }
+
+int16_t createPipe(int32_t* handle, const char* name, int32_t) {
+    // Clients connect at once or fail; nothing waits on the server side, so
+    // the clients' wait time has no use here.
+    return os::createPipeServer(name, handle) ? 1 : 0;
+}
+
+int16_t connectPipe(int32_t* handle, int16_t wait) {
+    bool ok = wait ? os::acceptPipeClient(*handle) : os::disconnectPipeClient(*handle);
+    return ok ? 1 : 0;
+}
+
+int16_t writePipe(int32_t* handle, const void* data, int32_t count) {
+    if (count < 0) return 0;
+    return os::writePipeAll(*handle, data, static_cast<uint32_t>(count)) ? 1 : 0;
+}
+
+int16_t writePipeInt32(int32_t* handle, int32_t value) {
+    auto v = static_cast<uint32_t>(value);
+    unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    return writePipe(handle, bytes, 4);
+}
+
+int16_t readPipe(int32_t* handle, void* buffer, uint32_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    uint32_t total = 0;
+    while (total < count) {
+        int64_t n = os::readPipeSome(*handle, bytes + total, count - total);
+        if (n <= 0) return 0;
+        total += static_cast<uint32_t>(n);
+    }
+    return 1;
+}
+
+int16_t readPipeInt16(int32_t* handle, int16_t* value) {
+    unsigned char bytes[2];
+    if (!readPipe(handle, bytes, 2)) return 0;
+    *value = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+    return 1;
+}
+
+int16_t readPipeInt32(int32_t* handle, int32_t* value) {
+    unsigned char bytes[4];
+    if (!readPipe(handle, bytes, 4)) return 0;
+    *value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                  static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return 1;
+}
+
+int16_t skipPipeBytes(int32_t* handle, int32_t count) {
+    if (count < 0) return 0;
+    unsigned char scratch[1024];
+    while (count > 0) {
+        uint32_t piece = count < static_cast<int32_t>(sizeof scratch) ? static_cast<uint32_t>(count) : sizeof scratch;
+        if (!readPipe(handle, scratch, piece)) return 0;
+        count -= static_cast<int32_t>(piece);
+    }
+    return 1;
+}
+
+int32_t closePipe(int32_t* handle) { return os::closePipeHandle(*handle); }

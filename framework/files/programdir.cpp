@@ -1,0 +1,22 @@
+// The program directory, stored once at start-up.
+#include "framework/files/programdir.h"
+
+#include <cstring>
+#include <string>
+
+#include "framework/files/directories.h"
+#include "framework/files/streamfile.h"
+
+namespace {
+std::string programDir;
+}
+
+void storeProgramDir() {
+    char dir[maxPath];
+    queryModuleDir(dir);
+    programDir = dir;
+}
+
+void getProgramDir(char* out) {
+    std::strcpy(out, programDir.c_str());
+}

@@ -1,0 +1,278 @@
+// Stream files over the C library's buffered streams.
+#include "framework/files/streamfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/base/alert.h"
+#include "framework/files/paths.h"
+#include "framework/base/rect.h"
+#include "platform/os/file.h"
+
+namespace {
+
+int16_t fail(StreamFile* stream, StreamStatus status) {
+    stream->status = status;
+    return 0;
+}
+
+int16_t succeed(StreamFile* stream) {
+    stream->status = streamOk;
+    return 1;
+}
+
+void clearHandle(StreamFile* stream) {
+    stream->handle = nullptr;
+    stream->open = 0;
+}
+
+// A regular file the user may not write to: reported once with a beep.
+bool refuseReadOnly(const char* path) {
+    os::PathInfo info;
+    if (!os::statPath(path, info) || !info.readOnly) return false;
+    showMessage(fwmsg::readOnlyOrDeleteRefused, 1, path);
+    return true;
+}
+
+// fopen() takes a directory for reading; the stream layer does not.
+bool isDirectory(const char* path) {
+    os::PathInfo info;
+    return os::statPath(path, info) && info.isDir;
+}
+
+bool pathFits(const char* path) {
+    return path && std::strlen(path) < static_cast<size_t>(maxPath);
+}
+
+int16_t attach(StreamFile* stream, std::FILE* f) {
+    if (!f) return fail(stream, streamOpenFailed);
+    stream->handle = f;
+    stream->open = 1;
+    return succeed(stream);
+}
+
+} // namespace
+
+int16_t openStream(StreamFile* stream, const char* path, char mode) {
+    clearHandle(stream);
+    if (!pathFits(path)) return fail(stream, streamOpenFailed);
+    const char* cmode = "rb";
+    bool writing = true;
+    if (mode == 'w' || mode == 'W') cmode = "rb+";
+    else if (mode == 'a' || mode == 'A') cmode = "a";
+    else writing = false;
+    if (writing && refuseReadOnly(path)) return fail(stream, streamWriteFailed);
+    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    return attach(stream, os::openFile(path, cmode));
+}
+
+int16_t createStream(StreamFile* stream, const char* path) {
+    clearHandle(stream);
+    if (!pathFits(path)) return fail(stream, streamOpenFailed);
+    if (refuseReadOnly(path)) return fail(stream, streamWriteFailed);
+    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    return attach(stream, os::openFile(path, "wb+"));
+}
+
+int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
+    clearHandle(stream);
+    char path[maxPath];
+    for (int tries = 0; tries < 100; ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tm%06u.$$$",
+                      static_cast<unsigned>(os::randomBits() % 1000000u));
+        joinPath(path, dir ? dir : "", name);
+        if (outPath) std::strcpy(outPath, path);
+        os::CreateFailure why;
+        bool attached;
+        std::FILE* f = os::createExclusive(path, why, attached);
+        if (f) {
+            attach(stream, f);
+            if (outPath) std::strcpy(outPath, path);
+            return 1;
+        }
+        if (attached == false && why == os::CreateFailure::none) {
+            return fail(stream, streamOpenFailed);
+        }
+        if (why == os::CreateFailure::hopeless) return 0;
+    }
+    return 0;
+}
+
+int16_t closeStream(StreamFile* stream) {
+    if (!stream->open) {
+        clearHandle(stream);
+        return succeed(stream);
+    }
+    int rc = std::fclose(stream->handle);
+    clearHandle(stream);
+    if (rc != 0) return fail(stream, streamWriteFailed);
+    return succeed(stream);
+}
+
+int16_t seekStream(StreamFile* stream, int16_t origin, int32_t offset) {
+    if (!stream->open) return fail(stream, streamSeekFailed);
+    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    if (std::fseek(stream->handle, offset, whence) != 0) return fail(stream, streamSeekFailed);
+    return succeed(stream);
+}
+
+int32_t tellStream(StreamFile* stream) {
+    if (!stream->open) return -1;
+    long pos = std::ftell(stream->handle);
+    if (pos < 0 || pos > INT32_MAX) return -1;
+    return static_cast<int32_t>(pos);
+}
+
+int16_t writeBytes(StreamFile* stream, const void* data, int32_t count) {
+    if (count == 0) return succeed(stream);
+    if (!stream->open || count < 0) return fail(stream, streamWriteFailed);
+    size_t n = std::fwrite(data, 1, static_cast<size_t>(count), stream->handle);
+    if (n != static_cast<size_t>(count)) return fail(stream, streamWriteFailed);
+    return succeed(stream);
+}
+
+int16_t readBytes(StreamFile* stream, void* buffer, int32_t count) {
+    if (!stream->open || count <= 0) return fail(stream, streamReadFailed);
+    size_t n = std::fread(buffer, 1, static_cast<size_t>(count), stream->handle);
+    if (n != static_cast<size_t>(count)) return fail(stream, streamReadFailed);
+    return succeed(stream);
+}
+
+int16_t copyStreamBytes(StreamFile* dest, StreamFile* source, int32_t count) {
+    char block[4096];
+    while (count > 0) {
+        int32_t n = std::min<int32_t>(count, sizeof block);
+        if (!readBytes(source, block, n)) return 0;
+        if (!writeBytes(dest, block, n)) return 0;
+        count -= n;
+    }
+    return 1;
+}
+
+// Values are assembled in a local buffer and written with one call each.
+
+int16_t writeBe16(StreamFile* stream, int16_t value) {
+    uint16_t v = static_cast<uint16_t>(value);
+    unsigned char b[2] = {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    return writeBytes(stream, b, 2);
+}
+
+int16_t writeInt16(StreamFile* stream, int16_t value) {
+    uint16_t v = static_cast<uint16_t>(value);
+    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    return writeBytes(stream, b, 2);
+}
+
+int16_t writeBe32(StreamFile* stream, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    return writeBytes(stream, b, 4);
+}
+
+int16_t writeInt32(StreamFile* stream, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    return writeBytes(stream, b, 4);
+}
+
+int16_t writeDouble(StreamFile* stream, double value) {
+    unsigned char b[8];
+    std::memcpy(b, &value, 8);
+    return writeBytes(stream, b, 8);
+}
+
+int16_t writeBeRect(StreamFile* stream, const Rect16* rect) {
+    return writeBe16(stream, rect->x) && writeBe16(stream, rect->y) &&
+           writeBe16(stream, rect->w) && writeBe16(stream, rect->h);
+}
+
+int16_t writeCString(StreamFile* stream, const char* text) {
+    if (!text) return writeBytes(stream, "", 1);
+    return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text) + 1));
+}
+
+int16_t writeText(StreamFile* stream, const char* text) {
+    if (!text) return fail(stream, streamWriteFailed);
+    return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text)));
+}
+
+int16_t readBe16(StreamFile* stream, int16_t* value) {
+    unsigned char b[2];
+    if (!readBytes(stream, b, 2)) return 0;
+    *value = static_cast<int16_t>((b[0] << 8) | b[1]);
+    return 1;
+}
+
+int16_t readInt16(StreamFile* stream, int16_t* value) {
+    unsigned char b[2];
+    if (!readBytes(stream, b, 2)) return 0;
+    *value = static_cast<int16_t>((b[1] << 8) | b[0]);
+    return 1;
+}
+
+int16_t readBe32(StreamFile* stream, int32_t* value) {
+    unsigned char b[4];
+    if (!readBytes(stream, b, 4)) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | b[i];
+    *value = static_cast<int32_t>(v);
+    return 1;
+}
+
+int16_t readInt32(StreamFile* stream, int32_t* value) {
+    unsigned char b[4];
+    if (!readBytes(stream, b, 4)) return 0;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | b[i];
+    *value = static_cast<int32_t>(v);
+    return 1;
+}
+
+int16_t readDoubleOrdered(StreamFile* stream, double* value, int16_t nativeOrder) {
+    unsigned char b[8] = {};
+    int16_t ok = readBytes(stream, b, 8);
+    if (!nativeOrder) std::reverse(b, b + 8);
+    std::memcpy(value, b, 8);
+    return ok;
+}
+
+int16_t readDouble(StreamFile* stream, double* value) {
+    return readDoubleOrdered(stream, value, 1);
+}
+
+int16_t readBeDouble(StreamFile* stream, double* value) {
+    return readDoubleOrdered(stream, value, 0);
+}
+
+int16_t readBeRect(StreamFile* stream, Rect16* rect) {
+    return readBe16(stream, &rect->x) && readBe16(stream, &rect->y) &&
+           readBe16(stream, &rect->w) && readBe16(stream, &rect->h);
+}
+
+int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {
+    if (size <= 0) return fail(stream, streamReadFailed);
+    for (int32_t i = 0; i < size; ++i) {
+        char c;
+        if (!readBytes(stream, &c, 1)) {
+            buffer[i] = '\0';
+            return 0;
+        }
+        buffer[i] = c;
+        if (c == '\0') return 1;
+    }
+    // No terminator within the buffer: the string is longer than its place.
+    buffer[size - 1] = '\0';
+    return fail(stream, streamReadFailed);
+}
+
+int16_t readLine(StreamFile* stream, char* buffer, int16_t length) {
+    if (!stream->open || length < 2) return 0;
+    if (!std::fgets(buffer, length, stream->handle)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}

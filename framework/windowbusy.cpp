@@ -1,8 +1,0 @@
-// The busy mark of a window record.
-#include "framework/windowbusy.h"
-
-#include "framework/window.h"
-
-void setWindowBusy(QplWindow* window, int16_t busy) { window->busy = busy ? 1 : 0; }
-
-int16_t isWindowBusy(QplWindow* window) { return window->busy; }

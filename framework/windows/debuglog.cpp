@@ -1,0 +1,78 @@
+// The debug log. The mutex serialises the lines written to a file or port;
+// it is never held while a message box waits, because the GUI thread that
+// shows a worker's box may itself want to log meanwhile.
+#include "framework/windows/debuglog.h"
+
+#include <cstdio>
+
+#include "framework/base/alert.h"
+#include "framework/files/places.h"
+#include "framework/base/semaphores.h"
+#include "framework/files/streamfile.h"
+#include "framework/base/threads.h"
+#include "framework/windows/window.h"
+#include "platform/win/msgbox.h"
+
+namespace {
+
+constexpr StringId debugLineMessage = 0x07B40011;
+constexpr const char* logFileName = "QAVOLOG.TXT";
+constexpr const char* serialDevice = "/dev/ttyS0";
+
+int16_t logMode = debugmode::messageBox; // under logMutex()
+
+// Made at the first use, before any thread but the first runs: by
+// initDebugLog, or by the first line logged.
+MutexSemHandle logMutex() {
+    static MutexSemHandle mutex = createMutexSem();
+    return mutex;
+}
+
+// Appends one line to the log file or writes it to the serial port; the
+// stream is closed after every line.
+void writeLogLine(int16_t mode, const char* text) {
+    char line[232];
+    if (isGuiThread())
+        std::snprintf(line, sizeof line, "[]%s\r\n", text);
+    else
+        std::snprintf(line, sizeof line, "[%i]%s\r\n", static_cast<int>(getThreadId()), text);
+    char path[maxPath];
+    if (mode == debugmode::file) {
+        if (!getSettingsFilePath(logFileName, path) || !makeSettingsDir()) return;
+    } else {
+        std::snprintf(path, sizeof path, "%s", serialDevice);
+    }
+    StreamFile stream;
+    if (!openStream(&stream, path, mode == debugmode::file ? 'a' : 'w')) return;
+    writeText(&stream, line);
+    closeStream(&stream);
+}
+
+} // namespace
+
+void writeDebugLogLine(const char* text) {
+    if (!text) text = "";
+    MutexSemHandle mutex = logMutex();
+    if (mutex) lockMutexSem(mutex);
+    int16_t mode = logMode;
+    if (mode != debugmode::messageBox) writeLogLine(mode, text);
+    if (mutex) unlockMutexSem(mutex);
+    if (mode != debugmode::messageBox) return;
+
+    if (isGuiThread())
+        win::messageBox(0, text, "Debug message:", win::mb::ok);
+    else
+        showMessage(debugLineMessage, 1, text);
+}
+
+void setDebugMode(int16_t mode) {
+    MutexSemHandle mutex = logMutex();
+    if (mutex) lockMutexSem(mutex);
+    logMode = mode;
+    if (mutex) unlockMutexSem(mutex);
+}
+
+int16_t initDebugLog() { return logMutex() ? 1 : 0; }
+
+// The mutex stays: threads abandoned at the end (pipe sessions) may still log.
+void termDebugLog() {}

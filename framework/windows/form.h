@@ -1,0 +1,165 @@
+// Forms: the program's dialogs, built from template trees of the resource
+// library as a frame of the class "QPLDialogClass" with one control window
+// per item, run modally until an exit item or Esc ends them. Item operations
+// are in framework/formitems.h, notebook pages in framework/notebookpages.h.
+// Everything here runs in the GUI thread.
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "framework/resources/formitem.h"
+#include "platform/win/types.h"
+
+struct QplForm;
+struct QplWindow;
+
+// The window class of form clients.
+constexpr const char* dialogClass = "QPLDialogClass";
+
+// The owner's say in a running form: called with the item concerned; the
+// answer is an item id, looked at only by presses of exit items, Enter and
+// list-box double clicks (see framework/formproc.cpp).
+using QplFormCallback = int16_t (*)(QplForm* form, int16_t item);
+
+// Form flags.
+namespace formflag {
+constexpr int16_t noCentre = 0x0002;
+constexpr int16_t titled = 0x0004; // title bar, system menu and dialog border
+constexpr int16_t noInset = 0x0008;
+} // namespace formflag
+
+// Item flag and state bits read by the engine.
+namespace itemflag {
+constexpr uint16_t selectable = 0x0001;
+constexpr uint16_t defaultItem = 0x0002; // on a kind-18 button also: three-state
+constexpr uint16_t exit = 0x0004;
+constexpr uint16_t editable = 0x0008;
+constexpr uint16_t radio = 0x0010;
+constexpr uint16_t touchExit = 0x0040;
+constexpr uint16_t hidden = 0x0080;
+constexpr uint16_t help = 0x0800;
+constexpr uint16_t marked = 0x1000;
+constexpr uint16_t noPointerFocus = 0x4000;
+constexpr uint16_t smallFont = 0x8000;
+} // namespace itemflag
+namespace itemstate {
+constexpr uint16_t checked = 0x0001;
+constexpr uint16_t undetermined = 0x0004;
+constexpr uint16_t disabled = 0x0008;
+constexpr uint16_t fixedScale = 0x0080;
+constexpr uint16_t pressed = 0x0400;
+} // namespace itemstate
+
+// One form. The caller owns the storage (a local or a field of its record)
+// and zero-initialises it; openForm fills it, closeForm releases what it holds.
+struct QplForm {
+    void* userData;
+    char resourceName[20];
+    int16_t templateIndex;   // -1 when the resource was not found
+    QplFormItem* items;      // shared with the resource library
+    int16_t flags;           // formflag bits
+    int16_t open;
+    int16_t visible;
+    int16_t helpId;
+    int16_t defaultItem;     // -1 none
+    int16_t currentDefault;  // the item Enter clicks
+    int16_t markedItem;
+    QplFormCallback callback;
+    QplWindow* parentWindow; // forms embedded in a window; null for top-level forms
+    int16_t attachFlags;
+    QplForm* ownerForm;      // notebook pages: the form that holds the notebook
+    win::Hwnd frame;
+    win::Hwnd client;
+    int16_t result;          // item that ended the run; -1 for Esc or none
+    int16_t helpItem;
+    int16_t lastItem;
+    void* accelBlock;        // {int16 count, int16 0} then count FormAccel entries
+    int16_t accelCount;
+    uintptr_t accelTable;    // the table set on the frame (its block here)
+};
+
+// An Alt+letter entry of a form's accelerator block.
+struct FormAccel {
+    int16_t flags; // 33: Alt + character
+    int16_t key;   // lower-case letter
+    int16_t command;
+};
+
+// Pre-order walk over a template.
+struct QplFormWalk {
+    QplFormItem* items;
+    int16_t depth;
+    int16_t current;
+    int16_t next;
+};
+
+// What forms need of the window library; it fills this table at start. An
+// empty slot (or no table) gives the plain behaviour named with it.
+struct FormWindowHooks {
+    // The client and frame of a window record (embedded forms); 0: none.
+    win::Hwnd (*clientOf)(QplWindow* window);
+    win::Hwnd (*frameOf)(QplWindow* window);
+    // The client of the last activated document window: owner of top-level forms; 0: none.
+    win::Hwnd (*lastActiveClient)();
+    // Frame and client of each document window, then of each floating palette
+    // window, in registry order; empty: every other top-level window.
+    std::vector<std::pair<win::Hwnd, win::Hwnd>> (*documentWindows)();
+    std::vector<std::pair<win::Hwnd, win::Hwnd>> (*paletteWindows)();
+    // Registered control kinds (kind 44): creates the control's window on the
+    // form's client at (x, y, w, h) with y from the top, stores its record in
+    // the item's QplControlData, and answers its client window; 0 on failure.
+    win::Hwnd (*createFormControl)(QplForm* form, int16_t item, int32_t x, int32_t y, int32_t w, int32_t h);
+    int32_t (*sendControl)(QplForm* form, int16_t item, int16_t code, intptr_t mp1, intptr_t mp2);
+    // Shows a help panel with the frame as the active window.
+    void (*showHelp)(win::Hwnd frame, int16_t panel);
+};
+void setFormWindowHooks(const FormWindowHooks* hooks);
+const FormWindowHooks* formWindowHooks();
+
+// Opening and closing.
+int16_t openForm(QplForm* form, const char* resourceName, int index, QplFormCallback callback, int16_t flags);
+int16_t openFormTemplate(QplForm* form, QplFormItem* items, QplFormCallback callback, QplWindow* parentWindow);
+QplForm* closeForm(QplForm* form);
+int16_t destroyFormWindows(QplForm* form);
+
+// Showing and running.
+int16_t showForm(QplForm* form);
+void hideForm(QplForm* form);
+int16_t runForm(QplForm* form, int16_t focusItem);
+void runFormLoop(QplForm* form);
+int16_t pumpFormMessage(QplForm* form);
+
+// Template geometry and walks.
+void centerForm(QplFormItem* items);
+const char* findFormCaption(QplFormItem* items);
+int16_t buildFormAccelTable(QplForm* form);
+void getFormItemPos(QplFormItem* items, int index, int16_t* x, int16_t* y);
+void getFormItemSize(QplFormItem* items, int16_t index, int16_t* w, int16_t* h);
+int16_t parentFormItem(QplFormItem* items, int16_t index);
+void formItemClientPos(QplForm* form, int16_t index, int16_t* x, int16_t* y);
+void beginFormWalk(QplFormWalk* walk, QplFormItem* items);
+int16_t nextFormItem(QplFormWalk* walk);
+int16_t seekFormItem(QplFormWalk* walk, int16_t id);
+int16_t nextSiblingItem(QplFormItem* items, int16_t index);
+
+// The modal stack of top-level forms.
+int16_t beginModal(win::Hwnd frame);
+void endModal();
+void setWindowsEnabled(int16_t enabled);
+// Frames on the modal stack, newest first.
+int32_t modalDepth();
+
+// Registers "QPLDialogClass" and the small controls; 1 or 0.
+int16_t registerFormClass();
+void freeModalStack();
+
+// The window of an item (its id is the item index), 0 when it has none.
+win::Hwnd formItemWindow(const QplForm* form, int16_t id);
+// The form of a dialog client window, null for other windows.
+QplForm* formOfClient(win::Hwnd client);
+// The form window procedure (class "QPLDialogClass").
+win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2);
+// Gives the control's window the subclass procedure that sends Tab and
+// Backtab to the form (buttons, entry fields, list boxes and combo boxes).
+void subclassFormControl(win::Hwnd control);
