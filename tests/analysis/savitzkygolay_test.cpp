@@ -164,4 +164,15 @@ TEST(SavitzkyGolay, BadArgumentsAreReported) {
     ASSERT_FALSE(testdoubles::debugLines().empty());
     EXPECT_EQ(testdoubles::debugLines()[0], "bad args in savgol");
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(c[k], 0.0);
+    // A window wider than the np places: its slots would fall before c[1]
+    // (a write outside the array); nothing is written but zeros in c[1..np].
+    testdoubles::clear();
+    std::vector<double> guarded(8, 7.0);
+    EXPECT_EQ(savitzkyGolayCoefficients(guarded.data() + 2, 3, 2, 2, 0, 2), 1);
+    EXPECT_EQ(testdoubles::debugLines().size(), 1u);
+    EXPECT_EQ(guarded[0], 7.0);
+    EXPECT_EQ(guarded[1], 7.0);
+    EXPECT_EQ(guarded[2], 7.0);  // c[0], not part of the weights
+    for (int k = 3; k <= 5; ++k) EXPECT_EQ(guarded[k], 0.0);
+    EXPECT_EQ(guarded[6], 7.0);
 }
