@@ -8,6 +8,7 @@
 #include "framework/windows/crossthread.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/input.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-ContextHeightHook contextHeightHook = nullptr;
-AttachedFormHook attachedFormHook = nullptr;
+const CanvasOps* canvasOps = nullptr;
 
 int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
 
@@ -52,12 +52,12 @@ void addSize(Rect& r, int32_t dw, int32_t dh) {
 
 } // namespace
 
-void setContextHeightHook(ContextHeightHook hook) { contextHeightHook = hook; }
-void setAttachedFormHook(AttachedFormHook hook) { attachedFormHook = hook; }
+void setCanvasOps(const CanvasOps* ops) { canvasOps = ops; }
 
 void tellContexts(QplWindow* w) {
-    if (!contextHeightHook) return;
-    for (int32_t i = 0; i < w->contexts.count; ++i) contextHeightHook(getArrayPtr(&w->contexts, i), w->client.h);
+    if (!canvasOps || !canvasOps->tellContextHeight) return;
+    for (int32_t i = 0; i < w->contexts.count; ++i)
+        canvasOps->tellContextHeight(getArrayPtr(&w->contexts, i), w->client.h);
 }
 
 void calcFrameRect(QplWindow* w, const Rect* in, Rect* out, int16_t toClient) {
@@ -140,10 +140,9 @@ void canvasSized(QplWindow* w, int32_t width, int32_t height) {
     addSize(w->vScrollArea, dw, dh);
     addSize(w->client, dw, dh);
     tellContexts(w);
-    if (attachedFormHook)
-        for (int32_t i = 0; i < w->attachedForms.count; ++i)
-            attachedFormHook(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)),
-                             *static_cast<int16_t*>(getArrayItem(&w->attachFlags, i)));
+    for (int32_t i = 0; i < w->attachedForms.count; ++i)
+        placeAttachedForm(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)),
+                          *static_cast<int16_t*>(getArrayItem(&w->attachFlags, i)));
     sendWindowMessage(w, qplmsg::size, width, height);
     if (windowFromHwnd(w->clientHwnd) != w) return;
     updateScrollBars(w, 3, 3);
