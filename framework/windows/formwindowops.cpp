@@ -44,7 +44,3 @@ void showFormHelpPanel(win::Hwnd frame, int16_t panel) {
 }
 
 win::Hwnd formClientWindow(QplForm* form) { return ops().formClient ? ops().formClient(form) : 0; }
-
-void placeAttachedForm(QplWindow* window, QplForm* form, int16_t attachFlags) {
-    if (ops().placeAttachedForm) ops().placeAttachedForm(window, form, attachFlags);
-}

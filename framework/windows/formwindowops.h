@@ -46,9 +46,6 @@ struct FormWindowOps {
     // The client window of a form, where the form's control windows (type
     // 2) go. Empty: 0, so control windows cannot be created.
     win::Hwnd (*formClient)(QplForm* form);
-    // Places an attached form again after its window's size changed, with
-    // the flags it was attached with. Empty: forms stay where they are.
-    void (*placeAttachedForm)(QplWindow* window, QplForm* form, int16_t attachFlags);
 };
 
 // Installs `ops` (kept, not copied); null removes them.
@@ -68,4 +65,3 @@ bool createFormControlWindow(QplForm* form, int16_t item, int32_t x, int32_t y, 
 int32_t sendFormControlMessage(QplForm* form, int16_t item, int16_t code, intptr_t mp1, intptr_t mp2);
 void showFormHelpPanel(win::Hwnd frame, int16_t panel);
 win::Hwnd formClientWindow(QplForm* form);
-void placeAttachedForm(QplWindow* window, QplForm* form, int16_t attachFlags);

@@ -66,7 +66,6 @@ constexpr FormWindowOps libraryOps{
     .sendControl = sendControl,
     .showHelp = nullptr, // no help instance yet: the help key shows nothing
     .formClient = clientOfForm,
-    .placeAttachedForm = nullptr, // attached forms stay where they are
 };
 
 } // namespace
