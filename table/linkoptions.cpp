@@ -3,6 +3,7 @@
 #include "table/linkoptions.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +56,8 @@ Renumber renumberColumn(std::string& work, size_t from, size_t* end) {
     const size_t close = work.find(')', comma);
     if (close == std::string::npos) return Renumber::noParenthesis;
     const long column = std::strtol(work.c_str() + comma + 1, nullptr, 10);
-    const std::string number = std::to_string(column + 1);
+    // A number too large for a long is read as the largest one and stays so.
+    const std::string number = std::to_string(column < LONG_MAX ? column + 1 : column);
     std::string out;
     *end = spliceText(work, comma + 1, close - comma - 1, number, &out);
     work.swap(out);

@@ -128,6 +128,22 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
         alertMessage(tablemsg::tableTooLarge);
         return 0;
     }
+    // The new lines and columns add their default sizes to the cumulative
+    // edges, which must stay within their 32 bits.
+    const auto lastEdge = [](int32_t count, int32_t added, int32_t last, int32_t step) {
+        return static_cast<int64_t>(count > 0 ? last : 0) + static_cast<int64_t>(added) * step;
+    };
+    if ((columns > doc->columnCount &&
+         lastEdge(doc->columnCount, columns - doc->columnCount,
+                  doc->columnCount > 0 ? doc->columnRecords[doc->columnCount - 1].rightEdge : 0,
+                  doc->defaultColumnWidth) > INT32_MAX) ||
+        (lines > doc->lineCount &&
+         lastEdge(doc->lineCount, lines - doc->lineCount,
+                  doc->lineCount > 0 ? doc->lineRecords[doc->lineCount - 1].bottomEdge : 0,
+                  doc->defaultLineHeight) > INT32_MAX)) {
+        alertMessage(tablemsg::tableTooLarge);
+        return 0;
+    }
     try {
         if (columns > doc->columnCount) growColumns(doc, columns);
         else if (columns < doc->columnCount) shrinkColumns(doc, columns);
@@ -137,6 +153,15 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
         return 0;
     }
     return 1;
+}
+
+int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column) {
+    if (line >= maxTableLines || column >= maxTableColumns) {
+        alertMessage(tablemsg::tableTooLarge);
+        return 0;
+    }
+    if (line < doc->lineCount && column < doc->columnCount) return 1;
+    return resizeTable(doc, std::max(doc->lineCount, line + 1), std::max(doc->columnCount, column + 1));
 }
 
 int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns) {

@@ -181,6 +181,11 @@ void deleteTableDocument(TableDocument* doc);
 // negative count): alert tableTooLarge, 0, nothing changed. Lack of memory:
 // alert outOfMemory, 0; what was resized so far stays. 1 on success.
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns);
+// Grows the table (never shrinks it) so that it holds the cell (line,
+// column), as resizeTable does. An index at or beyond the limits answers 0
+// with the alert tableTooLarge before anything is computed from it, so that
+// no index arithmetic can overflow.
+int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column);
 // resizeTable, then the window's scroll range is updated whatever the result.
 int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns);
 // Frees every cell, both record arrays and the comment; counts become 0.

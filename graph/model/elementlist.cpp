@@ -40,9 +40,10 @@ GraphElement* transferElement(GraphDocument* document, RecordList* source, Recor
     auto* element = static_cast<GraphElement*>(transferRecord(source, destination, position, target, move));
     if (!element) return nullptr;
     if (!copyElementOwnedData(document, element, flags)) {
-        // A copy still shares its original's data: drop its record without
-        // releasing anything through the class.
-        if (!move) markRecordDeleted(destination, element);
+        // Both lists go back to what they held: a copy, which still shares
+        // its original's data, is freed without the class; a moved element
+        // returns to its place in the source.
+        revertRecordTransfer(source, destination, position, element, move ? 1 : 0);
         return nullptr;
     }
     if (flags & transferflag::relink) {

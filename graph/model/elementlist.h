@@ -31,8 +31,9 @@ constexpr int16_t relink = 0x02;     // entering a document: count the selection
 // Moves or copies the element at `position` of `source` to `target` (1-based,
 // -1 for the end) of `destination`, lets its class copy what it owns, and with
 // transferflag::relink counts it as selected in the document and negates its
-// group number for relinking. The element in the destination, or null; a copy
-// whose owned data could not be copied is dropped from the destination again.
+// group number for relinking. The element in the destination, or null; when
+// the class cannot copy the owned data both lists are left as they were (the
+// copy is dropped, a moved element goes back to its place in the source).
 GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination,
                               int32_t position, int16_t flags, int32_t target);
 

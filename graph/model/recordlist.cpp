@@ -250,6 +250,25 @@ void* transferRecord(RecordList* source, RecordList* destination, int32_t positi
     return data;
 }
 
+int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data,
+                             int16_t move) {
+    if (!source || !destination || !data) return 0;
+    void* block = blockOf(data);
+    const int32_t index = indexOfBlock(destination, block);
+    if (index < 0) return 0;
+    std::memmove(destination->items + index, destination->items + index + 1,
+                 size_t(destination->count - index - 1) * sizeof(void*));
+    destination->items[--destination->count] = nullptr;
+    if (!move) {
+        freeMem(block);
+        return 1;
+    }
+    // With the destination entry gone, the emptied source entry is at its old
+    // position again (also when both lists are one).
+    source->items[position - 1] = block;
+    return 1;
+}
+
 void detachRecords(RecordList* list, int32_t position) {
     if (!list) return;
     if (position >= 1) {

@@ -104,6 +104,9 @@ TEST(LinkOptionsTest, OlderFormulasAreUpgraded) {
         {"LINK(\"book.xls\", \"options\")", 1, 0, "LINK(\"book.xls\", \"options\")"},
         {"C1 + LINKED + LINK (\"q.prn\",\"all\",  7 )", 1, 0,
          "C1 + LINKED + LINK (\"q.prn\",\"SEP=ALLALL " + rep() + "\",8)"},
+        // A column number past the largest long stays the largest long.
+        {"LINK(\"book.xls\", 99999999999999999999)", 1, 1, "LINK(\"book.xls\",9223372036854775807)"},
+        {"LINK(\"book.xls\", 9223372036854775806)", 1, 1, "LINK(\"book.xls\",9223372036854775807)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -1,6 +1,8 @@
 // Edits, undo steps and their replay through a window undo list.
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
@@ -8,6 +10,7 @@
 #include "table/tablegeometry.h"
 #include "table/tablelines.h"
 #include "table/tablerecorders.h"
+#include "table/tableprefs.h"
 #include "table/tabletitles.h"
 #include "tablefixture.h"
 
@@ -46,6 +49,9 @@ const EditCase editCases[] = {
     {"cell text with naming and sizing",
      [](TableDocument* doc) { setCellText(doc, 9, 6, "a text wide enough to widen", 1); }},
     {"cell emptied", [](TableDocument* doc) { clearCell(doc, 2, 2); }},
+    // Line 3 was set to 35 pixels by hand: the edit cuts it to its text.
+    {"cell in a line of a height set by hand", [](TableDocument* doc) { setCellText(doc, 3, 2, "x", 1); }},
+    {"line height", [](TableDocument* doc) { setLineHeight(doc, 5, 50, 1); }},
     {"rich cell text", [](TableDocument* doc) { setCellText(doc, 2, 3, "one\ntwo\nthree", 1); }},
     {"cell block",
      [](TableDocument* doc) {
@@ -153,6 +159,63 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editC
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+TEST_F(TableTest, UndoGivesAHandSetLineHeightBack) {
+    fillTable(doc);
+    tablePreferences.autoNaming = 0;
+    ASSERT_EQ(lineHeight(doc, 3), 35);
+    const int32_t below = doc->lineRecords[7].bottomEdge;
+    beginTableEdit(doc);
+    setCellText(doc, 3, 1, "edited", 1);
+    endTableEdit(doc, tableundotext::cellText);
+    EXPECT_EQ(lineHeight(doc, 3), 20);  // cut to its text
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 35);
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below);
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 20);
+    EXPECT_STREQ(getCellText(doc, 3, 1), "edited");
+    // A taller text grows the line; undo cuts it back to the height before.
+    beginTableEdit(doc);
+    setCellText(doc, 3, 1, "one\ntwo\nthree\nfour", 1);
+    endTableEdit(doc, tableundotext::cellText);
+    EXPECT_EQ(lineHeight(doc, 3), 4 * 14 + 1 + 4);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 20);
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
+}
+
+TEST_F(TableTest, RecordersStopAtTheLimits) {
+    fillTable(doc);
+    const std::string before = snapshot();
+    beginTableEdit(doc);
+    clearShownMessages();
+    EXPECT_EQ(recordCellRange(doc, 0, 0, INT32_MAX, 2), 0);
+    EXPECT_EQ(recordCellRange(doc, 2, INT32_MAX, 1, 1), 0);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{tablemsg::tableTooLarge, tablemsg::tableTooLarge}));
+    EXPECT_EQ(doc->undoEntries.count, 0);
+    EXPECT_EQ(snapshot(), before);
+    // A block reaching the largest line records its rectangle cut at the
+    // limit, at once.
+    ASSERT_EQ(recordCellBlock(doc, 1, 1, INT32_MAX, 3), 1);
+    ASSERT_EQ(doc->undoEntries.count, 1);
+    const auto* entry = static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, 0));
+    int32_t header[5];
+    std::memcpy(header, entry->data, sizeof header);
+    EXPECT_EQ(header[0], 1);
+    EXPECT_EQ(header[2], maxTableLines - 1);  // lines 1 .. 999,999
+    EXPECT_EQ(header[3], 3);
+    freeUndoEntries(&doc->undoEntries);
+    // So does one reaching the largest column; its undo puts the cells back.
+    EXPECT_EQ(recordCellBlock(doc, 1, 1, 7, INT32_MAX), 1);
+    EXPECT_EQ(recordColumnEdges(doc, INT32_MAX, INT32_MAX), 1);
+    EXPECT_EQ(recordLineFlags(doc, INT32_MIN, INT32_MAX), 1);
+    putCellText(doc, 6, 4, "changed", 7);
+    endTableEdit(doc, tableundotext::cellText);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(snapshot(8, 5), before);
+}
 
 TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
     fillTable(doc);
