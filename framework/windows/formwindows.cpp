@@ -5,6 +5,7 @@
 #include "framework/windows/formwindows.h"
 
 #include "framework/windows/form.h"
+#include "framework/windows/help.h"
 #include "framework/windows/window.h"
 #include "platform/win/window.h"
 
@@ -55,6 +56,11 @@ int32_t sendControl(QplForm* form, int16_t item, int16_t code, intptr_t mp1, int
 
 win::Hwnd clientOfForm(QplForm* form) { return form ? form->client : 0; }
 
+void showFormPanel(win::Hwnd frame, int16_t panel) {
+    setHelpActiveWindow(frame);
+    showHelpPanel(panel);
+}
+
 const FormWindowHooks libraryHooks{
     .clientOf = clientOfWindow,
     .frameOf = frameOfWindow,
@@ -63,7 +69,7 @@ const FormWindowHooks libraryHooks{
     .paletteWindows = paletteWindows,
     .createFormControl = createFormControl,
     .sendControl = sendControl,
-    .showHelp = nullptr, // no help instance yet: the help key shows nothing
+    .showHelp = showFormPanel,
 };
 
 } // namespace

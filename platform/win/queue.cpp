@@ -223,6 +223,8 @@ int queuedMessageCount() {
     return static_cast<int>(qs().posted.size());
 }
 
+bool hasPendingInput() { return !sys().input.empty() || !qs().translated.empty(); }
+
 int pendingSendCount() {
     std::lock_guard lock(qs().m);
     return static_cast<int>(qs().sends.size());

@@ -114,6 +114,16 @@ void typeText(std::string_view text) {
     }
 }
 
+std::vector<std::pair<int32_t, int32_t>> tones() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Tone& t : headlessTones()) out.emplace_back(t.frequency, t.duration);
+    return out;
+}
+
+void clearTones() { headlessTones().clear(); }
+
+bool hasQueuedInput() { return hasPendingInput(); }
+
 bool saveDesktopPng(const std::string& path) {
     processPending();
     return sys().surface && gpi::saveSurfacePng(sys().surface, path);
