@@ -10,6 +10,7 @@
 #include "framework/windows/crossthread.h"
 #include "framework/windows/messageboxrun.h"
 #include "framework/windows/pointers.h"
+#include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
@@ -43,14 +44,14 @@ intptr_t dragOverWindow(QplWindow* w, drag::DragInfo* info) {
     switch (info->operation) {
     case drag::dop::unknown:
         beep();
-        drag::freeDragInfo(info);
+        drag::releaseDragInfo(info);
         return answer(drag::dor::noDropOp, 0);
     case drag::dop::copy:
     case drag::dop::defaultOp:
         for (const drag::DragItem& item : info->items) {
             char container[kNameSize], source[kNameSize];
             if (!readNames(item, container, source)) {
-                drag::freeDragInfo(info);
+                drag::releaseDragInfo(info);
                 return answer(drag::dor::noDropOp, 0);
             }
             if (!(item.supported & drag::dsupp::copyable)) {
@@ -70,7 +71,7 @@ intptr_t dragOverWindow(QplWindow* w, drag::DragInfo* info) {
     default:
         break;
     }
-    drag::freeDragInfo(info);
+    drag::releaseDragInfo(info);
     return answer(indicator, operation);
 }
 
@@ -85,27 +86,27 @@ intptr_t dropOnWindow(QplWindow* w, drag::DragInfo* info) {
         char container[kNameSize], source[kNameSize], path[2 * kNameSize + 2];
         if (!readNames(item, container, source)) {
             drag::deleteDragStrings(info);
-            drag::freeDragInfo(info);
+            drag::releaseDragInfo(info);
             return 2;
         }
         joinPath(path, container, source);
         if (!sendWindowMessage(w, qplmsg::drop, reinterpret_cast<intptr_t>(path), dropPoint(w, info))) break;
     }
     drag::deleteDragStrings(info);
-    drag::freeDragInfo(info);
+    drag::releaseDragInfo(info);
     return 0;
 }
 
 int16_t freeDragInfo(drag::DragInfo* info) {
     if (!drag::accessDragInfo(info) || !drag::deleteDragStrings(info)) return 0;
-    drag::freeDragInfo(info);
+    drag::releaseDragInfo(info);
     return 1;
 }
 
 int16_t startFileDrag(QplWindow* w, const char* path) {
     drag::DragInfo* info = drag::allocDragInfo(1);
     if (!info || !path || std::strlen(path) > 1024) {
-        drag::freeDragInfo(info);
+        drag::releaseDragInfo(info);
         showMessage(kSystemRefused, 1, "[DrgAllocDraginfo]");
         return 0;
     }
@@ -126,7 +127,7 @@ int16_t startFileDrag(QplWindow* w, const char* path) {
     drag::DragResult r = drag::runDrag(w->clientHwnd, info, image);
     if (image) win::destroyPointer(image);
     if (!r.ran) {
-        drag::freeDragInfo(info);
+        drag::releaseDragInfo(info);
         showMessage(kSystemRefused, 1, "[DrgDrag]");
         return 0;
     }
@@ -142,8 +143,10 @@ void drawDragFeedback(QplWindow* w, const Rect* rect) {
     gpi::PresSpace* ps = win::getPresSpace(w->clientHwnd);
     if (!ps) return;
     gpi::setMix(ps, gpi::Mix::invert);
-    gpi::setColour(ps, 0xFFFFFF);
-    gpi::drawRectFrame(ps, {rect->x, rect->y - rect->h + 1, rect->x + rect->w, rect->y + 1}, 1);
+    gpi::setLineStyle(ps, gpi::LineStyle{});
+    int32_t left = rect->x, right = rect->x + rect->w - 1, top = rect->y, bottom = rect->y - rect->h + 1;
+    const int32_t outline[8] = {left, top, right, top, right, bottom, left, bottom};
+    gpi::strokePolyline(ps, outline, 4, true);
     win::releasePresSpace(ps);
 }
 

@@ -55,6 +55,8 @@ int16_t helpHook(int16_t mode, uint16_t, uint16_t subtopic) {
 
 int16_t hasHelp() { return instance ? 1 : 0; }
 
+help::HelpInstance* getHelpInstance() { return instance; }
+
 void setLibraryHelpIds(int32_t textFormat, int32_t colourEditor, int32_t twoColourFill, int32_t fileSelection,
                        int32_t jobWindow, int32_t paragraphFormat, int32_t characterTable, int32_t pasteFormat) {
     int32_t ids[libhelp::kCount] = {textFormat, colourEditor,    twoColourFill,  fileSelection,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/windows/window.h"
+#include "platform/help/help.h"
 #include "platform/win/types.h"
 
 // Creates the help instance for the help file `library` with the help
@@ -27,6 +28,8 @@ void activateWindowHelp(QplWindow* window);
 int16_t helpHook(int16_t mode, uint16_t topic, uint16_t subtopic);
 // Whether a help instance exists.
 int16_t hasHelp();
+// The help instance, null when none (to ask what its window shows).
+help::HelpInstance* getHelpInstance();
 
 // The help panels of the library's dialogs, set once at start by the shell:
 // text format, colour editor, two-colour fill, file selection, job window,

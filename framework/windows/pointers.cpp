@@ -63,7 +63,7 @@ std::vector<uint8_t> rowBytes(const QplImageData& image, int32_t width, int32_t 
 
 win::Pointer loadOwnPointer(int16_t id) {
     int16_t tree = id == 1 ? 0 : static_cast<int16_t>(id - 1000);
-    if (tree < 0 || tree > 10) return 0;
+    if (tree < 0 || tree > 10 || !findResLibEntry(kPointerResource)) return 0;
     QplFormItem* items = getResource(kPointerResource, tree);
     if (!items) return 0;
     win::Pointer p = 0;

@@ -55,8 +55,8 @@ struct DragItem {
 };
 
 // The drag information: created by allocDragInfo (or by the drag of another
-// program), freed by freeDragInfo. While a drag runs, the drag owns it and
-// freeDragInfo of a drag-over or drag-leave handler leaves it alone; the
+// program), freed by releaseDragInfo. While a drag runs, the drag owns it and
+// releaseDragInfo of a drag-over or drag-leave handler leaves it alone; the
 // handler of the drop frees it.
 struct DragInfo {
     uint16_t operation = dop::defaultOp;
@@ -78,7 +78,7 @@ bool queryDragString(const std::optional<std::string>& name, char* buffer, size_
 // Deletes the names of the items; false when the information is gone.
 bool deleteDragStrings(DragInfo* info);
 // Frees the information (left alone while its drag runs); false when it is gone.
-bool freeDragInfo(DragInfo* info);
+bool releaseDragInfo(DragInfo* info);
 // Whether the information still exists.
 bool isDragInfo(const DragInfo* info);
 

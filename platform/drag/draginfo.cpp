@@ -41,7 +41,7 @@ bool deleteDragStrings(DragInfo* info) {
     return true;
 }
 
-bool freeDragInfo(DragInfo* info) {
+bool releaseDragInfo(DragInfo* info) {
     if (!isDragInfo(info)) return false;
     if (info->inDrag) return true;
     liveInfos().erase(info);

@@ -121,7 +121,7 @@ DragResult runDrag(win::Hwnd source, DragInfo* info, win::Pointer image) {
     if (!cancelled && loop.outside && dropDragOut()) {
         result.dropped = true;
         endDragOut();
-        freeDragInfo(info);
+        releaseDragInfo(info);
         return result;
     }
     if (loop.outside) leaveDragOut();

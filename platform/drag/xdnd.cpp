@@ -110,7 +110,7 @@ void dropIncoming() {
         win::sendMessage(in.over, win::msg::dragLeave, reinterpret_cast<win::MsgParam>(in.info), 0);
     if (in.info && isDragInfo(in.info)) {
         in.info->inDrag = false;
-        freeDragInfo(in.info);
+        releaseDragInfo(in.info);
     }
     in = Incoming{};
 }
@@ -259,7 +259,7 @@ void onDrop(const XClientMessageEvent& e) {
         info->inDrag = false;
         // The target frees the information; one that does not is freed here.
         win::sendMessage(target, win::msg::drop, reinterpret_cast<win::MsgParam>(info), 0);
-        if (isDragInfo(info)) freeDragInfo(info);
+        if (isDragInfo(info)) releaseDragInfo(info);
         taken = true;
     }
     dropIncoming();

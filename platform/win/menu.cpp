@@ -41,14 +41,21 @@ int32_t labelWidth(std::string_view text) {
 
 bool isSeparatorItem(const MenuEntry& e) { return e.style & mis::separator; }
 
-void layoutBar(Hwnd h, MenuState& s) {
+// Lays the titles out in rows from the top; the height the rows need.
+int32_t layoutBar(Hwnd h, MenuState& s) {
     Bounds r = windowRect(h);
-    int32_t x = 4;
+    int32_t rowHeight = querySysValue(SysValue::menuBarHeight);
+    int32_t x = 4, row = 0;
     for (MenuEntry& e : s.items) {
         int32_t w = isSeparatorItem(e) ? barPadding : labelWidth(e.text) + 2 * barPadding;
-        e.rect = {x, r.bottom + 1, x + w, r.top};
+        if (x > 4 && x + w > r.right - 2) {
+            ++row;
+            x = 4;
+        }
+        e.rect = {x, r.top - (row + 1) * rowHeight + 1, x + w, r.top - row * rowHeight};
         x += w;
     }
+    return (row + 1) * rowHeight;
 }
 
 // The size a pop-up needs, and the item rectangles for it.
@@ -150,7 +157,7 @@ MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
     MenuState* s = menuState(menu);
     if (!s) return nullptr;
     for (MenuEntry& e : s->items)
-        if (e.id == id && !isSeparatorItem(e)) {
+        if (e.id == id) {
             if (holder) *holder = menu;
             return &e;
         }
@@ -222,8 +229,12 @@ bool readTemplate(Hwnd menu, std::span<const uint8_t> t, size_t& at, int depth) 
 }
 
 void changed(Hwnd menu) {
-    if (MenuState* s = menuState(menu)) s->laidOut = false;
+    MenuState* s = menuState(menu);
+    if (!s) return;
+    s->laidOut = false;
     invalidateRect(menu, nullptr, false);
+    // A bar's rows, and with them the frame's client, follow at once.
+    if (s->bar) layoutMenu(menu);
 }
 
 } // namespace
@@ -237,7 +248,19 @@ void layoutMenu(Hwnd h) {
     if (!s || s->laidOut) return;
     s->laidOut = true;
     if (s->bar) {
-        layoutBar(h, *s);
+        if (s->relayout) return;
+        int32_t needed = layoutBar(h, *s);
+        Bounds b = windowBounds(h);
+        if (needed == gpi::heightOf(b)) return;
+        // The frame gives the bar the rows it needs.
+        s->relayout = true;
+        setWindowPos(h, 0, b.left, b.top - needed, gpi::widthOf(b), needed, swp::move | swp::size | swp::noAdjust);
+        sendMessage(parentOf(h), msg::formatFrame, 0, 0);
+        if ((s = menuState(h))) {
+            s->relayout = false;
+            s->laidOut = true;
+            layoutBar(h, *s);
+        }
         return;
     }
     int32_t w = 0, ht = 0;
@@ -270,7 +293,10 @@ MsgResult menuWindowProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
         return 0;
     }
     case msg::size:
-        if (MenuState* s = menuState(h); s && s->bar) s->laidOut = false;
+        if (MenuState* s = menuState(h); s && s->bar && !s->relayout) {
+            s->laidOut = false;
+            layoutMenu(h);
+        }
         return 0;
     case msg::paint:
         paintMenu(h);
@@ -300,7 +326,7 @@ bool insertMenuItem(Hwnd menu, int32_t position, const MenuItem& item) {
     MenuState* s = menuState(menu);
     if (!s) return false;
     bool separator = item.style & mis::separator;
-    if (!separator && findIn(menu, item.id, false, nullptr)) return false;
+    if (!separator && item.id && findIn(menu, item.id, false, nullptr)) return false;
     if (item.submenu && !menuState(item.submenu)) return false;
     MenuEntry e;
     e.style = item.style;
@@ -321,8 +347,7 @@ bool deleteMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
     Hwnd holder = 0;
     if (!findIn(menu, id, includeSubmenus, &holder)) return false;
     MenuState* s = menuState(holder);
-    auto it = std::find_if(s->items.begin(), s->items.end(),
-                           [&](const MenuEntry& e) { return e.id == id && !isSeparatorItem(e); });
+    auto it = std::find_if(s->items.begin(), s->items.end(), [&](const MenuEntry& e) { return e.id == id; });
     Hwnd sub = it->submenu;
     int32_t index = static_cast<int32_t>(it - s->items.begin());
     if (s->highlight == index) s->highlight = -1;

@@ -90,8 +90,8 @@ constexpr uint32_t mouseButton1 = 0x0010;   // the mouse can choose (always here
 
 // Shows a pop-up menu and starts tracking it; returns at once. (x, y) in the
 // parent's coordinates (0: the desktop) is the menu's top-left corner; with
-// pu::positionOnItem the item `itemId` is highlighted, centred on x and
-// vertically on y. The owner receives the commands and msg::menuEnd. false
+// pu::positionOnItem the item `itemId` is highlighted and placed with its
+// right edge at x and its middle at y. The owner receives the commands and msg::menuEnd. false
 // when the menu cannot be shown.
 bool popupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, int32_t itemId, uint32_t flags);
 // Menu mode on a menu bar, as F10 starts it: the first title highlighted,

@@ -411,7 +411,7 @@ bool popupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, int32_t
             if (s->items[i].id == static_cast<uint16_t>(itemId) && selectable(s->items[i])) index = static_cast<int32_t>(i);
         if (index >= 0) {
             const Bounds& r = s->items[static_cast<size_t>(index)].rect;
-            left = at.x - (r.left + r.right) / 2;
+            left = at.x - r.right;
             bottom = at.y - (r.bottom + r.top) / 2;
         }
     }

@@ -36,6 +36,8 @@ void queueKey(uint16_t vkey, uint16_t shift = 0);
 void queueCharKey(char c, uint16_t shift = 0);
 void queueText(std::string_view text);
 void queueClick(Point p, int button = 1);
+void queueMove(Point p);
+void queueRelease(Point p, int button = 1);
 bool saveDesktopPng(const std::string& path);
 // The tones sounded on the headless presenter since the last clearTones:
 // (frequency, duration) pairs, oldest first.

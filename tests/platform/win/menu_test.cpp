@@ -213,8 +213,7 @@ TEST_F(MenuTest, PopupMenusOpenOnTheirItemAndEscGivesNoCommand) {
     win::Bounds r;
     ASSERT_TRUE(win::menuItemRect(popup, 41, false, &r));
     win::Point item = win::test::toDesktop(popup, {r.left, r.bottom});
-    EXPECT_LE(item.x, at.x);
-    EXPECT_GT(item.x + gpi::widthOf(r), at.x);
+    EXPECT_EQ(item.x + gpi::widthOf(r), at.x) << "the item's right edge at the point";
     EXPECT_LE(item.y, at.y);
     EXPECT_GT(item.y + gpi::heightOf(r), at.y);
     EXPECT_EQ(win::highlightedMenuItem(popup), 1);
