@@ -86,6 +86,10 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        // A connection held for the whole program: the X server resets when
+        // its last client leaves, and a test starting meanwhile finds no display.
+        static Display* keeper = XOpenDisplay(nullptr);
+        ASSERT_NE(keeper, nullptr);
         ASSERT_EQ(initWindowLibrary("qavo-test"), 1);
         ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
         main = createWindow(nullptr, 0, qpltype::main, 0, "main", dropHandler, nullptr, 1);
