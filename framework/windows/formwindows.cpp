@@ -5,6 +5,7 @@
 #include "framework/windows/formwindows.h"
 
 #include "framework/windows/form.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/help.h"
 #include "framework/windows/window.h"
 #include "platform/win/window.h"
@@ -61,7 +62,7 @@ void showFormPanel(win::Hwnd frame, int16_t panel) {
     showHelpPanel(panel);
 }
 
-const FormWindowHooks libraryHooks{
+constexpr FormWindowOps libraryOps{
     .clientOf = clientOfWindow,
     .frameOf = frameOfWindow,
     .lastActiveClient = lastActiveClient,
@@ -70,18 +71,17 @@ const FormWindowHooks libraryHooks{
     .createFormControl = createFormControl,
     .sendControl = sendControl,
     .showHelp = showFormPanel,
+    .formClient = clientOfForm,
 };
 
 } // namespace
 
 int16_t initFormLibrary() {
-    setFormWindowHooks(&libraryHooks);
-    setFormClientHook(clientOfForm);
+    setFormWindowOps(&libraryOps);
     return registerFormClass();
 }
 
 void termFormLibrary() {
     freeModalStack();
-    setFormWindowHooks(nullptr);
-    setFormClientHook(nullptr);
+    setFormWindowOps(nullptr);
 }
