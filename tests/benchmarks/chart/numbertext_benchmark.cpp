@@ -1,9 +1,11 @@
 // A million result cells and a million axis labels: writeColumnCells of
-// 1,000,000 rows into a result table, formatLabelNumber of 1,000,000 values.
-// Each run checks every text it made against the value it stands for.
+// 999,999 rows into a result table (with its header line the most a table
+// of 1,000,000 lines holds), formatLabelNumber of 1,000,000 values. Each run
+// checks every text it made against the value it stands for.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int32_t rows = 1000000;
+constexpr int32_t storeRows = maxTableLines - 1;
 
 struct BenchTable {
     TableDocument* doc;
@@ -45,18 +48,21 @@ double rowValue(int32_t r) {
 Chart* makeChart() {
     auto* chart = new Chart{};
     ChartDataStore& store = chart->dataStore;
-    store.rows = rows;
+    store.rows = storeRows;
     store.columns = 1;
-    store.cells = static_cast<double**>(allocMatrix(rows + 1, 2, sizeof(double)));
+    store.cells = static_cast<double**>(allocMatrix(storeRows + 1, 2, sizeof(double)));
     store.cells[0][1] = 1.0;
-    for (int32_t r = 1; r <= rows; ++r) store.cells[r][1] = rowValue(r);
+    for (int32_t r = 1; r <= storeRows; ++r) store.cells[r][1] = rowValue(r);
     return chart;
 }
 
 // Every cell read back is its value to the 11 decimals or 12 digits written.
 bool cellsMatch(const TableDocument* doc) {
-    if (std::strcmp(readCellText(doc, 0, 1), "Values") != 0) return false;
-    for (int32_t r = 1; r <= rows; ++r) {
+    if (std::strcmp(readCellText(doc, 0, 1), "Values") != 0) {
+        std::fprintf(stderr, "header \"%s\"\n", readCellText(doc, 0, 1));
+        return false;
+    }
+    for (int32_t r = 1; r <= storeRows; ++r) {
         const char* text = readCellText(doc, r, 1);
         const double v = rowValue(r);
         if (isMissingValue(v)) {
@@ -64,7 +70,10 @@ bool cellsMatch(const TableDocument* doc) {
             continue;
         }
         const double read = std::strtod(text, nullptr);
-        if (std::fabs(read - v) > std::fmax(0.5e-11, std::fabs(v) * 1e-11)) return false;
+        if (std::fabs(read - v) > std::fmax(0.5e-11, std::fabs(v) * 1e-11)) {
+            std::fprintf(stderr, "row %d: \"%s\" for %.17g\n", r, text, v);
+            return false;
+        }
     }
     return true;
 }
@@ -84,12 +93,16 @@ void BM_WriteColumnCells(benchmark::State& state) {
         state.ResumeTiming();
         const int16_t written = writeColumnCells(chart, 1, 1, 1, "Values", nullptr, 0, 0);
         state.PauseTiming();
+        if (written != 1) std::fprintf(stderr, "writeColumnCells failed\n");
         const bool right = written == 1 && cellsMatch(table.doc);
         deleteTableDocument(table.doc);
-        if (!right) state.SkipWithError("a result cell does not read back as its value");
+        if (!right) {
+            state.SkipWithError("a result cell does not read back as its value");
+            break;
+        }
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{rows});
+    state.SetItemsProcessed(state.iterations() * int64_t{storeRows});
     freeDataStore(&chart->dataStore, 0, storeparts::all);
     delete chart;
     setTableHost(nullptr);
@@ -115,7 +128,9 @@ bool labelMatches(const char* label, double value) {
     const double mantissa = std::strtod(plain.c_str(), nullptr);
     const double expected = e == std::string::npos ? value : value / std::pow(10.0, std::atoi(plain.c_str() + e + 1));
     const double read = e == std::string::npos ? mantissa : std::strtod(plain.substr(0, e).c_str(), nullptr);
-    return std::fabs(read - expected) <= 0.005 + std::fabs(expected) * 1e-15;
+    if (std::fabs(read - expected) <= 0.005 + std::fabs(expected) * 1e-15) return true;
+    std::fprintf(stderr, "label \"%s\" for %.17g\n", label, value);
+    return false;
 }
 
 void runLabels(benchmark::State& state, const char* suffix) {
@@ -137,16 +152,19 @@ void runLabels(benchmark::State& state, const char* suffix) {
             formatLabelNumber(label.data(), size, labelValue(i), format, "0.00");
             total += std::strlen(label.data());
             // checked every 97th label while timing, all of them below
-            if (i % 97 == 0 && i != rows / 2) right = right && labelMatches(label.data(), labelValue(i));
+            if (i % 97 == 0 && labelValue(i) != 0.0) right = right && labelMatches(label.data(), labelValue(i));
         }
         benchmark::DoNotOptimize(total);
         state.PauseTiming();
         for (int32_t i = 0; i < rows && right; ++i) {
             formatLabelNumber(label.data(), size, labelValue(i), format, "0.00");
             // the listed label "0.00" is left out
-            right = i == rows / 2 ? label[0] == '\0' : labelMatches(label.data(), labelValue(i));
+            right = labelValue(i) == 0.0 ? label[0] == '\0' : labelMatches(label.data(), labelValue(i));
         }
-        if (!right) state.SkipWithError("a label does not read back as its value");
+        if (!right) {
+            state.SkipWithError("a label does not read back as its value");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t{rows});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "chart/layout/chartnames.h"
 #include "framework/base/missingvalue.h"
@@ -62,6 +63,13 @@ TEST_F(ResultCellsTest, SetCellNumberWritesFixedOrExponentFormsWithoutTrailingZe
     }
     ASSERT_EQ(setCellNumber(table.window(), line, 1, std::nan(""), 0, 0), 1);
     EXPECT_NE(cell(line, 1).find("nan"), std::string::npos);
+    // The last line a table can have, and the one beyond it.
+    clearShownMessages();
+    EXPECT_EQ(setCellNumber(table.window(), maxTableLines - 1, 2, 7.0, 0, 0), 1);
+    EXPECT_EQ(cell(maxTableLines - 1, 2), "7");
+    EXPECT_EQ(setCellNumber(table.window(), maxTableLines, 2, 8.0, 0, 0), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::tableTooLarge});
+    EXPECT_EQ(table.doc->lineCount, maxTableLines);
 }
 
 TEST_F(ResultCellsTest, SetCellValueWritesEmptyCellsDatesAndNumbers) {
