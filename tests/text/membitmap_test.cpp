@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -129,7 +130,7 @@ TEST_F(MemoryBitmapTest, RichTextMatchesTheGoldenImage) {
     setEditorUpdate(&e, 1);
     repaintEditor(&e);
 
-    fs::path out = fs::temp_directory_path() / ("qavo_text_bitmap_" + std::to_string(reinterpret_cast<uintptr_t>(&e)) + ".ppm");
+    fs::path out = fs::temp_directory_path() / ("qavo_text_bitmap_" + std::to_string(std::random_device{}()) + ".ppm");
     ASSERT_TRUE(writePpm(out));
     fs::path golden = fs::path(QAVO_FIXTURES) / "text" / "memory_bitmap_golden.png";
     ASSERT_TRUE(fs::exists("/usr/bin/convert") && fs::exists("/usr/bin/compare"))

@@ -13,6 +13,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "tests/support/allocfail.h"
 
 namespace {
 
@@ -174,4 +175,33 @@ TEST_F(WindowLibTest, FloatingPalettesMoveByTheirMiniTitleWithinTheDesktop) {
     EXPECT_EQ(b.top, H);
     EXPECT_GE(b.left, 0);
     destroyWindow(palette);
+}
+
+// A palette whose creation fails part way (here the registry cannot grow for
+// its class window) leaves no trace in the palette list, which document
+// frames walk whenever they are activated.
+TEST_F(WindowLibTest, AFailedPaletteLeavesNoTraceInThePaletteList) {
+    ASSERT_NE(registerWindowClass("QC_FAILING", recordingHandler), 0);
+    QplWindow* doc = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    // Fill the registry to the end of its block, so that the class window's
+    // entry needs a new one.
+    while (countWindows(-1, -1, 0) % 16 != 0)
+        ASSERT_NE(createWindow(nullptr, 0, qpltype::plain, 3, "", recordingHandler, nullptr, 4), nullptr);
+    int failed = 0;
+    for (int32_t n = 1; n <= 6; ++n) {
+        Rect r{600, 40, 100, 200};
+        failAllocation(n);
+        QplWindow* palette = createClassWindow(nullptr, nullptr, 0x2 | 0x10, "QC_FAILING", "Tools", &r, 1, nullptr);
+        failAllocation(0);
+        if (palette) {
+            destroyWindow(palette);
+        } else {
+            ++failed;
+        }
+        win::test::processPending();
+        // Raising a document frame puts it behind the first palette.
+        raiseWindow(doc);
+        win::test::processPending();
+    }
+    EXPECT_GE(failed, 2); // the record itself, and the class window's registry entry
 }
