@@ -38,8 +38,8 @@ class MemoryBitmapTest : public ::testing::Test {
         setVgcValue(screen, kSetHeight, kHeight);
         setVgcMapping(screen, 0, 0, 25400, 25400);
         setVgcRounding(screen, 1);
-        saved = textMeasure;
-        textMeasure = &contextTextMeasure;
+        saved = getTextMeasureOps();
+        setTextMeasureOps(&contextTextMeasure);
         BitmapDescription d{24, 96, 96, kWidth, kHeight};
         bitmap = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
         ASSERT_NE(bitmap, nullptr);
@@ -47,7 +47,7 @@ class MemoryBitmapTest : public ::testing::Test {
         setVgcRounding(bitmap, 1);
     }
     void TearDown() override {
-        textMeasure = saved;
+        setTextMeasureOps(saved);
         closeVgc(bitmap);
         closeVgc(screen);
         shutdownVgcDrivers();
@@ -89,7 +89,7 @@ class MemoryBitmapTest : public ::testing::Test {
     gpi::PresSpace* ps = nullptr;
     Vgc* screen = nullptr;
     Vgc* bitmap = nullptr;
-    const TextMeasure* saved = nullptr;
+    const TextMeasureOps* saved = nullptr;
 };
 
 TEST_F(MemoryBitmapTest, RichTextMatchesTheGoldenImage) {
