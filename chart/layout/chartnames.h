@@ -38,7 +38,8 @@
 //   resultWriteFailed (status 0x800)        chartstate::resultWriteFailed
 //   writeResultTable (status 0x800000)      chartstate::writeResultTable
 //   resultTable                             resultTable: the result table's
-//                                           window (QplWindow*), not owned
+//                                           document (TableDocument*), not
+//                                           owned
 //   nextResultColumn                        resultColumn
 //   resultNumberFormat                      valueBoxes[0] (number fields)
 //   legendFont                              legendStyle

@@ -16,7 +16,6 @@
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ constexpr int kCellDecimals = 11;
 // The date or time text of a value on a date axis, its slashes doubled, in
 // the cell. The token list is copied with an end mark: a list read from a
 // file may fill all its entries.
-int16_t setDateCell(QplWindow* table, const ChartAxis* axis, int32_t line, int32_t column, double value) {
+int16_t setDateCell(TableDocument* table, const ChartAxis* axis, int32_t line, int32_t column, double value) {
     constexpr size_t n = sizeof axis->dateTokens / sizeof axis->dateTokens[0];
     DateToken tokens[n + 1];
     for (size_t i = 0; i < n; ++i) tokens[i] = axis->dateTokens[i];
@@ -46,17 +45,16 @@ int16_t setDateCell(QplWindow* table, const ChartAxis* axis, int32_t line, int32
 
 // The role goes to a column of the table: one that no cell reached yet is
 // made first.
-int16_t giveColumnRole(QplWindow* table, int32_t column, int16_t role) {
-    const TableDocument* doc = tableDocumentOf(table);
-    if (column >= doc->columnCount &&
-        !resizeTableWindow(table, doc->lineCount > 0 ? doc->lineCount : 1, column + 1))
+int16_t giveColumnRole(TableDocument* table, int32_t column, int16_t role) {
+    if (column >= table->columnCount &&
+        !resizeTableWindow(table, table->lineCount > 0 ? table->lineCount : 1, column + 1))
         return 0;
     return setColumnRole(table, column, role, 1);
 }
 
 } // namespace
 
-int16_t setCellNumber(QplWindow* table, int32_t line, int32_t column, double value, int16_t comma,
+int16_t setCellNumber(TableDocument* table, int32_t line, int32_t column, double value, int16_t comma,
                       int16_t forceExponent) {
     char text[numberTextSize];
     const bool exponent = forceExponent || (value != 0 && std::fabs(std::log10(std::fabs(value))) > kCellDecimals);
@@ -65,7 +63,7 @@ int16_t setCellNumber(QplWindow* table, int32_t line, int32_t column, double val
     return setCellText(table, line, column, text, 1);
 }
 
-int16_t setCellValue(QplWindow* table, const ChartAxis* axis, int32_t line, int32_t column, double value,
+int16_t setCellValue(TableDocument* table, const ChartAxis* axis, int32_t line, int32_t column, double value,
                      int16_t comma, int16_t forceExponent) {
     if (isMissingValue(value)) return setCellText(table, line, column, nullptr, 1);
     if (axis && (axis->dateFlags & 0x1)) return setDateCell(table, axis, line, column, value);
@@ -74,7 +72,7 @@ int16_t setCellValue(QplWindow* table, const ChartAxis* axis, int32_t line, int3
 
 int16_t writeColumnCells(Chart* chart, int32_t sourceColumn, int16_t role, int32_t targetColumn, const char* header,
                          const ChartAxis* axis, int16_t comma, int16_t forceExponent) {
-    auto* table = static_cast<QplWindow*>(chart->resultTable);
+    auto* table = static_cast<TableDocument*>(chart->resultTable);
     auto failed = [chart] {
         chart->stateFlags |= chartstate::resultWriteFailed;
         return int16_t{0};

@@ -1,24 +1,24 @@
 // Numbers and chart columns written into the cells of a chart's result table
-// (a table window: line 0 is the header line, column 0 the row names).
+// (a table document: line 0 is the header line, column 0 the row names).
 #pragma once
 #include <cstdint>
 
 struct Chart;
 struct ChartAxis;
-struct QplWindow;
+struct TableDocument;
 
 // Writes one number: fixed with up to 11 decimals and no trailing zeros, or
 // the exponent form ("1E+12") when forceExponent is set or the value is not
 // 0 and |log10 |value|| exceeds 11; the decimal comma with `comma`. 1, or 0
 // when the cell cannot be stored.
-int16_t setCellNumber(QplWindow* table, int32_t line, int32_t column, double value, int16_t comma,
+int16_t setCellNumber(TableDocument* table, int32_t line, int32_t column, double value, int16_t comma,
                       int16_t forceExponent);
 
 // Writes one chart value: the missing value gives an empty cell; on a date
 // axis (dateFlags 0x1) the value is a date (0x2) or a time span written by
 // the axis's own date format, with its slashes doubled; otherwise
 // setCellNumber. The axis may be null. 1 or 0.
-int16_t setCellValue(QplWindow* table, const ChartAxis* axis, int32_t line, int32_t column, double value,
+int16_t setCellValue(TableDocument* table, const ChartAxis* axis, int32_t line, int32_t column, double value,
                      int16_t comma, int16_t forceExponent);
 
 // Copies one column of the chart's data store into column targetColumn of

@@ -23,20 +23,11 @@
 #include "framework/resources/reslib.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
 
 namespace {
 
 constexpr int32_t rows = 1000000;
 constexpr int32_t storeRows = maxTableLines - 1;
-
-struct BenchTable {
-    TableDocument* doc;
-};
-
-TableDocument* documentOf(QplWindow* window) { return reinterpret_cast<BenchTable*>(window)->doc; }
-
-constexpr TableHost kHost{.documentOf = documentOf};
 
 double rowValue(int32_t r) {
     if (r % 1000 == 0) return missingValue;
@@ -58,12 +49,12 @@ Chart* makeChart() {
 
 // Every cell read back is its value to the 11 decimals or 12 digits written.
 bool cellsMatch(const TableDocument* doc) {
-    if (std::strcmp(readCellText(doc, 0, 1), "Values") != 0) {
-        std::fprintf(stderr, "header \"%s\"\n", readCellText(doc, 0, 1));
+    if (std::strcmp(getCellText(doc, 0, 1), "Values") != 0) {
+        std::fprintf(stderr, "header \"%s\"\n", getCellText(doc, 0, 1));
         return false;
     }
     for (int32_t r = 1; r <= storeRows; ++r) {
-        const char* text = readCellText(doc, r, 1);
+        const char* text = getCellText(doc, r, 1);
         const double v = rowValue(r);
         if (isMissingValue(v)) {
             if (*text) return false;
@@ -84,18 +75,17 @@ void BM_WriteColumnCells(benchmark::State& state) {
         state.SkipWithError("QAVO.LIB is missing");
         return;
     }
-    setTableHost(&kHost);
     Chart* chart = makeChart();
     for (auto _ : state) {
         state.PauseTiming();
-        BenchTable table{newTableDocument()};
-        chart->resultTable = &table;
+        TableDocument* table = newTableDocument();
+        chart->resultTable = table;
         state.ResumeTiming();
         const int16_t written = writeColumnCells(chart, 1, 1, 1, "Values", nullptr, 0, 0);
         state.PauseTiming();
         if (written != 1) std::fprintf(stderr, "writeColumnCells failed\n");
-        const bool right = written == 1 && cellsMatch(table.doc);
-        deleteTableDocument(table.doc);
+        const bool right = written == 1 && cellsMatch(table);
+        deleteTableDocument(table);
         if (!right) {
             state.SkipWithError("a result cell does not read back as its value");
             break;
@@ -105,7 +95,6 @@ void BM_WriteColumnCells(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t{storeRows});
     freeDataStore(&chart->dataStore, 0, storeparts::all);
     delete chart;
-    setTableHost(nullptr);
 }
 
 double labelValue(int32_t i) { return i % 5 == 0 ? i * 1234.5 : (i - rows / 2) * 0.0371; }

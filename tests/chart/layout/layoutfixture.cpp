@@ -9,34 +9,19 @@
 #include "framework/base/ownedstring.h"
 #include "framework/resources/reslib.h"
 #include "table/tablecells.h"
-#include "table/tablehost.h"
 #include "table/tableprefs.h"
-
-namespace {
-
-TableDocument* documentOf(QplWindow* window) { return reinterpret_cast<ResultTable*>(window)->doc; }
-
-constexpr TableHost kResultTableHost{.documentOf = documentOf};
-
-} // namespace
 
 void ResultTableTest::SetUp() {
     static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
     ASSERT_EQ(libraryOpen, 1) << "the resource library QAVO.LIB is built with the tests";
     tablePreferences = TablePreferences{};
-    setTableHost(&kResultTableHost);
-    table.doc = newTableDocument();
-    ASSERT_NE(table.doc, nullptr);
+    doc = newTableDocument();
+    ASSERT_NE(doc, nullptr);
 }
 
-void ResultTableTest::TearDown() {
-    deleteTableDocument(table.doc);
-    setTableHost(nullptr);
-}
+void ResultTableTest::TearDown() { deleteTableDocument(doc); }
 
-std::string ResultTableTest::cell(int32_t line, int32_t column) const {
-    return readCellText(table.doc, line, column);
-}
+std::string ResultTableTest::cell(int32_t line, int32_t column) const { return getCellText(doc, line, column); }
 
 void ChartDeleter::operator()(Chart* chart) const {
     freeDataStore(&chart->dataStore, 0, storeparts::all);

@@ -13,16 +13,10 @@
 #include "chart/model/chart.h"
 #include "table/tabledocument.h"
 
-// A table window that is only its document.
-struct ResultTable {
-    TableDocument* doc = nullptr;
-    QplWindow* window() { return reinterpret_cast<QplWindow*>(this); }
-};
-
-// Opens QAVO.LIB once, installs the table host and makes a fresh table.
+// Opens QAVO.LIB once and makes a fresh table document without window.
 class ResultTableTest : public ::testing::Test {
 protected:
-    ResultTable table;
+    TableDocument* doc = nullptr;
 
     void SetUp() override;
     void TearDown() override;

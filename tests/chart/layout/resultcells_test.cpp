@@ -57,26 +57,26 @@ TEST_F(ResultCellsTest, SetCellNumberWritesFixedOrExponentFormsWithoutTrailingZe
     };
     int32_t line = 1;
     for (const Case& c : cases) {
-        ASSERT_EQ(setCellNumber(table.window(), line, 1, c.value, c.comma, c.exponent), 1);
+        ASSERT_EQ(setCellNumber(doc, line, 1, c.value, c.comma, c.exponent), 1);
         EXPECT_EQ(cell(line, 1), c.expected) << c.value;
         ++line;
     }
-    ASSERT_EQ(setCellNumber(table.window(), line, 1, std::nan(""), 0, 0), 1);
+    ASSERT_EQ(setCellNumber(doc, line, 1, std::nan(""), 0, 0), 1);
     EXPECT_NE(cell(line, 1).find("nan"), std::string::npos);
     // The last line a table can have, and the one beyond it.
     clearShownMessages();
-    EXPECT_EQ(setCellNumber(table.window(), maxTableLines - 1, 2, 7.0, 0, 0), 1);
+    EXPECT_EQ(setCellNumber(doc, maxTableLines - 1, 2, 7.0, 0, 0), 1);
     EXPECT_EQ(cell(maxTableLines - 1, 2), "7");
-    EXPECT_EQ(setCellNumber(table.window(), maxTableLines, 2, 8.0, 0, 0), 0);
+    EXPECT_EQ(setCellNumber(doc, maxTableLines, 2, 8.0, 0, 0), 0);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::tableTooLarge});
-    EXPECT_EQ(table.doc->lineCount, maxTableLines);
+    EXPECT_EQ(doc->lineCount, maxTableLines);
 }
 
 TEST_F(ResultCellsTest, SetCellValueWritesEmptyCellsDatesAndNumbers) {
-    ASSERT_EQ(setCellText(table.window(), 1, 1, "old", 1), 1);
-    ASSERT_EQ(setCellValue(table.window(), nullptr, 1, 1, missingValue, 0, 0), 1);
+    ASSERT_EQ(setCellText(doc, 1, 1, "old", 1), 1);
+    ASSERT_EQ(setCellValue(doc, nullptr, 1, 1, missingValue, 0, 0), 1);
     EXPECT_EQ(cell(1, 1), "");
-    ASSERT_EQ(setCellValue(table.window(), nullptr, 2, 1, 1.25, 1, 0), 1);
+    ASSERT_EQ(setCellValue(doc, nullptr, 2, 1, 1.25, 1, 0), 1);
     EXPECT_EQ(cell(2, 1), "1,25");
 
     // 2021-03-05 12:30 as a calendar value, with its slashes doubled
@@ -84,29 +84,29 @@ TEST_F(ResultCellsTest, SetCellValueWritesEmptyCellsDatesAndNumbers) {
     DateValue value = 0;
     makeDateValue(parts, value);
     ChartAxis axis = dateAxis("DD/MM/YYYY hh:mm");
-    ASSERT_EQ(setCellValue(table.window(), &axis, 3, 1, value, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, &axis, 3, 1, value, 0, 0), 1);
     EXPECT_EQ(cell(3, 1), "05//03//2021 12:30");
     // a time span of one day and 2 hours
     ChartAxis span = dateAxis("DD/hh", true);
-    ASSERT_EQ(setCellValue(table.window(), &span, 4, 1, hundredthsPerDay + 2 * hundredthsPerHour, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, &span, 4, 1, hundredthsPerDay + 2 * hundredthsPerHour, 0, 0), 1);
     EXPECT_EQ(cell(4, 1), "01//02");
     // an axis without the date bit writes numbers
     axis.dateFlags = 0x2;
-    ASSERT_EQ(setCellValue(table.window(), &axis, 5, 1, value, 0, 0), 1);
-    ASSERT_EQ(setCellNumber(table.window(), 7, 1, value, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, &axis, 5, 1, value, 0, 0), 1);
+    ASSERT_EQ(setCellNumber(doc, 7, 1, value, 0, 0), 1);
     EXPECT_EQ(cell(5, 1), cell(7, 1));
     EXPECT_EQ(cell(5, 1).find('/'), std::string::npos);
     // a token list that fills all its entries is read no further
     ChartAxis full{};
     full.dateFlags = 0x3;
     for (auto& token : full.dateTokens) token = makeLiteralToken('/');
-    ASSERT_EQ(setCellValue(table.window(), &full, 6, 1, value, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, &full, 6, 1, value, 0, 0), 1);
     EXPECT_EQ(cell(6, 1), std::string(76, '/'));
 }
 
 TEST_F(ResultCellsTest, WriteColumnCellsCopiesHeaderRoleAndValues) {
     ChartPtr chart = makeChart(4, 2);
-    chart->resultTable = table.window();
+    chart->resultTable = doc;
     double** cells = chart->dataStore.cells;
     cells[1][2] = 1.5;
     cells[2][2] = missingValue;
@@ -118,13 +118,13 @@ TEST_F(ResultCellsTest, WriteColumnCellsCopiesHeaderRoleAndValues) {
     EXPECT_EQ(cell(2, 3), "");
     EXPECT_EQ(cell(3, 3), "-1E+13");
     EXPECT_EQ(cell(4, 3), "0");
-    EXPECT_EQ(getColumnRoleKind(table.doc, 3), ColumnRole::x);
-    EXPECT_EQ(table.doc->columnRecords[3].roleOrdinal, 1);
+    EXPECT_EQ(getColumnRoleKind(doc, 3), ColumnRole::x);
+    EXPECT_EQ(doc->columnRecords[3].roleOrdinal, 1);
     // a second column of role 8 (Y on the right-hand axis), no header
     ASSERT_EQ(writeColumnCells(chart.get(), 1, 8, 4, nullptr, nullptr, 0, 0), 1);
-    EXPECT_EQ(getColumnRoleKind(table.doc, 4), ColumnRole::y);
-    EXPECT_EQ(isColumnOnRightAxis(table.doc, 4), 1);
-    EXPECT_EQ(table.doc->columnRecords[4].roleOrdinal, 1);
+    EXPECT_EQ(getColumnRoleKind(doc, 4), ColumnRole::y);
+    EXPECT_EQ(isColumnOnRightAxis(doc, 4), 1);
+    EXPECT_EQ(doc->columnRecords[4].roleOrdinal, 1);
     // row names go into column 0; source 0 alone writes nothing
     ASSERT_EQ(writeColumnCells(chart.get(), 0, 0, 0, "ignored", nullptr, 0, 0), 1);
     EXPECT_EQ(cell(1, 0), "r1");
@@ -137,16 +137,16 @@ TEST_F(ResultCellsTest, WriteColumnCellsCopiesHeaderRoleAndValues) {
 
 TEST_F(ResultCellsTest, WriteColumnCellsOfNoRowsWritesTheHeaderOnly) {
     ChartPtr chart = makeChart(0, 1);
-    chart->resultTable = table.window();
+    chart->resultTable = doc;
     ASSERT_EQ(writeColumnCells(chart.get(), 1, 1, 2, "Values:", nullptr, 0, 0), 1);
     EXPECT_EQ(cell(0, 2), "Values:");
-    EXPECT_EQ(table.doc->lineCount, 1);
-    EXPECT_EQ(getColumnRoleKind(table.doc, 2), ColumnRole::y);
+    EXPECT_EQ(doc->lineCount, 1);
+    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::y);
 }
 
 TEST_F(ResultCellsTest, WriteColumnCellsWritesDatesOfADateAxis) {
     ChartPtr chart = makeChart(2, 1);
-    chart->resultTable = table.window();
+    chart->resultTable = doc;
     DateParts parts{1999, 12, 31, 0, 0, 0, 0};
     makeDateValue(parts, chart->dataStore.cells[1][1]);
     chart->dataStore.cells[2][1] = missingValue;
@@ -158,7 +158,7 @@ TEST_F(ResultCellsTest, WriteColumnCellsWritesDatesOfADateAxis) {
 
 TEST_F(ResultCellsTest, ACellThatCannotBeStoredSetsTheFailureBitAndStops) {
     ChartPtr chart = makeChart(50, 1);
-    chart->resultTable = table.window();
+    chart->resultTable = doc;
     for (int32_t r = 1; r <= 50; ++r) chart->dataStore.cells[r][1] = r;
     // The 20th allocation fails somewhere in the cells.
     failAllocation(20);
@@ -181,32 +181,32 @@ TEST_F(ResultCellsTest, ACellThatCannotBeStoredSetsTheFailureBitAndStops) {
     EXPECT_NE(lost->stateFlags & chartstate::resultWriteFailed, 0u);
     // A source column beyond the store is refused the same way.
     ChartPtr narrow = makeChart(1, 1);
-    narrow->resultTable = table.window();
+    narrow->resultTable = doc;
     EXPECT_EQ(writeColumnCells(narrow.get(), 5, 1, 1, "Y", nullptr, 0, 0), 0);
     EXPECT_NE(narrow->stateFlags & chartstate::resultWriteFailed, 0u);
 }
 
 TEST_F(ResultCellsTest, SetColumnRoleNumbersTheColumnsOfAKind) {
-    ASSERT_EQ(resizeTable(table.doc, 2, 6), 1);
-    QplWindow* w = table.window();
+    ASSERT_EQ(resizeTable(doc, 2, 6), 1);
+    TableDocument* w = doc;
     ASSERT_EQ(setColumnRole(w, 1, 1, 0), 1);
     ASSERT_EQ(setColumnRole(w, 2, 1, 0), 1);
     ASSERT_EQ(setColumnRole(w, 3, 8, 0), 1); // Y on the right-hand axis
-    EXPECT_EQ(table.doc->columnRecords[3].roleOrdinal, 3);
-    EXPECT_EQ(isColumnOnRightAxis(table.doc, 3), 1);
+    EXPECT_EQ(doc->columnRecords[3].roleOrdinal, 3);
+    EXPECT_EQ(isColumnOnRightAxis(doc, 3), 1);
     // column 1 becomes X: the Y columns after it move down
     ASSERT_EQ(setColumnRole(w, 1, 2, 0), 1);
-    EXPECT_EQ(getColumnRoleKind(table.doc, 1), ColumnRole::x);
-    EXPECT_EQ(table.doc->columnRecords[1].roleOrdinal, 1);
-    EXPECT_EQ(table.doc->columnRecords[2].roleOrdinal, 1);
-    EXPECT_EQ(table.doc->columnRecords[3].roleOrdinal, 2);
+    EXPECT_EQ(getColumnRoleKind(doc, 1), ColumnRole::x);
+    EXPECT_EQ(doc->columnRecords[1].roleOrdinal, 1);
+    EXPECT_EQ(doc->columnRecords[2].roleOrdinal, 1);
+    EXPECT_EQ(doc->columnRecords[3].roleOrdinal, 2);
     // role 0 and column 0 take no role
     ASSERT_EQ(setColumnRole(w, 2, 0, 0), 1);
-    EXPECT_EQ(getColumnRoleKind(table.doc, 2), 0);
-    EXPECT_EQ(table.doc->columnRecords[3].roleOrdinal, 1);
+    EXPECT_EQ(getColumnRoleKind(doc, 2), 0);
+    EXPECT_EQ(doc->columnRecords[3].roleOrdinal, 1);
     ASSERT_EQ(setColumnRole(w, 0, 1, 0), 1);
-    EXPECT_EQ(getColumnRoleKind(table.doc, 0), 0);
-    EXPECT_NE(table.doc->flags & tableflag::modified, 0);
+    EXPECT_EQ(getColumnRoleKind(doc, 0), 0);
+    EXPECT_NE(doc->flags & tableflag::modified, 0);
     EXPECT_EQ(setColumnRole(w, 9, 1, 0), 0);
     EXPECT_EQ(setColumnRole(w, 4, 15, 0), 0);
 }
