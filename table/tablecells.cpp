@@ -9,6 +9,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
@@ -88,7 +89,7 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
     if (length > 0) {
         text = static_cast<char*>(allocMem(length + 1));
         if (!text) {
-            alertMessage(tablemsg::outOfMemory);
+            alertMessage(ids::graph::outOfMemory);
             return nullptr;
         }
         std::memcpy(text, bytes, static_cast<size_t>(length));
@@ -98,7 +99,7 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
         freeMem(replaceCellText(doc->cells[column], line, text));
     } catch (const std::bad_alloc&) {
         freeMem(text);
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
     return text;
@@ -109,7 +110,7 @@ int16_t storeCellText(QplWindow* window, int32_t line, int32_t column, const cha
     TableDocument* doc = tableDocumentOf(window);
     if (line < 0 || column < 0) return 0;
     if (!recordCellUndo(window, line, column)) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return 0;
     }
     const char* stored = putCellText(doc, line, column, bytes, length);
@@ -117,8 +118,8 @@ int16_t storeCellText(QplWindow* window, int32_t line, int32_t column, const cha
     if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
     if (doc->flags & tableflag::autoSize) fitCellSize(window, line, column, stored, redraw);
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
-        if (!columnZeroHasFormula(doc) && !nameCell(window, line, 0, tablemsg::lineWord, line, redraw)) return 0;
-        if (!nameCell(window, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+        if (!columnZeroHasFormula(doc) && !nameCell(window, line, 0, ids::table::lineWord, line, redraw)) return 0;
+        if (!nameCell(window, 0, column, ids::table::columnWord, column, redraw)) return 0;
     }
     return 1;
 }

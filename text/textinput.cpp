@@ -5,6 +5,7 @@
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/windowmessages.h"
 #include "graphics/vgc.h"
+#include "resources/stringids.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"
 #include "text/textundo.h"
@@ -40,7 +41,7 @@ void deleteKey(TextEditor* editor, bool ctrl) {
     } else {
         deleteEditorText(editor, editor->cursor.offset, editor->cursor.offset + 1);
     }
-    bracketEditorChange(editor, 0, textchange::deleting);
+    bracketEditorChange(editor, 0, ids::framework::deleting);
 }
 
 void backspaceKey(TextEditor* editor) {
@@ -49,7 +50,7 @@ void backspaceKey(TextEditor* editor) {
         deleteEditorSelection(editor);
     else if (editor->cursor.offset > 0)
         deleteEditorText(editor, editor->cursor.offset - 1, editor->cursor.offset);
-    bracketEditorChange(editor, 0, textchange::deleting);
+    bracketEditorChange(editor, 0, ids::framework::deleting);
 }
 
 // Pointer point (device units) to a point of the context's drawing units.

@@ -8,6 +8,7 @@
 
 #include "framework/base/memory.h"
 #include "graphics/fontman.h"
+#include "resources/stringids.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"
@@ -157,5 +158,5 @@ void typeEditorChar(TextEditor* editor, char character) {
             insertEditorText(editor, indent.data(), n, 1, nullptr);
         }
     }
-    bracketEditorChange(editor, 0, textchange::typing);
+    bracketEditorChange(editor, 0, ids::framework::typing);
 }

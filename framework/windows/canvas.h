@@ -38,7 +38,7 @@ void scrollWindowRect(QplWindow* window, const Rect* rect, int32_t dx, int32_t d
 // thumb size, 3 both.
 void updateScrollBars(QplWindow* window, int16_t which, int16_t what);
 // Keeps an embedded form attached to the client. 1, or 0 after message
-// 0x07B40000.
+// ids::framework::outOfMemory.
 int16_t attachForm(QplWindow* window, QplForm* form, int16_t attachFlags);
 void detachForm(QplWindow* window, QplForm* form);
 

@@ -10,6 +10,7 @@
 #include "framework/windows/windowstate.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void failCreation(QplWindow* w, win::Hwnd outer) {
     if (outer && win::isWindow(outer)) win::destroyWindow(outer);
     // The record is freed with its window when it was bound; otherwise here.
     if (indexOfWindow(w) < 0 && w->classHwnd == 0) freeWindowRecord(w);
-    showMessage(fwmsg::windowNotCreated, 1);
+    showMessage(ids::framework::windowNotCreated, 1);
 }
 
 } // namespace
@@ -95,12 +96,12 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
                              const char* title, const Rect* rect, int16_t id, void* userData) {
     QplClassEntry entry;
     if (!findClass(className, entry)) {
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     QplWindow* w = allocWindowRecord();
     if (!w) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return nullptr;
     }
     w->classIndex = entry.index;
@@ -175,7 +176,7 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
     w->client = {r.x, r.y, r.w, r.h};
     if (sendWindowMessage(w, qplmsg::create, reinterpret_cast<intptr_t>(userData), 0) == 0) {
         win::destroyWindow(outer);
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     return w;

@@ -10,6 +10,7 @@
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void adoptFrame(win::Hwnd frame) {
 
 bool registerRecord(QplWindow* w) {
     if (!appendArrayItem(&windowLibrary().registry, &w)) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return false;
     }
     return true;
@@ -86,7 +87,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     auto& lib = windowLibrary();
     QplWindow* w = allocWindowRecord();
     if (!w) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return nullptr;
     }
     w->userData = userData;
@@ -122,7 +123,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     if (!frame || !client) {
         if (frame) win::destroyWindow(frame);
         freeWindowRecord(w);
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     w->frameHwnd = frame;

@@ -2,6 +2,7 @@
 // used area.
 #include <cstring>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
@@ -63,7 +64,7 @@ TEST_F(TableTest, StoreRefusesNegativeIndices) {
     EXPECT_EQ(setCellText(window, -1, 1, "x", 0), 0);
     EXPECT_EQ(setCellText(window, 1, -1, "", 0), 0);
     EXPECT_EQ(clearCell(window, -1, -1), 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_EQ(doc->lineCount, 2);

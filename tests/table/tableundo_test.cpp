@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablefont.h"
@@ -123,11 +124,11 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     const std::string before = snapshot();
     beginTableEdit(window);
     GetParam().edit(window, doc);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     const std::string after = snapshot();
     ASSERT_NE(before, after);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::cellText);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
 
     // Undo leaves a grown table grown; what was there before comes back
@@ -161,12 +162,12 @@ TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
     setCellText(window, 1, 1, "outer", 0);
     beginTableEdit(window);
     setCellText(window, 2, 2, "inner", 0);
-    endTableEdit(window, tableundotext::columnWidth);
+    endTableEdit(window, ids::table::columnWidth);
     EXPECT_TRUE(fake.undoList.empty());
     setLineChosen(doc, 3, 0);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(window, ids::table::macro);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::macro);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -181,7 +182,7 @@ TEST_F(TableTest, AnEditClosedWithoutTextJoinsTheNextStep) {
     EXPECT_GT(doc->undoEntries.count, 0);
     beginTableEdit(window);
     setCellText(window, 2, 2, "second", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
@@ -192,16 +193,16 @@ TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
     const std::string s0 = snapshot();
     beginTableEdit(window);
     setCellText(window, 1, 1, "A", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     const std::string s1 = snapshot();
     beginTableEdit(window);
     setCellText(window, 1, 1, "B", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
     beginTableEdit(window);
     setCellText(window, 2, 2, "C", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     // Newest first: C, the redo record of B, B, A.
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
@@ -228,12 +229,12 @@ TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_EQ(doc->undoEntries.data, nullptr);
     EXPECT_EQ(doc->lineCount, 8); // the range was not grown to
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
     switchTableUndo(window, 1);
     EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
-    endTableEdit(window, tableundotext::cellText); // unbalanced: ignored
+    endTableEdit(window, ids::table::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
     setCellText(window, 1, 1, "y", 0);
     EXPECT_EQ(doc->undoEntries.count, 0);
@@ -243,19 +244,19 @@ TEST_F(TableTest, AFailedPushClearsTheUndoListAndKeepsTheEntries) {
     fillTable(window, doc);
     beginTableEdit(window);
     setCellText(window, 1, 1, "kept", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     fake.pushFails = true;
     beginTableEdit(window);
     setCellText(window, 2, 2, "pending", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
     EXPECT_EQ(fake.undoBytes, 0);
     fake.pushFails = false;
     beginTableEdit(window);
     setCellText(window, 3, 3, "next", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(getCellText(window, 2, 2), "22");
     EXPECT_STREQ(getCellText(window, 3, 3), "");
@@ -266,7 +267,7 @@ TEST_F(TableTest, AnUndoWhoseRedoCannotBePushedEmptiesTheList) {
     fillTable(window, doc);
     beginTableEdit(window);
     setCellText(window, 1, 1, "x", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     fake.pushFails = true;
     EXPECT_FALSE(undoTable(fake));
     EXPECT_TRUE(fake.undoList.empty());
@@ -278,7 +279,7 @@ TEST_F(TableTest, UndoBytesFollowTheSteps) {
     fillTable(window, doc);
     beginTableEdit(window);
     setCellText(window, 1, 1, "12345", 0);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     EXPECT_GT(fake.undoBytes, 0);
     EXPECT_EQ(fake.undoBytes, fake.undoList[0].step->bytes);
     undoTable(fake);
@@ -293,7 +294,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     putCellText(doc, 1, 1, "", 0);
     recordCellUndo(window, 1, 1);
     recordCellUndo(window, 5, 3);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     fake.invalidated.clear();
     fake.wholeRedraws = 0;
     ASSERT_TRUE(undoTable(fake));
@@ -308,7 +309,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     beginTableEdit(window);
     recordCellUndo(window, 1, 1);
     recordRedrawAll(window);
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(window, ids::table::cellText);
     fake.invalidated.clear();
     ASSERT_TRUE(undoTable(fake));
     EXPECT_TRUE(fake.invalidated.empty());
@@ -336,7 +337,7 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
     for (int32_t l = 1; l < 3000; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, nullptr, 0);
     putCellText(doc, 0, 2, "renamed", 7);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(window, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -356,7 +357,7 @@ TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
     putCellText(doc, last, last, nullptr, 0);
     putCellText(doc, 123456, 654321, "changed", 7);
     putCellText(doc, 5, 5, "new", 3);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(window, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(readCellText(doc, last, last), "far");
     EXPECT_STREQ(readCellText(doc, 123456, 654321), "middle");
