@@ -16,13 +16,17 @@ double determinant3(double a, double b, double c, double d, double e, double f, 
 namespace {
 
 // y of the parabola through (x1, y1), (x2, y2), (x3, y3) at xv, its
-// coefficients by Cramer's rule.
+// coefficients by Cramer's rule. The parabola is solved in x shifted to x1:
+// in absolute x the squares of large abscissae (time stamps, years times
+// days) swallow the differences between them, and the end pieces lost up to
+// all their digits.
 double parabolaAt(double x1, double y1, double x2, double y2, double x3, double y3, double xv) {
-    double det = determinant3(1, x1, x1 * x1, 1, x2, x2 * x2, 1, x3, x3 * x3);
-    double c0 = determinant3(y1, x1, x1 * x1, y2, x2, x2 * x2, y3, x3, x3 * x3) / det;
-    double c1 = determinant3(1, y1, x1 * x1, 1, y2, x2 * x2, 1, y3, x3 * x3) / det;
-    double c2 = determinant3(1, x1, y1, 1, x2, y2, 1, x3, y3) / det;
-    return c0 + c1 * xv + c2 * xv * xv;
+    double d2 = x2 - x1, d3 = x3 - x1, dv = xv - x1;
+    double det = determinant3(1, 0, 0, 1, d2, d2 * d2, 1, d3, d3 * d3);
+    double c0 = determinant3(y1, 0, 0, y2, d2, d2 * d2, y3, d3, d3 * d3) / det;
+    double c1 = determinant3(1, y1, 0, 1, y2, d2 * d2, 1, y3, d3 * d3) / det;
+    double c2 = determinant3(1, 0, y1, 1, d2, y2, 1, d3, y3) / det;
+    return c0 + c1 * dv + c2 * dv * dv;
 }
 
 } // namespace
@@ -42,11 +46,13 @@ double akimaInterpolate(const double* x, const double* y, int n, double xv) {
     }
     // Points klo − 2 .. klo + 3, with two extra points on each side (index
     // offset 2: px[j + 2] is point j, j = −1 .. n + 2).
+    // The extra abscissae x1 + x2 − x3 and so on, written as a point minus a
+    // difference, so that shifting every x shifts them exactly as well.
     auto pointX = [&](int j) {
-        if (j == 0) return x[1] + x[2] - x[3];
-        if (j == -1) return 2.0 * x[1] - x[3];
-        if (j == n + 1) return x[n] + x[n - 1] - x[n - 2];
-        if (j == n + 2) return 2.0 * x[n] - x[n - 2];
+        if (j == 0) return x[1] - (x[3] - x[2]);
+        if (j == -1) return x[1] - (x[3] - x[1]);
+        if (j == n + 1) return x[n] + (x[n - 1] - x[n - 2]);
+        if (j == n + 2) return x[n] + (x[n] - x[n - 2]);
         return x[j];
     };
     auto pointY = [&](int j) {

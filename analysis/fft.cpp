@@ -5,13 +5,18 @@
 // cosines rather than from a running trigonometric recurrence, whose rounding
 // grows with the span of a stage: with the table a forward and inverse
 // transform of 2^20 values returns the data to about 1e-15. The table is kept
-// per thread and grows to the largest size asked for.
+// per thread and grows to the largest size asked for. The transforms cannot
+// fail: when the table cannot grow for lack of memory, they compute each
+// factor where it is needed, with the same accuracy and more time.
 #include "analysis/fft.h"
 
 #include <cmath>
 #include <complex>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "framework/base/memory.h"
 
 namespace analysis {
 
@@ -49,17 +54,33 @@ void fillFinestLevel(Complex* out, int size) {
     }
 }
 
-const TwiddleTable& twiddles(int size) {
+// The calling thread's table, grown to cover `size`; null when it cannot
+// grow (the old table stays as it was).
+const TwiddleTable* twiddles(int size) noexcept {
     thread_local TwiddleTable table;
-    if (table.size >= size) return table;
-    table.size = size;
-    table.w.assign(size, Complex(1.0, 0.0));
-    if (size < 2) return table;
-    Complex* finest = table.w.data() + size / 2;
-    fillFinestLevel(finest, size);
-    for (int h = size / 4; h >= 1; h /= 2)
-        for (int k = 0; k < h; ++k) table.w[h + k] = finest[k * (size / 2 / h)];
-    return table;
+    if (table.size >= size) return &table;
+    if (!mayAllocate(static_cast<int64_t>(size) * static_cast<int64_t>(sizeof(Complex))))
+        return nullptr;
+    try {
+        std::vector<Complex> w(size, Complex(1.0, 0.0));
+        if (size >= 2) {
+            Complex* finest = w.data() + size / 2;
+            fillFinestLevel(finest, size);
+            for (int h = size / 4; h >= 1; h /= 2)
+                for (int k = 0; k < h; ++k) w[h + k] = finest[k * (size / 2 / h)];
+        }
+        table.w.swap(w);
+        table.size = size;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return &table;
+}
+
+// exp(2πi·k/(2·half)), computed on its own.
+Complex directTwiddle(int k, int half) {
+    double angle = twoPi * k / (2.0 * half);
+    return Complex(std::cos(angle), std::sin(angle));
 }
 
 void bitReverse(Complex* z, int n) {
@@ -136,10 +157,31 @@ void runStages(Complex* z, int n, int firstHalf, int lastHalf, const TwiddleTabl
     if (half <= lastHalf) runRadix2Stage(z, n, half, t, forward);
 }
 
+// All radix-2 stages with each factor computed where it is needed: one sine
+// and cosine per factor, n − 1 in all, each stage walked factor by factor.
+void transformWithoutTable(Complex* z, int n, bool forward) {
+    for (int half = 1; half < n; half *= 2)
+        for (int k = 0; k < half; ++k) {
+            Complex w = directTwiddle(k, half);
+            if (!forward) w = std::conj(w);
+            for (int start = 0; start < n; start += 2 * half) {
+                Complex* a = z + start;
+                Complex p = multiply(a[half + k], w);
+                a[half + k] = a[k] - p;
+                a[k] += p;
+            }
+        }
+}
+
 void transform(Complex* z, int n, bool forward) {
     if (n < 2) return;
     bitReverse(z, n);
-    const TwiddleTable& t = twiddles(n);
+    const TwiddleTable* table = twiddles(n);
+    if (!table) {
+        transformWithoutTable(z, n, forward);
+        return;
+    }
+    const TwiddleTable& t = *table;
     // The small stages run block by block while a block stays in cache.
     constexpr int block = 1 << 14;
     if (n > block) {
@@ -166,11 +208,11 @@ int realFft(double* data, int count, int forward) {
     if (forward) complexFft(data, count, 1);
     // exp(±iπ·(i − 1)/count) for the separation of the two interleaved
     // transforms: the stage of half-span count of a table for 2·count values.
-    const TwiddleTable& t = twiddles(2 * count);
-    const Complex* level = t.w.data() + count;
+    const TwiddleTable* t = twiddles(2 * count);
+    const Complex* level = t ? t->w.data() + count : nullptr;
     int n = 2 * count;
     for (int i = 2; i <= count / 2; ++i) {
-        Complex w = level[i - 1];
+        Complex w = level ? level[i - 1] : directTwiddle(i - 1, count);
         double wr = w.real();
         double wi = forward ? w.imag() : -w.imag();
         int i1 = 2 * i - 1, i2 = i1 + 1, i3 = n + 3 - i2, i4 = i3 + 1;

@@ -17,7 +17,9 @@ struct FilterBand {
 };
 
 // The filter record a curve owns (null pointer in the curve: no filter); it
-// is copied and released with its curve and holds no pointers.
+// is copied and released with its curve and holds no pointers. The chart
+// model stores the same block as CurveFilter: filterrecord.cpp checks that
+// every field lies at the same place.
 struct FilterRecord {
     int32_t transformLength = 0;  // length of the last transform
     double highPassEdge = 0.0;

@@ -1,6 +1,7 @@
 // Forsythe's orthogonal-polynomial fit, its power series and its evaluators.
 #include "analysis/orthopoly.h"
 
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -93,7 +94,46 @@ void refinePowerSeries(int d, double* work, int n, const double* x, const double
     for (int j = 0; j <= d; ++j) b[j] += delta[j];
 }
 
-void runFit(int d, double* work, int n, const double* x, const double* y, double* c,
+// Running bound of the rounding error of p_k(x) computed by the recurrence:
+// each step adds the error carried from the two previous values and the
+// rounding of x − alpha[j] (relative to |x| + |alpha[j]|), of the products,
+// the difference and the result.
+double roundingBound(int k, double x, const double* alpha, const double* beta) {
+    constexpr double u = DBL_EPSILON / 2;
+    double p0 = 1.0, p1 = x - alpha[1];
+    double e0 = 0.0, e1 = u * (std::fabs(x) + std::fabs(alpha[1]));
+    for (int j = 2; j <= k; ++j) {
+        double t = x - alpha[j];
+        double p = t * p1 - beta[j] * p0;
+        double e = std::fabs(t) * e1 + std::fabs(beta[j]) * e0 +
+                   u * ((std::fabs(x) + std::fabs(alpha[j])) * std::fabs(p1) + std::fabs(t * p1) +
+                        std::fabs(beta[j] * p0) + std::fabs(p));
+        p0 = p1;
+        p1 = p;
+        e0 = e1;
+        e1 = e;
+    }
+    return k == 0 ? 0.0 : e1;
+}
+
+// True when gamma_k is rounding noise: the degree has reached the number of
+// distinct x values, where p_k vanishes at every point and only the rounding
+// of the recurrence is left. An exact zero is rare; the computed values are
+// judged against their rounding bounds, widened by the count of points for
+// the rounding of alpha and beta, which are sums over all of them.
+bool negligibleGamma(int k, double gamma, int n, const double* x, const double* alpha,
+                     const double* beta) {
+    double bound = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        double e = roundingBound(k, x[i], alpha, beta);
+        bound += e * e;
+    }
+    double widen = 2.0 * n;
+    return !(gamma > widen * widen * bound);
+}
+
+// The fit; false when a gamma is negligible (the outputs partly filled).
+bool runFit(int d, double* work, int n, const double* x, const double* y, double* c,
             double* alpha, double* beta, double* b, std::vector<double>& gamma,
             std::vector<double>& correction, std::vector<double>& delta) {
     double sumX = 0.0;
@@ -103,18 +143,21 @@ void runFit(int d, double* work, int n, const double* x, const double* y, double
     c[0] = orthoPolySums(d, work, 0, n, 2, x, y, alpha, beta) / gamma[0];
     if (d == 0) {
         b[0] = c[0];
-        return;
+        return true;
     }
     gamma[1] = orthoPolySums(d, work, 1, n, 1, x, y, alpha, beta);
+    if (negligibleGamma(1, gamma[1], n, x, alpha, beta)) return false;
     c[1] = orthoPolySums(d, work, 1, n, 2, x, y, alpha, beta) / gamma[1];
     for (int k = 2; k <= d; ++k) {
         alpha[k] = orthoPolySums(d, work, k - 1, n, 3, x, y, alpha, beta) / gamma[k - 1];
         beta[k] = gamma[k - 1] / gamma[k - 2];
         gamma[k] = orthoPolySums(d, work, k, n, 1, x, y, alpha, beta);
+        if (negligibleGamma(k, gamma[k], n, x, alpha, beta)) return false;
         c[k] = orthoPolySums(d, work, k, n, 2, x, y, alpha, beta) / gamma[k];
     }
     toPowerSeries(d, work, c, b);
     refinePowerSeries(d, work, n, x, y, alpha, beta, gamma, b, correction, delta);
+    return true;
 }
 
 } // namespace
@@ -131,14 +174,16 @@ int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const d
         return 0;
     }
     FloatGuard guard;
+    bool fitted = false;
     try {
-        runFit(d, work, n, x, y, c, alpha, beta, b, gamma, correction, delta);
+        fitted = runFit(d, work, n, x, y, c, alpha, beta, b, gamma, correction, delta);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    // A zero gamma (degree at the number of distinct x values) divides by zero;
-    // NaN or infinite data shows up the same way.
-    if (guard.failed() || !allFinite(c, 0, d) || !allFinite(b, 0, d)) {
+    // A degree at the number of distinct x values leaves a gamma of rounding
+    // noise (or zero, which divides by zero); NaN or infinite data shows up
+    // as a failed flag or a value that is not finite.
+    if (!fitted || guard.failed() || !allFinite(c, 0, d) || !allFinite(b, 0, d)) {
         reportFloatError();
         return 0;
     }

@@ -1,6 +1,6 @@
-// Savitzky-Golay weights from the normal equations of the window polynomial,
-// solved by LU decomposition, and the smoothing pass with one-sided windows at
-// the ends.
+// Savitzky-Golay weights from polynomials orthonormal over the window, the
+// smoothing pass with one-sided windows at the ends, and the LU decomposition
+// of the classic construction.
 #include "analysis/savitzkygolay.h"
 
 #include <cmath>
@@ -83,47 +83,101 @@ void luBackSubstitute(double** a, int n, const int* index, double* b) {
     }
 }
 
+namespace {
+
+// Orthonormal polynomials over the points of a window (Vandermonde with
+// Arnoldi): column j of q holds p_j at the points t = k/s, k = −nl..nr, and
+// t·p_(j−1) = sum over i <= j of h(i, j−1)·p_i. Every new column is
+// orthogonalised twice against all before it, so that the basis stays
+// orthonormal to the rounding unit for every order, where the powers of k
+// and the normal equations built on them lose digits with the order.
+struct WindowBasis {
+    int points = 0;
+    int degree = 0;
+    std::vector<double> q;  // q[j·points + i], i = k + nl
+    std::vector<double> h;  // h[i·(degree + 1) + j]
+    double at(int j, int i) const { return q[j * points + i]; }
+    double hessenberg(int i, int j) const { return h[i * (degree + 1) + j]; }
+};
+
+void buildWindowBasis(WindowBasis& b, int nl, double s) {
+    const int n = b.points, m = b.degree + 1;
+    b.q.assign(static_cast<size_t>(m) * n, 0.0);
+    b.h.assign(static_cast<size_t>(m) * m, 0.0);
+    for (int i = 0; i < n; ++i) b.q[i] = 1.0 / std::sqrt(static_cast<double>(n));
+    for (int j = 1; j < m; ++j) {
+        double* v = &b.q[j * n];
+        for (int i = 0; i < n; ++i) v[i] = (i - nl) / s * b.q[(j - 1) * n + i];
+        for (int pass = 0; pass < 2; ++pass)
+            for (int l = 0; l < j; ++l) {
+                const double* ql = &b.q[l * n];
+                double d = 0.0;
+                for (int i = 0; i < n; ++i) d += ql[i] * v[i];
+                b.h[l * m + j - 1] += d;
+                for (int i = 0; i < n; ++i) v[i] -= d * ql[i];
+            }
+        double norm = 0.0;
+        for (int i = 0; i < n; ++i) norm = std::hypot(norm, v[i]);
+        b.h[j * m + j - 1] = norm;
+        for (int i = 0; i < n; ++i) v[i] /= norm;
+    }
+}
+
+// The derivative-th derivative at t = 0 of every p_j, divided by
+// derivative!: from t·p_(j−1) = sum h(i, j−1)·p_i, the r-th derivative at 0
+// of t·p_(j−1) is r times the (r−1)-th of p_(j−1).
+std::vector<double> taylorCoefficientsAtZero(const WindowBasis& b, int derivative) {
+    const int m = b.degree + 1;
+    // value[j·(derivative + 1) + r] = p_j^(r)(0) / r!
+    std::vector<double> value(static_cast<size_t>(m) * (derivative + 1), 0.0);
+    auto at = [&](int j, int r) -> double& { return value[j * (derivative + 1) + r]; };
+    at(0, 0) = b.at(0, 0);
+    for (int j = 1; j < m; ++j)
+        for (int r = 0; r <= derivative; ++r) {
+            // (t·f)^(r)(0)/r! is f^(r−1)(0)/(r−1)!.
+            double sum = r > 0 ? at(j - 1, r - 1) : 0.0;
+            for (int i = 0; i < j; ++i) sum -= b.hessenberg(i, j - 1) * at(i, r);
+            at(j, r) = sum / b.hessenberg(j, j - 1);
+        }
+    std::vector<double> result(m);
+    for (int j = 0; j < m; ++j) result[j] = at(j, derivative);
+    return result;
+}
+
+} // namespace
+
 int savitzkyGolayCoefficients(double* c, int np, int nl, int nr, int derivative, int order) {
     if (np < nl + nr + 1 || nl < 0 || nr < 0 || derivative > order || nl + nr < order)
         debugMessage("bad args in savgol");
-    if (order < 0 || derivative < 0 || np < 1) return 1;
-    int size = order + 1;
-    std::vector<double> data, b;
-    std::vector<double*> rows;
-    std::vector<int> index;
+    if (np < 1) return 1;
+    for (int k = 1; k <= np; ++k) c[k] = 0.0;
+    // A window that does not fit in np places has no weights to give; a
+    // derivative above the order is 0 for every polynomial of the window.
+    if (order < 0 || derivative < 0 || nl < 0 || nr < 0 || np < nl + nr + 1 || derivative > order)
+        return 1;
+    WindowBasis basis;
+    basis.points = nl + nr + 1;
+    // More coefficients than points: the polynomial through all of them.
+    basis.degree = order < nl + nr ? order : nl + nr;
+    if (derivative > basis.degree) return 1;
+    // Abscissae k/s in [−1, 1]; the weight of k^derivative is that of
+    // t^derivative divided by s^derivative.
+    double s = nl > nr ? nl : nr;
+    if (s < 1) s = 1;
+    std::vector<double> taylor;
     try {
-        data.assign((size + 1) * (size + 1), 0.0);
-        rows.assign(size + 1, nullptr);
-        b.assign(size + 1, 0.0);
-        index.assign(size + 1, 0);
+        buildWindowBasis(basis, nl, s);
+        taylor = taylorCoefficientsAtZero(basis, derivative);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (int i = 0; i <= size; ++i) rows[i] = &data[i * (size + 1)];
-    double** a = rows.data();
-    for (int p = 0; p <= 2 * order; ++p) {
-        double s = p == 0 ? 1.0 : 0.0;
-        for (int k = 1; k <= nr; ++k) s += std::pow(static_cast<double>(k), p);
-        for (int k = 1; k <= nl; ++k) s += std::pow(static_cast<double>(-k), p);
-        int mm = p < 2 * order - p ? p : 2 * order - p;
-        for (int imj = -mm; imj <= mm; imj += 2) a[1 + (p + imj) / 2][1 + (p - imj) / 2] = s;
-    }
-    double parity = 0.0;
-    if (!luDecompose(a, size, index.data(), &parity)) return 0;
-    // A derivative above the order is 0 for every polynomial of the window:
-    // all weights stay 0 (and the unit vector would lie outside b).
-    if (derivative <= order) b[derivative + 1] = 1.0;
-    luBackSubstitute(a, size, index.data(), b.data());
-    for (int k = 1; k <= np; ++k) c[k] = 0.0;
+    double unit = std::pow(s, -derivative);
+    // The weights of the least-squares value: the projection on the basis,
+    // read at t = 0 (or its derivative there).
     for (int k = -nl; k <= nr; ++k) {
-        double sum = b[1];
-        double fac = 1.0;
-        for (int m = 1; m <= order; ++m) {
-            fac *= k;
-            sum += b[m + 1] * fac;
-        }
-        int slot = ((np - k) % np) + 1;
-        c[slot] = sum;
+        double sum = 0.0;
+        for (int j = 0; j <= basis.degree; ++j) sum += taylor[j] * basis.at(j, k + nl);
+        c[((np - k) % np) + 1] = sum * unit;
     }
     return 1;
 }

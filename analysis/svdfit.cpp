@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/floatguard.h"
+#include "analysis/normalequations.h"
 #include "framework/base/alert.h"
 
 namespace analysis {
@@ -301,27 +302,21 @@ void equilibrateColumns(double** u, int n, int m, std::vector<double>& scale) {
     }
 }
 
-// One step of iterative refinement: the weighted residuals of the fit, formed
-// in extended precision, are fitted again through the same decomposition and
-// the correction added. A backward-stable solution alone loses the digits of
-// the small coefficients to the rounding of the large values of y.
-bool refineCoefficients(const double* x, const double* y, const double* sig, int n, double* a,
-                        int m, double** u, double** v, const double* w, std::vector<double>& r,
-                        std::vector<double>& delta) {
+// Rebuilds the columns of u from the scaled design matrix and the new v and
+// w: u = A·D·V·diag(1/w), so that u, w and v stay one decomposition.
+void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double** u,
+                        double** v, const double* w, const std::vector<double>& scale,
+                        std::vector<double>& basis) {
     for (int i = 1; i <= n; ++i) {
-        long double power = 1.0L;
-        long double fit = 0.0L;
-        for (int j = 1; j <= m; ++j) {
-            fit += a[j] * power;
-            power *= x[i];
+        polynomialBasis(x[i], basis.data(), m);
+        double weight = sig ? 1.0 / sig[i] : 1.0;
+        for (int j = 1; j <= m; ++j) basis[j] *= weight * scale[j];
+        for (int k = 1; k <= m; ++k) {
+            double s = 0.0;
+            for (int j = 1; j <= m; ++j) s += basis[j] * v[j][k];
+            u[i][k] = s / w[k];
         }
-        long double residual = y[i] - fit;
-        if (sig) residual /= sig[i];
-        r[i] = static_cast<double>(residual);
     }
-    if (!svdBackSubstitute(u, w, v, n, m, r.data(), delta.data())) return false;
-    for (int j = 1; j <= m; ++j) a[j] += delta[j];
-    return true;
 }
 
 int runSvdFit(const double* x, const double* y, const double* sig, int n, double* a, int m,
@@ -338,24 +333,32 @@ int runSvdFit(const double* x, const double* y, const double* sig, int n, double
     double wmax = 0.0;
     for (int j = 1; j <= m; ++j) wmax = std::max(wmax, w[j]);
     double thresh = singularThreshold * wmax;
-    for (int j = 1; j <= m; ++j)
-        if (w[j] < thresh) w[j] = 0.0;
-    // Coefficient j of the scaled problem is scale[j] times the true one: fold
-    // the factors into the rows of v.
-    for (int j = 1; j <= m; ++j)
-        for (int k = 1; k <= m; ++k) v[j][k] *= scale[j];
-    if (!svdBackSubstitute(u, w, v, n, m, b.data(), a)) return 0;
-    if (!refineCoefficients(x, y, sig, n, a, m, u, v, w, b, basis)) return 0;
-    double sum = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        polynomialBasis(x[i], basis.data(), m);
-        double fit = 0.0;
-        for (int j = 1; j <= m; ++j) fit += a[j] * basis[j];
-        double r = y[i] - fit;
-        if (sig) r /= sig[i];
-        sum += r * r;
+    bool fullRank = true;
+    for (int j = 1; j <= m; ++j) {
+        if (w[j] < thresh) {
+            w[j] = 0.0;
+            fullRank = false;
+        }
     }
-    *chisq = sum;
+    if (!svdBackSubstitute(u, w, v, n, m, b.data(), a)) return 0;
+    // At full rank the coefficients and the covariance of the scaled problem
+    // come from its normal equations in double-double; the decomposition
+    // then takes the covariance's own, and u follows.
+    NormalEquations ne;
+    std::vector<double> covariance;
+    if (fullRank && n >= m && allFinite(a, 1, m) &&
+        buildNormalEquations(x, y, sig, n, m, scale.data(), ne) &&
+        solveNormalEquations(ne, a, covariance) &&
+        takeCovarianceDecomposition(covariance, m, v, w))
+        rebuildLeftVectors(x, sig, n, m, u, v, w, scale, basis);
+    // Coefficient j of the scaled problem is the true one divided by
+    // scale[j]: fold the factors into the rows of v and into a.
+    for (int j = 1; j <= m; ++j) {
+        a[j] *= scale[j];
+        for (int k = 1; k <= m; ++k) v[j][k] *= scale[j];
+    }
+    if (!fullRank) projectToMinimumNorm(v, w, m, a);
+    *chisq = weightedChiSquare(x, y, sig, n, a, m);
     return 1;
 }
 
@@ -374,7 +377,11 @@ int svdFit(const double* x, const double* y, const double* sig, int n, double* a
     }
     FloatGuard guard;
     double chi = 0.0;
-    if (!runSvdFit(x, y, sig, n, a, m, u, v, w, &chi, b, basis, scale)) return 0;
+    try {
+        if (!runSvdFit(x, y, sig, n, a, m, u, v, w, &chi, b, basis, scale)) return 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     if (guard.failed() || !allFinite(a, 1, m) || !std::isfinite(chi)) {
         reportFloatError();
         return 0;

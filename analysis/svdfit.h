@@ -16,8 +16,12 @@ constexpr double singularThreshold = 1e-12;
 // On return u, w and v hold the decomposition of the weighted design matrix
 // after its columns were scaled to equal length; v is scaled back so that
 // svdBackSubstitute and svdCovariance give the coefficients a and their
-// covariance directly. *chisq is the weighted sum of squared residuals (the
-// plain sum without sig).
+// covariance directly. At full rank the coefficients and the covariance come
+// from the normal equations in double-double (normalequations.h), and w and
+// v from the covariance, so that svdCovariance gives it to full accuracy;
+// below full rank a is the solution of least norm. *chisq is the weighted
+// sum of squared residuals (the plain sum without sig), formed in
+// double-double.
 // Returns 1; 0 when memory runs out or n or m is below 1 (no message), or after
 // a floating-point failure (message shown).
 int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m,

@@ -1,6 +1,7 @@
 // Overflow-safe exponential and the two-pass mean and variance.
 #include "chart/layout/numerickernels.h"
 
+#include <cfloat>
 #include <cmath>
 
 int safeExp(double* result, double x) {
@@ -22,17 +23,31 @@ void computeMeanVariance(const double* x, int n, double* mean, double* variance)
         *variance = 0.0;
         return;
     }
+    // The values are scaled by a power of two, largest magnitude in [1, 2),
+    // so that no sum overflows ({1e308, -1e308, 1e308} gave NaN). The scaling
+    // is exact: where the plain sums stay finite the results are the same.
+    double big = 0.0;
+    bool finite = true;
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(x[i])) finite = false;
+        else big = std::fmax(big, std::fabs(x[i]));
+    }
+    int e = finite && big > 0.0 ? std::ilogb(big) : 0;
     double sum = 0.0;
-    for (int i = 1; i <= n; ++i) sum += x[i];
+    for (int i = 1; i <= n; ++i) sum += std::ldexp(x[i], -e);
     double m = sum / n;
     double sumD = 0.0;
     double sumD2 = 0.0;
     for (int i = 1; i <= n; ++i) {
-        double d = x[i] - m;
+        double d = std::ldexp(x[i], -e) - m;
         sumD += d;
         sumD2 += d * d;
     }
-    *mean = m;
+    *mean = std::ldexp(m, e);
     // One value has no spread; the formula would divide 0 by 0.
-    *variance = n > 1 ? (sumD2 - sumD * sumD / n) / (n - 1) : 0.0;
+    double v = n > 1 ? (sumD2 - sumD * sumD / n) / (n - 1) : 0.0;
+    // A spread whose square lies beyond the doubles is given as the largest
+    // double, so that finite data keep a finite variance.
+    if (v > 0.0 && std::ilogb(v) + 2 * e > DBL_MAX_EXP - 1) *variance = DBL_MAX;
+    else *variance = std::ldexp(v, 2 * e);
 }

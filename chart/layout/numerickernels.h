@@ -8,4 +8,6 @@ int safeExp(double* result, double x);
 
 // Mean and sample variance (divisor n - 1, corrected two-pass formula) of the
 // 1-based values x[1..n]. With n = 1 the variance is 0; n < 1 gives 0 and 0.
+// Finite values give a finite mean and variance: a variance beyond the range
+// of doubles is given as DBL_MAX.
 void computeMeanVariance(const double* x, int n, double* mean, double* variance);

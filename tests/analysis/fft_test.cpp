@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
+
+#include "tests/support/allocfail.h"
 
 using namespace analysis;
 
@@ -141,4 +144,50 @@ TEST(RealFft, RoundTripUpTo2To20Samples) {
         for (size_t i = 1; i < data.size(); ++i) data[i] /= count;
         EXPECT_LE(relativeError(data, orig), 1e-13) << count;
     }
+}
+
+namespace {
+
+// Runs call in a new thread, whose table of twiddle factors starts empty,
+// with the failAt-th allocation from now refused by the allocator's hold;
+// true when that allocation was asked for.
+template <typename Call>
+bool runWithoutMemory(int failAt, Call call) {
+    bool failed = false;
+    std::thread worker([&] {
+        failAllocation(failAt);
+        call();
+        failed = allocationFailed();
+        failAllocation(0);
+    });
+    worker.join();
+    return failed;
+}
+
+} // namespace
+
+// The transforms never fail: a thread whose table of twiddle factors cannot
+// be allocated still gets the transform, each factor computed on its own.
+TEST(Fft, TransformsWithoutMemoryForTheTwiddleTable) {
+    const int n = 1024;
+    std::vector<double> data = randomComplex(n, 77);
+    std::vector<double> forward = data, inverse = data;
+    EXPECT_TRUE(runWithoutMemory(1, [&] { complexFft(forward.data(), n, 1); }));
+    EXPECT_TRUE(runWithoutMemory(1, [&] { complexFft(inverse.data(), n, 0); }));
+    EXPECT_LE(relativeError(forward, directDft(data, n, 1)), 1e-13);
+    EXPECT_LE(relativeError(inverse, directDft(data, n, -1)), 1e-13);
+    // The forward real transform asks for the table of its complex transform,
+    // then for the larger one of the separation of the two halves; either may
+    // fail. The inverse asks for the larger one only, which serves both.
+    std::vector<double> real = randomComplex(n / 2, 78), packed = real;
+    ASSERT_EQ(realFft(packed.data(), n / 2, 1), 1);  // with the tables, as reference
+    for (int failAt : {1, 2}) {
+        std::vector<double> spectrum = real;
+        EXPECT_TRUE(runWithoutMemory(failAt, [&] { realFft(spectrum.data(), n / 2, 1); }));
+        EXPECT_LE(relativeError(spectrum, packed), 1e-14) << failAt;
+    }
+    std::vector<double> back = packed;
+    EXPECT_TRUE(runWithoutMemory(1, [&] { realFft(back.data(), n / 2, 0); }));
+    for (size_t i = 1; i < back.size(); ++i) back[i] /= n / 2;
+    EXPECT_LE(relativeError(back, real), 1e-13);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+
+#include "chart/model/chartparts.h"
 
 using namespace analysis;
 
@@ -111,4 +114,40 @@ TEST(DetrendLine, RemovesAndRestoresTheLine) {
     ASSERT_EQ(detrendLine(single, &a, &b, 1), 1);
     EXPECT_EQ(single[1], 0.0);
     EXPECT_EQ(b, 0.0);
+}
+
+// The chart model's block and the filter's record are one block: each field
+// the chart stores is the field the filter reads.
+TEST(FilterRecord, IsTheChartCurvesFilterBlockFieldForField) {
+    CurveFilter block{};
+    block.mode = 256;
+    for (int k = 0; k < 6; ++k) block.values[k] = 10.0 + k;
+    for (int b = 0; b < 5; ++b) {
+        block.stages[b].kind = static_cast<int16_t>(b + 1);
+        block.stages2[b].kind = static_cast<int16_t>(-b - 1);
+        for (int k = 0; k < 4; ++k) {
+            block.stages[b].values[k] = 100.0 * (b + 1) + k;
+            block.stages2[b].values[k] = -100.0 * (b + 1) - k;
+        }
+    }
+    FilterRecord r;
+    static_assert(sizeof r == sizeof block);
+    std::memcpy(static_cast<void*>(&r), &block, sizeof r);
+    EXPECT_EQ(r.transformLength, 256);
+    EXPECT_EQ(r.highPassEdge, 10.0);
+    EXPECT_EQ(r.highPassWidth, 11.0);
+    EXPECT_EQ(r.highPassFactor, 12.0);
+    EXPECT_EQ(r.lowPassEdge, 13.0);
+    EXPECT_EQ(r.lowPassWidth, 14.0);
+    EXPECT_EQ(r.lowPassFactor, 15.0);
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_EQ(r.passBands[b].enabled, b + 1);
+        EXPECT_EQ(r.passBands[b].low, 100.0 * (b + 1));
+        EXPECT_EQ(r.passBands[b].high, 100.0 * (b + 1) + 1);
+        EXPECT_EQ(r.passBands[b].width, 100.0 * (b + 1) + 2);
+        EXPECT_EQ(r.passBands[b].factor, 100.0 * (b + 1) + 3);
+        EXPECT_EQ(r.stopBands[b].enabled, -b - 1);
+        EXPECT_EQ(r.stopBands[b].low, -100.0 * (b + 1));
+        EXPECT_EQ(r.stopBands[b].factor, -100.0 * (b + 1) - 3);
+    }
 }

@@ -1,5 +1,6 @@
 // Readers of the reference tables in tests/fixtures/analysis.
 #pragma once
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,4 +63,12 @@ inline std::vector<PointSet> readPointSets(const std::string& name, int columnCo
         sets.push_back(std::move(s));
     }
     return sets;
+}
+
+// Correct significant digits of x against the reference want (the log
+// relative error), capped at 16; a zero reference is judged against scale.
+inline double correctDigits(double x, double want, double scale = 0) {
+    double err = want != 0 ? std::fabs(x - want) / std::fabs(want) : std::fabs(x) / scale;
+    if (err == 0) return 16;
+    return std::fmin(16, -std::log10(err));
 }

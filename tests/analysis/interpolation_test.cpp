@@ -137,3 +137,38 @@ TEST(Akima, EdgeCases) {
     EXPECT_EQ(determinant3(1, 2, 3, 4, 5, 6, 7, 8, 10), -3.0);
     EXPECT_EQ(determinant2(1, 2, 3, 4), -2.0);
 }
+
+// The end pieces lean on extra points from parabolas through the first and
+// the last three points. Large abscissae (time stamps, years times days) must
+// not cost digits there: the parabola is solved in x shifted to its points.
+TEST(Akima, LargeAbscissaeKeepTheEndPieces) {
+    // Equally spaced points on a parabola, moved far out: the parabola is
+    // reproduced over the whole range, the end intervals included.
+    for (double origin : {0.0, 1e3, 1e5, 86400.0 * 365 * 30, 1e9}) {
+        std::vector<double> x{0}, y{0};
+        for (int i = 0; i < 8; ++i) {
+            x.push_back(origin + 0.5 * i);
+            double t = 0.5 * i;
+            y.push_back(3 - t + 0.25 * t * t);
+        }
+        for (double t = -0.5; t <= 4.0; t += 0.125) {
+            double want = 3 - t + 0.25 * t * t;
+            EXPECT_NEAR(akimaInterpolate(x.data(), y.data(), 8, origin + t), want, 4e-12)
+                << "origin " << origin << " at " << t;
+        }
+    }
+    // Uneven points and values: the same curve whatever the origin of x.
+    const double px[] = {0, 1, 2.5, 3, 4.25, 6, 7.5, 8, 9.75};
+    const double py[] = {1.5, -2, 0.25, 4, 3.5, -1, 2, 2.25, 0};
+    std::vector<double> x{0}, y{0}, shifted{0};
+    for (int i = 0; i < 9; ++i) {
+        x.push_back(px[i]);
+        shifted.push_back(px[i] + 1e9);
+        y.push_back(py[i]);
+    }
+    for (double t = -1; t <= 11; t += 0.0625) {
+        double near = akimaInterpolate(x.data(), y.data(), 9, t);
+        double far = akimaInterpolate(shifted.data(), y.data(), 9, t + 1e9);
+        EXPECT_NEAR(far, near, 1e-12 * std::fmax(1.0, std::fabs(near))) << t;
+    }
+}

@@ -103,9 +103,23 @@ TEST(OrthogonalPolynomial, DegreeAtTheDistinctXCountTakesTheErrorPath) {
         int d;
         std::vector<double> x, y;
     };
+    // Three distinct x values repeated 3000 times: the sums over all points
+    // round the recurrence coefficients more than a few points do.
+    std::vector<double> manyX{0}, manyY{0};
+    for (int i = 0; i < 9000; ++i) {
+        manyX.push_back(0.1 + 0.6 * (i % 3));
+        manyY.push_back(std::sin(i));
+    }
     const Case cases[] = {
         {"two distinct x, degree 2", 2, {0, 1, 2, 1, 2}, {0, 1, 2, 3, 4}},
         {"all x equal, degree 1", 1, {0, 3, 3, 3}, {0, 1, 2, 3}},
+        // gamma_3 is rounding noise, not zero: without a relative test the
+        // fit returned coefficients near 1e15 as a success.
+        {"three x, degree 3", 3, {0, 0.1, 0.7, 1.3}, {0, 1, 2, 0.5}},
+        {"three x, degree 5", 5, {0, 0.1, 0.7, 1.3}, {0, 1, 2, 0.5}},
+        {"three x near 1e6, degree 3", 3, {0, 1e6 + 0.1, 1e6 + 0.7, 1e6 + 1.3}, {0, 1, 2, 0.5}},
+        {"three tiny x, degree 3", 3, {0, 1e-9, 7e-9, 1.3e-8}, {0, 1, 2, 0.5}},
+        {"three x repeated, degree 3", 3, manyX, manyY},
         {"NaN y", 1, {0, 1, 2, 3}, {0, 1, std::nan(""), 3}},
         {"infinite x", 1, {0, 1, INFINITY, 3}, {0, 1, 2, 3}},
     };
@@ -119,4 +133,37 @@ TEST(OrthogonalPolynomial, DegreeAtTheDistinctXCountTakesTheErrorPath) {
     testdoubles::clear();
     OrthoFit none(1);
     EXPECT_EQ(none.run({0}, {0}), 0);
+}
+
+TEST(OrthogonalPolynomial, DistinctButCloseOrDistantXStillFit) {
+    struct Case {
+        const char* name;
+        int d;
+        std::vector<double> x;
+    };
+    std::vector<double> shifted{0};
+    for (int i = 0; i <= 20; ++i) shifted.push_back(1e6 + i);
+    const Case cases[] = {
+        {"four x, two 1e-6 apart, degree 3", 3, {0, 0, 1e-6, 1, 2}},
+        {"x near 1e6, degree 5", 5, shifted},
+        {"four tiny x, degree 3", 3, {0, 1e-9, 7e-9, 1.3e-8, 2e-8}},
+    };
+    for (const Case& c : cases) {
+        testdoubles::clear();
+        // A cubic in x shifted to the data, so that every degree fits it.
+        double x0 = c.x[1];
+        double span = c.x.back() - x0;
+        std::vector<double> y{0};
+        for (size_t i = 1; i < c.x.size(); ++i) {
+            double t = (c.x[i] - x0) / span;
+            y.push_back(1 + t - 2 * t * t + 0.5 * t * t * t);
+        }
+        OrthoFit f(c.d);
+        ASSERT_EQ(f.run(c.x, y), 1) << c.name;
+        EXPECT_TRUE(testdoubles::alerts().empty()) << c.name;
+        for (size_t i = 1; i < c.x.size(); ++i)
+            EXPECT_NEAR(evalOrthogonalSeries(c.d, c.x[i], f.alpha.data(), f.beta.data(), f.c.data()),
+                        y[i], 1e-9)
+                << c.name << " point " << i;
+    }
 }

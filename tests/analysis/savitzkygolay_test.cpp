@@ -26,12 +26,74 @@ TEST(SavitzkyGolay, CoefficientsMatchScipy) {
         ASSERT_EQ(savitzkyGolayCoefficients(c.data(), np, nl, nr, 0, order), 1);
         for (int k = -nl; k <= nr; ++k) {
             double got = c[((np - k) % np) + 1];
-            // The normal equations of the wide high-order windows hold powers
-            // up to 8^12; their rounding shows in the twelfth digit.
+            // scipy's own weights carry its rounding in the twelfth digit.
             EXPECT_NEAR(got, want[k + nl], 1e-11) << l << " k " << k;
         }
     }
     EXPECT_TRUE(testdoubles::debugLines().empty());
+}
+
+// Exact rational weights (tests/fixtures/analysis/make_exact_references.py):
+// every window the smoothing makes up to width 13 with every order, wider
+// ones up to width 25 with low and high orders, one-sided ones included, and
+// some derivatives. The normal equations lost up to 3e-2 at orders 10 to 12.
+TEST(SavitzkyGolay, WeightsOfEveryWindowAndOrderAgreeWithExactReferences) {
+    testdoubles::clear();
+    int rows = 0, orders10to12 = 0, oneSided = 0;
+    for (const std::string& l : fixtureLines("savgol_exact.txt")) {
+        std::istringstream in(l);
+        std::string kind;
+        in >> kind;
+        if (kind != "w") continue;
+        int nl, nr, order, derivative;
+        in >> nl >> nr >> order >> derivative;
+        int np = nl + nr + 1;
+        std::vector<double> want;  // points i−nl .. i+nr
+        for (double v; in >> v;) want.push_back(v);
+        ASSERT_EQ(static_cast<int>(want.size()), np) << l;
+        std::vector<double> c(np + 1);
+        ASSERT_EQ(savitzkyGolayCoefficients(c.data(), np, nl, nr, derivative, order), 1);
+        double scale = 0;
+        for (double v : want) scale = std::fmax(scale, std::fabs(v));
+        for (int k = -nl; k <= nr; ++k)
+            ASSERT_NEAR(c[((np - k) % np) + 1], want[k + nl], 1e-10 * scale)
+                << "nl " << nl << " nr " << nr << " order " << order << " derivative "
+                << derivative << " k " << k;
+        ++rows;
+        orders10to12 += order >= 10 && order <= 12;
+        oneSided += nl == 0 || nr == 0;
+    }
+    EXPECT_GT(rows, 400);
+    EXPECT_GT(orders10to12, 40);
+    EXPECT_GT(oneSided, 50);
+    EXPECT_TRUE(testdoubles::debugLines().empty());
+}
+
+// The smoothing with its cut windows at both ends against the exact
+// smoothing of the same doubles.
+TEST(SavitzkyGolay, SmoothingAgreesWithExactReferences) {
+    std::vector<std::string> lines = fixtureLines("savgol_exact.txt");
+    int runs = 0;
+    for (size_t at = 0; at < lines.size(); ++at) {
+        std::istringstream head(lines[at]);
+        std::string kind;
+        int width, order, count;
+        head >> kind;
+        if (kind != "s") continue;
+        head >> width >> order >> count;
+        std::vector<double> values{0}, want{0};
+        std::istringstream v(lines[at + 1]), w(lines[at + 2]);
+        for (double d; v >> d;) values.push_back(d);
+        for (double d; w >> d;) want.push_back(d);
+        ASSERT_EQ(static_cast<int>(values.size()), count + 1);
+        ASSERT_EQ(static_cast<int>(want.size()), count + 1);
+        ASSERT_EQ(savitzkyGolaySmooth(width, order, values.data(), count), 1);
+        for (int i = 1; i <= count; ++i)
+            EXPECT_NEAR(values[i], want[i], 1e-10 * std::fabs(want[i]))
+                << "width " << width << " order " << order << " point " << i;
+        ++runs;
+    }
+    EXPECT_EQ(runs, 6);
 }
 
 TEST(SavitzkyGolay, SmoothingEdgeCases) {
@@ -102,4 +164,15 @@ TEST(SavitzkyGolay, BadArgumentsAreReported) {
     ASSERT_FALSE(testdoubles::debugLines().empty());
     EXPECT_EQ(testdoubles::debugLines()[0], "bad args in savgol");
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(c[k], 0.0);
+    // A window wider than the np places: its slots would fall before c[1]
+    // (a write outside the array); nothing is written but zeros in c[1..np].
+    testdoubles::clear();
+    std::vector<double> guarded(8, 7.0);
+    EXPECT_EQ(savitzkyGolayCoefficients(guarded.data() + 2, 3, 2, 2, 0, 2), 1);
+    EXPECT_EQ(testdoubles::debugLines().size(), 1u);
+    EXPECT_EQ(guarded[0], 7.0);
+    EXPECT_EQ(guarded[1], 7.0);
+    EXPECT_EQ(guarded[2], 7.0);  // c[0], not part of the weights
+    for (int k = 3; k <= 5; ++k) EXPECT_EQ(guarded[k], 0.0);
+    EXPECT_EQ(guarded[6], 7.0);
 }

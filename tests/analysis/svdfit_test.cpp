@@ -6,6 +6,7 @@
 
 #include "analysis/floatguard.h"
 #include "resources/stringids.h"
+#include "tests/analysis/fixtures.h"
 #include "tests/analysis/matrix.h"
 #include "tests/analysis/testdoubles.h"
 
@@ -47,13 +48,58 @@ TEST(SvdFit, MoreFunctionsThanDistinctXGiveAMinimumNormSolution) {
     int zeros = 0;
     for (int j = 1; j <= 4; ++j) zeros += f.w[j] == 0.0;
     EXPECT_EQ(zeros, 2);
-    // Still passes through both distinct points.
-    for (int i = 1; i <= 2; ++i) {
-        double fit = f.a[1] + f.a[2] * x[i] + f.a[3] * x[i] * x[i] + f.a[4] * x[i] * x[i] * x[i];
-        EXPECT_NEAR(fit, y[i], 1e-12);
+    // Of all cubics through (1, 1) and (2, 3) the one of least norm:
+    // a = A^T (A A^T)^-1 y = (37, 34, 28, 16) / 115, norm sqrt(3565) / 115.
+    const double want[] = {0, 37.0 / 115, 34.0 / 115, 28.0 / 115, 16.0 / 115};
+    double norm = 0;
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_NEAR(f.a[j], want[j], 1e-14) << j;
+        norm += f.a[j] * f.a[j];
     }
+    EXPECT_NEAR(std::sqrt(norm), std::sqrt(3565.0) / 115, 1e-14);
     EXPECT_NEAR(f.chisq, 0.0, 1e-20);
     EXPECT_TRUE(testdoubles::alerts().empty());
+}
+
+// Polynomial fits against exact rational least squares of the same doubles
+// (tests/fixtures/analysis/make_exact_references.py): values near 1e6 over
+// x = 1..21 with noise from 0.1 to 1e5, weighted fits, and a degree-10 fit
+// of x between -9 and -3.
+TEST(SvdFit, PolynomialFitsKeepTheirDigitsAgainstExactReferences) {
+    std::vector<PointSet> sets = readPointSets("svdfit_exact.txt", 3, 6);
+    ASSERT_EQ(sets.size(), 29u);
+    for (const PointSet& s : sets) {
+        testdoubles::clear();
+        int m = static_cast<int>(s.reference("m")[0]);
+        bool weighted = s.reference("weighted")[0] != 0;
+        // Eleven digits everywhere, the badly scaled degree-10 fit (condition
+        // number near 6e9 with the columns scaled) included.
+        const double goal = 11;
+        Fit f(s.n(), m);
+        ASSERT_EQ(f.run(s.columns[0].data(), s.columns[1].data(),
+                        weighted ? s.columns[2].data() : nullptr),
+                  1)
+            << s.name;
+        TestMatrix cov(m, m);
+        ASSERT_EQ(svdCovariance(f.v.get(), m, f.w.data(), cov.get()), 1);
+        const std::vector<double>& coef = s.reference("coef");
+        const std::vector<double>& unc = s.reference("unc");
+        double chisq = s.reference("chisq")[0];
+        double rsd = s.reference("rsd")[0];
+        double gotRsd = std::sqrt(f.chisq / (s.n() - m));
+        EXPECT_GE(correctDigits(f.chisq, chisq), goal) << s.name << " chi-square " << f.chisq;
+        EXPECT_GE(correctDigits(gotRsd, rsd), goal) << s.name << " residual sd " << gotRsd;
+        for (int j = 1; j <= m; ++j) {
+            double sd = std::sqrt(cov[j][j]);
+            EXPECT_GE(correctDigits(f.a[j], coef[j - 1]), goal) << s.name << " a" << j - 1;
+            EXPECT_GE(correctDigits(sd, unc[j - 1]), goal) << s.name << " uncertainty of a" << j - 1;
+            // The standard deviation of the estimate as the regression text
+            // gives it: the uncertainty times the residual standard deviation.
+            EXPECT_GE(correctDigits(sd * gotRsd, unc[j - 1] * rsd), goal - 0.3)
+                << s.name << " sd of a" << j - 1;
+        }
+        EXPECT_TRUE(testdoubles::alerts().empty()) << s.name;
+    }
 }
 
 TEST(SvdFit, ChiSquareIsWeightedOrPlain) {

@@ -1,6 +1,13 @@
-// FFT of 2^20 complex values, ours beside FFTW (used only here, as a yardstick).
+// FFT of 2^20 complex values (and of 2^20 real samples), ours beside FFTW,
+// which is used only here, as a yardstick. Every iteration transforms a fresh
+// copy of the same data (the copy is not timed), and each of our benchmarks
+// first checks its result against FFTW's: the largest difference relative to
+// the largest magnitude is printed as max_rel_diff, and above 1e-12 the
+// benchmark reports an error instead of a time.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -9,6 +16,7 @@
 namespace {
 
 constexpr int fftSize = 1 << 20;
+constexpr double kAllowedDifference = 1e-12;
 
 std::vector<double> randomData(int n) {
     std::mt19937 rng(1);
@@ -18,11 +26,71 @@ std::vector<double> randomData(int n) {
     return v;
 }
 
+// Our complex transform (sign +1) of data beside FFTW's backward transform,
+// which has the same sign.
+double complexDifference(const std::vector<double>& data) {
+    std::vector<double> ours = data;
+    analysis::complexFft(ours.data(), fftSize, 1);
+    fftw_complex* in = fftw_alloc_complex(fftSize);
+    fftw_complex* out = fftw_alloc_complex(fftSize);
+    fftw_plan plan = fftw_plan_dft_1d(fftSize, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+    for (int i = 0; i < fftSize; ++i) {
+        in[i][0] = data[2 * i + 1];
+        in[i][1] = data[2 * i + 2];
+    }
+    fftw_execute(plan);
+    double diff = 0, scale = 0;
+    for (int i = 0; i < fftSize; ++i) {
+        diff = std::max({diff, std::fabs(ours[2 * i + 1] - out[i][0]),
+                         std::fabs(ours[2 * i + 2] - out[i][1])});
+        scale = std::max({scale, std::fabs(out[i][0]), std::fabs(out[i][1])});
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    return diff / scale;
+}
+
+// Our packed half spectrum (sign +1) beside FFTW's r2c (sign −1): the real
+// parts agree, the imaginary parts change sign.
+double realDifference(const std::vector<double>& data) {
+    std::vector<double> ours = data;
+    analysis::realFft(ours.data(), fftSize / 2, 1);
+    double* in = fftw_alloc_real(fftSize);
+    fftw_complex* out = fftw_alloc_complex(fftSize / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in, out, FFTW_ESTIMATE);
+    for (int i = 0; i < fftSize; ++i) in[i] = data[i + 1];
+    fftw_execute(plan);
+    double diff = std::max(std::fabs(ours[1] - out[0][0]), std::fabs(ours[2] - out[fftSize / 2][0]));
+    double scale = std::max(std::fabs(out[0][0]), std::fabs(out[fftSize / 2][0]));
+    for (int k = 1; k < fftSize / 2; ++k) {
+        diff = std::max({diff, std::fabs(ours[2 * k + 1] - out[k][0]),
+                         std::fabs(ours[2 * k + 2] + out[k][1])});
+        scale = std::max({scale, std::fabs(out[k][0]), std::fabs(out[k][1])});
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    return diff / scale;
+}
+
+bool reportDifference(benchmark::State& state, double diff) {
+    state.counters["max_rel_diff"] = diff;
+    if (diff <= kAllowedDifference) return true;
+    state.SkipWithError("result differs from FFTW's");
+    return false;
+}
+
 void ourComplexFft(benchmark::State& state) {
-    std::vector<double> data = randomData(fftSize);
+    const std::vector<double> data = randomData(fftSize);
+    if (!reportDifference(state, complexDifference(data))) return;
+    std::vector<double> work(data.size());
     for (auto _ : state) {
-        analysis::complexFft(data.data(), fftSize, 1);
-        benchmark::DoNotOptimize(data.data());
+        state.PauseTiming();
+        std::copy(data.begin(), data.end(), work.begin());
+        state.ResumeTiming();
+        analysis::complexFft(work.data(), fftSize, 1);
+        benchmark::DoNotOptimize(work.data());
     }
 }
 
@@ -30,12 +98,14 @@ void fftwComplexFft(benchmark::State& state) {
     fftw_complex* in = fftw_alloc_complex(fftSize);
     fftw_plan plan = fftw_plan_dft_1d(fftSize, in, in, FFTW_FORWARD,
                                       state.range(0) ? FFTW_MEASURE : FFTW_ESTIMATE);
-    std::vector<double> data = randomData(fftSize);
-    for (int i = 0; i < fftSize; ++i) {
-        in[i][0] = data[2 * i + 1];
-        in[i][1] = data[2 * i + 2];
-    }
+    const std::vector<double> data = randomData(fftSize);
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < fftSize; ++i) {
+            in[i][0] = data[2 * i + 1];
+            in[i][1] = data[2 * i + 2];
+        }
+        state.ResumeTiming();
         fftw_execute(plan);
         benchmark::DoNotOptimize(in);
     }
@@ -44,10 +114,15 @@ void fftwComplexFft(benchmark::State& state) {
 }
 
 void ourRealFft(benchmark::State& state) {
-    std::vector<double> data = randomData(fftSize / 2);
+    const std::vector<double> data = randomData(fftSize / 2);
+    if (!reportDifference(state, realDifference(data))) return;
+    std::vector<double> work(data.size());
     for (auto _ : state) {
-        analysis::realFft(data.data(), fftSize / 2, 1);
-        benchmark::DoNotOptimize(data.data());
+        state.PauseTiming();
+        std::copy(data.begin(), data.end(), work.begin());
+        state.ResumeTiming();
+        analysis::realFft(work.data(), fftSize / 2, 1);
+        benchmark::DoNotOptimize(work.data());
     }
 }
 
@@ -55,9 +130,11 @@ void fftwRealFft(benchmark::State& state) {
     double* in = fftw_alloc_real(fftSize);
     fftw_complex* out = fftw_alloc_complex(fftSize / 2 + 1);
     fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in, out, FFTW_ESTIMATE);
-    std::vector<double> data = randomData(fftSize / 2);
-    for (int i = 0; i < fftSize; ++i) in[i] = data[i + 1];
+    const std::vector<double> data = randomData(fftSize / 2);
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < fftSize; ++i) in[i] = data[i + 1];
+        state.ResumeTiming();
         fftw_execute(plan);
         benchmark::DoNotOptimize(out);
     }

@@ -1,6 +1,7 @@
 #include "chart/layout/numerickernels.h"
 
 #include <gtest/gtest.h>
+#include <cfloat>
 #include <cmath>
 
 TEST(SafeExp, ComputesInsideTheLimitsAndClampsOutside) {
@@ -30,4 +31,26 @@ TEST(ComputeMeanVariance, SampleVarianceOfOneBasedValues) {
     computeMeanVariance(x, 1, &mean, &var);
     EXPECT_EQ(mean, 2.0);
     EXPECT_EQ(var, 0.0);
+}
+
+TEST(ComputeMeanVariance, HugeValuesGiveFiniteResults) {
+    double mean = 0, var = 0;
+    // The plain sum overflows: the mean was infinite and the variance NaN.
+    const double alternating[] = {0, 1e308, -1e308, 1e308};
+    computeMeanVariance(alternating, 3, &mean, &var);
+    EXPECT_NEAR(mean, 1e308 / 3, 1e293);
+    EXPECT_EQ(var, DBL_MAX);  // the true 1.33e616 lies beyond the doubles
+    const double equal[] = {0, 1.5e308, 1.5e308, 1.5e308, 1.5e308};
+    computeMeanVariance(equal, 4, &mean, &var);
+    EXPECT_EQ(mean, 1.5e308);
+    EXPECT_EQ(var, 0.0);
+    // Squared deviations whose sum overflows unscaled, a variance that fits.
+    const double spread[] = {0, 1e154, -1e154, 1e154, -1e154};
+    computeMeanVariance(spread, 4, &mean, &var);
+    EXPECT_EQ(mean, 0.0);
+    EXPECT_DOUBLE_EQ(var, 1e308 / 3 * 4);
+    // Not-finite input stays not finite.
+    const double withNan[] = {0, 1.0, std::nan(""), 3.0};
+    computeMeanVariance(withNan, 3, &mean, &var);
+    EXPECT_TRUE(std::isnan(mean));
 }

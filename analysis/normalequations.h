@@ -1,0 +1,65 @@
+// The normal equations of a polynomial least-squares fit formed and solved in
+// double-double arithmetic, which carry the fit by singular value
+// decomposition to full double accuracy.
+//
+// A backward-stable decomposition in double leaves errors of the rounding
+// unit times the condition number κ of the design matrix in the covariance,
+// and times κ² and the size of the residuals in the coefficients: two digits
+// for every hundredfold more noise. The normal equations square κ, but in
+// double-double (about 32 digits) and with the columns scaled to equal length
+// their solution keeps 32 − 2·log10 κ digits, every digit of a double while κ
+// stays below 1e8, and 8 at the threshold of the singular values (κ = 1e12).
+//
+// Work is in the column-scaled coordinates of svdFit: the design matrix A·D
+// (D = diag(scale), powers of two), its coefficients a/scale. Vectors and
+// matrices of the fit are 1-based like those of svdFit.
+#pragma once
+#include <vector>
+
+#include "analysis/doubledouble.h"
+
+namespace analysis {
+
+// G·a = q of the scaled problem. Owned by the caller of buildNormalEquations.
+struct NormalEquations {
+    int m = 0;
+    std::vector<DoubleDouble> gram;  // G, m×m row-major, 0-based
+    std::vector<DoubleDouble> rhs;   // q, 0-based
+};
+
+// Sums the normal equations of the fit of y = sum a_j·x^(j-1), j = 1..m, to
+// the points 1..n weighted by 1/sig (unit weights without sig), with the
+// column factors scale[1..m]. The data are brought near 1 by powers of two
+// first, so that no power of x overflows. False when the data hold a value
+// that is not finite or a zero deviation (the fit's own checks then fail).
+// May throw std::bad_alloc.
+bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m,
+                          const double* scale, NormalEquations& ne);
+
+// Solves ne by a Cholesky decomposition in double-double: the scaled
+// coefficients into a[1..m] and the inverse of G (the scaled covariance,
+// 0-based m×m) into inverse. False when G is not numerically positive
+// definite; a and inverse are then unchanged. May throw std::bad_alloc.
+bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<double>& inverse);
+
+// Replaces v[1..m][1..m] and w[1..m] by the eigen-decomposition of the
+// positive definite covariance (0-based m×m): w the singular values of the
+// design matrix, v its right singular vectors, so that
+// V·diag(1/w^2)·V^T gives every element of the covariance back to a few
+// rounding units of the diagonal beside it (Jacobi's method keeps that
+// accuracy where a decomposition of the design matrix does not). False when
+// it does not converge; v and w are then unchanged. May throw std::bad_alloc.
+bool takeCovarianceDecomposition(const std::vector<double>& covariance, int m, double** v,
+                                 double* w);
+
+// With v folded (unscaled coordinates), removes from a[1..m] its part in the
+// null space spanned by the columns k of v whose w[k] is 0, which leaves the
+// fit as it is and gives the solution of least norm. May throw std::bad_alloc.
+void projectToMinimumNorm(double** v, const double* w, int m, double* a);
+
+// sum over the points of ((y_i - sum a_j·x_i^(j-1)) / sig_i)^2 (no division
+// without sig), the residuals formed in double-double.
+double weightedChiSquare(const double* x, const double* y, const double* sig, int n,
+                         const double* a, int m);
+
+} // namespace analysis
