@@ -37,8 +37,11 @@ void scrollWindowRect(QplWindow* window, const Rect* rect, int32_t dx, int32_t d
 // which: 1 vertical, 2 horizontal, 3 both; what: 1 position and range, 2
 // thumb size, 3 both.
 void updateScrollBars(QplWindow* window, int16_t which, int16_t what);
-// Keeps an embedded form attached to the client. 1, or 0 after message
-// ids::framework::outOfMemory.
+// Keeps an embedded form attached to the client: after every size change its
+// frame is placed again, at its root item's place (x, and y from the client's
+// top) or, with 4 in the low byte of the flags, in the bottom-left corner;
+// flag 0x100 gives it the client's width, 0x200 its whole height. 1, or 0
+// after message ids::framework::outOfMemory.
 int16_t attachForm(QplWindow* window, QplForm* form, int16_t attachFlags);
 void detachForm(QplWindow* window, QplForm* form);
 
@@ -52,8 +55,3 @@ int32_t scrollBarThumb(int32_t v, int32_t e);
 // `contexts`). Null: nothing is told.
 using ContextHeightHook = void (*)(void* context, int32_t clientHeight);
 void setContextHeightHook(ContextHeightHook hook);
-// How attached forms are placed again after a size change, with the flags
-// they were attached with: the form library sets this. Null: forms stay
-// where they are.
-using AttachedFormHook = void (*)(QplWindow* window, QplForm* form, int16_t attachFlags);
-void setAttachedFormHook(AttachedFormHook hook);

@@ -146,6 +146,9 @@ int16_t nextSiblingItem(QplFormItem* items, int16_t index);
 // The modal stack of top-level forms.
 int16_t beginModal(win::Hwnd frame);
 void endModal();
+// Takes the frame off the stack wherever it stands (a modal window that is
+// destroyed); from the top as endModal does.
+void leaveModal(win::Hwnd frame);
 void setWindowsEnabled(int16_t enabled);
 // Frames on the modal stack, newest first.
 int32_t modalDepth();

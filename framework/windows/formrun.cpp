@@ -54,6 +54,7 @@ void setWindowsEnabled(int16_t enabled) {
     win::Hwnd previous = 0;
     for (const auto* list : {&docs, &palettes})
         for (const auto& w : *list) {
+            if (onModalStack(w.first)) continue; // a modal window stays usable
             enableFrameAndClient(w, enabled != 0);
             if (enabled) {
                 win::setOwner(w.first, 0);
@@ -89,6 +90,20 @@ void endModal() {
     deleteArrayItem(&modalStack, 0);
     if (modalStack.count == 0) setWindowsEnabled(1);
     else win::enableWindow(modalAt(0), true);
+}
+
+void leaveModal(win::Hwnd frame) {
+    if (!modalStackReady) return;
+    for (int32_t i = 0; i < modalStack.count; ++i) {
+        if (modalAt(i) != frame) continue;
+        if (i == 0) {
+            endModal();
+        } else {
+            // Below the top: the frames above keep the windows disabled.
+            deleteArrayItem(&modalStack, i);
+        }
+        return;
+    }
 }
 
 int32_t modalDepth() { return modalStackReady ? modalStack.count : 0; }

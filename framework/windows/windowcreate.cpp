@@ -7,6 +7,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
+#include "framework/windows/form.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
@@ -143,6 +144,8 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     if (type == qpltype::main) lib.mainWindow = w;
     noteWindowLive(w);
     sendWindowMessage(w, qplmsg::create, reinterpret_cast<intptr_t>(userData), 0);
+    // A modal window disables the others until it goes (releaseWindowRecord).
+    if ((style & qplstyle::modal) && !beginModal(frame)) w->style &= ~qplstyle::modal;
     return w;
 }
 
@@ -151,6 +154,7 @@ void releaseWindowRecord(QplWindow* w) {
     sendWindowMessage(w, qplmsg::destroy, 0, 0);
     noteWindowGone(w);
     unregisterWindow(w);
+    if (w->type != qpltype::named && (w->style & qplstyle::modal)) leaveModal(w->frameHwnd);
     for (win::Hwnd h : {w->frameHwnd, w->clientHwnd, w->classFrameClient, w->classHwnd})
         if (h && boundWindow(h) == w) bindWindow(h, nullptr);
     freeWindowRecord(w);

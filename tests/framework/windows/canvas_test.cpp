@@ -202,46 +202,6 @@ TEST_F(WindowLibTest, MovesAndPointsUseTopDownCoordinates) {
 
 namespace {
 
-struct Placed {
-    QplForm* form;
-    int16_t flags;
-    int32_t clientWidth;
-};
-std::vector<Placed> placed;
-
-void recordPlacement(QplWindow* w, QplForm* form, int16_t flags) { placed.push_back({form, flags, w->client.w}); }
-
-} // namespace
-
-TEST_F(WindowLibTest, AttachedFormsArePlacedAgainOnEverySizeChange) {
-    QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
-    setAttachedFormHook(recordPlacement);
-    int first = 0, second = 0;
-    auto* f1 = reinterpret_cast<QplForm*>(&first);
-    auto* f2 = reinterpret_cast<QplForm*>(&second);
-    EXPECT_EQ(attachForm(a, f1, 0x104), 1);
-    EXPECT_EQ(attachForm(a, f2, 0x200), 1);
-    placed.clear();
-    Rect wider{40, 40, 260, 150};
-    setWindowRect(a, &wider);
-    win::test::processPending();
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_EQ(placed[0].form, f1);
-    EXPECT_EQ(placed[0].flags, 0x104);
-    EXPECT_EQ(placed[0].clientWidth, 260); // the client is up to date when forms are placed
-    EXPECT_EQ(placed[1].flags, 0x200);
-    detachForm(a, f1);
-    placed.clear();
-    setWindowRect(a, &(wider = {40, 40, 240, 150}));
-    win::test::processPending();
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0].form, f2);
-    EXPECT_EQ(placed[0].flags, 0x200);
-    setAttachedFormHook(nullptr);
-}
-
-namespace {
-
 std::vector<std::pair<void*, int32_t>> told;
 void recordHeight(void* context, int32_t height) { told.emplace_back(context, height); }
 
