@@ -127,7 +127,7 @@ TEST_F(UndoListTest, UndoRedoAndUndoAgain) {
     EXPECT_EQ(redoName(), "R(B)");
     EXPECT_EQ(canUndoRedo(w, 0), 1);
     EXPECT_EQ(countUndoSteps(w), 1);
-    EXPECT_EQ(peekUndoEntry(w)->textId, 0x07B40033u);
+    EXPECT_EQ(peekUndoEntry(w)->textId, ids::framework::typing);
 
     doc.calls.clear();
     redoStep(w);
