@@ -8,7 +8,7 @@
 
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
 
@@ -140,9 +140,9 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
     return 1;
 }
 
-int16_t resizeTableWindow(QplWindow* window, int32_t lines, int32_t columns) {
-    const int16_t result = resizeTable(tableDocumentOf(window), lines, columns);
-    requestScrollRangeUpdate(window);
+int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns) {
+    const int16_t result = resizeTable(doc, lines, columns);
+    requestScrollRangeUpdate(doc);
     return result;
 }
 

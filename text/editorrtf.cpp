@@ -6,13 +6,14 @@
 #include "resources/stringids.h"
 #include "text/editorview.h"
 #include "text/textedit.h"
+#include "text/texthost.h"
 #include "text/textundo.h"
 
 namespace {
 
 void tellMissingFont(void* owner, const char* name) {
     auto* editor = static_cast<TextEditor*>(owner);
-    if (editor->callbacks.notify) editor->callbacks.notify(editor, kNotifyMissingFont, const_cast<char*>(name));
+    notifyHost(editor, kNotifyMissingFont, const_cast<char*>(name));
 }
 
 } // namespace

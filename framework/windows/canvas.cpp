@@ -21,7 +21,7 @@
 
 namespace {
 
-ContextHeightHook contextHeightHook = nullptr;
+const CanvasOps* canvasOps = nullptr;
 
 int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
 
@@ -79,11 +79,12 @@ void placeAttachedForm(const QplWindow* w, const QplForm* form, int16_t flags) {
 
 } // namespace
 
-void setContextHeightHook(ContextHeightHook hook) { contextHeightHook = hook; }
+void setCanvasOps(const CanvasOps* ops) { canvasOps = ops; }
 
 void tellContexts(QplWindow* w) {
-    if (!contextHeightHook) return;
-    for (int32_t i = 0; i < w->contexts.count; ++i) contextHeightHook(getArrayPtr(&w->contexts, i), w->client.h);
+    if (!canvasOps || !canvasOps->tellContextHeight) return;
+    for (int32_t i = 0; i < w->contexts.count; ++i)
+        canvasOps->tellContextHeight(getArrayPtr(&w->contexts, i), w->client.h);
 }
 
 void calcFrameRect(QplWindow* w, const Rect* in, Rect* out, int16_t toClient) {

@@ -50,8 +50,13 @@ void detachForm(QplWindow* window, QplForm* form);
 int32_t scrollBarPosition(int32_t s, int32_t v, int32_t e);
 int32_t scrollBarThumb(int32_t v, int32_t e);
 
-// How the graphics contexts of a window learn its client height: the graphics
-// layer sets this (value 4 and a new transform for each context in
-// `contexts`). Null: nothing is told.
-using ContextHeightHook = void (*)(void* context, int32_t clientHeight);
-void setContextHeightHook(ContextHeightHook hook);
+// What the canvas asks of the graphics layer above it. The screen driver
+// installs its table at start-up; a test installs a recorder.
+struct CanvasOps {
+    // Tells a graphics context of the window (an entry of `contexts`) the new
+    // client height: its value 4 and a new transform. Empty (or no table):
+    // the contexts are not told.
+    void (*tellContextHeight)(void* context, int32_t clientHeight);
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setCanvasOps(const CanvasOps* ops);

@@ -7,6 +7,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/base/alert.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/smallcontrols.h"
 #include "platform/win/input.h"
 #include "platform/win/queue.h"
@@ -44,13 +45,12 @@ bool isTopLevel(const QplForm* form) { return !form->parentWindow && !form->owne
 } // namespace
 
 void setWindowsEnabled(int16_t enabled) {
-    const FormWindowHooks* hooks = formWindowHooks();
-    if (!hooks || !hooks->documentWindows) {
+    std::vector<WindowPair> docs;
+    if (!listDocumentWindows(&docs)) {
         setOtherWindowsEnabled(enabled != 0);
         return;
     }
-    auto docs = hooks->documentWindows();
-    auto palettes = hooks->paletteWindows ? hooks->paletteWindows() : decltype(docs){};
+    std::vector<WindowPair> palettes = listPaletteWindows();
     win::Hwnd previous = 0;
     for (const auto* list : {&docs, &palettes})
         for (const auto& w : *list) {

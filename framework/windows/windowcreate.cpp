@@ -8,6 +8,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
 #include "framework/windows/form.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
@@ -53,9 +54,6 @@ bool registerRecord(QplWindow* w) {
     return true;
 }
 
-// The form client hook: where control windows of a form go.
-win::Hwnd (*formClientOf)(QplForm* form) = nullptr;
-
 } // namespace
 
 win::WindowProc libraryFrameProcNext() { return systemFrameProc; }
@@ -80,8 +78,6 @@ void freeWindowRecord(QplWindow* w) {
     freeArray(&w->undoList);
     freeMem(w);
 }
-
-void setFormClientHook(win::Hwnd (*hook)(QplForm* form)) { formClientOf = hook; }
 
 QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kindCode, const char* title,
                         QplWindowHandler handler, void* userData, int16_t id) {
@@ -110,7 +106,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     } else {
         if (type == qpltype::control) {
             w->parentForm = static_cast<QplForm*>(parent);
-            owner = formClientOf && parent ? formClientOf(w->parentForm) : 0;
+            owner = parent ? formClientWindow(w->parentForm) : 0;
         } else if (type == qpltype::inner) {
             owner = parentClientOf(static_cast<QplWindow*>(parent));
         }

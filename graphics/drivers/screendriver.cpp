@@ -182,6 +182,10 @@ void contextHeightChanged(void* context, int32_t height) {
   updateVgcTransform(vgc);
 }
 
+constexpr CanvasOps screenCanvasOps{
+  .tellContextHeight = contextHeightChanged,
+};
+
 int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
   if (!target) {
     showPlainMessage(ids::framework::systemFailed);
@@ -308,7 +312,7 @@ int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 
 void installScreenDriver() {
   setScreenVgcDriver(&screenDriver);
-  setContextHeightHook(contextHeightChanged);
+  setCanvasOps(&screenCanvasOps);
 }
 
 // Every drawing slot of the renderer; each first gives the presentation space

@@ -62,7 +62,7 @@ void fillSample(TextEditor* editor, const int16_t fonts[4]) {
 Sample& sample() {
     static Sample s;
     installTestFonts();
-    textMeasure = testTextMeasure();
+    setTextMeasureOps(testTextMeasure());
     if (s.vgc) return s;
     s.vgc = openPixelVgc(800, 1000);
     Rect box{0, 0, 800, 1000};
@@ -82,7 +82,7 @@ struct ProgramSample : Sample {
 
 ProgramSample& programSample() {
     static ProgramSample s;
-    textMeasure = &contextTextMeasure;
+    setTextMeasureOps(&contextTextMeasure);
     if (s.vgc) return s;
     installScreenDriver();
     initVgcDrivers();
