@@ -107,7 +107,7 @@ TEST_F(AllocationFailureTest, InsertionOfManyRunsHappensWholeOrNotAtAll) {
             setEditorCaret(e, 10, 1, 0);
             bracketEditorChange(e, 1, 0);
             int16_t r = insertEditorRuns(e, list);
-            bracketEditorChange(e, 0, textchange::inserting);
+            bracketEditorChange(e, 0, ids::framework::inserting);
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
