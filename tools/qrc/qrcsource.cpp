@@ -20,8 +20,12 @@
 // an optional signed pixel offset: x=3+2), value (data of plain items), text
 // (strings and text records), tmpl, valid, font, just, colour, thick, res1,
 // res2 (text records), mask, data, ichar and the placement fields of icons,
-// bits, wbytes, height, bx, by, bcolour (images). Texts are quoted UTF-8 with
+// bits, wbytes, height, bx, by, bcolour (images), and at (the item's index in
+// the tree, where a tree's indices carry a meaning, as a menu tree's command
+// ids do; items without it take the lowest free indices in source order, and
+// a tree's indices must run from 0 without a gap). Texts are quoted UTF-8 with
 // \" \\ and \xNN escapes, stored in code page 850.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +98,53 @@ struct Parser {
     enum { none, strings, resource } mode = none;
     Tree* tree = nullptr;
     std::vector<int> stack; // item index of each open level
-    std::set<std::string> taken; // text names of the current group, over all its sections
+    std::vector<long> placedAt; // the at= of each item of the tree, -1 when none
+    int treeLine = 0;
+    std::set<std::string> takenNames; // text names of the current group, over all its sections
+
+    // Moves the items of the finished tree to their at= indices.
+    void placeTree() {
+        if (!tree || std::all_of(placedAt.begin(), placedAt.end(), [](long a) { return a < 0; })) return;
+        size_t n = tree->items.size();
+        std::vector<int16_t> finalIndex(n, -1);
+        std::vector<bool> taken(n, false);
+        for (size_t i = 0; i < n; ++i) {
+            long a = placedAt[i];
+            if (a < 0) continue;
+            if (static_cast<size_t>(a) >= n) error("at=" + std::to_string(a) + " leaves a gap: the tree has " + std::to_string(n) + " items");
+            if (taken[static_cast<size_t>(a)]) error("at=" + std::to_string(a) + " given twice");
+            taken[static_cast<size_t>(a)] = true;
+            finalIndex[i] = static_cast<int16_t>(a);
+        }
+        size_t free = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (finalIndex[i] >= 0) continue;
+            while (taken[free]) ++free;
+            taken[free] = true;
+            finalIndex[i] = static_cast<int16_t>(free);
+        }
+        if (finalIndex[0] != 0) error("the root of a tree must be item 0");
+        auto map = [&](int16_t link) { return link < 0 ? link : finalIndex[static_cast<size_t>(link)]; };
+        std::vector<Item> placed(n);
+        for (size_t i = 0; i < n; ++i) {
+            Item item = std::move(tree->items[i]);
+            item.next = map(item.next);
+            item.head = map(item.head);
+            item.tail = map(item.tail);
+            placed[static_cast<size_t>(finalIndex[i])] = std::move(item);
+        }
+        tree->items = std::move(placed);
+    }
+
+    // Ends the tree being read (at a new tree, resource, table or the end).
+    void endTree() {
+        int saved = line;
+        line = treeLine;
+        placeTree();
+        line = saved;
+        placedAt.clear();
+        tree = nullptr;
+    }
 
     [[noreturn]] void error(const std::string& what) const {
         throw QrcError(file + ":" + std::to_string(line) + ": " + what);
@@ -225,6 +275,7 @@ struct Parser {
             attrs.erase(it);
             return v;
         };
+        long at = take("at", 0, 32767, -1);
         long kind = take("kind", 0, 255, 0), sub = take("sub", 0, 255, 0);
         item.type = static_cast<uint16_t>((kind << 8) | sub);
         item.flags = static_cast<uint16_t>(take("flags", 0, 0xFFFF, 0));
@@ -287,6 +338,7 @@ struct Parser {
             item.next = static_cast<int16_t>(parent);
         }
         tree->items.push_back(std::move(item));
+        placedAt.push_back(at);
         stack.push_back(index);
     }
 
@@ -303,7 +355,7 @@ struct Parser {
                 error("text after the group name");
             checkName(name, "group name");
         }
-        taken.clear();
+        takenNames.clear();
         for (const StringTable& t : lib.tables) {
             if (t.group == group && t.name != name)
                 error("group " + groupText(group) + (t.name.empty() ? " has no name" : " is named " + t.name) +
@@ -312,7 +364,7 @@ struct Parser {
                 error("group name " + name + " is taken by group " + groupText(t.group));
             if (t.group == group)
                 for (const std::string& n : t.names)
-                    if (!n.empty()) taken.insert(n);
+                    if (!n.empty()) takenNames.insert(n);
         }
         lib.tables.push_back(StringTable{group, name, {}, {}});
         mode = strings;
@@ -330,7 +382,7 @@ struct Parser {
             name = rest.substr(0, space);
             checkName(name, "text name");
             if (table.name.empty()) error("a named text needs a named group: strings " + groupText(table.group) + " NAME");
-            if (!taken.insert(name).second) error("name given twice in the group: " + name);
+            if (!takenNames.insert(name).second) error("name given twice in the group: " + name);
             i = space == std::string::npos ? rest.size() : rest.find_first_not_of(' ', space);
             if (i == std::string::npos) i = rest.size();
         }
@@ -356,6 +408,7 @@ struct Parser {
         std::string rest = restAt == std::string::npos ? "" : s.substr(restAt);
         if (word == "item") return parseItem(s, indent);
         if (indent) error("only items are indented");
+        if (word == "strings" || word == "resource" || word == "tree") endTree();
         if (word == "strings") {
             startStrings(rest);
         } else if (word == "resource") {
@@ -370,6 +423,7 @@ struct Parser {
         } else if (word == "tree" && mode == resource) {
             lib.resources.back().trees.emplace_back();
             tree = &lib.resources.back().trees.back();
+            treeLine = line;
             stack.clear();
         } else if (mode == strings) {
             parseText(word, rest);
@@ -382,7 +436,7 @@ struct Parser {
 } // namespace
 
 void parseSource(const std::string& text, const std::string& fileName, Library& lib) {
-    Parser parser{fileName, 0, lib, Parser::none, nullptr, {}, {}};
+    Parser parser{fileName, 0, lib, Parser::none, nullptr, {}, {}, 0, {}};
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -393,6 +447,7 @@ void parseSource(const std::string& text, const std::string& fileName, Library& 
         parser.parseLine(line);
         start = end + 1;
     }
+    parser.endTree();
 }
 
 } // namespace qrc
