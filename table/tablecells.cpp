@@ -10,6 +10,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
@@ -81,7 +82,7 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
         // The closing NUL must fit into the allocator's 32-bit size too.
         text = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
         if (!text) {
-            alertMessage(tablemsg::outOfMemory);
+            alertMessage(ids::graph::outOfMemory);
             return nullptr;
         }
         std::memcpy(text, bytes, static_cast<size_t>(length));
@@ -91,7 +92,7 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
         freeMem(replaceCellText(doc->cells[column], line, text));
     } catch (const std::bad_alloc&) {
         freeMem(text);
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
     return text;
@@ -106,7 +107,7 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
         return 0;
     }
     if (!recordCellUndo(doc, line, column)) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return 0;
     }
     const char* stored = putCellText(doc, line, column, bytes, length);
@@ -114,8 +115,8 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
     if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
     if (doc->flags & tableflag::autoSize) fitCellSize(doc, line, column, stored, redraw);
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
-        if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, tablemsg::lineWord, line, redraw)) return 0;
-        if (!nameCell(doc, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+        if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, ids::table::lineWord, line, redraw)) return 0;
+        if (!nameCell(doc, 0, column, ids::table::columnWord, column, redraw)) return 0;
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 #include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
@@ -108,7 +109,7 @@ void initTableDocument(TableDocument* doc) {
 TableDocument* newTableDocument() {
     auto* doc = new (std::nothrow) TableDocument{};
     if (!doc) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
     initTableDocument(doc);
@@ -125,7 +126,7 @@ void deleteTableDocument(TableDocument* doc) {
 
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
     if (lines > maxTableLines || columns > maxTableColumns || lines < 0 || columns < 0) {
-        alertMessage(tablemsg::tableTooLarge);
+        alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     // The new lines and columns add their default sizes to the cumulative
@@ -149,7 +150,7 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
         else if (columns < doc->columnCount) shrinkColumns(doc, columns);
         if (lines != doc->lineCount) resizeLines(doc, lines);
     } catch (const std::bad_alloc&) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return 0;
     }
     return 1;

@@ -8,6 +8,7 @@
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
 #include "platform/os/file.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void clearHandle(StreamFile* stream) {
 bool refuseReadOnly(const char* path) {
     os::PathInfo info;
     if (!os::statPath(path, info) || !info.readOnly) return false;
-    showMessage(fwmsg::readOnlyOrDeleteRefused, 1, path);
+    showMessage(ids::framework::readOnlyOrDeleteRefused, 1, path);
     return true;
 }
 

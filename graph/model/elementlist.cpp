@@ -6,6 +6,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/geometry.h"
+#include "resources/stringids.h"
 
 int16_t askBeforeChartPartChange = 1;
 
@@ -114,7 +115,7 @@ int16_t confirmChartPartChange(GraphDocument* document) {
     for (int32_t p = 1; p <= n; ++p) {
         GraphElement* element = elementAt(document->elements, p);
         if (element && element->type == elementtype::chartPart && isSelectedUnlocked(*element))
-            return askMessage(kConfirmChartPartChange) == 0 ? 1 : 0;
+            return askMessage(ids::grapheditor::confirmChartPartChange) == 0 ? 1 : 0;
     }
     return 1;
 }

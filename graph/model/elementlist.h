@@ -6,14 +6,11 @@
 
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
-#include "framework/base/stringid.h"
 #include "graph/model/element.h"
 
 struct GraphDocument;
 struct RecordList;
 
-// The confirmation asked by confirmChartPartChange.
-inline constexpr StringId kConfirmChartPartChange = 0x16950039;
 // The preference "ask before chart parts are changed" (on by default); the
 // settings and the preferences dialog set it.
 extern int16_t askBeforeChartPartChange;

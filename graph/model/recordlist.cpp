@@ -6,6 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ int16_t registerGroup(RecordList* list, void* element) {
         groups = static_cast<void**>(reallocMem(list->groups, grown * int32_t(sizeof(void*)),
                                                 list->groupSlots * int32_t(sizeof(void*))));
     if (!groups) {
-        alertMessage(kGraphOutOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return -1;
     }
     int16_t number = int16_t(list->groupSlots + 1);

@@ -26,8 +26,6 @@ struct RecordList {
 
 inline constexpr int32_t kRecordListStep = 1000;
 inline constexpr int16_t kGroupRegistryStep = 100;
-// Out-of-memory message shown by registerGroup.
-inline constexpr uint32_t kGraphOutOfMemory = 0x15370001;
 
 // An empty list with an item array of 1000 entries; null when memory runs out
 // (nothing left allocated).

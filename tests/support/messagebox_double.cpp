@@ -7,11 +7,12 @@
 #include <mutex>
 
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
-std::map<StringId, int> argCounts = {{0x07B40055, 2}, {0x07B40000, 0}};
+std::map<StringId, int> argCounts = {{ids::framework::badKeyword, 2}, {ids::framework::outOfMemory, 0}};
 int16_t answer = 0;
 
 int16_t record(ShownMessage m) {

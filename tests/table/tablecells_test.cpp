@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
@@ -91,7 +92,7 @@ TEST_F(TableTest, StoreRefusesNegativeIndices) {
     EXPECT_EQ(setCellText(doc, -1, 1, "x", 0), 0);
     EXPECT_EQ(setCellText(doc, 1, -1, "", 0), 0);
     EXPECT_EQ(clearCell(doc, -1, -1), 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_EQ(doc->lineCount, 2);

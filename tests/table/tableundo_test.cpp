@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablefont.h"
@@ -129,11 +130,11 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     const std::string before = snapshot();
     beginTableEdit(doc);
     GetParam().edit(doc);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     const std::string after = snapshot();
     ASSERT_NE(before, after);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::cellText);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
 
     // Undo leaves a grown table grown; what was there before comes back
@@ -224,12 +225,12 @@ TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
     setCellText(doc, 1, 1, "outer", 0);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "inner", 0);
-    endTableEdit(doc, tableundotext::columnWidth);
+    endTableEdit(doc, ids::table::columnWidth);
     EXPECT_TRUE(fake.undoList.empty());
     setLineChosen(doc, 3, 0);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::macro);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -244,7 +245,7 @@ TEST_F(TableTest, AnEditClosedWithoutTextJoinsTheNextStep) {
     EXPECT_GT(doc->undoEntries.count, 0);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "second", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
@@ -255,16 +256,16 @@ TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
     const std::string s0 = snapshot();
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "A", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     const std::string s1 = snapshot();
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "B", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "C", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     // Newest first: C, the redo record of B, B, A.
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
@@ -291,12 +292,12 @@ TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_EQ(doc->undoEntries.data, nullptr);
     EXPECT_EQ(doc->lineCount, 8); // the range was not grown to
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
     switchTableUndo(doc, 1);
     EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
-    endTableEdit(doc, tableundotext::cellText); // unbalanced: ignored
+    endTableEdit(doc, ids::table::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
     setCellText(doc, 1, 1, "y", 0);
     EXPECT_EQ(doc->undoEntries.count, 0);
@@ -306,19 +307,19 @@ TEST_F(TableTest, AFailedPushClearsTheUndoListAndKeepsTheEntries) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "kept", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     fake.pushFails = true;
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "pending", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
     EXPECT_EQ(fake.undoBytes, 0);
     fake.pushFails = false;
     beginTableEdit(doc);
     setCellText(doc, 3, 3, "next", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(getCellText(doc, 2, 2), "22");
     EXPECT_STREQ(getCellText(doc, 3, 3), "");
@@ -329,7 +330,7 @@ TEST_F(TableTest, AnUndoWhoseRedoCannotBePushedEmptiesTheList) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "x", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.pushFails = true;
     EXPECT_FALSE(undoTable(fake));
     EXPECT_TRUE(fake.undoList.empty());
@@ -341,7 +342,7 @@ TEST_F(TableTest, UndoBytesFollowTheSteps) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "12345", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_GT(fake.undoBytes, 0);
     EXPECT_EQ(fake.undoBytes, fake.undoList[0].step->bytes);
     undoTable(fake);
@@ -356,7 +357,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     putCellText(doc, 1, 1, "", 0);
     recordCellUndo(doc, 1, 1);
     recordCellUndo(doc, 5, 3);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.invalidated.clear();
     fake.wholeRedraws = 0;
     ASSERT_TRUE(undoTable(fake));
@@ -371,7 +372,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     beginTableEdit(doc);
     recordCellUndo(doc, 1, 1);
     recordRedrawAll(doc);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.invalidated.clear();
     ASSERT_TRUE(undoTable(fake));
     EXPECT_TRUE(fake.invalidated.empty());
@@ -399,7 +400,7 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
     for (int32_t l = 1; l < 3000; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, nullptr, 0);
     putCellText(doc, 0, 2, "renamed", 7);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -419,7 +420,7 @@ TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
     putCellText(doc, last, last, nullptr, 0);
     putCellText(doc, 123456, 654321, "changed", 7);
     putCellText(doc, 5, 5, "new", 3);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(getCellText(doc, last, last), "far");
     EXPECT_STREQ(getCellText(doc, 123456, 654321), "middle");

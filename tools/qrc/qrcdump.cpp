@@ -102,9 +102,13 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool
 std::string dumpLibrary(const Library& lib) {
     std::string out;
     for (const StringTable& t : lib.tables) {
-        out += "strings " + hex(t.group, 4) + "\n";
-        for (size_t i = 0; i < t.texts.size(); ++i)
-            if (!t.texts[i].empty()) out += hex(static_cast<uint32_t>(i), 4) + " " + quoteText(t.texts[i]) + "\n";
+        out += "strings " + hex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
+        for (size_t i = 0; i < t.texts.size(); ++i) {
+            if (t.texts[i].empty()) continue;
+            out += hex(static_cast<uint32_t>(i), 4);
+            if (i < t.names.size() && !t.names[i].empty()) out += " " + t.names[i];
+            out += " " + quoteText(t.texts[i]) + "\n";
+        }
         out += "\n";
     }
     for (const Resource& r : lib.resources) {

@@ -18,6 +18,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 #include "tests/framework/testlibrary.h"
 #include "tests/support/messagebox_double.h"
 
@@ -305,7 +306,7 @@ TEST_F(MenuLibTest, MasksPickTheItemsOfEachKindOfWindow) {
 TEST_F(MenuLibTest, ATitleWithoutBoxFailsTheBuild) {
     TestLibrary lib(kTestMenus);
     installMessageRecorder();
-    setMessageArgCount(0x07B40008, 0);
+    setMessageArgCount(ids::framework::menuInconsistent, 0);
     clearShownMessages();
     QplWindow* w = createWindow(nullptr, 0x1, qpltype::document, 7, "x", menuHandler, nullptr, 0);
     ASSERT_NE(w, nullptr);

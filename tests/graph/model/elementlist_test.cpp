@@ -12,6 +12,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/draw.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/graphics/vgc_fixture.h"
 
@@ -84,9 +85,9 @@ const ElementClass shapeClass = {
     .computeBounds = countBounds,
     .draw = drawShape,
     .copyOwnedData = copyShapeData,
-    .nameId = 0x169500AC,
+    .nameId = ids::grapheditor::bitmap,
 };
-const ElementClass groupClass = {.computeBounds = countBounds, .nameId = 0x169500AF};
+const ElementClass groupClass = {.computeBounds = countBounds, .nameId = ids::grapheditor::group};
 
 class ElementListTest : public RecordingVgcTest {
 protected:
