@@ -103,7 +103,7 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
     if (line < 0 || column < 0) return 0;
     // A cell the table can never hold records nothing.
     if (line >= maxTableLines || column >= maxTableColumns) {
-        alertMessage(tablemsg::tableTooLarge);
+        alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     if (!recordCellUndo(doc, line, column)) {

@@ -142,7 +142,7 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
          lastEdge(doc->lineCount, lines - doc->lineCount,
                   doc->lineCount > 0 ? doc->lineRecords[doc->lineCount - 1].bottomEdge : 0,
                   doc->defaultLineHeight) > INT32_MAX)) {
-        alertMessage(tablemsg::tableTooLarge);
+        alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     try {
@@ -158,7 +158,7 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
 
 int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column) {
     if (line >= maxTableLines || column >= maxTableColumns) {
-        alertMessage(tablemsg::tableTooLarge);
+        alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     if (line < doc->lineCount && column < doc->columnCount) return 1;

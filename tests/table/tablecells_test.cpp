@@ -56,12 +56,12 @@ TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
         SCOPED_TRACE(std::to_string(cell[0]) + "," + std::to_string(cell[1]));
         clearShownMessages();
         EXPECT_EQ(putCellText(doc, cell[0], cell[1], "abc", 3), nullptr);
-        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::tableTooLarge});
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
         // Storing records nothing for a cell that cannot exist.
         beginTableEdit(doc);
         EXPECT_EQ(setCellText(doc, cell[0], cell[1], "x", 1), 0);
         EXPECT_EQ(doc->undoEntries.count, 0);
-        endTableEdit(doc, tableundotext::cellText);
+        endTableEdit(doc, ids::table::cellText);
         EXPECT_EQ(doc->lineCount, 3);
         EXPECT_EQ(doc->columnCount, 3);
         for (const CellColumn& column : doc->cells) EXPECT_EQ(countFilledCells(column), 0);
@@ -70,7 +70,7 @@ TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
     // A length whose closing NUL passes 2^31 - 1 is refused before a byte is read.
     clearShownMessages();
     EXPECT_EQ(putCellText(doc, 1, 1, "x", INT32_MAX), nullptr);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::outOfMemory});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
     EXPECT_STREQ(getCellText(doc, 1, 1), "");
 }
 
@@ -182,7 +182,7 @@ TEST_F(TableTest, WidthsAndHeightsKeepTheEdgesWithin32Bits) {
     EXPECT_EQ(columnWidth(doc, 3), widest);
     clearShownMessages();
     EXPECT_EQ(resizeTable(doc, 4, 5), 0);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::tableTooLarge});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
     EXPECT_EQ(doc->columnCount, 4);
     setLineHeight(doc, 3, INT32_MAX - doc->lineRecords[2].bottomEdge, 0);
     EXPECT_EQ(doc->lineRecords[3].bottomEdge, INT32_MAX);

@@ -168,7 +168,7 @@ TEST_F(TableTest, UndoGivesAHandSetLineHeightBack) {
     const int32_t below = doc->lineRecords[7].bottomEdge;
     beginTableEdit(doc);
     setCellText(doc, 3, 1, "edited", 1);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_EQ(lineHeight(doc, 3), 20);  // cut to its text
     EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
     ASSERT_TRUE(undoTable(fake));
@@ -180,7 +180,7 @@ TEST_F(TableTest, UndoGivesAHandSetLineHeightBack) {
     // A taller text grows the line; undo cuts it back to the height before.
     beginTableEdit(doc);
     setCellText(doc, 3, 1, "one\ntwo\nthree\nfour", 1);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_EQ(lineHeight(doc, 3), 4 * 14 + 1 + 4);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(lineHeight(doc, 3), 20);
@@ -194,7 +194,7 @@ TEST_F(TableTest, RecordersStopAtTheLimits) {
     clearShownMessages();
     EXPECT_EQ(recordCellRange(doc, 0, 0, INT32_MAX, 2), 0);
     EXPECT_EQ(recordCellRange(doc, 2, INT32_MAX, 1, 1), 0);
-    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{tablemsg::tableTooLarge, tablemsg::tableTooLarge}));
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::table::tableTooLarge, ids::table::tableTooLarge}));
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_EQ(snapshot(), before);
     // A block reaching the largest line records its rectangle cut at the
@@ -213,7 +213,7 @@ TEST_F(TableTest, RecordersStopAtTheLimits) {
     EXPECT_EQ(recordColumnEdges(doc, INT32_MAX, INT32_MAX), 1);
     EXPECT_EQ(recordLineFlags(doc, INT32_MIN, INT32_MAX), 1);
     putCellText(doc, 6, 4, "changed", 7);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(8, 5), before);
 }
