@@ -3,7 +3,7 @@
 // then the messages they would serve are answered as "not handled".
 #include "shell/mainwindow.h"
 
-#include "framework/windows/jobs.h"
+#include "framework/views/jobwindow.h"
 #include "framework/base/national.h"
 #include "graphics/vgc.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
 #include "framework/files/programdir.h"
@@ -91,6 +92,7 @@ bool startSteps() {
     startScreenDriver();
     if (!initJobs()) return false;
     started.jobs = true;
+    setJobWindowOps(&jobWindowOps);
     registerGpiDrivers();
     storeProgramDir();
     refreshNationalSettings();
@@ -121,7 +123,10 @@ void endProgram() {
         closeResLib();
     }
     // Print jobs that must finish are waited for; pipe sessions are dropped.
-    if (started.jobs) termJobs();
+    if (started.jobs) {
+        termJobs();
+        setJobWindowOps(nullptr);
+    }
     if (started.undo) freeUndoList(nullptr);
     if (started.windowLibrary) {
         freeFontLists();

@@ -111,6 +111,8 @@ int16_t showWindow(QplWindow* w, const Rect* client) {
     uint32_t flags = win::swp::show;
     if (w->type != qpltype::control) flags |= win::swp::activate | win::swp::zorder;
     win::setWindowPos(w->frameHwnd, win::hwndTop, 0, 0, 0, 0, flags);
+    // Contexts opened while the window was hidden drew nowhere; now it shows.
+    if (windowFromHwnd(w->clientHwnd) == w) tellContexts(w);
     if (w->type == qpltype::document && windowFromHwnd(w->clientHwnd) == w) addToWindowList(w);
     return 1;
 }

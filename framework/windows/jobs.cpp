@@ -23,6 +23,11 @@ struct JobTable {
     DynArray rows;
 };
 JobTable jobs;
+const JobWindowOps* jobWindowOps = nullptr;
+
+void openJobWindow() {
+    if (jobWindowOps && jobWindowOps->showJobWindow) jobWindowOps->showJobWindow();
+}
 
 // Locks the job mutex; false (and unlocked) when the table is not running.
 bool lockJobs() {
@@ -130,7 +135,7 @@ int16_t canCloseJobs() {
     bool mustWait = hasRowWithout(jobflag::mayAbandon);
     unlockMutexSem(jobs.mutex);
     if (!mustWait) return 1;
-    showJobWindow();
+    openJobWindow();
     return 0;
 }
 
@@ -185,3 +190,5 @@ int16_t copyJobRows(DynArray* items) {
     unlockMutexSem(jobs.mutex);
     return ok ? 1 : 0;
 }
+
+void setJobWindowOps(const JobWindowOps* ops) { jobWindowOps = ops; }

@@ -47,18 +47,17 @@ void termJobs();
 // The number of running jobs.
 int32_t countJobs();
 
-// The job window (GUI thread): opened, or raised when it is open.
-void showJobWindow();
-// Fills the job window with copies of the job rows; redraws when asked.
-void refreshJobWindow(int16_t redraw);
-// The job window's frame rectangle, remembered across openings (the shell
-// stores it in the settings). getJobWindowPos answers 1 while the window is
-// open, else 0; it fills the rectangle either way.
-void saveJobWindowPos(const Rect* frame);
-int16_t getJobWindowPos(Rect* frame);
 // Appends to items (a DynArray of JobEntry pointers) a copy of every row,
 // each copy one allocMem block with its name behind it. 0 when memory ran
 // out; the copies made so far stay.
 int16_t copyJobRows(DynArray* items);
-// The rows the open job window shows (copies), or null while it is closed.
-const DynArray* getJobWindowItems();
+
+// What the job table asks of the job window, which lives in a higher layer.
+// The program installs its table at start-up; a test installs its own.
+struct JobWindowOps {
+    // Opens the job window, or raises it when it is open (GUI thread).
+    // Empty (or no table): canCloseJobs shows nothing and still answers 0.
+    void (*showJobWindow)();
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setJobWindowOps(const JobWindowOps* ops);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "fixture.h"
+#include "framework/base/memory.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/semaphores.h"
 #include "framework/windows/windowbusy.h"
@@ -48,6 +49,22 @@ void runTestJob(void* raw) {
     ++jobsEnded;
 }
 
+// The job window lives above the window library: a document window of its
+// kind code stands in for it, opened or raised as the real one is.
+int standInOpenings = 0;
+void showStandInJobWindow() {
+    ++standInOpenings;
+    QplWindow* open = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
+    if (open) {
+        raiseWindow(open);
+        return;
+    }
+    QplWindow* w = createWindow(nullptr, 0x59, qpltype::document, 7623, "Background jobs", recordingHandler, nullptr, 0);
+    Rect client{600, 600, 300, 100};
+    if (w) showWindow(w, &client);
+}
+constexpr JobWindowOps standInJobWindow{.showJobWindow = showStandInJobWindow};
+
 class JobsTest : public WindowLibTest {
 protected:
     std::unique_ptr<TestLibrary> lib;
@@ -55,8 +72,11 @@ protected:
         WindowLibTest::SetUp();
         lib = std::make_unique<TestLibrary>(texts);
         ASSERT_NE(initJobs(), nullptr);
+        standInOpenings = 0;
+        setJobWindowOps(&standInJobWindow);
     }
     void TearDown() override {
+        setJobWindowOps(nullptr);
         termJobs();
         lib.reset();
         WindowLibTest::TearDown();
@@ -100,22 +120,24 @@ TEST_F(JobsTest, AJobRunsInItsOwnThreadAtLowerPriorityAndIsListed) {
     win::test::processPending();
     EXPECT_EQ(received(main, qplmsg::jobListChanged).size(), 1u);
 
-    // The job window lists a copy of the row.
-    showJobWindow();
-    const DynArray* items = getJobWindowItems();
-    ASSERT_NE(items, nullptr);
-    ASSERT_EQ(items->count, 1);
-    auto* item = static_cast<JobEntry*>(getArrayPtr(items, 0));
+    // The copies the job window lists, one block each with the name.
+    DynArray copies;
+    initArrayStep(&copies, sizeof(JobEntry*), 4);
+    ASSERT_EQ(copyJobRows(&copies), 1);
+    ASSERT_EQ(copies.count, 1);
+    auto* item = static_cast<JobEntry*>(getArrayPtr(&copies, 0));
     EXPECT_STREQ(item->name, "Printing report.qgf");
+    EXPECT_EQ(item->name, reinterpret_cast<char*>(item + 1));
     EXPECT_EQ(item->threadId, id);
     EXPECT_EQ(item->flags, jobflag::mustFinish);
+    freeMem(item);
+    freeArray(&copies);
 
     clearReceived();
     finish(job);
     win::test::processPending();
     EXPECT_EQ(received(main, qplmsg::jobListChanged).size(), 1u);
-    refreshJobWindow(1);
-    EXPECT_EQ(getJobWindowItems()->count, 0);
+    EXPECT_EQ(countJobs(), 0);
 }
 
 TEST_F(JobsTest, EndingAnUnknownJobChangesNothing) {
@@ -150,20 +172,23 @@ TEST_F(JobsTest, OnlyJobsThatMayBeAbandonedLetTheProgramClose) {
     TestJob session, print;
     ASSERT_GT(startJob("Pipe session", runTestJob, 0, &session, jobflag::mayAbandon), 0);
     EXPECT_EQ(canCloseJobs(), 1);
-    EXPECT_EQ(countWindows(qpltype::document, 7623, 0), 0);
-    Rect pos;
-    EXPECT_EQ(getJobWindowPos(&pos), 0);
+    EXPECT_EQ(standInOpenings, 0);
 
     ASSERT_GT(startJob("Print job", runTestJob, 0, &print, jobflag::mustFinish), 0);
     EXPECT_EQ(canCloseJobs(), 0);
+    EXPECT_EQ(standInOpenings, 1);
     EXPECT_EQ(countWindows(qpltype::document, 7623, 1), 1);
-    EXPECT_EQ(getJobWindowPos(&pos), 1);
-    // Asked again, the open job window is raised, not made twice.
     EXPECT_EQ(canCloseJobs(), 0);
-    showJobWindow();
-    EXPECT_EQ(countWindows(qpltype::document, 7623, 0), 1);
+    EXPECT_EQ(standInOpenings, 2);
     finish(print);
     EXPECT_EQ(canCloseJobs(), 1);
+    EXPECT_EQ(standInOpenings, 2);
+    // Without a job window the answer stays the same.
+    setJobWindowOps(nullptr);
+    TestJob second;
+    ASSERT_GT(startJob("Print job", runTestJob, 0, &second, jobflag::mustFinish), 0);
+    EXPECT_EQ(canCloseJobs(), 0);
+    finish(second);
     finish(session);
 }
 
@@ -224,37 +249,6 @@ TEST_F(JobsTest, ASessionAbandonedAtTheEndMayStillEndItself) {
     EXPECT_EQ(countJobs(), 0);
     ASSERT_NE(initJobs(), nullptr); // for TearDown
     EXPECT_EQ(countJobs(), 0);
-}
-
-TEST_F(JobsTest, TheJobWindowRemembersItsFrame) {
-    Rect pos;
-    Rect wanted{100, 120, 320, 140};
-    saveJobWindowPos(&wanted);
-    showJobWindow();
-    EXPECT_EQ(getJobWindowPos(&pos), 1);
-    QplWindow* jobWindow = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
-    ASSERT_NE(jobWindow, nullptr);
-    EXPECT_STREQ(jobWindow->title, "Background jobs");
-    Rect frame;
-    calcFrameRect(jobWindow, &jobWindow->client, &frame, 0);
-    EXPECT_EQ(frame.x, wanted.x);
-    EXPECT_EQ(frame.y, wanted.y);
-    EXPECT_EQ(frame.w, wanted.w);
-    EXPECT_EQ(frame.h, wanted.h);
-    // Sized by the user, closed, opened again: where it was left.
-    Rect client{200, 200, 250, 90};
-    setWindowRect(jobWindow, &client);
-    win::test::processPending();
-    destroyWindow(jobWindow);
-    win::test::processPending();
-    EXPECT_EQ(getJobWindowPos(&pos), 0);
-    showJobWindow();
-    jobWindow = findWindow([](QplWindow* w, void*) -> int32_t { return w->kindCode == 7623; }, nullptr);
-    ASSERT_NE(jobWindow, nullptr);
-    EXPECT_EQ(jobWindow->client.x, client.x);
-    EXPECT_EQ(jobWindow->client.y, client.y);
-    EXPECT_EQ(jobWindow->client.w, client.w);
-    EXPECT_EQ(jobWindow->client.h, client.h);
 }
 
 } // namespace
