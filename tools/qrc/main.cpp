@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/cp850.h"
+#include "platform/os/file.h"
+#include "platform/os/savefile.h"
 #include "tools/qrc/qrcmodel.h"
 
 namespace {
@@ -17,6 +20,26 @@ std::string readText(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw qrc::QrcError(std::string("cannot open ") + path);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the library the way the program saves its files: a work file beside
+// the output (or beside the file a link names), flushed and renamed over it.
+// A failed write leaves the old output as it was and no work file behind.
+void writeOutput(const char* output, const std::vector<uint8_t>& bytes) {
+    std::string path, target;
+    if (!os::utf8ToCp850(output, path)) throw qrc::QrcError(std::string("cannot name ") + output);
+    if (!os::resolveSaveTarget(path.c_str(), target)) throw qrc::QrcError(std::string("cannot follow ") + output);
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : slash == 0 ? "/" : target.substr(0, slash);
+    std::string work;
+    std::FILE* f = os::createWorkFile(dir.c_str(), work);
+    if (!f) throw qrc::QrcError(std::string("cannot write beside ") + output);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || !os::commitWorkFile(work.c_str(), target.c_str())) {
+        os::removeFile(work.c_str());
+        throw qrc::QrcError(std::string("cannot write ") + output);
+    }
 }
 
 int usage() {
@@ -37,14 +60,7 @@ int main(int argc, char** argv) {
         if (argc < 3 || std::strcmp(argv[1], "-o") != 0) return usage();
         qrc::Library lib;
         for (int i = 3; i < argc; ++i) qrc::parseSource(readText(argv[i]), argv[i], lib);
-        std::vector<uint8_t> bytes = qrc::writeLibrary(lib);
-        std::string temp = std::string(argv[2]) + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) throw qrc::QrcError("cannot write " + temp);
-        }
-        if (std::rename(temp.c_str(), argv[2]) != 0) throw qrc::QrcError(std::string("cannot write ") + argv[2]);
+        writeOutput(argv[2], qrc::writeLibrary(lib));
         return 0;
     } catch (const qrc::QrcError& e) {
         std::fprintf(stderr, "qrc: %s\n", e.what());

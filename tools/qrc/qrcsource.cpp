@@ -2,7 +2,8 @@
 //   # comment                    (blank lines are ignored too)
 //   strings 0x07B4               a string table of that group follows
 //   0x0000 "text"                the text of one index of the table
-//   resource NAME                a template resource follows
+//   resource NAME                a template resource follows (a name with
+//                                blanks or other bytes is quoted: "A B")
 //   version 1                    its version word (optional)
 //   tree                         the next tree of the resource
 //   item kind=18 sub=26 ...      an item; two blanks of indentation per level
@@ -12,7 +13,11 @@
 // (strings and text records), tmpl, valid, font, just, colour, thick, res1,
 // res2 (text records), mask, data, ichar and the placement fields of icons,
 // bits, wbytes, height, bx, by, bcolour (images). Texts are quoted UTF-8 with
-// \" \\ and \xNN escapes, stored in code page 850.
+// \" \\ and \xNN escapes, stored in code page 850; a text cannot hold a NUL.
+// What the program's library reader refuses is refused here, with its line:
+// an empty tree, items nested deeper than 64 levels, negative icon sizes,
+// entry texts longer than 32766 bytes.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -52,6 +57,10 @@ std::string quoteText(const std::string& cp850) {
 
 namespace {
 
+// Limits of the program's library reader.
+constexpr size_t kMaxDepth = 64;
+constexpr size_t kMaxEntryText = 32766;
+
 struct Parser {
     const std::string& file;
     int line = 0;
@@ -59,6 +68,17 @@ struct Parser {
     enum { none, strings, resource } mode = none;
     Tree* tree = nullptr;
     std::vector<int> stack; // item index of each open level
+    int treeLine = 0;       // line of the open tree's "tree"
+
+    [[noreturn]] void errorAt(int at, const std::string& what) const {
+        throw QrcError(file + ":" + std::to_string(at) + ": " + what);
+    }
+
+    // The library reader refuses a tree without items: one may not be left.
+    void closeTree() {
+        if (tree && tree->items.empty()) errorAt(treeLine, "empty tree");
+        tree = nullptr;
+    }
 
     [[noreturn]] void error(const std::string& what) const {
         throw QrcError(file + ":" + std::to_string(line) + ": " + what);
@@ -96,7 +116,9 @@ struct Parser {
             flush();
             if (++i >= s.size()) break;
             if (s[i] == 'x' && i + 2 < s.size()) {
-                out += static_cast<char>(number("0x" + s.substr(i + 1, 2), 0, 255));
+                const long byte = number("0x" + s.substr(i + 1, 2), 0, 255);
+                if (byte == 0) error("a text cannot hold a NUL byte");
+                out += static_cast<char>(byte);
                 i += 2;
             } else if (s[i] == '"' || s[i] == '\\') {
                 out += s[i];
@@ -151,6 +173,7 @@ struct Parser {
         if (indent % 2) error("indent by two blanks per level");
         size_t depth = indent / 2;
         if (depth > stack.size() || (depth == 0 && !tree->items.empty())) error("item has no parent");
+        if (depth > kMaxDepth) error("item nested deeper than 64 levels");
         auto attrs = attributes(s, indent + 4);
         Item item;
         auto take = [&](const char* key, long lo, long hi, long def) {
@@ -204,6 +227,9 @@ struct Parser {
             t.thick = static_cast<int16_t>(take("thick", -32768, 32767, 0));
             t.reserved1 = static_cast<int16_t>(take("res1", -32768, 32767, 0));
             t.reserved2 = static_cast<int16_t>(take("res2", -32768, 32767, 0));
+            const int sub = item.type & 0xFF;
+            if ((sub == 29 || sub == 30) && std::max(t.text.size(), t.valid.size()) > kMaxEntryText)
+                error("entry text longer than 32766 bytes");
             break;
         }
         case DataKind::bitmap: {
@@ -224,7 +250,10 @@ struct Parser {
             c.text = takeText("text");
             static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
                                                  "ih",    "tx",    "ty",    "tw", "th"};
-            for (int k = 0; k < 11; ++k) c.fields[k] = static_cast<int16_t>(take(keys[k], -32768, 32767, 0));
+            for (int k = 0; k < 11; ++k) {
+                const bool size = k == 5 || k == 6;  // iw and ih
+                c.fields[k] = static_cast<int16_t>(take(keys[k], size ? 0 : -32768, 32767, 0));
+            }
             size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
             if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
             break;
@@ -247,6 +276,19 @@ struct Parser {
         stack.push_back(index);
     }
 
+    // The name behind "resource": as it stands, or quoted. It must fit the
+    // directory's ten bytes with a NUL and must not be the string tables'.
+    std::string resourceName(const std::string& rest) const {
+        std::string name = rest;
+        if (!rest.empty() && rest[0] == '"') {
+            size_t i = 0;
+            name = quoted(rest, i);
+            if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted name");
+        }
+        if (name.empty() || name.size() > 9 || name == "QSTR") error("bad resource name: " + rest);
+        return name;
+    }
+
     void parseLine(const std::string& s) {
         size_t indent = s.find_first_not_of(' ');
         if (indent == std::string::npos || s[indent] == '#') return;
@@ -256,24 +298,26 @@ struct Parser {
         if (word == "item") return parseItem(s, indent);
         if (indent) error("only items are indented");
         if (word == "strings") {
+            closeTree();
             lib.tables.push_back(StringTable{static_cast<uint16_t>(number(rest, 0, 0xFFFF)), {}});
             mode = strings;
-            tree = nullptr;
         } else if (word == "resource") {
-            if (rest.empty() || rest.size() > 9 || rest == "QSTR") error("bad resource name: " + rest);
+            closeTree();
+            std::string name = resourceName(rest);
             for (const Resource& r : lib.resources)
-                if (r.name == rest) error("resource defined twice: " + rest);
-            lib.resources.push_back(Resource{rest, 0, {}});
+                if (r.name == name) error("resource defined twice: " + rest);
+            lib.resources.push_back(Resource{name, 0, {}});
             mode = resource;
-            tree = nullptr;
         } else if (word == "version" && mode == resource) {
             lib.resources.back().version = static_cast<uint16_t>(number(rest, 0, 0xFFFF));
         } else if (word == "tree" && mode == resource) {
+            closeTree();
             lib.resources.back().trees.emplace_back();
             tree = &lib.resources.back().trees.back();
+            treeLine = line;
             stack.clear();
         } else if (mode == strings) {
-            long index = number(word, 0, 0x7FFF);
+            long index = number(word, 0, 0x7FFE);
             size_t i = 0;
             std::string text = quoted(rest, i);
             if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted text");
@@ -302,6 +346,7 @@ void parseSource(const std::string& text, const std::string& fileName, Library& 
         parser.parseLine(line);
         start = end + 1;
     }
+    parser.closeTree();
 }
 
 } // namespace qrc

@@ -133,6 +133,16 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource TOOLONGNAME\n", "test.txt:1: bad resource name: TOOLONGNAME"},
         {"resource R\nresource R\n", "test.txt:2: resource defined twice: R"},
         {"bogus\n", "test.txt:1: unexpected line"},
+        // What the program's library reader refuses is refused here.
+        {"resource R\ntree\n", "test.txt:2: empty tree"},
+        {"resource R\ntree\ntree\nitem kind=0\n", "test.txt:2: empty tree"},
+        {"resource R\ntree\nitem kind=0\ntree\n\nresource S\n", "test.txt:4: empty tree"},
+        {"resource R\ntree\n# nothing\nstrings 0x10\n", "test.txt:2: empty tree"},
+        {"strings 0x10\n0x0001 \"a\\x00b\"\n", "test.txt:2: a text cannot hold a NUL byte"},
+        {"resource R\ntree\nitem sub=31 iw=-16 ih=2\n", "test.txt:3: out of range: -16"},
+        {"resource \"R\" x\n", "test.txt:1: text after the quoted name"},
+        {"resource \"\"\n", "test.txt:1: bad resource name: \"\""},
+        {"strings 0x10\n0x7FFF \"x\"\n", "test.txt:2: out of range: 0x7FFF"},
     };
     for (const Case& c : cases) {
         try {
@@ -142,6 +152,48 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
+    std::string source = "resource R\ntree\n";
+    for (int depth = 0; depth <= 64; ++depth) source += std::string(2 * depth, ' ') + "item kind=0\n";
+    std::vector<uint8_t> bytes = compile(source);  // 64 levels below the root: the reader's limit
+    EXPECT_EQ(compile(dump(bytes)), bytes);
+    source += std::string(2 * 65, ' ') + "item kind=0\n";
+    try {
+        compile(source);
+        ADD_FAILURE() << "accepted 65 levels";
+    } catch (const qrc::QrcError& e) {
+        EXPECT_EQ(std::string(e.what()), "test.txt:68: item nested deeper than 64 levels");
+    }
+}
+
+// Names and texts that the dump once lost: a resource name with a leading
+// blank or a line break, and empty texts at the end of a table.
+TEST(Qrc, DumpAndCompileRoundTripByteForByte) {
+    const char* sources[] = {
+        "resource \" LEAD\"\ntree\nitem kind=0\n",
+        "resource \"A\\x0AB\"\ntree\nitem kind=0\n",
+        "resource \"\\\"Q\"\ntree\nitem kind=0\n",
+        "resource \"\xC3\x84RGER\"\ntree\nitem kind=0\n",
+        "strings 0x10\n0x0001 \"a\"\n0x0004 \"\"\n",
+        "strings 0x10\n0x0000 \"\"\n",
+        "strings 0x10\n\nstrings 0x10\n0x0002 \"again\"\n",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        std::vector<uint8_t> bytes = compile(source);
+        const std::string text = dump(bytes);
+        EXPECT_EQ(compile(text), bytes) << text;
+        EXPECT_EQ(dump(compile(text)), text);
+    }
+    // The names arrive whole.
+    qrc::Library lib = qrc::readLibrary(compile(sources[0]));
+    EXPECT_EQ(lib.resources[0].name, " LEAD");
+    lib = qrc::readLibrary(compile(sources[1]));
+    EXPECT_EQ(lib.resources[0].name, "A\nB");
+    lib = qrc::readLibrary(compile(sources[4]));
+    EXPECT_EQ(lib.tables[0].texts.size(), 5u);
 }
 
 TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
