@@ -1,5 +1,8 @@
 // The resource compiler: source format, binary layout, dump and round trip.
 #include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,4 +230,103 @@ TEST(Qrc, TheShippedLibraryIsTheCompiledSources) {
     EXPECT_EQ(std::vector<uint8_t>(shipped.begin(), shipped.end()), expected);
     EXPECT_EQ(compile(dump(expected)), expected);
     EXPECT_NE(dump(expected).find("0x0000 \"3@Out of memory!@OK@0@\""), std::string::npos);
+}
+
+namespace {
+
+// A scratch folder with the qrc program run in it.
+struct QrcRun {
+    fs::path dir;
+    QrcRun() {
+        dir = fs::temp_directory_path() / ("qavo-qrc-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~QrcRun() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+    // Runs qrc with the arguments in the folder; its exit status, its
+    // standard output and error.
+    int run(const std::string& arguments, std::string& out, std::string& err) const {
+        const fs::path qrc = fs::path(QAVO_BINARY_DIR) / "tools" / "qrc" / "qrc";
+        const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + qrc.string() +
+                                    "' " + arguments + " >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        out = readFile(dir / "stdout.txt");
+        err = readFile(dir / "stderr.txt");
+        fs::remove(dir / "stdout.txt");
+        fs::remove(dir / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Names in the folder and below that are work files or old ".tmp" files.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("tm", 0) == 0 || e.path().extension() == ".tmp") found.push_back(name);
+        }
+        return found;
+    }
+};
+
+const char* const smallSource = "strings 0x10\n0x0001 \"one\"\n\nresource R\ntree\nitem kind=0 sub=20\n";
+
+} // namespace
+
+// The compiler writes its library the way the program saves files: through a
+// link into the file it names, and never leaving a work file or a half
+// library behind.
+TEST(QrcTool, WritesTheLibraryThroughTheSafeSave) {
+    QrcRun run;
+    run.write("a.txt", smallSource);
+    fs::create_directories(run.dir / "real");
+    run.write("real/QAVO.LIB", "old library");
+    fs::create_symlink("real/QAVO.LIB", run.dir / "out.lib");
+    std::string out, err;
+    ASSERT_EQ(run.run("-o out.lib a.txt", out, err), 0) << err;
+    EXPECT_TRUE(fs::is_symlink(run.dir / "out.lib"));
+    const std::string written = readFile(run.dir / "real" / "QAVO.LIB");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), compile(smallSource));
+    EXPECT_TRUE(run.leftovers().empty());
+    // An output that cannot be replaced fails, and leaves nothing behind.
+    fs::create_directories(run.dir / "folder.lib");
+    EXPECT_EQ(run.run("-o folder.lib a.txt", out, err), 1);
+    EXPECT_NE(err.find("cannot write folder.lib"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_directory(run.dir / "folder.lib"));
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
+TEST(QrcTool, AnEmptyTreeFailsTheCompileWithItsLine) {
+    QrcRun run;
+    run.write("b.txt", "# a template\nresource R\ntree\n\nresource S\ntree\nitem kind=0\n");
+    run.write("out.lib", "old library");
+    std::string out, err;
+    EXPECT_EQ(run.run("-o out.lib b.txt", out, err), 1);
+    EXPECT_EQ(err, "qrc: b.txt:3: empty tree\n");
+    EXPECT_EQ(readFile(run.dir / "out.lib"), "old library");
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
+// The dump of a library compiles back to the same bytes, names with blanks
+// and line breaks included.
+TEST(QrcTool, DumpAndCompileRoundTripByteForByte) {
+    QrcRun run;
+    run.write("c.txt", std::string(smallSource) + "resource \" A\\x0AB\"\ntree\nitem kind=0\n");
+    std::string out, err;
+    ASSERT_EQ(run.run("-o first.lib c.txt", out, err), 0) << err;
+    ASSERT_EQ(run.run("--dump first.lib", out, err), 0) << err;
+    run.write("dump.txt", out);
+    ASSERT_EQ(run.run("-o second.lib dump.txt", out, err), 0) << err;
+    EXPECT_EQ(readFile(run.dir / "first.lib"), readFile(run.dir / "second.lib"));
+    // And the library built beside the program does too.
+    ASSERT_EQ(run.run("--dump '" + (fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB").string() + "'", out, err), 0);
+    run.write("shipped.txt", out);
+    ASSERT_EQ(run.run("-o shipped.lib shipped.txt", out, err), 0) << err;
+    EXPECT_EQ(readFile(run.dir / "shipped.lib"), readFile(fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB"));
 }
