@@ -47,7 +47,10 @@ Vgc* openUserItemContext(gpi::PresSpace* ps, int32_t itemHeight) {
     return vgc;
 }
 void closeUserItemContext(Vgc* vgc) { closeVgc(vgc); }
-const UserItemContextOps userItemContext{openUserItemContext, closeUserItemContext};
+constexpr UserItemContextOps userItemContext{
+    .open = openUserItemContext,
+    .close = closeUserItemContext,
+};
 
 // The screen driver becomes kind 0 of the driver table, and forms paint
 // their user-drawn items through it.
@@ -57,6 +60,10 @@ void startScreenDriver() {
     setUserItemContextOps(&userItemContext);
 }
 
+constexpr TextListOps resourceTextListOps{
+    .findText = findResString,
+};
+
 // The resource library QAVO.LIB beside the program; its texts also serve the
 // keyword lookup of text list files.
 bool openResourceLibrary() {
@@ -64,7 +71,7 @@ bool openResourceLibrary() {
     getProgramDir(dir);
     std::string path = std::string(dir) + "/QAVO.LIB";
     if (!openResLib(path.c_str())) return false;
-    setTextListLookup(findResString);
+    setTextListOps(&resourceTextListOps);
     return true;
 }
 
@@ -113,7 +120,7 @@ void endProgram() {
     // The main window may have gone already; its handler closes the desktop context.
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
     if (started.resourceLibrary) {
-        setTextListLookup(nullptr);
+        setTextListOps(nullptr);
         closeResLib();
     }
     // Print jobs that must finish are waited for; pipe sessions are dropped.

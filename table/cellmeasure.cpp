@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 
 int16_t isPlainCellText(const char* text) {
     if (!text) return 1;
@@ -22,8 +22,7 @@ int32_t plainTextWidth(const TableDocument* doc, const char* text) {
     return width;
 }
 
-void measureCellText(QplWindow* window, const char* text, int32_t* width, int32_t* height) {
-    const TableDocument* doc = tableDocumentOf(window);
+void measureCellText(const TableDocument* doc, const char* text, int32_t* width, int32_t* height) {
     *width = 0;
     *height = doc->defaultLineHeight - 4;
     if (!text) return;
@@ -32,7 +31,7 @@ void measureCellText(QplWindow* window, const char* text, int32_t* width, int32_
         return;
     }
     int32_t w = 0, h = 0;
-    if (measureTableMarkup(window, text, &w, &h)) {
+    if (measureTableMarkup(doc, text, &w, &h)) {
         *width = w;
         *height = h;
     } else {

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
 struct TableDocument;
 
 // 1 when the text holds no '/', carriage return or line feed and is shorter
@@ -13,4 +12,4 @@ int16_t isPlainCellText(const char* text);
 int32_t plainTextWidth(const TableDocument* doc, const char* text);
 // Width and height of a cell text in pixels. A null text has width 0; the
 // height starts at defaultLineHeight - 4 and rich texts add 1.
-void measureCellText(QplWindow* window, const char* text, int32_t* width, int32_t* height);
+void measureCellText(const TableDocument* doc, const char* text, int32_t* width, int32_t* height);

@@ -11,7 +11,7 @@
 #include "framework/base/national.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 
 namespace {
 
@@ -158,12 +158,11 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
     if (o->thousandsChar || o->decimalChar) o->options |= importopt::ownNumberChars;
 }
 
-int16_t importWithOptions(QplWindow* window, const char* path, const char* optionString) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString) {
     ImportOptions options;
     parseImportOptions(path, optionString, &options);
     doc->selColumn1 = 1;
     if (!(doc->flags & tableflag::modified) && doc->lineCount > 0 && doc->columnCount > 0)
         putCellText(doc, 0, 0, nullptr, 0);
-    return runTableImport(window, path, optionString, &options, 1, 0);
+    return runTableImport(doc, path, optionString, &options, 1, 0);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
+struct TableDocument;
 
 // Kinds of table import.
 namespace ImportKind {
@@ -52,9 +52,9 @@ int16_t importFormatRow(int32_t fileType);
 // match is skipped.
 void parseImportOptions(const char* path, const char* optionString, ImportOptions* options);
 
-// Parses the option string and imports `path` into the window's table at
-// the selection (column 1); the result of the import.
-int16_t importWithOptions(QplWindow* window, const char* path, const char* optionString);
+// Parses the option string and imports `path` into the table at the
+// selection (column 1); the result of the import.
+int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString);
 
 // The double quote character when the text begins with "DQ", else its first
 // character.

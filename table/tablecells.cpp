@@ -12,7 +12,7 @@
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tablerecorders.h"
 
@@ -23,17 +23,16 @@ bool insideTable(const TableDocument* doc, int32_t line, int32_t column) {
 }
 
 // Fills an empty name cell with "%s %i" of the word and the number.
-int16_t nameCell(QplWindow* window, int32_t line, int32_t column, StringId word, int32_t number,
+int16_t nameCell(TableDocument* doc, int32_t line, int32_t column, StringId word, int32_t number,
                  int16_t redraw) {
-    const TableDocument* doc = tableDocumentOf(window);
-    const char* current = readCellText(doc, line, column);
+    const char* current = getCellText(doc, line, column);
     if (current[0] != '\0') return 1;
     char name[300];
     std::snprintf(name, sizeof name, "%s %i", getResString(word), static_cast<int>(number));
-    if (!setCellText(window, line, column, name, redraw)) return 0;
+    if (!setCellText(doc, line, column, name, redraw)) return 0;
     if (redraw) {
         Rect area;
-        invalidateTableArea(window, tableAreaRect(window, TableArea::cell, line, column, &area) ? &area : nullptr);
+        invalidateTableArea(doc, tableAreaRect(doc, TableArea::cell, line, column, &area) ? &area : nullptr);
     }
     return 1;
 }
@@ -45,37 +44,31 @@ bool columnZeroHasFormula(const TableDocument* doc) {
 }
 
 // Grows the line to a text of height h, or shrinks it to its tallest text.
-void fitLineHeight(QplWindow* window, int32_t line, int32_t h, int16_t redraw) {
-    const TableDocument* doc = tableDocumentOf(window);
+void fitLineHeight(TableDocument* doc, int32_t line, int32_t h, int16_t redraw) {
     const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
     const int32_t height = lineHeight(doc, line);
     if (requiredHeight > height) {
-        setLineHeight(window, line, requiredHeight, redraw);
+        setLineHeight(doc, line, requiredHeight, redraw);
     } else if (requiredHeight < height) {
-        const int32_t tallest = tallestCellHeight(window, line) + 4;
-        if (tallest != height) setLineHeight(window, line, tallest, redraw);
+        const int32_t tallest = tallestCellHeight(doc, line) + 4;
+        if (tallest != height) setLineHeight(doc, line, tallest, redraw);
     }
 }
 
-void fitCellSize(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
-    const TableDocument* doc = tableDocumentOf(window);
+void fitCellSize(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw) {
     int32_t w = 0, h = 0;
-    measureCellText(window, text, &w, &h);
+    measureCellText(doc, text, &w, &h);
     const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
-    if (requiredWidth > columnWidth(doc, column)) setColumnWidth(window, column, requiredWidth, redraw);
-    fitLineHeight(window, line, h, redraw);
+    if (requiredWidth > columnWidth(doc, column)) setColumnWidth(doc, column, requiredWidth, redraw);
+    fitLineHeight(doc, line, h, redraw);
 }
 
 } // namespace
 
-const char* readCellText(const TableDocument* doc, int32_t line, int32_t column) {
+const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) {
     if (!doc || !insideTable(doc, line, column)) return "";
     const char* text = cellTextAt(doc->cells[column], line);
     return text ? text : "";
-}
-
-const char* getCellText(QplWindow* window, int32_t line, int32_t column) {
-    return readCellText(tableDocumentOf(window), line, column);
 }
 
 char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
@@ -104,52 +97,50 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
     return text;
 }
 
-int16_t storeCellText(QplWindow* window, int32_t line, int32_t column, const char* bytes, int32_t length,
+int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length,
                       int16_t redraw) {
-    TableDocument* doc = tableDocumentOf(window);
     if (line < 0 || column < 0) return 0;
-    if (!recordCellUndo(window, line, column)) {
+    if (!recordCellUndo(doc, line, column)) {
         alertMessage(tablemsg::outOfMemory);
         return 0;
     }
     const char* stored = putCellText(doc, line, column, bytes, length);
     if (length > 0 && !stored) return 0;
     if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
-    if (doc->flags & tableflag::autoSize) fitCellSize(window, line, column, stored, redraw);
+    if (doc->flags & tableflag::autoSize) fitCellSize(doc, line, column, stored, redraw);
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
-        if (!columnZeroHasFormula(doc) && !nameCell(window, line, 0, tablemsg::lineWord, line, redraw)) return 0;
-        if (!nameCell(window, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+        if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, tablemsg::lineWord, line, redraw)) return 0;
+        if (!nameCell(doc, 0, column, tablemsg::columnWord, column, redraw)) return 0;
     }
     return 1;
 }
 
-int16_t restoreCellText(QplWindow* window, int32_t line, int32_t column, const char* bytes, int32_t length) {
-    TableDocument* doc = tableDocumentOf(window);
-    if (line < 0 || column < 0 || !recordCellUndo(window, line, column)) return 0;
+int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
+    if (line < 0 || column < 0 || !recordCellUndo(doc, line, column)) return 0;
     const char* stored = putCellText(doc, line, column, bytes, length);
     if ((length > 0 && !stored) || !insideTable(doc, line, column)) return 0;
     if (doc->flags & tableflag::autoSize) {
         int32_t w = 0, h = 0;
-        measureCellText(window, stored, &w, &h);
-        fitLineHeight(window, line, h, 0);
+        measureCellText(doc, stored, &w, &h);
+        fitLineHeight(doc, line, h, 0);
     }
     return 1;
 }
 
-int16_t setCellText(QplWindow* window, int32_t line, int32_t column, const char* text, int16_t redraw) {
+int16_t setCellText(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw) {
     const int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
-    return storeCellText(window, line, column, text, length, redraw);
+    return storeCellText(doc, line, column, text, length, redraw);
 }
 
-int16_t copyCellText(QplWindow* window, QplWindow* srcWindow, int32_t line, int32_t column, int32_t srcLine,
+int16_t copyCellText(TableDocument* doc, const TableDocument* srcDoc, int32_t line, int32_t column, int32_t srcLine,
                      int32_t srcColumn, int16_t redraw) {
     // The source text may be the target cell's own, which storing frees.
-    std::string text = getCellText(srcWindow, srcLine, srcColumn);
-    return setCellText(window, line, column, text.c_str(), redraw);
+    std::string text = getCellText(srcDoc, srcLine, srcColumn);
+    return setCellText(doc, line, column, text.c_str(), redraw);
 }
 
-int16_t clearCell(QplWindow* window, int32_t line, int32_t column) {
-    return storeCellText(window, line, column, "", 0, 0);
+int16_t clearCell(TableDocument* doc, int32_t line, int32_t column) {
+    return storeCellText(doc, line, column, "", 0, 0);
 }
 
 bool isTextUsed(const char* text) {
@@ -158,19 +149,18 @@ bool isTextUsed(const char* text) {
     return false;
 }
 
-int16_t isCellUsed(QplWindow* window, int32_t line, int32_t column) {
-    return isTextUsed(getCellText(window, line, column)) ? 1 : 0;
+int16_t isCellUsed(const TableDocument* doc, int32_t line, int32_t column) {
+    return isTextUsed(getCellText(doc, line, column)) ? 1 : 0;
 }
 
-int16_t isLineUsed(QplWindow* window, int32_t line) {
-    const TableDocument* doc = tableDocumentOf(window);
+int16_t isLineUsed(const TableDocument* doc, int32_t line) {
     if (line < 0 || line >= doc->lineCount) return 0;
     for (const CellColumn& column : doc->cells)
         if (isTextUsed(cellTextAt(column, line))) return 1;
     return 0;
 }
 
-int16_t isDocColumnUsed(const TableDocument* doc, int32_t column) {
+int16_t isColumnUsed(const TableDocument* doc, int32_t column) {
     if (column < 0 || column >= doc->columnCount) return 0;
     const CellColumn& cells = doc->cells[column];
     int32_t line = 0;
@@ -179,12 +169,7 @@ int16_t isDocColumnUsed(const TableDocument* doc, int32_t column) {
     return 0;
 }
 
-int16_t isColumnUsed(QplWindow* window, int32_t column) {
-    return isDocColumnUsed(tableDocumentOf(window), column);
-}
-
-int32_t usedLineCount(QplWindow* window) {
-    const TableDocument* doc = tableDocumentOf(window);
+int32_t usedLineCount(const TableDocument* doc) {
     int32_t count = 0;
     for (const CellColumn& column : doc->cells) {
         int32_t line = doc->lineCount - 1;
@@ -199,9 +184,8 @@ int32_t usedLineCount(QplWindow* window) {
     return count;
 }
 
-int32_t usedColumnCount(QplWindow* window) {
-    const TableDocument* doc = tableDocumentOf(window);
+int32_t usedColumnCount(const TableDocument* doc) {
     for (int32_t column = doc->columnCount - 1; column >= 0; --column)
-        if (isDocColumnUsed(doc, column)) return column + 1;
+        if (isColumnUsed(doc, column)) return column + 1;
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
 
@@ -101,16 +100,15 @@ void resetColumnFormula(TableDocument* doc, int32_t column) {
     record.formulaMarks &= static_cast<uint8_t>(~formulaMark);
 }
 
-int32_t findColumnByRole(QplWindow* window, int16_t roleIndex, int32_t ordinal, int32_t firstColumn,
+int32_t findColumnByRole(const TableDocument* doc, int16_t roleIndex, int32_t ordinal, int32_t firstColumn,
                          int32_t lastColumn) {
-    const TableDocument* doc = tableDocumentOf(window);
     const uint8_t kind = ColumnRole::kindOfIndex(roleIndex);
     const int16_t right = ColumnRole::isRightIndex(roleIndex) ? 1 : 0;
     const int32_t last = std::min(lastColumn, doc->columnCount - 1);
     for (int32_t column = std::max(firstColumn, 0); column <= last; ++column) {
         const ColumnRecord& record = doc->columnRecords[column];
         if (record.roleKind == kind && record.roleOrdinal == ordinal && (record.roleFlags & rightAxisFlag) == right &&
-            isDocColumnUsed(doc, column))
+            isColumnUsed(doc, column))
             return column;
     }
     return -1;

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
 struct TableDocument;
 struct ColumnRecord;
 struct UndoBytesWriter;
@@ -27,7 +26,7 @@ int16_t isColumnOnRightAxis(const TableDocument* doc, int32_t column);
 void resetColumnFormula(TableDocument* doc, int32_t column);
 // The first used column from firstColumn to lastColumn whose role is the
 // role index's kind and axis with the given ordinal; -1 when none.
-int32_t findColumnByRole(QplWindow* window, int16_t roleIndex, int32_t ordinal, int32_t firstColumn,
+int32_t findColumnByRole(const TableDocument* doc, int16_t roleIndex, int32_t ordinal, int32_t firstColumn,
                          int32_t lastColumn);
 
 // A column record as the bytes of an undo entry, and back.

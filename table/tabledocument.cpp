@@ -7,7 +7,7 @@
 #include <new>
 
 #include "framework/base/alert.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
 
@@ -139,9 +139,9 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
     return 1;
 }
 
-int16_t resizeTableWindow(QplWindow* window, int32_t lines, int32_t columns) {
-    const int16_t result = resizeTable(tableDocumentOf(window), lines, columns);
-    requestScrollRangeUpdate(window);
+int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns) {
+    const int16_t result = resizeTable(doc, lines, columns);
+    requestScrollRangeUpdate(doc);
     return result;
 }
 

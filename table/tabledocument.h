@@ -124,9 +124,14 @@ struct CharWidth {
 // (or value-initialised and set up with initTableDocument) by the window that
 // shows it, and released with deleteTableDocument when the window closes. It
 // owns its cell texts, its records, its comment and the entries of the open
-// edit group; vgc and linkedTables only point to things owned elsewhere.
+// edit group; vgc, window and linkedTables only point to things owned
+// elsewhere.
 struct TableDocument {
     Vgc* vgc = nullptr;
+    // The window that shows the document, set by that window; only the
+    // window operations (table/tablewindowops.h) use it. Null for a document
+    // without window, whose edits ask no window for anything.
+    QplWindow* window = nullptr;
     char path[1024] = {};
     // cells[column] holds the texts of one column, stored sparsely: a table
     // of 1,000,000 x 1,000,000 costs only what its filled cells cost.
@@ -176,9 +181,8 @@ void deleteTableDocument(TableDocument* doc);
 // negative count): alert tableTooLarge, 0, nothing changed. Lack of memory:
 // alert outOfMemory, 0; what was resized so far stays. 1 on success.
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns);
-// resizeTable on the window's document, then the scroll range is updated
-// whatever the result.
-int16_t resizeTableWindow(QplWindow* window, int32_t lines, int32_t columns);
+// resizeTable, then the window's scroll range is updated whatever the result.
+int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns);
 // Frees every cell, both record arrays and the comment; counts become 0.
 // A null document is ignored.
 void freeTableCells(TableDocument* doc);

@@ -2,12 +2,11 @@
 #include "table/tablefont.h"
 
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
 
-int16_t setTableFont(QplWindow* window, int16_t fontId, int32_t size) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t setTableFont(TableDocument* doc, int16_t fontId, int32_t size) {
     if (isRecordingUndo(doc)) {
         UndoBytesWriter w;
         w.putInt16(doc->fontId);
@@ -18,6 +17,6 @@ int16_t setTableFont(QplWindow* window, int16_t fontId, int32_t size) {
     doc->fontSize = size;
     doc->cellStyle.font = fontId;
     doc->cellStyle.size = size;
-    relayoutTable(window);
+    relayoutTable(doc);
     return 1;
 }

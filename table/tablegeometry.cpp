@@ -6,16 +6,16 @@
 
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
 
 namespace {
-void redrawFrom(QplWindow* window, TableArea area, int32_t line, int32_t column) {
+void redrawFrom(TableDocument* doc, TableArea area, int32_t line, int32_t column) {
     Rect rect;
-    if (!tableAreaRect(window, area, line, column, &rect)) invalidateTableArea(window, nullptr);
-    else if (rect.w > 0 && rect.h > 0) invalidateTableArea(window, &rect);
-    requestScrollRangeUpdate(window);
+    if (!tableAreaRect(doc, area, line, column, &rect)) invalidateTableArea(doc, nullptr);
+    else if (rect.w > 0 && rect.h > 0) invalidateTableArea(doc, &rect);
+    requestScrollRangeUpdate(doc);
 }
 } // namespace
 
@@ -29,8 +29,7 @@ int32_t lineHeight(const TableDocument* doc, int32_t line) {
     return doc->lineRecords[line].bottomEdge - (line == 0 ? 0 : doc->lineRecords[line - 1].bottomEdge);
 }
 
-int16_t setColumnWidth(QplWindow* window, int32_t column, int32_t width, int16_t redraw) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_t redraw) {
     if (column < 0 || column >= doc->columnCount) return 0;
     const int32_t difference = width - columnWidth(doc, column);
     if (difference == 0) return 1;
@@ -41,17 +40,16 @@ int16_t setColumnWidth(QplWindow* window, int32_t column, int32_t width, int16_t
         if (!recordUndoEntry(doc, tableundo::columnWidth, w.bytes.data(), w.size())) return 0;
     }
     for (int32_t k = column; k < doc->columnCount; ++k) doc->columnRecords[k].rightEdge += difference;
-    if (redraw) redrawFrom(window, TableArea::columnsFrom, 0, column);
+    if (redraw) redrawFrom(doc, TableArea::columnsFrom, 0, column);
     return 1;
 }
 
-void setLineHeight(QplWindow* window, int32_t line, int32_t height, int16_t redraw) {
-    TableDocument* doc = tableDocumentOf(window);
+void setLineHeight(TableDocument* doc, int32_t line, int32_t height, int16_t redraw) {
     if (line < 0 || line >= doc->lineCount) return;
     const int32_t difference = height - lineHeight(doc, line);
     if (difference == 0) return;
     for (int32_t k = line; k < doc->lineCount; ++k) doc->lineRecords[k].bottomEdge += difference;
-    if (redraw) redrawFrom(window, TableArea::linesFrom, line, 0);
+    if (redraw) redrawFrom(doc, TableArea::linesFrom, line, 0);
 }
 
 int16_t setColumnEdge(TableDocument* doc, int32_t column, int32_t edge) {
@@ -66,22 +64,20 @@ int16_t setColumnEdge(TableDocument* doc, int32_t column, int32_t edge) {
     return 1;
 }
 
-int32_t tallestCellHeight(QplWindow* window, int32_t line) {
-    const TableDocument* doc = tableDocumentOf(window);
+int32_t tallestCellHeight(const TableDocument* doc, int32_t line) {
     int32_t tallest = doc->defaultLineHeight - 4; // what an empty cell measures
     if (line < 0 || line >= doc->lineCount) return tallest;
     for (const CellColumn& column : doc->cells) {
         const char* text = cellTextAt(column, line);
         if (!text) continue;
         int32_t w = 0, h = 0;
-        measureCellText(window, text, &w, &h);
+        measureCellText(doc, text, &w, &h);
         tallest = std::max(tallest, h);
     }
     return tallest;
 }
 
-void normalizeColumnEdges(QplWindow* window) {
-    TableDocument* doc = tableDocumentOf(window);
+void normalizeColumnEdges(TableDocument* doc) {
     int32_t oldLeft = 0, left = 0;
     for (int32_t k = 0; k < doc->columnCount; ++k) {
         const int32_t oldRight = doc->columnRecords[k].rightEdge;
@@ -93,8 +89,7 @@ void normalizeColumnEdges(QplWindow* window) {
     }
 }
 
-void fitLineHeights(QplWindow* window) {
-    TableDocument* doc = tableDocumentOf(window);
+void fitLineHeights(TableDocument* doc) {
     // The tallest text of every line in one pass over the filled cells, so
     // that a large sparse table costs its cells, not lines x columns.
     std::vector<int32_t> tallest(static_cast<size_t>(doc->lineCount), doc->defaultLineHeight - 4);
@@ -103,7 +98,7 @@ void fitLineHeights(QplWindow* window) {
         for (const char* text = nextFilledCell(column, &line); text && line < doc->lineCount;
              ++line, text = nextFilledCell(column, &line)) {
             int32_t w = 0, h = 0;
-            measureCellText(window, text, &w, &h);
+            measureCellText(doc, text, &w, &h);
             tallest[static_cast<size_t>(line)] = std::max(tallest[static_cast<size_t>(line)], h);
         }
     }

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
 struct TableDocument;
 
 // Width of a column / height of a line from the edges; 0 outside the table.
@@ -13,15 +12,15 @@ int32_t lineHeight(const TableDocument* doc, int32_t line);
 // Makes the column `width` pixels wide by moving the right edges of it and
 // every later column; records the change for undo first. 1, or 0 when the
 // undo entry cannot be recorded (nothing changed) or the column is outside.
-int16_t setColumnWidth(QplWindow* window, int32_t column, int32_t width, int16_t redraw);
+int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_t redraw);
 // The same for a line's height, without undo.
-void setLineHeight(QplWindow* window, int32_t line, int32_t height, int16_t redraw);
+void setLineHeight(TableDocument* doc, int32_t line, int32_t height, int16_t redraw);
 // Sets one right edge directly, recording the old edge for undo first; 1, or 0.
 int16_t setColumnEdge(TableDocument* doc, int32_t column, int32_t edge);
 // The largest measured text height of the line's cells.
-int32_t tallestCellHeight(QplWindow* window, int32_t line);
+int32_t tallestCellHeight(const TableDocument* doc, int32_t line);
 // Columns of width 0 or less get the default width; edges rebuilt.
-void normalizeColumnEdges(QplWindow* window);
+void normalizeColumnEdges(TableDocument* doc);
 // Lines not above the minimum height get the default height, then every line
 // is cut to its tallest text plus 4; edges rebuilt.
-void fitLineHeights(QplWindow* window);
+void fitLineHeights(TableDocument* doc);

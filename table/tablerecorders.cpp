@@ -9,7 +9,6 @@
 
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
 
@@ -87,10 +86,9 @@ int16_t recordBlocks(TableDocument* doc, int32_t line1, int32_t column1, int32_t
 
 } // namespace
 
-int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t recordCellUndo(TableDocument* doc, int32_t line, int32_t column) {
     if (!isRecordingUndo(doc)) return 1;
-    const char* old = readCellText(doc, line, column);
+    const char* old = getCellText(doc, line, column);
     const int32_t length = static_cast<int32_t>(std::strlen(old));
     UndoBytesWriter w;
     w.putInt32(line);
@@ -100,8 +98,7 @@ int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column) {
     return recordUndoEntry(doc, tableundo::cellText, w.bytes.data(), w.size());
 }
 
-int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t recordCellBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
     if (!isRecordingUndo(doc)) return 1;
     try {
         return recordBlocks(doc, std::max(std::min(line1, line2), 0), std::max(std::min(column1, column2), 0),
@@ -111,8 +108,7 @@ int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32
     }
 }
 
-int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t recordColumnEdges(TableDocument* doc, int32_t first, int32_t last) {
     if (!isRecordingUndo(doc)) return 1;
     first = std::max(first, 0);
     last = std::min(last, doc->columnCount - 1);
@@ -123,8 +119,7 @@ int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last) {
     return recordUndoEntry(doc, tableundo::columnEdges, w.bytes.data(), w.size());
 }
 
-int16_t recordLineFlags(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t recordLineFlags(TableDocument* doc, int32_t first, int32_t last) {
     if (!isRecordingUndo(doc)) return 1;
     first = std::max(first, 0);
     last = std::min(last, doc->lineCount - 1);
@@ -135,8 +130,7 @@ int16_t recordLineFlags(QplWindow* window, int32_t first, int32_t last) {
     return recordUndoEntry(doc, tableundo::lineFlags, w.bytes.data(), w.size());
 }
 
-int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
     if (!isRecordingUndo(doc)) return 1;
     const int32_t firstLine = std::max(std::min(line1, line2), 0);
     const int32_t lastLine = std::max(line1, line2);
@@ -146,21 +140,20 @@ int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32
         return 0;
     if (firstLine != 0) {
         // The column edges and the column names, which automatic naming may fill.
-        if (!recordColumnEdges(window, firstColumn, doc->columnCount - 1)) return 0;
-        if (!recordCellBlock(window, 0, firstColumn, 0, lastColumn)) return 0;
+        if (!recordColumnEdges(doc, firstColumn, doc->columnCount - 1)) return 0;
+        if (!recordCellBlock(doc, 0, firstColumn, 0, lastColumn)) return 0;
     }
-    if (firstColumn != 0 && !recordCellBlock(window, firstLine, 0, lastLine, 0)) return 0; // the line names
+    if (firstColumn != 0 && !recordCellBlock(doc, firstLine, 0, lastLine, 0)) return 0; // the line names
     for (int32_t first = firstLine; first <= lastLine; first += flagsPerEntry)
-        if (!recordLineFlags(window, first, std::min(first + flagsPerEntry - 1, lastLine))) return 0;
-    return recordCellBlock(window, firstLine, firstColumn, lastLine, lastColumn);
+        if (!recordLineFlags(doc, first, std::min(first + flagsPerEntry - 1, lastLine))) return 0;
+    return recordCellBlock(doc, firstLine, firstColumn, lastLine, lastColumn);
 }
 
-int16_t recordRedrawAll(QplWindow* window) {
-    return recordUndoEntry(tableDocumentOf(window), tableundo::redrawAll, nullptr, 0);
+int16_t recordRedrawAll(TableDocument* doc) {
+    return recordUndoEntry(doc, tableundo::redrawAll, nullptr, 0);
 }
 
-int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);
     int32_t line1, column1, lines, columns, count;
     if (!r.getInt32(&line1) || !r.getInt32(&column1) || !r.getInt32(&lines) || !r.getInt32(&columns) ||
@@ -168,7 +161,7 @@ int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry) {
         return 0;
     if (lines <= 0 || columns <= 0) return 1;
     const int32_t line2 = line1 + lines - 1, column2 = column1 + columns - 1;
-    if (!recordCellRange(window, line1, column1, line2, column2)) return 0;
+    if (!recordCellRange(doc, line1, column1, line2, column2)) return 0;
     try {
         // Empty what the rectangle holds now, then put the recorded texts back.
         std::vector<FilledCell> now;
@@ -189,8 +182,7 @@ int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry) {
     return 1;
 }
 
-int16_t restoreColumnEdges(QplWindow* window, const TableUndoEntry* entry) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);
     int32_t first, count, edge;
     if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
@@ -199,8 +191,7 @@ int16_t restoreColumnEdges(QplWindow* window, const TableUndoEntry* entry) {
     return 1;
 }
 
-int16_t restoreLineFlags(QplWindow* window, const TableUndoEntry* entry) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);
     int32_t first, count;
     int16_t chosen;

@@ -3,32 +3,32 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
+struct TableDocument;
 struct TableUndoEntry;
 
 // Each recorder does nothing and answers 1 unless recording is active
 // (isRecordingUndo); 0 when the entry cannot be allocated or appended.
 
 // A cell's old text (entry kind 1).
-int16_t recordCellUndo(QplWindow* window, int32_t line, int32_t column);
+int16_t recordCellUndo(TableDocument* doc, int32_t line, int32_t column);
 // The old texts of a block (entry kind 2): its rectangle and its filled
 // cells, in entries of about 1000 filled cells.
-int16_t recordCellBlock(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
+int16_t recordCellBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
 // The right edges of columns first to last (entry kind 11).
-int16_t recordColumnEdges(QplWindow* window, int32_t first, int32_t last);
+int16_t recordColumnEdges(TableDocument* doc, int32_t first, int32_t last);
 // The chosen flags of lines first to last (entry kind 12).
-int16_t recordLineFlags(QplWindow* window, int32_t first, int32_t last);
+int16_t recordLineFlags(TableDocument* doc, int32_t first, int32_t last);
 // What a bulk change of a cell range records: the range in blocks of about
 // 1000 filled cells, the line names and line flags and, unless the range
 // starts at line 0, the column names and edges. Grows the table to hold the
 // range. The cost follows the filled cells, not the size of the range.
-int16_t recordCellRange(QplWindow* window, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
+int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
 // The marker that makes a replay redraw the whole window (entry kind 10).
-int16_t recordRedrawAll(QplWindow* window);
+int16_t recordRedrawAll(TableDocument* doc);
 
 // Puts a recorded block back (recording the current range first), without
 // sizing or naming; 1, or 0.
-int16_t restoreCellBlock(QplWindow* window, const TableUndoEntry* entry);
+int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry);
 // Writes recorded edges / flags back; 1.
-int16_t restoreColumnEdges(QplWindow* window, const TableUndoEntry* entry);
-int16_t restoreLineFlags(QplWindow* window, const TableUndoEntry* entry);
+int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry);
+int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry);

@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
 #include "table/tableundo.h"
 #include "table/undobytes.h"
 
-int16_t setTableTitles(QplWindow* window, const char* const titles[3]) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t setTableTitles(TableDocument* doc, const char* const titles[3]) {
     if (isRecordingUndo(doc)) {
         UndoBytesWriter w;
         for (const auto& title : doc->titles) w.putText(title);

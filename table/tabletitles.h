@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-struct QplWindow;
+struct TableDocument;
 
 // Records the old titles for undo, marks the table modified and copies the
 // three texts (each cut to 128 characters; null counts as empty). 1, or 0
 // when the undo entry cannot be recorded (titles unchanged).
-int16_t setTableTitles(QplWindow* window, const char* const titles[3]);
+int16_t setTableTitles(TableDocument* doc, const char* const titles[3]);

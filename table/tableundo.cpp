@@ -10,7 +10,7 @@
 #include "table/tabledocument.h"
 #include "table/tablefont.h"
 #include "table/tablegeometry.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tablelines.h"
 #include "table/tablerecorders.h"
 #include "table/tabletitles.h"
@@ -33,10 +33,10 @@ struct RedrawArea {
     Rect rect{};
 
     void addWhole() { whole = true; }
-    void add(QplWindow* window, TableArea part, int32_t line, int32_t column) {
+    void add(TableDocument* doc, TableArea part, int32_t line, int32_t column) {
         if (whole) return;
         Rect r;
-        if (!tableAreaRect(window, part, line, column, &r)) {
+        if (!tableAreaRect(doc, part, line, column, &r)) {
             whole = true; // the view cannot say: redraw everything
             return;
         }
@@ -45,46 +45,45 @@ struct RedrawArea {
         else rect = r;
         have = true;
     }
-    void apply(QplWindow* window) const {
-        if (whole) invalidateTableArea(window, nullptr);
-        else if (have) invalidateTableArea(window, &rect);
+    void apply(TableDocument* doc) const {
+        if (whole) invalidateTableArea(doc, nullptr);
+        else if (have) invalidateTableArea(doc, &rect);
     }
 };
 
 // Replays one entry through the table's setters; false when it failed.
-bool replayEntry(QplWindow* window, const TableUndoEntry& entry, RedrawArea* redraw) {
-    TableDocument* doc = tableDocumentOf(window);
+bool replayEntry(TableDocument* doc, const TableUndoEntry& entry, RedrawArea* redraw) {
     UndoBytesReader r(entry.data, entry.size);
     int32_t a = 0, b = 0, c = 0;
     int16_t s = 0, t = 0;
     switch (entry.kind) {
     case tableundo::cellText: {
         if (!r.getInt32(&a) || !r.getInt32(&b) || !r.getInt32(&c) || c < 0 || c > r.end - r.p) return false;
-        if (!restoreCellText(window, a, b, r.p, c)) return false;
-        redraw->add(window, TableArea::cell, a, b);
+        if (!restoreCellText(doc, a, b, r.p, c)) return false;
+        redraw->add(doc, TableArea::cell, a, b);
         return true;
     }
     case tableundo::cellBlock:
         redraw->addWhole();
-        return restoreCellBlock(window, &entry) != 0;
+        return restoreCellBlock(doc, &entry) != 0;
     case tableundo::lineChosen:
         if (r.getInt32(&a) && r.getInt16(&s)) {
             setLineChosen(doc, a, s);
-            redraw->add(window, TableArea::line, a, 0);
+            redraw->add(doc, TableArea::line, a, 0);
         }
         return true;
     case tableundo::columnRecord: {
         ColumnRecord record;
         if (r.getInt32(&a) && readColumnRecordBytes(&r, &record)) {
             setColumnRecord(doc, a, record);
-            redraw->add(window, TableArea::columnHeader, 0, a);
+            redraw->add(doc, TableArea::columnHeader, 0, a);
         }
         return true;
     }
     case tableundo::columnRole:
         if (r.getInt32(&a) && r.getInt32(&b) && r.getInt16(&s) && r.getInt16(&t)) {
             setColumnRoleFields(doc, a, b, static_cast<uint8_t>(s), t);
-            redraw->add(window, TableArea::columnRoleBand, 0, a);
+            redraw->add(doc, TableArea::columnRoleBand, 0, a);
         }
         return true;
     case tableundo::titles: {
@@ -92,14 +91,14 @@ bool replayEntry(QplWindow* window, const TableUndoEntry& entry, RedrawArea* red
         int32_t length;
         for (auto& title : text)
             if (!r.getText(&title, &length)) break;
-        setTableTitles(window, text);
+        setTableTitles(doc, text);
         return true;
     }
     case tableundo::columnWidth:
-        if (r.getInt32(&a) && r.getInt32(&b)) setColumnWidth(window, a, columnWidth(doc, a) - b, 0);
+        if (r.getInt32(&a) && r.getInt32(&b)) setColumnWidth(doc, a, columnWidth(doc, a) - b, 0);
         return true;
     case tableundo::tableFont:
-        if (r.getInt16(&s) && r.getInt32(&a)) setTableFont(window, s, a);
+        if (r.getInt16(&s) && r.getInt32(&a)) setTableFont(doc, s, a);
         redraw->addWhole();
         return true;
     case tableundo::columnEdge:
@@ -108,15 +107,15 @@ bool replayEntry(QplWindow* window, const TableUndoEntry& entry, RedrawArea* red
         return true;
     case tableundo::redrawAll:
         // Kept in the inverse step too, so that a redo redraws everything.
-        recordRedrawAll(window);
+        recordRedrawAll(doc);
         redraw->addWhole();
         return true;
     case tableundo::columnEdges:
         redraw->addWhole();
-        return restoreColumnEdges(window, &entry) != 0;
+        return restoreColumnEdges(doc, &entry) != 0;
     case tableundo::lineFlags:
         redraw->addWhole();
-        return restoreLineFlags(window, &entry) != 0;
+        return restoreLineFlags(doc, &entry) != 0;
     default:
         return true;
     }
@@ -149,55 +148,51 @@ void freeUndoEntries(DynArray* entries) {
     freeArray(entries);
 }
 
-void switchTableUndo(QplWindow* window, int16_t on) {
-    TableDocument* doc = tableDocumentOf(window);
+void switchTableUndo(TableDocument* doc, int16_t on) {
     if (on) doc->flags |= tableflag::undoOn;
     else doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
 }
 
-void beginTableEdit(QplWindow* window) { ++tableDocumentOf(window)->undoDepth; }
+void beginTableEdit(TableDocument* doc) { ++doc->undoDepth; }
 
-void endTableEdit(QplWindow* window, int32_t menuTextId) {
-    TableDocument* doc = tableDocumentOf(window);
+void endTableEdit(TableDocument* doc, int32_t menuTextId) {
     if (doc->undoDepth <= 0) return; // an unbalanced close changes nothing
     // An edit that changed nothing leaves no empty step behind.
     if ((doc->flags & tableflag::undoOn) && doc->undoDepth == 1 && menuTextId != noUndoStep &&
         doc->undoEntries.count > 0)
-        pushTableUndoStep(window, static_cast<StringId>(menuTextId), 1);
+        pushTableUndoStep(doc, static_cast<StringId>(menuTextId), 1);
     --doc->undoDepth;
 }
 
-int16_t pushTableUndoStep(QplWindow* window, StringId menuTextId, int16_t newAction) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t pushTableUndoStep(TableDocument* doc, StringId menuTextId, int16_t newAction) {
     int32_t bytes = 0;
     for (int32_t i = 0; i < doc->undoEntries.count; ++i) bytes += entryBytes(*entryAt(&doc->undoEntries, i));
     auto* step = new (std::nothrow) TableUndoStep{doc->undoEntries, menuTextId, bytes};
     if (!step) return 0;
-    if (!pushTableUndoEntry(window, step, menuTextId, newAction)) {
+    if (!pushTableUndoEntry(doc, step, menuTextId, newAction)) {
         delete step; // the entries stay gathered and join the next step
-        clearTableUndoList(window);
+        clearTableUndoList(doc);
         return 0;
     }
     doc->undoEntries.data = nullptr;
     doc->undoEntries.count = 0;
     doc->undoEntries.capacity = 0;
-    addTableUndoBytes(window, bytes);
+    addTableUndoBytes(doc, bytes);
     return 1;
 }
 
-int16_t applyTableUndoStep(QplWindow* window, TableUndoStep* step, int16_t isUndo) {
-    TableDocument* doc = tableDocumentOf(window);
+int16_t applyTableUndoStep(TableDocument* doc, TableUndoStep* step, int16_t isUndo) {
     setTablePointer(1);
     if (isUndo) doc->flags |= tableflag::undoReplay;
     RedrawArea redraw;
     bool ok = true;
     for (int32_t i = step->entries.count - 1; i >= 0 && ok; --i)
-        ok = replayEntry(window, *entryAt(&step->entries, i), &redraw);
-    redraw.apply(window);
+        ok = replayEntry(doc, *entryAt(&step->entries, i), &redraw);
+    redraw.apply(doc);
     if (isUndo) {
         const StringId menuText = step->menuText;
         // A failed push clears the undo list (and may release this step).
-        if (!pushTableUndoStep(window, menuText, 0)) {
+        if (!pushTableUndoStep(doc, menuText, 0)) {
             // The list is gone: the inverse entries belong to no step any more.
             freeUndoEntries(&doc->undoEntries);
             ok = false;
@@ -208,9 +203,9 @@ int16_t applyTableUndoStep(QplWindow* window, TableUndoStep* step, int16_t isUnd
     return ok ? 1 : 0;
 }
 
-void freeTableUndoStep(QplWindow* window, TableUndoStep* step) {
+void freeTableUndoStep(TableDocument* doc, TableUndoStep* step) {
     if (!step) return;
     freeUndoEntries(&step->entries);
-    subTableUndoBytes(window, step->bytes);
+    subTableUndoBytes(doc, step->bytes);
     delete step;
 }

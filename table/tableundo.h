@@ -8,7 +8,6 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/stringid.h"
 
-struct QplWindow;
 struct TableDocument;
 
 // Kinds of TableUndoEntry.
@@ -59,21 +58,21 @@ int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int3
 void freeUndoEntries(DynArray* entries);
 
 // Follows the window's undo switch: recording on (1) or off (0).
-void switchTableUndo(QplWindow* window, int16_t on);
+void switchTableUndo(TableDocument* doc, int16_t on);
 // Opens an edit (edits nest).
-void beginTableEdit(QplWindow* window);
+void beginTableEdit(TableDocument* doc);
 // Closes an edit. Closing the outermost one with recording on and a menu text
 // other than noUndoStep pushes the gathered entries as one step; with
 // noUndoStep they stay and join the next step.
-void endTableEdit(QplWindow* window, int32_t menuTextId);
+void endTableEdit(TableDocument* doc, int32_t menuTextId);
 // Moves the gathered entries into a new step on the window's undo list; a
 // new action (newAction 1) or the inverse recorded during an undo (0). 1, or
 // 0 when the step or the list entry cannot be made (the window's undo list is
 // then cleared and the entries stay gathered).
-int16_t pushTableUndoStep(QplWindow* window, StringId menuTextId, int16_t newAction = 1);
+int16_t pushTableUndoStep(TableDocument* doc, StringId menuTextId, int16_t newAction = 1);
 // Replays a step, newest entry first: isUndo 1 for an undo (the inverse is
 // recorded and pushed as the redo step), 0 for a redo. Redraws what the
 // entries name. 1, or 0 when an entry could not be replayed.
-int16_t applyTableUndoStep(QplWindow* window, TableUndoStep* step, int16_t isUndo);
+int16_t applyTableUndoStep(TableDocument* doc, TableUndoStep* step, int16_t isUndo);
 // Releases a step and takes its bytes off the window's undo total.
-void freeTableUndoStep(QplWindow* window, TableUndoStep* step);
+void freeTableUndoStep(TableDocument* doc, TableUndoStep* step);

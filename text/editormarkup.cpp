@@ -12,6 +12,8 @@
 #include "text/editorview.h"
 #include "text/markupformat.h"
 #include "text/markuptext.h"
+#include "text/runlist.h"
+#include "text/textedit.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"
 #include "text/textundo.h"
@@ -110,10 +112,12 @@ int16_t getEditorMarkup(TextEditor* editor, char* buffer, int32_t size, TextForm
 int16_t loadEditorMarkup(TextEditor* editor, const char* text, int32_t length, const TextFormat* startFormat) {
     const TextFormat current = startFormat ? *startFormat : editor->typingFormat;
     if (startFormat && editor->length == 0) editor->baseFormat = *startFormat;
-    TextInserter in = editorInserter(editor);
+    // Gathered first, then one insertion: one layout and one undo step.
+    RunList runs;
+    TextInserter in = runListInserter(&runs);
     bool inserted = false;
-    const int16_t ok =
-        readMarkupText(text, std::max(length, 0), current, startFormat ? startFormat->font : 0, &in, &inserted);
+    int16_t ok = readMarkupText(text, std::max(length, 0), current, startFormat ? startFormat->font : 0, &in, &inserted);
+    if (!insertEditorRuns(editor, runs)) ok = 0;
     if (!inserted && startFormat) {
         // The empty lines take their height from the base format.
         editor->baseFormat = *startFormat;

@@ -4,14 +4,16 @@
 #include <algorithm>
 
 #include "text/editorview.h"
+#include "text/runlist.h"
 #include "text/textedit.h"
+#include "text/texthost.h"
 #include "text/textundo.h"
 
 namespace {
 
 void tellMissingFont(void* owner, const char* name) {
     auto* editor = static_cast<TextEditor*>(owner);
-    if (editor->callbacks.notify) editor->callbacks.notify(editor, kNotifyMissingFont, const_cast<char*>(name));
+    notifyHost(editor, kNotifyMissingFont, const_cast<char*>(name));
 }
 
 } // namespace
@@ -38,9 +40,14 @@ int16_t parseRtf(TextEditor* editor, CharSource source, void* sourceContext, con
     if (bracket) bracketEditorChange(editor, 1, textchange::inserting);
     int16_t code = deleteEditorSelection(editor) ? kRtfOk : kRtfNoMemory;
     if (code == kRtfOk) {
-        TextInserter in = editorInserter(editor);
+        // The runs are gathered first and go in as one insertion: one layout
+        // and one undo step, however many runs the document has. What was
+        // read before an error goes in too.
+        RunList runs;
+        TextInserter in = runListInserter(&runs);
         RtfFontNotice notice{editor, tellMissingFont};
         code = readRtf(source, sourceContext, &in, &notice);
+        if (!insertEditorRuns(editor, runs)) code = kRtfNoMemory;
     }
     // The bracket is closed whatever happened, so that what was inserted
     // before an error becomes one undo step and the editor takes edits again.

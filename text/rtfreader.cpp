@@ -14,6 +14,7 @@
 #include "framework/base/national.h"
 #include "graphics/charset.h"
 #include "graphics/fontman.h"
+#include "platform/os/cp850.h"
 #include "text/rtfwords.h"
 
 namespace {
@@ -49,7 +50,8 @@ struct GroupState {
     ParaProps para;
     DocProps doc;
     Destination destination;
-    int16_t fontCharset;  // \fcharset of the font table entry being read
+    int16_t fontCharset;   // \fcharset of the font table entry being read
+    uint8_t unicodeSkip;   // \uc: fallback characters after a \u character
 };
 
 struct FontEntry {
@@ -87,6 +89,8 @@ private:
     char decimalChar_ = '.';
     int32_t pushedBack_ = -2;
     bool skipNext_ = false;   // \* seen: an unknown next word skips the group
+    bool cellPending_ = false;  // a table cell ended: a tab goes before more text of its row
+    int32_t fallbackLeft_ = 0;  // characters of a \u character's fallback still to skip
     bool finished_ = false;
     int32_t rawLeft_ = 0;
     char runText_[kRunLimit];
@@ -113,6 +117,8 @@ private:
     void character(uint8_t c);
     void textCharacter(uint8_t c);
     void addToRun(uint8_t c);
+    void textOut(uint8_t c);
+    void unicodeCharacter(bool hasNumber, int32_t number);
     void fontCharacter(uint8_t c);
     void colourCharacter(uint8_t c);
     void commitFont();
@@ -137,7 +143,17 @@ bool isFontOfName(int16_t id, const char* name) {
     return getFontName(id, face, nullptr) && matchFontName(0, 0, name, face);
 }
 
-int32_t twipsToPage(int32_t twips) { return static_cast<int32_t>(static_cast<int64_t>(twips) * 2540 / 144); }
+// To the nearest page unit, halves away from zero, so that twips written from
+// page units come back as close as they can.
+int32_t twipsToPage(int32_t twips) {
+    const int64_t scaled = static_cast<int64_t>(twips) * 2540;
+    return static_cast<int32_t>((scaled + (scaled < 0 ? -72 : 72)) / 144);
+}
+
+// Numbers land in 16- and 8-bit fields: a larger value takes the nearest one
+// the field holds rather than wrapping into another.
+int16_t clampToInt16(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+uint8_t clampToByte(int32_t value) { return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, UINT8_MAX)); }
 
 int hexValue(int32_t c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -156,6 +172,7 @@ int16_t RtfReader::run() {
     state_.chars.size = 24;
     state_.doc.defaultFont = arialFont_;
     state_.doc.charset = 1;
+    state_.unicodeSkip = 1;
     try {
         while (!finished_) {
             const int32_t c = next();
@@ -192,12 +209,14 @@ int16_t RtfReader::run() {
 
 void RtfReader::openGroup() {
     flushRun();
+    fallbackLeft_ = 0;
     if (stack_.size() >= static_cast<size_t>(kRtfMaxDepth)) throw RtfError{kRtfNoMemory};
     stack_.push_back(state_);
 }
 
 void RtfReader::closeGroup() {
     flushRun();
+    fallbackLeft_ = 0;
     if (stack_.empty()) throw RtfError{kRtfTooManyClosings};
     if (state_.destination == destFonts && fontNameLength_ > 0) commitFont();
     state_ = stack_.back();
@@ -219,7 +238,11 @@ void RtfReader::readControl() {
         case '\\': character(static_cast<uint8_t>(c)); return;
         case '~': character(' '); return;
         case '_': character('-'); return;
-        default: return;  // other control symbols mean nothing here
+        default:
+            // Other control symbols mean nothing here, but one stands for a
+            // character of a fallback.
+            if (fallbackLeft_ > 0) --fallbackLeft_;
+            return;
         }
     }
     // A control word: letters, an optional signed number, one optional space.
@@ -272,6 +295,12 @@ void RtfReader::readHexCharacter() {
 void RtfReader::doWord(std::string_view name, bool hasNumber, int32_t number) {
     const bool afterStar = skipNext_;
     skipNext_ = false;
+    if (fallbackLeft_ > 0) {
+        // A control word inside a \u character's fallback counts as one of
+        // its characters and is not carried out.
+        --fallbackLeft_;
+        return;
+    }
     if (state_.destination == destSkip) {
         if (name == "bin" && hasNumber && number > 0) rawLeft_ = number;
         return;
@@ -284,9 +313,22 @@ void RtfReader::doWord(std::string_view name, bool hasNumber, int32_t number) {
     switch (word->kind) {
     case RtfWordKind::character:
         // Already a character of the program's set.
-        if (state_.destination == destText) addToRun(static_cast<uint8_t>(word->value));
+        if (state_.destination == destText) textOut(static_cast<uint8_t>(word->value));
         else character(static_cast<uint8_t>(word->value));
         return;
+    case RtfWordKind::cell:
+        // The tab goes in only when more of the row follows, so that a row
+        // ends with its last cell's text and not with a tab.
+        if (state_.destination != destText) return;
+        if (cellPending_) addToRun('\t');
+        cellPending_ = true;
+        return;
+    case RtfWordKind::row:
+        if (state_.destination != destText) return;
+        cellPending_ = false;
+        addToRun('\n');
+        return;
+    case RtfWordKind::unicode: unicodeCharacter(hasNumber, number); return;
     case RtfWordKind::destination: state_.destination = static_cast<Destination>(word->value); return;
     case RtfWordKind::binary: rawLeft_ = hasNumber && number > 0 ? number : 0; return;
     default: doProperty(*word, hasNumber, number); return;
@@ -295,8 +337,8 @@ void RtfReader::doWord(std::string_view name, bool hasNumber, int32_t number) {
 
 void RtfReader::doProperty(const RtfWord& word, bool hasNumber, int32_t number) {
     const int32_t value = word.always || !hasNumber ? word.value : number;
-    const auto i16 = static_cast<int16_t>(value);  // the fields are 16 or 8 bits wide; larger values wrap
-    const auto u8 = static_cast<uint8_t>(value);
+    const int16_t i16 = clampToInt16(value);
+    const uint8_t u8 = clampToByte(value);
     CharProps& c = state_.chars;
     ParaProps& p = state_.para;
     switch (word.kind) {
@@ -330,6 +372,7 @@ void RtfReader::doProperty(const RtfWord& word, bool hasNumber, int32_t number) 
     case RtfWordKind::charset: state_.doc.charset = u8; break;
     case RtfWordKind::defaultFont: state_.doc.defaultFont = i16; break;
     case RtfWordKind::fontCharset: state_.fontCharset = i16; break;
+    case RtfWordKind::unicodeSkip: state_.unicodeSkip = u8; break;
     case RtfWordKind::fontName:
         // The name that follows, up to ';', stands instead of what was read.
         if (state_.destination == destFonts) fontNameLength_ = 0;
@@ -358,6 +401,10 @@ void RtfReader::addTab(int16_t position) {
 
 void RtfReader::character(uint8_t c) {
     if (rawLeft_ > 0) --rawLeft_;
+    if (fallbackLeft_ > 0) {
+        --fallbackLeft_;
+        return;
+    }
     switch (state_.destination) {
     case destText: textCharacter(c); break;
     case destFonts: fontCharacter(c); break;
@@ -374,7 +421,34 @@ void RtfReader::textCharacter(uint8_t c) {
         const FontEntry* entry = findFontEntry(state_.chars.font);
         if (!entry || entry->charset != 2) c = convertCharFromAnsi(c);
     }
+    textOut(c);
+}
+
+// A character of the text: after a table cell that is not the row's last,
+// the tab between the cells goes first.
+void RtfReader::textOut(uint8_t c) {
+    if (cellPending_) {
+        cellPending_ = false;
+        addToRun('\t');
+    }
     addToRun(c);
+}
+
+// \uN: the code point N (negative numbers count from 65536). The code page
+// 850 character of that point is taken and the fallback characters that
+// follow are skipped; a point the code page lacks leaves the fallback to be
+// read as text.
+void RtfReader::unicodeCharacter(bool hasNumber, int32_t number) {
+    if (!hasNumber || number < INT16_MIN || number > UINT16_MAX) return;
+    const auto point = static_cast<char32_t>(number < 0 ? number + 65536 : number);
+    const int byte = os::unicodeToCp850(point);
+    if (byte <= 0) return;
+    switch (state_.destination) {
+    case destText: textOut(static_cast<uint8_t>(byte)); break;
+    case destFonts: fontCharacter(static_cast<uint8_t>(byte)); break;
+    default: break;
+    }
+    fallbackLeft_ = state_.unicodeSkip;
 }
 
 void RtfReader::addToRun(uint8_t c) {

@@ -11,6 +11,10 @@ enum class RtfWordKind : uint8_t {
     justification, paragraphDefault, spaceBefore, spaceAfter, lineSpacing,
     leftIndent, rightIndent, firstIndent, tabStop, tabKind,
     red, green, blue, colour, charset, defaultFont, fontCharset, fontName,
+    cell,         // ends a table cell: a tab between two cells
+    row,          // ends a table row: a line end
+    unicode,      // the character of the code point `number`, its fallback skipped
+    unicodeSkip,  // how many fallback characters follow a \u character
 };
 
 // One control word: without a number (or always) the property takes `value`.

@@ -34,7 +34,12 @@ bool sameColour(const ColourRecord& a, const ColourRecord& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
 }
 
-int32_t toTwips(int32_t pageUnits) { return static_cast<int32_t>(static_cast<int64_t>(pageUnits) * 144 / 2540); }
+// To the nearest twip, halves away from zero: the reader converts back to the
+// nearest page unit, so a measure moves by less than half a twip.
+int32_t toTwips(int32_t pageUnits) {
+    const int64_t scaled = static_cast<int64_t>(pageUnits) * 144;
+    return static_cast<int32_t>((scaled + (scaled < 0 ? -1270 : 1270)) / 2540);
+}
 
 int32_t toHalfPoints(int32_t size) { return static_cast<int32_t>((static_cast<int64_t>(size) + 499) / 500); }
 
@@ -86,10 +91,15 @@ const char* tabKindWord(uint8_t kind) {
 void writeTables(const RtfTables& tables, RtfOut& out) {
     out.put("{\\fonttbl");
     out.endLine();
+    // A text font names no character set: readers then take the document's
+    // code page (\pca, 850) for its characters, which \cpg850 says once
+    // more; a character set number would make them decode the bytes as
+    // another code page (0 Windows, 255 the machine's own). A symbol font's
+    // bytes are glyph numbers: character set 2 says so.
     for (size_t i = 0; i < tables.fonts.size(); ++i) {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "{\\f%d \\fcharset%d %s;}", static_cast<int>(i),
-                      tables.fonts[i].codePage, tables.fonts[i].faceName);
+        std::snprintf(buffer, sizeof buffer, "{\\f%d\\fnil%s %s;}", static_cast<int>(i),
+                      tables.fonts[i].symbol ? "\\fcharset2" : "\\cpg850", tables.fonts[i].faceName);
         out.put(buffer);
         out.endLine();
     }
@@ -147,6 +157,9 @@ void buildRtfTables(const FormattedText& view, RtfTables* tables) {
             RtfFontEntry entry{};
             entry.font = f->font;
             getFontName(f->font, entry.faceName, &entry.codePage);
+            const auto* record = static_cast<const FontRecord*>(
+                f->font >= 0 && f->font < fontTable.count ? getArrayItem(&fontTable, f->font) : nullptr);
+            entry.symbol = record && (record->symbolFlags & 1);
             tables->fonts.push_back(entry);
         }
         if (findColour(*tables, f->colour) < 0) tables->colours.push_back(f->colour);

@@ -15,6 +15,7 @@ struct RtfFontEntry {
     int16_t font;      // font id
     int16_t codePage;  // as getFontName reports it
     char faceName[32];
+    bool symbol;       // a symbol font: its bytes are glyph numbers, not text
 };
 
 // The font and colour lists of one write: one entry per distinct font id and

@@ -2,6 +2,7 @@
 #include "text/runlist.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -49,17 +50,35 @@ TextInserter runListInserter(RunList* list) { return TextInserter{list, insertIn
 int16_t appendRunList(RunList* list, const char* characters, int32_t n, const TextFormat& format) {
     if (n <= 0) return 1;
     if (list->text.size() + static_cast<size_t>(n) > static_cast<size_t>(INT32_MAX)) return 0;
-    int32_t index = -1;
-    for (size_t i = 0; i < list->formats.size(); ++i)
-        if (sameTextFormat(list->formats[i], format)) index = static_cast<int32_t>(i);
-    if (index < 0) {
-        list->formats.push_back(format);
-        index = static_cast<int32_t>(list->formats.size() - 1);
+    try {
+        int32_t index = -1;
+        if (!list->runs.empty() && sameTextFormat(list->formats[list->runs.back().format], format)) {
+            index = list->runs.back().format;
+        } else {
+            const uint64_t hash = hashTextFormat(format);
+            auto [from, to] = list->formatIndex.equal_range(hash);
+            for (auto it = from; it != to && index < 0; ++it)
+                if (sameTextFormat(list->formats[static_cast<size_t>(it->second)], format)) index = it->second;
+            if (index < 0) {
+                index = static_cast<int32_t>(list->formats.size());
+                list->formats.push_back(format);
+                list->formatIndex.emplace(hash, index);
+            }
+        }
+        // The run first, so that text and runs never disagree.
+        const int32_t start = static_cast<int32_t>(list->text.size());
+        const bool fresh = list->runs.empty() || list->runs.back().format != index;
+        if (fresh) list->runs.push_back(RunListRun{start, 0, index});
+        try {
+            list->text.append(characters, static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            if (fresh) list->runs.pop_back();
+            throw;
+        }
+        list->runs.back().length += n;
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
-    const int32_t start = static_cast<int32_t>(list->text.size());
-    list->text.append(characters, static_cast<size_t>(n));
-    if (!list->runs.empty() && list->runs.back().format == index) list->runs.back().length += n;
-    else list->runs.push_back(RunListRun{start, n, index});
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/draw.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
+#include "text/texthost.h"
 #include "text/textmeasure.h"
 #include "text/textruns.h"
 
@@ -254,7 +255,7 @@ void showEditorCaret(TextEditor* editor, int16_t show) {
     }
     if (editor->input) {
         int32_t rate = getSystemMetric(3);
-        editor->callbacks.setTimer(editor, show ? (rate > 0 ? 1000 / rate : 500) : 0);
+        setHostTimer(editor, show ? (rate > 0 ? 1000 / rate : 500) : 0);
     }
 }
 
@@ -272,7 +273,7 @@ void scrollEditor(TextEditor* editor, int32_t dy, int32_t dx) {
     if (dy == 0 && dx == 0) return;
     removeEditorCaret(editor);
     beginEditorDrawing(editor);
-    editor->callbacks.scrollBy(editor, dy, dx);
+    scrollHostView(editor, dy, dx);
     beginEditorDrawing(editor);
     restoreEditorCaret(editor);
 }

@@ -7,6 +7,7 @@
 #include "text/texteditor.h"
 
 struct QplKeyEvent;
+struct RunList;
 struct QplMouseEvent;
 
 // applyEditorFormat change bits (the low byte masks charFlags).
@@ -39,6 +40,12 @@ void moveEditorCaret(TextEditor* editor, int32_t lines, int32_t characters, int1
 int16_t insertEditorText(TextEditor* editor, const char* characters, int32_t n, int16_t mergeable,
                          const TextFormat* format);
 int16_t insertEditorChars(TextEditor* editor, const char* characters, int32_t n, const TextFormat* format);
+// Replaces the selection by the characters of the list in their formats as
+// one insertion: the touched paragraphs are laid out once and one undo step
+// is recorded, however many runs the list has. An empty list changes
+// nothing. 1, or 0 when memory ran out (nothing inserted; the selection may
+// already be gone).
+int16_t insertEditorRuns(TextEditor* editor, const RunList& list);
 int16_t deleteEditorText(TextEditor* editor, int32_t from, int32_t to);
 int16_t deleteEditorSelection(TextEditor* editor);
 int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t bold, int16_t italic, int32_t changeBits,

@@ -58,7 +58,7 @@ int16_t initTextEditor(TextEditor* editor, Vgc* vgc, const Rect* box) {
     initArray(&editor->undoSteps, sizeof(UndoStep));
     initArray(&editor->formats, sizeof(FormatEntry));
     initArrayStep(&editor->runs, sizeof(TextRun), 16);
-    setDefaultEditorHost(&editor->callbacks);
+    editor->callbacks = nullptr;
     return layoutEditorText(editor);
 }
 

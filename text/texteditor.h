@@ -57,24 +57,46 @@ struct EditorInput {
     int32_t lastY;
 };
 
-// What the editor asks of its owner. An empty slot means the call is skipped
-// unless initTextEditor installed a default (see texthost.cpp).
+// What the editor asks of its owner: one table per kind of host, filled
+// once by the host and installed on each of its editors (setEditorHost).
+// Each slot gets the editor first; the engine calls them only through the
+// wrappers of text/texthost.h, which supply the default of an empty slot (or
+// of an editor without table).
 struct EditorHost {
+    // The view must scroll by a distance (caret kept visible, auto-scroll,
+    // page keys). Empty: nothing scrolls.
     void (*scrollBy)(TextEditor* editor, int32_t dy, int32_t dx);
+    // After every layout and every edit, for the host's scroll bars.
+    // Empty: nothing is told.
     void (*extentChanged)(TextEditor* editor, int32_t originY, int32_t height, int32_t originX, int32_t width);
+    // A mouse selection starts (1) or ends (0). Empty: nothing.
     void (*setCapture)(TextEditor* editor, int16_t on);
+    // Starts (milliseconds > 0) or stops (0) the host's timer, which calls
+    // the editor's timer tick. Empty: nothing.
     void (*setTimer)(TextEditor* editor, int32_t milliseconds);
+    // The text no longer fits and the editor grows automatically to `box`.
+    // Empty: the box stays as it is.
     void (*resizeBox)(TextEditor* editor, Rect* box);
     // Takes the step list (a DynArray of UndoStep allocated with allocMem)
     // on success and owns it from then on; 0 refuses (the editor keeps it).
+    // Empty: 0.
     int16_t (*pushUndo)(TextEditor* editor, DynArray* steps, int32_t totalSize, StringId label, int16_t insideChange);
     // The step list of the host's newest undo entry; a host whose undo list
     // is shared by several editors answers null when that entry is not this
     // editor's, or a typed character would merge into another text's entry.
+    // Empty: null, so nothing merges.
     DynArray* (*lastUndo)(TextEditor* editor, int32_t zero);
+    // The newest undo entry was extended in place. Empty: nothing.
     void (*undoMerged)(TextEditor* editor, int32_t one);
+    // Lines below an edit move by dy; the host moves the pixels. Empty: the
+    // moved lines are repainted instead.
     void (*scrollRegion)(TextEditor* editor, Rect* region, int32_t zero, int32_t dy);
+    // Before the editor draws on its own while active. Empty: nothing to
+    // prepare.
     void (*beginDrawing)(TextEditor* editor);
+    // The text (kNotifyText) or the selection (kNotifySelection) changed, or
+    // a font was missing while reading RTF (kNotifyMissingFont, the name).
+    // Empty: 0.
     int32_t (*notify)(TextEditor* editor, int32_t what, void* argument);
 };
 
@@ -118,7 +140,7 @@ struct TextEditor {
     void* host;
     EditorInput* input;      // null while inactive
     int32_t error;           // kEditorNoMemory after a failed allocation; never reset
-    EditorHost callbacks;
+    const EditorHost* callbacks; // null: every default (setEditorHost)
     Rect textRect;           // drawing units; y grows downwards
     Rect frameRect;
     int16_t keepVisibleX;
@@ -175,8 +197,9 @@ void getFormatAt(const TextEditor* editor, int32_t offset, TextFormat* out);
 void setEditorUpdate(TextEditor* editor, int16_t on);
 int16_t setEditorActive(TextEditor* editor, int16_t on);
 
-// Installs the default callbacks (see EditorHost).
-void setDefaultEditorHost(EditorHost* host);
+// Installs the host's call-backs on the editor (kept, not copied; null: the
+// default of every slot). initTextEditor starts with none.
+void setEditorHost(TextEditor* editor, const EditorHost* host);
 
 // Drawing units of a page measure (1/25400 inch) and of a font size
 // (thousandths of a point) in the editor's context.

@@ -27,6 +27,38 @@ bool sameTextFormat(const TextFormat& a, const TextFormat& b) {
     return true;
 }
 
+uint64_t hashTextFormat(const TextFormat& f) {
+    // FNV-1a over the values, field by field (padding never enters).
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<uint64_t>(value >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(f.font);
+    mix(f.size);
+    mix(f.charFlags);
+    mix(f.colour.red);
+    mix(f.colour.green);
+    mix(f.colour.blue);
+    mix(f.colour.black);
+    mix(f.alignment);
+    mix(f.lineSpacing);
+    mix(f.spaceBefore);
+    mix(f.spaceAfter);
+    mix(f.leftIndent);
+    mix(f.rightIndent);
+    mix(f.firstIndent);
+    mix(f.tabCount);
+    for (const TabStop& t : f.tabs) {
+        mix(t.position);
+        mix(t.kind);
+        mix(t.decimalChar);
+    }
+    return h;
+}
+
 bool sameShortFormat(const TextFormat& a, const TextFormat& b) {
     if (!sameHead(a, b)) return false;
     int n = a.tabCount < 0 ? 0 : (a.tabCount > kMaxTabStops ? kMaxTabStops : a.tabCount);

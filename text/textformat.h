@@ -62,6 +62,8 @@ static_assert(offsetof(CharStyle, lineSpacing) == offsetof(TextFormat, lineSpaci
 
 // 1 when the two formats are equal in every field and every tab stop.
 bool sameTextFormat(const TextFormat& a, const TextFormat& b);
+// A hash over the fields sameTextFormat compares: equal formats hash alike.
+uint64_t hashTextFormat(const TextFormat& format);
 // 1 when the short forms (font to tabCount and the stops in use) are equal.
 bool sameShortFormat(const TextFormat& a, const TextFormat& b);
 

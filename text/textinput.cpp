@@ -6,6 +6,7 @@
 #include "framework/windows/windowmessages.h"
 #include "graphics/vgc.h"
 #include "text/textedit.h"
+#include "text/texthost.h"
 #include "text/textlayout.h"
 #include "text/textundo.h"
 
@@ -62,7 +63,7 @@ void stopAutoScroll(TextEditor* editor) {
     if (editor->input->scrollStepX == 0 && editor->input->scrollStepY == 0) return;
     editor->input->scrollStepX = 0;
     editor->input->scrollStepY = 0;
-    editor->callbacks.setTimer(editor, 0);
+    setHostTimer(editor, 0);
 }
 
 void extendTo(TextEditor* editor, int32_t x, int32_t y, int16_t scroll) {
@@ -148,7 +149,7 @@ int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down
         input->lastX = x;
         input->lastY = y;
         moveCaretToLineColumn(editor, line, column, 1, 0);
-        editor->callbacks.setCapture(editor, 1);
+        setHostCapture(editor, 1);
         return 1;
     }
     if (!input->selecting) return 1;
@@ -158,7 +159,7 @@ int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down
         moveCaretToLineColumn(editor, input->pressLine, input->pressColumn, 1, 0);
     stopAutoScroll(editor);
     input->selecting = 0;
-    editor->callbacks.setCapture(editor, 0);
+    setHostCapture(editor, 0);
     return 1;
 }
 
@@ -191,7 +192,7 @@ int16_t handleEditorMouseMove(TextEditor* editor, int32_t x, int32_t y) {
     if ((y < t.y - 18) || (y >= t.y + t.h + 18)) input->scrollStepY *= 2;
     scrollEditor(editor, input->scrollStepY, input->scrollStepX);
     int32_t rate = getSystemMetric(4);
-    editor->callbacks.setTimer(editor, rate > 0 ? 1000 / rate : 100);
+    setHostTimer(editor, rate > 0 ? 1000 / rate : 100);
     extendTo(editor, x, y, 0);
     return 1;
 }

@@ -3,12 +3,16 @@
 // records its undo step.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "framework/base/memory.h"
 #include "graphics/fontman.h"
 #include "text/textedit.h"
+#include "text/runlist.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"
 #include "text/textundo.h"
@@ -103,6 +107,161 @@ int16_t insertEditorText(TextEditor* editor, const char* characters, int32_t n, 
 
 int16_t insertEditorChars(TextEditor* editor, const char* characters, int32_t n, const TextFormat* format) {
     return insertEditorText(editor, characters, n, 0, format);
+}
+
+namespace {
+
+// The format table index of every format of the list, appending the formats
+// the table lacks (with no references yet). *added counts the appended ones;
+// false when memory ran out, with nothing appended.
+bool mapListFormats(TextEditor* editor, const RunList& list, std::vector<int32_t>* indexes, int32_t* added) {
+    *added = 0;
+    const int32_t old = editor->formats.count;
+    std::unordered_multimap<uint64_t, int32_t> known;
+    known.reserve(static_cast<size_t>(old) + list.formats.size());
+    for (int32_t i = 0; i < old; ++i) known.emplace(hashTextFormat(getFormatEntry(editor, i)->format), i);
+    std::vector<const TextFormat*> fresh;
+    indexes->assign(list.formats.size(), -1);
+    for (size_t f = 0; f < list.formats.size(); ++f) {
+        const TextFormat& format = list.formats[f];
+        const uint64_t hash = hashTextFormat(format);
+        auto [from, to] = known.equal_range(hash);
+        for (auto it = from; it != to && (*indexes)[f] < 0; ++it) {
+            const TextFormat& other =
+                it->second < old ? getFormatEntry(editor, it->second)->format : *fresh[size_t(it->second - old)];
+            if (sameTextFormat(other, format)) (*indexes)[f] = it->second;
+        }
+        if ((*indexes)[f] >= 0) continue;
+        (*indexes)[f] = old + static_cast<int32_t>(fresh.size());
+        known.emplace(hash, (*indexes)[f]);
+        fresh.push_back(&format);
+    }
+    if (fresh.empty()) return true;
+    if (!resizeArray(&editor->formats, old + static_cast<int32_t>(fresh.size()))) {
+        editor->error = kEditorNoMemory;
+        return false;
+    }
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        FormatEntry* entry = getFormatEntry(editor, old + static_cast<int32_t>(i));
+        entry->refCount = 0;
+        entry->format = *fresh[i];
+    }
+    *added = static_cast<int32_t>(fresh.size());
+    return true;
+}
+
+// Takes the unreferenced formats that mapListFormats appended off the table.
+void dropAddedFormats(TextEditor* editor, int32_t added) {
+    resizeArray(&editor->formats, editor->formats.count - added);
+}
+
+// The index of the first run that starts at or after the offset.
+int32_t firstRunFrom(const TextEditor* editor, int32_t offset) {
+    int32_t low = 0, high = editor->runs.count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (getRun(editor, middle)->start < offset) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+// Gives the n characters just placed at the offset the runs of the list
+// (format indexes already mapped), joining a neighbour in the same format,
+// and moves the later runs behind them. The runs still describe the text
+// without the n characters. false when memory ran out (runs unchanged but
+// for a run cut at the offset).
+bool spliceListRuns(TextEditor* editor, int32_t at, int32_t n, const RunList& list, const std::vector<int32_t>& indexes) {
+    std::vector<TextRun> fresh;
+    fresh.reserve(list.runs.size());
+    for (const RunListRun& r : list.runs) {
+        const int32_t format = indexes[static_cast<size_t>(r.format)];
+        if (!fresh.empty() && fresh.back().format == format) fresh.back().length += r.length;
+        else fresh.push_back(TextRun{at + r.start, r.length, format});
+    }
+    if (!splitRunAt(editor, at)) return false;
+    const int32_t count = editor->runs.count;
+    const int32_t place = firstRunFrom(editor, at);
+    size_t skipFront = 0;
+    if (place > 0 && getRun(editor, place - 1)->format == fresh.front().format) {
+        getRun(editor, place - 1)->length += fresh.front().length;
+        skipFront = 1;
+    }
+    int32_t extendBack = 0;  // characters the run after the insertion takes over
+    if (fresh.size() > skipFront && place < count && getRun(editor, place)->format == fresh.back().format) {
+        extendBack = fresh.back().length;
+        fresh.pop_back();
+    }
+    const int32_t added = static_cast<int32_t>(fresh.size() - skipFront);
+    if (!resizeArray(&editor->runs, count + added)) {
+        if (skipFront) getRun(editor, place - 1)->length -= fresh.front().length;
+        editor->error = kEditorNoMemory;
+        return false;
+    }
+    auto* runs = static_cast<TextRun*>(editor->runs.data);
+    std::memmove(runs + place + added, runs + place, sizeof(TextRun) * static_cast<size_t>(count - place));
+    for (int32_t i = 0; i < added; ++i) runs[place + i] = fresh[skipFront + static_cast<size_t>(i)];
+    for (int32_t i = place + added; i < count + added; ++i) runs[i].start += n;
+    if (extendBack > 0) {
+        runs[place + added].start -= extendBack;
+        runs[place + added].length += extendBack;
+    }
+    for (size_t i = skipFront; i < fresh.size(); ++i) ++getFormatEntry(editor, fresh[i].format)->refCount;
+    return true;
+}
+
+} // namespace
+
+int16_t insertEditorRuns(TextEditor* editor, const RunList& list) {
+    if (list.text.empty() || list.runs.empty()) return 1;
+    if (editor->anchor.offset != editor->cursor.offset && !deleteEditorSelection(editor)) return 0;
+    if (list.text.size() > static_cast<size_t>(INT32_MAX - editor->length)) {
+        editor->error = kEditorNoMemory;
+        return 0;
+    }
+    const auto n = static_cast<int32_t>(list.text.size());
+    const int32_t at = std::clamp(editor->cursor.offset, 0, editor->length);
+    std::vector<int32_t> indexes;
+    int32_t added = 0;
+    try {
+        if (!mapListFormats(editor, list, &indexes, &added)) return 0;
+    } catch (const std::bad_alloc&) {
+        editor->error = kEditorNoMemory;
+        return 0;
+    }
+    removeEditorCaret(editor);
+    editor->state &= static_cast<uint8_t>(~kStateOutgrown);
+    bool placed = false;
+    try {
+        placed = reserveText(editor, n) && spliceListRuns(editor, at, n, list, indexes);
+    } catch (const std::bad_alloc&) {
+        editor->error = kEditorNoMemory;
+    }
+    if (!placed) {
+        dropAddedFormats(editor, added);
+        restoreEditorCaret(editor);
+        return 0;
+    }
+    std::memmove(editor->text + at + n, editor->text + at, static_cast<size_t>(editor->length - at));
+    std::memcpy(editor->text + at, list.text.data(), static_cast<size_t>(n));
+    editor->length += n;
+    editor->anchor = TextPos{at + n, 0};
+    editor->cursor = editor->anchor;
+    editor->cursorOffset = at + n;
+    if (!relayoutEditorRange(editor, at, at, at + n) || !recordInsertStep(editor, at, n, 0)) {
+        takeOut(editor, at, n);
+        editor->anchor = TextPos{at, 0};
+        editor->cursor = editor->anchor;
+        layoutEditorText(editor);
+        restoreEditorCaret(editor);
+        return 0;
+    }
+    placeCaretAfterEdit(editor, at + n);
+    restoreEditorCaret(editor);
+    editor->state |= kStateChanged;
+    notifyEditorChange(editor, kNotifyText);
+    notifyEditorChange(editor, kNotifySelection);
+    return 1;
 }
 
 int16_t deleteEditorText(TextEditor* editor, int32_t from, int32_t to) {

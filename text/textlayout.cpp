@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/vgc.h"
+#include "text/texthost.h"
 #include "text/textmeasure.h"
 #include "text/textruns.h"
 
@@ -307,12 +308,12 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
         int32_t bottom = t.y + t.h;
         int32_t dy = newBottom - oldBottom;
         bool moved = false;
-        if (dy != 0 && !(editor->state & kStateOutgrown) && editor->callbacks.scrollRegion &&
+        if (dy != 0 && !(editor->state & kStateOutgrown) && canHostScrollRegions(editor) &&
             editor->vgc->toDevice.axisAligned) {
             int32_t from = t.y - editor->originY + std::min(oldBottom, newBottom);
             if (from < bottom) {
                 Rect region{t.x, from, t.w, bottom - from};
-                editor->callbacks.scrollRegion(editor, &region, 0, dy);
+                scrollHostRegion(editor, &region, dy);
             }
             moved = true;
         }
@@ -390,7 +391,7 @@ void measureEditorLine(TextEditor* editor, int32_t line, LineShape* shape) {
 
 void reportEditorExtent(TextEditor* editor) {
     int32_t height = getTextHeight(editor);
-    if ((editor->flags & kEditorAutoGrow) && editor->callbacks.resizeBox && editor->input) {
+    if ((editor->flags & kEditorAutoGrow) && editor->input) {
         const Rect& t = editor->textRect;
         Rect box{t.x, t.y, std::max(t.w, editor->wrapWidth), std::max(t.h, height)};
         if (box.w != t.w || box.h != t.h) {
@@ -401,13 +402,12 @@ void reportEditorExtent(TextEditor* editor) {
                 box.x = t.x - (box.w - t.w) / 2;
             else if (alignment == kAlignRight)
                 box.x = t.x + t.w - box.w;
-            editor->callbacks.resizeBox(editor, &box);
+            resizeHostBox(editor, &box);
         }
     }
-    if (editor->callbacks.extentChanged)
-        editor->callbacks.extentChanged(editor, editor->originY, height, editor->originX, editor->wrapWidth);
+    tellHostExtent(editor, editor->originY, height, editor->originX, editor->wrapWidth);
 }
 
 void beginEditorDrawing(TextEditor* editor) {
-    if (editor->input && editor->callbacks.beginDrawing) editor->callbacks.beginDrawing(editor);
+    if (editor->input) beginHostDrawing(editor);
 }

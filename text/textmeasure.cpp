@@ -4,26 +4,32 @@
 #include "graphics/textout.h"
 
 // The graphics context's own text output: screen-font metrics, scaled.
-const TextMeasure contextTextMeasure = {
+constinit const TextMeasureOps contextTextMeasure = {
     .getCharWidths = getCharWidths,
     .getFontMetrics = getFontMetrics,
     .drawTextPositioned = drawTextPositioned,
 };
 
-const TextMeasure* textMeasure = &contextTextMeasure;
+namespace {
+const TextMeasureOps* textMeasure = &contextTextMeasure;
+} // namespace
+
+void setTextMeasureOps(const TextMeasureOps* ops) { textMeasure = ops ? ops : &contextTextMeasure; }
+
+const TextMeasureOps* getTextMeasureOps() { return textMeasure; }
 
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character) {
     int32_t advance = 0;
-    if (vgc && textMeasure && textMeasure->getCharWidths) textMeasure->getCharWidths(vgc, character, &advance, nullptr, nullptr);
+    if (vgc && textMeasure->getCharWidths) textMeasure->getCharWidths(vgc, character, &advance, nullptr, nullptr);
     return advance;
 }
 
 void measureFontMetrics(Vgc* vgc, TextMetrics* metrics) {
     *metrics = TextMetrics{};
-    if (vgc && textMeasure && textMeasure->getFontMetrics) textMeasure->getFontMetrics(vgc, metrics);
+    if (vgc && textMeasure->getFontMetrics) textMeasure->getFontMetrics(vgc, metrics);
 }
 
 void drawCharsPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* characters, const int32_t* offsets) {
-    if (n < 1 || !vgc || !textMeasure || !textMeasure->drawTextPositioned) return;
+    if (n < 1 || !vgc || !textMeasure->drawTextPositioned) return;
     textMeasure->drawTextPositioned(vgc, x, y, n, characters, offsets);
 }

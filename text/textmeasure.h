@@ -11,22 +11,27 @@ struct Vgc;
 
 // All values are page units of the context, under its current text
 // attributes (font, size, colour).
-struct TextMeasure {
+struct TextMeasureOps {
+    // Advance and bearings of a character. Empty: every character is 0 wide.
     void (*getCharWidths)(Vgc* vgc, uint8_t character, int32_t* advance, int32_t* leading, int32_t* trailing);
+    // Metrics of the current font. Empty: all 0.
     void (*getFontMetrics)(Vgc* vgc, TextMetrics* metrics);
-    // Character i at offsets[i] from x along the baseline at y.
+    // Character i at offsets[i] from x along the baseline at y. Empty: no
+    // text is drawn.
     void (*drawTextPositioned)(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* characters,
                                const int32_t* offsets);
 };
 
-// The table in use: the graphics context's text output (graphics/textout.h)
-// unless replaced (tests measure with their own fonts); null measures every
-// character as 0 wide and draws no text.
-extern const TextMeasure* textMeasure;
-// The table of the graphics context's text output, textMeasure's default.
-extern const TextMeasure contextTextMeasure;
+// The table of the graphics context's text output, the one in use unless a
+// test installs its own.
+extern const TextMeasureOps contextTextMeasure;
+// Installs `ops` (kept, not copied); null goes back to contextTextMeasure.
+void setTextMeasureOps(const TextMeasureOps* ops);
+// The table in use.
+const TextMeasureOps* getTextMeasureOps();
 
-// Through textMeasure; without a context nothing is measured (0) or drawn.
+// Through the installed table; without a context nothing is measured (0) or
+// drawn.
 int32_t measureCharAdvance(Vgc* vgc, uint8_t character);
 void measureFontMetrics(Vgc* vgc, TextMetrics* metrics);
 void drawCharsPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* characters, const int32_t* offsets);

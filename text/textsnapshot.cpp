@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "text/runlist.h"
 #include "text/textedit.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"
@@ -63,45 +64,27 @@ void writeTextSnapshot(const TextEditor* editor, int32_t start, int32_t length, 
 int16_t insertTextSnapshot(TextEditor* editor, const char* snapshot, int32_t size) {
     if (size < 8) return 0;
     int32_t n = readInt(snapshot);
-    if (n < 0 || 8 + n > size) return 0;
+    if (n < 0 || 8 + int64_t(n) > size) return 0;
     int32_t count = readInt(snapshot + 4 + n);
-    if (count < 0 || 8 + n + count * kRunBytes > size) return 0;
+    if (count < 0 || 8 + int64_t(n) + int64_t(count) * kRunBytes > size) return 0;
     const char* runs = snapshot + 8 + n;
+    // The stored pieces become one list that goes in as one insertion.
+    RunList list;
     TextFormat first;
     if (count > 0)
         std::memcpy(&first, runs + 4, sizeof first);
     else
         getFormatAt(editor, editor->cursor.offset, &first);
-    if (editor->anchor.offset != editor->cursor.offset && !deleteEditorSelection(editor)) return 0;
-    int32_t at = editor->cursor.offset;
-    if (!insertEditorText(editor, snapshot + 4, n, 0, &first)) return 0;
-    // Give every stored piece its own format again.
-    int32_t offset = at;
-    bool changed = false;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t length = readInt(runs + i * kRunBytes);
+    int32_t offset = 0;
+    for (int32_t i = 0; i < count && offset < n; ++i) {
+        const int32_t length = std::min(readInt(runs + i * kRunBytes), n - offset);
+        if (length <= 0) continue;
         TextFormat format;
         std::memcpy(&format, runs + i * kRunBytes + 4, sizeof format);
-        int32_t end = std::min(offset + length, at + n);
-        if (i > 0 && end > offset) {
-            if (!splitRunAt(editor, offset) || !splitRunAt(editor, end)) return 0;
-            for (int32_t r = findRun(editor, offset); r >= 0 && r < getRunCount(editor); ++r) {
-                if (getRun(editor, r)->start >= end) break;
-                int32_t fresh = internFormat(editor, &format);
-                if (fresh < 0) return 0;
-                int32_t old = getRun(editor, r)->format;
-                getRun(editor, r)->format = fresh;
-                releaseFormat(editor, old);
-            }
-            changed = true;
-        }
-        offset = end;
+        if (!appendRunList(&list, snapshot + 4 + offset, length, format)) return 0;
+        offset += length;
     }
-    if (changed) {
-        removeEditorCaret(editor);
-        layoutEditorText(editor);
-        if (editor->state & kStateUpdates) repaintEditor(editor);
-        restoreEditorCaret(editor);
-    }
-    return 1;
+    if (offset < n && !appendRunList(&list, snapshot + 4 + offset, n - offset, first)) return 0;
+    if (n == 0) return deleteEditorSelection(editor);
+    return insertEditorRuns(editor, list);
 }

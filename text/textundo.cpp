@@ -6,6 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "text/textedit.h"
+#include "text/texthost.h"
 #include "text/textlayout.h"
 #include "text/textruns.h"
 #include "text/textsnapshot.h"
@@ -109,13 +110,13 @@ void bracketEditorChange(TextEditor* editor, int16_t begin, StringId label) {
     editor->changeState &= static_cast<uint8_t>(~kChangeOpen);
     uint8_t pending = editor->state;
     editor->state &= static_cast<uint8_t>(~(kStateSelectionPending | kStateTextPending));
-    if (pending & kStateSelectionPending) editor->callbacks.notify(editor, kNotifySelection, nullptr);
-    if (pending & kStateTextPending) editor->callbacks.notify(editor, kNotifyText, nullptr);
+    if (pending & kStateSelectionPending) notifyHost(editor, kNotifySelection, nullptr);
+    if (pending & kStateTextPending) notifyHost(editor, kNotifyText, nullptr);
 }
 
 void notifyEditorChange(TextEditor* editor, int32_t what) {
     if (!(editor->changeState & kChangeOpen)) {
-        editor->callbacks.notify(editor, what, nullptr);
+        notifyHost(editor, what, nullptr);
         return;
     }
     if (what == kNotifySelection) editor->state |= kStateSelectionPending;
@@ -176,7 +177,7 @@ int16_t commitUndoSteps(TextEditor* editor, StringId label) {
     // A lone typed character continues the host's newest typing entry.
     UndoStep* fresh = stepAt(steps, 0);
     if (steps->count == 1 && fresh->kind == kStepTyped && readInt(fresh->data, 4) == 1) {
-        DynArray* last = editor->callbacks.lastUndo(editor, 0);
+        DynArray* last = getHostLastUndo(editor);
         UndoStep* s = nullptr;
         if (last && last->count == 1) s = stepAt(last, 0);
         if (last && last->count == 2 && stepAt(last, 0)->kind == kStepDelete) s = stepAt(last, 1);
@@ -185,7 +186,7 @@ int16_t commitUndoSteps(TextEditor* editor, StringId label) {
             freeStep(fresh);
             steps->count = 0;
             resizeArray(steps, 0);
-            editor->callbacks.undoMerged(editor, 1);
+            tellHostUndoMerged(editor);
             return 1;
         }
     }
@@ -197,7 +198,7 @@ int16_t commitUndoSteps(TextEditor* editor, StringId label) {
         return 0;
     }
     *list = *steps;
-    if (!editor->callbacks.pushUndo(editor, list, total, label, (editor->changeState & kChangeOpen) ? 1 : 0)) {
+    if (!pushHostUndo(editor, list, total, label, (editor->changeState & kChangeOpen) ? 1 : 0)) {
         freeMem(list);
         return 0;
     }

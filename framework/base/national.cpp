@@ -20,7 +20,7 @@ constexpr int16_t defaultDigits = 2;
 std::mutex valuesLock;
 bool valuesRead = false;
 NationalValues values;
-NationalChangeHook changeHook = nullptr;
+const NationalOps* nationalOps = nullptr;
 
 NationalValues readValues() {
     prf::NationalSettings s = prf::queryNationalSettings();
@@ -69,19 +69,19 @@ int16_t getNationalDigits() {
 
 void refreshNationalSettings() {
     NationalValues fresh = readValues();
-    NationalChangeHook hook;
+    const NationalOps* ops;
     bool changed;
     {
         std::lock_guard lock(valuesLock);
         changed = valuesRead && !(fresh == values);
         values = fresh;
         valuesRead = true;
-        hook = changeHook;
+        ops = nationalOps;
     }
-    if (changed && hook) hook(nationalChangeMessage);
+    if (changed && ops && ops->announceChange) ops->announceChange(nationalChangeMessage);
 }
 
-void setNationalChangeHook(NationalChangeHook hook) {
+void setNationalOps(const NationalOps* ops) {
     std::lock_guard lock(valuesLock);
-    changeHook = hook;
+    nationalOps = ops;
 }

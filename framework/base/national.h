@@ -29,10 +29,16 @@ int16_t queryNationalSeparator(int16_t number, char* out);
 int16_t getNationalDigits();
 
 // Reads the settings from the locale again. When they differ from those read
-// before, the change hook is called with nationalChangeMessage.
+// before, the change is announced (NationalOps) with nationalChangeMessage.
 void refreshNationalSettings();
-// Where a change of the settings is announced: the window library sets a
-// function that posts the message to the main window. Null (the start value)
-// announces nothing.
-using NationalChangeHook = void (*)(int32_t message);
-void setNationalChangeHook(NationalChangeHook hook);
+
+// What the national settings ask of the layers above. The window library
+// installs its table at start-up; a test installs a recorder.
+struct NationalOps {
+    // Announces that the settings changed: the window library posts the
+    // message to the main window. Called outside the settings' lock. Empty
+    // (or no table, the start value): nothing is announced.
+    void (*announceChange)(int32_t message);
+};
+// Installs `ops` (kept, not copied); null announces nothing.
+void setNationalOps(const NationalOps* ops);

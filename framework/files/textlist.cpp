@@ -15,7 +15,7 @@
 
 namespace {
 
-TextLookup textLookup = nullptr;
+const TextListOps* textListOps = nullptr;
 
 char* lineAt(const TextListFile* list, int32_t index) {
     return static_cast<char*>(getArrayPtr(&list->lines, index));
@@ -66,7 +66,7 @@ int32_t findLineStart(const TextListFile* list, const char* text) {
 
 } // namespace
 
-void setTextListLookup(TextLookup lookup) { textLookup = lookup; }
+void setTextListOps(const TextListOps* ops) { textListOps = ops; }
 
 void initTextList(TextListFile* list) {
     list->keyValue1[0] = '\0';
@@ -156,10 +156,10 @@ char* findTextListLine(TextListFile* list, const char* text, int16_t atStart,
 }
 
 int16_t parseTextListKeys(TextListFile* list) {
-    if (!textLookup) return 0;
+    if (!textListOps || !textListOps->findText) return 0;
     const char* keywords[5];
     for (int k = 0; k < 5; ++k) {
-        const char* text = textLookup(textListKeywordIds[k]);
+        const char* text = textListOps->findText(textListKeywordIds[k]);
         keywords[k] = text ? text : "";
     }
     int16_t result = 1;

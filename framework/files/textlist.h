@@ -26,12 +26,17 @@ struct TextListFile {
     DynArray lines;       // char* per line
 };
 
-// Looks up a text of the resource library; the answer stays valid while the
-// library is open. Null or "" when the text is unknown.
-using TextLookup = const char* (*)(StringId id);
-// The lookup through which parseTextListKeys finds its keywords; the program
-// sets it once the resource library is open.
-void setTextListLookup(TextLookup lookup);
+// What text lists ask of the layers above. The program installs its table
+// once the resource library is open; a test installs its own.
+struct TextListOps {
+    // A text of the resource library (the keywords of parseTextListKeys);
+    // the answer stays valid while the library is open. Null or "" when the
+    // text is unknown. Empty (or no table): parseTextListKeys finds no
+    // keyword and answers 0.
+    const char* (*findText)(StringId id);
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setTextListOps(const TextListOps* ops);
 
 // Empty keys, key lines and longest line -1, no lines. Allocates nothing.
 void initTextList(TextListFile* list);
@@ -53,5 +58,5 @@ char* findTextListLine(TextListFile* list, const char* text, int16_t atStart,
 // Reads the five keyword findings into the record and checks that every
 // keyword heads a line; 1 when all are present and short enough, else 0 after
 // one message textListBadKeyword per problem. 0 without messages when no
-// lookup is set.
+// text lookup is installed (TextListOps).
 int16_t parseTextListKeys(TextListFile* list);

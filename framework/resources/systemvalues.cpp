@@ -5,7 +5,7 @@
 
 namespace {
 
-const SystemValueSource* source = nullptr;
+const SystemValueOps* source = nullptr;
 
 // Built-in values of the program's flat style.
 constexpr ColourRecord defaultColours[7] = {
@@ -65,7 +65,7 @@ void resetCache() {
 
 } // namespace
 
-void setSystemValueSource(const SystemValueSource* s) {
+void setSystemValueOps(const SystemValueOps* s) {
     source = s;
     resetCache();
 }

@@ -6,27 +6,30 @@
 
 #include "framework/base/colourrecord.h"
 
-// What the window system knows of its desktop. The window library fills one
-// table at start (setSystemValueSource); an empty slot, or no table, gives
-// the built-in default of the program's flat style.
-struct SystemValueSource {
-    // Colour of a kind of getSystemColour (1 to 6) into out; 1 when known.
+// What the window system knows of its desktop. The window library installs
+// one table at start-up (setSystemValueOps); each empty slot, or no table at
+// all, gives the built-in default of the program's flat style named with it.
+struct SystemValueOps {
+    // Colour of a kind of getSystemColour (1 to 6) into out; 1 when known,
+    // 0 for the built-in colour. Empty: the built-in colours.
     int16_t (*queryColour)(int16_t kind, ColourRecord* out);
-    // Pixels of 8 vertical dialog units.
+    // Pixels of 8 vertical dialog units. Empty: 16.
     int32_t (*queryDialogUnitHeight)();
     // Cursor blink period and scroll repeat period in milliseconds.
+    // Empty: 500 and 50.
     int32_t (*queryBlinkPeriod)();
     int32_t (*queryScrollPeriod)();
-    // Mouse button (1 to 3) that starts a drag.
+    // Mouse button (1 to 3) that starts a drag. Empty: 2.
     int32_t (*queryDragButton)();
     // Mouse action that opens a context menu: 1 to 3 a click of that button,
     // 4 to 6 a double click of button value - 3; and the keys that go with it
-    // (3 Shift, 4 Ctrl, 8 Alt, added).
+    // (3 Shift, 4 Ctrl, 8 Alt, added). Empty: 2 (a click of button 2), no keys.
     int32_t (*queryContextMenuAction)();
     int32_t (*queryContextMenuKeys)();
 };
-// Sets the table (not copied; it must outlive its use) and resets the cache.
-void setSystemValueSource(const SystemValueSource* source);
+// Installs `ops` (kept, not copied) and resets the cache; null gives the
+// built-in values.
+void setSystemValueOps(const SystemValueOps* ops);
 
 // Kinds of getSystemColour.
 namespace syscolour {

@@ -8,6 +8,7 @@
 #include "framework/windows/crossthread.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
+#include "framework/windows/form.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/input.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-ContextHeightHook contextHeightHook = nullptr;
-AttachedFormHook attachedFormHook = nullptr;
+const CanvasOps* canvasOps = nullptr;
 
 int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
 
@@ -50,14 +50,40 @@ void addSize(Rect& r, int32_t dw, int32_t dh) {
     r.h += dh;
 }
 
+// Low byte of the attach flags: the form sits in the client's bottom-left
+// corner; otherwise where its root item says.
+constexpr int16_t kAttachBottomLeft = 4;
+constexpr int16_t kAttachFullWidth = 0x100;
+constexpr int16_t kAttachFullHeight = 0x200;
+
+// Places an attached form's frame in the client after a size change (client
+// coordinates of the window system, from the bottom): at its root item's x,
+// with its top at the root item's y from the client's top, or in the
+// bottom-left corner; 0x100 gives it the client's width, 0x200 the client's
+// whole height from the bottom. It keeps its other size.
+void placeAttachedForm(const QplWindow* w, const QplForm* form, int16_t flags) {
+    if (!form || !form->frame || !form->items || !win::isWindow(form->frame)) return;
+    const win::Bounds now = win::windowBounds(form->frame);
+    const QplFormItem& root = form->items[0];
+    int32_t width = gpi::widthOf(now), height = gpi::heightOf(now);
+    int32_t x = root.x, y = w->client.h - root.y - root.h;
+    if ((flags & 0xFF) == kAttachBottomLeft) x = y = 0;
+    if (flags & kAttachFullWidth) width = w->client.w;
+    if (flags & kAttachFullHeight) {
+        y = 0;
+        height = w->client.h;
+    }
+    win::setWindowPos(form->frame, 0, x, y, width, height, win::swp::move | win::swp::size);
+}
+
 } // namespace
 
-void setContextHeightHook(ContextHeightHook hook) { contextHeightHook = hook; }
-void setAttachedFormHook(AttachedFormHook hook) { attachedFormHook = hook; }
+void setCanvasOps(const CanvasOps* ops) { canvasOps = ops; }
 
 void tellContexts(QplWindow* w) {
-    if (!contextHeightHook) return;
-    for (int32_t i = 0; i < w->contexts.count; ++i) contextHeightHook(getArrayPtr(&w->contexts, i), w->client.h);
+    if (!canvasOps || !canvasOps->tellContextHeight) return;
+    for (int32_t i = 0; i < w->contexts.count; ++i)
+        canvasOps->tellContextHeight(getArrayPtr(&w->contexts, i), w->client.h);
 }
 
 void calcFrameRect(QplWindow* w, const Rect* in, Rect* out, int16_t toClient) {
@@ -124,14 +150,6 @@ void invalidateWindow(QplWindow* w, const Rect* rect) {
     win::invalidateRect(w->clientHwnd, &b, false);
 }
 
-void postInvalidateWindow(QplWindow* w, const Rect* rect) {
-    Rect r = rect ? *rect : Rect{0, 0, 0, 0};
-    intptr_t mp1 = win::makeParam(r.x, r.y), mp2 = win::makeParam(r.w, r.h);
-    auto patience = std::chrono::milliseconds(postPatienceMs);
-    if (!win::postMessageWait(w->frameHwnd, qplprivate::invalidate, mp1, mp2, patience))
-        std::fprintf(stderr, "qavo: a repaint request was dropped: the message queue stayed full\n");
-}
-
 void canvasSized(QplWindow* w, int32_t width, int32_t height) {
     if (width == 0 || height == 0) return;
     int32_t dw = width - w->client.w, dh = height - w->client.h;
@@ -140,10 +158,9 @@ void canvasSized(QplWindow* w, int32_t width, int32_t height) {
     addSize(w->vScrollArea, dw, dh);
     addSize(w->client, dw, dh);
     tellContexts(w);
-    if (attachedFormHook)
-        for (int32_t i = 0; i < w->attachedForms.count; ++i)
-            attachedFormHook(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)),
-                             *static_cast<int16_t*>(getArrayItem(&w->attachFlags, i)));
+    for (int32_t i = 0; i < w->attachedForms.count; ++i)
+        placeAttachedForm(w, static_cast<QplForm*>(getArrayPtr(&w->attachedForms, i)),
+                          *static_cast<int16_t*>(getArrayItem(&w->attachFlags, i)));
     sendWindowMessage(w, qplmsg::size, width, height);
     if (windowFromHwnd(w->clientHwnd) != w) return;
     updateScrollBars(w, 3, 3);

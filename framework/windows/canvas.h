@@ -37,8 +37,11 @@ void scrollWindowRect(QplWindow* window, const Rect* rect, int32_t dx, int32_t d
 // which: 1 vertical, 2 horizontal, 3 both; what: 1 position and range, 2
 // thumb size, 3 both.
 void updateScrollBars(QplWindow* window, int16_t which, int16_t what);
-// Keeps an embedded form attached to the client. 1, or 0 after message
-// 0x07B40000.
+// Keeps an embedded form attached to the client: after every size change its
+// frame is placed again, at its root item's place (x, and y from the client's
+// top) or, with 4 in the low byte of the flags, in the bottom-left corner;
+// flag 0x100 gives it the client's width, 0x200 its whole height. 1, or 0
+// after message 0x07B40000.
 int16_t attachForm(QplWindow* window, QplForm* form, int16_t attachFlags);
 void detachForm(QplWindow* window, QplForm* form);
 
@@ -47,13 +50,13 @@ void detachForm(QplWindow* window, QplForm* form);
 int32_t scrollBarPosition(int32_t s, int32_t v, int32_t e);
 int32_t scrollBarThumb(int32_t v, int32_t e);
 
-// How the graphics contexts of a window learn its client height: the graphics
-// layer sets this (value 4 and a new transform for each context in
-// `contexts`). Null: nothing is told.
-using ContextHeightHook = void (*)(void* context, int32_t clientHeight);
-void setContextHeightHook(ContextHeightHook hook);
-// How attached forms are placed again after a size change, with the flags
-// they were attached with: the form library sets this. Null: forms stay
-// where they are.
-using AttachedFormHook = void (*)(QplWindow* window, QplForm* form, int16_t attachFlags);
-void setAttachedFormHook(AttachedFormHook hook);
+// What the canvas asks of the graphics layer above it. The screen driver
+// installs its table at start-up; a test installs a recorder.
+struct CanvasOps {
+    // Tells a graphics context of the window (an entry of `contexts`) the new
+    // client height: its value 4 and a new transform. Empty (or no table):
+    // the contexts are not told.
+    void (*tellContextHeight)(void* context, int32_t clientHeight);
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setCanvasOps(const CanvasOps* ops);

@@ -6,6 +6,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
+#include "framework/windows/smallcontrols.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/sysvalues.h"
@@ -50,7 +51,10 @@ int32_t heightOfParent(win::Hwnd parent) {
 void failCreation(QplWindow* w, win::Hwnd outer) {
     if (outer && win::isWindow(outer)) win::destroyWindow(outer);
     // The record is freed with its window when it was bound; otherwise here.
-    if (indexOfWindow(w) < 0 && w->classHwnd == 0) freeWindowRecord(w);
+    if (indexOfWindow(w) < 0 && w->classHwnd == 0) {
+        unregisterWindow(w); // it may already stand in the palette list
+        freeWindowRecord(w);
+    }
     showMessage(fwmsg::windowNotCreated, 1);
 }
 
@@ -138,8 +142,13 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
         bindWindow(outer, w);
         bindWindow(frameClient, w);
         if (style & qplstyle::miniTitle) {
+            // The strip by which the user moves the palette (it has no title bar).
             w->classMiniTitle = win::createWindow(
-                {.parent = frameClient, .className = "QplStdWindow", .text = title ? title : "", .style = win::ws::visible});
+                {.parent = frameClient, .className = miniTitleClass, .text = title ? title : "", .style = win::ws::visible});
+            if (!w->classMiniTitle) {
+                failCreation(w, outer);
+                return nullptr;
+            }
             appendArrayItem(&windowLibrary().palettes, &w);
         }
         data.frameClient = frameClient;

@@ -160,6 +160,15 @@ int32_t postWindowMessage(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t mp2)
     return 0;
 }
 
+void postInvalidateWindow(QplWindow* w, const Rect* rect) {
+    // Another thread may hold a record that the GUI thread has just freed: it
+    // reaches the frame only through the table of live records.
+    win::Hwnd frame = !w ? 0 : isGuiThread() ? w->frameHwnd : liveFrameOf(w);
+    if (!frame) return;
+    Rect r = rect ? *rect : Rect{0, 0, 0, 0};
+    postWithPatience(frame, qplprivate::invalidate, win::makeParam(r.x, r.y), win::makeParam(r.w, r.h));
+}
+
 bool handlePrivateMessage(QplWindow* w, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2, win::MsgResult& result) {
     result = 0;
     if (msg >= qplprivate::firstPosted && msg <= qplprivate::lastPosted) {

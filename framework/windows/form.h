@@ -94,29 +94,6 @@ struct QplFormWalk {
     int16_t next;
 };
 
-// What forms need of the window library; it fills this table at start. An
-// empty slot (or no table) gives the plain behaviour named with it.
-struct FormWindowHooks {
-    // The client and frame of a window record (embedded forms); 0: none.
-    win::Hwnd (*clientOf)(QplWindow* window);
-    win::Hwnd (*frameOf)(QplWindow* window);
-    // The client of the last activated document window: owner of top-level forms; 0: none.
-    win::Hwnd (*lastActiveClient)();
-    // Frame and client of each document window, then of each floating palette
-    // window, in registry order; empty: every other top-level window.
-    std::vector<std::pair<win::Hwnd, win::Hwnd>> (*documentWindows)();
-    std::vector<std::pair<win::Hwnd, win::Hwnd>> (*paletteWindows)();
-    // Registered control kinds (kind 44): creates the control's window on the
-    // form's client at (x, y, w, h) with y from the top, stores its record in
-    // the item's QplControlData, and answers its client window; 0 on failure.
-    win::Hwnd (*createFormControl)(QplForm* form, int16_t item, int32_t x, int32_t y, int32_t w, int32_t h);
-    int32_t (*sendControl)(QplForm* form, int16_t item, int16_t code, intptr_t mp1, intptr_t mp2);
-    // Shows a help panel with the frame as the active window.
-    void (*showHelp)(win::Hwnd frame, int16_t panel);
-};
-void setFormWindowHooks(const FormWindowHooks* hooks);
-const FormWindowHooks* formWindowHooks();
-
 // Opening and closing.
 int16_t openForm(QplForm* form, const char* resourceName, int index, QplFormCallback callback, int16_t flags);
 int16_t openFormTemplate(QplForm* form, QplFormItem* items, QplFormCallback callback, QplWindow* parentWindow);
@@ -146,6 +123,9 @@ int16_t nextSiblingItem(QplFormItem* items, int16_t index);
 // The modal stack of top-level forms.
 int16_t beginModal(win::Hwnd frame);
 void endModal();
+// Takes the frame off the stack wherever it stands (a modal window that is
+// destroyed); from the top as endModal does.
+void leaveModal(win::Hwnd frame);
 void setWindowsEnabled(int16_t enabled);
 // Frames on the modal stack, newest first.
 int32_t modalDepth();

@@ -9,6 +9,7 @@
 #include "framework/windows/formevents.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/smallcontrols.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/window.h"
@@ -20,8 +21,6 @@
 #include "platform/win/window.h"
 
 namespace {
-
-const FormWindowHooks* hooks = nullptr;
 
 bool isButtonItem(const QplFormItem& it) { return itemSubkind(it) == itemButton; }
 
@@ -164,8 +163,7 @@ bool createItemWindow(QplForm* form, int16_t i, const BuildGeometry& g) {
     getFormItemPos(items, i, &ax, &ay);
     int32_t rx = ax - items[0].x, ry = ay - items[0].y;
     if (itemKind(it) == itemKindControl) {
-        if (!hooks || !hooks->createFormControl) return true;
-        if (hooks->createFormControl(form, i, rx - g.inset - 1, ry - g.inset - g.caption, it.w + 2, it.h)) return true;
+        if (createFormControlWindow(form, i, rx - g.inset - 1, ry - g.inset - g.caption, it.w + 2, it.h)) return true;
         debugMessage("cannot create an QPL control");
         return false;
     }
@@ -205,8 +203,8 @@ win::Hwnd createFormFrame(QplForm* form, const BuildGeometry& g, const char* tit
         fh = gpi::heightOf(fr);
     }
     win::Hwnd parent = 0, owner = 0;
-    if (form->parentWindow && hooks && hooks->clientOf) parent = owner = hooks->clientOf(form->parentWindow);
-    else if (hooks && hooks->lastActiveClient) owner = hooks->lastActiveClient();
+    if (form->parentWindow) parent = owner = windowClientOf(form->parentWindow);
+    else owner = lastActiveDocumentClient();
     int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     if (parent) screenH = gpi::heightOf(win::windowRect(parent));
     return win::createFrame({.parent = parent, .owner = owner, .style = win::ws::saveBits | win::ws::syncPaint,
@@ -252,8 +250,6 @@ int16_t buildForm(QplForm* form) {
 
 } // namespace
 
-void setFormWindowHooks(const FormWindowHooks* h) { hooks = h; }
-const FormWindowHooks* formWindowHooks() { return hooks; }
 
 int16_t openForm(QplForm* form, const char* resourceName, int index, QplFormCallback callback, int16_t flags) {
     form->flags = flags;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/windows/form.h"
+#include "framework/windows/formwindowops.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
@@ -19,8 +20,7 @@ bool validItem(const QplForm* form, int16_t id) { return form && form->items && 
 
 int32_t sendFormControl(QplForm* form, int16_t id, int16_t code, intptr_t mp1, intptr_t mp2) {
     if (!validItem(form, id) || itemKind(form->items[id]) != itemKindControl) return 0;
-    const FormWindowHooks* hooks = formWindowHooks();
-    return hooks && hooks->sendControl ? hooks->sendControl(form, id, code, mp1, mp2) : 0;
+    return sendFormControlMessage(form, id, code, mp1, mp2);
 }
 
 int16_t invalidateFormItem(QplForm* form, int16_t id, const Rect16* area) {

@@ -6,6 +6,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
+#include "framework/windows/formwindowops.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
@@ -117,8 +118,7 @@ bool translateAccelerator(QplForm* form, uint16_t flags, win::MsgParam mp2) {
 
 win::MsgResult onCharacter(QplForm* form, win::Hwnd hwnd, win::MsgParam mp1, win::MsgParam mp2) {
     if (form->parentWindow) {
-        const FormWindowHooks* hooks = formWindowHooks();
-        win::Hwnd up = hooks && hooks->clientOf ? hooks->clientOf(form->parentWindow) : 0;
+        win::Hwnd up = windowClientOf(form->parentWindow);
         return up ? win::sendMessage(up, win::msg::character, mp1, mp2) : 0;
     }
     uint16_t flags = win::lowUShort(mp1);
@@ -201,8 +201,7 @@ win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp
         return form ? onCharacter(form, hwnd, mp1, mp2) : 0;
     case win::msg::button1Down:
         if (form && form->parentWindow) {
-            const FormWindowHooks* hooks = formWindowHooks();
-            win::Hwnd frame = hooks && hooks->frameOf ? hooks->frameOf(form->parentWindow) : 0;
+            win::Hwnd frame = windowFrameOf(form->parentWindow);
             if (frame && win::queryActiveWindow() != frame) win::setActiveWindow(frame);
             return 0;
         }
@@ -349,8 +348,7 @@ void showFormHelp(QplForm* form) {
             break;
         }
     }
-    const FormWindowHooks* hooks = formWindowHooks();
-    if (panel && hooks && hooks->showHelp) hooks->showHelp(form->frame, panel);
+    if (panel) showFormHelpPanel(form->frame, panel);
 }
 
 void drawBevelBox(gpi::PresSpace* ps, const win::Bounds& b, bool pressed, bool dark, bool innerLine) {

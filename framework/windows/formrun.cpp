@@ -7,6 +7,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/base/alert.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/smallcontrols.h"
 #include "platform/win/input.h"
 #include "platform/win/queue.h"
@@ -43,16 +44,16 @@ bool isTopLevel(const QplForm* form) { return !form->parentWindow && !form->owne
 } // namespace
 
 void setWindowsEnabled(int16_t enabled) {
-    const FormWindowHooks* hooks = formWindowHooks();
-    if (!hooks || !hooks->documentWindows) {
+    std::vector<WindowPair> docs;
+    if (!listDocumentWindows(&docs)) {
         setOtherWindowsEnabled(enabled != 0);
         return;
     }
-    auto docs = hooks->documentWindows();
-    auto palettes = hooks->paletteWindows ? hooks->paletteWindows() : decltype(docs){};
+    std::vector<WindowPair> palettes = listPaletteWindows();
     win::Hwnd previous = 0;
     for (const auto* list : {&docs, &palettes})
         for (const auto& w : *list) {
+            if (onModalStack(w.first)) continue; // a modal window stays usable
             enableFrameAndClient(w, enabled != 0);
             if (enabled) {
                 win::setOwner(w.first, 0);
@@ -88,6 +89,20 @@ void endModal() {
     deleteArrayItem(&modalStack, 0);
     if (modalStack.count == 0) setWindowsEnabled(1);
     else win::enableWindow(modalAt(0), true);
+}
+
+void leaveModal(win::Hwnd frame) {
+    if (!modalStackReady) return;
+    for (int32_t i = 0; i < modalStack.count; ++i) {
+        if (modalAt(i) != frame) continue;
+        if (i == 0) {
+            endModal();
+        } else {
+            // Below the top: the frames above keep the windows disabled.
+            deleteArrayItem(&modalStack, i);
+        }
+        return;
+    }
 }
 
 int32_t modalDepth() { return modalStackReady ? modalStack.count : 0; }

@@ -5,6 +5,7 @@
 #include "framework/windows/formwindows.h"
 
 #include "framework/windows/form.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/window.h"
 #include "platform/win/window.h"
 
@@ -55,7 +56,7 @@ int32_t sendControl(QplForm* form, int16_t item, int16_t code, intptr_t mp1, int
 
 win::Hwnd clientOfForm(QplForm* form) { return form ? form->client : 0; }
 
-const FormWindowHooks libraryHooks{
+constexpr FormWindowOps libraryOps{
     .clientOf = clientOfWindow,
     .frameOf = frameOfWindow,
     .lastActiveClient = lastActiveClient,
@@ -64,18 +65,17 @@ const FormWindowHooks libraryHooks{
     .createFormControl = createFormControl,
     .sendControl = sendControl,
     .showHelp = nullptr, // no help instance yet: the help key shows nothing
+    .formClient = clientOfForm,
 };
 
 } // namespace
 
 int16_t initFormLibrary() {
-    setFormWindowHooks(&libraryHooks);
-    setFormClientHook(clientOfForm);
+    setFormWindowOps(&libraryOps);
     return registerFormClass();
 }
 
 void termFormLibrary() {
     freeModalStack();
-    setFormWindowHooks(nullptr);
-    setFormClientHook(nullptr);
+    setFormWindowOps(nullptr);
 }

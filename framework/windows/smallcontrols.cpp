@@ -2,6 +2,7 @@
 // information bar.
 #include "framework/windows/smallcontrols.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/windows/debuglog.h"
@@ -65,6 +66,21 @@ win::Hwnd floatingWindowOf(win::Hwnd strip) {
     return outer && outer != win::desktopWindow() ? outer : parent;
 }
 
+// Moves the floating window to (x, y) in its parent, kept wholly inside the
+// desktop (as far as it fits); its new place in the parent.
+win::Point moveInsideDesktop(win::Hwnd w, int32_t x, int32_t y) {
+    const win::Bounds b = win::windowBounds(w);
+    win::Point origin[1] = {{0, 0}};
+    win::Hwnd parent = win::parentOf(w);
+    if (parent && parent != win::desktopWindow()) win::mapWindowPoints(parent, 0, origin);
+    const int32_t room = win::querySysValue(win::SysValue::screenWidth) - gpi::widthOf(b);
+    const int32_t headroom = win::querySysValue(win::SysValue::screenHeight) - gpi::heightOf(b);
+    const win::Point at{std::clamp(x + origin[0].x, 0, std::max(0, room)) - origin[0].x,
+                        std::clamp(y + origin[0].y, 0, std::max(0, headroom)) - origin[0].y};
+    win::setWindowPos(w, 0, at.x, at.y, 0, 0, win::swp::move);
+    return at;
+}
+
 // While the strip is dragged the arrow keys move the window in steps of 4
 // pixels; Enter ends the drag and Esc puts the window back.
 bool moveByKey(win::Hwnd h, win::MsgParam mp1, win::MsgParam mp2) {
@@ -88,10 +104,10 @@ bool moveByKey(win::Hwnd h, win::MsgParam mp1, win::MsgParam mp2) {
         return true;
     default: return false;
     }
-    win::setWindowPos(w, 0, b.left + dx, b.bottom + dy, 0, 0, win::swp::move);
+    const win::Point at = moveInsideDesktop(w, b.left + dx, b.bottom + dy);
     // The pointer's start moves along, so that a later pointer move continues from here.
-    titleDrag.start.x -= dx;
-    titleDrag.start.y -= dy;
+    const win::Point p = win::queryPointerPos();
+    titleDrag.start = {titleDrag.origin.x + p.x - at.x, titleDrag.origin.y + p.y - at.y};
     return true;
 }
 
@@ -113,9 +129,8 @@ win::MsgResult miniTitleProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, w
     case win::msg::mouseMove:
         if (titleDrag.active && win::queryCapture() == h) {
             win::Point p = win::queryPointerPos();
-            win::Hwnd w = floatingWindowOf(h);
-            win::setWindowPos(w, 0, titleDrag.origin.x + p.x - titleDrag.start.x,
-                              titleDrag.origin.y + p.y - titleDrag.start.y, 0, 0, win::swp::move);
+            moveInsideDesktop(floatingWindowOf(h), titleDrag.origin.x + p.x - titleDrag.start.x,
+                              titleDrag.origin.y + p.y - titleDrag.start.y);
         }
         return 1;
     case win::msg::button1Up:

@@ -21,10 +21,14 @@ bool mapRectPoints(win::Hwnd from, win::Hwnd to, win::Bounds& rect);
 // The screen graphics context that user-drawn items paint through: opened on
 // the paint's presentation space with its drawing height set to the item's
 // height (so y counts from the item's top), closed after the call-back. The
-// graphics layer registers it with its screen driver; until then user-drawn
-// items are not painted.
+// program installs the table of the graphics layer's screen driver at
+// start-up; a test installs its own.
 struct UserItemContextOps {
+    // Opens the context; null when it cannot. Empty (or no table):
+    // user-drawn items are not painted.
     Vgc* (*open)(gpi::PresSpace* ps, int32_t itemHeight);
+    // Closes what open gave. Empty: the context is left open.
     void (*close)(Vgc* vgc);
 };
+// Installs `ops` (kept, not copied); null removes them.
 void setUserItemContextOps(const UserItemContextOps* ops);

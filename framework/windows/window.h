@@ -151,10 +151,6 @@ void registerControlKind(int16_t kind, QplWindowHandler handler);
 // The handler registered for a form control kind, or null.
 QplWindowHandler findControlKind(int16_t kind);
 
-// Where control windows (type 2) of a form go: the form library sets a
-// function giving a form's client window. Until then type 2 windows fail.
-void setFormClientHook(win::Hwnd (*hook)(QplForm* form));
-
 // Starts the library in the calling thread, which becomes the GUI thread. 1,
 // or 0 after a system box.
 int16_t initWindowLibrary(const char* programName);

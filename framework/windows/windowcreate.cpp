@@ -7,6 +7,8 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
@@ -51,9 +53,6 @@ bool registerRecord(QplWindow* w) {
     return true;
 }
 
-// The form client hook: where control windows of a form go.
-win::Hwnd (*formClientOf)(QplForm* form) = nullptr;
-
 } // namespace
 
 win::WindowProc libraryFrameProcNext() { return systemFrameProc; }
@@ -78,8 +77,6 @@ void freeWindowRecord(QplWindow* w) {
     freeArray(&w->undoList);
     freeMem(w);
 }
-
-void setFormClientHook(win::Hwnd (*hook)(QplForm* form)) { formClientOf = hook; }
 
 QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kindCode, const char* title,
                         QplWindowHandler handler, void* userData, int16_t id) {
@@ -108,7 +105,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     } else {
         if (type == qpltype::control) {
             w->parentForm = static_cast<QplForm*>(parent);
-            owner = formClientOf && parent ? formClientOf(w->parentForm) : 0;
+            owner = parent ? formClientWindow(w->parentForm) : 0;
         } else if (type == qpltype::inner) {
             owner = parentClientOf(static_cast<QplWindow*>(parent));
         }
@@ -142,6 +139,8 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     if (type == qpltype::main) lib.mainWindow = w;
     noteWindowLive(w);
     sendWindowMessage(w, qplmsg::create, reinterpret_cast<intptr_t>(userData), 0);
+    // A modal window disables the others until it goes (releaseWindowRecord).
+    if ((style & qplstyle::modal) && !beginModal(frame)) w->style &= ~qplstyle::modal;
     return w;
 }
 
@@ -150,6 +149,7 @@ void releaseWindowRecord(QplWindow* w) {
     sendWindowMessage(w, qplmsg::destroy, 0, 0);
     noteWindowGone(w);
     unregisterWindow(w);
+    if (w->type != qpltype::named && (w->style & qplstyle::modal)) leaveModal(w->frameHwnd);
     for (win::Hwnd h : {w->frameHwnd, w->clientHwnd, w->classFrameClient, w->classHwnd})
         if (h && boundWindow(h) == w) bindWindow(h, nullptr);
     freeWindowRecord(w);

@@ -54,7 +54,7 @@ int16_t queryLibraryColour(int16_t kind, ColourRecord* out) {
 int32_t queryDialogUnits() { return win::querySysValue(win::SysValue::dialogUnitY); }
 int32_t queryBlink() { return win::querySysValue(win::SysValue::cursorBlinkTime); }
 
-const SystemValueSource windowSystemValues = {
+constexpr SystemValueOps windowSystemValues{
     .queryColour = queryLibraryColour,
     .queryDialogUnitHeight = queryDialogUnits,
     .queryBlinkPeriod = queryBlink,
@@ -67,6 +67,10 @@ const SystemValueSource windowSystemValues = {
 void announceNationalChange(int32_t message) {
     if (library.mainWindow) postWindowMessage(library.mainWindow, message, 0, 0);
 }
+
+constexpr NationalOps windowNationalOps{
+    .announceChange = announceNationalChange,
+};
 
 void freeRegistries() {
     freeArray(&library.kinds);
@@ -138,15 +142,15 @@ int16_t initWindowLibrary(const char* programName) {
     }
     library.running = true;
     installWindowAlerts();
-    setSystemValueSource(&windowSystemValues);
-    setNationalChangeHook(announceNationalChange);
+    setSystemValueOps(&windowSystemValues);
+    setNationalOps(&windowNationalOps);
     return 1;
 }
 
 void termWindowLibrary() {
     if (!library.running) return;
-    setNationalChangeHook(nullptr);
-    setSystemValueSource(nullptr);
+    setNationalOps(nullptr);
+    setSystemValueOps(nullptr);
     // Windows still alive go now, so that their handlers hear message 15.
     while (library.registry.count > 0) {
         auto* w = static_cast<QplWindow*>(getArrayPtr(&library.registry, library.registry.count - 1));

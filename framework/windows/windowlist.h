@@ -21,18 +21,24 @@ constexpr int16_t firstListed = 10;
 constexpr int16_t lastListed = 21;
 } // namespace winmenu
 
-// What the menu library does to a window's menu items; filled once by it
-// (setWindowMenuOps). Each slot may be null: the change is then not shown.
+// What the menu library does to a window's menu items; it installs one table
+// (setWindowMenuOps), a test a recorder. Each empty slot (or no table at all)
+// leaves the menu as it is: the change is not shown.
 struct WindowMenuOps {
+    // Enables / checks an item. Empty: the item stays as it is.
     void (*enableItem)(QplWindow* window, int16_t id, int16_t enabled);
     void (*checkItem)(QplWindow* window, int16_t id, int16_t checked);
+    // Sets an item's text. Empty: the text stays.
     void (*setItemText)(QplWindow* window, int16_t id, const char* text);
-    // Appends to the window submenu; text "-" is a separator.
+    // Appends to the window submenu; text "-" is a separator. Empty: nothing
+    // is appended.
     void (*appendItem)(QplWindow* window, int16_t submenuId, int16_t id, const char* text);
+    // Removes an item. Empty: the item stays.
     void (*deleteItem)(QplWindow* window, int16_t id);
-    // Refreshes the undo and redo item texts.
+    // Refreshes the undo and redo item texts. Empty: they stay.
     void (*updateUndoItems)(QplWindow* window);
 };
+// Installs `ops` (kept, not copied); null removes them.
 void setWindowMenuOps(const WindowMenuOps* ops);
 
 // Refreshes the enabled and checked state of every menu command of the window.

@@ -13,8 +13,15 @@ struct RecordList;
 struct Vgc;
 struct GraphDocument;
 
-// The current tool's routine that draws the selection marks.
-using SelectionMarkHook = void (*)(GraphDocument* document, intptr_t argument);
+// How the current tool draws its marks on the selection. The tools of the
+// graph editor fill one table each (the pointer tool's draws the handles of
+// the selected elements); the tool that becomes current installs its table
+// on the document.
+struct SelectionMarkOps {
+    // Draws the marks in inverting mix, so that drawing them again erases
+    // them. Empty (or no table): no marks are drawn.
+    void (*drawMarks)(GraphDocument* document, intptr_t argument);
+};
 
 // Built by the graph window when it opens and freed when its view is
 // destroyed. Owns its element list, its two graphics contexts and its arrays;
@@ -36,7 +43,7 @@ struct GraphDocument {
     RecordList* elements;        // drawing order: position 1 first
     Vgc* viewVgc;
     Vgc* overlayVgc;
-    SelectionMarkHook selectionMarkHook;
+    const SelectionMarkOps* selectionMarkHook; // the current tool's; null: none
     char fileName[1024];
     DynArray pendingRects;       // Rect
     DynArray comment;            // char
@@ -77,3 +84,9 @@ struct GraphDocument {
     int16_t colourModel;
     int16_t formatMarker;
 };
+
+// Installs the current tool's marks on the document (kept, not copied); null
+// draws none.
+void setSelectionMarkOps(GraphDocument* document, const SelectionMarkOps* ops);
+// Draws (or, drawn again, erases) the current tool's marks on the selection.
+void drawToolSelectionMarks(GraphDocument* document, intptr_t argument);

@@ -59,6 +59,17 @@ int16_t copyScreenArea(Vgc* vgc, Point a0, Point a1, Point b0);
 // The same from another screen context's presentation space.
 int16_t copyScreenAreaFrom(Vgc* vgc, Vgc* source, Point a0, Point a1, Point b0);
 
+// Copies a screen area to another place in the same presentation space, in
+// page coordinates: points[0] and points[1] are two opposite corners of the
+// target, points[2] and points[3] of the source (any two opposite corners,
+// far edges included). Where the two differ in size after rounding, the
+// common size is copied from the corners nearest the device origin. The
+// int16 argument is not used. 0 when the context is not a screen context.
+int16_t copyVgcArea(Vgc* vgc, int16_t unused, const Point points[4]);
+// The same from another screen context: the target corners in the target's
+// page coordinates, the source corners in the source's.
+int16_t copyFromVgc(Vgc* target, Vgc* source, const Point points[4]);
+
 // A one-bit picture: rows bottom-up, each padded to 16 bits; bit set = ink.
 struct MonoBitmap {
   const uint8_t* bits;

@@ -14,6 +14,7 @@
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 #include "platform/win/paint.h"
+#include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -23,9 +24,6 @@ DynArray screenStates = {nullptr, sizeof(RendererState*), 0, 0, 8};
 bool screenOpenedOnce = false;
 int16_t screenResolution = 80;
 int16_t drawingQuality = 2;
-// What the kind queries answer for the screen's size.
-constexpr int32_t kScreenWidth = 1024;
-constexpr int32_t kScreenHeight = 768;
 
 RendererState* stateOf(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
 
@@ -40,13 +38,16 @@ void removeState(RendererState* s) {
 void refreshWindowSpace(Vgc* vgc, RendererState* s);
 bool windowMoved(Vgc* vgc, RendererState* s);
 
-// The clip polygon of the context as a region of the space.
-gpi::Region polygonRegion(Vgc* vgc) {
+// The clip polygon of the context as a region of the space, no larger than
+// the area the space can draw into and the drawing bounds (when given).
+gpi::Region polygonRegion(Vgc* vgc, const gpi::Bounds* bounds) {
   gpi::Path p;
   gpi::moveTo(p, vgc->clipPolygon[0].x, vgc->clipPolygon[0].y);
   for (int i = 1; i < 5; ++i) gpi::lineTo(p, vgc->clipPolygon[i].x, vgc->clipPolygon[i].y);
   gpi::closeFigure(p);
-  return gpi::regionFromPath(p, gpi::FillRule::alternate, gpi::Bounds{-32768, -32768, 32767, 32767});
+  gpi::Bounds limit = gpi::presSpaceLimit(stateOf(vgc)->ps).extents();
+  if (bounds) limit = gpi::intersectBounds(limit, *bounds);
+  return gpi::regionFromPath(p, gpi::FillRule::alternate, limit);
 }
 
 // Gives the space this context's bounds and clip before it draws.
@@ -65,8 +66,7 @@ void applyBoundsAndClip(Vgc* vgc) {
       gpi::Bounds clip{c.x, c.y, c.x + c.w, c.y + c.h};
       region = gpi::Region(hasBounds ? gpi::intersectBounds(bounds, clip) : clip);
     } else if (hasClip) {
-      region = polygonRegion(vgc);
-      if (hasBounds) region.intersect(bounds);
+      region = polygonRegion(vgc, hasBounds ? &bounds : nullptr);
     } else {
       region = gpi::Region(bounds);
     }
@@ -181,6 +181,10 @@ void contextHeightChanged(void* context, int32_t height) {
   updateVgcTransform(vgc);
 }
 
+constexpr CanvasOps screenCanvasOps{
+  .tellContextHeight = contextHeightChanged,
+};
+
 int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
   if (!target) {
     showPlainMessage(kDriverNoPresSpace);
@@ -236,8 +240,8 @@ void screenShutdown() {
 intptr_t screenQueryKind(int16_t code) {
   switch (code) {
   case 0: return 23;
-  case 3: return kScreenHeight;
-  case 4: return kScreenWidth;
+  case 3: return win::querySysValue(win::SysValue::screenHeight);
+  case 4: return win::querySysValue(win::SysValue::screenWidth);
   case 5:
   case 6: return screenResolution;
   default: return 0;
@@ -307,7 +311,7 @@ int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 
 void installScreenDriver() {
   setScreenVgcDriver(&screenDriver);
-  setContextHeightHook(contextHeightChanged);
+  setCanvasOps(&screenCanvasOps);
 }
 
 // Every drawing slot of the renderer; each first gives the presentation space

@@ -38,8 +38,12 @@ bool touchedBox(PresSpace* ps, PaintOp op, int* x0, int* y0, int* x1, int* y1) {
 void invertPath(PresSpace* ps, PaintOp op, FillRule rule) {
     int x0, y0, x1, y1;
     if (!touchedBox(ps, op, &x0, &y0, &x1, &y1)) return;
-    cairo_path_t* path = cairo_copy_path(ps->cr);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_path_t* path = cairo_copy_path(ps->cr);
     cairo_t* mc = cairo_create(mask);
     cairo_translate(mc, -x0, -y0);
     cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
@@ -75,6 +79,10 @@ void invertPath(PresSpace* ps, PaintOp op, FillRule rule) {
     cairo_surface_flush(mask);
     cairo_surface_flush(ps->surface->image);
     const uint8_t* m = cairo_image_surface_get_data(mask);
+    if (!m) {
+        cairo_surface_destroy(mask);
+        return;
+    }
     int mstride = cairo_image_surface_get_stride(mask);
     uint8_t* d = cairo_image_surface_get_data(ps->surface->image);
     int dstride = cairo_image_surface_get_stride(ps->surface->image);

@@ -1,8 +1,10 @@
 // Paths built as element lists and played into cairo at pixel centres.
 #include "platform/gpi/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/gpi/ps_data.h"
 #include "platform/gpi/surface_data.h"
@@ -48,6 +50,29 @@ void fillWidened(PresSpace* ps, const Path& p, Colour colour) {
     playInSpace(ps, p);
     paintPath(ps, PaintOp::stroke, FillRule::winding, colour);
     ps->line = saved;
+}
+
+// The whole pixels that the path's points (control points included) lie in,
+// one pixel wider on every side; empty for an empty path.
+Bounds pathExtent(const Path& p) {
+    if (p.elements.empty()) return {};
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    auto take = [&](double x, double y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y);
+        x1 = std::max(x1, x), y1 = std::max(y1, y);
+    };
+    for (const PathElement& e : p.elements) {
+        if (e.op == PathOp::close) continue;
+        take(e.x, e.y);
+        if (e.op == PathOp::curve) {
+            take(e.x1, e.y1);
+            take(e.x2, e.y2);
+        }
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return {};
+    // Far beyond any surface: clamp so that the conversion stays defined.
+    auto whole = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+    return {whole(std::floor(x0)) - 1, whole(std::floor(y0)) - 1, whole(std::ceil(x1)) + 2, whole(std::ceil(y1)) + 2};
 }
 
 } // namespace
@@ -196,27 +221,39 @@ void setClipPath(PresSpace* ps, const Path* p, FillRule rule) {
 }
 
 Region regionFromPath(const Path& p, FillRule rule, const Bounds& limit) {
-    Region out;
-    if (isEmpty(limit) || p.elements.empty()) return out;
-    const int w = widthOf(limit), h = heightOf(limit);
+    // The mask covers only what the path can reach inside the limit: a clip
+    // path on a rotated page must not ask for a mask the size of the limit.
+    const Bounds area = intersectBounds(limit, pathExtent(p));
+    if (isEmpty(area)) return Region();
+    const int w = widthOf(area), h = heightOf(area);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return Region();
+    }
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    // Mask row 0 is the top row of the limit.
+    // Mask row 0 is the top row of the area.
     playPath(cr, p, [&](double x, double y, double* ox, double* oy) {
-        *ox = x - limit.left + 0.5;
-        *oy = limit.top - 1 - y + 0.5;
+        *ox = x - area.left + 0.5;
+        *oy = area.top - 1 - y + 0.5;
     });
     cairo_set_fill_rule(cr, rule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_fill(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(mask);
     const uint8_t* data = cairo_image_surface_get_data(mask);
+    if (!drawn || !data) {
+        cairo_surface_destroy(mask);
+        return Region();
+    }
     const int stride = cairo_image_surface_get_stride(mask);
+    std::vector<Bounds> runs;
     for (int row = 0; row < h; ++row) {
-        const uint8_t* m = data + row * stride;
-        const int32_t y = limit.top - 1 - row;
+        const uint8_t* m = data + static_cast<ptrdiff_t>(row) * stride;
+        const int32_t y = area.top - 1 - row;
         for (int x = 0; x < w;) {
             if (m[x] < 0x80) {
                 ++x;
@@ -224,11 +261,11 @@ Region regionFromPath(const Path& p, FillRule rule, const Bounds& limit) {
             }
             int start = x;
             while (x < w && m[x] >= 0x80) ++x;
-            out.unite(Bounds{limit.left + start, y, limit.left + x, y + 1});
+            runs.push_back(Bounds{area.left + start, y, area.left + x, y + 1});
         }
     }
     cairo_surface_destroy(mask);
-    return out;
+    return Region(std::span<const Bounds>(runs));
 }
 
 } // namespace gpi

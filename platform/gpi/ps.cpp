@@ -94,6 +94,7 @@ void markChanged(PresSpace* ps, const Bounds& surfaceBox) {
 Surface* presSpaceSurface(const PresSpace* ps) { return ps->surface; }
 Point presSpaceOrigin(const PresSpace* ps) { return ps->origin; }
 const Region& presSpaceClip(const PresSpace* ps) { return ps->clip; }
+const Region& presSpaceLimit(const PresSpace* ps) { return ps->limit; }
 
 void intersectClip(PresSpace* ps, const Bounds& b) {
     ps->clip.intersect(b);

@@ -49,6 +49,8 @@ Surface* presSpaceSurface(const PresSpace* ps);
 Point presSpaceOrigin(const PresSpace* ps);
 // The clip region in the space's coordinates.
 const Region& presSpaceClip(const PresSpace* ps);
+// The area the space was opened on: no clip reaches beyond it.
+const Region& presSpaceLimit(const PresSpace* ps);
 // Narrows the clip region to its part inside `b`.
 void intersectClip(PresSpace* ps, const Bounds& b);
 // Sets the clip region anew; it can never grow beyond the region the space

@@ -27,6 +27,17 @@ Region::Region(const Bounds& b) : data_(makeData()) {
                                                      static_cast<unsigned>(b.top - b.bottom));
 }
 
+Region::Region(std::span<const Bounds> rects) : data_(makeData()) {
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(rects.size());
+    for (const Bounds& b : rects)
+        if (!gpi::isEmpty(b)) boxes.push_back(toBox(b));
+    if (!boxes.empty()) {
+        pixman_region32_fini(&data_->r);
+        pixman_region32_init_rects(&data_->r, boxes.data(), static_cast<int>(boxes.size()));
+    }
+}
+
 Region::Region(const Region& other) : data_(makeData()) {
     pixman_region32_copy(&data_->r, &other.data_->r);
 }

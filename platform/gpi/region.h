@@ -2,6 +2,7 @@
 // A Region owns its storage; copies are deep.
 #pragma once
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/gpi/geometry.h"
@@ -14,6 +15,8 @@ class Region {
 public:
     Region();
     explicit Region(const Bounds& b);
+    // The union of the rectangles, built in one pass (in any order).
+    explicit Region(std::span<const Bounds> rects);
     Region(const Region& other);
     Region(Region&& other) noexcept;
     Region& operator=(const Region& other);

@@ -109,6 +109,10 @@ void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, c
     // Copy the source through a temporary image, since source and target overlap.
     int w = widthOf(a), h = heightOf(a);
     cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(tmp) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(tmp);
+        return;
+    }
     cairo_t* tc = cairo_create(tmp);
     cairo_set_source_surface(tc, s->image, -a.left, -(s->h - a.top));
     cairo_set_operator(tc, CAIRO_OPERATOR_SOURCE);

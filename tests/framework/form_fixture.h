@@ -13,6 +13,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/smallcontrols.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
@@ -72,7 +73,7 @@ protected:
         win::termWindowSystem();
         freeModalStack();
         setUserItemContextOps(nullptr);
-        setFormWindowHooks(nullptr);
+        setFormWindowOps(nullptr);
         callbackLog() = {};
     }
     // Opens TESTFORM (titled) with the recording call-back.

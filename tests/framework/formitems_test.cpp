@@ -267,7 +267,7 @@ struct FakeContext {
 
 Vgc* openFake(gpi::PresSpace* ps, int32_t height) { return reinterpret_cast<Vgc*>(new FakeContext{ps, height}); }
 void closeFake(Vgc* vgc) { delete reinterpret_cast<FakeContext*>(vgc); }
-const UserItemContextOps fakeOps{openFake, closeFake};
+constexpr UserItemContextOps fakeOps{.open = openFake, .close = closeFake};
 
 struct Painted {
     int calls = 0;

@@ -37,7 +37,7 @@ protected:
         useLocale("C");
     }
     void TearDown() override {
-        setNationalChangeHook(nullptr);
+        setNationalOps(nullptr);
         useLocale("C");
         unsetenv("LOCPATH");
         std::error_code ec;
@@ -58,6 +58,7 @@ std::vector<int32_t> announced;
 void recordChange(int32_t message) {
     announced.push_back(message);
 }
+constexpr NationalOps recordingOps{.announceChange = recordChange};
 
 } // namespace
 
@@ -81,7 +82,7 @@ TEST_F(NationalLocale, DefaultsWithoutACountry) {
 TEST_F(NationalLocale, GermanSettingsAndTheChangeMessage) {
     build("de_DE.UTF-8");
     announced.clear();
-    setNationalChangeHook(recordChange);
+    setNationalOps(&recordingOps);
     refreshNationalSettings(); // nothing changed: nothing announced
     EXPECT_TRUE(announced.empty());
     useLocale("de_DE.UTF-8");
@@ -114,7 +115,7 @@ int32_t testDragButton() { return 1; }
 } // namespace
 
 TEST(SystemValues, DefaultsAndFixedAnswers) {
-    setSystemValueSource(nullptr);
+    setSystemValueOps(nullptr);
     EXPECT_EQ(getSystemMetric(0), 0);
     EXPECT_EQ(getSystemMetric(3), 2);   // 500 ms blink
     EXPECT_EQ(getSystemMetric(4), 20);  // 50 ms scroll
@@ -136,11 +137,12 @@ TEST(SystemValues, DefaultsAndFixedAnswers) {
 }
 
 TEST(SystemValues, SourceIsCachedUntilReset) {
-    SystemValueSource source{};
-    source.queryColour = testColour;
-    source.queryBlinkPeriod = testBlink;
-    source.queryDragButton = testDragButton;
-    setSystemValueSource(&source);
+    static constexpr SystemValueOps ops{
+        .queryColour = testColour,
+        .queryBlinkPeriod = testBlink,
+        .queryDragButton = testDragButton,
+    };
+    setSystemValueOps(&ops);
     EXPECT_EQ(getSystemMetric(3), 4);
     blink = 100;
     EXPECT_EQ(getSystemMetric(3), 4); // cached
@@ -158,5 +160,5 @@ TEST(SystemValues, SourceIsCachedUntilReset) {
     getSystemColour(syscolour::dialogBackground, &a);
     getSystemColour(syscolour::dialogBackground, &b);
     EXPECT_NE(a.green, b.green); // kind 1 is read each time
-    setSystemValueSource(nullptr);
+    setSystemValueOps(nullptr);
 }

@@ -40,6 +40,7 @@ const char* keywordText(StringId id) {
     default: return nullptr;
     }
 }
+constexpr TextListOps keywordOps{.findText = keywordText};
 
 TEST(TextList, InitAndFree) {
     List l;
@@ -183,7 +184,7 @@ TEST(TextList, FindLines) {
 
 TEST(TextList, ParseKeys) {
     ScratchDir dir;
-    setTextListLookup(keywordText);
+    setTextListOps(&keywordOps);
     List l;
     ASSERT_TRUE(readTextList(&l.list, dir.write("conv.sys",
         "; converter\nNAME=Alchemy\nPROGRAM=alchemy -o\nMODE=1\nFORMATS\nGIF gif\nEND\n").c_str()));
@@ -199,7 +200,7 @@ TEST(TextList, ParseKeys) {
 
 TEST(TextList, ParseKeysReportsEachProblem) {
     ScratchDir dir;
-    setTextListLookup(keywordText);
+    setTextListOps(&keywordOps);
     List l;
     std::string longValue(60, 'v');
     ASSERT_TRUE(readTextList(&l.list, dir.write("bad.sys",
@@ -223,7 +224,7 @@ TEST(TextList, ParseKeysReportsEachProblem) {
     parseTextListKeys(&l2.list);
     EXPECT_EQ(std::strlen(l2.list.keyValue2), 79u);
 
-    setTextListLookup(nullptr);
+    setTextListOps(nullptr);
     clearShownMessages();
     EXPECT_FALSE(parseTextListKeys(&l.list));
     EXPECT_TRUE(shownMessages().empty());

@@ -120,10 +120,10 @@ TEST(ImportOptionsTest, BadStringsNeverCrash) {
 }
 
 TEST_F(TableTest, ImportWithOptionsRunsTheImportAtColumnOne) {
-    setCellText(window, 0, 0, "corner", 0);
+    setCellText(doc, 0, 0, "corner", 0);
     doc->selColumn1 = 4;
     fakeImport.result = 1;
-    EXPECT_EQ(importWithOptions(window, "/tmp/in.csv", "SEP=;"), 1);
+    EXPECT_EQ(importWithOptions(doc, "/tmp/in.csv", "SEP=;"), 1);
     EXPECT_EQ(fakeImport.calls, 1);
     EXPECT_EQ(fakeImport.path, "/tmp/in.csv");
     EXPECT_EQ(fakeImport.optionString, "SEP=;");
@@ -131,11 +131,11 @@ TEST_F(TableTest, ImportWithOptionsRunsTheImportAtColumnOne) {
     EXPECT_EQ(fakeImport.redraw, 1);
     EXPECT_EQ(fakeImport.ownEditGroup, 0);
     EXPECT_EQ(doc->selColumn1, 1);
-    EXPECT_STREQ(getCellText(window, 0, 0), ""); // an unmodified table loses its corner text
+    EXPECT_STREQ(getCellText(doc, 0, 0), ""); // an unmodified table loses its corner text
 
-    setCellText(window, 0, 0, "kept", 0);
+    setCellText(doc, 0, 0, "kept", 0);
     doc->flags |= tableflag::modified;
     fakeImport.result = 0;
-    EXPECT_EQ(importWithOptions(window, "/tmp/in.txt", nullptr), 0);
-    EXPECT_STREQ(getCellText(window, 0, 0), "kept");
+    EXPECT_EQ(importWithOptions(doc, "/tmp/in.txt", nullptr), 0);
+    EXPECT_STREQ(getCellText(doc, 0, 0), "kept");
 }

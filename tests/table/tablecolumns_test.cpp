@@ -38,7 +38,7 @@ TEST_F(TableTest, RolesAreLookedUpByIndexOrdinalAndAxis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(columnRoleName(c.roleIndex)) + " " + std::to_string(c.ordinal));
-        EXPECT_EQ(findColumnByRole(window, c.roleIndex, c.ordinal, c.first, c.last), c.found);
+        EXPECT_EQ(findColumnByRole(doc, c.roleIndex, c.ordinal, c.first, c.last), c.found);
     }
     EXPECT_EQ(getColumnRoleKind(doc, 4), ColumnRole::y);
     EXPECT_EQ(isColumnOnRightAxis(doc, 4), 1);

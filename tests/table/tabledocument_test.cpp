@@ -55,11 +55,11 @@ TEST_F(TableTest, ShrinkingFreesTheCellsOutside) {
     putCellText(doc, 2, 1, "b", 1);
     putCellText(doc, 39, 1, "c", 1);
     ASSERT_EQ(resizeTable(doc, 39, 2), 1);
-    EXPECT_STREQ(readCellText(doc, 2, 1), "b");
+    EXPECT_STREQ(getCellText(doc, 2, 1), "b");
     // Growing again shows empty cells where the freed ones were.
     ASSERT_EQ(resizeTable(doc, 50, 5), 1);
-    EXPECT_STREQ(readCellText(doc, 40, 3), "");
-    EXPECT_STREQ(readCellText(doc, 39, 1), "");
+    EXPECT_STREQ(getCellText(doc, 40, 3), "");
+    EXPECT_STREQ(getCellText(doc, 39, 1), "");
     EXPECT_EQ(countFilledCells(doc->cells[1]), 1);
 }
 
@@ -94,7 +94,7 @@ TEST_F(TableTest, OneColumnGrowsToAMillionLines) {
     EXPECT_EQ(doc->lineCount, maxTableLines);
     EXPECT_EQ(doc->columnCount, 1);
     EXPECT_EQ(doc->lineRecords.back().bottomEdge, 20 * maxTableLines);
-    EXPECT_STREQ(readCellText(doc, maxTableLines - 1, 0), "last");
+    EXPECT_STREQ(getCellText(doc, maxTableLines - 1, 0), "last");
     EXPECT_EQ(putCellText(doc, maxTableLines, 0, "x", 1), nullptr);
     EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
     EXPECT_EQ(doc->lineCount, maxTableLines);
@@ -105,8 +105,8 @@ TEST_F(TableTest, OneLineGrowsToAMillionColumns) {
     EXPECT_EQ(doc->columnCount, maxTableColumns);
     EXPECT_EQ(doc->lineCount, 2);
     EXPECT_EQ(doc->columnRecords.back().rightEdge, int64_t{60} * maxTableColumns);
-    EXPECT_STREQ(readCellText(doc, 1, maxTableColumns - 1), "5");
-    EXPECT_EQ(usedColumnCount(window), maxTableColumns);
+    EXPECT_STREQ(getCellText(doc, 1, maxTableColumns - 1), "5");
+    EXPECT_EQ(usedColumnCount(doc), maxTableColumns);
     EXPECT_EQ(putCellText(doc, 1, maxTableColumns, "x", 1), nullptr);
     EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
 }
@@ -118,9 +118,9 @@ TEST_F(TableTest, LargestTableCostsOnlyItsFilledCells) {
     ASSERT_TRUE(putCellText(doc, maxTableLines - 1, maxTableColumns - 1, "corner", 6));
     ASSERT_TRUE(putCellText(doc, 0, 0, "origin", 6));
     for (int32_t k = 0; k < maxTableLines; k += 1009) ASSERT_TRUE(putCellText(doc, k, k, "d", 1));
-    EXPECT_STREQ(readCellText(doc, maxTableLines - 1, maxTableColumns - 1), "corner");
-    EXPECT_STREQ(readCellText(doc, 500000, 500001), "");
-    EXPECT_EQ(usedLineCount(window), maxTableLines);
+    EXPECT_STREQ(getCellText(doc, maxTableLines - 1, maxTableColumns - 1), "corner");
+    EXPECT_STREQ(getCellText(doc, 500000, 500001), "");
+    EXPECT_EQ(usedLineCount(doc), maxTableLines);
     EXPECT_EQ(doc->cells[maxTableColumns - 1].pages.size(), 1u);
 }
 
@@ -132,13 +132,13 @@ TEST_F(TableTest, FreeTableCellsEmptiesEverything) {
     EXPECT_EQ(doc->columnCount, 0);
     EXPECT_TRUE(doc->cells.empty());
     EXPECT_EQ(doc->comment.count, 0);
-    EXPECT_STREQ(readCellText(doc, 3, 3), "");
+    EXPECT_STREQ(getCellText(doc, 3, 3), "");
     freeTableCells(nullptr);
 }
 
 TEST_F(TableTest, ResizeTableWindowUpdatesTheScrollRangeEvenOnFailure) {
-    EXPECT_EQ(resizeTableWindow(window, 3, 3), 1);
-    EXPECT_EQ(resizeTableWindow(window, 3, 2000000), 0);
+    EXPECT_EQ(resizeTableWindow(doc, 3, 3), 1);
+    EXPECT_EQ(resizeTableWindow(doc, 3, 2000000), 0);
     EXPECT_EQ(fake.scrollUpdates, 2);
     EXPECT_EQ(doc->columnCount, 3);
 }

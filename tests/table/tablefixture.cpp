@@ -10,18 +10,15 @@ FakeImport fakeImport;
 
 namespace {
 
-FakeTableWindow* fakeOf(QplWindow* window) { return reinterpret_cast<FakeTableWindow*>(window); }
+FakeTableWindow* fakeOf(const TableDocument* doc) { return reinterpret_cast<FakeTableWindow*>(doc->window); }
 
-TableDocument* documentOf(QplWindow* window) { return fakeOf(window)->doc; }
-
-void invalidate(QplWindow* window, const Rect* area) {
-    if (area) fakeOf(window)->invalidated.push_back(*area);
-    else ++fakeOf(window)->wholeRedraws;
+void invalidate(TableDocument* doc, const Rect* area) {
+    if (area) fakeOf(doc)->invalidated.push_back(*area);
+    else ++fakeOf(doc)->wholeRedraws;
 }
 
 // Table pixels stand in for client pixels; headers lie above line 0.
-int16_t areaRect(QplWindow* window, TableArea area, int32_t line, int32_t column, Rect* out) {
-    const TableDocument* doc = fakeOf(window)->doc;
+int16_t areaRect(const TableDocument* doc, TableArea area, int32_t line, int32_t column, Rect* out) {
     auto left = [&](int32_t c) { return c <= 0 ? 0 : doc->columnRecords[c - 1].rightEdge; };
     auto top = [&](int32_t l) { return l <= 0 ? 0 : doc->lineRecords[l - 1].bottomEdge; };
     switch (area) {
@@ -41,9 +38,9 @@ int16_t areaRect(QplWindow* window, TableArea area, int32_t line, int32_t column
     }
 }
 
-void updateScrollRange(QplWindow* window) { ++fakeOf(window)->scrollUpdates; }
+void updateScrollRange(TableDocument* doc) { ++fakeOf(doc)->scrollUpdates; }
 
-int16_t measureMarkup(QplWindow*, const char* markup, int32_t* width, int32_t* height) {
+int16_t measureMarkup(const TableDocument*, const char* markup, int32_t* width, int32_t* height) {
     int32_t lines = 1;
     for (const char* p = markup; *p; ++p) lines += *p == '\n';
     *width = static_cast<int32_t>(std::strlen(markup)) * 10;
@@ -51,19 +48,19 @@ int16_t measureMarkup(QplWindow*, const char* markup, int32_t* width, int32_t* h
     return 1;
 }
 
-int16_t pushUndoEntry(QplWindow* window, void* record, StringId menuText, int16_t newAction) {
-    FakeTableWindow* w = fakeOf(window);
+int16_t pushUndoEntry(TableDocument* doc, void* record, StringId menuText, int16_t newAction) {
+    FakeTableWindow* w = fakeOf(doc);
     if (w->pushFails) return 0;
     w->undoPos = newAction ? 0 : w->undoPos + 1;
     w->undoList.insert(w->undoList.begin(), {static_cast<TableUndoStep*>(record), menuText});
     return 1;
 }
 
-void clearUndoList(QplWindow* window) { clearFakeUndoList(*fakeOf(window)); }
-void addUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes += n; }
-void subUndoBytes(QplWindow* window, int32_t n) { fakeOf(window)->undoBytes -= n; }
+void clearUndoList(TableDocument* doc) { clearFakeUndoList(*fakeOf(doc)); }
+void addUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes += n; }
+void subUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes -= n; }
 
-int16_t importTableFile(QplWindow*, const char* path, const char* optionString, ImportOptions* options,
+int16_t importTableFile(TableDocument*, const char* path, const char* optionString, ImportOptions* options,
                         int16_t redraw, int16_t ownEditGroup) {
     ++fakeImport.calls;
     fakeImport.path = path;
@@ -74,10 +71,9 @@ int16_t importTableFile(QplWindow*, const char* path, const char* optionString, 
     return fakeImport.result;
 }
 
-void relayout(QplWindow* window) { ++fakeOf(window)->relayouts; }
+void relayout(TableDocument* doc) { ++fakeOf(doc)->relayouts; }
 
-const TableHost fakeHost{
-    .documentOf = documentOf,
+constexpr TableWindowOps fakeOps{
     .invalidate = invalidate,
     .areaRect = areaRect,
     .updateScrollRange = updateScrollRange,
@@ -87,19 +83,19 @@ const TableHost fakeHost{
     .clearUndoList = clearUndoList,
     .addUndoBytes = addUndoBytes,
     .subUndoBytes = subUndoBytes,
-    .relayoutTable = relayout,
+    .relayout = relayout,
     .setColourModel = nullptr,
     .importTableFile = importTableFile,
 };
 
 } // namespace
 
-void installFakeTableHost() { setTableHost(&fakeHost); }
+void installFakeTableWindowOps() { setTableWindowOps(&fakeOps); }
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
     TableUndoStep* step = w.undoList[w.undoPos].step;
-    if (!applyTableUndoStep(w.window(), step, 1)) {
+    if (!applyTableUndoStep(w.doc, step, 1)) {
         clearFakeUndoList(w);
         return false;
     }
@@ -110,11 +106,11 @@ bool undoTable(FakeTableWindow& w) {
 bool redoTable(FakeTableWindow& w) {
     if (w.undoPos < 1) return false;
     TableUndoStep* step = w.undoList.front().step;
-    if (!applyTableUndoStep(w.window(), step, 0)) {
+    if (!applyTableUndoStep(w.doc, step, 0)) {
         clearFakeUndoList(w);
         return false;
     }
-    freeTableUndoStep(w.window(), step);
+    freeTableUndoStep(w.doc, step);
     w.undoList.erase(w.undoList.begin());
     w.undoPos -= 2;
     return true;
@@ -122,7 +118,7 @@ bool redoTable(FakeTableWindow& w) {
 
 void clearFakeUndoList(FakeTableWindow& w) {
     while (!w.undoList.empty()) {
-        freeTableUndoStep(w.window(), w.undoList.back().step);
+        freeTableUndoStep(w.doc, w.undoList.back().step);
         w.undoList.pop_back();
     }
     w.undoPos = 0;
@@ -131,13 +127,12 @@ void clearFakeUndoList(FakeTableWindow& w) {
 void TableTest::SetUp() {
     static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
     ASSERT_EQ(libraryOpen, 1) << "the resource library QAVO.LIB is built with the tests";
-    installFakeTableHost();
+    installFakeTableWindowOps();
     tablePreferences = TablePreferences{};
     clearShownMessages();
     fakeImport = FakeImport{};
     doc = newTableDocument();
-    fake.doc = doc;
-    window = fake.window();
+    fake.show(doc);
     doc->defaultColumnWidth = doc->minColumnWidth = 60;
     doc->defaultLineHeight = doc->minLineHeight = doc->unitHeight = 20;
     for (auto& w : doc->charWidths) w.advance = 7;
@@ -146,7 +141,7 @@ void TableTest::SetUp() {
 void TableTest::TearDown() {
     clearFakeUndoList(fake);
     deleteTableDocument(doc);
-    setTableHost(nullptr);
+    setTableWindowOps(nullptr);
 }
 
 std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
@@ -156,7 +151,7 @@ std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
     int64_t outside = 0;
     for (int32_t c = 0; c < doc->columnCount; ++c)
         for (int32_t l = 0; l < doc->lineCount; ++l)
-            if ((l >= lines || c >= columns) && *readCellText(doc, l, c)) ++outside;
+            if ((l >= lines || c >= columns) && *getCellText(doc, l, c)) ++outside;
     s += "filled outside " + std::to_string(outside) + "\n";
     for (int32_t c = 0; c < columns; ++c) {
         const ColumnRecord& r = doc->columnRecords[c];
@@ -166,7 +161,7 @@ std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
              std::to_string(r.formulaFirstLine) + "-" + std::to_string(r.formulaLastLine) + " d" +
              std::to_string(r.formulaDecimals) + " m" + std::to_string(r.formulaMarks) + "\n";
         for (int32_t l = 0; l < lines; ++l) {
-            const char* t = readCellText(doc, l, c);
+            const char* t = getCellText(doc, l, c);
             if (*t) s += "  (" + std::to_string(l) + "," + std::to_string(c) + ") " + t + "\n";
         }
     }

@@ -1,6 +1,7 @@
-// A table window without a window system: a document, a host that records
-// what the model asks of the window, and a window undo list that follows the
-// framework's rules (newest entry first, an undo position, redo records).
+// A table window without a window system: a document, window operations
+// that record what the model asks of the window, and a window undo list that
+// follows the framework's rules (newest entry first, an undo position, redo
+// records).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@
 #include "framework/base/stringid.h"
 #include "table/importoptions.h"
 #include "table/tabledocument.h"
-#include "table/tablehost.h"
+#include "table/tablewindowops.h"
 #include "table/tableundo.h"
 #include "tests/support/messagebox_double.h"
 
-// What the last import through the fake host was asked to do.
+// What the last import through the fake operations was asked to do.
 struct FakeImport {
     int calls = 0;
     std::string path, optionString;
@@ -41,12 +42,16 @@ struct FakeTableWindow {
     int32_t undoPos = 0;
     int32_t undoBytes = 0;
 
-    QplWindow* window() { return reinterpret_cast<QplWindow*>(this); }
+    // Shows `d`: its window is this record.
+    void show(TableDocument* d) {
+        doc = d;
+        d->window = reinterpret_cast<QplWindow*>(this);
+    }
 };
 
-// Installs the fake host; cell texts measure 7 pixels a character, rich
-// texts 10 pixels a character and 14 pixels a line.
-void installFakeTableHost();
+// Installs the fake window operations; cell texts measure 7 pixels a
+// character, rich texts 10 pixels a character and 14 pixels a line.
+void installFakeTableWindowOps();
 
 // Undo and redo through the fake undo list, as the window library does.
 bool undoTable(FakeTableWindow& w);
@@ -57,7 +62,6 @@ class TableTest : public ::testing::Test {
 protected:
     FakeTableWindow fake;
     TableDocument* doc = nullptr;
-    QplWindow* window = nullptr;
 
     void SetUp() override;
     void TearDown() override;

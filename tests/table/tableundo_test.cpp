@@ -15,11 +15,11 @@ namespace {
 
 struct EditCase {
     const char* name;
-    std::function<void(QplWindow*, TableDocument*)> edit;
+    std::function<void(TableDocument*)> edit;
 };
 
 // A filled table with roles, formats, formulas, titles and odd sizes.
-void fillTable(QplWindow* window, TableDocument* doc) {
+void fillTable(TableDocument* doc) {
     resizeTable(doc, 8, 5);
     for (int32_t l = 0; l < 8; ++l)
         for (int32_t c = 0; c < 5; ++c)
@@ -38,35 +38,35 @@ void fillTable(QplWindow* window, TableDocument* doc) {
     doc->columnRecords[4].formulaMarks = formulaMark;
     doc->lineRecords[4].chosen = 0;
     std::strcpy(doc->titles[0], "first");
-    setColumnWidth(window, 2, 90, 0);
-    setLineHeight(window, 3, 35, 0);
+    setColumnWidth(doc, 2, 90, 0);
+    setLineHeight(doc, 3, 35, 0);
 }
 
 const EditCase editCases[] = {
     {"cell text with naming and sizing",
-     [](QplWindow* w, TableDocument*) { setCellText(w, 9, 6, "a text wide enough to widen", 1); }},
-    {"cell emptied", [](QplWindow* w, TableDocument*) { clearCell(w, 2, 2); }},
-    {"rich cell text", [](QplWindow* w, TableDocument*) { setCellText(w, 2, 3, "one\ntwo\nthree", 1); }},
+     [](TableDocument* doc) { setCellText(doc, 9, 6, "a text wide enough to widen", 1); }},
+    {"cell emptied", [](TableDocument* doc) { clearCell(doc, 2, 2); }},
+    {"rich cell text", [](TableDocument* doc) { setCellText(doc, 2, 3, "one\ntwo\nthree", 1); }},
     {"cell block",
-     [](QplWindow* w, TableDocument* doc) {
-         recordCellRange(w, 2, 1, 5, 3);
+     [](TableDocument* doc) {
+         recordCellRange(doc, 2, 1, 5, 3);
          for (int32_t l = 2; l <= 5; ++l)
              for (int32_t c = 1; c <= 3; ++c) putCellText(doc, l, c, "new", l == 3 ? 0 : 3);
          putCellText(doc, 0, 2, "renamed", 7);
          putCellText(doc, 4, 0, "line", 4);
      }},
     {"cell block from line 0 beyond the table",
-     [](QplWindow* w, TableDocument* doc) {
-         recordCellRange(w, 11, 7, 0, 0);
+     [](TableDocument* doc) {
+         recordCellRange(doc, 11, 7, 0, 0);
          for (int32_t l = 0; l <= 11; ++l) putCellText(doc, l, l % 8, "z", 1);
      }},
     {"chosen flags",
-     [](QplWindow*, TableDocument* doc) {
+     [](TableDocument* doc) {
          setLineChosen(doc, 2, 0);
          setLineChosen(doc, 4, 1);
      }},
     {"column record",
-     [](QplWindow*, TableDocument* doc) {
+     [](TableDocument* doc) {
          ColumnRecord record = doc->columnRecords[4];
          record.formula = "C1*C1";
          record.formulaDecimals = 7;
@@ -76,26 +76,26 @@ const EditCase editCases[] = {
          copyColumnRecord(doc, 3, 1);
      }},
     {"column roles",
-     [](QplWindow*, TableDocument* doc) {
+     [](TableDocument* doc) {
          setColumnRoleFields(doc, 2, 3, ColumnRole::z, 0);
          clearColumnRole(doc, 1);
          setColumnRoleFields(doc, 3, 1, ColumnRole::deviationMinus, -1);
      }},
     {"titles",
-     [](QplWindow* w, TableDocument*) {
+     [](TableDocument* doc) {
          const char* titles[3] = {"a", nullptr, "c"};
-         setTableTitles(w, titles);
+         setTableTitles(doc, titles);
      }},
-    {"column width drag", [](QplWindow* w, TableDocument*) { setColumnWidth(w, 1, 200, 1); }},
-    {"table font", [](QplWindow* w, TableDocument*) { setTableFont(w, 7, 18000); }},
+    {"column width drag", [](TableDocument* doc) { setColumnWidth(doc, 1, 200, 1); }},
+    {"table font", [](TableDocument* doc) { setTableFont(doc, 7, 18000); }},
     {"column edges",
-     [](QplWindow*, TableDocument* doc) {
+     [](TableDocument* doc) {
          setColumnEdge(doc, 0, 33);
          setColumnEdge(doc, 3, 999);
      }},
     {"column edges and line flags in bulk",
-     [](QplWindow* w, TableDocument* doc) {
-         recordCellRange(w, 3, 2, 6, 4);
+     [](TableDocument* doc) {
+         recordCellRange(doc, 3, 2, 6, 4);
          doc->flags &= static_cast<uint8_t>(~tableflag::undoOn); // moves without recording
          for (int32_t c = 2; c < 5; ++c) doc->columnRecords[c].rightEdge += 15;
          setLineChosen(doc, 5, 0);
@@ -103,13 +103,13 @@ const EditCase editCases[] = {
          doc->flags |= tableflag::undoOn;
      }},
     {"everything at once",
-     [](QplWindow* w, TableDocument* doc) {
-         setCellText(w, 1, 1, "changed", 1);
+     [](TableDocument* doc) {
+         setCellText(doc, 1, 1, "changed", 1);
          setLineChosen(doc, 1, 0);
          setColumnRoleFields(doc, 4, 2, ColumnRole::y, 1);
-         setColumnWidth(w, 4, 10, 0);
-         recordRedrawAll(w);
-         recordCellRange(w, 1, 1, 2, 2);
+         setColumnWidth(doc, 4, 10, 0);
+         recordRedrawAll(doc);
+         recordCellRange(doc, 1, 1, 2, 2);
          putCellText(doc, 2, 2, "bulk", 4);
      }},
 };
@@ -119,11 +119,11 @@ const EditCase editCases[] = {
 class TableEditCaseTest : public TableTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
-    fillTable(window, doc);
+    fillTable(doc);
     const std::string before = snapshot();
-    beginTableEdit(window);
-    GetParam().edit(window, doc);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    GetParam().edit(doc);
+    endTableEdit(doc, tableundotext::cellText);
     const std::string after = snapshot();
     ASSERT_NE(before, after);
     ASSERT_EQ(fake.undoList.size(), 1u);
@@ -155,16 +155,16 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editC
                          });
 
 TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
-    fillTable(window, doc);
+    fillTable(doc);
     const std::string before = snapshot();
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "outer", 0);
-    beginTableEdit(window);
-    setCellText(window, 2, 2, "inner", 0);
-    endTableEdit(window, tableundotext::columnWidth);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "outer", 0);
+    beginTableEdit(doc);
+    setCellText(doc, 2, 2, "inner", 0);
+    endTableEdit(doc, tableundotext::columnWidth);
     EXPECT_TRUE(fake.undoList.empty());
     setLineChosen(doc, 3, 0);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(doc, tableundotext::macro);
     ASSERT_EQ(fake.undoList.size(), 1u);
     EXPECT_EQ(fake.undoList[0].menuText, tableundotext::macro);
     ASSERT_TRUE(undoTable(fake));
@@ -172,101 +172,101 @@ TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
 }
 
 TEST_F(TableTest, AnEditClosedWithoutTextJoinsTheNextStep) {
-    fillTable(window, doc);
+    fillTable(doc);
     const std::string before = snapshot();
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "first", 0);
-    endTableEdit(window, noUndoStep);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "first", 0);
+    endTableEdit(doc, noUndoStep);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
-    beginTableEdit(window);
-    setCellText(window, 2, 2, "second", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 2, 2, "second", 0);
+    endTableEdit(doc, tableundotext::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
-    fillTable(window, doc);
+    fillTable(doc);
     const std::string s0 = snapshot();
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "A", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "A", 0);
+    endTableEdit(doc, tableundotext::cellText);
     const std::string s1 = snapshot();
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "B", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "B", 0);
+    endTableEdit(doc, tableundotext::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
-    beginTableEdit(window);
-    setCellText(window, 2, 2, "C", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 2, 2, "C", 0);
+    endTableEdit(doc, tableundotext::cellText);
     // Newest first: C, the redo record of B, B, A.
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
     ASSERT_TRUE(undoTable(fake)); // the redo record of B: B again
-    EXPECT_STREQ(getCellText(window, 1, 1), "B");
+    EXPECT_STREQ(getCellText(doc, 1, 1), "B");
     ASSERT_TRUE(undoTable(fake)); // B undone
     ASSERT_TRUE(undoTable(fake)); // A undone
     EXPECT_EQ(snapshot(), s0);
 }
 
 TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
-    fillTable(window, doc);
-    switchTableUndo(window, 0);
+    fillTable(doc);
+    switchTableUndo(doc, 0);
     EXPECT_EQ(doc->flags & tableflag::undoOn, 0);
-    beginTableEdit(window);
-    EXPECT_EQ(recordCellUndo(window, 1, 1), 1);
-    EXPECT_EQ(recordCellBlock(window, 0, 0, 5, 5), 1);
-    EXPECT_EQ(recordColumnEdges(window, 0, 4), 1);
-    EXPECT_EQ(recordLineFlags(window, 0, 4), 1);
-    EXPECT_EQ(recordCellRange(window, 0, 0, 100, 100), 1);
-    EXPECT_EQ(recordRedrawAll(window), 1);
-    setCellText(window, 1, 1, "x", 0);
-    setColumnWidth(window, 1, 300, 0);
+    beginTableEdit(doc);
+    EXPECT_EQ(recordCellUndo(doc, 1, 1), 1);
+    EXPECT_EQ(recordCellBlock(doc, 0, 0, 5, 5), 1);
+    EXPECT_EQ(recordColumnEdges(doc, 0, 4), 1);
+    EXPECT_EQ(recordLineFlags(doc, 0, 4), 1);
+    EXPECT_EQ(recordCellRange(doc, 0, 0, 100, 100), 1);
+    EXPECT_EQ(recordRedrawAll(doc), 1);
+    setCellText(doc, 1, 1, "x", 0);
+    setColumnWidth(doc, 1, 300, 0);
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_EQ(doc->undoEntries.data, nullptr);
     EXPECT_EQ(doc->lineCount, 8); // the range was not grown to
-    endTableEdit(window, tableundotext::cellText);
+    endTableEdit(doc, tableundotext::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
-    switchTableUndo(window, 1);
+    switchTableUndo(doc, 1);
     EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
-    endTableEdit(window, tableundotext::cellText); // unbalanced: ignored
+    endTableEdit(doc, tableundotext::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
-    setCellText(window, 1, 1, "y", 0);
+    setCellText(doc, 1, 1, "y", 0);
     EXPECT_EQ(doc->undoEntries.count, 0);
 }
 
 TEST_F(TableTest, AFailedPushClearsTheUndoListAndKeepsTheEntries) {
-    fillTable(window, doc);
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "kept", 0);
-    endTableEdit(window, tableundotext::cellText);
+    fillTable(doc);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "kept", 0);
+    endTableEdit(doc, tableundotext::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     fake.pushFails = true;
-    beginTableEdit(window);
-    setCellText(window, 2, 2, "pending", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 2, 2, "pending", 0);
+    endTableEdit(doc, tableundotext::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
     EXPECT_EQ(fake.undoBytes, 0);
     fake.pushFails = false;
-    beginTableEdit(window);
-    setCellText(window, 3, 3, "next", 0);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    setCellText(doc, 3, 3, "next", 0);
+    endTableEdit(doc, tableundotext::cellText);
     ASSERT_TRUE(undoTable(fake));
-    EXPECT_STREQ(getCellText(window, 2, 2), "22");
-    EXPECT_STREQ(getCellText(window, 3, 3), "");
-    EXPECT_STREQ(getCellText(window, 1, 1), "kept");
+    EXPECT_STREQ(getCellText(doc, 2, 2), "22");
+    EXPECT_STREQ(getCellText(doc, 3, 3), "");
+    EXPECT_STREQ(getCellText(doc, 1, 1), "kept");
 }
 
 TEST_F(TableTest, AnUndoWhoseRedoCannotBePushedEmptiesTheList) {
-    fillTable(window, doc);
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "x", 0);
-    endTableEdit(window, tableundotext::cellText);
+    fillTable(doc);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "x", 0);
+    endTableEdit(doc, tableundotext::cellText);
     fake.pushFails = true;
     EXPECT_FALSE(undoTable(fake));
     EXPECT_TRUE(fake.undoList.empty());
@@ -275,10 +275,10 @@ TEST_F(TableTest, AnUndoWhoseRedoCannotBePushedEmptiesTheList) {
 }
 
 TEST_F(TableTest, UndoBytesFollowTheSteps) {
-    fillTable(window, doc);
-    beginTableEdit(window);
-    setCellText(window, 1, 1, "12345", 0);
-    endTableEdit(window, tableundotext::cellText);
+    fillTable(doc);
+    beginTableEdit(doc);
+    setCellText(doc, 1, 1, "12345", 0);
+    endTableEdit(doc, tableundotext::cellText);
     EXPECT_GT(fake.undoBytes, 0);
     EXPECT_EQ(fake.undoBytes, fake.undoList[0].step->bytes);
     undoTable(fake);
@@ -288,12 +288,12 @@ TEST_F(TableTest, UndoBytesFollowTheSteps) {
 }
 
 TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
-    fillTable(window, doc);
-    beginTableEdit(window);
+    fillTable(doc);
+    beginTableEdit(doc);
     putCellText(doc, 1, 1, "", 0);
-    recordCellUndo(window, 1, 1);
-    recordCellUndo(window, 5, 3);
-    endTableEdit(window, tableundotext::cellText);
+    recordCellUndo(doc, 1, 1);
+    recordCellUndo(doc, 5, 3);
+    endTableEdit(doc, tableundotext::cellText);
     fake.invalidated.clear();
     fake.wholeRedraws = 0;
     ASSERT_TRUE(undoTable(fake));
@@ -305,10 +305,10 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     EXPECT_EQ(r.y + r.h, doc->lineRecords[5].bottomEdge);
     EXPECT_EQ(fake.wholeRedraws, 0);
 
-    beginTableEdit(window);
-    recordCellUndo(window, 1, 1);
-    recordRedrawAll(window);
-    endTableEdit(window, tableundotext::cellText);
+    beginTableEdit(doc);
+    recordCellUndo(doc, 1, 1);
+    recordRedrawAll(doc);
+    endTableEdit(doc, tableundotext::cellText);
     fake.invalidated.clear();
     ASSERT_TRUE(undoTable(fake));
     EXPECT_TRUE(fake.invalidated.empty());
@@ -321,8 +321,8 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
     for (int32_t l = 0; l < 3000; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, "12.5", 4);
     const std::string before = snapshot();
-    beginTableEdit(window);
-    ASSERT_EQ(recordCellRange(window, 1, 1, 2999, 3), 1);
+    beginTableEdit(doc);
+    ASSERT_EQ(recordCellRange(doc, 1, 1, 2999, 3), 1);
     int64_t recorded = 0;
     for (int32_t i = 0; i < doc->undoEntries.count; ++i) {
         const auto* e = static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, i));
@@ -336,7 +336,7 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
     for (int32_t l = 1; l < 3000; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, nullptr, 0);
     putCellText(doc, 0, 2, "renamed", 7);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(doc, tableundotext::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -349,20 +349,20 @@ TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
     putCellText(doc, 0, 7, "name", 4);
     putCellText(doc, last, last, "far", 3);
     putCellText(doc, 123456, 654321, "middle", 6);
-    beginTableEdit(window);
-    ASSERT_EQ(recordCellRange(window, 1, 1, last, last), 1);
+    beginTableEdit(doc);
+    ASSERT_EQ(recordCellRange(doc, 1, 1, last, last), 1);
     for (int32_t i = 0; i < doc->undoEntries.count; ++i)
         EXPECT_LT(static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, i))->size, 4200000);
     putCellText(doc, last, last, nullptr, 0);
     putCellText(doc, 123456, 654321, "changed", 7);
     putCellText(doc, 5, 5, "new", 3);
-    endTableEdit(window, tableundotext::macro);
+    endTableEdit(doc, tableundotext::macro);
     ASSERT_TRUE(undoTable(fake));
-    EXPECT_STREQ(readCellText(doc, last, last), "far");
-    EXPECT_STREQ(readCellText(doc, 123456, 654321), "middle");
-    EXPECT_STREQ(readCellText(doc, 5, 5), "");
-    EXPECT_STREQ(readCellText(doc, 0, 7), "name");
+    EXPECT_STREQ(getCellText(doc, last, last), "far");
+    EXPECT_STREQ(getCellText(doc, 123456, 654321), "middle");
+    EXPECT_STREQ(getCellText(doc, 5, 5), "");
+    EXPECT_STREQ(getCellText(doc, 0, 7), "name");
     ASSERT_TRUE(redoTable(fake));
-    EXPECT_STREQ(readCellText(doc, last, last), "");
-    EXPECT_STREQ(readCellText(doc, 5, 5), "new");
+    EXPECT_STREQ(getCellText(doc, last, last), "");
+    EXPECT_STREQ(getCellText(doc, 5, 5), "new");
 }

@@ -1,10 +1,13 @@
 // Every allocation of an edit failing in turn: the edit reports 0 with the
 // error set, and the editor stays consistent (insertions and deletions
 // either happen whole or not at all).
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "tests/support/allocfail.h"
 #include "tests/text/text_fixture.h"
+#include "text/runlist.h"
 #include "text/textruns.h"
 
 namespace {
@@ -88,6 +91,32 @@ TEST_F(AllocationFailureTest, InsertionHappensWholeOrNotAtAll) {
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
+}
+
+TEST_F(AllocationFailureTest, InsertionOfManyRunsHappensWholeOrNotAtAll) {
+    // Into the middle of a run: the first run takes the format before the
+    // caret, the last the one after it, and two formats are new.
+    RunList list;
+    const TextFormat mono = format(kMono, 12000), roman = format(kRoman, 9000), sans = format(kSans, 30000);
+    for (const auto& [text, f] : {std::pair{"joins", &mono}, {" new\n", &roman}, {"big ", &sans}, {"more", &roman},
+                                  {" joins", &mono}})
+        ASSERT_TRUE(appendRunList(&list, text, static_cast<int32_t>(std::strlen(text)), *f));
+    everyFailure(
+        [&list](TextEditor* e) {
+            setEditorCaret(e, 10, 1, 0);
+            bracketEditorChange(e, 1, 0);
+            int16_t r = insertEditorRuns(e, list);
+            bracketEditorChange(e, 0, textchange::inserting);
+            return r;
+        },
+        [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
+    TextEditor* e = sample();
+    setEditorCaret(e, 10, 1, 0);
+    ASSERT_EQ(insertEditorRuns(e, list), 1);
+    EXPECT_EQ(textOf(e), "first wordjoins new\nbig more joinss of a paragraph\nsecond one, mixed");
+    expectConsistent(e, "no failure");
+    // The caret's run, cut in two, takes both ends; three runs go between.
+    EXPECT_EQ(getRunCount(e), 7);
 }
 
 TEST_F(AllocationFailureTest, DeletionHappensWholeOrNotAtAll) {

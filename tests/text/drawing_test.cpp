@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/gpi/region.h"
@@ -107,7 +108,7 @@ TEST_F(DrawingTest, LaidOutTextMatchesTheGoldenImage) {
     setEditorUpdate(e, 1);
     repaintEditor(e);
     namespace fs = std::filesystem;
-    fs::path out = fs::temp_directory_path() / ("qavo_text_" + std::to_string(reinterpret_cast<uintptr_t>(e)) + ".png");
+    fs::path out = fs::temp_directory_path() / ("qavo_text_" + std::to_string(std::random_device{}()) + ".png");
     ASSERT_TRUE(savePixelPng(pixels, out.string()));
     fs::path golden = fs::path(QAVO_FIXTURES) / "text" / "editor_golden.png";
     if (std::getenv("QAVO_UPDATE_GOLDEN")) fs::copy_file(out, golden, fs::copy_options::overwrite_existing);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "tests/text/text_fixture.h"
 #include "text/editormarkup.h"
 #include "text/editorrtf.h"
+#include "text/editorview.h"
 #include "text/markupformat.h"
+#include "text/markuptext.h"
+#include "text/rtfreader.h"
 #include "text/textruns.h"
 
 namespace {
@@ -102,7 +106,57 @@ protected:
         append(e, "roman \xe9t\xe9", &f);
         return e;
     }
+    // An editor holding "[" middle "]" with "middle" selected.
+    TextEditor* editorWithSelection() {
+        TextEditor* e = makeEditor(kRoman);
+        append(e, "[");
+        TextFormat f = format(kSans, 14000);
+        append(e, "middle", &f);
+        append(e, "]");
+        TextPos anchor{1, 0}, cursor{7, 0};
+        setEditorSelection(e, &anchor, &cursor, 1, 0);
+        return e;
+    }
+    // The steps of the host's newest undo entry.
+    int32_t newestStepCount() const { return host.undo.empty() ? -1 : host.undo.back().steps->count; }
 };
+
+// A document of many runs over a few paragraphs: sizes, fonts, underlining,
+// colours, alignment and tab stops change from run to run, and some runs
+// repeat the format before them.
+std::string manyRunRtf(int runs) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Nimbus Sans;}{\\f1 Nimbus Roman;}{\\f2 Nimbus Mono PS;}}"
+                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    for (int i = 0; i < runs; ++i) {
+        rtf += "\\f" + std::to_string(i % 3) + "\\fs" + std::to_string(16 + 2 * (i % 7));
+        if (i % 5 == 0) rtf += "\\ul";
+        if (i % 5 == 1) rtf += "\\ul0";
+        rtf += "\\cf" + std::to_string(i % 3);
+        if (i % 40 == 0) rtf += i % 80 ? "\\qc\\tx720" : "\\pard\\qj";
+        rtf += " w" + std::to_string(i) + (i % 9 == 0 ? "\\tab" : " ") + "x\\'e9";
+        if (i % 13 == 0) rtf += " ";
+        if (i % 50 == 49) rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
+// Line breaks and heights of an editor.
+std::vector<EditorLine> linesOf(const TextEditor* e) {
+    std::vector<EditorLine> lines;
+    for (int32_t i = 0; i < getLineCount(e); ++i) lines.push_back(*getEditorLine(e, i));
+    return lines;
+}
+
+void expectSameLines(const TextEditor* a, const TextEditor* b) {
+    const std::vector<EditorLine> la = linesOf(a), lb = linesOf(b);
+    ASSERT_EQ(la.size(), lb.size());
+    for (size_t i = 0; i < la.size(); ++i) {
+        EXPECT_EQ(la[i].start, lb[i].start) << "line " << i;
+        EXPECT_EQ(la[i].length, lb[i].length) << "line " << i;
+        EXPECT_EQ(la[i].height, lb[i].height) << "line " << i;
+        EXPECT_EQ(la[i].top, lb[i].top) << "line " << i;
+    }
+}
 
 } // namespace
 
@@ -332,4 +386,93 @@ TEST_F(EditorMarkupTest, MarkupFromACharacterSource) {
     EXPECT_EQ(f.charFlags, kCharUnderline);
     getFormatAt(e, 6, &f);
     EXPECT_EQ(f.charFlags, 0);
+}
+
+TEST_F(EditorMarkupTest, RtfDocumentGoesInAsOneInsertionEqualToRunByRun) {
+    const std::string rtf = manyRunRtf(400);
+    // Read the ordinary way: the whole document at once.
+    TextEditor* whole = editorWithSelection();
+    const RunList before = runsOf(whole);
+    const size_t entries = host.undo.size();
+    TextSource source{rtf.data(), static_cast<int32_t>(rtf.size()), 0};
+    ASSERT_EQ(parseRtf(whole, textCharSource, &source, nullptr), kRtfOk);
+    ASSERT_EQ(host.undo.size(), entries + 1);
+    // One entry of two steps: the selection deleted, the document inserted.
+    EXPECT_EQ(newestStepCount(), 2);
+
+    // Read run by run through the ordinary insertion.
+    TextEditor* byRun = editorWithSelection();
+    bracketEditorChange(byRun, 1, textchange::inserting);
+    ASSERT_TRUE(deleteEditorSelection(byRun));
+    TextSource again{rtf.data(), static_cast<int32_t>(rtf.size()), 0};
+    TextInserter in = editorInserter(byRun);
+    ASSERT_EQ(readRtf(textCharSource, &again, &in, nullptr), kRtfOk);
+    bracketEditorChange(byRun, 0, textchange::inserting);
+    EXPECT_GT(newestStepCount(), 300);
+
+    EXPECT_GT(getRunCount(whole), 300);
+    expectSameRuns(runsOf(byRun), runsOf(whole), true);
+    expectSameLines(byRun, whole);
+    EXPECT_EQ(whole->cursor.offset, byRun->cursor.offset);
+    EXPECT_EQ(whole->cursor.offset, whole->length - 1);
+
+    // Undo gives the text, its formats and the selection's text back.
+    undoLast(whole);
+    expectSameRuns(before, runsOf(whole), true);
+}
+
+TEST_F(EditorMarkupTest, MarkupGoesInAsOneInsertionEqualToRunByRun) {
+    // The markup of the document above, relative to nothing.
+    TextEditor* source = makeEditor();
+    ASSERT_EQ(loadEditorRtf(source, manyRunRtf(300).data(), static_cast<int32_t>(manyRunRtf(300).size()), nullptr), 1);
+    std::string markup;
+    ASSERT_EQ(writeEditorMarkup(source, &markup, appendToString, nullptr, nullptr, 0), 1);
+
+    TextEditor* whole = editorWithSelection();
+    bracketEditorChange(whole, 1, textchange::inserting);
+    ASSERT_EQ(loadEditorMarkup(whole, markup.data(), static_cast<int32_t>(markup.size()), nullptr), 1);
+    bracketEditorChange(whole, 0, textchange::inserting);
+    EXPECT_EQ(newestStepCount(), 2);
+
+    TextEditor* byRun = editorWithSelection();
+    bracketEditorChange(byRun, 1, textchange::inserting);
+    TextInserter in = editorInserter(byRun);
+    bool inserted = false;
+    ASSERT_EQ(readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), byRun->typingFormat, 0, &in,
+                             &inserted),
+              1);
+    bracketEditorChange(byRun, 0, textchange::inserting);
+
+    expectSameRuns(runsOf(byRun), runsOf(whole), true);
+    expectSameLines(byRun, whole);
+    EXPECT_EQ(textOf(whole).substr(1, source->length), textOf(source));
+}
+
+TEST_F(EditorMarkupTest, LongParagraphOfManyRunsReadsInLinearTime) {
+    // One paragraph of 32,000 runs (about 200 KB), then twice that in four
+    // paragraphs: a fraction of a second each in the checked build, where
+    // one insertion and layout per run took a minute.
+    auto document = [](int runs, int paragraphs) {
+        std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Nimbus Sans;}{\\f1 Nimbus Roman;}}";
+        for (int i = 0; i < runs; ++i) {
+            rtf += i % 2 ? "\\f1 ab " : "\\f0 cd ";
+            if (paragraphs > 1 && i % (runs / paragraphs) == 0) rtf += "\\par ";
+        }
+        return rtf + "}";
+    };
+    auto timeRead = [this](const std::string& rtf, int32_t* runs) {
+        TextEditor* e = makeEditor(kSans, 12000, 254000);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(loadEditorRtf(e, rtf.data(), static_cast<int32_t>(rtf.size()), nullptr), 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        *runs = getRunCount(e);
+        return seconds;
+    };
+    int32_t runs = 0;
+    const double single = timeRead(document(32000, 1), &runs);
+    EXPECT_EQ(runs, 32000);
+    const double twice = timeRead(document(64000, 4), &runs);
+    EXPECT_EQ(runs, 64000);
+    EXPECT_LT(single, 5.0);
+    EXPECT_LT(twice, 10.0);
 }

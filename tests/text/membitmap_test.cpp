@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 
@@ -37,8 +38,8 @@ class MemoryBitmapTest : public ::testing::Test {
         setVgcValue(screen, kSetHeight, kHeight);
         setVgcMapping(screen, 0, 0, 25400, 25400);
         setVgcRounding(screen, 1);
-        saved = textMeasure;
-        textMeasure = &contextTextMeasure;
+        saved = getTextMeasureOps();
+        setTextMeasureOps(&contextTextMeasure);
         BitmapDescription d{24, 96, 96, kWidth, kHeight};
         bitmap = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
         ASSERT_NE(bitmap, nullptr);
@@ -46,7 +47,7 @@ class MemoryBitmapTest : public ::testing::Test {
         setVgcRounding(bitmap, 1);
     }
     void TearDown() override {
-        textMeasure = saved;
+        setTextMeasureOps(saved);
         closeVgc(bitmap);
         closeVgc(screen);
         shutdownVgcDrivers();
@@ -88,7 +89,7 @@ class MemoryBitmapTest : public ::testing::Test {
     gpi::PresSpace* ps = nullptr;
     Vgc* screen = nullptr;
     Vgc* bitmap = nullptr;
-    const TextMeasure* saved = nullptr;
+    const TextMeasureOps* saved = nullptr;
 };
 
 TEST_F(MemoryBitmapTest, RichTextMatchesTheGoldenImage) {
@@ -129,7 +130,7 @@ TEST_F(MemoryBitmapTest, RichTextMatchesTheGoldenImage) {
     setEditorUpdate(&e, 1);
     repaintEditor(&e);
 
-    fs::path out = fs::temp_directory_path() / ("qavo_text_bitmap_" + std::to_string(reinterpret_cast<uintptr_t>(&e)) + ".ppm");
+    fs::path out = fs::temp_directory_path() / ("qavo_text_bitmap_" + std::to_string(std::random_device{}()) + ".ppm");
     ASSERT_TRUE(writePpm(out));
     fs::path golden = fs::path(QAVO_FIXTURES) / "text" / "memory_bitmap_golden.png";
     ASSERT_TRUE(fs::exists("/usr/bin/convert") && fs::exists("/usr/bin/compare"))

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/base/national.h"
+#include "platform/os/cp850.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/text/font_fixture.h"
 #include "text/rtfreader.h"
@@ -96,8 +97,8 @@ protected:
     }
 };
 
-std::string runUnrtf(const std::string& path) {
-    const std::string command = "unrtf --text '" + path + "' 2>/dev/null";
+std::string runUnrtf(const std::string& path, const char* format = "--text") {
+    const std::string command = std::string("unrtf ") + format + " '" + path + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string out;
@@ -108,15 +109,50 @@ std::string runUnrtf(const std::string& path) {
     return out;
 }
 
+// The text of the HTML body unrtf writes, its character entities decoded to
+// UTF-8 and its tags and line ends left out. An entity it does not know
+// stays as it is.
+std::string htmlBodyText(const std::string& html) {
+    static const std::pair<const char*, const char*> kEntities[] = {
+        {"eacute", "\u00e9"}, {"deg", "\u00b0"},  {"plusmn", "\u00b1"}, {"micro", "\u00b5"},
+        {"sup2", "\u00b2"},   {"uuml", "\u00fc"}, {"alpha", "\u03b1"},  {"bull", "\u2022"},
+        {"pi", "\u03c0"},     {"amp", "&"},       {"lt", "<"},          {"gt", ">"},
+    };
+    const size_t open = html.find("<body>");
+    const size_t close = html.find("</body>");
+    if (open == std::string::npos || close == std::string::npos) return "";
+    std::string out;
+    for (size_t i = open + 6; i < close; ++i) {
+        if (html[i] == '<') {
+            i = html.find('>', i);
+            continue;
+        }
+        if (html[i] == '&') {
+            const size_t end = html.find(';', i);
+            const std::string name = html.substr(i + 1, end - i - 1);
+            const char* text = nullptr;
+            for (const auto& [entity, utf8] : kEntities)
+                if (name == entity) text = utf8;
+            if (text) {
+                out += text;
+                i = end;
+                continue;
+            }
+        }
+        if (html[i] != '\n') out += html[i];
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(RtfTest, EmptyTextGivesTablesAndTheBaseFormat) {
     RunList empty;
     empty.baseFormat = baseFormat();
     EXPECT_EQ(write(empty), "{\\rtf1\\pca{\\fonttbl\n}\n{\\colortbl\n}\n"
-                            "\\pard \\f0\\fs24\\sl299\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\n");
+                            "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\n");
     EXPECT_EQ(write(empty, kRtfCrLf), "{\\rtf1\\pca{\\fonttbl\r\n}\r\n{\\colortbl\r\n}\r\n"
-                                      "\\pard \\f0\\fs24\\sl299\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\r\n");
+                                      "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\r\n");
 }
 
 TEST_F(RtfTest, OneFormatIsWrittenOnceBeforeTheCharacters) {
@@ -126,9 +162,9 @@ TEST_F(RtfTest, OneFormatIsWrittenOnceBeforeTheCharacters) {
     f.font = kTimes;
     f.colour = ColourRecord{300, -4, 7, 0};
     append(&list, "a{b}\\c\td\n\xe9", f);
-    EXPECT_EQ(write(list), "{\\rtf1\\pca{\\fonttbl\n{\\f0 \\fcharset-1 Times New Roman;}\n}\n"
+    EXPECT_EQ(write(list), "{\\rtf1\\pca{\\fonttbl\n{\\f0\\fnil\\cpg850 Times New Roman;}\n}\n"
                            "{\\colortbl\n\\red44\\green0\\blue7;\n}\n"
-                           "\\pard \\f0\\fs24\\sl299\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql "
+                           "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql "
                            "a\\{b\\}\\\\c\\tab d\\par \n\\'e9}\n");
 }
 
@@ -154,7 +190,7 @@ TEST_F(RtfTest, SizesRoundUpToHalfPoints) {
     g.tabs[0] = TabStop{2540, kTabDecimal, '.'};
     std::string out;
     ASSERT_TRUE(writeRtfFormat(tables, &out, appendToString, 0, &f, &g));
-    EXPECT_EQ(out, "\\pard \\f0\\fs24\\sl299\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql\\tqdec\\tx144 ");
+    EXPECT_EQ(out, "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql\\tqdec\\tx144 ");
 }
 
 TEST_F(RtfTest, WrittenDocumentReadsBackToTheSameTextAndFormats) {
@@ -236,8 +272,8 @@ TEST_F(RtfTest, DocumentOfAnotherWordProcessor) {
     EXPECT_EQ(cafe.font, kArial);
     EXPECT_EQ(cafe.size, 11000);
     EXPECT_EQ(cafe.alignment, kAlignCentre);
-    EXPECT_EQ(cafe.spaceAfter, 200 * 2540 / 144);
-    EXPECT_EQ(cafe.lineSpacing, 276 * 2540 / 144);
+    EXPECT_EQ(cafe.spaceAfter, (200 * 2540 + 72) / 144);  // to the nearest page unit
+    EXPECT_EQ(cafe.lineSpacing, (276 * 2540 + 72) / 144);
     EXPECT_EQ(getRunListFormat(back, 5).font, kArialBold);
     EXPECT_EQ(getRunListFormat(back, 10).font, kArialItalic);
     EXPECT_EQ(getRunListFormat(back, 13).charFlags, kCharUnderline);
@@ -369,10 +405,10 @@ TEST_F(RtfTest, TabStopsStaySortedAndBounded) {
     ASSERT_EQ(read("{\\rtf1 \\tx300\\tx100\\tqc\\tx200\\tqr\\tx100 a}", &back), kRtfOk);
     const TextFormat& f = getRunListFormat(back, 0);
     ASSERT_EQ(f.tabCount, 3);
-    EXPECT_EQ(f.tabs[0].position, 100 * 2540 / 144);
+    EXPECT_EQ(f.tabs[0].position, (100 * 2540 + 72) / 144);
     EXPECT_EQ(f.tabs[0].kind, kTabRight);
     EXPECT_EQ(f.tabs[1].kind, kTabCentre);
-    EXPECT_EQ(f.tabs[2].position, 300 * 2540 / 144);
+    EXPECT_EQ(f.tabs[2].position, (300 * 2540 + 72) / 144);
     std::string many = "{\\rtf1 ";
     for (int i = 40; i > 0; --i) many += "\\tx" + std::to_string(i * 10);
     back = RunList{};
@@ -424,4 +460,143 @@ TEST_F(RtfTest, LargeTablesAndManyChangesStayFast) {
     EXPECT_EQ(read(rtf, &back), kRtfOk);
     EXPECT_EQ(back.text.size(), 100000u);
     EXPECT_EQ(getRunListFormat(back, 99999).font, kArialBold);
+}
+
+TEST_F(RtfTest, UnrtfReadsCharactersAbove127InTheirOwnCodePage) {
+    const std::string utf8 = "caf\u00e9 25\u00b0C \u00b10.5 \u00b5m x\u00b2 \u00fcber";
+    std::string text;
+    ASSERT_TRUE(os::utf8ToCp850(utf8, text));
+    ASSERT_EQ(text, "caf\x82 25\xf8" "C \xf1" "0.5 \xe6m x\xfd \x81" "ber");
+    RunList list;
+    list.baseFormat = baseFormat();
+    TextFormat f = baseFormat();
+    f.lineSpacing = 635 * 8;
+    append(&list, text, f);
+    f.font = kTimes;
+    append(&list, " " + text, f);
+    // A symbol font's bytes are its glyphs: alpha, bullet, pi.
+    f.font = kSymbol;
+    append(&list, " a\xb7p", f);
+    ScratchDir dir;
+    const std::string path = dir.write("accents.rtf", write(list));
+    const std::string html = runUnrtf(path, "--html");
+    ASSERT_NE(html.find("<body>"), std::string::npos) << "unrtf did not run: " << html;
+    EXPECT_EQ(htmlBodyText(html), utf8 + " " + utf8 + " \u03b1\u2022\u03c0") << dir.read("accents.rtf");
+
+    // Our own reader takes the same document back unchanged.
+    RunList back;
+    ASSERT_EQ(read(dir.read("accents.rtf"), &back), kRtfOk);
+    expectSameRuns(list, back, true);
+}
+
+TEST_F(RtfTest, MeasuresGoToTheNearestTwipAndBack) {
+    // The default line spacing of 12 pt text, 5291 page units, is 299.96
+    // twips: 300 is written, and 300 twips read back as the nearest page
+    // unit, 5292.
+    TextFormat f = baseFormat();
+    const RtfTables tables;
+    std::string out;
+    ASSERT_TRUE(writeRtfFormat(tables, &out, appendToString, 1, nullptr, &f));
+    EXPECT_NE(out.find("\\sl300\\"), std::string::npos) << out;
+    RunList back;
+    ASSERT_EQ(read("{\\rtf1 \\sl300 a}", &back), kRtfOk);
+    EXPECT_EQ(getRunListFormat(back, 0).lineSpacing, 5292);
+
+    // Twips survive a round trip exactly; page units come back within half
+    // a twip (8.8 page units) and the rounding of the way back.
+    auto writtenTwips = [&](int32_t pageUnits) {
+        TextFormat g = f;
+        g.leftIndent = pageUnits;
+        std::string word;
+        EXPECT_TRUE(writeRtfFormat(tables, &word, appendToString, 0, &f, &g));
+        EXPECT_EQ(word.substr(0, 3), "\\li") << pageUnits;
+        return std::atoi(word.c_str() + 3);
+    };
+    auto readPageUnits = [&](int32_t twips) {
+        RunList list;
+        EXPECT_EQ(read("{\\rtf1 \\li" + std::to_string(twips) + " a}", &list), kRtfOk);
+        return getRunListFormat(list, 0).leftIndent;
+    };
+    for (int32_t twips = -3000; twips <= 3000; twips += 7)
+        EXPECT_EQ(writtenTwips(readPageUnits(twips)), twips) << twips;
+    for (int32_t page = -20000; page <= 20000; page += 13) {
+        if (page == f.leftIndent) continue;
+        EXPECT_LE(std::abs(readPageUnits(writtenTwips(page)) - page), 9) << page;
+    }
+    struct Case {
+        int32_t page;
+        int32_t twips;
+    } cases[] = {{8, 0}, {9, 1}, {26, 1}, {27, 2}, {-9, -1}, {-8, 0}, {5291, 300}, {25400, 1440}, {-25400, -1440}};
+    for (const Case& c : cases) EXPECT_EQ(writtenTwips(c.page), c.twips) << c.page;
+}
+
+TEST_F(RtfTest, LargeNumbersTakeTheNearestValueTheFieldHolds) {
+    const std::string head =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4464 Times New Roman;}}{\\colortbl;\\red300\\green-4\\blue70000;}";
+    const int32_t most = (32767 * 2540 + 72) / 144;   // 32767 twips
+    const int32_t least = -(32768 * 2540 + 72) / 144; // -32768 twips
+    struct Case {
+        const char* words;
+        int32_t TextFormat::*field;
+        int32_t expected;
+    } cases[] = {
+        {"\\fs70000", &TextFormat::size, 32767 * 500},   {"\\fs65537", &TextFormat::size, 32767 * 500},
+        {"\\fs-3", &TextFormat::size, 1000},             {"\\li40000", &TextFormat::leftIndent, most},
+        {"\\li-40000", &TextFormat::leftIndent, least},  {"\\ri99999999999", &TextFormat::rightIndent, most},
+        {"\\fi-70000", &TextFormat::firstIndent, least}, {"\\sb65536", &TextFormat::spaceBefore, most},
+        {"\\sa40000", &TextFormat::spaceAfter, most},    {"\\sl-40000", &TextFormat::lineSpacing, -least},
+    };
+    for (const Case& c : cases) {
+        RunList back;
+        ASSERT_EQ(read(head + c.words + " a}", &back), kRtfOk) << c.words;
+        EXPECT_EQ(getRunListFormat(back, 0).*c.field, c.expected) << c.words;
+    }
+    RunList back;
+    ASSERT_EQ(read(head + "\\f70000\\cf1\\tx70000 a\\f0\\b256 b\\ul65536 c\\ul-1 d}", &back), kRtfOk);
+    const TextFormat& a = getRunListFormat(back, 0);
+    // Font 70000 is no font of the table and does not become font 4464.
+    EXPECT_EQ(a.font, kArial);
+    EXPECT_EQ(a.colour.red, 255);
+    EXPECT_EQ(a.colour.green, 0);
+    EXPECT_EQ(a.colour.blue, 255);
+    ASSERT_EQ(a.tabCount, 1);
+    EXPECT_EQ(a.tabs[0].position, most);
+    EXPECT_EQ(getRunListFormat(back, 1).font, kArialBold);
+    EXPECT_EQ(getRunListFormat(back, 2).charFlags, kCharUnderline);
+    EXPECT_EQ(getRunListFormat(back, 3).charFlags, 0);
+}
+
+TEST_F(RtfTest, LineBreaksTableCellsAndUnicodeCharactersKeepWordsApart) {
+    struct Case {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"{\\rtf1 one\\line two\\line\\line three}", "one\ntwo\n\nthree"},
+        // A table as word processors write it: the row's definition, each
+        // cell's text closed by \cell, the row closed by \row.
+        {"{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl Name\\cell Value\\cell Unit\\cell\\row"
+         "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl {Width}\\cell\\cell {mm}\\cell\\row"
+         "\\pard after\\par}",
+         "Name\tValue\tUnit\nWidth\t\tmm\nafter\n"},
+        {"{\\rtf1 a\\cell}", "a"},
+        // \u: the character when code page 850 has it, its fallback skipped;
+        // else the fallback.
+        {"{\\rtf1 caf\\u233\\'e9 \\u252?ber}", "caf\x82 \x81" "ber"},
+        {"{\\rtf1 \\u8364E \\u-3913? x}", "E ? x"},
+        {"{\\rtf1 \\uc2\\u181ab\\u178 cdX{\\uc0\\u177}Y\\u176\\'b0!Z}", "\xe6\xfdX\xf1Y\xf8Z"},
+        {"{\\rtf1 \\uc1\\u233\\par x}", "\x82x"},  // a control word counts as one fallback character
+        {"{\\rtf1 \\u233{x}y}", "\x82xy"},         // a group ends the fallback
+        {"{\\rtf1 \\u20320\\'3f\\u0?\\u-70000?}", "???"},
+        {"{\\rtf1\\uc0\\u65\\u66}", "AB"},
+    };
+    for (const Case& c : cases) {
+        RunList back;
+        EXPECT_EQ(read(c.rtf, &back), kRtfOk) << c.rtf;
+        EXPECT_EQ(back.text, c.text) << c.rtf;
+    }
+    // A font name with a \u character.
+    RunList back;
+    NoticeLog log;
+    ASSERT_EQ(read("{\\rtf1{\\fonttbl{\\f0 Caf\\u233\\'e9;}}\\f0 x}", &back, &log), kRtfOk);
+    EXPECT_EQ(log.names, std::vector<std::string>{"Caf\x82"});
 }

@@ -60,7 +60,7 @@ void testDrawPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* c
     drawPixelText(vgc, x, y, n, chars, offsets);
 }
 
-const TextMeasure testMeasure = {
+constexpr TextMeasureOps testMeasure = {
     .getCharWidths = testCharWidths,
     .getFontMetrics = testFontMetrics,
     .drawTextPositioned = testDrawPositioned,
@@ -103,6 +103,29 @@ void scrollRegion(TextEditor* editor, Rect* region, int32_t, int32_t dy) {
     host->scrollRegion(*region, dy);
 }
 
+// A host that repaints the lines below an edit, and one that moves them.
+constexpr EditorHost testHostOps{
+    .scrollBy = scrollBy,
+    .setCapture = setCapture,
+    .setTimer = setTimer,
+    .resizeBox = resizeBox,
+    .pushUndo = pushUndo,
+    .lastUndo = lastUndo,
+    .undoMerged = undoMerged,
+    .notify = notify,
+};
+constexpr EditorHost scrollingTestHostOps{
+    .scrollBy = scrollBy,
+    .setCapture = setCapture,
+    .setTimer = setTimer,
+    .resizeBox = resizeBox,
+    .pushUndo = pushUndo,
+    .lastUndo = lastUndo,
+    .undoMerged = undoMerged,
+    .scrollRegion = scrollRegion,
+    .notify = notify,
+};
+
 } // namespace
 
 std::vector<DrawnText>& drawnTexts() {
@@ -110,7 +133,7 @@ std::vector<DrawnText>& drawnTexts() {
     return texts;
 }
 
-const TextMeasure* testTextMeasure() { return &testMeasure; }
+const TextMeasureOps* testTextMeasure() { return &testMeasure; }
 
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 
@@ -126,7 +149,7 @@ bool installTestFonts() {
             if (fonts[f].postScriptName == names[i]) matches[i] = int32_t(f);
         if (matches[i] < 0) ok = false;
     }
-    textMeasure = &testMeasure;
+    setTextMeasureOps(&testMeasure);
     return ok;
 }
 
@@ -139,15 +162,7 @@ TestHost::~TestHost() { clearUndo(); }
 
 void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->host = host;
-    editor->callbacks.pushUndo = pushUndo;
-    editor->callbacks.lastUndo = lastUndo;
-    editor->callbacks.undoMerged = undoMerged;
-    editor->callbacks.notify = notify;
-    editor->callbacks.setCapture = setCapture;
-    editor->callbacks.setTimer = setTimer;
-    editor->callbacks.scrollBy = scrollBy;
-    editor->callbacks.resizeBox = resizeBox;
-    if (host->scrollRegion) editor->callbacks.scrollRegion = scrollRegion;
+    setEditorHost(editor, host->scrollRegion ? &scrollingTestHostOps : &testHostOps);
 }
 
 void TextEditorTest::SetUp() {

@@ -23,7 +23,7 @@ inline constexpr int16_t kSansBold = 3;
 // Installs the test measuring table (once); false when a font is missing.
 bool installTestFonts();
 // The measuring table of the test fonts (installTestFonts makes it current).
-const struct TextMeasure* testTextMeasure();
+const struct TextMeasureOps* testTextMeasure();
 // Outline font match number of a test font id.
 int32_t testFontMatch(int16_t font);
 

@@ -170,6 +170,23 @@ TEST_F(UndoTest, ARefusedPushKeepsTheSteps) {
     EXPECT_EQ(e->undoSteps.count, 0);
 }
 
+// Without a host table every call-back takes its default: the push is
+// refused, so the editor keeps its steps, and nothing merges or is told.
+TEST_F(UndoTest, AnEditorWithoutHostKeepsItsSteps) {
+    static constexpr EditorHost emptyHost{};
+    for (const EditorHost* table : {static_cast<const EditorHost*>(nullptr), &emptyHost}) {
+        TextEditor* e = makeEditor();
+        setEditorHost(e, table);
+        type(e, "ab\rc");
+        handleEditorKey(e, 11, 2, 0);
+        EXPECT_EQ(textOf(e), "ab\n");
+        EXPECT_GE(e->undoSteps.count, 3); // the typing, the newline, the deletion
+        EXPECT_TRUE(host.undo.empty());
+        EXPECT_TRUE(host.notes.empty());
+        EXPECT_EQ(host.merged, 0);
+    }
+}
+
 TEST_F(UndoTest, NotificationsWaitForTheBracketsEnd) {
     TextEditor* e = makeEditor();
     host.notes.clear();

@@ -61,7 +61,7 @@ void BM_ReadBackNumericCells(benchmark::State& state) {
     for (auto _ : state) {
         size_t total = 0;
         for (int32_t line = 0; line < lines; ++line)
-            for (int32_t column = 0; column < columns; ++column) total += std::strlen(readCellText(doc, line, column));
+            for (int32_t column = 0; column < columns; ++column) total += std::strlen(getCellText(doc, line, column));
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
@@ -74,7 +74,7 @@ void BM_ReadBackByColumn(benchmark::State& state) {
     for (auto _ : state) {
         size_t total = 0;
         for (int32_t column = 0; column < columns; ++column)
-            for (int32_t line = 0; line < lines; ++line) total += std::strlen(readCellText(doc, line, column));
+            for (int32_t line = 0; line < lines; ++line) total += std::strlen(getCellText(doc, line, column));
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);

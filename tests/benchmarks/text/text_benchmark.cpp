@@ -1,7 +1,8 @@
 // Lays out and draws a rich text of 100,000 characters in 1,000 format runs:
 // once with the test fonts into the pixel test context, once the program's
 // way (screen-font metrics through the desktop context, drawn into a memory
-// bitmap in micrometres). Not run by ctest.
+// bitmap in micrometres); and reads 1 MB of RTF into an editor the program's
+// way. Not run by ctest.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/gpi/surface.h"
 #include "tests/text/pixel_driver.h"
 #include "tests/text/text_fixture.h"
+#include "text/editorrtf.h"
 #include "text/textmeasure.h"
 #include "text/textruns.h"
 
@@ -62,7 +64,7 @@ void fillSample(TextEditor* editor, const int16_t fonts[4]) {
 Sample& sample() {
     static Sample s;
     installTestFonts();
-    textMeasure = testTextMeasure();
+    setTextMeasureOps(testTextMeasure());
     if (s.vgc) return s;
     s.vgc = openPixelVgc(800, 1000);
     Rect box{0, 0, 800, 1000};
@@ -82,7 +84,7 @@ struct ProgramSample : Sample {
 
 ProgramSample& programSample() {
     static ProgramSample s;
-    textMeasure = &contextTextMeasure;
+    setTextMeasureOps(&contextTextMeasure);
     if (s.vgc) return s;
     installScreenDriver();
     initVgcDrivers();
@@ -135,8 +137,63 @@ void drawRichTextProgram(benchmark::State& state) {
     for (auto _ : state) drawAllPages(editor);
 }
 
+// About 1 MB of RTF as a word processor writes it: runs of one to three words
+// that change font, size, bold and colour, in the given number of
+// paragraphs. *characters and *runs receive what an editor must hold after
+// reading it.
+std::string megabyteRtf(int paragraphs, int32_t* characters, int32_t* runs) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Nimbus Sans;}"
+                      "{\\f1\\froman\\fcharset0 Nimbus Roman;}{\\f2\\fmodern\\fcharset0 Nimbus Mono PS;}}\r\n"
+                      "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green0\\blue160;}\r\n\\pard\\sa120\\sl276 ";
+    *characters = 0;
+    *runs = 0;
+    const int32_t total = 1 << 20;
+    const int32_t runCount = 120000;
+    for (int32_t i = 0; i < runCount && static_cast<int32_t>(rtf.size()) < total; ++i) {
+        rtf += "\\f" + std::to_string(i % 3) + "\\fs" + std::to_string(18 + 2 * (i % 5)) + (i % 4 ? "\\b0" : "\\b") +
+               "\\cf" + std::to_string(i % 3) + " ";
+        std::string words = "w" + std::to_string(i) + (i % 2 ? " caf\\'e9 " : " ");
+        if (i % 7 == 0) words += "and more ";
+        rtf += words;
+        *characters += static_cast<int32_t>(words.size()) - (i % 2 ? 3 : 0);
+        ++*runs;
+        if (paragraphs > 1 && i % (runCount / paragraphs) == runCount / paragraphs - 1) {
+            rtf += "\\par\r\n";
+            ++*characters;
+        }
+    }
+    return rtf + "}";
+}
+
+// Reads the RTF into a new editor wrapping at the page width, and checks
+// the text and runs it got.
+void readRtfIntoEditor(benchmark::State& state) {
+    ProgramSample& p = programSample();
+    int32_t characters = 0, runs = 0;
+    const std::string rtf = megabyteRtf(static_cast<int>(state.range(0)), &characters, &runs);
+    for (auto _ : state) {
+        TextEditor editor{};
+        Rect box{0, 0, 800 * 25400 / 96, 1000 * 25400 / 96};
+        initTextEditor(&editor, p.vgc, &box);
+        editor.flags |= kEditorWrap | kEditorWordWrap;
+        editor.wrapWidth = box.w;
+        const int16_t ok = loadEditorRtf(&editor, rtf.data(), static_cast<int32_t>(rtf.size()), nullptr);
+        const bool right = ok && editor.length == characters && editor.runs.count == runs &&
+                           editor.lines.count > characters / 200;
+        state.counters["lines"] = editor.lines.count;
+        freeTextEditor(&editor);
+        if (!right) {
+            state.SkipWithError("the editor did not get the document's text and runs");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(rtf.size());
+    state.counters["runs"] = runs;
+}
+
 } // namespace
 
+BENCHMARK(readRtfIntoEditor)->Arg(1)->Arg(200)->ArgName("paragraphs")->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutRichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawRichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutRichTextProgram)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // the scroll-bar state, user sizing snapped to the steps with the minimum
 // client size, and coordinate mapping.
 #include "fixture.h"
+#include "framework/windows/canvas.h"
+#include "framework/windows/formwindowops.h"
 #include "framework/windows/windowlist.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
@@ -202,56 +204,18 @@ TEST_F(WindowLibTest, MovesAndPointsUseTopDownCoordinates) {
 
 namespace {
 
-struct Placed {
-    QplForm* form;
-    int16_t flags;
-    int32_t clientWidth;
-};
-std::vector<Placed> placed;
-
-void recordPlacement(QplWindow* w, QplForm* form, int16_t flags) { placed.push_back({form, flags, w->client.w}); }
-
-} // namespace
-
-TEST_F(WindowLibTest, AttachedFormsArePlacedAgainOnEverySizeChange) {
-    QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
-    setAttachedFormHook(recordPlacement);
-    int first = 0, second = 0;
-    auto* f1 = reinterpret_cast<QplForm*>(&first);
-    auto* f2 = reinterpret_cast<QplForm*>(&second);
-    EXPECT_EQ(attachForm(a, f1, 0x104), 1);
-    EXPECT_EQ(attachForm(a, f2, 0x200), 1);
-    placed.clear();
-    Rect wider{40, 40, 260, 150};
-    setWindowRect(a, &wider);
-    win::test::processPending();
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_EQ(placed[0].form, f1);
-    EXPECT_EQ(placed[0].flags, 0x104);
-    EXPECT_EQ(placed[0].clientWidth, 260); // the client is up to date when forms are placed
-    EXPECT_EQ(placed[1].flags, 0x200);
-    detachForm(a, f1);
-    placed.clear();
-    setWindowRect(a, &(wider = {40, 40, 240, 150}));
-    win::test::processPending();
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0].form, f2);
-    EXPECT_EQ(placed[0].flags, 0x200);
-    setAttachedFormHook(nullptr);
-}
-
-namespace {
-
 std::vector<std::pair<void*, int32_t>> told;
 void recordHeight(void* context, int32_t height) { told.emplace_back(context, height); }
+constexpr CanvasOps recordingCanvas{.tellContextHeight = recordHeight};
 
 win::Hwnd formClient = 0;
 win::Hwnd clientOfForm(QplForm*) { return formClient; }
+constexpr FormWindowOps formClientOps{.formClient = clientOfForm};
 
 } // namespace
 
 TEST_F(WindowLibTest, GraphicsContextsLearnTheClientHeight) {
-    setContextHeightHook(recordHeight);
+    setCanvasOps(&recordingCanvas);
     QplWindow* a = createWindow(nullptr, 0x1, qpltype::document, 7, "/data/a.qgf", recordingHandler, nullptr, 0);
     int vgc = 0;
     void* context = &vgc;
@@ -268,19 +232,20 @@ TEST_F(WindowLibTest, GraphicsContextsLearnTheClientHeight) {
     win::test::processPending();
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().second, 170);
-    setContextHeightHook(nullptr);
+    setCanvasOps(nullptr);
 }
 
 TEST_F(WindowLibTest, ControlWindowsLiveInTheirFormsClientAndHearFocusWithinIt) {
     QplWindow* host = openDocument("/data/form.qgf", {40, 40, 300, 200});
     int form = 0;
     // Without the form library a control window cannot be placed.
-    setFormClientHook(nullptr);
+    const FormWindowOps* library = getFormWindowOps();
+    setFormWindowOps(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3), nullptr);
     testing::internal::GetCapturedStderr();
     formClient = host->clientHwnd;
-    setFormClientHook(clientOfForm);
+    setFormWindowOps(&formClientOps);
     QplWindow* c1 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3);
     QplWindow* c2 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 4);
     ASSERT_TRUE(c1 && c2);
@@ -302,6 +267,6 @@ TEST_F(WindowLibTest, ControlWindowsLiveInTheirFormsClientAndHearFocusWithinIt) 
     EXPECT_EQ(gained[0].mp1, 1);
     // A control's activation does not make it the last activated window.
     EXPECT_EQ(getActiveDocWindow(nullptr), host);
-    setFormClientHook(nullptr);
+    setFormWindowOps(library);
     formClient = 0;
 }

@@ -91,6 +91,23 @@ TEST_F(WindowLibTest, AWorkersRepaintRequestWithoutSizeRepaintsTheWholeClient) {
     EXPECT_EQ(paints[0].rect.h, 40);
 }
 
+// A worker that still holds a window record after the window closed: the
+// record is freed, and the repaint request must not read it.
+TEST_F(WindowLibTest, AWorkersRepaintRequestForAClosedWindowIsDropped) {
+    QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    QplWindow* b = openDocument("/data/b.qgf", {300, 40, 200, 150});
+    ASSERT_EQ(destroyWindow(a), 1);
+    win::test::processPending();
+    ASSERT_EQ(indexOfWindow(a), -1);
+    clearReceived();
+    const int before = win::queuedMessageCount();
+    std::thread worker([&] { postInvalidateWindow(a, nullptr); });
+    worker.join();
+    EXPECT_EQ(win::queuedMessageCount(), before);
+    win::test::processPending();
+    EXPECT_TRUE(received(b, qplmsg::paint).empty());
+}
+
 TEST_F(WindowLibTest, ASendToAWindowThatGoesFirstAnswers0) {
     QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
     int before = win::queuedMessageCount();

@@ -130,3 +130,117 @@ TEST_F(WindowLibTest, EmbeddedFormsLiveInTheirWindowAndPassKeysOn) {
     destroyFormWindows(&form);
     releaseResource("TESTPLAIN");
 }
+
+// Forms attached to a window follow its client whenever it is sized, by the
+// program or by the user dragging the frame's border.
+TEST_F(WindowLibTest, AttachedFormsFollowTheirWindowWhenItIsResized) {
+    TestLibrary lib(testForms());
+    ASSERT_EQ(lib.opened, 1);
+    QplWindow* doc = openDocument("/data/bars.qgf", {40, 40, 400, 300});
+    QplFormItem* items = getResource("TESTPLAIN", 0);
+    ASSERT_NE(items, nullptr);
+    items[0].x = 10;
+    items[0].y = 20;
+    const int16_t flags[] = {0x0000, 0x0004, 0x0104, 0x0200};
+    QplForm forms[4]{};
+    win::Bounds sizes[4];
+    for (int i = 0; i < 4; ++i) {
+        forms[i].flags = formflag::noCentre | formflag::noInset;
+        ASSERT_EQ(openFormTemplate(&forms[i], items, nullptr, doc), 1);
+        ASSERT_EQ(attachForm(doc, &forms[i], flags[i]), 1);
+        ASSERT_EQ(showForm(&forms[i]), 1);
+        sizes[i] = win::windowBounds(forms[i].frame);
+    }
+    const int32_t formWidth = gpi::widthOf(sizes[0]), formHeight = gpi::heightOf(sizes[0]);
+    ASSERT_EQ(formHeight, items[0].h);
+    auto expectPlaced = [&](const char* after) {
+        const win::Bounds client = win::windowRect(doc->clientHwnd);
+        const int32_t cw = gpi::widthOf(client), ch = gpi::heightOf(client);
+        EXPECT_EQ(doc->client.w, cw) << after;
+        EXPECT_EQ(doc->client.h, ch) << after;
+        const win::Bounds expected[4] = {
+            {10, ch - 20 - formHeight, 10 + formWidth, ch - 20}, // the root item's place, from the top
+            {0, 0, formWidth, formHeight},                       // the bottom-left corner
+            {0, 0, cw, formHeight},                              // ... as wide as the client
+            {10, 0, 10 + formWidth, ch},                         // the client's whole height
+        };
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(win::parentOf(forms[i].frame), doc->clientHwnd);
+            EXPECT_EQ(win::windowBounds(forms[i].frame), expected[i]) << after << ", flags " << flags[i];
+        }
+    };
+    Rect larger{40, 40, 460, 340};
+    setWindowRect(doc, &larger);
+    win::test::processPending();
+    expectPlaced("setWindowRect");
+    // The user drags the right border out and the bottom border down.
+    win::Bounds f = win::windowBounds(doc->frameHwnd);
+    win::test::drag({f.right - 2, (f.bottom + f.top) / 2}, {f.right + 48, (f.bottom + f.top) / 2});
+    f = win::windowBounds(doc->frameHwnd);
+    win::test::drag({(f.left + f.right) / 2, f.bottom + 1}, {(f.left + f.right) / 2, f.bottom - 39});
+    win::test::processPending();
+    EXPECT_EQ(doc->client.w, 510);
+    EXPECT_EQ(doc->client.h, 380);
+    expectPlaced("dragging the border");
+    // A detached form stays where it was.
+    detachForm(doc, &forms[1]);
+    const win::Bounds kept = win::windowBounds(forms[1].frame);
+    Rect smaller{40, 40, 300, 200};
+    setWindowRect(doc, &smaller);
+    win::test::processPending();
+    EXPECT_EQ(win::windowBounds(forms[1].frame), kept);
+    EXPECT_EQ(gpi::widthOf(win::windowBounds(forms[2].frame)), 300);
+    for (QplForm& form : forms) {
+        detachForm(doc, &form);
+        hideForm(&form);
+        destroyFormWindows(&form);
+    }
+    releaseResource("TESTPLAIN");
+}
+
+// A window of style 0x1000 is modal from its creation to its destruction: it
+// stands on the modal stack with the forms, and the other windows wait.
+TEST_F(WindowLibTest, ModalWindowsPushAndPopTheModalStack) {
+    TestLibrary lib(testForms());
+    ASSERT_EQ(lib.opened, 1);
+    QplWindow* doc = openDocument("/data/one.qgf", {20, 20, 200, 150});
+    ASSERT_EQ(modalDepth(), 0);
+    QplWindow* modal = createWindow(nullptr, 0x1 | 0x1000, qpltype::document, 7, "Modal", recordingHandler, nullptr, 0);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modalDepth(), 1);
+    EXPECT_FALSE(win::isWindowEnabled(doc->frameHwnd));
+    EXPECT_TRUE(win::isWindowEnabled(modal->frameHwnd));
+    Rect r{60, 60, 160, 100};
+    showWindow(modal, &r);
+    win::test::processPending();
+    EXPECT_TRUE(win::isWindowEnabled(modal->clientHwnd));
+    // A form over it stacks on it; closing the form gives the modal window back.
+    QplForm form{};
+    ASSERT_EQ(openForm(&form, "TESTPLAIN", 0, nullptr, formflag::titled), 1);
+    ASSERT_EQ(showForm(&form), 1);
+    EXPECT_EQ(modalDepth(), 2);
+    EXPECT_FALSE(win::isWindowEnabled(modal->frameHwnd));
+    hideForm(&form);
+    EXPECT_EQ(modalDepth(), 1);
+    EXPECT_TRUE(win::isWindowEnabled(modal->frameHwnd));
+    EXPECT_FALSE(win::isWindowEnabled(doc->frameHwnd));
+    // Its destruction pops it and the other windows work again.
+    EXPECT_EQ(destroyWindow(modal), 1);
+    win::test::processPending();
+    EXPECT_EQ(modalDepth(), 0);
+    EXPECT_TRUE(win::isWindowEnabled(doc->frameHwnd));
+    EXPECT_TRUE(win::isWindowEnabled(doc->clientHwnd));
+    // A modal window that goes while a form stands above it leaves the form on top.
+    modal = createWindow(nullptr, 0x1 | 0x1000, qpltype::document, 7, "Modal", recordingHandler, nullptr, 0);
+    ASSERT_NE(modal, nullptr);
+    ASSERT_EQ(showForm(&form), 1);
+    EXPECT_EQ(modalDepth(), 2);
+    EXPECT_EQ(destroyWindow(modal), 1);
+    win::test::processPending();
+    EXPECT_EQ(modalDepth(), 1);
+    EXPECT_FALSE(win::isWindowEnabled(doc->frameHwnd));
+    hideForm(&form);
+    EXPECT_EQ(modalDepth(), 0);
+    EXPECT_TRUE(win::isWindowEnabled(doc->frameHwnd));
+    closeForm(&form);
+}

@@ -64,7 +64,7 @@ struct MenuRecord {
 };
 MenuRecord menuRecord;
 
-const WindowMenuOps recordingMenus = {
+constexpr WindowMenuOps recordingMenus{
     .enableItem = [](QplWindow*, int16_t id, int16_t on) { menuRecord.enabled.emplace_back(id, on); },
     .checkItem = [](QplWindow*, int16_t id, int16_t on) { menuRecord.checked.emplace_back(id, on); },
     .setItemText = [](QplWindow*, int16_t id, const char* t) { menuRecord.texts.emplace_back(id, t); },

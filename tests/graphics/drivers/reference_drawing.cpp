@@ -2,12 +2,17 @@
 // 80 dots per inch (317.5 micrometres a pixel).
 #include "tests/graphics/drivers/reference_drawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "graphics/areafill.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
+#include "graphics/fontcache.h"
 #include "graphics/fontman.h"
 #include "graphics/pixelimage.h"
 #include "graphics/textout.h"
@@ -28,9 +33,11 @@ LineAttr line(int16_t r, int16_t g, int16_t b, int16_t width, int16_t style, int
   return l;
 }
 
-void dashes(Vgc* vgc) {
+void dashes(Vgc* vgc, ReferenceFault fault) {
   for (int16_t style = 1; style <= 7; ++style) {
-    setLineAttr(vgc, line(0, 0, 0, 0, style, 0, 0));
+    if (style == 3 && fault == ReferenceFault::dottedLineMissing) continue;
+    const int16_t drawn = style == 3 && fault == ReferenceFault::dottedLineSolid ? 1 : style;
+    setLineAttr(vgc, line(0, 0, 0, 0, drawn, 0, 0));
     const int32_t y = px + style * px;
     const Point p[2] = {{px, y}, {13 * px, y}};
     drawPolyline(vgc, 2, p);
@@ -85,17 +92,31 @@ void curves(Vgc* vgc) {
   strokePath(vgc, 7, types, bez);
 }
 
-void texts(Vgc* vgc) {
-  const char* faces[3] = {"Nimbus Sans", "Nimbus Roman Regular", "Nimbus Mono PS Regular"};
-  const int16_t angles[3] = {0, 300, 900};
+struct TextSpec {
+  const char* face;
+  const char* boldFace;
+  int16_t angle;
+};
+constexpr TextSpec kTexts[3] = {{"Nimbus Sans", "Nimbus Sans Bold", 0},
+                                {"Nimbus Roman Regular", "Nimbus Roman Bold", 300},
+                                {"Nimbus Mono PS Regular", "Nimbus Mono PS Bold", 900}};
+constexpr const char* kText = "Qavo 12";
+
+// Sets the attributes of text i; its page start point.
+Point setTextFor(Vgc* vgc, int i, bool bold) {
+  TextAttr t{};
+  t.colour = {0, 0, 0, 0};
+  t.size = 12000 + i * 2000;
+  t.fontId = getFontIdByName(0, 0, bold ? kTexts[i].boldFace : kTexts[i].face, 0, 0);
+  t.angle = kTexts[i].angle;
+  setTextAttr(vgc, t);
+  return {21 * px + i * 6 * px, 27 * px};
+}
+
+void texts(Vgc* vgc, ReferenceFault fault) {
   for (int i = 0; i < 3; ++i) {
-    TextAttr t{};
-    t.colour = {0, 0, 0, 0};
-    t.size = 12000 + i * 2000;
-    t.fontId = getFontIdByName(0, 0, faces[i], 0, 0);
-    t.angle = angles[i];
-    setTextAttr(vgc, t);
-    drawText(vgc, 21 * px + i * 6 * px, 27 * px, "Qavo 12");
+    const Point at = setTextFor(vgc, i, fault == ReferenceFault::boldText);
+    drawText(vgc, at.x, at.y, kText);
   }
 }
 
@@ -134,18 +155,47 @@ void bitmaps(Vgc* vgc) {
     std::vector<uint8_t> data;
     std::vector<int32_t> palette;
     PixelImage im = image(depths[i], 16, 12, data, palette);
-    const Rect where{31 * px + i * 3 * px, 23 * px + (i % 2) * 2 * px, 25 * px / 10, 2 * px};
+    // Top right, clear of the chevrons and of the rotated texts.
+    const Rect where{36 * px, px + i * 3 * px, 25 * px / 10, 2 * px};
     drawImage(vgc, where, &im, 0);
   }
 }
 
 } // namespace
 
-void drawReferencePicture(Vgc* vgc) {
-  dashes(vgc);
+void drawReferencePicture(Vgc* vgc, ReferenceFault fault) {
+  dashes(vgc, fault);
   widthsEndsJoins(vgc);
   fills(vgc);
   curves(vgc);
-  texts(vgc);
+  texts(vgc, fault);
   bitmaps(vgc);
+}
+
+std::vector<gpi::Bounds> referenceTextAreas(Vgc* vgc) {
+  constexpr int32_t margin = 3;
+  std::vector<gpi::Bounds> out;
+  for (int i = 0; i < 3; ++i) {
+    const Point at = setTextFor(vgc, i, false);
+    int32_t width = 0;
+    getTextWidth(vgc, kText, &width, nullptr, nullptr);
+    TextMetrics m{};
+    getFontMetrics(vgc, &m);
+    // Page y grows downwards: the baseline runs along (cos, -sin), up is (-sin, -cos).
+    const double a = kTexts[i].angle / 10.0 * std::numbers::pi / 180;
+    const double c = std::cos(a), s = std::sin(a);
+    const double up = std::abs(m.maxAscender), down = std::abs(m.maxDescender);
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (double along : {0.0, static_cast<double>(width)})
+      for (double across : {up, -down}) {
+        const auto pageX = static_cast<int32_t>(at.x + along * c - across * s);
+        const auto pageY = static_cast<int32_t>(at.y - along * s - across * c);
+        int32_t dx, dy;
+        vgc->toDevice.point(&vgc->toDevice, pageX, pageY, &dx, &dy);
+        x0 = std::min(x0, dx), x1 = std::max(x1, dx);
+        y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+      }
+    out.push_back({x0 - margin, y0 - margin, x1 + 1 + margin, y1 + 1 + margin});
+  }
+  return out;
 }

@@ -3,7 +3,9 @@
 // logical font slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "graphics/drivers/renderer.h"
 #include "graphics/fontman.h"
 #include "graphics/textout.h"
+#include "platform/win/system.h"
 #include "tests/graphics/drivers/drivers_fixture.h"
 #include "tests/graphics/drivers/reference_drawing.h"
 
@@ -33,6 +36,56 @@ int channelDistance(gpi::Colour a, gpi::Colour b) {
                    std::abs(gpi::blueOf(a) - gpi::blueOf(b))});
 }
 
+// A pixel is off when a channel differs by more than this.
+constexpr int kNoise = 8;
+
+int darkness(gpi::Colour c) { return 255 - (gpi::redOf(c) + gpi::greenOf(c) + gpi::blueOf(c)) / 3; }
+
+// How a drawing differs from the golden image. Anti-aliased glyph edges may
+// move a little between FreeType versions, so inside the text areas single
+// edge pixels may differ while the ink they hold stays the same; everything
+// else is drawn without anti-aliasing and must match pixel for pixel.
+struct GoldenDifference {
+  int offOutsideText = 0;  // off pixels outside every text area
+  int offInText = 0;       // off pixels inside the text areas
+  int64_t inkDrawn = 0;    // darkness summed over the text areas
+  int64_t inkGolden = 0;
+};
+
+GoldenDifference compareWithGolden(gpi::Surface* drawn, gpi::Surface* golden, const std::vector<gpi::Bounds>& text) {
+  GoldenDifference d;
+  for (int y = 0; y < gpi::surfaceHeight(drawn); ++y)
+    for (int x = 0; x < gpi::surfaceWidth(drawn); ++x) {
+      const gpi::Colour a = gpi::surfacePixel(drawn, {x, y}), b = gpi::surfacePixel(golden, {x, y});
+      const bool inText = std::any_of(text.begin(), text.end(), [&](const gpi::Bounds& t) {
+        return gpi::containsPoint(t, {x, y});
+      });
+      const bool off = channelDistance(a, b) > kNoise;
+      if (!inText) {
+        d.offOutsideText += off;
+        continue;
+      }
+      d.offInText += off;
+      d.inkDrawn += darkness(a);
+      d.inkGolden += darkness(b);
+    }
+  return d;
+}
+
+bool matchesGolden(const GoldenDifference& d) {
+  // Edge noise: off pixels in the text areas up to a quarter of the pixels
+  // their ink would fill, and the ink itself within 5 percent (text drawn
+  // bold has two thirds more).
+  const int64_t inkPixels = d.inkGolden / 255;
+  return d.offOutsideText == 0 && d.offInText * 4 <= inkPixels &&
+         std::abs(d.inkDrawn - d.inkGolden) * 20 <= d.inkGolden;
+}
+
+std::ostream& operator<<(std::ostream& os, const GoldenDifference& d) {
+  return os << d.offOutsideText << " pixels off outside the texts, " << d.offInText << " inside, ink "
+            << d.inkDrawn << " against " << d.inkGolden;
+}
+
 } // namespace
 
 TEST_F(ScreenTest, ReferenceDrawingMatchesTheGoldenImage) {
@@ -46,18 +99,35 @@ TEST_F(ScreenTest, ReferenceDrawingMatchesTheGoldenImage) {
   ASSERT_NE(golden, nullptr) << kGolden;
   ASSERT_EQ(gpi::surfaceWidth(golden), kWidth);
   ASSERT_EQ(gpi::surfaceHeight(golden), kHeight);
-  // Anti-aliased text edges may differ a little between FreeType versions;
-  // everything else must match to within a small tolerance.
-  int off = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (channelDistance(gpi::surfacePixel(surface, {x, y}), gpi::surfacePixel(golden, {x, y})) > 40) ++off;
+  const GoldenDifference d = compareWithGolden(surface, golden, referenceTextAreas(vgc));
   gpi::destroySurface(golden);
-  if (off > kWidth * kHeight / 500) {
+  if (!matchesGolden(d)) {
     const auto actual = std::filesystem::temp_directory_path() / "qavo-reference-actual.png";
     gpi::saveSurfacePng(surface, actual.string());
-    FAIL() << off << " pixels differ; the drawing is in " << actual;
+    FAIL() << d << "; the drawing is in " << actual;
   }
+}
+
+// The comparison is strict enough to see each of these faults.
+TEST_F(ScreenTest, GoldenComparisonCatchesSmallFaults) {
+  gpi::Surface* golden = gpi::loadSurfacePng(kGolden);
+  ASSERT_NE(golden, nullptr) << kGolden;
+  const std::vector<gpi::Bounds> textAreas = referenceTextAreas(vgc);
+  ASSERT_EQ(textAreas.size(), 3u);
+  for (const ReferenceFault fault :
+       {ReferenceFault::dottedLineSolid, ReferenceFault::dottedLineMissing, ReferenceFault::boldText}) {
+    gpi::Surface* drawn = gpi::createSurface(kWidth, kHeight);
+    gpi::PresSpace* space = gpi::openPresSpace(drawn, {0, 0}, gpi::Region(gpi::Bounds{0, 0, kWidth, kHeight}));
+    Vgc* v = openScreen(space);
+    ASSERT_NE(v, nullptr);
+    drawReferencePicture(v, fault);
+    const GoldenDifference d = compareWithGolden(drawn, golden, textAreas);
+    EXPECT_FALSE(matchesGolden(d)) << static_cast<int>(fault) << ": " << d;
+    closeVgc(v);
+    gpi::closePresSpace(space);
+    gpi::destroySurface(drawn);
+  }
+  gpi::destroySurface(golden);
 }
 
 TEST_F(ScreenTest, InvertedDrawingTwiceLeavesEveryPixel) {
@@ -222,4 +292,81 @@ TEST_F(ScreenTest, CopiesAreasAndDrawsMonochromePictures) {
   vgc->driverMatrix.point(&vgc->driverMatrix, 220, 50, &x, &y);
   EXPECT_EQ(gpi::surfacePixel(surface, {x + 1, y}), 0x0000FFu);
   EXPECT_EQ(gpi::surfacePixel(surface, {x + 6, y}), 0xFFFFFFu);
+}
+
+// Page-level copies as the graph window makes them: corners in any order, far
+// edges included, within one context or from another one.
+TEST_F(ScreenTest, PageLevelCopiesTakeBothFarEdges) {
+  setVgcMapping(vgc, 0, 0, 80, 80);  // one page unit a pixel, y from the top
+  setVgcRounding(vgc, 0);
+  FillAttr f = defaultFillAttr;
+  f.kind = kFillSolid;
+  f.colour = {200, 0, 0, 0};
+  setFillAttr(vgc, f);
+  drawBox(vgc, CornerBox{10, 10, 20, 20});  // pixels 10..19 both ways
+  auto at = [&](int32_t x, int32_t y) {
+    int32_t dx, dy;
+    vgc->toDevice.point(&vgc->toDevice, x, y, &dx, &dy);
+    return gpi::surfacePixel(surface, {dx, dy});
+  };
+  ASSERT_EQ(at(19, 19), 0xC80000u);
+  struct Case {
+    Point points[4];
+    int32_t left, top;  // where the square lands
+  };
+  const Case cases[] = {
+      {{{100, 10}, {109, 19}, {10, 10}, {19, 19}}, 100, 10},
+      {{{209, 119}, {200, 110}, {19, 10}, {10, 19}}, 200, 110},  // corners the other way round
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(copyVgcArea(vgc, 0, c.points), 1);
+    EXPECT_EQ(at(c.left, c.top), 0xC80000u) << c.left;
+    EXPECT_EQ(at(c.left + 9, c.top + 9), 0xC80000u) << c.left;
+    EXPECT_EQ(at(c.left + 10, c.top + 5), 0xFFFFFFu) << c.left;
+    EXPECT_EQ(at(c.left + 5, c.top + 10), 0xFFFFFFu) << c.left;
+    EXPECT_EQ(at(c.left - 1, c.top + 5), 0xFFFFFFu) << c.left;
+    EXPECT_EQ(at(c.left + 5, c.top - 1), 0xFFFFFFu) << c.left;
+  }
+  // A source wider than the target: only the target's width is copied.
+  const Point narrower[4] = {{300, 10}, {304, 19}, {10, 10}, {19, 19}};
+  ASSERT_EQ(copyVgcArea(vgc, 0, narrower), 1);
+  EXPECT_EQ(at(304, 15), 0xC80000u);
+  EXPECT_EQ(at(305, 15), 0xFFFFFFu);
+
+  // From another screen context, with the page mapping of its own.
+  gpi::Surface* otherSurface = gpi::createSurface(kWidth, kHeight);
+  gpi::PresSpace* otherSpace =
+      gpi::openPresSpace(otherSurface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, kWidth, kHeight}));
+  Vgc* other = openScreen(otherSpace);
+  ASSERT_NE(other, nullptr);
+  f.colour = {0, 0, 200, 0};
+  setFillAttr(other, f);
+  drawBox(other, CornerBox{31750, 31750, 34925, 34925});  // micrometres: pixels 100..109
+  const Point fromOther[4] = {{50, 150}, {59, 159}, {31750, 31750}, {34608, 34608}};
+  ASSERT_EQ(copyFromVgc(vgc, other, fromOther), 1);
+  EXPECT_EQ(at(50, 150), 0x0000C8u);
+  EXPECT_EQ(at(59, 159), 0x0000C8u);
+  EXPECT_EQ(at(60, 155), 0xFFFFFFu);
+  // Only screen contexts copy.
+  BitmapDescription d{24, 80, 80, 40, 30};
+  Vgc* memory = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(copyVgcArea(memory, 0, cases[0].points), 0);
+  EXPECT_EQ(copyFromVgc(vgc, memory, cases[0].points), 0);
+  closeVgc(memory);
+  closeVgc(other);
+  gpi::closePresSpace(otherSpace);
+  gpi::destroySurface(otherSurface);
+}
+
+// The screen's size is the window system's.
+TEST_F(ScreenTest, KindQueriesAnswerTheScreenSize) {
+  ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::headless, 640, 480));
+  EXPECT_EQ(queryDriverValue(kDeviceScreen, 3), 480);
+  EXPECT_EQ(queryDriverValue(kDeviceScreen, 4), 640);
+  win::termWindowSystem();
+  ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::headless, 1280, 1024));
+  EXPECT_EQ(queryDriverValue(kDeviceScreen, 3), 1024);
+  EXPECT_EQ(queryDriverValue(kDeviceScreen, 4), 1280);
+  win::termWindowSystem();
 }

@@ -118,6 +118,34 @@ TEST(Paths, AlternateAndWindingFillsDifferInTheOverlap) {
     }
 }
 
+// A region of a small path within the widest limit (a clip path on a turned
+// page) takes only the path's own pixels, and a path far larger than any
+// mask gives an empty region rather than a crash.
+TEST(Paths, RegionsOfPathsNeedNoMaskOfTheWholeLimit) {
+    Path diamond;
+    addPolyline(diamond, std::vector<Point>{{500, 300}, {700, 500}, {500, 700}, {300, 500}});
+    closeFigure(diamond);
+    const Region wide = regionFromPath(diamond, FillRule::alternate, {-32768, -32768, 32767, 32767});
+    const Region tight = regionFromPath(diamond, FillRule::alternate, {250, 250, 750, 750});
+    EXPECT_TRUE(wide.equals(tight));
+    EXPECT_TRUE(wide.containsPoint({500, 500}));
+    EXPECT_TRUE(wide.containsPoint({500, 310}));
+    EXPECT_FALSE(wide.containsPoint({310, 310}));
+    // The diamond's own pixels, give or take the edge pixels.
+    const Bounds e = wide.extents();
+    EXPECT_NEAR(e.left, 300, 1);
+    EXPECT_NEAR(e.bottom, 300, 1);
+    EXPECT_NEAR(e.right, 700, 1);
+    EXPECT_NEAR(e.top, 700, 1);
+    // The limit still cuts the region.
+    const Region cut = regionFromPath(diamond, FillRule::alternate, {0, 0, 500, 2000});
+    EXPECT_EQ(cut.extents().right, 500);
+    Path huge;
+    addPolyline(huge, std::vector<Point>{{-2000000, -2000000}, {2000000, -1900000}, {1900000, 2000000}});
+    closeFigure(huge);
+    EXPECT_TRUE(regionFromPath(huge, FillRule::alternate, {-2147483000, -2147483000, 2147483000, 2147483000}).isEmpty());
+}
+
 TEST(Paths, ClipPathLimitsDrawingUntilRemoved) {
     Canvas c;
     Path tri;

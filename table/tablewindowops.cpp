@@ -1,0 +1,68 @@
+// Dispatch to the window operations of the table model, with the defaults of
+// empty slots and of documents without window.
+#include "table/tablewindowops.h"
+
+#include "table/tabledocument.h"
+
+namespace {
+const TableWindowOps* installed = nullptr;
+
+const TableWindowOps& ops() {
+    static constexpr TableWindowOps none{};
+    return installed ? *installed : none;
+}
+
+bool hasWindow(const TableDocument* doc) { return doc && doc->window; }
+} // namespace
+
+void setTableWindowOps(const TableWindowOps* o) { installed = o; }
+
+void invalidateTableArea(TableDocument* doc, const Rect* area) {
+    if (hasWindow(doc) && ops().invalidate) ops().invalidate(doc, area);
+}
+
+int16_t tableAreaRect(const TableDocument* doc, TableArea area, int32_t line, int32_t column, Rect* out) {
+    return hasWindow(doc) && ops().areaRect ? ops().areaRect(doc, area, line, column, out) : 0;
+}
+
+void requestScrollRangeUpdate(TableDocument* doc) {
+    if (hasWindow(doc) && ops().updateScrollRange) ops().updateScrollRange(doc);
+}
+
+int16_t measureTableMarkup(const TableDocument* doc, const char* markup, int32_t* width, int32_t* height) {
+    return ops().measureMarkup ? ops().measureMarkup(doc, markup, width, height) : 0;
+}
+
+void setTablePointer(int16_t shape) {
+    if (ops().setPointer) ops().setPointer(shape);
+}
+
+int16_t pushTableUndoEntry(TableDocument* doc, void* record, StringId menuText, int16_t newAction) {
+    return hasWindow(doc) && ops().pushUndoEntry ? ops().pushUndoEntry(doc, record, menuText, newAction) : 0;
+}
+
+void clearTableUndoList(TableDocument* doc) {
+    if (hasWindow(doc) && ops().clearUndoList) ops().clearUndoList(doc);
+}
+
+void addTableUndoBytes(TableDocument* doc, int32_t bytes) {
+    if (hasWindow(doc) && ops().addUndoBytes) ops().addUndoBytes(doc, bytes);
+}
+
+void subTableUndoBytes(TableDocument* doc, int32_t bytes) {
+    if (hasWindow(doc) && ops().subUndoBytes) ops().subUndoBytes(doc, bytes);
+}
+
+void relayoutTable(TableDocument* doc) {
+    if (hasWindow(doc) && ops().relayout) ops().relayout(doc);
+}
+
+void publishColourModel(int16_t model) {
+    if (ops().setColourModel) ops().setColourModel(model);
+}
+
+int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
+                       int16_t redraw, int16_t ownEditGroup) {
+    return ops().importTableFile ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup)
+                                 : 0;
+}

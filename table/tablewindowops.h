@@ -1,0 +1,75 @@
+// What the table model asks of the window that shows a table and of the
+// program around it: one table of operations, installed by the table window
+// module at start-up (tests install recorders). The model calls it only
+// through the wrappers below, which supply the default of an empty slot.
+// Every slot gets the document; the window that shows it is the document's
+// `window`, and for a document without window (the clipboard table) the
+// window's slots (redraw, scroll range, undo list, layout) are not called.
+#pragma once
+#include <cstdint>
+
+#include "framework/base/rect.h"
+#include "framework/base/stringid.h"
+
+struct TableDocument;
+struct ImportOptions;
+
+// Parts of the window that the model redraws (tableAreaRect): a cell, a
+// line, a column's header, the role band of a column's header, the column
+// headers and data right of a column's left edge, the line headers and data
+// below a line's top edge.
+enum class TableArea : int16_t { cell, line, columnHeader, columnRoleBand, columnsFrom, linesFrom };
+
+struct TableWindowOps {
+    // Schedules a redraw of a client rectangle of the document's window, or
+    // of the whole client for null. Empty: nothing is redrawn.
+    void (*invalidate)(TableDocument* doc, const Rect* area);
+    // The client rectangle of a part of the table; 0 when the view cannot
+    // say. Empty: 0, so the whole client is redrawn instead.
+    int16_t (*areaRect)(const TableDocument* doc, TableArea area, int32_t line, int32_t column, Rect* out);
+    // Updates the window's scroll range after the table's size changed.
+    // Empty: nothing.
+    void (*updateScrollRange)(TableDocument* doc);
+    // Lays out a rich cell text in the table's cell style without wrapping
+    // (the text engine, in the document's context); 1 with width and height
+    // in pixels, 0 on failure. Empty: 0, so the plain width is used.
+    int16_t (*measureMarkup)(const TableDocument* doc, const char* markup, int32_t* width, int32_t* height);
+    // Sets the mouse pointer (0 arrow, 1 wait). Empty: nothing.
+    void (*setPointer)(int16_t shape);
+    // The window's undo list: puts a step record at its front (1), or 0 when
+    // the list cannot grow. Empty: 0, so the step is not made and its
+    // entries stay gathered in the document.
+    int16_t (*pushUndoEntry)(TableDocument* doc, void* record, StringId menuText, int16_t newAction);
+    // Releases every entry of the window's undo list. Empty: nothing.
+    void (*clearUndoList)(TableDocument* doc);
+    // Memory held by the records of the window's undo list. Empty: nothing.
+    void (*addUndoBytes)(TableDocument* doc, int32_t bytes);
+    void (*subUndoBytes)(TableDocument* doc, int32_t bytes);
+    // Recomputes the view's layout metrics after the table font changed.
+    // Empty: nothing, the metrics stay.
+    void (*relayout)(TableDocument* doc);
+    // Publishes a document's colour model as the program's current one.
+    // Empty: nothing.
+    void (*setColourModel)(int16_t model);
+    // Imports a file into the document's table under the options (the table
+    // import). Empty: 0, nothing imported.
+    int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString,
+                               ImportOptions* options, int16_t redraw, int16_t ownEditGroup);
+};
+
+// Installs the operations (kept, not copied); null removes them.
+void setTableWindowOps(const TableWindowOps* ops);
+
+void invalidateTableArea(TableDocument* doc, const Rect* area);
+int16_t tableAreaRect(const TableDocument* doc, TableArea area, int32_t line, int32_t column, Rect* out);
+void requestScrollRangeUpdate(TableDocument* doc);
+int16_t measureTableMarkup(const TableDocument* doc, const char* markup, int32_t* width, int32_t* height);
+void setTablePointer(int16_t shape);
+int16_t pushTableUndoEntry(TableDocument* doc, void* record, StringId menuText, int16_t newAction);
+void clearTableUndoList(TableDocument* doc);
+void addTableUndoBytes(TableDocument* doc, int32_t bytes);
+void subTableUndoBytes(TableDocument* doc, int32_t bytes);
+void relayoutTable(TableDocument* doc);
+void publishColourModel(int16_t model);
+int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
+                       int16_t redraw, int16_t ownEditGroup);
