@@ -1,0 +1,84 @@
+// The chart record under other names. The layout, the number formats and the
+// analyses often speak of a chart field by the name of their own job (a
+// "result number format", a "font block"); the record keeps one name per
+// field. This table gives, for each such name, the field that holds it, so
+// that the code can use the record's names and a reader can find the field.
+// Nothing here adds to the saved record.
+//
+// Records
+//   ChartTextStyle of the number routines   NumberLabelFormat: the number and
+//     (number and text style of tick        text style of a numeric chart text
+//     labels, value labels)                 (chart/model/chartparts.h)
+//   FontBlock                               ChartTextStyle: character style,
+//                                           frame, background; its `flags`
+//                                           hold the override bits 0x20 font,
+//                                           0x40 size, 0x80 colour
+//   ShortNumberFormat (result texts)        the number fields of
+//                                           Chart::valueBoxes[0], copied into
+//                                           a ShortNumberFormat record by
+//                                           readResultNumberFormat
+//                                           (chart/layout/numbertext.h)
+//
+// Fields of a number format (NumberLabelFormat / ChartValueBox)
+//   decimals                                decimals
+//   exponentLimit                           digits
+//   forceExponent                           exponentForm
+//   exponentShift (label formats)           exponent
+//   exponentMarkup (result format)          exponent
+//   decimalChar                             decimalSeparator (+ spare1)
+//   stripZeros                              value
+//   groupChar                               thousandsSeparator (+ spare2)
+//   prefixText, suffixText                  prefix, suffix
+//   fontBlock                               style
+//   signMode (0x1 always a sign,            kept (0, 1 or 2)
+//     0x2 no sign)
+//
+// Fields of Chart
+//   chartStatus                             stateFlags
+//   resultWriteFailed (status 0x800)        chartstate::resultWriteFailed
+//   writeResultTable (status 0x800000)      chartstate::writeResultTable
+//   resultTable                             resultTable: the result table's
+//                                           document (TableDocument*), not
+//                                           owned
+//   nextResultColumn                        resultColumn
+//   resultNumberFormat                      valueBoxes[0] (number fields)
+//   legendFont                              legendStyle
+//
+// Fields of ChartCurve
+//   labelStyle                              valueLabels
+//   memOrder, memSteps                      curveWord1, curveWord2
+//   smoothingWidth                          curveValue
+//   polynomialDegree (0..26, 0 no fit)      curveMode
+//   nonlinearFitOn                          hasFit
+//   statsForceExponent (r and the           labelValue (nonzero: exponent
+//     coefficients of determination         form)
+//     in exponent form)
+//
+// Fields of ChartAxis
+//   valueDateFormat                         dateTokens
+//   labelDateFormat                         labelTokens
+//   dateFlags                               dateFlags
+#pragma once
+#include <cstdint>
+
+#include "chart/model/chart.h"
+
+// Bits of Chart::stateFlags under the names of the result writers.
+namespace chartstate {
+constexpr uint32_t resultWriteFailed = error;
+constexpr uint32_t writeResultTable = resultsToTable;
+} // namespace chartstate
+
+// Override bits of a FontBlock (ChartTextStyle::flags): the block's font,
+// size or colour applies to the whole text.
+namespace fontblock {
+constexpr int16_t font = 0x20;
+constexpr int16_t size = 0x40;
+constexpr int16_t colour = 0x80;
+} // namespace fontblock
+
+// The degree of the curve's polynomial fit (0: none).
+inline int16_t getPolynomialDegree(const ChartCurve* curve) { return curve->curveMode; }
+// Nonzero when the statistics block writes r and the coefficients of
+// determination in exponent form.
+inline int16_t getStatsForceExponent(const ChartCurve* curve) { return curve->labelValue != 0 ? 1 : 0; }

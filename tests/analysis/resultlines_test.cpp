@@ -1,0 +1,242 @@
+// Result text lines and the statistics block of regression texts.
+#include "analysis/resultlines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/specialfunctions.h"
+#include "chart/model/chart.h"
+#include "fixtures.h"
+#include "framework/base/memory.h"
+#include "framework/resources/reslib.h"
+#include "tests/support/allocfail.h"
+
+namespace {
+
+using analysis::appendRegressionStatistics;
+using analysis::appendResultLine;
+using analysis::appendVarianceLines;
+
+// The named reference sets of statistics_block.txt.
+std::map<std::string, std::map<std::string, double>> readBlocks() {
+    std::map<std::string, std::map<std::string, double>> sets;
+    for (const std::string& line : fixtureLines("statistics_block.txt")) {
+        std::istringstream in(line);
+        std::string set, key;
+        double value = 0;
+        in >> set >> key >> value;
+        sets[set][key] = value;
+    }
+    return sets;
+}
+
+std::vector<std::string> linesOf(const char* text) {
+    std::vector<std::string> lines;
+    std::string s = text ? text : "";
+    size_t start = 0;
+    for (size_t end; (end = s.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(s.substr(start, end - start));
+    EXPECT_EQ(start, s.size()) << "every line ends with a line feed";
+    return lines;
+}
+
+// The number after "head" in a line that begins with it.
+double numberAfter(const std::string& line, const std::string& head) {
+    EXPECT_EQ(line.substr(0, head.size()), head);
+    return std::strtod(line.c_str() + std::min(head.size(), line.size()), nullptr);
+}
+
+class ResultLinesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Chart> chart = std::make_unique<Chart>();
+    ChartCurve curve{};
+    char* text = nullptr;
+
+    void SetUp() override {
+        static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+        ASSERT_EQ(libraryOpen, 1);
+        // The chart's result format: 10 decimals, fixed from 1e-12 to 1e13.
+        ChartValueBox& box = chart->valueBoxes[0];
+        box.decimals = 10;
+        box.digits = 12;
+        box.decimalSeparator = '.';
+        curve.curveMode = 1; // a straight line
+    }
+    void TearDown() override { freeMem(text); }
+
+    std::string label(StringId id) { return getResString(id); }
+};
+
+} // namespace
+
+TEST_F(ResultLinesTest, AppendResultLineGrowsTheTextLineByLine) {
+    ASSERT_EQ(appendResultLine(&text, nullptr), 1);
+    ASSERT_EQ(appendResultLine(&text, ""), 1);
+    EXPECT_EQ(text, nullptr);
+    ASSERT_EQ(appendResultLine(&text, "@"), 1);
+    ASSERT_EQ(appendResultLine(&text, "a = 1"), 1);
+    char* before = text;
+    ASSERT_EQ(appendResultLine(&text, ""), 1);
+    EXPECT_EQ(text, before);
+    EXPECT_STREQ(text, "@\na = 1\n");
+    const std::string wide(100000, 'w');
+    ASSERT_EQ(appendResultLine(&text, wide.c_str()), 1);
+    EXPECT_EQ(std::string(text), "@\na = 1\n" + wide + "\n");
+}
+
+TEST_F(ResultLinesTest, AppendResultLineLeavesTheTextWithoutMemory) {
+    ASSERT_EQ(appendResultLine(&text, "first"), 1);
+    failAllocation(1);
+    EXPECT_EQ(appendResultLine(&text, "second"), 0);
+    EXPECT_TRUE(allocationFailed());
+    failAllocation(0);
+    EXPECT_STREQ(text, "first\n");
+}
+
+TEST_F(ResultLinesTest, VarianceLinesTakeTheResultFormat) {
+    ChartValueBox& box = chart->valueBoxes[0];
+    box.decimals = 4;
+    box.digits = 4;
+    ASSERT_EQ(appendVarianceLines(chart.get(), "  ", &text, 2.25), 1);
+    EXPECT_EQ(std::string(text), "  " + label(analysis::varianceLabel) + "  = 2.2500\n  " +
+                                     label(analysis::deviationLabel) + "  = 1.5000\n");
+    freeMem(text);
+    text = nullptr;
+    // exponent form below 10^-4, written as a superscript when the format asks
+    box.exponent = 1;
+    ASSERT_EQ(appendVarianceLines(chart.get(), "", &text, 1e-6), 1);
+    const std::string dot(1, static_cast<char>(0xFA));
+    EXPECT_EQ(std::string(text), label(analysis::varianceLabel) + "  = 1.0000" + dot + "10/su-6/sn\n" +
+                                     label(analysis::deviationLabel) + "  = 0.0010\n");
+}
+
+// Twelve points and a straight line: eleven lines in order, every number as
+// python3 evaluates the formulas.
+TEST_F(ResultLinesTest, StatisticsBlockOfTwelvePointsMatchesTheReference) {
+    const auto sets = readBlocks();
+    ASSERT_EQ(sets.size(), 3u);
+    for (const auto& [name, ref] : sets) {
+        SCOPED_TRACE(name);
+        freeMem(text);
+        text = nullptr;
+        const int32_t n = static_cast<int32_t>(ref.at("n"));
+        const int32_t df = static_cast<int32_t>(ref.at("df"));
+        ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, n, df, ref.at("r"), ref.at("meanSquare")), 1);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 11u) << text;
+        const std::string heading = label(analysis::divisorHeading);
+        const std::string variance = "  " + label(analysis::varianceLabel) + "  = ";
+        const std::string deviation = "  " + label(analysis::deviationLabel) + "  = ";
+        const double unit = 0.5e-10 * (1 + 1e-9);
+        EXPECT_EQ(lines[0], heading + " 1//n:");
+        EXPECT_NEAR(numberAfter(lines[1], variance), ref.at("variance_n"), unit);
+        EXPECT_NEAR(numberAfter(lines[2], deviation), ref.at("deviation_n"), unit);
+        EXPECT_EQ(lines[3], heading + " 1//(n-2):");
+        EXPECT_NEAR(numberAfter(lines[4], variance), ref.at("variance_n_k"), unit);
+        EXPECT_NEAR(numberAfter(lines[5], deviation), ref.at("deviation_n_k"), unit);
+        EXPECT_NEAR(numberAfter(lines[6], label(analysis::correlationLabel) + "  = "), ref.at("r"), 0.5e-4);
+        EXPECT_EQ(lines[7], "df = 10");
+        const double p = analysis::tProbability(df, ref.at("t")) / 2;
+        if (p > 0.00001) {
+            EXPECT_NEAR(numberAfter(lines[8], "p = "), p, 0.5e-5);
+        } else {
+            EXPECT_EQ(lines[8], "p <= 0.00001");
+        }
+        EXPECT_NEAR(numberAfter(lines[9], "Eta/su2/sn = "), ref.at("eta2"), 0.5e-4);
+        EXPECT_NEAR(numberAfter(lines[10], "Eta/su2/sn/sdadj./sn = "), ref.at("eta2_adjusted"), 0.5e-4);
+    }
+    // The weak correlation writes its probability as a number.
+    const auto& weak = sets.at("weak");
+    EXPECT_GT(analysis::tProbability(10, weak.at("t")) / 2, 0.01);
+}
+
+TEST_F(ResultLinesTest, StatisticsBlockEdgeCases) {
+    // no degrees of freedom, or fewer than two points: no block
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 2, 0, 1.0, 0.0), 1);
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 1, 1, 1.0, 0.0), 1);
+    EXPECT_EQ(text, nullptr);
+
+    // a perfect negative correlation: p at its limit, Eta squared 1
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 10, -1.0, 0.0), 1);
+    std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[6], label(analysis::correlationLabel) + "  = -1");
+    EXPECT_EQ(lines[8], "p <= 0.00001");
+    EXPECT_EQ(lines[9], "Eta/su2/sn = 1");
+    EXPECT_EQ(lines[10], "Eta/su2/sn/sdadj./sn = 1");
+    freeMem(text);
+    text = nullptr;
+
+    // |r| at 0.99999 takes the limit too
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 5, 3, 0.99999, 1.0), 1);
+    lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[8], "p <= 0.00001");
+    freeMem(text);
+    text = nullptr;
+
+    // a quadratic: n - df = 3, p not halved; r in exponent form when the
+    // curve asks; a decimal comma from the result format
+    curve.curveMode = 2;
+    curve.labelValue = 1;
+    chart->valueBoxes[0].decimalSeparator = ',';
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 9, 0.5, 1.0), 1);
+    lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[3], label(analysis::divisorHeading) + " 1//(n-3):");
+    EXPECT_EQ(lines[6], label(analysis::correlationLabel) + "  = 5E-01");
+    EXPECT_EQ(lines[7], "df = 9");
+    const double t = 0.5 * std::sqrt(9.0) / std::sqrt(0.75);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "p = %.5f", analysis::tProbability(9, t));
+    std::string p = expected;
+    for (char& c : p)
+        if (c == '.') c = ',';
+    while (p.back() == '0') p.pop_back();
+    EXPECT_EQ(lines[8], p);
+    EXPECT_EQ(lines[9], "Eta/su2/sn = 2,5E-01");
+    freeMem(text);
+    text = nullptr;
+
+    // when n equals df the second divisor is left out
+    curve.curveMode = 1;
+    curve.labelValue = 0;
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 4, 4, 0.5, 1.0), 1);
+    EXPECT_EQ(linesOf(text).size(), 8u);
+}
+
+// Without memory the block stops at once; what was appended is whole lines.
+TEST_F(ResultLinesTest, StatisticsBlockWithoutMemory) {
+    ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 10, 0.9, 0.5), 1);
+    const std::string whole = text;
+    freeMem(text);
+    text = nullptr;
+    int failures = 0;
+    for (int n = 1; n < 50; ++n) {
+        failAllocation(n);
+        const int16_t result = appendRegressionStatistics(chart.get(), &curve, &text, 12, 10, 0.9, 0.5);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const std::string got = text ? text : "";
+        freeMem(text);
+        text = nullptr;
+        if (!failed) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(got, whole);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(whole.substr(0, got.size()), got);
+        EXPECT_TRUE(got.empty() || got.back() == '\n');
+        EXPECT_LT(got.size(), whole.size());
+    }
+    EXPECT_EQ(failures, 11);
+}
