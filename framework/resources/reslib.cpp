@@ -636,3 +636,5 @@ void scaleFormItem(QplFormItem* item, int16_t charHeight) {
 }
 
 void setResLibCharHeight(int16_t charHeight) { configuredCharHeight = charHeight; }
+
+int16_t resLibCharHeight() { return dialogCharHeight(); }

@@ -73,3 +73,6 @@ void convertToDisplayChars(char* text);
 // The character height used to scale loaded trees; 0 (the default) takes the
 // system's height of 8 dialog units (getSystemMetric 2).
 void setResLibCharHeight(int16_t charHeight);
+// The character height loaded trees are scaled with (for trees built in
+// memory that are to look the same).
+int16_t resLibCharHeight();

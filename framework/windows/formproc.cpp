@@ -7,6 +7,7 @@
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/formwindowops.h"
+#include "framework/windows/help.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
@@ -209,6 +210,9 @@ win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp
     case win::msg::help:
         if (form) showFormHelp(form);
         return 1;
+    case win::msg::activate:
+        if (form && mp1) setHelpActiveWindow(form->frame);
+        return win::defWindowProc(hwnd, message, mp1, mp2);
     case win::msg::close:
         if (form) deleteNotebookPages(form);
         return 0;

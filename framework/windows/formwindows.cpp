@@ -6,6 +6,7 @@
 
 #include "framework/windows/form.h"
 #include "framework/windows/formwindowops.h"
+#include "framework/windows/help.h"
 #include "framework/windows/window.h"
 #include "platform/win/window.h"
 
@@ -56,6 +57,11 @@ int32_t sendControl(QplForm* form, int16_t item, int16_t code, intptr_t mp1, int
 
 win::Hwnd clientOfForm(QplForm* form) { return form ? form->client : 0; }
 
+void showFormPanel(win::Hwnd frame, int16_t panel) {
+    setHelpActiveWindow(frame);
+    showHelpPanel(panel);
+}
+
 constexpr FormWindowOps libraryOps{
     .clientOf = clientOfWindow,
     .frameOf = frameOfWindow,
@@ -64,7 +70,7 @@ constexpr FormWindowOps libraryOps{
     .paletteWindows = paletteWindows,
     .createFormControl = createFormControl,
     .sendControl = sendControl,
-    .showHelp = nullptr, // no help instance yet: the help key shows nothing
+    .showHelp = showFormPanel,
     .formClient = clientOfForm,
 };
 

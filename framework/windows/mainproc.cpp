@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/windows/crossthread.h"
+#include "framework/windows/menus.h"
 #include "framework/base/ownedstring.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
@@ -86,7 +87,11 @@ win::MsgResult mainWindowProcedure(win::Hwnd hwnd, uint32_t msg, win::MsgParam m
         return 0;
     }
     case win::msg::command:
-        mainCommand(w, static_cast<int16_t>(mp1));
+        // While a context menu runs, a command is its choice only.
+        if (!notePopupChoice(static_cast<int16_t>(mp1))) mainCommand(w, static_cast<int16_t>(mp1));
+        return 0;
+    case win::msg::menuEnd:
+        notePopupMenuEnd(static_cast<win::Hwnd>(mp2));
         return 0;
     case win::msg::close:
         // Closes that the document windows' going asks for meanwhile are this one.

@@ -10,11 +10,12 @@ int16_t runMessageText(int16_t kind, const char* text, const char* buttons, int1
 // The program's warning tone (1380 Hz for 100 ms).
 void playWarningTone();
 
-// Shows the arrow pointer while it lives and then the pointer from before.
+// Shows the normal arrow pointer (shape 0) while it lives and then the shape
+// from before. In other threads it does nothing.
 struct ArrowPointer {
     ArrowPointer();
     ~ArrowPointer();
     ArrowPointer(const ArrowPointer&) = delete;
     ArrowPointer& operator=(const ArrowPointer&) = delete;
-    uintptr_t before;
+    int32_t before; // the shape before, -1 outside the GUI thread
 };

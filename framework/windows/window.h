@@ -89,7 +89,17 @@ struct QplWindow {
     win::Hwnd ownerHwnd;
     win::Hwnd hasMenu;
     int16_t windowSubmenuId, windowMenuBase, recentMenuBase;
+    // Menu and accelerators (framework/windows/menus.h): the accelerator block
+    // {int16 count, int16 0} then 6-byte entries, its count and table; the
+    // built menu template; the undo item's shown text id (the undo item id
+    // is recentMenuBase), the redo item id and its shown text id.
     void* accelerators;
+    int16_t accelCount;
+    uintptr_t accelTable;
+    void* menuTemplate;
+    int32_t undoTextId;
+    int16_t redoMenuId;
+    int32_t redoTextId;
     win::Hwnd clientHwnd;
     void* ps;               // long-lived presentation space of the screen driver, or null
     int16_t minimized;      // the frame is minimized (document frames)

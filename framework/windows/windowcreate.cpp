@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/windows/crossthread.h"
+#include "framework/windows/menus.h"
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
@@ -70,6 +71,7 @@ QplWindow* allocWindowRecord() {
 }
 
 void freeWindowRecord(QplWindow* w) {
+    freeWindowMenu(w);
     freeArray(&w->contexts);
     freeArray(&w->attachedForms);
     freeArray(&w->attachFlags);

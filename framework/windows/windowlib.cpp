@@ -13,6 +13,10 @@
 #include "framework/windows/windowstate.h"
 #include "framework/windows/formwindows.h"
 #include "framework/windows/messagebox.h"
+#include "framework/windows/menus.h"
+#include "framework/windows/help.h"
+#include "framework/windows/pointers.h"
+#include "platform/drag/drag.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
@@ -120,6 +124,7 @@ int16_t initWindowLibrary(const char* programName) {
     initArrayStep(&library.kinds, sizeof(QplKindHandler), 4);
     library.mainWindow = nullptr;
     library.lastActive = nullptr;
+    drag::initDragAndDrop();
     if (!win::initWindowSystem(win::PresenterKind::automatic)) {
         reportInitError("Cannot create message queue!");
         freeRegistries();
@@ -142,6 +147,7 @@ int16_t initWindowLibrary(const char* programName) {
     }
     library.running = true;
     installWindowAlerts();
+    installWindowMenuOps();
     setSystemValueOps(&windowSystemValues);
     setNationalOps(&windowNationalOps);
     return 1;
@@ -158,9 +164,13 @@ void termWindowLibrary() {
         if (!frame || !win::destroyWindow(frame) || indexOfWindow(w) >= 0) releaseWindowRecord(w);
     }
     noteMainCloseTaken();
+    termHelp(nullptr);
+    resetPointers();
+    setWindowMenuOps(nullptr);
     termFormLibrary();
     freeClasses();
     win::termWindowSystem();
+    drag::termDragAndDrop();
     library.running = false;
     freeRegistries();
     library.mainWindow = nullptr;

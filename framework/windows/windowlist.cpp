@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/windows/crossthread.h"
+#include "framework/windows/help.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
 #include "framework/windows/windowstate.h"
@@ -260,6 +261,12 @@ void runWindowMenuCommand(QplWindow* w, int16_t offset) {
         break;
     case winmenu::windowHelp:
         sendWindowMessage(w, qplmsg::help, 0, 0);
+        break;
+    case winmenu::helpIndex:
+        showHelpIndex();
+        break;
+    case winmenu::helpContents:
+        showHelpContents();
         break;
     case winmenu::next:
         raiseOldestDocWindow();

@@ -3,6 +3,7 @@
 // become the framework's message numbers.
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/dragdrop.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/windowinput.h"
 #include "framework/windows/windowlist.h"
@@ -137,6 +138,12 @@ win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, wi
         return 0;
     case win::msg::character:
         return keyInput(w, hwnd, mp1, mp2);
+    case win::msg::dragOver:
+        return dragOverWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
+    case win::msg::dragLeave:
+        return dragLeaveWindow(w);
+    case win::msg::drop:
+        return dropOnWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
     case win::msg::button1Down:
     case win::msg::button1Up:
     case win::msg::button1DblClk:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/windows/crossthread.h"
+#include "framework/windows/help.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
@@ -84,5 +85,6 @@ void activateRecord(QplWindow* window, int16_t active) {
         if (i >= 0) moveArrayItem(&lib.registry, i, lib.registry.count - 1);
     }
     if (active && window->type == qpltype::document) updateWindowMenus(window);
+    if (active && window->type != qpltype::main) activateWindowHelp(window);
     sendWindowMessage(window, qplmsg::activate, active ? 1 : 0, 0);
 }

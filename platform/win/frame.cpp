@@ -147,14 +147,9 @@ MsgResult frameProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
         if (Hwnd c = windowFromId(hwnd, fid::client)) return sendMessage(c, msg::close, mp1, mp2);
         destroyWindow(hwnd);
         return 0;
-    case msg::character: {
-        // F1 that nobody took is the help key.
-        bool down = !(lowUShort(mp1) & kc::keyUp);
-        if (!down || highUShort(mp2) != vk::f1) return 0;
-        Hwnd c = windowFromId(hwnd, fid::client);
-        sendMessage(c ? c : hwnd, msg::help, 0, makeParam(cmdsrc::accelerator, 0));
-        return 1;
-    }
+    case msg::character:
+        return 0;
+    case msg::help:
     case msg::hScroll:
     case msg::vScroll:
     case msg::command:

@@ -99,7 +99,7 @@ bool translateMouse(const InputEvent& e, Message& m) {
 bool translateKey(const InputEvent& e, Message& m) {
     auto& s = sys();
     s.shiftState = e.shift;
-    Hwnd target = s.focus ? s.focus : s.active;
+    Hwnd target = s.keyGrab ? s.keyGrab : s.focus ? s.focus : s.active;
     Window* w = windowOf(target);
     if (!w || !isEnabledChain(w)) return false;
     uint16_t flags = e.shift;
@@ -112,6 +112,7 @@ bool translateKey(const InputEvent& e, Message& m) {
     m.msg = msg::character;
     m.mp1 = static_cast<MsgParam>(flags | (1u << 16) | (static_cast<uint32_t>(e.scan) << 24));
     m.mp2 = makeParam(e.character, e.vkey);
+    translateSystemKeys(m);
     return true;
 }
 
@@ -154,6 +155,7 @@ void forgetWindowInput(Window* w) {
     auto& s = sys();
     Hwnd h = w->hwnd;
     if (s.capture && isDescendant(s.capture, h)) s.capture = 0;
+    if (s.keyGrab && isDescendant(s.keyGrab, h)) s.keyGrab = 0;
     if (s.lastClickWindow == h) s.lastClickWindow = 0;
     if (s.focus && isDescendant(s.focus, h)) moveFocusOutOf(h);
     if (s.active == h) activateNextWindow(h);

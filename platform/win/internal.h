@@ -68,6 +68,7 @@ struct System {
     std::vector<std::unique_ptr<WindowClass>> classes;
     // Input state.
     Hwnd focus = 0, active = 0, capture = 0;
+    Hwnd keyGrab = 0; // the menu in use takes every key meanwhile
     Point pointerPos;
     uint16_t shiftState = 0;
     Hwnd lastClickWindow = 0;
@@ -114,6 +115,16 @@ void presentDamage();
 // Input (input.cpp).
 bool translateInput(const InputEvent& e, Message& m);
 void forgetWindowInput(Window* w);
+
+// Accelerators, menu mode and help keys (accel.cpp): what a translated key
+// message becomes before it is dispatched.
+void translateSystemKeys(Message& m);
+void forgetAccelWindow(Hwnd hwnd);
+
+// The tone (tone.cpp): sounds at once in the GUI thread; other threads send
+// toneRequestMessage (mp1 frequency, mp2 duration) to the desktop window.
+constexpr uint32_t toneRequestMessage = msg::firstInternal + 4;
+void soundTone(int32_t frequency, int32_t duration);
 
 // Timers (timer.cpp).
 bool takeDueTimer(Message& m, Hwnd filter, bool remove);

@@ -107,18 +107,22 @@ std::vector<std::string> splitLines(std::string_view text, int32_t maxWidth) {
 
 // Logs a box answered without a display: its code page 850 texts become
 // UTF-8 for the terminal.
-void logBox(std::string_view text, std::string_view title, std::string_view answer) {
+} // namespace
+
+void logMessageBox(std::string_view text, std::string_view title, std::string_view answer) {
     std::string t(text);
     std::replace(t.begin(), t.end(), '\r', '\n');
     std::string line = std::string(title) + ": " + t + " [" + std::string(answer) + "]";
     std::fprintf(stderr, "message box: %s\n", os::cp850ToUtf8(line).c_str());
 }
 
+namespace {
+
 int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint32_t style) {
     Box box;
     box.buttons = buttonsFor(style);
     const BoxButton& b = box.buttons[defaultIndex(style, box.buttons.size())];
-    logBox(text, title, b.label);
+    logMessageBox(text, title, b.label);
     return b.id;
 }
 
@@ -352,7 +356,7 @@ int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view t
     if (labels.empty()) return -1;
     int32_t def = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
     if (!isWindowSystemRunning() || activePresenter() == PresenterKind::headless) {
-        logBox(text, title, labels[static_cast<size_t>(def)]);
+        logMessageBox(text, title, labels[static_cast<size_t>(def)]);
         return def;
     }
     if (!isGuiThread()) {

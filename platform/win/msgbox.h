@@ -66,4 +66,8 @@ int32_t messageBox(Hwnd owner, std::string_view text, std::string_view title, ui
 int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view title,
                            std::span<const std::string> labels, int32_t defaultButton, int32_t escButton);
 
+// Writes the line with which a box answered without a display is logged to
+// standard error: "message box: <title>: <text> [<answer>]", in UTF-8.
+void logMessageBox(std::string_view text, std::string_view title, std::string_view answer);
+
 } // namespace win

@@ -2,6 +2,7 @@
 // operations per kind, filled at the end of its own file.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/gpi/region.h"
 #include "platform/win/pointer.h"
@@ -21,9 +22,17 @@ struct PresenterOps {
     void (*present)(const gpi::Region& area);
     // Shows a pointer shape.
     void (*showPointer)(Pointer p);
+    // Sounds a tone of the frequency (Hz) and duration (milliseconds).
+    void (*beep)(int32_t frequency, int32_t duration);
 };
 
 extern const PresenterOps headlessPresenter;
+// The tones the headless presenter was asked for, oldest first (win::test).
+struct Tone {
+    int32_t frequency;
+    int32_t duration;
+};
+std::vector<Tone>& headlessTones();
 extern const PresenterOps x11Presenter;
 
 } // namespace win

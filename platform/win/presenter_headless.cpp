@@ -12,6 +12,7 @@ int noEventFd() { return -1; }
 void noEvents() {}
 void presentNothing(const gpi::Region&) {}
 void showNoPointer(Pointer) {}
+void recordTone(int32_t frequency, int32_t duration) { headlessTones().push_back({frequency, duration}); }
 
 } // namespace
 
@@ -23,6 +24,12 @@ const PresenterOps headlessPresenter = {
     .readEvents = noEvents,
     .present = presentNothing,
     .showPointer = showNoPointer,
+    .beep = recordTone,
 };
+
+std::vector<Tone>& headlessTones() {
+    static std::vector<Tone> tones;
+    return tones;
+}
 
 } // namespace win

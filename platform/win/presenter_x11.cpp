@@ -18,6 +18,7 @@
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
+#include "platform/win/x11bridge.h"
 
 namespace win {
 
@@ -30,11 +31,13 @@ struct X11State {
     Visual* visual = nullptr;
     int depth = 0;
     Atom deleteWindow = 0;
+    Atom protocols = 0;
     int32_t width = 0, height = 0;
     std::map<Pointer, Cursor> cursors;
 };
 
 X11State x;
+const X11BridgeOps* bridge = nullptr;
 
 bool suitableVisual(Display* d, int screen) {
     Visual* v = DefaultVisual(d, screen);
@@ -63,15 +66,18 @@ bool openX11(int32_t w, int32_t h) {
                      KeyReleaseMask | StructureNotifyMask);
     XStoreName(d, x.window, "Qavo");
     x.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    x.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
     x.gc = XCreateGC(d, x.window, 0, nullptr);
     XMapWindow(d, x.window);
     XFlush(d);
+    if (bridge && bridge->opened) bridge->opened(d, x.window);
     return true;
 }
 
 void closeX11() {
     if (!x.display) return;
+    if (bridge && bridge->closing) bridge->closing();
     for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
     x.cursors.clear();
     XFreeGC(x.display, x.gc);
@@ -251,7 +257,17 @@ void handleEvent(XEvent& ev) {
         }
         break;
     case ClientMessage:
-        if (static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) postQuitMessage(0);
+        if (ev.xclient.message_type == x.protocols && static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) {
+            postQuitMessage(0);
+            break;
+        }
+        if (bridge && bridge->event) bridge->event(&ev);
+        break;
+    case SelectionNotify:
+    case SelectionRequest:
+    case SelectionClear:
+    case PropertyNotify:
+        if (bridge && bridge->event) bridge->event(&ev);
         break;
     default:
         break;
@@ -320,7 +336,34 @@ void showX11Pointer(Pointer p) {
     XFlush(x.display);
 }
 
+// Rings the bell with the tone's pitch and duration, then gives the bell its
+// own settings back.
+void beepX11(int32_t frequency, int32_t duration) {
+    if (!x.display) return;
+    XKeyboardState saved;
+    XGetKeyboardControl(x.display, &saved);
+    XKeyboardControl tone;
+    tone.bell_pitch = frequency;
+    tone.bell_duration = duration;
+    XChangeKeyboardControl(x.display, KBBellPitch | KBBellDuration, &tone);
+    XBell(x.display, 0);
+    XKeyboardControl back;
+    back.bell_pitch = static_cast<int>(saved.bell_pitch);
+    back.bell_duration = static_cast<int>(saved.bell_duration);
+    XChangeKeyboardControl(x.display, KBBellPitch | KBBellDuration, &back);
+    XFlush(x.display);
+}
+
 } // namespace
+
+void setX11BridgeOps(const X11BridgeOps* ops) { bridge = ops; }
+
+bool queryX11Connection(void** display, unsigned long* window) {
+    if (!x.display) return false;
+    if (display) *display = x.display;
+    if (window) *window = x.window;
+    return true;
+}
 
 const PresenterOps x11Presenter = {
     .name = "x11",
@@ -330,6 +373,7 @@ const PresenterOps x11Presenter = {
     .readEvents = readX11Events,
     .present = presentX11,
     .showPointer = showX11Pointer,
+    .beep = beepX11,
 };
 
 } // namespace win

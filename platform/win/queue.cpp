@@ -223,6 +223,16 @@ int queuedMessageCount() {
     return static_cast<int>(qs().posted.size());
 }
 
+bool hasPendingInput() {
+    for (const InputEvent& e : sys().input)
+        if (e.kind == InputKind::keyDown || e.kind == InputKind::buttonDown) return true;
+    for (const Message& m : qs().translated) {
+        if (m.msg == msg::character && !(lowUShort(m.mp1) & kc::keyUp)) return true;
+        if (m.msg >= msg::button1Down && m.msg <= msg::button3DblClk && (m.msg - msg::button1Down) % 3 != 1) return true;
+    }
+    return false;
+}
+
 int pendingSendCount() {
     std::lock_guard lock(qs().m);
     return static_cast<int>(qs().sends.size());

@@ -22,6 +22,9 @@ bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
                      std::chrono::milliseconds patience);
 // Number of posted messages waiting. Any thread.
 int queuedMessageCount();
+// Whether input that asks for an answer (a key or mouse button pressed)
+// waits to be taken. GUI thread.
+bool hasPendingInput();
 // Number of sends from other threads waiting for the GUI thread to take
 // them. Any thread.
 int pendingSendCount();

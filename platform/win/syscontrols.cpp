@@ -3,6 +3,8 @@
 #include "platform/win/frame.h"
 #include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
+#include "platform/win/control_common.h"
+#include "platform/win/menu_data.h"
 
 namespace win {
 
@@ -14,6 +16,7 @@ bool registerSystemClasses() {
            registerClass(minMaxClass, minMaxProc, clip, 1) &&
            registerClass(scrollBarClass, scrollBarProc, clip, 1) &&
            registerClass("#msgbox", messageBoxProc, clip, 1) &&
+           registerClass(menuClass, menuWindowProc, clip | cs::saveBits, controlWords) &&
            registerControlClasses();
 }
 

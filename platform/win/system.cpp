@@ -24,8 +24,13 @@ MsgResult desktopProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
         return 0;
     }
     if (message == msg::eraseBackground) return 0;
-    // Message boxes asked for by other threads arrive here.
-    if (message == msg::firstInternal + 2) return messageBoxProc(hwnd, message, mp1, mp2);
+    // Message boxes and tones asked for by other threads arrive here.
+    if (message == msg::firstInternal + 2 || message == msg::firstInternal + 3)
+        return messageBoxProc(hwnd, message, mp1, mp2);
+    if (message == toneRequestMessage) {
+        soundTone(static_cast<int32_t>(mp1), static_cast<int32_t>(mp2));
+        return 1;
+    }
     return defWindowProc(hwnd, message, mp1, mp2);
 }
 
@@ -66,7 +71,7 @@ bool initWindowSystem(PresenterKind kind, int32_t width, int32_t height) {
     s.guiThread = std::this_thread::get_id();
     s.start = std::chrono::steady_clock::now();
     s.running = true;
-    s.focus = s.active = s.capture = 0;
+    s.focus = s.active = s.capture = s.keyGrab = 0;
     s.pointer = 0;
     s.pointerPos = {width / 2, height / 2};
     registerClass("#desktop", desktopProc, 0, 0);
@@ -104,7 +109,7 @@ void termWindowSystem() {
     s.input.clear();
     s.damage.clear();
     s.paintPending = false;
-    s.focus = s.active = s.capture = s.lastClickWindow = s.lastMouseWindow = 0;
+    s.focus = s.active = s.capture = s.keyGrab = s.lastClickWindow = s.lastMouseWindow = 0;
     s.presenter->close();
     s.presenter = nullptr;
     gpi::destroySurface(s.surface);

@@ -92,6 +92,8 @@ void queueKey(uint16_t vkey, uint16_t shift) { queued([&] { pressKey(vkey, shift
 void queueCharKey(char c, uint16_t shift) { queued([&] { pressCharKey(c, shift); }); }
 void queueText(std::string_view text) { queued([&] { typeText(text); }); }
 void queueClick(Point p, int button) { queued([&] { click(p, button, 0); }); }
+void queueMove(Point p) { queued([&] { movePointer(p); }); }
+void queueRelease(Point p, int button) { queued([&] { releaseButton(p, button); }); }
 
 void pressKey(uint16_t vkey, uint16_t shift) {
     uint16_t ch = 0;
@@ -113,6 +115,16 @@ void typeText(std::string_view text) {
         key(vkey, ch, 0);
     }
 }
+
+std::vector<std::pair<int32_t, int32_t>> tones() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Tone& t : headlessTones()) out.emplace_back(t.frequency, t.duration);
+    return out;
+}
+
+void clearTones() { headlessTones().clear(); }
+
+bool hasQueuedInput() { return hasPendingInput(); }
 
 bool saveDesktopPng(const std::string& path) {
     processPending();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/gpi/colour.h"
 #include "platform/win/types.h"
@@ -34,7 +36,15 @@ void queueKey(uint16_t vkey, uint16_t shift = 0);
 void queueCharKey(char c, uint16_t shift = 0);
 void queueText(std::string_view text);
 void queueClick(Point p, int button = 1);
+void queueMove(Point p);
+void queueRelease(Point p, int button = 1);
 bool saveDesktopPng(const std::string& path);
+// The tones sounded on the headless presenter since the last clearTones:
+// (frequency, duration) pairs, oldest first.
+std::vector<std::pair<int32_t, int32_t>> tones();
+void clearTones();
+// Whether input queued by this driver waits to be taken (a scripted run).
+bool hasQueuedInput();
 gpi::Colour desktopPixel(Point p);
 // A point of a window in desktop coordinates.
 Point toDesktop(Hwnd hwnd, Point p);

@@ -89,6 +89,7 @@ void destroyTree(Hwnd hwnd) {
     for (Hwnd child : queryChildren(hwnd)) destroyTree(child);
     w = windowOf(hwnd);
     forgetWindowInput(w);
+    forgetAccelWindow(hwnd);
     dropTimers(hwnd);
     callProc(hwnd, msg::destroy, 0, 0);
     // Children created while the destroy message ran go too.

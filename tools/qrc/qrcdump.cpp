@@ -35,10 +35,22 @@ std::string words(const std::vector<uint16_t>& ws) {
     return s;
 }
 
-void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth) {
+// Whether the tree's indices follow the depth-first order of its items.
+bool isDepthFirst(const Tree& tree, int16_t index, int& order) {
+    if (index != order++) return false;
     const Item& item = tree.items[static_cast<size_t>(index)];
-    out += std::string(static_cast<size_t>(2 * depth), ' ') + "item kind=" + std::to_string(item.type >> 8) +
-           " sub=" + std::to_string(item.type & 0xFF);
+    for (int16_t child = item.head; child != -1 && child != index; child = tree.items[static_cast<size_t>(child)].next)
+        if (!isDepthFirst(tree, child, order)) return false;
+    return true;
+}
+
+// Items of a tree that is not in depth-first order are written with their
+// at= indices.
+void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool placed) {
+    const Item& item = tree.items[static_cast<size_t>(index)];
+    out += std::string(static_cast<size_t>(2 * depth), ' ') + "item";
+    if (placed) out += " at=" + std::to_string(index);
+    out += " kind=" + std::to_string(item.type >> 8) + " sub=" + std::to_string(item.type & 0xFF);
     if (item.flags) out += " flags=" + hex(item.flags, 4);
     if (item.state) out += " state=" + hex(item.state, 4);
     out += " x=" + coordinate(item.x) + " y=" + coordinate(item.y) + " w=" + coordinate(item.w) +
@@ -82,7 +94,7 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth) {
     }
     out += "\n";
     for (int16_t child = item.head; child != -1 && child != index; child = tree.items[static_cast<size_t>(child)].next)
-        dumpItem(out, tree, child, depth + 1);
+        dumpItem(out, tree, child, depth + 1, placed);
 }
 
 // A resource name as the source writes it: as it stands when it is plain
@@ -111,7 +123,8 @@ std::string dumpLibrary(const Library& lib) {
         if (r.version) out += "version " + std::to_string(r.version) + "\n";
         for (const Tree& t : r.trees) {
             out += "tree\n";
-            if (!t.items.empty()) dumpItem(out, t, 0, 0);
+            int order = 0;
+            if (!t.items.empty()) dumpItem(out, t, 0, 0, !isDepthFirst(t, 0, order));
         }
         out += "\n";
     }

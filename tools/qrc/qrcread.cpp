@@ -95,7 +95,7 @@ Item readItem(const Span& r, int64_t at) {
     return item;
 }
 
-// Reads the tree whose root item lies at rootIndex, in depth-first order.
+// Reads the tree whose root item lies at rootIndex.
 Tree readTree(const Span& r, int32_t itemsAt, int32_t itemCount, int32_t rootIndex) {
     Tree tree;
     std::map<int32_t, int16_t> seen; // relative index in the file -> index in the tree
@@ -131,7 +131,25 @@ Tree readTree(const Span& r, int32_t itemsAt, int32_t itemCount, int32_t rootInd
         }
     } walker{r, tree, seen, itemAt};
     walker.visit(0, -1, 0);
-    return tree;
+    // Trees whose items fill the indices from the root on keep those indices
+    // (a menu tree's indices are command ids); others are numbered in walk order.
+    size_t n = tree.items.size();
+    std::vector<int16_t> placed(n, -1);
+    for (const auto& [rel, index] : seen) {
+        if (rel >= static_cast<int32_t>(n)) return tree;
+        placed[static_cast<size_t>(index)] = static_cast<int16_t>(rel);
+    }
+    auto map = [&](int16_t link) { return link < 0 ? link : placed[static_cast<size_t>(link)]; };
+    Tree kept;
+    kept.items.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Item item = std::move(tree.items[i]);
+        item.next = map(item.next);
+        item.head = map(item.head);
+        item.tail = map(item.tail);
+        kept.items[static_cast<size_t>(placed[i])] = std::move(item);
+    }
+    return kept;
 }
 
 Resource readResource(const std::string& name, Span r) {

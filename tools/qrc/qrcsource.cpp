@@ -12,7 +12,10 @@
 // an optional signed pixel offset: x=3+2), value (data of plain items), text
 // (strings and text records), tmpl, valid, font, just, colour, thick, res1,
 // res2 (text records), mask, data, ichar and the placement fields of icons,
-// bits, wbytes, height, bx, by, bcolour (images). Texts are quoted UTF-8 with
+// bits, wbytes, height, bx, by, bcolour (images), and at (the item's index in
+// the tree, where a tree's indices carry a meaning, as a menu tree's command
+// ids do; items without it take the lowest free indices in source order, and
+// a tree's indices must run from 0 without a gap). Texts are quoted UTF-8 with
 // \" \\ and \xNN escapes, stored in code page 850; a text cannot hold a NUL.
 // What the program's library reader refuses is refused here, with its line:
 // an empty tree, items nested deeper than 64 levels, negative icon sizes,
@@ -68,15 +71,52 @@ struct Parser {
     enum { none, strings, resource } mode = none;
     Tree* tree = nullptr;
     std::vector<int> stack; // item index of each open level
-    int treeLine = 0;       // line of the open tree's "tree"
+    std::vector<long> placedAt; // the at= of each item of the tree, -1 when none
+    int treeLine = 0;           // line of the open tree's "tree"
 
-    [[noreturn]] void errorAt(int at, const std::string& what) const {
-        throw QrcError(file + ":" + std::to_string(at) + ": " + what);
+    // Moves the items of the finished tree to their at= indices.
+    void placeTree() {
+        if (!tree || std::all_of(placedAt.begin(), placedAt.end(), [](long a) { return a < 0; })) return;
+        size_t n = tree->items.size();
+        std::vector<int16_t> finalIndex(n, -1);
+        std::vector<bool> taken(n, false);
+        for (size_t i = 0; i < n; ++i) {
+            long a = placedAt[i];
+            if (a < 0) continue;
+            if (static_cast<size_t>(a) >= n) error("at=" + std::to_string(a) + " leaves a gap: the tree has " + std::to_string(n) + " items");
+            if (taken[static_cast<size_t>(a)]) error("at=" + std::to_string(a) + " given twice");
+            taken[static_cast<size_t>(a)] = true;
+            finalIndex[i] = static_cast<int16_t>(a);
+        }
+        size_t free = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (finalIndex[i] >= 0) continue;
+            while (taken[free]) ++free;
+            taken[free] = true;
+            finalIndex[i] = static_cast<int16_t>(free);
+        }
+        if (finalIndex[0] != 0) error("the root of a tree must be item 0");
+        auto map = [&](int16_t link) { return link < 0 ? link : finalIndex[static_cast<size_t>(link)]; };
+        std::vector<Item> placed(n);
+        for (size_t i = 0; i < n; ++i) {
+            Item item = std::move(tree->items[i]);
+            item.next = map(item.next);
+            item.head = map(item.head);
+            item.tail = map(item.tail);
+            placed[static_cast<size_t>(finalIndex[i])] = std::move(item);
+        }
+        tree->items = std::move(placed);
     }
 
+    // Ends the tree being read (at a new tree, resource, table or the end).
     // The library reader refuses a tree without items: one may not be left.
-    void closeTree() {
-        if (tree && tree->items.empty()) errorAt(treeLine, "empty tree");
+    void endTree() {
+        int saved = line;
+        line = treeLine;
+        if (tree && tree->items.empty()) error("empty tree");
+        placeTree();
+        line = saved;
+        placedAt.clear();
         tree = nullptr;
     }
 
@@ -205,6 +245,7 @@ struct Parser {
             attrs.erase(it);
             return v;
         };
+        long at = take("at", 0, 32767, -1);
         long kind = take("kind", 0, 255, 0), sub = take("sub", 0, 255, 0);
         item.type = static_cast<uint16_t>((kind << 8) | sub);
         item.flags = static_cast<uint16_t>(take("flags", 0, 0xFFFF, 0));
@@ -273,6 +314,7 @@ struct Parser {
             item.next = static_cast<int16_t>(parent);
         }
         tree->items.push_back(std::move(item));
+        placedAt.push_back(at);
         stack.push_back(index);
     }
 
@@ -297,12 +339,11 @@ struct Parser {
         std::string rest = restAt == std::string::npos ? "" : s.substr(restAt);
         if (word == "item") return parseItem(s, indent);
         if (indent) error("only items are indented");
+        if (word == "strings" || word == "resource" || word == "tree") endTree();
         if (word == "strings") {
-            closeTree();
             lib.tables.push_back(StringTable{static_cast<uint16_t>(number(rest, 0, 0xFFFF)), {}});
             mode = strings;
         } else if (word == "resource") {
-            closeTree();
             std::string name = resourceName(rest);
             for (const Resource& r : lib.resources)
                 if (r.name == name) error("resource defined twice: " + rest);
@@ -311,7 +352,6 @@ struct Parser {
         } else if (word == "version" && mode == resource) {
             lib.resources.back().version = static_cast<uint16_t>(number(rest, 0, 0xFFFF));
         } else if (word == "tree" && mode == resource) {
-            closeTree();
             lib.resources.back().trees.emplace_back();
             tree = &lib.resources.back().trees.back();
             treeLine = line;
@@ -346,7 +386,7 @@ void parseSource(const std::string& text, const std::string& fileName, Library& 
         parser.parseLine(line);
         start = end + 1;
     }
-    parser.closeTree();
+    parser.endTree();
 }
 
 } // namespace qrc

@@ -5,6 +5,12 @@
 #include "fixture.h"
 #include "framework/base/alert.h"
 #include "framework/resources/messagetext.h"
+#include "framework/resources/reslib.h"
+#include "framework/windows/form.h"
+#include "platform/gpi/font.h"
+#include "platform/win/messages.h"
+#include "platform/win/queue.h"
+#include "platform/win/system.h"
 #include "framework/windows/systembox.h"
 #include "tests/framework/testlibrary.h"
 
@@ -189,4 +195,65 @@ TEST_F(WindowLibTest, StartUpFailuresUseThePlainSystemBox) {
                        "customer support. [Cancel]"),
               std::string::npos)
         << err;
+}
+
+namespace {
+
+const char* scripted = R"(strings 0x0A04
+0x0001 "1@Save the changes?@Yes|No|*Cancel@0@"
+0x0002 "1@Go on?@Yes|No@0@"
+)";
+
+} // namespace
+
+TEST_F(WindowLibTest, AScriptedBoxIsAFormAnsweringEnterEscAndTab) {
+    TestLibrary lib(scripted);
+    ASSERT_EQ(lib.opened, 1);
+    struct Case {
+        StringId id;
+        std::vector<uint16_t> keys;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {0x0A040001, {win::vk::enter}, 0},
+        {0x0A040001, {win::vk::esc}, 2},
+        {0x0A040001, {win::vk::tab, win::vk::enter}, 1},
+        {0x0A040002, {win::vk::esc}, -3},
+        {0x0A040002, {win::vk::enter}, 0},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t k : c.keys) win::test::queueKey(k);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(showPlainMessage(c.id), c.answer);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("message box:"), std::string::npos) << "shown, not logged: " << err;
+        EXPECT_FALSE(win::hasPendingInput()) << "the script is used up";
+    }
+    // Without a script the box answers its default at once and logs its text.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showPlainMessage(0x0A040001), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Save the changes? [Yes]"), std::string::npos);
+    // No form is left behind.
+    EXPECT_EQ(modalDepth(), 0);
+}
+
+TEST(MessageLayout, EveryShippedLabelFitsItsButtonOnceScaled) {
+    ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::headless, 800, 600));
+    ASSERT_EQ(openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB"), 1);
+    int boxes = 0;
+    for (uint16_t group : {0x0000, 0x04D2, 0x07B4, 0x0EA1, 0x1537, 0x1695})
+        for (uint16_t index = 0; index < 0x800; ++index) {
+            const char* text = findResString(makeStringId(group, index));
+            MessageParts parts;
+            if (!text || !parseMessageText(text, parts)) continue;
+            MessageBoxLayout l;
+            ASSERT_TRUE(layoutMessageBox("Text", parts.defaultButton, parts.buttons.c_str(), l)) << text;
+            for (QplFormItem& item : l.items) scaleFormItem(&item, resLibCharHeight());
+            for (size_t i = 0; i < l.labels.size(); ++i)
+                EXPECT_LE(gpi::measureText(gpi::UiFont::normal, l.labels[i]) + 6, l.items[3 + i].w) << text;
+            ++boxes;
+        }
+    EXPECT_GT(boxes, 20);
+    closeResLib();
+    win::termWindowSystem();
 }

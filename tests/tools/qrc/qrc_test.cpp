@@ -117,6 +117,39 @@ TEST(Qrc, WritesTheTemplateLayout) {
     EXPECT_EQ(b[image1 + 3], 0x01);
 }
 
+// A menu tree whose item indices are command ids: at= places items, the
+// others take the free indices, and the library keeps the indices.
+TEST(Qrc, PlacedItemsKeepTheirIndicesThroughTheLibrary) {
+    const char* source = R"(resource SG
+tree
+item kind=0 sub=20 x=0 y=0 w=0 h=0
+  item kind=0 sub=20 x=0 y=0 w=0 h=0
+    item at=5 kind=0 sub=28 x=0 y=0 w=0 h=0 text="five"
+    item kind=0 sub=28 x=0 y=0 w=0 h=0 text="two"
+  item kind=0 sub=20 x=0 y=0 w=0 h=0
+    item at=4 kind=0 sub=28 x=0 y=0 w=0 h=0 text="four"
+)";
+    qrc::Library lib;
+    qrc::parseSource(source, "test.txt", lib);
+    const qrc::Tree& t = lib.resources[0].trees[0];
+    ASSERT_EQ(t.items.size(), 6u);
+    EXPECT_EQ(t.items[5].text, "five");
+    EXPECT_EQ(t.items[2].text, "two");
+    EXPECT_EQ(t.items[4].text, "four");
+    EXPECT_EQ(t.items[1].head, 5);
+    EXPECT_EQ(t.items[5].next, 2);
+    EXPECT_EQ(t.items[2].next, 1);
+    EXPECT_EQ(t.items[1].next, 3);
+    EXPECT_EQ(t.items[3].head, 4);
+    std::vector<uint8_t> bytes = qrc::writeLibrary(lib);
+    qrc::Library back = qrc::readLibrary(bytes);
+    EXPECT_EQ(back.resources[0].trees[0].items[5].text, "five");
+    EXPECT_EQ(back.resources[0].trees[0].items[4].text, "four");
+    std::string d = dump(bytes);
+    EXPECT_NE(d.find("item at=5 kind=0 sub=28"), std::string::npos) << d;
+    EXPECT_EQ(compile(d), bytes);
+}
+
 TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
     struct Case {
         const char* source;
@@ -146,6 +179,9 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource \"R\" x\n", "test.txt:1: text after the quoted name"},
         {"resource \"\"\n", "test.txt:1: bad resource name: \"\""},
         {"strings 0x10\n0x7FFF \"x\"\n", "test.txt:2: out of range: 0x7FFF"},
+        {"resource R\ntree\nitem\n  item at=2\n", "test.txt:2: at=2 leaves a gap: the tree has 2 items"},
+        {"resource R\ntree\nitem\n  item at=1\n  item at=1\n", "test.txt:2: at=1 given twice"},
+        {"resource R\ntree\nitem at=1\n  item at=0\n", "test.txt:2: the root of a tree must be item 0"},
     };
     for (const Case& c : cases) {
         try {
@@ -215,7 +251,7 @@ TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
 TEST(Qrc, TheShippedLibraryIsTheCompiledSources) {
     fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
     std::vector<fs::path> sources;
-    for (const char* dir : {"strings", "menus", "forms"}) {
+    for (const char* dir : {"strings", "menus", "forms", "pointers"}) {
         fs::path d = root / "resources" / dir;
         if (!fs::exists(d)) continue;
         for (const auto& f : fs::directory_iterator(d))
