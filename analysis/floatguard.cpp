@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace analysis {
 
@@ -31,7 +32,7 @@ bool allFinite(const double* values, int from, int to) {
 }
 
 void reportFloatError() {
-    alertMessage(floatErrorMessage);
+    alertMessage(ids::analysis::floatError);
 }
 
 } // namespace analysis

@@ -2,12 +2,7 @@
 #pragma once
 #include <cfenv>
 
-#include "framework/base/stringid.h"
-
 namespace analysis {
-
-// The report after a floating-point failure in a fit.
-constexpr StringId floatErrorMessage = 0x0EA1002F;
 
 // Armed on construction: remembers the caller's floating-point flags and
 // clears them, so that a later failed() sees only what the guarded computation

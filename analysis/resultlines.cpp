@@ -14,6 +14,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/numbers.h"
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 
 namespace analysis {
 
@@ -41,7 +42,7 @@ std::string plainNumber(const Chart* chart, double value, int16_t decimals, int1
 
 int16_t appendStatistics(const Chart* chart, const ChartCurve* curve, char** text, int32_t n, int32_t df, double r,
                          double meanSquare) {
-    const std::string heading = getResString(divisorHeading);
+    const std::string heading = getResString(ids::analysis::divisorHeading);
     if (!appendResultLine(text, (heading + " 1//n:").c_str())) return 0;
     if (!appendVarianceLines(chart, "  ", text, meanSquare)) return 0;
     const long k = static_cast<long>(n) - df;
@@ -50,7 +51,7 @@ int16_t appendStatistics(const Chart* chart, const ChartCurve* curve, char** tex
         if (!appendVarianceLines(chart, "  ", text, meanSquare * n / df)) return 0;
     }
     const int16_t exponent = getStatsForceExponent(curve);
-    std::string line = std::string(getResString(correlationLabel)) + "  = " + plainNumber(chart, r, 4, exponent);
+    std::string line = std::string(getResString(ids::analysis::correlationLabel)) + "  = " + plainNumber(chart, r, 4, exponent);
     if (!appendResultLine(text, line.c_str())) return 0;
     if (!appendResultLine(text, ("df = " + std::to_string(df)).c_str())) return 0;
 
@@ -93,8 +94,8 @@ int16_t appendResultLine(char** text, const char* line) {
 int16_t appendVarianceLines(const Chart* chart, const char* label, char** text, double variance) {
     try {
         const std::string indent = label ? label : "";
-        if (!appendNumberLine(chart, text, indent + getResString(varianceLabel) + "  = ", variance)) return 0;
-        return appendNumberLine(chart, text, indent + getResString(deviationLabel) + "  = ", std::sqrt(variance));
+        if (!appendNumberLine(chart, text, indent + getResString(ids::analysis::varianceLabel) + "  = ", variance)) return 0;
+        return appendNumberLine(chart, text, indent + getResString(ids::analysis::deviationLabel) + "  = ", std::sqrt(variance));
     } catch (const std::bad_alloc&) {
         return 0;
     }

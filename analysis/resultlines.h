@@ -3,18 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/stringid.h"
-
 struct Chart;
 struct ChartCurve;
 
 namespace analysis {
-
-// Texts of the statistics block.
-constexpr StringId correlationLabel = 0x0EA10035;  // before r
-constexpr StringId varianceLabel = 0x0EA10037;     // after the indent
-constexpr StringId deviationLabel = 0x0EA10038;    // after the indent
-constexpr StringId divisorHeading = 0x0EA1015A;    // before "1/n:"
 
 // Appends the line and a line feed to the owned heap text (null: empty). A
 // null or empty line appends nothing. 1, or 0 (text unchanged) when memory

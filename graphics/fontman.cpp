@@ -6,6 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 DynArray fontTable = {nullptr, sizeof(FontRecord), 0, 0, 16};
 DynArray fontFamilies = {nullptr, sizeof(FontFamily), 0, 0, 8};
@@ -14,7 +15,6 @@ DynArray psFontMap = {nullptr, sizeof(FontMapEntry), 0, 0, 8};
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x07B40000;
 bool listsBuilt = false;
 bool type1Loaded = false;
 
@@ -116,7 +116,7 @@ int16_t initFontLists() {
   }
   for (int32_t i = 0; i < fontTable.count; ++i) {
     if (!addToFamily(static_cast<int16_t>(i))) {
-      alertMessage(kOutOfMemory);
+      alertMessage(ids::framework::outOfMemory);
       return 0;
     }
   }

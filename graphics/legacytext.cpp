@@ -6,6 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ char* legacyTextToMarkup(const char* legacy) {
     }
     auto* out = static_cast<char*>(allocMem(static_cast<int32_t>(length + 2)));
     if (!out) {
-        alertMessage(0x07B40000);
+        alertMessage(ids::framework::outOfMemory);
         return nullptr;
     }
     char* q = out;

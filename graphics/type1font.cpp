@@ -7,10 +7,10 @@
 #include "framework/files/streamfile.h"
 #include "graphics/fontman.h"
 #include "platform/gpi/font.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x07B40000;
 constexpr int32_t kHeadBytes = 4096;
 
 // Position of `key` in the bytes, or -1.
@@ -65,13 +65,13 @@ void loadType1Fonts() {
     const auto size = static_cast<int32_t>(file.size() + 1);
     entry.path = static_cast<char*>(allocMem(size));
     if (!entry.path) {
-      alertMessage(kOutOfMemory);
+      alertMessage(ids::framework::outOfMemory);
       return;
     }
     std::memcpy(entry.path, file.c_str(), static_cast<size_t>(size));
     if (!insertArrayItem(&type1Fonts, 0, &entry)) {
       freeMem(entry.path);
-      alertMessage(kOutOfMemory);
+      alertMessage(ids::framework::outOfMemory);
       return;
     }
   }

@@ -7,12 +7,12 @@
 #include "graphics/fontcache.h"
 #include "graphics/fontman.h"
 #include "graphics/vgcdriver.h"
+#include "resources/stringids.h"
 
 Vgc* defaultScreenVgc = nullptr;
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x07B40000;
 constexpr int16_t kFlagDefaultScreen = 4;
 
 void setOpeningDefaults(Vgc* vgc, DeviceKind kind) {
@@ -60,7 +60,7 @@ Vgc* openVgc(DeviceKind kind, int16_t flags, void* target, void* parameter) {
   if (!driver || !driver->drvOpen) return nullptr;
   auto* vgc = static_cast<Vgc*>(allocMem(sizeof(Vgc)));
   if (!vgc) {
-    alertMessage(kOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return nullptr;
   }
   setOpeningDefaults(vgc, kind);
@@ -76,7 +76,7 @@ Vgc* openVgc(DeviceKind kind, int16_t flags, void* target, void* parameter) {
     closeThroughDriver(vgc);
     if (defaultScreenVgc == vgc) defaultScreenVgc = nullptr;
     freeMem(vgc);
-    alertMessage(kOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return nullptr;
   }
   return vgc;

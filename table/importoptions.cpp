@@ -9,6 +9,7 @@
 #include "framework/files/filetype.h"
 #include "framework/base/alert.h"
 #include "framework/base/national.h"
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
@@ -84,7 +85,7 @@ void readSeparator(const char* text, const std::string& upper, ImportOptions* o)
     }
     const unsigned char c = static_cast<unsigned char>(text[v]);
     if (c == '\0') {
-        showMessage(tablemsg::emptySeparator, 0, text);
+        showMessage(ids::table::emptySeparator, 0, text);
         o->separator = 0;
         setRunsCountAsOne(o, true);
         return;

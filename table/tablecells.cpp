@@ -2,6 +2,7 @@
 #include "table/tablecells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
@@ -74,14 +76,13 @@ const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) 
 char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
     // A negative index would address memory before the table: refuse it.
     if (line < 0 || column < 0) return nullptr;
-    if (!insideTable(doc, line, column) &&
-        !resizeTable(doc, std::max(doc->lineCount, line + 1), std::max(doc->columnCount, column + 1)))
-        return nullptr;
+    if (!growTableToHold(doc, line, column)) return nullptr;
     char* text = nullptr;
     if (length > 0) {
-        text = static_cast<char*>(allocMem(length + 1));
+        // The closing NUL must fit into the allocator's 32-bit size too.
+        text = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
         if (!text) {
-            alertMessage(tablemsg::outOfMemory);
+            alertMessage(ids::graph::outOfMemory);
             return nullptr;
         }
         std::memcpy(text, bytes, static_cast<size_t>(length));
@@ -91,7 +92,7 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
         freeMem(replaceCellText(doc->cells[column], line, text));
     } catch (const std::bad_alloc&) {
         freeMem(text);
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
     return text;
@@ -100,8 +101,13 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
 int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length,
                       int16_t redraw) {
     if (line < 0 || column < 0) return 0;
+    // A cell the table can never hold records nothing.
+    if (line >= maxTableLines || column >= maxTableColumns) {
+        alertMessage(ids::table::tableTooLarge);
+        return 0;
+    }
     if (!recordCellUndo(doc, line, column)) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return 0;
     }
     const char* stored = putCellText(doc, line, column, bytes, length);
@@ -109,22 +115,18 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
     if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
     if (doc->flags & tableflag::autoSize) fitCellSize(doc, line, column, stored, redraw);
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
-        if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, tablemsg::lineWord, line, redraw)) return 0;
-        if (!nameCell(doc, 0, column, tablemsg::columnWord, column, redraw)) return 0;
+        if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, ids::table::lineWord, line, redraw)) return 0;
+        if (!nameCell(doc, 0, column, ids::table::columnWord, column, redraw)) return 0;
     }
     return 1;
 }
 
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
-    if (line < 0 || column < 0 || !recordCellUndo(doc, line, column)) return 0;
+    if (line < 0 || column < 0 || line >= maxTableLines || column >= maxTableColumns ||
+        !recordCellUndo(doc, line, column))
+        return 0;
     const char* stored = putCellText(doc, line, column, bytes, length);
-    if ((length > 0 && !stored) || !insideTable(doc, line, column)) return 0;
-    if (doc->flags & tableflag::autoSize) {
-        int32_t w = 0, h = 0;
-        measureCellText(doc, stored, &w, &h);
-        fitLineHeight(doc, line, h, 0);
-    }
-    return 1;
+    return (length > 0 && !stored) || !insideTable(doc, line, column) ? 0 : 1;
 }
 
 int16_t setCellText(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw) {

@@ -21,10 +21,10 @@ char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* 
 // (negative index, table too large, lack of memory).
 int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length,
                       int16_t redraw);
-// What the replay of a recorded cell text does: records the current text,
-// stores the recorded one and, with automatic sizing, fits the line's height
-// to its texts again. Column widths and names are not touched: their own
-// undo entries restore them. 1, or 0 on failure.
+// What the replay of a recorded cell text does: records the current text and
+// stores the recorded one. Sizes and names are not touched: the undo entries
+// of column widths, line heights and name cells restore them exactly. 1, or
+// 0 on failure.
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length);
 // storeCellText of a NUL-terminated text; null empties the cell.
 int16_t setCellText(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw);

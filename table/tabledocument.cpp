@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 #include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
@@ -108,7 +109,7 @@ void initTableDocument(TableDocument* doc) {
 TableDocument* newTableDocument() {
     auto* doc = new (std::nothrow) TableDocument{};
     if (!doc) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
     initTableDocument(doc);
@@ -125,7 +126,23 @@ void deleteTableDocument(TableDocument* doc) {
 
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
     if (lines > maxTableLines || columns > maxTableColumns || lines < 0 || columns < 0) {
-        alertMessage(tablemsg::tableTooLarge);
+        alertMessage(ids::table::tableTooLarge);
+        return 0;
+    }
+    // The new lines and columns add their default sizes to the cumulative
+    // edges, which must stay within their 32 bits.
+    const auto lastEdge = [](int32_t count, int32_t added, int32_t last, int32_t step) {
+        return static_cast<int64_t>(count > 0 ? last : 0) + static_cast<int64_t>(added) * step;
+    };
+    if ((columns > doc->columnCount &&
+         lastEdge(doc->columnCount, columns - doc->columnCount,
+                  doc->columnCount > 0 ? doc->columnRecords[doc->columnCount - 1].rightEdge : 0,
+                  doc->defaultColumnWidth) > INT32_MAX) ||
+        (lines > doc->lineCount &&
+         lastEdge(doc->lineCount, lines - doc->lineCount,
+                  doc->lineCount > 0 ? doc->lineRecords[doc->lineCount - 1].bottomEdge : 0,
+                  doc->defaultLineHeight) > INT32_MAX)) {
+        alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     try {
@@ -133,10 +150,19 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
         else if (columns < doc->columnCount) shrinkColumns(doc, columns);
         if (lines != doc->lineCount) resizeLines(doc, lines);
     } catch (const std::bad_alloc&) {
-        alertMessage(tablemsg::outOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return 0;
     }
     return 1;
+}
+
+int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column) {
+    if (line >= maxTableLines || column >= maxTableColumns) {
+        alertMessage(ids::table::tableTooLarge);
+        return 0;
+    }
+    if (line < doc->lineCount && column < doc->columnCount) return 1;
+    return resizeTable(doc, std::max(doc->lineCount, line + 1), std::max(doc->columnCount, column + 1));
 }
 
 int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns) {

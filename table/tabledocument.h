@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/base/dynarray.h"
-#include "framework/base/stringid.h"
 #include "table/cellstore.h"
 #include "text/charstyle.h"
 
@@ -16,29 +15,6 @@ struct QplWindow; // the window library's window record
 // Largest number of lines and of columns a table may have (inclusive).
 constexpr int32_t maxTableLines = 1000000;
 constexpr int32_t maxTableColumns = 1000000;
-
-// Texts of the table model.
-namespace tablemsg {
-constexpr StringId outOfMemory = 0x15370001;   // the out-of-memory report
-constexpr StringId tableTooLarge = 0x04D20004; // more than 1,000,000 lines or columns
-constexpr StringId columnWord = 0x04D20020;    // automatic column name "%s %i"
-constexpr StringId lineWord = 0x04D20021;      // automatic line name "%s %i"
-constexpr StringId emptySeparator = 0x04D2009D; // "SEP=" without a value
-} // namespace tablemsg
-
-// Menu texts of table undo steps.
-namespace tableundotext {
-constexpr StringId cellText = 0x04D20068;
-constexpr StringId chooseLines = 0x04D2006C;
-constexpr StringId unchooseLines = 0x04D2006D;
-constexpr StringId macro = 0x04D2006E;
-constexpr StringId columnRoles = 0x04D2006F;
-constexpr StringId columnWidth = 0x04D20072;
-constexpr StringId recalculation = 0x04D20074;
-constexpr StringId columnFormula = 0x04D20075;
-constexpr StringId tableFont = 0x04D20079;
-constexpr StringId displayFormat = 0x04D2007B;
-} // namespace tableundotext
 
 // Bits of TableDocument::flags.
 namespace tableflag {
@@ -181,6 +157,11 @@ void deleteTableDocument(TableDocument* doc);
 // negative count): alert tableTooLarge, 0, nothing changed. Lack of memory:
 // alert outOfMemory, 0; what was resized so far stays. 1 on success.
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns);
+// Grows the table (never shrinks it) so that it holds the cell (line,
+// column), as resizeTable does. An index at or beyond the limits answers 0
+// with the alert tableTooLarge before anything is computed from it, so that
+// no index arithmetic can overflow.
+int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column);
 // resizeTable, then the window's scroll range is updated whatever the result.
 int16_t resizeTableWindow(TableDocument* doc, int32_t lines, int32_t columns);
 // Frees every cell, both record arrays and the comment; counts become 0.

@@ -2,6 +2,7 @@
 #include "table/tablegeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "table/cellmeasure.h"
@@ -11,6 +12,17 @@
 #include "table/undobytes.h"
 
 namespace {
+// Whether every edge from `first` on can move by `difference` and stay within
+// 0 .. 2^31 - 1.
+template <typename Record, typename Edge>
+bool edgesCanMove(const std::vector<Record>& records, int32_t first, int32_t difference, Edge edge) {
+    for (size_t k = static_cast<size_t>(first); k < records.size(); ++k) {
+        const int64_t moved = static_cast<int64_t>(records[k].*edge) + difference;
+        if (moved < 0 || moved > INT32_MAX) return false;
+    }
+    return true;
+}
+
 void redrawFrom(TableDocument* doc, TableArea area, int32_t line, int32_t column) {
     Rect rect;
     if (!tableAreaRect(doc, area, line, column, &rect)) invalidateTableArea(doc, nullptr);
@@ -19,20 +31,30 @@ void redrawFrom(TableDocument* doc, TableArea area, int32_t line, int32_t column
 }
 } // namespace
 
+namespace {
+// The distance of two edges, kept within 32 bits however far apart they are.
+int32_t edgeDistance(int32_t from, int32_t to) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 int32_t columnWidth(const TableDocument* doc, int32_t column) {
     if (column < 0 || column >= doc->columnCount) return 0;
-    return doc->columnRecords[column].rightEdge - (column == 0 ? 0 : doc->columnRecords[column - 1].rightEdge);
+    return edgeDistance(column == 0 ? 0 : doc->columnRecords[column - 1].rightEdge, doc->columnRecords[column].rightEdge);
 }
 
 int32_t lineHeight(const TableDocument* doc, int32_t line) {
     if (line < 0 || line >= doc->lineCount) return 0;
-    return doc->lineRecords[line].bottomEdge - (line == 0 ? 0 : doc->lineRecords[line - 1].bottomEdge);
+    return edgeDistance(line == 0 ? 0 : doc->lineRecords[line - 1].bottomEdge, doc->lineRecords[line].bottomEdge);
 }
 
 int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_t redraw) {
-    if (column < 0 || column >= doc->columnCount) return 0;
-    const int32_t difference = width - columnWidth(doc, column);
-    if (difference == 0) return 1;
+    if (column < 0 || column >= doc->columnCount || width < 0) return 0;
+    const int64_t change = int64_t(width) - columnWidth(doc, column);
+    if (change == 0) return 1;
+    if (change < INT32_MIN || change > INT32_MAX) return 0;
+    const auto difference = static_cast<int32_t>(change);
+    if (!edgesCanMove(doc->columnRecords, column, difference, &ColumnRecord::rightEdge)) return 0;
     if (isRecordingUndo(doc)) {
         UndoBytesWriter w;
         w.putInt32(column);
@@ -45,9 +67,17 @@ int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_
 }
 
 void setLineHeight(TableDocument* doc, int32_t line, int32_t height, int16_t redraw) {
-    if (line < 0 || line >= doc->lineCount) return;
-    const int32_t difference = height - lineHeight(doc, line);
-    if (difference == 0) return;
+    if (line < 0 || line >= doc->lineCount || height < 0) return;
+    const int64_t change = int64_t(height) - lineHeight(doc, line);
+    if (change == 0 || change < INT32_MIN || change > INT32_MAX) return;
+    const auto difference = static_cast<int32_t>(change);
+    if (!edgesCanMove(doc->lineRecords, line, difference, &LineRecord::bottomEdge)) return;
+    if (isRecordingUndo(doc)) {
+        UndoBytesWriter w;
+        w.putInt32(line);
+        w.putInt32(lineHeight(doc, line));
+        if (!recordUndoEntry(doc, tableundo::lineHeight, w.bytes.data(), w.size())) return;
+    }
     for (int32_t k = line; k < doc->lineCount; ++k) doc->lineRecords[k].bottomEdge += difference;
     if (redraw) redrawFrom(doc, TableArea::linesFrom, line, 0);
 }
@@ -78,14 +108,16 @@ int32_t tallestCellHeight(const TableDocument* doc, int32_t line) {
 }
 
 void normalizeColumnEdges(TableDocument* doc) {
-    int32_t oldLeft = 0, left = 0;
+    // Edges stop at 2^31 - 1: columns beyond that point get no width.
+    int32_t oldLeft = 0;
+    int64_t left = 0;
     for (int32_t k = 0; k < doc->columnCount; ++k) {
         const int32_t oldRight = doc->columnRecords[k].rightEdge;
-        int32_t width = oldRight - oldLeft;
+        int32_t width = edgeDistance(oldLeft, oldRight);
         if (width <= 0) width = doc->defaultColumnWidth;
         oldLeft = oldRight;
-        left += width;
-        doc->columnRecords[k].rightEdge = left;
+        left = std::min<int64_t>(left + width, INT32_MAX);
+        doc->columnRecords[k].rightEdge = static_cast<int32_t>(left);
     }
 }
 
@@ -102,14 +134,15 @@ void fitLineHeights(TableDocument* doc) {
             tallest[static_cast<size_t>(line)] = std::max(tallest[static_cast<size_t>(line)], h);
         }
     }
-    int32_t oldTop = 0, top = 0;
+    int32_t oldTop = 0;
+    int64_t top = 0;
     for (int32_t k = 0; k < doc->lineCount; ++k) {
         const int32_t oldBottom = doc->lineRecords[k].bottomEdge;
-        int32_t height = oldBottom - oldTop;
+        int32_t height = edgeDistance(oldTop, oldBottom);
         oldTop = oldBottom;
         if (height <= doc->minLineHeight) height = doc->defaultLineHeight;
         height = std::min(height, tallest[static_cast<size_t>(k)] + 4);
-        top += height;
-        doc->lineRecords[k].bottomEdge = top;
+        top = std::min<int64_t>(top + height, INT32_MAX);
+        doc->lineRecords[k].bottomEdge = static_cast<int32_t>(top);
     }
 }

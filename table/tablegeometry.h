@@ -11,9 +11,12 @@ int32_t lineHeight(const TableDocument* doc, int32_t line);
 
 // Makes the column `width` pixels wide by moving the right edges of it and
 // every later column; records the change for undo first. 1, or 0 when the
-// undo entry cannot be recorded (nothing changed) or the column is outside.
+// undo entry cannot be recorded, the column is outside, the width is
+// negative or the edges would pass 2^31 - 1 (nothing changed then).
 int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_t redraw);
-// The same for a line's height, without undo.
+// The same for a line's height and the bottom edges; the old height is
+// recorded for undo (entry lineHeight), so that an undo gives a height set by
+// hand back exactly. When the entry cannot be recorded nothing changes.
 void setLineHeight(TableDocument* doc, int32_t line, int32_t height, int16_t redraw);
 // Sets one right edge directly, recording the old edge for undo first; 1, or 0.
 int16_t setColumnEdge(TableDocument* doc, int32_t column, int32_t edge);

@@ -2,7 +2,7 @@
 #include "table/tablelines.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 
 #include "table/tabledocument.h"
 #include "table/tableundo.h"
@@ -47,6 +47,15 @@ int16_t isChosenLineSelected(const TableDocument* doc, int32_t line) {
     return isLineSelected(doc, line) && doc->lineRecords[line].chosen;
 }
 
-int32_t selectedLineCount(const TableDocument* doc) { return std::abs(doc->selLine2 - doc->selLine1) + 1; }
+namespace {
+// The number of indexes from one corner to the other, both included; at most
+// 2^31 - 1 however far apart the corners lie.
+int32_t cornerSpan(int32_t a, int32_t b) {
+    const int64_t span = (a > b ? int64_t(a) - b : int64_t(b) - a) + 1;
+    return static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX));
+}
+} // namespace
 
-int32_t selectedColumnCount(const TableDocument* doc) { return std::abs(doc->selColumn2 - doc->selColumn1) + 1; }
+int32_t selectedLineCount(const TableDocument* doc) { return cornerSpan(doc->selLine1, doc->selLine2); }
+
+int32_t selectedColumnCount(const TableDocument* doc) { return cornerSpan(doc->selColumn1, doc->selColumn2); }

@@ -3,6 +3,7 @@
 #include "table/tablerecorders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -57,7 +58,10 @@ void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int3
 int16_t recordBlocks(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
     std::vector<FilledCell> group, own;
     int32_t groupStart = column1;
-    for (int32_t column = column1; column <= column2; ++column) {
+    // Columns beyond the table hold nothing: the walk ends at its last one
+    // (and never steps past the largest index).
+    const int32_t lastColumn = std::min(column2, doc->columnCount - 1);
+    for (int32_t column = column1; column <= lastColumn; ++column) {
         own.clear();
         collectColumn(doc, column, line1, line2, &own);
         if (group.size() + own.size() > cellsPerEntry && column > groupStart) {
@@ -100,9 +104,15 @@ int16_t recordCellUndo(TableDocument* doc, int32_t line, int32_t column) {
 
 int16_t recordCellBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
     if (!isRecordingUndo(doc)) return 1;
+    // No cell lies beyond the limits of a table: the rectangle ends there,
+    // which also keeps its sizes within 32 bits.
+    const int32_t firstLine = std::max(std::min(line1, line2), 0);
+    const int32_t firstColumn = std::max(std::min(column1, column2), 0);
+    const int32_t lastLine = std::min(std::max(line1, line2), maxTableLines - 1);
+    const int32_t lastColumn = std::min(std::max(column1, column2), maxTableColumns - 1);
+    if (firstLine > lastLine || firstColumn > lastColumn) return 1;
     try {
-        return recordBlocks(doc, std::max(std::min(line1, line2), 0), std::max(std::min(column1, column2), 0),
-                            std::max(line1, line2), std::max(column1, column2));
+        return recordBlocks(doc, firstLine, firstColumn, lastLine, lastColumn);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -136,8 +146,7 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
     const int32_t lastLine = std::max(line1, line2);
     const int32_t firstColumn = std::max(std::min(column1, column2), 0);
     const int32_t lastColumn = std::max(column1, column2);
-    if (!resizeTable(doc, std::max(doc->lineCount, lastLine + 1), std::max(doc->columnCount, lastColumn + 1)))
-        return 0;
+    if (!growTableToHold(doc, lastLine, lastColumn)) return 0;
     if (firstLine != 0) {
         // The column edges and the column names, which automatic naming may fill.
         if (!recordColumnEdges(doc, firstColumn, doc->columnCount - 1)) return 0;
@@ -160,6 +169,7 @@ int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry) {
         !r.getInt32(&count))
         return 0;
     if (lines <= 0 || columns <= 0) return 1;
+    if (int64_t(line1) + lines > maxTableLines || int64_t(column1) + columns > maxTableColumns) return 0;
     const int32_t line2 = line1 + lines - 1, column2 = column1 + columns - 1;
     if (!recordCellRange(doc, line1, column1, line2, column2)) return 0;
     try {
@@ -186,8 +196,10 @@ int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);
     int32_t first, count, edge;
     if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
-    for (int32_t k = 0; k < count && r.getInt32(&edge); ++k)
-        if (first + k >= 0 && first + k < doc->columnCount) doc->columnRecords[first + k].rightEdge = edge;
+    for (int32_t k = 0; k < count && r.getInt32(&edge); ++k) {
+        const int64_t column = int64_t(first) + k;
+        if (column >= 0 && column < doc->columnCount) doc->columnRecords[size_t(column)].rightEdge = edge;
+    }
     return 1;
 }
 
@@ -196,7 +208,9 @@ int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry) {
     int32_t first, count;
     int16_t chosen;
     if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
-    for (int32_t k = 0; k < count && r.getInt16(&chosen); ++k)
-        if (first + k >= 0 && first + k < doc->lineCount) doc->lineRecords[first + k].chosen = chosen;
+    for (int32_t k = 0; k < count && r.getInt16(&chosen); ++k) {
+        const int64_t line = int64_t(first) + k;
+        if (line >= 0 && line < doc->lineCount) doc->lineRecords[size_t(line)].chosen = chosen;
+    }
     return 1;
 }

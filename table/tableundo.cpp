@@ -1,6 +1,7 @@
 // Edit brackets, undo steps and their replay.
 #include "table/tableundo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -95,7 +96,14 @@ bool replayEntry(TableDocument* doc, const TableUndoEntry& entry, RedrawArea* re
         return true;
     }
     case tableundo::columnWidth:
-        if (r.getInt32(&a) && r.getInt32(&b)) setColumnWidth(doc, a, columnWidth(doc, a) - b, 0);
+        if (r.getInt32(&a) && r.getInt32(&b))
+            setColumnWidth(doc, a, static_cast<int32_t>(std::clamp<int64_t>(int64_t(columnWidth(doc, a)) - b, 0, INT32_MAX)), 0);
+        return true;
+    case tableundo::lineHeight:
+        if (r.getInt32(&a) && r.getInt32(&b)) {
+            setLineHeight(doc, a, b, 0);
+            redraw->add(doc, TableArea::linesFrom, a, 0);
+        }
         return true;
     case tableundo::tableFont:
         if (r.getInt16(&s) && r.getInt32(&a)) setTableFont(doc, s, a);

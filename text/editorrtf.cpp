@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "resources/stringids.h"
 #include "text/editorview.h"
 #include "text/runlist.h"
 #include "text/textedit.h"
@@ -37,7 +38,7 @@ int16_t parseRtf(TextEditor* editor, CharSource source, void* sourceContext, con
     if (startFormat) editor->baseFormat = *startFormat;
     // One insertion: one change bracket, unless the caller holds one open.
     const bool bracket = !(editor->changeState & kChangeOpen);
-    if (bracket) bracketEditorChange(editor, 1, textchange::inserting);
+    if (bracket) bracketEditorChange(editor, 1, ids::framework::inserting);
     int16_t code = deleteEditorSelection(editor) ? kRtfOk : kRtfNoMemory;
     if (code == kRtfOk) {
         // The runs are gathered first and go in as one insertion: one layout
@@ -51,7 +52,7 @@ int16_t parseRtf(TextEditor* editor, CharSource source, void* sourceContext, con
     }
     // The bracket is closed whatever happened, so that what was inserted
     // before an error becomes one undo step and the editor takes edits again.
-    if (bracket) bracketEditorChange(editor, 0, textchange::inserting);
+    if (bracket) bracketEditorChange(editor, 0, ids::framework::inserting);
     return code;
 }
 

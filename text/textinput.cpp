@@ -5,6 +5,7 @@
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/windowmessages.h"
 #include "graphics/vgc.h"
+#include "resources/stringids.h"
 #include "text/textedit.h"
 #include "text/texthost.h"
 #include "text/textlayout.h"
@@ -41,7 +42,7 @@ void deleteKey(TextEditor* editor, bool ctrl) {
     } else {
         deleteEditorText(editor, editor->cursor.offset, editor->cursor.offset + 1);
     }
-    bracketEditorChange(editor, 0, textchange::deleting);
+    bracketEditorChange(editor, 0, ids::framework::deleting);
 }
 
 void backspaceKey(TextEditor* editor) {
@@ -50,7 +51,7 @@ void backspaceKey(TextEditor* editor) {
         deleteEditorSelection(editor);
     else if (editor->cursor.offset > 0)
         deleteEditorText(editor, editor->cursor.offset - 1, editor->cursor.offset);
-    bracketEditorChange(editor, 0, textchange::deleting);
+    bracketEditorChange(editor, 0, ids::framework::deleting);
 }
 
 // Pointer point (device units) to a point of the context's drawing units.

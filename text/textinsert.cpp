@@ -11,6 +11,7 @@
 
 #include "framework/base/memory.h"
 #include "graphics/fontman.h"
+#include "resources/stringids.h"
 #include "text/textedit.h"
 #include "text/runlist.h"
 #include "text/textlayout.h"
@@ -316,5 +317,5 @@ void typeEditorChar(TextEditor* editor, char character) {
             insertEditorText(editor, indent.data(), n, 1, nullptr);
         }
     }
-    bracketEditorChange(editor, 0, textchange::typing);
+    bracketEditorChange(editor, 0, ids::framework::typing);
 }

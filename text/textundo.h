@@ -25,15 +25,6 @@ struct UndoStep {
     void* data;
 };
 
-// Labels of text changes in the undo list.
-namespace textchange {
-constexpr StringId typing = 0x07B40033;
-constexpr StringId deleting = 0x07B40034;
-constexpr StringId inserting = 0x07B40035;
-constexpr StringId cutting = 0x07B40036;
-constexpr StringId formatting = 0x07B40037;
-} // namespace textchange
-
 void bracketEditorChange(TextEditor* editor, int16_t begin, StringId label);
 void notifyEditorChange(TextEditor* editor, int32_t what);
 int16_t recordInsertStep(TextEditor* editor, int32_t start, int32_t length, int16_t typed);

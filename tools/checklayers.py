@@ -7,6 +7,11 @@ every dependency must come earlier in the folder order. A test program may
 include the tests' own helpers and the folders of the libraries it links.
 Prints each offending include and exits 1; exits 0 when all hold.
 
+A target may stand for a folder whose headers the build generates: the
+folder "resources" is the resource_ids target, whose include root holds the
+header of text identifiers that tools/qrc writes; an include of
+"resources/stringids.h" needs a dependency on resource_ids like any other.
+
 usage: checklayers.py BUILD/layers.txt SOURCE_DIR
 """
 import os
@@ -30,8 +35,9 @@ def readLayers(path):
                 name, listed = rest.split("=", 1)
                 deps[name] = [d for d in listed.split(",") if d]
             elif kind == "test":
-                name, folder, libs = rest.split("=", 2)
-                tests.append((name, folder, [d for d in libs.split(",") if d]))
+                name, folder, libs, sources = (rest.split("=", 3) + [""])[:4]
+                tests.append((name, folder, tuple(d for d in libs.split(",") if d),
+                              tuple(s for s in sources.split(",") if s)))
     return order, folderOf, deps, tests
 
 
@@ -108,12 +114,14 @@ def main():
         for path in sourcesOf(root, folder):
             check(path, allowed, False, set())
 
-    # A test program is checked from its .cpp files; the helpers they include
-    # are checked with them.
-    for name, folder, libs in sorted(set((n, f, tuple(l)) for n, f, l in tests)):
+    # A test program is checked from its own .cpp files (paths from its
+    # folder; all of the folder's when the table does not list them); the
+    # helpers they include are checked with them.
+    for name, folder, libs, own in sorted(set(tests)):
         allowed = {folderOf[t] for t in closure(libs, deps) if t in folderOf}
-        for path in sourcesOf(root, folder):
-            if path.endswith((".cpp", ".c")):
+        paths = [os.path.normpath(os.path.join(root, folder, s)) for s in own] or sourcesOf(root, folder)
+        for path in paths:
+            if path.endswith((".cpp", ".c")) and os.path.isfile(path):
                 check(path, allowed, True, set())
 
     faults[:] = sorted(set(faults))

@@ -3,7 +3,8 @@
 
 #include "chart/model/chartdefaults.h"
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 void alertChartOutOfMemory() {
-    alertMessage(chartOutOfMemory);
+    alertMessage(ids::graph::outOfMemory);
 }

@@ -1,5 +1,5 @@
 // The one message the chart model shows itself: the lack-of-memory alert.
 #pragma once
 
-// Shows alert 0x15370001 through the framework's message boxes.
+// Shows ids::graph::outOfMemory through the framework's message boxes.
 void alertChartOutOfMemory();

@@ -6,10 +6,6 @@
 #include <cstdint>
 
 #include "chart/model/chart.h"
-#include "framework/base/stringid.h"
-
-// The alert shown for lack of memory throughout the chart code.
-inline constexpr StringId chartOutOfMemory = 0x15370001;
 
 // Default attribute records.
 extern const LineStyleEntry VisibleLine;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Returns a block of n zero bytes, or null when n is 0 or less or memory is
-// exhausted. Never shows a message: the caller reports fwmsg::outOfMemory.
+// exhausted. Never shows a message: the caller reports the lack of memory.
 // The block is released with freeMem.
 void* allocMem(int32_t n);
 

@@ -1,4 +1,6 @@
-// Text identifiers of the resource library.
+// Text identifiers of the resource library. The texts that the code names
+// have their names in resources/stringids.h, which the resource compiler
+// writes from resources/ (target resource_ids).
 #pragma once
 #include <cstdint>
 
@@ -11,12 +13,3 @@ constexpr StringId makeStringId(uint16_t group, uint16_t index) {
 }
 constexpr uint16_t stringGroup(StringId id) { return static_cast<uint16_t>(id >> 16); }
 constexpr uint16_t stringIndex(StringId id) { return static_cast<uint16_t>(id & 0xFFFF); }
-
-// The framework's own messages (group 0x07B4).
-namespace fwmsg {
-constexpr StringId outOfMemory = 0x07B40000;
-constexpr StringId copyFailed = 0x07B40001;
-constexpr StringId fileFailed = 0x07B40002;
-constexpr StringId readOnlyOrDeleteRefused = 0x07B40005;
-constexpr StringId windowNotCreated = 0x07B40006;
-} // namespace fwmsg

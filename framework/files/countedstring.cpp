@@ -6,6 +6,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int16_t readCountedString(StreamFile* stream, char** owned) {
     }
     auto* block = static_cast<char*>(allocMem(n));
     if (!block) {
-        alertMessage(fwmsg::outOfMemory);
+        alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     if (!readBytes(stream, block, n)) {

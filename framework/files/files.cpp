@@ -11,6 +11,7 @@
 #include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "platform/os/file.h"
+#include "resources/stringids.h"
 
 int16_t fileExists(const char* path) {
     if (!path || !*path) return 0;
@@ -25,7 +26,7 @@ int16_t fileExists(const char* path) {
 int16_t deleteFile(const char* path) {
     if (!fileExists(path)) return 1;
     if (os::removeFile(path)) return 1;
-    showMessage(fwmsg::readOnlyOrDeleteRefused, 1, path);
+    showMessage(ids::framework::readOnlyOrDeleteRefused, 1, path);
     return 0;
 }
 
@@ -66,14 +67,14 @@ int16_t getFileSize(const char* path, int32_t* size) {
 int16_t copyFile(const char* source, const char* dest, int32_t) {
     StreamFile in;
     if (!openStream(&in, source, 'r')) {
-        showMessage(fwmsg::fileFailed, 1, source);
+        showMessage(ids::framework::fileNotOpened, 1, source);
         return 0;
     }
     StreamFile out;
     char work[maxPath];
     if (!beginSafeSave(&out, dest, work)) {
         closeStream(&in);
-        showMessage(fwmsg::fileFailed, 1, dest);
+        showMessage(ids::framework::fileNotOpened, 1, dest);
         return 0;
     }
     bool ok = true;
@@ -86,11 +87,11 @@ int16_t copyFile(const char* source, const char* dest, int32_t) {
     closeStream(&in);
     if (!ok) {
         abandonSafeSave(&out, work);
-        showMessage(fwmsg::copyFailed, 1, dest);
+        showMessage(ids::framework::fileNotWritten, 1, dest);
         return 0;
     }
     if (!finishSafeSave(&out, dest, work)) {
-        showMessage(fwmsg::copyFailed, 1, dest);
+        showMessage(ids::framework::fileNotWritten, 1, dest);
         return 0;
     }
     os::makeWritable(dest);

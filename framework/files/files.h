@@ -13,7 +13,8 @@ struct FileInfo {
 // 1 when the file can be opened for reading.
 int16_t fileExists(const char* path);
 // Deletes the file when it exists; 1 also when it did not exist. A refused
-// delete shows message 0x07B40005 with the path and gives 0.
+// delete shows ids::framework::readOnlyOrDeleteRefused with the path and
+// gives 0.
 int16_t deleteFile(const char* path);
 // rename(); replaces an existing target. 1/0.
 int16_t renameFile(const char* oldPath, const char* newPath);
@@ -28,9 +29,10 @@ uint32_t packFileStamp(uint16_t date, uint16_t time);
 // years outside 1980-2107 are held at the nearest end.
 uint32_t stampFromTime(int64_t seconds);
 // Copies source over destination (written beside it and renamed over it), and
-// leaves the copy writable. Failures show 0x07B40002 (source missing: the
-// source path; destination not reachable: the destination) or 0x07B40001
-// (the destination) with a beep and give 0. `size` is not used.
+// leaves the copy writable. Failures show ids::framework::fileNotOpened
+// (source missing: the source path; destination not reachable: the
+// destination) or ids::framework::fileNotWritten (the destination) with a
+// beep and give 0. `size` is not used.
 int16_t copyFile(const char* source, const char* dest, int32_t size);
 // Creates the missing directory levels of the destination, then copyFile.
 int16_t copyFileMakeDirs(const char* source, const char* dest, int32_t size);

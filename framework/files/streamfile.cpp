@@ -9,7 +9,11 @@
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
 #include "platform/os/file.h"
+<<<<<<< HEAD
 #include "platform/os/savefile.h"
+=======
+#include "resources/stringids.h"
+>>>>>>> main
 
 namespace {
 
@@ -32,7 +36,7 @@ void clearHandle(StreamFile* stream) {
 bool refuseReadOnly(const char* path) {
     os::PathInfo info;
     if (!os::statPath(path, info) || !info.readOnly) return false;
-    showMessage(fwmsg::readOnlyOrDeleteRefused, 1, path);
+    showMessage(ids::framework::readOnlyOrDeleteRefused, 1, path);
     return true;
 }
 

@@ -29,7 +29,8 @@ struct StreamFile {
 
 // Opens an existing file: 'w'/'W' read and update in place ("rb+"), 'a'/'A'
 // append ("a"), anything else read only ("rb"). A read-only file is refused
-// for 'w' and 'a' with message 0x07B40005 (status 3). 1/0.
+// for 'w' and 'a' with ids::framework::readOnlyOrDeleteRefused (status 3).
+// 1/0.
 int16_t openStream(StreamFile* stream, const char* path, char mode);
 // Creates or truncates a file for reading and writing ("wb+"). 1/0.
 int16_t createStream(StreamFile* stream, const char* path);

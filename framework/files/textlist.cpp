@@ -12,6 +12,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ int16_t parseTextListKeys(TextListFile* list) {
     }
     int16_t result = 1;
     auto complain = [&](const char* keyword) {
-        showMessage(textListBadKeyword, 1, list->fileName, keyword);
+        showMessage(ids::framework::badKeyword, 1, list->fileName, keyword);
         result = 0;
     };
     for (int32_t i = 0; i < list->lines.count; ++i) {

@@ -5,12 +5,12 @@
 
 #include "framework/base/dynarray.h"
 #include "framework/base/stringid.h"
+#include "resources/stringids.h"
 
-// The keyword texts of a description file (resource texts) and the message
-// shown for a missing or too long keyword value (file name, keyword).
-constexpr StringId textListKeywordIds[5] = {0x07B4004F, 0x07B40050, 0x07B40051,
-                                            0x07B40052, 0x07B40053};
-constexpr StringId textListBadKeyword = 0x07B40055;
+// The resource texts of the keywords of a description file.
+constexpr StringId textListKeywordIds[5] = {ids::framework::prefixKeyword, ids::framework::programKeyword,
+                                            ids::framework::separatorKeyword, ids::framework::formatsKeyword,
+                                            ids::framework::optionsKeyword};
 
 // Caller storage. Set up with initTextList, emptied with freeTextList. The
 // list owns its lines: each is a NUL-terminated block of allocMem, and a line
@@ -57,6 +57,6 @@ char* findTextListLine(TextListFile* list, const char* text, int16_t atStart,
                        int32_t firstIndex, int32_t* outIndex, int32_t* outPosition);
 // Reads the five keyword findings into the record and checks that every
 // keyword heads a line; 1 when all are present and short enough, else 0 after
-// one message textListBadKeyword per problem. 0 without messages when no
-// text lookup is installed (TextListOps).
+// one message ids::framework::badKeyword (file name, keyword) per problem. 0
+// without messages when no text lookup is installed (TextListOps).
 int16_t parseTextListKeys(TextListFile* list);

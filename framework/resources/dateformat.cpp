@@ -8,6 +8,7 @@
 #include "framework/base/national.h"
 #include "framework/resources/reslib.h"
 #include "framework/base/stringid.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ const char* const monthLong[2][12] = {
      "October", "November", "December"},
 };
 
-// The label of the Ctrl key: "Strg" in a German library.
-constexpr StringId ctrlKeyLabel = 0x07B4000A;
-
 std::string nationalPattern(int16_t number) {
     char pattern[32] = {};
     getNationalSetting(number, pattern);
@@ -41,7 +39,7 @@ std::string nationalPattern(int16_t number) {
 }
 
 int outputLanguage() {
-    const char* label = findResString(ctrlKeyLabel);
+    const char* label = findResString(ids::framework::ctrlKey);
     return label && std::strcmp(label, "Strg") == 0 ? 0 : 1;
 }
 

@@ -14,12 +14,12 @@
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/systemvalues.h"
+#include "resources/stringids.h"
 
 namespace {
 
 constexpr const char* defectiveText = "The lib file is either missing or defective.";
 constexpr const char* outOfMemoryText = "Out of memory!";
-constexpr StringId resourceMissing = 0x00000001;
 
 constexpr int headerSize = 36;
 constexpr int itemSize = 24;
@@ -514,7 +514,7 @@ void copyResString(StringId id, char* buffer, int16_t size) {
 QplFormItem* getResource(const char* name, int16_t tree) {
     ResLibEntry* e = name ? findEntry(name) : nullptr;
     if (!e) {
-        showPlainMessage(resourceMissing);
+        showPlainMessage(ids::common::resourceMissing);
         return nullptr;
     }
     if (tree < 0 || static_cast<size_t>(tree) >= e->resource->roots.size()) return nullptr;
@@ -536,7 +536,7 @@ const ResLibEntry* findResLibEntry(const char* name) { return name ? findEntry(n
 int16_t loadResourceCopy(ResLibEntry& copy, const char* name) {
     const ResLibEntry* e = name ? findEntry(name) : nullptr;
     if (!e) {
-        showPlainMessage(resourceMissing);
+        showPlainMessage(ids::common::resourceMissing);
         return 0;
     }
     try {

@@ -49,8 +49,8 @@ const char* findResString(StringId id);
 void copyResString(StringId id, char* buffer, int16_t size);
 
 // Root item of tree `tree` of the named resource, shared and counted; null
-// (after message 0x00000001) for an unknown name, null for a tree index the
-// resource lacks.
+// (after ids::common::resourceMissing) for an unknown name, null for a tree
+// index the resource lacks.
 QplFormItem* getResource(const char* name, int16_t tree);
 // Lowers the use count of the named resource.
 void releaseResource(const char* name);

@@ -17,6 +17,7 @@
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -189,12 +190,12 @@ void canvasMoved(QplWindow* w) {
 
 int16_t attachForm(QplWindow* w, QplForm* form, int16_t attachFlags) {
     if (!appendArrayItem(&w->attachedForms, &form)) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return 0;
     }
     if (!appendArrayItem(&w->attachFlags, &attachFlags)) {
         deleteArrayItem(&w->attachedForms, w->attachedForms.count - 1);
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return 0;
     }
     return 1;

@@ -41,7 +41,7 @@ void updateScrollBars(QplWindow* window, int16_t which, int16_t what);
 // frame is placed again, at its root item's place (x, and y from the client's
 // top) or, with 4 in the low byte of the flags, in the bottom-left corner;
 // flag 0x100 gives it the client's width, 0x200 its whole height. 1, or 0
-// after message 0x07B40000.
+// after message ids::framework::outOfMemory.
 int16_t attachForm(QplWindow* window, QplForm* form, int16_t attachFlags);
 void detachForm(QplWindow* window, QplForm* form);
 

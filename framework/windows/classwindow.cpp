@@ -11,6 +11,7 @@
 #include "framework/windows/windowstate.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void failCreation(QplWindow* w, win::Hwnd outer) {
         unregisterWindow(w); // it may already stand in the palette list
         freeWindowRecord(w);
     }
-    showMessage(fwmsg::windowNotCreated, 1);
+    showMessage(ids::framework::windowNotCreated, 1);
 }
 
 } // namespace
@@ -99,12 +100,12 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
                              const char* title, const Rect* rect, int16_t id, void* userData) {
     QplClassEntry entry;
     if (!findClass(className, entry)) {
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     QplWindow* w = allocWindowRecord();
     if (!w) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return nullptr;
     }
     w->classIndex = entry.index;
@@ -184,7 +185,7 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
     w->client = {r.x, r.y, r.w, r.h};
     if (sendWindowMessage(w, qplmsg::create, reinterpret_cast<intptr_t>(userData), 0) == 0) {
         win::destroyWindow(outer);
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     return w;

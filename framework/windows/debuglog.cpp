@@ -12,10 +12,10 @@
 #include "framework/base/threads.h"
 #include "framework/windows/window.h"
 #include "platform/win/msgbox.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId debugLineMessage = 0x07B40011;
 constexpr const char* logFileName = "QAVOLOG.TXT";
 constexpr const char* serialDevice = "/dev/ttyS0";
 
@@ -62,7 +62,7 @@ void writeDebugLogLine(const char* text) {
     if (isGuiThread())
         win::messageBox(0, text, "Debug message:", win::mb::ok);
     else
-        showMessage(debugLineMessage, 1, text);
+        showMessage(ids::framework::debugLine, 1, text);
 }
 
 void setDebugMode(int16_t mode) {

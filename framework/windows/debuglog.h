@@ -6,8 +6,8 @@
 
 // Writes one diagnostic line (at most 199 characters) to the debug output:
 // by default a message box titled "Debug message:", shown by the GUI thread
-// (other threads' lines arrive there as message 0x07B40011); safe from any
-// thread, before initDebugLog too. The alert sink's debug slot.
+// (other threads' lines arrive there as ids::framework::debugLine); safe
+// from any thread, before initDebugLog too. The alert sink's debug slot.
 void writeDebugLogLine(const char* text);
 
 // Debug output: 0 message box (the default, which the program keeps), 1 the

@@ -14,10 +14,10 @@
 #include "platform/gpi/ps.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId kSystemRefused = 0x07B40009;
 constexpr size_t kNameSize = 1024;
 
 intptr_t answer(uint16_t indicator, uint16_t operation) { return win::makeParam(indicator, operation); }
@@ -107,7 +107,7 @@ int16_t startFileDrag(QplWindow* w, const char* path) {
     drag::DragInfo* info = drag::allocDragInfo(1);
     if (!info || !path || std::strlen(path) > 1024) {
         drag::releaseDragInfo(info);
-        showMessage(kSystemRefused, 1, "[DrgAllocDraginfo]");
+        showMessage(ids::framework::systemRefused, 1, "[DrgAllocDraginfo]");
         return 0;
     }
     char dir[1025], name[1025];
@@ -128,7 +128,7 @@ int16_t startFileDrag(QplWindow* w, const char* path) {
     if (image) win::destroyPointer(image);
     if (!r.ran) {
         drag::releaseDragInfo(info);
-        showMessage(kSystemRefused, 1, "[DrgDrag]");
+        showMessage(ids::framework::systemRefused, 1, "[DrgDrag]");
         return 0;
     }
     if (!r.dropped) {

@@ -25,8 +25,8 @@ intptr_t dropOnWindow(QplWindow* window, drag::DragInfo* info);
 // that fails (nothing is freed then).
 int16_t freeDragInfo(drag::DragInfo* info);
 // Drags one file (full path) out of the window until the mouse button is
-// released; 1 when the drag ran, 0 after message 0x07B40009 when it cannot
-// start.
+// released; 1 when the drag ran, 0 after message
+// ids::framework::systemRefused when it cannot start.
 int16_t startFileDrag(QplWindow* window, const char* path);
 // Draws a rectangle outline in inverting mix into the window's client: the
 // rectangle's y is its top edge, in the client's system coordinates, so the

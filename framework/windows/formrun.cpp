@@ -13,6 +13,7 @@
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int16_t beginModal(win::Hwnd frame) {
         modalStackReady = true;
     }
     if (!insertArrayItem(&modalStack, 0, &frame)) {
-        alertMessage(fwmsg::outOfMemory);
+        alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     if (modalStack.count == 1) {

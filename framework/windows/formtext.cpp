@@ -12,6 +12,7 @@
 #include "platform/win/controls.h"
 #include "platform/win/queue.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int16_t setEntryText(QplForm* form, int16_t id, QplEntryData* e, const char* tex
     if (length + 1 > std::max<int32_t>(oldLength + 1, e->bufferSize)) {
         auto* grown = static_cast<char*>(reallocMem(e->text, size, oldLength + 1));
         if (!grown) {
-            alertMessage(fwmsg::outOfMemory);
+            alertMessage(ids::framework::outOfMemory);
             return 0;
         }
         e->text = grown;
@@ -169,7 +170,7 @@ int16_t getControlTextAlloc(QplForm* form, int16_t id, char** owned, intptr_t ex
     int32_t length = getControlTextLength(form, id, extra);
     auto* block = static_cast<char*>(allocMem(length + 1));
     if (!block) {
-        alertMessage(fwmsg::outOfMemory);
+        alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     block[0] = 0;

@@ -10,10 +10,9 @@
 #include "framework/base/semaphores.h"
 #include "framework/base/stringid.h"
 #include "framework/windows/window.h"
+#include "resources/stringids.h"
 
 namespace {
-
-constexpr StringId systemFailed = 0x07B40010;
 
 // The mutex and event outlive termJobs: threads that the end abandons (pipe
 // sessions) may still call endJob, which then finds the table ended.
@@ -65,14 +64,14 @@ const DynArray* initJobs() {
     if (!jobs.mutex) {
         jobs.mutex = createMutexSem();
         if (!jobs.mutex) {
-            showMessage(systemFailed, 1);
+            showMessage(ids::framework::systemFailed, 1);
             return nullptr;
         }
     }
     if (!jobs.changed) {
         jobs.changed = createEventSem(0);
         if (!jobs.changed) {
-            showMessage(systemFailed, 1);
+            showMessage(ids::framework::systemFailed, 1);
             return nullptr;
         }
     }
@@ -85,14 +84,14 @@ const DynArray* initJobs() {
 
 int32_t startJob(const char* name, ThreadFunction function, int32_t stackSize, void* argument, int16_t flags) {
     if (!lockJobs()) {
-        showMessage(systemFailed, 1);
+        showMessage(ids::framework::systemFailed, 1);
         return 0;
     }
     JobEntry row{copyName(name), 0, flags};
     if (!row.name || !appendArrayItem(&jobs.rows, &row)) {
         freeMem(row.name);
         unlockMutexSem(jobs.mutex);
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return 0;
     }
     int32_t index = jobs.rows.count - 1;
@@ -103,7 +102,7 @@ int32_t startJob(const char* name, ThreadFunction function, int32_t stackSize, v
         freeMem(rowAt(index)->name);
         deleteArrayItem(&jobs.rows, index);
         unlockMutexSem(jobs.mutex);
-        showMessage(systemFailed, 1);
+        showMessage(ids::framework::systemFailed, 1);
         return 0;
     }
     rowAt(index)->threadId = id;

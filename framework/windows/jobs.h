@@ -23,13 +23,14 @@ struct JobEntry {
 };
 
 // Creates the job mutex and the empty table: the table (a DynArray of
-// JobEntry, read only under the job mutex), or null after message 0x07B40010.
+// JobEntry, read only under the job mutex), or null after message
+// ids::framework::systemFailed.
 const DynArray* initJobs();
 // Records the job and starts function(argument) in a thread of its own at
 // lowered priority, then tells the main window (message 37). The thread id,
-// or 0 after a message (0x07B40010 when the thread cannot start, 0x07B40000
-// when memory runs out); the function has not run then and the argument
-// stays the caller's.
+// or 0 after a message (ids::framework::systemFailed when the thread cannot
+// start, ids::framework::outOfMemory when memory runs out); the function has
+// not run then and the argument stays the caller's.
 int32_t startJob(const char* name, ThreadFunction function, int32_t stackSize, void* argument, int16_t flags);
 // A job's last call, with its own thread id: removes its row and tells the
 // main window. An unknown id changes nothing.

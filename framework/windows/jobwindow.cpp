@@ -10,10 +10,10 @@
 #include "framework/resources/reslib.h"
 #include "framework/base/stringid.h"
 #include "framework/windows/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId jobWindowTitle = 0x07B40038;
 constexpr int16_t jobWindowKind = 7623;
 // Title bar, sizing border, vertical scroll bar.
 constexpr uint32_t jobWindowStyle = 0x59;
@@ -72,12 +72,12 @@ void showJobWindow() {
     }
     auto* jw = static_cast<JobWindow*>(allocMem(sizeof(JobWindow)));
     if (!jw) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return;
     }
     initArrayStep(&jw->items, sizeof(JobEntry*), 8);
     char title[256];
-    copyResString(jobWindowTitle, title, sizeof title);
+    copyResString(ids::framework::jobWindowTitle, title, sizeof title);
     jobWindow = jw;
     jw->window = createWindow(nullptr, jobWindowStyle, qpltype::document, jobWindowKind, title, jobWindowHandler,
                               jw, 0);
@@ -104,7 +104,7 @@ void refreshJobWindow(int16_t redraw) {
         freeMem(getArrayPtr(&jobWindow->items, i));
         deleteArrayItem(&jobWindow->items, i);
     }
-    if (!copyJobRows(&jobWindow->items)) showMessage(fwmsg::outOfMemory, 1);
+    if (!copyJobRows(&jobWindow->items)) showMessage(ids::framework::outOfMemory, 1);
     if (redraw) invalidateWindow(jobWindow->window, nullptr);
 }
 

@@ -14,11 +14,10 @@
 #include "platform/win/menu.h"
 #include "platform/win/queue.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId kMenuInconsistent = 0x07B40008;
-constexpr StringId kSystemRefused = 0x07B40009;
 constexpr int16_t kFirstTitle = 3;
 // In the box of the last title at most this many masked items are taken.
 constexpr int kLastBoxLimit = 6;
@@ -177,7 +176,7 @@ int16_t copyMenuTitleText(const char* title, char* out) {
 
 int16_t findMenuBox(QplFormItem* tree, int16_t titleIndex) {
     int16_t box = boxOfTitle(tree, titleIndex);
-    if (box < 0) showMessage(kMenuInconsistent, 1);
+    if (box < 0) showMessage(ids::framework::menuInconsistent, 1);
     return box;
 }
 
@@ -205,7 +204,7 @@ int16_t loadWindowMenu(QplWindow* w, const char* resourceName, int treeIndex, in
     resetMenuState(w);
     int32_t size = measureMenuTemplate(w, tree, mask);
     if (size == 0) {
-        showMessage(kMenuInconsistent, 1);
+        showMessage(ids::framework::menuInconsistent, 1);
         releaseResource(resourceName);
         return 0;
     }
@@ -238,7 +237,7 @@ int16_t loadWindowMenu(QplWindow* w, const char* resourceName, int treeIndex, in
     if (!ok) {
         freeMem(block);
         resetMenuState(w);
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         releaseResource(resourceName);
         return 0;
     }
@@ -252,7 +251,7 @@ int16_t loadWindowMenu(QplWindow* w, const char* resourceName, int treeIndex, in
         if (!w->accelTable) {
             freeMem(block);
             resetMenuState(w);
-            showMessage(kSystemRefused, 1, "[WinCreateAccelTable]");
+            showMessage(ids::framework::systemRefused, 1, "[WinCreateAccelTable]");
             releaseResource(resourceName);
             return 0;
         }
@@ -276,7 +275,7 @@ int16_t showWindowMenu(QplWindow* w, int16_t on) {
         auto* bytes = static_cast<const uint8_t*>(w->menuTemplate);
         if (!w->hasMenu) w->hasMenu = win::createMenuFromTemplate(w->frameHwnd, w->frameHwnd, {bytes, size});
         if (!w->hasMenu) {
-            showMessage(kSystemRefused, 1, "[WinCreateMenu]");
+            showMessage(ids::framework::systemRefused, 1, "[WinCreateMenu]");
             return 0;
         }
         rebuildWindowMenu(w);

@@ -72,18 +72,20 @@ int16_t copyMenuTitleText(const char* title, char* out);
 int16_t isMenuItemIncluded(int16_t kind, int16_t mask);
 // The byte size of the window's template; 0 when a title has no box.
 int32_t measureMenuTemplate(QplWindow* window, QplFormItem* tree, int16_t mask);
-// The index of a title's drop-down box; -1 after message 0x07B40008 when the
-// boxes run out first.
+// The index of a title's drop-down box; -1 after message
+// ids::framework::menuInconsistent when the boxes run out first.
 int16_t findMenuBox(QplFormItem* tree, int16_t titleIndex);
 
-// An empty menu owned by the window; 0 after message 0x07B40010.
+// An empty menu owned by the window; 0 after message
+// ids::framework::systemFailed.
 win::Hwnd createEmptyMenu(win::Hwnd owner);
 // A context menu owned by the main window's client; null after message
-// 0x07B40000.
+// ids::framework::outOfMemory.
 PopupMenu* createPopupMenu();
 // Appends an item (a separator when the text begins with '-'), into the
 // submenu of the item `submenuId` when it is not 0; flags 1 enabled, 2
-// checked, 4 opens a new empty submenu. 1, or 0 after message 0x07B40010.
+// checked, 4 opens a new empty submenu. 1, or 0 after message
+// ids::framework::systemFailed.
 int16_t addPopupMenuItem(PopupMenu* popup, int16_t submenuId, const char* text, int16_t id, uint8_t flags);
 // Opens the menu at (x, y) (desktop, y from the top) and runs a local loop
 // until an item is chosen (its id) or the menu ends without one (-1).

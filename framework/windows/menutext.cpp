@@ -8,14 +8,9 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/menus.h"
 #include "platform/win/menu.h"
+#include "resources/stringids.h"
 
 namespace {
-
-constexpr StringId kKeyCtrl = 0x07B4000A;
-constexpr StringId kKeyAlt = 0x07B4000B;
-constexpr StringId kKeyShift = 0x07B4000C;
-constexpr StringId kKeyBackspace = 0x07B4000D;
-constexpr StringId kKeyDelete = 0x07B4000E;
 
 constexpr uint8_t kBackspace = 5, kInsert = 26, kDelete = 27;
 constexpr size_t kMaxItemText = 250;
@@ -47,17 +42,17 @@ Shortcut shortcutOf(char marker, const std::string& rest) {
     auto lower = [&] { return static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(rest.empty() ? 0 : rest[0]))); };
     switch (marker) {
     case '^':
-        s.text = keyName(kKeyCtrl) + "+" + rest;
+        s.text = keyName(ids::framework::ctrlKey) + "+" + rest;
         if (startsWith(rest, "Ins")) s.flags = virtualKey | ctrl, s.key = kInsert;
         else if (startsWith(rest, "Del")) s.flags = virtualKey | ctrl, s.key = kDelete;
         else if (!rest.empty()) s.flags = character | ctrl, s.key = lower();
         break;
     case '\x07':
-        s.text = keyName(kKeyAlt) + "+" + rest;
+        s.text = keyName(ids::framework::altKey) + "+" + rest;
         if (!rest.empty()) s.flags = character | alt, s.key = lower();
         break;
     case '~':
-        s.text = keyName(kKeyShift) + "+" + rest;
+        s.text = keyName(ids::framework::shiftKey) + "+" + rest;
         if (startsWith(rest, "Ins")) s.flags = virtualKey | shift, s.key = kInsert;
         else if (startsWith(rest, "Del")) s.flags = virtualKey | shift, s.key = kDelete;
         break;
@@ -65,13 +60,14 @@ Shortcut shortcutOf(char marker, const std::string& rest) {
         if (startsWith(rest, "ESC")) {
             s.text = "Esc";
         } else if (startsWith(rest, "UNDO")) {
-            s.text = keyName(kKeyAlt) + "+" + keyName(kKeyBackspace);
+            s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::backspaceKey);
             s.flags = virtualKey | alt, s.key = kBackspace, s.undo = 1;
         } else if (startsWith(rest, "REDO")) {
-            s.text = keyName(kKeyAlt) + "+" + keyName(kKeyShift) + "+" + keyName(kKeyBackspace);
+            s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::shiftKey) + "+" +
+                     keyName(ids::framework::backspaceKey);
             s.flags = virtualKey | alt | shift, s.key = kBackspace, s.undo = 2;
         } else if (startsWith(rest, "DEL")) {
-            s.text = keyName(kKeyDelete);
+            s.text = keyName(ids::framework::deleteKey);
             s.flags = virtualKey, s.key = kDelete;
         } else {
             s.text = "#" + rest;

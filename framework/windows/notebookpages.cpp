@@ -11,6 +11,7 @@
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int16_t addNotebookPage(QplForm* form, int16_t notebookItem, int16_t, QplForm* p
     auto id = static_cast<int32_t>(win::sendMessage(book, win::bkm::insertPage, 0, 0));
     QplNotebookPage entry{page, id};
     if (!id || !appendArrayItem(&nb->pages, &entry)) {
-        alertMessage(fwmsg::outOfMemory);
+        alertMessage(ids::framework::outOfMemory);
         if (id) win::sendMessage(book, win::bkm::deletePage, id, 0);
         return 0;
     }

@@ -8,7 +8,7 @@
 
 // Opens the page form (resource, template, call-back) and adds it as the last
 // page of the notebook item, its tab the page's longest caption. 1, or 0
-// (after message 0x07B40000 when memory ran out).
+// (after ids::framework::outOfMemory when memory ran out).
 int16_t addNotebookPage(QplForm* form, int16_t notebookItem, int16_t spare, QplForm* page,
                         const char* resourceName, int templateIndex, QplFormCallback pageCallback);
 // Index of the current page, -1 when none.

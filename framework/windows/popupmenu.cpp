@@ -10,10 +10,9 @@
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
-
-constexpr StringId kMenuNotCreated = 0x07B40010;
 
 // The context menu that runs (one at a time).
 struct PopupRun {
@@ -39,14 +38,14 @@ win::Hwnd mainFrame() {
 
 win::Hwnd createEmptyMenu(win::Hwnd owner) {
     win::Hwnd menu = win::createMenu(0, owner);
-    if (!menu) showMessage(kMenuNotCreated, 1);
+    if (!menu) showMessage(ids::framework::systemFailed, 1);
     return menu;
 }
 
 PopupMenu* createPopupMenu() {
     auto* popup = static_cast<PopupMenu*>(allocMem(sizeof(PopupMenu)));
     if (!popup) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return nullptr;
     }
     popup->menu = createEmptyMenu(mainClient());
@@ -74,7 +73,7 @@ int16_t addPopupMenuItem(PopupMenu* popup, int16_t submenuId, const char* text, 
     }
     if (!target || !win::insertMenuItem(target, -1, item)) {
         if (item.submenu) win::destroyWindow(item.submenu);
-        showMessage(kMenuNotCreated, 1);
+        showMessage(ids::framework::systemFailed, 1);
         return 0;
     }
     return 1;

@@ -13,6 +13,7 @@
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void adoptFrame(win::Hwnd frame) {
 
 bool registerRecord(QplWindow* w) {
     if (!appendArrayItem(&windowLibrary().registry, &w)) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return false;
     }
     return true;
@@ -85,7 +86,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     auto& lib = windowLibrary();
     QplWindow* w = allocWindowRecord();
     if (!w) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return nullptr;
     }
     w->userData = userData;
@@ -121,7 +122,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     if (!frame || !client) {
         if (frame) win::destroyWindow(frame);
         freeWindowRecord(w);
-        showMessage(fwmsg::windowNotCreated, 1);
+        showMessage(ids::framework::windowNotCreated, 1);
         return nullptr;
     }
     w->frameHwnd = frame;

@@ -13,6 +13,7 @@
 #include "platform/win/input.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void addToWindowList(QplWindow* window) {
     for (int32_t i = 0; i < list.count; ++i)
         if (getArrayPtr(&list, i) == window) return;
     if (!appendArrayItem(&list, &window)) {
-        showMessage(fwmsg::outOfMemory, 1);
+        showMessage(ids::framework::outOfMemory, 1);
         return;
     }
     refreshAllWindowMenus(window);

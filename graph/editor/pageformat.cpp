@@ -6,6 +6,7 @@
 #include "framework/resources/reslib.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ const PaperSize& getPaperTableEntry(int16_t index) {
 
 int16_t getPaperName(int16_t index, char* buffer) {
     if (!validFormat(index)) return 0;
-    const char* name = findResString(StringId(kPaperNameBase + index));
+    const char* name = findResString(StringId(ids::graph::firstPaperName + index));
     if (!name || !*name) name = plainPaperNames[index];
     std::strncpy(buffer, name, 30);
     buffer[30] = '\0';

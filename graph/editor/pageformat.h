@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "framework/base/rect.h"
-#include "framework/base/stringid.h"
 
 struct GraphDocument;
 
@@ -18,13 +17,11 @@ inline constexpr int kPaperFormats = 10;
 inline constexpr int16_t kFallbackPaperFormat = 1;  // 2100 x 2970
 inline constexpr int16_t kPortrait = 1;
 inline constexpr int16_t kLandscape = 0;
-// The name of format i is the text kPaperNameBase + i; unit i's is kUnitNameBase + i.
-inline constexpr StringId kPaperNameBase = 0x15370021;
-inline constexpr StringId kUnitNameBase = 0x1537002B;
 
 const PaperSize& getPaperTableEntry(int16_t index);
 
-// The name of format 0..9 from the resource library (at most 30 characters;
+// The name of format 0..9 from the resource library, the text
+// ids::graph::firstPaperName + index (at most 30 characters;
 // `buffer` holds 31), a plain name while the library has none; 0 for other
 // indexes (buffer untouched).
 int16_t getPaperName(int16_t index, char* buffer);

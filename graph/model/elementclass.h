@@ -73,8 +73,6 @@ struct ElementClass {
 };
 
 inline constexpr int kElementClassRows = 100;
-// Class names of the element types; the last names a mixed selection.
-inline constexpr StringId kMixedElementsName = 0x169500B1;
 
 // The row of `type`; null when the type is 100 or above or its row is not
 // installed. An installed row may still have empty operations.

@@ -6,6 +6,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/geometry.h"
+#include "resources/stringids.h"
 
 int16_t askBeforeChartPartChange = 1;
 
@@ -40,9 +41,10 @@ GraphElement* transferElement(GraphDocument* document, RecordList* source, Recor
     auto* element = static_cast<GraphElement*>(transferRecord(source, destination, position, target, move));
     if (!element) return nullptr;
     if (!copyElementOwnedData(document, element, flags)) {
-        // A copy still shares its original's data: drop its record without
-        // releasing anything through the class.
-        if (!move) markRecordDeleted(destination, element);
+        // Both lists go back to what they held: a copy, which still shares
+        // its original's data, is freed without the class; a moved element
+        // returns to its place in the source.
+        revertRecordTransfer(source, destination, position, element, move ? 1 : 0);
         return nullptr;
     }
     if (flags & transferflag::relink) {
@@ -113,7 +115,7 @@ int16_t confirmChartPartChange(GraphDocument* document) {
     for (int32_t p = 1; p <= n; ++p) {
         GraphElement* element = elementAt(document->elements, p);
         if (element && element->type == elementtype::chartPart && isSelectedUnlocked(*element))
-            return askMessage(kConfirmChartPartChange) == 0 ? 1 : 0;
+            return askMessage(ids::grapheditor::confirmChartPartChange) == 0 ? 1 : 0;
     }
     return 1;
 }

@@ -6,14 +6,11 @@
 
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
-#include "framework/base/stringid.h"
 #include "graph/model/element.h"
 
 struct GraphDocument;
 struct RecordList;
 
-// The confirmation asked by confirmChartPartChange.
-inline constexpr StringId kConfirmChartPartChange = 0x16950039;
 // The preference "ask before chart parts are changed" (on by default); the
 // settings and the preferences dialog set it.
 extern int16_t askBeforeChartPartChange;
@@ -31,8 +28,9 @@ constexpr int16_t relink = 0x02;     // entering a document: count the selection
 // Moves or copies the element at `position` of `source` to `target` (1-based,
 // -1 for the end) of `destination`, lets its class copy what it owns, and with
 // transferflag::relink counts it as selected in the document and negates its
-// group number for relinking. The element in the destination, or null; a copy
-// whose owned data could not be copied is dropped from the destination again.
+// group number for relinking. The element in the destination, or null; when
+// the class cannot copy the owned data both lists are left as they were (the
+// copy is dropped, a moved element goes back to its place in the source).
 GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination,
                               int32_t position, int16_t flags, int32_t target);
 

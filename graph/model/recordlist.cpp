@@ -6,6 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -250,6 +251,25 @@ void* transferRecord(RecordList* source, RecordList* destination, int32_t positi
     return data;
 }
 
+int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data,
+                             int16_t move) {
+    if (!source || !destination || !data) return 0;
+    void* block = blockOf(data);
+    const int32_t index = indexOfBlock(destination, block);
+    if (index < 0) return 0;
+    std::memmove(destination->items + index, destination->items + index + 1,
+                 size_t(destination->count - index - 1) * sizeof(void*));
+    destination->items[--destination->count] = nullptr;
+    if (!move) {
+        freeMem(block);
+        return 1;
+    }
+    // With the destination entry gone, the emptied source entry is at its old
+    // position again (also when both lists are one).
+    source->items[position - 1] = block;
+    return 1;
+}
+
 void detachRecords(RecordList* list, int32_t position) {
     if (!list) return;
     if (position >= 1) {
@@ -273,7 +293,7 @@ int16_t registerGroup(RecordList* list, void* element) {
         groups = static_cast<void**>(reallocMem(list->groups, grown * int32_t(sizeof(void*)),
                                                 list->groupSlots * int32_t(sizeof(void*))));
     if (!groups) {
-        alertMessage(kGraphOutOfMemory);
+        alertMessage(ids::graph::outOfMemory);
         return -1;
     }
     int16_t number = int16_t(list->groupSlots + 1);

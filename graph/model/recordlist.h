@@ -26,8 +26,6 @@ struct RecordList {
 
 inline constexpr int32_t kRecordListStep = 1000;
 inline constexpr int16_t kGroupRegistryStep = 100;
-// Out-of-memory message shown by registerGroup.
-inline constexpr uint32_t kGraphOutOfMemory = 0x15370001;
 
 // An empty list with an item array of 1000 entries; null when memory runs out
 // (nothing left allocated).
@@ -86,6 +84,13 @@ void moveRecord(RecordList* list, int32_t from, int32_t to);
 // purge closes the gap. Neither list is purged here.
 void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target,
                      int16_t move);
+// Takes back what transferRecord(source, destination, position, ..., move)
+// just did when it returned `data`: the record leaves the destination again (a
+// copy is freed, a moved record goes back to its entry at `position` of the
+// source), so that both lists hold what they held before. 1, or 0 when the
+// record is no longer in the destination (nothing changed).
+int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data,
+                             int16_t move);
 // position >= 1: empties that entry without freeing its record; position < 1:
 // empties every entry. `count` is unchanged. For records handed to another owner.
 void detachRecords(RecordList* list, int32_t position);

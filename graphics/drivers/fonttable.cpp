@@ -10,6 +10,7 @@
 #include "graphics/drivers/renderer.h"
 #include "graphics/fontman.h"
 #include "platform/gpi/font.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int16_t buildFontTable(DynArray* table) {
   for (const FontRecord& r : records) {
     if (!appendArrayItem(table, &r)) {
       freeArray(table);
-      alertMessage(kDriverOutOfMemory);
+      alertMessage(ids::framework::outOfMemory);
       return 0;
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/gpi/bitmap.h"
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   const auto* d = static_cast<const BitmapDescription*>(parameter);
   auto* s = static_cast<BitmapState*>(allocMem(sizeof(BitmapState)));
   if (!s) {
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return 0;
   }
   const bool depthOk = d && (d->bitsPerPixel == 1 || d->bitsPerPixel == 4 || d->bitsPerPixel == 8 ||
@@ -65,7 +66,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   s->surface = depthOk ? gpi::createSurface(d->width, d->height) : nullptr;
   if (!s->surface) {
     freeMem(s);
-    showPlainMessage(kDriverNoPresSpace);
+    showPlainMessage(ids::framework::systemFailed);
     return 0;
   }
   gpi::PresSpace* ps = gpi::openPresSpace(s->surface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, d->width, d->height}));
@@ -97,7 +98,7 @@ int16_t bitmapClose(Vgc* vgc) {
 int16_t readBits(Vgc* vgc, BitmapBits* out) {
   BitmapState* s = stateOf(vgc);
   if (!s->surface) {
-    showPlainMessage(kDriverNoPresSpace);
+    showPlainMessage(ids::framework::systemFailed);
     return 0;
   }
   freeBits(s);
@@ -110,7 +111,7 @@ int16_t readBits(Vgc* vgc, BitmapBits* out) {
   s->bits = static_cast<uint8_t*>(allocMem(s->bitsSize));
   if (!s->header || !s->bits) {
     freeBits(s);
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return 0;
   }
   uint8_t* hd = s->header;

@@ -8,10 +8,10 @@
 #include "graphics/drivers/renderer.h"
 #include "graphics/vgc.h"
 #include "platform/gpi/metafile.h"
+#include "resources/stringids.h"
 
 namespace {
 
-constexpr StringId kSaveFailed = 0x07B40001;
 constexpr int16_t kResolution = 1440;
 
 // The context's state: the renderer's own; `metafile` is null once the
@@ -22,13 +22,13 @@ int16_t metafileOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   const auto* size = static_cast<const MetafileSize*>(parameter);
   auto* s = static_cast<RendererState*>(allocMem(sizeof(RendererState)));
   if (!s) {
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return 0;
   }
   gpi::Metafile* m = size ? gpi::createMetafile(size->width, size->height) : nullptr;
   if (!m) {
     freeMem(s);
-    showMessage(kDriverNoPresSpace, 1);
+    showMessage(ids::framework::systemFailed, 1);
     return 0;
   }
   initRendererState(s, nullptr, m, 0, 253);
@@ -61,7 +61,7 @@ int16_t saveToFile(Vgc* vgc, const char* path) {
   s->metafile = nullptr;
   if (fileExists(path)) deleteFile(path);
   const bool saved = gpi::saveMetafile(m, path);
-  if (!saved) showMessage(kSaveFailed, 1, path);
+  if (!saved) showMessage(ids::framework::fileNotWritten, 1, path);
   gpi::destroyMetafile(m);
   return saved ? 1 : 0;
 }

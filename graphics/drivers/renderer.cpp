@@ -20,6 +20,7 @@
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 #include "platform/gpi/text.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ int16_t logicalFont(RendererState* s, int16_t fontId) {
     slot = static_cast<int16_t>(s->fontSlots.count);
   } else {
     if (!s->reuseFontIds) {
-      showPlainMessage(kDriverNoPresSpace);
+      showPlainMessage(ids::framework::systemFailed);
       return 0;
     }
     const int32_t index = s->fontCounter % (s->topFontSlot + 1);

@@ -8,7 +8,6 @@
 #include "framework/base/colour.h"
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
-#include "framework/base/stringid.h"
 #include "graphics/point.h"
 #include "graphics/vgcdriver.h"
 
@@ -18,11 +17,6 @@ namespace gpi {
 struct PresSpace;
 struct Metafile;
 } // namespace gpi
-
-// Messages of the drivers: lack of memory; a presentation space, device
-// context or bitmap that cannot be made.
-inline constexpr StringId kDriverOutOfMemory = 0x07B40000;
-inline constexpr StringId kDriverNoPresSpace = 0x07B40010;
 
 // One per presentation space. Created by the driver that opens the space and
 // freed with it (freeRendererState); owns `fontSlots`, not its target. A

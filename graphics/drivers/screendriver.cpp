@@ -16,6 +16,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ RendererState* findState(uintptr_t space) {
 RendererState* newState(gpi::PresSpace* ps) {
   auto* s = static_cast<RendererState*>(allocMem(sizeof(RendererState)));
   if (!s) {
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return nullptr;
   }
   initRendererState(s, ps, nullptr, 1, 15);
@@ -101,7 +102,7 @@ RendererState* newState(gpi::PresSpace* ps) {
   if (!appendArrayItem(&screenStates, &s)) {
     freeRendererState(s);
     freeMem(s);
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return nullptr;
   }
   return s;
@@ -120,7 +121,7 @@ void dropWindowContext(QplWindow* w, Vgc* vgc) {
 RendererState* windowState(Vgc* vgc, QplWindow* w) {
   Vgc* self = vgc;
   if (!insertArrayItem(&w->contexts, 0, &self)) {
-    alertMessage(kDriverOutOfMemory);
+    alertMessage(ids::framework::outOfMemory);
     return nullptr;
   }
   vgc->ownerWindow = w;
@@ -133,7 +134,7 @@ RendererState* windowState(Vgc* vgc, QplWindow* w) {
   RendererState* s = ps ? newState(ps) : nullptr;
   if (!s) {
     if (ps) win::releasePresSpace(ps);
-    else showPlainMessage(kDriverNoPresSpace);
+    else showPlainMessage(ids::framework::systemFailed);
     dropWindowContext(w, vgc);
     vgc->ownerWindow = nullptr;
     return nullptr;
@@ -187,7 +188,7 @@ constexpr CanvasOps screenCanvasOps{
 
 int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
   if (!target) {
-    showPlainMessage(kDriverNoPresSpace);
+    showPlainMessage(ids::framework::systemFailed);
     return 0;
   }
   RendererState* s = (flags & kScreenOnPresSpace) ? newState(static_cast<gpi::PresSpace*>(target))

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/floatguard.h"
+#include "resources/stringids.h"
 #include "tests/analysis/fixtures.h"
 #include "tests/analysis/testdoubles.h"
 
@@ -120,6 +121,6 @@ TEST(MedianLine, DegenerateDataIsRefusedWithTheFitMessage) {
         EXPECT_EQ(f.run(c.x, c.y), 0) << c.name;
         EXPECT_EQ(f.a, -7) << c.name;
         ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
-        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+        EXPECT_EQ(testdoubles::alerts()[0], ids::analysis::floatError);
     }
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "analysis/floatguard.h"
+#include "resources/stringids.h"
 #include "tests/analysis/testdoubles.h"
 
 using namespace analysis;
@@ -127,7 +128,7 @@ TEST(OrthogonalPolynomial, DegreeAtTheDistinctXCountTakesTheErrorPath) {
         OrthoFit f(c.d);
         EXPECT_EQ(f.run(c.x, c.y), 0) << c.name;
         ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
-        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+        EXPECT_EQ(testdoubles::alerts()[0], ids::analysis::floatError);
     }
     testdoubles::clear();
     OrthoFit none(1);

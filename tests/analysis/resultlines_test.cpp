@@ -16,6 +16,7 @@
 #include "fixtures.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 
 namespace {
@@ -105,16 +106,16 @@ TEST_F(ResultLinesTest, VarianceLinesTakeTheResultFormat) {
     box.decimals = 4;
     box.digits = 4;
     ASSERT_EQ(appendVarianceLines(chart.get(), "  ", &text, 2.25), 1);
-    EXPECT_EQ(std::string(text), "  " + label(analysis::varianceLabel) + "  = 2.2500\n  " +
-                                     label(analysis::deviationLabel) + "  = 1.5000\n");
+    EXPECT_EQ(std::string(text), "  " + label(ids::analysis::varianceLabel) + "  = 2.2500\n  " +
+                                     label(ids::analysis::deviationLabel) + "  = 1.5000\n");
     freeMem(text);
     text = nullptr;
     // exponent form below 10^-4, written as a superscript when the format asks
     box.exponent = 1;
     ASSERT_EQ(appendVarianceLines(chart.get(), "", &text, 1e-6), 1);
     const std::string dot(1, static_cast<char>(0xFA));
-    EXPECT_EQ(std::string(text), label(analysis::varianceLabel) + "  = 1.0000" + dot + "10/su-6/sn\n" +
-                                     label(analysis::deviationLabel) + "  = 0.0010\n");
+    EXPECT_EQ(std::string(text), label(ids::analysis::varianceLabel) + "  = 1.0000" + dot + "10/su-6/sn\n" +
+                                     label(ids::analysis::deviationLabel) + "  = 0.0010\n");
 }
 
 // Twelve points and a straight line: eleven lines in order, every number as
@@ -131,9 +132,9 @@ TEST_F(ResultLinesTest, StatisticsBlockOfTwelvePointsMatchesTheReference) {
         ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, n, df, ref.at("r"), ref.at("meanSquare")), 1);
         const std::vector<std::string> lines = linesOf(text);
         ASSERT_EQ(lines.size(), 11u) << text;
-        const std::string heading = label(analysis::divisorHeading);
-        const std::string variance = "  " + label(analysis::varianceLabel) + "  = ";
-        const std::string deviation = "  " + label(analysis::deviationLabel) + "  = ";
+        const std::string heading = label(ids::analysis::divisorHeading);
+        const std::string variance = "  " + label(ids::analysis::varianceLabel) + "  = ";
+        const std::string deviation = "  " + label(ids::analysis::deviationLabel) + "  = ";
         const double unit = 0.5e-10 * (1 + 1e-9);
         EXPECT_EQ(lines[0], heading + " 1//n:");
         EXPECT_NEAR(numberAfter(lines[1], variance), ref.at("variance_n"), unit);
@@ -141,7 +142,7 @@ TEST_F(ResultLinesTest, StatisticsBlockOfTwelvePointsMatchesTheReference) {
         EXPECT_EQ(lines[3], heading + " 1//(n-2):");
         EXPECT_NEAR(numberAfter(lines[4], variance), ref.at("variance_n_k"), unit);
         EXPECT_NEAR(numberAfter(lines[5], deviation), ref.at("deviation_n_k"), unit);
-        EXPECT_NEAR(numberAfter(lines[6], label(analysis::correlationLabel) + "  = "), ref.at("r"), 0.5e-4);
+        EXPECT_NEAR(numberAfter(lines[6], label(ids::analysis::correlationLabel) + "  = "), ref.at("r"), 0.5e-4);
         EXPECT_EQ(lines[7], "df = 10");
         const double p = analysis::tProbability(df, ref.at("t")) / 2;
         if (p > 0.00001) {
@@ -167,7 +168,7 @@ TEST_F(ResultLinesTest, StatisticsBlockEdgeCases) {
     ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 10, -1.0, 0.0), 1);
     std::vector<std::string> lines = linesOf(text);
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[6], label(analysis::correlationLabel) + "  = -1");
+    EXPECT_EQ(lines[6], label(ids::analysis::correlationLabel) + "  = -1");
     EXPECT_EQ(lines[8], "p <= 0.00001");
     EXPECT_EQ(lines[9], "Eta/su2/sn = 1");
     EXPECT_EQ(lines[10], "Eta/su2/sn/sdadj./sn = 1");
@@ -190,8 +191,8 @@ TEST_F(ResultLinesTest, StatisticsBlockEdgeCases) {
     ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 9, 0.5, 1.0), 1);
     lines = linesOf(text);
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[3], label(analysis::divisorHeading) + " 1//(n-3):");
-    EXPECT_EQ(lines[6], label(analysis::correlationLabel) + "  = 5E-01");
+    EXPECT_EQ(lines[3], label(ids::analysis::divisorHeading) + " 1//(n-3):");
+    EXPECT_EQ(lines[6], label(ids::analysis::correlationLabel) + "  = 5E-01");
     EXPECT_EQ(lines[7], "df = 9");
     const double t = 0.5 * std::sqrt(9.0) / std::sqrt(0.75);
     char expected[64];

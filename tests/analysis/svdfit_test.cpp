@@ -5,6 +5,7 @@
 #include <random>
 
 #include "analysis/floatguard.h"
+#include "resources/stringids.h"
 #include "tests/analysis/fixtures.h"
 #include "tests/analysis/matrix.h"
 #include "tests/analysis/testdoubles.h"
@@ -215,7 +216,7 @@ TEST(SvdFit, BadDataTakesTheErrorPathWithoutCrashing) {
         Fit f(3, 2);
         EXPECT_EQ(f.run(c.x, c.y, c.sig), 0) << c.name;
         ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
-        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+        EXPECT_EQ(testdoubles::alerts()[0], ids::analysis::floatError);
         EXPECT_EQ(f.chisq, -1) << c.name << ": chi-square written on failure";
     }
 }

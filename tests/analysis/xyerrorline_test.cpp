@@ -6,6 +6,7 @@
 #include "analysis/floatguard.h"
 #include "analysis/specialfunctions.h"
 #include "analysis/svdfit.h"
+#include "resources/stringids.h"
 #include "tests/analysis/fixtures.h"
 #include "tests/analysis/matrix.h"
 #include "tests/analysis/testdoubles.h"
@@ -153,6 +154,6 @@ TEST(XYErrorLine, DegenerateDataIsRefusedWithTheFitMessage) {
         EXPECT_EQ(f.run(c.x, c.y, c.sx, c.sy), 0) << c.name;
         EXPECT_EQ(f.a, -7) << c.name << ": output written on failure";
         ASSERT_EQ(testdoubles::alerts().size(), 1u) << c.name;
-        EXPECT_EQ(testdoubles::alerts()[0], floatErrorMessage);
+        EXPECT_EQ(testdoubles::alerts()[0], ids::analysis::floatError);
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/windows/debuglog.h"
 #include "framework/base/semaphores.h"
 #include "framework/base/threads.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -48,7 +49,7 @@ TEST_F(DebugLog, WorkerLineReachesTheUserAsMessageWithBeep) {
     ASSERT_GT(startThread(logFromWorker, 0, &job), 0);
     waitEventSem(job.done);
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].id, 0x07B40011u);
+    EXPECT_EQ(shownMessages()[0].id, ids::framework::debugLine);
     EXPECT_EQ(shownMessages()[0].beep, 1);
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"worker says 42"});
     closeEventSem(job.done);

@@ -12,6 +12,7 @@
 #include "framework/files/places.h"
 #include "framework/files/programdir.h"
 #include "framework/files/safesave.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -89,7 +90,7 @@ TEST(Files, DeleteAndRename) {
     ASSERT_TRUE(fileExists("/proc/version"));
     EXPECT_FALSE(deleteFile("/proc/version"));
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].id, fwmsg::readOnlyOrDeleteRefused);
+    EXPECT_EQ(shownMessages()[0].id, ids::framework::readOnlyOrDeleteRefused);
     EXPECT_EQ(shownMessages()[0].beep, 1);
     EXPECT_EQ(shownMessages()[0].args[0], "/proc/version");
 }
@@ -113,7 +114,7 @@ TEST(Files, CopyFileAndMissingDirectories) {
     clearShownMessages();
     EXPECT_FALSE(copyFile(dir.file("missing").c_str(), dst.c_str(), 0));
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].id, fwmsg::fileFailed);
+    EXPECT_EQ(shownMessages()[0].id, ids::framework::fileNotOpened);
     EXPECT_EQ(shownMessages()[0].args[0], dir.file("missing"));
     clearShownMessages();
     EXPECT_FALSE(copyFile(src.c_str(), dir.file("no/dir/f").c_str(), 0));

@@ -1,11 +1,15 @@
 // Every text identifier and template name that the program's code names must
-// exist in the compiled QAVO.LIB. The sources are scanned for StringId
-// constants, for literal identifiers passed to the text and message functions
-// and for literal names passed to the template functions.
+// exist in the compiled QAVO.LIB. The code names texts through the header that
+// the resource compiler writes from resources/ (ids::<group>::<text>); the
+// sources are scanned for those names, for identifiers made from a group and
+// an index, and for literal names passed to the template functions. No module
+// declares an identifier of its own or passes a bare number to the text and
+// message functions.
 // std::regex trips a false maybe-uninitialized warning of GCC 12.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,51 +17,74 @@
 #include <gtest/gtest.h>
 
 #include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Uses {
-    std::set<std::pair<StringId, std::string>> ids; // id, where
-    std::set<std::pair<std::string, std::string>> templates;
-};
+const std::regex& ownIdDeclaration() {
+    static const std::regex re(R"(\bStringId\s+\w+\s*(?:\[\s*\d*\s*\])?\s*=\s*\{?\s*0x[0-9A-Fa-f]+)");
+    return re;
+}
 
-Uses scanSources() {
-    const fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
-    static const std::regex idConstant(R"(\bStringId\s+\w+\s*=\s*(0x[0-9A-Fa-f]+))");
-    static const std::regex idArgument(
+const std::regex& literalIdArgument() {
+    static const std::regex re(
         R"(\b(?:showMessage|showPlainMessage|askMessage|alertMessage|getResString|copyResString|findResString)\s*\(\s*(0x[0-9A-Fa-f]+))");
-    static const std::regex idMade(R"(\bmakeStringId\s*\(\s*(0x[0-9A-Fa-f]+|\d+)\s*,\s*(0x[0-9A-Fa-f]+|\d+)\s*\))");
-    static const std::regex templateName(R"(\b(?:getResource|releaseResource|openForm)\s*\(\s*"([^"]+)\")");
-    static const std::regex templateCopy(R"(\bloadResourceCopy\s*\([^,()]+,\s*"([^"]+)\")");
-    Uses uses;
+    return re;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's sources (not the tests) with their path from the root.
+std::vector<std::pair<std::string, std::string>> programSources() {
+    const fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
+    std::vector<std::pair<std::string, std::string>> out;
     for (const auto& top : fs::directory_iterator(root)) {
         std::string name = top.path().filename().string();
         if (!top.is_directory() || name == "tests" || name == "build" || name[0] == '.') continue;
         for (const auto& f : fs::recursive_directory_iterator(top.path())) {
             std::string ext = f.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(f.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string s = text.str(), where = fs::relative(f.path(), root).string();
-            auto each = [&](const std::regex& re, auto add) {
-                for (std::sregex_iterator m(s.begin(), s.end(), re), end; m != end; ++m) add(*m);
-            };
-            auto id = [&](const std::smatch& m) { uses.ids.insert({static_cast<StringId>(std::stoul(m[1], nullptr, 0)), where}); };
-            each(idConstant, id);
-            each(idArgument, id);
-            each(idMade, [&](const std::smatch& m) {
-                unsigned long group = std::stoul(m[1], nullptr, 0), index = std::stoul(m[2], nullptr, 0);
-                uses.ids.insert({static_cast<StringId>((group << 16) | index), where});
-            });
-            auto tpl = [&](const std::smatch& m) { uses.templates.insert({m[1], where}); };
-            each(templateName, tpl);
-            each(templateCopy, tpl);
+            if (ext == ".cpp" || ext == ".h") out.push_back({fs::relative(f.path(), root).string(), readFile(f.path())});
         }
     }
-    return uses;
+    return out;
+}
+
+// The generated header's constants: "group::text" -> identifier.
+std::map<std::string, StringId> generatedIds() {
+    std::string text = readFile(fs::path(QAVO_BINARY_DIR) / "include" / "resource_ids" / "resources" / "stringids.h");
+    static const std::regex group(R"(^namespace (\w+) \{$)");
+    static const std::regex constant(R"(^inline constexpr StringId (\w+) = (0x[0-9A-F]{8});$)");
+    std::map<std::string, StringId> ids;
+    std::istringstream lines(text);
+    std::string line, current;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, group)) current = m[1];
+        else if (std::regex_match(line, m, constant))
+            ids[current + "::" + m[1].str()] = static_cast<StringId>(std::stoul(m[2], nullptr, 0));
+    }
+    return ids;
+}
+
+// Places in a source that name a text by a number of their own.
+std::vector<std::string> ownIds(const std::string& s) {
+    std::vector<std::string> found;
+    for (const std::regex* re : {&ownIdDeclaration(), &literalIdArgument()})
+        for (std::sregex_iterator m(s.begin(), s.end(), *re), end; m != end; ++m) found.push_back(m->str());
+    return found;
+}
+
+std::string hexId(StringId id) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", id);
+    return hex;
 }
 
 } // namespace
@@ -65,20 +92,70 @@ Uses scanSources() {
 TEST(ResourceRegistry, EveryNamedTextAndTemplateIsInTheLibrary) {
     std::string path = std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB";
     ASSERT_EQ(openResLib(path.c_str()), 1) << path;
-    Uses uses = scanSources();
+    std::map<std::string, StringId> declared = generatedIds();
+    // The header is the compiler's, from the same sources as the library.
+    ASSERT_EQ(declared.at("framework::outOfMemory"), ids::framework::outOfMemory);
+    for (const auto& [name, id] : declared) {
+        const char* text = findResString(id);
+        EXPECT_TRUE(text && *text) << "text ids::" << name << " (" << hexId(id) << ") is missing from QAVO.LIB";
+    }
+
+    static const std::regex named(R"(\bids::(\w+::\w+))");
+    static const std::regex made(R"(\bmakeStringId\s*\(\s*(0x[0-9A-Fa-f]+|\d+)\s*,\s*(0x[0-9A-Fa-f]+|\d+)\s*\))");
+    static const std::regex templateName(R"(\b(?:getResource|releaseResource|openForm)\s*\(\s*"([^"]+)\")");
+    static const std::regex templateCopy(R"(\bloadResourceCopy\s*\([^,()]+,\s*"([^"]+)\")");
+    std::set<std::pair<std::string, std::string>> names, templates; // what, where
+    std::set<std::pair<StringId, std::string>> numbers;
+    for (const auto& [where, s] : programSources()) {
+        auto each = [&](const std::regex& re, auto add) {
+            for (std::sregex_iterator m(s.begin(), s.end(), re), end; m != end; ++m) add(*m);
+        };
+        each(named, [&](const std::smatch& m) { names.insert({m[1], where}); });
+        each(literalIdArgument(), [&](const std::smatch& m) {
+            numbers.insert({static_cast<StringId>(std::stoul(m[1], nullptr, 0)), where});
+        });
+        each(made, [&](const std::smatch& m) {
+            unsigned long group = std::stoul(m[1], nullptr, 0), index = std::stoul(m[2], nullptr, 0);
+            numbers.insert({static_cast<StringId>((group << 16) | index), where});
+        });
+        auto tpl = [&](const std::smatch& m) { templates.insert({m[1], where}); };
+        each(templateName, tpl);
+        each(templateCopy, tpl);
+    }
     // The framework's own messages are named in the code, so the scan must
     // have found them.
-    ASSERT_GE(uses.ids.size(), 5u);
-    for (const auto& [id, where] : uses.ids) {
+    ASSERT_GE(names.size(), 5u);
+    for (const auto& [name, where] : names)
+        EXPECT_TRUE(declared.count(name)) << "text ids::" << name << " named in " << where << " has no text in resources/";
+    for (const auto& [id, where] : numbers) {
         const char* text = findResString(id);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%08X", id);
-        EXPECT_TRUE(text && *text) << "text " << hex << " named in " << where << " is missing from QAVO.LIB";
+        EXPECT_TRUE(text && *text) << "text " << hexId(id) << " named in " << where << " is missing from QAVO.LIB";
     }
-    for (const auto& [name, where] : uses.templates)
+    for (const auto& [name, where] : templates)
         EXPECT_NE(findResLibEntry(name.c_str()), nullptr)
             << "template " << name << " named in " << where << " is missing from QAVO.LIB";
     closeResLib();
+}
+
+TEST(ResourceRegistry, NoModuleDeclaresATextIdentifierOfItsOwn) {
+    // The scan finds what it looks for, and nothing in the forms the code uses.
+    struct Case {
+        const char* source;
+        size_t found;
+    } cases[] = {
+        {"constexpr StringId kOutOfMemory = 0x07B40000;", 1},
+        {"inline constexpr StringId names[2] = {0x07B4004F, 0x07B40050};", 1},
+        {"    alertMessage(0x07B40000);", 1},
+        {"showMessage( 0x04D2009D, 0, text);", 1},
+        {"alertMessage(ids::framework::outOfMemory);", 0},
+        {"StringId nameId = 0;", 0},
+        {"const StringId menuText = step->menuText;", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ownIds(c.source).size(), c.found) << c.source;
+
+    for (const auto& [where, s] : programSources())
+        for (const std::string& place : ownIds(s))
+            ADD_FAILURE() << where << ": " << place << " (name the text in resources/ and use ids::<group>::<text>)";
 }
 
 TEST(ResourceRegistry, MessageTextsHaveTheirFourFields) {
@@ -91,6 +168,6 @@ TEST(ResourceRegistry, MessageTextsHaveTheirFourFields) {
         std::regex message(R"([0-3]@[^@]*@[^@]+@[0-9]+@)");
         EXPECT_TRUE(std::regex_match(text, message)) << std::hex << index << ": " << text;
     }
-    EXPECT_STREQ(getResString(0x07B40000), "3@Out of memory!@OK@0@");
+    EXPECT_STREQ(getResString(ids::framework::outOfMemory), "3@Out of memory!@OK@0@");
     closeResLib();
 }

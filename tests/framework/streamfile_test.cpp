@@ -8,6 +8,7 @@
 
 #include "framework/base/rect.h"
 #include "framework/base/stringid.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -162,7 +163,7 @@ TEST(StreamFile, ReadOnlyFilesAreRefusedForWriting) {
         EXPECT_FALSE(openStream(&s, path.c_str(), mode)) << mode;
         EXPECT_EQ(s.status, streamWriteFailed);
         ASSERT_EQ(shownMessages().size(), 1u);
-        EXPECT_EQ(shownMessages()[0].id, fwmsg::readOnlyOrDeleteRefused);
+        EXPECT_EQ(shownMessages()[0].id, ids::framework::readOnlyOrDeleteRefused);
         EXPECT_EQ(shownMessages()[0].beep, 1);
         EXPECT_EQ(shownMessages()[0].args[0], path);
     }

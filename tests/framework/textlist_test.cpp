@@ -9,6 +9,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -32,11 +33,11 @@ struct List {
 // Keyword texts as the resource library would give them.
 const char* keywordText(StringId id) {
     switch (id) {
-    case 0x07B4004F: return "NAME=";
-    case 0x07B40050: return "PROGRAM=";
-    case 0x07B40051: return "MODE=";
-    case 0x07B40052: return "FORMATS";
-    case 0x07B40053: return "END";
+    case ids::framework::prefixKeyword: return "NAME=";
+    case ids::framework::programKeyword: return "PROGRAM=";
+    case ids::framework::separatorKeyword: return "MODE=";
+    case ids::framework::formatsKeyword: return "FORMATS";
+    case ids::framework::optionsKeyword: return "END";
     default: return nullptr;
     }
 }
@@ -211,7 +212,7 @@ TEST(TextList, ParseKeysReportsEachProblem) {
     EXPECT_STREQ(l.list.keyValue3, "12");
     std::vector<std::string> keywords;
     for (const ShownMessage& m : shownMessages()) {
-        EXPECT_EQ(m.id, textListBadKeyword);
+        EXPECT_EQ(m.id, ids::framework::badKeyword);
         ASSERT_EQ(m.args.size(), 2u);
         EXPECT_EQ(m.args[0], "bad.sys");
         keywords.push_back(m.args[1]);

@@ -5,10 +5,15 @@
 #include <mutex>
 
 #include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
+<<<<<<< HEAD
+=======
+std::map<StringId, int> argCounts = {{ids::framework::badKeyword, 2}, {ids::framework::outOfMemory, 0}};
+>>>>>>> main
 int16_t answer = 0;
 
 int16_t record(ShownMessage m) {

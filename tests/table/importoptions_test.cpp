@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/base/national.h"
+#include "resources/stringids.h"
 #include "table/importoptions.h"
 #include "table/tablecells.h"
 #include "tablefixture.h"
@@ -85,7 +86,7 @@ TEST(ImportOptionsTest, AnEmptySeparatorIsReportedAndReadsWhiteSpace) {
     clearShownMessages();
     ImportOptions o;
     parseImportOptions("a.csv", "QUOTE=DQ SEP=", &o);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{0x04D2009D});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::emptySeparator});
     EXPECT_EQ(o.separator, 0);
     EXPECT_EQ(o.options & everySeparator, 0u);
 }

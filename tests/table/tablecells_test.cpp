@@ -1,7 +1,10 @@
 // Cells: reading and storing at the edges, automatic sizing and naming, the
 // used area.
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
@@ -45,6 +48,32 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
     EXPECT_EQ(doc->columnCount, maxTableColumns);
 }
 
+TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
+    resizeTable(doc, 3, 3);
+    const int32_t beyond[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX - 1, 1},
+                                 {maxTableLines, 1}, {1, maxTableColumns}};
+    for (const auto& cell : beyond) {
+        SCOPED_TRACE(std::to_string(cell[0]) + "," + std::to_string(cell[1]));
+        clearShownMessages();
+        EXPECT_EQ(putCellText(doc, cell[0], cell[1], "abc", 3), nullptr);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
+        // Storing records nothing for a cell that cannot exist.
+        beginTableEdit(doc);
+        EXPECT_EQ(setCellText(doc, cell[0], cell[1], "x", 1), 0);
+        EXPECT_EQ(doc->undoEntries.count, 0);
+        endTableEdit(doc, ids::table::cellText);
+        EXPECT_EQ(doc->lineCount, 3);
+        EXPECT_EQ(doc->columnCount, 3);
+        for (const CellColumn& column : doc->cells) EXPECT_EQ(countFilledCells(column), 0);
+    }
+    EXPECT_TRUE(fake.undoList.empty());
+    // A length whose closing NUL passes 2^31 - 1 is refused before a byte is read.
+    clearShownMessages();
+    EXPECT_EQ(putCellText(doc, 1, 1, "x", INT32_MAX), nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
+    EXPECT_STREQ(getCellText(doc, 1, 1), "");
+}
+
 TEST_F(TableTest, PutCellTextCopiesExactlyTheLengthAndEmpties) {
     EXPECT_STREQ(putCellText(doc, 1, 1, "12.5xyz", 4), "12.5");
     EXPECT_STREQ(getCellText(doc, 1, 1), "12.5");
@@ -63,7 +92,7 @@ TEST_F(TableTest, StoreRefusesNegativeIndices) {
     EXPECT_EQ(setCellText(doc, -1, 1, "x", 0), 0);
     EXPECT_EQ(setCellText(doc, 1, -1, "", 0), 0);
     EXPECT_EQ(clearCell(doc, -1, -1), 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_EQ(doc->lineCount, 2);
@@ -132,6 +161,60 @@ TEST_F(TableTest, LinesGrowAndShrinkBackToTheirTallestText) {
     EXPECT_EQ(lineHeight(doc, 1), 20);
     EXPECT_EQ(doc->lineRecords[2].bottomEdge, 60);
     EXPECT_GT(fake.scrollUpdates, 0);
+}
+
+TEST_F(TableTest, WidthsAndHeightsKeepTheEdgesWithin32Bits) {
+    resizeTable(doc, 4, 4);
+    const std::string before = snapshot();
+    // Widths and heights that would carry an edge past 2^31 - 1 or below 0
+    // change nothing.
+    for (int32_t size : {INT32_MAX, INT32_MAX - 50, -1, INT32_MIN}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(setColumnWidth(doc, 1, size, 0), 0);
+        setLineHeight(doc, 1, size, 0);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The widest the last column can be; the table then cannot grow by a
+    // column or a line whose default size would pass the limit.
+    const int32_t widest = INT32_MAX - doc->columnRecords[2].rightEdge;
+    EXPECT_EQ(setColumnWidth(doc, 3, widest, 0), 1);
+    EXPECT_EQ(doc->columnRecords[3].rightEdge, INT32_MAX);
+    EXPECT_EQ(columnWidth(doc, 3), widest);
+    clearShownMessages();
+    EXPECT_EQ(resizeTable(doc, 4, 5), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
+    EXPECT_EQ(doc->columnCount, 4);
+    setLineHeight(doc, 3, INT32_MAX - doc->lineRecords[2].bottomEdge, 0);
+    EXPECT_EQ(doc->lineRecords[3].bottomEdge, INT32_MAX);
+    EXPECT_EQ(resizeTable(doc, 5, 4), 0);
+    EXPECT_EQ(doc->lineCount, 4);
+    // Narrowing and lowering are always possible, and then growing again.
+    EXPECT_EQ(setColumnWidth(doc, 3, 10, 0), 1);
+    setLineHeight(doc, 3, 20, 0);
+    EXPECT_EQ(lineHeight(doc, 3), 20);
+    EXPECT_EQ(resizeTable(doc, 5, 5), 1);
+}
+
+TEST_F(TableTest, RebuiltEdgesStayWithin32Bits) {
+    resizeTable(doc, 3, 3);
+    // Edges set one by one (as undo restores them) far apart and backwards.
+    ASSERT_EQ(setColumnEdge(doc, 0, INT32_MAX - 10), 1);
+    ASSERT_EQ(setColumnEdge(doc, 1, INT32_MIN), 1);
+    ASSERT_EQ(setColumnEdge(doc, 2, INT32_MAX), 1);
+    EXPECT_EQ(columnWidth(doc, 1), INT32_MIN);
+    EXPECT_EQ(columnWidth(doc, 2), INT32_MAX);
+    normalizeColumnEdges(doc);
+    EXPECT_EQ(doc->columnRecords[0].rightEdge, INT32_MAX - 10);
+    EXPECT_EQ(doc->columnRecords[1].rightEdge, INT32_MAX);  // the default width, cut at the limit
+    EXPECT_EQ(doc->columnRecords[2].rightEdge, INT32_MAX);
+    doc->lineRecords[0].bottomEdge = INT32_MAX - 5;
+    doc->lineRecords[1].bottomEdge = INT32_MIN;
+    doc->lineRecords[2].bottomEdge = INT32_MAX;
+    doc->minLineHeight = 0;
+    fitLineHeights(doc);
+    EXPECT_EQ(doc->lineRecords[0].bottomEdge, 20);  // cut to its text
+    EXPECT_EQ(doc->lineRecords[1].bottomEdge, 40);
+    EXPECT_EQ(doc->lineRecords[2].bottomEdge, 60);
 }
 
 TEST_F(TableTest, WithoutAutomaticSizingNothingIsSized) {

@@ -1,4 +1,6 @@
 // Column roles, records, line flags and selection queries.
+#include <cstdint>
+
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablelines.h"
@@ -125,4 +127,13 @@ TEST_F(TableTest, SelectionQueriesUseEitherCornerOrder) {
     doc->selLine2 = 50;
     EXPECT_EQ(isLineSelected(doc, 12), 0);
     EXPECT_EQ(selectedLineCount(doc), 44);
+    // Corners at the ends of the index range count without overflow.
+    doc->selLine1 = -1;
+    doc->selLine2 = INT32_MAX;
+    doc->selColumn1 = INT32_MAX;
+    doc->selColumn2 = INT32_MIN;
+    EXPECT_EQ(selectedLineCount(doc), INT32_MAX);
+    EXPECT_EQ(selectedColumnCount(doc), INT32_MAX);
+    EXPECT_EQ(isLineSelected(doc, 9), 1);
+    EXPECT_EQ(isColumnSelected(doc, 0), 1);
 }

@@ -1,6 +1,7 @@
 // Setting up, growing, shrinking and freeing table documents.
 #include <cstring>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tableprefs.h"
 #include "tablefixture.h"
@@ -82,7 +83,7 @@ TEST_F(TableTest, LimitsAreInclusiveAndOnePastIsRefused) {
         } else {
             EXPECT_EQ(d->lineCount, 0); // nothing changed
             EXPECT_EQ(d->columnCount, 0);
-            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{0x04D20004});
+            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
         }
         deleteTableDocument(d);
     }
@@ -96,7 +97,7 @@ TEST_F(TableTest, OneColumnGrowsToAMillionLines) {
     EXPECT_EQ(doc->lineRecords.back().bottomEdge, 20 * maxTableLines);
     EXPECT_STREQ(getCellText(doc, maxTableLines - 1, 0), "last");
     EXPECT_EQ(putCellText(doc, maxTableLines, 0, "x", 1), nullptr);
-    EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
+    EXPECT_EQ(shownMessageIds().back(), ids::table::tableTooLarge);
     EXPECT_EQ(doc->lineCount, maxTableLines);
 }
 
@@ -108,7 +109,7 @@ TEST_F(TableTest, OneLineGrowsToAMillionColumns) {
     EXPECT_STREQ(getCellText(doc, 1, maxTableColumns - 1), "5");
     EXPECT_EQ(usedColumnCount(doc), maxTableColumns);
     EXPECT_EQ(putCellText(doc, 1, maxTableColumns, "x", 1), nullptr);
-    EXPECT_EQ(shownMessageIds().back(), tablemsg::tableTooLarge);
+    EXPECT_EQ(shownMessageIds().back(), ids::table::tableTooLarge);
 }
 
 // Cells are stored sparsely: a table of the largest size costs its records

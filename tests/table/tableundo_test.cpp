@@ -1,13 +1,17 @@
 // Edits, undo steps and their replay through a window undo list.
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablefont.h"
 #include "table/tablegeometry.h"
 #include "table/tablelines.h"
 #include "table/tablerecorders.h"
+#include "table/tableprefs.h"
 #include "table/tabletitles.h"
 #include "tablefixture.h"
 
@@ -46,6 +50,9 @@ const EditCase editCases[] = {
     {"cell text with naming and sizing",
      [](TableDocument* doc) { setCellText(doc, 9, 6, "a text wide enough to widen", 1); }},
     {"cell emptied", [](TableDocument* doc) { clearCell(doc, 2, 2); }},
+    // Line 3 was set to 35 pixels by hand: the edit cuts it to its text.
+    {"cell in a line of a height set by hand", [](TableDocument* doc) { setCellText(doc, 3, 2, "x", 1); }},
+    {"line height", [](TableDocument* doc) { setLineHeight(doc, 5, 50, 1); }},
     {"rich cell text", [](TableDocument* doc) { setCellText(doc, 2, 3, "one\ntwo\nthree", 1); }},
     {"cell block",
      [](TableDocument* doc) {
@@ -123,11 +130,11 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     const std::string before = snapshot();
     beginTableEdit(doc);
     GetParam().edit(doc);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     const std::string after = snapshot();
     ASSERT_NE(before, after);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::cellText);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::cellText);
     EXPECT_EQ(doc->undoEntries.count, 0);
 
     // Undo leaves a grown table grown; what was there before comes back
@@ -154,6 +161,63 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editC
                              return name;
                          });
 
+TEST_F(TableTest, UndoGivesAHandSetLineHeightBack) {
+    fillTable(doc);
+    tablePreferences.autoNaming = 0;
+    ASSERT_EQ(lineHeight(doc, 3), 35);
+    const int32_t below = doc->lineRecords[7].bottomEdge;
+    beginTableEdit(doc);
+    setCellText(doc, 3, 1, "edited", 1);
+    endTableEdit(doc, ids::table::cellText);
+    EXPECT_EQ(lineHeight(doc, 3), 20);  // cut to its text
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 35);
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below);
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 20);
+    EXPECT_STREQ(getCellText(doc, 3, 1), "edited");
+    // A taller text grows the line; undo cuts it back to the height before.
+    beginTableEdit(doc);
+    setCellText(doc, 3, 1, "one\ntwo\nthree\nfour", 1);
+    endTableEdit(doc, ids::table::cellText);
+    EXPECT_EQ(lineHeight(doc, 3), 4 * 14 + 1 + 4);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(lineHeight(doc, 3), 20);
+    EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
+}
+
+TEST_F(TableTest, RecordersStopAtTheLimits) {
+    fillTable(doc);
+    const std::string before = snapshot();
+    beginTableEdit(doc);
+    clearShownMessages();
+    EXPECT_EQ(recordCellRange(doc, 0, 0, INT32_MAX, 2), 0);
+    EXPECT_EQ(recordCellRange(doc, 2, INT32_MAX, 1, 1), 0);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::table::tableTooLarge, ids::table::tableTooLarge}));
+    EXPECT_EQ(doc->undoEntries.count, 0);
+    EXPECT_EQ(snapshot(), before);
+    // A block reaching the largest line records its rectangle cut at the
+    // limit, at once.
+    ASSERT_EQ(recordCellBlock(doc, 1, 1, INT32_MAX, 3), 1);
+    ASSERT_EQ(doc->undoEntries.count, 1);
+    const auto* entry = static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, 0));
+    int32_t header[5];
+    std::memcpy(header, entry->data, sizeof header);
+    EXPECT_EQ(header[0], 1);
+    EXPECT_EQ(header[2], maxTableLines - 1);  // lines 1 .. 999,999
+    EXPECT_EQ(header[3], 3);
+    freeUndoEntries(&doc->undoEntries);
+    // So does one reaching the largest column; its undo puts the cells back.
+    EXPECT_EQ(recordCellBlock(doc, 1, 1, 7, INT32_MAX), 1);
+    EXPECT_EQ(recordColumnEdges(doc, INT32_MAX, INT32_MAX), 1);
+    EXPECT_EQ(recordLineFlags(doc, INT32_MIN, INT32_MAX), 1);
+    putCellText(doc, 6, 4, "changed", 7);
+    endTableEdit(doc, ids::table::cellText);
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(snapshot(8, 5), before);
+}
+
 TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
     fillTable(doc);
     const std::string before = snapshot();
@@ -161,12 +225,12 @@ TEST_F(TableTest, NestedEditsBecomeOneStepWithTheOuterText) {
     setCellText(doc, 1, 1, "outer", 0);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "inner", 0);
-    endTableEdit(doc, tableundotext::columnWidth);
+    endTableEdit(doc, ids::table::columnWidth);
     EXPECT_TRUE(fake.undoList.empty());
     setLineChosen(doc, 3, 0);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_EQ(fake.undoList.size(), 1u);
-    EXPECT_EQ(fake.undoList[0].menuText, tableundotext::macro);
+    EXPECT_EQ(fake.undoList[0].menuText, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -181,7 +245,7 @@ TEST_F(TableTest, AnEditClosedWithoutTextJoinsTheNextStep) {
     EXPECT_GT(doc->undoEntries.count, 0);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "second", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
@@ -192,16 +256,16 @@ TEST_F(TableTest, ANewActionAfterAnUndoKeepsTheOlderSteps) {
     const std::string s0 = snapshot();
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "A", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     const std::string s1 = snapshot();
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "B", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "C", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     // Newest first: C, the redo record of B, B, A.
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), s1);
@@ -228,12 +292,12 @@ TEST_F(TableTest, WithRecordingOffNothingIsRecorded) {
     EXPECT_EQ(doc->undoEntries.count, 0);
     EXPECT_EQ(doc->undoEntries.data, nullptr);
     EXPECT_EQ(doc->lineCount, 8); // the range was not grown to
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     // Outside an edit nothing is recorded either.
     switchTableUndo(doc, 1);
     EXPECT_EQ(doc->flags & tableflag::undoOn, tableflag::undoOn);
-    endTableEdit(doc, tableundotext::cellText); // unbalanced: ignored
+    endTableEdit(doc, ids::table::cellText); // unbalanced: ignored
     EXPECT_EQ(doc->undoDepth, 0);
     setCellText(doc, 1, 1, "y", 0);
     EXPECT_EQ(doc->undoEntries.count, 0);
@@ -243,19 +307,19 @@ TEST_F(TableTest, AFailedPushClearsTheUndoListAndKeepsTheEntries) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "kept", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_EQ(fake.undoList.size(), 1u);
     fake.pushFails = true;
     beginTableEdit(doc);
     setCellText(doc, 2, 2, "pending", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
     EXPECT_EQ(fake.undoBytes, 0);
     fake.pushFails = false;
     beginTableEdit(doc);
     setCellText(doc, 3, 3, "next", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(getCellText(doc, 2, 2), "22");
     EXPECT_STREQ(getCellText(doc, 3, 3), "");
@@ -266,7 +330,7 @@ TEST_F(TableTest, AnUndoWhoseRedoCannotBePushedEmptiesTheList) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "x", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.pushFails = true;
     EXPECT_FALSE(undoTable(fake));
     EXPECT_TRUE(fake.undoList.empty());
@@ -278,7 +342,7 @@ TEST_F(TableTest, UndoBytesFollowTheSteps) {
     fillTable(doc);
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "12345", 0);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     EXPECT_GT(fake.undoBytes, 0);
     EXPECT_EQ(fake.undoBytes, fake.undoList[0].step->bytes);
     undoTable(fake);
@@ -293,7 +357,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     putCellText(doc, 1, 1, "", 0);
     recordCellUndo(doc, 1, 1);
     recordCellUndo(doc, 5, 3);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.invalidated.clear();
     fake.wholeRedraws = 0;
     ASSERT_TRUE(undoTable(fake));
@@ -308,7 +372,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     beginTableEdit(doc);
     recordCellUndo(doc, 1, 1);
     recordRedrawAll(doc);
-    endTableEdit(doc, tableundotext::cellText);
+    endTableEdit(doc, ids::table::cellText);
     fake.invalidated.clear();
     ASSERT_TRUE(undoTable(fake));
     EXPECT_TRUE(fake.invalidated.empty());
@@ -336,7 +400,7 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
     for (int32_t l = 1; l < 3000; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, nullptr, 0);
     putCellText(doc, 0, 2, "renamed", 7);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(snapshot(), before);
 }
@@ -356,7 +420,7 @@ TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
     putCellText(doc, last, last, nullptr, 0);
     putCellText(doc, 123456, 654321, "changed", 7);
     putCellText(doc, 5, 5, "new", 3);
-    endTableEdit(doc, tableundotext::macro);
+    endTableEdit(doc, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_STREQ(getCellText(doc, last, last), "far");
     EXPECT_STREQ(getCellText(doc, 123456, 654321), "middle");

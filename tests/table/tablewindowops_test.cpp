@@ -1,5 +1,6 @@
 // Table edits on a document alone: without window operations installed, and
 // on a document that no window shows (the clipboard table).
+#include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tablefont.h"
 #include "table/tablegeometry.h"
@@ -17,7 +18,7 @@ void editAlone(TableDocument* d) {
     ASSERT_EQ(setCellText(d, 2, 3, "first line\nsecond", 1), 1);
     ASSERT_EQ(setColumnWidth(d, 1, 90, 1), 1);
     ASSERT_EQ(setTableFont(d, 4, 9000), 1);
-    endTableEdit(d, tableundotext::cellText);
+    endTableEdit(d, ids::table::cellText);
     ASSERT_EQ(resizeTableWindow(d, 6, 5), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 #include "tests/text/text_fixture.h"
 #include "text/runlist.h"
@@ -87,7 +88,7 @@ TEST_F(AllocationFailureTest, InsertionHappensWholeOrNotAtAll) {
             setEditorCaret(e, 10, 1, 0);
             bracketEditorChange(e, 1, 0);
             int16_t r = insertEditorChars(e, "inserted\nlines ", 15, nullptr);
-            bracketEditorChange(e, 0, textchange::inserting);
+            bracketEditorChange(e, 0, ids::framework::inserting);
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
@@ -106,7 +107,7 @@ TEST_F(AllocationFailureTest, InsertionOfManyRunsHappensWholeOrNotAtAll) {
             setEditorCaret(e, 10, 1, 0);
             bracketEditorChange(e, 1, 0);
             int16_t r = insertEditorRuns(e, list);
-            bracketEditorChange(e, 0, textchange::inserting);
+            bracketEditorChange(e, 0, ids::framework::inserting);
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
@@ -124,7 +125,7 @@ TEST_F(AllocationFailureTest, DeletionHappensWholeOrNotAtAll) {
         [](TextEditor* e) {
             bracketEditorChange(e, 1, 0);
             int16_t r = deleteEditorText(e, 5, 33);
-            bracketEditorChange(e, 0, textchange::deleting);
+            bracketEditorChange(e, 0, ids::framework::deleting);
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
@@ -138,7 +139,7 @@ TEST_F(AllocationFailureTest, FormatChangeKeepsRunsAndLinesConsistent) {
             TextFormat change = format(kRoman, 20000);
             bracketEditorChange(e, 1, 0);
             int16_t r = applyEditorFormat(e, &change, -1, -1, kChangeFont | kChangeSize, 0, 0);
-            bracketEditorChange(e, 0, textchange::formatting);
+            bracketEditorChange(e, 0, ids::framework::formatting);
             return r;
         },
         [this](TextEditor* e, const std::string& before) { EXPECT_EQ(textOf(e), before); });
@@ -149,7 +150,7 @@ TEST_F(AllocationFailureTest, UndoReplayUnderFailuresKeepsTheEditorConsistent) {
         TextEditor* e = sample();
         bracketEditorChange(e, 1, 0);
         ASSERT_EQ(deleteEditorText(e, 5, 33), 1);
-        bracketEditorChange(e, 0, textchange::deleting);
+        bracketEditorChange(e, 0, ids::framework::deleting);
         ASSERT_EQ(host.undo.size(), 1u);
         HostUndoEntry entry = host.undo.back();
         host.undo.pop_back();

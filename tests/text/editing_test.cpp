@@ -1,6 +1,7 @@
 // Typing, deleting, moving the caret, selecting with keys and mouse, and
 // applying formats.
 #include "framework/windows/windowmessages.h"
+#include "resources/stringids.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 
@@ -56,7 +57,7 @@ TEST_F(EditingTest, TabAndInsertKeys) {
     setEditorCaret(e, 1, 1, 0);
     key(e, 7);  // Tab
     EXPECT_EQ(textOf(e), "a\tb");
-    EXPECT_EQ(host.undo.back().label, textchange::typing);
+    EXPECT_EQ(host.undo.back().label, ids::framework::typing);
     key(e, kInsert);
     EXPECT_TRUE(e->state & kStateOvertype);
     key(e, kInsert);
@@ -72,7 +73,7 @@ TEST_F(EditingTest, DeleteAndBackspace) {
     EXPECT_EQ(textOf(e), "abef");
     key(e, kBackspace, kKeyCtrl);  // Backspace with Ctrl does nothing
     EXPECT_EQ(textOf(e), "abef");
-    for (const auto& entry : host.undo) EXPECT_EQ(entry.label, textchange::deleting);
+    for (const auto& entry : host.undo) EXPECT_EQ(entry.label, ids::framework::deleting);
     EXPECT_EQ(host.undo.size(), 2u);
 }
 

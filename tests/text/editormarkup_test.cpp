@@ -14,6 +14,7 @@
 #include "framework/base/national.h"
 #include "framework/base/numfunc.h"
 #include "graphics/fontman.h"
+#include "resources/stringids.h"
 #include "tests/text/font_fixture.h"
 #include "tests/text/text_fixture.h"
 #include "text/editormarkup.h"
@@ -402,12 +403,12 @@ TEST_F(EditorMarkupTest, RtfDocumentGoesInAsOneInsertionEqualToRunByRun) {
 
     // Read run by run through the ordinary insertion.
     TextEditor* byRun = editorWithSelection();
-    bracketEditorChange(byRun, 1, textchange::inserting);
+    bracketEditorChange(byRun, 1, ids::framework::inserting);
     ASSERT_TRUE(deleteEditorSelection(byRun));
     TextSource again{rtf.data(), static_cast<int32_t>(rtf.size()), 0};
     TextInserter in = editorInserter(byRun);
     ASSERT_EQ(readRtf(textCharSource, &again, &in, nullptr), kRtfOk);
-    bracketEditorChange(byRun, 0, textchange::inserting);
+    bracketEditorChange(byRun, 0, ids::framework::inserting);
     EXPECT_GT(newestStepCount(), 300);
 
     EXPECT_GT(getRunCount(whole), 300);
@@ -429,19 +430,19 @@ TEST_F(EditorMarkupTest, MarkupGoesInAsOneInsertionEqualToRunByRun) {
     ASSERT_EQ(writeEditorMarkup(source, &markup, appendToString, nullptr, nullptr, 0), 1);
 
     TextEditor* whole = editorWithSelection();
-    bracketEditorChange(whole, 1, textchange::inserting);
+    bracketEditorChange(whole, 1, ids::framework::inserting);
     ASSERT_EQ(loadEditorMarkup(whole, markup.data(), static_cast<int32_t>(markup.size()), nullptr), 1);
-    bracketEditorChange(whole, 0, textchange::inserting);
+    bracketEditorChange(whole, 0, ids::framework::inserting);
     EXPECT_EQ(newestStepCount(), 2);
 
     TextEditor* byRun = editorWithSelection();
-    bracketEditorChange(byRun, 1, textchange::inserting);
+    bracketEditorChange(byRun, 1, ids::framework::inserting);
     TextInserter in = editorInserter(byRun);
     bool inserted = false;
     ASSERT_EQ(readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), byRun->typingFormat, 0, &in,
                              &inserted),
               1);
-    bracketEditorChange(byRun, 0, textchange::inserting);
+    bracketEditorChange(byRun, 0, ids::framework::inserting);
 
     expectSameRuns(runsOf(byRun), runsOf(whole), true);
     expectSameLines(byRun, whole);

@@ -1,6 +1,7 @@
 // The editor record, the shared format table and the runs.
 #include <cstring>
 
+#include "resources/stringids.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 
@@ -156,7 +157,7 @@ TEST_F(ModelTest, CopyGetsOwnStorageAndNoPendingSteps) {
     EXPECT_EQ(std::string(copy.text, size_t(copy.length)), textOf(e));
     copy.text[0] = 'X';
     EXPECT_EQ(textOf(e)[0], 'l');
-    bracketEditorChange(e, 0, textchange::deleting);
+    bracketEditorChange(e, 0, ids::framework::deleting);
     freeTextEditor(&copy);
 }
 

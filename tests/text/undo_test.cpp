@@ -1,6 +1,7 @@
 // Change brackets, undo steps, merging of typed characters and replay.
 #include <cstring>
 
+#include "resources/stringids.h"
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 
@@ -46,7 +47,7 @@ TEST_F(UndoTest, TypingFiveCharactersGivesOneEntryOfLengthFive) {
     EXPECT_EQ(textOf(e), "hello");
     ASSERT_EQ(host.undo.size(), 1u);
     const HostUndoEntry& entry = host.undo[0];
-    EXPECT_EQ(entry.label, textchange::typing);
+    EXPECT_EQ(entry.label, ids::framework::typing);
     ASSERT_EQ(entry.steps->count, 1);
     EXPECT_EQ(stepOf(entry, 0).kind, kStepTyped);
     EXPECT_EQ(stepInt(stepOf(entry, 0), 0), 0);
@@ -95,12 +96,12 @@ TEST_F(UndoTest, UndoingADeletionRestoresTextAndFormatsAndItsUndoDeletesAgain) {
     handleEditorKey(e, 10, 2, 0);  // Delete
     EXPECT_EQ(textOf(e), "moan");
     ASSERT_EQ(host.undo.size(), 1u);
-    EXPECT_EQ(host.undo[0].label, textchange::deleting);
+    EXPECT_EQ(host.undo[0].label, ids::framework::deleting);
     Snapshot after = snapshotOf(e);
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), before);
     ASSERT_EQ(host.undo.size(), 1u);  // the inverse entry
-    EXPECT_EQ(host.undo[0].label, textchange::deleting);
+    EXPECT_EQ(host.undo[0].label, ids::framework::deleting);
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), after);
 }
@@ -116,12 +117,12 @@ TEST_F(UndoTest, FormatChangeUndoesExactly) {
     TextFormat change = format(kSansBold, 24000);
     bracketEditorChange(e, 1, 0);
     ASSERT_EQ(applyEditorFormat(e, &change, -1, -1, kChangeFont | kChangeSize, 0, 1), 1);
-    bracketEditorChange(e, 0, textchange::formatting);
+    bracketEditorChange(e, 0, ids::framework::formatting);
     Snapshot changed = snapshotOf(e);
     EXPECT_EQ(changed.formats[3], std::make_pair(kSansBold, 24000));
     EXPECT_EQ(changed.formats[2], std::make_pair(kMono, 12000));
     ASSERT_EQ(host.undo.size(), 1u);
-    EXPECT_EQ(host.undo[0].label, textchange::formatting);
+    EXPECT_EQ(host.undo[0].label, ids::framework::formatting);
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), before);
     EXPECT_EQ(e->formats.count, formatsBefore);
@@ -193,9 +194,9 @@ TEST_F(UndoTest, NotificationsWaitForTheBracketsEnd) {
     bracketEditorChange(e, 1, 0);
     insertEditorChars(e, "xyz", 3, nullptr);
     EXPECT_TRUE(host.notes.empty());
-    bracketEditorChange(e, 0, textchange::inserting);
+    bracketEditorChange(e, 0, ids::framework::inserting);
     EXPECT_EQ(host.notes, (std::vector<int32_t>{kNotifySelection, kNotifyText}));
-    EXPECT_EQ(host.undo.back().label, textchange::inserting);
+    EXPECT_EQ(host.undo.back().label, ids::framework::inserting);
 }
 
 TEST_F(UndoTest, PasteThenCutAsLabelledChanges) {
@@ -208,15 +209,15 @@ TEST_F(UndoTest, PasteThenCutAsLabelledChanges) {
     setEditorSelection(e, &a, &c, 1, 0);
     bracketEditorChange(e, 1, 0);
     deleteEditorSelection(e);
-    bracketEditorChange(e, 0, textchange::cutting);
+    bracketEditorChange(e, 0, ids::framework::cutting);
     setEditorCaret(e, e->length, 1, 0);
     bracketEditorChange(e, 1, 0);
     insertEditorChars(e, clip.data(), int32_t(clip.size()), nullptr);
-    bracketEditorChange(e, 0, textchange::inserting);
+    bracketEditorChange(e, 0, ids::framework::inserting);
     EXPECT_EQ(textOf(e), "0156789234");
     ASSERT_EQ(host.undo.size(), 2u);
-    EXPECT_EQ(host.undo[0].label, textchange::cutting);
-    EXPECT_EQ(host.undo[1].label, textchange::inserting);
+    EXPECT_EQ(host.undo[0].label, ids::framework::cutting);
+    EXPECT_EQ(host.undo[1].label, ids::framework::inserting);
     undoLast(e);
     EXPECT_EQ(textOf(e), "0156789");
     // The inverse entry would go to the window's redo list; drop it here.

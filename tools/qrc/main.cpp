@@ -1,7 +1,13 @@
-// qrc: compiles resource sources into a resource library, or dumps a library
-// back as source text.
-//   qrc -o QAVO.LIB source...   compile the sources, in the order given
-//   qrc --dump QAVO.LIB          print the library as source text
+// qrc: compiles resource sources into a resource library, writes the header
+// of the texts' identifiers, or dumps a library back as source text.
+//   qrc -o QAVO.LIB source...        compile the sources, in the order given
+//   qrc --ids stringids.h source...  write the header of the named texts; the
+//                                    file is left alone when it would not
+//                                    change, so that editing a text rebuilds
+//                                    nothing that includes it
+//   qrc --dump QAVO.LIB [source...]  print the library as source text, with
+//                                    the names of its texts taken from the
+//                                    sources given (the library holds none)
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +28,7 @@ std::string readText(const char* path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+<<<<<<< HEAD
 // Writes the library the way the program saves its files: a work file beside
 // the output (or beside the file a link names), flushed and renamed over it.
 // A failed write leaves the old output as it was and no work file behind.
@@ -40,10 +47,29 @@ void writeOutput(const char* output, const std::vector<uint8_t>& bytes) {
         os::removeFile(work.c_str());
         throw qrc::QrcError(std::string("cannot write ") + output);
     }
+=======
+// Replaces path by a complete new file, or leaves it as it was.
+void writeFile(const std::string& path, const char* data, size_t size) {
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out) throw qrc::QrcError("cannot write " + temp);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) throw qrc::QrcError("cannot write " + path);
+}
+
+qrc::Library parseSources(int argc, char** argv, int first) {
+    qrc::Library lib;
+    for (int i = first; i < argc; ++i) qrc::parseSource(readText(argv[i]), argv[i], lib);
+    return lib;
+>>>>>>> main
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: qrc -o LIBRARY SOURCE...\n       qrc --dump LIBRARY\n");
+    std::fprintf(stderr, "usage: qrc -o LIBRARY SOURCE...\n"
+                         "       qrc --ids HEADER SOURCE...\n"
+                         "       qrc --dump LIBRARY [SOURCE...]\n");
     return 2;
 }
 
@@ -51,16 +77,31 @@ int usage() {
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+        if (argc >= 3 && std::strcmp(argv[1], "--dump") == 0) {
             std::string bytes = readText(argv[2]);
             qrc::Library lib = qrc::readLibrary(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            if (argc > 3) qrc::takeNames(lib, parseSources(argc, argv, 3));
             std::fputs(qrc::dumpLibrary(lib).c_str(), stdout);
             return 0;
         }
+<<<<<<< HEAD
         if (argc < 3 || std::strcmp(argv[1], "-o") != 0) return usage();
         qrc::Library lib;
         for (int i = 3; i < argc; ++i) qrc::parseSource(readText(argv[i]), argv[i], lib);
         writeOutput(argv[2], qrc::writeLibrary(lib));
+=======
+        if (argc < 3) return usage();
+        if (std::strcmp(argv[1], "--ids") == 0) {
+            std::string header = qrc::writeIdHeader(parseSources(argc, argv, 3));
+            std::ifstream old(argv[2], std::ios::binary);
+            if (old && std::string(std::istreambuf_iterator<char>(old), {}) == header) return 0;
+            writeFile(argv[2], header.data(), header.size());
+            return 0;
+        }
+        if (std::strcmp(argv[1], "-o") != 0) return usage();
+        std::vector<uint8_t> bytes = qrc::writeLibrary(parseSources(argc, argv, 3));
+        writeFile(argv[2], reinterpret_cast<const char*>(bytes.data()), bytes.size());
+>>>>>>> main
         return 0;
     } catch (const qrc::QrcError& e) {
         std::fprintf(stderr, "qrc: %s\n", e.what());

@@ -60,9 +60,14 @@ struct Resource {
     std::vector<Tree> trees;
 };
 
+// A string group. The library holds only the texts; the names (of the group,
+// and of the texts that the code refers to) live in the sources and in the
+// header of text identifiers written from them.
 struct StringTable {
     uint16_t group = 0;
+    std::string name;               // namespace of the group's names; empty when it has none
     std::vector<std::string> texts; // by index; empty where not defined
+    std::vector<std::string> names; // by index; empty where the text has no name (may be shorter)
 };
 
 struct Library {
@@ -78,8 +83,17 @@ void parseSource(const std::string& text, const std::string& fileName, Library& 
 std::vector<uint8_t> writeLibrary(const Library& lib);
 // Reads a binary library back (offsets and links checked). Throws QrcError.
 Library readLibrary(const std::vector<uint8_t>& bytes);
-// The library as source text, which parseSource reads back to the same bytes.
+// The library as source text, which parseSource reads back to the same bytes
+// (and, with the names of takeNames, to the same header of identifiers).
 std::string dumpLibrary(const Library& lib);
+// Gives the string tables of lib (read from a binary library, which holds no
+// names) the group and text names of the same tables in named (parsed from
+// the sources): the k-th table of a group takes the names of the k-th table
+// of that group, at the indexes where lib has a text.
+void takeNames(Library& lib, const Library& named);
+// The C++ header that declares every named text as
+// `ids::<group name>::<text name>`, a constexpr StringId.
+std::string writeIdHeader(const Library& lib);
 
 // A code page 850 text as a quoted source string (UTF-8, escapes for control
 // bytes, quotes and backslashes).

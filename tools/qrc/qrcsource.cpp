@@ -1,13 +1,22 @@
 // The source format of the resource library, line by line:
 //   # comment                    (blank lines are ignored too)
-//   strings 0x07B4               a string table of that group follows
+//   strings 0x07B4 framework     a string table of that group follows; the
+//                                group's name is optional
 //   0x0000 "text"                the text of one index of the table
+//   0x0000 outOfMemory "text"    a text and the name the code knows it by
 //   resource NAME                a template resource follows (a name with
 //                                blanks or other bytes is quoted: "A B")
 //   version 1                    its version word (optional)
 //   tree                         the next tree of the resource
 //   item kind=18 sub=26 ...      an item; two blanks of indentation per level
 //                                make it a child of the item above
+// Names: the code refers to a named text as ids::<group name>::<text name>
+// (a StringId constant of the header that `qrc --ids` writes). A name is
+// letters, digits and '_', begins with a letter, and is no C++ keyword. A
+// text's name is unique within its group (over every section of the group)
+// and names a non-empty text; only a named group has named texts; every
+// section of a group gives the group the same name (or none), and no two
+// groups share one.
 // Item attributes: kind, sub, flags, state, x, y, w, h (character cells, with
 // an optional signed pixel offset: x=3+2), value (data of plain items), text
 // (strings and text records), tmpl, valid, font, just, colour, thick, res1,
@@ -21,8 +30,11 @@
 // an empty tree, items nested deeper than 64 levels, negative icon sizes,
 // entry texts longer than 32766 bytes.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "platform/os/cp850.h"
 #include "tools/qrc/qrcmodel.h"
@@ -64,6 +76,29 @@ namespace {
 constexpr size_t kMaxDepth = 64;
 constexpr size_t kMaxEntryText = 32766;
 
+// Words that cannot name a constant: the keywords of C++20 and the macros of
+// the C library that an identifier would collide with.
+const std::set<std::string>& reservedWords() {
+    static const std::set<std::string> words = {
+        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
+        "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
+        "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
+        "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+        "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
+        "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
+        "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+        "wchar_t", "while", "xor", "xor_eq", "NULL", "EOF", "errno", "stdin", "stdout", "stderr", "assert"};
+    return words;
+}
+
+std::string groupText(uint16_t group) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", group);
+    return buf;
+}
+
 struct Parser {
     const std::string& file;
     int line = 0;
@@ -73,6 +108,7 @@ struct Parser {
     std::vector<int> stack; // item index of each open level
     std::vector<long> placedAt; // the at= of each item of the tree, -1 when none
     int treeLine = 0;           // line of the open tree's "tree"
+    std::set<std::string> takenNames; // text names of the current group, over all its sections
 
     // Moves the items of the finished tree to their at= indices.
     void placeTree() {
@@ -122,6 +158,13 @@ struct Parser {
 
     [[noreturn]] void error(const std::string& what) const {
         throw QrcError(file + ":" + std::to_string(line) + ": " + what);
+    }
+
+    // Checks a group or text name (see the top of this file).
+    void checkName(const std::string& name, const char* what) const {
+        bool ok = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0]));
+        for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (!ok || reservedWords().count(name)) error(std::string("bad ") + what + ": " + name);
     }
 
     long number(const std::string& s, long lo, long hi) const {
@@ -331,6 +374,64 @@ struct Parser {
         return name;
     }
 
+    // "strings 0xGGGG [name]": starts a section of a string group.
+    void startStrings(const std::string& rest) {
+        size_t space = rest.find(' ');
+        auto group = static_cast<uint16_t>(number(rest.substr(0, space), 0, 0xFFFF));
+        std::string name;
+        size_t nameAt = space == std::string::npos ? space : rest.find_first_not_of(' ', space);
+        if (nameAt != std::string::npos) {
+            size_t nameEnd = rest.find(' ', nameAt);
+            name = rest.substr(nameAt, nameEnd - nameAt);
+            if (nameEnd != std::string::npos && rest.find_first_not_of(' ', nameEnd) != std::string::npos)
+                error("text after the group name");
+            checkName(name, "group name");
+        }
+        takenNames.clear();
+        for (const StringTable& t : lib.tables) {
+            if (t.group == group && t.name != name)
+                error("group " + groupText(group) + (t.name.empty() ? " has no name" : " is named " + t.name) +
+                      " elsewhere");
+            if (t.group != group && !name.empty() && t.name == name)
+                error("group name " + name + " is taken by group " + groupText(t.group));
+            if (t.group == group)
+                for (const std::string& n : t.names)
+                    if (!n.empty()) takenNames.insert(n);
+        }
+        lib.tables.push_back(StringTable{group, name, {}, {}});
+        mode = strings;
+        tree = nullptr;
+    }
+
+    // "0xIIII [name] "text"": one text of the current group.
+    void parseText(const std::string& word, const std::string& rest) {
+        long index = number(word, 0, 0x7FFE);
+        StringTable& table = lib.tables.back();
+        size_t i = 0;
+        std::string name;
+        if (!rest.empty() && rest[0] != '"') {
+            size_t space = rest.find(' ');
+            name = rest.substr(0, space);
+            checkName(name, "text name");
+            if (table.name.empty()) error("a named text needs a named group: strings " + groupText(table.group) + " NAME");
+            if (!takenNames.insert(name).second) error("name given twice in the group: " + name);
+            i = space == std::string::npos ? rest.size() : rest.find_first_not_of(' ', space);
+            if (i == std::string::npos) i = rest.size();
+        }
+        std::string text = quoted(rest, i);
+        if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted text");
+        if (!name.empty() && text.empty()) error("a named text is empty: " + name);
+        auto at = static_cast<size_t>(index);
+        auto& texts = table.texts;
+        if (at < texts.size() && !texts[at].empty()) error("index defined twice");
+        if (at >= texts.size()) texts.resize(at + 1);
+        texts[at] = text;
+        if (!name.empty()) {
+            if (at >= table.names.size()) table.names.resize(at + 1);
+            table.names[at] = name;
+        }
+    }
+
     void parseLine(const std::string& s) {
         size_t indent = s.find_first_not_of(' ');
         if (indent == std::string::npos || s[indent] == '#') return;
@@ -341,8 +442,7 @@ struct Parser {
         if (indent) error("only items are indented");
         if (word == "strings" || word == "resource" || word == "tree") endTree();
         if (word == "strings") {
-            lib.tables.push_back(StringTable{static_cast<uint16_t>(number(rest, 0, 0xFFFF)), {}});
-            mode = strings;
+            startStrings(rest);
         } else if (word == "resource") {
             std::string name = resourceName(rest);
             for (const Resource& r : lib.resources)
@@ -357,15 +457,7 @@ struct Parser {
             treeLine = line;
             stack.clear();
         } else if (mode == strings) {
-            long index = number(word, 0, 0x7FFE);
-            size_t i = 0;
-            std::string text = quoted(rest, i);
-            if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted text");
-            auto& texts = lib.tables.back().texts;
-            if (static_cast<size_t>(index) < texts.size() && !texts[static_cast<size_t>(index)].empty())
-                error("index defined twice");
-            if (static_cast<size_t>(index) >= texts.size()) texts.resize(static_cast<size_t>(index) + 1);
-            texts[static_cast<size_t>(index)] = text;
+            parseText(word, rest);
         } else {
             error("unexpected line");
         }
@@ -375,7 +467,7 @@ struct Parser {
 } // namespace
 
 void parseSource(const std::string& text, const std::string& fileName, Library& lib) {
-    Parser parser{fileName, 0, lib, Parser::none, nullptr, {}};
+    Parser parser{fileName, 0, lib, Parser::none, nullptr, {}, {}, 0, {}};
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);

@@ -11,6 +11,7 @@
 #include "framework/base/missingvalue.h"
 #include "framework/resources/dateformat.h"
 #include "layoutfixture.h"
+#include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
@@ -68,7 +69,7 @@ TEST_F(ResultCellsTest, SetCellNumberWritesFixedOrExponentFormsWithoutTrailingZe
     EXPECT_EQ(setCellNumber(doc, maxTableLines - 1, 2, 7.0, 0, 0), 1);
     EXPECT_EQ(cell(maxTableLines - 1, 2), "7");
     EXPECT_EQ(setCellNumber(doc, maxTableLines, 2, 8.0, 0, 0), 0);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{tablemsg::tableTooLarge});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
     EXPECT_EQ(doc->lineCount, maxTableLines);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
@@ -131,7 +132,7 @@ TEST(CopyFailure, InitChartReportsEachMissingTextOnce) {
     initChart(chart);
     failAllocation(0);
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].id, chartOutOfMemory);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::outOfMemory);
     EXPECT_EQ(chart->templateCurve.valueLabels.prefix, nullptr);
     EXPECT_NE(chart->templateCurve.valueLabels.suffix, nullptr);
     EXPECT_EQ(chart->stateFlags, 0x2180183u);

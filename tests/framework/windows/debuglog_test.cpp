@@ -1,5 +1,5 @@
 // The debug log in a headless session: a worker's line is shown as message
-// 0x07B40011 by the GUI thread, and the GUI thread may log while a worker
+// ids::framework::debugLine by the GUI thread, and the GUI thread may log while a worker
 // waits for its box.
 #include <atomic>
 #include <cstdlib>

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "framework/windows/undolist.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
     }
     void push(const std::string& name) {
         TestRecord* r = newRecord(w, name);
-        ASSERT_EQ(pushUndoEntry(w, {r, 0x07B40033}, 1), 1);
+        ASSERT_EQ(pushUndoEntry(w, {r, ids::framework::typing}, 1), 1);
     }
     // Names of the list's records, newest first.
     std::vector<std::string> names() {
@@ -126,7 +127,7 @@ TEST_F(UndoListTest, UndoRedoAndUndoAgain) {
     EXPECT_EQ(redoName(), "R(B)");
     EXPECT_EQ(canUndoRedo(w, 0), 1);
     EXPECT_EQ(countUndoSteps(w), 1);
-    EXPECT_EQ(peekUndoEntry(w)->textId, 0x07B40033u);
+    EXPECT_EQ(peekUndoEntry(w)->textId, ids::framework::typing);
 
     doc.calls.clear();
     redoStep(w);

@@ -7,6 +7,7 @@
 
 #include "framework/resources/reslib.h"
 #include "graph/model/graphdocument.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(PageFormat, PaperNamesComeFromTheLibraryOrThePlainNames) {
     ASSERT_EQ(openResLib(path.c_str()), 1) << path;
     for (int16_t i = 0; i < 10; ++i) {
         ASSERT_EQ(getPaperName(i, name), 1);
-        const char* text = findResString(kPaperNameBase + i);
+        const char* text = findResString(ids::graph::firstPaperName + i);
         ASSERT_NE(text, nullptr) << i;
         EXPECT_EQ(std::string(name), std::string(text).substr(0, 30)) << i;
     }

@@ -7,6 +7,7 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/graphmodule.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ struct Recorder {
         .readElement = readElement,
         .writeElement = writeElement,
         .collectFonts = collectFonts,
-        .nameId = Kind == 2 ? 0x169500A3u : 0x169500AFu,
+        .nameId = Kind == 2 ? ids::grapheditor::rectangle : ids::grapheditor::group,
     };
 };
 
@@ -100,7 +101,7 @@ struct Recorder {
 const ElementClass toolRow = {
     .handleMessage = Recorder<2>::handleMessage,
     .startCreation = Recorder<2>::startCreation,
-    .nameId = 0x169500A5,
+    .nameId = ids::grapheditor::ellipse,
 };
 const ElementClass emptyRow = {};
 

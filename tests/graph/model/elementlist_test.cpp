@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "framework/base/memory.h"
 #include "graph/model/elementclass.h"
@@ -11,6 +12,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/draw.h"
+#include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/graphics/vgc_fixture.h"
 
@@ -83,9 +85,9 @@ const ElementClass shapeClass = {
     .computeBounds = countBounds,
     .draw = drawShape,
     .copyOwnedData = copyShapeData,
-    .nameId = 0x169500AC,
+    .nameId = ids::grapheditor::bitmap,
 };
-const ElementClass groupClass = {.computeBounds = countBounds, .nameId = 0x169500AF};
+const ElementClass groupClass = {.computeBounds = countBounds, .nameId = ids::grapheditor::group};
 
 class ElementListTest : public RecordingVgcTest {
 protected:
@@ -166,11 +168,61 @@ TEST_F(ElementListTest, FailedCopyOfOwnedDataDropsTheHalfMadeCopy) {
     RecordList* scratch = newRecordList();
     counters.failCopy = true;
     EXPECT_EQ(transferElement(&document, document.elements, scratch, 1, 0, -1), nullptr);
+    EXPECT_EQ(scratch->count, 0);  // nothing left behind, not even marked for the next purge
     EXPECT_EQ(countRecords(scratch, 1), 0);
     // Freeing the scratch list must not release the original's text.
     freeElementList(scratch);
     EXPECT_EQ(counters.destroyed, 0);
     EXPECT_STREQ(shapeOf(original)->owned, "owned");
+}
+
+TEST_F(ElementListTest, FailedCopyOfOwnedDataLeavesBothListsAsTheyWere) {
+    // Sources of three shapes and a destination of two; each transfer fails
+    // in the class and must leave every position, count and record as it was.
+    struct Case {
+        const char* name;
+        int16_t flags;
+        bool sameList;
+        int32_t position, target;
+    } cases[] = {
+        {"move to the front", transferflag::move, false, 2, 1},
+        {"move to the end", transferflag::move | transferflag::relink, false, 3, -1},
+        {"move within one list, forwards", transferflag::move, true, 1, 3},
+        {"move within one list, backwards", transferflag::move, true, 3, 1},
+        {"copy into the middle", transferflag::relink, false, 1, 2},
+        {"copy within one list", 0, true, 2, 1},
+    };
+    for (const Case& c : cases) {
+        RecordList* source = newRecordList();
+        RecordList* destination = c.sameList ? source : newRecordList();
+        std::vector<void*> sourceBefore, destinationBefore;
+        for (int i = 0; i < 3; ++i) {
+            auto* shape = static_cast<TestShape*>(appendRecord(source, sizeof(TestShape)));
+            shape->header.type = 11;
+            shape->header.flags = elementflag::selected;
+            shape->owned = ownedText("source");
+            sourceBefore.push_back(shape);
+        }
+        if (!c.sameList)
+            for (int i = 0; i < 2; ++i) destinationBefore.push_back(appendRecord(destination, sizeof(TestShape)));
+        document.selectedCount = 0;
+        counters.failCopy = true;
+        EXPECT_EQ(transferElement(&document, source, destination, c.position, c.flags, c.target), nullptr) << c.name;
+        counters.failCopy = false;
+        EXPECT_EQ(document.selectedCount, 0) << c.name;
+        ASSERT_EQ(source->count, 3) << c.name;
+        for (int32_t p = 1; p <= 3; ++p) EXPECT_EQ(getRecord(source, p), sourceBefore[size_t(p - 1)]) << c.name;
+        EXPECT_EQ(countRecords(source, 1), 3) << c.name;
+        if (!c.sameList) {
+            ASSERT_EQ(destination->count, 2) << c.name;
+            for (int32_t p = 1; p <= 2; ++p)
+                EXPECT_EQ(getRecord(destination, p), destinationBefore[size_t(p - 1)]) << c.name;
+            freeRecordList(destination);
+        }
+        for (void* shape : sourceBefore) EXPECT_STREQ(static_cast<TestShape*>(shape)->owned, "source") << c.name;
+        freeElementList(source);
+    }
+    EXPECT_EQ(counters.released, 3 * 6);
 }
 
 TEST_F(ElementListTest, RelinkingCountsDirectSelectionAndNegatesGroupNumbers) {

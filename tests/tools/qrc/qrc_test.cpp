@@ -1,8 +1,13 @@
 // The resource compiler: source format, binary layout, dump and round trip.
 #include <algorithm>
+<<<<<<< HEAD
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+=======
+#include <chrono>
+#include <cstdlib>
+>>>>>>> main
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,6 +187,25 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource R\ntree\nitem\n  item at=2\n", "test.txt:2: at=2 leaves a gap: the tree has 2 items"},
         {"resource R\ntree\nitem\n  item at=1\n  item at=1\n", "test.txt:2: at=1 given twice"},
         {"resource R\ntree\nitem at=1\n  item at=0\n", "test.txt:2: the root of a tree must be item 0"},
+        // Names of groups and texts.
+        {"strings 0x10\n0x0001 name \"a\"\n", "test.txt:2: a named text needs a named group: strings 0x0010 NAME"},
+        {"strings 0x10 g\n0x0001 a \"x\"\n0x0002 a \"y\"\n", "test.txt:3: name given twice in the group: a"},
+        {"strings 0x10 g\n0x0001 a \"x\"\nstrings 0x11 h\nstrings 0x10 g\n0x0002 a \"y\"\n",
+         "test.txt:5: name given twice in the group: a"},
+        {"strings 0x10 g\nstrings 0x11 g\n", "test.txt:2: group name g is taken by group 0x0010"},
+        {"strings 0x10 g\nstrings 0x10 h\n", "test.txt:2: group 0x0010 is named g elsewhere"},
+        {"strings 0x10 g\nstrings 0x10\n", "test.txt:2: group 0x0010 is named g elsewhere"},
+        {"strings 0x10\nstrings 0x10 g\n", "test.txt:2: group 0x0010 has no name elsewhere"},
+        {"strings 0x10 g h\n", "test.txt:1: text after the group name"},
+        {"strings 0x10 g-h\n", "test.txt:1: bad group name: g-h"},
+        {"strings 0x10 namespace\n", "test.txt:1: bad group name: namespace"},
+        {"strings 0x10 g\n0x0001 delete \"x\"\n", "test.txt:2: bad text name: delete"},
+        {"strings 0x10 g\n0x0001 1st \"x\"\n", "test.txt:2: bad text name: 1st"},
+        {"strings 0x10 g\n0x0001 _x \"x\"\n", "test.txt:2: bad text name: _x"},
+        {"strings 0x10 g\n0x0001 na\xC3\xAFve \"x\"\n", "test.txt:2: bad text name: na\xC3\xAFve"},
+        {"strings 0x10 g\n0x0001 a \"\"\n", "test.txt:2: a named text is empty: a"},
+        {"strings 0x10 g\n0x0001 a\n", "test.txt:2: expected a quoted text"},
+        {"strings 0x10 g\n0x0001 a b \"x\"\n", "test.txt:2: expected a quoted text"},
     };
     for (const Case& c : cases) {
         try {
@@ -193,6 +217,7 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
     }
 }
 
+<<<<<<< HEAD
 TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
     std::string source = "resource R\ntree\n";
     for (int depth = 0; depth <= 64; ++depth) source += std::string(2 * depth, ' ') + "item kind=0\n";
@@ -233,6 +258,86 @@ TEST(Qrc, DumpAndCompileRoundTripByteForByte) {
     EXPECT_EQ(lib.resources[0].name, "A\nB");
     lib = qrc::readLibrary(compile(sources[4]));
     EXPECT_EQ(lib.tables[0].texts.size(), 5u);
+=======
+// Names live in the sources and the header, not in the library: a dump takes
+// them back from the sources, and prints and recompiles without them too.
+TEST(Qrc, NamesOfTextsComeBackInTheDumpAndMakeTheHeader) {
+    const char* const named = R"(strings 0x07B4 framework
+0x0000 outOfMemory "Out of memory!"
+0x0001 "not named"
+0x0005 readOnly "read-only"
+
+strings 0x04D2 table
+0x0004 tooLarge "too large"
+
+strings 0x0012
+0x0001 "a group without names"
+
+strings 0x07B4 framework
+0x0100 later "a second section of the group"
+
+)";
+    qrc::Library source;
+    qrc::parseSource(named, "named.txt", source);
+    std::vector<uint8_t> bytes = qrc::writeLibrary(source);
+    EXPECT_EQ(qrc::dumpLibrary(source), named);
+
+    qrc::Library back = qrc::readLibrary(bytes);
+    qrc::takeNames(back, source);
+    EXPECT_EQ(qrc::dumpLibrary(back), named);
+    // Without the sources the dump has no names, and still the same bytes.
+    EXPECT_EQ(dump(bytes).find("outOfMemory"), std::string::npos);
+    EXPECT_EQ(compile(dump(bytes)), bytes);
+    // Names do not change the library.
+    EXPECT_EQ(compile(dump(bytes)), compile(named));
+
+    const std::string header = std::string(R"(// The identifiers of the texts of the resource library that the code
+// names, as ids::<group>::<text>. Written by qrc from the sources in
+// resources/ at build time: change those, not this file.
+#pragma once
+)") + "#include \"framework/base/stringid.h\"\n" + R"(
+namespace ids {
+
+// strings 0x07B4
+namespace framework {
+inline constexpr StringId outOfMemory = 0x07B40000;
+inline constexpr StringId readOnly = 0x07B40005;
+} // namespace framework
+
+// strings 0x04D2
+namespace table {
+inline constexpr StringId tooLarge = 0x04D20004;
+} // namespace table
+
+// strings 0x07B4
+namespace framework {
+inline constexpr StringId later = 0x07B40100;
+} // namespace framework
+
+} // namespace ids
+)";
+    EXPECT_EQ(qrc::writeIdHeader(source), header);
+    EXPECT_EQ(qrc::writeIdHeader(back), header);
+    qrc::Library again;
+    qrc::parseSource(qrc::dumpLibrary(back), "dump.txt", again);
+    EXPECT_EQ(qrc::writeIdHeader(again), header);
+    EXPECT_EQ(qrc::writeLibrary(again), bytes);
+}
+
+// A library older or newer than the sources keeps names only where it has a
+// text; a name never lands on a text of another group.
+TEST(Qrc, TakeNamesMatchesGroupsAndIndexes) {
+    qrc::Library source;
+    qrc::parseSource("strings 0x0010 g\n0x0001 one \"1\"\n0x0003 three \"3\"\n"
+                     "strings 0x0011 h\n0x0002 two \"2\"\n",
+                     "s.txt", source);
+    qrc::Library old;
+    qrc::parseSource("strings 0x0011\n0x0002 \"b\"\nstrings 0x0010\n0x0001 \"a\"\n0x0002 \"new\"\n", "o.txt", old);
+    qrc::Library lib = qrc::readLibrary(qrc::writeLibrary(old));
+    qrc::takeNames(lib, source);
+    EXPECT_EQ(qrc::dumpLibrary(lib), "strings 0x0011 h\n0x0002 two \"b\"\n\n"
+                                     "strings 0x0010 g\n0x0001 one \"a\"\n0x0002 \"new\"\n\n");
+>>>>>>> main
 }
 
 TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
@@ -266,6 +371,62 @@ TEST(Qrc, TheShippedLibraryIsTheCompiledSources) {
     EXPECT_EQ(std::vector<uint8_t>(shipped.begin(), shipped.end()), expected);
     EXPECT_EQ(compile(dump(expected)), expected);
     EXPECT_NE(dump(expected).find("0x0000 \"3@Out of memory!@OK@0@\""), std::string::npos);
+
+    // The header the build wrote is the one of these sources, and the dump
+    // with the sources' names gives it back.
+    std::string header = qrc::writeIdHeader(lib);
+    EXPECT_EQ(readFile(fs::path(QAVO_BINARY_DIR) / "include" / "resource_ids" / "resources" / "stringids.h"), header);
+    qrc::Library back = qrc::readLibrary(expected);
+    qrc::takeNames(back, lib);
+    std::string named = qrc::dumpLibrary(back);
+    EXPECT_NE(named.find("strings 0x07B4 framework\n0x0000 outOfMemory \"3@Out of memory!@OK@0@\""), std::string::npos);
+    qrc::Library again;
+    qrc::parseSource(named, "dump.txt", again);
+    EXPECT_EQ(qrc::writeIdHeader(again), header);
+    EXPECT_EQ(qrc::writeLibrary(again), expected);
+}
+
+// The tool as the build runs it: the header is written, and left alone (its
+// time unchanged) while only texts change; the dump names the texts when it
+// is given the sources; a source error writes nothing.
+TEST(Qrc, TheToolRewritesTheHeaderOnlyWhenNamesChange) {
+    fs::path dir = fs::path(QAVO_BINARY_DIR) / "tests" / "tools" / "qrc" / "tool-run";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path source = dir / "src.txt", header = dir / "ids.h", lib = dir / "lib", out = dir / "out.txt";
+    auto qrcRun = [&](const std::string& args) {
+        std::string command = (fs::path(QAVO_BINARY_DIR) / "tools" / "qrc" / "qrc").string() + " " + args;
+        return std::system(command.c_str());
+    };
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+
+    write(source, "strings 0x0010 g\n0x0001 one \"first\"\n");
+    ASSERT_EQ(qrcRun("--ids " + header.string() + " " + source.string()), 0);
+    EXPECT_NE(readFile(header).find("namespace g {\ninline constexpr StringId one = 0x00100001;\n}"), std::string::npos);
+    const auto before = fs::last_write_time(header) - std::chrono::hours(1);
+    fs::last_write_time(header, before);
+
+    write(source, "strings 0x0010 g\n0x0001 one \"the first\"\n0x0002 \"unnamed\"\n");
+    ASSERT_EQ(qrcRun("--ids " + header.string() + " " + source.string()), 0);
+    EXPECT_EQ(fs::last_write_time(header), before);
+
+    write(source, "strings 0x0010 g\n0x0001 one \"the first\"\n0x0002 two \"unnamed\"\n");
+    ASSERT_EQ(qrcRun("--ids " + header.string() + " " + source.string()), 0);
+    EXPECT_NE(fs::last_write_time(header), before);
+    std::string named = readFile(header);
+    EXPECT_NE(named.find("inline constexpr StringId two = 0x00100002;"), std::string::npos);
+
+    ASSERT_EQ(qrcRun("-o " + lib.string() + " " + source.string()), 0);
+    ASSERT_EQ(qrcRun("--dump " + lib.string() + " " + source.string() + " > " + out.string()), 0);
+    EXPECT_EQ(readFile(out), readFile(source) + "\n");
+    ASSERT_EQ(qrcRun("--dump " + lib.string() + " > " + out.string()), 0);
+    EXPECT_EQ(readFile(out), "strings 0x0010\n0x0001 \"the first\"\n0x0002 \"unnamed\"\n\n");
+
+    write(source, "strings 0x0010 g\n0x0001 one \"x\"\n0x0002 one \"y\"\n");
+    EXPECT_NE(qrcRun("--ids " + header.string() + " " + source.string() + " 2> " + out.string()), 0);
+    EXPECT_NE(readFile(out).find("src.txt:3: name given twice in the group: one"), std::string::npos);
+    EXPECT_EQ(readFile(header), named);
+    fs::remove_all(dir);
 }
 
 namespace {

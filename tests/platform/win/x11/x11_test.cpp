@@ -3,6 +3,7 @@
 // follows the X window's size.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -182,5 +183,19 @@ TEST(X11Presenter, LabelledBoxAnswersEnterEscAndArrowKeys) {
     key(vk::right);
     key(vk::enter);
     EXPECT_EQ(labelledMessageBox(0, "Go on?", "Qavo", labels, 0, -1), 1);
+    // Another thread's box is shown by the GUI thread and answered there.
+    std::atomic<int32_t> answer{-100};
+    std::thread worker([&] { answer = labelledMessageBox(0, "From a worker", "Qavo", labels, 0, -1); });
+    // The keys are queued once the worker's request waits, before the GUI
+    // thread takes it and runs the box.
+    auto until2 = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pendingSendCount() == 0 && std::chrono::steady_clock::now() < until2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    key(vk::right);
+    key(vk::right);
+    key(vk::enter);
+    ASSERT_TRUE(pumpUntil([&] { return answer != -100; }));
+    worker.join();
+    EXPECT_EQ(answer, 2) << "not the default: the box was shown";
     termWindowSystem();
 }
