@@ -3,10 +3,6 @@
 #include "table/linkoptions.h"
 
 #include <cctype>
-<<<<<<< HEAD
-#include <cerrno>
-=======
->>>>>>> main
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -62,16 +58,8 @@ Renumber renumberColumn(std::string& work, size_t from, size_t* end) {
     if (close == std::string::npos) return Renumber::noParenthesis;
     errno = 0;
     const long column = std::strtol(work.c_str() + comma + 1, nullptr, 10);
-<<<<<<< HEAD
-    if (errno == ERANGE || column == LONG_MAX) {
-        *end = close;
-        return Renumber::done;
-    }
-    const std::string number = std::to_string(column + 1);
-=======
     // A number too large for a long is read as the largest one and stays so.
     const std::string number = std::to_string(column < LONG_MAX ? column + 1 : column);
->>>>>>> main
     std::string out;
     *end = spliceText(work, comma + 1, close - comma - 1, number, &out);
     work.swap(out);

@@ -9,11 +9,8 @@
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
 #include "platform/os/file.h"
-<<<<<<< HEAD
 #include "platform/os/savefile.h"
-=======
 #include "resources/stringids.h"
->>>>>>> main
 
 namespace {
 

@@ -10,10 +10,6 @@
 namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
-<<<<<<< HEAD
-=======
-std::map<StringId, int> argCounts = {{ids::framework::badKeyword, 2}, {ids::framework::outOfMemory, 0}};
->>>>>>> main
 int16_t answer = 0;
 
 int16_t record(ShownMessage m) {

@@ -104,19 +104,9 @@ TEST(LinkOptionsTest, OlderFormulasAreUpgraded) {
         {"LINK(\"book.xls\", \"options\")", 1, 0, "LINK(\"book.xls\", \"options\")"},
         {"C1 + LINKED + LINK (\"q.prn\",\"all\",  7 )", 1, 0,
          "C1 + LINKED + LINK (\"q.prn\",\"SEP=ALLALL " + rep() + "\",8)"},
-<<<<<<< HEAD
-        // Columns at the ends of long: the largest that can grow grows, a
-        // larger one (strtol saturates it) stays as written.
-        {"LINK(\"casv\",\"\",99999999999999999999)", 1, 0, "LINK(\"casv\",\"\",99999999999999999999)"},
-        {"LINK(\"casv\",\"\",9223372036854775807)", 1, 0, "LINK(\"casv\",\"\",9223372036854775807)"},
-        {"LINK(\"casv\",\"\",9223372036854775806)", 1, 0, "LINK(\"casv\",\"\",9223372036854775807)"},
-        {"LINK(\"b.xls\",-99999999999999999999)+LINK(\"c.xls\",1)", 1, 1,
-         "LINK(\"b.xls\",-99999999999999999999)+LINK(\"c.xls\",2)"},
-=======
         // A column number past the largest long stays the largest long.
         {"LINK(\"book.xls\", 99999999999999999999)", 1, 1, "LINK(\"book.xls\",9223372036854775807)"},
         {"LINK(\"book.xls\", 9223372036854775806)", 1, 1, "LINK(\"book.xls\",9223372036854775807)"},
->>>>>>> main
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

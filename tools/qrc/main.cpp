@@ -28,7 +28,6 @@ std::string readText(const char* path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-<<<<<<< HEAD
 // Writes the library the way the program saves its files: a work file beside
 // the output (or beside the file a link names), flushed and renamed over it.
 // A failed write leaves the old output as it was and no work file behind.
@@ -47,23 +46,12 @@ void writeOutput(const char* output, const std::vector<uint8_t>& bytes) {
         os::removeFile(work.c_str());
         throw qrc::QrcError(std::string("cannot write ") + output);
     }
-=======
-// Replaces path by a complete new file, or leaves it as it was.
-void writeFile(const std::string& path, const char* data, size_t size) {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) throw qrc::QrcError("cannot write " + temp);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw qrc::QrcError("cannot write " + path);
 }
 
 qrc::Library parseSources(int argc, char** argv, int first) {
     qrc::Library lib;
     for (int i = first; i < argc; ++i) qrc::parseSource(readText(argv[i]), argv[i], lib);
     return lib;
->>>>>>> main
 }
 
 int usage() {
@@ -84,24 +72,16 @@ int main(int argc, char** argv) {
             std::fputs(qrc::dumpLibrary(lib).c_str(), stdout);
             return 0;
         }
-<<<<<<< HEAD
-        if (argc < 3 || std::strcmp(argv[1], "-o") != 0) return usage();
-        qrc::Library lib;
-        for (int i = 3; i < argc; ++i) qrc::parseSource(readText(argv[i]), argv[i], lib);
-        writeOutput(argv[2], qrc::writeLibrary(lib));
-=======
         if (argc < 3) return usage();
         if (std::strcmp(argv[1], "--ids") == 0) {
             std::string header = qrc::writeIdHeader(parseSources(argc, argv, 3));
             std::ifstream old(argv[2], std::ios::binary);
             if (old && std::string(std::istreambuf_iterator<char>(old), {}) == header) return 0;
-            writeFile(argv[2], header.data(), header.size());
+            writeOutput(argv[2], std::vector<uint8_t>(header.begin(), header.end()));
             return 0;
         }
         if (std::strcmp(argv[1], "-o") != 0) return usage();
-        std::vector<uint8_t> bytes = qrc::writeLibrary(parseSources(argc, argv, 3));
-        writeFile(argv[2], reinterpret_cast<const char*>(bytes.data()), bytes.size());
->>>>>>> main
+        writeOutput(argv[2], qrc::writeLibrary(parseSources(argc, argv, 3)));
         return 0;
     } catch (const qrc::QrcError& e) {
         std::fprintf(stderr, "qrc: %s\n", e.what());

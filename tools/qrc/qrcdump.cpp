@@ -110,22 +110,15 @@ std::string resourceName(const std::string& name) {
 std::string dumpLibrary(const Library& lib) {
     std::string out;
     for (const StringTable& t : lib.tables) {
-<<<<<<< HEAD
-        out += "strings " + hex(t.group, 4) + "\n";
+        out += "strings " + hex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
         // Undefined indexes are empty texts; the last index is written even
         // when empty, so that the table keeps its length.
-        for (size_t i = 0; i < t.texts.size(); ++i)
-            if (!t.texts[i].empty() || i + 1 == t.texts.size())
-                out += hex(static_cast<uint32_t>(i), 4) + " " + quoteText(t.texts[i]) + "\n";
-=======
-        out += "strings " + hex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
         for (size_t i = 0; i < t.texts.size(); ++i) {
-            if (t.texts[i].empty()) continue;
+            if (t.texts[i].empty() && i + 1 != t.texts.size()) continue;
             out += hex(static_cast<uint32_t>(i), 4);
             if (i < t.names.size() && !t.names[i].empty()) out += " " + t.names[i];
             out += " " + quoteText(t.texts[i]) + "\n";
         }
->>>>>>> main
         out += "\n";
     }
     for (const Resource& r : lib.resources) {

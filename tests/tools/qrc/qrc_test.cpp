@@ -1,13 +1,9 @@
 // The resource compiler: source format, binary layout, dump and round trip.
 #include <algorithm>
-<<<<<<< HEAD
+#include <chrono>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
-=======
-#include <chrono>
-#include <cstdlib>
->>>>>>> main
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -217,7 +213,6 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
     }
 }
 
-<<<<<<< HEAD
 TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
     std::string source = "resource R\ntree\n";
     for (int depth = 0; depth <= 64; ++depth) source += std::string(2 * depth, ' ') + "item kind=0\n";
@@ -258,7 +253,8 @@ TEST(Qrc, DumpAndCompileRoundTripByteForByte) {
     EXPECT_EQ(lib.resources[0].name, "A\nB");
     lib = qrc::readLibrary(compile(sources[4]));
     EXPECT_EQ(lib.tables[0].texts.size(), 5u);
-=======
+}
+
 // Names live in the sources and the header, not in the library: a dump takes
 // them back from the sources, and prints and recompiles without them too.
 TEST(Qrc, NamesOfTextsComeBackInTheDumpAndMakeTheHeader) {
@@ -337,7 +333,6 @@ TEST(Qrc, TakeNamesMatchesGroupsAndIndexes) {
     qrc::takeNames(lib, source);
     EXPECT_EQ(qrc::dumpLibrary(lib), "strings 0x0011 h\n0x0002 two \"b\"\n\n"
                                      "strings 0x0010 g\n0x0001 one \"a\"\n0x0002 \"new\"\n\n");
->>>>>>> main
 }
 
 TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
