@@ -110,3 +110,20 @@ TEST_F(WindowScreenTest, DrawingFollowsAMovedWindow) {
   EXPECT_EQ(clientPixel(15, 15), 0x960096u);
   closeVgc(a);
 }
+
+TEST_F(WindowScreenTest, AContextOpenedBeforeItsWindowShowsDrawsOnceItShows) {
+  QplWindow* later = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "later", quietHandler, nullptr, 0);
+  ASSERT_NE(later, nullptr);
+  Vgc* v = openVgc(kDeviceScreen, 0, later, nullptr);
+  ASSERT_NE(v, nullptr);
+  Rect client{300, 200, 120, 80};
+  showWindow(later, &client);
+  win::test::processPending();
+  FillAttr f = defaultFillAttr;
+  f.kind = kFillSolid;
+  f.colour = {0, 0, 200, 0};
+  setFillAttr(v, f);
+  drawBox(v, CornerBox{10, 10, 30, 20});
+  EXPECT_EQ(win::test::desktopPixel(win::test::toDesktop(later->clientHwnd, {15, 80 - 1 - 15})), 0x0000C8u);
+  closeVgc(v);
+}
