@@ -424,15 +424,6 @@ void writeRecords(QtfWriter& w) {
     w.end();
 }
 
-// The backup's name: the path with its last character replaced by '~';
-// empty when that would be the path itself.
-std::string backupName(const char* path) {
-    std::string name = path;
-    if (name.empty() || name.back() == '~' || name.back() == '/') return {};
-    name.back() = '~';
-    return name;
-}
-
 } // namespace
 
 int16_t writeTableFile(TableDocument* doc, const char* path) {
@@ -451,8 +442,8 @@ int16_t writeTableFile(TableDocument* doc, const char* path) {
         if (!w.ok) {
             abandonSafeSave(&stream, workPath);
         } else {
-            const std::string backup = tablePreferences.makeBackups ? backupName(path) : std::string();
-            saved = finishSafeSaveWithBackup(&stream, path, workPath, backup.c_str());
+            saved = tablePreferences.makeBackups ? finishSafeSaveKeepingBackup(&stream, path, workPath)
+                                                 : finishSafeSave(&stream, path, workPath);
         }
     }
     setTablePointer(0);
