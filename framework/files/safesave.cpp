@@ -5,7 +5,7 @@
 #include "platform/os/file.h"
 
 int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
-    char dir[maxPath];
+    char dir[kMaxPath];
     splitPath(target, dir, nullptr);
     if (!*dir) dir[0] = '.', dir[1] = '\0';
     return createTempStream(stream, dir, workPath);

@@ -8,7 +8,7 @@
 
 // Creates the work file in the target's directory (exclusively, with an
 // unpredictable name) and opens `stream` on it; its path goes to `workPath`
-// (maxPath bytes). 1/0.
+// (kMaxPath bytes). 1/0.
 int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath);
 // Closes the stream, flushes the work file to disk, gives it the target's
 // permissions (or a new file's default) and renames it over the target.

@@ -18,7 +18,7 @@ int16_t fail(StreamFile* stream, StreamStatus status) {
 }
 
 int16_t succeed(StreamFile* stream) {
-    stream->status = streamOk;
+    stream->status = kStreamOk;
     return 1;
 }
 
@@ -42,11 +42,11 @@ bool isDirectory(const char* path) {
 }
 
 bool pathFits(const char* path) {
-    return path && std::strlen(path) < static_cast<size_t>(maxPath);
+    return path && std::strlen(path) < static_cast<size_t>(kMaxPath);
 }
 
 int16_t attach(StreamFile* stream, std::FILE* f) {
-    if (!f) return fail(stream, streamOpenFailed);
+    if (!f) return fail(stream, kStreamOpenFailed);
     stream->handle = f;
     stream->open = 1;
     return succeed(stream);
@@ -56,28 +56,28 @@ int16_t attach(StreamFile* stream, std::FILE* f) {
 
 int16_t openStream(StreamFile* stream, const char* path, char mode) {
     clearHandle(stream);
-    if (!pathFits(path)) return fail(stream, streamOpenFailed);
+    if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
     const char* cmode = "rb";
     bool writing = true;
     if (mode == 'w' || mode == 'W') cmode = "rb+";
     else if (mode == 'a' || mode == 'A') cmode = "a";
     else writing = false;
-    if (writing && refuseReadOnly(path)) return fail(stream, streamWriteFailed);
-    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    if (writing && refuseReadOnly(path)) return fail(stream, kStreamWriteFailed);
+    if (isDirectory(path)) return fail(stream, kStreamOpenFailed);
     return attach(stream, os::openFile(path, cmode));
 }
 
 int16_t createStream(StreamFile* stream, const char* path) {
     clearHandle(stream);
-    if (!pathFits(path)) return fail(stream, streamOpenFailed);
-    if (refuseReadOnly(path)) return fail(stream, streamWriteFailed);
-    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
+    if (refuseReadOnly(path)) return fail(stream, kStreamWriteFailed);
+    if (isDirectory(path)) return fail(stream, kStreamOpenFailed);
     return attach(stream, os::openFile(path, "wb+"));
 }
 
 int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
     clearHandle(stream);
-    char path[maxPath];
+    char path[kMaxPath];
     for (int tries = 0; tries < 100; ++tries) {
         char name[32];
         std::snprintf(name, sizeof name, "tm%06u.$$$",
@@ -93,7 +93,7 @@ int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
             return 1;
         }
         if (attached == false && why == os::CreateFailure::none) {
-            return fail(stream, streamOpenFailed);
+            return fail(stream, kStreamOpenFailed);
         }
         if (why == os::CreateFailure::hopeless) return 0;
     }
@@ -107,14 +107,14 @@ int16_t closeStream(StreamFile* stream) {
     }
     int rc = std::fclose(stream->handle);
     clearHandle(stream);
-    if (rc != 0) return fail(stream, streamWriteFailed);
+    if (rc != 0) return fail(stream, kStreamWriteFailed);
     return succeed(stream);
 }
 
 int16_t seekStream(StreamFile* stream, int16_t origin, int32_t offset) {
-    if (!stream->open) return fail(stream, streamSeekFailed);
+    if (!stream->open) return fail(stream, kStreamSeekFailed);
     int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    if (std::fseek(stream->handle, offset, whence) != 0) return fail(stream, streamSeekFailed);
+    if (std::fseek(stream->handle, offset, whence) != 0) return fail(stream, kStreamSeekFailed);
     return succeed(stream);
 }
 
@@ -127,16 +127,16 @@ int32_t tellStream(StreamFile* stream) {
 
 int16_t writeBytes(StreamFile* stream, const void* data, int32_t count) {
     if (count == 0) return succeed(stream);
-    if (!stream->open || count < 0) return fail(stream, streamWriteFailed);
+    if (!stream->open || count < 0) return fail(stream, kStreamWriteFailed);
     size_t n = std::fwrite(data, 1, static_cast<size_t>(count), stream->handle);
-    if (n != static_cast<size_t>(count)) return fail(stream, streamWriteFailed);
+    if (n != static_cast<size_t>(count)) return fail(stream, kStreamWriteFailed);
     return succeed(stream);
 }
 
 int16_t readBytes(StreamFile* stream, void* buffer, int32_t count) {
-    if (!stream->open || count <= 0) return fail(stream, streamReadFailed);
+    if (!stream->open || count <= 0) return fail(stream, kStreamReadFailed);
     size_t n = std::fread(buffer, 1, static_cast<size_t>(count), stream->handle);
-    if (n != static_cast<size_t>(count)) return fail(stream, streamReadFailed);
+    if (n != static_cast<size_t>(count)) return fail(stream, kStreamReadFailed);
     return succeed(stream);
 }
 
@@ -196,7 +196,7 @@ int16_t writeCString(StreamFile* stream, const char* text) {
 }
 
 int16_t writeText(StreamFile* stream, const char* text) {
-    if (!text) return fail(stream, streamWriteFailed);
+    if (!text) return fail(stream, kStreamWriteFailed);
     return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text)));
 }
 
@@ -254,7 +254,7 @@ int16_t readBeRect(StreamFile* stream, Rect16* rect) {
 }
 
 int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {
-    if (size <= 0) return fail(stream, streamReadFailed);
+    if (size <= 0) return fail(stream, kStreamReadFailed);
     for (int32_t i = 0; i < size; ++i) {
         char c;
         if (!readBytes(stream, &c, 1)) {
@@ -266,7 +266,7 @@ int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {
     }
     // No terminator within the buffer: the string is longer than its place.
     buffer[size - 1] = '\0';
-    return fail(stream, streamReadFailed);
+    return fail(stream, kStreamReadFailed);
 }
 
 int16_t readLine(StreamFile* stream, char* buffer, int16_t length) {

@@ -12,24 +12,24 @@
 namespace win {
 
 // Window words of every control class: 0 for the user, 1 for the state.
-constexpr int32_t controlWords = 2;
-constexpr int32_t stateWord = 1;
+constexpr int32_t kControlWords = 2;
+constexpr int32_t kStateWord = 1;
 
 template <class T>
 T* controlState(Hwnd h) {
-    return reinterpret_cast<T*>(windowPtr(h, stateWord));
+    return reinterpret_cast<T*>(windowPtr(h, kStateWord));
 }
 // Creates the state at msg::create and frees it at msg::destroy.
 template <class T>
 T* attachState(Hwnd h) {
     auto* s = new T();
-    setWindowPtr(h, stateWord, reinterpret_cast<MsgParam>(s));
+    setWindowPtr(h, kStateWord, reinterpret_cast<MsgParam>(s));
     return s;
 }
 template <class T>
 void freeState(Hwnd h) {
     delete controlState<T>(h);
-    setWindowPtr(h, stateWord, 0);
+    setWindowPtr(h, kStateWord, 0);
 }
 
 // Handles ctlm::setFont and ctlm::queryFont; true when the message was one.

@@ -27,7 +27,7 @@ MsgResult desktopProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     // Message boxes and tones asked for by other threads arrive here.
     if (message == msg::firstInternal + 2 || message == msg::firstInternal + 3)
         return messageBoxProc(hwnd, message, mp1, mp2);
-    if (message == toneRequestMessage) {
+    if (message == kToneRequestMessage) {
         soundTone(static_cast<int32_t>(mp1), static_cast<int32_t>(mp2));
         return 1;
     }

@@ -89,7 +89,7 @@ TEST(FileNames, Utf8NamesOnDiskListAsCp850) {
 
 TEST(FileNames, DirectoriesAndPlacesAreCp850) {
     ScratchDir dir;
-    char saved[maxPath], now[maxPath], out[maxPath];
+    char saved[kMaxPath], now[kMaxPath], out[kMaxPath];
     ASSERT_EQ(getCurrentDir(saved), 0);
     std::string folder = dir.path.string() + "/\x8E" "rger";  // Ärger
     ASSERT_TRUE(makeDir(folder.c_str()));

@@ -209,7 +209,7 @@ TEST(ScaleFormItem, FollowsTheKindAndSubkindRules) {
         {0, 21, 0, &small, 16, 48, 80, 16},
         {44, 20, 0, nullptr, 16, 48, 82, 16},
         {41, 20, 0, nullptr, 16, 48, 88, 24},
-        {17, 20, itemStateFixedScale, nullptr, 16, 48, 80, 16},
+        {17, 20, kItemStateFixedScale, nullptr, 16, 48, 80, 16},
     };
     for (const Case& c : cases) {
         QplFormItem item{};

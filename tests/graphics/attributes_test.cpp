@@ -4,7 +4,6 @@
 
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
-#include "graphics/packedline.h"
 #include "tests/graphics/vgc_fixture.h"
 
 namespace {

@@ -1,28 +1,17 @@
 // Code page 850 <-> Windows tables, checked byte for byte against iconv.
-#include <iconv.h>
-
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "graphics/charset.h"
+#include "tests/support/iconvbytes.h"
 
 namespace {
 
 // One byte through iconv; -1 when iconv has no mapping.
 int iconvByte(const char* from, const char* to, uint8_t b) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
-        return -1;
-    }
-    char in[1] = {static_cast<char>(b)}, out[8];
-    char* ip = in;
-    char* op = out;
-    size_t il = 1, ol = sizeof out;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1) || op - out != 1) return -1;
+    std::string out;
+    if (!iconvBytes(from, to, std::string(1, static_cast<char>(b)), out) || out.size() != 1) return -1;
     return static_cast<uint8_t>(out[0]);
 }
 

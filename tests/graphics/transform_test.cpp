@@ -159,7 +159,7 @@ TEST_F(TransformTest, UserMatrixAndPageOriginFollowTheMapping) {
   const double shift[6] = {1, 0, 0, 1, 10, -5};  // device units after the mapping
   setVgcMatrix(vgc, shift);
   EXPECT_EQ(mapPoint(vgc, 25400, 25400), (Point{90, 75}));
-  setVgcMatrix(vgc, identityMatrix);
+  setVgcMatrix(vgc, kIdentityMatrix);
   setVgcMapping(vgc, 2540, -2540, 25400, 25400);
   EXPECT_EQ(mapPoint(vgc, 0, 0), (Point{8, -8}));
 }

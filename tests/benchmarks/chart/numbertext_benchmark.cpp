@@ -27,10 +27,10 @@
 namespace {
 
 constexpr int32_t rows = 1000000;
-constexpr int32_t storeRows = maxTableLines - 1;
+constexpr int32_t storeRows = kMaxTableLines - 1;
 
 double rowValue(int32_t r) {
-    if (r % 1000 == 0) return missingValue;
+    if (r % 1000 == 0) return kMissingValue;
     if (r % 7 == 0) return r * 1.0e9;
     return r * 0.001 - 17.5;
 }
@@ -105,7 +105,7 @@ bool labelMatches(const char* label, double value) {
     std::string plain;
     for (const char* p = label; *p; ++p) {
         if (*p == ',') continue;
-        if (*p == multiplicationDot) {
+        if (*p == kMultiplicationDot) {
             plain += 'E';
             p = std::strstr(p, "/su") + 2;
             continue;

@@ -18,25 +18,25 @@
 
 namespace {
 
-const std::string dot(1, multiplicationDot);
-const std::string plusMinus(1, plusMinusSign);
+const std::string dot(1, kMultiplicationDot);
+const std::string plusMinus(1, kPlusMinusSign);
 
 std::string styled(const char* text, int16_t decimals, char decimalChar = '.', int16_t grouping = 0,
                    char groupChar = '\0', int16_t strip = 0, int16_t markup = 0, uint16_t signMode = 0) {
-    char buffer[numberMarkupSize];
+    char buffer[kNumberMarkupSize];
     std::snprintf(buffer, sizeof buffer, "%s", text);
     styleNumberText(buffer, decimals, decimalChar, grouping, groupChar, strip, markup, signMode);
     return buffer;
 }
 
 std::string result(double value, const ShortNumberFormat& format, int16_t markup) {
-    std::vector<char> out(numberMarkupSize);
+    std::vector<char> out(kNumberMarkupSize);
     formatResultNumber(out.data(), value, format, markup);
     return out.data();
 }
 
 std::string label(double value, const NumberLabelFormat& format, int16_t markup) {
-    std::vector<char> out(numberMarkupSize);
+    std::vector<char> out(kNumberMarkupSize);
     formatNumberMarkup(out.data(), value, format, markup);
     return out.data();
 }
@@ -299,7 +299,7 @@ TEST(NumberText, ExtremeValuesAndFormatsStayInsideTheBuffer) {
                     l.exponent = static_cast<int16_t>(d == 32767 ? -32768 : 0);
                     std::string e = label(v, l, markup);
                     for (const std::string& t : {a, b, c, e}) {
-                        ASSERT_LT(t.size(), static_cast<size_t>(numberMarkupSize));
+                        ASSERT_LT(t.size(), static_cast<size_t>(kNumberMarkupSize));
                         ASSERT_FALSE(t.empty());
                     }
                 }
@@ -330,7 +330,7 @@ TEST(NumberText, ExtremeValuesAndFormatsStayInsideTheBuffer) {
 }
 
 TEST(FormatExponentText, FixedExponentOrPrintedExponent) {
-    char out[numberMarkupSize];
+    char out[kNumberMarkupSize];
     formatExponentText(out, 2, 3, 15000.0, 1);
     EXPECT_STREQ(out, "15.000000000000E3");
     formatExponentText(out, 2, 3, 15000.0, 0);

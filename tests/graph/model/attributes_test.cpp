@@ -4,7 +4,7 @@
 
 #include "graph/model/element.h"
 #include "graph/model/elementgeometry.h"
-#include "graphics/packedline.h"
+#include "graphics/attributes.h"
 #include "graphics/vgc.h"
 #include "tests/graphics/vgc_fixture.h"
 

@@ -223,7 +223,7 @@ static WindowProc plainFrame = nullptr;
 MsgResult behindPalette(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     if (m == msg::adjustWindowPos) {
         auto* wp = reinterpret_cast<WindowPos*>(a);
-        if ((wp->flags & swp::zorder) && wp->behind == hwndTop) wp->behind = palette;
+        if ((wp->flags & swp::zorder) && wp->behind == kHwndTop) wp->behind = palette;
     }
     return callWindowProc(plainFrame, h, m, a, b);
 }

@@ -153,10 +153,10 @@ TEST_F(QueueTest, PostsFromAWorkerArriveInOrder) {
 }
 
 TEST_F(QueueTest, TheQueueIsBoundedAndTheRetryGivesUp) {
-    for (int i = 0; i < queueCapacity; ++i) ASSERT_TRUE(postMessage(hwnd, msgAdd, i, 0));
+    for (int i = 0; i < kQueueCapacity; ++i) ASSERT_TRUE(postMessage(hwnd, msgAdd, i, 0));
     EXPECT_FALSE(postMessage(hwnd, msgAdd, 0, 0));
     EXPECT_FALSE(postMessageWait(hwnd, msgAdd, 0, 0, 1000ms)); // the GUI thread cannot wait
-    EXPECT_EQ(queuedMessageCount(), queueCapacity);
+    EXPECT_EQ(queuedMessageCount(), kQueueCapacity);
     bool late = true;
     std::chrono::steady_clock::duration waited{};
     std::thread t([&] {
