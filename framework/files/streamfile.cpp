@@ -8,6 +8,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
+#include "platform/os/byteorder.h"
 #include "platform/os/file.h"
 #include "platform/os/savefile.h"
 #include "resources/stringids.h"
@@ -145,28 +146,26 @@ int16_t copyStreamBytes(StreamFile* dest, StreamFile* source, int32_t count) {
 // Values are assembled in a local buffer and written with one call each.
 
 int16_t writeBe16(StreamFile* stream, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    unsigned char b[2] = {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    uint8_t b[2];
+    os::storeBe16(b, static_cast<uint16_t>(value));
     return writeBytes(stream, b, 2);
 }
 
 int16_t writeInt16(StreamFile* stream, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    uint8_t b[2];
+    os::storeLe16(b, static_cast<uint16_t>(value));
     return writeBytes(stream, b, 2);
 }
 
 int16_t writeBe32(StreamFile* stream, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    uint8_t b[4];
+    os::storeBe32(b, static_cast<uint32_t>(value));
     return writeBytes(stream, b, 4);
 }
 
 int16_t writeInt32(StreamFile* stream, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    uint8_t b[4];
+    os::storeLe32(b, static_cast<uint32_t>(value));
     return writeBytes(stream, b, 4);
 }
 
@@ -192,34 +191,30 @@ int16_t writeText(StreamFile* stream, const char* text) {
 }
 
 int16_t readBe16(StreamFile* stream, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!readBytes(stream, b, 2)) return 0;
-    *value = static_cast<int16_t>((b[0] << 8) | b[1]);
+    *value = static_cast<int16_t>(os::loadBe16(b));
     return 1;
 }
 
 int16_t readInt16(StreamFile* stream, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!readBytes(stream, b, 2)) return 0;
-    *value = static_cast<int16_t>((b[1] << 8) | b[0]);
+    *value = static_cast<int16_t>(os::loadLe16(b));
     return 1;
 }
 
 int16_t readBe32(StreamFile* stream, int32_t* value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (!readBytes(stream, b, 4)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | b[i];
-    *value = static_cast<int32_t>(v);
+    *value = static_cast<int32_t>(os::loadBe32(b));
     return 1;
 }
 
 int16_t readInt32(StreamFile* stream, int32_t* value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (!readBytes(stream, b, 4)) return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | b[i];
-    *value = static_cast<int32_t>(v);
+    *value = static_cast<int32_t>(os::loadLe32(b));
     return 1;
 }
 
