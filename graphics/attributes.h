@@ -70,9 +70,9 @@ struct TextAttr {
 
 // The blocks every new context starts with, and the small label text block
 // (its font id is filled by the first screen open).
-extern const LineAttr defaultLineAttr;
-extern const FillAttr defaultFillAttr;
-extern const TextAttr defaultTextAttr;
+extern const LineAttr kDefaultLineAttr;
+extern const FillAttr kDefaultFillAttr;
+extern const TextAttr kDefaultTextAttr;
 extern TextAttr smallTextAttr;
 
 // Copy the block into the context; except on PostScript and EPS contexts the

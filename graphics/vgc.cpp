@@ -28,9 +28,9 @@ void setOpeningDefaults(Vgc* vgc, DeviceKind kind) {
   vgc->driver = nullptr;
   vgc->kind = kind;
   vgc->drawMode = 1;
-  vgc->line = defaultLineAttr;
-  vgc->fill = defaultFillAttr;
-  vgc->text = defaultTextAttr;
+  vgc->line = kDefaultLineAttr;
+  vgc->fill = kDefaultFillAttr;
+  vgc->text = kDefaultTextAttr;
   vgc->fonts = &fontTable;
   vgc->ownerWindow = nullptr;
   vgc->boundsRect = {0, 0, -1, -1};

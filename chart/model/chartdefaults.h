@@ -8,12 +8,12 @@
 #include "chart/model/chart.h"
 
 // Default attribute records.
-extern const LineStyleEntry VisibleLine;
-extern const LineStyleEntry HiddenLine;
-extern const FillStyleEntry WhiteFill;
-extern const FillStyleEntry GreyFill;
-extern const FillStyleEntry EmptyFill;
-extern const FillStyleEntry BlackFill;
+extern const LineStyleEntry kVisibleLine;
+extern const LineStyleEntry kHiddenLine;
+extern const FillStyleEntry kWhiteFill;
+extern const FillStyleEntry kGreyFill;
+extern const FillStyleEntry kEmptyFill;
+extern const FillStyleEntry kBlackFill;
 
 // Named colours.
 inline constexpr ColourRecord kWhiteColour = {255, 255, 255, 0};

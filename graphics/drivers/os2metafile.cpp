@@ -92,7 +92,7 @@ int16_t metafileEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 
 void registerGpiDrivers() {
   registerVgcDriver(kDeviceOs2Metafile, &kOs2MetafileDriver);
-  registerVgcDriver(kDeviceMemoryBitmap, &memoryBitmapDriver);
+  registerVgcDriver(kDeviceMemoryBitmap, &kMemoryBitmapDriver);
 }
 
 // Lines up to 12 twips wide go to the metafile as plain lines. Arcs, handles,

@@ -53,7 +53,7 @@ TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheFiveTests) {
   const Point line[3] = {{0, 0}, {kInch, 0}, {kInch, kInch}};
   for (const Case& c : cases) {
     Vgc* vgc = openMapped(c.kind, c.driver);
-    vgc->line = defaultLineAttr;
+    vgc->line = kDefaultLineAttr;
     vgc->line.width = c.width;
     vgc->line.lineEnd = c.lineEnd;
     vgc->line.lineJoin = c.lineJoin;

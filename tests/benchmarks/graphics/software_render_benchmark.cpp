@@ -86,7 +86,7 @@ void hatchedPolygon(benchmark::State& state) {
   clipPathAnswer = state.range(0);
   Vgc* vgc = openCounting();
   const std::vector<Point> points = starPolygon(100000);
-  vgc->fill = defaultFillAttr;
+  vgc->fill = kDefaultFillAttr;
   vgc->fill.kind = kFillHatch;
   vgc->fill.flags = kFillCrossed | kFillNoBackground;
   vgc->fill.angle = 45;

@@ -81,7 +81,7 @@ TEST_F(ChartDefaults, NewChartRecordFields) {
     EXPECT_EQ(chart->outputExtent.maxZ, static_cast<int32_t>(0x80000030u));
     EXPECT_EQ(chart->legendFlags, 0);
     EXPECT_EQ(chart->legendOption, 1);
-    EXPECT_TRUE(sameLine(chart->legendFrame, VisibleLine));
+    EXPECT_TRUE(sameLine(chart->legendFrame, kVisibleLine));
     EXPECT_EQ(chart->legendFill.kind, 1);
     EXPECT_EQ(chart->legendFill.colour, kWhiteColour);
 
@@ -159,7 +159,7 @@ TEST_F(ChartDefaults, TitlesAndLegendStyle) {
         EXPECT_EQ(title.style.background.colour, kDarkGreyColour);
         EXPECT_EQ(title.style.background.background, kWhiteColour);
         EXPECT_TRUE(title.style.background.style & 0x10);
-        EXPECT_TRUE(sameLine(title.style.frame, HiddenLine));
+        EXPECT_TRUE(sameLine(title.style.frame, kHiddenLine));
     }
     EXPECT_EQ(chart->legendStyle.margin, 0);
     EXPECT_EQ(chart->legendStyle.charStyle.alignment, 1);
@@ -193,7 +193,7 @@ TEST_F(ChartDefaults, AxisFields) {
     EXPECT_EQ(linebits::lineMode(axis.axisLine.packed), 1u);
     EXPECT_TRUE(sameLine(axis.tickLine, axis.axisLine));
     EXPECT_TRUE(sameLine(axis.minorTickLine, axis.axisLine));
-    EXPECT_TRUE(sameLine(axis.backgroundFrame, HiddenLine));
+    EXPECT_TRUE(sameLine(axis.backgroundFrame, kHiddenLine));
     EXPECT_EQ(axis.backgroundFill.colour, kLightGreyColour);
     EXPECT_EQ(axis.flags, 0x20064018u);
     EXPECT_EQ(axis.flags2, 0u);
@@ -264,8 +264,8 @@ TEST_F(ChartDefaults, ValueBoxes) {
     EXPECT_EQ(box.value, 1);
     // the frame width of 300 is replaced with the whole frame
     EXPECT_EQ(box.frame.width, 100);
-    EXPECT_TRUE(sameLine(box.frame, VisibleLine));
-    EXPECT_TRUE(sameFill(box.fill, WhiteFill));
+    EXPECT_TRUE(sameLine(box.frame, kVisibleLine));
+    EXPECT_TRUE(sameFill(box.fill, kWhiteFill));
     destroyChart(chart);
 }
 
@@ -319,7 +319,7 @@ TEST_F(ChartDefaults, ApplyChartStylesGivesEachCurveItsEntry) {
     EXPECT_EQ(chart->templateCurve.styleWord, 6);
     EXPECT_EQ(chart->plotFill.colour, (ColourRecord{155, 155, 155, 100}));
     EXPECT_EQ(chart->secondFill.colour, (ColourRecord{127, 127, 127, 128}));
-    EXPECT_TRUE(sameLine(chart->secondFrame, VisibleLine));
+    EXPECT_TRUE(sameLine(chart->secondFrame, kVisibleLine));
     EXPECT_EQ(chart->axes[2].axisLine.colour, kBlackColour);
     EXPECT_EQ(chart->axes[2].labels.style.charStyle.colour, kBlackColour);
     destroyChart(chart);

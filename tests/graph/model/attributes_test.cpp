@@ -176,10 +176,10 @@ TEST_F(DrawAttributes, MissingRecordsLeaveTheirAttributes) {
 }
 
 TEST(ElementPens, FixedPensOfOutlineViewAndUnprintedElements) {
-    EXPECT_EQ(outlineViewPen.width, -1);
-    EXPECT_EQ(outlineViewPen.style, 1);
-    EXPECT_EQ(outlineViewPen.dashMask, 0xFFFF);
-    EXPECT_EQ(notPrintedPen.style, 7);
-    EXPECT_EQ(notPrintedPen.dashMask, 0x5555);
-    EXPECT_EQ(notPrintedPen.colour.black, 255);
+    EXPECT_EQ(kOutlineViewPen.width, -1);
+    EXPECT_EQ(kOutlineViewPen.style, 1);
+    EXPECT_EQ(kOutlineViewPen.dashMask, 0xFFFF);
+    EXPECT_EQ(kNotPrintedPen.style, 7);
+    EXPECT_EQ(kNotPrintedPen.dashMask, 0x5555);
+    EXPECT_EQ(kNotPrintedPen.colour.black, 255);
 }
