@@ -35,7 +35,7 @@ std::string be16(int v) { return {char((v >> 8) & 0xFF), char(v & 0xFF)}; }
 std::string be32(int64_t v) {
     return {char((v >> 24) & 0xFF), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
 }
-const std::string magic = be32(kGraphFileMagic);
+const std::string kMagic = be32(kGraphFileMagic);
 
 struct Reader {
     StreamFile stream;
@@ -116,7 +116,7 @@ TEST(ChunkFile, UnreadRestOfAcceptedChunkIsSkipped) {
 TEST(ChunkFile, MagicChecks) {
     ScratchDir dir;
     {
-        Reader r(dir.write("only.bin", magic), acceptAll);
+        Reader r(dir.write("only.bin", kMagic), acceptAll);
         EXPECT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
         int16_t tag;
         EXPECT_FALSE(nextChunk(&r.file, &tag));
@@ -156,7 +156,7 @@ TEST(ChunkFile, DamagedFilesEndTheWalk) {
     };
     ScratchDir dir;
     for (const Case& c : cases) {
-        Reader r(dir.write("damaged.bin", magic + c.body), c.handler);
+        Reader r(dir.write("damaged.bin", kMagic + c.body), c.handler);
         ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic)) << c.name;
         int16_t tag;
         int calls = 0;
@@ -177,7 +177,7 @@ TEST(ChunkFile, RandomFilesNeverHang) {
     for (int round = 0; round < 300; ++round) {
         std::string body(random() % 64, '\0');
         for (char& c : body) c = static_cast<char>(random() % 8 == 0 ? 0xFF : random() % 4);
-        Reader r(dir.write("random.bin", magic + body), round % 2 ? acceptAll : declineAll);
+        Reader r(dir.write("random.bin", kMagic + body), round % 2 ? acceptAll : declineAll);
         ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
         int16_t tag;
         size_t calls = 0;
@@ -193,7 +193,7 @@ TEST(ChunkFile, RandomFilesNeverHang) {
 
 TEST(ChunkFile, AcceptedChunkPastTheEndFailsOnRead) {
     ScratchDir dir;
-    Reader r(dir.write("past.bin", magic + be16(5) + be32(100) + "ab"), acceptAll);
+    Reader r(dir.write("past.bin", kMagic + be16(5) + be32(100) + "ab"), acceptAll);
     ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
     int16_t tag;
     ASSERT_TRUE(nextChunk(&r.file, &tag));

@@ -267,7 +267,7 @@ struct FakeContext {
 
 Vgc* openFake(gpi::PresSpace* ps, int32_t height) { return reinterpret_cast<Vgc*>(new FakeContext{ps, height}); }
 void closeFake(Vgc* vgc) { delete reinterpret_cast<FakeContext*>(vgc); }
-constexpr UserItemContextOps fakeOps{.open = openFake, .close = closeFake};
+constexpr UserItemContextOps kFakeOps{.open = openFake, .close = closeFake};
 
 struct Painted {
     int calls = 0;
@@ -296,7 +296,7 @@ int recordMouse(QplFormItem*, int16_t down, int16_t buttonEvent, int16_t x, int1
 } // namespace
 
 TEST_F(FormTest, UserDrawnItemsPaintAndTakeTheMouse) {
-    setUserItemContextOps(&fakeOps);
+    setUserItemContextOps(&kFakeOps);
     painted = {};
     mouseCalls.clear();
     ScopedForm form;

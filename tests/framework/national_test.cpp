@@ -39,7 +39,7 @@ std::vector<int32_t> announced;
 void recordChange(int32_t message) {
     announced.push_back(message);
 }
-constexpr NationalOps recordingOps{.announceChange = recordChange};
+constexpr NationalOps kRecordingOps{.announceChange = recordChange};
 
 } // namespace
 
@@ -63,7 +63,7 @@ TEST_F(NationalLocale, DefaultsWithoutACountry) {
 TEST_F(NationalLocale, GermanSettingsAndTheChangeMessage) {
     build("de_DE.UTF-8");
     announced.clear();
-    setNationalOps(&recordingOps);
+    setNationalOps(&kRecordingOps);
     refreshNationalSettings(); // nothing changed: nothing announced
     EXPECT_TRUE(announced.empty());
     useLocale("de_DE.UTF-8");

@@ -16,7 +16,7 @@ class AreaFillTest : public RecordingVgcTest {
  protected:
   // Page units of a sixtieth of a millimetre, equal to device units, so that
   // hatch spacings and widths keep their values.
-  Vgc* openFill(bool clipPaths, const VgcDriver& driver = recordingDriver) {
+  Vgc* openFill(bool clipPaths, const VgcDriver& driver = kRecordingDriver) {
     recorder.resolutionX = recorder.resolutionY = 1524;
     if (clipPaths) recorder.answers[kQueryClipPaths] = 1;
     Vgc* vgc = open(kDevicePostScript, driver);
@@ -25,7 +25,7 @@ class AreaFillTest : public RecordingVgcTest {
   }
   // A driver that leaves two-colour patterns to the software fills.
   static VgcDriver withoutPatterns() {
-    VgcDriver d = recordingDriver;
+    VgcDriver d = kRecordingDriver;
     d.capPatternFill = 0;
     return d;
   }

@@ -19,7 +19,7 @@ TEST_F(AttributesTest, ColoursAreClampedExceptOnPostScriptAndEps) {
   const Case cases[] = {{kDeviceScreen, 255, 0}, {kDevicePostScript, 300, -5}, {kDeviceEps, 300, -5},
                         {kDeviceGem, 255, 0},    {kDevicePrinter, 255, 0}};
   for (const Case& c : cases) {
-    Vgc* vgc = open(c.kind, recordingDriver);
+    Vgc* vgc = open(c.kind, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     LineAttr line = kDefaultLineAttr;
     line.colour = {300, 20, -5, 400};
@@ -42,7 +42,7 @@ TEST_F(AttributesTest, ColoursAreClampedExceptOnPostScriptAndEps) {
 }
 
 TEST_F(AttributesTest, EveryStrokeSetsTheDashMaskFromTheStyle) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   struct Case {
     int16_t style;
     uint16_t callerMask;

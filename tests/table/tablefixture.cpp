@@ -73,7 +73,7 @@ int16_t importTableFile(TableDocument*, const char* path, const char* optionStri
 
 void relayout(TableDocument* doc) { ++fakeOf(doc)->relayouts; }
 
-constexpr TableWindowOps fakeOps{
+constexpr TableWindowOps kFakeOps{
     .invalidate = invalidate,
     .areaRect = areaRect,
     .updateScrollRange = updateScrollRange,
@@ -90,7 +90,7 @@ constexpr TableWindowOps fakeOps{
 
 } // namespace
 
-void installFakeTableWindowOps() { setTableWindowOps(&fakeOps); }
+void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;

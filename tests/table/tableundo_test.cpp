@@ -46,7 +46,7 @@ void fillTable(TableDocument* doc) {
     setLineHeight(doc, 3, 35, 0);
 }
 
-const EditCase editCases[] = {
+const EditCase kEditCases[] = {
     {"cell text with naming and sizing",
      [](TableDocument* doc) { setCellText(doc, 9, 6, "a text wide enough to widen", 1); }},
     {"cell emptied", [](TableDocument* doc) { clearCell(doc, 2, 2); }},
@@ -153,7 +153,7 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editCases),
+INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(kEditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)

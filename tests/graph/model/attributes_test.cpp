@@ -132,7 +132,7 @@ TEST(ElementAttributes, TextAttributeMaskBits) {
 using DrawAttributes = RecordingVgcTest;
 
 TEST_F(DrawAttributes, ElementRecordsReachTheContext) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     vgc->drawMode = 3;
     const ElementLineAttr line = {{10, 20, 30, 0}, 150, linebits::pack(2, 1, 3, 1)};
@@ -151,7 +151,7 @@ TEST_F(DrawAttributes, ElementRecordsReachTheContext) {
 }
 
 TEST_F(DrawAttributes, OutlineViewUsesTheOutlinePenAndKeepsTheFill) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     const FillAttr before = vgc->fill;
     vgc->outlineView = 1;
@@ -166,7 +166,7 @@ TEST_F(DrawAttributes, OutlineViewUsesTheOutlinePenAndKeepsTheFill) {
 }
 
 TEST_F(DrawAttributes, MissingRecordsLeaveTheirAttributes) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     const LineAttr lineBefore = vgc->line;
     const FillAttr fillBefore = vgc->fill;
