@@ -170,3 +170,13 @@ bool registerControlClasses() {
 }
 
 } // namespace win
+
+int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page) {
+    int16_t cmd = highShort(mp2);
+    if (cmd == sb::lineUp) return top - 1;
+    if (cmd == sb::lineDown) return top + 1;
+    if (cmd == sb::pageUp) return top - page;
+    if (cmd == sb::pageDown) return top + page;
+    if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) return lowShort(mp2);
+    return top;
+}

@@ -55,6 +55,11 @@ void drawArrowHead(gpi::PresSpace* ps, const Bounds& box, bool up);
 
 // A click on the window from the keyboard or pointer: true for a key that
 // presses a button (space).
+// The first visible line after a vertical scroll bar's notification `mp2`
+// (command in the high half, slider position in the low), from `top` with
+// `page` lines visible; unclamped.
+int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page);
+
 inline bool isKeyDown(MsgParam mp1) { return !(lowUShort(mp1) & kc::keyUp); }
 inline uint16_t virtualKeyOf(MsgParam mp1, MsgParam mp2) {
     return (lowUShort(mp1) & kc::virtualKey) ? highUShort(mp2) : 0;

@@ -200,14 +200,7 @@ void onDoubleClick(Hwnd h, ListState& s, MsgParam mp1) {
 }
 
 void onVScroll(Hwnd h, ListState& s, MsgParam mp2) {
-    int16_t cmd = highShort(mp2);
-    int32_t to = s.top;
-    if (cmd == sb::lineUp) to--;
-    else if (cmd == sb::lineDown) to++;
-    else if (cmd == sb::pageUp) to -= visibleCount(h, s);
-    else if (cmd == sb::pageDown) to += visibleCount(h, s);
-    else if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) to = lowShort(mp2);
-    s.top = to;
+    s.top = scrolledTop(s.top, mp2, visibleCount(h, s));
     changed(h, s);
 }
 

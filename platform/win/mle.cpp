@@ -260,16 +260,9 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
         setSelection(h, s, positionAt(h, s, {lowShort(mp1), highShort(mp1)}), positionAt(h, s, {lowShort(mp1), highShort(mp1)}));
         return 1;
     case msg::vScroll: {
-        int16_t cmd = highShort(mp2);
         int32_t count = static_cast<int32_t>(layoutLines(h, s, windowText(h)).size());
         int32_t last = std::max(0, count - visibleLines(h, s));
-        int32_t to = s.firstLine;
-        if (cmd == sb::lineUp) to--;
-        else if (cmd == sb::lineDown) to++;
-        else if (cmd == sb::pageUp) to -= visibleLines(h, s);
-        else if (cmd == sb::pageDown) to += visibleLines(h, s);
-        else if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) to = lowShort(mp2);
-        s.firstLine = std::clamp(to, 0, last);
+        s.firstLine = std::clamp(scrolledTop(s.firstLine, mp2, visibleLines(h, s)), 0, last);
         updateScrollBar(h, s, count);
         invalidateRect(h, nullptr, false);
         return 0;
