@@ -97,8 +97,8 @@ TEST(PolygonIntersectionTest, CasesAgreeWithTheEvenOddRuleEverywhere) {
     EXPECT_EQ(mismatches(result, c.a, c.b, &insideCount), 0) << c.name;
     EXPECT_EQ(insideCount, c.expectedInside) << c.name;
     for (int32_t i = 0; i < result.count; ++i)
-      if (result.types[i] & kPointNewFigure) EXPECT_EQ(result.types[i], kPointNewFigure);
-    if (result.count > 0) EXPECT_EQ(result.types[0], kPointNewFigure) << c.name;
+      if (result.types[i] & kPointNewFigure) { EXPECT_EQ(result.types[i], kPointNewFigure); }
+    if (result.count > 0) { EXPECT_EQ(result.types[0], kPointNewFigure) << c.name; }
     freePolygon(&result);
   }
 }

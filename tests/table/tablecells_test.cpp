@@ -42,7 +42,7 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
         SCOPED_TRACE(std::to_string(c.line) + "," + std::to_string(c.column));
         char* text = putCellText(doc, c.line, c.column, "abc", 3);
         EXPECT_EQ(text != nullptr, c.stored);
-        if (c.stored) EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc");
+        if (c.stored) { EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc"); }
     }
     EXPECT_EQ(doc->lineCount, kMaxTableLines);
     EXPECT_EQ(doc->columnCount, kMaxTableColumns);

@@ -115,7 +115,7 @@ std::vector<ImageObject> readImages(const std::vector<Field>& fields) {
       im = &out.back();
       im->name.assign(f.data.begin(), f.data.end());
     } else if (f.type == 0xA9FB) {
-      if (im) EXPECT_EQ(im->name, std::string(f.data.begin(), f.data.end()));
+      if (im) { EXPECT_EQ(im->name, std::string(f.data.begin(), f.data.end())); }
       im = nullptr;
     } else if (im && f.type == 0xB077) {
       // Colour table: a 3-byte head, then entries of at most 64 colours.
