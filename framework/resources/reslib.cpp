@@ -49,6 +49,8 @@ struct Library {
 
 // Global: the process opens one resource library, read by every layer above.
 Library library;
+// Global: the dialog font's row height the templates are scaled by, one for
+// the program; 0 takes the system's.
 int16_t configuredCharHeight = 0;
 
 // Pixels per character row of the dialog font: the system's height of 8

@@ -9,6 +9,7 @@ namespace {
 
 // Global: one help instance for the program, created for the main window.
 help::HelpInstance* instance = nullptr;
+// Global: the library dialogs' panels, set once by the shell.
 int32_t libraryHelpIds[libhelp::kCount] = {};
 
 bool hookRequest(int16_t mode, uint16_t topic, uint16_t subtopic) { return helpHook(mode, topic, subtopic) != 0; }

@@ -48,7 +48,7 @@ namespace {
 
 // Global: the seam's one table, set by setHelpHookOps.
 const HelpHookOps* hookOps = nullptr;
-// The instance that answers help on menu items.
+// Global: the one instance that answers help on menu items.
 HelpInstance* menuInstance = nullptr;
 
 int32_t lineHeight() { return gpi::fontMetrics(gpi::UiFont::normal).height + 2; }
