@@ -169,8 +169,6 @@ bool registerControlClasses() {
            registerClass(kNotebookClass, notebookProc, clip | cs::clipChildren, kControlWords);
 }
 
-} // namespace win
-
 int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page) {
     int16_t cmd = highShort(mp2);
     if (cmd == sb::lineUp) return top - 1;
@@ -180,3 +178,5 @@ int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page) {
     if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) return lowShort(mp2);
     return top;
 }
+
+} // namespace win
