@@ -60,7 +60,7 @@ constexpr GridCellType kSwatchType{
 void setSwatch(PaletteWindow* pw, int32_t row, const ColourRecord& colour) {
     void* copy = allocMem(kSwatchValueSize);
     if (!copy) return;
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = colour;
     std::memcpy(copy, &fill, sizeof fill);

@@ -94,7 +94,7 @@ bool startSteps() {
     startScreenDriver();
     if (!initJobs()) return false;
     started.jobs = true;
-    setJobWindowOps(&jobWindowOps);
+    setJobWindowOps(&kJobWindowOps);
     registerGpiDrivers();
     storeProgramDir();
     // Work files of saves that were killed midway, older than a day.

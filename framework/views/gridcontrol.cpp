@@ -45,7 +45,7 @@ int32_t createControl(QplWindow* w, intptr_t creationData) {
 }
 
 void strokeLine(Vgc* vgc, const ColourRecord& colour, int32_t n, const Point* points) {
-    LineAttr line = defaultLineAttr;
+    LineAttr line = kDefaultLineAttr;
     line.colour = colour;
     line.width = 0;
     line.style = 1;

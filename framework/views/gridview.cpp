@@ -42,7 +42,7 @@ void gridPointToCell(GridView* v, int32_t x, int32_t y, int32_t* row, int32_t* c
 
 void paintGrid(GridView* v, const Rect* area) {
     v->vgc->drawMode = 1;
-    FillAttr white = defaultFillAttr;
+    FillAttr white = kDefaultFillAttr;
     white.kind = kFillSolid;
     white.colour = {255, 255, 255, 0};
     setFillAttr(v->vgc, white);

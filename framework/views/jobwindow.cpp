@@ -7,7 +7,7 @@
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/window.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -34,6 +34,8 @@ struct JobWindow {
     TextAttr itemText;
     int32_t ascent; // lower-case ascent of the item font
 };
+// Global: the program shows at most one job window, and remembers where it
+// stood between openings.
 JobWindow* jobWindow = nullptr;
 Rect rememberedFrame{0, 0, 0, 0};
 
@@ -54,12 +56,12 @@ void paintJobBackground(QplListView* list, const Rect*) {
     Vgc* vgc = list->vgc;
     const QplWindow* w = list->window;
     vgc->drawMode = 1;
-    FillAttr white = defaultFillAttr;
+    FillAttr white = kDefaultFillAttr;
     white.kind = kFillSolid;
     white.colour = {255, 255, 255, 0};
     setFillAttr(vgc, white);
     drawRect(vgc, w->view);
-    LineAttr dotted = defaultLineAttr;
+    LineAttr dotted = kDefaultLineAttr;
     dotted.colour = {0, 0, 0, 0};
     dotted.width = 0;
     dotted.style = kOwnDashStyle;
@@ -141,7 +143,7 @@ void showJobWindow() {
     char title[256];
     copyResString(ids::framework::jobWindowTitle, title, sizeof title);
     setWindowTitle(w, title);
-    jw->itemText = defaultTextAttr;
+    jw->itemText = kDefaultTextAttr;
     jw->itemText.colour = {0, 0, 0, 0};
     jw->itemText.size = kItemFontSize;
     jw->itemText.fontId = getFontIdByName(kItemFontFlags, kItemFontKind, "*", 0, 0);
@@ -188,6 +190,6 @@ int16_t getJobWindowPos(Rect* frame) {
 
 QplListView* getJobWindowList() { return jobWindow ? jobWindow->list : nullptr; }
 
-const JobWindowOps jobWindowOps{
+const JobWindowOps kJobWindowOps{
     .showJobWindow = showJobWindow,
 };

@@ -20,4 +20,4 @@ int16_t getJobWindowPos(Rect* frame);
 // The open job window's list (items are JobEntry copies), or null.
 QplListView* getJobWindowList();
 // The table that lets the job list open the job window.
-extern const JobWindowOps jobWindowOps;
+extern const JobWindowOps kJobWindowOps;

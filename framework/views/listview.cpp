@@ -27,7 +27,7 @@ ListViewEntry* entryAt(QplListView* v, int32_t index) {
 bool inList(QplListView* v, int32_t index) { return index >= 0 && index < v->items.count; }
 
 void setSolidFill(Vgc* vgc, ColourRecord colour) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = colour;
     setFillAttr(vgc, fill);

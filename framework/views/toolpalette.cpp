@@ -59,7 +59,7 @@ int32_t hitButton(ToolPalette* p, int32_t x, int32_t y) {
 }
 
 void strokeLine(Vgc* vgc, const ColourRecord& colour, int32_t n, const Point* points) {
-    LineAttr line = defaultLineAttr;
+    LineAttr line = kDefaultLineAttr;
     line.colour = colour;
     line.width = 0;
     line.style = 1;
@@ -183,7 +183,7 @@ void dropWindow(ToolPalette* p) {
 
 void drawBevel(Vgc* vgc, const Rect& box, int16_t pressed, int16_t doubled) {
     const int32_t x = box.x, y = box.y, w = box.w, h = box.h;
-    FillAttr face = defaultFillAttr;
+    FillAttr face = kDefaultFillAttr;
     face.kind = kFillSolid;
     face.colour = systemColour(pressed ? syscolour::darkGrey : syscolour::paleGrey);
     setFillAttr(vgc, face);

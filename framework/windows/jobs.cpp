@@ -24,6 +24,7 @@ struct JobTable {
 };
 // Global: the program's one table of background jobs.
 JobTable jobs;
+// Global: the seam's installed table (setJobWindowOps).
 const JobWindowOps* jobWindowOps = nullptr;
 
 void openJobWindow() {

@@ -12,7 +12,7 @@
 #include "framework/base/threads.h"
 #include "framework/views/jobwindow.h"
 #include "framework/windows/canvas.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/jobs.h"
 #include "framework/windows/window.h"
 #include "platform/help/help.h"

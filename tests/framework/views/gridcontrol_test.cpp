@@ -25,7 +25,7 @@ int32_t ownerHandler(QplWindow*, int32_t msg, intptr_t mp1, intptr_t mp2) {
 int16_t releaseNothing(GridModel*, intptr_t) { return 1; }
 
 int drawBlue(GridModel*, Vgc* vgc, int32_t x, int32_t y, intptr_t) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {0, 0, 255, 0};
     setFillAttr(vgc, fill);

@@ -33,7 +33,7 @@ int16_t recordEvent(QplListView*, int32_t code, intptr_t a, intptr_t b) {
 // A grey square in each cell, so that the picture shows where the cells are.
 void paintSquare(QplListView* v, int32_t index, int16_t x, int16_t y, int16_t, void*) {
     painted.push_back(index);
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {150, 150, 150, 0};
     setFillAttr(v->vgc, fill);

@@ -63,7 +63,7 @@ void showStandInJobWindow() {
     Rect client{600, 600, 300, 100};
     if (w) showWindow(w, &client);
 }
-constexpr JobWindowOps standInJobWindow{.showJobWindow = showStandInJobWindow};
+constexpr JobWindowOps kStandInJobWindow{.showJobWindow = showStandInJobWindow};
 
 class JobsTest : public WindowLibTest {
 protected:
@@ -73,7 +73,7 @@ protected:
         lib = std::make_unique<TestLibrary>(texts);
         ASSERT_NE(initJobs(), nullptr);
         standInOpenings = 0;
-        setJobWindowOps(&standInJobWindow);
+        setJobWindowOps(&kStandInJobWindow);
     }
     void TearDown() override {
         setJobWindowOps(nullptr);

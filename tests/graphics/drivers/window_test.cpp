@@ -119,7 +119,7 @@ TEST_F(WindowScreenTest, AContextOpenedBeforeItsWindowShowsDrawsOnceItShows) {
   Rect client{300, 200, 120, 80};
   showWindow(later, &client);
   win::test::processPending();
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {0, 0, 200, 0};
   setFillAttr(v, f);
