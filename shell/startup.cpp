@@ -15,6 +15,7 @@
 #include "framework/windows/window.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
@@ -92,6 +93,7 @@ bool startSteps() {
     if (!initJobs()) return false;
     started.jobs = true;
     registerGpiDrivers();
+    registerFileDrivers();
     storeProgramDir();
     refreshNationalSettings();
     if (!openResourceLibrary()) return false;
