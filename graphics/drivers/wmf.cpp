@@ -511,7 +511,8 @@ int16_t wmfImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
         info.push_back(static_cast<uint8_t>(e >> 16));
         info.push_back(0);
     }
-    // The rows bottom-up, as the bitmap format keeps them.
+    // The program's rows are stored bottom-up, as the bitmap format keeps
+    // them: copied as they stand, each padded to 4 bytes.
     std::vector<uint8_t> rows;
     try {
         rows.assign(static_cast<size_t>(imageBytes), 0);
@@ -520,7 +521,7 @@ int16_t wmfImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
         return -1;
     }
     for (int32_t y = 0; y < image->height; ++y)
-        std::memcpy(rows.data() + static_cast<size_t>(image->height - 1 - y) * stride,
+        std::memcpy(rows.data() + static_cast<size_t>(y) * stride,
                     image->data + static_cast<size_t>(y) * image->bytesPerRow, static_cast<size_t>(image->bytesPerRow));
     beginRecord(s, kStretchDib);
     addColour(s, 0x00CC0020);

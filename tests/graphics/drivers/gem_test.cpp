@@ -215,8 +215,14 @@ TEST_F(GemTest, GradientsStayInsideTheirArea) {
         for (const Point& p : r.vertices) EXPECT_TRUE(nearTriangle(p, corners, 2)) << p.x << "," << p.y;
 }
 
-// A write error anywhere makes the export fail and say so.
+// A write error anywhere makes the export fail and say so; an open without
+// an open stream says why it failed.
 TEST_F(GemTest, WriteErrorsAreReported) {
+    clearShownMessages();
+    FileDeviceParams p{};
+    p.fileName = "x.gem";
+    EXPECT_EQ(openVgc(kDeviceGem, 0, nullptr, &p), nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::framework::fileNotOpened});
     std::vector<int16_t> fonts;
     const VectorPage page = referencePage(fonts);
     expectWriteErrorsReported([&](const std::string& path) { return exportGem(path.c_str(), 3, page); }, false);

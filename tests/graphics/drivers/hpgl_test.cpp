@@ -46,6 +46,9 @@ TEST_F(HpglTest, Hp2xxReadsTheReferenceDrawing) {
     const VectorPage page = referencePage(fonts);
     const std::string plt = file("reference.plt");
     ASSERT_EQ(exportPlotter(plt.c_str(), page), 1);
+    const std::string text = readWholeFile(plt);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r') << at;
     const ToolRun run = runTool("/usr/bin/hp2xx -m eps -f " + quoted(file("reference.eps")) + " " + quoted(plt));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("HPGL command(s) ignored: 0\n"), std::string::npos) << run.output;

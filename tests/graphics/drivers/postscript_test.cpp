@@ -658,3 +658,60 @@ TEST_F(PostScriptFileTest, WriteErrorsRemoveTheFile) {
             return exportPostScript(path.c_str(), o, page);
         }, true);
 }
+
+// An EPS with a preview: the 30-byte header, the preview's bytes, then the
+// PostScript, whose length close patches in. A missing preview fails the open.
+TEST_F(PostScriptFileTest, PreviewHeaderIsPatchedAtClose) {
+    const std::string preview = file("preview.tif");
+    {
+        std::FILE* f = std::fopen(preview.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 100; ++i) std::fputc(i, f);
+        std::fclose(f);
+    }
+    FileDeviceParams p{};
+    p.option = 1;
+    p.previewFile = preview.c_str();
+    const std::string bytes = write("p.eps", [](Vgc*) {}, p);
+    ASSERT_GT(bytes.size(), 200u);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                                     static_cast<uint8_t>(bytes[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+    };
+    EXPECT_EQ(u32(0), 0xC6D3D0C5u);
+    EXPECT_EQ(u32(4), 130u);
+    EXPECT_EQ(u32(8), bytes.size() - 130);
+    EXPECT_EQ(u32(12), 0u);
+    EXPECT_EQ(u32(16), 0u);
+    EXPECT_EQ(u32(20), 30u);
+    EXPECT_EQ(u32(24), 100u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[29]), 0xFF);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(static_cast<uint8_t>(bytes[30 + static_cast<size_t>(i)]), i);
+    EXPECT_EQ(bytes.compare(130, 23, "%!PS-Adobe-2.0 EPSF-2.0"), 0);
+    clearShownMessages();
+    const std::string missing = file("missing.tif"), out = file("m.eps");
+    p.previewFile = missing.c_str();
+    p.fileName = out.c_str();
+    EXPECT_EQ(openVgc(kDeviceEps, 0, nullptr, &p), nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::framework::fileNotWritten});
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Kind 10 writes a positioned run as one text; kind 3 gets it a character
+// at a time from the graphics layer.
+TEST_F(PostScriptFileTest, PositionedTexts) {
+    const int32_t offsets[3] = {0, 100, 200};
+    auto draw = [&](Vgc* v) {
+        TextAttr t{};
+        t.size = 10000;
+        setTextAttr(v, t);
+        drawTextPositioned(v, 0, 0, 3, "abcdef", offsets);
+    };
+    const std::string eps = write("k10.eps", draw, {}, {}, kDeviceEps);
+    EXPECT_NE(eps.find("(abc) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(eps);
+    const std::string ps = write("k3.ps", draw, {}, {}, kDevicePostScript);
+    EXPECT_NE(ps.find("(a) 10.0 QPLDefFont t"), std::string::npos);
+    EXPECT_NE(ps.find(" 0.0 20.0 719.9 ts\r\n(c) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(ps);
+}
