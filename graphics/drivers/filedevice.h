@@ -8,13 +8,13 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 
-extern const VgcDriver postScriptDriver;   // kind 3
-extern const VgcDriver epsDriver;          // kind 10
-extern const VgcDriver illustratorDriver;  // kind 6
-extern const VgcDriver wmfDriver;          // kind 5
-extern const VgcDriver wmfTextDriver;      // kind 9
-extern const VgcDriver gemDriver;          // kind 1
-extern const VgcDriver hpglDriver;         // kind 4
+extern const VgcDriver kPostScriptDriver;   // kind 3
+extern const VgcDriver kEpsDriver;          // kind 10
+extern const VgcDriver kIllustratorDriver;  // kind 6
+extern const VgcDriver kWmfDriver;          // kind 5
+extern const VgcDriver kWmfTextDriver;      // kind 9
+extern const VgcDriver kGemDriver;          // kind 1
+extern const VgcDriver kHpglDriver;         // kind 4
 
 // Registers kinds 3, 10, 6, 5, 9, 1 and 4 (after initVgcDrivers).
 void registerFileDrivers();

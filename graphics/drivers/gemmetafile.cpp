@@ -347,9 +347,9 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
     vgc->drawMode = 1;
     s->cache.writeMode = 1;
     writeValues(s, 32, {1});
-    vgc->line = defaultLineAttr;
-    vgc->fill = defaultFillAttr;
-    vgc->text = defaultTextAttr;
+    vgc->line = kDefaultLineAttr;
+    vgc->fill = kDefaultFillAttr;
+    vgc->text = kDefaultTextAttr;
     prepareLine(vgc);
     prepareText(vgc);
     writeLineAttributes(vgc, s);
@@ -386,7 +386,7 @@ int16_t gemOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         return 0;
     }
     vgc->driverState = s;
-    vgc->driver = &gemDriver;
+    vgc->driver = &kGemDriver;
     attachVectorFile(&s->out, p->stream);
     s->colourMode = p->option;
     const double m[6] = {1, 0, 0, 1, 0, 0};
@@ -418,7 +418,7 @@ intptr_t gemQuery(Vgc* vgc, int16_t code) {
 
 // Wide, dashed and round-ended lines and two-colour patterns are the
 // reader's to draw; hatches and gradients come from the software fills.
-constinit const VgcDriver gemDriver = {
+constinit const VgcDriver kGemDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

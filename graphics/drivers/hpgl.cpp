@@ -26,7 +26,7 @@ constexpr const char* kFillTypes[12] = {"3,40,90", "3,40,0", "3,40,-45", "3,40,4
 
 // Allocated by hpglOpen, freed by hpglClose; owns the output file.
 struct HpglDriverState {
-    char fileName[maxPath];
+    char fileName[kMaxPath];
     VectorFile out;
     int16_t wedge;  // a filled wedge was drawn: its outline is left out until the group ends
     double matrix[6];
@@ -231,7 +231,7 @@ int16_t hpglOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         return 0;
     }
     vgc->driverState = s;
-    vgc->driver = &hpglDriver;
+    vgc->driver = &kHpglDriver;
     putText(&s->out, "IN;SP2;CS 33;SS;");
     putFormat(&s->out, "IP %d,%d,%d,%d;", 0, 0, 4000, 4000);
     putFormat(&s->out, "SC %d,%d,%d,%d;\r\n", 0, 4000, 0, 4000);
@@ -264,7 +264,7 @@ intptr_t hpglQuery(Vgc* vgc, int16_t code) {
 
 // Paths, polygons and images are drawn by the graphics layer in software
 // through boxes and polylines; images not at all.
-constinit const VgcDriver hpglDriver = {
+constinit const VgcDriver kHpglDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

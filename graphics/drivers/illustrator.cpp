@@ -25,7 +25,7 @@ constexpr const char* kDashes[7] = {"[] 0", "[6 1] 0", "[2 2] 0", "[5 1 1 1] 0",
 
 // Allocated by aiOpen, freed by aiClose; owns the output file.
 struct AiDriverState {
-    char fileName[maxPath];
+    char fileName[kMaxPath];
     VectorFile out;
     int16_t lineStyle;  // 0..6
     int32_t lineWidth;
@@ -244,7 +244,7 @@ int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         return 0;
     }
     vgc->driverState = s;
-    vgc->driver = &illustratorDriver;
+    vgc->driver = &kIllustratorDriver;
     s->version3 = p->option2 == 3 ? 1 : 0;
     return 1;
 }
@@ -275,7 +275,7 @@ intptr_t aiQuery(Vgc* vgc, int16_t code) {
 
 }  // namespace
 
-constinit const VgcDriver illustratorDriver = {
+constinit const VgcDriver kIllustratorDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

@@ -20,6 +20,7 @@
 #include "graphics/fontman.h"
 #include "graphics/pixelimage.h"
 #include "graphics/textout.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct PsFontEntry {
 
 // Allocated by psOpen, freed by psClose; owns its output file and font list.
 struct PsDriverState {
-    char fileName[maxPath];
+    char fileName[kMaxPath];
     VectorFile out;
     int32_t psStart;
     int16_t hasPreview;
@@ -464,8 +465,7 @@ int16_t copyFontFile(PsDriverState* s, const char* path) {
                 break;
             }
             if (at + 6 > data.size()) break;
-            const uint32_t length = data[at + 2] | data[at + 3] << 8 | data[at + 4] << 16 |
-                                    static_cast<uint32_t>(data[at + 5]) << 24;
+            const uint32_t length = os::loadLe32(data.data() + at + 2);
             at += 6;
             if (length > data.size() - at) break;
             if (type == 1) {
@@ -550,7 +550,7 @@ void writeFontReport(PsDriverState* s) {
 
 // Copies the prolog, "rgb" made "cmyk" in CMYK mode; 0 when it is missing.
 int16_t copyProlog(Vgc* vgc, PsDriverState* s) {
-    char dir[maxPath];
+    char dir[kMaxPath];
     getProgramDir(dir);
     const std::string path = std::string(dir) + "/" + kProlog;
     StreamFile in{};
@@ -574,7 +574,7 @@ int16_t copyProlog(Vgc* vgc, PsDriverState* s) {
 void writeFonts(PsDriverState* s) {
     for (int32_t i = 0; i < s->fonts.count; ++i) {
         const PsFontEntry* f = fontAt(s, i);
-        char path[maxPath] = "";
+        char path[kMaxPath] = "";
         const bool found = findType1FontFile(f->name, path) || findType1FontFile(f->psName, path);
         char text[128];
         if (f->resident || !s->embedFonts || !found) {
@@ -609,7 +609,7 @@ void writeFonts(PsDriverState* s) {
 int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
     PsDriverState* s = stateOf(vgc);
     line(s, s->eps ? "%!PS-Adobe-2.0 EPSF-2.0" : "%!PS-Adobe-2.0");
-    char text[maxPath + 32];
+    char text[kMaxPath + 32];
     if (s->eps && bounds) {
         std::snprintf(text, sizeof text, "%%%%BoundingBox: %d %d %d %d", (bounds->x0 - 9) / 10,
                       (bounds->y1 - 9) / 10, (bounds->x1 + 9) / 10, (bounds->y0 + 9) / 10);
@@ -703,8 +703,8 @@ int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
     return 1;
 }
 
-int16_t psOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &postScriptDriver); }
-int16_t epsOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &epsDriver); }
+int16_t psOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kPostScriptDriver); }
+int16_t epsOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kEpsDriver); }
 
 int16_t psClose(Vgc* vgc) {
     PsDriverState* s = stateOf(vgc);
@@ -719,9 +719,8 @@ int16_t psClose(Vgc* vgc) {
     }
     if (s->hasPreview) {
         const int32_t end = tellVectorFile(&s->out);
-        const uint8_t length[4] = {static_cast<uint8_t>(end - s->psStart), static_cast<uint8_t>((end - s->psStart) >> 8),
-                                   static_cast<uint8_t>((end - s->psStart) >> 16),
-                                   static_cast<uint8_t>((end - s->psStart) >> 24)};
+        uint8_t length[4];
+        os::storeLe32(length, static_cast<uint32_t>(end - s->psStart));
         if (end >= 0) patchVectorFile(&s->out, 8, length, 4);
     }
     const int16_t ok = closeVectorFile(&s->out);
@@ -752,7 +751,7 @@ intptr_t psQuery(Vgc* vgc, int16_t code) {
 // Lines of any width and dash are stroked by the prolog; round ends are
 // drawn as dots ("rnd"); patterns, hatches and arcs come from the software
 // fills and paths of the graphics layer.
-constinit const VgcDriver postScriptDriver = {
+constinit const VgcDriver kPostScriptDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,
@@ -775,7 +774,7 @@ constinit const VgcDriver postScriptDriver = {
 };
 
 // EPS contexts take a positioned text as one string.
-constinit const VgcDriver epsDriver = {
+constinit const VgcDriver kEpsDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

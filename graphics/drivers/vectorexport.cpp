@@ -41,13 +41,13 @@ int16_t runPage(Vgc* vgc, const VectorPage& page, Fonts fonts) {
 }  // namespace
 
 void registerFileDrivers() {
-    registerVgcDriver(kDevicePostScript, &postScriptDriver);
-    registerVgcDriver(kDeviceEps, &epsDriver);
-    registerVgcDriver(kDeviceIllustrator, &illustratorDriver);
-    registerVgcDriver(kDeviceWmf, &wmfDriver);
-    registerVgcDriver(kDeviceWmf2, &wmfTextDriver);
-    registerVgcDriver(kDeviceGem, &gemDriver);
-    registerVgcDriver(kDeviceHpgl, &hpglDriver);
+    registerVgcDriver(kDevicePostScript, &kPostScriptDriver);
+    registerVgcDriver(kDeviceEps, &kEpsDriver);
+    registerVgcDriver(kDeviceIllustrator, &kIllustratorDriver);
+    registerVgcDriver(kDeviceWmf, &kWmfDriver);
+    registerVgcDriver(kDeviceWmf2, &kWmfTextDriver);
+    registerVgcDriver(kDeviceGem, &kGemDriver);
+    registerVgcDriver(kDeviceHpgl, &kHpglDriver);
 }
 
 int16_t exportPostScript(const char* path, const PostScriptOptions& options, const VectorPage& page) {

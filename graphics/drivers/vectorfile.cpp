@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os/byteorder.h"
+
 int16_t createVectorFile(VectorFile* file, const char* path) {
     file->stream = &file->own;
     file->error = 0;
@@ -93,14 +95,14 @@ void putFormat(VectorFile* file, const char* format, ...) {
 }
 
 void putInt16(VectorFile* file, int32_t value) {
-    const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t b[2];
+    os::storeLe16(b, static_cast<uint16_t>(value));
     putBytes(file, b, 2);
 }
 
 void putInt32(VectorFile* file, int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4];
+    os::storeLe32(b, static_cast<uint32_t>(value));
     putBytes(file, b, 4);
 }
 

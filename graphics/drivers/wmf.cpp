@@ -20,6 +20,7 @@
 #include "graphics/pixelimage.h"
 #include "graphics/softline.h"
 #include "graphics/textout.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -93,7 +94,7 @@ struct WmfDriverState {
     int16_t textOptions;
     int16_t fontChanged;
     int16_t textColourChanged;
-    char fileName[maxPath];
+    char fileName[kMaxPath];
     VectorFile out;
     int16_t variant;
     double matrix[6];
@@ -485,14 +486,8 @@ int16_t wmfImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
         return -1;
     }
     std::vector<uint8_t> info;
-    auto put16 = [&](int32_t v) {
-        info.push_back(static_cast<uint8_t>(v));
-        info.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto put32 = [&](int32_t v) {
-        put16(v & 0xFFFF);
-        put16((v >> 16) & 0xFFFF);
-    };
+    auto put16 = [&](int32_t v) { os::putLe16(info, static_cast<uint16_t>(v)); };
+    auto put32 = [&](int32_t v) { os::putLe32(info, static_cast<uint32_t>(v)); };
     const auto perMetre = static_cast<int16_t>(image->resolution * 100 / 2.54);
     put32(40);
     put32(image->width);
@@ -629,17 +624,14 @@ int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
     return 1;
 }
 
-int16_t wmfOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &wmfDriver); }
-int16_t wmfTextOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &wmfTextDriver); }
+int16_t wmfOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kWmfDriver); }
+int16_t wmfTextOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kWmfTextDriver); }
 
 void patchHeader(WmfDriverState* s, int32_t offset) {
     uint8_t b[10];
-    const auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put(0, static_cast<uint32_t>(s->sizeWords), 4);
-    put(4, static_cast<uint32_t>(s->objectCount), 2);
-    put(6, static_cast<uint32_t>(s->largestRecord), 4);
+    os::storeLe32(b, static_cast<uint32_t>(s->sizeWords));
+    os::storeLe16(b + 4, static_cast<uint16_t>(s->objectCount));
+    os::storeLe32(b + 6, static_cast<uint32_t>(s->largestRecord));
     patchVectorFile(&s->out, offset, b, 10);
 }
 
@@ -648,9 +640,8 @@ int16_t wmfClose(Vgc* vgc) {
     if (!s) return 1;
     writeRecord(s, kEndRecord, {});
     if (s->variant == kWmfClipboard) {
-        const auto length = static_cast<uint32_t>(s->sizeWords * 2 + 8);
-        const uint8_t b[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+        uint8_t b[4];
+        os::storeLe32(b, static_cast<uint32_t>(s->sizeWords * 2 + 8));
         patchVectorFile(&s->out, 6, b, 4);
         patchHeader(s, 93 + 8 + 6);
     } else {
@@ -681,7 +672,7 @@ intptr_t wmfQuery(Vgc* vgc, int16_t code) {
 
 // Lines up to 3 units wide are drawn with pens, wider ones from polygons;
 // texts arrive one character at a time.
-constinit const VgcDriver wmfDriver = {
+constinit const VgcDriver kWmfDriver = {
     .capBase = 1,
     .capLineWidth = 3,
     .capWideLines = 1,
@@ -701,7 +692,7 @@ constinit const VgcDriver wmfDriver = {
 };
 
 // Positioned texts go out as one extended text record.
-constinit const VgcDriver wmfTextDriver = {
+constinit const VgcDriver kWmfTextDriver = {
     .capBase = 1,
     .capLineWidth = 3,
     .capWideLines = 1,

@@ -52,6 +52,7 @@ int64_t countLines(const std::string& path, const std::string& ending) {
     return n;
 }
 
+// Global: the points of the running benchmark, for the page's drawing function.
 const std::vector<Point>* benchmarkPoints = nullptr;
 
 void drawCurve(Vgc* vgc, void*) {

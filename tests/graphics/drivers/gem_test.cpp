@@ -11,6 +11,7 @@
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/textout.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
@@ -34,7 +35,7 @@ struct GemFile {
 };
 
 int16_t wordAt(const std::string& bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    return static_cast<int16_t>(os::loadLe16(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
 }
 
 GemFile walkGem(const std::string& bytes) {

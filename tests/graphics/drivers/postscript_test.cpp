@@ -17,6 +17,7 @@
 #include "graphics/pixelimage.h"
 #include "graphics/textout.h"
 #include "graphics/vgc.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 #include "tests/graphics/drivers/reference_drawing.h"
 #include "tests/graphics/drivers/vector_fixture.h"
@@ -674,11 +675,7 @@ TEST_F(PostScriptFileTest, PreviewHeaderIsPatchedAtClose) {
     p.previewFile = preview.c_str();
     const std::string bytes = write("p.eps", [](Vgc*) {}, p);
     ASSERT_GT(bytes.size(), 200u);
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<uint8_t>(bytes[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
-    };
+    auto u32 = [&](size_t at) { return os::loadLe32(reinterpret_cast<const uint8_t*>(bytes.data() + at)); };
     EXPECT_EQ(u32(0), 0xC6D3D0C5u);
     EXPECT_EQ(u32(4), 130u);
     EXPECT_EQ(u32(8), bytes.size() - 130);

@@ -12,16 +12,16 @@
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/textout.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
 namespace {
 
-uint16_t u16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
+const uint8_t* bytesAt(const std::string& b, size_t at) { return reinterpret_cast<const uint8_t*>(b.data() + at); }
+uint16_t u16(const std::string& b, size_t at) { return os::loadLe16(bytesAt(b, at)); }
 int16_t s16(const std::string& b, size_t at) { return static_cast<int16_t>(u16(b, at)); }
-uint32_t u32(const std::string& b, size_t at) { return u16(b, at) | static_cast<uint32_t>(u16(b, at + 2)) << 16; }
+uint32_t u32(const std::string& b, size_t at) { return os::loadLe32(bytesAt(b, at)); }
 
 struct WmfRecord {
     uint16_t function;
