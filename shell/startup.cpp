@@ -17,6 +17,7 @@
 #include "framework/windows/window.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
@@ -96,6 +97,7 @@ bool startSteps() {
     started.jobs = true;
     setJobWindowOps(&kJobWindowOps);
     registerGpiDrivers();
+    registerFileDrivers();
     storeProgramDir();
     // Work files of saves that were killed midway, older than a day.
     removeStaleWorkFiles();
