@@ -327,7 +327,7 @@ void readBitmapRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
     }
 }
 
-// What an item's specification word points at: a record of one of the
+// What an item's data word points at: a record of one of the
 // tables, a string, or (for the other kinds) the value itself.
 void* resolveItemData(ResourceData& r, const ResHeader& h, const QplFormItem& item, int32_t spec) {
     switch (itemSubkind(item)) {

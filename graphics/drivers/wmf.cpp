@@ -376,7 +376,7 @@ int16_t wmfPolyline(Vgc* vgc, int32_t n, const Point* points) {
 // Flattens a path into figures: points and each figure's count.
 void flattenFigures(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points, bool close,
                     std::vector<Point>& out, std::vector<int32_t>& counts) {
-    // The spec's buffers (2048, or 130 below 6 points) limit curve detail;
+    // The flattening buffers (2048, or 130 below 6 points) limit curve detail;
     // a path of more plain points than that keeps all of them.
     int32_t capacity = n >= 6 ? 2048 : 130;
     capacity = std::max(capacity, 2 * n + 16);
