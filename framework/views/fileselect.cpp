@@ -247,17 +247,18 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
 }
 
 bool fillLists(FileDialog* d) {
+    int position = 0;
     for (int16_t bit = 0; bit < 26; ++bit) {
         if (!(d->driveMap & (1u << bit))) continue;
         // One drive: the root of the file system.
-        if (insertListBoxItem(&d->driveList, -1, "/") < 0) {
+        if (!insertListBoxItem(&d->driveList, position++, "/")) {
             clearListBox(&d->driveList);
             return false;
         }
     }
     for (int16_t i = 0; i < d->request->filterCount; ++i) {
         const char* text = d->request->filterTexts && d->request->filterTexts[i] ? d->request->filterTexts[i] : "";
-        if (insertListBoxItem(&d->filterList, -1, text) < 0) {
+        if (!insertListBoxItem(&d->filterList, i, text)) {
             clearListBox(&d->filterList);
             return false;
         }

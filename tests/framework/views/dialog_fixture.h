@@ -111,6 +111,9 @@ inline DialogScript*& currentScript() {
 }
 // The form of the active top-level dialog, null when none runs.
 inline QplForm* runningForm() {
+    // The client that holds the focus window, else the active frame's client.
+    for (win::Hwnd h = win::queryFocus(); h; h = win::parentOf(h))
+        if (QplForm* form = formOfClient(h)) return form;
     win::Hwnd frame = win::queryActiveWindow();
     if (!frame) return nullptr;
     for (win::Hwnd child : win::queryChildren(frame))
@@ -159,4 +162,10 @@ inline win::Point itemCentre(QplForm* form, int16_t id) {
     win::Hwnd h = formItemWindow(form, id);
     win::Bounds r = win::windowRect(h);
     return win::test::toDesktop(h, {r.right / 2, r.top / 2});
+}
+// A point of an item, (x, y) pixels from its top-left corner, on the desktop.
+inline win::Point pointOfItem(QplForm* form, int16_t id, int32_t x, int32_t y) {
+    win::Hwnd h = formItemWindow(form, id);
+    win::Bounds r = win::windowRect(h);
+    return win::test::toDesktop(h, {x, r.top - y});
 }
