@@ -44,7 +44,8 @@ bool buildStyleList(DynArray* styles, DynArray* familyIndexes, int16_t familyInd
         const auto* s = static_cast<const FontStyleEntry*>(getArrayItem(&family->styles, i));
         if (codePage != -1 && s->codePage != codePage) continue;
         StyleListEntry entry{};
-        std::snprintf(entry.styleName, sizeof entry.styleName, "%s", s->styleName);
+        const size_t n = strnlen(s->styleName, sizeof entry.styleName - 1);
+        std::memcpy(entry.styleName, s->styleName, n);
         entry.fontId = s->fontId;
         if (!appendArrayItem(styles, &entry)) {
             alertMessage(ids::framework::outOfMemory);

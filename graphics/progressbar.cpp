@@ -18,7 +18,7 @@ constexpr int32_t kPercentTextSize = 14000;
 constexpr int16_t kGenericFontKind = 4;
 
 void fillBox(Vgc* vgc, const ColourRecord& colour, const CornerBox& box) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = colour;
     setFillAttr(vgc, fill);
@@ -28,7 +28,7 @@ void fillBox(Vgc* vgc, const ColourRecord& colour, const CornerBox& box) {
 } // namespace
 
 void paintProgressBar(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h, int16_t percent) {
-    LineAttr line = defaultLineAttr;
+    LineAttr line = kDefaultLineAttr;
     line.colour = {0, 0, 0, 255};
     line.width = 0;
     line.style = 1;
@@ -41,7 +41,7 @@ void paintProgressBar(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h, int1
     if (x + filled + 2 < x + w - 1) fillBox(vgc, kWhite, CornerBox{x + filled + 2, y + 1, x + w - 1, y + h - 1});
     const int16_t oldMode = vgc->drawMode;
     vgc->drawMode = 2;
-    TextAttr text = defaultTextAttr;
+    TextAttr text = kDefaultTextAttr;
     text.colour = {0, 0, 0, 255};
     text.size = kPercentTextSize;
     text.fontId = getFontIdByName(0, kGenericFontKind, "*", -1, 0);

@@ -7,7 +7,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/listcontrol.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -46,7 +46,7 @@ struct CharTable {
 };
 
 void whiteBox(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {255, 255, 255, 0};
     setFillAttr(vgc, fill);
@@ -54,7 +54,7 @@ void whiteBox(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y) {
 }
 
 void useFont(Vgc* vgc, int16_t fontId) {
-    TextAttr attr = defaultTextAttr;
+    TextAttr attr = kDefaultTextAttr;
     attr.fontId = fontId;
     attr.size = kCharacterSize;
     attr.colour = {0, 0, 0, 255};

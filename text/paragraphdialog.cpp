@@ -10,7 +10,7 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/listcontrol.h"
 #include "resources/stringids.h"
 #include "text/textformat.h"

@@ -11,7 +11,7 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/listcontrol.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -72,14 +72,14 @@ void presetText(int32_t size, char* out, int32_t n) {
 // The sample: the text engine measures and draws it in the chosen format.
 int paintSample(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
     auto* e = static_cast<TextFormatEdit*>(userData);
-    FillAttr white = defaultFillAttr;
+    FillAttr white = kDefaultFillAttr;
     white.kind = kFillSolid;
     white.colour = {255, 255, 255, 0};
     setFillAttr(vgc, white);
     drawBox(vgc, CornerBox{x, y, x + item->w - 1, y + item->h - 1});
     char text[kSampleLength + 1];
     copyResString(ids::framework::formatSample, text, sizeof text);
-    TextAttr attr = defaultTextAttr;
+    TextAttr attr = kDefaultTextAttr;
     attr.fontId = e->fontId;
     // The item's context counts pixels: the size shows as pixels of 1/72 inch.
     attr.size = e->size;
@@ -95,7 +95,7 @@ int paintSample(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDat
     const int32_t baseline = y + item->h * 2 / 3;
     drawCharsPositioned(vgc, x + 4, baseline, n, text, offsets);
     if (e->underline > 0) {
-        LineAttr line = defaultLineAttr;
+        LineAttr line = kDefaultLineAttr;
         line.colour = e->colour;
         setLineAttr(vgc, line);
         const Point points[2] = {{x + 4, baseline + 2}, {x + 4 + advance, baseline + 2}};

@@ -96,7 +96,7 @@ void initStandardColours(ColourRecord table[64]) {
 
 int16_t writePaletteFile(const char* path) {
     StreamFile out{};
-    char workPath[maxPath];
+    char workPath[kMaxPath];
     if (!beginSafeSave(&out, path, workPath)) return 0;
     if (!writeContent(&out)) {
         abandonSafeSave(&out, workPath);
@@ -124,24 +124,24 @@ int16_t readPaletteFile(const char* path) {
 }
 
 void loadPalette(const char* directory) {
-    char path[maxPath];
+    char path[kMaxPath];
     joinPath(path, directory, kPaletteFileName);
     initDefaultPalette();
     if (!readPaletteFile(path)) initDefaultPalette();
 }
 
 int16_t savePalette(const char* directory) {
-    char path[maxPath];
+    char path[kMaxPath];
     joinPath(path, directory, kPaletteFileName);
     return writePaletteFile(path);
 }
 
 int16_t loadProgramPalette() {
-    char path[maxPath];
+    char path[kMaxPath];
     initDefaultPalette();
     if (getSettingsFilePath(kPaletteFileName, path) && readPaletteFile(path)) return 1;
     initDefaultPalette();
-    char dir[maxPath];
+    char dir[kMaxPath];
     getProgramDir(dir);
     joinPath(path, dir, kPaletteFileName);
     if (readPaletteFile(path)) return 1;
@@ -150,7 +150,7 @@ int16_t loadProgramPalette() {
 }
 
 int16_t saveProgramPalette() {
-    char path[maxPath];
+    char path[kMaxPath];
     if (!makeSettingsDir() || !getSettingsFilePath(kPaletteFileName, path)) return 0;
     return writePaletteFile(path);
 }

@@ -13,7 +13,7 @@
 #include "framework/views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/pointers.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -43,7 +43,7 @@ struct ColourEdit {
 };
 
 void fillSolid(Vgc* vgc, const ColourRecord& colour, const CornerBox& box) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = colour;
     setFillAttr(vgc, fill);
@@ -51,7 +51,7 @@ void fillSolid(Vgc* vgc, const ColourRecord& colour, const CornerBox& box) {
 }
 
 void outline(Vgc* vgc, const ColourRecord& colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    LineAttr line = defaultLineAttr;
+    LineAttr line = kDefaultLineAttr;
     line.colour = colour;
     line.width = 0;
     line.style = 1;
@@ -193,10 +193,10 @@ int16_t paletteFileDialog(StringId title, int16_t saveMode) {
     request.filterCount = 1;
     request.filterTexts = &filter;
     request.acceptFile = [](const char* name, int16_t) -> int16_t { return isPaletteFile(name) ? 1 : 0; };
-    char directory[maxPath], name[maxPath] = "";
+    char directory[kMaxPath], name[kMaxPath] = "";
     getProgramDir(directory);
     if (!selectFile(&request, directory, sizeof directory, name, sizeof name)) return 0;
-    char path[maxPath];
+    char path[kMaxPath];
     joinPath(path, directory, name);
     setPointer(pointershape::wait);
     int16_t ok;

@@ -19,7 +19,7 @@
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/listcontrol.h"
 #include "framework/windows/pointers.h"
 #include "graphics/attributes.h"
@@ -42,7 +42,7 @@ struct FileDialog {
     ControlBlock fileList{};
     ListBoxBlock driveList{};
     ListBoxBlock filterList{};
-    char directory[maxPath]{};
+    char directory[kMaxPath]{};
     uint32_t driveMap = 0;
     int16_t drivePosition = 0;
     int16_t filterPosition = 0;
@@ -82,7 +82,7 @@ char* copyName(const char* name) {
 void readEntries(FileDialog* d) {
     d->freeEntries();
     FindFileData found{};
-    for (int16_t more = findFile(&found, "*.*", findDirectories, 1); more; more = findFile(&found, "*.*", findDirectories, 0)) {
+    for (int16_t more = findFile(&found, "*.*", kFindDirectories, 1); more; more = findFile(&found, "*.*", kFindDirectories, 0)) {
         const bool isDir = found.directory != 0;
         if (isDir && (!std::strcmp(found.name, ".") || !std::strcmp(found.name, ".."))) continue;
         if (!isDir && !(d->request->acceptFile && d->request->acceptFile(found.name, d->filterPosition))) continue;
@@ -105,7 +105,7 @@ void readEntries(FileDialog* d) {
 }
 
 void showDirectory(FileDialog* d) {
-    char text[maxPath];
+    char text[kMaxPath];
     shortenDirectoryText(d->directory, text, sizeof text);
     setFormItemText(&d->form, fileitem::directory, text);
 }
@@ -222,7 +222,7 @@ int16_t fileCallback(QplForm* form, int16_t item) {
 }
 
 void fillArea(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     getSystemColour(1, &fill.colour);
     setFillAttr(vgc, fill);
@@ -238,7 +238,7 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
     const FileListEntry* e = selectedEntry(d);
     if (e && !e->isDirectory) {
         if (!d->request->previewPainter) return 1;
-        char path[maxPath];
+        char path[kMaxPath];
         joinPath(path, d->directory, e->name);
         if (d->request->previewPainter(path, vgc, ax, ay, aw, ah, update)) return 1;
     }
@@ -315,7 +315,7 @@ int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize,
     d->form.userData = d.get();
     if (!openForm(&d->form, kFileResource, 0, fileCallback, 5)) return 0;
     d->form.helpId = static_cast<int16_t>(getLibraryHelpId(libhelp::kFileSelection));
-    char startDirectory[maxPath];
+    char startDirectory[kMaxPath];
     getCurrentDir(startDirectory);
     changeDir(directory);
     readDirectory(d.get());

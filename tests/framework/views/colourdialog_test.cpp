@@ -126,7 +126,7 @@ TEST_F(ColourDialogTest, ComponentsOfTheModelsRoundTrip) {
 
 TEST_F(ColourDialogTest, TheTwoColourDialogEditsBothColoursTheAngleAndTheDirection) {
     initDefaultPalette();
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillGradient;
     fill.colour = {1, 1, 1, 0};
     fill.background = {2, 2, 2, 0};

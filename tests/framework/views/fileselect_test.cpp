@@ -75,7 +75,7 @@ struct Script {
 int16_t recordPreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h, Rect*) {
     script->paths.push_back(path);
     if (!script->answerPreview) return 0;
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {255, 0, 0, 0};
     setFillAttr(vgc, fill);
@@ -84,7 +84,7 @@ int16_t recordPreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t 
 }
 
 std::string currentDir() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     getCurrentDir(dir);
     return dir;
 }
@@ -96,8 +96,8 @@ protected:
     Tree tree;
     Script recorded;
     FileRequest request{};
-    char directory[maxPath]{};
-    char name[maxPath]{};
+    char directory[kMaxPath]{};
+    char name[kMaxPath]{};
     std::string startDir;
     void SetUp() override {
         DialogTest::SetUp();
@@ -165,7 +165,7 @@ TEST(FileListText, LongDirectoriesAreShortenedAtASlash) {
         {"/x/" + std::string(45, 'a'), "."},
     };
     for (const Case& c : cases) {
-        char out[maxPath];
+        char out[kMaxPath];
         shortenDirectoryText(c.dir.c_str(), out, sizeof out);
         EXPECT_EQ(out, c.shown) << c.dir;
     }
@@ -194,7 +194,7 @@ std::string trimmed(std::string text) {
 }
 
 std::string fieldText(QplForm* form, int16_t id) {
-    char text[maxPath];
+    char text[kMaxPath];
     getFormItemText(form, id, text, sizeof text);
     return text;
 }
