@@ -196,7 +196,13 @@ int16_t textFormatCallback(QplForm* form, int16_t item) {
     return answer;
 }
 
-void copyName(char* out, const char* name) { std::snprintf(out, 32, "%s", name); }
+// Family and style names of the font manager hold up to 33 characters; the
+// description keeps 31 of them.
+void copyName(char* out, const char* name) {
+    const size_t n = strnlen(name, 31);
+    std::memcpy(out, name, n);
+    out[n] = '\0';
+}
 
 } // namespace
 
