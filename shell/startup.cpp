@@ -7,6 +7,7 @@
 #include "framework/views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
+#include "framework/files/palette.h"
 #include "framework/files/programdir.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/smallcontrols.h"
@@ -19,6 +20,7 @@
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
+#include "graphics/progressbar.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
@@ -32,6 +34,7 @@ struct Started {
     bool resourceLibrary = false;
     bool undo = false;
     bool graphModule = false;
+    bool palette = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -61,6 +64,7 @@ void startScreenDriver() {
     installScreenDriver();
     initVgcDrivers();
     setUserItemContextOps(&kUserItemContext);
+    setProgressBoxOps(&progressBarOps);
 }
 
 constexpr TextListOps kResourceTextListOps{
@@ -105,6 +109,10 @@ bool startSteps() {
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;
     started.undo = initUndoList(nullptr) != 0;
+    // The colour palette of the settings directory or the program directory;
+    // the defaults when neither has a readable one.
+    loadProgramPalette();
+    started.palette = true;
     QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
     if (!mainWindow || !openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
@@ -121,6 +129,7 @@ int16_t startProgram() {
 }
 
 void endProgram() {
+    if (started.palette) saveProgramPalette();
     if (started.graphModule) exitGraphModule();
     // The main window may have gone already; its handler closes the desktop context.
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
@@ -138,6 +147,7 @@ void endProgram() {
         freeFontLists();
         // Forms and drivers end before the window classes and the message queue.
         setUserItemContextOps(nullptr);
+        setProgressBoxOps(nullptr);
         shutdownVgcDrivers();
         termWindowLibrary();
     }

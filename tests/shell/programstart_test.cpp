@@ -86,8 +86,17 @@ int paintUpperHalfRed(Vgc* vgc, QplFormItem* item, int32_t, int32_t, void*, Rect
 
 class ProgramStartTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::unsetenv("DISPLAY"); }
-    void TearDown() override { endProgram(); }
+    // The end writes the palette into the settings directory: a scratch one.
+    fs::path settings = fs::temp_directory_path() / ("qavo-settings-" + std::to_string(std::random_device{}()));
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    }
+    void TearDown() override {
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+    }
 };
 
 } // namespace

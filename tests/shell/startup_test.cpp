@@ -41,8 +41,14 @@ struct ProgramCopy {
     // error in `log`.
     int run(std::string& log, const std::string& environment = "") const {
         fs::path err = dir / "stderr.txt";
-        std::string command =
-            "env -u DISPLAY " + environment + " '" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
+        // The settings directory lies in the copy's folder unless the test
+        // names one, never in the user's home.
+        const std::string settings =
+            environment.find("XDG_CONFIG_HOME=") == std::string::npos
+                ? " XDG_CONFIG_HOME='" + (dir / "config").string() + "'"
+                : "";
+        std::string command = "env -u DISPLAY" + settings + " " + environment + " '" + (dir / "qavo").string() +
+                              "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
         std::ifstream in(err);
         log.assign(std::istreambuf_iterator<char>(in), {});
@@ -77,6 +83,24 @@ TEST(Startup, StartsAndEndsCleanlyWithTheShippedLibrary) {
     // Sanitizer builds report leaks and faults on standard error.
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// The colour palette of the program directory is loaded at start and written
+// into the settings directory at the end.
+TEST(Startup, LoadsThePaletteAtStartAndSavesItAtTheEnd) {
+    ProgramCopy program;
+    program.putLibrary(SIZE_MAX);
+    std::string bytes = {'\x75', '\x39', '\xAB', '\x77', '\x15', '\x26', '\x37', '\x48', 0, 0, 4, 10};
+    for (int i = 0; i < 256 * 4; ++i) {
+        bytes.push_back(static_cast<char>(i * 7 % 256));
+        bytes.push_back(0);
+    }
+    std::ofstream(program.dir / "QAVO.PAL", std::ios::binary) << bytes;
+    std::string log;
+    ASSERT_EQ(program.run(log), 0) << log;
+    std::ifstream in(program.dir / "config" / "qavo" / "QAVO.PAL", std::ios::binary);
+    std::string saved(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(saved, bytes);
 }
 
 // A save killed midway leaves its work file beside the document and its note
