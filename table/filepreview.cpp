@@ -96,7 +96,7 @@ int16_t readTablePreview(StreamFile* s, std::vector<std::string>* lines, int32_t
             commented = true;
         }
     }
-    if (s->status == streamSeekFailed) return 0;
+    if (s->status == kStreamSeekFailed) return 0;
     char head[200];
     std::snprintf(head, sizeof head, "%s: %i, %s: %i", getResString(ids::table::previewColumns),
                   static_cast<int>(columnCount), getResString(ids::table::previewLines), static_cast<int>(lineCount));
@@ -118,7 +118,7 @@ int16_t readFilePreview(const char* path, std::vector<std::string>* lines, int32
         return 0;
     }
     int32_t magic = 0;
-    const bool table = readBe32(&stream, &magic) && (magic == currentTableMagic || magic == olderTableMagic);
+    const bool table = readBe32(&stream, &magic) && (magic == kCurrentTableMagic || magic == kOlderTableMagic);
     int16_t result = 1;
     if (table) {
         result = readTablePreview(&stream, lines, lineLimit, lineWidth, count);
@@ -148,7 +148,7 @@ int16_t paintFilePreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32
     vgc->drawMode = 1;
     drawRect(vgc, box);
     setVgcClipRect(vgc, &box);
-    TextAttr text = defaultTextAttr;
+    TextAttr text = kDefaultTextAttr;
     text.fontId = getFontIdByName(0, 0, "*", -1, 0);
     text.size = 10000;
     text.colour = ColourRecord{0, 0, 0, 255};

@@ -42,7 +42,7 @@ struct ProgramList {
 ProgramList rolePatterns, dateFormats;
 
 int16_t saveList(const DynArray* list, const char* name) {
-    char path[maxPath];
+    char path[kMaxPath];
     if (!makeSettingsDir() || !getSettingsFilePath(name, path)) {
         showMessage(ids::graph::fileNotSaved, 1, name);
         return 0;
@@ -114,7 +114,7 @@ int16_t writeTextList(const DynArray* list, const char* path) {
         return 0;
     }
     StreamFile stream;
-    char workPath[maxPath];
+    char workPath[kMaxPath];
     if (!beginSafeSave(&stream, path, workPath)) {
         showMessage(ids::graph::fileNotSaved, 1, path);
         return 0;
@@ -173,10 +173,10 @@ void freeTextListEntries(DynArray* list) {
 DynArray* getRolePatternList() {
     if (!rolePatterns.loaded) {
         rolePatterns.loaded = true;
-        char path[maxPath];
-        findProgramFile(rolePatternFileName, path);
+        char path[kMaxPath];
+        findProgramFile(kRolePatternFileName, path);
         setTablePointer(1);
-        readTextList(&rolePatterns.list, path, maxRolePatternEntry, 0);
+        readTextList(&rolePatterns.list, path, kMaxRolePatternEntry, 0);
         setTablePointer(0);
     }
     return &rolePatterns.list;
@@ -185,10 +185,10 @@ DynArray* getRolePatternList() {
 void loadDateFormats() {
     freeTextListEntries(&dateFormats.list);
     dateFormats.loaded = true;
-    char path[maxPath];
-    findProgramFile(dateFormatFileName, path);
+    char path[kMaxPath];
+    findProgramFile(kDateFormatFileName, path);
     setTablePointer(1);
-    readTextList(&dateFormats.list, path, maxDateFormatEntry, 1);
+    readTextList(&dateFormats.list, path, kMaxDateFormatEntry, 1);
     setTablePointer(0);
 }
 
@@ -200,14 +200,14 @@ DynArray* getDateFormatList() {
 int16_t getDateFormat(int32_t n, char* out) {
     const char* format = textListEntry(getDateFormatList(), n);
     if (!format) return 0;
-    const size_t length = std::min<size_t>(std::strlen(format), maxDateFormatEntry);
+    const size_t length = std::min<size_t>(std::strlen(format), kMaxDateFormatEntry);
     std::memcpy(out, format, length);
     out[length] = '\0';
     return 1;
 }
 
-int16_t saveRolePatterns() { return saveList(&rolePatterns.list, rolePatternFileName); }
-int16_t saveDateFormats() { return saveList(&dateFormats.list, dateFormatFileName); }
+int16_t saveRolePatterns() { return saveList(&rolePatterns.list, kRolePatternFileName); }
+int16_t saveDateFormats() { return saveList(&dateFormats.list, kDateFormatFileName); }
 
 void freeTableTextLists() {
     freeTextListEntries(&rolePatterns.list);

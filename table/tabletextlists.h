@@ -8,11 +8,11 @@
 
 #include "framework/base/dynarray.h"
 
-constexpr const char* rolePatternFileName = "QCOLTYPE.TXT";
-constexpr const char* dateFormatFileName = "QDFORMAT.TXT";
+constexpr const char* kRolePatternFileName = "QCOLTYPE.TXT";
+constexpr const char* kDateFormatFileName = "QDFORMAT.TXT";
 // Longest entries of the two lists.
-constexpr int32_t maxRolePatternEntry = 255;
-constexpr int32_t maxDateFormatEntry = 36;
+constexpr int32_t kMaxRolePatternEntry = 255;
+constexpr int32_t kMaxDateFormatEntry = 36;
 
 // A text list is a DynArray of char* set up with initArray(list,
 // sizeof(char*)); it owns its entries (blocks of allocMem), released by

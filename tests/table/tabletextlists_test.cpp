@@ -66,12 +66,12 @@ protected:
 TEST_F(TextListTest, BlankAndRepeatedLinesYieldEachEntryOnce) {
     const std::string path = write("QDFORMAT.TXT", "DD.MM.YYYY\r\n\r\n     \r\nhh:mm\nDD.MM.YYYY\r\n \r \n"
                                                    "T\x84gl. MM\r\nDD.MM.YYYY hh:mm:ss:cc XXXXXXXXXXXXXXXXXXX\r\nlast");
-    ASSERT_EQ(readTextList(&list, path.c_str(), maxDateFormatEntry, 1), 1);
+    ASSERT_EQ(readTextList(&list, path.c_str(), kMaxDateFormatEntry, 1), 1);
     EXPECT_EQ(entries(&list), (std::vector<std::string>{"DD.MM.YYYY", "hh:mm", "T\x84gl. MM",
                                                        std::string("DD.MM.YYYY hh:mm:ss:cc XXXXXXXXXXXXXXXXXXX", 36),
                                                        "last"}));
     // Reading again appends nothing that is already there.
-    ASSERT_EQ(readTextList(&list, path.c_str(), maxDateFormatEntry, 1), 1);
+    ASSERT_EQ(readTextList(&list, path.c_str(), kMaxDateFormatEntry, 1), 1);
     EXPECT_EQ(list.count, 5);
     EXPECT_EQ(textListContains(&list, "hh:mm"), 1);
     EXPECT_EQ(textListContains(&list, "HH:MM"), 0);
@@ -80,11 +80,11 @@ TEST_F(TextListTest, BlankAndRepeatedLinesYieldEachEntryOnce) {
 TEST_F(TextListTest, DeviationWordTranslatesTheGermanWords) {
     ASSERT_STREQ(getResString(ids::table::deviationWord), "Dev");
     const std::string path = write("QCOLTYPE.TXT", "x/keine\r\nabw+,y\r\nkeine,keine,abw,abw\r\n");
-    ASSERT_EQ(readTextList(&list, path.c_str(), maxRolePatternEntry, 0), 1);
+    ASSERT_EQ(readTextList(&list, path.c_str(), kMaxRolePatternEntry, 0), 1);
     EXPECT_EQ(entries(&list), (std::vector<std::string>{"X/None", "Dev+,Y", "None,KEINE,Dev,ABW"}));
     freeTextListEntries(&list);
     initArray(&list, sizeof(char*));
-    ASSERT_EQ(readTextList(&list, path.c_str(), maxRolePatternEntry, 1), 1);
+    ASSERT_EQ(readTextList(&list, path.c_str(), kMaxRolePatternEntry, 1), 1);
     EXPECT_EQ(entries(&list), (std::vector<std::string>{"x/keine", "abw+,y", "keine,keine,abw,abw"}));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TextListTest, LongLinesAndManyLinesReadInOnePass) {
     for (int i = 0; i < 100000; ++i) bytes += "P" + std::to_string(i) + "\r\n";
     for (int i = 0; i < 100000; ++i) bytes += "P" + std::to_string(i) + "\n";
     const std::string path = write("BIG.TXT", bytes);
-    ASSERT_EQ(readTextList(&list, path.c_str(), maxRolePatternEntry, 1), 1);
+    ASSERT_EQ(readTextList(&list, path.c_str(), kMaxRolePatternEntry, 1), 1);
     ASSERT_EQ(list.count, 100001);
     EXPECT_EQ(std::string(textListEntry(&list, 0)), std::string(255, 'a'));
     EXPECT_STREQ(textListEntry(&list, 100000), "P99999");

@@ -1,4 +1,4 @@
-// Writing and reading a QTF file of 1,000,000 lines by 10 numeric columns.
+// Writing and reading a QTF file of 1,000,000 kLines by 10 numeric kColumns.
 // Each benchmark checks what it made: the file read back holds every cell.
 #include <benchmark/benchmark.h>
 
@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr int32_t lines = 1000000;
-constexpr int32_t columns = 10;
+constexpr int32_t kLines = 1000000;
+constexpr int32_t kColumns = 10;
 
 TableDocument* filledTable() {
     TableDocument* doc = newTableDocument();
     char text[32];
-    resizeTable(doc, lines, columns);
-    for (int32_t line = 0; line < lines; ++line)
-        for (int32_t column = 0; column < columns; ++column) {
+    resizeTable(doc, kLines, kColumns);
+    for (int32_t line = 0; line < kLines; ++line)
+        for (int32_t column = 0; column < kColumns; ++column) {
             const int n = std::snprintf(text, sizeof text, "%.6g", line * 0.001 + column);
             putCellText(doc, line, column, text, n);
         }
@@ -38,8 +38,8 @@ std::string scratchFile() {
 // Every cell of the two tables is the same.
 bool sameCells(const TableDocument* a, const TableDocument* b) {
     if (a->lineCount != b->lineCount || a->columnCount != b->columnCount) return false;
-    for (int32_t column = 0; column < columns; ++column)
-        for (int32_t line = 0; line < lines; ++line)
+    for (int32_t column = 0; column < kColumns; ++column)
+        for (int32_t line = 0; line < kLines; ++line)
             if (std::strcmp(getCellText(a, line, column), getCellText(b, line, column)) != 0) return false;
     return true;
 }
