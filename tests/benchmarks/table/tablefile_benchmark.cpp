@@ -1,4 +1,4 @@
-// Writing and reading a QTF file of 1,000,000 kLines by 10 numeric kColumns.
+// Writing and reading a QTF file of 1,000,000 lines by 10 numeric columns.
 // Each benchmark checks what it made: the file read back holds every cell.
 #include <benchmark/benchmark.h>
 
