@@ -94,8 +94,9 @@ function(qavo_test name)
     QAVO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests never write into the user's own settings directory.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-settings;${ARG_ENVIRONMENT}")
 endfunction()
 
 # qavo_benchmark(<name> LIBS targets...): a Google Benchmark program, built but

@@ -40,7 +40,12 @@ void checkHeader(const PixelImage& im) {
   if ((int64_t{im.width} * im.bitsPerPixel + 7) / 8 > im.bytesPerRow) throw ImageFormatError{};
   if (im.paletteBytes % 4 != 0) throw ImageFormatError{};
   if (im.bitsPerPixel <= 8 && im.paletteBytes > 4 * (1 << im.bitsPerPixel)) throw ImageFormatError{};
-  if (im.encoding != 1 && int64_t{im.bytesPerRow} * im.height > im.dataBytes) throw ImageFormatError{};
+  const int64_t rows = int64_t{im.bytesPerRow} * im.height;
+  if (im.encoding != 1 && rows > im.dataBytes) throw ImageFormatError{};
+  // Run-length rows are unpacked into height x stride bytes: no more than the
+  // data can describe, and no more than a sane image.
+  if (im.encoding == 1 && (rows > maxRunLengthBytes(im.dataBytes) || rows > kMaxUnpackedImageBytes))
+    throw ImageFormatError{};
 }
 
 void readBody(StreamFile* s, PixelImage* im) {
@@ -83,7 +88,11 @@ void readOlder(StreamFile* s, PixelImage* im, int32_t size, uint16_t version) {
   // The width was never stored: it follows from the row size, for known depths only.
   if (!isSupportedDepth(im->bitsPerPixel)) throw ImageFormatError{};
   im->width = static_cast<int32_t>(int64_t{im->bytesPerRow} * 8 / im->bitsPerPixel);
-  im->dataBytes = size - 16 - im->paletteBytes;
+  // The stored size counts the header and the palette; a damaged size may lie
+  // anywhere in 32 bits, so the difference is taken in 64.
+  const int64_t dataBytes = int64_t{size} - 16 - im->paletteBytes;
+  if (dataBytes < 0 || dataBytes > INT32_MAX) throw ImageFormatError{};
+  im->dataBytes = static_cast<int32_t>(dataBytes);
   checkHeader(*im);
   readBody(s, im);
 }

@@ -138,12 +138,19 @@ int16_t rotateQuarter(PixelImage* dest, const PixelImage* src) {
 
 }  // namespace
 
+int64_t maxRunLengthBytes(int64_t dataBytes) {
+  if (dataBytes <= 0) return 0;
+  return dataBytes / 2 * 63 + dataBytes % 2;
+}
+
 int16_t isImageUsable(const PixelImage& image) {
   if (!isSupportedDepth(image.bitsPerPixel)) return 0;
   if (image.width <= 0 || image.height <= 0 || image.bytesPerRow <= 0 || !image.data) return 0;
   if (image.bytesPerRow < minimumStride(image)) return 0;
-  if (image.encoding == 1) return image.dataBytes > 0;
-  return int64_t{image.bytesPerRow} * image.height <= image.dataBytes;
+  const int64_t rows = int64_t{image.bytesPerRow} * image.height;
+  if (image.encoding == 1)
+    return image.dataBytes > 0 && rows <= maxRunLengthBytes(image.dataBytes) && rows <= kMaxUnpackedImageBytes;
+  return rows <= image.dataBytes;
 }
 
 void makeStepMask(int32_t n, int32_t m, uint8_t* mask) {
@@ -162,7 +169,8 @@ void makeStepMask(int32_t n, int32_t m, uint8_t* mask) {
 
 int16_t unpackImage(PixelImage* dest, const PixelImage* src) {
   const int64_t size = int64_t{src->height} * src->bytesPerRow;
-  if (size <= 0 || size > INT32_MAX || !src->data || src->dataBytes <= 0) return 0;
+  if (size <= 0 || !src->data || src->dataBytes <= 0) return 0;
+  if (size > maxRunLengthBytes(src->dataBytes) || size > kMaxUnpackedImageBytes) return 0;
   auto* out = static_cast<uint8_t*>(allocMem(static_cast<int32_t>(size)));
   if (!out) return 0;
   int64_t o = 0;

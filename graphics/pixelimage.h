@@ -21,14 +21,23 @@ struct PixelImage {
   int32_t dataBytes;
 };
 
+// The most raw bytes that `dataBytes` bytes of run-length data can describe:
+// every pair a count of 63 and its byte, a last odd byte one data byte.
+int64_t maxRunLengthBytes(int64_t dataBytes);
+// The largest unpacked image the program builds from run-length data (rows x
+// stride), so that a damaged record cannot make it allocate gigabytes.
+inline constexpr int64_t kMaxUnpackedImageBytes = int64_t{1} << 28;
+
 // 1 when the record describes rows that its data really holds (a supported
 // depth, positive size, a stride wide enough for the width and, for raw rows,
-// data for every row).
+// data for every row; run-length data able to describe every row, within
+// kMaxUnpackedImageBytes).
 int16_t isImageUsable(const PixelImage& image);
 
 // Copies the source's fields into `dest` and unpacks its run-length data into
 // new raw rows (height x bytesPerRow bytes, allocMem; dest owns them, the
-// palette stays the source's). 1, or 0 on lack of memory or a bad size.
+// palette stays the source's). 1, or 0 on lack of memory or a bad size (rows
+// that the data cannot describe, or more than kMaxUnpackedImageBytes).
 int16_t unpackImage(PixelImage* dest, const PixelImage* src);
 
 // Resamples the source to newWidth x newHeight into dest, whose bytesPerRow

@@ -11,6 +11,7 @@
 #include "framework/windows/smallcontrols.h"
 #include "framework/files/streamfile.h"
 #include "framework/files/textlist.h"
+#include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/model/graphmodule.h"
@@ -93,6 +94,8 @@ bool startSteps() {
     started.jobs = true;
     registerGpiDrivers();
     storeProgramDir();
+    // Work files of saves that were killed midway, older than a day.
+    removeStaleWorkFiles();
     refreshNationalSettings();
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;

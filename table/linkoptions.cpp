@@ -49,12 +49,14 @@ bool isLinkedType(int32_t type) {
 enum class Renumber { done, noComma, noParenthesis };
 
 // Increases the column argument behind `from` (the text between the next ','
-// and the next ')') by one; *end is set behind the rewritten number.
+// and the next ')') by one; *end is set behind the rewritten number. A number
+// beyond the range of long names no column and stays as written.
 Renumber renumberColumn(std::string& work, size_t from, size_t* end) {
     const size_t comma = work.find(',', from);
     if (comma == std::string::npos) return Renumber::noComma;
     const size_t close = work.find(')', comma);
     if (close == std::string::npos) return Renumber::noParenthesis;
+    errno = 0;
     const long column = std::strtol(work.c_str() + comma + 1, nullptr, 10);
     // A number too large for a long is read as the largest one and stays so.
     const std::string number = std::to_string(column < LONG_MAX ? column + 1 : column);

@@ -3,6 +3,7 @@
 #include "framework/base/alert.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // Written at start-up and end (or by a test) and read from any thread.
 std::atomic<const AlertOps*> installed{nullptr};
 
-int16_t deliverMessage(StringId id, int16_t beep, bool ask, va_list* args) {
+int16_t deliverMessage(StringId id, int16_t beep, bool ask, std::span<const MessageArg> args) {
     const AlertOps* ops = installed.load();
     if (ops && ops->showMessage) return ops->showMessage(id, beep, ask, args);
     std::fprintf(stderr, "qavo: message 0x%08X\n", static_cast<unsigned>(id));
@@ -23,19 +24,15 @@ void setAlertOps(const AlertOps* ops) { installed.store(ops); }
 
 const AlertOps* getAlertOps() { return installed.load(); }
 
-int16_t showMessage(StringId id, int16_t beep, ...) {
-    va_list args;
-    va_start(args, beep);
-    int16_t result = deliverMessage(id, beep, false, &args);
-    va_end(args);
-    return result;
+int16_t showMessageArgs(StringId id, int16_t beep, std::span<const MessageArg> args) {
+    return deliverMessage(id, beep, false, args);
 }
 
-int16_t showPlainMessage(StringId id) { return deliverMessage(id, 0, false, nullptr); }
+int16_t showPlainMessage(StringId id) { return deliverMessage(id, 0, false, {}); }
 
-int16_t askMessage(StringId id) { return deliverMessage(id, 0, true, nullptr); }
+int16_t askMessage(StringId id) { return deliverMessage(id, 0, true, {}); }
 
-int16_t alertMessage(StringId id) { return deliverMessage(id, 1, true, nullptr); }
+int16_t alertMessage(StringId id) { return deliverMessage(id, 1, true, {}); }
 
 void soundWarningTone() {
     const AlertOps* ops = installed.load();

@@ -114,7 +114,8 @@ void resolvePath(char* out, const char* base, const char* relative) {
     copyOut(out, r);
 }
 
-void nextNumberedName(char* name, int16_t prefix, char separator) {
+void nextNumberedName(char* name, size_t size, int16_t prefix, char separator) {
+    if (size == 0) return;
     std::string n = name;
     size_t dot = n.find('.');
     if (dot != std::string::npos) n.resize(dot);
@@ -145,5 +146,6 @@ void nextNumberedName(char* name, int16_t prefix, char separator) {
             n.insert(0, "00");
         }
     }
-    copyOut(name, n);
+    if (n.size() >= size) n.clear();
+    std::memcpy(name, n.c_str(), n.size() + 1);
 }

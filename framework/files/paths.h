@@ -3,6 +3,7 @@
 // out buffers hold maxPath (1024) bytes unless said otherwise, and results
 // are cut to fit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/files/streamfile.h"
@@ -39,6 +40,7 @@ char* findLastSeparator(char* text);
 void resolvePath(char* out, const char* base, const char* relative);
 // The name with the next version number, without extension: suffix form
 // PLAN -> PLAN_00 -> PLAN_01, prefix form PLAN -> 00_PLAN -> 01_PLAN; "" when
-// an unnumbered name is longer than 5 characters. `name` needs room for one
-// more character than it holds.
-void nextNumberedName(char* name, int16_t prefix, char separator);
+// an unnumbered name is longer than 5 characters. `name` is a buffer of
+// `size` bytes; a numbered name that would not fit it (numbering adds up to
+// three characters) gives "" as well.
+void nextNumberedName(char* name, size_t size, int16_t prefix, char separator);

@@ -5,10 +5,14 @@
 
 int16_t initPipes(int32_t) { return 1; }
 
-int16_t createPipe(int32_t* handle, const char* name, int32_t) {
-    // Clients connect at once or fail; nothing waits on the server side, so
-    // the clients' wait time has no use here.
-    return os::createPipeServer(name, handle) ? 1 : 0;
+int16_t createPipe(int32_t* handle, const char* name, int32_t timeoutMs) {
+    if (!os::createPipeServer(name, handle)) return 0;
+    os::setPipeLimits(*handle, timeoutMs, os::kDefaultPipeMessageLimit);
+    return 1;
+}
+
+int16_t setPipeLimits(int32_t* handle, int32_t waitMs, uint32_t maxMessage) {
+    return os::setPipeLimits(*handle, waitMs, maxMessage) ? 1 : 0;
 }
 
 int16_t connectPipe(int32_t* handle, int16_t wait) {
@@ -29,6 +33,7 @@ int16_t writePipeInt32(int32_t* handle, int32_t value) {
 }
 
 int16_t readPipe(int32_t* handle, void* buffer, uint32_t count) {
+    if (count > os::getPipeMessageLimit(*handle)) return 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     uint32_t total = 0;
     while (total < count) {
@@ -55,7 +60,7 @@ int16_t readPipeInt32(int32_t* handle, int32_t* value) {
 }
 
 int16_t skipPipeBytes(int32_t* handle, int32_t count) {
-    if (count < 0) return 0;
+    if (count < 0 || static_cast<uint32_t>(count) > os::getPipeMessageLimit(*handle)) return 0;
     unsigned char scratch[1024];
     while (count > 0) {
         uint32_t piece = count < static_cast<int32_t>(sizeof scratch) ? static_cast<uint32_t>(count) : sizeof scratch;

@@ -1,19 +1,27 @@
 // Saving over a file safely: the new content goes to a fresh work file beside
 // the target, which replaces the target only after a complete write. A failed
-// save leaves the old file as it was.
+// save leaves the old file as it was. Saving through a symbolic link saves
+// the file the link names (the link stays); the file keeps its owner, group,
+// mode and hard links (os::commitWorkFile). Work files are noted until the
+// save ends, so that one left by a killed save is removed at a later start
+// (workfiles.h).
 #pragma once
 #include <cstdint>
 
 #include "framework/files/streamfile.h"
 
-// Creates the work file in the target's directory (exclusively, with an
-// unpredictable name) and opens `stream` on it; its path goes to `workPath`
-// (maxPath bytes). 1/0.
+// Creates the work file in the directory of the file the target names
+// (exclusively, with an unpredictable name) and opens `stream` on it; its path
+// goes to `workPath` (maxPath bytes). 1/0 (status 5; also for links that
+// loop).
 int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath);
-// Closes the stream, flushes the work file to disk, gives it the target's
-// permissions (or a new file's default) and renames it over the target.
-// 1 on success; on any failure the work file is deleted, the target stays
-// untouched and the result is 0.
+// Closes the stream and puts the work file in the place of the file the
+// target names: flushed to disk, with the target's owner, group and
+// permissions (or a new file's default), renamed over it and the directory
+// flushed; a file with several hard links, or one whose owner cannot be kept,
+// is rewritten in place. 1 on success; on any failure the work file is
+// deleted and the result is 0, the target untouched (a rewrite in place that
+// fails after its space was claimed may leave it torn).
 int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workPath);
 // Gives up: closes the stream and deletes the work file.
 void abandonSafeSave(StreamFile* stream, const char* workPath);

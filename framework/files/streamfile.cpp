@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "framework/base/alert.h"
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
 #include "platform/os/file.h"
+#include "platform/os/savefile.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -77,27 +79,16 @@ int16_t createStream(StreamFile* stream, const char* path) {
 
 int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
     clearHandle(stream);
-    char path[maxPath];
-    for (int tries = 0; tries < 100; ++tries) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tm%06u.$$$",
-                      static_cast<unsigned>(os::randomBits() % 1000000u));
-        joinPath(path, dir ? dir : "", name);
-        if (outPath) std::strcpy(outPath, path);
-        os::CreateFailure why;
-        bool attached;
-        std::FILE* f = os::createExclusive(path, why, attached);
-        if (f) {
-            attach(stream, f);
-            if (outPath) std::strcpy(outPath, path);
-            return 1;
-        }
-        if (attached == false && why == os::CreateFailure::none) {
-            return fail(stream, streamOpenFailed);
-        }
-        if (why == os::CreateFailure::hopeless) return 0;
+    std::string path;
+    std::FILE* f = os::createWorkFile(dir ? dir : "", path);
+    if (f && path.size() >= static_cast<size_t>(maxPath)) {
+        std::fclose(f);
+        os::removeFile(path.c_str());
+        f = nullptr;
     }
-    return 0;
+    if (!f) return fail(stream, streamOpenFailed);
+    if (outPath) std::memcpy(outPath, path.c_str(), path.size() + 1);
+    return attach(stream, f);
 }
 
 int16_t closeStream(StreamFile* stream) {

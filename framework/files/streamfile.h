@@ -34,9 +34,10 @@ struct StreamFile {
 int16_t openStream(StreamFile* stream, const char* path, char mode);
 // Creates or truncates a file for reading and writing ("wb+"). 1/0.
 int16_t createStream(StreamFile* stream, const char* path);
-// Creates a new work file with an unpredictable name "tm<6 digits>.$$$" in
-// `dir`, exclusively and with mode 0600, open for reading and writing. The
-// full path goes to `outPath` (maxPath bytes, may be null). 1/0.
+// Creates a new work file with an unpredictable name "tm<6 digits>-qavo.$$$"
+// (os::isWorkFileName) in `dir`, exclusively and with mode 0600, open for
+// reading and writing. The full path goes to `outPath` (maxPath bytes, may be
+// null). 1/0 (status 5).
 int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath);
 // Closes the handle when open; a failed flush gives status 3 and 0.
 int16_t closeStream(StreamFile* stream);

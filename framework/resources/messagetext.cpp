@@ -4,6 +4,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+namespace {
+
+// A decimal field of a message text, read as atoi reads it but without its
+// undefined overflow: a number beyond 16 bits is clamped.
+int16_t readField(const char* text, size_t length) {
+    const std::string field(text, length);
+    const long value = std::strtol(field.c_str(), nullptr, 10);
+    return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+}
+
+} // namespace
 
 bool parseMessageText(const char* text, MessageParts& parts) {
     const char* fields[4];
@@ -16,11 +29,11 @@ bool parseMessageText(const char* text, MessageParts& parts) {
         lengths[i] = static_cast<size_t>(mark - p);
         p = mark + 1;
     }
-    int kind = std::atoi(std::string(fields[0], lengths[0]).c_str());
+    const int16_t kind = readField(fields[0], lengths[0]);
     parts.kind = static_cast<int16_t>(kind >= 0 && kind <= 3 ? kind : 0);
     parts.format.assign(fields[1], lengths[1]);
     parts.buttons.assign(fields[2], lengths[2]);
-    parts.defaultButton = static_cast<int16_t>(std::atoi(std::string(fields[3], lengths[3]).c_str()));
+    parts.defaultButton = readField(fields[3], lengths[3]);
     return true;
 }
 

@@ -239,5 +239,5 @@ int32_t getFormItemInt(QplForm* form, int16_t id) {
     }
     char text[81];
     getFormItemText(form, id, text, sizeof text);
-    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+    return static_cast<int32_t>(std::clamp<long>(std::strtol(text, nullptr, 10), INT32_MIN, INT32_MAX));
 }

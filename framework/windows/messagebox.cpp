@@ -5,6 +5,7 @@
 #include "framework/windows/messagebox.h"
 
 #include <cstdio>
+#include <string>
 
 #include "framework/resources/messagetext.h"
 #include "framework/resources/reslib.h"
@@ -14,7 +15,10 @@
 
 namespace {
 
-int16_t showMessageBox(StringId id, int16_t beep, bool ask, va_list* args) {
+// The longest formatted text a box takes.
+constexpr size_t kMaxFormattedMessage = 1125;
+
+int16_t showMessageBox(StringId id, int16_t beep, bool ask, std::span<const MessageArg> args) {
     char text[1024];
     copyResString(id, text, sizeof text);
     MessageParts parts;
@@ -24,22 +28,14 @@ int16_t showMessageBox(StringId id, int16_t beep, bool ask, va_list* args) {
         return -1;
     }
     if (beep) playWarningTone();
-    char formatted[1126];
-    if (args) {
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#endif
-        std::vsnprintf(formatted, sizeof formatted, parts.format.c_str(), *args);
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-    } else {
-        std::snprintf(formatted, sizeof formatted, "%s", parts.format.c_str());
-    }
-    if (!ask) return runMessageText(parts.kind, formatted, parts.buttons.c_str(), parts.defaultButton);
+    // A text whose conversions do not fit the values passed (a damaged or
+    // translated library) is shown as it stands.
+    std::string formatted;
+    formatMessageText(parts.format.c_str(), args, formatted);
+    if (formatted.size() > kMaxFormattedMessage) formatted.resize(kMaxFormattedMessage);
+    if (!ask) return runMessageText(parts.kind, formatted.c_str(), parts.buttons.c_str(), parts.defaultButton);
     ArrowPointer arrow;
-    return runMessageText(parts.kind, formatted, parts.buttons.c_str(), parts.defaultButton);
+    return runMessageText(parts.kind, formatted.c_str(), parts.buttons.c_str(), parts.defaultButton);
 }
 
 constexpr AlertOps kWindowAlertOps = {

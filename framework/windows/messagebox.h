@@ -2,7 +2,6 @@
 // the warning tone, plain system boxes and debug lines, installed into the
 // alert sink at start-up.
 #pragma once
-#include <cstdarg>
 #include <cstdint>
 
 #include "framework/base/alert.h"

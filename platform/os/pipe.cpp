@@ -12,6 +12,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,19 +21,60 @@
 namespace os {
 namespace {
 
-// The listening socket of one pipe name, shared by this process's instances.
+// The socket of one pipe name, shared by this process's instances. The name
+// is owned through a lock on a file beside the sockets, which a live server
+// holds and a dead one has let go, so that a busy server keeps its name. The
+// socket listens only while an instance of the name is free (created, or
+// dropped by its client, and not yet serving another): when every instance
+// serves a client, the pipe is busy and a new client's open is refused at
+// once instead of waiting unanswered.
 struct Listener {
     std::string path;
-    int fd = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
+    int lockFd = -1;
+    std::mutex lock;  // guards fd and idle
+    int fd = -1;      // listening socket; -1 while every instance is busy
+    int idle = 0;     // instances without a client
     ~Listener() {
         if (fd >= 0) close(fd);
-        // Remove the socket file only while it is still ours.
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode) unlink(path.c_str());
+        unlink(path.c_str());
+        if (lockFd >= 0) close(lockFd);  // releases the name
     }
 };
+
+// Starts listening (lock held): a fresh socket bound to the name, whose old
+// socket file is ours to replace.
+bool startListening(Listener& l) {
+    if (l.fd >= 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, l.path.c_str(), l.path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    unlink(l.path.c_str());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(l.path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+        close(fd);
+        return false;
+    }
+    l.fd = fd;
+    return true;
+}
+
+// Stops listening (lock held): clients still queued are dropped, and new
+// ones find the socket refusing.
+void stopListening(Listener& l) {
+    if (l.fd < 0) return;
+    close(l.fd);
+    l.fd = -1;
+}
+
+// An instance becomes free (+1) or busy (-1).
+void changeIdle(Listener& l, int by) {
+    std::lock_guard<std::mutex> guard(l.lock);
+    l.idle += by;
+    if (l.idle > 0) startListening(l);
+    else stopListening(l);
+}
 
 // One handle: a server instance (with its listener) or a client.
 struct PipeEnd {
@@ -41,6 +83,8 @@ struct PipeEnd {
     int connection = -1;
     int wake = -1;                      // eventfd that ends a wait for a client
     bool closed = false;
+    int32_t waitMs = 0;                 // longest wait of a read; 0 for ever
+    uint32_t maxMessage = kDefaultPipeMessageLimit;
     ~PipeEnd() {
         if (connection >= 0) close(connection);
         if (wake >= 0) close(wake);
@@ -84,13 +128,15 @@ bool makeAddress(const char* name, sockaddr_un& address, std::string& path) {
     return true;
 }
 
+// Connects without waiting: a server whose queue of clients is full is as
+// busy as one that does not listen. The connection then blocks as usual.
 int connectTo(const sockaddr_un& address) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     int rc;
     do rc = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    if (rc != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         int saved = errno;
         close(fd);
         errno = saved;
@@ -99,33 +145,22 @@ int connectTo(const sockaddr_un& address) {
     return fd;
 }
 
-// Binds a new listening socket; a socket file left behind by a server that
-// is gone is replaced, one that a live server answers on is not.
-std::shared_ptr<Listener> listenOn(const sockaddr_un& address, const std::string& path) {
+// Claims the name for this process: the lock of its lock file, then the
+// socket. False when a live server of another process holds the name.
+std::shared_ptr<Listener> claimName(const std::string& dir, const char* name, const std::string& path) {
     auto listener = std::make_shared<Listener>();
     listener->path = path;
-    listener->fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener->fd < 0) return nullptr;
-    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
-    if (bind(listener->fd, raw, sizeof address) != 0) {
-        if (errno != EADDRINUSE) return nullptr;
-        int probe = connectTo(address);
-        if (probe >= 0) {
-            close(probe);
-            return nullptr;
-        }
-        if (errno != ECONNREFUSED) return nullptr;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return nullptr;
-        unlink(path.c_str());
-        if (bind(listener->fd, raw, sizeof address) != 0) return nullptr;
-    }
+    const std::string locks = dir + "/.locks";
+    if (mkdir(locks.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+    const std::string lockPath = locks + "/" + name;
+    listener->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (listener->lockFd < 0) return nullptr;
+    if (flock(listener->lockFd, LOCK_EX | LOCK_NB) != 0) return nullptr;
+    // The socket file of a server that is gone may stay; it is replaced.
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return nullptr;
-    listener->device = st.st_dev;
-    listener->inode = st.st_ino;
-    chmod(path.c_str(), 0600);
-    if (listen(listener->fd, SOMAXCONN) != 0) return nullptr;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) return nullptr;
+    std::lock_guard<std::mutex> guard(listener->lock);
+    if (!startListening(*listener)) return nullptr;
     return listener;
 }
 
@@ -163,11 +198,14 @@ bool createPipeServer(const char* name, int32_t* handle) {
         std::lock_guard<std::mutex> guard(tableLock);
         end->listener = listeners[path].lock();
         if (!end->listener) {
-            end->listener = listenOn(address, path);
+            std::string dir;
+            if (!getPipeDirectory(dir)) return false;
+            end->listener = claimName(dir, name, path);
             if (!end->listener) return false;
             listeners[path] = end->listener;
         }
     }
+    changeIdle(*end->listener, +1);
     *handle = addEnd(std::move(end));
     return true;
 }
@@ -179,15 +217,22 @@ bool acceptPipeClient(int32_t handle) {
         std::lock_guard<std::mutex> guard(end->lock);
         if (end->closed || end->connection >= 0) return false;
     }
+    // This instance is free, so the socket listens and stays open meanwhile.
+    int listening;
+    {
+        std::lock_guard<std::mutex> guard(end->listener->lock);
+        if (end->listener->fd < 0 && !startListening(*end->listener)) return false;
+        listening = end->listener->fd;
+    }
     for (;;) {
-        pollfd waits[2] = {{end->listener->fd, POLLIN, 0}, {end->wake, POLLIN, 0}};
+        pollfd waits[2] = {{listening, POLLIN, 0}, {end->wake, POLLIN, 0}};
         if (poll(waits, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (waits[1].revents != 0) return false;
         if (waits[0].revents & (POLLERR | POLLNVAL)) return false;
-        int fd = accept4(end->listener->fd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
             return false;
@@ -196,12 +241,15 @@ bool acceptPipeClient(int32_t handle) {
             close(fd);
             continue;
         }
-        std::lock_guard<std::mutex> guard(end->lock);
-        if (end->closed) {
-            close(fd);
-            return false;
+        {
+            std::lock_guard<std::mutex> guard(end->lock);
+            if (end->closed) {
+                close(fd);
+                return false;
+            }
+            end->connection = fd;
         }
-        end->connection = fd;
+        changeIdle(*end->listener, -1);
         return true;
     }
 }
@@ -209,11 +257,14 @@ bool acceptPipeClient(int32_t handle) {
 bool disconnectPipeClient(int32_t handle) {
     auto end = findEnd(handle);
     if (!end || !end->listener) return false;
-    std::lock_guard<std::mutex> guard(end->lock);
-    if (end->connection < 0) return false;
-    shutdown(end->connection, SHUT_RDWR);
-    close(end->connection);
-    end->connection = -1;
+    {
+        std::lock_guard<std::mutex> guard(end->lock);
+        if (end->connection < 0) return false;
+        shutdown(end->connection, SHUT_RDWR);
+        close(end->connection);
+        end->connection = -1;
+    }
+    changeIdle(*end->listener, +1);
     return true;
 }
 
@@ -233,11 +284,21 @@ int64_t readPipeSome(int32_t handle, void* buffer, uint32_t count) {
     auto end = findEnd(handle);
     if (!end) return -1;
     int fd;
+    int32_t waitMs;
     {
         std::lock_guard<std::mutex> guard(end->lock);
         fd = end->connection;
+        waitMs = end->waitMs;
     }
     if (fd < 0) return -1;
+    if (waitMs > 0) {
+        pollfd wait{fd, POLLIN, 0};
+        int rc;
+        do rc = poll(&wait, 1, waitMs);
+        while (rc < 0 && errno == EINTR);
+        if (rc == 0) errno = ETIMEDOUT;
+        if (rc <= 0) return -1;
+    }
     for (;;) {
         ssize_t n = recv(fd, buffer, count, 0);
         if (n >= 0) return n;
@@ -277,16 +338,37 @@ int closePipeHandle(int32_t handle) {
         end = std::move(it->second);
         ends.erase(it);
     }
-    std::lock_guard<std::mutex> guard(end->lock);
-    end->closed = true;
-    if (end->wake >= 0) {
-        uint64_t one = 1;
-        (void)!write(end->wake, &one, sizeof one);
+    bool wasIdle;
+    {
+        std::lock_guard<std::mutex> guard(end->lock);
+        end->closed = true;
+        if (end->wake >= 0) {
+            uint64_t one = 1;
+            (void)!write(end->wake, &one, sizeof one);
+        }
+        // A thread blocked in a read or write wakes with end of file; the
+        // descriptor itself closes when that thread lets go of the handle.
+        if (end->connection >= 0) shutdown(end->connection, SHUT_RDWR);
+        wasIdle = end->connection < 0;
     }
-    // A thread blocked in a read or write wakes with end of file; the
-    // descriptor itself closes when that thread lets go of the handle.
-    if (end->connection >= 0) shutdown(end->connection, SHUT_RDWR);
+    if (end->listener && wasIdle) changeIdle(*end->listener, -1);
     return 0;
+}
+
+bool setPipeLimits(int32_t handle, int32_t waitMs, uint32_t maxMessage) {
+    auto end = findEnd(handle);
+    if (!end) return false;
+    std::lock_guard<std::mutex> guard(end->lock);
+    end->waitMs = waitMs > 0 ? waitMs : 0;
+    end->maxMessage = maxMessage;
+    return true;
+}
+
+uint32_t getPipeMessageLimit(int32_t handle) {
+    auto end = findEnd(handle);
+    if (!end) return 0;
+    std::lock_guard<std::mutex> guard(end->lock);
+    return end->maxMessage;
 }
 
 } // namespace os

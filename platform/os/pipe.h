@@ -7,6 +7,11 @@
 // Handles are int32 numbers above 0, each used by one thread at a time;
 // reads and writes block only the calling thread. Another thread may close a
 // handle to wake a thread that waits on it.
+//
+// A pipe is busy when every server instance of its name serves a client: a
+// client's open then fails at once (and clients that were queued when the
+// last free instance took its client are dropped, so that their first read
+// ends at once), as it does when no server runs.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,10 +23,14 @@ namespace os {
 // no access for others.
 bool getPipeDirectory(std::string& out);
 
+// The longest message a read or skip of a handle takes until a protocol sets
+// its own (setPipeLimits): the transport would carry any length it is asked.
+inline constexpr uint32_t kDefaultPipeMessageLimit = uint32_t{1} << 20;
+
 // Creates one server instance of the pipe `name` (a plain file name: no '/',
 // not "." or ".."). Instances of one name in this process share the socket,
 // so there may be any number of them; a name that a live server of another
-// process holds is refused. False when the system refuses.
+// process holds (busy or not) is refused. False when the system refuses.
 bool createPipeServer(const char* name, int32_t* handle);
 // Waits until a client of this user connects to the instance; clients of
 // other users are dropped unseen and the wait goes on. False on an error, or
@@ -34,8 +43,16 @@ bool disconnectPipeClient(int32_t handle);
 // Connects to the pipe `name` as a client. False when no server listens.
 bool openPipeClient(const char* name, int32_t* handle);
 
+// Bounds of a handle: how long a read waits for the other end's next bytes
+// (milliseconds; 0 waits for ever, the default) and the longest message the
+// pipe layer above reads or skips at once. False for an unknown handle.
+bool setPipeLimits(int32_t handle, int32_t waitMs, uint32_t maxMessage);
+// The handle's longest message; 0 for an unknown handle.
+uint32_t getPipeMessageLimit(int32_t handle);
+
 // Reads up to `count` bytes: the number read, 0 when the other end has
-// closed, -1 on an error.
+// closed, -1 on an error or when the handle's wait ran out (errno
+// ETIMEDOUT).
 int64_t readPipeSome(int32_t handle, void* buffer, uint32_t count);
 // Writes all `count` bytes; false on an error (such as a closed other end,
 // which never raises a signal).

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "framework/files/filetype.h"
@@ -122,8 +123,26 @@ TEST(Paths, NumberedNames) {
     for (const Case& c : cases) {
         char name[maxPath];
         std::strcpy(name, c.in);
-        nextNumberedName(name, static_cast<int16_t>(c.prefix), '_');
+        nextNumberedName(name, sizeof name, static_cast<int16_t>(c.prefix), '_');
         EXPECT_STREQ(name, c.out) << c.in << " prefix " << c.prefix;
+    }
+}
+
+TEST(Paths, NumberedNamesStayInTheirBuffer) {
+    // Numbering adds up to three characters to a name without extension; a
+    // buffer exactly as long as the name (the heap shows any byte beyond it)
+    // gets the numbered name only when it has room.
+    struct Case { const char* in; int prefix; size_t room; const char* out; };
+    const Case cases[] = {
+        {"PLAN", 0, 5, ""},          {"PLAN", 0, 7, ""},          {"PLAN", 0, 8, "PLAN_00"},
+        {"PLAN", 1, 5, ""},          {"PLAN", 1, 8, "00_PLAN"},   {"PLAN_99", 0, 8, ""},
+        {"PLAN_99", 0, 9, "PLAN_100"}, {"PLAN.QGF", 0, 9, "PLAN_00"}, {"AB", 0, 6, "AB_00"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> name(c.room);
+        std::strncpy(name.data(), c.in, c.room - 1);
+        nextNumberedName(name.data(), name.size(), static_cast<int16_t>(c.prefix), '_');
+        EXPECT_STREQ(name.data(), c.out) << c.in << " in " << c.room << " bytes";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -75,7 +77,7 @@ void serve(int32_t handle) {
 
 void listen(void*) {
     int32_t handle;
-    if (!createPipe(&handle, pipeName, 1000)) {
+    if (!createPipe(&handle, pipeName, 10000)) {
         server.failures++;
         return;
     }
@@ -93,7 +95,7 @@ void listen(void*) {
     alarm(30);
     int32_t first;
     // The first instance keeps the name alive while listeners come and go.
-    if (!createPipe(&first, pipeName, 1000)) _exit(20);
+    if (!createPipe(&first, pipeName, 10000)) _exit(20);
     if (startThread(listen, 65536, nullptr) < 0) _exit(21);
     char ready = 'r';
     (void)!write(readyFd, &ready, 1);
@@ -203,7 +205,7 @@ TEST(Pipes, IntegersAreLittleEndianAndSkipsReadWholePieces) {
     ASSERT_NE(mkdtemp(runtime), nullptr);
     setenv("XDG_RUNTIME_DIR", runtime, 1);
     int32_t server, client;
-    ASSERT_EQ(createPipe(&server, "BYTES", 100), 1);
+    ASSERT_EQ(createPipe(&server, "BYTES", 10000), 1);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -233,6 +235,97 @@ TEST(Pipes, IntegersAreLittleEndianAndSkipsReadWholePieces) {
     client = server;
     EXPECT_NE(closePipe(&client), 0); // already closed
     EXPECT_EQ(initPipes(0), 1);
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
+}
+
+// A server with a fixed number of instances, as one that cannot start more
+// threads has: clients that connect and never send are dropped once the
+// instance's wait runs out, so they cannot hold the server, and a client that
+// meets the busy pipe fails at once instead of waiting unanswered.
+TEST(Pipes, SilentClientsCannotHoldEveryInstance) {
+    char runtime[] = "/tmp/qavo-pipes-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    constexpr int kInstances = 16;
+    int32_t instances[kInstances];
+    for (int32_t& h : instances) ASSERT_EQ(createPipe(&h, "POOL", 2000), 1);
+    std::atomic<int> served{0};
+    std::vector<std::thread> threads;
+    for (int32_t& h : instances) {
+        threads.emplace_back([&h, &served] {
+            int32_t handle = h;
+            while (connectPipe(&handle, 1)) {
+                int32_t x;
+                if (readPipeInt32(&handle, &x) && writePipeInt32(&handle, 2 * x)) served++;
+                connectPipe(&handle, 0);
+            }
+        });
+    }
+    // As many clients as instances connect and never send.
+    std::vector<int32_t> silent(kInstances);
+    for (int32_t& c : silent) ASSERT_TRUE(os::openPipeClient("POOL", &c));
+    // Once every instance holds one of them, the pipe is busy: an open fails
+    // at once.
+    int32_t client = 0;
+    bool opened = os::openPipeClient("POOL", &client);
+    for (int tries = 0; opened && tries < 1000; ++tries) {
+        closePipe(&client);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        opened = os::openPipeClient("POOL", &client);
+    }
+    ASSERT_FALSE(opened) << "the pipe never looked busy";
+    // When the instances' wait for the silent clients runs out, a client's
+    // request is answered.
+    int32_t answer = 0;
+    for (int tries = 0; tries < 1000 && !opened; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        opened = os::openPipeClient("POOL", &client);
+    }
+    ASSERT_TRUE(opened) << "silent clients hold the server";
+    EXPECT_EQ(writePipeInt32(&client, 21), 1);
+    EXPECT_EQ(readPipeInt32(&client, &answer), 1);
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(served.load(), 1);
+    // The silent clients were dropped: their reads end.
+    char c;
+    for (int32_t& h : silent) {
+        EXPECT_EQ(readPipe(&h, &c, 1), 0);
+        closePipe(&h);
+    }
+    closePipe(&client);
+    for (int32_t& h : instances) closePipe(&h);
+    for (std::thread& t : threads) t.join();
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
+}
+
+// Messages are bounded by the protocol that reads them: a count above the
+// handle's limit is refused before anything is read or allocated.
+TEST(Pipes, ReadsAndSkipsStayWithinTheMessageLimit) {
+    char runtime[] = "/tmp/qavo-pipes-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    int32_t server, client;
+    ASSERT_EQ(createPipe(&server, "LIMIT", 10000), 1);
+    ASSERT_TRUE(os::openPipeClient("LIMIT", &client));
+    ASSERT_EQ(connectPipe(&server, 1), 1);
+    const std::string sent(40, 'm');
+    ASSERT_EQ(writePipe(&client, sent.data(), static_cast<int32_t>(sent.size())), 1);
+    // The transport's default refuses what no protocol here sends.
+    std::vector<char> buffer(64);
+    EXPECT_EQ(readPipe(&server, buffer.data(), 256u << 20), 0);
+    EXPECT_EQ(skipPipeBytes(&server, 256 << 20), 0);
+    ASSERT_EQ(setPipeLimits(&server, 10000, 16), 1);
+    EXPECT_EQ(readPipe(&server, buffer.data(), 17), 0);
+    EXPECT_EQ(skipPipeBytes(&server, 17), 0);
+    // Nothing was consumed by the refused calls.
+    ASSERT_EQ(readPipe(&server, buffer.data(), 16), 1);
+    EXPECT_EQ(skipPipeBytes(&server, 16), 1);
+    ASSERT_EQ(readPipe(&server, buffer.data(), 8), 1);
+    EXPECT_EQ(std::string(buffer.data(), 8), std::string(8, 'm'));
+    closePipe(&client);
+    closePipe(&server);
     std::error_code ec;
     fs::remove_all(runtime, ec);
 }

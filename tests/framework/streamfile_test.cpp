@@ -287,10 +287,10 @@ TEST(StreamFile, WorkFilesAreNewPrivateAndUnpredictable) {
     ASSERT_TRUE(createTempStream(&b, dir.path.c_str(), pathB));
     EXPECT_STRNE(pathA, pathB);
     std::string nameA = std::filesystem::path(pathA).filename().string();
-    ASSERT_EQ(nameA.size(), 12u) << nameA;
+    ASSERT_EQ(nameA.size(), 17u) << nameA;
     EXPECT_EQ(nameA.substr(0, 2), "tm");
     EXPECT_EQ(nameA.find_first_not_of("0123456789", 2), 8u) << nameA;
-    EXPECT_EQ(nameA.substr(8), ".$$$");
+    EXPECT_EQ(nameA.substr(8), "-qavo.$$$");
     EXPECT_EQ(std::filesystem::path(pathA).parent_path(), dir.path);
     auto perms = std::filesystem::status(pathA).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all,

@@ -139,6 +139,9 @@ TEST(ImageFile, RecordsWhoseSizesDoNotFitAreRefused) {
       // The older reader divided by the bits per pixel: 0 must not crash it.
       {"older record of 0 bits", Bytes().u32(16).u16(100).u16(0).u16(0).u16(0).u16(72).u16(4).u16(2).u16(0).b},
       {"older record with negative data size", Bytes().u32(4).u16(100).u16(0).u16(0).u16(8).u16(72).u16(4).u16(1).u16(0).b},
+      // size - 16 - palette bytes leaves 32 bits: 21 bytes once overflowed it.
+      {"older record of the smallest size",
+       Bytes().u32(-2147483647 - 1).u16(100).u16(0).u16(0).u16(8).u16(72).u16(4).u16(1).u16(4).raw("p").b},
       {"unknown depth", current(8, 3, 4, 2, 2, 0).raw("12345678").b},
       {"negative width", current(8, 8, 4, -2, 2, 0).raw("12345678").b},
       {"rows narrower than the width", current(8, 24, 4, 2, 2, 0).raw("12345678").b},
@@ -148,6 +151,16 @@ TEST(ImageFile, RecordsWhoseSizesDoNotFitAreRefused) {
       {"palette larger than the depth allows", current(8, 1, 4, 4, 2, 16).raw(std::string(24, 'p')).b},
       {"palette of a broken entry", current(8, 8, 4, 4, 2, 6).raw(std::string(14, 'p')).b},
       {"cut short in the header", Bytes().u32(8).u16(101).u16(0).b},
+      // 28 bytes claiming 32768 x 65535 run-length pixels: 2 GB once unpacked.
+      {"run-length rows the data cannot describe",
+       Bytes().u32(2).u16(101).u16(1).u16(8).u16(92).u32(32768).u32(32768).u32(65535).u16(0).raw("\xFF\x41").b},
+      // One pair describes at most 63 bytes: 16 rows of 4 are one too many.
+      {"run-length rows one byte past the data",
+       Bytes().u32(2).u16(101).u16(1).u16(8).u16(92).u32(4).u32(4).u32(16).u16(0).raw("\xFF\x41").b},
+      // 2^28 + 4 bytes of rows, which the data could describe, exceed a sane image.
+      {"run-length rows beyond the largest image",
+       Bytes().u32(8521762).u16(101).u16(1).u16(8).u16(92).u32(4).u32(4).u32(67108865).u16(0).b +
+           std::string(8521762, '\x01')},
   };
   for (const Case& c : cases) {
     StreamStatus status = -1;
@@ -159,6 +172,33 @@ TEST(ImageFile, RecordsWhoseSizesDoNotFitAreRefused) {
     EXPECT_EQ(into.palette, nullptr);
     EXPECT_EQ(into.data, nullptr);
   }
+}
+
+TEST(ImageFile, RunLengthRowsThatTheDataCanDescribeAreRead) {
+  ScratchDir dir;
+  // 15 rows of 4 bytes from one pair that repeats 0x41 63 times.
+  Bytes b;
+  b.u32(2).u16(101).u16(1).u16(8).u16(92).u32(4).u32(4).u32(15).u16(0).raw("\xFF\x41");
+  StreamStatus status = -1;
+  PixelImage* im = readFile(dir.write("rle", b.b), nullptr, &status);
+  ASSERT_NE(im, nullptr);
+  ASSERT_EQ(isImageUsable(*im), 1);
+  PixelImage raw{};
+  ASSERT_EQ(unpackImage(&raw, im), 1);
+  EXPECT_EQ(raw.dataBytes, 60);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(raw.data), 60), std::string(60, 'A'));
+  freeMem(raw.data);
+  // One row more than the data holds: the record built in memory is refused
+  // for drawing and unpacking alike.
+  im->height = 16;
+  EXPECT_EQ(isImageUsable(*im), 0);
+  EXPECT_EQ(unpackImage(&raw, im), 0);
+  im->height = 65535;
+  im->bytesPerRow = im->width = 32768;
+  EXPECT_EQ(isImageUsable(*im), 0);
+  EXPECT_EQ(unpackImage(&raw, im), 0);
+  freeImageData(im);
+  freeMem(im);
 }
 
 TEST(ImageFile, WriteFailureIsReported) {

@@ -1,6 +1,7 @@
 // Start-up of the program with a missing, damaged or intact resource library:
 // the program ends with the library message, never with a crash, and with an
 // intact one it starts and ends cleanly without a display.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,9 +39,10 @@ struct ProgramCopy {
     }
     // Runs the program without a display; its exit status, and its standard
     // error in `log`.
-    int run(std::string& log) const {
+    int run(std::string& log, const std::string& environment = "") const {
         fs::path err = dir / "stderr.txt";
-        std::string command = "env -u DISPLAY '" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
+        std::string command =
+            "env -u DISPLAY " + environment + " '" + (dir / "qavo").string() + "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
         std::ifstream in(err);
         log.assign(std::istreambuf_iterator<char>(in), {});
@@ -75,4 +77,37 @@ TEST(Startup, StartsAndEndsCleanlyWithTheShippedLibrary) {
     // Sanitizer builds report leaks and faults on standard error.
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// A save killed midway leaves its work file beside the document and its note
+// in the settings directory; the next start removes it once it is older than
+// a day, and leaves younger work files and every other file alone.
+TEST(Startup, RemovesWorkFilesThatKilledSavesLeftBehind) {
+    ProgramCopy program;
+    program.putLibrary(SIZE_MAX);
+    const fs::path docs = program.dir / "docs", temp = program.dir / "tmp", settings = program.dir / "settings";
+    fs::create_directories(docs);
+    fs::create_directories(temp);
+    fs::create_directories(settings / "qavo" / "work");
+    auto make = [](const fs::path& path, int64_t ageSeconds) {
+        std::ofstream(path) << "half a document";
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+        return path;
+    };
+    constexpr int64_t day = 24 * 60 * 60;
+    const fs::path stale = make(docs / "tm123456-qavo.$$$", 2 * day);
+    const fs::path young = make(docs / "tm234567-qavo.$$$", day / 2);
+    const fs::path staleTemp = make(temp / "tm345678-qavo.$$$", 2 * day);
+    const fs::path document = make(docs / "plan.qgf", 2 * day);
+    fs::create_symlink(stale, settings / "qavo" / "work" / "0000000000000001");
+    fs::create_symlink(young, settings / "qavo" / "work" / "0000000000000002");
+    std::string log;
+    EXPECT_EQ(program.run(log, "QAVOTMP='" + temp.string() + "' XDG_CONFIG_HOME='" + settings.string() + "'"), 0)
+        << log;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(staleTemp));
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(document));
+    EXPECT_FALSE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000001"));
+    EXPECT_TRUE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000002"));
 }

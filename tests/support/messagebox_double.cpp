@@ -1,9 +1,7 @@
 // Records message boxes instead of showing them.
 #include "tests/support/messagebox_double.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <map>
 #include <mutex>
 
 #include "framework/base/alert.h"
@@ -12,7 +10,6 @@
 namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
-std::map<StringId, int> argCounts = {{ids::framework::badKeyword, 2}, {ids::framework::outOfMemory, 0}};
 int16_t answer = 0;
 
 int16_t record(ShownMessage m) {
@@ -36,11 +33,6 @@ void clearShownMessages() {
     shown.clear();
 }
 
-void setMessageArgCount(StringId id, int count) {
-    std::lock_guard<std::mutex> g(lock);
-    argCounts[id] = count;
-}
-
 void setMessageAnswer(int16_t button) {
     std::lock_guard<std::mutex> g(lock);
     answer = button;
@@ -48,23 +40,22 @@ void setMessageAnswer(int16_t button) {
 
 namespace {
 
-int16_t recordMessage(StringId id, int16_t beep, bool, va_list* args) {
-    ShownMessage m{id, beep, {}};
-    if (args) {
-        int n = 1;
-        {
-            std::lock_guard<std::mutex> g(lock);
-            auto it = argCounts.find(id);
-            if (it != argCounts.end()) n = it->second;
-        }
-        va_list ap;
-        va_copy(ap, *args);
-        for (int i = 0; i < n; ++i) {
-            const char* s = va_arg(ap, const char*);
-            m.args.push_back(s ? s : "(null)");
-        }
-        va_end(ap);
+// Each value as text: what a test compares, whatever the library says.
+std::string describeArg(const MessageArg& arg) {
+    char buffer[64];
+    switch (arg.kind) {
+    case MessageArgKind::integer:
+    case MessageArgKind::longInteger: return std::to_string(arg.number);
+    case MessageArgKind::real: std::snprintf(buffer, sizeof buffer, "%g", arg.real); return buffer;
+    case MessageArgKind::text: return arg.pointer ? static_cast<const char*>(arg.pointer) : "(null)";
+    case MessageArgKind::pointer: std::snprintf(buffer, sizeof buffer, "%p", arg.pointer); return buffer;
     }
+    return std::string();
+}
+
+int16_t recordMessage(StringId id, int16_t beep, bool, std::span<const MessageArg> args) {
+    ShownMessage m{id, beep, {}};
+    for (const MessageArg& arg : args) m.args.push_back(describeArg(arg));
     return record(std::move(m));
 }
 

@@ -13,7 +13,7 @@
 struct ShownMessage {
     StringId id;
     int beep;                       // 1 for alertMessage, else showMessage's beep
-    std::vector<std::string> args;  // the string arguments, as many as the text takes
+    std::vector<std::string> args;  // every value passed, as text (numbers in decimal)
 };
 
 // The boxes shown since the last clearShownMessages, oldest first.
@@ -21,9 +21,6 @@ const std::vector<ShownMessage>& shownMessages();
 // The identifiers of those boxes alone, oldest first.
 std::vector<StringId> shownMessageIds();
 void clearShownMessages();
-// How many string arguments showMessage reads for `id` (default 1; 0 for the
-// boxes the framework shows without arguments).
-void setMessageArgCount(StringId id, int count);
 // The 0-based button every box answers from now on; 0 unless a test sets it.
 void setMessageAnswer(int16_t button);
 // Installs the recorder again (after a test started the window library,

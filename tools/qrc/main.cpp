@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/cp850.h"
+#include "platform/os/file.h"
+#include "platform/os/savefile.h"
 #include "tools/qrc/qrcmodel.h"
 
 namespace {
@@ -25,15 +28,24 @@ std::string readText(const char* path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Replaces path by a complete new file, or leaves it as it was.
-void writeFile(const std::string& path, const char* data, size_t size) {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) throw qrc::QrcError("cannot write " + temp);
+// Writes the library the way the program saves its files: a work file beside
+// the output (or beside the file a link names), flushed and renamed over it.
+// A failed write leaves the old output as it was and no work file behind.
+void writeOutput(const char* output, const std::vector<uint8_t>& bytes) {
+    std::string path, target;
+    if (!os::utf8ToCp850(output, path)) throw qrc::QrcError(std::string("cannot name ") + output);
+    if (!os::resolveSaveTarget(path.c_str(), target)) throw qrc::QrcError(std::string("cannot follow ") + output);
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : slash == 0 ? "/" : target.substr(0, slash);
+    std::string work;
+    std::FILE* f = os::createWorkFile(dir.c_str(), work);
+    if (!f) throw qrc::QrcError(std::string("cannot write beside ") + output);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || !os::commitWorkFile(work.c_str(), target.c_str())) {
+        os::removeFile(work.c_str());
+        throw qrc::QrcError(std::string("cannot write ") + output);
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw qrc::QrcError("cannot write " + path);
 }
 
 qrc::Library parseSources(int argc, char** argv, int first) {
@@ -65,12 +77,11 @@ int main(int argc, char** argv) {
             std::string header = qrc::writeIdHeader(parseSources(argc, argv, 3));
             std::ifstream old(argv[2], std::ios::binary);
             if (old && std::string(std::istreambuf_iterator<char>(old), {}) == header) return 0;
-            writeFile(argv[2], header.data(), header.size());
+            writeOutput(argv[2], std::vector<uint8_t>(header.begin(), header.end()));
             return 0;
         }
         if (std::strcmp(argv[1], "-o") != 0) return usage();
-        std::vector<uint8_t> bytes = qrc::writeLibrary(parseSources(argc, argv, 3));
-        writeFile(argv[2], reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        writeOutput(argv[2], qrc::writeLibrary(parseSources(argc, argv, 3)));
         return 0;
     } catch (const qrc::QrcError& e) {
         std::fprintf(stderr, "qrc: %s\n", e.what());

@@ -97,14 +97,24 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool
         dumpItem(out, tree, child, depth + 1, placed);
 }
 
+// A resource name as the source writes it: as it stands when it is plain
+// printable ASCII, else quoted, so that blanks and other bytes survive.
+std::string resourceName(const std::string& name) {
+    bool plain = !name.empty() && name[0] != '"';
+    for (char c : name) plain = plain && c > ' ' && c < 0x7F;
+    return plain ? name : quoteText(name);
+}
+
 } // namespace
 
 std::string dumpLibrary(const Library& lib) {
     std::string out;
     for (const StringTable& t : lib.tables) {
         out += "strings " + hex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
+        // Undefined indexes are empty texts; the last index is written even
+        // when empty, so that the table keeps its length.
         for (size_t i = 0; i < t.texts.size(); ++i) {
-            if (t.texts[i].empty()) continue;
+            if (t.texts[i].empty() && i + 1 != t.texts.size()) continue;
             out += hex(static_cast<uint32_t>(i), 4);
             if (i < t.names.size() && !t.names[i].empty()) out += " " + t.names[i];
             out += " " + quoteText(t.texts[i]) + "\n";
@@ -112,7 +122,7 @@ std::string dumpLibrary(const Library& lib) {
         out += "\n";
     }
     for (const Resource& r : lib.resources) {
-        out += "resource " + r.name + "\n";
+        out += "resource " + resourceName(r.name) + "\n";
         if (r.version) out += "version " + std::to_string(r.version) + "\n";
         for (const Tree& t : r.trees) {
             out += "tree\n";

@@ -4,7 +4,8 @@
 //                                group's name is optional
 //   0x0000 "text"                the text of one index of the table
 //   0x0000 outOfMemory "text"    a text and the name the code knows it by
-//   resource NAME                a template resource follows
+//   resource NAME                a template resource follows (a name with
+//                                blanks or other bytes is quoted: "A B")
 //   version 1                    its version word (optional)
 //   tree                         the next tree of the resource
 //   item kind=18 sub=26 ...      an item; two blanks of indentation per level
@@ -24,7 +25,10 @@
 // the tree, where a tree's indices carry a meaning, as a menu tree's command
 // ids do; items without it take the lowest free indices in source order, and
 // a tree's indices must run from 0 without a gap). Texts are quoted UTF-8 with
-// \" \\ and \xNN escapes, stored in code page 850.
+// \" \\ and \xNN escapes, stored in code page 850; a text cannot hold a NUL.
+// What the program's library reader refuses is refused here, with its line:
+// an empty tree, items nested deeper than 64 levels, negative icon sizes,
+// entry texts longer than 32766 bytes.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -68,6 +72,10 @@ std::string quoteText(const std::string& cp850) {
 
 namespace {
 
+// Limits of the program's library reader.
+constexpr size_t kMaxDepth = 64;
+constexpr size_t kMaxEntryText = 32766;
+
 // Words that cannot name a constant: the keywords of C++20 and the macros of
 // the C library that an identifier would collide with.
 const std::set<std::string>& reservedWords() {
@@ -99,7 +107,7 @@ struct Parser {
     Tree* tree = nullptr;
     std::vector<int> stack; // item index of each open level
     std::vector<long> placedAt; // the at= of each item of the tree, -1 when none
-    int treeLine = 0;
+    int treeLine = 0;           // line of the open tree's "tree"
     std::set<std::string> takenNames; // text names of the current group, over all its sections
 
     // Moves the items of the finished tree to their at= indices.
@@ -137,9 +145,11 @@ struct Parser {
     }
 
     // Ends the tree being read (at a new tree, resource, table or the end).
+    // The library reader refuses a tree without items: one may not be left.
     void endTree() {
         int saved = line;
         line = treeLine;
+        if (tree && tree->items.empty()) error("empty tree");
         placeTree();
         line = saved;
         placedAt.clear();
@@ -189,7 +199,9 @@ struct Parser {
             flush();
             if (++i >= s.size()) break;
             if (s[i] == 'x' && i + 2 < s.size()) {
-                out += static_cast<char>(number("0x" + s.substr(i + 1, 2), 0, 255));
+                const long byte = number("0x" + s.substr(i + 1, 2), 0, 255);
+                if (byte == 0) error("a text cannot hold a NUL byte");
+                out += static_cast<char>(byte);
                 i += 2;
             } else if (s[i] == '"' || s[i] == '\\') {
                 out += s[i];
@@ -244,6 +256,7 @@ struct Parser {
         if (indent % 2) error("indent by two blanks per level");
         size_t depth = indent / 2;
         if (depth > stack.size() || (depth == 0 && !tree->items.empty())) error("item has no parent");
+        if (depth > kMaxDepth) error("item nested deeper than 64 levels");
         auto attrs = attributes(s, indent + 4);
         Item item;
         auto take = [&](const char* key, long lo, long hi, long def) {
@@ -298,6 +311,9 @@ struct Parser {
             t.thick = static_cast<int16_t>(take("thick", -32768, 32767, 0));
             t.reserved1 = static_cast<int16_t>(take("res1", -32768, 32767, 0));
             t.reserved2 = static_cast<int16_t>(take("res2", -32768, 32767, 0));
+            const int sub = item.type & 0xFF;
+            if ((sub == 29 || sub == 30) && std::max(t.text.size(), t.valid.size()) > kMaxEntryText)
+                error("entry text longer than 32766 bytes");
             break;
         }
         case DataKind::bitmap: {
@@ -318,7 +334,10 @@ struct Parser {
             c.text = takeText("text");
             static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
                                                  "ih",    "tx",    "ty",    "tw", "th"};
-            for (int k = 0; k < 11; ++k) c.fields[k] = static_cast<int16_t>(take(keys[k], -32768, 32767, 0));
+            for (int k = 0; k < 11; ++k) {
+                const bool size = k == 5 || k == 6;  // iw and ih
+                c.fields[k] = static_cast<int16_t>(take(keys[k], size ? 0 : -32768, 32767, 0));
+            }
             size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
             if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
             break;
@@ -340,6 +359,19 @@ struct Parser {
         tree->items.push_back(std::move(item));
         placedAt.push_back(at);
         stack.push_back(index);
+    }
+
+    // The name behind "resource": as it stands, or quoted. It must fit the
+    // directory's ten bytes with a NUL and must not be the string tables'.
+    std::string resourceName(const std::string& rest) const {
+        std::string name = rest;
+        if (!rest.empty() && rest[0] == '"') {
+            size_t i = 0;
+            name = quoted(rest, i);
+            if (rest.find_first_not_of(' ', i) != std::string::npos) error("text after the quoted name");
+        }
+        if (name.empty() || name.size() > 9 || name == "QSTR") error("bad resource name: " + rest);
+        return name;
     }
 
     // "strings 0xGGGG [name]": starts a section of a string group.
@@ -373,7 +405,7 @@ struct Parser {
 
     // "0xIIII [name] "text"": one text of the current group.
     void parseText(const std::string& word, const std::string& rest) {
-        long index = number(word, 0, 0x7FFF);
+        long index = number(word, 0, 0x7FFE);
         StringTable& table = lib.tables.back();
         size_t i = 0;
         std::string name;
@@ -412,12 +444,11 @@ struct Parser {
         if (word == "strings") {
             startStrings(rest);
         } else if (word == "resource") {
-            if (rest.empty() || rest.size() > 9 || rest == "QSTR") error("bad resource name: " + rest);
+            std::string name = resourceName(rest);
             for (const Resource& r : lib.resources)
-                if (r.name == rest) error("resource defined twice: " + rest);
-            lib.resources.push_back(Resource{rest, 0, {}});
+                if (r.name == name) error("resource defined twice: " + rest);
+            lib.resources.push_back(Resource{name, 0, {}});
             mode = resource;
-            tree = nullptr;
         } else if (word == "version" && mode == resource) {
             lib.resources.back().version = static_cast<uint16_t>(number(rest, 0, 0xFFFF));
         } else if (word == "tree" && mode == resource) {

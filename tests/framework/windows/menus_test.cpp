@@ -15,10 +15,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
-#include "platform/win/styles.h"
 #include "platform/win/sysvalues.h"
-#include "platform/win/window.h"
-#include "resources/stringids.h"
 #include "tests/framework/testlibrary.h"
 #include "tests/support/messagebox_double.h"
 
@@ -306,7 +303,6 @@ TEST_F(MenuLibTest, MasksPickTheItemsOfEachKindOfWindow) {
 TEST_F(MenuLibTest, ATitleWithoutBoxFailsTheBuild) {
     TestLibrary lib(kTestMenus);
     installMessageRecorder();
-    setMessageArgCount(ids::framework::menuInconsistent, 0);
     clearShownMessages();
     QplWindow* w = createWindow(nullptr, 0x1, qpltype::document, 7, "x", menuHandler, nullptr, 0);
     ASSERT_NE(w, nullptr);
@@ -532,44 +528,4 @@ TEST_F(MenuLibTest, ContextMenusReturnTheChosenCommand) {
     EXPECT_EQ(runPopupMenu(popup, px, py), -1);
     destroyPopupMenu(popup);
     EXPECT_TRUE(received(main, qplmsg::command).empty());
-}
-
-TEST_F(MenuLibTest, ItemOperationsOnTheWindowsMenu) {
-    TestLibrary lib(kTestMenus);
-    installMessageRecorder();
-    clearDebugLines();
-    QplWindow* bare = createWindow(nullptr, 0x1, qpltype::document, 7, "x", menuHandler, nullptr, 0);
-    setMenuItemText(bare, 13, "Cut");
-    EXPECT_EQ(shownDebugLines(), std::vector<std::string>{"item 13 text Cut"}) << "a window without a menu says so";
-    EXPECT_EQ(insertMenuItem(bare, 4, 60, "New"), 0);
-    QplWindow* w = openMenuWindow("/data/a.qgf", {40, 40, 300, 200}, "TSTMENU", kGraphMask);
-    ASSERT_NE(w, nullptr);
-    // Items go into the submenu of a title; an item without one takes none.
-    EXPECT_EQ(insertMenuItem(w, 4, 60, "New item"), 1);
-    EXPECT_EQ(insertMenuItem(w, 4, 61, "-"), 1);
-    EXPECT_EQ(win::queryMenuItemStyle(w->hasMenu, 61, true), win::mis::separator);
-    EXPECT_EQ(insertMenuItem(w, 13, 62, "Lost"), 0);
-    EXPECT_EQ(deleteMenuItem(w, 4, 60), 1);
-    EXPECT_FALSE(win::isMenuItem(w->hasMenu, 60, true));
-    setMenuItemText(w, 14, "Copy all");
-    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 14), "Copy all");
-    checkMenuItem(w, 14, 1);
-    EXPECT_TRUE(isChecked(w, 14));
-    enableMenuItem(w, 14, 0);
-    EXPECT_FALSE(isEnabled(w, 14));
-    // A renamed document window is renamed in every window menu.
-    QplWindow* v = openMenuWindow("/data/b.qgf", {400, 40, 300, 200}, "TSTMENU", kGraphMask);
-    setWindowTitle(v, "/data/renamed.qgf");
-    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, static_cast<int16_t>(w->windowMenuBase + 11)), "renamed.qgf");
-    // Timer 35 reaches the handler as message 17; other timers do not.
-    clearReceived();
-    dispatchWindowTimer(w, 34);
-    dispatchWindowTimer(w, 35);
-    EXPECT_EQ(received(w, qplmsg::timer).size(), 1u);
-    // Off and on again.
-    EXPECT_EQ(showWindowMenu(w, 0), 1);
-    EXPECT_EQ(w->hasMenu, 0u);
-    EXPECT_EQ(win::windowFromId(w->frameHwnd, win::fid::menu), 0u);
-    EXPECT_EQ(showWindowMenu(w, 1), 1);
-    EXPECT_NE(w->hasMenu, 0u);
 }

@@ -142,6 +142,27 @@ TEST_F(WindowLibTest, AMessageByIdShowsItsTextAndAnswersTheDefault) {
     EXPECT_NE(err.find("[*Star]"), std::string::npos) << err;
 }
 
+// A damaged or translated library whose text asks for values the call does
+// not pass: the box shows the text as it stands instead of reading what was
+// never passed; a text that fits is formatted, %% included.
+TEST_F(WindowLibTest, ATextThatDoesNotFitItsValuesIsShownAsItStands) {
+    TestLibrary lib(R"(strings 0x0A01
+0x0001 "1@Save the changes to %s?@Yes|No|*Cancel@1@"
+0x0005 "0@%d%% of %s done.@OK@0@"
+)");
+    ASSERT_EQ(lib.opened, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showMessage(saveQuestion, 0), 1);
+    EXPECT_EQ(showMessage(saveQuestion, 0, 42), 1);
+    EXPECT_EQ(showPlainMessage(0x0A010005), 0);
+    EXPECT_EQ(showMessage(0x0A010005, 0, 50, "PLAN.QGF"), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Save the changes to %s?"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Save the changes to 42?"), std::string::npos) << err;
+    EXPECT_NE(err.find("%d%% of %s done."), std::string::npos) << err;
+    EXPECT_NE(err.find("50% of PLAN.QGF done."), std::string::npos) << err;
+}
+
 TEST_F(WindowLibTest, AMalformedMessageShowsTheCriticalBoxAndAnswersMinusOne) {
     TestLibrary lib(messages);
     testing::internal::CaptureStderr();

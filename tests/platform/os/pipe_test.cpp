@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -193,6 +194,92 @@ TEST_F(OsPipe, ALiveServerOfAnotherProcessKeepsItsName) {
     EXPECT_FALSE(os::createPipeServer("OWNED", &h));
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// Every instance serving a client: the pipe is busy, and a new client's
+// open fails at once instead of waiting unanswered; a client that was queued
+// when the last free instance took its client is dropped at once. When an
+// instance is free again, clients get in.
+TEST_F(OsPipe, ABusyPipeRefusesClientsAtOnce) {
+    int32_t server, first, second, queued, late;
+    ASSERT_TRUE(os::createPipeServer("BUSY", &server));
+    // Two clients arrive while the one instance is free but not yet waiting.
+    ASSERT_TRUE(os::openPipeClient("BUSY", &first));
+    ASSERT_TRUE(os::openPipeClient("BUSY", &queued));
+    ASSERT_TRUE(os::acceptPipeClient(server));
+    ASSERT_TRUE(os::writePipeAll(first, "hi", 2));
+    char buf[4];
+    ASSERT_EQ(os::readPipeSome(server, buf, 2), 2);
+    // The queued client's first read ends at once, without a byte.
+    EXPECT_LE(os::readPipeSome(queued, buf, 1), 0);
+    // New clients are refused while the instance serves.
+    EXPECT_FALSE(os::openPipeClient("BUSY", &second));
+    // A second instance of the name takes the next client.
+    int32_t other;
+    ASSERT_TRUE(os::createPipeServer("BUSY", &other));
+    ASSERT_TRUE(os::openPipeClient("BUSY", &second));
+    ASSERT_TRUE(os::acceptPipeClient(other));
+    EXPECT_FALSE(os::openPipeClient("BUSY", &late));
+    // The first instance drops its client and is free again.
+    ASSERT_TRUE(os::disconnectPipeClient(server));
+    ASSERT_TRUE(os::openPipeClient("BUSY", &late));
+    ASSERT_TRUE(os::acceptPipeClient(server));
+    ASSERT_TRUE(os::writePipeAll(late, "ok", 2));
+    ASSERT_EQ(os::readPipeSome(server, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "ok");
+    for (int32_t h : {first, queued, second, late, server, other}) os::closePipeHandle(h);
+    // The name stays with a busy server: another process cannot take it
+    // while its instances all serve.
+}
+
+TEST_F(OsPipe, AServerInstanceWaitsForItsClientOnlyAsLongAsItsBound) {
+    int32_t server, client;
+    ASSERT_TRUE(os::createPipeServer("SILENT", &server));
+    ASSERT_TRUE(os::setPipeLimits(server, 200, 64));
+    EXPECT_EQ(os::getPipeMessageLimit(server), 64u);
+    ASSERT_TRUE(os::openPipeClient("SILENT", &client));
+    ASSERT_TRUE(os::acceptPipeClient(server));
+    char buf[4];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(os::readPipeSome(server, buf, 4), -1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    // Bytes that arrive within the bound are read; a client waits for ever.
+    ASSERT_TRUE(os::writePipeAll(client, "late", 4));
+    EXPECT_EQ(os::readPipeSome(server, buf, 4), 4);
+    os::closePipeHandle(client);
+    os::closePipeHandle(server);
+}
+
+TEST_F(OsPipe, ABusyServerOfAnotherProcessKeepsItsName) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        int32_t h, c;
+        // The one instance serves a client of its own: nothing listens.
+        bool ok = os::createPipeServer("HELD", &h) && os::openPipeClient("HELD", &c) && os::acceptPipeClient(h);
+        char answer = ok ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    int32_t h;
+    EXPECT_FALSE(os::openPipeClient("HELD", &h));  // busy
+    EXPECT_FALSE(os::createPipeServer("HELD", &h));  // and still owned
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    // Once the owner is gone, the name is free.
+    EXPECT_TRUE(os::createPipeServer("HELD", &h));
+    os::closePipeHandle(h);
     close(ready[0]);
     close(ready[1]);
 }

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -168,6 +170,16 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource TOOLONGNAME\n", "test.txt:1: bad resource name: TOOLONGNAME"},
         {"resource R\nresource R\n", "test.txt:2: resource defined twice: R"},
         {"bogus\n", "test.txt:1: unexpected line"},
+        // What the program's library reader refuses is refused here.
+        {"resource R\ntree\n", "test.txt:2: empty tree"},
+        {"resource R\ntree\ntree\nitem kind=0\n", "test.txt:2: empty tree"},
+        {"resource R\ntree\nitem kind=0\ntree\n\nresource S\n", "test.txt:4: empty tree"},
+        {"resource R\ntree\n# nothing\nstrings 0x10\n", "test.txt:2: empty tree"},
+        {"strings 0x10\n0x0001 \"a\\x00b\"\n", "test.txt:2: a text cannot hold a NUL byte"},
+        {"resource R\ntree\nitem sub=31 iw=-16 ih=2\n", "test.txt:3: out of range: -16"},
+        {"resource \"R\" x\n", "test.txt:1: text after the quoted name"},
+        {"resource \"\"\n", "test.txt:1: bad resource name: \"\""},
+        {"strings 0x10\n0x7FFF \"x\"\n", "test.txt:2: out of range: 0x7FFF"},
         {"resource R\ntree\nitem\n  item at=2\n", "test.txt:2: at=2 leaves a gap: the tree has 2 items"},
         {"resource R\ntree\nitem\n  item at=1\n  item at=1\n", "test.txt:2: at=1 given twice"},
         {"resource R\ntree\nitem at=1\n  item at=0\n", "test.txt:2: the root of a tree must be item 0"},
@@ -199,6 +211,48 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
+    std::string source = "resource R\ntree\n";
+    for (int depth = 0; depth <= 64; ++depth) source += std::string(2 * depth, ' ') + "item kind=0\n";
+    std::vector<uint8_t> bytes = compile(source);  // 64 levels below the root: the reader's limit
+    EXPECT_EQ(compile(dump(bytes)), bytes);
+    source += std::string(2 * 65, ' ') + "item kind=0\n";
+    try {
+        compile(source);
+        ADD_FAILURE() << "accepted 65 levels";
+    } catch (const qrc::QrcError& e) {
+        EXPECT_EQ(std::string(e.what()), "test.txt:68: item nested deeper than 64 levels");
+    }
+}
+
+// Names and texts that the dump once lost: a resource name with a leading
+// blank or a line break, and empty texts at the end of a table.
+TEST(Qrc, DumpAndCompileRoundTripByteForByte) {
+    const char* sources[] = {
+        "resource \" LEAD\"\ntree\nitem kind=0\n",
+        "resource \"A\\x0AB\"\ntree\nitem kind=0\n",
+        "resource \"\\\"Q\"\ntree\nitem kind=0\n",
+        "resource \"\xC3\x84RGER\"\ntree\nitem kind=0\n",
+        "strings 0x10\n0x0001 \"a\"\n0x0004 \"\"\n",
+        "strings 0x10\n0x0000 \"\"\n",
+        "strings 0x10\n\nstrings 0x10\n0x0002 \"again\"\n",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        std::vector<uint8_t> bytes = compile(source);
+        const std::string text = dump(bytes);
+        EXPECT_EQ(compile(text), bytes) << text;
+        EXPECT_EQ(dump(compile(text)), text);
+    }
+    // The names arrive whole.
+    qrc::Library lib = qrc::readLibrary(compile(sources[0]));
+    EXPECT_EQ(lib.resources[0].name, " LEAD");
+    lib = qrc::readLibrary(compile(sources[1]));
+    EXPECT_EQ(lib.resources[0].name, "A\nB");
+    lib = qrc::readLibrary(compile(sources[4]));
+    EXPECT_EQ(lib.tables[0].texts.size(), 5u);
 }
 
 // Names live in the sources and the header, not in the library: a dump takes
@@ -368,4 +422,103 @@ TEST(Qrc, TheToolRewritesTheHeaderOnlyWhenNamesChange) {
     EXPECT_NE(readFile(out).find("src.txt:3: name given twice in the group: one"), std::string::npos);
     EXPECT_EQ(readFile(header), named);
     fs::remove_all(dir);
+}
+
+namespace {
+
+// A scratch folder with the qrc program run in it.
+struct QrcRun {
+    fs::path dir;
+    QrcRun() {
+        dir = fs::temp_directory_path() / ("qavo-qrc-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~QrcRun() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+    // Runs qrc with the arguments in the folder; its exit status, its
+    // standard output and error.
+    int run(const std::string& arguments, std::string& out, std::string& err) const {
+        const fs::path qrc = fs::path(QAVO_BINARY_DIR) / "tools" / "qrc" / "qrc";
+        const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + qrc.string() +
+                                    "' " + arguments + " >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        out = readFile(dir / "stdout.txt");
+        err = readFile(dir / "stderr.txt");
+        fs::remove(dir / "stdout.txt");
+        fs::remove(dir / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Names in the folder and below that are work files or old ".tmp" files.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("tm", 0) == 0 || e.path().extension() == ".tmp") found.push_back(name);
+        }
+        return found;
+    }
+};
+
+const char* const smallSource = "strings 0x10\n0x0001 \"one\"\n\nresource R\ntree\nitem kind=0 sub=20\n";
+
+} // namespace
+
+// The compiler writes its library the way the program saves files: through a
+// link into the file it names, and never leaving a work file or a half
+// library behind.
+TEST(QrcTool, WritesTheLibraryThroughTheSafeSave) {
+    QrcRun run;
+    run.write("a.txt", smallSource);
+    fs::create_directories(run.dir / "real");
+    run.write("real/QAVO.LIB", "old library");
+    fs::create_symlink("real/QAVO.LIB", run.dir / "out.lib");
+    std::string out, err;
+    ASSERT_EQ(run.run("-o out.lib a.txt", out, err), 0) << err;
+    EXPECT_TRUE(fs::is_symlink(run.dir / "out.lib"));
+    const std::string written = readFile(run.dir / "real" / "QAVO.LIB");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), compile(smallSource));
+    EXPECT_TRUE(run.leftovers().empty());
+    // An output that cannot be replaced fails, and leaves nothing behind.
+    fs::create_directories(run.dir / "folder.lib");
+    EXPECT_EQ(run.run("-o folder.lib a.txt", out, err), 1);
+    EXPECT_NE(err.find("cannot write folder.lib"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_directory(run.dir / "folder.lib"));
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
+TEST(QrcTool, AnEmptyTreeFailsTheCompileWithItsLine) {
+    QrcRun run;
+    run.write("b.txt", "# a template\nresource R\ntree\n\nresource S\ntree\nitem kind=0\n");
+    run.write("out.lib", "old library");
+    std::string out, err;
+    EXPECT_EQ(run.run("-o out.lib b.txt", out, err), 1);
+    EXPECT_EQ(err, "qrc: b.txt:3: empty tree\n");
+    EXPECT_EQ(readFile(run.dir / "out.lib"), "old library");
+    EXPECT_TRUE(run.leftovers().empty());
+}
+
+// The dump of a library compiles back to the same bytes, names with blanks
+// and line breaks included.
+TEST(QrcTool, DumpAndCompileRoundTripByteForByte) {
+    QrcRun run;
+    run.write("c.txt", std::string(smallSource) + "resource \" A\\x0AB\"\ntree\nitem kind=0\n");
+    std::string out, err;
+    ASSERT_EQ(run.run("-o first.lib c.txt", out, err), 0) << err;
+    ASSERT_EQ(run.run("--dump first.lib", out, err), 0) << err;
+    run.write("dump.txt", out);
+    ASSERT_EQ(run.run("-o second.lib dump.txt", out, err), 0) << err;
+    EXPECT_EQ(readFile(run.dir / "first.lib"), readFile(run.dir / "second.lib"));
+    // And the library built beside the program does too.
+    ASSERT_EQ(run.run("--dump '" + (fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB").string() + "'", out, err), 0);
+    run.write("shipped.txt", out);
+    ASSERT_EQ(run.run("-o shipped.lib shipped.txt", out, err), 0) << err;
+    EXPECT_EQ(readFile(run.dir / "shipped.lib"), readFile(fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB"));
 }

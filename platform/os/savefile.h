@@ -1,0 +1,57 @@
+// Saving over a file without losing it: work files beside the target, and
+// putting a complete work file in the target's place. Paths are the
+// program's code page 850 text, as everywhere in os::.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace os {
+
+// Work files are named "tm<6 digits>-qavo.$$$": unpredictable, and
+// recognisable as the program's own when one is left behind.
+bool isWorkFileName(const char* name);
+
+// Creates a new work file in `dir` ("" is the current directory),
+// exclusively (O_CREAT|O_EXCL, mode 0600), open in mode "wb+"; its path goes
+// to `path`. Null when no name could be created (the directory is missing or
+// not writable, or a hundred names were taken).
+std::FILE* createWorkFile(const char* dir, std::string& path);
+
+// The file that saving to `path` must replace: a symbolic link (or a chain of
+// them) is followed to the path it names, which need not exist yet; any other
+// path is itself. False when the links loop, or when the path they lead to
+// cannot be written in code page 850.
+bool resolveSaveTarget(const char* path, std::string& target);
+
+// Puts the complete work file `work` in the place of `target` (a path that
+// resolveSaveTarget gave, in the same directory): flushes the work file to
+// the disk, gives it the target's owner and group where the system allows and
+// its permission bits (a new file gets 0666 less the umask), renames it over
+// the target and flushes the directory, so that the rename survives a crash.
+// A target with more than one hard link, or whose owner the work file cannot
+// take, is rewritten in place instead, so that every link and the owner stay
+// (the space is claimed before the old content is overwritten; should the
+// rewrite still fail, the target may be torn). The work file is gone after
+// success and stays after a failure (the caller removes it). A target that is
+// not a regular file is refused. True on success.
+bool commitWorkFile(const char* work, const char* target);
+
+// What lstat() tells about a path itself (a link is not followed).
+struct LinkInfo {
+    bool exists = false;
+    bool isLink = false;
+    bool isRegular = false;
+    bool ownedByUser = false;  // owned by the user the program runs as
+    int64_t mtime = 0;         // seconds since the epoch
+};
+bool statLink(const char* path, LinkInfo& out);
+// Creates the symbolic link `link` that names `target`, replacing a link of
+// that name. True on success.
+bool makeSymlink(const char* target, const char* link);
+// The path a symbolic link names; false when `link` is not one.
+bool readSymlink(const char* link, std::string& target);
+// Seconds since the epoch, now.
+int64_t currentTime();
+
+} // namespace os

@@ -1,0 +1,231 @@
+// Safe saves through links, with owner, group, mode and hard links kept, and
+// the work files that a killed save leaves behind: noted while the save runs,
+// removed at a later start once they are older than a day.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+#include "framework/files/safesave.h"
+#include "framework/files/workfiles.h"
+#include "platform/os/savefile.h"
+#include "tests/framework/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings and temporary directory of their own for every test.
+class SafeSaveTest : public testing::Test {
+protected:
+    ScratchDir dir;
+    ScratchDir home;
+    ScratchDir temp;
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", home.path.c_str(), 1);
+        setenv("QAVOTMP", temp.path.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("QAVOTMP");
+    }
+    // Saves `content` to `target` the program's way; the result of finishSafeSave.
+    int16_t save(const std::string& target, const std::string& content) {
+        StreamFile s;
+        char work[maxPath];
+        if (!beginSafeSave(&s, target.c_str(), work)) return -1;
+        EXPECT_TRUE(writeText(&s, content.c_str()));
+        return finishSafeSave(&s, target.c_str(), work);
+    }
+    std::vector<std::string> notes() const {
+        std::vector<std::string> names;
+        if (fs::exists(home.file("qavo/work")))
+            for (const auto& e : fs::directory_iterator(home.file("qavo/work"))) names.push_back(e.path().string());
+        return names;
+    }
+    // No work file is left in the folder.
+    bool noWorkFileIn(const fs::path& folder) const {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (os::isWorkFileName(e.path().filename().c_str())) return false;
+        return true;
+    }
+};
+
+void makeOld(const std::string& path, int64_t ageSeconds) {
+    struct utimbuf times;
+    times.actime = times.modtime = static_cast<time_t>(std::time(nullptr) - ageSeconds);
+    ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+} // namespace
+
+TEST_F(SafeSaveTest, SavingThroughALinkWritesTheFileItNames) {
+    fs::create_directories(dir.file("real"));
+    dir.write("real/doc.qgf", "old");
+    fs::create_symlink("real/doc.qgf", dir.file("link.qgf"));         // relative
+    fs::create_symlink(dir.file("link.qgf"), dir.file("chain.qgf"));  // a link to a link
+    ASSERT_EQ(save(dir.file("link.qgf"), "first"), 1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.qgf")));
+    EXPECT_EQ(dir.read("real/doc.qgf"), "first");
+    ASSERT_EQ(save(dir.file("chain.qgf"), "second"), 1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("chain.qgf")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.qgf")));
+    EXPECT_EQ(dir.read("real/doc.qgf"), "second");
+    // The work file lay beside the real file and is gone.
+    EXPECT_TRUE(noWorkFileIn(dir.path));
+    EXPECT_TRUE(noWorkFileIn(dir.file("real")));
+    // A link to a file not yet there creates that file.
+    fs::create_symlink("real/new.qgf", dir.file("dangling.qgf"));
+    ASSERT_EQ(save(dir.file("dangling.qgf"), "made"), 1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling.qgf")));
+    EXPECT_EQ(dir.read("real/new.qgf"), "made");
+    // Links in a loop are refused before anything is written.
+    fs::create_symlink("loop2", dir.file("loop1"));
+    fs::create_symlink("loop1", dir.file("loop2"));
+    EXPECT_EQ(save(dir.file("loop1"), "never"), -1);
+    EXPECT_TRUE(noWorkFileIn(dir.path));
+}
+
+TEST_F(SafeSaveTest, HardLinksStayOneFile) {
+    const std::string a = dir.write("a.qgf", "old content");
+    fs::create_hard_link(a, dir.file("b.qgf"));
+    const ino_t inode = statOf(a).st_ino;
+    ASSERT_EQ(save(a, "new"), 1);
+    EXPECT_EQ(dir.read("a.qgf"), "new");
+    EXPECT_EQ(dir.read("b.qgf"), "new");
+    EXPECT_EQ(statOf(a).st_ino, inode);
+    EXPECT_EQ(statOf(a).st_nlink, 2u);
+    // Growing and shrinking in place leave no old bytes behind.
+    ASSERT_EQ(save(dir.file("b.qgf"), std::string(100000, 'x')), 1);
+    EXPECT_EQ(dir.read("a.qgf"), std::string(100000, 'x'));
+    ASSERT_EQ(save(a, "tiny"), 1);
+    EXPECT_EQ(dir.read("b.qgf"), "tiny");
+    EXPECT_TRUE(noWorkFileIn(dir.path));
+    // A single link is replaced by a rename: a new inode.
+    const std::string c = dir.write("c.qgf", "old");
+    const ino_t before = statOf(c).st_ino;
+    ASSERT_EQ(save(c, "new"), 1);
+    EXPECT_NE(statOf(c).st_ino, before);
+}
+
+TEST_F(SafeSaveTest, ModeOwnerAndGroupAreKept) {
+    const std::string target = dir.write("doc.qgf", "old");
+    ASSERT_EQ(chmod(target.c_str(), 02640), 0);  // set-group-id survives too
+    uid_t owner = geteuid();
+    gid_t group = getegid();
+    if (geteuid() == 0) {
+        // Root may give the file to anyone: the saved file keeps them.
+        owner = 4242;
+        group = 4243;
+    } else {
+        // A user may give the file to another of its groups.
+        std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)));
+        groups.resize(static_cast<size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+        for (gid_t g : groups)
+            if (g != getegid()) group = g;
+    }
+    ASSERT_EQ(chown(target.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(target.c_str(), 02640), 0);
+    ASSERT_EQ(save(target, "new"), 1);
+    const struct stat st = statOf(target);
+    EXPECT_EQ(dir.read("doc.qgf"), "new");
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    // A new file gets the default mode of new files.
+    const mode_t mask = umask(022);
+    ASSERT_EQ(save(dir.file("fresh.qgf"), "x"), 1);
+    umask(mask);
+    EXPECT_EQ(statOf(dir.file("fresh.qgf")).st_mode & 07777, 0644u);
+}
+
+TEST_F(SafeSaveTest, WhatIsNotARegularFileIsNotReplaced) {
+    fs::create_directories(dir.file("folder.qgf"));
+    EXPECT_EQ(save(dir.file("folder.qgf"), "x"), 0);
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.qgf")));
+    EXPECT_TRUE(noWorkFileIn(dir.path));
+    EXPECT_TRUE(notes().empty());
+}
+
+TEST_F(SafeSaveTest, ARunningSaveIsNotedUntilItEnds) {
+    const std::string target = dir.write("doc.qgf", "old");
+    StreamFile s;
+    char work[maxPath];
+    ASSERT_TRUE(beginSafeSave(&s, target.c_str(), work));
+    std::vector<std::string> noted = notes();
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(fs::read_symlink(noted[0]), fs::path(work));
+    ASSERT_TRUE(finishSafeSave(&s, target.c_str(), work));
+    EXPECT_TRUE(notes().empty());
+    ASSERT_TRUE(beginSafeSave(&s, target.c_str(), work));
+    EXPECT_EQ(notes().size(), 1u);
+    abandonSafeSave(&s, work);
+    EXPECT_TRUE(notes().empty());
+    // A relative target is noted by its absolute path.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir.path);
+    ASSERT_TRUE(beginSafeSave(&s, "doc.qgf", work));
+    noted = notes();
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(fs::read_symlink(noted[0]).parent_path(), dir.path);
+    abandonSafeSave(&s, work);
+    fs::current_path(here);
+}
+
+// A save killed midway leaves its work file and its note; the next start
+// removes the work files older than a day, wherever they lie, and keeps
+// everything else.
+TEST_F(SafeSaveTest, StaleWorkFilesAreRemovedAtStart) {
+    fs::create_directories(dir.file("docs"));
+    const std::string target = dir.write("docs/plan.qgf", "old");
+    StreamFile killed, young;
+    char killedWork[maxPath], youngWork[maxPath];
+    ASSERT_TRUE(beginSafeSave(&killed, target.c_str(), killedWork));
+    ASSERT_TRUE(writeText(&killed, std::string(100000, 'k').c_str()));
+    closeStream(&killed);  // the process dies here: nothing ends the save
+    ASSERT_TRUE(beginSafeSave(&young, target.c_str(), youngWork));
+    closeStream(&young);
+    makeOld(killedWork, kStaleWorkFileSeconds + 60);
+    makeOld(youngWork, kStaleWorkFileSeconds - 600);
+    // Work files of the temporary directory are found by their name.
+    const std::string oldTemp = temp.write("tm123456-qavo.$$$", "t");
+    const std::string youngTemp = temp.write("tm654321-qavo.$$$", "t");
+    const std::string notOurs = temp.write("tm123456.$$$", "user's");
+    const std::string alsoNotOurs = temp.write("tm12345x-qavo.$$$", "user's");
+    makeOld(oldTemp, 3 * kStaleWorkFileSeconds);
+    makeOld(notOurs, 3 * kStaleWorkFileSeconds);
+    makeOld(alsoNotOurs, 3 * kStaleWorkFileSeconds);
+    // A note that names a file of the user (a damaged note) removes nothing.
+    const std::string userFile = dir.write("docs/notes.txt", "keep me");
+    makeOld(userFile, 3 * kStaleWorkFileSeconds);
+    fs::create_symlink(userFile, home.file("qavo/work/0123456789abcdef"));
+    ASSERT_EQ(notes().size(), 3u);
+
+    EXPECT_EQ(removeStaleWorkFiles(), 2);
+    EXPECT_FALSE(fs::exists(killedWork));
+    EXPECT_FALSE(fs::exists(oldTemp));
+    EXPECT_TRUE(fs::exists(youngWork));
+    EXPECT_TRUE(fs::exists(youngTemp));
+    EXPECT_TRUE(fs::exists(notOurs));
+    EXPECT_TRUE(fs::exists(alsoNotOurs));
+    EXPECT_EQ(dir.read("docs/notes.txt"), "keep me");
+    EXPECT_EQ(dir.read("docs/plan.qgf"), "old");
+    // The young file's note stays for a later start; the others are gone.
+    ASSERT_EQ(notes().size(), 1u);
+    EXPECT_EQ(fs::read_symlink(notes()[0]), fs::path(youngWork));
+    makeOld(youngWork, kStaleWorkFileSeconds + 1);
+    EXPECT_EQ(removeStaleWorkFiles(), 1);
+    EXPECT_TRUE(notes().empty());
+    EXPECT_TRUE(noWorkFileIn(dir.file("docs")));
+}
