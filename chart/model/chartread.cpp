@@ -472,11 +472,7 @@ int readChart(Chart* chart, StreamFile* stream) {
     const int version = static_cast<uint16_t>(word);
     chart->version = word;
     if (version > kNewestVersion) {
-        if (version <= kLastAnnouncedVersion) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%d", version);
-            showMessage(ids::analysis::chartVersionTooNew, 1, number);
-        }
+        if (version <= kLastAnnouncedVersion) showMessage(ids::analysis::chartVersionTooNew, 1, version);
         return 0;
     }
     ctx.version = static_cast<int16_t>(version);
