@@ -10,7 +10,7 @@
 struct StreamFile;
 
 // Oldest record version read by the body reader; older ones are legacy records.
-inline constexpr int16_t chartBodyVersion = 38;
+inline constexpr int16_t kChartBodyVersion = 38;
 
 // One entry of a record's font table.
 struct ChartFontEntry {

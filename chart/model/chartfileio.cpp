@@ -16,13 +16,13 @@ namespace {
 }
 
 void check(int16_t written) {
-    if (!written) fail(chartWriteFailed);
+    if (!written) fail(kChartWriteFailed);
 }
 
 // Takes `count` bytes off the known rest of the record before they are read.
 void consume(ChartFileContext& ctx, int64_t count) {
     if (ctx.bytesLeft >= 0) {
-        if (count > ctx.bytesLeft) fail(chartShortRead);
+        if (count > ctx.bytesLeft) fail(kChartShortRead);
         ctx.bytesLeft -= count;
     }
 }
@@ -96,7 +96,7 @@ void putCstr(ChartFileContext& ctx, const char* text) {
         return;
     }
     const size_t n = std::strlen(text) + 1;
-    if (n > static_cast<size_t>(INT32_MAX)) fail(chartWriteFailed);
+    if (n > static_cast<size_t>(INT32_MAX)) fail(kChartWriteFailed);
     putLe32(ctx, static_cast<int32_t>(n));
     putRaw(ctx, text, static_cast<int32_t>(n));
 }
@@ -235,35 +235,35 @@ void putFit(ChartFileContext& ctx, const CurveFit* fit) {
 // ---- reading
 
 void requireBytes(ChartFileContext& ctx, int64_t count, int64_t itemBytes) {
-    if (count < 0) fail(chartDamaged);
-    if (ctx.bytesLeft >= 0 && itemBytes > 0 && count > ctx.bytesLeft / itemBytes) fail(chartDamaged);
+    if (count < 0) fail(kChartDamaged);
+    if (ctx.bytesLeft >= 0 && itemBytes > 0 && count > ctx.bytesLeft / itemBytes) fail(kChartDamaged);
 }
 
 int16_t getLe16(ChartFileContext& ctx) {
     int16_t value = 0;
     consume(ctx, 2);
-    if (!readInt16(ctx.stream, &value)) fail(chartShortRead);
+    if (!readInt16(ctx.stream, &value)) fail(kChartShortRead);
     return value;
 }
 
 int32_t getLe32(ChartFileContext& ctx) {
     int32_t value = 0;
     consume(ctx, 4);
-    if (!readInt32(ctx.stream, &value)) fail(chartShortRead);
+    if (!readInt32(ctx.stream, &value)) fail(kChartShortRead);
     return value;
 }
 
 double getF64(ChartFileContext& ctx) {
     double value = 0;
     consume(ctx, 8);
-    if (!readDouble(ctx.stream, &value)) fail(chartShortRead);
+    if (!readDouble(ctx.stream, &value)) fail(kChartShortRead);
     return value;
 }
 
 void getRaw(ChartFileContext& ctx, void* buffer, int32_t count) {
     if (count <= 0) return;
     consume(ctx, count);
-    if (!readBytes(ctx.stream, buffer, count)) fail(chartShortRead);
+    if (!readBytes(ctx.stream, buffer, count)) fail(kChartShortRead);
 }
 
 void skipBytes(ChartFileContext& ctx, int32_t count) {
@@ -279,16 +279,16 @@ void getZstr(ChartFileContext& ctx, char* field, int32_t size) {
     const int16_t ok = readCString(ctx.stream, field, size);
     const int64_t used = static_cast<int64_t>(std::strlen(field)) + (ok ? 1 : 0);
     if (ctx.bytesLeft >= 0) ctx.bytesLeft = used > ctx.bytesLeft ? 0 : ctx.bytesLeft - used;
-    if (!ok) fail(ctx.stream->status == streamReadFailed && used < size ? chartShortRead : chartDamaged);
+    if (!ok) fail(ctx.stream->status == kStreamReadFailed && used < size ? kChartShortRead : kChartDamaged);
 }
 
 void* allocRecordBlock(ChartFileContext& ctx, int64_t bytes) {
     if (bytes <= 0) return nullptr;
-    if (bytes > INT32_MAX) fail(chartDamaged);
+    if (bytes > INT32_MAX) fail(kChartDamaged);
     void* block = allocMem(static_cast<int32_t>(bytes));
     if (!block) {
         ctx.outOfMemory = 1;
-        fail(chartNoMemory);
+        fail(kChartNoMemory);
     }
     return block;
 }
@@ -462,7 +462,7 @@ void getTickSet(ChartFileContext& ctx, AxisTickSet& set) {
     if (ctx.version >= 67) set.flags = flags;
     else set.flags = flags ? static_cast<uint16_t>(set.flags | 1) : 0;
     const int16_t count = getLe16(ctx);
-    if (count < 0) fail(chartDamaged);
+    if (count < 0) fail(kChartDamaged);
     freeMem(set.values.values);
     set.values.values = nullptr;
     set.values.count = 0;

@@ -10,10 +10,10 @@
 #include "chart/model/chartfile.h"
 
 // Error codes carried by ChartFileError.
-inline constexpr int chartShortRead = 1;
-inline constexpr int chartDamaged = 2;
-inline constexpr int chartNoMemory = 3;
-inline constexpr int chartWriteFailed = 4;
+inline constexpr int kChartShortRead = 1;
+inline constexpr int kChartDamaged = 2;
+inline constexpr int kChartNoMemory = 3;
+inline constexpr int kChartWriteFailed = 4;
 
 void putLe16(ChartFileContext& ctx, int32_t value); // the low 16 bits
 void putLe32(ChartFileContext& ctx, int32_t value);
@@ -34,7 +34,7 @@ void putMark(ChartFileContext& ctx, const AxisMark& mark);
 void putFilter(ChartFileContext& ctx, const CurveFilter* filter);
 void putFit(ChartFileContext& ctx, const CurveFit* fit);
 
-// Reading position: the bytes the record may still hold. Throws chartDamaged
+// Reading position: the bytes the record may still hold. Throws kChartDamaged
 // when `count` items of `itemBytes` bytes each cannot be behind the position.
 void requireBytes(ChartFileContext& ctx, int64_t count, int64_t itemBytes);
 int16_t getLe16(ChartFileContext& ctx);
@@ -52,7 +52,7 @@ void getCstr(ChartFileContext& ctx, char** owned, bool emptyForNull = false);
 // A counted text whose failure does not fail the record: a damaged length or a
 // failed allocation leaves the field null and reading goes on.
 void getCstrLenient(ChartFileContext& ctx, char** owned);
-// A block of allocMem; lack of memory throws chartNoMemory with the flag set.
+// A block of allocMem; lack of memory throws kChartNoMemory with the flag set.
 void* allocRecordBlock(ChartFileContext& ctx, int64_t bytes);
 void getLine(ChartFileContext& ctx, LineStyleEntry& line);
 void getFill(ChartFileContext& ctx, FillStyleEntry& fill);

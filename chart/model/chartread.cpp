@@ -62,7 +62,7 @@ void readWordList(ChartFileContext& ctx, Chart& chart) {
     }
     if (!resizeArray(&chart.wordList, m)) {
         ctx.outOfMemory = 1;
-        throw ChartFileError{chartNoMemory};
+        throw ChartFileError{kChartNoMemory};
     }
     for (int16_t i = 0; i < m; ++i) *static_cast<int16_t*>(getArrayItem(&chart.wordList, i)) = getLe16(ctx);
 }
@@ -402,7 +402,7 @@ int readChartBody(ChartFileContext& ctx, Chart& chart) {
         for (ChartCurve& slot : chart.slots) readCurveSection(ctx, slot);
         if (!convertOldBody(&chart, ctx.version, old)) {
             ctx.outOfMemory = 1;
-            throw ChartFileError{chartNoMemory};
+            throw ChartFileError{kChartNoMemory};
         }
         readTableLayout(ctx, chart.tableLayout);
         return 1;
@@ -446,7 +446,7 @@ int64_t measureRest(StreamFile* stream) {
 
 int readRecord(ChartFileContext& ctx, Chart& chart) {
     if (ctx.version >= 20 && !readFontTable(ctx)) return 0;
-    if (ctx.version < chartBodyVersion) return readChartData(&chart, ctx.version, ctx.stream, &ctx.fontTable);
+    if (ctx.version < kChartBodyVersion) return readChartData(&chart, ctx.version, ctx.stream, &ctx.fontTable);
     if (!readChartBody(ctx, chart)) return 0;
     const bool textTable = (chart.kindFlags & 0x200) != 0;
     if (!readDataStore(ctx, chart.dataStore, textTable)) return 0;

@@ -18,17 +18,17 @@ constexpr int64_t kLinkBytes = 12;
 // Cells of (rows + 1) x (columns + 1), each of at least cellBytes bytes,
 // must fit in what is left of the record; negative sizes are damage.
 void requireCells(ChartFileContext& ctx, int32_t rows, int32_t columns, int64_t cellBytes) {
-    if (rows < 0 || columns < 0) throw ChartFileError{chartDamaged};
+    if (rows < 0 || columns < 0) throw ChartFileError{kChartDamaged};
     const int64_t cells = (static_cast<int64_t>(rows) + 1) * (static_cast<int64_t>(columns) + 1);
     requireBytes(ctx, cells, cellBytes);
-    if (ctx.bytesLeft < 0 && cells > INT32_MAX) throw ChartFileError{chartDamaged};
+    if (ctx.bytesLeft < 0 && cells > INT32_MAX) throw ChartFileError{kChartDamaged};
 }
 
 void* allocCells(ChartFileContext& ctx, int32_t rows, int32_t columns, int32_t elementSize) {
     void* block = allocMatrix(rows + 1, columns + 1, elementSize);
     if (!block) {
         ctx.outOfMemory = 1;
-        throw ChartFileError{chartNoMemory};
+        throw ChartFileError{kChartNoMemory};
     }
     return block;
 }
@@ -126,7 +126,7 @@ int readDataStore(ChartFileContext& ctx, ChartDataStore& store, bool textCells) 
         return 1;
     } catch (const ChartFileError& error) {
         freeDataStore(&store, textCells ? 1 : 0, storeparts::cells);
-        if (error.code == chartNoMemory) {
+        if (error.code == kChartNoMemory) {
             alertChartOutOfMemory();
             ctx.outOfMemory = 0;
         }
@@ -138,7 +138,7 @@ int readValueMatrix(ChartFileContext& ctx, ValueMatrix& matrix) {
     try {
         const int32_t rows = getLe32(ctx);
         const int32_t columns = getLe32(ctx);
-        if (rows < 0 || columns < 0) throw ChartFileError{chartDamaged};
+        if (rows < 0 || columns < 0) throw ChartFileError{kChartDamaged};
         freeValueMatrix(&matrix, 0);
         matrix = ValueMatrix{};
         matrix.rows = rows;
@@ -155,7 +155,7 @@ int readValueMatrix(ChartFileContext& ctx, ValueMatrix& matrix) {
     } catch (const ChartFileError& error) {
         freeValueMatrix(&matrix, 0);
         matrix = ValueMatrix{};
-        if (error.code == chartNoMemory) {
+        if (error.code == kChartNoMemory) {
             alertChartOutOfMemory();
             ctx.outOfMemory = 0;
         }

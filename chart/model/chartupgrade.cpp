@@ -165,7 +165,7 @@ int convertOldSpanAxis(Chart* chart, const OldSpanValues& old) {
     double v = n.values[5];
     for (int slot = 1; slot <= 31; ++slot) {
         ChartCurve& curve = chart->slots[slot];
-        curve.shapeValues[5] = between(v, n.minimum, n.maximum) ? v : missingValue;
+        curve.shapeValues[5] = between(v, n.minimum, n.maximum) ? v : kMissingValue;
         curve.valueLabels.decimals = s.labels.decimals;
         v += n.majorStep;
     }
@@ -177,7 +177,7 @@ int convertOldSpanAxis(Chart* chart, const OldSpanValues& old) {
     model.valueLabels.style.charStyle.size = 0;
     if (old.oldMarks) model.options5 |= 0x800000;
     if (chart->stateFlags & 0x20) model.options5 |= 0x400000;
-    for (int slot = 0; slot < chartSlotCount; ++slot) {
+    for (int slot = 0; slot < kChartSlotCount; ++slot) {
         ChartCurve& curve = chart->slots[slot];
         curve.shapeValues[10] = model.shapeValues[10];
         curve.shapeValues[8] = model.shapeValues[8];

@@ -26,7 +26,7 @@ void addFont(ChartFileContext& ctx, int16_t font) {
     if (!insertArrayItem(&ctx.fontTable, 0, &entry)) {
         alertChartOutOfMemory();
         ctx.outOfMemory = 1;
-        throw ChartFileError{chartNoMemory};
+        throw ChartFileError{kChartNoMemory};
     }
 }
 
@@ -47,7 +47,7 @@ void buildFontTable(ChartFileContext& ctx, const Chart& chart) {
 }
 
 void writeFontTable(ChartFileContext& ctx) {
-    if (!writeBe16(ctx.stream, static_cast<int16_t>(ctx.fontTable.count))) throw ChartFileError{chartWriteFailed};
+    if (!writeBe16(ctx.stream, static_cast<int16_t>(ctx.fontTable.count))) throw ChartFileError{kChartWriteFailed};
     for (int32_t i = 0; i < ctx.fontTable.count; ++i) {
         const auto* entry = static_cast<const ChartFontEntry*>(getArrayItem(&ctx.fontTable, i));
         putZstr(ctx, entry->faceName);
@@ -288,7 +288,7 @@ void writeDataStore(ChartFileContext& ctx, const ChartDataStore& store, bool tex
     for (int32_t r = 0; r <= rows; ++r) {
         for (int32_t c = 0; c <= columns; ++c) {
             if (textCells) putCstr(ctx, store.textCells ? store.textCells[r][c] : nullptr);
-            else putF64(ctx, store.cells ? store.cells[r][c] : (r == 0 ? 0.0 : missingValue));
+            else putF64(ctx, store.cells ? store.cells[r][c] : (r == 0 ? 0.0 : kMissingValue));
         }
     }
     for (int32_t r = 0; r <= rows; ++r) putCstr(ctx, store.rowNames ? store.rowNames[r] : nullptr);
@@ -314,12 +314,12 @@ int writeChart(StreamFile* stream, const Chart* chart) {
     ChartFileContext ctx{};
     ctx.chart = const_cast<Chart*>(chart);
     ctx.stream = stream;
-    ctx.version = chartRecordVersion;
+    ctx.version = kChartRecordVersion;
     ctx.bytesLeft = -1;
     initArray(&ctx.fontTable, sizeof(ChartFontEntry));
     int result = 1;
     try {
-        if (!writeBe16(stream, chartRecordVersion)) throw ChartFileError{chartWriteFailed};
+        if (!writeBe16(stream, kChartRecordVersion)) throw ChartFileError{kChartWriteFailed};
         buildFontTable(ctx, *chart);
         writeFontTable(ctx);
         writeChartHeader(ctx, *chart);

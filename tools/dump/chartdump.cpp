@@ -469,9 +469,9 @@ void dumpMatrix(Dump d, const ValueMatrix& m) {
 void dumpChart(const Chart* chart, std::string& out) {
     Dump root{out, ""};
     dumpHeader(root, *chart);
-    for (int i = 0; i < chartAxisCount; ++i) dumpAxis(root.sub(indexed("axes", i)), chart->axes[i]);
+    for (int i = 0; i < kChartAxisCount; ++i) dumpAxis(root.sub(indexed("axes", i)), chart->axes[i]);
     dumpCurve(root.sub("templateCurve"), chart->templateCurve);
-    for (int i = 0; i < chartSlotCount; ++i) dumpCurve(root.sub(indexed("slots", i)), chart->slots[i]);
+    for (int i = 0; i < kChartSlotCount; ++i) dumpCurve(root.sub(indexed("slots", i)), chart->slots[i]);
     dumpTableLayout(root.sub("tableLayout"), chart->tableLayout);
     const bool textCells = (chart->kindFlags & 0x200) != 0;
     dumpStore(root.sub("dataStore"), chart->dataStore, textCells);

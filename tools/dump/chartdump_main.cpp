@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (library) {
         path = library;
     } else {
-        char dir[maxPath];
+        char dir[kMaxPath];
         storeProgramDir();
         getProgramDir(dir);
         path = std::string(dir) + "/QAVO.LIB";

@@ -24,7 +24,7 @@ constexpr int32_t kRows = 1000000;
 constexpr int32_t kColumns = 4;
 
 double cellValue(int32_t r, int32_t c) {
-    if (r % 997 == 0 && c == 2) return missingValue;
+    if (r % 997 == 0 && c == 2) return kMissingValue;
     return r * 0.25 + c * 1.0e-3;
 }
 

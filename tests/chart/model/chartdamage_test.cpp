@@ -30,7 +30,8 @@ constexpr int32_t kWordMarker = 0x13572468;
 constexpr int32_t kLayoutMarker = 0x5A5A5A5A;
 constexpr int32_t kTickMarker = 0x2B2B2B2B;
 
-// The largest block asked of the allocator while a test watches.
+// Global: the largest block asked of the allocator while a test watches (the
+// allocator hook is a plain function).
 int64_t largestRequest = 0;
 bool watchRequest(int64_t bytes) {
     if (bytes > largestRequest) largestRequest = bytes;

@@ -95,7 +95,7 @@ TEST_F(ChartRecordTest, PopulatedChartWritesReadsAndWritesTheSameBytes) {
     EXPECT_STREQ(read->titles[1].text, kNonAscii.c_str());
     EXPECT_STREQ(read->dataStore.rowNames[2], kNonAscii.c_str());
     EXPECT_STREQ(read->rolePattern, chart->rolePattern);
-    for (int n = 0; n < chartSlotCount; ++n) {
+    for (int n = 0; n < kChartSlotCount; ++n) {
         ASSERT_NE(read->slots[n].filter, nullptr) << n;
         ASSERT_NE(read->slots[n].fit, nullptr) << n;
         EXPECT_EQ(read->slots[n].filter->values[2], chart->slots[n].filter->values[2]);
@@ -108,7 +108,7 @@ TEST_F(ChartRecordTest, PopulatedChartWritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(read->valueMatrix.cells[3][2], chart->valueMatrix.cells[3][2]);
     EXPECT_STREQ(read->valueMatrix.zTitle, "z");
     EXPECT_EQ(read->dataStore.linkCount, 3);
-    EXPECT_EQ(read->dataStore.cells[3][2], missingValue);
+    EXPECT_EQ(read->dataStore.cells[3][2], kMissingValue);
     // Tick sets keep their stored count with values that are really there.
     const AxisTickSet& set = read->axes[5].tickSets[1];
     EXPECT_EQ(set.values.count, chart->axes[5].tickSets[1].values.count);

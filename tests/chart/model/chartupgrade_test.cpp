@@ -181,7 +181,7 @@ TEST_F(ChartUpgradeTest, Version38BuildsTheSpacingAxis) {
     EXPECT_EQ(n.maximum, 11.0);
     EXPECT_EQ(n.majorStep, 2.0);
     EXPECT_EQ(n.values[5], 4.0);
-    const double expected[] = {4.0, 6.0, 8.0, 10.0, missingValue};
+    const double expected[] = {4.0, 6.0, 8.0, 10.0, kMissingValue};
     for (int slot = 1; slot <= 5; ++slot) EXPECT_EQ(chart->slots[slot].shapeValues[5], expected[slot - 1]) << slot;
     for (const ChartCurve* curve : {&chart->templateCurve, &chart->slots[0], &chart->slots[32]}) {
         EXPECT_EQ(curve->shapeValues[10], 1.5);
