@@ -3,6 +3,9 @@
 // software over the area's bounding rectangle, clipped to the area.
 #include "graphics/areafill.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "graphics/draw.h"
 #include "graphics/geometry.h"
 #include "graphics/pointbuffer.h"
@@ -25,7 +28,7 @@ FillRoute chooseFillRoute(const Vgc* vgc) {
 }
 
 // Hatch lines or gradient bands over the area, clipped by the device's clip
-// path where it has one, else by the area itself (hatch) or not at all.
+// path where it has one, else cut to the area itself.
 void fillInSoftware(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
   Rect bounds;
   getPointsBounds(&bounds, n, points);
@@ -45,9 +48,20 @@ void fillInSoftware(Vgc* vgc, int32_t n, const uint8_t* types, const Point* poin
   if (hatch) {
     fillBackground(vgc, n, types, points);
     hatchFill(vgc, bounds, &area);
-  } else {
-    gradientFill(vgc, bounds, nullptr);
+    return;
   }
+  // Each band is cut to the area; curves are flattened for the cut first.
+  const bool curved = types && std::any_of(types, types + n, [](uint8_t t) { return (t & 1) != 0; });
+  if (!curved) {
+    gradientFill(vgc, bounds, &area);
+    return;
+  }
+  int32_t count = std::max<int32_t>(2048, 2 * n + 16);
+  std::vector<Point> flat(static_cast<size_t>(count));
+  std::vector<uint8_t> flatTypes(static_cast<size_t>(count));
+  flattenPath(n, points, types, &count, flat.data(), flatTypes.data(), 90, 1);
+  const ClipArea flatArea = {flat.data(), flatTypes.data(), count};
+  gradientFill(vgc, bounds, &flatArea);
 }
 
 }  // namespace

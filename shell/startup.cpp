@@ -16,6 +16,7 @@
 #include "framework/windows/window.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
@@ -94,6 +95,7 @@ bool startSteps() {
     if (!initJobs()) return false;
     started.jobs = true;
     registerGpiDrivers();
+    registerFileDrivers();
     storeProgramDir();
     // Work files of saves that were killed midway, older than a day.
     removeStaleWorkFiles();

@@ -165,6 +165,8 @@ QplWindowHandler findControlKind(int16_t kind);
 // or 0 after a system box.
 int16_t initWindowLibrary(const char* programName);
 void termWindowLibrary();
+// The program name given to initWindowLibrary ("" before it ran).
+const char* getProgramName();
 // The program's message loop, until the program quits.
 void runMessageLoop();
 // A modal window's loop: until the window's client is closed or the program quits.

@@ -112,6 +112,8 @@ int16_t isGuiThread() {
     return library.running && std::this_thread::get_id() == library.guiThread ? 1 : 0;
 }
 
+const char* getProgramName() { return library.programName; }
+
 int16_t initWindowLibrary(const char* programName) {
     if (library.running) return 0;
     initDebugLog();

@@ -158,21 +158,25 @@ TEST_F(AreaFillTest, GradientBandsRunFromForegroundToBackground) {
   vgc->fill.background = {90, 180, 255, 9};
   fillPolygon(vgc, 9, kNotch);
   const auto bands = recorder.callsOf("polygon");
-  ASSERT_EQ(bands.size(), 10u);
+  // The last band has no width (it starts where the area ends): cut to the
+  // area, nothing of it is left. Band 8 reaches to the end.
+  ASSERT_EQ(bands.size(), 9u);
   EXPECT_EQ(bands.front().fill.colour.red, 0);
-  EXPECT_EQ(bands.back().fill.colour.red, 90);
-  EXPECT_EQ(bands.back().fill.colour.blue, 255);
-  EXPECT_EQ(bands.back().fill.colour.black, 9);
+  EXPECT_EQ(bands.back().fill.colour.red, 80);    // 0 + (90 * 8 + 4) / 9
+  EXPECT_EQ(bands.back().fill.colour.blue, 227);  // (255 * 8 + 4) / 9
+  EXPECT_EQ(bands.back().fill.colour.black, 8);
   EXPECT_EQ(bands[5].fill.colour.red, 50);  // 0 + (90 * 5 + 4) / 9
-  // Without clip paths the bands cover the whole bounding rectangle.
+  // Without clip paths each band is cut to the area: none reaches into the
+  // notch, and together they reach its left and right edges.
   int32_t minX = 1 << 30, maxX = -(1 << 30);
   for (const DriverCall& b : bands)
     for (const Point& p : b.points) {
       minX = std::min(minX, p.x);
       maxX = std::max(maxX, p.x);
+      EXPECT_FALSE(p.x > 400 && p.x < 800 && p.y > 400) << p.x << "," << p.y;
     }
   EXPECT_EQ(minX, 0);
-  EXPECT_EQ(maxX, 1201);
+  EXPECT_EQ(maxX, 1200);
   EXPECT_EQ(vgc->fill.kind, kFillPattern);
 }
 

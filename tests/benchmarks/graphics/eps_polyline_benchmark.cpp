@@ -1,0 +1,111 @@
+// A 1,000,000-point polyline written as EPS by the PostScript driver, against
+// gnuplot's postscript terminal writing the same points (gnuplot is used by
+// this benchmark only). Each run checks its file: every point is in it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/files/programdir.h"
+#include "graphics/draw.h"
+#include "graphics/drivers/filedevice.h"
+#include "graphics/vgc.h"
+#include "graphics/vgcdriver.h"
+
+namespace {
+
+constexpr int32_t kPoints = 1000000;
+constexpr int32_t kPage = 254000;  // ten inches of micrometres
+
+// A curve that sweeps the page many times (micrometres, y counted down).
+std::vector<Point> curve() {
+    std::vector<Point> p(kPoints);
+    for (int32_t i = 0; i < kPoints; ++i) {
+        const double t = i * 0.0005;
+        p[static_cast<size_t>(i)] = {static_cast<int32_t>(127000 + 120000 * std::sin(t * 3.1)),
+                                     static_cast<int32_t>(127000 + 120000 * std::cos(t * 1.7))};
+    }
+    return p;
+}
+
+std::filesystem::path workDir() {
+    const auto dir = std::filesystem::temp_directory_path() / "qavo-eps-benchmark";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Lines of the file that end with the operator (" l" before CR LF, or gnuplot's " V").
+int64_t countLines(const std::string& path, const std::string& ending) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int64_t n = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        n += line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+    }
+    return n;
+}
+
+// Global: the points of the running benchmark, for the page's drawing function.
+const std::vector<Point>* benchmarkPoints = nullptr;
+
+void drawCurve(Vgc* vgc, void*) {
+    LineAttr l{};
+    l.style = 1;
+    setLineAttr(vgc, l);
+    drawPolyline(vgc, kPoints, benchmarkPoints->data());
+}
+
+void qavoEpsPolyline(benchmark::State& state) {
+    storeProgramDir();
+    initVgcDrivers();
+    registerFileDrivers();
+    const std::vector<Point> points = curve();
+    benchmarkPoints = &points;
+    const std::string path = (workDir() / "qavo.eps").string();
+    VectorPage page{};
+    page.unitsPerInch = 25400;
+    page.width = page.height = kPage;
+    page.bounds = {0, 0, kPage, kPage, {0, 0, kPage, kPage}};
+    page.draw = drawCurve;
+    PostScriptOptions options{};
+    options.eps = 1;
+    options.copies = 1;
+    for (auto _ : state)
+        if (!exportPostScript(path.c_str(), options, page)) state.SkipWithError("the export failed");
+    // One moveto and a lineto for every further point.
+    if (countLines(path, " l") != kPoints - 1) state.SkipWithError("the file lacks points");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    shutdownVgcDrivers();
+}
+
+void gnuplotEpsPolyline(benchmark::State& state) {
+    const std::vector<Point> points = curve();
+    const auto dir = workDir();
+    const std::string data = (dir / "curve.dat").string(), out = (dir / "gnuplot.eps").string();
+    {
+        std::ofstream d(data);
+        for (const Point& p : points) d << p.x << ' ' << p.y << '\n';
+    }
+    const std::string command = "/usr/bin/gnuplot -e \"set terminal postscript eps; set output '" + out +
+                                "'; unset key; plot '" + data + "' with lines\" 2>/dev/null";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("gnuplot failed (install gnuplot-nox)");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    // gnuplot draws a line as a start and relative vectors ("V").
+    if (countLines(out, " V") < kPoints / 2) state.SkipWithError("gnuplot's file lacks points");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
+}
+
+}  // namespace
+
+BENCHMARK(qavoEpsPolyline)->Unit(benchmark::kMillisecond);
+BENCHMARK(gnuplotEpsPolyline)->Unit(benchmark::kMillisecond)->UseManualTime();

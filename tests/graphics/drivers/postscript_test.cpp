@@ -1,0 +1,714 @@
+// The PostScript and EPS driver: the reference drawing rendered by
+// Ghostscript against the screen driver's picture, the bounding box, font
+// embedding, the texts of the file format and write errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/attributes.h"
+#include "graphics/draw.h"
+#include "graphics/fontman.h"
+#include "graphics/pixelimage.h"
+#include "graphics/textout.h"
+#include "graphics/vgc.h"
+#include "platform/os/byteorder.h"
+#include "resources/stringids.h"
+#include "tests/graphics/drivers/reference_drawing.h"
+#include "tests/graphics/drivers/vector_fixture.h"
+
+namespace {
+
+int channelDistance(gpi::Colour a, gpi::Colour b) {
+    return std::max({std::abs(gpi::redOf(a) - gpi::redOf(b)), std::abs(gpi::greenOf(a) - gpi::greenOf(b)),
+                     std::abs(gpi::blueOf(a) - gpi::blueOf(b))});
+}
+
+constexpr int kTolerance = 24;
+
+int darkness(gpi::Colour c) { return 255 - (gpi::redOf(c) + gpi::greenOf(c) + gpi::blueOf(c)) / 3; }
+
+bool inside(const std::vector<gpi::Bounds>& areas, int x, int y) {
+    return std::any_of(areas.begin(), areas.end(), [&](const gpi::Bounds& t) { return gpi::containsPoint(t, {x, y}); });
+}
+
+// How a rendered page differs from the screen's picture. Outside the texts
+// a pixel is off when it differs by more than 24 in a channel from every
+// pixel of the other picture within one pixel of it (either way round), so
+// that a stroke half a pixel wider or placed a pixel apart by the other
+// rasteriser is no fault while a missing, added or recoloured one is. The
+// images are compared in grey, which is how the PostScript driver writes
+// them. In the texts, whose glyphs two rasterisers shape differently, the
+// ink must agree within 10 percent. In every 20 x 20 tile the ink must agree
+// within a sixth (a dotted line drawn solid has half as much again).
+struct PageDifference {
+    int off = 0;
+    int tilesOff = 0;
+    std::string firstTile;  // where, and the two inks
+    int64_t textInk = 0;
+    int64_t textInkScreen = 0;
+};
+
+PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std::vector<gpi::Bounds>& textAreas,
+                            const std::vector<gpi::Bounds>& images) {
+    const int w = gpi::surfaceWidth(screen), h = gpi::surfaceHeight(screen);
+    auto colour = [&](gpi::Surface* s, int x, int y) {
+        const gpi::Colour c = gpi::surfacePixel(s, {x, y});
+        if (!inside(images, x, y)) return c;
+        const uint32_t g = static_cast<uint32_t>(255 - darkness(c));
+        return static_cast<gpi::Colour>(g << 16 | g << 8 | g);
+    };
+    auto matchesNear = [&](gpi::Surface* s, int x, int y, gpi::Colour c) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && channelDistance(colour(s, nx, ny), c) <= kTolerance)
+                    return true;
+            }
+        return false;
+    };
+    PageDifference d;
+    std::vector<int> inkA(static_cast<size_t>(w * h)), inkB(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const gpi::Colour a = colour(drawn, x, y), b = colour(screen, x, y);
+            const bool text = inside(textAreas, x, y);
+            inkA[static_cast<size_t>(y * w + x)] = text ? 0 : darkness(a);
+            inkB[static_cast<size_t>(y * w + x)] = text ? 0 : darkness(b);
+            if (text) {
+                d.textInk += darkness(a);
+                d.textInkScreen += darkness(b);
+                continue;
+            }
+            if (channelDistance(a, b) > kTolerance && (!matchesNear(screen, x, y, a) || !matchesNear(drawn, x, y, b)))
+                ++d.off;
+        }
+    constexpr int kTile = 8;
+    // Ink of a tile, grown by `margin` pixels on every side.
+    auto tileInk = [&](const std::vector<int>& ink, int tx, int ty, int margin) {
+        int64_t sum = 0;
+        for (int y = std::max(0, ty - margin); y < std::min(h, ty + kTile + margin); ++y)
+            for (int x = std::max(0, tx - margin); x < std::min(w, tx + kTile + margin); ++x)
+                sum += ink[static_cast<size_t>(y * w + x)];
+        return sum;
+    };
+    // A tile is off when one picture has a sixth more ink in it than the
+    // other has in the tile grown by two pixels (strokes and ends a pixel or
+    // two apart stay in).
+    for (int ty = 0; ty < h; ty += kTile)
+        for (int tx = 0; tx < w; tx += kTile) {
+            const int64_t a = tileInk(inkA, tx, ty, 0), b = tileInk(inkB, tx, ty, 0);
+            const int64_t aWide = tileInk(inkA, tx, ty, 2), bWide = tileInk(inkB, tx, ty, 2);
+            if (a > bWide + std::max<int64_t>(bWide / 6, 255 * 3) || b > aWide + std::max<int64_t>(aWide / 6, 255 * 3))
+            {
+                if (!d.tilesOff++)
+                    d.firstTile = std::to_string(tx) + "," + std::to_string(ty) + ": " + std::to_string(a) + "/" +
+                                  std::to_string(bWide) + " " + std::to_string(b) + "/" + std::to_string(aWide);
+            }
+        }
+    return d;
+}
+
+bool matchesScreen(const PageDifference& d, int pixels) {
+    return d.off <= pixels / 1000 && d.tilesOff == 0 && std::abs(d.textInk - d.textInkScreen) * 10 <= d.textInkScreen;
+}
+
+std::ostream& operator<<(std::ostream& os, const PageDifference& d) {
+    return os << d.off << " pixels off, " << d.tilesOff << " tiles with other ink (" << d.firstTile << "), text ink " << d.textInk
+              << " against " << d.textInkScreen;
+}
+
+// The device boxes of the reference drawing's three images (bottom-up).
+std::vector<gpi::Bounds> referenceImageAreas(int height) {
+    std::vector<gpi::Bounds> out;
+    for (int i = 0; i < 3; ++i) out.push_back({359, height - (31 + 30 * i), 387, height - (9 + 30 * i)});
+    return out;
+}
+
+// Ink bounds of a picture (pixels not white), as x0, y0, x1, y1 from the top left.
+std::array<int, 4> inkBounds(gpi::Surface* s) {
+    std::array<int, 4> b{INT32_MAX, INT32_MAX, -1, -1};
+    for (int y = 0; y < gpi::surfaceHeight(s); ++y)
+        for (int x = 0; x < gpi::surfaceWidth(s); ++x)
+            if (channelDistance(gpi::surfacePixel(s, {x, y}), 0xFFFFFF) > 24) {
+                b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+            }
+    return b;
+}
+
+// The first "%%BoundingBox: a b c d" line of a text.
+std::array<int, 4> boundingBoxIn(const std::string& text) {
+    std::array<int, 4> b{-1, -1, -1, -1};
+    const size_t at = text.find("%%BoundingBox: ");
+    if (at != std::string::npos) std::sscanf(text.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &b[0], &b[1], &b[2], &b[3]);
+    return b;
+}
+
+constexpr const char* kGs = "/usr/bin/gs";
+
+// Renders a PostScript file as the 400 x 300 screen at 80 dots per inch.
+ToolRun renderPostScript(const std::string& ps, const std::string& png, bool quiet = true) {
+    return runTool(std::string(kGs) + (quiet ? " -q" : "") +
+                   " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r80 -dDEVICEWIDTHPOINTS=360"
+                   " -dDEVICEHEIGHTPOINTS=270 -dFIXEDMEDIA -sOutputFile=" +
+                   quoted(png) + " -c '0 0 .setfilladjust2' -f " + quoted(ps));
+}
+
+}  // namespace
+
+class PostScriptTest : public VectorTest {
+  protected:
+    bool screenDrawn = false;
+    // Exports a page through the PostScript driver; the export's result.
+    int16_t exportPage(const std::string& path, const VectorPage& page, bool eps = true, int16_t embed = 0,
+                       int16_t copies = 1, bool positioned = false) {
+        PostScriptOptions o{};
+        o.eps = eps ? 1 : 0;
+        o.positioned = positioned ? 1 : 0;
+        o.copies = copies;
+        o.embedFonts = embed;
+        return exportPostScript(path.c_str(), o, page);
+    }
+    // Draws the page on the screen and through Ghostscript; how they differ.
+    PageDifference compareWithScreen(const VectorPage& page, const std::string& name, bool eps = true,
+                                     std::vector<gpi::Bounds> text = {}) {
+        if (!screenDrawn) page.draw(vgc, page.user);
+        screenDrawn = true;
+        const std::string ps = file(name), png = file(name + ".png");
+        EXPECT_EQ(exportPage(ps, page, eps), 1);
+        const ToolRun gs = renderPostScript(ps, png);
+        EXPECT_EQ(gs.status, 0) << gs.output;
+        EXPECT_EQ(gs.output, "");
+        gpi::Surface* drawn = gpi::loadSurfacePng(png);
+        if (!drawn) {
+            ADD_FAILURE() << "no picture from " << ps;
+            return {kWidth * kHeight, 1, "", 0, 0};
+        }
+        const PageDifference d = comparePages(drawn, surface, text, referenceImageAreas(kHeight));
+        if (!matchesScreen(d, kWidth * kHeight)) {
+            gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / (name + "-screen.png")).string());
+            std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / (name + "-gs.png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        gpi::destroySurface(drawn);
+        return d;
+    }
+};
+
+// The reference drawing (every dash, widths, ends, hatch and gradient
+// fills, arcs, curves, texts at 0, 30 and 90 degrees in three fonts, images)
+// as Ghostscript renders the EPS and the plain PostScript: at most 0.1 % of
+// the pixels off by more than 24 in a channel.
+TEST_F(PostScriptTest, ReferenceDrawingRendersAsOnTheScreen) {
+    std::vector<int16_t> fonts;
+    const VectorPage page = referencePage(fonts);
+    for (const bool eps : {true, false}) {
+        const PageDifference d = compareWithScreen(page, eps ? "reference.eps" : "reference.ps", eps,
+                                                   referenceTextAreas(vgc));
+        EXPECT_TRUE(matchesScreen(d, kWidth * kHeight)) << d;
+    }
+}
+
+// The comparison sees a dotted line drawn solid and texts drawn bold.
+TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
+    std::vector<int16_t> fonts;
+    VectorPage page = referencePage(fonts);
+    static ReferenceFault fault;
+    page.draw = [](Vgc* v, void*) { drawReferencePicture(v, fault); };
+    for (ReferenceFault f : {ReferenceFault::dottedLineSolid, ReferenceFault::boldText}) {
+        fault = ReferenceFault::none;
+        drawReferencePicture(vgc);
+        fault = f;
+        const std::string ps = file("fault.eps"), png = file("fault.png");
+        ASSERT_EQ(exportPage(ps, page), 1);
+        ASSERT_EQ(renderPostScript(ps, png).status, 0);
+        gpi::Surface* drawn = gpi::loadSurfacePng(png);
+        ASSERT_NE(drawn, nullptr);
+        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight));
+        EXPECT_FALSE(matchesScreen(d, kWidth * kHeight)) << d;
+        gpi::destroySurface(drawn);
+    }
+}
+
+// Cells of `cell` pixels whose ink differs by more than a sixth (and more
+// than 8 black pixels' worth) between the pictures.
+int inkCellsOff(gpi::Surface* a, gpi::Surface* b, int cell) {
+    int off = 0;
+    for (int cy = 0; cy < gpi::surfaceHeight(a); cy += cell)
+        for (int cx = 0; cx < gpi::surfaceWidth(a); cx += cell) {
+            int64_t inkA = 0, inkB = 0;
+            for (int y = cy; y < std::min(cy + cell, gpi::surfaceHeight(a)); ++y)
+                for (int x = cx; x < std::min(cx + cell, gpi::surfaceWidth(a)); ++x) {
+                    inkA += darkness(gpi::surfacePixel(a, {x, y}));
+                    inkB += darkness(gpi::surfacePixel(b, {x, y}));
+                }
+            off += std::abs(inkA - inkB) > std::max<int64_t>(std::max(inkA, inkB) / 6, 255 * 8);
+        }
+    return off;
+}
+
+// Texts with code page 850 letters (é, Ü, ß, ø) and escaped characters, at
+// several angles and on a page turned by a quarter, render as on the screen:
+// the glyphs' ink agrees cell by cell, and the dashed line of the turned
+// page is where the screen has it.
+TEST_F(PostScriptTest, NonAsciiAndRotatedTextsRenderAsOnTheScreen) {
+    std::vector<int16_t> fonts;
+    VectorPage page = referencePage(fonts);
+    page.draw = [](Vgc* v, void*) {
+        TextAttr t{};
+        t.size = 16000;
+        t.fontId = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            t.angle = static_cast<int16_t>(i * 450);
+            t.colour = {static_cast<int16_t>(i * 60), 0, static_cast<int16_t>(200 - i * 50), 0};
+            setTextAttr(v, t);
+            drawText(v, 20000 + i * 25000, 45000, "\x82t\x9A \xE1\x9B (\\)");
+        }
+        // A quarter turn about the origin: page x runs up the sheet, so the
+        // texts of negative x stand on it.
+        const double turn[6] = {0, -1, 1, 0, 0, 0};
+        setVgcMatrix(v, turn);
+        t.angle = 0;
+        t.colour = {0, 0, 0, 0};
+        setTextAttr(v, t);
+        drawText(v, -90000, 10000, "R\x82sum\x82");
+        LineAttr l{};
+        l.colour = {0, 0, 0, 0};
+        l.style = 2;
+        setLineAttr(v, l);
+        const Point p[2] = {{-90000, 14000}, {-20000, 14000}};
+        drawPolyline(v, 2, p);
+        const double identity[6] = {1, 0, 0, 1, 0, 0};
+        setVgcMatrix(v, identity);
+    };
+    page.draw(vgc, nullptr);
+    const std::string ps = file("texts.eps"), png = file("texts.png");
+    ASSERT_EQ(exportPage(ps, page), 1);
+    const ToolRun gs = renderPostScript(ps, png);
+    ASSERT_EQ(gs.status, 0) << gs.output;
+    gpi::Surface* drawn = gpi::loadSurfacePng(png);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(inkCellsOff(drawn, surface, 25), 0);
+    // Some ink is where the turned text and line must be (left of x = 60).
+    int64_t turnedInk = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < 60; ++x) turnedInk += darkness(gpi::surfacePixel(drawn, {x, y}));
+    EXPECT_GT(turnedInk, 255 * 100);
+    if (HasFailure()) {
+        gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / "texts-screen.png").string());
+        gpi::saveSurfacePng(drawn, (std::filesystem::temp_directory_path() / "texts-gs.png").string());
+    }
+    gpi::destroySurface(drawn);
+    // Without the encoding the accented letters would be missing: the file
+    // re-encodes the font and writes them as octal escapes.
+    const std::string text = readWholeFile(ps);
+    EXPECT_NE(text.find("(\\202t\\232 \\341\\233 \\050\\\\\\051) 16.0 font2 t"), std::string::npos);
+}
+
+// The written bounding box is the drawing's, and Ghostscript's bbox device
+// finds the ink inside it, within a point of its edges.
+TEST_F(PostScriptTest, BoundingBoxAgreesWithGhostscript) {
+    std::vector<int16_t> fonts;
+    VectorPage page = referencePage(fonts);
+    drawReferencePicture(vgc);
+    const std::array<int, 4> ink = inkBounds(surface);
+    // Pixels to page micrometres: the drawing's corners.
+    const int32_t px = 25400 / 80;
+    // The surface counts rows from the bottom.
+    page.bounds.x0 = ink[0] * px;
+    page.bounds.y0 = (kHeight - 1 - ink[3]) * px;
+    page.bounds.x1 = (ink[2] + 1) * px;
+    page.bounds.y1 = (kHeight - ink[1]) * px;
+    const std::string ps = file("bounds.eps");
+    ASSERT_EQ(exportPage(ps, page), 1);
+    const std::array<int, 4> written = boundingBoxIn(readWholeFile(ps));
+    const ToolRun bbox = runTool(std::string(kGs) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox " + quoted(ps));
+    ASSERT_EQ(bbox.status, 0) << bbox.output;
+    const std::array<int, 4> found = boundingBoxIn(bbox.output);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(found[i], written[i], 2) << i << "\n" << bbox.output;
+    // 360 x 270 points: the ink reaches near every edge of the page.
+    EXPECT_LE(written[0], 10);
+    EXPECT_GE(written[2], 330);
+}
+
+// With embedding on, the fonts travel in the file: Ghostscript loads none
+// from disk, and the header lists them as supplied.
+TEST_F(PostScriptTest, EmbeddedFontsAreNotLoadedFromDisk) {
+    std::vector<int16_t> fonts;
+    const VectorPage page = referencePage(fonts);
+    const std::string ps = file("embedded.eps"), png = file("embedded.png");
+    ASSERT_EQ(exportPage(ps, page, true, 1), 1);
+    const std::string text = readWholeFile(ps);
+    EXPECT_NE(text.find("%%DocumentSuppliedFonts: NimbusMonoPS-Regular\r\n%%+ NimbusRoman-Regular\r\n"
+                        "%%+ NimbusSans-Regular\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("%%BeginFont: NimbusSans-Regular\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("%%IncludeFont"), std::string::npos);
+    const ToolRun gs = renderPostScript(ps, png, false);
+    EXPECT_EQ(gs.status, 0) << gs.output;
+    EXPECT_EQ(gs.output.find("Loading"), std::string::npos) << gs.output;
+    // Without embedding Ghostscript does load them: the check above can fail.
+    const std::string plain = file("plain.eps");
+    ASSERT_EQ(exportPage(plain, page, true, 0), 1);
+    EXPECT_NE(readWholeFile(plain).find("%%IncludeFont: NimbusSans-Regular\r\n"), std::string::npos);
+    EXPECT_NE(renderPostScript(plain, png, false).output.find("Loading NimbusSans-Regular"), std::string::npos);
+}
+
+namespace {
+
+// The body of a file after the line "%%EndProlog" and the font definitions.
+std::string bodyOf(const std::string& text) {
+    const size_t at = text.find("/QPLDefFont {/Courier} bind def\r\n");
+    return at == std::string::npos ? text : text.substr(at);
+}
+
+}  // namespace
+
+class PostScriptFileTest : public VectorTest {
+  protected:
+    // Opens a kind-3 or kind-10 context on `name` with 720 page units per
+    // inch (page units are device units), sends the bounds, runs `draw` and
+    // closes; the file's text.
+    std::string write(const std::string& name, const std::function<void(Vgc*)>& draw, FileDeviceParams p = {},
+                      DocumentBounds bounds = {0, 0, 7200, 7200, {0, 0, 7200, 7200}},
+                      DeviceKind kind = kDeviceEps, const std::vector<int16_t>& fonts = {}) {
+        const std::string path = file(name);
+        p.fileName = path.c_str();
+        if (!p.pageHeight) p.pageHeight = 7200;
+        if (!p.copies) p.copies = 1;
+        Vgc* v = openVgc(kind, 0, nullptr, &p);
+        if (!v) return "";
+        setVgcMapping(v, 0, 0, 720, 720);
+        for (int16_t id : fonts) {
+            char face[32];
+            int16_t cp;
+            getFontName(id, face, &cp);
+            defineVgcFont(v, id, face);
+        }
+        // The bounds record goes to the driver as it stands (device units).
+        sendVgcEscape(v, kEscapeDocumentBounds, reinterpret_cast<intptr_t>(&bounds));
+        draw(v);
+        result = closeVgc(v);
+        return readWholeFile(path);
+    }
+    int16_t result = 0;
+};
+
+// The header: the EPS line and the bounding box of the corners (100, 7000)
+// and (5000, 200); the plain form has neither box nor copies line when one copy.
+TEST_F(PostScriptFileTest, HeaderAndTrailer) {
+    FileDeviceParams p{};
+    p.option = 1;
+    const std::string eps = write("a.eps", [](Vgc*) {}, p, {100, 7000, 5000, 200, {0, 0, 0, 0}});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-2.0\r\n%%BoundingBox: 9 19 500 700\r\n%%Title: ", 0), 0u) << eps;
+    EXPECT_NE(eps.find("%%Pages: 1\r\n%%EndComments\r\n% QAVOPS.INI"), std::string::npos);
+    EXPECT_NE(eps.find("%%EndProlog\r\n%\r\n% new font encodings and definitions\r\n%\r\n"), std::string::npos);
+    EXPECT_TRUE(eps.ends_with("\r\nshowpage\r\n%%Trailer\r\n"));
+    // Every line ends with CR LF.
+    for (size_t at = eps.find('\n'); at != std::string::npos; at = eps.find('\n', at + 1))
+        ASSERT_EQ(eps[at - 1], '\r') << at;
+    // Two copies of plain PostScript; EPS never writes copies.
+    p.option = 0;
+    p.copies = 2;
+    const std::string ps = write("b.ps", [](Vgc*) {}, p, {}, kDevicePostScript);
+    EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\r\n%%Title: ", 0), 0u);
+    EXPECT_TRUE(ps.ends_with("\r\n/#copies 2 def\r\nshowpage\r\n/#copies 1 def\r\n%%Trailer\r\n")) << ps;
+    p.option = 1;
+    EXPECT_EQ(write("c.eps", [](Vgc*) {}, p).find("#copies"), std::string::npos);
+}
+
+// Strokes, fills and colours, as the table of the file format gives them.
+TEST_F(PostScriptFileTest, PathsAndColours) {
+    struct Case {
+        const char* what;
+        std::function<void(Vgc*)> draw;
+        const char* expected;
+    };
+    auto lineOf = [](int16_t r, int16_t g, int16_t b, int16_t style) {
+        LineAttr l{};
+        l.colour = {r, g, b, 0};
+        l.style = style;
+        return l;
+    };
+    const std::vector<Case> cases = {
+        {"grey polyline, closed", [&](Vgc* v) {
+             setLineAttr(v, lineOf(128, 128, 128, 1));
+             const Point p[4] = {{10, 10}, {20, 10}, {20, 20}, {10, 10}};
+             drawPolyline(v, 4, p);
+         },
+         "0 setlinejoin\r\n1.0 718.9 m\r\n2.0 718.9 l\r\n2.0 717.9 l\r\n1.0 718.9 l\r\nls1 1 ls 0.1 0.502 pgc\r\n"},
+        {"red dashed open polyline, clamped style", [&](Vgc* v) {
+             setLineAttr(v, lineOf(255, 0, 0, 9));
+             const Point p[2] = {{0, 0}, {100, 0}};
+             drawPolyline(v, 2, p);
+         },
+         "0 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls7 1 ls 0.1 1.000 0.000 0.000 pc\r\n"},
+        {"round ends", [&](Vgc* v) {
+             LineAttr l = lineOf(0, 0, 0, 1);
+             l.lineEnd = l.lineJoin = 2;
+             l.width = 200;
+             setLineAttr(v, l);
+             const Point p[2] = {{0, 0}, {100, 0}};
+             drawPolyline(v, 2, p);
+         },
+         "1 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls1 21 ls 20.0 0.000 pg\r\n"
+         "0.0 719.9 0.0 719.9 rnd\r\n10.0 719.9 10.0 719.9 rnd\r\n"},
+        {"Bezier segment and a second figure", [&](Vgc* v) {
+             setLineAttr(v, lineOf(0, 0, 255, 1));
+             const Point p[6] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {50, 50}, {0, 0}};
+             const uint8_t t[6] = {1, 0, 0, 0, 2, 0};
+             strokePath(v, 6, t, p);
+         },
+         "0.0 719.9 m\r\n0.0 719.9 l\r\n1.0 719.9 1.0 718.9 0.0 718.9 c\r\n0.0 718.9 l\r\n5.0 714.9 m\r\n"
+         "0.0 719.9 l\r\nls1 1 ls 0.1 0.000 0.000 1.000 pc\r\n"},
+        {"solid box", [&](Vgc* v) {
+             FillAttr f{};
+             f.kind = kFillSolid;
+             f.colour = {0, 128, 255, 0};
+             setFillAttr(v, f);
+             drawBox(v, CornerBox{0, 0, 100, 50});
+         },
+         "0.0 719.9 m\r\n10.0 719.9 l\r\n10.0 714.9 l\r\n0.0 714.9 l\r\n0.0 719.9 l\r\n0.000 0.502 1.000 fc\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = bodyOf(write("p.eps", c.draw));
+        EXPECT_NE(body.find(c.expected), std::string::npos) << c.what << "\n" << body;
+    }
+}
+
+// In CMYK mode every colour has four operands and the prolog sets them
+// with setcmykcolor.
+TEST_F(PostScriptFileTest, CmykModeWritesFourComponents) {
+    const std::string text = write("k.eps", [](Vgc* v) {
+        v->colorModel = 3;
+        v->colorModelOn = 1;
+        LineAttr l{};
+        l.colour = {255, 0, 0, 0};
+        l.style = 1;
+        setLineAttr(v, l);
+        const Point p[2] = {{0, 0}, {100, 0}};
+        drawPolyline(v, 2, p);
+        l.colour = {0, 0, 0, 0};
+        setLineAttr(v, l);
+        drawPolyline(v, 2, p);
+    }, FileDeviceParams{}, {0, 0, 7200, 7200, {}});
+    // The prolog was copied before the mode was set: the header stays RGB here.
+    EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 1.000 1.000 0.000 pc\r\n"), std::string::npos) << bodyOf(text);
+    EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.000 0.000 1.000 pc\r\n"), std::string::npos);
+    // Set before the header, the prolog is made CMYK too.
+    const std::string path = file("k2.eps");
+    FileDeviceParams p{};
+    p.fileName = path.c_str();
+    p.pageHeight = 7200;
+    Vgc* v = openVgc(kDeviceEps, 0, nullptr, &p);
+    ASSERT_NE(v, nullptr);
+    v->colorModel = 3;
+    v->colorModelOn = 1;
+    DocumentBounds b{};
+    sendVgcEscape(v, kEscapeDocumentBounds, reinterpret_cast<intptr_t>(&b));
+    closeVgc(v);
+    const std::string cmyk = readWholeFile(path);
+    EXPECT_NE(cmyk.find("/pc {setcmykcolor qStroke} bind def"), std::string::npos);
+    EXPECT_EQ(cmyk.find("rgb"), std::string::npos);
+}
+
+// Texts: escapes of parentheses, backslash and codes above 127, control
+// codes as blanks, the font procedures, and the caller's text left alone.
+TEST_F(PostScriptFileTest, TextsAreEscapedAndUseTheirFonts) {
+    const int16_t sans = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+    const int16_t roman = getFontIdByName(0, 0, "Nimbus Roman Regular", 0, 0);
+    const int16_t symbol = getSymbolFontId();
+    const int16_t undefined = getFontIdByName(0, 0, "Nimbus Mono PS Regular", 0, 0);
+    ASSERT_GT(sans, 0);
+    char caller[] = "a(b)c\\d\xE9\x01";
+    char symbolText[] = "\x82";
+    const std::string text = write(
+        "t.eps",
+        [&](Vgc* v) {
+            TextAttr t{};
+            t.size = 12000;
+            t.fontId = sans;
+            t.colour = {255, 0, 0, 0};
+            setTextAttr(v, t);
+            drawText(v, 100, 200, caller);
+            t.fontId = symbol;
+            t.angle = 900;
+            t.colour = {0, 0, 0, 0};
+            setTextAttr(v, t);
+            drawText(v, 100, 200, symbolText);
+            t.fontId = undefined;
+            t.angle = 0;
+            setTextAttr(v, t);
+            drawText(v, 0, 0, "x");
+        },
+        {}, {0, 0, 7200, 7200, {}}, kDeviceEps, {sans, roman, sans, symbol});
+    // Later definitions go to the front of the list: symbol 0, roman 1, sans 2.
+    EXPECT_NE(text.find("/font0 {/StandardSymbolsPS} bind def\r\n"
+                        "newencoding /_NimbusRoman-Regular /NimbusRoman-Regular RE\r\n"
+                        "/font1 {/_NimbusRoman-Regular} bind def\r\n"
+                        "newencoding /_NimbusSans-Regular /NimbusSans-Regular RE\r\n"
+                        "/font2 {/_NimbusSans-Regular} bind def\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1.000 0.000 0.000 sc\r\n 0.0 10.0 699.9 ts\r\n(a\\050b\\051c\\\\d\\351 ) 12.0 font2 t\r\nte\r\n"),
+              std::string::npos)
+        << bodyOf(text);
+    // The symbol font translates 0x82 (é) to the Windows code 0xE9.
+    EXPECT_NE(text.find("0.000 sg\r\n 90.0 10.0 699.9 ts\r\n(\\351) 12.0 font0 t\r\nte\r\n"), std::string::npos);
+    EXPECT_NE(text.find("(x) 12.0 QPLDefFont t\r\n"), std::string::npos);
+    EXPECT_STREQ(caller, "a(b)c\\d\xE9\x01");
+    EXPECT_STREQ(symbolText, "\x82");
+    // A font defined twice keeps one entry.
+    EXPECT_NE(text.find("%%DocumentFonts: StandardSymbolsPS\r\n%%+ NimbusRoman-Regular\r\n%%+ NimbusSans-Regular\r\n"
+                        "%%DocumentNeededFonts"),
+              std::string::npos);
+}
+
+// A Euro font writes every code above 127 as the octal escape of 0xB3 (a
+// decimal "\179" is no PostScript escape); others as their own octal code.
+TEST_F(PostScriptFileTest, EuroFontsWriteOctal263) {
+    const int16_t sans = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+    const std::string text = write("e.eps", [&](Vgc* v) {
+        TextAttr t{};
+        t.size = 10000;
+        t.fontId = sans;
+        setTextAttr(v, t);
+        drawText(v, 0, 0, "\xE9");
+        // Defined after the header: used by the text, declared nowhere.
+        defineVgcFont(v, sans, "EuroSans Regular");
+        drawText(v, 0, 0, "\xE9\x82");
+    });
+    EXPECT_NE(text.find("(\\351) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(text);
+    EXPECT_NE(text.find("(\\263\\263) 10.0 font0 t"), std::string::npos) << bodyOf(text);
+    EXPECT_EQ(text.find("EuroSans-Regular"), std::string::npos);
+}
+
+// A 10 x 10 image is followed by 156 bytes "00", a 16 x 16 one by 256.
+TEST_F(PostScriptFileTest, ImagesArePaddedToWholeBuffers) {
+    for (int32_t side : {10, 16}) {
+        std::vector<uint8_t> data(static_cast<size_t>(side * 4 * side), 0x40);
+        PixelImage im{};
+        im.version = kImageVersion;
+        im.bitsPerPixel = 24;
+        im.width = im.height = side;
+        im.bytesPerRow = (side * 24 + 31) / 32 * 4;
+        data.resize(static_cast<size_t>(im.bytesPerRow * side), 0x40);
+        im.data = data.data();
+        im.dataBytes = static_cast<int32_t>(data.size());
+        const std::string text = write("i.eps", [&](Vgc* v) { drawImage(v, Rect{0, 0, 720, 720}, &im, 0); });
+        const size_t start = text.find("bind image\r\n");
+        ASSERT_NE(start, std::string::npos);
+        const size_t end = text.find("\r\ngrestore", start);
+        std::string hex = text.substr(start + 12, end - start - 12);
+        std::erase(hex, '\r');
+        std::erase(hex, '\n');
+        const size_t pixels = static_cast<size_t>(side * side);
+        ASSERT_EQ(hex.size(), 2 * (pixels + (pixels % 256 ? 256 - pixels % 256 : 256))) << side;
+        EXPECT_EQ(hex.substr(0, 2), "40");
+        EXPECT_EQ(hex.find_first_not_of('0', 2 * pixels), std::string::npos);
+        EXPECT_NE(text.find(std::to_string(side) + " " + std::to_string(side) + " 8 [" + std::to_string(side) +
+                            " 0 0 " + std::to_string(side) + " 0 0]"),
+                  std::string::npos);
+    }
+}
+
+// A font with no PostScript form turns the report into an .ERR file; the
+// fonts that have one give a .LOG file.
+TEST_F(PostScriptFileTest, FontReportNamesFontsWithoutPostScriptForm) {
+    const int16_t sans = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+    const int16_t dejavu = getFontIdByName(0, 0, "DejaVu Sans", 0, 0);
+    int16_t missing = -1;
+    for (int32_t i = 0; i < fontTable.count && missing < 0; ++i) {
+        char face[32], ps[32];
+        int16_t cp, resident;
+        getFontName(static_cast<int16_t>(i), face, &cp);
+        if (mapPsFontName(face, ps, &resident) == 2) missing = static_cast<int16_t>(i);
+    }
+    ASSERT_GE(missing, 0) << "every installed font has a PostScript form";
+    write("fonts.eps", [](Vgc*) {}, {}, {}, kDeviceEps, {sans, dejavu});
+    EXPECT_TRUE(std::filesystem::exists(file("fonts.LOG")));
+    const std::string log = readWholeFile(file("fonts.LOG"));
+    EXPECT_NE(log.find("Font names in this document:\r\n\r\n'DejaVu-Sans' substituted by 'NimbusSans-Regular'\r\n"
+                       "'NimbusSans-Regular'\r\n"),
+              std::string::npos)
+        << log;
+    write("bad.eps", [](Vgc*) {}, {}, {}, kDeviceEps, {missing});
+    EXPECT_FALSE(std::filesystem::exists(file("bad.LOG")));
+    const std::string err = readWholeFile(file("bad.ERR"));
+    EXPECT_NE(err.find("IS NOT A POSTSCRIPT PFB-FONT, unable to substitute or embed!\r\n"), std::string::npos) << err;
+}
+
+// A write error at any point (a small file-size limit) gives the message
+// "could not be written" at close and removes the file.
+TEST_F(PostScriptFileTest, WriteErrorsRemoveTheFile) {
+    std::vector<int16_t> fonts;
+    const VectorPage page = referencePage(fonts);
+    for (const int16_t embed : {0, 1})
+        expectWriteErrorsReported([&](const std::string& path) {
+            PostScriptOptions o{};
+            o.eps = 1;
+            o.copies = 1;
+            o.embedFonts = embed;
+            return exportPostScript(path.c_str(), o, page);
+        }, true);
+}
+
+// An EPS with a preview: the 30-byte header, the preview's bytes, then the
+// PostScript, whose length close patches in. A missing preview fails the open.
+TEST_F(PostScriptFileTest, PreviewHeaderIsPatchedAtClose) {
+    const std::string preview = file("preview.tif");
+    {
+        std::FILE* f = std::fopen(preview.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 100; ++i) std::fputc(i, f);
+        std::fclose(f);
+    }
+    FileDeviceParams p{};
+    p.option = 1;
+    p.previewFile = preview.c_str();
+    const std::string bytes = write("p.eps", [](Vgc*) {}, p);
+    ASSERT_GT(bytes.size(), 200u);
+    auto u32 = [&](size_t at) { return os::loadLe32(reinterpret_cast<const uint8_t*>(bytes.data() + at)); };
+    EXPECT_EQ(u32(0), 0xC6D3D0C5u);
+    EXPECT_EQ(u32(4), 130u);
+    EXPECT_EQ(u32(8), bytes.size() - 130);
+    EXPECT_EQ(u32(12), 0u);
+    EXPECT_EQ(u32(16), 0u);
+    EXPECT_EQ(u32(20), 30u);
+    EXPECT_EQ(u32(24), 100u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[29]), 0xFF);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(static_cast<uint8_t>(bytes[30 + static_cast<size_t>(i)]), i);
+    EXPECT_EQ(bytes.compare(130, 23, "%!PS-Adobe-2.0 EPSF-2.0"), 0);
+    clearShownMessages();
+    const std::string missing = file("missing.tif"), out = file("m.eps");
+    p.previewFile = missing.c_str();
+    p.fileName = out.c_str();
+    EXPECT_EQ(openVgc(kDeviceEps, 0, nullptr, &p), nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::framework::fileNotWritten});
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Kind 10 writes a positioned run as one text; kind 3 gets it a character
+// at a time from the graphics layer.
+TEST_F(PostScriptFileTest, PositionedTexts) {
+    const int32_t offsets[3] = {0, 100, 200};
+    auto draw = [&](Vgc* v) {
+        TextAttr t{};
+        t.size = 10000;
+        setTextAttr(v, t);
+        drawTextPositioned(v, 0, 0, 3, "abcdef", offsets);
+    };
+    const std::string eps = write("k10.eps", draw, {}, {}, kDeviceEps);
+    EXPECT_NE(eps.find("(abc) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(eps);
+    const std::string ps = write("k3.ps", draw, {}, {}, kDevicePostScript);
+    EXPECT_NE(ps.find("(a) 10.0 QPLDefFont t"), std::string::npos);
+    EXPECT_NE(ps.find(" 0.0 20.0 719.9 ts\r\n(c) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(ps);
+}
