@@ -1,0 +1,96 @@
+// Chart records in memory for the tests: writing a chart to bytes and reading
+// bytes back through memory streams.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "chart/model/chartfile.h"
+#include "framework/files/streamfile.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream over a copy of `bytes` (read only, its end is the end of the bytes).
+struct MemoryStream {
+    Bytes data;
+    StreamFile stream{};
+
+    explicit MemoryStream(const Bytes& bytes) : data(bytes) {
+        if (data.empty()) data.push_back(0); // fmemopen takes no empty buffer
+        stream.handle = fmemopen(data.data(), bytes.size() ? bytes.size() : 1, "rb");
+        stream.open = stream.handle ? 1 : 0;
+        if (bytes.empty() && stream.handle) std::fseek(stream.handle, 1, SEEK_SET);
+    }
+    ~MemoryStream() { closeStream(&stream); }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    // Bytes read so far.
+    long position() { return std::ftell(stream.handle); }
+};
+
+// The record writeChart makes of `chart`; empty when it failed.
+inline Bytes writeChartBytes(const Chart* chart) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    StreamFile stream{};
+    stream.handle = open_memstream(&buffer, &size);
+    stream.open = 1;
+    const int ok = writeChart(&stream, chart);
+    closeStream(&stream);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return ok ? bytes : Bytes{};
+}
+
+// readChart on the bytes; *consumed gets the bytes it read.
+inline int readChartBytes(const Bytes& bytes, Chart* chart, long* consumed = nullptr) {
+    MemoryStream memory(bytes);
+    const int ok = readChart(chart, &memory.stream);
+    if (consumed) *consumed = memory.position();
+    return ok;
+}
+
+inline Bytes readFixtureBytes(const std::string& name) {
+    Bytes bytes;
+    std::FILE* f = std::fopen((std::string(QAVO_FIXTURES) + "/chart/" + name).c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+// Offset of the first occurrence of `needle`, or -1.
+inline long findBytes(const Bytes& bytes, const std::string& needle, long from = 0) {
+    for (size_t i = static_cast<size_t>(from); i + needle.size() <= bytes.size(); ++i)
+        if (std::equal(needle.begin(), needle.end(), bytes.begin() + static_cast<long>(i),
+                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }))
+            return static_cast<long>(i);
+    return -1;
+}
+
+inline std::string le32Bytes(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+inline void putLe32At(Bytes& bytes, long at, int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+inline void putLe16At(Bytes& bytes, long at, int16_t v) {
+    bytes[static_cast<size_t>(at)] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
+    bytes[static_cast<size_t>(at + 1)] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+}
+
+// Offset of the first byte where the two differ (the shorter length when one
+// is a prefix of the other), or -1 when they are equal.
+inline long firstDifference(const Bytes& a, const Bytes& b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
