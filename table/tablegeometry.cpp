@@ -146,3 +146,35 @@ void fitLineHeights(TableDocument* doc) {
         doc->lineRecords[k].bottomEdge = static_cast<int32_t>(top);
     }
 }
+
+void sizeTableToCells(TableDocument* doc) {
+    std::vector<int32_t> tallest(static_cast<size_t>(doc->lineCount), -1);
+    // Widths and heights come from the old edges, which the loops replace.
+    int64_t edge = 0, oldEdge = 0;
+    for (int32_t c = 0; c < doc->columnCount; ++c) {
+        const CellColumn& cells = doc->cells[c];
+        int32_t widest = -1;
+        int32_t line = 0;
+        for (const char* text = nextFilledCell(cells, &line); text && line < doc->lineCount;
+             ++line, text = nextFilledCell(cells, &line)) {
+            int32_t w = 0, h = 0;
+            measureCellText(doc, text, &w, &h);
+            widest = std::max(widest, w);
+            tallest[static_cast<size_t>(line)] = std::max(tallest[static_cast<size_t>(line)], h);
+        }
+        int64_t width = std::max<int64_t>(int64_t(doc->columnRecords[c].rightEdge) - oldEdge, 0);
+        oldEdge = doc->columnRecords[c].rightEdge;
+        if (widest >= 0) width = std::max<int64_t>(width, std::max<int64_t>(int64_t(widest) + 5, doc->minColumnWidth));
+        edge = std::min<int64_t>(edge + width, INT32_MAX);
+        doc->columnRecords[c].rightEdge = static_cast<int32_t>(edge);
+    }
+    edge = oldEdge = 0;
+    for (int32_t l = 0; l < doc->lineCount; ++l) {
+        int64_t height = std::max<int64_t>(int64_t(doc->lineRecords[l].bottomEdge) - oldEdge, 0);
+        oldEdge = doc->lineRecords[l].bottomEdge;
+        if (tallest[static_cast<size_t>(l)] >= 0)
+            height = std::max<int64_t>(int64_t(tallest[static_cast<size_t>(l)]) + 4, doc->minLineHeight);
+        edge = std::min<int64_t>(edge + height, INT32_MAX);
+        doc->lineRecords[l].bottomEdge = static_cast<int32_t>(edge);
+    }
+}

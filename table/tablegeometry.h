@@ -27,3 +27,10 @@ void normalizeColumnEdges(TableDocument* doc);
 // Lines not above the minimum height get the default height, then every line
 // is cut to its tallest text plus 4; edges rebuilt.
 void fitLineHeights(TableDocument* doc);
+// Widens every column to its widest cell and sets every line that holds a
+// cell to its tallest one (at least the minimum height), as the automatic
+// sizing of stored cells does, in one pass over the filled cells; edges are
+// rebuilt once and nothing is recorded for undo. The file readers store
+// cells without sizing and call this at the end, so that reading stays
+// linear in the size of the file.
+void sizeTableToCells(TableDocument* doc);

@@ -18,6 +18,7 @@ struct TablePreferences {
     char rolePattern[257] = "X/Y";
     uint16_t roleOptions = 0x2601;
     int16_t colorModel = 3;
+    int16_t makeBackups = 1;   // saving over a file keeps the old one as NAME.EX~
 };
 
 // The program-wide preferences of tables (main thread only).

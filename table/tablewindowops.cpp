@@ -66,3 +66,20 @@ int16_t runTableImport(TableDocument* doc, const char* path, const char* optionS
     return ops().importTableFile ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup)
                                  : 0;
 }
+
+int16_t getTableClientRect(const TableDocument* doc, Rect* out) {
+    return hasWindow(doc) && ops().getClientRect ? ops().getClientRect(doc, out) : 0;
+}
+
+void setTableClientRect(TableDocument* doc, const Rect* area) {
+    if (hasWindow(doc) && ops().setClientRect) ops().setClientRect(doc, area);
+}
+
+int16_t getTableScreenSize(int32_t* width, int32_t* height) {
+    *width = *height = 0;
+    return ops().getScreenSize ? ops().getScreenSize(width, height) : 0;
+}
+
+void noteRecentTableFile(const char* path) {
+    if (ops().noteRecentFile) ops().noteRecentFile(path);
+}

@@ -55,6 +55,19 @@ struct TableWindowOps {
     // import). Empty: 0, nothing imported.
     int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString,
                                ImportOptions* options, int16_t redraw, int16_t ownEditGroup);
+    // The client rectangle of the document's window in screen pixels, x and y
+    // from the top left of the screen. Empty: 0, so a table file records a
+    // rectangle of width 0 (the window is then left where it is on reading).
+    int16_t (*getClientRect)(const TableDocument* doc, Rect* out);
+    // Moves and sizes the window so that its client area is the rectangle
+    // (screen pixels from the top left). Empty: nothing.
+    void (*setClientRect)(TableDocument* doc, const Rect* area);
+    // The screen's width and height in pixels; 0 when unknown. Empty: 0, so
+    // a rectangle read from a file is not applied.
+    int16_t (*getScreenSize)(int32_t* width, int32_t* height);
+    // Adds a saved document's path to the program's recent-file list.
+    // Empty: nothing.
+    void (*noteRecentFile)(const char* path);
 };
 
 // Installs the operations (kept, not copied); null removes them.
@@ -71,5 +84,9 @@ void addTableUndoBytes(TableDocument* doc, int32_t bytes);
 void subTableUndoBytes(TableDocument* doc, int32_t bytes);
 void relayoutTable(TableDocument* doc);
 void publishColourModel(int16_t model);
+int16_t getTableClientRect(const TableDocument* doc, Rect* out);
+void setTableClientRect(TableDocument* doc, const Rect* area);
+int16_t getTableScreenSize(int32_t* width, int32_t* height);
+void noteRecentTableFile(const char* path);
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup);

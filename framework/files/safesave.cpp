@@ -31,6 +31,53 @@ int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workP
     return ok ? 1 : 0;
 }
 
+int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath) {
+    std::string real;
+    os::PathInfo old;
+    if (!os::resolveSaveTarget(target, real) || !os::statPath(real.c_str(), old) || !old.exists ||
+        real.empty() || real.back() == '~' || real.back() == '/')
+        return finishSafeSave(stream, target, workPath);
+    std::string backup = real;
+    backup.back() = '~';
+    const auto fail = [&] {
+        os::removeFile(workPath);
+        forgetWorkFile(workPath);
+        return int16_t(0);
+    };
+    if (!closeStream(stream)) return fail();
+    // The older backup waits under a fresh name until the new file is in
+    // place, so that a failed rename can give it back.
+    char aside[maxPath] = "";
+    os::PathInfo older;
+    if (os::statPath(backup.c_str(), older) && older.exists) {
+        char dir[maxPath];
+        splitPath(backup.c_str(), dir, nullptr);
+        if (!*dir) dir[0] = '.', dir[1] = '\0';
+        StreamFile holder;
+        if (!createTempStream(&holder, dir, aside)) return fail();
+        closeStream(&holder);
+        if (!os::renamePath(backup.c_str(), aside)) {
+            os::removeFile(aside);
+            return fail();
+        }
+    }
+    const auto giveBackOlder = [&] {
+        if (*aside) os::renamePath(aside, backup.c_str());
+    };
+    if (!os::renamePath(real.c_str(), backup.c_str())) {
+        giveBackOlder();
+        return fail();
+    }
+    if (!os::commitWorkFile(workPath, real.c_str())) {
+        os::renamePath(backup.c_str(), real.c_str());
+        giveBackOlder();
+        return fail();
+    }
+    if (*aside) os::removeFile(aside);
+    forgetWorkFile(workPath);
+    return 1;
+}
+
 void abandonSafeSave(StreamFile* stream, const char* workPath) {
     closeStream(stream);
     os::removeFile(workPath);

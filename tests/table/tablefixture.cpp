@@ -7,6 +7,8 @@
 #include "table/tableprefs.h"
 
 FakeImport fakeImport;
+int32_t fakeScreenWidth = 0, fakeScreenHeight = 0;
+std::vector<std::string> fakeRecentFiles;
 
 namespace {
 
@@ -73,6 +75,18 @@ int16_t importTableFile(TableDocument*, const char* path, const char* optionStri
 
 void relayout(TableDocument* doc) { ++fakeOf(doc)->relayouts; }
 
+int16_t getClientRect(const TableDocument* doc, Rect* out) {
+    *out = fakeOf(doc)->clientRect;
+    return out->w > 0;
+}
+void setClientRect(TableDocument* doc, const Rect* area) { fakeOf(doc)->placed.push_back(*area); }
+int16_t getScreenSize(int32_t* width, int32_t* height) {
+    *width = fakeScreenWidth;
+    *height = fakeScreenHeight;
+    return fakeScreenWidth > 0;
+}
+void noteRecentFile(const char* path) { fakeRecentFiles.push_back(path); }
+
 constexpr TableWindowOps fakeOps{
     .invalidate = invalidate,
     .areaRect = areaRect,
@@ -86,6 +100,10 @@ constexpr TableWindowOps fakeOps{
     .relayout = relayout,
     .setColourModel = nullptr,
     .importTableFile = importTableFile,
+    .getClientRect = getClientRect,
+    .setClientRect = setClientRect,
+    .getScreenSize = getScreenSize,
+    .noteRecentFile = noteRecentFile,
 };
 
 } // namespace
@@ -131,6 +149,8 @@ void TableTest::SetUp() {
     tablePreferences = TablePreferences{};
     clearShownMessages();
     fakeImport = FakeImport{};
+    fakeScreenWidth = fakeScreenHeight = 0;
+    fakeRecentFiles.clear();
     doc = newTableDocument();
     fake.show(doc);
     doc->defaultColumnWidth = doc->minColumnWidth = 60;

@@ -41,6 +41,8 @@ struct FakeTableWindow {
     std::vector<FakeUndoEntry> undoList; // newest first
     int32_t undoPos = 0;
     int32_t undoBytes = 0;
+    Rect clientRect = {};          // what getClientRect answers (width 0: none)
+    std::vector<Rect> placed;      // rectangles the model gave the window
 
     // Shows `d`: its window is this record.
     void show(TableDocument* d) {
@@ -48,6 +50,11 @@ struct FakeTableWindow {
         d->window = reinterpret_cast<QplWindow*>(this);
     }
 };
+
+// The screen the fake operations report (0 x 0: unknown) and the paths
+// noted for the recent-file list.
+extern int32_t fakeScreenWidth, fakeScreenHeight;
+extern std::vector<std::string> fakeRecentFiles;
 
 // Installs the fake window operations; cell texts measure 7 pixels a
 // character, rich texts 10 pixels a character and 14 pixels a line.

@@ -1,0 +1,458 @@
+// Reading and writing QTF table files.
+#include "table/tablefile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "framework/base/alert.h"
+#include "framework/base/memory.h"
+#include "framework/files/chunkfile.h"
+#include "framework/files/safesave.h"
+#include "framework/files/streamfile.h"
+#include "graphics/fontman.h"
+#include "graphics/legacytext.h"
+#include "platform/os/file.h"
+#include "resources/stringids.h"
+#include "table/linkoptions.h"
+#include "table/recordpayload.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefileformat.h"
+#include "table/tablegeometry.h"
+#include "table/tableprefs.h"
+#include "table/tablewindowops.h"
+
+namespace {
+
+// Carries a failed read to readTableFile. `id` is the message still to show
+// with the path; 0 when the failure has been reported already.
+struct TableFileError {
+    StringId id;
+};
+
+[[noreturn]] void damaged() { throw TableFileError{ids::graph::fileDamaged}; }
+[[noreturn]] void reported() { throw TableFileError{0}; }
+
+void copyField(char* field, size_t size, const std::string& text) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// What the records of one file tell beyond the document itself.
+struct QtfReader {
+    TableDocument* doc;
+    RecordPayload payload;
+    bool older = false;   // "tQ6s": LINK() formulas are upgraded
+    bool sized = false;   // the size record was read
+    int32_t lines = 0, columns = 0;
+    bool hadFont = false;
+    std::string faceName;
+    int16_t codePage = -1;
+    bool hadRect = false;
+    Rect rect = {};
+};
+
+int16_t take16(QtfReader& r) {
+    int16_t v;
+    if (!takeLe16(&r.payload, &v)) damaged();
+    return v;
+}
+
+int32_t take32(QtfReader& r) {
+    int32_t v;
+    if (!takeLe32(&r.payload, &v)) damaged();
+    return v;
+}
+
+std::string takeText(QtfReader& r, size_t keep) {
+    std::string text;
+    if (!takeCString(&r.payload, &text, keep)) damaged();
+    return text;
+}
+
+void readSize(QtfReader& r) {
+    // A second size record would resize a table already filled: the file is
+    // damaged (and repeated resizes of a million lines would cost the reader
+    // far more than the file is long).
+    if (r.sized) damaged();
+    r.lines = take32(r);
+    r.columns = take32(r);
+    if (!resizeTableWindow(r.doc, r.lines, r.columns)) reported();
+    r.sized = true;
+}
+
+void readLineFlags(QtfReader& r) {
+    for (int32_t l = 0; l < r.lines; ++l) r.doc->lineRecords[l].chosen = take16(r);
+}
+
+void readColumnRecords(QtfReader& r) {
+    TableDocument* doc = r.doc;
+    const int32_t unit = std::max(doc->unitHeight, 1);
+    int32_t previousEdge = 0;
+    for (int32_t c = 0; c < r.columns; ++c) {
+        ColumnRecord& record = doc->columnRecords[c];
+        record.roleOrdinal = take32(r);
+        const int16_t kind = take16(r);
+        record.roleKind = kind >= 0 && kind <= ColumnRole::deviationX ? static_cast<uint8_t>(kind) : 0;
+        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~rightAxisFlag) | (take16(r) & rightAxisFlag));
+        // Edges never go back, whatever a damaged file says.
+        const int32_t edge = std::max(int32_t(take16(r)) * unit, previousEdge);
+        record.rightEdge = previousEdge = edge;
+        record.hasFormat = take16(r);
+        copyField(record.displayFormat, sizeof record.displayFormat, takeText(r, maxDisplayFormatLength));
+    }
+}
+
+void readCells(QtfReader& r, bool oldForm) {
+    const int32_t column = take32(r);
+    // The index addresses the table's columns: anything else is a damaged
+    // file, never a write outside the table.
+    if (column < 0 || column >= r.columns) damaged();
+    TableDocument* doc = r.doc;
+    std::string text;
+    for (int32_t l = 0; l < r.lines; ++l) {
+        if (!takeCString(&r.payload, &text, SIZE_MAX)) damaged();
+        if (text.empty()) {
+            if (*getCellText(doc, l, column) && !setCellText(doc, l, column, nullptr, 0)) reported();
+            continue;
+        }
+        if (!oldForm) {
+            if (!setCellText(doc, l, column, text.c_str(), 0)) reported();
+            continue;
+        }
+        char* markup = legacyTextToMarkup(text.c_str());
+        if (!markup) reported();
+        const int16_t stored = setCellText(doc, l, column, markup, 0);
+        freeMem(markup);
+        if (!stored) reported();
+    }
+}
+
+void readTitles(QtfReader& r) {
+    for (auto& title : r.doc->titles) copyField(title, sizeof title, takeText(r, maxTitleLength));
+}
+
+uint8_t clampDecimals(int16_t decimals) { return static_cast<uint8_t>(std::clamp<int16_t>(decimals, 0, 14)); }
+
+void readFormulas(QtfReader& r, bool withRange) {
+    for (int32_t c = 0; c < r.columns; ++c) {
+        // The whole formula is upgraded before it is cut to its field: an
+        // upgrade lengthens LINK() calls.
+        std::string formula = takeText(r, r.older ? SIZE_MAX : maxFormulaLength);
+        int16_t changed = 0;
+        if (r.older && !upgradeLinkFormula(formula, &changed))
+            debugMessage("The LINK() formulas of column %d could not be updated to the current file version.",
+                         static_cast<int>(c));
+        if (formula.size() > static_cast<size_t>(maxFormulaLength)) formula.resize(maxFormulaLength);
+        ColumnRecord& record = r.doc->columnRecords[c];
+        record.formula = std::move(formula);
+        record.formulaDecimals = clampDecimals(take16(r));
+        if (withRange) {
+            record.formulaFirstLine = take32(r);
+            record.formulaLastLine = take32(r);
+            if (changed) record.formulaFirstLine -= record.formulaFirstLine > INT32_MIN ? 1 : 0;
+        } else {
+            record.formulaFirstLine = 1;
+            record.formulaLastLine = r.lines - 1;
+        }
+    }
+}
+
+void readComment(QtfReader& r) {
+    const int32_t n = take32(r);
+    // More bytes than the record holds: damaged, and nothing is allocated
+    // for them.
+    if (n < 0 || n > payloadLeft(&r.payload)) damaged();
+    DynArray& comment = r.doc->comment;
+    if (!resizeArray(&comment, n)) {
+        alertMessage(ids::graph::outOfMemory);
+        reported();
+    }
+    if (n > 0 && !takeBytes(&r.payload, comment.data, n)) damaged();
+}
+
+void readFont(QtfReader& r, int16_t tag) {
+    TableDocument* doc = r.doc;
+    r.faceName = takeText(r, maxFaceNameLength);
+    r.hadFont = true;
+    const int32_t size = tag == TableFileTag::oldestFont ? int32_t(take16(r)) * 1000 : take32(r);
+    // A size of 0 or less is no font size: the table keeps its own.
+    if (size > 0) doc->fontSize = size;
+    copyField(doc->missingMarker, sizeof doc->missingMarker, takeText(r, maxMarkerLength));
+    doc->missingEnabled = take16(r);
+    if (tag == TableFileTag::oldestFont) {
+        doc->flags |= tableflag::formulaLine;
+        doc->viewFlags &= static_cast<uint8_t>(~tableview::formatLine);
+    } else {
+        const bool formulaLine = take16(r) & 1;
+        const bool formatLine = take16(r) & 1;
+        doc->flags = static_cast<uint8_t>(formulaLine ? doc->flags | tableflag::formulaLine
+                                                      : doc->flags & ~tableflag::formulaLine);
+        doc->viewFlags = static_cast<uint8_t>(formatLine ? doc->viewFlags | tableview::formatLine
+                                                         : doc->viewFlags & ~tableview::formatLine);
+    }
+    bool viewOption = false;
+    if (tag == TableFileTag::fontAndView) viewOption = take16(r) & 1;
+    doc->viewFlags = static_cast<uint8_t>(viewOption ? doc->viewFlags | tableview::viewOption
+                                                     : doc->viewFlags & ~tableview::viewOption);
+}
+
+void readRolePattern(QtfReader& r) {
+    copyField(r.doc->rolePattern, sizeof r.doc->rolePattern, takeText(r, maxRolePatternLength));
+    r.doc->roleOptions = static_cast<uint16_t>(take16(r));
+}
+
+void readWindowRect(QtfReader& r) {
+    int16_t v[4];
+    for (auto& x : v)
+        if (!takeBe16(&r.payload, &x)) damaged();
+    r.rect = {v[0], v[1], v[2], v[3]};
+    r.hadRect = true;
+}
+
+bool needsSize(int16_t tag) {
+    using namespace TableFileTag;
+    return tag == lineFlags || tag == oldCells || tag == oldFormulas || tag == cells || tag == columnRecords ||
+           tag == formulas;
+}
+
+void readRecord(QtfReader& r, int16_t tag) {
+    using namespace TableFileTag;
+    if (!r.sized && needsSize(tag)) throw TableFileError{ids::table::sizeRecordMissing};
+    switch (tag) {
+    case size: readSize(r); break;
+    case lineFlags: readLineFlags(r); break;
+    case oldCells: readCells(r, true); break;
+    case cells: readCells(r, false); break;
+    case titles: readTitles(r); break;
+    case oldFormulas: readFormulas(r, false); break;
+    case formulas: readFormulas(r, true); break;
+    case comment: readComment(r); break;
+    case oldestFont:
+    case olderFont:
+    case fontAndView: readFont(r, tag); break;
+    case columnRecords: readColumnRecords(r); break;
+    case numericMarker: r.doc->missingNumeric = take16(r); break;
+    case rolePattern: readRolePattern(r); break;
+    case windowRect: readWindowRect(r); break;
+    case codePage: r.codePage = take16(r); break;
+    default: break; // tag 3 and unknown tags: skipped by their length
+    }
+}
+
+// Reads the magic of either revision; false when it is neither.
+bool readMagic(ChunkFile* file, QtfReader& r) {
+    if (writeChunkMagic(file, currentTableMagic)) return true;
+    if (file->stream->status != streamOk && file->stream->status != streamReadFailed) return false;
+    if (!seekStream(file->stream, 0, 0) || !writeChunkMagic(file, olderTableMagic)) return false;
+    r.older = true;
+    return true;
+}
+
+// Gives the window the client rectangle of the file, moved and cut onto the
+// screen; a width of 0 leaves the window where it is.
+void placeWindow(TableDocument* doc, Rect rect) {
+    int32_t screenWidth, screenHeight;
+    if (rect.w < 1 || !getTableScreenSize(&screenWidth, &screenHeight)) return;
+    rect.x = std::max(rect.x, 0);
+    rect.y = std::max(rect.y, 0);
+    rect.w = std::min(rect.w, screenWidth - rect.x);
+    rect.h = std::min(rect.h, screenHeight - rect.y);
+    setTableClientRect(doc, &rect);
+}
+
+void readRecords(QtfReader& r, StreamFile* stream) {
+    ChunkFile file{stream, nullptr, 1, -1, 0};
+    if (!readMagic(&file, r)) throw TableFileError{ids::table::notTableFile};
+    r.doc->formatMagic = r.older ? olderTableMagic : currentTableMagic;
+    int16_t tag;
+    while (nextChunk(&file, &tag)) {
+        beginRecordPayload(&r.payload, stream, file.length);
+        readRecord(r, tag);
+    }
+    // A record header that cannot be read completely ends the file; a
+    // length that points outside the file does not.
+    if (stream->status == streamSeekFailed) damaged();
+}
+
+// The state of a document whose read failed: no cells, no comment, no
+// titles, so that nothing of the damaged file stays.
+void emptyDocument(TableDocument* doc) {
+    freeTableCells(doc);
+    for (auto& title : doc->titles) title[0] = '\0';
+}
+
+} // namespace
+
+int16_t readTableFile(TableDocument* doc, const char* path) {
+    setTablePointer(1);
+    StreamFile stream;
+    if (!openStream(&stream, path, 'r')) {
+        setTablePointer(0);
+        showMessage(ids::graph::fileCannotOpen, 1, path);
+        return 0;
+    }
+    QtfReader r{doc, {}};
+    // Cells are stored without sizing and sized once at the end.
+    const uint8_t autoSize = doc->flags & tableflag::autoSize;
+    doc->flags &= static_cast<uint8_t>(~tableflag::autoSize);
+    try {
+        readRecords(r, &stream);
+    } catch (const TableFileError& e) {
+        closeStream(&stream);
+        doc->flags |= autoSize;
+        emptyDocument(doc);
+        setTablePointer(0);
+        if (e.id) showMessage(e.id, 1, path);
+        return 0;
+    }
+    closeStream(&stream);
+    doc->flags |= autoSize;
+    doc->fontId = r.hadFont ? getFontIdByName(0, 0, r.faceName.c_str(), r.codePage, 1) : 0;
+    doc->cellStyle.font = doc->fontId;
+    doc->cellStyle.size = doc->fontSize;
+    doc->flags |= tableflag::hasFile;
+    doc->windowNumber = 0;
+    relayoutTable(doc);
+    if (autoSize) sizeTableToCells(doc);
+    if (r.hadRect) placeWindow(doc, r.rect);
+    setTablePointer(0);
+    return 1;
+}
+
+namespace {
+
+// Writes the records of a table file; false at the first failed write.
+struct QtfWriter {
+    TableDocument* doc;
+    ChunkFile file;
+    StreamFile* s;
+    int32_t lines, columns;
+    bool ok = true;
+
+    void i16(int16_t v) { ok = ok && writeInt16(s, v); }
+    void i32(int32_t v) { ok = ok && writeInt32(s, v); }
+    void text(const char* t) { ok = ok && writeCString(s, t); }
+    void begin(int16_t tag) { ok = ok && beginChunk(&file, tag); }
+    void end() { ok = ok && endChunk(&file); }
+};
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// Columns to write: the trailing ones that are neither used nor carry a
+// formula are left out.
+int32_t columnsToWrite(const TableDocument* doc) {
+    int32_t c = doc->columnCount;
+    while (c > 0 && !isColumnUsed(doc, c - 1) && doc->columnRecords[c - 1].formula.empty()) --c;
+    return c;
+}
+
+void writeRecords(QtfWriter& w) {
+    TableDocument* doc = w.doc;
+    w.ok = writeChunkMagic(&w.file, currentTableMagic);
+    w.begin(TableFileTag::size);
+    w.i32(w.lines);
+    w.i32(w.columns);
+    w.end();
+    w.begin(TableFileTag::lineFlags);
+    for (int32_t l = 0; l < w.lines && w.ok; ++l) w.i16(doc->lineRecords[l].chosen);
+    w.end();
+    const int64_t unit = std::max(doc->unitHeight, 1);
+    w.begin(TableFileTag::columnRecords);
+    for (int32_t c = 0; c < w.columns && w.ok; ++c) {
+        const ColumnRecord& record = doc->columnRecords[c];
+        w.i32(record.roleOrdinal);
+        w.i16(record.roleKind);
+        w.i16(record.roleFlags & rightAxisFlag);
+        w.i16(clamp16((int64_t(record.rightEdge) + unit - 1) / unit));
+        w.i16(record.hasFormat);
+        w.text(record.displayFormat);
+    }
+    w.end();
+    for (int32_t c = 0; c < w.columns && w.ok; ++c) {
+        w.begin(TableFileTag::cells);
+        w.i32(c);
+        for (int32_t l = 0; l < w.lines && w.ok; ++l) w.text(getCellText(doc, l, c));
+        w.end();
+    }
+    w.begin(TableFileTag::titles);
+    for (const auto& title : doc->titles) w.text(title);
+    w.end();
+    w.begin(TableFileTag::formulas);
+    for (int32_t c = 0; c < w.columns && w.ok; ++c) {
+        const ColumnRecord& record = doc->columnRecords[c];
+        w.text(record.formula.c_str());
+        w.i16(record.formulaDecimals);
+        w.i32(record.formulaFirstLine);
+        w.i32(record.formulaLastLine);
+    }
+    w.end();
+    if (doc->comment.count > 1) {
+        w.begin(TableFileTag::comment);
+        w.i32(doc->comment.count);
+        w.ok = w.ok && writeBytes(w.s, doc->comment.data, doc->comment.count);
+        w.end();
+    }
+    char face[32];
+    int16_t codePage = -1;
+    getFontName(doc->fontId, face, &codePage);
+    w.begin(TableFileTag::fontAndView);
+    w.text(face);
+    w.i32(doc->fontSize);
+    w.text(doc->missingMarker);
+    w.i16(doc->missingEnabled);
+    w.i16((doc->flags & tableflag::formulaLine) ? 1 : 0);
+    w.i16((doc->viewFlags & tableview::formatLine) ? 1 : 0);
+    w.i16((doc->viewFlags & tableview::viewOption) ? 1 : 0);
+    w.end();
+    w.begin(TableFileTag::rolePattern);
+    w.text(doc->rolePattern);
+    w.i16(static_cast<int16_t>(doc->roleOptions));
+    w.end();
+    w.begin(TableFileTag::numericMarker);
+    w.i16(doc->missingNumeric);
+    w.end();
+    Rect rect{};
+    if (!getTableClientRect(doc, &rect)) rect = {};
+    w.begin(TableFileTag::windowRect);
+    for (int32_t v : {rect.x, rect.y, rect.w, rect.h}) w.ok = w.ok && writeBe16(w.s, clamp16(v));
+    w.end();
+    w.begin(TableFileTag::codePage);
+    w.i16(codePage);
+    w.end();
+}
+
+} // namespace
+
+int16_t writeTableFile(TableDocument* doc, const char* path) {
+    os::PathInfo target;
+    if (os::statPath(path, target) && target.exists && target.readOnly) {
+        showMessage(ids::graph::fileReadOnly, 1, path);
+        return 0;
+    }
+    setTablePointer(1);
+    StreamFile stream;
+    char workPath[maxPath];
+    bool saved = false;
+    if (beginSafeSave(&stream, path, workPath)) {
+        QtfWriter w{doc, {&stream, nullptr, 0, -1, 0}, &stream, usedLineCount(doc), columnsToWrite(doc)};
+        writeRecords(w);
+        if (!w.ok) {
+            abandonSafeSave(&stream, workPath);
+        } else {
+            saved = tablePreferences.makeBackups ? finishSafeSaveKeepingBackup(&stream, path, workPath)
+                                                 : finishSafeSave(&stream, path, workPath);
+        }
+    }
+    setTablePointer(0);
+    if (!saved) {
+        showMessage(ids::graph::fileNotSaved, 1, path);
+        return 0;
+    }
+    noteRecentTableFile(path);
+    doc->flags = static_cast<uint8_t>((doc->flags & ~tableflag::modified) | tableflag::hasFile);
+    doc->windowNumber = 0;
+    return 1;
+}

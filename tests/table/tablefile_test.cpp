@@ -1,0 +1,579 @@
+// QTF table files and the older "TB3"/"TB2" files: round trips through the
+// writer and the reader, the hex fixtures of tests/fixtures/table, damaged
+// files, and saves that fail.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/legacytext.h"
+#include "framework/base/memory.h"
+#include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tablecolumns.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/tablegeometry.h"
+#include "table/tablelines.h"
+#include "table/tableprefs.h"
+#include "table/tabletitles.h"
+#include "tablefixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("qavo-qtf-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(path, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+        return file(name);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes of a hex fixture: '#' starts a comment, pairs of hex digits
+// separated by white space.
+std::string hexFixture(const std::string& name) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/table/" + name + ".hex");
+    EXPECT_TRUE(in) << name;
+    std::string bytes, line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) bytes += static_cast<char>(std::stoi(word, nullptr, 16));
+    }
+    return bytes;
+}
+
+// Sets a document up as a new table window does (2 x 2, the metrics of the
+// fixture's font).
+void setUpDocument(TableDocument* d) {
+    d->defaultColumnWidth = d->minColumnWidth = 60;
+    d->defaultLineHeight = d->minLineHeight = d->unitHeight = 20;
+    for (auto& w : d->charWidths) w.advance = 7;
+    resizeTable(d, 2, 2);
+}
+
+class TableFileTest : public TableTest {
+protected:
+    Scratch dir;
+    FakeTableWindow otherWindow;
+    TableDocument* other = nullptr;
+
+    void SetUp() override {
+        TableTest::SetUp();
+        setUpDocument(doc);
+        other = newTableDocument();
+        otherWindow.show(other);
+        setUpDocument(other);
+    }
+    void TearDown() override {
+        deleteTableDocument(other);
+        TableTest::TearDown();
+    }
+
+    // A fresh document for the next read.
+    void renewOther() {
+        deleteTableDocument(other);
+        other = newTableDocument();
+        otherWindow = FakeTableWindow{};
+        otherWindow.show(other);
+        setUpDocument(other);
+    }
+
+    int16_t readFixture(const std::string& name) {
+        clearShownMessages();
+        return readTableFile(other, dir.write(name + ".qtf", hexFixture(name)).c_str());
+    }
+
+    // A table with everything a file holds: non-ASCII and rich texts, roles on
+    // both axes, display formats, formulas with ranges (one in a column of
+    // its own beyond the data), an unchosen line, titles, a comment, the
+    // missing-value settings and trailing lines and columns that are not
+    // written.
+    void fillTable() {
+        const char* rows[][5] = {
+            {"Zeit", "Ma\xE1 \x81", "Fehler", "m/^2/", "Notiz"},
+            {"0", "1.5", "0.1", "a\r\nb", "\x84rger"},
+            {"1", "2.25", "0.2", "", ""},
+            {"2", "-3e-7", "0.3", "x/_i/", "\x9Bxy"},
+            {"3", "", "0.4", "", "   "},
+        };
+        for (int32_t l = 0; l < 5; ++l)
+            for (int32_t c = 0; c < 5; ++c)
+                if (*rows[l][c]) {
+                    ASSERT_EQ(setCellText(doc, l, c + 1, rows[l][c], 0), 1) << l << "," << c;
+                }
+        ASSERT_EQ(setCellText(doc, 0, 0, "Tabelle \x8E", 0), 1);
+        ASSERT_EQ(resizeTable(doc, 9, 9), 1);
+        setColumnRoleFields(doc, 1, 1, ColumnRole::x, 0);
+        setColumnRoleFields(doc, 2, 1, ColumnRole::y, 1);
+        setColumnRoleFields(doc, 3, 2, ColumnRole::deviation, 1);
+        ColumnRecord record;
+        getColumnRecord(doc, 2, &record);
+        record.hasFormat = 1;
+        std::strcpy(record.displayFormat, "0.000E+00");
+        record.formula = "C1*2+LINK(\"MESS.CSV\",\"QUOTE=DQ SEP=;\",2)";
+        record.formulaFirstLine = 1;
+        record.formulaLastLine = 4;
+        record.formulaDecimals = 3;
+        setColumnRecord(doc, 2, record);
+        getColumnRecord(doc, 7, &record);
+        record.formula = "C2-C1";
+        record.formulaFirstLine = 2;
+        record.formulaLastLine = 3;
+        setColumnRecord(doc, 7, record);
+        setLineChosen(doc, 2, 0);
+        for (int32_t c = 0; c < doc->columnCount; ++c) setColumnWidth(doc, c, 100 + 20 * (c % 3), 0);
+        const char* titles[3] = {"Messung \x81" "ber Nacht", "", "Dritter Titel"};
+        setTableTitles(doc, titles);
+        const char comment[] = "Gemessen am 3. M\x84rz\nzweite Zeile";
+        resizeArray(&doc->comment, sizeof comment);
+        std::memcpy(doc->comment.data, comment, sizeof comment);
+        doc->missingEnabled = 1;
+        doc->missingNumeric = 1;
+        std::strcpy(doc->missingMarker, "-999");
+        std::strcpy(doc->rolePattern, "X/Y/DEV");
+        doc->roleOptions = 0xA601;
+        doc->fontSize = 10000;
+        doc->viewFlags &= static_cast<uint8_t>(~tableview::formatLine);
+        fake.clientRect = {10, 20, 640, 480};
+    }
+
+    // What the independent reader makes of a file.
+    std::string pythonView(const std::string& path) {
+        const std::string out = path + ".txt";
+        const std::string command = "/usr/bin/python3 " + std::string(QAVO_FIXTURES) + "/../table/qtfreader.py '" +
+                                    path + "' > '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << slurp(out);
+        return slurp(out);
+    }
+};
+
+std::string hex(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+TEST_F(TableFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
+    fillTable();
+    const std::string first = dir.file("MESSUNG.QTF"), second = dir.file("ZWEITE.QTF");
+    ASSERT_EQ(writeTableFile(doc, first.c_str()), 1);
+    ASSERT_EQ(readTableFile(other, first.c_str()), 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+    otherWindow.clientRect = {10, 20, 640, 480};
+    ASSERT_EQ(writeTableFile(other, second.c_str()), 1);
+    EXPECT_EQ(slurp(first), slurp(second));
+
+    // The table read back, field by field.
+    EXPECT_EQ(other->lineCount, 5);
+    EXPECT_EQ(other->columnCount, 8) << "the empty column 6 is dropped, column 7 carries a formula";
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t c = 0; c < 8; ++c)
+            EXPECT_STREQ(getCellText(other, l, c), getCellText(doc, l, c)) << l << "," << c;
+    EXPECT_STREQ(getCellText(other, 0, 2), "Ma\xE1 \x81");
+    EXPECT_STREQ(getCellText(other, 1, 4), "a\r\nb");
+    EXPECT_EQ(other->lineRecords[2].chosen, 0);
+    EXPECT_EQ(other->lineRecords[1].chosen, 1);
+    EXPECT_EQ(other->columnRecords[1].roleKind, ColumnRole::x);
+    EXPECT_EQ(other->columnRecords[2].roleKind, ColumnRole::y);
+    EXPECT_EQ(other->columnRecords[2].roleFlags & rightAxisFlag, 1);
+    EXPECT_EQ(other->columnRecords[3].roleOrdinal, 2);
+    EXPECT_STREQ(other->columnRecords[2].displayFormat, "0.000E+00");
+    EXPECT_EQ(other->columnRecords[2].hasFormat, 1);
+    EXPECT_EQ(other->columnRecords[2].formula, "C1*2+LINK(\"MESS.CSV\",\"QUOTE=DQ SEP=;\",2)");
+    EXPECT_EQ(other->columnRecords[2].formulaDecimals, 3);
+    EXPECT_EQ(other->columnRecords[7].formula, "C2-C1");
+    EXPECT_EQ(other->columnRecords[7].formulaFirstLine, 2);
+    EXPECT_EQ(other->columnRecords[7].formulaLastLine, 3);
+    for (int32_t c = 0; c < 8; ++c) EXPECT_EQ(columnWidth(other, c), columnWidth(doc, c)) << c;
+    EXPECT_STREQ(other->titles[0], "Messung \x81" "ber Nacht");
+    EXPECT_STREQ(other->titles[2], "Dritter Titel");
+    ASSERT_EQ(other->comment.count, doc->comment.count);
+    EXPECT_EQ(std::memcmp(other->comment.data, doc->comment.data, doc->comment.count), 0);
+    EXPECT_EQ(other->missingEnabled, 1);
+    EXPECT_EQ(other->missingNumeric, 1);
+    EXPECT_STREQ(other->missingMarker, "-999");
+    EXPECT_STREQ(other->rolePattern, "X/Y/DEV");
+    EXPECT_EQ(other->roleOptions, 0xA601);
+    EXPECT_EQ(other->fontSize, 10000);
+    EXPECT_EQ(other->viewFlags & tableview::formatLine, 0);
+    EXPECT_NE(other->flags & tableflag::formulaLine, 0);
+    EXPECT_NE(other->flags & tableflag::hasFile, 0);
+    EXPECT_EQ(other->formatMagic, currentTableMagic);
+    EXPECT_EQ(otherWindow.relayouts, 1) << "the layout is recomputed through the window operations";
+    EXPECT_EQ(fakeRecentFiles, (std::vector<std::string>{first, second}));
+}
+
+TEST_F(TableFileTest, IndependentReaderSeesTheRecordsInWriteOrder) {
+    fillTable();
+    const std::string path = dir.file("PY.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string view = pythonView(path);
+    auto has = [&](const std::string& line) { return view.find(line + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("magic 74513674")) << view;
+    EXPECT_TRUE(has("tags 1 2 12 10 10 10 10 10 10 10 10 5 13 7 16 15 14 9 17")) << view;
+    EXPECT_TRUE(has("size 5 8")) << view;
+    EXPECT_TRUE(has("chosen 1 1 0 1 1")) << view;
+    EXPECT_TRUE(has("cell 0 2 " + hex("Ma\xE1 \x81"))) << view;
+    EXPECT_TRUE(has("cell 1 4 " + hex("a\r\nb"))) << view;
+    EXPECT_TRUE(has("cell 4 5 " + hex("   "))) << view;
+    EXPECT_TRUE(has("title 0 " + hex("Messung \x81" "ber Nacht"))) << view;
+    EXPECT_TRUE(has("formula 7 " + hex("C2-C1") + " 2 2 3")) << view;
+    EXPECT_TRUE(has("column 2 1 1 1 " + std::to_string((100 + 120 + 140 + 19) / 20) + " 1 " + hex("0.000E+00")))
+        << view;
+    EXPECT_TRUE(has("comment " + hex(std::string("Gemessen am 3. M\x84rz\nzweite Zeile") + '\0'))) << view;
+    EXPECT_TRUE(has("font  10000 " + hex("-999") + " 1 1 0 1")) << view;
+    EXPECT_TRUE(has("pattern " + hex("X/Y/DEV") + " 42497")) << view;
+    EXPECT_TRUE(has("window 10 20 640 480")) << view;
+    int cells = 0;
+    for (size_t at = view.find("\ncell "); at != std::string::npos; at = view.find("\ncell ", at + 1)) ++cells;
+    int expected = 0;
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t c = 0; c < 8; ++c) expected += *getCellText(doc, l, c) != '\0';
+    EXPECT_EQ(cells, expected);
+}
+
+TEST_F(TableFileTest, WriterLeavesOutWhatTheFormatDoesNotKeep) {
+    // Trailing empty lines, a trailing column without formula, a comment of
+    // only its NUL.
+    tablePreferences.autoNaming = 0;
+    ASSERT_EQ(resizeTable(doc, 50, 6), 1);
+    setCellText(doc, 1, 1, "1", 0);
+    setCellText(doc, 20, 2, "  ", 0); // blanks only: not a used line
+    resizeArray(&doc->comment, 1);
+    static_cast<char*>(doc->comment.data)[0] = '\0';
+    const std::string path = dir.file("SMALL.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string view = pythonView(path);
+    EXPECT_NE(view.find("size 2 2\n"), std::string::npos) << view;
+    EXPECT_EQ(view.find("comment"), std::string::npos) << view;
+    EXPECT_NE(view.find("tags 1 2 12 10 10 5 13 16 15 14 9 17\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("window 0 0 0 0\n"), std::string::npos) << "no window rectangle: width 0";
+}
+
+TEST_F(TableFileTest, EmptyTableIsWrittenWithNoLinesOrColumnsAndReadsBackEmpty) {
+    ASSERT_EQ(resizeTable(doc, 0, 0), 1);
+    const std::string path = dir.file("EMPTY.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    EXPECT_NE(pythonView(path).find("size 0 0\n"), std::string::npos);
+    ASSERT_EQ(readTableFile(other, path.c_str()), 1);
+    EXPECT_EQ(other->lineCount, 0);
+    EXPECT_EQ(other->columnCount, 0);
+}
+
+// What each hex fixture reads as.
+struct FixtureCase {
+    const char* name;
+    int16_t result;
+    std::vector<StringId> messages;
+    std::function<void(TableDocument*)> check;
+};
+
+TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
+    const std::vector<FixtureCase> cases = {
+        {"empty", 1, {}, [](TableDocument* d) {
+             EXPECT_EQ(d->lineCount, 0);
+             EXPECT_EQ(d->columnCount, 0);
+             EXPECT_STREQ(d->rolePattern, "X/Y");
+         }},
+        {"unknowntags", 1, {}, [](TableDocument* d) {
+             EXPECT_STREQ(getCellText(d, 0, 1), "a");
+             EXPECT_STREQ(getCellText(d, 1, 1), "b");
+         }},
+        {"endsafterrecord", 1, {}, [](TableDocument* d) { EXPECT_STREQ(getCellText(d, 0, 1), "x"); }},
+        {"payloadcut", 0, {ids::graph::fileDamaged}, [](TableDocument* d) {
+             EXPECT_EQ(d->lineCount, 0) << "nothing of a damaged file is kept";
+             EXPECT_STREQ(getCellText(d, 0, 1), "");
+         }},
+        {"databeforesize", 0, {ids::table::sizeRecordMissing}, nullptr},
+        {"rolekind9", 1, {}, [](TableDocument* d) {
+             EXPECT_EQ(d->columnRecords[1].roleKind, 0);
+             EXPECT_EQ(d->columnRecords[1].roleOrdinal, 1);
+             EXPECT_EQ(d->columnRecords[2].roleKind, ColumnRole::y);
+             EXPECT_EQ(d->columnRecords[2].roleFlags & rightAxisFlag, 1);
+             EXPECT_EQ(d->columnRecords[2].rightEdge, 9 * 20);
+         }},
+        {"olderlink", 1, {}, [](TableDocument* d) {
+             EXPECT_EQ(d->columnRecords[1].formula, "LINK(\"DATA.XLS\",4)");
+             EXPECT_EQ(d->columnRecords[1].formulaFirstLine, 1);
+             EXPECT_EQ(d->columnRecords[1].formulaLastLine, 5);
+             EXPECT_EQ(d->formatMagic, olderTableMagic);
+         }},
+        {"wrongmagic", 0, {ids::table::notTableFile}, nullptr},
+        {"negativecolumn", 0, {ids::graph::fileDamaged}, nullptr},
+        {"columnbeyond", 0, {ids::graph::fileDamaged}, nullptr},
+        {"oldcolumnbeyond", 0, {ids::graph::fileDamaged}, nullptr},
+        {"longstrings", 1, {}, [](TableDocument* d) {
+             EXPECT_EQ(std::string(d->titles[0]), std::string(128, 'T'));
+             EXPECT_EQ(std::string(d->titles[1]), std::string(128, 'U'));
+             EXPECT_EQ(std::string(d->columnRecords[0].displayFormat), std::string(39, 'F'));
+             EXPECT_EQ(std::string(d->columnRecords[1].displayFormat), std::string(39, 'G'));
+             EXPECT_EQ(std::string(d->missingMarker), std::string(39, 'M'));
+             EXPECT_EQ(std::string(d->rolePattern), std::string(256, 'P'));
+             EXPECT_EQ(d->roleOptions, 7);
+             EXPECT_EQ(d->columnRecords[1].formula, std::string(1025, '='));
+             EXPECT_EQ(d->columnRecords[1].formulaDecimals, 3);
+             EXPECT_EQ(d->fontSize, 10000);
+             EXPECT_STREQ(getCellText(d, 0, 1), "after") << "reading goes on behind the cut strings";
+             EXPECT_STREQ(getCellText(d, 1, 1), "end");
+         }},
+        {"twosizes", 0, {ids::graph::fileDamaged}, nullptr},
+        {"commentlong", 0, {ids::graph::fileDamaged}, nullptr},
+        {"negativelength", 0, {ids::graph::fileDamaged}, nullptr},
+    };
+    for (const FixtureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        renewOther();
+        EXPECT_EQ(readFixture(c.name), c.result);
+        EXPECT_EQ(shownMessageIds(), c.messages);
+        if (c.check) c.check(other);
+    }
+}
+
+TEST_F(TableFileTest, WindowRectangleIsMovedAndCutOntoTheScreen) {
+    fakeScreenWidth = 1024;
+    fakeScreenHeight = 768;
+    ASSERT_EQ(readFixture("window"), 1);
+    ASSERT_EQ(otherWindow.placed.size(), 1u);
+    const Rect placed = otherWindow.placed[0];
+    EXPECT_EQ(placed.x, 0);
+    EXPECT_EQ(placed.y, 700);
+    EXPECT_EQ(placed.w, 500);
+    EXPECT_EQ(placed.h, 68);
+    renewOther();
+    ASSERT_EQ(readFixture("windowzero"), 1);
+    EXPECT_TRUE(otherWindow.placed.empty()) << "width 0 leaves the window where it is";
+}
+
+TEST_F(TableFileTest, SizeRecordOfAMillionByAMillionReads) {
+    ASSERT_EQ(readFixture("millionsize"), 1);
+    EXPECT_EQ(other->lineCount, 1000000);
+    EXPECT_EQ(other->columnCount, 1000000);
+    EXPECT_STREQ(getCellText(other, 999999, 999999), "");
+}
+
+TEST_F(TableFileTest, CutAndFlippedFilesNeverCrashTheReader) {
+    fillTable();
+    const std::string path = dir.file("WHOLE.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string whole = slurp(path);
+    // Every prefix: cut inside a record fails as damaged, cut at a record
+    // boundary reads.
+    for (size_t n = 0; n < whole.size(); ++n) {
+        renewOther();
+        clearShownMessages();
+        const int16_t result = readTableFile(other, dir.write("CUT.QTF", whole.substr(0, n)).c_str());
+        if (result == 0) {
+            ASSERT_EQ(shownMessageIds().size(), 1u) << n;
+            EXPECT_EQ(other->lineCount, 0) << n;
+        }
+    }
+    std::mt19937 random(48);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = whole;
+        for (int k = 0; k < 4; ++k) bytes[random() % bytes.size()] = static_cast<char>(random());
+        renewOther();
+        clearShownMessages();
+        const int16_t result = readTableFile(other, dir.write("FLIP.QTF", bytes).c_str());
+        EXPECT_TRUE(result == 0 || result == 1);
+        if (result == 0) {
+            EXPECT_LE(shownMessageIds().size(), 1u);
+        }
+    }
+}
+
+TEST_F(TableFileTest, SavingOverAFileKeepsTheOldOneAsBackup) {
+    const std::string path = dir.file("NAME.QTF");
+    setCellText(doc, 1, 1, "first", 0);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string firstBytes = slurp(path);
+    setCellText(doc, 1, 1, "second", 0);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    EXPECT_EQ(slurp(dir.file("NAME.QT~")), firstBytes);
+    const std::string secondBytes = slurp(path);
+    setCellText(doc, 1, 1, "third", 0);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    EXPECT_EQ(slurp(dir.file("NAME.QT~")), secondBytes);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"NAME.QTF", "NAME.QT~"})) << "no work file is left";
+    EXPECT_EQ(doc->flags & tableflag::modified, 0);
+
+    tablePreferences.makeBackups = 0;
+    const std::string other = dir.file("PLAIN.QTF");
+    ASSERT_EQ(writeTableFile(doc, other.c_str()), 1);
+    ASSERT_EQ(writeTableFile(doc, other.c_str()), 1);
+    EXPECT_FALSE(fs::exists(dir.file("PLAIN.QT~")));
+}
+
+// A save that fails leaves the target and its backup as they were.
+TEST_F(TableFileTest, FailedSavesLeaveTargetAndBackupUntouched) {
+    const std::string path = dir.file("KEEP.QTF");
+    setCellText(doc, 1, 1, "old", 0);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string target = slurp(path), backup = slurp(dir.file("KEEP.QT~"));
+    for (int32_t l = 1; l < 400; ++l) setCellText(doc, l, 1, "a longer text of the new table", 0);
+
+    // A full disk: the file size limit stops the writes.
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 2000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        clearShownMessages();
+        const int16_t result = writeTableFile(doc, path.c_str());
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
+    }
+    EXPECT_EQ(slurp(path), target);
+    EXPECT_EQ(slurp(dir.file("KEEP.QT~")), backup);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"KEEP.QTF", "KEEP.QT~"}));
+
+    // A read-only target.
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    clearShownMessages();
+    EXPECT_EQ(writeTableFile(doc, path.c_str()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileReadOnly});
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(slurp(path), target);
+
+    // A failing rename: the backup's name is taken by a directory.
+    Scratch second;
+    const std::string path2 = second.write("DIR.QTF", target);
+    fs::create_directory(second.file("DIR.QT~"));
+    second.write("DIR.QT~/inside", "x");
+    clearShownMessages();
+    EXPECT_EQ(writeTableFile(doc, path2.c_str()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
+    EXPECT_EQ(slurp(path2), target);
+    EXPECT_EQ(slurp(second.file("DIR.QT~/inside")), "x");
+    EXPECT_EQ(second.names(), (std::vector<std::string>{"DIR.QTF", "DIR.QT~"}));
+
+    // A read-only directory (only meaningful when the test does not run
+    // with the rights to write anywhere).
+    fs::permissions(dir.path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (access(dir.path.c_str(), W_OK) != 0) {
+        clearShownMessages();
+        EXPECT_EQ(writeTableFile(doc, path.c_str()), 0);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
+        EXPECT_EQ(slurp(path), target);
+        EXPECT_EQ(slurp(dir.file("KEEP.QT~")), backup);
+    }
+    fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST_F(TableFileTest, OpeningAMissingFileSaysSo) {
+    clearShownMessages();
+    EXPECT_EQ(readTableFile(other, dir.file("NONE.QTF").c_str()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+    EXPECT_EQ(readOldTableFile(other, dir.file("NONE.MGE").c_str()), 0);
+}
+
+// The older single-block files.
+TEST_F(TableFileTest, OlderTableFilesReadAsFarAsTheyHoldData) {
+    auto markup = [](const char* legacy) {
+        char buffer[1024] = {};
+        std::strcpy(buffer, legacy);
+        convertLegacyChars(buffer);
+        char* m = legacyTextToMarkup(buffer);
+        std::string out = m ? m : "";
+        freeMem(m);
+        return out;
+    };
+    auto readOld = [&](const std::string& name) {
+        renewOther();
+        clearShownMessages();
+        return readOldTableFile(other, dir.write(name + ".MGE", hexFixture(name)).c_str());
+    };
+
+    ASSERT_EQ(readOld("tb3full"), 1);
+    EXPECT_EQ(other->lineCount, 3);
+    EXPECT_EQ(other->columnCount, 2);
+    EXPECT_EQ(getCellText(other, 0, 1), markup("Col 1"));
+    EXPECT_EQ(getCellText(other, 1, 1), markup("3.5"));
+    EXPECT_EQ(getCellText(other, 2, 1), markup("H_2O"));
+    EXPECT_NE(std::string(getCellText(other, 2, 1)), "H_2O") << "old texts become markup";
+    EXPECT_STREQ(other->titles[0], "First");
+    EXPECT_STREQ(other->titles[1], "Second");
+    EXPECT_EQ(other->columnRecords[1].formula, "C1*2");
+    EXPECT_EQ(other->columnRecords[1].formulaDecimals, 4);
+    EXPECT_EQ(other->columnRecords[1].formulaFirstLine, 1);
+    EXPECT_EQ(other->columnRecords[1].formulaLastLine, 2);
+
+    ASSERT_EQ(readOld("tb2titlecut"), 1);
+    EXPECT_EQ(getCellText(other, 1, 0), markup("Line 1"));
+    EXPECT_STREQ(other->titles[0], "Only");
+    EXPECT_STREQ(other->titles[1], "");
+    EXPECT_EQ(other->columnRecords[1].formula, "");
+    EXPECT_TRUE(shownMessageIds().empty());
+
+    ASSERT_EQ(readOld("tb3formulacut"), 1);
+    EXPECT_STREQ(other->titles[2], "C");
+    EXPECT_EQ(other->columnRecords[0].formulaDecimals, 1);
+    EXPECT_EQ(other->columnRecords[1].formula, "C1+1");
+    EXPECT_EQ(other->columnRecords[1].formulaDecimals, 2) << "decimals missing: the default stays";
+
+    EXPECT_EQ(readOld("tb3cellscut"), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+    EXPECT_EQ(other->lineCount, 0);
+
+    renewOther();
+    clearShownMessages();
+    EXPECT_EQ(readOldTableFile(other, dir.write("QTF.MGE", hexFixture("empty")).c_str()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::notTableFile});
+
+    // Every prefix of an old file reads or fails cleanly.
+    const std::string whole = hexFixture("tb3full");
+    for (size_t n = 0; n < whole.size(); ++n) {
+        renewOther();
+        const int16_t result = readOldTableFile(other, dir.write("CUT.MGE", whole.substr(0, n)).c_str());
+        EXPECT_TRUE(result == 0 || result == 1) << n;
+    }
+}
+
+} // namespace
