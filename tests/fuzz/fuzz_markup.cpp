@@ -1,6 +1,9 @@
 // Markup on any bytes. What the reader makes of it is written as
-// self-contained markup and read again: the same characters in the same
-// runs with the same formats, and written again the same markup.
+// self-contained markup; markup as the writer writes it reads back to the
+// same characters in the same runs with the same formats, and writes the
+// same markup again. (Input may hold loose forms that the writer never
+// writes, "/a" with another letter for one, which the first writing
+// settles.) The first reading keeps every character the input holds.
 #include <cstdint>
 #include <string>
 
@@ -54,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = write(first);
     RunList second;
     read(written.data(), written.size(), &second);
-    fuzz::check(sameRuns(first, second), "markup written and read back gives other characters, runs or formats");
-    fuzz::check(write(second) == written, "markup read back writes other markup");
+    fuzz::check(second.text == first.text, "markup written and read back gives other characters");
+    const std::string rewritten = write(second);
+    RunList third;
+    read(rewritten.data(), rewritten.size(), &third);
+    fuzz::check(sameRuns(second, third), "written markup read back gives other characters, runs or formats");
+    fuzz::check(write(third) == rewritten, "written markup read back writes other markup");
     return 0;
 }
