@@ -24,7 +24,7 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 // Twiddle factors by stage: entry h + k is exp(2πi·k/(2h)) for k < h, for the
 // half-spans h = 1, 2, 4, ... up to half the largest size asked for, so that
@@ -40,13 +40,13 @@ struct TwiddleTable {
 void fillFinestLevel(Complex* out, int size) {
     if (size < 8) {
         for (int k = 0; k < size / 2; ++k)
-            out[k] = Complex(std::cos(twoPi * k / size), std::sin(twoPi * k / size));
+            out[k] = Complex(std::cos(kTwoPi * k / size), std::sin(kTwoPi * k / size));
         return;
     }
     int q = size / 4;
     for (int k = 0; k <= size / 8; ++k) {
-        double c = std::cos(twoPi * k / size);
-        double s = std::sin(twoPi * k / size);
+        double c = std::cos(kTwoPi * k / size);
+        double s = std::sin(kTwoPi * k / size);
         out[k] = Complex(c, s);
         out[q - k] = Complex(s, c);
         out[q + k] = Complex(-s, c);
@@ -79,7 +79,7 @@ const TwiddleTable* twiddles(int size) noexcept {
 
 // exp(2πi·k/(2·half)), computed on its own.
 Complex directTwiddle(int k, int half) {
-    double angle = twoPi * k / (2.0 * half);
+    double angle = kTwoPi * k / (2.0 * half);
     return Complex(std::cos(angle), std::sin(angle));
 }
 

@@ -9,7 +9,7 @@
 namespace analysis {
 
 namespace {
-constexpr int failureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 }
 
 FloatGuard::FloatGuard() {
@@ -22,7 +22,7 @@ FloatGuard::~FloatGuard() {
 }
 
 bool FloatGuard::failed() const {
-    return std::fetestexcept(failureFlags) != 0;
+    return std::fetestexcept(kFailureFlags) != 0;
 }
 
 bool allFinite(const double* values, int from, int to) {

@@ -13,16 +13,16 @@
 namespace analysis {
 
 namespace {
-constexpr double zeroResidual = 1e-12;
-constexpr double startSteps = 3.0;
-constexpr double expansion = 1.6;
+constexpr double kZeroResidual = 1e-12;
+constexpr double kStartSteps = 3.0;
+constexpr double kExpansion = 1.6;
 // The bisection runs down to the rounding of the slope: a stop at a fixed
 // share of the least-squares slope error (large when there are outliers) would
 // leave the line visibly off the points that lie on it.
-constexpr double resolution = 4.0 * std::numeric_limits<double>::epsilon();
+constexpr double kResolution = 4.0 * std::numeric_limits<double>::epsilon();
 // The sign sum changes sign between slopes of opposite infinities, so the
 // bracket is found; the cap only guards against values that never compare.
-constexpr int maxBracketSteps = 2000;
+constexpr int kMaxBracketSteps = 2000;
 } // namespace
 
 double quickSelect(int k, int n, double* arr) {
@@ -75,7 +75,7 @@ double medianLineSlopeFunction(double* sum, double b, int n, const double* x, co
         double d = y[i] - (b * x[i] + aa);
         dev += std::fabs(d);
         if (y[i] != 0.0) d /= std::fabs(y[i]);
-        if (std::fabs(d) > zeroResidual) s += d >= 0.0 ? x[i] : -x[i];
+        if (std::fabs(d) > kZeroResidual) s += d >= 0.0 ? x[i] : -x[i];
     }
     *sum = s;
     *intercept = aa;
@@ -95,15 +95,15 @@ bool searchMedianLine(const double* x, const double* y, int n, double b0, double
     double aa = 0.0, dev = 0.0;
     double b1 = b0, f1 = 0.0;
     if (medianLineSlopeFunction(&f1, b1, n, x, y, &aa, &dev) == 0.0) return false;
-    double b2 = b0 + (f1 >= 0.0 ? std::fabs(startSteps * sigb) : -std::fabs(startSteps * sigb));
+    double b2 = b0 + (f1 >= 0.0 ? std::fabs(kStartSteps * sigb) : -std::fabs(kStartSteps * sigb));
     double f2 = 0.0;
     if (medianLineSlopeFunction(&f2, b2, n, x, y, &aa, &dev) == 0.0) return false;
     if (b2 == b1) {
         out = {aa, b0, dev / n};
         return true;
     }
-    for (int step = 0; f1 * f2 > 0.0 && step < maxBracketSteps; ++step) {
-        double bb = b2 + expansion * (b2 - b1);
+    for (int step = 0; f1 * f2 > 0.0 && step < kMaxBracketSteps; ++step) {
+        double bb = b2 + kExpansion * (b2 - b1);
         b1 = b2;
         f1 = f2;
         b2 = bb;
@@ -111,7 +111,7 @@ bool searchMedianLine(const double* x, const double* y, int n, double b0, double
     }
     double b = b2;
     double scale = std::fmax(sigb, std::fmax(std::fabs(b1), std::fabs(b2)));
-    while (std::fabs(b2 - b1) > resolution * scale) {
+    while (std::fabs(b2 - b1) > kResolution * scale) {
         double bb = b1 + 0.5 * (b2 - b1);
         if (bb == b1 || bb == b2) break;
         b = bb;

@@ -28,14 +28,14 @@ ShortNumberFormat resultFormat(const Chart* chart) { return readResultNumberForm
 // A line of text and a number in the chart's result format.
 int16_t appendNumberLine(const Chart* chart, char** text, const std::string& head, double value) {
     const ShortNumberFormat format = resultFormat(chart);
-    char number[numberMarkupSize];
+    char number[kNumberMarkupSize];
     formatResultNumber(number, value, format, format.exponentMarkup);
     return appendResultLine(text, (head + number).c_str());
 }
 
 // A number by formatDouble, in the result format's decimal character.
 std::string plainNumber(const Chart* chart, double value, int16_t decimals, int16_t exponent) {
-    char number[numberTextSize];
+    char number[kNumberTextSize];
     formatDouble(number, value, decimals, resultFormat(chart).decimalChar[0] == ',' ? 1 : 0, exponent);
     return number;
 }

@@ -11,7 +11,7 @@
 namespace analysis {
 
 namespace {
-constexpr int maxIterations = 10000;
+constexpr int kMaxIterations = 10000;
 }
 
 int smoothingSpline(int n, const double* xIn, const double* yIn, const double* dyIn, double* a,
@@ -66,7 +66,7 @@ int smoothingSpline(int n, const double* xIn, const double* yIn, const double* d
     // Newton's method ends by the tests below since f2 grows with p; the cap
     // and the NaN-safe form of the tests only keep bad data (repeated x, NaN)
     // from looping for ever.
-    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         // Factorise p·Q^T D^2 Q + T and solve for u.
         f = g = h = 0.0;
         for (int i = m1; i <= m2; ++i) {

@@ -15,9 +15,9 @@ namespace analysis {
 
 namespace {
 
-constexpr double eps = std::numeric_limits<double>::epsilon();
-constexpr double fpMin = 1e-300;
-constexpr double halfLogTwoPi = 0.91893853320467274178;
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kFpMin = 1e-300;
+constexpr double kHalfLogTwoPi = 0.91893853320467274178;
 
 // Terms a series or continued fraction may take: they converge in O(sqrt(size))
 // steps. A NaN size keeps the base limit.
@@ -38,7 +38,7 @@ double stirlingLogGamma(double x) {
                                r2 * (1.0 / 1188 +
                                      r2 * (-691.0 / 360360 +
                                            r2 * (1.0 / 156 + r2 * (-3617.0 / 122400))))))));
-    return (x - 0.5) * std::log(x) - x + halfLogTwoPi + series;
+    return (x - 0.5) * std::log(x) - x + kHalfLogTwoPi + series;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ int16_t gser(double* gamser, double a, double x, double* gln) {
         ap += 1.0;
         del *= x / ap;
         sum += del;
-        if (std::fabs(del) < std::fabs(sum) * eps) {
+        if (std::fabs(del) < std::fabs(sum) * kEps) {
             converged = true;
             break;
         }
@@ -89,7 +89,7 @@ int16_t gser(double* gamser, double a, double x, double* gln) {
 int16_t gcf(double* gammcf, double a, double x, double* gln) {
     *gln = logGamma(a);
     double b = x + 1.0 - a;
-    double c = 1.0 / fpMin;
+    double c = 1.0 / kFpMin;
     double d = 1.0 / b;
     double h = d;
     int limit = iterationLimit(100, a > x ? a : x);
@@ -98,13 +98,13 @@ int16_t gcf(double* gammcf, double a, double x, double* gln) {
         double an = -i * (i - a);
         b += 2.0;
         d = an * d + b;
-        if (std::fabs(d) < fpMin) d = fpMin;
+        if (std::fabs(d) < kFpMin) d = kFpMin;
         c = b + an / c;
-        if (std::fabs(c) < fpMin) c = fpMin;
+        if (std::fabs(c) < kFpMin) c = kFpMin;
         d = 1.0 / d;
         double del = d * c;
         h *= del;
-        if (std::fabs(del - 1.0) < eps) {
+        if (std::fabs(del - 1.0) < kEps) {
             converged = true;
             break;
         }
@@ -159,7 +159,7 @@ double BETACF(double a, double b, double x) {
         bm = bp / bpp;
         az = app / bpp;
         bz = 1.0;
-        if (std::fabs(az - aold) < 4.0 * eps * std::fabs(az)) return az;
+        if (std::fabs(az - aold) < 4.0 * kEps * std::fabs(az)) return az;
     }
     debugMessage("a or b too big, or maxiter too small in BETACF");
     return 0.0;

@@ -332,7 +332,7 @@ int runSvdFit(const double* x, const double* y, const double* sig, int n, double
     if (!svdcmp(u, n, m, w, v)) return 0;
     double wmax = 0.0;
     for (int j = 1; j <= m; ++j) wmax = std::max(wmax, w[j]);
-    double thresh = singularThreshold * wmax;
+    double thresh = kSingularThreshold * wmax;
     bool fullRank = true;
     for (int j = 1; j <= m; ++j) {
         if (w[j] < thresh) {

@@ -8,7 +8,7 @@
 namespace analysis {
 
 // Relative threshold below which a singular value counts as zero.
-constexpr double singularThreshold = 1e-12;
+constexpr double kSingularThreshold = 1e-12;
 
 // Fits y = sum a[j]·x^(j-1), j = 1..m, to the points x[1..n], y[1..n] with the
 // standard deviations sig[1..n] (or unit weights when sig is null).

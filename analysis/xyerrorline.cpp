@@ -16,19 +16,19 @@ namespace analysis {
 
 namespace {
 
-constexpr double halfPiAbove = 1.571;
-constexpr double pi = 3.141592653589793;
-constexpr double angleTolerance = 0.001;
-constexpr double gold = 1.618034;
-constexpr double glimit = 100.0;
-constexpr double tiny = 1e-20;
-constexpr double cgold = 0.3819660;
-constexpr double zeps = 1e-10;
-constexpr double zbrentPrecision = 3e-8;
-constexpr int maxIterations = 100;
+constexpr double kHalfPiAbove = 1.571;
+constexpr double kPi = 3.141592653589793;
+constexpr double kAngleTolerance = 0.001;
+constexpr double kGold = 1.618034;
+constexpr double kGlimit = 100.0;
+constexpr double kTiny = 1e-20;
+constexpr double kCgold = 0.3819660;
+constexpr double kZeps = 1e-10;
+constexpr double kZbrentPrecision = 3e-8;
+constexpr int kMaxIterations = 100;
 // The bracketing search always ends on a periodic function; the cap only
 // guards against values that never compare.
-constexpr int maxBracketSteps = 10000;
+constexpr int kMaxBracketSteps = 10000;
 
 double withSign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
 
@@ -39,7 +39,7 @@ double chiSquareAtAngle(double angle, XYErrorLineState& s, double offset) {
     double sumW = 0.0, sumWx = 0.0, sumWy = 0.0;
     for (int i = 1; i <= s.n; ++i) {
         double wi = b * b * s.sx[i] * s.sx[i] + s.sy[i] * s.sy[i];
-        wi = wi < 1.0 / xyErrorBig ? xyErrorBig : 1.0 / wi;
+        wi = wi < 1.0 / kXyErrorBig ? kXyErrorBig : 1.0 / wi;
         s.w[i] = wi;
         sumW += wi;
         sumWx += wi * s.x[i];
@@ -63,14 +63,14 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
         std::swap(*ax, *bx);
         std::swap(*fa, *fb);
     }
-    *cx = *bx + gold * (*bx - *ax);
+    *cx = *bx + kGold * (*bx - *ax);
     *fc = f(*cx);
-    for (int step = 0; *fb > *fc && step < maxBracketSteps; ++step) {
+    for (int step = 0; *fb > *fc && step < kMaxBracketSteps; ++step) {
         double r = (*bx - *ax) * (*fb - *fc);
         double q = (*bx - *cx) * (*fb - *fa);
         double u = *bx - ((*bx - *cx) * q - (*bx - *ax) * r) /
-                             (2.0 * withSign(std::fmax(std::fabs(q - r), tiny), q - r));
-        double ulim = *bx + glimit * (*cx - *bx);
+                             (2.0 * withSign(std::fmax(std::fabs(q - r), kTiny), q - r));
+        double ulim = *bx + kGlimit * (*cx - *bx);
         double fu = 0.0;
         if ((*bx - u) * (u - *cx) > 0.0) {
             fu = f(u);
@@ -86,14 +86,14 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
                 *fc = fu;
                 return;
             }
-            u = *cx + gold * (*cx - *bx);
+            u = *cx + kGold * (*cx - *bx);
             fu = f(u);
         } else if ((*cx - u) * (u - ulim) > 0.0) {
             fu = f(u);
             if (fu < *fc) {
                 *bx = *cx;
                 *cx = u;
-                u = *cx + gold * (*cx - *bx);
+                u = *cx + kGold * (*cx - *bx);
                 *fb = *fc;
                 *fc = fu;
                 fu = f(u);
@@ -102,7 +102,7 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
             u = ulim;
             fu = f(u);
         } else {
-            u = *cx + gold * (*cx - *bx);
+            u = *cx + kGold * (*cx - *bx);
             fu = f(u);
         }
         *ax = *bx;
@@ -123,9 +123,9 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
     double fx = f(x);
     double fw = fx, fv = fx;
     double d = 0.0, e = 0.0;
-    for (int iter = 1; iter <= maxIterations; ++iter) {
+    for (int iter = 1; iter <= kMaxIterations; ++iter) {
         double xm = 0.5 * (a + b);
-        double tol1 = tolerance * std::fabs(x) + zeps;
+        double tol1 = tolerance * std::fabs(x) + kZeps;
         double tol2 = 2.0 * tol1;
         if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) {
             *xmin = x;
@@ -143,7 +143,7 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
             if (std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) ||
                 p >= q * (b - x)) {
                 e = x >= xm ? a - x : b - x;
-                d = cgold * e;
+                d = kCgold * e;
             } else {
                 d = p / q;
                 double u = x + d;
@@ -151,7 +151,7 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
             }
         } else {
             e = x >= xm ? a - x : b - x;
-            d = cgold * e;
+            d = kCgold * e;
         }
         double u = std::fabs(d) >= tol1 ? x + d : x + withSign(tol1, d);
         double fu = f(u);
@@ -190,7 +190,7 @@ double zbrent(XYErrorLineState& s, double x1, double x2, double tolerance, doubl
         debugMessage("Root must be bracketed in zbrent");
     double fc = fb;
     double d = 0.0, e = 0.0;
-    for (int iter = 1; iter <= maxIterations; ++iter) {
+    for (int iter = 1; iter <= kMaxIterations; ++iter) {
         if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
             c = a;
             fc = fa;
@@ -204,7 +204,7 @@ double zbrent(XYErrorLineState& s, double x1, double x2, double tolerance, doubl
             fb = fc;
             fc = fa;
         }
-        double tol1 = 2.0 * zbrentPrecision * std::fabs(b) + 0.5 * tolerance;
+        double tol1 = 2.0 * kZbrentPrecision * std::fabs(b) + 0.5 * tolerance;
         double xm = 0.5 * (c - b);
         if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
         if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
@@ -267,13 +267,13 @@ bool fitStartSlope(const XYErrorLineState& s, const std::vector<double>& combine
 }
 
 void searchLine(XYErrorLineState& s, double scale, double b0, XYLineResult& out) {
-    double ang[7] = {0.0, 0.0, std::atan(b0), 0.0, 0.0, std::atan(b0), halfPiAbove};
+    double ang[7] = {0.0, 0.0, std::atan(b0), 0.0, 0.0, std::atan(b0), kHalfPiAbove};
     double ch[7] = {};
     for (int j = 4; j <= 6; ++j) ch[j] = chiSquareAtAngle(ang[j], s, 0.0);
     bracketMinimum(s, &ang[1], &ang[2], &ang[3], &ch[1], &ch[2], &ch[3]);
     // Should brent give up, the lowest point of the bracket stands.
     double theta = ang[2];
-    brent(s, ang[1], ang[2], ang[3], angleTolerance, &theta);
+    brent(s, ang[1], ang[2], ang[3], kAngleTolerance, &theta);
     double chi2 = chiSquareAtAngle(theta, s, 0.0);
     double a = s.intercept;
     double sumW = 0.0;
@@ -283,24 +283,24 @@ void searchLine(XYErrorLineState& s, double scale, double b0, XYLineResult& out)
     out.chi2 = chi2;
 
     double offset = chi2 + 1.0;
-    double bmx = xyErrorBig, bmn = xyErrorBig;
+    double bmx = kXyErrorBig, bmn = kXyErrorBig;
     for (int j = 1; j <= 6; ++j) {
         if (!(ch[j] > offset)) continue;
         double d1 = std::fabs(ang[j] - theta);
-        while (d1 >= pi) d1 -= pi;
-        double d2 = pi - d1;
+        while (d1 >= kPi) d1 -= kPi;
+        double d2 = kPi - d1;
         if (ang[j] < theta) std::swap(d1, d2);
         if (d1 < bmx) bmx = d1;
         if (d2 < bmn) bmn = d2;
     }
-    out.siga = out.sigb = xyErrorBig;
-    if (bmx < xyErrorBig) {
+    out.siga = out.sigb = kXyErrorBig;
+    if (bmx < kXyErrorBig) {
         // The intercepts belong to the roots themselves: evaluate there again.
-        double rootUp = zbrent(s, theta, theta + bmx, angleTolerance, offset);
+        double rootUp = zbrent(s, theta, theta + bmx, kAngleTolerance, offset);
         chiSquareAtAngle(rootUp, s, offset);
         double amx = s.intercept - a;
         bmx = rootUp - theta;
-        double rootDown = zbrent(s, theta, theta - bmn, angleTolerance, offset);
+        double rootDown = zbrent(s, theta, theta - bmn, kAngleTolerance, offset);
         chiSquareAtAngle(rootDown, s, offset);
         double amn = s.intercept - a;
         bmn = rootDown - theta;
@@ -355,7 +355,7 @@ int fitLineWithXYErrors(const double* x, const double* y, int n, const double* s
         // An exact point gets the capped weight in the start fit too, instead
         // of a division by zero there.
         combined[i] = std::fmax(std::sqrt(s.sx[i] * s.sx[i] + s.sy[i] * s.sy[i]),
-                                1.0 / std::sqrt(xyErrorBig));
+                                1.0 / std::sqrt(kXyErrorBig));
     }
     double b0 = 0.0;
     try {

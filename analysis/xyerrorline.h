@@ -7,7 +7,7 @@
 namespace analysis {
 
 // Weight cap, and the standard error of a parameter that cannot be determined.
-constexpr double xyErrorBig = 1e30;
+constexpr double kXyErrorBig = 1e30;
 
 // The state the chi-square evaluations share: the working arrays (1-based;
 // y and its errors scaled), filled by fitLineWithXYErrors, and the two results
@@ -19,7 +19,7 @@ struct XYErrorLineState {
 };
 
 // Fits the line to x[1..n], y[1..n] with the standard deviations sigx[1..n]
-// and sigy[1..n]. Writes intercept, slope, their standard errors (xyErrorBig
+// and sigy[1..n]. Writes intercept, slope, their standard errors (kXyErrorBig
 // when the chi-square + 1 contour cannot be bracketed), the minimum chi-square
 // and the probability of a chi-square at least that large. Returns 1; 0 when
 // memory runs out, the start fit fails, or the data admit no such line (fewer

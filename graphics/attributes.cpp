@@ -1,14 +1,16 @@
 // Setting the line, area and text attributes of a context, dash masks by
-// style, and the hatch pattern table.
+// style, the hatch pattern table, and the unpacking of packed line records.
 #include "graphics/attributes.h"
 
 #include <algorithm>
 
 #include "graphics/vgc.h"
 
-const LineAttr defaultLineAttr = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
-const FillAttr defaultFillAttr = {kFillSolid, 0, 80, {222, 222, 222, 33}, {255, 255, 255, 0}, 0, 6, 6, 1, 1};
-const TextAttr defaultTextAttr = {{0, 0, 0, 255}, 10000, 1, 0, 0, 0, 0};
+const LineAttr kDefaultLineAttr = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
+const FillAttr kDefaultFillAttr = {kFillSolid, 0, 80, {222, 222, 222, 33}, {255, 255, 255, 0}, 0, 6, 6, 1, 1};
+const TextAttr kDefaultTextAttr = {{0, 0, 0, 255}, 10000, 1, 0, 0, 0, 0};
+// Global: its font is looked up once, at the first context opened, and shared by
+// every context.
 TextAttr smallTextAttr = {{0, 0, 0, 255}, 6000, -1, 0, 0, 0, 0};
 
 namespace {
@@ -85,4 +87,37 @@ int16_t getFillPatternIndex(const FillAttr& fill) {
     case 135: return static_cast<int16_t>(base + 3);
     default: return base;
   }
+}
+
+void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in) {
+  out->colour = in->colour;
+  out->width = in->width;
+  out->lineEnd = static_cast<int16_t>(in->packed & 0x3);
+  out->lineJoin = static_cast<int16_t>((in->packed >> 2) & 0x3);
+  out->style = static_cast<int16_t>((in->packed >> 4) & 0x7F);
+}
+
+// Whether labels on a colour are to be drawn white or black.
+namespace {
+
+bool isLightWarm(int h, int v) {
+  return (h <= 8 && v >= 100) || (h <= 9 && v >= 85) || (h <= 11 && v >= 80) || (h >= 12 && v >= 75);
+}
+
+bool isLightCool(int h, int s) {
+  return (h <= 58 && s > 90) || (h >= 59 && h <= 62 && s < 80) || (h >= 64 && h <= 65 && s < 70) ||
+         (h >= 66 && h <= 74 && s < 60) || (h >= 75 && h <= 80 && s < 75) || (h >= 80 && h <= 84 && s < 80) ||
+         (h >= 85 && s < 90);
+}
+
+}  // namespace
+
+int16_t needsWhiteText(int16_t red, int16_t green, int16_t blue, int16_t black) {
+  int16_t hue, saturation, value;
+  rgbToHsv(ColourRecord{red, green, blue, black}, &hue, &saturation, &value);
+  const int h = static_cast<int>(hue / 2.55), s = static_cast<int>(saturation / 2.55);
+  const int v = static_cast<int>(value / 2.55);
+  if (h >= 0 && h < 54) return isLightWarm(h, v) ? 0 : 1;
+  if (v < 100) return 1;
+  return isLightCool(h, s) ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-// Line, area and text attribute blocks of a graphics context, and their setters.
+// Line, area and text attribute blocks of a graphics context, their setters,
+// the packed line records of graph elements, and the colour of labels.
 #pragma once
 #include <cstdint>
 
 #include "framework/base/colour.h"
+#include "graphics/styleentry.h"
 
 struct Vgc;
 
@@ -15,6 +17,16 @@ struct LineAttr {
   int16_t style;     // 1 solid, 2..6 dashed; other values keep dashMask
   uint16_t dashMask; // 16-bit on/off pattern, 0xFFFF solid
 };
+
+// 12-byte line attribute record of a graph element: colour, width, and one
+// word holding the end kind (bits 0-1), join kind (bits 2-3) and style (bits 4-10).
+// It is the line record of the style sets as well.
+using PackedLineAttr = LineStyleEntry;
+static_assert(sizeof(PackedLineAttr) == 12);
+
+// Fills colour, width, lineEnd, lineJoin and style of `out` from `in`; the dash
+// mask is left as it is (it follows from the style before every stroke).
+void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in);
 
 // Fill kinds of FillAttr::kind.
 inline constexpr uint8_t kFillNone = 0;
@@ -58,9 +70,9 @@ struct TextAttr {
 
 // The blocks every new context starts with, and the small label text block
 // (its font id is filled by the first screen open).
-extern const LineAttr defaultLineAttr;
-extern const FillAttr defaultFillAttr;
-extern const TextAttr defaultTextAttr;
+extern const LineAttr kDefaultLineAttr;
+extern const FillAttr kDefaultFillAttr;
+extern const TextAttr kDefaultTextAttr;
 extern TextAttr smallTextAttr;
 
 // Copy the block into the context; except on PostScript and EPS contexts the

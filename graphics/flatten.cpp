@@ -38,14 +38,12 @@ int subdivide(const FixedPoint* in, int n, FixedPoint* out) {
   return m;
 }
 
-struct PathCounts {
-  int32_t curves = 0;
-  int32_t others = 0;
-};
+}  // namespace
 
-PathCounts countSegments(int32_t n, const uint8_t* types) {
+PathCounts countPathSegments(int32_t n, const uint8_t* types) {
   PathCounts c;
   for (int32_t i = 0; i < n; ++i) {
+    if (types[i] & kPointNewFigure) ++c.figures;
     if ((types[i] & kPointBezier) && i + 3 < n) {
       ++c.curves;
       i += 2;  // the end point is the start of what follows
@@ -55,8 +53,6 @@ PathCounts countSegments(int32_t n, const uint8_t* types) {
   }
   return c;
 }
-
-}  // namespace
 
 int16_t chooseFlattenLevel(int32_t bezierCount, int32_t otherCount, int32_t capacity, int16_t percent) {
   int16_t level = 7;
@@ -94,7 +90,7 @@ int32_t flattenBezier(const Point control[4], int16_t level, Point* out) {
 void flattenPath(int32_t n, const Point* points, const uint8_t* types, int32_t* count, Point* outPoints,
                  uint8_t* outTypes, int16_t percent, int16_t close) {
   const int32_t capacity = *count;
-  const PathCounts counts = countSegments(n, types);
+  const PathCounts counts = countPathSegments(n, types);
   const int16_t level = chooseFlattenLevel(counts.curves, counts.others, capacity, percent);
   int32_t m = 0;
   auto put = [&](Point p, uint8_t type) {

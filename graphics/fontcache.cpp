@@ -3,6 +3,7 @@
 
 #include "framework/base/memory.h"
 
+// Global: font metrics are cached once for every context of the program.
 FontMetricBlock* fontMetricCache = nullptr;
 int32_t fontMetricCacheCount = 0;
 

@@ -8,6 +8,8 @@
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
 
+// Global: the font tables are the program's, built once from the installed fonts
+// and the font maps and shared by every context.
 DynArray fontTable = {nullptr, sizeof(FontRecord), 0, 0, 16};
 DynArray fontFamilies = {nullptr, sizeof(FontFamily), 0, 0, 8};
 DynArray type1Fonts = {nullptr, sizeof(Type1Font), 0, 0, 8};
@@ -15,6 +17,7 @@ DynArray psFontMap = {nullptr, sizeof(FontMapEntry), 0, 0, 8};
 
 namespace {
 
+// Global: whether the program's font tables above are built yet.
 bool listsBuilt = false;
 bool type1Loaded = false;
 

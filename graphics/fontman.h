@@ -101,7 +101,7 @@ int16_t getSymbolFontId();
 // is one; 2: no PostScript font known. `psName` holds 32 bytes.
 int16_t mapPsFontName(const char* faceName, char* psName, int16_t* resident);
 int16_t getType1FontName(const char* name, char* psName);
-// The font file of a Type 1 font by full or font name (`path` holds maxPath bytes).
+// The font file of a Type 1 font by full or font name (`path` holds kMaxPath bytes).
 int16_t findType1FontFile(const char* name, char* path);
 // Reads the Type 1 fonts of the installed font files into type1Fonts.
 void loadType1Fonts();

@@ -57,7 +57,7 @@ int16_t loadFontMap(DynArray* list, const char* fileName, const char* tagWord) {
   if (fileName[0] == '/') {
     path = fileName;
   } else {
-    char dir[maxPath];
+    char dir[kMaxPath];
     getProgramDir(dir);
     path = std::string(dir) + "/" + fileName;
   }

@@ -52,6 +52,14 @@ void makeRoundRectPath(const CornerBox& box, int32_t radius, Point out[kRoundRec
 int32_t arcToPath(Point* out, uint8_t* types, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start,
                   int32_t end, int32_t rotation, int16_t pie);
 
+// The segments of a path: cubic curves (each of three points after its
+// start), other points, and figures begun.
+struct PathCounts {
+  int32_t curves = 0;
+  int32_t others = 0;
+  int32_t figures = 0;
+};
+PathCounts countPathSegments(int32_t n, const uint8_t* types);
 // Flattening. The level of subdivision (0..7) that fits `bezierCount` curves
 // and `otherCount` plain points into `capacity` points, scaled by percent.
 int16_t chooseFlattenLevel(int32_t bezierCount, int32_t otherCount, int32_t capacity, int16_t percent);

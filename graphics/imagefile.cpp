@@ -128,7 +128,7 @@ PixelImage* readImage(StreamFile* stream, PixelImage* image) {
   } catch (const ImageMemoryError&) {
     stream->status = kOutOfMemoryStatus;
   } catch (const ImageFormatError&) {
-    stream->status = streamReadFailed;
+    stream->status = kStreamReadFailed;
   }
   freeImageData(im);
   if (!image) freeMem(im);

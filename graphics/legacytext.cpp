@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int16_t markerLimit = 1022;
+constexpr int16_t kMarkerLimit = 1022;
 
 // Inserts c before position at of a NUL-terminated text of length n.
 void insertAt(char* text, int32_t n, int32_t at, char c) {
@@ -45,7 +45,7 @@ int16_t convertLegacyChars(char* text) {
             c = greekCodes[c - 224];
         }
         text[i] = static_cast<char>(c);
-        if (marker && n < markerLimit) {
+        if (marker && n < kMarkerLimit) {
             insertAt(text, n, i, marker);
             ++n;
             ++i;

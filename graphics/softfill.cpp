@@ -92,7 +92,7 @@ struct LineSet {
 };
 
 void drawLineSet(Vgc* vgc, const Rect& bounds, const ClipArea* clip, const LineSet& set, int32_t step) {
-  LineAttr line = defaultLineAttr;
+  LineAttr line = kDefaultLineAttr;
   line.colour = vgc->fill.colour;
   line.width = toPageUnits(vgc, set.width);
   line.style = set.style;

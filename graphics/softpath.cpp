@@ -137,50 +137,15 @@ void fillNodeList(Vgc* vgc, const Point* nodes, const uint8_t* types, int32_t co
 
 void drawPathSoftware(Vgc* vgc, int32_t count, const Point* points, const uint8_t* types, int16_t fill,
                       int16_t percent) {
-  int32_t curves = 0, others = 0, figures = 0, estimate = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (types[i] & kPointNewFigure) ++figures;
-    if ((types[i] & kPointBezier) && i + 3 < count) {
-      ++curves;
-      i += 2;
-    } else {
-      ++others;
-    }
-  }
-  estimate = curves * kNodesPerCurve + others + figures + 2;
+  const PathCounts counts = countPathSegments(count, types);
+  const int32_t estimate = counts.curves * kNodesPerCurve + counts.others + counts.figures + 2;
   NodeBuffer nodes(estimate);
   if (!nodes.points()) return;
-  const int16_t level = chooseFlattenLevel(curves, others, estimate, percent);
-
-  Point* out = nodes.points();
-  uint8_t* outTypes = nodes.types();
-  int32_t n = 0;
-  auto put = [&](Point p, uint8_t type) {
-    if (n < estimate) {
-      out[n] = p;
-      outTypes[n++] = type;
-    }
-  };
-  int32_t figureStart = 0;
-  Point segment[kMaxFlattenedPoints];
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t figureBit = types[i] & kPointNewFigure;
-    if (figureBit && i > 0) {
-      if (fill) put(points[figureStart], 0);
-      figureStart = i;
-    }
-    if ((types[i] & kPointBezier) && i + 3 < count) {
-      const int32_t k = flattenBezier(&points[i], level, segment);
-      const int32_t upTo = k > 1 && segment[k - 1] == points[i + 3] ? k - 1 : k;
-      for (int32_t j = 0; j < upTo; ++j) put(segment[j], j == 0 ? figureBit : 0);
-      i += 2;
-      continue;
-    }
-    put(points[i], figureBit);
-  }
-  if (fill && count > 0) put(points[figureStart], 0);
+  // A filled path closes each figure back to its start.
+  int32_t n = estimate;
+  flattenPath(count, points, types, &n, nodes.points(), nodes.types(), percent, fill);
   if (fill)
-    fillNodeList(vgc, out, outTypes, n);
+    fillNodeList(vgc, nodes.points(), nodes.types(), n);
   else
-    strokeNodeList(vgc, out, outTypes, n);
+    strokeNodeList(vgc, nodes.points(), nodes.types(), n);
 }

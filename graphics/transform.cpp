@@ -11,8 +11,6 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 
-double identityMatrix[6] = {1, 0, 0, 1, 0, 0};
-
 namespace {
 
 constexpr int32_t kRatioOne = 2147483647;
@@ -97,7 +95,7 @@ void computeRotation(VgcTransform* block) {
 // The driver's matrix, or the identity when the driver gives none.
 const double* queryDriverMatrix(Vgc* vgc) {
   auto* m = reinterpret_cast<const double*>(queryVgcValue(vgc, kQueryMatrix));
-  return m ? m : identityMatrix;
+  return m ? m : kIdentityMatrix;
 }
 
 void invertMatrix(const double m[6], double out[6]) {
@@ -151,7 +149,7 @@ void initTransformFuncs(const Vgc* vgc, VgcTransform* block) {
 
 void updateVgcTransform(Vgc* vgc) {
   double p[6];
-  copyMatrix(vgc->matrixTop >= 0 ? vgc->matrixStack[vgc->matrixTop] : identityMatrix, p);
+  copyMatrix(vgc->matrixTop >= 0 ? vgc->matrixStack[vgc->matrixTop] : kIdentityMatrix, p);
 
   const auto resX = static_cast<double>(queryVgcValue(vgc, kQueryResolutionX));
   const auto resY = static_cast<double>(queryVgcValue(vgc, kQueryResolutionY));

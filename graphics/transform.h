@@ -52,7 +52,8 @@ struct Rotation {
   int16_t angle;  // tenths of a degree
 };
 
-extern double identityMatrix[6];
+// The matrix that changes nothing.
+inline constexpr double kIdentityMatrix[6] = {1, 0, 0, 1, 0, 0};
 
 void setVgcMapping(Vgc* vgc, int32_t originX, int32_t originY, int16_t unitsPerInchX, int16_t unitsPerInchY);
 void setVgcMatrix(Vgc* vgc, const double matrix[6]);

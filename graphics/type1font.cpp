@@ -92,8 +92,8 @@ int16_t findType1FontFile(const char* name, char* path) {
   for (int32_t i = 0; i < type1Fonts.count; ++i) {
     const Type1Font* t = type1(i);
     if (std::strcmp(t->fullName, name) == 0 || std::strcmp(t->fontName, name) == 0) {
-      std::strncpy(path, t->path, maxPath - 1);
-      path[maxPath - 1] = '\0';
+      std::strncpy(path, t->path, kMaxPath - 1);
+      path[kMaxPath - 1] = '\0';
       return 1;
     }
   }

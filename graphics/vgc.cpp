@@ -9,6 +9,7 @@
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
 
+// Global: the program's one screen context that others measure text with.
 Vgc* defaultScreenVgc = nullptr;
 
 namespace {
@@ -19,7 +20,7 @@ void setOpeningDefaults(Vgc* vgc, DeviceKind kind) {
   vgc->pageOrigin = {0, 0};
   vgc->unitsPerInch[0] = 80;
   vgc->unitsPerInch[1] = 80;
-  for (int i = 0; i < 6; ++i) vgc->userMatrix[i] = identityMatrix[i];
+  for (int i = 0; i < 6; ++i) vgc->userMatrix[i] = kIdentityMatrix[i];
   vgc->matrixTop = -1;
   vgc->roundCoordinates = 0;
   vgc->noClip = 0;
@@ -27,9 +28,9 @@ void setOpeningDefaults(Vgc* vgc, DeviceKind kind) {
   vgc->driver = nullptr;
   vgc->kind = kind;
   vgc->drawMode = 1;
-  vgc->line = defaultLineAttr;
-  vgc->fill = defaultFillAttr;
-  vgc->text = defaultTextAttr;
+  vgc->line = kDefaultLineAttr;
+  vgc->fill = kDefaultFillAttr;
+  vgc->text = kDefaultTextAttr;
   vgc->fonts = &fontTable;
   vgc->ownerWindow = nullptr;
   vgc->boundsRect = {0, 0, -1, -1};

@@ -5,10 +5,12 @@
 #include "graphics/fontcache.h"
 #include "graphics/transform.h"
 
+// Global: the program's one registry of drivers, filled by initVgcDrivers.
 const VgcDriver* driverTable[kDriverSlots] = {};
 
 namespace {
 // The screen driver, handed over from above before initVgcDrivers.
+// Global: handed over once from above, before initVgcDrivers.
 const VgcDriver* screenDriverOps = nullptr;
 }  // namespace
 
@@ -27,8 +29,6 @@ void registerVgcDriver(DeviceKind kind, const VgcDriver* driver) {
 }
 
 int16_t initVgcDrivers() {
-  static const double identity[6] = {1, 0, 0, 1, 0, 0};
-  for (int i = 0; i < 6; ++i) identityMatrix[i] = identity[i];
   for (const VgcDriver*& slot : driverTable) slot = nullptr;
   registerVgcDriver(kDeviceScreen, screenDriverOps);
   return 1;

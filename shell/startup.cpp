@@ -31,6 +31,7 @@ struct Started {
     bool undo = false;
     bool graphModule = false;
 };
+// Global: what the program's one start-up has done, for the end to undo.
 Started started;
 
 // Flags of the desktop context: 4 makes it the context text is measured through.
@@ -47,7 +48,7 @@ Vgc* openUserItemContext(gpi::PresSpace* ps, int32_t itemHeight) {
     return vgc;
 }
 void closeUserItemContext(Vgc* vgc) { closeVgc(vgc); }
-constexpr UserItemContextOps userItemContext{
+constexpr UserItemContextOps kUserItemContext{
     .open = openUserItemContext,
     .close = closeUserItemContext,
 };
@@ -57,21 +58,21 @@ constexpr UserItemContextOps userItemContext{
 void startScreenDriver() {
     installScreenDriver();
     initVgcDrivers();
-    setUserItemContextOps(&userItemContext);
+    setUserItemContextOps(&kUserItemContext);
 }
 
-constexpr TextListOps resourceTextListOps{
+constexpr TextListOps kResourceTextListOps{
     .findText = findResString,
 };
 
 // The resource library QAVO.LIB beside the program; its texts also serve the
 // keyword lookup of text list files.
 bool openResourceLibrary() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     getProgramDir(dir);
     std::string path = std::string(dir) + "/QAVO.LIB";
     if (!openResLib(path.c_str())) return false;
-    setTextListOps(&resourceTextListOps);
+    setTextListOps(&kResourceTextListOps);
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t pageFirst(int32_t line) { return line & ~(cellPageLines - 1); }
+int32_t pageFirst(int32_t line) { return line & ~(kCellPageLines - 1); }
 
 // Index of the first page whose first line is not below `first`.
 int32_t lowerPage(const CellColumn& column, int32_t first) {
@@ -89,7 +89,7 @@ void truncateCells(CellColumn& column, int32_t lines) {
             column.pages.pop_back();
             continue;
         }
-        for (int32_t k = lines - page.first; k < cellPageLines; ++k) {
+        for (int32_t k = lines - page.first; k < kCellPageLines; ++k) {
             if (!page.text[k]) continue;
             freeMem(page.text[k]);
             page.text[k] = nullptr;
@@ -111,7 +111,7 @@ const char* nextFilledCell(const CellColumn& column, int32_t* line) {
     const int32_t from = std::max(*line, 0);
     for (int32_t i = lowerPage(column, pageFirst(from)); i < static_cast<int32_t>(column.pages.size()); ++i) {
         const CellPage& page = *column.pages[i];
-        for (int32_t k = std::max(from - page.first, 0); k < cellPageLines; ++k) {
+        for (int32_t k = std::max(from - page.first, 0); k < kCellPageLines; ++k) {
             if (page.text[k]) {
                 *line = page.first + k;
                 column.lastPage = i;
@@ -129,7 +129,7 @@ const char* previousFilledCell(const CellColumn& column, int32_t* line) {
     if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i]->first != pageFirst(from)) --i;
     for (; i >= 0; --i) {
         const CellPage& page = *column.pages[i];
-        for (int32_t k = std::min(from - page.first, cellPageLines - 1); k >= 0; --k) {
+        for (int32_t k = std::min(from - page.first, kCellPageLines - 1); k >= 0; --k) {
             if (page.text[k]) {
                 *line = page.first + k;
                 return page.text[k];

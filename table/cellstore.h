@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-constexpr int32_t cellPageShift = 5;
-constexpr int32_t cellPageLines = 1 << cellPageShift;
+constexpr int32_t kCellPageShift = 5;
+constexpr int32_t kCellPageLines = 1 << kCellPageShift;
 
 // One page: the texts of lines first .. first + 31 (null: empty cell).
 struct CellPage {
     int32_t first;
     int32_t used; // non-null slots
-    char* text[cellPageLines];
+    char* text[kCellPageLines];
 };
 
 // Owns its pages and the texts in them (blocks of allocMem, released with

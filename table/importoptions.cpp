@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr int16_t rowText = 0, rowCsv = 2, rowDif = 5, rowLotus = 6, rowDbase = 8, rowExcel = 9;
+constexpr int16_t kRowText = 0, kRowCsv = 2, kRowDif = 5, kRowLotus = 6, kRowDbase = 8, kRowExcel = 9;
 
 int16_t importKindOfRow(int16_t row) {
     switch (row) {
-    case rowDif: return ImportKind::dif;
-    case rowLotus: return ImportKind::lotus;
-    case rowDbase: return ImportKind::dbase;
-    case rowExcel: return ImportKind::excel;
+    case kRowDif: return ImportKind::dif;
+    case kRowLotus: return ImportKind::lotus;
+    case kRowDbase: return ImportKind::dbase;
+    case kRowExcel: return ImportKind::excel;
     default: return ImportKind::text;
     }
 }
@@ -73,7 +73,7 @@ void readSeparator(const char* text, const std::string& upper, ImportOptions* o)
         bool runs;
     };
     static constexpr Word words[] = {
-        {"TABTAB", 9, true}, {"TAB", 9, false},    {"ASC", fixedColumnsSeparator, false},
+        {"TABTAB", 9, true}, {"TAB", 9, false},    {"ASC", kFixedColumnsSeparator, false},
         {"ALLALL", 0, true}, {"ALL", 0, false},    {"DQDQ", '"', true},
         {"DQ", '"', false},
     };
@@ -111,14 +111,14 @@ char parseQuoteValue(const char* text) {
 
 int16_t importFormatRow(int32_t fileType) {
     switch (fileType) {
-    case 10: return rowDif;
+    case 10: return kRowDif;
     case 16:
     case 17:
-    case 19: return rowLotus;
-    case 9: return rowCsv;
-    case 18: return rowDbase;
-    case 20: return rowExcel;
-    default: return rowText;
+    case 19: return kRowLotus;
+    case 9: return kRowCsv;
+    case 18: return kRowDbase;
+    case 20: return kRowExcel;
+    default: return kRowText;
     }
 }
 
@@ -126,16 +126,16 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
     *o = ImportOptions{};
     const int16_t row = importFormatRow(getFileType(path));
     o->kind = importKindOfRow(row);
-    if (row == rowCsv || row == rowDif) {
+    if (row == kRowCsv || row == kRowDif) {
         setQuoting(o, true);
         o->quote1 = '"';
     }
-    if (row != rowText && row != rowCsv && row != rowDif) return;
+    if (row != kRowText && row != kRowCsv && row != kRowDif) return;
     if (!optionString || !*optionString) {
-        if (row == rowText) {
+        if (row == kRowText) {
             o->separator = 0;
             setRunsCountAsOne(o, true);
-        } else if (row == rowCsv) {
+        } else if (row == kRowCsv) {
             char list[2] = {};
             queryNationalSeparator(national::listSeparator, list);
             o->separator = static_cast<unsigned char>(list[0]);
@@ -144,7 +144,7 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
         return;
     }
     const std::string upper = upperCopy(optionString);
-    if (row != rowDif) {
+    if (row != kRowDif) {
         readQuotes(optionString, upper, o);
         readSeparator(optionString, upper, o);
     }

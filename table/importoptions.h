@@ -40,7 +40,7 @@ struct ImportOptions {
     int16_t decimalChar = 0;   // 0: the national one
     void* excelState = nullptr;
 };
-constexpr int16_t fixedColumnsSeparator = 255;
+constexpr int16_t kFixedColumnsSeparator = 255;
 
 // The row of the import format table that reads files of a file type: 5 DIF,
 // 6 Lotus worksheets, 2 CSV, 8 dBASE, 9 Excel, 0 text for everything else.

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int32_t typeCsv = 9, typeDif = 10, typeTxt = 14, typeExcel = 20, typePrn = 34;
+constexpr int32_t kTypeCsv = 9, kTypeDif = 10, kTypeTxt = 14, kTypeExcel = 20, kTypePrn = 34;
 
-bool isTextType(int32_t type) { return type == typeTxt || type == typePrn || type == 0; }
+bool isTextType(int32_t type) { return type == kTypeTxt || type == kTypePrn || type == 0; }
 
 // The national separator, or the digit 0 when the system gives none.
 char nationalChar(int16_t number) {
@@ -43,7 +43,7 @@ size_t skipBlanks(const std::string& text, size_t at) {
 }
 
 bool isLinkedType(int32_t type) {
-    return type == typeCsv || type == typeTxt || type == typePrn || type == typeDif || type == typeExcel || type == 0;
+    return type == kTypeCsv || type == kTypeTxt || type == kTypePrn || type == kTypeDif || type == kTypeExcel || type == 0;
 }
 
 enum class Renumber { done, noComma, noParenthesis };
@@ -83,7 +83,7 @@ std::string copySubstring(const std::string& text, size_t from, size_t to) {
 
 std::string defaultLinkOptions(int32_t fileType) {
     std::string prefix;
-    if (fileType == typeCsv) prefix = "\"Q7LINK SEP=;";
+    if (fileType == kTypeCsv) prefix = "\"Q7LINK SEP=;";
     else if (isTextType(fileType)) prefix = "\"Q7LINK SEP=ALLALL";
     return prefix + repPart() + "\",";
 }
@@ -97,8 +97,8 @@ int16_t buildDefaultLinkOptions(int32_t fileType, char* out, size_t size) {
 
 int16_t completeLinkOptions(int32_t fileType, std::string& text) {
     if (text.empty()) return 1;
-    if (fileType != typeDif && upperCopy(text) == "ALL") text = "ALLALL";
-    if (fileType == typeCsv) text.insert(0, "QUOTE=DQ SEP=");
+    if (fileType != kTypeDif && upperCopy(text) == "ALL") text = "ALLALL";
+    if (fileType == kTypeCsv) text.insert(0, "QUOTE=DQ SEP=");
     else if (isTextType(fileType)) text.insert(0, "SEP=");
     else text.clear();
     text += ' ';
@@ -141,14 +141,14 @@ int16_t upgradeLinkFormula(std::string& formula, int16_t* changed) {
             const size_t optionEnd = work.find('"', q + 1);
             if (optionEnd == std::string::npos) break;
             renumberFrom = optionEnd + 1;
-            if (type != typeExcel) {
+            if (type != kTypeExcel) {
                 std::string options = copySubstring(work, q + 1, optionEnd);
                 completeLinkOptions(type, options);
                 std::string out;
                 renumberFrom = spliceText(work, q + 1, optionEnd - q - 1, options, &out) + 1;
                 work.swap(out);
             }
-        } else if (type == typeExcel) {
+        } else if (type == kTypeExcel) {
             *changed = 1; // old form of an Excel link: columns now count from 1
             renumberFrom = nameEnd + 1;
         } else {

@@ -60,7 +60,7 @@ void readTitlesAndFormulas(TableDocument* doc, RecordPayload* p, int32_t lines, 
         title[n] = '\0';
     }
     for (int32_t c = 0; c < columns; ++c) {
-        if (!takeCString(p, &text, maxFormulaLength)) return;
+        if (!takeCString(p, &text, kMaxFormulaLength)) return;
         ColumnRecord& record = doc->columnRecords[c];
         record.formula = text;
         record.formulaFirstLine = 1;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/byteorder.h"
+
 namespace {
 constexpr int64_t kBlock = 65536;
 
@@ -50,24 +52,23 @@ bool takeBytes(RecordPayload* p, void* out, int64_t count) {
 }
 
 bool takeLe16(RecordPayload* p, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!takeBytes(p, b, 2)) return false;
-    *value = static_cast<int16_t>(b[0] | (b[1] << 8));
+    *value = static_cast<int16_t>(os::loadLe16(b));
     return true;
 }
 
 bool takeLe32(RecordPayload* p, int32_t* value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (!takeBytes(p, b, 4)) return false;
-    *value = static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-                                  (uint32_t(b[3]) << 24));
+    *value = static_cast<int32_t>(os::loadLe32(b));
     return true;
 }
 
 bool takeBe16(RecordPayload* p, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!takeBytes(p, b, 2)) return false;
-    *value = static_cast<int16_t>((b[0] << 8) | b[1]);
+    *value = static_cast<int16_t>(os::loadBe16(b));
     return true;
 }
 

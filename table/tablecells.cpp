@@ -42,7 +42,7 @@ int16_t nameCell(TableDocument* doc, int32_t line, int32_t column, StringId word
 bool columnZeroHasFormula(const TableDocument* doc) {
     if (doc->columnCount == 0) return false;
     const ColumnRecord& record = doc->columnRecords[0];
-    return (record.formulaMarks & formulaMark) && !record.formula.empty();
+    return (record.formulaMarks & kFormulaMark) && !record.formula.empty();
 }
 
 // Grows the line to a text of height h, or shrinks it to its tallest text.
@@ -102,7 +102,7 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
                       int16_t redraw) {
     if (line < 0 || column < 0) return 0;
     // A cell the table can never hold records nothing.
-    if (line >= maxTableLines || column >= maxTableColumns) {
+    if (line >= kMaxTableLines || column >= kMaxTableColumns) {
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }
@@ -122,7 +122,7 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
 }
 
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
-    if (line < 0 || column < 0 || line >= maxTableLines || column >= maxTableColumns ||
+    if (line < 0 || column < 0 || line >= kMaxTableLines || column >= kMaxTableColumns ||
         !recordCellUndo(doc, line, column))
         return 0;
     const char* stored = putCellText(doc, line, column, bytes, length);

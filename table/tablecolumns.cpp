@@ -72,13 +72,13 @@ int16_t setColumnRoleFields(TableDocument* doc, int32_t column, int32_t ordinal,
         w.putInt32(column);
         w.putInt32(record.roleOrdinal);
         w.putInt16(record.roleKind);
-        w.putInt16(record.roleFlags & rightAxisFlag);
+        w.putInt16(record.roleFlags & kRightAxisFlag);
         if (!recordUndoEntry(doc, tableundo::columnRole, w.bytes.data(), w.size())) return 0;
     }
     record.roleOrdinal = ordinal;
     record.roleKind = kind;
     if (rightFlag != -1)
-        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~rightAxisFlag) | (rightFlag ? rightAxisFlag : 0));
+        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~kRightAxisFlag) | (rightFlag ? kRightAxisFlag : 0));
     return 1;
 }
 
@@ -89,7 +89,7 @@ uint8_t getColumnRoleKind(const TableDocument* doc, int32_t column) {
 }
 
 int16_t isColumnOnRightAxis(const TableDocument* doc, int32_t column) {
-    return insideColumns(doc, column) ? doc->columnRecords[column].roleFlags & rightAxisFlag : 0;
+    return insideColumns(doc, column) ? doc->columnRecords[column].roleFlags & kRightAxisFlag : 0;
 }
 
 void resetColumnFormula(TableDocument* doc, int32_t column) {
@@ -97,7 +97,7 @@ void resetColumnFormula(TableDocument* doc, int32_t column) {
     ColumnRecord& record = doc->columnRecords[column];
     record.formula.clear();
     record.formulaDecimals = 2;
-    record.formulaMarks &= static_cast<uint8_t>(~formulaMark);
+    record.formulaMarks &= static_cast<uint8_t>(~kFormulaMark);
 }
 
 int32_t findColumnByRole(const TableDocument* doc, int16_t roleIndex, int32_t ordinal, int32_t firstColumn,
@@ -107,7 +107,7 @@ int32_t findColumnByRole(const TableDocument* doc, int16_t roleIndex, int32_t or
     const int32_t last = std::min(lastColumn, doc->columnCount - 1);
     for (int32_t column = std::max(firstColumn, 0); column <= last; ++column) {
         const ColumnRecord& record = doc->columnRecords[column];
-        if (record.roleKind == kind && record.roleOrdinal == ordinal && (record.roleFlags & rightAxisFlag) == right &&
+        if (record.roleKind == kind && record.roleOrdinal == ordinal && (record.roleFlags & kRightAxisFlag) == right &&
             isColumnUsed(doc, column))
             return column;
     }

@@ -12,10 +12,12 @@
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
 
+// Global: the preferences of the program, one set that the shell loads and
+// stores.
 TablePreferences tablePreferences;
 
 namespace {
-constexpr const char* roleNames[ColumnRole::indexCount] = {
+constexpr const char* kRoleNames[ColumnRole::indexCount] = {
     "NONE", "YL", "XL", "ZL", "DEVL", "DEVPLUSL", "DEVMINUSL", "DEVXL",
     "YR", "XR", "ZR", "DEVR", "DEVPLUSR", "DEVMINUSR", "DEVXR"};
 
@@ -69,7 +71,7 @@ void resizeLines(TableDocument* doc, int32_t lines) {
 } // namespace
 
 const char* columnRoleName(int16_t roleIndex) {
-    return roleIndex >= 0 && roleIndex < ColumnRole::indexCount ? roleNames[roleIndex] : "";
+    return roleIndex >= 0 && roleIndex < ColumnRole::indexCount ? kRoleNames[roleIndex] : "";
 }
 
 void initTableDocument(TableDocument* doc) {
@@ -100,7 +102,7 @@ void initTableDocument(TableDocument* doc) {
     doc->colorModel = prefs.colorModel;
     doc->cmykAllowed = 1;
     publishColourModel(doc->colorModel);
-    doc->formatMagic = currentTableMagic;
+    doc->formatMagic = kCurrentTableMagic;
     initArrayStep(&doc->undoEntries, sizeof(TableUndoEntry), 25);
     initArrayStep(&doc->comment, 1, 1);
     initArray(&doc->linkedTables, sizeof(void*));
@@ -125,7 +127,7 @@ void deleteTableDocument(TableDocument* doc) {
 }
 
 int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
-    if (lines > maxTableLines || columns > maxTableColumns || lines < 0 || columns < 0) {
+    if (lines > kMaxTableLines || columns > kMaxTableColumns || lines < 0 || columns < 0) {
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }
@@ -157,7 +159,7 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
 }
 
 int16_t growTableToHold(TableDocument* doc, int32_t line, int32_t column) {
-    if (line >= maxTableLines || column >= maxTableColumns) {
+    if (line >= kMaxTableLines || column >= kMaxTableColumns) {
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }

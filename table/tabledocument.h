@@ -13,8 +13,8 @@ struct Vgc;       // screen graphics context of the window (graphics layer)
 struct QplWindow; // the window library's window record
 
 // Largest number of lines and of columns a table may have (inclusive).
-constexpr int32_t maxTableLines = 1000000;
-constexpr int32_t maxTableColumns = 1000000;
+constexpr int32_t kMaxTableLines = 1000000;
+constexpr int32_t kMaxTableColumns = 1000000;
 
 // Bits of TableDocument::flags.
 namespace tableflag {
@@ -60,12 +60,12 @@ constexpr bool isHorizontalKind(uint8_t kind) { return kind == x || kind == devi
 const char* columnRoleName(int16_t roleIndex);
 
 // Longest texts the fixed fields hold (without the NUL).
-constexpr int32_t maxFormulaLength = 1025;
-constexpr int32_t maxDisplayFormatLength = 39;
-constexpr int32_t maxTitleLength = 128;
+constexpr int32_t kMaxFormulaLength = 1025;
+constexpr int32_t kMaxDisplayFormatLength = 39;
+constexpr int32_t kMaxTitleLength = 128;
 
 // One per column, copied whole by value. The formula is an owned std::string
-// (cut to maxFormulaLength by whoever sets it) so that a table of a million
+// (cut to kMaxFormulaLength by whoever sets it) so that a table of a million
 // columns costs about a hundred bytes per column, not a kilobyte.
 struct ColumnRecord {
     int32_t rightEdge = 0;   // cumulative right edge in pixels
@@ -80,8 +80,8 @@ struct ColumnRecord {
     uint8_t formulaMarks = 0;    // bit 0: formula mark (recalculation, automatic line names)
     std::string formula;         // empty for none
 };
-constexpr uint8_t rightAxisFlag = 0x01;
-constexpr uint8_t formulaMark = 0x01;
+constexpr uint8_t kRightAxisFlag = 0x01;
+constexpr uint8_t kFormulaMark = 0x01;
 
 // One per line.
 struct LineRecord {
@@ -141,8 +141,8 @@ struct TableDocument {
     int16_t cmykAllowed = 0;
     int32_t formatMagic = 0;
 };
-constexpr int32_t currentTableMagic = 0x74513674;
-constexpr int32_t olderTableMagic = 0x74513673;
+constexpr int32_t kCurrentTableMagic = 0x74513674;
+constexpr int32_t kOlderTableMagic = 0x74513673;
 
 // Sets up a value-initialised document: no cells, titles empty, settings from
 // the table preferences (table/tableprefs.h), selection (1, 1)-(1, 1).

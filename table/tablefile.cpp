@@ -96,12 +96,12 @@ void readColumnRecords(QtfReader& r) {
         record.roleOrdinal = take32(r);
         const int16_t kind = take16(r);
         record.roleKind = kind >= 0 && kind <= ColumnRole::deviationX ? static_cast<uint8_t>(kind) : 0;
-        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~rightAxisFlag) | (take16(r) & rightAxisFlag));
+        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~kRightAxisFlag) | (take16(r) & kRightAxisFlag));
         // Edges never go back, whatever a damaged file says.
         const int32_t edge = std::max(int32_t(take16(r)) * unit, previousEdge);
         record.rightEdge = previousEdge = edge;
         record.hasFormat = take16(r);
-        copyField(record.displayFormat, sizeof record.displayFormat, takeText(r, maxDisplayFormatLength));
+        copyField(record.displayFormat, sizeof record.displayFormat, takeText(r, kMaxDisplayFormatLength));
     }
 }
 
@@ -131,7 +131,7 @@ void readCells(QtfReader& r, bool oldForm) {
 }
 
 void readTitles(QtfReader& r) {
-    for (auto& title : r.doc->titles) copyField(title, sizeof title, takeText(r, maxTitleLength));
+    for (auto& title : r.doc->titles) copyField(title, sizeof title, takeText(r, kMaxTitleLength));
 }
 
 uint8_t clampDecimals(int16_t decimals) { return static_cast<uint8_t>(std::clamp<int16_t>(decimals, 0, 14)); }
@@ -140,12 +140,12 @@ void readFormulas(QtfReader& r, bool withRange) {
     for (int32_t c = 0; c < r.columns; ++c) {
         // The whole formula is upgraded before it is cut to its field: an
         // upgrade lengthens LINK() calls.
-        std::string formula = takeText(r, r.older ? SIZE_MAX : maxFormulaLength);
+        std::string formula = takeText(r, r.older ? SIZE_MAX : kMaxFormulaLength);
         int16_t changed = 0;
         if (r.older && !upgradeLinkFormula(formula, &changed))
             debugMessage("The LINK() formulas of column %d could not be updated to the current file version.",
                          static_cast<int>(c));
-        if (formula.size() > static_cast<size_t>(maxFormulaLength)) formula.resize(maxFormulaLength);
+        if (formula.size() > static_cast<size_t>(kMaxFormulaLength)) formula.resize(kMaxFormulaLength);
         ColumnRecord& record = r.doc->columnRecords[c];
         record.formula = std::move(formula);
         record.formulaDecimals = clampDecimals(take16(r));
@@ -175,12 +175,12 @@ void readComment(QtfReader& r) {
 
 void readFont(QtfReader& r, int16_t tag) {
     TableDocument* doc = r.doc;
-    r.faceName = takeText(r, maxFaceNameLength);
+    r.faceName = takeText(r, kMaxFaceNameLength);
     r.hadFont = true;
     const int32_t size = tag == TableFileTag::oldestFont ? int32_t(take16(r)) * 1000 : take32(r);
     // A size of 0 or less is no font size: the table keeps its own.
     if (size > 0) doc->fontSize = size;
-    copyField(doc->missingMarker, sizeof doc->missingMarker, takeText(r, maxMarkerLength));
+    copyField(doc->missingMarker, sizeof doc->missingMarker, takeText(r, kMaxMarkerLength));
     doc->missingEnabled = take16(r);
     if (tag == TableFileTag::oldestFont) {
         doc->flags |= tableflag::formulaLine;
@@ -200,7 +200,7 @@ void readFont(QtfReader& r, int16_t tag) {
 }
 
 void readRolePattern(QtfReader& r) {
-    copyField(r.doc->rolePattern, sizeof r.doc->rolePattern, takeText(r, maxRolePatternLength));
+    copyField(r.doc->rolePattern, sizeof r.doc->rolePattern, takeText(r, kMaxRolePatternLength));
     r.doc->roleOptions = static_cast<uint16_t>(take16(r));
 }
 
@@ -244,9 +244,9 @@ void readRecord(QtfReader& r, int16_t tag) {
 
 // Reads the magic of either revision; false when it is neither.
 bool readMagic(ChunkFile* file, QtfReader& r) {
-    if (writeChunkMagic(file, currentTableMagic)) return true;
-    if (file->stream->status != streamOk && file->stream->status != streamReadFailed) return false;
-    if (!seekStream(file->stream, 0, 0) || !writeChunkMagic(file, olderTableMagic)) return false;
+    if (writeChunkMagic(file, kCurrentTableMagic)) return true;
+    if (file->stream->status != kStreamOk && file->stream->status != kStreamReadFailed) return false;
+    if (!seekStream(file->stream, 0, 0) || !writeChunkMagic(file, kOlderTableMagic)) return false;
     r.older = true;
     return true;
 }
@@ -266,7 +266,7 @@ void placeWindow(TableDocument* doc, Rect rect) {
 void readRecords(QtfReader& r, StreamFile* stream) {
     ChunkFile file{stream, nullptr, 1, -1, 0};
     if (!readMagic(&file, r)) throw TableFileError{ids::table::notTableFile};
-    r.doc->formatMagic = r.older ? olderTableMagic : currentTableMagic;
+    r.doc->formatMagic = r.older ? kOlderTableMagic : kCurrentTableMagic;
     int16_t tag;
     while (nextChunk(&file, &tag)) {
         beginRecordPayload(&r.payload, stream, file.length);
@@ -274,7 +274,7 @@ void readRecords(QtfReader& r, StreamFile* stream) {
     }
     // A record header that cannot be read completely ends the file; a
     // length that points outside the file does not.
-    if (stream->status == streamSeekFailed) damaged();
+    if (stream->status == kStreamSeekFailed) damaged();
 }
 
 // The state of a document whose read failed: no cells, no comment, no
@@ -351,7 +351,7 @@ int32_t columnsToWrite(const TableDocument* doc) {
 
 void writeRecords(QtfWriter& w) {
     TableDocument* doc = w.doc;
-    w.ok = writeChunkMagic(&w.file, currentTableMagic);
+    w.ok = writeChunkMagic(&w.file, kCurrentTableMagic);
     w.begin(TableFileTag::size);
     w.i32(w.lines);
     w.i32(w.columns);
@@ -365,7 +365,7 @@ void writeRecords(QtfWriter& w) {
         const ColumnRecord& record = doc->columnRecords[c];
         w.i32(record.roleOrdinal);
         w.i16(record.roleKind);
-        w.i16(record.roleFlags & rightAxisFlag);
+        w.i16(record.roleFlags & kRightAxisFlag);
         w.i16(clamp16((int64_t(record.rightEdge) + unit - 1) / unit));
         w.i16(record.hasFormat);
         w.text(record.displayFormat);
@@ -434,7 +434,7 @@ int16_t writeTableFile(TableDocument* doc, const char* path) {
     }
     setTablePointer(1);
     StreamFile stream;
-    char workPath[maxPath];
+    char workPath[kMaxPath];
     bool saved = false;
     if (beginSafeSave(&stream, path, workPath)) {
         QtfWriter w{doc, {&stream, nullptr, 0, -1, 0}, &stream, usedLineCount(doc), columnsToWrite(doc)};

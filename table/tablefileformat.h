@@ -25,6 +25,6 @@ constexpr int16_t codePage = 17;        // LE16
 } // namespace TableFileTag
 
 // Longest texts of the fixed fields that strings of a table file go into.
-constexpr int32_t maxMarkerLength = 39;
-constexpr int32_t maxRolePatternLength = 256;
-constexpr int32_t maxFaceNameLength = 31;
+constexpr int32_t kMaxMarkerLength = 39;
+constexpr int32_t kMaxRolePatternLength = 256;
+constexpr int32_t kMaxFaceNameLength = 31;

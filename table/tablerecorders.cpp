@@ -16,8 +16,8 @@
 namespace {
 
 // Entries of a bulk record hold about this many filled cells or flags.
-constexpr size_t cellsPerEntry = 1000;
-constexpr int32_t flagsPerEntry = 4096;
+constexpr size_t kCellsPerEntry = 1000;
+constexpr int32_t kFlagsPerEntry = 4096;
 
 struct FilledCell {
     int32_t line, column;
@@ -51,7 +51,7 @@ void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int3
         out->push_back({line, column, text});
 }
 
-// Records a rectangle in block entries of about cellsPerEntry filled cells:
+// Records a rectangle in block entries of about kCellsPerEntry filled cells:
 // neighbouring columns share an entry while their cells fit, a column with
 // more is split into runs of lines. The work follows the columns and the
 // filled cells, never lines x columns, so a large sparse table stays cheap.
@@ -64,20 +64,20 @@ int16_t recordBlocks(TableDocument* doc, int32_t line1, int32_t column1, int32_t
     for (int32_t column = column1; column <= lastColumn; ++column) {
         own.clear();
         collectColumn(doc, column, line1, line2, &own);
-        if (group.size() + own.size() > cellsPerEntry && column > groupStart) {
+        if (group.size() + own.size() > kCellsPerEntry && column > groupStart) {
             if (!appendBlock(doc, line1, groupStart, line2, column - 1, group.data(), group.size())) return 0;
             group.clear();
             groupStart = column;
         }
-        if (own.size() <= cellsPerEntry) {
+        if (own.size() <= kCellsPerEntry) {
             group.insert(group.end(), own.begin(), own.end());
             continue;
         }
         size_t k = 0;
         int32_t from = line1;
-        for (; own.size() - k > cellsPerEntry; k += cellsPerEntry) {
-            const int32_t to = own[k + cellsPerEntry].line - 1;
-            if (!appendBlock(doc, from, column, to, column, own.data() + k, cellsPerEntry)) return 0;
+        for (; own.size() - k > kCellsPerEntry; k += kCellsPerEntry) {
+            const int32_t to = own[k + kCellsPerEntry].line - 1;
+            if (!appendBlock(doc, from, column, to, column, own.data() + k, kCellsPerEntry)) return 0;
             from = to + 1;
         }
         if (!appendBlock(doc, from, column, line2, column, own.data() + k, own.size() - k)) return 0;
@@ -108,8 +108,8 @@ int16_t recordCellBlock(TableDocument* doc, int32_t line1, int32_t column1, int3
     // which also keeps its sizes within 32 bits.
     const int32_t firstLine = std::max(std::min(line1, line2), 0);
     const int32_t firstColumn = std::max(std::min(column1, column2), 0);
-    const int32_t lastLine = std::min(std::max(line1, line2), maxTableLines - 1);
-    const int32_t lastColumn = std::min(std::max(column1, column2), maxTableColumns - 1);
+    const int32_t lastLine = std::min(std::max(line1, line2), kMaxTableLines - 1);
+    const int32_t lastColumn = std::min(std::max(column1, column2), kMaxTableColumns - 1);
     if (firstLine > lastLine || firstColumn > lastColumn) return 1;
     try {
         return recordBlocks(doc, firstLine, firstColumn, lastLine, lastColumn);
@@ -153,8 +153,8 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
         if (!recordCellBlock(doc, 0, firstColumn, 0, lastColumn)) return 0;
     }
     if (firstColumn != 0 && !recordCellBlock(doc, firstLine, 0, lastLine, 0)) return 0; // the line names
-    for (int32_t first = firstLine; first <= lastLine; first += flagsPerEntry)
-        if (!recordLineFlags(doc, first, std::min(first + flagsPerEntry - 1, lastLine))) return 0;
+    for (int32_t first = firstLine; first <= lastLine; first += kFlagsPerEntry)
+        if (!recordLineFlags(doc, first, std::min(first + kFlagsPerEntry - 1, lastLine))) return 0;
     return recordCellBlock(doc, firstLine, firstColumn, lastLine, lastColumn);
 }
 
@@ -169,7 +169,7 @@ int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry) {
         !r.getInt32(&count))
         return 0;
     if (lines <= 0 || columns <= 0) return 1;
-    if (int64_t(line1) + lines > maxTableLines || int64_t(column1) + columns > maxTableColumns) return 0;
+    if (int64_t(line1) + lines > kMaxTableLines || int64_t(column1) + columns > kMaxTableColumns) return 0;
     const int32_t line2 = line1 + lines - 1, column2 = column1 + columns - 1;
     if (!recordCellRange(doc, line1, column1, line2, column2)) return 0;
     try {

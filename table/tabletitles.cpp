@@ -15,8 +15,8 @@ int16_t setTableTitles(TableDocument* doc, const char* const titles[3]) {
     }
     doc->flags |= tableflag::modified;
     for (int k = 0; k < 3; ++k) {
-        std::strncpy(doc->titles[k], titles[k] ? titles[k] : "", maxTitleLength);
-        doc->titles[k][maxTitleLength] = '\0';
+        std::strncpy(doc->titles[k], titles[k] ? titles[k] : "", kMaxTitleLength);
+        doc->titles[k][kMaxTitleLength] = '\0';
     }
     return 1;
 }

@@ -166,7 +166,7 @@ void beginTableEdit(TableDocument* doc) { ++doc->undoDepth; }
 void endTableEdit(TableDocument* doc, int32_t menuTextId) {
     if (doc->undoDepth <= 0) return; // an unbalanced close changes nothing
     // An edit that changed nothing leaves no empty step behind.
-    if ((doc->flags & tableflag::undoOn) && doc->undoDepth == 1 && menuTextId != noUndoStep &&
+    if ((doc->flags & tableflag::undoOn) && doc->undoDepth == 1 && menuTextId != kNoUndoStep &&
         doc->undoEntries.count > 0)
         pushTableUndoStep(doc, static_cast<StringId>(menuTextId), 1);
     --doc->undoDepth;

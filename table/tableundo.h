@@ -46,7 +46,7 @@ struct TableUndoStep {
 };
 
 // endTableEdit's menu text that pushes no step.
-constexpr int32_t noUndoStep = -1;
+constexpr int32_t kNoUndoStep = -1;
 
 // 1 while the setters record: recording on (flags bit 4) and an edit open or
 // an undo replay running.
@@ -63,8 +63,8 @@ void switchTableUndo(TableDocument* doc, int16_t on);
 // Opens an edit (edits nest).
 void beginTableEdit(TableDocument* doc);
 // Closes an edit. Closing the outermost one with recording on and a menu text
-// other than noUndoStep pushes the gathered entries as one step; with
-// noUndoStep they stay and join the next step.
+// other than kNoUndoStep pushes the gathered entries as one step; with
+// kNoUndoStep they stay and join the next step.
 void endTableEdit(TableDocument* doc, int32_t menuTextId);
 // Moves the gathered entries into a new step on the window's undo list; a
 // new action (newAction 1) or the inverse recorded during an undo (0). 1, or

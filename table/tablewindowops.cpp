@@ -5,6 +5,7 @@
 #include "table/tabledocument.h"
 
 namespace {
+// Global: the seam's one table, set at start-up by setTableWindowOps.
 const TableWindowOps* installed = nullptr;
 
 const TableWindowOps& ops() {

@@ -4,17 +4,18 @@
 #include "graphics/textout.h"
 
 // The graphics context's own text output: screen-font metrics, scaled.
-constinit const TextMeasureOps contextTextMeasure = {
+constinit const TextMeasureOps kContextTextMeasure = {
     .getCharWidths = getCharWidths,
     .getFontMetrics = getFontMetrics,
     .drawTextPositioned = drawTextPositioned,
 };
 
 namespace {
-const TextMeasureOps* textMeasure = &contextTextMeasure;
+// Global: the seam's one table (setTextMeasureOps; a test installs its own fonts).
+const TextMeasureOps* textMeasure = &kContextTextMeasure;
 } // namespace
 
-void setTextMeasureOps(const TextMeasureOps* ops) { textMeasure = ops ? ops : &contextTextMeasure; }
+void setTextMeasureOps(const TextMeasureOps* ops) { textMeasure = ops ? ops : &kContextTextMeasure; }
 
 const TextMeasureOps* getTextMeasureOps() { return textMeasure; }
 

@@ -24,8 +24,8 @@ struct TextMeasureOps {
 
 // The table of the graphics context's text output, the one in use unless a
 // test installs its own.
-extern const TextMeasureOps contextTextMeasure;
-// Installs `ops` (kept, not copied); null goes back to contextTextMeasure.
+extern const TextMeasureOps kContextTextMeasure;
+// Installs `ops` (kept, not copied); null goes back to kContextTextMeasure.
 void setTextMeasureOps(const TextMeasureOps* ops);
 // The table in use.
 const TextMeasureOps* getTextMeasureOps();

@@ -169,7 +169,7 @@ int16_t composeAffixedLabel(char* out, int32_t outSize, const char* text, const 
 }
 
 int32_t getLabelTextSize(const NumberLabelFormat& format) {
-    const size_t size = numberMarkupSize + kStylePrefixSize + (format.prefix ? std::strlen(format.prefix) : 0) +
+    const size_t size = kNumberMarkupSize + kStylePrefixSize + (format.prefix ? std::strlen(format.prefix) : 0) +
                         (format.suffix ? std::strlen(format.suffix) : 0);
     return size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
 }
@@ -177,7 +177,7 @@ int32_t getLabelTextSize(const NumberLabelFormat& format) {
 void formatLabelNumber(char* out, int32_t outSize, double value, const NumberLabelFormat& format,
                        const char* labelList) {
     if (!out || outSize <= 0) return;
-    char number[numberMarkupSize];
+    char number[kNumberMarkupSize];
     formatNumberMarkup(number, value, format, 1);
     if (!isEmptyText(labelList) && isSuppressedLabel(number, labelList)) {
         out[0] = '\0';
@@ -194,7 +194,7 @@ int16_t isSuppressedLabel(const char* numberText, const char* labelList) {
     if (!typed) return 0;
     char* q = typed;
     for (const char* p = numberText; *p;) {
-        if (*p == multiplicationDot) {
+        if (*p == kMultiplicationDot) {
             *q++ = '*';
             ++p;
         } else if (std::strncmp(p, "/sn", 3) == 0) {

@@ -2,7 +2,7 @@
 //
 // Styling works on fixed buffers and never allocates: a printed number is
 // split into sign, integer digits, fraction and exponent part, each at most
-// numberMarkupSize long, and put together again.
+// kNumberMarkupSize long, and put together again.
 #include "chart/layout/numbertext.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A run of characters in a fixed buffer; what would not fit is refused.
 struct TextPiece {
-    char data[numberMarkupSize * 2];
+    char data[kNumberMarkupSize * 2];
     size_t length = 0;
     bool overflow = false;
 
@@ -83,7 +83,7 @@ void roundFraction(TextPiece& integer, TextPiece& fraction, size_t keep) {
     }
 }
 
-int16_t clampDecimals(int16_t decimals) { return std::min(decimals, maxNumberDecimals); }
+int16_t clampDecimals(int16_t decimals) { return std::min(decimals, kMaxNumberDecimals); }
 
 double powerOfTen(int n) { return std::pow(10.0, n); }
 
@@ -93,11 +93,11 @@ void printFixed(char* out, double value, int16_t decimals) {
     const int16_t d = clampDecimals(decimals);
     double rounded = roundToDecimals(value, d);
     if (!std::isfinite(rounded) && std::isfinite(value)) rounded = value;
-    std::snprintf(out, numberMarkupSize, "%.*f", d + 1, rounded);
+    std::snprintf(out, kNumberMarkupSize, "%.*f", d + 1, rounded);
 }
 
 const char* scriptText(const char* base, const char* script, const char* tag, const char* name) {
-    thread_local char result[numberMarkupSize];
+    thread_local char result[kNumberMarkupSize];
     if (!base) base = "";
     if (!script) script = "";
     const size_t a = std::strlen(base);
@@ -108,7 +108,7 @@ const char* scriptText(const char* base, const char* script, const char* tag, co
         return result;
     }
     // The base may be this very buffer.
-    char joined[numberMarkupSize];
+    char joined[kNumberMarkupSize];
     std::memcpy(joined, base, a);
     std::memcpy(joined + a, tag, 3);
     std::memcpy(joined + a + 3, script, b);
@@ -229,7 +229,7 @@ void styleNumberText(char* text, int16_t decimals, char decimalChar, int16_t gro
         const bool minus = std::memchr(sign.data, '-', sign.length) != nullptr;
         if (!minus) {
             sign.length = 0;
-            sign.add(integerZero && allZeros(fraction) ? plusMinusSign : '+');
+            sign.add(integerZero && allZeros(fraction) ? kPlusMinusSign : '+');
         }
     } else if (signMode & 0x2) {
         sign.length = 0;
@@ -250,12 +250,12 @@ void styleNumberText(char* text, int16_t decimals, char decimalChar, int16_t gro
         const double n = std::strtod(e + 1, nullptr);
         const long exponent = std::isfinite(n) ? static_cast<long>(std::clamp(n, -1e9, 1e9)) : 0;
         char power[32];
-        const int k = std::snprintf(power, sizeof power, "%c10/su%ld/sn", multiplicationDot, exponent);
+        const int k = std::snprintf(power, sizeof power, "%c10/su%ld/sn", kMultiplicationDot, exponent);
         out.add(power, static_cast<size_t>(k));
     } else {
         out.add(exponentPart);
     }
-    if (out.overflow || out.length >= static_cast<size_t>(numberMarkupSize)) return;
+    if (out.overflow || out.length >= static_cast<size_t>(kNumberMarkupSize)) return;
     std::memcpy(text, out.data, out.length);
     text[out.length] = '\0';
 }
@@ -263,9 +263,9 @@ void styleNumberText(char* text, int16_t decimals, char decimalChar, int16_t gro
 void formatExponentText(char* out, int16_t decimals, int16_t n, double value, int16_t fixedExponent) {
     if (!out) return;
     if (fixedExponent)
-        std::snprintf(out, numberMarkupSize, "%.12fE%i", value / powerOfTen(n), static_cast<int>(n));
+        std::snprintf(out, kNumberMarkupSize, "%.12fE%i", value / powerOfTen(n), static_cast<int>(n));
     else
-        std::snprintf(out, numberMarkupSize, "%.*E", static_cast<int>(clampDecimals(decimals)), value);
+        std::snprintf(out, kNumberMarkupSize, "%.*E", static_cast<int>(clampDecimals(decimals)), value);
 }
 
 void formatResultNumber(char* out, double value, const ShortNumberFormat& format, int16_t markup) {

@@ -15,12 +15,12 @@
 // Size of every number text buffer of this file, terminator included: the
 // longest double printed in fixed form with 120 decimals, or styled with
 // grouping and an exponent superscript, fits.
-constexpr int numberMarkupSize = 512;
+constexpr int kNumberMarkupSize = 512;
 // Decimals are printed up to this many; more are taken as this many.
-constexpr int16_t maxNumberDecimals = 120;
+constexpr int16_t kMaxNumberDecimals = 120;
 
-constexpr char multiplicationDot = static_cast<char>(0xFA);
-constexpr char plusMinusSign = static_cast<char>(0xF1);
+constexpr char kMultiplicationDot = static_cast<char>(0xFA);
+constexpr char kPlusMinusSign = static_cast<char>(0xF1);
 
 // The number format of result texts (fits, statistics). Plain value record.
 struct ShortNumberFormat {
@@ -44,25 +44,25 @@ ShortNumberFormat readResultNumberFormat(const ChartValueBox& box);
 // written as "·10/su<n>/sn" with markup (not together with grouping), the
 // sign as signMode asks; a negative zero loses its '-'. A text whose length
 // plus decimals exceeds 250, or that holds no digit (inf, nan), stays as it
-// is. `text` holds numberMarkupSize bytes.
+// is. `text` holds kNumberMarkupSize bytes.
 void styleNumberText(char* text, int16_t decimals, char decimalChar, int16_t grouping, char groupChar,
                      int16_t stripZeros, int16_t markup, uint16_t signMode);
 
 // With the fixed-exponent flag, value / 10^n printed with "%.12f", then "E"
 // and n ("15.000000000000E3"); otherwise the value printed with "%.*E" and
-// `decimals`. `out` holds numberMarkupSize bytes.
+// `decimals`. `out` holds kNumberMarkupSize bytes.
 void formatExponentText(char* out, int16_t decimals, int16_t n, double value, int16_t fixedExponent);
 
 // A result number: the exponent form when the format forces it or the
 // magnitude reaches 10^(exponentLimit+1) or stays at or below
 // 10^-exponentLimit (so 0 too), else the fixed form, grouped. `markup`
-// writes the exponent as a superscript. `out` holds numberMarkupSize bytes.
+// writes the exponent as a superscript. `out` holds kNumberMarkupSize bytes.
 void formatResultNumber(char* out, double value, const ShortNumberFormat& format, int16_t markup);
 
 // A label number: the exponent form when the format forces it or the signed
 // value reaches 10^(digits+1) (negative values and 0 take the fixed form);
 // with `markup` the exponent form writes value / 10^exponent with the
-// format's exponent as a superscript. `out` holds numberMarkupSize bytes.
+// format's exponent as a superscript. `out` holds kNumberMarkupSize bytes.
 void formatNumberMarkup(char* out, double value, const NumberLabelFormat& format, int16_t markup);
 
 // base + "/su" + exponent + "/sn" (toSubrscript: "/sd"), in a buffer of the

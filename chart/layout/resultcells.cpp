@@ -56,7 +56,7 @@ int16_t giveColumnRole(TableDocument* table, int32_t column, int16_t role) {
 
 int16_t setCellNumber(TableDocument* table, int32_t line, int32_t column, double value, int16_t comma,
                       int16_t forceExponent) {
-    char text[numberTextSize];
+    char text[kNumberTextSize];
     const bool exponent = forceExponent || (value != 0 && std::fabs(std::log10(std::fabs(value))) > kCellDecimals);
     std::snprintf(text, sizeof text, exponent ? "%.*E" : "%.*f", kCellDecimals, value);
     formatNumberText(text, kCellDecimals, 1, 1, comma, 1);

@@ -51,9 +51,9 @@ constexpr uint32_t barValueLabels = 0x20000000;
 constexpr uint32_t axisChains = 0x40000000;
 } // namespace chartstate
 
-inline constexpr int16_t chartRecordVersion = 80;
-inline constexpr int chartSlotCount = 33;        // slot 0 and curves 1 to 32
-inline constexpr int chartCurveObjectCount = 34; // template and slots 0 to 32
+inline constexpr int16_t kChartRecordVersion = 80;
+inline constexpr int kChartSlotCount = 33;        // slot 0 and curves 1 to 32
+inline constexpr int kChartCurveObjectCount = 34; // template and slots 0 to 32
 
 struct Chart {
     int16_t version;          // 80 once computed or initialised
@@ -64,7 +64,7 @@ struct Chart {
     void* owner;              // graph window showing the chart (not owned)
     ChartCurve templateCurve; // the template curve ("template" is reserved in C++)
     int32_t curveCount;
-    ChartCurve slots[chartSlotCount];
+    ChartCurve slots[kChartSlotCount];
     void* statisticsWindow;   // not owned
     void* resultTable;        // not owned
     char rolePattern[260];
@@ -88,11 +88,11 @@ struct Chart {
     int16_t secondGroup;
     int16_t secondGroup2;
     char* statisticsText;     // owned
-    DynArray curveObjects[chartCurveObjectCount]; // work, shared by copies
+    DynArray curveObjects[kChartCurveObjectCount]; // work, shared by copies
     int16_t kind;             // ChartKind
     int16_t subtype;
     int16_t previousSubtype;
-    ChartAxis axes[chartAxisCount];
+    ChartAxis axes[kChartAxisCount];
     TableChartLayout tableLayout;
     ChartDataStore dataStore;
     ValueMatrix valueMatrix;

@@ -16,7 +16,7 @@ void detachChart(Chart* chart) {
     for (ChartTitle& title : chart->titles) title.text = nullptr;
     chart->places = nullptr;
     chart->placeOffsets = nullptr;
-    for (int i = -1; i < chartSlotCount; ++i) {
+    for (int i = -1; i < kChartSlotCount; ++i) {
         ChartCurve* curve = i < 0 ? &chart->templateCurve : &chart->slots[i];
         curve->filter = nullptr;
         curve->fit = nullptr;
@@ -51,10 +51,10 @@ int copyEntries(T** destination, const T* source, int16_t count) {
 
 int copyChartBlocks(Chart* copy, const Chart* source, int32_t* counter) {
     if (!copyCurve(&copy->templateCurve, &source->templateCurve, counter, 0)) return 0;
-    for (int n = 0; n < chartSlotCount; ++n) {
+    for (int n = 0; n < kChartSlotCount; ++n) {
         if (!copyCurve(&copy->slots[n], &source->slots[n], counter, 0)) return 0;
     }
-    for (int i = 0; i < chartAxisCount; ++i) {
+    for (int i = 0; i < kChartAxisCount; ++i) {
         if (!copyAxis(&copy->axes[i], &source->axes[i], counter, 0)) return 0;
     }
     copyTableLayout(&copy->tableLayout, &source->tableLayout, counter, 0);

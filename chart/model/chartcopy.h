@@ -17,12 +17,12 @@
 struct CurveSet {
     ChartCurve templateCurve;
     int32_t curveCount;
-    ChartCurve slots[chartSlotCount];
+    ChartCurve slots[kChartSlotCount];
 };
 
 // A snapshot of the 21 axes of a chart.
 struct AxisSet {
-    ChartAxis axes[chartAxisCount];
+    ChartAxis axes[kChartAxisCount];
 };
 
 // A fresh copy of `source` in *destination (whose old value is not released);
@@ -46,7 +46,7 @@ ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore*
                               int32_t* counter, int allocate);
 // A copy reshaped to rows+1 by columns+1 (text cells when asText) that keeps
 // the cells, names and descriptors that fit; numeric cells outside the copied
-// part are missingValue (row 0: ColumnType 0). The destination is replaced
+// part are kMissingValue (row 0: ColumnType 0). The destination is replaced
 // only when the copy is complete, so it may be the source itself. With
 // allocate a new header holds the copy and the destination is left alone.
 ChartDataStore* copyDataStoreResized(ChartDataStore* destination, int32_t rows, int32_t columns,

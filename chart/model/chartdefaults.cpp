@@ -11,12 +11,12 @@
 #include "chart/model/chartpreferences.h"
 #include "chart/model/stylesets.h"
 
-const LineStyleEntry VisibleLine = {blackColour, 100, linebits::pack(2, 2, 1, 1)};
-const LineStyleEntry HiddenLine = {blackColour, 100, linebits::pack(2, 2, 1, 0)};
-const FillStyleEntry WhiteFill = {1, 0x10, 80, whiteColour, whiteColour, 0, 6, 6, 1, 1};
-const FillStyleEntry GreyFill = {1, 0x10, 80, lightGreyColour, whiteColour, 0, 6, 6, 1, 1};
-const FillStyleEntry EmptyFill = {0, 0x10, 80, blackColour, whiteColour, 0, 6, 6, 1, 1};
-const FillStyleEntry BlackFill = {1, 0x10, 80, blackColour, whiteColour, 0, 6, 6, 1, 1};
+const LineStyleEntry kVisibleLine = {kBlackColour, 100, linebits::pack(2, 2, 1, 1)};
+const LineStyleEntry kHiddenLine = {kBlackColour, 100, linebits::pack(2, 2, 1, 0)};
+const FillStyleEntry kWhiteFill = {1, 0x10, 80, kWhiteColour, kWhiteColour, 0, 6, 6, 1, 1};
+const FillStyleEntry kGreyFill = {1, 0x10, 80, kLightGreyColour, kWhiteColour, 0, 6, 6, 1, 1};
+const FillStyleEntry kEmptyFill = {0, 0x10, 80, kBlackColour, kWhiteColour, 0, 6, 6, 1, 1};
+const FillStyleEntry kBlackFill = {1, 0x10, 80, kBlackColour, kWhiteColour, 0, 6, 6, 1, 1};
 
 namespace {
 
@@ -30,12 +30,12 @@ int setEmptyText(char** slot) {
 
 // The fill with colour 2 white and flag bit 0x10, as every default fill.
 void whitenBackground(FillStyleEntry* fill) {
-    fill->background = whiteColour;
+    fill->background = kWhiteColour;
     fill->style |= 0x10;
 }
 
 LineStyleEntry lineWith(int16_t width, unsigned lineType) {
-    LineStyleEntry line = VisibleLine;
+    LineStyleEntry line = kVisibleLine;
     line.width = width;
     line.packed = linebits::withLineType(line.packed, lineType);
     return line;
@@ -66,9 +66,9 @@ void resetExtent3D(ExtentBox* box) {
 }
 
 void setTextStyleColours(ChartTextStyle* style) {
-    style->charStyle.colour = blackColour;
-    style->frame.colour = blackColour;
-    style->background.colour = lightGreyColour;
+    style->charStyle.colour = kBlackColour;
+    style->frame.colour = kBlackColour;
+    style->background.colour = kLightGreyColour;
     whitenBackground(&style->background);
 }
 
@@ -79,8 +79,8 @@ void initTextStyle(ChartTextStyle* style) {
     style->charStyle.alignment = 1;
     style->charStyle.charFlags = 0;
     style->charStyle.lineSpacing = static_cast<int32_t>(size * 0.0351 * 1.256 * 10);
-    style->frame = HiddenLine;
-    style->background = EmptyFill;
+    style->frame = kHiddenLine;
+    style->background = kEmptyFill;
     setTextStyleColours(style);
     style->background.angle = 90;
     style->margin = static_cast<int32_t>(size * 0.0351 / 1000 * 10000 * 0.2);
@@ -102,7 +102,7 @@ int initLabelFormat(NumberLabelFormat* format) {
     return ok;
 }
 
-void setLabelBackground(NumberLabelFormat* format) { format->style.background.colour = whiteColour; }
+void setLabelBackground(NumberLabelFormat* format) { format->style.background.colour = kWhiteColour; }
 
 void applyCurveStyle(ChartCurve* curve, int full, int index) {
     const CurveStyleSets& sets = curveStyleSets;
@@ -116,11 +116,11 @@ void applyCurveStyle(ChartCurve* curve, int full, int index) {
         curve->line1.colour = sets.curveLineSet[i].colour;
         curve->fill1.colour = sets.markerFillSet[i].colour;
         setTextStyleColours(&curve->valueLabels.style);
-        curve->valueLabels.style.background.colour = whiteColour;
+        curve->valueLabels.style.background.colour = kWhiteColour;
     }
     whitenBackground(&curve->fill1);
     curve->line2 = curve->line3 = curve->line4 = sets.markerLineSet[i];
-    curve->line4.colour = blackColour;
+    curve->line4.colour = kBlackColour;
     curve->fill2 = curve->fill3 = sets.curveFillSet[i];
     whitenBackground(&curve->fill2);
     whitenBackground(&curve->fill3);
@@ -165,14 +165,16 @@ void initCurve(ChartCurve* curve) {
     curve->options = curve->options2 = curve->options3 = curve->options4 = 0;
 }
 
-int initAxis(ChartAxis* axis, int recordIndex) {
-    int ok = 1;
+namespace {
+
+// The axis line, its ticks and tick sets, its background and its scale.
+void initAxisLines(ChartAxis* axis) {
     axis->placement = 0;
     axis->axisLine = lineWith(300, 1);
     axis->tickLine = axis->minorTickLine = axis->axisLine;
-    axis->backgroundFrame = HiddenLine;
-    axis->backgroundFill = EmptyFill;
-    axis->backgroundFill.colour = lightGreyColour;
+    axis->backgroundFrame = kHiddenLine;
+    axis->backgroundFill = kEmptyFill;
+    axis->backgroundFill.colour = kLightGreyColour;
     whitenBackground(&axis->backgroundFill);
     axis->flags = 0x20064018;
     axis->flags2 = 0;
@@ -194,7 +196,11 @@ int initAxis(ChartAxis* axis, int recordIndex) {
     axis->minimum = 1.0;
     axis->maximum = 9.0;
     axis->tickListText = axis->backgroundText = axis->extraText = nullptr;
+}
 
+// Where the axis stands: the first three records take the axis length of the
+// preferences, the others the length of further axes.
+void placeAxis(ChartAxis* axis, int recordIndex) {
     axis->originX = chartPreferences.axisOriginX;
     axis->originY = chartPreferences.axisOriginY;
     axis->offset = 0.0;
@@ -204,7 +210,11 @@ int initAxis(ChartAxis* axis, int recordIndex) {
     axis->chainOffset = 0.0;
     std::memset(axis->offsets, 0, sizeof axis->offsets);
     axis->offsetValue = 0;
+}
 
+// Both label formats and the title. 0 when a text could not be allocated.
+int initAxisLabels(ChartAxis* axis) {
+    int ok = 1;
     NumberLabelFormat& labels = axis->labels;
     setNationalNumberFormat(&labels);
     labels.digits = 6;
@@ -234,7 +244,11 @@ int initAxis(ChartAxis* axis, int recordIndex) {
     axis->labelDistance = axis->labelDistance2 = 2000;
     axis->labelOption = axis->labelOption2 = 0;
     axis->labelDivisor = 1.0;
+    return ok;
+}
 
+// The three marks of an axis, alike.
+void initAxisMarks(ChartAxis* axis) {
     AxisMark& mark = axis->marks[0];
     mark.kind = 0;
     mark.size1 = mark.size2 = 2000;
@@ -245,6 +259,15 @@ int initAxis(ChartAxis* axis, int recordIndex) {
     mark.style.charStyle.alignment = 2;
     mark.style.flags &= ~0x20;
     axis->marks[1] = axis->marks[2] = mark;
+}
+
+} // namespace
+
+int initAxis(ChartAxis* axis, int recordIndex) {
+    initAxisLines(axis);
+    placeAxis(axis, recordIndex);
+    const int ok = initAxisLabels(axis);
+    initAxisMarks(axis);
 
     axis->renderOption = 0;
     axis->renderOption2 = 1;
@@ -263,8 +286,8 @@ int initAxis(ChartAxis* axis, int recordIndex) {
 }
 
 void setBoxColours(ChartValueBox* box) {
-    box->frame = VisibleLine;
-    box->fill = WhiteFill;
+    box->frame = kVisibleLine;
+    box->fill = kWhiteFill;
     whitenBackground(&box->fill);
 }
 
@@ -291,34 +314,28 @@ void initValueBox(ChartValueBox* box) {
 
 void initLegendBox(Chart* chart) {
     chart->legendFlags = 0;
-    chart->legendFrame = LineStyleEntry{};
-    chart->legendFill = FillStyleEntry{};
-    chart->legendOption = 0;
-    chart->legendFill.angle = 0;
     chart->legendOption = 1;
-    chart->legendFrame = VisibleLine;
-    chart->legendFill = WhiteFill;
+    chart->legendFrame = kVisibleLine;
+    chart->legendFill = kWhiteFill;
     whitenBackground(&chart->legendFill);
 }
 
 void setTitleFillColours(Chart* chart) {
     for (ChartTitle& title : chart->titles) {
-        title.style.background.colour = darkGreyColour;
+        title.style.background.colour = kDarkGreyColour;
         whitenBackground(&title.style.background);
     }
 }
 
-void initChart(Chart* chart) {
-    const ChartPreferences& prefs = chartPreferences;
+namespace {
+
+// The chart record's own words: origin, version, layout mode and flags.
+void initChartHeader(Chart* chart, const ChartPreferences& prefs) {
     chart->originX = static_cast<int32_t>(21 * 10000 / 2);
     chart->originY = static_cast<int32_t>(30 * 10000 / 2);
     chart->tableName = nullptr;
     chart->creationOptions = prefs.newChartOptions ? prefs.newChartOptions : 2;
-
-    initCurve(&chart->templateCurve);
-    for (ChartCurve& curve : chart->slots) initCurve(&curve);
-
-    chart->version = chartRecordVersion;
+    chart->version = kChartRecordVersion;
     chart->headerValue = 0;
     chart->groupSwitches = 0;
 
@@ -332,27 +349,15 @@ void initChart(Chart* chart) {
     chart->renderOption = 0;
     chart->renderOption2 = 1;
     chart->kindFlags = chart->previousKindFlags = 0;
-    chart->stateFlags = chart->previousStateFlags = 0;
+    chart->previousStateFlags = 0;
+    chart->stateFlags = 0x2180183;
+    if (!prefs.zeroInRange) chart->stateFlags |= chartstate::zeroNotInRange;
     chart->layoutWord = 0;
     chart->plotGroup = chart->secondGroup = 0;
     chart->plotGroup2 = chart->secondGroup2 = 2;
+}
 
-    initValueBox(&chart->valueBoxes[0]);
-    initValueBox(&chart->valueBoxes[1]);
-    chart->valueBoxes[0].value1 = 0x200352;
-    chart->valueBoxes[1].value1 = 0x200;
-
-    initLegendBox(chart);
-    chart->legendFlags = 0;
-
-    chart->stateFlags = 0x2180183;
-    if (!prefs.zeroInRange) chart->stateFlags |= chartstate::zeroNotInRange;
-
-    chart->currentElement = -1;
-    resetExtent3D(&chart->outputExtent);
-    for (int32_t& margin : chart->margins) margin = 1;
-
-    ChartView& view = chart->view;
+void initChartView(ChartView& view) {
     view.extents[0] = 10 * 10000.0;
     view.extents[1] = 2.5 * 10000.0;
     view.extents[2] = 40 * 10000.0;
@@ -364,6 +369,66 @@ void initChart(Chart* chart) {
     view.angles[0] = view.angles[1] = view.angles[2] = 0.0;
     view.workWords[0] = view.workWords[1] = 1;
     view.workWord = 0;
+}
+
+void initTableLayout(TableChartLayout& table, const ChartPreferences& prefs) {
+    table.values[0] = 0.2;
+    table.values[1] = 0.2;
+    table.values[2] = prefs.axisOriginX;
+    table.values[3] = prefs.axisOriginY + prefs.otherAxisLength;
+    table.mode = 2;
+    table.flags = 0x1037;
+    table.values2[0] = table.values2[1] = 0.0;
+    table.values2[2] = table.values2[3] = -1.0;
+    table.index1 = table.index2 = -1;
+    table.value = 0;
+}
+
+void initPlaces(Chart* chart) {
+    chart->placeCount = 0;
+    chart->places = nullptr;
+    chart->placeOffsets = nullptr;
+    for (FixedPlace& place : chart->fixedPlaces) {
+        place.values[0] = place.values[1] = 0.0;
+        place.flags = 0;
+    }
+}
+
+// The three titles, without text, in the character styles of the preferences.
+void initTitles(Chart* chart, const ChartPreferences& prefs) {
+    for (int t = 0; t < 3; ++t) {
+        ChartTitle& title = chart->titles[t];
+        title.text = nullptr;
+        title.style.charStyle = prefs.titleStyles[t];
+        title.style.frame = kHiddenLine;
+        title.style.background = kEmptyFill;
+        title.style.background.angle = 90;
+        title.style.margin = 0;
+        title.style.storedValue = 0;
+        title.style.angle = 0;
+        title.style.flags = 2;
+    }
+    setTitleFillColours(chart);
+}
+
+} // namespace
+
+void initChart(Chart* chart) {
+    const ChartPreferences& prefs = chartPreferences;
+    initCurve(&chart->templateCurve);
+    for (ChartCurve& curve : chart->slots) initCurve(&curve);
+    initChartHeader(chart, prefs);
+
+    initValueBox(&chart->valueBoxes[0]);
+    initValueBox(&chart->valueBoxes[1]);
+    chart->valueBoxes[0].value1 = 0x200352;
+    chart->valueBoxes[1].value1 = 0x200;
+    initLegendBox(chart);
+
+    chart->currentElement = -1;
+    resetExtent3D(&chart->outputExtent);
+    for (int32_t& margin : chart->margins) margin = 1;
+    initChartView(chart->view);
 
     chart->kind = chartKindNone;
     chart->previousSubtype = 0;
@@ -381,44 +446,11 @@ void initChart(Chart* chart) {
     chart->legendStyle.flags &= ~0x20;
 
     for (DynArray& objects : chart->curveObjects) objects.data = nullptr;
-
-    for (int i = 0; i < chartAxisCount; ++i) initAxis(&chart->axes[i], i);
-
-    TableChartLayout& table = chart->tableLayout;
-    table.values[0] = 0.2;
-    table.values[1] = 0.2;
-    table.values[2] = prefs.axisOriginX;
-    table.values[3] = prefs.axisOriginY + prefs.otherAxisLength;
-    table.mode = 2;
-    table.flags = 0x1037;
-    table.values2[0] = table.values2[1] = 0.0;
-    table.values2[2] = table.values2[3] = -1.0;
-    table.index1 = table.index2 = -1;
-    table.value = 0;
-
-    chart->placeCount = 0;
-    chart->places = nullptr;
-    chart->placeOffsets = nullptr;
-    for (FixedPlace& place : chart->fixedPlaces) {
-        place.values[0] = place.values[1] = 0.0;
-        place.flags = 0;
-    }
-
+    for (int i = 0; i < kChartAxisCount; ++i) initAxis(&chart->axes[i], i);
+    initTableLayout(chart->tableLayout, prefs);
+    initPlaces(chart);
     setEmptyText(&chart->chartName);
-
-    for (int t = 0; t < 3; ++t) {
-        ChartTitle& title = chart->titles[t];
-        title.text = nullptr;
-        title.style.charStyle = prefs.titleStyles[t];
-        title.style.frame = HiddenLine;
-        title.style.background = EmptyFill;
-        title.style.background.angle = 90;
-        title.style.margin = 0;
-        title.style.storedValue = 0;
-        title.style.angle = 0;
-        title.style.flags = 2;
-    }
-    setTitleFillColours(chart);
+    initTitles(chart, prefs);
 
     chart->valueMatrix = ValueMatrix{};
     chart->currentElementId = 0;
@@ -430,26 +462,26 @@ void applyChartStyles(Chart* chart, int withAreas, int full) {
     for (int n = 1; n <= 32; ++n) applyCurveStyle(&chart->slots[n], full, n - 1);
 
     if (withAreas) {
-        chart->plotFill = BlackFill;
+        chart->plotFill = kBlackFill;
         chart->plotFill.colour = chartPreferences.plotAreaColour;
         whitenBackground(&chart->plotFill);
-        chart->plotFrame = VisibleLine;
+        chart->plotFrame = kVisibleLine;
         chart->secondFrame = chart->plotFrame;
-        chart->secondFill = BlackFill;
+        chart->secondFill = kBlackFill;
         chart->secondFill.colour = chartPreferences.secondAreaColour;
         whitenBackground(&chart->secondFill);
     }
 
-    chart->plotFrame.colour = VisibleLine.colour;
-    chart->secondFrame.colour = VisibleLine.colour;
+    chart->plotFrame.colour = kVisibleLine.colour;
+    chart->secondFrame.colour = kVisibleLine.colour;
     for (ChartAxis& axis : chart->axes) {
-        axis.axisLine.colour = blackColour;
-        axis.tickLine.colour = blackColour;
-        axis.minorTickLine.colour = blackColour;
-        for (AxisTickSet& set : axis.tickSets) set.line.colour = blackColour;
-        for (AxisMark& mark : axis.marks) mark.line.colour = blackColour;
-        axis.labels.style.charStyle.colour = blackColour;
-        axis.labels2.style.charStyle.colour = blackColour;
-        axis.titleStyle.charStyle.colour = blackColour;
+        axis.axisLine.colour = kBlackColour;
+        axis.tickLine.colour = kBlackColour;
+        axis.minorTickLine.colour = kBlackColour;
+        for (AxisTickSet& set : axis.tickSets) set.line.colour = kBlackColour;
+        for (AxisMark& mark : axis.marks) mark.line.colour = kBlackColour;
+        axis.labels.style.charStyle.colour = kBlackColour;
+        axis.labels2.style.charStyle.colour = kBlackColour;
+        axis.titleStyle.charStyle.colour = kBlackColour;
     }
 }

@@ -8,18 +8,18 @@
 #include "chart/model/chart.h"
 
 // Default attribute records.
-extern const LineStyleEntry VisibleLine;
-extern const LineStyleEntry HiddenLine;
-extern const FillStyleEntry WhiteFill;
-extern const FillStyleEntry GreyFill;
-extern const FillStyleEntry EmptyFill;
-extern const FillStyleEntry BlackFill;
+extern const LineStyleEntry kVisibleLine;
+extern const LineStyleEntry kHiddenLine;
+extern const FillStyleEntry kWhiteFill;
+extern const FillStyleEntry kGreyFill;
+extern const FillStyleEntry kEmptyFill;
+extern const FillStyleEntry kBlackFill;
 
 // Named colours.
-inline constexpr ColourRecord whiteColour = {255, 255, 255, 0};
-inline constexpr ColourRecord blackColour = {0, 0, 0, 255};
-inline constexpr ColourRecord lightGreyColour = {222, 222, 222, 33};
-inline constexpr ColourRecord darkGreyColour = {120, 120, 120, 135};
+inline constexpr ColourRecord kWhiteColour = {255, 255, 255, 0};
+inline constexpr ColourRecord kBlackColour = {0, 0, 0, 255};
+inline constexpr ColourRecord kLightGreyColour = {222, 222, 222, 33};
+inline constexpr ColourRecord kDarkGreyColour = {120, 120, 120, 135};
 
 // Fills an allocated, zero-filled chart with every default. A text that
 // cannot be allocated is reported (once per text) and left null.

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/missingvalue.h" // missingValue: an empty cell, compared with ==
+#include "framework/base/missingvalue.h" // kMissingValue: an empty cell, compared with ==
 
 // Number of an axis position; axis record i of a chart holds number i + 1.
 // 3 is never placed; 6 to 19 are the further Y axes.
@@ -16,7 +16,7 @@ enum AxisNumber : int16_t {
     axisZ = 20,
     axisZ2 = 21,
 };
-inline constexpr int chartAxisCount = 21;
+inline constexpr int kChartAxisCount = 21;
 
 // Chart::kind. 9 is not used; 0 in a chart not yet set up.
 enum ChartKind : int16_t {

@@ -27,4 +27,6 @@ struct ChartPreferences {
     ColourRecord secondAreaColour = {127, 127, 127, 128};
 };
 
+// Global: the preferences every new chart starts from, one set for the program;
+// the shell loads and stores them.
 inline ChartPreferences chartPreferences;

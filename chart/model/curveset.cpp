@@ -6,7 +6,7 @@
 
 namespace {
 
-bool validCount(int32_t count) { return count >= 0 && count < chartSlotCount; }
+bool validCount(int32_t count) { return count >= 0 && count < kChartSlotCount; }
 
 } // namespace
 
@@ -37,7 +37,7 @@ CurveSet* copyCurveSet(CurveSet* set, const Chart* chart, int32_t* counter, int 
 void freeCurveSet(CurveSet* set, int freeRecord) {
     if (!set) return;
     freeCurveParts(&set->templateCurve, 0);
-    for (int32_t n = 0; n <= set->curveCount && n < chartSlotCount; ++n) freeCurveParts(&set->slots[n], 0);
+    for (int32_t n = 0; n <= set->curveCount && n < kChartSlotCount; ++n) freeCurveParts(&set->slots[n], 0);
     if (freeRecord) freeMem(set);
 }
 
@@ -56,7 +56,7 @@ AxisSet* copyAxisSet(AxisSet* set, const ChartAxis* axes, int32_t* counter, int 
         if (!set) return nullptr;
         countBytes(counter, sizeof(AxisSet));
     }
-    for (int i = 0; i < chartAxisCount; ++i) {
+    for (int i = 0; i < kChartAxisCount; ++i) {
         if (!copyAxis(&set->axes[i], &axes[i], counter, 0)) {
             for (int k = 0; k < i; ++k) freeAxisParts(&set->axes[k], 0);
             if (allocate) freeMem(set);
@@ -73,7 +73,7 @@ void freeAxisSet(AxisSet* set, int freeRecord) {
 }
 
 int assignAxisSet(ChartAxis* axes, const AxisSet* set) {
-    for (int i = 0; i < chartAxisCount; ++i) {
+    for (int i = 0; i < kChartAxisCount; ++i) {
         if (!assignAxis(&axes[i], &set->axes[i])) return 0;
     }
     return 1;

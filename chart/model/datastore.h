@@ -22,7 +22,7 @@ struct DataLink {
 
 // A chart's data. Owned by the chart. The matrices have rows+1 rows and
 // columns+1 columns; row 0 of the numeric cells holds each column's
-// ColumnType; an empty numeric cell holds missingValue. A store holds numeric
+// ColumnType; an empty numeric cell holds kMissingValue. A store holds numeric
 // cells or text cells (text tables), never both.
 struct ChartDataStore {
     char** rowNames;             // rows+1 owned texts, or null

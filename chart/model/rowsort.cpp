@@ -9,6 +9,8 @@
 namespace {
 
 // The column the comparators read; -1 while no sort runs.
+// Global: the comparators of the C-style sort take no context, so the column
+// they read lives here for the length of one sort (sorts do not nest).
 int32_t sortColumn = -1;
 
 int16_t compareValues(double x, double y) {

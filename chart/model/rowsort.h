@@ -8,7 +8,7 @@
 struct Chart;
 
 // Sorts `rowCount` rows of the chart's numeric cells from `firstRow` (row 0,
-// the column types, is never sorted) by column `column`; missingValue sorts
+// the column types, is never sorted) by column `column`; kMissingValue sorts
 // last ascending and first descending. Not stable. 1, or 0 when nothing could
 // be sorted (no numeric cells, a column or row range outside the store, or a
 // sort already running).

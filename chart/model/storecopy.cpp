@@ -99,7 +99,7 @@ int buildStore(ChartDataStore* copy, const ChartDataStore* source, int asText, i
         for (int32_t r = 0; r <= rows; ++r) {
             for (int32_t c = 0; c <= columns; ++c) {
                 const bool kept = source->cells && r <= keptRows && c <= keptColumns;
-                copy->cells[r][c] = kept ? source->cells[r][c] : (r == 0 ? 0.0 : missingValue);
+                copy->cells[r][c] = kept ? source->cells[r][c] : (r == 0 ? 0.0 : kMissingValue);
             }
         }
     }

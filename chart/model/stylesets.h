@@ -19,11 +19,11 @@ struct CurveStyleSets {
     FillStyleEntry curveFillSet[32];
 };
 
-constexpr LineStyleEntry lineStyleTemplate = {{0, 0, 0, 255}, 100, 0x081A};
-constexpr FillStyleEntry fillStyleTemplate = {1, 0x10, 80, {0, 0, 0, 0}, {255, 255, 255, 255}, 0, 6, 6, 1, 1};
-constexpr MarkerEntry markerTemplate = {2000, 1};
+constexpr LineStyleEntry kLineStyleTemplate = {{0, 0, 0, 255}, 100, 0x081A};
+constexpr FillStyleEntry kFillStyleTemplate = {1, 0x10, 80, {0, 0, 0, 0}, {255, 255, 255, 255}, 0, 6, 6, 1, 1};
+constexpr MarkerEntry kMarkerTemplate = {2000, 1};
 
-constexpr ColourRecord defaultCurveColours[32] = {
+constexpr ColourRecord kDefaultCurveColours[32] = {
     {255, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {0, 255, 255, 0},
     {255, 168, 0, 0}, {255, 0, 127, 0}, {255, 255, 0, 0}, {255, 0, 255, 0},
     {0, 255, 127, 0}, {0, 127, 255, 0}, {127, 0, 255, 0}, {255, 0, 127, 0},
@@ -33,22 +33,24 @@ constexpr ColourRecord defaultCurveColours[32] = {
     {0, 0, 255, 0}, {127, 0, 255, 0}, {255, 0, 255, 0}, {255, 0, 127, 0},
     {0, 0, 0, 255}, {65, 65, 65, 190}, {130, 130, 130, 125}, {196, 196, 196, 59},
 };
-constexpr int16_t defaultMarkerSymbols[8] = {6, 7, 8, 11, 4, 12, 9, 5};
+constexpr int16_t kDefaultMarkerSymbols[8] = {6, 7, 8, 11, 4, 12, 9, 5};
 
 // The built-in style sets.
 constexpr CurveStyleSets defaultCurveStyleSets() {
     CurveStyleSets sets{};
     for (int i = 0; i < 32; ++i) {
-        sets.curveLineSet[i] = lineStyleTemplate;
+        sets.curveLineSet[i] = kLineStyleTemplate;
         sets.curveLineSet[i].width = 300;
-        sets.curveLineSet[i].colour = defaultCurveColours[i];
+        sets.curveLineSet[i].colour = kDefaultCurveColours[i];
         sets.markerLineSet[i] = sets.curveLineSet[i];
-        sets.curveFillSet[i] = fillStyleTemplate;
-        sets.curveFillSet[i].colour = defaultCurveColours[i];
+        sets.curveFillSet[i] = kFillStyleTemplate;
+        sets.curveFillSet[i].colour = kDefaultCurveColours[i];
         sets.markerFillSet[i] = sets.curveFillSet[i];
-        sets.curveMarkerSet[i] = {2000, defaultMarkerSymbols[i % 8]};
+        sets.curveMarkerSet[i] = {2000, kDefaultMarkerSymbols[i % 8]};
     }
     return sets;
 }
 
+// Global: the curve style sets are preferences of the program, one set that the
+// shell loads and stores.
 inline CurveStyleSets curveStyleSets = defaultCurveStyleSets();

@@ -9,6 +9,7 @@
 namespace {
 
 // Written at start-up and end (or by a test) and read from any thread.
+// Global: the seam's one table (setAlertOps), read from any thread.
 std::atomic<const AlertOps*> installed{nullptr};
 
 int16_t deliverMessage(StringId id, int16_t beep, bool ask, std::span<const MessageArg> args) {

@@ -8,26 +8,26 @@
 
 namespace {
 
-constexpr int16_t daysInMonth[2][13] = {
+constexpr int16_t kDaysInMonth[2][13] = {
     {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
     {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 };
 
 // Start of each month in days, indexes 0-11 for months 1-12, index 12 the
 // year's length.
-constexpr int32_t monthStartDays[2][13] = {
+constexpr int32_t kMonthStartDays[2][13] = {
     {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
 };
 
-constexpr int64_t perDay = 8640000;
-constexpr int64_t perHour = 360000;
-constexpr int64_t perMinute = 6000;
-constexpr int64_t perSecond = 100;
+constexpr int64_t kPerDay = 8640000;
+constexpr int64_t kPerHour = 360000;
+constexpr int64_t kPerMinute = 6000;
+constexpr int64_t kPerSecond = 100;
 
 // Values beyond this many hundredths (about 30000 years) are clamped before
 // splitting so that the year fits its 16-bit field.
-constexpr double splitLimit = 30000.0 * 366 * 8640000;
+constexpr double kSplitLimit = 30000.0 * 366 * 8640000;
 
 int leapIndex(int year) { return isLeapYear(year) ? 1 : 0; }
 
@@ -77,20 +77,20 @@ bool carryDays(DateParts& p) {
     if (p.day == 0) {
         p.month = static_cast<int16_t>(p.month - 1);
         if (!carryMonths(p)) return false;
-        p.day = daysInMonth[leapIndex(p.year)][p.month];
+        p.day = kDaysInMonth[leapIndex(p.year)][p.month];
         return true;
     }
     if (!carryMonths(p)) return false;
     int day = p.day;
     for (;;) {
-        int length = daysInMonth[leapIndex(p.year)][p.month];
+        int length = kDaysInMonth[leapIndex(p.year)][p.month];
         if (day >= 1 && day <= length) break;
         if (day <= 0) {
             if (--p.month < 1) {
                 p.month = 12;
                 --p.year;
             }
-            day += daysInMonth[leapIndex(p.year)][p.month];
+            day += kDaysInMonth[leapIndex(p.year)][p.month];
         } else {
             day -= length;
             if (++p.month > 12) {
@@ -107,6 +107,17 @@ bool carryDays(DateParts& p) {
     return true;
 }
 
+// Hours, minutes, seconds and hundredths of `r` hundredths within a day
+// (or of a duration's part below a day, which may be negative).
+void splitTimeOfDay(int64_t r, DateParts& out) {
+    out.hour = static_cast<int16_t>(r / kPerHour);
+    r %= kPerHour;
+    out.minute = static_cast<int16_t>(r / kPerMinute);
+    r %= kPerMinute;
+    out.second = static_cast<int16_t>(r / kPerSecond);
+    out.hundredths = static_cast<int16_t>(r % kPerSecond);
+}
+
 } // namespace
 
 bool isLeapYear(int year) {
@@ -119,17 +130,17 @@ int16_t makeDateValue(const DateParts& parts, DateValue& out) {
     int64_t m = static_cast<int64_t>(parts.month) - 1;
     int64_t year = parts.year + floorDiv(m, 12);
     int month = static_cast<int>(floorMod(m, 12));
-    int64_t inYear = monthStartDays[leapIndex(static_cast<int>(year))][month] * perDay +
-                     (static_cast<int64_t>(parts.day) - 1) * perDay + parts.hour * perHour +
-                     parts.minute * perMinute + parts.second * perSecond + parts.hundredths;
-    out = daysBeforeYear(year) * hundredthsPerDay + static_cast<double>(inYear);
+    int64_t inYear = kMonthStartDays[leapIndex(static_cast<int>(year))][month] * kPerDay +
+                     (static_cast<int64_t>(parts.day) - 1) * kPerDay + parts.hour * kPerHour +
+                     parts.minute * kPerMinute + parts.second * kPerSecond + parts.hundredths;
+    out = daysBeforeYear(year) * kHundredthsPerDay + static_cast<double>(inYear);
     return 1;
 }
 
 int16_t makeDurationValue(const DateParts& parts, DateValue& out) {
     // Widened to 64 bits: durations beyond 2^31 hundredths no longer wrap.
-    int64_t v = parts.day * perDay + parts.hour * perHour + parts.minute * perMinute +
-                parts.second * perSecond + parts.hundredths;
+    int64_t v = parts.day * kPerDay + parts.hour * kPerHour + parts.minute * kPerMinute +
+                parts.second * kPerSecond + parts.hundredths;
     out = static_cast<double>(v);
     return 1;
 }
@@ -139,50 +150,38 @@ void splitDateValue(DateValue value, DateParts& out) {
         clearDateParts(out);
         return;
     }
-    if (value > splitLimit) value = splitLimit;
-    if (value < -splitLimit) value = -splitLimit;
-    int64_t year = std::llround(value / (365.0 * hundredthsPerDay));
-    double start = daysBeforeYear(year) * hundredthsPerDay;
+    if (value > kSplitLimit) value = kSplitLimit;
+    if (value < -kSplitLimit) value = -kSplitLimit;
+    int64_t year = std::llround(value / (365.0 * kHundredthsPerDay));
+    double start = daysBeforeYear(year) * kHundredthsPerDay;
     while (value < start) {
         --year;
-        start -= monthStartDays[leapIndex(static_cast<int>(year))][12] * hundredthsPerDay;
+        start -= kMonthStartDays[leapIndex(static_cast<int>(year))][12] * kHundredthsPerDay;
     }
     int leap = leapIndex(static_cast<int>(year));
     int64_t r = static_cast<int64_t>(value - start);
     // The estimate never lies below the true year, but rounding of huge values
     // could leave r beyond the year; move forward then.
-    while (r >= monthStartDays[leap][12] * perDay) {
-        r -= monthStartDays[leap][12] * perDay;
+    while (r >= kMonthStartDays[leap][12] * kPerDay) {
+        r -= kMonthStartDays[leap][12] * kPerDay;
         ++year;
         leap = leapIndex(static_cast<int>(year));
     }
     int month = 1;
-    while (month < 12 && monthStartDays[leap][month] * perDay <= r) ++month;
-    r -= monthStartDays[leap][month - 1] * perDay;
+    while (month < 12 && kMonthStartDays[leap][month] * kPerDay <= r) ++month;
+    r -= kMonthStartDays[leap][month - 1] * kPerDay;
     out.year = static_cast<int16_t>(year);
     out.month = static_cast<int16_t>(month);
-    out.day = static_cast<int16_t>(r / perDay + 1);
-    r %= perDay;
-    out.hour = static_cast<int16_t>(r / perHour);
-    r %= perHour;
-    out.minute = static_cast<int16_t>(r / perMinute);
-    r %= perMinute;
-    out.second = static_cast<int16_t>(r / perSecond);
-    out.hundredths = static_cast<int16_t>(r % perSecond);
+    out.day = static_cast<int16_t>(r / kPerDay + 1);
+    splitTimeOfDay(r % kPerDay, out);
 }
 
 void splitDurationValue(DateValue value, DateParts& out) {
     clearDurationParts(out);
     if (!std::isfinite(value) || std::fabs(value) > 9.0e18) return;
     int64_t v = static_cast<int64_t>(value);
-    out.day = static_cast<int16_t>(v / perDay);
-    v %= perDay;
-    out.hour = static_cast<int16_t>(v / perHour);
-    v %= perHour;
-    out.minute = static_cast<int16_t>(v / perMinute);
-    v %= perMinute;
-    out.second = static_cast<int16_t>(v / perSecond);
-    out.hundredths = static_cast<int16_t>(v % perSecond);
+    out.day = static_cast<int16_t>(v / kPerDay);
+    splitTimeOfDay(v % kPerDay, out);
 }
 
 void clearDateParts(DateParts& parts) { parts = DateParts{0, 1, 1, 0, 0, 0, 0}; }
@@ -191,7 +190,7 @@ void clearDurationParts(DateParts& parts) { parts = DateParts{0, 0, 0, 0, 0, 0, 
 
 int16_t isValidDateParts(const DateParts& p) {
     if (!yearInRange(p.year) || p.month < 1 || p.month > 12) return 0;
-    if (p.day < 1 || p.day > daysInMonth[leapIndex(p.year)][p.month]) return 0;
+    if (p.day < 1 || p.day > kDaysInMonth[leapIndex(p.year)][p.month]) return 0;
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59) return 0;
     if (p.second < 0 || p.second > 59 || p.hundredths < 0 || p.hundredths > 100) return 0;
     return 1;
@@ -242,7 +241,7 @@ int16_t addToDate(const DateParts& date, DateParts& delta, DateParts& out) {
         d.month = static_cast<int16_t>(d.month + delta.month);
         ok = carryMonths(d);
         if (ok) {
-            int16_t length = daysInMonth[leapIndex(d.year)][d.month];
+            int16_t length = kDaysInMonth[leapIndex(d.year)][d.month];
             if (d.day > length) d.day = length;
         }
         delta.month = 0;
@@ -254,23 +253,23 @@ int16_t addToDate(const DateParts& date, DateParts& delta, DateParts& out) {
 
 int16_t getWeekday(DateValue value) {
     if (!std::isfinite(value) || std::fabs(value) > 9.0e18) return 0;
-    int64_t days = static_cast<int64_t>(value / hundredthsPerDay);
+    int64_t days = static_cast<int64_t>(value / kHundredthsPerDay);
     return static_cast<int16_t>(floorMod(days + 5, 7));
 }
 
 int16_t getDaysInMonth(int16_t leap, int16_t month) {
     if (month < 1 || month > 12) return 0;
-    return daysInMonth[leap ? 1 : 0][month];
+    return kDaysInMonth[leap ? 1 : 0][month];
 }
 
 int32_t getMonthStartSeconds(int16_t leap, int16_t index) {
     if (index < 0 || index > 12) return 0;
-    return monthStartDays[leap ? 1 : 0][index] * 86400;
+    return kMonthStartDays[leap ? 1 : 0][index] * 86400;
 }
 
 double getMonthEndValue(int16_t leap, int16_t month) {
     if (month < 1 || month > 12) return 0.0;
-    return monthStartDays[leap ? 1 : 0][month] * hundredthsPerDay;
+    return kMonthStartDays[leap ? 1 : 0][month] * kHundredthsPerDay;
 }
 
 int16_t isBetween(double value, double a, double b) {

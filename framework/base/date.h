@@ -9,10 +9,10 @@
 // from 0.
 using DateValue = double;
 
-constexpr double hundredthsPerDay = 8640000.0;
-constexpr double hundredthsPerHour = 360000.0;
-constexpr double hundredthsPerMinute = 6000.0;
-constexpr double hundredthsPerSecond = 100.0;
+constexpr double kHundredthsPerDay = 8640000.0;
+constexpr double kHundredthsPerHour = 360000.0;
+constexpr double kHundredthsPerMinute = 6000.0;
+constexpr double kHundredthsPerSecond = 100.0;
 
 // The components of a DateValue. For a duration year and month are 0 and day
 // holds the whole days. Plain value record, no ownership.

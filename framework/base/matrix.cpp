@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t spareBytes = 4;
+constexpr size_t kSpareBytes = 4;
 
 // Size of the whole block, or 0 when a factor is negative or the sum
 // overflows: a wrapped size would hand out a block smaller than its rows.
@@ -19,7 +19,7 @@ size_t matrixBytes(int32_t rows, int32_t columns, int32_t elementSize) {
     if (__builtin_mul_overflow(rowBytes, static_cast<size_t>(rows), &dataBytes)) return 0;
     if (__builtin_mul_overflow(sizeof(void*), static_cast<size_t>(rows), &tableBytes)) return 0;
     if (__builtin_add_overflow(dataBytes, tableBytes, &total)) return 0;
-    if (__builtin_add_overflow(total, spareBytes, &total)) return 0;
+    if (__builtin_add_overflow(total, kSpareBytes, &total)) return 0;
     if (total > static_cast<size_t>(PTRDIFF_MAX)) return 0;
     return total;
 }

@@ -8,6 +8,7 @@
 namespace {
 
 // Set by a test and read from any thread.
+// Global: the seam's one table (setMemoryOps), read from any thread.
 std::atomic<const MemoryOps*> installed{nullptr};
 
 } // namespace

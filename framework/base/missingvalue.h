@@ -2,6 +2,6 @@
 #pragma once
 #include <limits>
 
-constexpr double missingValue = std::numeric_limits<double>::infinity();
+constexpr double kMissingValue = std::numeric_limits<double>::infinity();
 
-inline bool isMissingValue(double v) { return v == missingValue; }
+inline bool isMissingValue(double v) { return v == kMissingValue; }

@@ -14,12 +14,15 @@ struct NationalValues {
     bool operator==(const NationalValues&) const = default;
 };
 
-constexpr char defaultSeparators[5] = {',', '.', ':', '.', ','};
-constexpr int16_t defaultDigits = 2;
+constexpr char kDefaultSeparators[5] = {',', '.', ':', '.', ','};
+constexpr int16_t kDefaultDigits = 2;
 
+// Global: the national settings are the process's own (its locale), read once and
+// refreshed on a change; any thread may ask, hence the lock.
 std::mutex valuesLock;
 bool valuesRead = false;
 NationalValues values;
+// Global: the seam's one table, set at start-up by setNationalOps.
 const NationalOps* nationalOps = nullptr;
 
 NationalValues readValues() {
@@ -27,8 +30,8 @@ NationalValues readValues() {
     const char fromLocale[5] = {s.thousandsSeparator, s.decimalSeparator, s.dateSeparator, s.timeSeparator,
                                 s.listSeparator};
     NationalValues v{};
-    for (int k = 0; k < 5; ++k) v.separators[k] = fromLocale[k] ? fromLocale[k] : defaultSeparators[k];
-    v.digits = s.digits >= 0 ? static_cast<int16_t>(s.digits) : defaultDigits;
+    for (int k = 0; k < 5; ++k) v.separators[k] = fromLocale[k] ? fromLocale[k] : kDefaultSeparators[k];
+    v.digits = s.digits >= 0 ? static_cast<int16_t>(s.digits) : kDefaultDigits;
     return v;
 }
 
@@ -78,7 +81,7 @@ void refreshNationalSettings() {
         valuesRead = true;
         ops = nationalOps;
     }
-    if (changed && ops && ops->announceChange) ops->announceChange(nationalChangeMessage);
+    if (changed && ops && ops->announceChange) ops->announceChange(kNationalChangeMessage);
 }
 
 void setNationalOps(const NationalOps* ops) {

@@ -17,7 +17,7 @@ constexpr int16_t listSeparator = 7;      // default ","
 } // namespace national
 
 // The message that tells the main window the country settings changed.
-constexpr int32_t nationalChangeMessage = 39;
+constexpr int32_t kNationalChangeMessage = 39;
 
 // Settings 0 and 1 copy the default date or time pattern to `out` (12 bytes
 // suffice); 3 to 7 are queryNationalSeparator. 1, or 0 for other numbers.
@@ -29,7 +29,7 @@ int16_t queryNationalSeparator(int16_t number, char* out);
 int16_t getNationalDigits();
 
 // Reads the settings from the locale again. When they differ from those read
-// before, the change is announced (NationalOps) with nationalChangeMessage.
+// before, the change is announced (NationalOps) with kNationalChangeMessage.
 void refreshNationalSettings();
 
 // What the national settings ask of the layers above. The window library

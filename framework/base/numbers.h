@@ -5,7 +5,7 @@
 
 // Buffer size that every number text of formatDouble and formatNumberAuto
 // fits in, terminator included.
-constexpr int numberTextSize = 256;
+constexpr int kNumberTextSize = 256;
 
 // 1 when the text begins with a number (strict: consists of one number and
 // blanks), else 0. Blanks may stand around the sign and before the exponent;
@@ -32,7 +32,7 @@ int16_t isDigitChar(char c);
 // must have room for precision + 2 more characters.
 void formatNumberText(char* text, int16_t precision, int16_t round, int16_t pad, int16_t comma, int16_t strip);
 // Prints the value with "%.*E" (exponent flag) or "%.*f", then rounds and
-// strips with formatNumberText. `out` holds numberTextSize bytes; a value
+// strips with formatNumberText. `out` holds kNumberTextSize bytes; a value
 // whose fixed form would not fit is printed in exponent form.
 void formatDouble(char* out, double value, int16_t precision, int16_t comma, int16_t exponent);
 // formatDouble with 11 decimals below 1 and 4 from 1 on, in exponent form

@@ -50,12 +50,12 @@ double arsinh(double x) {
 }
 
 double arcosh(double x) {
-    if (std::fabs(x) < 1) return missingValue;
+    if (std::fabs(x) < 1) return kMissingValue;
     return std::log(x + std::sqrt(x * x - 1));
 }
 
 double artanh(double x) {
-    if (std::fabs(x) >= 1) return missingValue;
+    if (std::fabs(x) >= 1) return kMissingValue;
     return 0.5 * std::log((1 + x) / (1 - x));
 }
 

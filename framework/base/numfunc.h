@@ -16,9 +16,9 @@ double roundToDecimals(double x, int16_t n);
 // (exponent 0 gives 1, but 0 for the base 0); the rest through std::pow.
 double power(double base, double exponent);
 double arsinh(double x);
-// missingValue when |x| < 1.
+// kMissingValue when |x| < 1.
 double arcosh(double x);
-// missingValue when |x| >= 1.
+// kMissingValue when |x| >= 1.
 double artanh(double x);
 double degToRad(double x);
 double radToDeg(double x);

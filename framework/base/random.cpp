@@ -5,11 +5,13 @@
 
 namespace {
 
-constexpr int32_t modulus = 2147483647;
-constexpr int tableSize = 32;
-constexpr double largestResult = 1.0 - 1.2e-12;
+constexpr int32_t kModulus = 2147483647;
+constexpr int kTableSize = 32;
+constexpr double kLargestResult = 1.0 - 1.2e-12;
 
-int32_t shuffleTable[tableSize];
+// Global: one random sequence for the process, reproducible from its seed; the
+// shuffle table, the last value and the spare normal deviate belong to it.
+int32_t shuffleTable[kTableSize];
 int32_t lastValue = 0;
 bool haveCachedGauss = false;
 double cachedGauss = 0;
@@ -18,14 +20,14 @@ double cachedGauss = 0;
 void stepSeed(int32_t* seed) {
     int32_t k = *seed / 127773;
     *seed = 16807 * (*seed - k * 127773) - 2836 * k;
-    if (*seed < 0) *seed += modulus;
+    if (*seed < 0) *seed += kModulus;
 }
 
 void seedTable(int32_t* seed) {
     *seed = *seed < 0 && *seed != INT32_MIN ? -*seed : 1;
-    for (int j = tableSize + 7; j >= 0; --j) {
+    for (int j = kTableSize + 7; j >= 0; --j) {
         stepSeed(seed);
-        if (j < tableSize) shuffleTable[j] = *seed;
+        if (j < kTableSize) shuffleTable[j] = *seed;
     }
     lastValue = shuffleTable[0];
 }
@@ -38,8 +40,8 @@ double randomUniform(int32_t* seed) {
     int j = lastValue / 67108864;
     lastValue = shuffleTable[j];
     shuffleTable[j] = *seed;
-    double r = static_cast<double>(lastValue) / modulus;
-    return r > largestResult ? largestResult : r;
+    double r = static_cast<double>(lastValue) / kModulus;
+    return r > kLargestResult ? kLargestResult : r;
 }
 
 double randomGauss(int32_t* seed) {

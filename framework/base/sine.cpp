@@ -5,7 +5,7 @@ namespace {
 
 // round(32767 x sin d) for d = 0..90; the entry of 3 degrees is 1716, a value
 // that drawings rotated by 3 degrees have always been computed with.
-constexpr int16_t sineTable[91] = {
+constexpr int16_t kSineTable[91] = {
     0, 572, 1144, 1716, 2286, 2856, 3425, 3993, 4560, 5126, 5690, 6252, 6813, 7371, 7927, 8481,
     9032, 9580, 10126, 10668, 11207, 11743, 12275, 12803, 13328, 13848, 14364, 14876, 15383,
     15886, 16383, 16876, 17364, 17846, 18323, 18794, 19260, 19720, 20173, 20621, 21062, 21497,
@@ -17,10 +17,10 @@ constexpr int16_t sineTable[91] = {
 int16_t sineOf(int32_t a) {
     a %= 360;
     if (a < 0) a += 360;
-    if (a < 90) return sineTable[a];
-    if (a < 180) return sineTable[180 - a];
-    if (a < 270) return static_cast<int16_t>(-sineTable[a - 180]);
-    return static_cast<int16_t>(-sineTable[360 - a]);
+    if (a < 90) return kSineTable[a];
+    if (a < 180) return kSineTable[180 - a];
+    if (a < 270) return static_cast<int16_t>(-kSineTable[a - 180]);
+    return static_cast<int16_t>(-kSineTable[360 - a]);
 }
 
 } // namespace

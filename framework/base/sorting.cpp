@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int32_t insertionLimit = 7;
+constexpr int32_t kInsertionLimit = 7;
 // The larger part is always the one pushed, so 64 entries cover any int32 count.
-constexpr int stackDepth = 64;
+constexpr int kStackDepth = 64;
 
 struct Sorter {
     char* base;
@@ -48,11 +48,11 @@ struct Sorter {
     }
 
     void sort(int32_t count) const {
-        int32_t stackLo[stackDepth], stackHi[stackDepth];
+        int32_t stackLo[kStackDepth], stackHi[kStackDepth];
         int top = 0;
         int32_t lo = 0, hi = count;
         for (;;) {
-            while (hi - lo > insertionLimit) {
+            while (hi - lo > kInsertionLimit) {
                 auto [j, i] = partition(lo, hi);
                 // Push the larger part, go on with the smaller one.
                 if (j - lo > hi - i) {

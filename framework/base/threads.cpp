@@ -4,6 +4,7 @@
 #include "platform/os/thread.h"
 
 namespace {
+// Global: one chain per thread, as the handler registrations are per thread.
 thread_local void* exceptionChain = nullptr;
 }
 

@@ -35,7 +35,7 @@ namespace {
 // A length that points backwards would bring the reader back onto the same
 // header (or before it) for ever; such a file is damaged.
 int16_t refuseLength(ChunkFile* file) {
-    file->stream->status = streamSeekFailed;
+    file->stream->status = kStreamSeekFailed;
     return 0;
 }
 

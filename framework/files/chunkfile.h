@@ -20,7 +20,7 @@ struct ChunkFile {
 };
 
 // The magic of graph documents, style templates and the graph clipboard.
-constexpr int32_t graphFileMagic = 0x21157007;
+constexpr int32_t kGraphFileMagic = 0x21157007;
 
 // Writing: writes the magic. Reading: reads it and compares; on a match the
 // first nextChunk starts right behind it. 1, or 0 on a failed read or write or

@@ -38,7 +38,7 @@ int16_t readCountedString(StreamFile* stream, char** owned) {
     // A damaged length must neither allocate wildly nor read past the file.
     int64_t left = bytesLeft(stream);
     if (n < 0 || (left >= 0 && n > left)) {
-        stream->status = streamReadFailed;
+        stream->status = kStreamReadFailed;
         return 0;
     }
     auto* block = static_cast<char*>(allocMem(n));

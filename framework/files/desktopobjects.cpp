@@ -16,6 +16,7 @@
 
 namespace {
 
+// Global: object handles are unique in the process.
 int32_t lastHandle = 0;
 
 std::string dataHome() {
@@ -109,7 +110,7 @@ struct Key {
 };
 
 int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& keys) {
-    char path[maxPath], dir[maxPath];
+    char path[kMaxPath], dir[kMaxPath];
     if (!objectId || !getDesktopEntryPath(objectId, folder, path)) return 0;
     splitPath(path, dir, nullptr);
     if (!makeDirs(dir)) return 0;
@@ -117,7 +118,7 @@ int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& ke
     for (const Key& k : keys) text += std::string(k.name) + "=" + k.value + "\n";
     text = os::cp850ToUtf8(text);  // desktop entries are UTF-8
     StreamFile stream;
-    char work[maxPath];
+    char work[kMaxPath];
     if (!beginSafeSave(&stream, path, work)) return 0;
     if (!writeText(&stream, text.c_str())) {
         abandonSafeSave(&stream, work);
@@ -154,7 +155,7 @@ int16_t getDesktopEntryPath(const char* objectId, int16_t folder, char* out) {
     if (home.empty() || name.empty()) return 0;
     std::string path = home + (folder ? "/desktop-directories/" + name + ".directory"
                                       : "/applications/" + name + ".desktop");
-    if (path.size() >= static_cast<size_t>(maxPath)) return 0;
+    if (path.size() >= static_cast<size_t>(kMaxPath)) return 0;
     std::strcpy(out, path.c_str());
     return 1;
 }
@@ -185,10 +186,10 @@ int32_t createAssociatedProgramObject(const char* title, const char* programFile
 }
 
 int16_t destroyObject(const char* objectId) {
-    if (!objectId || std::strcmp(objectId, desktopObjectId) == 0) return 0;
+    if (!objectId || std::strcmp(objectId, kDesktopObjectId) == 0) return 0;
     int16_t removed = 0;
     for (int16_t folder = 0; folder < 2; ++folder) {
-        char path[maxPath];
+        char path[kMaxPath];
         if (getDesktopEntryPath(objectId, folder, path) && fileExists(path) &&
             os::removeFile(path))
             removed = 1;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // The object id that names the desktop itself; it is never destroyed.
-constexpr const char* desktopObjectId = "<WP_DESKTOP>";
+constexpr const char* kDesktopObjectId = "<WP_DESKTOP>";
 
 // A folder object (Type=Directory). The location is not used: entries have
 // one place. Returns a nonzero handle, 0 on failure.
@@ -25,9 +25,9 @@ int32_t createAssociatedProgramObject(const char* title, const char* programFile
                                       const char* objectId, const char* filter,
                                       const char* type);
 // Removes the entry of the id. 1 when one was removed; 0 when there was none,
-// it could not be removed, or the id is desktopObjectId.
+// it could not be removed, or the id is kDesktopObjectId.
 int16_t destroyObject(const char* objectId);
-// The path of the entry file of an object id (maxPath bytes); 0 when the id
+// The path of the entry file of an object id (kMaxPath bytes); 0 when the id
 // gives no usable name or there is no data directory. folder selects the
 // folder kind.
 int16_t getDesktopEntryPath(const char* objectId, int16_t folder, char* out);

@@ -15,7 +15,7 @@
 namespace {
 
 void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(maxPath - 1));
+    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
@@ -25,6 +25,8 @@ struct Search {
     std::vector<os::DirEntry> entries;
     size_t next = 0;
 };
+// Global: the find-first/find-next interface keeps no handle of its own, so the
+// process has this one search.
 Search search;
 
 void closeSearch(FindFileData* data) {
@@ -47,7 +49,7 @@ int16_t queryModuleDir(char* out) {
 
 int32_t getCurrentDir(char* out) {
     std::string dir = os::currentDirectory();
-    if (dir.empty() || dir.size() >= static_cast<size_t>(maxPath)) {
+    if (dir.empty() || dir.size() >= static_cast<size_t>(kMaxPath)) {
         out[0] = '\0';
         return 34;  // ERANGE: no current directory that fits
     }
@@ -58,7 +60,7 @@ int32_t getCurrentDir(char* out) {
 int16_t changeDir(const char* path) {
     if (!path || !*path) return 0;
     if (path[0] == '/') return os::setCurrentDirectory(path) ? 1 : 0;
-    char current[maxPath], resolved[maxPath];
+    char current[kMaxPath], resolved[kMaxPath];
     if (getCurrentDir(current) != 0) return 0;
     resolvePath(resolved, current, path);
     return os::setCurrentDirectory(resolved) ? 1 : 0;
@@ -76,7 +78,7 @@ int16_t dirExists(const char* dir) {
 int16_t findFile(FindFileData* data, const char* pattern, int16_t flags, int16_t first) {
     if (first) {
         search = Search{};
-        char dir[maxPath], name[maxPath];
+        char dir[kMaxPath], name[kMaxPath];
         splitPath(pattern, dir, name);
         bool hasDir = findLastSeparator(pattern) != nullptr;
         std::string wanted = std::strcmp(name, "*.*") == 0 ? "*" : name;
@@ -86,7 +88,7 @@ int16_t findFile(FindFileData* data, const char* pattern, int16_t flags, int16_t
             return 0;
         }
         for (auto& e : all) {
-            if (!e.isRegular && !(e.isDir && (flags & findDirectories))) continue;
+            if (!e.isRegular && !(e.isDir && (flags & kFindDirectories))) continue;
             if (!os::matchName(wanted.c_str(), e.name.c_str())) continue;
             search.entries.push_back(std::move(e));
         }

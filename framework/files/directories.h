@@ -12,13 +12,13 @@ struct FindFileData {
 };
 
 // findFile flag: directories are found too.
-constexpr int16_t findDirectories = 2;
+constexpr int16_t kFindDirectories = 2;
 
 // The directory of the running executable, result 1; the current directory
-// and 0 when the system cannot tell. out holds maxPath bytes.
+// and 0 when the system cannot tell. out holds kMaxPath bytes.
 int16_t queryModuleDir(char* out);
 // The current directory (no trailing '/' except for the root "/"); 0 on
-// success, else an error number. out holds maxPath bytes.
+// success, else an error number. out holds kMaxPath bytes.
 int32_t getCurrentDir(char* out);
 // Makes the directory current; a relative path is resolved against the
 // current directory. 1/0.
@@ -29,7 +29,7 @@ int16_t removeDir(const char* path);
 int16_t dirExists(const char* dir);
 // first nonzero: starts a search for the pattern (dir/name with '*', '?' and
 // '[...]', matched without regard to case; "*.*" matches every name);
-// first zero: the next entry. Without findDirectories only regular files are
+// first zero: the next entry. Without kFindDirectories only regular files are
 // found; names that begin with '.' are hidden. Entries come in name order.
 // 1 with the entry filled; 0 when nothing (more) is found, with size and
 // stamp 0 and the search closed. One search runs at a time, process-wide.

@@ -5,14 +5,14 @@
 
 #include "platform/os/file.h"
 
-int16_t getCurrentDrive() { return rootDrive; }
+int16_t getCurrentDrive() { return kRootDrive; }
 
-int16_t setCurrentDrive(int16_t drive) { return drive == rootDrive ? 1 : 0; }
+int16_t setCurrentDrive(int16_t drive) { return drive == kRootDrive ? 1 : 0; }
 
-uint32_t getDriveMap() { return 1u << rootDrive; }
+uint32_t getDriveMap() { return 1u << kRootDrive; }
 
 uint32_t getDiskFreeBlocks(int16_t driveNumber) {
-    if (driveNumber != rootDrive + 1) return 0;
+    if (driveNumber != kRootDrive + 1) return 0;
     os::FsInfo fs;
     if (!os::queryFileSystem("/", fs)) return 0;
     uint64_t blocks = fs.freeBytes / 512;

@@ -1,14 +1,14 @@
 // Drives. A Linux system has one drive, the root '/', which the drive
-// operations offer as drive index rootDrive (letter C) so that code that
+// operations offer as drive index kRootDrive (letter C) so that code that
 // lists drives shows exactly one.
 #pragma once
 #include <cstdint>
 
-constexpr int16_t rootDrive = 2;  // 0 = A:
+constexpr int16_t kRootDrive = 2;  // 0 = A:
 
-// The current drive: always rootDrive.
+// The current drive: always kRootDrive.
 int16_t getCurrentDrive();
-// 1 for rootDrive, 0 for any other.
+// 1 for kRootDrive, 0 for any other.
 int16_t setCurrentDrive(int16_t drive);
 // Bit mask of the existing drives, bit 0 = A:.
 uint32_t getDriveMap();

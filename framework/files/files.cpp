@@ -71,7 +71,7 @@ int16_t copyFile(const char* source, const char* dest, int32_t) {
         return 0;
     }
     StreamFile out;
-    char work[maxPath];
+    char work[kMaxPath];
     if (!beginSafeSave(&out, dest, work)) {
         closeStream(&in);
         showMessage(ids::framework::fileNotOpened, 1, dest);
@@ -99,7 +99,7 @@ int16_t copyFile(const char* source, const char* dest, int32_t) {
 }
 
 int16_t copyFileMakeDirs(const char* source, const char* dest, int32_t size) {
-    char dir[maxPath];
+    char dir[kMaxPath];
     splitPath(dest, dir, nullptr);
     std::string full = dir;
     std::string existing = full;
@@ -121,7 +121,7 @@ int16_t copyFileMakeDirs(const char* source, const char* dest, int32_t size) {
 }
 
 int16_t ensureFileInDir(const char* targetDir, const char* sourceDir, const char* name) {
-    char target[maxPath], source[maxPath];
+    char target[kMaxPath], source[kMaxPath];
     joinPath(target, targetDir, name);
     if (fileExists(target)) return 1;
     joinPath(source, sourceDir, name);

@@ -14,7 +14,7 @@ struct FileTypeRow {
 
 // Codes 33 and 36 stand out of sequence; the first row of a code gives its
 // main extension.
-constexpr FileTypeRow fileTypeTable[] = {
+constexpr FileTypeRow kFileTypeTable[] = {
     {1, "QGF"},  {2, "MTL"},  {3, "GEM"},  {4, "WMF"},  {5, "QTF"},  {6, "MGE"},
     {7, "EXE"},  {7, "COM"},  {8, "OBJ"},  {9, "CSV"},  {10, "DIF"}, {11, "PAL"},
     {12, "QFO"}, {13, "QLO"}, {14, "TXT"}, {14, "ASC"}, {14, "DAT"}, {15, "QCD"},
@@ -26,26 +26,26 @@ constexpr FileTypeRow fileTypeTable[] = {
     {46, "QLI"}, {47, "QGE"},
     {-1, ""},
 };
-static_assert(sizeof fileTypeTable / sizeof fileTypeTable[0] == fileTypeRows + 1);
+static_assert(sizeof kFileTypeTable / sizeof kFileTypeTable[0] == kFileTypeRows + 1);
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 } // namespace
 
 FileType getFileType(const char* path) {
-    char ext[maxPath];
+    char ext[kMaxPath];
     getFileExtension(path, ext);
     if (!*ext) return 0;
     for (char* c = ext; *c; ++c) *c = upperAscii(*c);
-    for (int i = 0; i < fileTypeRows; ++i)
-        if (std::strcmp(fileTypeTable[i].ext, ext) == 0) return fileTypeTable[i].code;
+    for (int i = 0; i < kFileTypeRows; ++i)
+        if (std::strcmp(kFileTypeTable[i].ext, ext) == 0) return kFileTypeTable[i].code;
     return 0;
 }
 
 int16_t getFileTypeExt(FileType code, char* out) {
-    for (int i = 0; i < fileTypeRows; ++i) {
-        if (fileTypeTable[i].code == code) {
-            std::strcpy(out, fileTypeTable[i].ext);
+    for (int i = 0; i < kFileTypeRows; ++i) {
+        if (kFileTypeTable[i].code == code) {
+            std::strcpy(out, kFileTypeTable[i].ext);
             return 1;
         }
     }
@@ -53,7 +53,7 @@ int16_t getFileTypeExt(FileType code, char* out) {
 }
 
 int16_t getFileTypeExtAt(int16_t row, char* out) {
-    if (row < 0 || row >= fileTypeRows) return 0;
-    std::strcpy(out, fileTypeTable[row].ext);
+    if (row < 0 || row >= kFileTypeRows) return 0;
+    std::strcpy(out, kFileTypeTable[row].ext);
     return 1;
 }

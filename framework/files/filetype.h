@@ -5,7 +5,7 @@
 // A file's kind by extension; 0 when the extension is not in the table.
 using FileType = int32_t;
 
-constexpr int fileTypeRows = 50;
+constexpr int kFileTypeRows = 50;
 
 // The code of the first row whose extension equals the path's extension,
 // compared without regard to case; 0 when there is none.

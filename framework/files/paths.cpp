@@ -10,7 +10,7 @@
 namespace {
 
 void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(maxPath - 1));
+    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
     std::memmove(out, text.data(), n);
     out[n] = '\0';
 }
@@ -81,7 +81,7 @@ int16_t isValidPath(const char* path) {
     size_t n = 0;
     for (const char* c = path; *c; ++c, ++n)
         if (static_cast<unsigned char>(*c) < 32) return 0;
-    return n < static_cast<size_t>(maxPath) ? 1 : 0;
+    return n < static_cast<size_t>(kMaxPath) ? 1 : 0;
 }
 
 int16_t isPathSeparator(char c) { return c == '/' ? 1 : 0; }

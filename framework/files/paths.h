@@ -1,6 +1,6 @@
 // Path texts: splitting, joining, extensions, resolving and numbered names.
 // Paths are Linux paths with '/' as the one separator and no drive letters;
-// out buffers hold maxPath (1024) bytes unless said otherwise, and results
+// out buffers hold kMaxPath (1024) bytes unless said otherwise, and results
 // are cut to fit.
 #pragma once
 #include <cstddef>
@@ -25,7 +25,7 @@ void convertLegacyPath(char* text);
 void getFileExtension(const char* path, char* out);
 // Replaces the extension of the name part, or appends '.' + ext.
 void setFileExtension(char* path, const char* ext);
-// 1 when the path is not empty, fits in maxPath and holds no control
+// 1 when the path is not empty, fits in kMaxPath and holds no control
 // character; else 0.
 int16_t isValidPath(const char* path);
 int16_t isPathSeparator(char c);

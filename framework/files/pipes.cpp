@@ -1,6 +1,7 @@
 // Pipe operations over the platform's local pipes.
 #include "framework/files/pipes.h"
 
+#include "platform/os/byteorder.h"
 #include "platform/os/pipe.h"
 
 int16_t initPipes(int32_t) { return 1; }
@@ -26,9 +27,8 @@ int16_t writePipe(int32_t* handle, const void* data, int32_t count) {
 }
 
 int16_t writePipeInt32(int32_t* handle, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    uint8_t bytes[4];
+    os::storeLe32(bytes, static_cast<uint32_t>(value));
     return writePipe(handle, bytes, 4);
 }
 
@@ -45,17 +45,16 @@ int16_t readPipe(int32_t* handle, void* buffer, uint32_t count) {
 }
 
 int16_t readPipeInt16(int32_t* handle, int16_t* value) {
-    unsigned char bytes[2];
+    uint8_t bytes[2];
     if (!readPipe(handle, bytes, 2)) return 0;
-    *value = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+    *value = static_cast<int16_t>(os::loadLe16(bytes));
     return 1;
 }
 
 int16_t readPipeInt32(int32_t* handle, int32_t* value) {
-    unsigned char bytes[4];
+    uint8_t bytes[4];
     if (!readPipe(handle, bytes, 4)) return 0;
-    *value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                  static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    *value = static_cast<int32_t>(os::loadLe32(bytes));
     return 1;
 }
 

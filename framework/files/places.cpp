@@ -14,10 +14,11 @@
 
 namespace {
 
+// Global: the directory the process started in, taken once at start.
 std::string startDirectory;
 
 void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(maxPath - 1));
+    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
@@ -49,13 +50,13 @@ int16_t getSettingsDir(char* out) {
         dir = withoutTrailingSlash(xdg) + "/qavo";
     else if (std::string home = absoluteEnv("HOME"); !home.empty())
         dir = withoutTrailingSlash(home) + "/.config/qavo";
-    if (dir.size() >= static_cast<size_t>(maxPath)) dir.clear();
+    if (dir.size() >= static_cast<size_t>(kMaxPath)) dir.clear();
     copyOut(out, dir);
     return dir.empty() ? 0 : 1;
 }
 
 int16_t makeSettingsDir() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     if (!getSettingsDir(dir)) return 0;
     std::string path = dir;
     for (size_t pos = 1; pos <= path.size(); ++pos) {
@@ -67,7 +68,7 @@ int16_t makeSettingsDir() {
 }
 
 int16_t getSettingsFilePath(const char* name, char* out) {
-    char dir[maxPath];
+    char dir[kMaxPath];
     if (!getSettingsDir(dir)) {
         out[0] = '\0';
         return 0;
@@ -78,14 +79,14 @@ int16_t getSettingsFilePath(const char* name, char* out) {
 
 int16_t findProgramFile(const char* name, char* out) {
     if (getSettingsFilePath(name, out) && fileExists(out)) return 1;
-    char dir[maxPath];
+    char dir[kMaxPath];
     getProgramDir(dir);
     joinPath(out, dir, name);
     return fileExists(out);
 }
 
 void storeStartDirectory() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     if (getCurrentDir(dir) == 0) startDirectory = dir;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The directory for work files: $QAVOTMP, else $TMPDIR, else /tmp (no
-// trailing '/'). out holds maxPath bytes.
+// trailing '/'). out holds kMaxPath bytes.
 void getTempDir(char* out);
 // The settings directory, where the program writes its files:
 // $XDG_CONFIG_HOME/qavo, else $HOME/.config/qavo. 0 (and "") when neither
@@ -24,7 +24,7 @@ int16_t getSettingsFilePath(const char* name, char* out);
 // library's start-up calls it before it makes the program directory current.
 void storeStartDirectory();
 // The directory that was current when the program started ("" before
-// storeStartDirectory). out holds maxPath bytes.
+// storeStartDirectory). out holds kMaxPath bytes.
 void getStartDirectory(char* out);
 // The root of the one drive: "/". Result 1.
 int16_t getBootDriveRoot(char* out);

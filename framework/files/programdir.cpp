@@ -8,11 +8,12 @@
 #include "framework/files/streamfile.h"
 
 namespace {
+// Global: the directory of the running program, found once.
 std::string programDir;
 }
 
 void storeProgramDir() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     queryModuleDir(dir);
     programDir = dir;
 }

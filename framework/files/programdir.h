@@ -4,6 +4,6 @@
 // Stores the program directory (the executable's directory, as queryModuleDir
 // gives it) once at start-up, before the resource library is opened.
 void storeProgramDir();
-// Copies the stored program directory (no trailing '/') into `out` (maxPath
+// Copies the stored program directory (no trailing '/') into `out` (kMaxPath
 // bytes); "" before storeProgramDir ran.
 void getProgramDir(char* out);

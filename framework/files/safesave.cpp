@@ -10,13 +10,13 @@
 
 int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
     std::string real;
-    if (!os::resolveSaveTarget(target, real) || real.size() >= static_cast<size_t>(maxPath)) {
-        stream->status = streamOpenFailed;
+    if (!os::resolveSaveTarget(target, real) || real.size() >= static_cast<size_t>(kMaxPath)) {
+        stream->status = kStreamOpenFailed;
         stream->handle = nullptr;
         stream->open = 0;
         return 0;
     }
-    char dir[maxPath];
+    char dir[kMaxPath];
     splitPath(real.c_str(), dir, nullptr);
     if (!createTempStream(stream, dir, workPath)) return 0;
     noteWorkFile(workPath);
@@ -47,10 +47,10 @@ int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, cons
     if (!closeStream(stream)) return fail();
     // The older backup waits under a fresh name until the new file is in
     // place, so that a failed rename can give it back.
-    char aside[maxPath] = "";
+    char aside[kMaxPath] = "";
     os::PathInfo older;
     if (os::statPath(backup.c_str(), older) && older.exists) {
-        char dir[maxPath];
+        char dir[kMaxPath];
         splitPath(backup.c_str(), dir, nullptr);
         if (!*dir) dir[0] = '.', dir[1] = '\0';
         StreamFile holder;

@@ -12,7 +12,7 @@
 
 // Creates the work file in the directory of the file the target names
 // (exclusively, with an unpredictable name) and opens `stream` on it; its path
-// goes to `workPath` (maxPath bytes). 1/0 (status 5; also for links that
+// goes to `workPath` (kMaxPath bytes). 1/0 (status 5; also for links that
 // loop).
 int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath);
 // Closes the stream and puts the work file in the place of the file the

@@ -8,6 +8,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/paths.h"
 #include "framework/base/rect.h"
+#include "platform/os/byteorder.h"
 #include "platform/os/file.h"
 #include "platform/os/savefile.h"
 #include "resources/stringids.h"
@@ -20,7 +21,7 @@ int16_t fail(StreamFile* stream, StreamStatus status) {
 }
 
 int16_t succeed(StreamFile* stream) {
-    stream->status = streamOk;
+    stream->status = kStreamOk;
     return 1;
 }
 
@@ -44,11 +45,11 @@ bool isDirectory(const char* path) {
 }
 
 bool pathFits(const char* path) {
-    return path && std::strlen(path) < static_cast<size_t>(maxPath);
+    return path && std::strlen(path) < static_cast<size_t>(kMaxPath);
 }
 
 int16_t attach(StreamFile* stream, std::FILE* f) {
-    if (!f) return fail(stream, streamOpenFailed);
+    if (!f) return fail(stream, kStreamOpenFailed);
     stream->handle = f;
     stream->open = 1;
     return succeed(stream);
@@ -58,22 +59,22 @@ int16_t attach(StreamFile* stream, std::FILE* f) {
 
 int16_t openStream(StreamFile* stream, const char* path, char mode) {
     clearHandle(stream);
-    if (!pathFits(path)) return fail(stream, streamOpenFailed);
+    if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
     const char* cmode = "rb";
     bool writing = true;
     if (mode == 'w' || mode == 'W') cmode = "rb+";
     else if (mode == 'a' || mode == 'A') cmode = "a";
     else writing = false;
-    if (writing && refuseReadOnly(path)) return fail(stream, streamWriteFailed);
-    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    if (writing && refuseReadOnly(path)) return fail(stream, kStreamWriteFailed);
+    if (isDirectory(path)) return fail(stream, kStreamOpenFailed);
     return attach(stream, os::openFile(path, cmode));
 }
 
 int16_t createStream(StreamFile* stream, const char* path) {
     clearHandle(stream);
-    if (!pathFits(path)) return fail(stream, streamOpenFailed);
-    if (refuseReadOnly(path)) return fail(stream, streamWriteFailed);
-    if (isDirectory(path)) return fail(stream, streamOpenFailed);
+    if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
+    if (refuseReadOnly(path)) return fail(stream, kStreamWriteFailed);
+    if (isDirectory(path)) return fail(stream, kStreamOpenFailed);
     return attach(stream, os::openFile(path, "wb+"));
 }
 
@@ -81,12 +82,12 @@ int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
     clearHandle(stream);
     std::string path;
     std::FILE* f = os::createWorkFile(dir ? dir : "", path);
-    if (f && path.size() >= static_cast<size_t>(maxPath)) {
+    if (f && path.size() >= static_cast<size_t>(kMaxPath)) {
         std::fclose(f);
         os::removeFile(path.c_str());
         f = nullptr;
     }
-    if (!f) return fail(stream, streamOpenFailed);
+    if (!f) return fail(stream, kStreamOpenFailed);
     if (outPath) std::memcpy(outPath, path.c_str(), path.size() + 1);
     return attach(stream, f);
 }
@@ -98,14 +99,14 @@ int16_t closeStream(StreamFile* stream) {
     }
     int rc = std::fclose(stream->handle);
     clearHandle(stream);
-    if (rc != 0) return fail(stream, streamWriteFailed);
+    if (rc != 0) return fail(stream, kStreamWriteFailed);
     return succeed(stream);
 }
 
 int16_t seekStream(StreamFile* stream, int16_t origin, int32_t offset) {
-    if (!stream->open) return fail(stream, streamSeekFailed);
+    if (!stream->open) return fail(stream, kStreamSeekFailed);
     int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    if (std::fseek(stream->handle, offset, whence) != 0) return fail(stream, streamSeekFailed);
+    if (std::fseek(stream->handle, offset, whence) != 0) return fail(stream, kStreamSeekFailed);
     return succeed(stream);
 }
 
@@ -118,16 +119,16 @@ int32_t tellStream(StreamFile* stream) {
 
 int16_t writeBytes(StreamFile* stream, const void* data, int32_t count) {
     if (count == 0) return succeed(stream);
-    if (!stream->open || count < 0) return fail(stream, streamWriteFailed);
+    if (!stream->open || count < 0) return fail(stream, kStreamWriteFailed);
     size_t n = std::fwrite(data, 1, static_cast<size_t>(count), stream->handle);
-    if (n != static_cast<size_t>(count)) return fail(stream, streamWriteFailed);
+    if (n != static_cast<size_t>(count)) return fail(stream, kStreamWriteFailed);
     return succeed(stream);
 }
 
 int16_t readBytes(StreamFile* stream, void* buffer, int32_t count) {
-    if (!stream->open || count <= 0) return fail(stream, streamReadFailed);
+    if (!stream->open || count <= 0) return fail(stream, kStreamReadFailed);
     size_t n = std::fread(buffer, 1, static_cast<size_t>(count), stream->handle);
-    if (n != static_cast<size_t>(count)) return fail(stream, streamReadFailed);
+    if (n != static_cast<size_t>(count)) return fail(stream, kStreamReadFailed);
     return succeed(stream);
 }
 
@@ -145,28 +146,26 @@ int16_t copyStreamBytes(StreamFile* dest, StreamFile* source, int32_t count) {
 // Values are assembled in a local buffer and written with one call each.
 
 int16_t writeBe16(StreamFile* stream, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    unsigned char b[2] = {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    uint8_t b[2];
+    os::storeBe16(b, static_cast<uint16_t>(value));
     return writeBytes(stream, b, 2);
 }
 
 int16_t writeInt16(StreamFile* stream, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    uint8_t b[2];
+    os::storeLe16(b, static_cast<uint16_t>(value));
     return writeBytes(stream, b, 2);
 }
 
 int16_t writeBe32(StreamFile* stream, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    uint8_t b[4];
+    os::storeBe32(b, static_cast<uint32_t>(value));
     return writeBytes(stream, b, 4);
 }
 
 int16_t writeInt32(StreamFile* stream, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    uint8_t b[4];
+    os::storeLe32(b, static_cast<uint32_t>(value));
     return writeBytes(stream, b, 4);
 }
 
@@ -187,39 +186,35 @@ int16_t writeCString(StreamFile* stream, const char* text) {
 }
 
 int16_t writeText(StreamFile* stream, const char* text) {
-    if (!text) return fail(stream, streamWriteFailed);
+    if (!text) return fail(stream, kStreamWriteFailed);
     return writeBytes(stream, text, static_cast<int32_t>(std::strlen(text)));
 }
 
 int16_t readBe16(StreamFile* stream, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!readBytes(stream, b, 2)) return 0;
-    *value = static_cast<int16_t>((b[0] << 8) | b[1]);
+    *value = static_cast<int16_t>(os::loadBe16(b));
     return 1;
 }
 
 int16_t readInt16(StreamFile* stream, int16_t* value) {
-    unsigned char b[2];
+    uint8_t b[2];
     if (!readBytes(stream, b, 2)) return 0;
-    *value = static_cast<int16_t>((b[1] << 8) | b[0]);
+    *value = static_cast<int16_t>(os::loadLe16(b));
     return 1;
 }
 
 int16_t readBe32(StreamFile* stream, int32_t* value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (!readBytes(stream, b, 4)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | b[i];
-    *value = static_cast<int32_t>(v);
+    *value = static_cast<int32_t>(os::loadBe32(b));
     return 1;
 }
 
 int16_t readInt32(StreamFile* stream, int32_t* value) {
-    unsigned char b[4];
+    uint8_t b[4];
     if (!readBytes(stream, b, 4)) return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | b[i];
-    *value = static_cast<int32_t>(v);
+    *value = static_cast<int32_t>(os::loadLe32(b));
     return 1;
 }
 
@@ -245,7 +240,7 @@ int16_t readBeRect(StreamFile* stream, Rect16* rect) {
 }
 
 int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {
-    if (size <= 0) return fail(stream, streamReadFailed);
+    if (size <= 0) return fail(stream, kStreamReadFailed);
     for (int32_t i = 0; i < size; ++i) {
         char c;
         if (!readBytes(stream, &c, 1)) {
@@ -257,7 +252,7 @@ int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {
     }
     // No terminator within the buffer: the string is longer than its place.
     buffer[size - 1] = '\0';
-    return fail(stream, streamReadFailed);
+    return fail(stream, kStreamReadFailed);
 }
 
 int16_t readLine(StreamFile* stream, char* buffer, int16_t length) {

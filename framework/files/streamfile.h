@@ -9,14 +9,14 @@ struct Rect16;
 
 // Status of the last operation on a StreamFile.
 using StreamStatus = int32_t;
-constexpr StreamStatus streamOk = 0;
-constexpr StreamStatus streamWriteFailed = 3;  // also: read-only target, failed close
-constexpr StreamStatus streamReadFailed = 4;   // also: end of file
-constexpr StreamStatus streamOpenFailed = 5;
-constexpr StreamStatus streamSeekFailed = 8;
+constexpr StreamStatus kStreamOk = 0;
+constexpr StreamStatus kStreamWriteFailed = 3;  // also: read-only target, failed close
+constexpr StreamStatus kStreamReadFailed = 4;   // also: end of file
+constexpr StreamStatus kStreamOpenFailed = 5;
+constexpr StreamStatus kStreamSeekFailed = 8;
 
 // Longest path the file layer takes, terminator included.
-constexpr int maxPath = 1024;
+constexpr int kMaxPath = 1024;
 
 // An open file. Lives in caller storage and owns its handle from a successful
 // open until closeStream; never allocates. Set it up only through
@@ -36,7 +36,7 @@ int16_t openStream(StreamFile* stream, const char* path, char mode);
 int16_t createStream(StreamFile* stream, const char* path);
 // Creates a new work file with an unpredictable name "tm<6 digits>-qavo.$$$"
 // (os::isWorkFileName) in `dir`, exclusively and with mode 0600, open for
-// reading and writing. The full path goes to `outPath` (maxPath bytes, may be
+// reading and writing. The full path goes to `outPath` (kMaxPath bytes, may be
 // null). 1/0 (status 5).
 int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath);
 // Closes the handle when open; a failed flush gives status 3 and 0.

@@ -16,6 +16,7 @@
 
 namespace {
 
+// Global: the seam's one table, set at start-up by setTextListOps.
 const TextListOps* textListOps = nullptr;
 
 char* lineAt(const TextListFile* list, int32_t index) {
@@ -99,7 +100,7 @@ int16_t readTextList(TextListFile* list, const char* path) {
     closeStream(&stream);
     if (!ok) return 0;
 
-    char name[maxPath];
+    char name[kMaxPath];
     splitPath(path, nullptr, name);
     copyCut(list->fileName, name, sizeof list->fileName - 1);
     list->longestLine = 0;
@@ -120,7 +121,7 @@ int16_t readTextList(TextListFile* list, const char* path) {
 
 int16_t saveTextList(const TextListFile* list, const char* path) {
     StreamFile stream;
-    char work[maxPath];
+    char work[kMaxPath];
     if (!beginSafeSave(&stream, path, work)) return 0;
     for (int32_t i = 0; i < list->lines.count; ++i) {
         const char* line = lineAt(list, i);
@@ -160,7 +161,7 @@ int16_t parseTextListKeys(TextListFile* list) {
     if (!textListOps || !textListOps->findText) return 0;
     const char* keywords[5];
     for (int k = 0; k < 5; ++k) {
-        const char* text = textListOps->findText(textListKeywordIds[k]);
+        const char* text = textListOps->findText(kTextListKeywordIds[k]);
         keywords[k] = text ? text : "";
     }
     int16_t result = 1;

@@ -8,7 +8,7 @@
 #include "resources/stringids.h"
 
 // The resource texts of the keywords of a description file.
-constexpr StringId textListKeywordIds[5] = {ids::framework::prefixKeyword, ids::framework::programKeyword,
+constexpr StringId kTextListKeywordIds[5] = {ids::framework::prefixKeyword, ids::framework::programKeyword,
                                             ids::framework::separatorKeyword, ids::framework::formatsKeyword,
                                             ids::framework::optionsKeyword};
 

@@ -15,7 +15,7 @@ namespace {
 
 // The folder of the notes: <settings>/work; "" without a settings directory.
 std::string notesFolder() {
-    char dir[maxPath];
+    char dir[kMaxPath];
     if (!getSettingsDir(dir)) return std::string();
     return std::string(dir) + "/work";
 }
@@ -90,7 +90,7 @@ int32_t removeWorkFilesWrittenBefore(int64_t before) {
             if (removeIfStale(work, before, &removed)) os::removeFile(note.c_str());
         }
     }
-    char temp[maxPath];
+    char temp[kMaxPath];
     getTempDir(temp);
     if (os::listDirectory(temp, entries)) {
         for (const os::DirEntry& entry : entries)

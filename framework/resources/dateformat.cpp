@@ -13,19 +13,19 @@
 namespace {
 
 // Name tables in code page 850 (0x84 is a-umlaut), Monday and January first.
-const char* const weekdayShort[2][7] = {
+const char* const kWeekdayShort[2][7] = {
     {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"},
     {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
 };
-const char* const weekdayLong[2][7] = {
+const char* const kWeekdayLong[2][7] = {
     {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"},
     {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
 };
-const char* const monthShort[2][12] = {
+const char* const kMonthShort[2][12] = {
     {"Jan", "Feb", "M\x84r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
 };
-const char* const monthLong[2][12] = {
+const char* const kMonthLong[2][12] = {
     {"Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September",
      "Oktober", "November", "Dezember"},
     {"January", "February", "March", "April", "May", "June", "July", "August", "September",
@@ -197,11 +197,11 @@ void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& 
         switch (tokenKind(*tokens)) {
         case 0: out += static_cast<char>(*tokens & 0xFF); break;
         case dateTokenDay: appendNumber(out, parts.day, pad ? 2 : 1); break;
-        case dateTokenWeekdayShort: out += weekdayShort[lang][getWeekday(value)]; break;
-        case dateTokenWeekdayLong: out += weekdayLong[lang][getWeekday(value)]; break;
+        case dateTokenWeekdayShort: out += kWeekdayShort[lang][getWeekday(value)]; break;
+        case dateTokenWeekdayLong: out += kWeekdayLong[lang][getWeekday(value)]; break;
         case dateTokenMonth: appendNumber(out, parts.month, pad ? 2 : 1); break;
-        case dateTokenMonthShort: if (monthOk) out += monthShort[lang][parts.month - 1]; break;
-        case dateTokenMonthLong: if (monthOk) out += monthLong[lang][parts.month - 1]; break;
+        case dateTokenMonthShort: if (monthOk) out += kMonthShort[lang][parts.month - 1]; break;
+        case dateTokenMonthLong: if (monthOk) out += kMonthLong[lang][parts.month - 1]; break;
         case dateTokenYear2: appendNumber(out, ((parts.year - 1900) % 100 + 100) % 100, 2); break;
         case dateTokenYear: appendNumber(out, parts.year, pad ? 4 : 1); break;
         case dateTokenHour: appendNumber(out, parts.hour, 2); break;
@@ -228,9 +228,9 @@ void formatDurationValue(const DateToken* tokens, DateValue value, std::string& 
 }
 
 int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& parts) {
-    static const char* const* const monthTables[] = {monthLong[0], monthLong[1], monthShort[0], monthShort[1]};
-    static const char* const* const weekdayTables[] = {weekdayLong[0], weekdayLong[1], weekdayShort[0],
-                                                       weekdayShort[1]};
+    static const char* const* const monthTables[] = {kMonthLong[0], kMonthLong[1], kMonthShort[0], kMonthShort[1]};
+    static const char* const* const weekdayTables[] = {kWeekdayLong[0], kWeekdayLong[1], kWeekdayShort[0],
+                                                       kWeekdayShort[1]};
     const char* p = text;
     while (*p == ' ') ++p;
     for (; *tokens; ++tokens) {

@@ -49,7 +49,7 @@ enum QplItemKind : uint8_t {
 };
 
 // State bit: scale with 16 pixels per character row instead of the dialog font.
-constexpr uint16_t itemStateFixedScale = 0x0080;
+constexpr uint16_t kItemStateFixedScale = 0x0080;
 
 // Text record of subkinds 21, 22, 29, 30 (28 bytes in the file). The strings
 // point into the loaded resource.

@@ -67,16 +67,16 @@ std::string resolveLabel(const std::string& raw, bool& esc) {
 
 void splitLines(const char* text, std::vector<std::string>& lines) {
     const char* p = text;
-    while (static_cast<int32_t>(lines.size()) < messageMaxLines) {
+    while (static_cast<int32_t>(lines.size()) < kMessageMaxLines) {
         int32_t rest = static_cast<int32_t>(std::strlen(p));
-        int32_t br = findLineBreak(p, messageTextWidth);
+        int32_t br = findLineBreak(p, kMessageTextWidth);
         if (br < 0) {
-            if (rest < messageTextWidth) {
+            if (rest < kMessageTextWidth) {
                 lines.emplace_back(p);
                 return;
             }
-            lines.emplace_back(p, messageTextWidth - 1);
-            p += messageTextWidth - 1;
+            lines.emplace_back(p, kMessageTextWidth - 1);
+            p += kMessageTextWidth - 1;
             continue;
         }
         if (p[br] == '-')
@@ -114,7 +114,7 @@ bool layoutMessageBox(const char* text, int16_t defaultButton, const char* butto
     // Buttons.
     std::string list(buttons);
     size_t start = 0;
-    while (static_cast<int32_t>(out.labels.size()) < messageMaxButtons) {
+    while (static_cast<int32_t>(out.labels.size()) < kMessageMaxButtons) {
         size_t bar = list.find('|', start);
         bool esc = false;
         out.labels.push_back(resolveLabel(list.substr(start, bar == std::string::npos ? bar : bar - start), esc));

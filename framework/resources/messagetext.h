@@ -40,9 +40,9 @@ struct MessageBoxLayout {
 };
 
 // Limits of the box.
-constexpr int32_t messageTextWidth = 60;
-constexpr int32_t messageMaxLines = 23;
-constexpr int32_t messageMaxButtons = 5;
+constexpr int32_t kMessageTextWidth = 60;
+constexpr int32_t kMessageMaxLines = 23;
+constexpr int32_t kMessageMaxButtons = 5;
 
 // Where the line that starts at text breaks, for lines of width characters:
 // the index of the first '|' within the first width characters; else -1 when

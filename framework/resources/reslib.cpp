@@ -14,51 +14,31 @@
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/systemvalues.h"
+#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
 namespace {
 
-constexpr const char* defectiveText = "The lib file is either missing or defective.";
-constexpr const char* outOfMemoryText = "Out of memory!";
+constexpr const char* kDefectiveText = "The lib file is either missing or defective.";
+constexpr const char* kOutOfMemoryText = "Out of memory!";
 
-constexpr int headerSize = 36;
-constexpr int itemSize = 24;
-constexpr int textRecordSize = 28;
-constexpr int iconRecordSize = 34;
-constexpr int bitmapRecordSize = 14;
-constexpr int directoryEntrySize = 32;
+constexpr int kHeaderSize = 36;
+constexpr int kItemSize = 24;
+constexpr int kTextRecordSize = 28;
+constexpr int kIconRecordSize = 34;
+constexpr int kBitmapRecordSize = 14;
+constexpr int kDirectoryEntrySize = 32;
 
 // Thrown inside the loader; caught at the entry points, which report once.
 struct ResLibError {
     const char* text;
 };
 
-[[noreturn]] void fail(const char* text = defectiveText) { throw ResLibError{text}; }
+[[noreturn]] void fail(const char* text = kDefectiveText) { throw ResLibError{text}; }
 
-// Little-endian reads from a span of bytes, every access bounds-checked.
-struct ByteSpan {
-    const uint8_t* data;
-    size_t size;
-
-    void need(size_t pos, size_t n) const {
-        if (pos > size || n > size - pos) fail();
-    }
-    uint16_t u16(size_t pos) const {
-        need(pos, 2);
-        return static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
-    }
-    int16_t i16(size_t pos) const { return static_cast<int16_t>(u16(pos)); }
-    uint16_t u16be(size_t pos) const {
-        need(pos, 2);
-        return static_cast<uint16_t>((data[pos] << 8) | data[pos + 1]);
-    }
-    int32_t i32(size_t pos) const {
-        need(pos, 4);
-        return static_cast<int32_t>(static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
-                                    (static_cast<uint32_t>(data[pos + 2]) << 16) |
-                                    (static_cast<uint32_t>(data[pos + 3]) << 24));
-    }
-};
+// Little-endian reads from the file's bytes, every access bounds-checked; a
+// read outside throws os::ByteRangeError, reported as a defective library.
+using ByteSpan = os::ByteReader;
 
 struct Library {
     bool open = false;
@@ -67,7 +47,10 @@ struct Library {
     int32_t dataStart = 0;
 };
 
+// Global: the process opens one resource library, read by every layer above.
 Library library;
+// Global: the dialog font's row height the templates are scaled by, one for
+// the program; 0 takes the system's.
 int16_t configuredCharHeight = 0;
 
 // Pixels per character row of the dialog font: the system's height of 8
@@ -124,7 +107,7 @@ struct ResourceData {
         for (QplEntryData& e : entries) freeMem(e.text);
         for (QplNotebookData& n : notebooks) freeArray(&n.pages);
     }
-    char* bytesAt(int32_t offset) { return reinterpret_cast<char*>(words.data()) + (offset - headerSize); }
+    char* bytesAt(int32_t offset) { return reinterpret_cast<char*>(words.data()) + (offset - kHeaderSize); }
 };
 
 void ResourceDataDeleter::operator()(ResourceData* data) const { delete data; }
@@ -154,13 +137,13 @@ struct ResHeader {
 // Checks that a table of count records of recordSize bytes at offset lies in
 // the resource.
 void checkTable(const ResHeader& h, int32_t at, int32_t count, int32_t recordSize) {
-    if (count < 0 || at < headerSize) fail();
+    if (count < 0 || at < kHeaderSize) fail();
     if (static_cast<int64_t>(at) + static_cast<int64_t>(count) * recordSize > h.total()) fail();
 }
 
 // A string at offset: inside the resource and terminated before its end.
 char* resolveString(ResourceData& r, const ResHeader& h, int32_t offset) {
-    if (offset < headerSize || offset >= h.total()) fail();
+    if (offset < kHeaderSize || offset >= h.total()) fail();
     const char* start = r.bytesAt(offset);
     if (!std::memchr(start, 0, static_cast<size_t>(h.total() - offset))) fail();
     return r.bytesAt(offset);
@@ -168,7 +151,7 @@ char* resolveString(ResourceData& r, const ResHeader& h, int32_t offset) {
 
 // Image words at offset: word-aligned, byteCount bytes inside the resource.
 uint16_t* resolveWords(ResourceData& r, const ResHeader& h, int32_t offset, int64_t byteCount) {
-    if (offset < headerSize || (offset & 1) || byteCount < 0 || offset + byteCount > h.total()) fail();
+    if (offset < kHeaderSize || (offset & 1) || byteCount < 0 || offset + byteCount > h.total()) fail();
     return reinterpret_cast<uint16_t*>(r.bytesAt(offset));
 }
 
@@ -252,7 +235,7 @@ void allocateRunTimeData(ResourceData& r) {
             e.one = 1;
             e.bufferSize = static_cast<int16_t>(length + 1);
             e.text = static_cast<char*>(allocMem(e.bufferSize));
-            if (!e.text) fail(outOfMemoryText);
+            if (!e.text) fail(kOutOfMemoryText);
             std::strcpy(e.text, ted->text);
             item.data = &e;
         } else if (sub == itemImage) {
@@ -270,71 +253,109 @@ void allocateRunTimeData(ResourceData& r) {
     }
 }
 
-// Loads a template resource from its bytes in the file (the entry's data).
-std::unique_ptr<ResourceData, ResourceDataDeleter> loadResource(ByteSpan span) {
+// Reads the header words and checks that every table and area lies inside
+// the resource, in order.
+ResHeader readHeader(ByteSpan span) {
     ResHeader h;
     for (int i = 0; i < 18; ++i) h.w[i] = span.u16(static_cast<size_t>(2 * i));
-    if (h.total() < headerSize || static_cast<size_t>(h.total()) > span.size) fail();
-    checkTable(h, h.itemsAt(), h.itemCount(), itemSize);
-    checkTable(h, h.textsAt(), h.textCount(), textRecordSize);
-    checkTable(h, h.iconsAt(), h.iconCount(), iconRecordSize);
-    checkTable(h, h.bitmapsAt(), h.bitmapCount(), bitmapRecordSize);
+    if (h.total() < kHeaderSize || static_cast<size_t>(h.total()) > span.size) fail();
+    checkTable(h, h.itemsAt(), h.itemCount(), kItemSize);
+    checkTable(h, h.textsAt(), h.textCount(), kTextRecordSize);
+    checkTable(h, h.iconsAt(), h.iconCount(), kIconRecordSize);
+    checkTable(h, h.bitmapsAt(), h.bitmapCount(), kBitmapRecordSize);
     checkTable(h, h.treesAt(), h.treeCount(), 4);
-    if (h.bytes1At() < headerSize || h.bytes1At() > h.bytes2At() || h.bytes2At() > h.image1At() ||
+    if (h.bytes1At() < kHeaderSize || h.bytes1At() > h.bytes2At() || h.bytes2At() > h.image1At() ||
         h.image1At() > h.image2At() || h.image2At() > h.total())
         fail();
     if ((h.image1At() & 1) || (h.image2At() & 1) || (h.total() & 1)) fail();
+    return h;
+}
 
-    std::unique_ptr<ResourceData, ResourceDataDeleter> r(new ResourceData);
-    int32_t bodySize = h.total() - headerSize;
-    r->words.assign(static_cast<size_t>(bodySize + 2) / 2, 0);
-    std::memcpy(r->words.data(), span.data + headerSize, static_cast<size_t>(bodySize));
+// The bytes after the header, the image areas turned into words.
+void readBody(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    int32_t bodySize = h.total() - kHeaderSize;
+    r.words.assign(static_cast<size_t>(bodySize + 2) / 2, 0);
+    std::memcpy(r.words.data(), span.data + kHeaderSize, static_cast<size_t>(bodySize));
     for (int32_t at = h.image1At(); at < h.total(); at += 2)
-        r->words[static_cast<size_t>(at - headerSize) / 2] = span.u16be(static_cast<size_t>(at));
+        r.words[static_cast<size_t>(at - kHeaderSize) / 2] = span.u16be(static_cast<size_t>(at));
+}
 
-    r->texts.resize(static_cast<size_t>(h.textCount()));
+void readTextRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    r.texts.resize(static_cast<size_t>(h.textCount()));
     for (int32_t i = 0; i < h.textCount(); ++i) {
-        size_t at = static_cast<size_t>(h.textsAt() + i * textRecordSize);
-        QplTextRecord& t = r->texts[static_cast<size_t>(i)];
-        t.text = resolveString(*r, h, span.i32(at));
-        t.templ = resolveString(*r, h, span.i32(at + 4));
-        t.validation = resolveString(*r, h, span.i32(at + 8));
+        size_t at = static_cast<size_t>(h.textsAt() + i * kTextRecordSize);
+        QplTextRecord& t = r.texts[static_cast<size_t>(i)];
+        t.text = resolveString(r, h, span.i32(at));
+        t.templ = resolveString(r, h, span.i32(at + 4));
+        t.validation = resolveString(r, h, span.i32(at + 8));
         int16_t* fields[] = {&t.font, &t.reserved1, &t.justification, &t.colour, &t.reserved2,
                              &t.thickness, &t.textLength, &t.templateLength};
         for (int k = 0; k < 8; ++k) *fields[k] = span.i16(at + 12 + 2 * static_cast<size_t>(k));
         convertToDisplayChars(t.text);
         convertToDisplayChars(t.templ);
     }
-    r->icons.resize(static_cast<size_t>(h.iconCount()));
+}
+
+void readIconRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    r.icons.resize(static_cast<size_t>(h.iconCount()));
     for (int32_t i = 0; i < h.iconCount(); ++i) {
-        size_t at = static_cast<size_t>(h.iconsAt() + i * iconRecordSize);
-        QplIconRecord& c = r->icons[static_cast<size_t>(i)];
+        size_t at = static_cast<size_t>(h.iconsAt() + i * kIconRecordSize);
+        QplIconRecord& c = r.icons[static_cast<size_t>(i)];
         int16_t* fields[] = {&c.character, &c.charX,     &c.charY, &c.iconX, &c.iconY,    &c.iconWidth,
                              &c.iconHeight, &c.textX,    &c.textY, &c.textWidth, &c.textHeight};
         for (int k = 0; k < 11; ++k) *fields[k] = span.i16(at + 12 + 2 * static_cast<size_t>(k));
         if (c.iconWidth < 0 || c.iconHeight < 0) fail();
         int64_t bytes = static_cast<int64_t>((c.iconWidth + 15) / 16) * 2 * c.iconHeight;
-        c.mask = resolveWords(*r, h, span.i32(at), bytes);
-        c.data = resolveWords(*r, h, span.i32(at + 4), bytes);
-        c.text = resolveString(*r, h, span.i32(at + 8));
+        c.mask = resolveWords(r, h, span.i32(at), bytes);
+        c.data = resolveWords(r, h, span.i32(at + 4), bytes);
+        c.text = resolveString(r, h, span.i32(at + 8));
     }
-    r->bitmaps.resize(static_cast<size_t>(h.bitmapCount()));
+}
+
+void readBitmapRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    r.bitmaps.resize(static_cast<size_t>(h.bitmapCount()));
     for (int32_t i = 0; i < h.bitmapCount(); ++i) {
-        size_t at = static_cast<size_t>(h.bitmapsAt() + i * bitmapRecordSize);
-        QplBitmapRecord& b = r->bitmaps[static_cast<size_t>(i)];
+        size_t at = static_cast<size_t>(h.bitmapsAt() + i * kBitmapRecordSize);
+        QplBitmapRecord& b = r.bitmaps[static_cast<size_t>(i)];
         b.widthBytes = span.i16(at + 4);
         b.height = span.i16(at + 6);
         b.x = span.i16(at + 8);
         b.y = span.i16(at + 10);
         b.colour = span.i16(at + 12);
         if (b.widthBytes < 0 || b.height < 0) fail();
-        b.data = resolveWords(*r, h, span.i32(at), static_cast<int64_t>(b.widthBytes) * b.height);
+        b.data = resolveWords(r, h, span.i32(at), static_cast<int64_t>(b.widthBytes) * b.height);
     }
+}
 
-    r->items.resize(static_cast<size_t>(h.itemCount()));
+// What an item's specification word points at: a record of one of the
+// tables, a string, or (for the other kinds) the value itself.
+void* resolveItemData(ResourceData& r, const ResHeader& h, const QplFormItem& item, int32_t spec) {
+    switch (itemSubkind(item)) {
+    case itemText:
+    case itemBoxText:
+    case itemEntry:
+    case itemBoxEntry:
+        return &r.texts[static_cast<size_t>(recordIndex(spec, h.textsAt(), h.textCount(), kTextRecordSize))];
+    case itemImage:
+        return &r.bitmaps[static_cast<size_t>(recordIndex(spec, h.bitmapsAt(), h.bitmapCount(), kBitmapRecordSize))];
+    case itemIcon:
+        return &r.icons[static_cast<size_t>(recordIndex(spec, h.iconsAt(), h.iconCount(), kIconRecordSize))];
+    case itemButton:
+    case itemString:
+    case itemTitle: {
+        char* text = resolveString(r, h, spec);
+        convertToDisplayChars(text);
+        return text;
+    }
+    default: return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(spec)));
+    }
+}
+
+void readItems(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    r.items.resize(static_cast<size_t>(h.itemCount()));
     for (int32_t i = 0; i < h.itemCount(); ++i) {
-        size_t at = static_cast<size_t>(h.itemsAt() + i * itemSize);
-        QplFormItem& item = r->items[static_cast<size_t>(i)];
+        size_t at = static_cast<size_t>(h.itemsAt() + i * kItemSize);
+        QplFormItem& item = r.items[static_cast<size_t>(i)];
         item.next = span.i16(at);
         item.head = span.i16(at + 2);
         item.tail = span.i16(at + 4);
@@ -346,45 +367,34 @@ std::unique_ptr<ResourceData, ResourceDataDeleter> loadResource(ByteSpan span) {
         item.y = span.i16(at + 18);
         item.w = span.i16(at + 20);
         item.h = span.i16(at + 22);
-        switch (itemSubkind(item)) {
-        case itemText:
-        case itemBoxText:
-        case itemEntry:
-        case itemBoxEntry:
-            item.data = &r->texts[static_cast<size_t>(recordIndex(spec, h.textsAt(), h.textCount(), textRecordSize))];
-            break;
-        case itemImage:
-            item.data = &r->bitmaps[static_cast<size_t>(
-                recordIndex(spec, h.bitmapsAt(), h.bitmapCount(), bitmapRecordSize))];
-            break;
-        case itemIcon:
-            item.data = &r->icons[static_cast<size_t>(recordIndex(spec, h.iconsAt(), h.iconCount(), iconRecordSize))];
-            break;
-        case itemButton:
-        case itemString:
-        case itemTitle: {
-            char* text = resolveString(*r, h, spec);
-            convertToDisplayChars(text);
-            item.data = text;
-            break;
-        }
-        default:
-            item.data = reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(spec)));
-            break;
-        }
+        item.data = resolveItemData(r, h, item, spec);
     }
+}
 
-    std::vector<char> seen(r->items.size(), 0);
-    r->roots.resize(static_cast<size_t>(h.treeCount()));
+// The roots of the trees; every tree is walked and no item belongs to two.
+void readTrees(ResourceData& r, const ResHeader& h, ByteSpan span) {
+    std::vector<char> seen(r.items.size(), 0);
+    r.roots.resize(static_cast<size_t>(h.treeCount()));
     for (int32_t t = 0; t < h.treeCount(); ++t) {
         int32_t root = recordIndex(span.i32(static_cast<size_t>(h.treesAt() + 4 * t)), h.itemsAt(), h.itemCount(),
-                                   itemSize);
+                                   kItemSize);
         if (seen[static_cast<size_t>(root)]) fail();
         seen[static_cast<size_t>(root)] = 1;
-        checkTree(*r, root, root, seen, 0);
-        r->roots[static_cast<size_t>(t)] = &r->items[static_cast<size_t>(root)];
+        checkTree(r, root, root, seen, 0);
+        r.roots[static_cast<size_t>(t)] = &r.items[static_cast<size_t>(root)];
     }
+}
 
+// Loads a template resource from its bytes in the file (the entry's data).
+std::unique_ptr<ResourceData, ResourceDataDeleter> loadResource(ByteSpan span) {
+    const ResHeader h = readHeader(span);
+    std::unique_ptr<ResourceData, ResourceDataDeleter> r(new ResourceData);
+    readBody(*r, h, span);
+    readTextRecords(*r, h, span);
+    readIconRecords(*r, h, span);
+    readBitmapRecords(*r, h, span);
+    readItems(*r, h, span);
+    readTrees(*r, h, span);
     int16_t charHeight = dialogCharHeight();
     for (QplFormItem& item : r->items) scaleFormItem(&item, charHeight);
     allocateRunTimeData(*r);
@@ -411,18 +421,18 @@ ByteSpan entrySpan(const std::vector<uint8_t>& file, int32_t dataStart, const Re
     if (e.offset < 0 || e.size < 0) fail();
     int64_t begin = static_cast<int64_t>(dataStart) + e.offset;
     if (begin + e.size > static_cast<int64_t>(file.size())) fail();
-    return ByteSpan{file.data() + begin, static_cast<size_t>(e.size)};
+    return ByteSpan(file.data() + begin, static_cast<size_t>(e.size));
 }
 
 void readDirectory(const std::vector<uint8_t>& file, std::vector<ResLibEntry>& directory, int32_t& dataStart) {
-    ByteSpan span{file.data(), file.size()};
+    ByteSpan span(file.data(), file.size());
     int16_t n = span.i16(4);
     if (n < 0) fail();
-    dataStart = 6 + directoryEntrySize * n;
-    span.need(6, static_cast<size_t>(directoryEntrySize) * n);
+    dataStart = 6 + kDirectoryEntrySize * n;
+    span.need(6, static_cast<size_t>(kDirectoryEntrySize) * n);
     directory.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        size_t at = 6 + static_cast<size_t>(directoryEntrySize) * i;
+        size_t at = 6 + static_cast<size_t>(kDirectoryEntrySize) * i;
         ResLibEntry& e = directory[static_cast<size_t>(i)];
         std::memcpy(e.name, span.data + at, 10);
         e.name[10] = 0;
@@ -469,8 +479,11 @@ int16_t openResLib(const char* path) {
     } catch (const ResLibError& error) {
         showSystemMessage(error.text);
         return 0;
+    } catch (const os::ByteRangeError&) {
+        showSystemMessage(kDefectiveText);
+        return 0;
     } catch (const std::bad_alloc&) {
-        showSystemMessage(outOfMemoryText);
+        showSystemMessage(kOutOfMemoryText);
         return 0;
     }
     closeResLib();
@@ -525,7 +538,7 @@ QplFormItem* getResource(const char* name, int16_t tree) {
 void releaseResource(const char* name) {
     ResLibEntry* e = name ? findEntry(name) : nullptr;
     if (!e) {
-        showSystemMessage(defectiveText);
+        showSystemMessage(kDefectiveText);
         return;
     }
     --e->useCount;
@@ -556,9 +569,13 @@ int16_t loadResourceCopy(ResLibEntry& copy, const char* name) {
         copy.resource.reset();
         showSystemMessage(error.text);
         return 0;
+    } catch (const os::ByteRangeError&) {
+        copy.resource.reset();
+        showSystemMessage(kDefectiveText);
+        return 0;
     } catch (const std::bad_alloc&) {
         copy.resource.reset();
-        showSystemMessage(outOfMemoryText);
+        showSystemMessage(kOutOfMemoryText);
         return 0;
     }
     return 1;
@@ -619,7 +636,7 @@ void scaleFormItem(QplFormItem* item, int16_t charHeight) {
             }
         }
     }
-    int g = (item->state & itemStateFixedScale) ? 16 : charHeight;
+    int g = (item->state & kItemStateFixedScale) ? 16 : charHeight;
     x = g * x / 8;
     y = g * y / 8;
     w = g * w / 8;

@@ -5,29 +5,32 @@
 
 namespace {
 
+// Global: the seam's one table, set at start-up by setSystemValueOps.
 const SystemValueOps* source = nullptr;
 
 // Built-in values of the program's flat style.
-constexpr ColourRecord defaultColours[7] = {
+constexpr ColourRecord kDefaultColours[7] = {
     {0, 0, 0, 0},       {212, 208, 200, 0}, {255, 255, 255, 0}, {204, 204, 204, 0},
     {128, 128, 128, 0}, {0, 64, 128, 0},    {255, 255, 255, 0},
 };
-constexpr int32_t defaultDialogUnitHeight = 16;
-constexpr int32_t defaultBlinkPeriod = 500;
-constexpr int32_t defaultScrollPeriod = 50;
-constexpr int32_t defaultDragButton = 2;
-constexpr int32_t defaultContextMenuAction = 2;
-constexpr int32_t defaultContextMenuKeys = 0;
+constexpr int32_t kDefaultDialogUnitHeight = 16;
+constexpr int32_t kDefaultBlinkPeriod = 500;
+constexpr int32_t kDefaultScrollPeriod = 50;
+constexpr int32_t kDefaultDragButton = 2;
+constexpr int32_t kDefaultContextMenuAction = 2;
+constexpr int32_t kDefaultContextMenuKeys = 0;
 
 struct CachedColour {
     bool known;
     ColourRecord colour;
 };
+// Global: the window system's colours and metrics are the same for the whole
+// program; they are asked for once and kept.
 CachedColour cachedColours[3]; // kinds 2 to 4
 
-constexpr int metricSlots = 9;
-bool metricKnown[metricSlots];
-int32_t metricValue[metricSlots];
+constexpr int kMetricSlots = 9;
+bool metricKnown[kMetricSlots];
+int32_t metricValue[kMetricSlots];
 
 int32_t ask(int32_t (*query)(), int32_t fallback) {
     if (!query) return fallback;
@@ -35,8 +38,8 @@ int32_t ask(int32_t (*query)(), int32_t fallback) {
 }
 
 ColourRecord readColour(int16_t kind) {
-    ColourRecord c = defaultColours[kind];
-    if (source && source->queryColour && !source->queryColour(kind, &c)) c = defaultColours[kind];
+    ColourRecord c = kDefaultColours[kind];
+    if (source && source->queryColour && !source->queryColour(kind, &c)) c = kDefaultColours[kind];
     c.black = 0;
     return c;
 }
@@ -48,12 +51,12 @@ int32_t ratePerSecond(int32_t period) {
 
 int32_t computeMetric(int16_t number) {
     switch (number) {
-    case 2: return ask(source ? source->queryDialogUnitHeight : nullptr, defaultDialogUnitHeight);
-    case 3: return ratePerSecond(ask(source ? source->queryBlinkPeriod : nullptr, defaultBlinkPeriod));
-    case 4: return ratePerSecond(ask(source ? source->queryScrollPeriod : nullptr, defaultScrollPeriod));
-    case 6: return ask(source ? source->queryDragButton : nullptr, defaultDragButton);
-    case 7: return ask(source ? source->queryContextMenuAction : nullptr, defaultContextMenuAction);
-    case 8: return ask(source ? source->queryContextMenuKeys : nullptr, defaultContextMenuKeys);
+    case 2: return ask(source ? source->queryDialogUnitHeight : nullptr, kDefaultDialogUnitHeight);
+    case 3: return ratePerSecond(ask(source ? source->queryBlinkPeriod : nullptr, kDefaultBlinkPeriod));
+    case 4: return ratePerSecond(ask(source ? source->queryScrollPeriod : nullptr, kDefaultScrollPeriod));
+    case 6: return ask(source ? source->queryDragButton : nullptr, kDefaultDragButton);
+    case 7: return ask(source ? source->queryContextMenuAction : nullptr, kDefaultContextMenuAction);
+    case 8: return ask(source ? source->queryContextMenuKeys : nullptr, kDefaultContextMenuKeys);
     default: return 0;
     }
 }
@@ -92,7 +95,7 @@ int32_t getSystemMetric(int16_t number) {
     case 14: return getNationalDigits();
     default: break;
     }
-    if (number < 0 || number >= metricSlots) return 0;
+    if (number < 0 || number >= kMetricSlots) return 0;
     if (!metricKnown[number]) {
         metricValue[number] = computeMetric(number);
         metricKnown[number] = true;

@@ -21,6 +21,7 @@
 
 namespace {
 
+// Global: the seam's one table, set at start-up by setCanvasOps.
 const CanvasOps* canvasOps = nullptr;
 
 int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
@@ -110,7 +111,7 @@ int16_t showWindow(QplWindow* w, const Rect* client) {
     w->visible = 1;
     uint32_t flags = win::swp::show;
     if (w->type != qpltype::control) flags |= win::swp::activate | win::swp::zorder;
-    win::setWindowPos(w->frameHwnd, win::hwndTop, 0, 0, 0, 0, flags);
+    win::setWindowPos(w->frameHwnd, win::kHwndTop, 0, 0, 0, 0, flags);
     if (w->type == qpltype::document && windowFromHwnd(w->clientHwnd) == w) addToWindowList(w);
     return 1;
 }

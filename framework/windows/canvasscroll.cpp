@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t maxPaintRects = 25;
+constexpr int32_t kMaxPaintRects = 25;
 
 int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
 
@@ -151,7 +151,7 @@ void canvasPaint(QplWindow* w) {
     std::vector<Rect> rects;
     for (const win::Bounds& b : update.rects()) rects.push_back(toTopDown(b, height));
     std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    if (rects.size() > maxPaintRects) rects.resize(maxPaintRects);
+    if (rects.size() > kMaxPaintRects) rects.resize(kMaxPaintRects);
     for (Rect& r : rects) {
         if (r.w < 0 || r.h < 0) continue;
         sendWindowMessage(w, qplmsg::beforePaint, reinterpret_cast<intptr_t>(&r), 0);

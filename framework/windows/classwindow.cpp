@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t miniTitleHeight = 16;
+constexpr int32_t kMiniTitleHeight = 16;
 
 // Creation data of a class window (mp1 of its create message).
 struct ClassCreateData {
@@ -85,9 +85,9 @@ win::MsgResult stdFrameClientProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp
         int32_t cx = win::lowShort(mp2), cy = win::highShort(mp2);
         int32_t top = 0;
         if (w && w->classMiniTitle) {
-            win::setWindowPos(w->classMiniTitle, 0, 0, cy - miniTitleHeight, cx, miniTitleHeight,
+            win::setWindowPos(w->classMiniTitle, 0, 0, cy - kMiniTitleHeight, cx, kMiniTitleHeight,
                               win::swp::move | win::swp::size);
-            top = miniTitleHeight;
+            top = kMiniTitleHeight;
         }
         if (w && w->classHwnd)
             win::setWindowPos(w->classHwnd, 0, 0, 0, cx, cy - top, win::swp::move | win::swp::size);
@@ -145,7 +145,7 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
         if (style & qplstyle::miniTitle) {
             // The strip by which the user moves the palette (it has no title bar).
             w->classMiniTitle = win::createWindow(
-                {.parent = frameClient, .className = miniTitleClass, .text = title ? title : "", .style = win::ws::visible});
+                {.parent = frameClient, .className = kMiniTitleClass, .text = title ? title : "", .style = win::ws::visible});
             if (!w->classMiniTitle) {
                 failCreation(w, outer);
                 return nullptr;

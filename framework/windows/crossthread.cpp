@@ -29,6 +29,8 @@ struct QplCallBlock {
 };
 
 // Guards the tables below and every QplCallBlock's done and result.
+// Global: calls cross from any thread to the one GUI thread; the tables of
+// calls under way are the program's, guarded by this mutex.
 std::mutex callMutex;
 std::condition_variable callDone;
 // Records that live, with their frames: other threads may only reach a record
@@ -37,9 +39,10 @@ std::unordered_map<const QplWindow*, win::Hwnd> liveFrames;
 // Calls posted and not yet taken by the GUI thread. A caller that gives up
 // removes its block here, so the GUI thread never touches it afterwards.
 std::unordered_set<QplCallBlock*> pendingCalls;
+// Global: the GUI thread's last active window, one for the program.
 const QplWindow* lastActiveWindow = nullptr;
 
-constexpr auto pollInterval = std::chrono::milliseconds(20);
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 win::Hwnd liveFrameOf(const QplWindow* w) {
     std::lock_guard lock(callMutex);
@@ -48,7 +51,7 @@ win::Hwnd liveFrameOf(const QplWindow* w) {
 }
 
 bool postWithPatience(win::Hwnd frame, uint32_t msg, intptr_t mp1, intptr_t mp2) {
-    if (win::postMessageWait(frame, msg, mp1, mp2, std::chrono::milliseconds(postPatienceMs))) return true;
+    if (win::postMessageWait(frame, msg, mp1, mp2, std::chrono::milliseconds(kPostPatienceMs))) return true;
     if (win::isWindow(frame))
         std::fprintf(stderr, "qavo: message %u was dropped: the message queue stayed full\n", msg);
     return false;
@@ -76,7 +79,7 @@ int32_t callThroughGuiThread(QplWindow* w, uint32_t privateMsg, QplCallBlock& bl
     }
     std::unique_lock lock(callMutex);
     while (!block.done) {
-        callDone.wait_for(lock, pollInterval);
+        callDone.wait_for(lock, kPollInterval);
         if (block.done) break;
         // The window died before the GUI thread took the call: nobody will answer.
         bool gone = liveFrames.find(w) == liveFrames.end() || !win::isWindow(frame);

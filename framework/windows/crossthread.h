@@ -16,4 +16,4 @@ int32_t sendWindowMessage(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t
 int32_t postWindowMessage(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2);
 
 // How long a post to a full queue keeps trying before it gives up.
-constexpr int32_t postPatienceMs = 2000;
+constexpr int32_t kPostPatienceMs = 2000;

@@ -16,9 +16,10 @@
 
 namespace {
 
-constexpr const char* logFileName = "QAVOLOG.TXT";
-constexpr const char* serialDevice = "/dev/ttyS0";
+constexpr const char* kLogFileName = "QAVOLOG.TXT";
+constexpr const char* kSerialDevice = "/dev/ttyS0";
 
+// Global: one debug log for the process.
 int16_t logMode = debugmode::messageBox; // under logMutex()
 
 // Made at the first use, before any thread but the first runs: by
@@ -36,11 +37,11 @@ void writeLogLine(int16_t mode, const char* text) {
         std::snprintf(line, sizeof line, "[]%s\r\n", text);
     else
         std::snprintf(line, sizeof line, "[%i]%s\r\n", static_cast<int>(getThreadId()), text);
-    char path[maxPath];
+    char path[kMaxPath];
     if (mode == debugmode::file) {
-        if (!getSettingsFilePath(logFileName, path) || !makeSettingsDir()) return;
+        if (!getSettingsFilePath(kLogFileName, path) || !makeSettingsDir()) return;
     } else {
-        std::snprintf(path, sizeof path, "%s", serialDevice);
+        std::snprintf(path, sizeof path, "%s", kSerialDevice);
     }
     StreamFile stream;
     if (!openStream(&stream, path, mode == debugmode::file ? 'a' : 'w')) return;

@@ -62,9 +62,9 @@ void applySizingRules(QplWindow* w, win::Hwnd frame, win::WindowPos& wp) {
 win::MsgResult adjustDocFrame(QplWindow* w, win::Hwnd hwnd, win::MsgParam mp1, win::MsgParam mp2) {
     auto& wp = *reinterpret_cast<win::WindowPos*>(mp1);
     if (wp.flags & win::swp::zorder) {
-        if (wp.behind == win::hwndTop || isPaletteFrame(wp.behind)) {
+        if (wp.behind == win::kHwndTop || isPaletteFrame(wp.behind)) {
             win::Hwnd palette = firstPaletteFrame();
-            wp.behind = palette && palette != hwnd ? palette : win::hwndTop;
+            wp.behind = palette && palette != hwnd ? palette : win::kHwndTop;
         }
     }
     win::MsgResult r = passOn(hwnd, win::msg::adjustWindowPos, mp1, mp2);

@@ -15,7 +15,7 @@ struct QplForm;
 struct QplWindow;
 
 // The window class of form clients.
-constexpr const char* dialogClass = "QPLDialogClass";
+constexpr const char* kDialogClass = "QPLDialogClass";
 
 // The owner's say in a running form: called with the item concerned; the
 // answer is an item id, looked at only by presses of exit items, Enter and

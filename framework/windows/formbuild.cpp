@@ -61,7 +61,7 @@ struct ControlSpec {
 };
 
 ControlSpec buttonSpec(const QplFormItem& it) {
-    ControlSpec c{win::buttonClass};
+    ControlSpec c{win::kButtonClass};
     int kind = itemKind(it);
     if (kind == 18 && !(it.flags & itemflag::exit)) {
         if (it.flags & itemflag::defaultItem) c.style = win::bs::autoThreeState;
@@ -88,39 +88,39 @@ ControlSpec specOf(const QplFormItem& it) {
     switch (kind) {
     case 17: return {};
     case 19: if (sub == itemString) return {}; break;
-    case 20: return {win::staticClass, win::ss::groupBox | win::ws::group, text ? text : "", 0, 4};
-    case 35: return {win::comboBoxClass, win::cbs::dropDownList, "", -1, 0, 1};
-    case 36: return {win::listBoxClass, 0, ""};
-    case 37: return {win::buttonClass, win::bs::userButton, text ? text : "", 0, 0, 5};
-    case 38: return {win::buttonClass, win::bs::userButton, "..", -1, 0, 2};
+    case 20: return {win::kStaticClass, win::ss::groupBox | win::ws::group, text ? text : "", 0, 4};
+    case 35: return {win::kComboBoxClass, win::cbs::dropDownList, "", -1, 0, 1};
+    case 36: return {win::kListBoxClass, 0, ""};
+    case 37: return {win::kButtonClass, win::bs::userButton, text ? text : "", 0, 0, 5};
+    case 38: return {win::kButtonClass, win::bs::userButton, "..", -1, 0, 2};
     case 39: {
         uint32_t style = win::mls::wordWrap | win::mls::border | win::mls::vScroll | win::mls::ignoreTab;
         if (!(it.flags & itemflag::editable)) style |= win::mls::readOnly;
-        return {win::mleClass, style, ""};
+        return {win::kMleClass, style, ""};
     }
-    case itemKindUser: return {userButtonClass, 0, ""};
+    case itemKindUser: return {kUserButtonClass, 0, ""};
     case itemKindNotebook:
-        return {win::notebookClass,
+        return {win::kNotebookClass,
                 win::bks::backPagesBottomRight | win::bks::majorTabRight | win::bks::spiralBind | win::bks::tabTextCenter, ""};
-    case itemKindSpin: return {win::spinButtonClass, win::spbs::numericOnly | win::spbs::justRight | win::spbs::master, ""};
-    case 57: return {infoBarClass, 0, ""};
+    case itemKindSpin: return {win::kSpinButtonClass, win::spbs::numericOnly | win::spbs::justRight | win::spbs::master, ""};
+    case 57: return {kInfoBarClass, 0, ""};
     default: break;
     }
     switch (sub) {
-    case itemString: return {win::staticClass, win::ss::text, stripMnemonicMarker(text)};
+    case itemString: return {win::kStaticClass, win::ss::text, stripMnemonicMarker(text)};
     case itemText: {
         auto* rec = static_cast<const QplTextRecord*>(it.data);
         uint32_t style = win::ss::text | (rec && rec->justification == 2 ? win::dt::center : 0);
-        return {win::staticClass, style, stripMnemonicMarker(text)};
+        return {win::kStaticClass, style, stripMnemonicMarker(text)};
     }
     case itemEntry:
     case itemBoxEntry: {
         auto* e = static_cast<const QplEntryData*>(it.data);
         uint32_t style = win::es::margin | win::es::autoScroll | (it.flags & itemflag::editable ? 0 : win::es::readOnly);
-        return {win::entryFieldClass, style, e && e->text ? e->text : ""};
+        return {win::kEntryFieldClass, style, e && e->text ? e->text : ""};
     }
     case itemButton: return buttonSpec(it);
-    case itemImage: return {imageButtonClass, 0, ""};
+    case itemImage: return {kImageButtonClass, 0, ""};
     default: return {};
     }
 }
@@ -134,14 +134,14 @@ bool usesSmallFont(const QplFormItem& it) {
 // What follows the creation of an item's window.
 void setUpControl(QplForm* form, const QplFormItem& it, win::Hwnd h, const ControlSpec& spec) {
     std::string cls = spec.cls;
-    if (cls == win::buttonClass || cls == win::entryFieldClass || cls == win::listBoxClass || cls == win::comboBoxClass)
+    if (cls == win::kButtonClass || cls == win::kEntryFieldClass || cls == win::kListBoxClass || cls == win::kComboBoxClass)
         subclassFormControl(h);
     int sub = itemSubkind(it), kind = itemKind(it);
-    if (cls == win::entryFieldClass)
+    if (cls == win::kEntryFieldClass)
         if (auto* e = static_cast<const QplEntryData*>(it.data)) win::sendMessage(h, win::em::setTextLimit, e->bufferSize, 0);
     if (kind == itemKindUser || sub == itemImage) win::setWindowPtr(h, 0, reinterpret_cast<win::MsgParam>(form));
     if (usesSmallFont(it)) win::sendMessage(h, win::ctlm::setFont, static_cast<win::MsgParam>(gpi::UiFont::small), 0);
-    if (cls == win::buttonClass && (spec.style & win::bs::typeMask) != win::bs::pushButton) {
+    if (cls == win::kButtonClass && (spec.style & win::bs::typeMask) != win::bs::pushButton) {
         int check = (it.state & itemstate::undetermined) ? 2 : (it.state & itemstate::checked) ? 1 : 0;
         win::sendMessage(h, win::bm::setCheck, check, 0);
     }
@@ -176,7 +176,7 @@ bool createItemWindow(QplForm* form, int16_t i, const BuildGeometry& g) {
     win::Hwnd h = win::createWindow({.parent = form->client, .owner = form->client, .className = spec.cls,
                                      .text = spec.text, .style = style, .x = rx - g.inset + spec.dx, .y = y + spec.dy,
                                      .cx = it.w + spec.dw, .cy = it.h + spec.dh, .id = static_cast<uint16_t>(i),
-                                     .behind = win::hwndTop});
+                                     .behind = win::kHwndTop});
     if (!h) {
         debugMessage("cannot create a control");
         return false;
@@ -208,7 +208,7 @@ win::Hwnd createFormFrame(QplForm* form, const BuildGeometry& g, const char* tit
     int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     if (parent) screenH = gpi::heightOf(win::windowRect(parent));
     return win::createFrame({.parent = parent, .owner = owner, .style = win::ws::saveBits | win::ws::syncPaint,
-                             .flags = fcf, .title = title ? title : "", .clientClass = dialogClass,
+                             .flags = fcf, .title = title ? title : "", .clientClass = kDialogClass,
                              .clientStyle = win::ws::visible | win::ws::saveBits, .clientData = form,
                              .x = items[0].x, .y = screenH - items[0].y - fh, .cx = fw, .cy = fh},
                             &form->client);
@@ -467,6 +467,6 @@ win::Hwnd formItemWindow(const QplForm* form, int16_t id) {
 }
 
 QplForm* formOfClient(win::Hwnd client) {
-    if (!client || win::windowClassName(client) != dialogClass) return nullptr;
+    if (!client || win::windowClassName(client) != kDialogClass) return nullptr;
     return reinterpret_cast<QplForm*>(win::windowPtr(client, 0));
 }

@@ -20,7 +20,7 @@ DateValue getFormItemDate(QplForm* form, int16_t item, const DateToken* columnTo
     getColumnDatePattern(columnTokens, pattern);
     std::vector<DateToken> tokens(pattern.size() + 1);
     parseDateFormat(tokens.data(), pattern.c_str());
-    DateValue value = missingValue;
-    if (!parseDateText(tokens.data(), text, value, hasMonthOrYearToken(columnTokens) ? 0 : 1)) return missingValue;
+    DateValue value = kMissingValue;
+    if (!parseDateText(tokens.data(), text, value, hasMonthOrYearToken(columnTokens) ? 0 : 1)) return kMissingValue;
     return value;
 }

@@ -12,5 +12,5 @@
 int16_t setFormItemDate(QplForm* form, int16_t item, const DateToken* columnTokens, DateValue value);
 // Reads the item's text (at most 200 characters) with that pattern, as a
 // calendar value when the column has a month or year token, else as a
-// duration; missingValue when the text does not fit.
+// duration; kMissingValue when the text does not fit.
 DateValue getFormItemDate(QplForm* form, int16_t item, const DateToken* columnTokens);

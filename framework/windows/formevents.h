@@ -34,4 +34,4 @@ void drawBevelBox(gpi::PresSpace* ps, const win::Bounds& box, bool pressed, bool
 void paintFormButton(QplForm* form, int16_t item, const win::UserButtonPaint& paint);
 
 // Colours of the form's own drawing.
-constexpr gpi::Colour formWhite = 0xFFFFFF, formPaleGrey = 0xCCCCCC, formDarkGrey = 0x808080, formBlack = 0x000000;
+constexpr gpi::Colour kFormWhite = 0xFFFFFF, kFormPaleGrey = 0xCCCCCC, kFormDarkGrey = 0x808080, kFormBlack = 0x000000;

@@ -7,7 +7,7 @@
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/formwindowops.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
@@ -131,7 +131,7 @@ win::MsgResult onCharacter(QplForm* form, win::Hwnd hwnd, win::MsgParam mp1, win
 void paintInfoBarForm(win::Hwnd hwnd) {
     gpi::PresSpace* ps = win::beginPaint(hwnd, nullptr);
     win::Bounds r = win::windowRect(hwnd);
-    gpi::setColour(ps, formDarkGrey);
+    gpi::setColour(ps, kFormDarkGrey);
     gpi::drawLine(ps, {r.left, r.top - 1}, {r.right - 1, r.top - 1});
     drawBevelBox(ps, {r.left, r.bottom, r.right, r.top - 1}, false, false, true);
     win::endPaint(ps);
@@ -153,8 +153,9 @@ struct Slot {
     const char* cls;
     win::WindowProc proc;
 };
-Slot slots[] = {{win::buttonClass, nullptr}, {win::entryFieldClass, nullptr},
-                {win::listBoxClass, nullptr}, {win::comboBoxClass, nullptr}};
+// Global: a window class is subclassed once for the whole window system.
+Slot slots[] = {{win::kButtonClass, nullptr}, {win::kEntryFieldClass, nullptr},
+                {win::kListBoxClass, nullptr}, {win::kComboBoxClass, nullptr}};
 
 win::WindowProc& slotOf(win::Hwnd h) {
     std::string cls = win::windowClassName(h);
@@ -331,7 +332,7 @@ int16_t getFocusedFormItem() {
     win::Hwnd focus = win::queryFocus();
     if (!focus) return 0;
     win::Hwnd parent = win::parentOf(focus);
-    if (parent && win::windowClassName(parent) == win::comboBoxClass) return static_cast<int16_t>(win::windowId(parent));
+    if (parent && win::windowClassName(parent) == win::kComboBoxClass) return static_cast<int16_t>(win::windowId(parent));
     if (formOfClient(parent)) return static_cast<int16_t>(win::windowId(focus));
     if (int16_t item = focusedControlItem(focus); item >= 0) return item;
     return static_cast<int16_t>(win::windowId(focus));
@@ -356,9 +357,9 @@ void showFormHelp(QplForm* form) {
 }
 
 void drawBevelBox(gpi::PresSpace* ps, const win::Bounds& b, bool pressed, bool dark, bool innerLine) {
-    gpi::Colour light = dark ? formPaleGrey : formWhite, shadow = dark ? formBlack : formDarkGrey;
+    gpi::Colour light = dark ? kFormPaleGrey : kFormWhite, shadow = dark ? kFormBlack : kFormDarkGrey;
     if (pressed) std::swap(light, shadow);
-    gpi::setColour(ps, dark ? formDarkGrey : formPaleGrey);
+    gpi::setColour(ps, dark ? kFormDarkGrey : kFormPaleGrey);
     gpi::fillRect(ps, b);
     gpi::setColour(ps, light);
     gpi::drawLine(ps, {b.left, b.bottom}, {b.left, b.top - 1});
@@ -376,11 +377,11 @@ void paintFormButton(QplForm* form, int16_t item, const win::UserButtonPaint& p)
     gpi::PresSpace* ps = p.ps;
     win::Bounds r = p.rect;
     int kind = itemKind(form->items[item]);
-    gpi::setColour(ps, formDarkGrey);
+    gpi::setColour(ps, kFormDarkGrey);
     gpi::drawLine(ps, {r.left, r.top - 1}, {r.right - 1, r.top - 1});
     if (kind == 38) gpi::drawLine(ps, {r.left, r.bottom}, {r.left, r.top - 1});
     if (kind == 37) {
-        gpi::setColour(ps, formWhite);
+        gpi::setColour(ps, kFormWhite);
         gpi::drawLine(ps, {r.left, r.bottom}, {r.right - 1, r.bottom});
         gpi::drawLine(ps, {r.right - 1, r.bottom}, {r.right - 1, r.top - 1});
     }
@@ -389,7 +390,7 @@ void paintFormButton(QplForm* form, int16_t item, const win::UserButtonPaint& p)
     int32_t shift = p.highlighted ? 1 : 0;
     std::string text = kind == 38 ? ".." : win::windowText(p.hwnd).substr(0, 80);
     bool disabled = form->items[item].state & itemstate::disabled;
-    gpi::setColour(ps, disabled ? formDarkGrey : formBlack);
+    gpi::setColour(ps, disabled ? kFormDarkGrey : kFormBlack);
     gpi::setFont(ps, static_cast<gpi::UiFont>(win::sendMessage(p.hwnd, win::ctlm::queryFont, 0, 0)));
     gpi::drawTextInBox(ps, gpi::offsetBounds(inner, shift, -shift), text, 1);
 }

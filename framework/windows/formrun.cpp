@@ -18,6 +18,7 @@
 namespace {
 
 // Frame handles, newest first.
+// Global: modal forms nest in the one GUI thread, so there is one stack.
 DynArray modalStack{};
 bool modalStackReady = false;
 
@@ -117,7 +118,7 @@ int16_t showForm(QplForm* form) {
     if (!form->frame) return 0;
     if (isTopLevel(form)) {
         if (!beginModal(form->frame)) return 0;
-        win::setWindowPos(form->frame, win::hwndTop, 0, 0, 0, 0, win::swp::show | win::swp::activate | win::swp::zorder);
+        win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0, win::swp::show | win::swp::activate | win::swp::zorder);
     } else {
         win::showWindow(form->frame, true);
     }
@@ -134,7 +135,7 @@ void hideForm(QplForm* form) {
 }
 
 void runFormLoop(QplForm* form) {
-    win::setWindowPos(form->frame, win::hwndTop, 0, 0, 0, 0, win::swp::zorder);
+    win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder);
     win::Message m;
     while (true) {
         if (!win::getMessage(m)) {
@@ -165,7 +166,7 @@ int16_t pumpFormMessage(QplForm* form) {
 }
 
 int16_t registerFormClass() {
-    if (!win::registerClass(dialogClass, formWindowProc, 0, 1)) {
+    if (!win::registerClass(kDialogClass, formWindowProc, 0, 1)) {
         debugMessage("Cannot register form class");
         return 0;
     }

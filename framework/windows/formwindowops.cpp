@@ -3,6 +3,7 @@
 #include "framework/windows/formwindowops.h"
 
 namespace {
+// Global: the seam's one table, set by initFormLibrary.
 const FormWindowOps* installed = nullptr;
 
 const FormWindowOps& ops() {

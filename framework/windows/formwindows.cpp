@@ -6,7 +6,7 @@
 
 #include "framework/windows/form.h"
 #include "framework/windows/formwindowops.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/window.h"
 #include "platform/win/window.h"
 
@@ -43,7 +43,7 @@ win::Hwnd createFormControl(QplForm* form, int16_t item, int32_t x, int32_t y, i
     if (!control) return 0;
     if (!data->window) data->window = control;
     int32_t clientHeight = gpi::heightOf(win::windowRect(form->client));
-    win::setWindowPos(control->frameHwnd, win::hwndTop, x, clientHeight - y - h, w, h,
+    win::setWindowPos(control->frameHwnd, win::kHwndTop, x, clientHeight - y - h, w, h,
                       win::swp::move | win::swp::size | win::swp::zorder | win::swp::show);
     return control->clientHwnd;
 }
@@ -62,7 +62,7 @@ void showFormPanel(win::Hwnd frame, int16_t panel) {
     showHelpPanel(panel);
 }
 
-constexpr FormWindowOps libraryOps{
+constexpr FormWindowOps kLibraryOps{
     .clientOf = clientOfWindow,
     .frameOf = frameOfWindow,
     .lastActiveClient = lastActiveClient,
@@ -77,7 +77,7 @@ constexpr FormWindowOps libraryOps{
 } // namespace
 
 int16_t initFormLibrary() {
-    setFormWindowOps(&libraryOps);
+    setFormWindowOps(&kLibraryOps);
     return registerFormClass();
 }
 

@@ -22,6 +22,7 @@ struct JobTable {
     bool running = false;             // between initJobs and termJobs
     DynArray rows;
 };
+// Global: the program's one table of background jobs.
 JobTable jobs;
 
 // Locks the job mutex; false (and unlocked) when the table is not running.

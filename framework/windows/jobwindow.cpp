@@ -14,15 +14,17 @@
 
 namespace {
 
-constexpr int16_t jobWindowKind = 7623;
+constexpr int16_t kJobWindowKind = 7623;
 // Title bar, sizing border, vertical scroll bar.
-constexpr uint32_t jobWindowStyle = 0x59;
+constexpr uint32_t kJobWindowStyle = 0x59;
 
 // Lives while the job window is open.
 struct JobWindow {
     QplWindow* window;
     DynArray items; // JobEntry* copies, each one block with its name
 };
+// Global: the program shows at most one job window, and remembers where it
+// stood between openings.
 JobWindow* jobWindow = nullptr;
 Rect rememberedFrame{0, 0, 0, 0};
 
@@ -79,7 +81,7 @@ void showJobWindow() {
     char title[256];
     copyResString(ids::framework::jobWindowTitle, title, sizeof title);
     jobWindow = jw;
-    jw->window = createWindow(nullptr, jobWindowStyle, qpltype::document, jobWindowKind, title, jobWindowHandler,
+    jw->window = createWindow(nullptr, kJobWindowStyle, qpltype::document, kJobWindowKind, title, jobWindowHandler,
                               jw, 0);
     if (!jw->window) {
         jobWindow = nullptr;

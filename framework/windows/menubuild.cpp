@@ -10,6 +10,7 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/windowlist.h"
+#include "platform/os/byteorder.h"
 #include "platform/win/frame.h"
 #include "platform/win/menu.h"
 #include "platform/win/queue.h"
@@ -74,10 +75,7 @@ bool isTaken(const QplFormItem& item, int16_t mask, bool lastBox, int& masked) {
 
 struct TemplateWriter {
     std::vector<uint8_t> bytes;
-    void word(uint16_t w) {
-        bytes.push_back(static_cast<uint8_t>(w));
-        bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
+    void word(uint16_t w) { os::putLe16(bytes, w); }
     void text(const char* t) { bytes.insert(bytes.end(), t, t + std::strlen(t) + 1); }
     size_t header() {
         size_t at = bytes.size();
@@ -87,10 +85,8 @@ struct TemplateWriter {
     }
     void finishHeader(size_t at, uint16_t count) {
         auto size = static_cast<uint16_t>(bytes.size() - at);
-        bytes[at] = static_cast<uint8_t>(size);
-        bytes[at + 1] = static_cast<uint8_t>(size >> 8);
-        bytes[at + 8] = static_cast<uint8_t>(count);
-        bytes[at + 9] = static_cast<uint8_t>(count >> 8);
+        os::storeLe16(&bytes[at], size);
+        os::storeLe16(&bytes[at + 8], count);
     }
 };
 
@@ -270,9 +266,8 @@ int16_t loadWindowMenu(QplWindow* w, const char* resourceName, int treeIndex, in
 int16_t showWindowMenu(QplWindow* w, int16_t on) {
     if (on) {
         if (!w->menuTemplate) return 0;
-        uint16_t size = static_cast<uint16_t>(static_cast<uint8_t*>(w->menuTemplate)[0] |
-                                              static_cast<uint8_t*>(w->menuTemplate)[1] << 8);
         auto* bytes = static_cast<const uint8_t*>(w->menuTemplate);
+        uint16_t size = os::loadLe16(bytes);
         if (!w->hasMenu) w->hasMenu = win::createMenuFromTemplate(w->frameHwnd, w->frameHwnd, {bytes, size});
         if (!w->hasMenu) {
             showMessage(ids::framework::systemRefused, 1, "[WinCreateMenu]");

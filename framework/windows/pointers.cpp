@@ -21,6 +21,7 @@ struct PointerState {
     win::Pointer lastSet = 0;
     int32_t loads = 0;
 };
+// Global: the mouse pointer is one for the whole program.
 PointerState state;
 
 win::Pointer systemPointerOf(int16_t shape) {

@@ -21,6 +21,8 @@ struct PopupRun {
     int32_t chosen = -1;
     intptr_t serial = 0; // tells this run's end from a late one of an earlier run
 };
+// Global: one context menu runs at a time in the GUI thread; `runs` counts the
+// runs so that a late end of an earlier one is told apart.
 PopupRun run;
 intptr_t runs = 0;
 

@@ -19,6 +19,7 @@
 
 namespace {
 
+// Global: the seam's one table, set at start-up by setUserItemContextOps.
 const UserItemContextOps* contextOps = nullptr;
 
 QplForm* formOf(win::Hwnd h) { return reinterpret_cast<QplForm*>(win::windowPtr(h, 0)); }
@@ -48,6 +49,7 @@ struct TitleDrag {
     bool active = false;
     win::Point start, origin;
 };
+// Global: the mouse drags one mini title at a time.
 TitleDrag titleDrag;
 
 void paintMiniTitle(win::Hwnd h) {
@@ -229,12 +231,12 @@ void paintImageItem(win::Hwnd h) {
     if (itemKind(*it) == 41) {
         drawBevelBox(ps, r, checked, checked, false);
         shift = checked ? 1 : 0;
-        mono.foreground = checked ? formWhite : formBlack;
-        mono.background = checked ? formDarkGrey : formPaleGrey;
+        mono.foreground = checked ? kFormWhite : kFormBlack;
+        mono.background = checked ? kFormDarkGrey : kFormPaleGrey;
     } else {
         shift = (it->state & itemstate::pressed) ? 1 : 0;
-        mono.foreground = checked ? formWhite : rgbOf(image->foreground);
-        mono.background = checked ? formBlack : rgbOf(image->background);
+        mono.foreground = checked ? kFormWhite : rgbOf(image->foreground);
+        mono.background = checked ? kFormBlack : rgbOf(image->background);
         mono.transparent = image->transparent != 0;
     }
     win::drawMonoImage(ps, mono, r, shift, shift);
@@ -309,10 +311,10 @@ bool mapRectPoints(win::Hwnd from, win::Hwnd to, win::Bounds& rect) {
 }
 
 int16_t registerSmallControls() {
-    if (win::registerClass(miniTitleClass, miniTitleProc, 0, 1) &&
-        win::registerClass(userButtonClass, userButtonProc, 0, 1) &&
-        win::registerClass(imageButtonClass, imageButtonProc, 0, 1) &&
-        win::registerClass(infoBarClass, infoBarProc, 0, 1))
+    if (win::registerClass(kMiniTitleClass, miniTitleProc, 0, 1) &&
+        win::registerClass(kUserButtonClass, userButtonProc, 0, 1) &&
+        win::registerClass(kImageButtonClass, imageButtonProc, 0, 1) &&
+        win::registerClass(kInfoBarClass, infoBarProc, 0, 1))
         return 1;
     debugMessage("Cannot register control classes");
     return 0;

@@ -8,10 +8,10 @@
 #include "framework/windows/form.h"
 #include "platform/gpi/ps.h"
 
-constexpr const char* miniTitleClass = "QPLMiniTitleClass";
-constexpr const char* userButtonClass = "QPLUserButtonClass";
-constexpr const char* imageButtonClass = "QPLImageButtonClass";
-constexpr const char* infoBarClass = "QPLInfoBarClass";
+constexpr const char* kMiniTitleClass = "QPLMiniTitleClass";
+constexpr const char* kUserButtonClass = "QPLUserButtonClass";
+constexpr const char* kImageButtonClass = "QPLImageButtonClass";
+constexpr const char* kInfoBarClass = "QPLInfoBarClass";
 
 // Registers the four classes; 0 (after a debug report) when one fails.
 int16_t registerSmallControls();

@@ -13,6 +13,7 @@
 
 namespace {
 
+// Global: undo lists are switched on for the whole program at start.
 bool undoListsOn = false;
 
 // An entry whose record a handler is working on.
@@ -21,6 +22,8 @@ struct InUse {
     UndoEntry entry;
     bool dropped; // cleared off the list meanwhile: free it when the call ends
 };
+// Global: handlers of all windows run in the one GUI thread; this lists the
+// entries they are working on.
 std::vector<InUse> inUse;
 
 InUse* findInUse(QplWindow* window, void* record) {

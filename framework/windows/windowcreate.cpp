@@ -18,6 +18,7 @@
 namespace {
 
 // The system frame procedure that the library's frame procedure passes on to.
+// Global: the frame class is subclassed once for the window system.
 win::WindowProc systemFrameProc = nullptr;
 
 // The client window of a record as a parent for new windows; 0: the desktop.
@@ -138,7 +139,7 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
     bindWindow(client, w);
     if (frame != client) adoptFrame(frame);
     if (type == qpltype::inner) win::setOwner(client, owner);
-    if (style & qplstyle::bottom) win::setWindowPos(frame, win::hwndBottom, 0, 0, 0, 0, win::swp::zorder);
+    if (style & qplstyle::bottom) win::setWindowPos(frame, win::kHwndBottom, 0, 0, 0, 0, win::swp::zorder);
     if (type == qpltype::main) lib.mainWindow = w;
     noteWindowLive(w);
     sendWindowMessage(w, qplmsg::create, reinterpret_cast<intptr_t>(userData), 0);

@@ -18,7 +18,7 @@ struct NamedKey {
     int16_t code;
 };
 
-constexpr NamedKey namedKeys[] = {
+constexpr NamedKey kNamedKeys[] = {
     {win::vk::backspace, qplkey::backspace}, {win::vk::tab, qplkey::tab},       {win::vk::backtab, qplkey::tab},
     {win::vk::newline, qplkey::enter},       {win::vk::enter, qplkey::enter},   {win::vk::esc, qplkey::esc},
     {win::vk::f1, qplkey::f1},               {win::vk::pageUp, qplkey::pageUp}, {win::vk::pageDown, qplkey::pageDown},
@@ -41,7 +41,7 @@ bool translateKey(win::MsgParam mp1, win::MsgParam mp2, QplKeyEvent& out) {
         hasChar = false;
     out = QplKeyEvent{0, 0, translateShift(flags), 0};
     if (hasVirtual && !hasChar) {
-        for (const NamedKey& k : namedKeys)
+        for (const NamedKey& k : kNamedKeys)
             if (k.vkey == vkey) {
                 out.kind = qplkey::named;
                 out.code = k.code;

@@ -14,7 +14,7 @@
 #include "framework/windows/formwindows.h"
 #include "framework/windows/messagebox.h"
 #include "framework/windows/menus.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/pointers.h"
 #include "platform/drag/drag.h"
 #include "platform/win/queue.h"
@@ -24,6 +24,7 @@
 
 namespace {
 
+// Global: the window library is started once per process (initWindowLibrary).
 WindowLibrary library;
 
 ColourRecord toColourRecord(gpi::Colour c) {
@@ -58,7 +59,7 @@ int16_t queryLibraryColour(int16_t kind, ColourRecord* out) {
 int32_t queryDialogUnits() { return win::querySysValue(win::SysValue::dialogUnitY); }
 int32_t queryBlink() { return win::querySysValue(win::SysValue::cursorBlinkTime); }
 
-constexpr SystemValueOps windowSystemValues{
+constexpr SystemValueOps kWindowSystemValues{
     .queryColour = queryLibraryColour,
     .queryDialogUnitHeight = queryDialogUnits,
     .queryBlinkPeriod = queryBlink,
@@ -72,7 +73,7 @@ void announceNationalChange(int32_t message) {
     if (library.mainWindow) postWindowMessage(library.mainWindow, message, 0, 0);
 }
 
-constexpr NationalOps windowNationalOps{
+constexpr NationalOps kWindowNationalOps{
     .announceChange = announceNationalChange,
 };
 
@@ -148,8 +149,8 @@ int16_t initWindowLibrary(const char* programName) {
     library.running = true;
     installWindowAlerts();
     installWindowMenuOps();
-    setSystemValueOps(&windowSystemValues);
-    setNationalOps(&windowNationalOps);
+    setSystemValueOps(&kWindowSystemValues);
+    setNationalOps(&kWindowNationalOps);
     return 1;
 }
 

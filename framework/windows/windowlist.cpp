@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/windows/crossthread.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
 #include "framework/windows/windowstate.h"
@@ -17,6 +17,8 @@
 
 namespace {
 
+// Global: the seam's one table (setWindowMenuOps) and the program's one list
+// of recent files.
 const WindowMenuOps* menuOps = nullptr;
 DynArray* recentFiles = nullptr;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uintptr_t windowTimerId = 35;
+constexpr uintptr_t kWindowTimerId = 35;
 
 win::Hwnd focusTargetOf(QplWindow* w, win::Hwnd hwnd) {
     return w->type == qpltype::inner && w->ownerHwnd ? w->ownerHwnd : hwnd;
@@ -128,7 +128,7 @@ win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, wi
         sendWindowMessage(w, qplmsg::help, 0, 0);
         return 0;
     case win::msg::timer:
-        if (static_cast<uintptr_t>(mp1) == windowTimerId) sendWindowMessage(w, qplmsg::timer, 0, 0);
+        if (static_cast<uintptr_t>(mp1) == kWindowTimerId) sendWindowMessage(w, qplmsg::timer, 0, 0);
         return 0;
     case win::msg::sysValueChanged:
         getSystemMetric(0);
@@ -159,7 +159,7 @@ win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, wi
 
 void setWindowTimer(QplWindow* window, int32_t milliseconds) {
     if (milliseconds > 0)
-        win::startTimer(window->clientHwnd, windowTimerId, static_cast<uint32_t>(milliseconds));
+        win::startTimer(window->clientHwnd, kWindowTimerId, static_cast<uint32_t>(milliseconds));
     else
-        win::stopTimer(window->clientHwnd, windowTimerId);
+        win::stopTimer(window->clientHwnd, kWindowTimerId);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/windows/crossthread.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/window.h"

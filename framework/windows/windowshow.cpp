@@ -14,6 +14,7 @@
 namespace {
 
 // A close of the main window is waiting in the queue.
+// Global: the program has one main window.
 bool mainClosePending = false;
 
 } // namespace
@@ -38,7 +39,7 @@ int16_t destroyWindow(QplWindow* w) {
     return 1;
 }
 
-void raiseWindow(QplWindow* w) { win::setWindowPos(w->frameHwnd, win::hwndTop, 0, 0, 0, 0, win::swp::zorder); }
+void raiseWindow(QplWindow* w) { win::setWindowPos(w->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder); }
 
 void focusWindow(QplWindow* w) {
     win::setFocus(w->type == qpltype::inner && w->ownerHwnd ? w->ownerHwnd : w->clientHwnd);

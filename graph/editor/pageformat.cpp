@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr PaperSize paperSizes[kPaperFormats] = {
+constexpr PaperSize kPaperSizes[kPaperFormats] = {
     {1480, 2100}, {2100, 2970}, {2970, 4200}, {1778, 2667}, {2159, 2794},
     {2159, 3302}, {2794, 4318}, {4200, 5940}, {5940, 8400}, {8400, 11880},
 };
 
 // Used when the resource library has no text for a format.
-constexpr const char* plainPaperNames[kPaperFormats] = {
+constexpr const char* kPlainPaperNames[kPaperFormats] = {
     "A5", "A4", "A3", "Executive", "Letter", "Legal", "Tabloid", "A2", "A1", "A0",
 };
 
@@ -30,7 +30,7 @@ int16_t matchPaperFormat(int32_t shortSide, int32_t longSide, int16_t nearest) {
     int16_t chosen = kFallbackPaperFormat;
     int32_t best = -1;
     for (int16_t i = 0; i < kPaperFormats; ++i) {
-        const PaperSize& p = paperSizes[i];
+        const PaperSize& p = kPaperSizes[i];
         if (!nearest) {
             if (p.shortSide == shortSide && p.longSide == longSide) return i;
             continue;
@@ -48,13 +48,13 @@ int16_t matchPaperFormat(int32_t shortSide, int32_t longSide, int16_t nearest) {
 } // namespace
 
 const PaperSize& getPaperTableEntry(int16_t index) {
-    return paperSizes[validFormat(index) ? index : kFallbackPaperFormat];
+    return kPaperSizes[validFormat(index) ? index : kFallbackPaperFormat];
 }
 
 int16_t getPaperName(int16_t index, char* buffer) {
     if (!validFormat(index)) return 0;
     const char* name = findResString(StringId(ids::graph::firstPaperName + index));
-    if (!name || !*name) name = plainPaperNames[index];
+    if (!name || !*name) name = kPlainPaperNames[index];
     std::strncpy(buffer, name, 30);
     buffer[30] = '\0';
     return 1;
@@ -62,7 +62,7 @@ int16_t getPaperName(int16_t index, char* buffer) {
 
 int16_t getPaperSize(int16_t index, int16_t orientation, int32_t* width, int32_t* height) {
     if (!validFormat(index)) return 0;
-    const PaperSize& p = paperSizes[index];
+    const PaperSize& p = kPaperSizes[index];
     *width = orientation == kPortrait ? p.shortSide : p.longSide;
     *height = orientation == kPortrait ? p.longSide : p.shortSide;
     return 1;

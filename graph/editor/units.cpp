@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr MeasureUnit measureUnits[kMeasureUnits] = {
+constexpr MeasureUnit kMeasureUnitTable[kMeasureUnits] = {
     {"mm", 0.1, {1, 2, 3, 5, 10, 20}},
     {"cm", 1.0, {0.1, 0.2, 0.3, 0.5, 1, 2}},
     {"Zoll", 2.54, {0.03125, 0.0625, 0.125, 0.25, 0.5, 1}},
@@ -21,7 +21,7 @@ constexpr MeasureUnit measureUnits[kMeasureUnits] = {
 } // namespace
 
 const MeasureUnit& getMeasureUnit(int16_t index) {
-    return measureUnits[index >= 0 && index < kMeasureUnits ? index : 0];
+    return kMeasureUnitTable[index >= 0 && index < kMeasureUnits ? index : 0];
 }
 
 void getUnitName(int16_t index, char* buffer) { std::strcpy(buffer, getMeasureUnit(index).name); }

@@ -9,7 +9,7 @@ struct FillPreset {
     int16_t spacing;
 };
 
-constexpr FillPreset fillPresets[12] = {
+constexpr FillPreset kFillPresets[12] = {
     {1, 0, 120}, {1, 90, 120}, {1, 45, 120}, {1, 135, 120}, {4, 0, 120}, {4, 45, 120},
     {1, 0, 60},  {1, 90, 60},  {1, 45, 60},  {1, 135, 60},  {4, 0, 60},  {4, 45, 60},
 };
@@ -45,7 +45,7 @@ ElementFillAttr* storeFillAttributes(ElementFillAttr* destination, const Element
 }
 
 ElementFillAttr* setFillPreset(ElementFillAttr* fill, int16_t index) {
-    const FillPreset& preset = fillPresets[index >= 0 && index < 12 ? index : 0];
+    const FillPreset& preset = kFillPresets[index >= 0 && index < 12 ? index : 0];
     fill->style = uint8_t((fill->style & ~kPresetClearedBits) | preset.hatchBits);
     if (fill->kind != kPatternFill) fill->angle = preset.angle;
     fill->spacing = preset.spacing;

@@ -3,6 +3,8 @@
 
 namespace {
 // Empty until the graph module starts; rows point at each kind's own table.
+// Global: the registry of element classes is the program's, filled once by the
+// graph module.
 const ElementClass* elementClasses[kElementClassRows] = {};
 } // namespace
 

@@ -8,11 +8,11 @@
 
 #include "framework/base/numfunc.h"
 #include "graphics/geometry.h"
-#include "graphics/packedline.h"
+#include "graphics/attributes.h"
 #include "graphics/vgc.h"
 
-const LineAttr outlineViewPen = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
-const LineAttr notPrintedPen = {{0, 0, 0, 255}, -1, 0, 0, 7, 0x5555};
+const LineAttr kOutlineViewPen = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
+const LineAttr kNotPrintedPen = {{0, 0, 0, 255}, -1, 0, 0, 7, 0x5555};
 
 namespace {
 
@@ -63,7 +63,7 @@ ElementLineAttr* packLineAttributes(ElementLineAttr* out, const LineAttr& in) {
 
 Vgc* setAttributesForDraw(Vgc* vgc, const ElementLineAttr* line, const ElementFillAttr* fill) {
     if (vgc->outlineView) {
-        setLineAttr(vgc, outlineViewPen);
+        setLineAttr(vgc, kOutlineViewPen);
     } else {
         if (line) {
             LineAttr expanded = vgc->line;

@@ -35,8 +35,8 @@ struct DistortParams {
 };
 
 // The fixed pens of every kind: outline view, and not-printed elements on the screen.
-extern const LineAttr outlineViewPen;
-extern const LineAttr notPrintedPen;
+extern const LineAttr kOutlineViewPen;
+extern const LineAttr kNotPrintedPen;
 
 // How far the outline reaches beyond the bounds: 0 unless the line mode is 1;
 // twice the width when either end style is 1; else half the width (an

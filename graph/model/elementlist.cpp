@@ -8,6 +8,8 @@
 #include "graphics/geometry.h"
 #include "resources/stringids.h"
 
+// Global: a switch of the whole program: whether changing a part of a chart
+// asks first.
 int16_t askBeforeChartPartChange = 1;
 
 namespace {

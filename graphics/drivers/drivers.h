@@ -6,9 +6,9 @@
 #include "framework/base/dynarray.h"
 #include "graphics/vgcdriver.h"
 
-extern const VgcDriver screenDriver;
-extern const VgcDriver os2MetafileDriver;
-extern const VgcDriver memoryBitmapDriver;
+extern const VgcDriver kScreenDriver;
+extern const VgcDriver kOs2MetafileDriver;
+extern const VgcDriver kMemoryBitmapDriver;
 
 // Makes the screen driver the one that initVgcDrivers registers as kind 0.
 void installScreenDriver();

@@ -78,7 +78,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   s->resolution[1] = d->resolutionY;
   vgc->device = reinterpret_cast<uintptr_t>(ps);
   vgc->driverState = s;
-  vgc->driver = &memoryBitmapDriver;
+  vgc->driver = &kMemoryBitmapDriver;
   return 1;
 }
 
@@ -168,7 +168,7 @@ int16_t bitmapEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 } // namespace
 
 // Everything the renderer draws but arcs and handles (arcs become paths).
-constinit const VgcDriver memoryBitmapDriver = addRendererSlots({
+constinit const VgcDriver kMemoryBitmapDriver = addRendererSlots({
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

@@ -36,7 +36,7 @@ int16_t metafileOpen(Vgc* vgc, int16_t, void*, void* parameter) {
   setRendererHeight(s, size->height);
   vgc->device = reinterpret_cast<uintptr_t>(m);
   vgc->driverState = s;
-  vgc->driver = &os2MetafileDriver;
+  vgc->driver = &kOs2MetafileDriver;
   // The defaults of the drawing: black solid lines with round ends, grey areas.
   gpi::setMetafileLine(m, gpi::LineStyle{0, 100, gpi::LineType::solid, gpi::LineEnd::round, gpi::LineJoin::round});
   gpi::setMetafileColour(m, 0xDEDEDE);
@@ -91,14 +91,14 @@ int16_t metafileEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 } // namespace
 
 void registerGpiDrivers() {
-  registerVgcDriver(kDeviceOs2Metafile, &os2MetafileDriver);
-  registerVgcDriver(kDeviceMemoryBitmap, &memoryBitmapDriver);
+  registerVgcDriver(kDeviceOs2Metafile, &kOs2MetafileDriver);
+  registerVgcDriver(kDeviceMemoryBitmap, &kMemoryBitmapDriver);
 }
 
 // Lines up to 12 twips wide go to the metafile as plain lines. Arcs, handles,
 // pixels and positioned text are not recorded: the drawing code makes arcs
 // into paths and draws positioned text a character at a time through drvText.
-constinit const VgcDriver os2MetafileDriver = addRendererSlots({
+constinit const VgcDriver kOs2MetafileDriver = addRendererSlots({
     .capBase = 1,
     .capLineWidth = 12,
     .capWideLines = 1,

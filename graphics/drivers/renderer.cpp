@@ -361,7 +361,7 @@ int16_t gpiImage(Vgc*, RendererState* s, const Rect* rect, const PixelImage* ima
       // Monochrome images show in black and white whatever their palette says.
       const bool blackFirst = image->palette && image->paletteBytes >= 4 && (image->palette[0] & 0xFF) == 0;
       const gpi::Colour mono[2] = {blackFirst ? 0x000000u : 0xFFFFFFu, blackFirst ? 0xFFFFFFu : 0x000000u};
-      gpi::drawBitmap(s->ps, b, dest, gpi::ropSrcCopy, mono);
+      gpi::drawBitmap(s->ps, b, dest, gpi::kRopSrcCopy, mono);
     } else {
       gpi::drawBitmap(s->ps, bits == 16 ? wide : b, dest);
     }

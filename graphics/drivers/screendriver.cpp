@@ -21,6 +21,8 @@
 namespace {
 
 // Every state of the screen driver; created at the first open.
+// Global: the screen is one device for the program: its driver keeps the states
+// of its contexts, its resolution and drawing quality.
 DynArray screenStates = {nullptr, sizeof(RendererState*), 0, 0, 8};
 bool screenOpenedOnce = false;
 int16_t screenResolution = 80;
@@ -182,7 +184,7 @@ void contextHeightChanged(void* context, int32_t height) {
   updateVgcTransform(vgc);
 }
 
-constexpr CanvasOps screenCanvasOps{
+constexpr CanvasOps kScreenCanvasOps{
   .tellContextHeight = contextHeightChanged,
 };
 
@@ -197,7 +199,7 @@ int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
   gpi::PresSpace* ps = s->ps;
   vgc->device = reinterpret_cast<uintptr_t>(ps);
   vgc->driverState = s;
-  vgc->driver = &screenDriver;
+  vgc->driver = &kScreenDriver;
   vgc->boundsRect = {0, 0, -1, -1};
   if (!screenOpenedOnce) {
     if (fontTable.count == 0 && !buildFontTable(&fontTable)) {
@@ -311,13 +313,13 @@ int16_t screenEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 } // namespace
 
 void installScreenDriver() {
-  setScreenVgcDriver(&screenDriver);
-  setCanvasOps(&screenCanvasOps);
+  setScreenVgcDriver(&kScreenDriver);
+  setCanvasOps(&kScreenCanvasOps);
 }
 
 // Every drawing slot of the renderer; each first gives the presentation space
 // this context's bounds and clip (the state's prepare step). Arcs become paths.
-constinit const VgcDriver screenDriver = addRendererSlots({
+constinit const VgcDriver kScreenDriver = addRendererSlots({
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,

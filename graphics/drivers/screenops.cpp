@@ -37,7 +37,7 @@ int16_t copyScreenAreaFrom(Vgc* vgc, Vgc* source, Point a0, Point a1, Point b0) 
   const gpi::Bounds area{origin.x + x0, origin.y + y0, origin.x + x1 + 1, origin.y + y1 + 1};
   gpi::setMix(to, gpi::Mix::overpaint);
   state->mixCache = -1;
-  gpi::bitBlt(to, {b0.x - (a0.x - x0), b0.y - (a0.y - y0)}, gpi::presSpaceSurface(from), area, gpi::ropSrcCopy);
+  gpi::bitBlt(to, {b0.x - (a0.x - x0), b0.y - (a0.y - y0)}, gpi::presSpaceSurface(from), area, gpi::kRopSrcCopy);
   return 1;
 }
 
@@ -90,11 +90,11 @@ void drawMonoBitmap(Vgc* vgc, const Rect* target, int16_t mode, const MonoBitmap
   if (mode == 2) {
     // Clear the ink to black, then paint it in the foreground colour.
     const gpi::Colour blackInk[2] = {0xFFFFFF, 0x000000};
-    gpi::drawBitmap(ps, b, dest, gpi::ropSrcAnd, blackInk);
+    gpi::drawBitmap(ps, b, dest, gpi::kRopSrcAnd, blackInk);
     const gpi::Colour ink[2] = {0x000000, toColour(colours[0])};
-    gpi::drawBitmap(ps, b, dest, gpi::ropSrcPaint, ink);
+    gpi::drawBitmap(ps, b, dest, gpi::kRopSrcPaint, ink);
     return;
   }
   const gpi::Colour pair[2] = {toColour(colours[1]), toColour(colours[0])};
-  gpi::drawBitmap(ps, b, dest, gpi::ropSrcCopy, pair);
+  gpi::drawBitmap(ps, b, dest, gpi::kRopSrcCopy, pair);
 }

@@ -68,6 +68,8 @@ struct State {
     Outgoing out;
 };
 
+// Global: the X11 presenter has one connection and one window, so one state of
+// the drag protocol.
 State x;
 
 void sendClient(Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {

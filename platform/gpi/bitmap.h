@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/gpi/colour.h"
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/rgbcolour.h"
+#include "platform/gpi/bounds.h"
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
 
@@ -36,28 +36,28 @@ int32_t nearestIndex(std::span<const Colour> palette, Colour c);
 
 // Raster operations: the result bit for each pattern, source and
 // destination bit, as a table of 8 bits (P S D from 111 down to 000).
-inline constexpr uint8_t ropSrcCopy = 0xCC;
-inline constexpr uint8_t ropSrcAnd = 0x88;
-inline constexpr uint8_t ropSrcPaint = 0xEE;
-inline constexpr uint8_t ropSrcInvert = 0x66;
-inline constexpr uint8_t ropNotSrcCopy = 0x33;
-inline constexpr uint8_t ropDstInvert = 0x55;
-inline constexpr uint8_t ropMergePaint = 0xBB;
-inline constexpr uint8_t ropPatCopy = 0xF0;
-inline constexpr uint8_t ropZero = 0x00;
-inline constexpr uint8_t ropOne = 0xFF;
+inline constexpr uint8_t kRopSrcCopy = 0xCC;
+inline constexpr uint8_t kRopSrcAnd = 0x88;
+inline constexpr uint8_t kRopSrcPaint = 0xEE;
+inline constexpr uint8_t kRopSrcInvert = 0x66;
+inline constexpr uint8_t kRopNotSrcCopy = 0x33;
+inline constexpr uint8_t kRopDstInvert = 0x55;
+inline constexpr uint8_t kRopMergePaint = 0xBB;
+inline constexpr uint8_t kRopPatCopy = 0xF0;
+inline constexpr uint8_t kRopZero = 0x00;
+inline constexpr uint8_t kRopOne = 0xFF;
 uint32_t applyRop(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t dest);
 
 // Draws the bitmap stretched onto `dest` (the space's coordinates, pixels
 // included from left/bottom up to right/top excluded) with the raster
 // operation; the pattern is the space's colour. For 1-bit bitmaps
 // `mono` (when given) replaces the palette: {colour of 0-bits, of 1-bits}.
-void drawBitmap(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop = ropSrcCopy,
+void drawBitmap(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop = kRopSrcCopy,
                 const Colour* mono = nullptr);
 // Copies `area` of the source surface onto the space at `to` (its
 // bottom-left corner) with the raster operation. Source and space may share
 // the surface.
-void bitBlt(PresSpace* ps, Point to, const Surface* source, const Bounds& area, uint8_t rop = ropSrcCopy);
+void bitBlt(PresSpace* ps, Point to, const Surface* source, const Bounds& area, uint8_t rop = kRopSrcCopy);
 // Reads `area` of a surface as a bitmap of the depth; up to 8 bits each pixel
 // becomes the nearest entry of the palette (the default one when empty).
 Bitmap readBits(const Surface* s, const Bounds& area, int16_t bitsPerPixel, std::span<const Colour> palette = {});

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <numbers>
 
+#include "platform/os/byteorder.h"
 #include "platform/os/file.h"
 
 namespace gpi {
@@ -17,23 +19,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void be16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-void be32(Bytes& b, uint32_t v) {
-    be16(b, v >> 16);
-    be16(b, v & 0xFFFF);
-}
-void le16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void le32(Bytes& b, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    le16(b, u & 0xFFFF);
-    le16(b, u >> 16);
-}
+// Structured fields are big-endian, the values of orders and descriptors
+// little-endian.
+void be16(Bytes& b, uint32_t v) { os::putBe16(b, static_cast<uint16_t>(v)); }
+void be32(Bytes& b, uint32_t v) { os::putBe32(b, v); }
+void le16(Bytes& b, uint32_t v) { os::putLe16(b, static_cast<uint16_t>(v)); }
+void le32(Bytes& b, int32_t v) { os::putLe32(b, static_cast<uint32_t>(v)); }
+void append(Bytes& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
 void name8(Bytes& b, std::string_view s) {
     for (size_t i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(i < s.size() ? s[i] : ' '));
 }
@@ -89,41 +81,43 @@ void point(Bytes& b, double x, double y) {
     le32(b, roundCoord(y));
 }
 
+// Polyline (0x81) or curve (0xA5) orders from the current position through
+// the end points of `run`, at most 31 points an order.
+void lineOrders(Metafile* m, const std::vector<const PathElement*>& run, bool curves) {
+    const size_t per = curves ? 30 : 31;
+    for (size_t i = 0; i < run.size(); i += per) {
+        Bytes pts;
+        for (size_t j = i; j < std::min(run.size(), i + per); ++j) {
+            const PathElement* e = run[j];
+            if (curves) {
+                point(pts, e->x1, e->y1);
+                point(pts, e->x2, e->y2);
+            }
+            point(pts, e->x, e->y);
+        }
+        longOrder(m, curves ? 0xA5 : 0x81, pts);
+    }
+}
+
 // Orders for the figures of a path: a figure starts with a one-point
 // polyline at a given position; lines and curves continue from the current
-// position, at most 31 points an order.
+// position.
 void pathOrders(Metafile* m, const Path& p) {
-    const PathElement* pending = nullptr;
     std::vector<const PathElement*> run; // lines of the same kind waiting
     bool runCurves = false;
     auto flush = [&] {
-        if (run.empty()) return;
-        const size_t per = runCurves ? 30 : 31;
-        for (size_t i = 0; i < run.size(); i += per) {
-            Bytes pts;
-            for (size_t j = i; j < std::min(run.size(), i + per); ++j) {
-                const PathElement* e = run[j];
-                if (runCurves) {
-                    point(pts, e->x1, e->y1);
-                    point(pts, e->x2, e->y2);
-                }
-                point(pts, e->x, e->y);
-            }
-            longOrder(m, runCurves ? 0xA5 : 0x81, pts);
-        }
+        lineOrders(m, run, runCurves);
         run.clear();
     };
     for (const PathElement& e : p.elements) {
         switch (e.op) {
-        case PathOp::move:
+        case PathOp::move: {
             flush();
-            pending = &e;
-            {
-                Bytes pts;
-                point(pts, e.x, e.y);
-                longOrder(m, 0xC1, pts);
-            }
+            Bytes pts;
+            point(pts, e.x, e.y);
+            longOrder(m, 0xC1, pts);
             break;
+        }
         case PathOp::line:
         case PathOp::curve: {
             const bool curve = e.op == PathOp::curve;
@@ -139,7 +133,6 @@ void pathOrders(Metafile* m, const Path& p) {
         }
     }
     flush();
-    (void)pending;
 }
 
 uint8_t lineTypeCode(LineType t) {
@@ -166,128 +159,165 @@ void pathBracket(Metafile* m, uint8_t code, uint8_t flags) {
     longOrder(m, code, p);
 }
 
+// The coded character set of every text: code page 850 of character set 451.
+constexpr uint32_t kCodedCharacterSet = (451u << 16) | 850u;
+// Image resolution: 100 dots per inch, in pixels per ten centimetres.
+constexpr uint32_t kImagePerTenCm = 3937;
+
+// Begin Document: name, reserved, interchange set triplet, character set
+// triplet, empty comment.
+void beginDocument(Bytes& out) {
+    Bytes d;
+    name8(d, "QAVOMETA");
+    append(d, {0x00, 0x00, 0x05, 0x18, 0x03, 0x0C, 0x00, 0x06, 0x01});
+    be32(d, kCodedCharacterSet);
+    append(d, {0x02, 0x65});
+    field(out, 0xA8A8, d);
+}
+
+// The image's colour table, 64 entries a triplet.
+void imageLookupTable(Bytes& out, const Bitmap& b) {
+    Bytes cat{0x00, 0x00, 0x01};
+    const size_t n = size_t{1} << b.bitsPerPixel;
+    for (size_t start = 0; start < n; start += 64) {
+        const size_t count = std::min<size_t>(64, n - start);
+        cat.push_back(static_cast<uint8_t>(2 + 9 + 3 * count));
+        cat.push_back(0x01);
+        append(cat, {0x00, 0x06, 0x00});
+        be16(cat, static_cast<uint32_t>(start));
+        append(cat, {0x00, 0x00, 0x00, 0x03});
+        for (size_t i = start; i < start + count; ++i) {
+            Colour c = i < b.palette.size() ? b.palette[i] : 0;
+            append(cat, {redOf(c), greenOf(c), blueOf(c)});
+        }
+    }
+    field(out, 0xB077, cat);
+}
+
+// Image data descriptor and the image content's header: resolution, size and
+// bits per pixel.
+void imageDescriptors(Bytes& out, const Bitmap& b) {
+    Bytes idd{0x01};
+    be16(idd, kImagePerTenCm);
+    be16(idd, kImagePerTenCm);
+    be16(idd, static_cast<uint32_t>(b.width));
+    be16(idd, static_cast<uint32_t>(b.height));
+    field(out, 0xA6FB, idd);
+    Bytes head{0x70, 0x00, 0x91, 0x01, 0xFF, 0x94, 0x09, 0x01};
+    be16(head, kImagePerTenCm);
+    be16(head, kImagePerTenCm);
+    be16(head, static_cast<uint32_t>(b.width));
+    be16(head, static_cast<uint32_t>(b.height));
+    append(head, {0x95, 0x02, 0x03, 0x01, 0x96, 0x01, static_cast<uint8_t>(b.bitsPerPixel), 0x97, 0x01, 0x00});
+    field(out, 0xEEFB, head);
+}
+
+// The rows of the image, top first, each padded to 4 bytes.
+Bytes imageRowsTopFirst(const Bitmap& b, size_t stride) {
+    Bytes rows;
+    for (int32_t y = b.height - 1; y >= 0; --y)
+        rows.insert(rows.end(), b.bits.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y)),
+                    b.bits.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y + 1)));
+    return rows;
+}
+
+// The image data in fields of whole rows; the last one ends the image.
+void imageData(Bytes& out, const Bitmap& b) {
+    const size_t stride = static_cast<size_t>(bitmapStride(b.width, b.bitsPerPixel));
+    const Bytes rows = imageRowsTopFirst(b, stride);
+    const size_t chunk = std::max<size_t>(stride, 30000 / std::max<size_t>(stride, 1) * stride);
+    for (size_t at = 0; at < rows.size() || at == 0; at += chunk) {
+        const size_t n = std::min(chunk, rows.size() - at);
+        const bool last = at + n >= rows.size();
+        Bytes d{0xFE, 0x92};
+        be16(d, static_cast<uint32_t>(n));
+        d.insert(d.end(), rows.begin() + static_cast<ptrdiff_t>(at), rows.begin() + static_cast<ptrdiff_t>(at + n));
+        if (last) append(d, {0x93, 0x00, 0x71, 0x00});
+        field(out, 0xEEFB, d);
+        if (last) break;
+    }
+}
+
+void imageObject(Bytes& out, const Image& im) {
+    namedField(out, 0xA8FB, im.name);
+    if (im.bitmap.bitsPerPixel <= 8) imageLookupTable(out, im.bitmap);
+    imageDescriptors(out, im.bitmap);
+    imageData(out, im.bitmap);
+    namedField(out, 0xA9FB, im.name);
+}
+
+// Map Coded Font: local identifier i + 1 for the font family name.
+void fontMap(Bytes& out, size_t i, const std::string& family) {
+    Bytes d;
+    be16(d, 78);
+    append(d, {0x0C, 0x02, 0x86, 0x00});
+    char coded[9];
+    std::snprintf(coded, sizeof coded, "QFONT%03u", static_cast<unsigned>((i + 1) % 1000));
+    name8(d, coded);
+    append(d, {0x04, 0x24, 0x05, static_cast<uint8_t>(i + 1)});
+    append(d, {0x14, 0x1F});
+    d.insert(d.end(), 18, 0x00);
+    append(d, {0x06, 0x01});
+    be32(d, kCodedCharacterSet);
+    append(d, {0x24, 0x02, 0x08, 0x00});
+    for (size_t k = 0; k < 32; ++k) d.push_back(k < family.size() ? static_cast<uint8_t>(family[k]) : 0);
+    field(out, 0xAB8A, d);
+}
+
+// Map Data Resource: the image object under the handle its bit-blt names.
+void imageMap(Bytes& out, const Image& im) {
+    Bytes d;
+    be16(d, 19);
+    append(d, {0x0C, 0x02, 0x84, 0x00});
+    name8(d, im.name);
+    append(d, {0x07, 0x24, 0x07});
+    be32(d, im.handle);
+    field(out, 0xABC3, d);
+}
+
+// Graphics data descriptor: 32-bit coordinates, twips, the picture's size.
+void graphicsDescriptor(Bytes& out, const Metafile* m) {
+    Bytes d{0xF7, 0x07, 0xB0, 0x00, 0x00, 0x02, 0x00, 0x00, 0x08};
+    append(d, {0xF6, 0x28, 0x40, 0x00, 0x08, 0x00});
+    le32(d, kMetafileUnitsPerInch * 10);
+    le32(d, kMetafileUnitsPerInch * 10);
+    le32(d, 0);
+    for (int32_t v : {0, m->width, 0, m->height, 0, 0}) le32(d, v);
+    append(d, {0x21, 0x07, 0x08, 0x0F, 0x00, 0x00, 0x08, 0x08, 0x08});
+    field(out, 0xA6BB, d);
+}
+
+// One segment of all orders; fields break between orders.
+void graphicsSegment(Bytes& out, const Metafile* m) {
+    size_t total = 0;
+    for (const Bytes& o : m->orders) total += o.size();
+    Bytes d{0x70, 0x0E, 'Q', 'S', 'E', 'G', 0x00, 0x00};
+    be16(d, static_cast<uint32_t>(total & 0xFFFF));
+    append(d, {0, 0, 0, 0});
+    be16(d, static_cast<uint32_t>((total >> 16) << 3));
+    for (const Bytes& o : m->orders) {
+        if (d.size() + o.size() > 32000) {
+            field(out, 0xEEBB, d);
+            d.clear();
+        }
+        d.insert(d.end(), o.begin(), o.end());
+    }
+    field(out, 0xEEBB, d);
+}
+
 Bytes documentBytes(const Metafile* m) {
     Bytes out;
-    // Begin Document: name, reserved, interchange set triplet, character set triplet, empty comment.
-    {
-        Bytes d;
-        name8(d, "QAVOMETA");
-        d.insert(d.end(), {0x00, 0x00, 0x05, 0x18, 0x03, 0x0C, 0x00, 0x06, 0x01});
-        be32(d, (451u << 16) | 850u);
-        d.insert(d.end(), {0x02, 0x65});
-        field(out, 0xA8A8, d);
-    }
+    beginDocument(out);
     namedField(out, 0xA8C6, "QAVORES ");
     // Image objects first: the map data resources below name them.
-    for (const Image& im : m->images) {
-        const Bitmap& b = im.bitmap;
-        namedField(out, 0xA8FB, im.name);
-        if (b.bitsPerPixel <= 8) {
-            Bytes cat{0x00, 0x00, 0x01};
-            const size_t n = size_t{1} << b.bitsPerPixel;
-            for (size_t start = 0; start < n; start += 64) {
-                const size_t count = std::min<size_t>(64, n - start);
-                cat.push_back(static_cast<uint8_t>(2 + 9 + 3 * count));
-                cat.push_back(0x01);
-                cat.insert(cat.end(), {0x00, 0x06, 0x00});
-                be16(cat, static_cast<uint32_t>(start));
-                cat.insert(cat.end(), {0x00, 0x00, 0x00, 0x03});
-                for (size_t i = start; i < start + count; ++i) {
-                    Colour c = i < b.palette.size() ? b.palette[i] : 0;
-                    cat.insert(cat.end(), {redOf(c), greenOf(c), blueOf(c)});
-                }
-            }
-            field(out, 0xB077, cat);
-        }
-        const uint32_t perTenCm = 3937; // 100 dots per inch, in pixels per ten centimetres
-        Bytes idd{0x01};
-        be16(idd, perTenCm);
-        be16(idd, perTenCm);
-        be16(idd, static_cast<uint32_t>(b.width));
-        be16(idd, static_cast<uint32_t>(b.height));
-        field(out, 0xA6FB, idd);
-        Bytes head{0x70, 0x00, 0x91, 0x01, 0xFF, 0x94, 0x09, 0x01};
-        be16(head, perTenCm);
-        be16(head, perTenCm);
-        be16(head, static_cast<uint32_t>(b.width));
-        be16(head, static_cast<uint32_t>(b.height));
-        head.insert(head.end(), {0x95, 0x02, 0x03, 0x01, 0x96, 0x01, static_cast<uint8_t>(b.bitsPerPixel),
-                                 0x97, 0x01, 0x00});
-        field(out, 0xEEFB, head);
-        // Rows top first, each padded to 4 bytes, in chunks of whole rows.
-        const size_t stride = static_cast<size_t>(bitmapStride(b.width, b.bitsPerPixel));
-        Bytes rows;
-        for (int32_t y = b.height - 1; y >= 0; --y)
-            rows.insert(rows.end(), b.bits.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y)),
-                        b.bits.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y + 1)));
-        const size_t chunk = std::max<size_t>(stride, 30000 / std::max<size_t>(stride, 1) * stride);
-        for (size_t at = 0; at < rows.size() || at == 0; at += chunk) {
-            const size_t n = std::min(chunk, rows.size() - at);
-            Bytes d{0xFE, 0x92};
-            be16(d, static_cast<uint32_t>(n));
-            d.insert(d.end(), rows.begin() + static_cast<ptrdiff_t>(at), rows.begin() + static_cast<ptrdiff_t>(at + n));
-            if (at + n >= rows.size()) d.insert(d.end(), {0x93, 0x00, 0x71, 0x00});
-            field(out, 0xEEFB, d);
-            if (at + n >= rows.size()) break;
-        }
-        namedField(out, 0xA9FB, im.name);
-    }
+    for (const Image& im : m->images) imageObject(out, im);
     namedField(out, 0xA8BB, "QAVOGRAF");
     namedField(out, 0xA8C7, "QAVOENV ");
-    for (size_t i = 0; i < m->fonts.size(); ++i) {
-        Bytes d;
-        be16(d, 78);
-        d.insert(d.end(), {0x0C, 0x02, 0x86, 0x00});
-        char coded[9];
-        std::snprintf(coded, sizeof coded, "QFONT%03u", static_cast<unsigned>((i + 1) % 1000));
-        name8(d, coded);
-        d.insert(d.end(), {0x04, 0x24, 0x05, static_cast<uint8_t>(i + 1)});
-        d.insert(d.end(), {0x14, 0x1F});
-        d.insert(d.end(), 18, 0x00);
-        d.insert(d.end(), {0x06, 0x01});
-        be32(d, (451u << 16) | 850u);
-        d.insert(d.end(), {0x24, 0x02, 0x08, 0x00});
-        for (size_t k = 0; k < 32; ++k) d.push_back(k < m->fonts[i].size() ? static_cast<uint8_t>(m->fonts[i][k]) : 0);
-        field(out, 0xAB8A, d);
-    }
-    for (const Image& im : m->images) {
-        Bytes d;
-        be16(d, 19);
-        d.insert(d.end(), {0x0C, 0x02, 0x84, 0x00});
-        name8(d, im.name);
-        d.insert(d.end(), {0x07, 0x24, 0x07});
-        be32(d, im.handle);
-        field(out, 0xABC3, d);
-    }
+    for (size_t i = 0; i < m->fonts.size(); ++i) fontMap(out, i, m->fonts[i]);
+    for (const Image& im : m->images) imageMap(out, im);
     namedField(out, 0xA9C7, "QAVOENV ");
-    // Graphics data descriptor: 32-bit coordinates, twips, the picture's size.
-    {
-        Bytes d{0xF7, 0x07, 0xB0, 0x00, 0x00, 0x02, 0x00, 0x00, 0x08};
-        d.insert(d.end(), {0xF6, 0x28, 0x40, 0x00, 0x08, 0x00});
-        le32(d, metafileUnitsPerInch * 10);
-        le32(d, metafileUnitsPerInch * 10);
-        le32(d, 0);
-        for (int32_t v : {0, m->width, 0, m->height, 0, 0}) le32(d, v);
-        d.insert(d.end(), {0x21, 0x07, 0x08, 0x0F, 0x00, 0x00, 0x08, 0x08, 0x08});
-        field(out, 0xA6BB, d);
-    }
-    // One segment; fields break between orders.
-    {
-        size_t total = 0;
-        for (const Bytes& o : m->orders) total += o.size();
-        Bytes d{0x70, 0x0E, 'Q', 'S', 'E', 'G', 0x00, 0x00};
-        be16(d, static_cast<uint32_t>(total & 0xFFFF));
-        d.insert(d.end(), {0, 0, 0, 0});
-        be16(d, static_cast<uint32_t>((total >> 16) << 3));
-        for (const Bytes& o : m->orders) {
-            if (d.size() + o.size() > 32000) {
-                field(out, 0xEEBB, d);
-                d.clear();
-            }
-            d.insert(d.end(), o.begin(), o.end());
-        }
-        field(out, 0xEEBB, d);
-    }
+    graphicsDescriptor(out, m);
+    graphicsSegment(out, m);
     namedField(out, 0xA9BB, "QAVOGRAF");
     namedField(out, 0xA9C6, "QAVORES ");
     namedField(out, 0xA9A8, "QAVOMETA");
@@ -371,7 +401,7 @@ bool drawMetafileText(Metafile* m, std::string_view face, double size, double an
                       std::string_view text) {
     auto it = std::find(m->fonts.begin(), m->fonts.end(), face);
     if (it == m->fonts.end()) {
-        if (static_cast<int>(m->fonts.size()) >= metafileMaxFonts) return false;
+        if (static_cast<int>(m->fonts.size()) >= kMetafileMaxFonts) return false;
         m->fonts.emplace_back(face);
         it = m->fonts.end() - 1;
     }

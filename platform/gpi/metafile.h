@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gpi/bitmap.h"
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 
@@ -18,9 +18,9 @@ namespace gpi {
 
 struct Metafile;
 
-inline constexpr int32_t metafileUnitsPerInch = 1440;
+inline constexpr int32_t kMetafileUnitsPerInch = 1440;
 // Fonts a metafile can name (local identifiers 1 to 254).
-inline constexpr int metafileMaxFonts = 254;
+inline constexpr int kMetafileMaxFonts = 254;
 
 // A metafile of a picture `width` x `height` units; the caller frees it with
 // destroyMetafile. Null when memory runs out.
@@ -41,7 +41,7 @@ void fillMetafileBox(Metafile* m, int32_t x0, int32_t y0, int32_t x1, int32_t y1
 void setMetafileClipPath(Metafile* m, const Path* p);
 // Text in the font of that face, `size` units high, its baseline along
 // `angle` degrees from (x, y). false when the metafile already names
-// metafileMaxFonts other fonts (nothing is recorded then).
+// kMetafileMaxFonts other fonts (nothing is recorded then).
 bool drawMetafileText(Metafile* m, std::string_view face, double size, double angle, int32_t x, int32_t y,
                       std::string_view text);
 // The bitmap stretched onto `dest` (left/bottom included, right/top excluded).

@@ -161,7 +161,7 @@ void listFonts(FontList& list) {
     list.loaded.resize(list.fonts.size());
 }
 
-const cairo_user_data_key_t faceKey{};
+const cairo_user_data_key_t kFaceKey{};
 
 void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
@@ -212,7 +212,7 @@ LoadedFont* loadFont(FontList& list, int32_t match) {
     }
     if (!l.customEncoding) FT_Select_Charmap(l.face, FT_ENCODING_UNICODE);
     l.cairoFace = cairo_ft_font_face_create_for_ft_face(l.face, FT_LOAD_NO_HINTING);
-    if (cairo_font_face_set_user_data(l.cairoFace, &faceKey, l.face, doneFace) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(l.cairoFace, &kFaceKey, l.face, doneFace) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(l.cairoFace);
         FT_Done_Face(l.face);
         l = {};

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/gpi/ps.h"
 #include "platform/gpi/region.h"
 

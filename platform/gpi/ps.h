@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/gpi/font.h"
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/bounds.h"
 #include "platform/gpi/region.h"
 #include "platform/gpi/surface.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/bounds.h"
 
 namespace gpi {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gpi/colour.h"
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/rgbcolour.h"
+#include "platform/gpi/bounds.h"
 #include "platform/gpi/region.h"
 
 namespace gpi {

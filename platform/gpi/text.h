@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/gpi/ps.h"
 
 namespace gpi {

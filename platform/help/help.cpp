@@ -20,9 +20,9 @@ namespace help {
 
 namespace {
 
-constexpr const char* helpClientClass = "#helpwindow";
-constexpr int32_t margin = 10;
-constexpr int32_t windowWidth = 520, windowHeight = 420;
+constexpr const char* kHelpClientClass = "#helpwindow";
+constexpr int32_t kMargin = 10;
+constexpr int32_t kWindowWidth = 520, kWindowHeight = 420;
 
 struct Line {
     std::string text;
@@ -46,8 +46,9 @@ struct HelpInstance {
 
 namespace {
 
+// Global: the seam's one table, set by setHelpHookOps.
 const HelpHookOps* hookOps = nullptr;
-// The instance that answers help on menu items.
+// Global: the one instance that answers help on menu items.
 HelpInstance* menuInstance = nullptr;
 
 int32_t lineHeight() { return gpi::fontMetrics(gpi::UiFont::normal).height + 2; }
@@ -73,8 +74,8 @@ void wrap(const std::string& text, int32_t width, std::vector<Line>& out) {
 }
 
 int32_t textWidth(const HelpInstance& h) {
-    int32_t w = h.client ? gpi::widthOf(win::windowRect(h.client)) : windowWidth;
-    return std::max(100, w - 2 * margin);
+    int32_t w = h.client ? gpi::widthOf(win::windowRect(h.client)) : kWindowWidth;
+    return std::max(100, w - 2 * kMargin);
 }
 
 std::string titleOf(const HelpInstance& h, int32_t panel) {
@@ -130,10 +131,10 @@ void paintPage(win::Hwnd hwnd, HelpInstance& h) {
     gpi::setColour(ps, win::querySysColour(win::SysColour::windowBackground));
     gpi::fillRect(ps, r);
     int32_t lh = lineHeight();
-    int32_t y = r.top - margin;
+    int32_t y = r.top - kMargin;
     for (size_t i = static_cast<size_t>(h.top); i < h.lines.size() && y - lh >= r.bottom; ++i) {
         const Line& line = h.lines[i];
-        win::Bounds box{margin, y - lh, r.right - margin, y};
+        win::Bounds box{kMargin, y - lh, r.right - kMargin, y};
         if (static_cast<int32_t>(i) == h.selected) {
             gpi::setColour(ps, win::querySysColour(win::SysColour::highlightBackground));
             gpi::fillRect(ps, box);
@@ -150,7 +151,7 @@ void paintPage(win::Hwnd hwnd, HelpInstance& h) {
 }
 
 int32_t visibleLines(win::Hwnd hwnd) {
-    return std::max(1, (gpi::heightOf(win::windowRect(hwnd)) - 2 * margin) / lineHeight());
+    return std::max(1, (gpi::heightOf(win::windowRect(hwnd)) - 2 * kMargin) / lineHeight());
 }
 
 void follow(HelpInstance& h, int32_t line) {
@@ -218,7 +219,7 @@ win::MsgResult helpClientProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, w
         if (!h) return 1;
         win::setFocus(hwnd);
         int32_t y = win::highShort(mp1);
-        int32_t row = (gpi::heightOf(win::windowRect(hwnd)) - margin - y) / lineHeight();
+        int32_t row = (gpi::heightOf(win::windowRect(hwnd)) - kMargin - y) / lineHeight();
         follow(*h, h->top + row);
         return 1;
     }
@@ -232,17 +233,17 @@ win::MsgResult helpClientProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, w
 
 bool ensureWindow(HelpInstance& h) {
     if (h.frame && win::isWindow(h.frame)) return true;
-    if (!win::classProc(helpClientClass) && !win::registerClass(helpClientClass, helpClientProc, 0, 1)) return false;
+    if (!win::classProc(kHelpClientClass) && !win::registerClass(kHelpClientClass, helpClientProc, 0, 1)) return false;
     int32_t sw = win::querySysValue(win::SysValue::screenWidth), sh = win::querySysValue(win::SysValue::screenHeight);
     h.frame = win::createFrame({.style = 0,
                                 .flags = win::fcf::titleBar | win::fcf::sysMenu | win::fcf::sizeBorder | win::fcf::minMax,
                                 .title = h.title,
-                                .clientClass = helpClientClass,
+                                .clientClass = kHelpClientClass,
                                 .clientData = &h,
-                                .x = std::max(0, sw - windowWidth - 20),
-                                .y = std::max(0, sh - windowHeight - 40),
-                                .cx = windowWidth,
-                                .cy = windowHeight},
+                                .x = std::max(0, sw - kWindowWidth - 20),
+                                .y = std::max(0, sh - kWindowHeight - 40),
+                                .cx = kWindowWidth,
+                                .cy = kWindowHeight},
                                &h.client);
     return h.frame != 0;
 }
@@ -256,7 +257,7 @@ void show(HelpInstance& h, HelpPage page, int32_t panel) {
     if (page == HelpPage::panel) caption += " - " + titleOf(h, panel);
     win::setWindowText(h.frame, caption);
     win::invalidateRect(h.client, nullptr, false);
-    win::setWindowPos(h.frame, win::hwndTop, 0, 0, 0, 0, win::swp::show | win::swp::zorder | win::swp::activate);
+    win::setWindowPos(h.frame, win::kHwndTop, 0, 0, 0, 0, win::swp::show | win::swp::zorder | win::swp::activate);
     win::setFocus(h.client);
 }
 

@@ -5,7 +5,7 @@ namespace os {
 
 namespace {
 
-constexpr char16_t upperHalf[128] = {
+constexpr char16_t kUpperHalf[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -67,12 +67,12 @@ long decodeUtf8(std::string_view text, size_t& i) {
 
 } // namespace
 
-char32_t cp850ToUnicode(uint8_t c) { return c < 0x80 ? c : upperHalf[c - 0x80]; }
+char32_t cp850ToUnicode(uint8_t c) { return c < 0x80 ? c : kUpperHalf[c - 0x80]; }
 
 int unicodeToCp850(char32_t u) {
     if (u < 0x80) return static_cast<int>(u);
     for (int i = 0; i < 128; ++i)
-        if (upperHalf[i] == u) return 0x80 + i;
+        if (kUpperHalf[i] == u) return 0x80 + i;
     return -1;
 }
 
@@ -93,7 +93,7 @@ bool utf8ToCp850(std::string_view text, std::string& out) {
         int c = u < 0 ? -1 : unicodeToCp850(static_cast<char32_t>(u));
         if (c < 0) {
             exact = false;
-            out += cp850Substitute;
+            out += kCp850Substitute;
         } else {
             out += static_cast<char>(c);
         }

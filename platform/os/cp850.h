@@ -11,7 +11,7 @@ namespace os {
 
 // What a character that code page 850 lacks becomes, and each byte of a
 // malformed UTF-8 sequence.
-constexpr char cp850Substitute = '?';
+constexpr char kCp850Substitute = '?';
 
 // The Unicode code point of a code page 850 byte (bytes below 0x80 are ASCII).
 char32_t cp850ToUnicode(uint8_t c);
@@ -20,7 +20,7 @@ int unicodeToCp850(char32_t u);
 // Code page 850 text to UTF-8; every byte has a character, so this never fails.
 std::string cp850ToUtf8(std::string_view text);
 // UTF-8 text to code page 850 in `out`. A character outside code page 850 and
-// each byte of a malformed sequence become cp850Substitute; the result is
+// each byte of a malformed sequence become kCp850Substitute; the result is
 // false when that happened, true when the conversion is exact.
 bool utf8ToCp850(std::string_view text, std::string& out);
 

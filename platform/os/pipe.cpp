@@ -91,6 +91,8 @@ struct PipeEnd {
     }
 };
 
+// Global: pipe handles are the process's, as the names they listen on are the
+// user's; any thread may open, read or close one, hence the lock.
 std::mutex tableLock;
 std::map<int32_t, std::shared_ptr<PipeEnd>> ends;
 std::map<std::string, std::weak_ptr<Listener>> listeners;

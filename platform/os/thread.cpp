@@ -17,8 +17,9 @@ namespace {
 
 // Small stacks of the original sizes are too small for the C++ runtime (and
 // for the sanitizers of the test build).
-constexpr size_t minimumStack = 1u << 20;
+constexpr size_t kMinimumStack = 1u << 20;
 
+// Global: counts failures of the process's threads, from any thread.
 std::atomic<int> pendingFailures{0};
 
 // Lives from startThread until the new thread has taken what it needs.
@@ -34,7 +35,7 @@ void* runThread(void* raw) {
     void* argument = block->argument;
     errno = 0;
     int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId()));
-    if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(threadId()), nice + threadPriorityDrop);
+    if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(threadId()), nice + kThreadPriorityDrop);
     block->started.set_value(threadId());
     delete block;
     function(argument);
@@ -58,7 +59,7 @@ int32_t startThread(ThreadFunction function, int32_t stackSize, void* argument) 
         return -1;
     }
     size_t stack = stackSize > 0 ? static_cast<size_t>(stackSize) : 0;
-    if (stack < minimumStack) stack = minimumStack;
+    if (stack < kMinimumStack) stack = kMinimumStack;
     pthread_attr_setstacksize(&attr, stack);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;

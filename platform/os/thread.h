@@ -9,9 +9,9 @@ namespace os {
 using ThreadFunction = void (*)(void* argument);
 
 // How many nice steps a started thread runs below the thread that starts it.
-constexpr int threadPriorityDrop = 10;
+constexpr int kThreadPriorityDrop = 10;
 
-// Starts a detached thread that lowers its own priority by threadPriorityDrop
+// Starts a detached thread that lowers its own priority by kThreadPriorityDrop
 // and then calls function(argument). stackSize is a wish: it is raised to a
 // size the C++ runtime can live with. The result is the new thread's id
 // (as threadId() gives it there), or -1 when the system cannot start it; the

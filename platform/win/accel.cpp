@@ -24,9 +24,10 @@ std::map<Hwnd, AccelTable>& windowTables() {
     return map;
 }
 
+// Global: handles are unique in the window system.
 AccelTable nextTable = 0x100;
 
-constexpr uint16_t shiftKeys = kc::shift | kc::ctrl | kc::alt;
+constexpr uint16_t kShiftKeys = kc::shift | kc::ctrl | kc::alt;
 
 } // namespace
 
@@ -58,9 +59,9 @@ AccelTable queryAccelTable(Hwnd hwnd) {
 int32_t findAccelerator(AccelTable table, uint16_t kcFlags, uint16_t character, uint16_t vkey) {
     auto it = tables().find(table);
     if (it == tables().end()) return -1;
-    uint16_t shifts = kcFlags & shiftKeys;
+    uint16_t shifts = kcFlags & kShiftKeys;
     for (const AccelEntry& e : it->second) {
-        if ((e.flags & shiftKeys) != shifts) continue;
+        if ((e.flags & kShiftKeys) != shifts) continue;
         if ((e.flags & af::virtualKey) && vkey && e.key == vkey) return e.command;
         if ((e.flags & af::character) && character &&
             std::tolower(static_cast<unsigned char>(character)) == std::tolower(static_cast<unsigned char>(e.key)))
@@ -95,7 +96,7 @@ void translateSystemKeys(Message& m) {
         return;
     }
     if (translateMenuKey(m, flags, vkey)) return;
-    if (vkey == vk::f1 && !(flags & shiftKeys)) {
+    if (vkey == vk::f1 && !(flags & kShiftKeys)) {
         // Help goes to the frame (a top-level window) holding the focus, which
         // passes it to its client.
         Window* w = windowOf(m.hwnd);

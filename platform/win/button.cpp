@@ -33,7 +33,7 @@ void setCheck(Hwnd h, ButtonState& s, int check) {
 
 void uncheckRadioSiblings(Hwnd h) {
     for (Hwnd sib : queryChildren(parentOf(h))) {
-        if (sib == h || windowClassName(sib) != buttonClass || !isRadio(typeOf(sib))) continue;
+        if (sib == h || windowClassName(sib) != kButtonClass || !isRadio(typeOf(sib))) continue;
         sendMessage(sib, bm::setCheck, 0, 0);
     }
 }

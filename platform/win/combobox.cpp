@@ -45,7 +45,7 @@ void layoutCombo(Hwnd h, ComboState& s) {
 void setHeight(Hwnd h, ComboState& s, int32_t height) {
     Bounds b = windowBounds(h);
     s.resizing = true;
-    setWindowPos(h, s.open ? hwndTop : 0, b.left, b.top - height, gpi::widthOf(b), height,
+    setWindowPos(h, s.open ? kHwndTop : 0, b.left, b.top - height, gpi::widthOf(b), height,
                  swp::move | swp::size | (s.open ? swp::zorder : 0));
     s.resizing = false;
     layoutCombo(h, s);
@@ -202,9 +202,9 @@ MsgResult comboBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (message == msg::create) {
         auto* s = attachState<ComboState>(h);
         if (!isDropList(h))
-            s->entry = createWindow({.parent = h, .owner = h, .className = entryFieldClass, .text = windowText(h),
+            s->entry = createWindow({.parent = h, .owner = h, .className = kEntryFieldClass, .text = windowText(h),
                                      .style = ws::visible | es::margin | es::autoScroll, .id = 1});
-        s->list = createWindow({.parent = h, .owner = h, .className = listBoxClass, .id = 2});
+        s->list = createWindow({.parent = h, .owner = h, .className = kListBoxClass, .id = 2});
         if (s->entry) sendMessage(s->entry, em::setTextLimit, 1024, 0);
         return s->list ? 0 : 1;
     }

@@ -159,14 +159,24 @@ void drawArrowHead(gpi::PresSpace* ps, const Bounds& box, bool up) {
 
 bool registerControlClasses() {
     constexpr uint32_t clip = cs::clipSiblings;
-    return registerClass(staticClass, staticProc, clip, controlWords) &&
-           registerClass(buttonClass, buttonProc, clip, controlWords) &&
-           registerClass(entryFieldClass, entryFieldProc, clip, controlWords) &&
-           registerClass(mleClass, mleProc, clip, controlWords) &&
-           registerClass(listBoxClass, listBoxProc, clip | cs::clipChildren, controlWords) &&
-           registerClass(comboBoxClass, comboBoxProc, clip | cs::clipChildren, controlWords) &&
-           registerClass(spinButtonClass, spinButtonProc, clip, controlWords) &&
-           registerClass(notebookClass, notebookProc, clip | cs::clipChildren, controlWords);
+    return registerClass(kStaticClass, staticProc, clip, kControlWords) &&
+           registerClass(kButtonClass, buttonProc, clip, kControlWords) &&
+           registerClass(kEntryFieldClass, entryFieldProc, clip, kControlWords) &&
+           registerClass(kMleClass, mleProc, clip, kControlWords) &&
+           registerClass(kListBoxClass, listBoxProc, clip | cs::clipChildren, kControlWords) &&
+           registerClass(kComboBoxClass, comboBoxProc, clip | cs::clipChildren, kControlWords) &&
+           registerClass(kSpinButtonClass, spinButtonProc, clip, kControlWords) &&
+           registerClass(kNotebookClass, notebookProc, clip | cs::clipChildren, kControlWords);
+}
+
+int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page) {
+    int16_t cmd = highShort(mp2);
+    if (cmd == sb::lineUp) return top - 1;
+    if (cmd == sb::lineDown) return top + 1;
+    if (cmd == sb::pageUp) return top - page;
+    if (cmd == sb::pageDown) return top + page;
+    if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) return lowShort(mp2);
+    return top;
 }
 
 } // namespace win

@@ -12,24 +12,24 @@
 namespace win {
 
 // Window words of every control class: 0 for the user, 1 for the state.
-constexpr int32_t controlWords = 2;
-constexpr int32_t stateWord = 1;
+constexpr int32_t kControlWords = 2;
+constexpr int32_t kStateWord = 1;
 
 template <class T>
 T* controlState(Hwnd h) {
-    return reinterpret_cast<T*>(windowPtr(h, stateWord));
+    return reinterpret_cast<T*>(windowPtr(h, kStateWord));
 }
 // Creates the state at msg::create and frees it at msg::destroy.
 template <class T>
 T* attachState(Hwnd h) {
     auto* s = new T();
-    setWindowPtr(h, stateWord, reinterpret_cast<MsgParam>(s));
+    setWindowPtr(h, kStateWord, reinterpret_cast<MsgParam>(s));
     return s;
 }
 template <class T>
 void freeState(Hwnd h) {
     delete controlState<T>(h);
-    setWindowPtr(h, stateWord, 0);
+    setWindowPtr(h, kStateWord, 0);
 }
 
 // Handles ctlm::setFont and ctlm::queryFont; true when the message was one.
@@ -55,6 +55,11 @@ void drawArrowHead(gpi::PresSpace* ps, const Bounds& box, bool up);
 
 // A click on the window from the keyboard or pointer: true for a key that
 // presses a button (space).
+// The first visible line after a vertical scroll bar's notification `mp2`
+// (command in the high half, slider position in the low), from `top` with
+// `page` lines visible; unclamped.
+int32_t scrolledTop(int32_t top, MsgParam mp2, int32_t page);
+
 inline bool isKeyDown(MsgParam mp1) { return !(lowUShort(mp1) & kc::keyUp); }
 inline uint16_t virtualKeyOf(MsgParam mp1, MsgParam mp2) {
     return (lowUShort(mp1) & kc::virtualKey) ? highUShort(mp2) : 0;

@@ -14,14 +14,14 @@
 
 namespace win {
 
-constexpr const char* staticClass = "#static";
-constexpr const char* buttonClass = "#button";
-constexpr const char* entryFieldClass = "#entryfield";
-constexpr const char* mleClass = "#mle";
-constexpr const char* listBoxClass = "#listbox";
-constexpr const char* comboBoxClass = "#combobox";
-constexpr const char* spinButtonClass = "#spinbutton";
-constexpr const char* notebookClass = "#notebook";
+constexpr const char* kStaticClass = "#static";
+constexpr const char* kButtonClass = "#button";
+constexpr const char* kEntryFieldClass = "#entryfield";
+constexpr const char* kMleClass = "#mle";
+constexpr const char* kListBoxClass = "#listbox";
+constexpr const char* kComboBoxClass = "#combobox";
+constexpr const char* kSpinButtonClass = "#spinbutton";
+constexpr const char* kNotebookClass = "#notebook";
 
 // Messages every control of this header understands.
 namespace ctlm {

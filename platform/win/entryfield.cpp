@@ -6,7 +6,7 @@
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/sysvalues.h"
-#include "platform/win/textedit.h"
+#include "platform/win/editcontrol.h"
 
 namespace win {
 
@@ -19,7 +19,7 @@ struct EntryState {
     bool selecting = false;
 };
 
-constexpr int32_t textInset = 3;
+constexpr int32_t kTextInset = 3;
 
 bool readOnly(Hwnd h) { return windowStyle(h) & es::readOnly; }
 
@@ -27,7 +27,7 @@ int32_t textLength(Hwnd h) { return static_cast<int32_t>(windowText(h).size()); 
 
 Bounds textBox(Hwnd h) {
     Bounds r = windowRect(h);
-    return {r.left + textInset, r.bottom + 1, r.right - textInset, r.top - 1};
+    return {r.left + kTextInset, r.bottom + 1, r.right - kTextInset, r.top - 1};
 }
 
 // Keeps the cursor in the visible part of the field.
@@ -89,25 +89,11 @@ MsgResult onKey(Hwnd h, EntryState& s, MsgParam mp1, MsgParam mp2) {
     case vk::right: return move(std::min(n, s.e.cursor + 1));
     case vk::home: return move(0);
     case vk::end: return move(n);
-    case vk::backspace:
-        if (readOnly(h)) return 1;
-        selectForDelete(s.e, std::max(0, s.e.cursor - 1));
-        replaceSelection(h, s, "");
-        return 1;
-    case vk::del:
-        if (readOnly(h)) return 1;
-        selectForDelete(s.e, std::min(n, s.e.cursor + 1));
-        replaceSelection(h, s, "");
-        return 1;
     default: break;
     }
-    if (uint8_t ch = typedCharacter(mp1, mp2)) {
-        if (!readOnly(h)) {
-            char c = static_cast<char>(ch);
-            replaceSelection(h, s, std::string_view(&c, 1));
-        }
+    auto replace = [&](std::string_view insert) { replaceSelection(h, s, insert); };
+    if (editByKey(s.e, mp1, mp2, std::max(0, s.e.cursor - 1), std::min(n, s.e.cursor + 1), readOnly(h), replace))
         return 1;
-    }
     return defWindowProc(h, msg::character, mp1, mp2);
 }
 

@@ -291,17 +291,17 @@ Hwnd createFrame(const FrameParams& p, Hwnd* client) {
         x = sp.x;
         y = sp.y;
     }
-    Hwnd frame = createWindow({.parent = p.parent, .owner = p.owner, .className = frameClass, .text = p.title,
+    Hwnd frame = createWindow({.parent = p.parent, .owner = p.owner, .className = kFrameClass, .text = p.title,
                                .style = (p.style & ~ws::visible) | ws::clipChildren | ws::clipSiblings,
                                .x = x, .y = y, .id = p.id, .createData = const_cast<FrameParams*>(&p)});
     if (!frame) return 0;
     bool ok = true;
     uint32_t f = p.flags;
-    if (f & fcf::sysMenu) ok = ok && createControl(frame, sysMenuClass, fid::sysMenu, 0, {});
-    if (f & fcf::titleBar) ok = ok && createControl(frame, titleBarClass, fid::titleBar, 0, p.title);
-    if (f & fcf::minMax) ok = ok && createControl(frame, minMaxClass, fid::minMax, 0, {});
-    if (f & fcf::vertScroll) ok = ok && createControl(frame, scrollBarClass, fid::vertScroll, sbs::vert, {});
-    if (f & fcf::horzScroll) ok = ok && createControl(frame, scrollBarClass, fid::horzScroll, sbs::horz, {});
+    if (f & fcf::sysMenu) ok = ok && createControl(frame, kSysMenuClass, fid::sysMenu, 0, {});
+    if (f & fcf::titleBar) ok = ok && createControl(frame, kTitleBarClass, fid::titleBar, 0, p.title);
+    if (f & fcf::minMax) ok = ok && createControl(frame, kMinMaxClass, fid::minMax, 0, {});
+    if (f & fcf::vertScroll) ok = ok && createControl(frame, kScrollBarClass, fid::vertScroll, sbs::vert, {});
+    if (f & fcf::horzScroll) ok = ok && createControl(frame, kScrollBarClass, fid::horzScroll, sbs::horz, {});
     Hwnd c = 0;
     if (ok && !p.clientClass.empty()) {
         c = createWindow({.parent = frame, .owner = frame, .className = p.clientClass,
@@ -315,7 +315,7 @@ Hwnd createFrame(const FrameParams& p, Hwnd* client) {
     }
     setWindowPos(frame, 0, x, y, p.cx, p.cy, swp::size | swp::move | swp::noAdjust);
     layoutFrame(frame);
-    if (p.style & ws::visible) setWindowPos(frame, hwndTop, 0, 0, 0, 0, swp::show | swp::activate | swp::zorder);
+    if (p.style & ws::visible) setWindowPos(frame, kHwndTop, 0, 0, 0, 0, swp::show | swp::activate | swp::zorder);
     if (client) *client = c;
     return frame;
 }

@@ -14,11 +14,11 @@ namespace win {
 
 // Class names of the window system's own classes. Each has one window word
 // (index 0) free for the window's user.
-constexpr const char* frameClass = "#frame";
-constexpr const char* titleBarClass = "#titlebar";
-constexpr const char* sysMenuClass = "#sysmenu";
-constexpr const char* minMaxClass = "#minmax";
-constexpr const char* scrollBarClass = "#scrollbar";
+constexpr const char* kFrameClass = "#frame";
+constexpr const char* kTitleBarClass = "#titlebar";
+constexpr const char* kSysMenuClass = "#sysmenu";
+constexpr const char* kMinMaxClass = "#minmax";
+constexpr const char* kScrollBarClass = "#scrollbar";
 
 struct FrameParams {
     Hwnd parent = 0;             // 0: the desktop

@@ -30,14 +30,14 @@ uint32_t mouseMessage(InputKind kind, int button, bool dbl) {
 void raiseWithOwned(Hwnd top) {
     Window* w = windowOf(top);
     if (!w) return;
-    if (w->parent->children.front() != w) setWindowPos(top, hwndTop, 0, 0, 0, 0, swp::zorder);
+    if (w->parent->children.front() != w) setWindowPos(top, kHwndTop, 0, 0, 0, 0, swp::zorder);
     std::vector<Hwnd> owned;
     for (Window* c : sys().desktop->children)
         if (c->hwnd != top && c->owner && isDescendant(c->owner, top) && (c->style & ws::visible))
             owned.push_back(c->hwnd);
     // Keep their order among themselves: raise the lowest first.
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        setWindowPos(*it, hwndTop, 0, 0, 0, 0, swp::zorder);
+        setWindowPos(*it, kHwndTop, 0, 0, 0, 0, swp::zorder);
 }
 
 // A visible, enabled top-level window owned by `top` (or its descendants).

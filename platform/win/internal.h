@@ -98,6 +98,11 @@ bool isShowing(const Window* w);
 bool isEnabledChain(const Window* w);
 // The child of the desktop that holds `w` (w itself when it is one); null for the desktop.
 Window* topLevelOf(Window* w);
+// Links `w` into the children of `parent` behind the sibling `behind`
+// (kHwndTop, kHwndBottom, or a sibling; an unknown one means the top).
+void insertChild(Window* parent, Window* w, Hwnd behind);
+// Takes `w` out of its parent's children.
+void unlinkChild(Window* w);
 
 // Painting (paint.cpp).
 // The part of the desktop where the window's own pixels show (desktop coordinates).
@@ -122,8 +127,8 @@ void translateSystemKeys(Message& m);
 void forgetAccelWindow(Hwnd hwnd);
 
 // The tone (tone.cpp): sounds at once in the GUI thread; other threads send
-// toneRequestMessage (mp1 frequency, mp2 duration) to the desktop window.
-constexpr uint32_t toneRequestMessage = msg::firstInternal + 4;
+// kToneRequestMessage (mp1 frequency, mp2 duration) to the desktop window.
+constexpr uint32_t kToneRequestMessage = msg::firstInternal + 4;
 void soundTone(int32_t frequency, int32_t duration);
 
 // Timers (timer.cpp).

@@ -185,15 +185,84 @@ MsgResult onKey(Hwnd h, ListState& s, MsgParam mp1, MsgParam mp2) {
     return 1;
 }
 
+void placeScrollBar(Hwnd h, ListState& s) {
+    if (!s.scrollBar) return;
+    Bounds r = windowRect(h);
+    int32_t w = querySysValue(SysValue::vertScrollWidth);
+    setWindowPos(s.scrollBar, 0, r.right - w - 1, 1, w, std::max(0, r.top - 2), swp::move | swp::size);
+}
+
+void onDoubleClick(Hwnd h, ListState& s, MsgParam mp1) {
+    int32_t i = indexAt(h, s, {lowShort(mp1), highShort(mp1)});
+    if (i < 0) return;
+    if (!multiple(h)) userSelect(h, s, i, false);
+    notifyOwner(h, ln::enter, 0);
+}
+
+void onVScroll(Hwnd h, ListState& s, MsgParam mp2) {
+    s.top = scrolledTop(s.top, mp2, visibleCount(h, s));
+    changed(h, s);
+}
+
+bool isEntry(const ListState& s, MsgParam index) { return index >= 0 && index < count(s); }
+
+// The count left after deleting entry `index` (nothing for an index outside).
+MsgResult deleteEntry(Hwnd h, ListState& s, MsgParam index) {
+    if (isEntry(s, index)) {
+        s.entries.erase(s.entries.begin() + index);
+        changed(h, s);
+    }
+    return count(s);
+}
+
+void deleteAllEntries(Hwnd h, ListState& s) {
+    s.entries.clear();
+    s.top = s.cursor = 0;
+    changed(h, s);
+}
+
+void selectByMessage(Hwnd h, ListState& s, MsgParam index, MsgParam on) {
+    if (!selectEntry(h, s, static_cast<int32_t>(index), on != 0)) return;
+    if (on && isEntry(s, index)) makeVisible(h, s, static_cast<int32_t>(index));
+    notifyOwner(h, ln::select, 0);
+}
+
+// The first selected entry after `after` (lit::first: from the start).
+MsgResult findSelection(const ListState& s, MsgParam after) {
+    for (int32_t i = after < 0 ? 0 : static_cast<int32_t>(after) + 1; i < count(s); ++i)
+        if (s.entries[i].selected) return i;
+    return lit::none;
+}
+
+// Copies the text of an entry into the caller's buffer; the length copied.
+MsgResult copyEntryText(const ListState& s, MsgParam indexAndSize, MsgParam buffer) {
+    int32_t i = lowShort(indexAndSize), size = highShort(indexAndSize);
+    auto* out = reinterpret_cast<char*>(buffer);
+    if (i < 0 || i >= count(s) || !out || size <= 0) return 0;
+    size_t n = std::min(s.entries[i].text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, s.entries[i].text.data(), n);
+    out[n] = 0;
+    return static_cast<MsgResult>(n);
+}
+
+MsgResult setEntryText(Hwnd h, ListState& s, MsgParam index, MsgParam text) {
+    if (!isEntry(s, index)) return 0;
+    s.entries[index].text = text ? reinterpret_cast<const char*>(text) : "";
+    changed(h, s);
+    return 1;
+}
+
+MsgResult setEntryHandle(ListState& s, MsgParam index, MsgParam handle) {
+    if (!isEntry(s, index)) return 0;
+    s.entries[index].handle = handle;
+    return 1;
+}
+
 MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
     case msg::paint: paintList(h, s); return 0;
     case msg::size:
-        if (s.scrollBar) {
-            Bounds r = windowRect(h);
-            int32_t w = querySysValue(SysValue::vertScrollWidth);
-            setWindowPos(s.scrollBar, 0, r.right - w - 1, 1, w, std::max(0, r.top - 2), swp::move | swp::size);
-        }
+        placeScrollBar(h, s);
         changed(h, s);
         return 0;
     case msg::enable: invalidateRect(h, nullptr, false); return 0;
@@ -205,71 +274,21 @@ MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, Ms
         setFocus(h);
         userSelect(h, s, indexAt(h, s, {lowShort(mp1), highShort(mp1)}), multiple(h));
         return 1;
-    case msg::button1DblClk: {
-        int32_t i = indexAt(h, s, {lowShort(mp1), highShort(mp1)});
-        if (i >= 0) {
-            if (!multiple(h)) userSelect(h, s, i, false);
-            notifyOwner(h, ln::enter, 0);
-        }
-        return 1;
-    }
-    case msg::vScroll: {
-        int16_t cmd = highShort(mp2);
-        int32_t to = s.top;
-        if (cmd == sb::lineUp) to--;
-        else if (cmd == sb::lineDown) to++;
-        else if (cmd == sb::pageUp) to -= visibleCount(h, s);
-        else if (cmd == sb::pageDown) to += visibleCount(h, s);
-        else if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) to = lowShort(mp2);
-        s.top = to;
-        changed(h, s);
-        return 0;
-    }
+    case msg::button1DblClk: onDoubleClick(h, s, mp1); return 1;
+    case msg::vScroll: onVScroll(h, s, mp2); return 0;
     case msg::character: return onKey(h, s, mp1, mp2);
     case lm::queryItemCount: return count(s);
     case lm::insertItem: return insertEntry(h, s, mp1, reinterpret_cast<const char*>(mp2));
-    case lm::deleteItem:
-        if (mp1 >= 0 && mp1 < count(s)) {
-            s.entries.erase(s.entries.begin() + mp1);
-            changed(h, s);
-        }
-        return count(s);
-    case lm::deleteAll:
-        s.entries.clear();
-        s.top = s.cursor = 0;
-        changed(h, s);
-        return 1;
-    case lm::selectItem:
-        if (selectEntry(h, s, static_cast<int32_t>(mp1), mp2 != 0)) {
-            if (mp2 && mp1 >= 0 && mp1 < count(s)) makeVisible(h, s, static_cast<int32_t>(mp1));
-            notifyOwner(h, ln::select, 0);
-        }
-        return 1;
-    case lm::querySelection:
-        for (int32_t i = mp1 < 0 ? 0 : static_cast<int32_t>(mp1) + 1; i < count(s); ++i)
-            if (s.entries[i].selected) return i;
-        return lit::none;
-    case lm::queryItemText: {
-        int32_t i = lowShort(mp1), size = highShort(mp1);
-        auto* out = reinterpret_cast<char*>(mp2);
-        if (i < 0 || i >= count(s) || !out || size <= 0) return 0;
-        size_t n = std::min(s.entries[i].text.size(), static_cast<size_t>(size - 1));
-        std::memcpy(out, s.entries[i].text.data(), n);
-        out[n] = 0;
-        return static_cast<MsgResult>(n);
-    }
+    case lm::deleteItem: return deleteEntry(h, s, mp1);
+    case lm::deleteAll: deleteAllEntries(h, s); return 1;
+    case lm::selectItem: selectByMessage(h, s, mp1, mp2); return 1;
+    case lm::querySelection: return findSelection(s, mp1);
+    case lm::queryItemText: return copyEntryText(s, mp1, mp2);
     case lm::queryItemTextLength:
-        return mp1 >= 0 && mp1 < count(s) ? static_cast<MsgResult>(s.entries[mp1].text.size()) : lit::error;
-    case lm::setItemText:
-        if (mp1 < 0 || mp1 >= count(s)) return 0;
-        s.entries[mp1].text = mp2 ? reinterpret_cast<const char*>(mp2) : "";
-        changed(h, s);
-        return 1;
-    case lm::setItemHandle:
-        if (mp1 < 0 || mp1 >= count(s)) return 0;
-        s.entries[mp1].handle = mp2;
-        return 1;
-    case lm::queryItemHandle: return mp1 >= 0 && mp1 < count(s) ? s.entries[mp1].handle : 0;
+        return isEntry(s, mp1) ? static_cast<MsgResult>(s.entries[mp1].text.size()) : lit::error;
+    case lm::setItemText: return setEntryText(h, s, mp1, mp2);
+    case lm::setItemHandle: return setEntryHandle(s, mp1, mp2);
+    case lm::queryItemHandle: return isEntry(s, mp1) ? s.entries[mp1].handle : 0;
     case lm::setTopIndex:
         s.top = static_cast<int32_t>(mp1);
         changed(h, s);
@@ -291,7 +310,7 @@ MsgResult listBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (handleFontMessage(h, message, mp1, r)) return r;
     if (message == msg::create) {
         auto* s = attachState<ListState>(h);
-        s->scrollBar = createWindow({.parent = h, .owner = h, .className = scrollBarClass,
+        s->scrollBar = createWindow({.parent = h, .owner = h, .className = kScrollBarClass,
                                      .style = ws::visible | sbs::vert, .id = 1});
         return 0;
     }

@@ -16,12 +16,12 @@ namespace win {
 
 namespace {
 
-constexpr int32_t popupBorder = 2;
-constexpr int32_t checkWidth = 18;
-constexpr int32_t arrowWidth = 14;
-constexpr int32_t shortcutGap = 24;
-constexpr int32_t separatorHeight = 7;
-constexpr int32_t barPadding = 8;
+constexpr int32_t kPopupBorder = 2;
+constexpr int32_t kCheckWidth = 18;
+constexpr int32_t kArrowWidth = 14;
+constexpr int32_t kShortcutGap = 24;
+constexpr int32_t kSeparatorHeight = 7;
+constexpr int32_t kBarPadding = 8;
 
 std::string_view labelOf(std::string_view text) {
     size_t tab = text.find('\t');
@@ -47,7 +47,7 @@ int32_t layoutBar(Hwnd h, MenuState& s) {
     int32_t rowHeight = querySysValue(SysValue::menuBarHeight);
     int32_t x = 4, row = 0;
     for (MenuEntry& e : s.items) {
-        int32_t w = isSeparatorItem(e) ? barPadding : labelWidth(e.text) + 2 * barPadding;
+        int32_t w = isSeparatorItem(e) ? kBarPadding : labelWidth(e.text) + 2 * kBarPadding;
         if (x > 4 && x + w > r.right - 2) {
             ++row;
             x = 4;
@@ -62,10 +62,10 @@ int32_t layoutBar(Hwnd h, MenuState& s) {
 void layoutPopup(MenuState& s, int32_t& width, int32_t& height) {
     int32_t labels = 0, shortcuts = 0;
     bool arrows = false;
-    height = 2 * popupBorder;
+    height = 2 * kPopupBorder;
     for (const MenuEntry& e : s.items) {
         if (isSeparatorItem(e)) {
-            height += separatorHeight;
+            height += kSeparatorHeight;
             continue;
         }
         labels = std::max(labels, labelWidth(e.text));
@@ -74,19 +74,19 @@ void layoutPopup(MenuState& s, int32_t& width, int32_t& height) {
         if (e.submenu) arrows = true;
         height += itemHeight();
     }
-    width = 2 * popupBorder + checkWidth + labels + (shortcuts ? shortcutGap + shortcuts : 0) +
-            (arrows ? arrowWidth : 0) + 10;
+    width = 2 * kPopupBorder + kCheckWidth + labels + (shortcuts ? kShortcutGap + shortcuts : 0) +
+            (arrows ? kArrowWidth : 0) + 10;
     width = std::max(width, 60);
-    int32_t top = height - popupBorder;
+    int32_t top = height - kPopupBorder;
     for (MenuEntry& e : s.items) {
-        int32_t ih = isSeparatorItem(e) ? separatorHeight : itemHeight();
-        e.rect = {popupBorder, top - ih, width - popupBorder, top};
+        int32_t ih = isSeparatorItem(e) ? kSeparatorHeight : itemHeight();
+        e.rect = {kPopupBorder, top - ih, width - kPopupBorder, top};
         top -= ih;
     }
 }
 
 void drawCheck(gpi::PresSpace* ps, const Bounds& r) {
-    int32_t cx = r.left + checkWidth / 2, cy = (r.bottom + r.top) / 2;
+    int32_t cx = r.left + kCheckWidth / 2, cy = (r.bottom + r.top) / 2;
     gpi::Point tick[3] = {{cx - 4, cy}, {cx - 1, cy - 3}, {cx + 4, cy + 4}};
     for (int k = 0; k < 2; ++k) {
         gpi::drawLine(ps, {tick[0].x, tick[0].y + k}, {tick[1].x, tick[1].y + k});
@@ -95,7 +95,7 @@ void drawCheck(gpi::PresSpace* ps, const Bounds& r) {
 }
 
 void drawSubmenuArrow(gpi::PresSpace* ps, const Bounds& r) {
-    int32_t x = r.right - arrowWidth + 4, cy = (r.bottom + r.top) / 2;
+    int32_t x = r.right - kArrowWidth + 4, cy = (r.bottom + r.top) / 2;
     gpi::Point tri[3] = {{x, cy - 4}, {x, cy + 4}, {x + 4, cy}};
     gpi::fillPolygon(ps, tri, gpi::FillRule::winding);
 }
@@ -125,7 +125,7 @@ void paintItem(gpi::PresSpace* ps, const MenuState& s, size_t i) {
         return;
     }
     if (e.attribute & mia::checked) drawCheck(ps, e.rect);
-    Bounds label{e.rect.left + checkWidth, e.rect.bottom, e.rect.right - (e.submenu ? arrowWidth : 4), e.rect.top};
+    Bounds label{e.rect.left + kCheckWidth, e.rect.bottom, e.rect.right - (e.submenu ? kArrowWidth : 4), e.rect.top};
     drawMnemonicText(ps, gpi::UiFont::normal, label, labelOf(e.text), 0);
     std::string_view sc = shortcutOf(e.text);
     if (!sc.empty()) {
@@ -169,10 +169,10 @@ MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
 }
 
 Hwnd createMenuWindow(Hwnd parent, Hwnd owner) {
-    bool bar = parent && windowClassName(parent) == frameClass;
+    bool bar = parent && windowClassName(parent) == kFrameClass;
     CreateParams p{.parent = bar ? parent : 0,
                    .owner = 0,
-                   .className = menuClass,
+                   .className = kMenuClass,
                    .style = (bar ? ws::visible : 0) | ws::clipSiblings | ws::saveBits,
                    .cy = bar ? querySysValue(SysValue::menuBarHeight) : 0,
                    .id = static_cast<uint16_t>(bar ? fid::menu : 0)};
@@ -240,7 +240,7 @@ void changed(Hwnd menu) {
 } // namespace
 
 MenuState* menuState(Hwnd h) {
-    return windowClassName(h) == menuClass ? controlState<MenuState>(h) : nullptr;
+    return windowClassName(h) == kMenuClass ? controlState<MenuState>(h) : nullptr;
 }
 
 void layoutMenu(Hwnd h) {

@@ -16,7 +16,7 @@
 
 namespace win {
 
-constexpr const char* menuClass = "#menu";
+constexpr const char* kMenuClass = "#menu";
 
 // Item styles.
 namespace mis {

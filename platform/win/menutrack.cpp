@@ -20,7 +20,7 @@ namespace win {
 namespace {
 
 // Posted to a menu bar by F10 (translateMenuKey).
-constexpr uint32_t startMenuModeMessage = msg::firstInternal + 0x10;
+constexpr uint32_t kStartMenuModeMessage = msg::firstInternal + 0x10;
 
 struct Tracking {
     Hwnd root = 0;
@@ -28,6 +28,8 @@ struct Tracking {
     Pointer pointerBefore = 0;
 };
 
+// Global: one menu is tracked at a time in the GUI thread; the seam's one table
+// (setMenuHelpOps) below.
 Tracking tracking;
 const MenuHelpOps* helpOps = nullptr;
 
@@ -83,7 +85,7 @@ void placeSubmenu(Hwnd menu, const MenuEntry& e, Hwnd sub, bool fromBar) {
     }
     left = std::max(0, left);
     int32_t bottom = std::max(0, top - h);
-    setWindowPos(sub, hwndTop, left, bottom, w, h, swp::move | swp::size | swp::zorder | swp::show | swp::noAdjust);
+    setWindowPos(sub, kHwndTop, left, bottom, w, h, swp::move | swp::size | swp::zorder | swp::show | swp::noAdjust);
 }
 
 void openSubmenu(Hwnd menu, int32_t index, bool highlightFirst) {
@@ -349,7 +351,7 @@ MsgResult trackMenuMessage(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2)
     if (!s) return defWindowProc(h, message, mp1, mp2);
     bool root = tracking.root == h;
     switch (message) {
-    case startMenuModeMessage:
+    case kStartMenuModeMessage:
         startMenuMode(h, false);
         return 1;
     case msg::character:
@@ -385,7 +387,7 @@ bool translateMenuKey(Message& m, uint16_t flags, uint16_t vkey) {
     Hwnd bar = windowFromId(top->hwnd, fid::menu);
     if (!bar || !menuState(bar) || !isWindowVisible(bar) || !isWindowEnabled(bar)) return false;
     m.hwnd = bar;
-    m.msg = startMenuModeMessage;
+    m.msg = kStartMenuModeMessage;
     m.mp1 = m.mp2 = 0;
     return true;
 }
@@ -418,7 +420,7 @@ bool popupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, int32_t
     int32_t sw = querySysValue(SysValue::screenWidth), sh = querySysValue(SysValue::screenHeight);
     if (flags & pu::hConstrain) left = std::clamp(left, 0, std::max(0, sw - w));
     if (flags & pu::vConstrain) bottom = std::clamp(bottom, 0, std::max(0, sh - h));
-    setWindowPos(menu, hwndTop, left, bottom, w, h, swp::move | swp::size | swp::zorder | swp::show | swp::noAdjust);
+    setWindowPos(menu, kHwndTop, left, bottom, w, h, swp::move | swp::size | swp::zorder | swp::show | swp::noAdjust);
     beginTracking(menu, owner);
     s->highlight = index;
     return true;

@@ -10,7 +10,7 @@
 #include "platform/win/queue.h"
 #include "platform/win/scrollbar.h"
 #include "platform/win/sysvalues.h"
-#include "platform/win/textedit.h"
+#include "platform/win/editcontrol.h"
 
 namespace win {
 
@@ -26,14 +26,14 @@ struct MleState {
     Hwnd scrollBar = 0;
 };
 
-constexpr int32_t inset = 3;
+constexpr int32_t kInset = 3;
 
 bool readOnly(Hwnd h) { return windowStyle(h) & mls::readOnly; }
 
 Bounds textArea(Hwnd h, const MleState& s) {
     Bounds r = windowRect(h);
-    int32_t right = r.right - inset - (s.scrollBar ? querySysValue(SysValue::vertScrollWidth) : 0);
-    return {r.left + inset, r.bottom + inset, right, r.top - inset};
+    int32_t right = r.right - kInset - (s.scrollBar ? querySysValue(SysValue::vertScrollWidth) : 0);
+    return {r.left + kInset, r.bottom + kInset, right, r.top - kInset};
 }
 
 // Splits the text into display lines: at line breaks and, with word wrap, at
@@ -162,25 +162,13 @@ MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
         if (readOnly(h)) return defWindowProc(h, msg::character, mp1, mp2);
         replaceSelection(h, s, "\r\n");
         return 1;
-    case vk::backspace:
-        if (readOnly(h)) return 1;
-        if (s.e.cursor > 0) selectForDelete(s.e, s.e.cursor - breakBefore(text, s.e.cursor));
-        replaceSelection(h, s, "");
-        return 1;
-    case vk::del:
-        if (readOnly(h)) return 1;
-        if (s.e.cursor < n) selectForDelete(s.e, s.e.cursor + breakAt(text, s.e.cursor));
-        replaceSelection(h, s, "");
-        return 1;
     default: break;
     }
-    if (uint8_t ch = typedCharacter(mp1, mp2)) {
-        if (!readOnly(h)) {
-            char c = static_cast<char>(ch);
-            replaceSelection(h, s, std::string_view(&c, 1));
-        }
-        return 1;
-    }
+    // A line break is removed whole.
+    int32_t backTo = s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : s.e.cursor;
+    int32_t deleteTo = s.e.cursor < n ? s.e.cursor + breakAt(text, s.e.cursor) : s.e.cursor;
+    auto replace = [&](std::string_view insert) { replaceSelection(h, s, insert); };
+    if (editByKey(s.e, mp1, mp2, backTo, deleteTo, readOnly(h), replace)) return 1;
     return defWindowProc(h, msg::character, mp1, mp2);
 }
 
@@ -272,16 +260,9 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
         setSelection(h, s, positionAt(h, s, {lowShort(mp1), highShort(mp1)}), positionAt(h, s, {lowShort(mp1), highShort(mp1)}));
         return 1;
     case msg::vScroll: {
-        int16_t cmd = highShort(mp2);
         int32_t count = static_cast<int32_t>(layoutLines(h, s, windowText(h)).size());
         int32_t last = std::max(0, count - visibleLines(h, s));
-        int32_t to = s.firstLine;
-        if (cmd == sb::lineUp) to--;
-        else if (cmd == sb::lineDown) to++;
-        else if (cmd == sb::pageUp) to -= visibleLines(h, s);
-        else if (cmd == sb::pageDown) to += visibleLines(h, s);
-        else if (cmd == sb::sliderTrack || cmd == sb::sliderPosition) to = lowShort(mp2);
-        s.firstLine = std::clamp(to, 0, last);
+        s.firstLine = std::clamp(scrolledTop(s.firstLine, mp2, visibleLines(h, s)), 0, last);
         updateScrollBar(h, s, count);
         invalidateRect(h, nullptr, false);
         return 0;
@@ -316,7 +297,7 @@ MsgResult mleProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (message == msg::create) {
         auto* s = attachState<MleState>(h);
         if (reinterpret_cast<const CreateParams*>(mp2)->style & mls::vScroll)
-            s->scrollBar = createWindow({.parent = h, .owner = h, .className = scrollBarClass,
+            s->scrollBar = createWindow({.parent = h, .owner = h, .className = kScrollBarClass,
                                          .style = ws::visible | sbs::vert, .id = 1});
         return 0;
     }

@@ -22,8 +22,8 @@ namespace win {
 
 namespace {
 
-constexpr const char* boxClientClass = "#msgbox";
-constexpr uint32_t crossThreadBox = msg::firstInternal + 2;
+constexpr const char* kBoxClientClass = "#msgbox";
+constexpr uint32_t kCrossThreadBox = msg::firstInternal + 2;
 
 struct BoxButton {
     int32_t id;
@@ -126,7 +126,7 @@ int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint
     return b.id;
 }
 
-constexpr int32_t margin = 12, buttonHeight = 26, iconSize = 32;
+constexpr int32_t kMargin = 12, kButtonHeight = 26, kIconSize = 32;
 
 int32_t buttonWidth(const Box& box) {
     int32_t w = gpi::measureText(gpi::UiFont::normal, "Cancel");
@@ -139,7 +139,7 @@ void layoutBox(Box& box, int32_t cx) {
     int32_t total = static_cast<int32_t>(box.buttons.size()) * (bw + 8) - 8;
     int32_t x = (cx - total) / 2;
     for (BoxButton& b : box.buttons) {
-        b.b = {x, margin, x + bw, margin + buttonHeight};
+        b.b = {x, kMargin, x + bw, kMargin + kButtonHeight};
         x += bw + 8;
     }
 }
@@ -150,7 +150,7 @@ void drawIcon(gpi::PresSpace* ps, uint32_t icon, Bounds r) {
     const char* glyph = icon == mb::iconQuestion ? "?" : icon == mb::iconInformation ? "i" : "!";
     gpi::setColour(ps, c);
     gpi::Point oct[8];
-    int32_t s = iconSize / 2, k = iconSize / 5, cx = (r.left + r.right) / 2, cy = (r.bottom + r.top) / 2;
+    int32_t s = kIconSize / 2, k = kIconSize / 5, cx = (r.left + r.right) / 2, cy = (r.bottom + r.top) / 2;
     oct[0] = {cx - s + k, cy - s}; oct[1] = {cx + s - k, cy - s}; oct[2] = {cx + s, cy - s + k};
     oct[3] = {cx + s, cy + s - k}; oct[4] = {cx + s - k, cy + s}; oct[5] = {cx - s + k, cy + s};
     oct[6] = {cx - s, cy + s - k}; oct[7] = {cx - s, cy - s + k};
@@ -167,10 +167,10 @@ void paintBox(Hwnd h, Box& box) {
     gpi::setColour(ps, querySysColour(SysColour::dialogBackground));
     gpi::fillRect(ps, r);
     gpi::FontMetrics m = gpi::fontMetrics(gpi::UiFont::normal);
-    int32_t textLeft = margin + (box.icon ? iconSize + margin : 0);
-    drawIcon(ps, box.icon, {margin, r.top - margin - iconSize, margin + iconSize, r.top - margin});
+    int32_t textLeft = kMargin + (box.icon ? kIconSize + kMargin : 0);
+    drawIcon(ps, box.icon, {kMargin, r.top - kMargin - kIconSize, kMargin + kIconSize, r.top - kMargin});
     gpi::setColour(ps, querySysColour(SysColour::windowText));
-    int32_t y = r.top - margin - m.ascent;
+    int32_t y = r.top - kMargin - m.ascent;
     for (const std::string& line : box.lines) {
         gpi::drawText(ps, {textLeft, y}, line);
         y -= m.height;
@@ -231,11 +231,11 @@ MsgResult showBox(Hwnd owner, Box& box, std::string_view text, std::string_view 
     gpi::FontMetrics m = gpi::fontMetrics(gpi::UiFont::normal);
     int32_t textWidth = 0;
     for (const std::string& l : box.lines) textWidth = std::max(textWidth, gpi::measureText(gpi::UiFont::normal, l));
-    int32_t textLeft = margin + (box.icon ? iconSize + margin : 0);
-    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonWidth(box) + 8) - 8 + 2 * margin;
-    int32_t cx = std::max({textLeft + textWidth + margin, buttonsWidth, 240});
-    int32_t textHeight = std::max(static_cast<int32_t>(box.lines.size()) * m.height, box.icon ? iconSize : 0);
-    int32_t cy = margin + buttonHeight + margin + textHeight + margin;
+    int32_t textLeft = kMargin + (box.icon ? kIconSize + kMargin : 0);
+    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonWidth(box) + 8) - 8 + 2 * kMargin;
+    int32_t cx = std::max({textLeft + textWidth + kMargin, buttonsWidth, 240});
+    int32_t textHeight = std::max(static_cast<int32_t>(box.lines.size()) * m.height, box.icon ? kIconSize : 0);
+    int32_t cy = kMargin + kButtonHeight + kMargin + textHeight + kMargin;
     uint32_t flags = fcf::titleBar | fcf::sysMenu | fcf::dialogBorder;
     Bounds fr = calcFrameRectFor(flags, {0, 0, cx, cy}, false);
     int32_t fw = gpi::widthOf(fr), fh = gpi::heightOf(fr);
@@ -243,14 +243,14 @@ MsgResult showBox(Hwnd owner, Box& box, std::string_view text, std::string_view 
     layoutBox(box, cx);
     Hwnd client = 0;
     Hwnd frame = createFrame({.owner = owner, .style = ws::saveBits, .flags = flags, .title = title,
-                              .clientClass = boxClientClass, .clientData = &box,
+                              .clientClass = kBoxClientClass, .clientData = &box,
                               .x = (sw - fw) / 2, .y = (sh - fh) / 2, .cx = fw, .cy = fh},
                              &client);
     if (!frame) return mbid::error;
     box.frame = frame;
     Hwnd ownerTop = owner;
     while (ownerTop && parentOf(ownerTop) != desktopWindow()) ownerTop = parentOf(ownerTop);
-    setWindowPos(frame, hwndTop, 0, 0, 0, 0, swp::show | swp::activate | swp::zorder);
+    setWindowPos(frame, kHwndTop, 0, 0, 0, 0, swp::show | swp::activate | swp::zorder);
     setFocus(client);
     Pointer before = queryPointer();
     setPointer(sptr::arrow);
@@ -271,20 +271,20 @@ int32_t runBox(Hwnd owner, std::string_view text, std::string_view title, uint32
 }
 
 // Button ids of labelled boxes: the index plus this, so that 0 stays "closed".
-constexpr int32_t labelIdBase = 100;
+constexpr int32_t kLabelIdBase = 100;
 
 int32_t runLabelledBox(Hwnd owner, std::string_view text, std::string_view title,
                        std::span<const std::string> labels, int32_t defaultButton, int32_t escButton) {
     Box box;
     for (size_t i = 0; i < labels.size(); ++i)
-        box.buttons.push_back({labelIdBase + static_cast<int32_t>(i), labels[i].c_str(), {}});
+        box.buttons.push_back({kLabelIdBase + static_cast<int32_t>(i), labels[i].c_str(), {}});
     box.focus = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
     bool hasEsc = escButton >= 0 && static_cast<size_t>(escButton) < labels.size();
-    box.escAnswer = hasEsc ? labelIdBase + escButton : labelIdBase - 2;
+    box.escAnswer = hasEsc ? kLabelIdBase + escButton : kLabelIdBase - 2;
     MsgResult r = showBox(owner, box, text, title);
     if (r == mbid::error) return mbid::error;
     if (r == 0) r = box.escAnswer;
-    return static_cast<int32_t>(r) - labelIdBase;
+    return static_cast<int32_t>(r) - kLabelIdBase;
 }
 
 struct LabelledRequest {
@@ -293,7 +293,7 @@ struct LabelledRequest {
     std::span<const std::string> labels;
     int32_t defaultButton, escButton;
 };
-constexpr uint32_t crossThreadLabelledBox = msg::firstInternal + 3;
+constexpr uint32_t kCrossThreadLabelledBox = msg::firstInternal + 3;
 
 } // namespace
 
@@ -325,11 +325,11 @@ MsgResult messageBoxProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2
     case msg::close:
         if (Box* b = boxOf(hwnd)) answer(*b, 0);
         return 0;
-    case crossThreadBox: {
+    case kCrossThreadBox: {
         auto* req = reinterpret_cast<CrossThreadRequest*>(mp1);
         return messageBox(req->owner, req->text, req->title, req->style);
     }
-    case crossThreadLabelledBox: {
+    case kCrossThreadLabelledBox: {
         auto* req = reinterpret_cast<LabelledRequest*>(mp1);
         return labelledMessageBox(req->owner, req->text, req->title, req->labels, req->defaultButton,
                                   req->escButton) + 3;
@@ -345,7 +345,7 @@ int32_t messageBox(Hwnd owner, std::string_view text, std::string_view title, ui
     if (!isGuiThread()) {
         // The desktop window carries the request into the GUI thread.
         CrossThreadRequest req{owner, text, title, style};
-        MsgResult r = sendMessage(desktopWindow(), crossThreadBox, reinterpret_cast<MsgParam>(&req), 0);
+        MsgResult r = sendMessage(desktopWindow(), kCrossThreadBox, reinterpret_cast<MsgParam>(&req), 0);
         return r ? static_cast<int32_t>(r) : answerWithoutDisplay(text, title, style);
     }
     return runBox(owner, text, title, style);
@@ -361,7 +361,7 @@ int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view t
     }
     if (!isGuiThread()) {
         LabelledRequest req{owner, text, title, labels, defaultButton, escButton};
-        MsgResult r = sendMessage(desktopWindow(), crossThreadLabelledBox, reinterpret_cast<MsgParam>(&req), 0);
+        MsgResult r = sendMessage(desktopWindow(), kCrossThreadLabelledBox, reinterpret_cast<MsgParam>(&req), 0);
         return r ? static_cast<int32_t>(r) - 3 : def;
     }
     return runLabelledBox(owner, text, title, labels, defaultButton, escButton);

@@ -30,7 +30,7 @@ struct NotebookState {
     bool coloured = false;
 };
 
-constexpr int32_t backPages = 4; // pixels of back pages at the bottom and right
+constexpr int32_t kBackPages = 4; // pixels of back pages at the bottom and right
 
 int32_t tabWidthOf(Hwnd h, const NotebookState& s) {
     if (s.tabWidth > 0) return s.tabWidth;
@@ -44,7 +44,7 @@ int32_t tabHeightOf(Hwnd h, const NotebookState& s) {
 
 Bounds pageArea(Hwnd h, const NotebookState& s) {
     Bounds r = windowRect(h);
-    return {r.left + 2, r.bottom + 2 + backPages, r.right - tabWidthOf(h, s) - 2 - backPages, r.top - 2};
+    return {r.left + 2, r.bottom + 2 + kBackPages, r.right - tabWidthOf(h, s) - 2 - kBackPages, r.top - 2};
 }
 
 Bounds tabBounds(Hwnd h, const NotebookState& s, size_t i) {
@@ -64,7 +64,7 @@ int32_t indexOfId(const NotebookState& s, MsgParam id) {
 void placePage(Hwnd h, const NotebookState& s, const Page& p) {
     if (!p.window) return;
     Bounds a = pageArea(h, s);
-    setWindowPos(p.window, hwndTop, a.left, a.bottom, gpi::widthOf(a), gpi::heightOf(a),
+    setWindowPos(p.window, kHwndTop, a.left, a.bottom, gpi::widthOf(a), gpi::heightOf(a),
                  swp::move | swp::size | swp::zorder);
 }
 
@@ -105,7 +105,7 @@ void paintNotebook(Hwnd h, const NotebookState& s) {
     Bounds sheet{a.left - 2, a.bottom - 2, a.right + 2, a.top + 2};
     // Back pages: offset outlines towards the bottom right.
     gpi::setColour(ps, querySysColour(SysColour::buttonDark));
-    for (int32_t k = backPages; k > 0; k -= 2) gpi::drawRectFrame(ps, offsetBounds(sheet, k, -k), 1);
+    for (int32_t k = kBackPages; k > 0; k -= 2) gpi::drawRectFrame(ps, offsetBounds(sheet, k, -k), 1);
     gpi::setColour(ps, page);
     gpi::fillRect(ps, sheet);
     gpi::setColour(ps, querySysColour(SysColour::buttonDark));
@@ -134,6 +134,94 @@ void paintNotebook(Hwnd h, const NotebookState& s) {
     endPaint(ps);
 }
 
+void onTabClick(Hwnd h, NotebookState& s, MsgParam mp1) {
+    Point p{lowShort(mp1), highShort(mp1)};
+    for (size_t i = 0; i < s.pages.size(); ++i)
+        if (gpi::containsPoint(tabBounds(h, s, i), p)) {
+            setFocus(h);
+            turnTo(h, s, static_cast<int32_t>(i));
+        }
+}
+
+MsgResult onNotebookKey(Hwnd h, NotebookState& s, MsgParam mp1, MsgParam mp2) {
+    uint16_t key = virtualKeyOf(mp1, mp2);
+    if (!isKeyDown(mp1)) return key ? 1 : 0;
+    if (key == vk::up || key == vk::left || key == vk::pageUp) turnTo(h, s, s.top - 1);
+    else if (key == vk::down || key == vk::right || key == vk::pageDown) turnTo(h, s, s.top + 1);
+    else return defWindowProc(h, msg::character, mp1, mp2);
+    return 1;
+}
+
+// Inserts a page after the page `after` (0: at the end); its id.
+MsgResult insertPage(Hwnd h, NotebookState& s, MsgParam after) {
+    int32_t index = after ? indexOfId(s, after) : -1;
+    size_t at = index >= 0 ? static_cast<size_t>(index) + 1 : s.pages.size();
+    Page p;
+    p.id = s.nextId++;
+    s.pages.insert(s.pages.begin() + static_cast<std::ptrdiff_t>(at), p);
+    if (s.top >= static_cast<int32_t>(at)) ++s.top;
+    invalidateRect(h, nullptr, false);
+    if (s.top < 0) turnTo(h, s, static_cast<int32_t>(at));
+    return p.id;
+}
+
+void deletePages(Hwnd h, NotebookState& s, MsgParam id, MsgParam how) {
+    if (how == bkm::deleteAll) {
+        while (!s.pages.empty()) deletePage(h, s, static_cast<int32_t>(s.pages.size()) - 1);
+        return;
+    }
+    if (int32_t i = indexOfId(s, id); i >= 0) deletePage(h, s, i);
+}
+
+// Lays the top page out again and repaints: the tabs may have changed size.
+void relayout(Hwnd h, NotebookState& s) {
+    if (s.top >= 0) placePage(h, s, s.pages[s.top]);
+    invalidateRect(h, nullptr, false);
+}
+
+MsgResult setTabText(Hwnd h, NotebookState& s, MsgParam id, MsgParam text) {
+    int32_t i = indexOfId(s, id);
+    if (i < 0) return 0;
+    s.pages[i].tab = text ? reinterpret_cast<const char*>(text) : "";
+    relayout(h, s);
+    return 1;
+}
+
+MsgResult setPageWindow(Hwnd h, NotebookState& s, MsgParam id, MsgParam window) {
+    int32_t i = indexOfId(s, id);
+    if (i < 0) return 0;
+    Page& p = s.pages[i];
+    if (p.window && p.window != static_cast<Hwnd>(window)) showWindow(p.window, false);
+    p.window = static_cast<Hwnd>(window);
+    if (!p.window) return 1;
+    setParent(p.window, h);
+    showWindow(p.window, i == s.top);
+    if (i == s.top) placePage(h, s, p);
+    return 1;
+}
+
+MsgResult turnToPageId(Hwnd h, NotebookState& s, MsgParam id) {
+    int32_t i = indexOfId(s, id);
+    if (i < 0) return 0;
+    turnTo(h, s, i);
+    return 1;
+}
+
+void setTabDimensions(Hwnd h, NotebookState& s, MsgParam size, MsgParam which) {
+    if (which == bkdim::majorTab) {
+        s.tabWidth = lowShort(size);
+        s.tabHeight = highShort(size);
+    }
+    relayout(h, s);
+}
+
+void setNotebookColour(Hwnd h, NotebookState& s, MsgParam colour, MsgParam which) {
+    if (!s.coloured) s.pageColour = s.tabColour = querySysColour(SysColour::dialogBackground);
+    s.coloured = true;
+    (which == bkcol::pageBackground ? s.pageColour : s.tabColour) = static_cast<gpi::Colour>(colour);
+    invalidateRect(h, nullptr, false);
+}
+
 MsgResult onNotebookMessage(Hwnd h, NotebookState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
     case msg::paint: paintNotebook(h, s); return 0;
@@ -142,88 +230,22 @@ MsgResult onNotebookMessage(Hwnd h, NotebookState& s, uint32_t message, MsgParam
         return 0;
     case msg::enable:
     case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
-    case msg::button1Down: {
-        Point p{lowShort(mp1), highShort(mp1)};
-        for (size_t i = 0; i < s.pages.size(); ++i)
-            if (gpi::containsPoint(tabBounds(h, s, i), p)) {
-                setFocus(h);
-                turnTo(h, s, static_cast<int32_t>(i));
-            }
-        return 1;
-    }
-    case msg::character: {
-        uint16_t key = virtualKeyOf(mp1, mp2);
-        if (!isKeyDown(mp1)) return key ? 1 : 0;
-        if (key == vk::up || key == vk::left || key == vk::pageUp) turnTo(h, s, s.top - 1);
-        else if (key == vk::down || key == vk::right || key == vk::pageDown) turnTo(h, s, s.top + 1);
-        else return defWindowProc(h, message, mp1, mp2);
-        return 1;
-    }
-    case bkm::insertPage: {
-        int32_t after = mp1 ? indexOfId(s, mp1) : -1;
-        size_t at = after >= 0 ? static_cast<size_t>(after) + 1 : s.pages.size();
-        Page p;
-        p.id = s.nextId++;
-        s.pages.insert(s.pages.begin() + static_cast<std::ptrdiff_t>(at), p);
-        if (s.top >= static_cast<int32_t>(at)) ++s.top;
-        invalidateRect(h, nullptr, false);
-        if (s.top < 0) turnTo(h, s, static_cast<int32_t>(at));
-        return p.id;
-    }
-    case bkm::deletePage:
-        if (mp2 == bkm::deleteAll) {
-            while (!s.pages.empty()) deletePage(h, s, static_cast<int32_t>(s.pages.size()) - 1);
-            return 1;
-        }
-        if (int32_t i = indexOfId(s, mp1); i >= 0) deletePage(h, s, i);
-        return 1;
-    case bkm::setTabText:
-        if (int32_t i = indexOfId(s, mp1); i >= 0) {
-            s.pages[i].tab = mp2 ? reinterpret_cast<const char*>(mp2) : "";
-            if (s.top >= 0) placePage(h, s, s.pages[s.top]); // the tabs may have grown
-            invalidateRect(h, nullptr, false);
-            return 1;
-        }
-        return 0;
-    case bkm::setPageWindow: {
-        int32_t i = indexOfId(s, mp1);
-        if (i < 0) return 0;
-        Page& p = s.pages[i];
-        if (p.window && p.window != static_cast<Hwnd>(mp2)) showWindow(p.window, false);
-        p.window = static_cast<Hwnd>(mp2);
-        if (!p.window) return 1;
-        setParent(p.window, h);
-        showWindow(p.window, i == s.top);
-        if (i == s.top) placePage(h, s, p);
-        return 1;
-    }
+    case msg::button1Down: onTabClick(h, s, mp1); return 1;
+    case msg::character: return onNotebookKey(h, s, mp1, mp2);
+    case bkm::insertPage: return insertPage(h, s, mp1);
+    case bkm::deletePage: deletePages(h, s, mp1, mp2); return 1;
+    case bkm::setTabText: return setTabText(h, s, mp1, mp2);
+    case bkm::setPageWindow: return setPageWindow(h, s, mp1, mp2);
     case bkm::queryPageWindow: {
         int32_t i = indexOfId(s, mp1);
         return i >= 0 ? static_cast<MsgResult>(s.pages[i].window) : 0;
     }
-    case bkm::turnToPage: {
-        int32_t i = indexOfId(s, mp1);
-        if (i < 0) return 0;
-        turnTo(h, s, i);
-        return 1;
-    }
+    case bkm::turnToPage: return turnToPageId(h, s, mp1);
     case bkm::queryPageCount: return static_cast<MsgResult>(s.pages.size());
     case bkm::queryTopPage: return s.top >= 0 ? s.pages[s.top].id : 0;
     case bkm::queryPageId: return mp1 >= 0 && mp1 < static_cast<MsgParam>(s.pages.size()) ? s.pages[mp1].id : 0;
-    case bkm::setDimensions:
-        if (mp2 == bkdim::majorTab) {
-            s.tabWidth = lowShort(mp1);
-            s.tabHeight = highShort(mp1);
-        }
-        if (s.top >= 0) placePage(h, s, s.pages[s.top]);
-        invalidateRect(h, nullptr, false);
-        return 1;
-    case bkm::setColour:
-        if (!s.coloured) s.pageColour = s.tabColour = querySysColour(SysColour::dialogBackground);
-        s.coloured = true;
-        (mp2 == bkcol::pageBackground ? s.pageColour : s.tabColour) = static_cast<gpi::Colour>(mp1);
-        invalidateRect(h, nullptr, false);
-        return 1;
+    case bkm::setDimensions: setTabDimensions(h, s, mp1, mp2); return 1;
+    case bkm::setColour: setNotebookColour(h, s, mp1, mp2); return 1;
     case bkm::queryPageArea:
         if (auto* out = reinterpret_cast<Bounds*>(mp1)) *out = pageArea(h, s);
         return 1;

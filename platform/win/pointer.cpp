@@ -22,6 +22,7 @@ std::map<Pointer, OwnPointer>& ownPointers() {
     return map;
 }
 
+// Global: handles are unique in the window system.
 Pointer nextPointer = 0x1000;
 
 } // namespace

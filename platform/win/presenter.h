@@ -26,13 +26,13 @@ struct PresenterOps {
     void (*beep)(int32_t frequency, int32_t duration);
 };
 
-extern const PresenterOps headlessPresenter;
+extern const PresenterOps kHeadlessPresenter;
 // The tones the headless presenter was asked for, oldest first (win::test).
 struct Tone {
     int32_t frequency;
     int32_t duration;
 };
 std::vector<Tone>& headlessTones();
-extern const PresenterOps x11Presenter;
+extern const PresenterOps kX11Presenter;
 
 } // namespace win

@@ -16,7 +16,7 @@ void recordTone(int32_t frequency, int32_t duration) { headlessTones().push_back
 
 } // namespace
 
-const PresenterOps headlessPresenter = {
+const PresenterOps kHeadlessPresenter = {
     .name = "headless",
     .open = openHeadless,
     .close = closeHeadless,

@@ -36,6 +36,8 @@ struct X11State {
     std::map<Pointer, Cursor> cursors;
 };
 
+// Global: the presenter shows the desktop in one X11 window over one connection;
+// the bridge is the seam's one table (setX11BridgeOps).
 X11State x;
 const X11BridgeOps* bridge = nullptr;
 
@@ -365,7 +367,7 @@ bool queryX11Connection(void** display, unsigned long* window) {
     return true;
 }
 
-const PresenterOps x11Presenter = {
+const PresenterOps kX11Presenter = {
     .name = "x11",
     .open = openX11,
     .close = closeX11,

@@ -18,7 +18,7 @@ namespace win {
 
 namespace {
 
-constexpr uint32_t invalidateRequest = msg::firstInternal + 1;
+constexpr uint32_t kInvalidateRequest = msg::firstInternal + 1;
 
 struct SendRequest {
     Hwnd hwnd = 0;
@@ -155,7 +155,7 @@ void waitForWork() {
 
 bool enqueue(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2, std::unique_lock<std::mutex>& lock) {
     auto& q = qs();
-    if (!q.open || static_cast<int>(q.posted.size()) >= queueCapacity) return false;
+    if (!q.open || static_cast<int>(q.posted.size()) >= kQueueCapacity) return false;
     Message m{hwnd, msg, mp1, mp2, currentTime(), {}};
     if (isGuiThread()) m.pointer = sys().pointerPos;
     q.posted.push_back(m);
@@ -213,7 +213,7 @@ bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
     std::unique_lock lock(q.m);
     if (!isGuiThread())
         q.room.wait_for(lock, patience, [&] {
-            return !q.open || static_cast<int>(q.posted.size()) < queueCapacity;
+            return !q.open || static_cast<int>(q.posted.size()) < kQueueCapacity;
         });
     return enqueue(hwnd, msg, mp1, mp2, lock);
 }
@@ -279,7 +279,7 @@ bool peekMessage(Message& m, Hwnd hwndFilter, bool remove) {
 }
 
 MsgResult dispatchMessage(const Message& m) {
-    if (m.msg == invalidateRequest) {
+    if (m.msg == kInvalidateRequest) {
         Bounds b{lowShort(m.mp1), highShort(m.mp1), lowShort(m.mp1) + lowShort(m.mp2),
                  highShort(m.mp1) + highShort(m.mp2)};
         return invalidateRect(m.hwnd, gpi::isEmpty(b) ? nullptr : &b, false);
@@ -314,7 +314,7 @@ bool postInvalidateRect(Hwnd hwnd, const Bounds* rect) {
     MsgParam mp2 = rect ? makeParam(gpi::widthOf(b), gpi::heightOf(b)) : 0;
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (!isWindow(hwnd)) return false;
-        if (postMessageWait(hwnd, invalidateRequest, mp1, mp2, std::chrono::milliseconds(10))) return true;
+        if (postMessageWait(hwnd, kInvalidateRequest, mp1, mp2, std::chrono::milliseconds(10))) return true;
     }
     return false;
 }

@@ -9,7 +9,7 @@
 namespace win {
 
 // Places in the queue for posted messages; a post to a full queue fails.
-constexpr int queueCapacity = 96;
+constexpr int kQueueCapacity = 96;
 
 // Posts a message to a window's queue (hwnd 0: a message for the thread,
 // returned by getMessage with hwnd 0). Any thread. false when the window is

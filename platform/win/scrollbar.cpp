@@ -19,7 +19,7 @@ namespace win {
 
 namespace {
 
-constexpr uintptr_t repeatTimer = 1;
+constexpr uintptr_t kRepeatTimer = 1;
 
 struct Bar {
     int32_t pos = 0, first = 0, last = 0;
@@ -173,7 +173,7 @@ void press(Hwnd h, Point p) {
     else b.held = a < g.thumbStart ? sb::pageUp : sb::pageDown;
     int16_t cmd = b.held;
     notify(h, cmd, proposal(b, cmd));
-    startTimer(h, repeatTimer, 350);
+    startTimer(h, kRepeatTimer, 350);
 }
 
 void track(Hwnd h, Point p) {
@@ -191,7 +191,7 @@ void release(Hwnd h, Point p) {
     auto it = bars().find(h);
     if (it == bars().end()) return;
     if (queryCapture() == h) setCapture(0);
-    stopTimer(h, repeatTimer);
+    stopTimer(h, kRepeatTimer);
     Bar& b = it->second;
     bool wasDragging = b.dragging;
     bool wasHeld = b.held != 0;
@@ -210,7 +210,7 @@ void release(Hwnd h, Point p) {
 void repeat(Hwnd h) {
     auto it = bars().find(h);
     if (it == bars().end() || !it->second.held) {
-        stopTimer(h, repeatTimer);
+        stopTimer(h, kRepeatTimer);
         return;
     }
     Bar& b = it->second;
@@ -222,7 +222,7 @@ void repeat(Hwnd h) {
     if ((b.held == sb::pageUp && a >= g.thumbStart) || (b.held == sb::pageDown && a < g.thumbEnd)) return;
     int16_t cmd = b.held;
     notify(h, cmd, proposal(b, cmd));
-    startTimer(h, repeatTimer, 50);
+    startTimer(h, kRepeatTimer, 50);
 }
 
 MsgResult setBar(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
@@ -286,7 +286,7 @@ MsgResult scrollBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2)
         release(hwnd, p);
         return 1;
     case msg::timer:
-        if (static_cast<uintptr_t>(mp1) == repeatTimer) repeat(hwnd);
+        if (static_cast<uintptr_t>(mp1) == kRepeatTimer) repeat(hwnd);
         return 0;
     case msg::enable:
         invalidateRect(hwnd, nullptr, false);

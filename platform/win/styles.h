@@ -52,7 +52,7 @@ constexpr uint32_t noAdjust = 0x2000; // msg::adjustWindowPos is not sent
 struct WindowPos {
     uint32_t flags = 0;
     int32_t x = 0, y = 0, cx = 0, cy = 0;
-    Hwnd behind = hwndTop;
+    Hwnd behind = kHwndTop;
     Hwnd hwnd = 0;
 };
 

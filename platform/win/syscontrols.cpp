@@ -10,13 +10,13 @@ namespace win {
 
 bool registerSystemClasses() {
     constexpr uint32_t clip = cs::clipSiblings;
-    return registerClass(frameClass, frameWindowProc, cs::clipChildren | clip, 1) &&
-           registerClass(titleBarClass, titleBarProc, clip, 1) &&
-           registerClass(sysMenuClass, sysMenuProc, clip, 1) &&
-           registerClass(minMaxClass, minMaxProc, clip, 1) &&
-           registerClass(scrollBarClass, scrollBarProc, clip, 1) &&
+    return registerClass(kFrameClass, frameWindowProc, cs::clipChildren | clip, 1) &&
+           registerClass(kTitleBarClass, titleBarProc, clip, 1) &&
+           registerClass(kSysMenuClass, sysMenuProc, clip, 1) &&
+           registerClass(kMinMaxClass, minMaxProc, clip, 1) &&
+           registerClass(kScrollBarClass, scrollBarProc, clip, 1) &&
            registerClass("#msgbox", messageBoxProc, clip, 1) &&
-           registerClass(menuClass, menuWindowProc, clip | cs::saveBits, controlWords) &&
+           registerClass(kMenuClass, menuWindowProc, clip | cs::saveBits, kControlWords) &&
            registerControlClasses();
 }
 

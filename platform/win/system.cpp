@@ -27,7 +27,7 @@ MsgResult desktopProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     // Message boxes and tones asked for by other threads arrive here.
     if (message == msg::firstInternal + 2 || message == msg::firstInternal + 3)
         return messageBoxProc(hwnd, message, mp1, mp2);
-    if (message == toneRequestMessage) {
+    if (message == kToneRequestMessage) {
         soundTone(static_cast<int32_t>(mp1), static_cast<int32_t>(mp2));
         return 1;
     }
@@ -39,7 +39,7 @@ const PresenterOps* choosePresenter(PresenterKind& kind) {
         const char* display = std::getenv("DISPLAY");
         kind = display && *display ? PresenterKind::x11 : PresenterKind::headless;
     }
-    return kind == PresenterKind::x11 ? &x11Presenter : &headlessPresenter;
+    return kind == PresenterKind::x11 ? &kX11Presenter : &kHeadlessPresenter;
 }
 
 } // namespace
@@ -58,7 +58,7 @@ bool initWindowSystem(PresenterKind kind, int32_t width, int32_t height) {
         if (!automatic || kind == PresenterKind::headless) return false;
         std::fprintf(stderr, "qavo: cannot open the display, running without one\n");
         kind = PresenterKind::headless;
-        ops = &headlessPresenter;
+        ops = &kHeadlessPresenter;
         if (!ops->open(width, height)) return false;
     }
     s.surface = gpi::createSurface(width, height);

@@ -11,6 +11,8 @@ namespace win {
 
 namespace {
 
+// Global: the system values and colours are the window system's, one set for
+// every window; setSysValue and setSysColour change them.
 int32_t values[static_cast<int>(SysValue::count)] = {
     0, 0, 400, 16, 16, 22, 22, 4, 3, 1, 0, 0, 32, 530,
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 
 namespace win {
 

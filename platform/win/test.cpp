@@ -11,6 +11,7 @@ namespace win::test {
 
 namespace {
 
+// Global: the test driver serves the one window system of the process.
 bool queueOnly = false;
 
 void feed(const InputEvent& e) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gpi/colour.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/win/types.h"
 
 namespace win::test {

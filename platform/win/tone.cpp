@@ -19,7 +19,7 @@ void beep(int32_t frequency, int32_t duration) {
     }
     // The presenter's connection belongs to the GUI thread; the desktop
     // window carries the tone there.
-    sendMessage(desktopWindow(), toneRequestMessage, frequency, duration);
+    sendMessage(desktopWindow(), kToneRequestMessage, frequency, duration);
 }
 
 } // namespace win

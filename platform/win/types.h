@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/bounds.h"
 
 namespace win {
 
@@ -22,8 +22,8 @@ using MsgResult = intptr_t;
 using WindowProc = MsgResult (*)(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2);
 
 // z-order places for setWindowPos and createWindow ("behind" argument).
-constexpr Hwnd hwndTop = 3;
-constexpr Hwnd hwndBottom = 4;
+constexpr Hwnd kHwndTop = 3;
+constexpr Hwnd kHwndBottom = 4;
 
 // A queued message as getMessage and peekMessage return it.
 struct Message {

@@ -50,15 +50,13 @@ Window* topLevelOf(Window* w) {
     return w && w->parent ? w : nullptr;
 }
 
-namespace {
-
 void insertChild(Window* parent, Window* w, Hwnd behind) {
     auto& c = parent->children;
-    if (behind == hwndBottom) {
+    if (behind == kHwndBottom) {
         c.push_back(w);
         return;
     }
-    if (behind != hwndTop) {
+    if (behind != kHwndTop) {
         auto it = std::find_if(c.begin(), c.end(), [&](Window* x) { return x->hwnd == behind; });
         if (it != c.end()) {
             c.insert(it + 1, w);
@@ -73,6 +71,8 @@ void unlinkChild(Window* w) {
     auto& c = w->parent->children;
     c.erase(std::remove(c.begin(), c.end(), w), c.end());
 }
+
+namespace {
 
 // Removes the window from the handle table and frees it.
 void freeWindow(Window* w) {
@@ -176,7 +176,7 @@ bool setParent(Hwnd hwnd, Hwnd newParent) {
     if (isShowing(w)) invalidateDesktopArea(gpi::Region(desktopBounds(w)));
     unlinkChild(w);
     w->parent = np;
-    insertChild(np, w, hwndTop);
+    insertChild(np, w, kHwndTop);
     if (isShowing(w)) invalidateWindowArea(w, gpi::Region(desktopBounds(w)), true);
     return true;
 }

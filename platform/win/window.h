@@ -30,7 +30,7 @@ struct CreateParams {
     int32_t x = 0, y = 0;       // lower-left corner in the parent
     int32_t cx = 0, cy = 0;
     uint16_t id = 0;
-    Hwnd behind = hwndTop;      // hwndTop, hwndBottom or a sibling
+    Hwnd behind = kHwndTop;      // kHwndTop, kHwndBottom or a sibling
     void* createData = nullptr; // passed as mp1 of msg::create
 };
 

@@ -11,20 +11,9 @@ namespace win {
 namespace {
 
 void reorder(Window* w, Hwnd behind) {
-    auto& c = w->parent->children;
-    c.erase(std::remove(c.begin(), c.end(), w), c.end());
-    if (behind == hwndBottom) {
-        c.push_back(w);
-        return;
-    }
-    if (behind != hwndTop) {
-        auto it = std::find_if(c.begin(), c.end(), [&](Window* x) { return x->hwnd == behind; });
-        if (it != c.end()) {
-            c.insert(it + 1, w);
-            return;
-        }
-    }
-    c.insert(c.begin(), w);
+    Window* parent = w->parent;
+    unlinkChild(w);
+    insertChild(parent, w, behind);
 }
 
 void notifyMove(Window* w, bool self) {

@@ -12,15 +12,15 @@ using namespace analysis;
 
 namespace {
 
-constexpr long double pi = 3.141592653589793238462643383279502884L;
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 // Direct DFT in extended precision: the independent reference.
 std::vector<double> directDft(const std::vector<double>& data, int n, int sign) {
     std::vector<double> out(2 * n + 1, 0.0);
     std::vector<long double> cosTable(n), sinTable(n);
     for (int j = 0; j < n; ++j) {
-        cosTable[j] = std::cos(2 * pi * j / n);
-        sinTable[j] = sign * std::sin(2 * pi * j / n);
+        cosTable[j] = std::cos(2 * kPi * j / n);
+        sinTable[j] = sign * std::sin(2 * kPi * j / n);
     }
     for (int k = 0; k < n; ++k) {
         long double re = 0, im = 0;

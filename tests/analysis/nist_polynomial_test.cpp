@@ -82,7 +82,7 @@ struct Case {
     const char* name;
     int degree;
 };
-constexpr Case cases[] = {{"Norris", 1}, {"Pontius", 2}, {"Wampler1", 5}};
+constexpr Case kCases[] = {{"Norris", 1}, {"Pontius", 2}, {"Wampler1", 5}};
 
 } // namespace
 
@@ -97,7 +97,7 @@ TEST(NistPolynomial, ReadsTheCertifiedValuesAndData) {
 }
 
 TEST(NistPolynomial, SvdFitReachesElevenDigits) {
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         testdoubles::clear();
         StrdSet s = readStrd(c.name);
         int m = c.degree + 1;
@@ -130,7 +130,7 @@ TEST(NistPolynomial, SvdFitReachesElevenDigits) {
 }
 
 TEST(NistPolynomial, OrthogonalPolynomialFitReachesElevenDigits) {
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         testdoubles::clear();
         StrdSet s = readStrd(c.name);
         int d = c.degree;

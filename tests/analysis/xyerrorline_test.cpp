@@ -94,8 +94,8 @@ TEST(XYErrorLine, HugeErrorsLeaveTheParametersUndetermined) {
     std::vector<double> x{0, 1, 2, 3, 4}, y{0, 1.0, 2.5, 2.0, 4.2}, sx(5, 1e3), sy(5, 1e3);
     LineFit f;
     ASSERT_EQ(f.run(x, y, sx, sy), 1);
-    EXPECT_EQ(f.siga, xyErrorBig);
-    EXPECT_EQ(f.sigb, xyErrorBig);
+    EXPECT_EQ(f.siga, kXyErrorBig);
+    EXPECT_EQ(f.sigb, kXyErrorBig);
 }
 
 TEST(XYErrorLine, AnExactPointGetsTheCappedWeight) {
@@ -108,7 +108,7 @@ TEST(XYErrorLine, AnExactPointGetsTheCappedWeight) {
     s.sy = {0, 0, 0.5};
     s.w.assign(3, 0);
     chiSquareAtAngle(0.3, s, 0.0);
-    EXPECT_EQ(s.w[1], xyErrorBig);
+    EXPECT_EQ(s.w[1], kXyErrorBig);
     EXPECT_NEAR(s.w[2], 1.0 / (0.25 * std::tan(0.3) * std::tan(0.3) + 0.25), 1e-12);
     // The whole fit accepts it and passes through the exact point.
     std::vector<double> x{0, 0, 1, 2, 3, 4}, y{0, 1.0, 2.2, 2.8, 4.1, 5.0};

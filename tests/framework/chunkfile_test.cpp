@@ -35,7 +35,7 @@ std::string be16(int v) { return {char((v >> 8) & 0xFF), char(v & 0xFF)}; }
 std::string be32(int64_t v) {
     return {char((v >> 24) & 0xFF), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
 }
-const std::string magic = be32(graphFileMagic);
+const std::string kMagic = be32(kGraphFileMagic);
 
 struct Reader {
     StreamFile stream;
@@ -54,7 +54,7 @@ TEST(ChunkFile, WriterMatchesGoldenFile) {
     StreamFile s;
     ASSERT_TRUE(createStream(&s, path.c_str()));
     ChunkFile f{&s, nullptr, 0, -1, 0};
-    ASSERT_TRUE(writeChunkMagic(&f, graphFileMagic));
+    ASSERT_TRUE(writeChunkMagic(&f, kGraphFileMagic));
     ASSERT_TRUE(beginChunk(&f, 7));
     ASSERT_TRUE(writeBytes(&s, "\xAA\xBB\xCC", 3));
     ASSERT_TRUE(endChunk(&f));
@@ -76,7 +76,7 @@ TEST(ChunkFile, WriterMatchesGoldenFile) {
 TEST(ChunkFile, ReaderSkipsUnknownTagsByLength) {
     Reader r(std::string(QAVO_FIXTURES) + "/framework/chunks.bin", acceptOne);
     acceptedTag = 2;
-    ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+    ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
     int16_t tag = 0;
     ASSERT_TRUE(nextChunk(&r.file, &tag));
     EXPECT_EQ(tag, 2);
@@ -99,7 +99,7 @@ TEST(ChunkFile, ReaderSkipsUnknownTagsByLength) {
 
 TEST(ChunkFile, UnreadRestOfAcceptedChunkIsSkipped) {
     Reader r(std::string(QAVO_FIXTURES) + "/framework/chunks.bin", acceptAll);
-    ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+    ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
     int16_t tag;
     ASSERT_TRUE(nextChunk(&r.file, &tag));
     EXPECT_EQ(tag, 7);
@@ -116,21 +116,21 @@ TEST(ChunkFile, UnreadRestOfAcceptedChunkIsSkipped) {
 TEST(ChunkFile, MagicChecks) {
     ScratchDir dir;
     {
-        Reader r(dir.write("only.bin", magic), acceptAll);
-        EXPECT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+        Reader r(dir.write("only.bin", kMagic), acceptAll);
+        EXPECT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
         int16_t tag;
         EXPECT_FALSE(nextChunk(&r.file, &tag));
         EXPECT_TRUE(offered.empty());
     }
     {
         Reader r(dir.write("wrong.bin", be32(0x74513674)), acceptAll);
-        EXPECT_FALSE(writeChunkMagic(&r.file, graphFileMagic));
-        EXPECT_EQ(r.stream.status, streamOk);
+        EXPECT_FALSE(writeChunkMagic(&r.file, kGraphFileMagic));
+        EXPECT_EQ(r.stream.status, kStreamOk);
     }
     {
         Reader r(dir.write("short.bin", "\x21\x15"), acceptAll);
-        EXPECT_FALSE(writeChunkMagic(&r.file, graphFileMagic));
-        EXPECT_EQ(r.stream.status, streamReadFailed);
+        EXPECT_FALSE(writeChunkMagic(&r.file, kGraphFileMagic));
+        EXPECT_EQ(r.stream.status, kStreamReadFailed);
     }
 }
 
@@ -144,20 +144,20 @@ TEST(ChunkFile, DamagedFilesEndTheWalk) {
         StreamStatus status;
     };
     const Case cases[] = {
-        {"length -6 points back at its own header", be16(1) + be32(-6), declineAll, 0, streamSeekFailed},
-        {"length -6 after a good chunk", be16(1) + be32(1) + "x" + be16(2) + be32(-6), declineAll, 1, streamSeekFailed},
-        {"length -100 points before the file", be16(1) + be32(-100), acceptAll, 0, streamSeekFailed},
-        {"unpatched length -1", be16(1) + be32(-1) + "abc", acceptAll, 0, streamSeekFailed},
-        {"length just below 2^31", be16(1) + be32(0x7FFFFFF0), declineAll, 1, streamReadFailed},
-        {"end beyond 2^31", be16(1) + be32(0x7FFFFFFF), declineAll, 0, streamSeekFailed},
-        {"declined chunk runs past the end", be16(1) + be32(1000) + "ab", declineAll, 1, streamReadFailed},
-        {"truncated header", be16(1) + "\x00", acceptAll, 0, streamReadFailed},
-        {"lone tag byte", "\x01", acceptAll, 0, streamReadFailed},
+        {"length -6 points back at its own header", be16(1) + be32(-6), declineAll, 0, kStreamSeekFailed},
+        {"length -6 after a good chunk", be16(1) + be32(1) + "x" + be16(2) + be32(-6), declineAll, 1, kStreamSeekFailed},
+        {"length -100 points before the file", be16(1) + be32(-100), acceptAll, 0, kStreamSeekFailed},
+        {"unpatched length -1", be16(1) + be32(-1) + "abc", acceptAll, 0, kStreamSeekFailed},
+        {"length just below 2^31", be16(1) + be32(0x7FFFFFF0), declineAll, 1, kStreamReadFailed},
+        {"end beyond 2^31", be16(1) + be32(0x7FFFFFFF), declineAll, 0, kStreamSeekFailed},
+        {"declined chunk runs past the end", be16(1) + be32(1000) + "ab", declineAll, 1, kStreamReadFailed},
+        {"truncated header", be16(1) + "\x00", acceptAll, 0, kStreamReadFailed},
+        {"lone tag byte", "\x01", acceptAll, 0, kStreamReadFailed},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
-        Reader r(dir.write("damaged.bin", magic + c.body), c.handler);
-        ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic)) << c.name;
+        Reader r(dir.write("damaged.bin", kMagic + c.body), c.handler);
+        ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic)) << c.name;
         int16_t tag;
         int calls = 0;
         while (nextChunk(&r.file, &tag) && ++calls < 10) {}
@@ -177,8 +177,8 @@ TEST(ChunkFile, RandomFilesNeverHang) {
     for (int round = 0; round < 300; ++round) {
         std::string body(random() % 64, '\0');
         for (char& c : body) c = static_cast<char>(random() % 8 == 0 ? 0xFF : random() % 4);
-        Reader r(dir.write("random.bin", magic + body), round % 2 ? acceptAll : declineAll);
-        ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+        Reader r(dir.write("random.bin", kMagic + body), round % 2 ? acceptAll : declineAll);
+        ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
         int16_t tag;
         size_t calls = 0;
         while (nextChunk(&r.file, &tag) && calls <= body.size()) {
@@ -193,14 +193,14 @@ TEST(ChunkFile, RandomFilesNeverHang) {
 
 TEST(ChunkFile, AcceptedChunkPastTheEndFailsOnRead) {
     ScratchDir dir;
-    Reader r(dir.write("past.bin", magic + be16(5) + be32(100) + "ab"), acceptAll);
-    ASSERT_TRUE(writeChunkMagic(&r.file, graphFileMagic));
+    Reader r(dir.write("past.bin", kMagic + be16(5) + be32(100) + "ab"), acceptAll);
+    ASSERT_TRUE(writeChunkMagic(&r.file, kGraphFileMagic));
     int16_t tag;
     ASSERT_TRUE(nextChunk(&r.file, &tag));
     EXPECT_EQ(tag, 5);
     int32_t v;
     EXPECT_FALSE(readInt32(&r.stream, &v));
-    EXPECT_EQ(r.stream.status, streamReadFailed);
+    EXPECT_EQ(r.stream.status, kStreamReadFailed);
     EXPECT_FALSE(nextChunk(&r.file, &tag));
 }
 

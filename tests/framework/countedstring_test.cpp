@@ -61,7 +61,7 @@ TEST(CountedString, DamagedLengthsAreRefused) {
         char* s = reinterpret_cast<char*>(&f);
         EXPECT_EQ(readCountedString(&f, &s), 0);
         EXPECT_EQ(s, nullptr);
-        EXPECT_EQ(f.status, streamReadFailed);
+        EXPECT_EQ(f.status, kStreamReadFailed);
         closeStream(&f);
     }
     EXPECT_TRUE(shownMessages().empty()); // bad data is no lack of memory

@@ -37,7 +37,7 @@ TEST(DesktopObjects, ProgramObjectBecomesADesktopEntry) {
     EXPECT_TRUE(destroyObject("<VADAZAVE>"));
     EXPECT_FALSE(fs::exists(home.dir.file("applications/qavo-VADAZAVE.desktop")));
     EXPECT_FALSE(destroyObject("<VADAZAVE>"));
-    EXPECT_FALSE(destroyObject(desktopObjectId));
+    EXPECT_FALSE(destroyObject(kDesktopObjectId));
 }
 
 TEST(DesktopObjects, EntriesAreWrittenInUtf8) {
@@ -68,7 +68,7 @@ TEST(DesktopObjects, TextsCannotAddKeysOrChangeTheCommand) {
 
 TEST(DesktopObjects, IdsStayInsideTheEntryDirectory) {
     DataHome home;
-    char path[maxPath];
+    char path[kMaxPath];
     ASSERT_TRUE(getDesktopEntryPath("<a/../../etc/passwd>", 0, path));
     EXPECT_EQ(std::string(path), home.dir.file("applications/qavo-a_.._.._etc_passwd.desktop"));
     EXPECT_FALSE(getDesktopEntryPath("<../x>", 0, path));

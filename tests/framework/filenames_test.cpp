@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // "Größe.qtf" and "Maße.qtf" in the program's code page and on disk.
-const std::string sizeCp850 = "Gr\x94\xE1" "e.qtf";
-const std::string sizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e.qtf";
-const std::string measureCp850 = "Ma\xE1" "e.qtf";
-const std::string measureUtf8 = "Ma\xC3\x9F" "e.qtf";
+const std::string kSizeCp850 = "Gr\x94\xE1" "e.qtf";
+const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e.qtf";
+const std::string kMeasureCp850 = "Ma\xE1" "e.qtf";
+const std::string kMeasureUtf8 = "Ma\xC3\x9F" "e.qtf";
 
 std::vector<std::string> listNames(const ScratchDir& dir, const char* pattern) {
     std::vector<std::string> names;
@@ -36,13 +36,13 @@ std::vector<std::string> listNames(const ScratchDir& dir, const char* pattern) {
 
 TEST(FileNames, StreamFileWithCp850NameLivesOnDiskAsUtf8) {
     ScratchDir dir;
-    std::string path = dir.path.string() + "/" + sizeCp850;
+    std::string path = dir.path.string() + "/" + kSizeCp850;
     StreamFile s;
     ASSERT_TRUE(createStream(&s, path.c_str()));
     ASSERT_TRUE(writeText(&s, "table"));
     ASSERT_TRUE(closeStream(&s));
-    EXPECT_TRUE(fs::exists(dir.path / sizeUtf8));
-    EXPECT_EQ(dir.read(sizeUtf8), "table");
+    EXPECT_TRUE(fs::exists(dir.path / kSizeUtf8));
+    EXPECT_EQ(dir.read(kSizeUtf8), "table");
 
     EXPECT_TRUE(fileExists(path.c_str()));
     FileInfo info;
@@ -53,17 +53,17 @@ TEST(FileNames, StreamFileWithCp850NameLivesOnDiskAsUtf8) {
     EXPECT_TRUE(readBytes(&s, text, 5));
     EXPECT_STREQ(text, "table");
     closeStream(&s);
-    EXPECT_EQ(listNames(dir, "*.qtf"), std::vector<std::string>{sizeCp850});
-    EXPECT_EQ(listNames(dir, "GR??E.*"), std::vector<std::string>{sizeCp850});
+    EXPECT_EQ(listNames(dir, "*.qtf"), std::vector<std::string>{kSizeCp850});
+    EXPECT_EQ(listNames(dir, "GR??E.*"), std::vector<std::string>{kSizeCp850});
 
-    std::string renamed = dir.path.string() + "/" + measureCp850;
+    std::string renamed = dir.path.string() + "/" + kMeasureCp850;
     ASSERT_TRUE(renameFile(path.c_str(), renamed.c_str()));
-    EXPECT_FALSE(fs::exists(dir.path / sizeUtf8));
-    EXPECT_TRUE(fs::exists(dir.path / measureUtf8));
-    EXPECT_EQ(listNames(dir, "*"), std::vector<std::string>{measureCp850});
+    EXPECT_FALSE(fs::exists(dir.path / kSizeUtf8));
+    EXPECT_TRUE(fs::exists(dir.path / kMeasureUtf8));
+    EXPECT_EQ(listNames(dir, "*"), std::vector<std::string>{kMeasureCp850});
 
     ASSERT_TRUE(deleteFile(renamed.c_str()));
-    EXPECT_FALSE(fs::exists(dir.path / measureUtf8));
+    EXPECT_FALSE(fs::exists(dir.path / kMeasureUtf8));
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
@@ -89,7 +89,7 @@ TEST(FileNames, Utf8NamesOnDiskListAsCp850) {
 
 TEST(FileNames, DirectoriesAndPlacesAreCp850) {
     ScratchDir dir;
-    char saved[maxPath], now[maxPath], out[maxPath];
+    char saved[kMaxPath], now[kMaxPath], out[kMaxPath];
     ASSERT_EQ(getCurrentDir(saved), 0);
     std::string folder = dir.path.string() + "/\x8E" "rger";  // Ärger
     ASSERT_TRUE(makeDir(folder.c_str()));

@@ -147,7 +147,7 @@ TEST(SafeSave, ReplacesOnlyAfterCompleteWrite) {
     std::string target = dir.write("doc.qgf", "old content");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     StreamFile s;
-    char work[maxPath];
+    char work[kMaxPath];
     ASSERT_TRUE(beginSafeSave(&s, target.c_str(), work));
     EXPECT_EQ(fs::path(work).parent_path(), dir.path);
     EXPECT_TRUE(writeText(&s, "new"));
@@ -167,7 +167,7 @@ TEST(SafeSave, ReplacesOnlyAfterCompleteWrite) {
 
 TEST(Directories, CurrentDirMakeRemoveAndChange) {
     ScratchDir dir;
-    char saved[maxPath], now[maxPath];
+    char saved[kMaxPath], now[kMaxPath];
     ASSERT_EQ(getCurrentDir(saved), 0);
     std::string sub = dir.file("sub");
     EXPECT_TRUE(makeDir(sub.c_str()));
@@ -188,7 +188,7 @@ TEST(Directories, CurrentDirMakeRemoveAndChange) {
     EXPECT_TRUE(removeDir(sub.c_str()));
     EXPECT_FALSE(removeDir(sub.c_str()));
 
-    char module[maxPath];
+    char module[kMaxPath];
     EXPECT_TRUE(queryModuleDir(module));
     EXPECT_TRUE(fs::exists(fs::path(module) / "framework_tests"));
 }
@@ -214,7 +214,7 @@ TEST(Directories, FindFileByPatternIgnoringCase) {
 
     names.clear();
     pattern = dir.file("*.*");
-    for (int16_t first = 1; findFile(&data, pattern.c_str(), findDirectories, first); first = 0) {
+    for (int16_t first = 1; findFile(&data, pattern.c_str(), kFindDirectories, first); first = 0) {
         names.push_back(data.name);
         if (names.back() == "folder.qsl") {
             EXPECT_EQ(data.directory, 16);
@@ -229,7 +229,7 @@ TEST(Directories, FindFileByPatternIgnoringCase) {
 }
 
 TEST(Places, TempDirSettingsDirAndDrives) {
-    char out[maxPath];
+    char out[kMaxPath];
     const char* oldQ = std::getenv("QAVOTMP");
     std::string keepQ = oldQ ? oldQ : "";
     setenv("QAVOTMP", "/some/where/", 1);
@@ -262,11 +262,11 @@ TEST(Places, TempDirSettingsDirAndDrives) {
     ASSERT_TRUE(getSettingsDir(out));
     EXPECT_EQ(std::string(out), dir.file(".config/qavo"));
 
-    EXPECT_EQ(getCurrentDrive(), rootDrive);
-    EXPECT_TRUE(setCurrentDrive(rootDrive));
+    EXPECT_EQ(getCurrentDrive(), kRootDrive);
+    EXPECT_TRUE(setCurrentDrive(kRootDrive));
     EXPECT_FALSE(setCurrentDrive(0));
-    EXPECT_EQ(getDriveMap(), 1u << rootDrive);
-    EXPECT_GT(getDiskFreeBlocks(rootDrive + 1), 0u);
+    EXPECT_EQ(getDriveMap(), 1u << kRootDrive);
+    EXPECT_GT(getDiskFreeBlocks(kRootDrive + 1), 0u);
     EXPECT_EQ(getDiskFreeBlocks(1), 0u);
     EXPECT_FALSE(queryVolumeLabel("/", out));
     EXPECT_GE(queryDriveKind(dir.path.c_str()), 0);
@@ -276,7 +276,7 @@ TEST(Places, TempDirSettingsDirAndDrives) {
 }
 
 TEST(Places, StartDirectoryIsRemembered) {
-    char out[maxPath], cwd[maxPath];
+    char out[kMaxPath], cwd[kMaxPath];
     ASSERT_EQ(getCurrentDir(cwd), 0);
     storeStartDirectory();
     getStartDirectory(out);
@@ -288,7 +288,7 @@ TEST(Places, StartDirectoryIsRemembered) {
 namespace {
 
 TEST(Places, ProgramDirIsStoredOnce) {
-    char out[maxPath], module[maxPath];
+    char out[kMaxPath], module[kMaxPath];
     getProgramDir(out);
     EXPECT_STREQ(out, "");
     storeProgramDir();

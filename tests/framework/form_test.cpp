@@ -31,13 +31,13 @@ TEST_F(FormTest, BuildsOneControlPerItemWithTheTemplateTexts) {
         int16_t id;
         std::string cls, text;
     } cases[] = {
-        {2, win::staticClass, "Name:"},         {tf::name, win::entryFieldClass, "abc"},
-        {tf::check, win::buttonClass, "~Check box"}, {tf::group, win::staticClass, "Radio buttons"},
-        {tf::blue, win::buttonClass, "Bl~ue"},   {tf::spin, win::spinButtonClass, "0"},
-        {tf::list, win::listBoxClass, ""},       {tf::combo, win::comboBoxClass, ""},
-        {tf::mle, win::mleClass, ""},            {tf::user, userButtonClass, ""},
-        {tf::image1, imageButtonClass, ""},      {tf::infoBar, infoBarClass, ""},
-        {tf::cancel, win::buttonClass, "~Cancel"}, {tf::dots, win::buttonClass, ".."},
+        {2, win::kStaticClass, "Name:"},         {tf::name, win::kEntryFieldClass, "abc"},
+        {tf::check, win::kButtonClass, "~Check box"}, {tf::group, win::kStaticClass, "Radio buttons"},
+        {tf::blue, win::kButtonClass, "Bl~ue"},   {tf::spin, win::kSpinButtonClass, "0"},
+        {tf::list, win::kListBoxClass, ""},       {tf::combo, win::kComboBoxClass, ""},
+        {tf::mle, win::kMleClass, ""},            {tf::user, kUserButtonClass, ""},
+        {tf::image1, kImageButtonClass, ""},      {tf::infoBar, kInfoBarClass, ""},
+        {tf::cancel, win::kButtonClass, "~Cancel"}, {tf::dots, win::kButtonClass, ".."},
     };
     for (const Case& c : cases) {
         win::Hwnd h = formItemWindow(form.get(), c.id);

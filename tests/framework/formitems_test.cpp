@@ -267,7 +267,7 @@ struct FakeContext {
 
 Vgc* openFake(gpi::PresSpace* ps, int32_t height) { return reinterpret_cast<Vgc*>(new FakeContext{ps, height}); }
 void closeFake(Vgc* vgc) { delete reinterpret_cast<FakeContext*>(vgc); }
-constexpr UserItemContextOps fakeOps{.open = openFake, .close = closeFake};
+constexpr UserItemContextOps kFakeOps{.open = openFake, .close = closeFake};
 
 struct Painted {
     int calls = 0;
@@ -296,7 +296,7 @@ int recordMouse(QplFormItem*, int16_t down, int16_t buttonEvent, int16_t x, int1
 } // namespace
 
 TEST_F(FormTest, UserDrawnItemsPaintAndTakeTheMouse) {
-    setUserItemContextOps(&fakeOps);
+    setUserItemContextOps(&kFakeOps);
     painted = {};
     mouseCalls.clear();
     ScopedForm form;
@@ -466,10 +466,10 @@ TEST_F(FormTest, DisabledImagesAreHalftonedAndMiniTitlesDragTheirWindow) {
     hideForm(form.get());
     // A floating window with a mini title strip moves with the strip.
     win::Hwnd client = 0;
-    win::Hwnd palette = win::createFrame({.style = win::ws::visible, .clientClass = dialogClass, .x = 100, .y = 100,
+    win::Hwnd palette = win::createFrame({.style = win::ws::visible, .clientClass = kDialogClass, .x = 100, .y = 100,
                                           .cx = 120, .cy = 80},
                                          &client);
-    win::Hwnd strip = win::createWindow({.parent = client, .className = miniTitleClass, .style = win::ws::visible,
+    win::Hwnd strip = win::createWindow({.parent = client, .className = kMiniTitleClass, .style = win::ws::visible,
                                          .x = 0, .y = 70, .cx = 120, .cy = 10});
     ASSERT_NE(strip, 0u);
     win::Point from = win::test::toDesktop(strip, {60, 5});

@@ -90,7 +90,7 @@ struct RoundCase {
 };
 
 // Nearest integer, halves away from zero, for either sign of the quotient.
-const RoundCase roundCases[] = {
+const RoundCase kRoundCases[] = {
     // Non-negative quotients: (a x b + c / 2) / c as always.
     {7, 1, 2, 4},                 // 3.5
     {25400, 1, 3, 8467},          // 8466.67
@@ -127,7 +127,7 @@ const RoundCase roundCases[] = {
 };
 
 TEST(MulDiv, RoundRoundsToNearestWithHalvesAwayFromZero) {
-    for (const RoundCase& t : roundCases)
+    for (const RoundCase& t : kRoundCases)
         EXPECT_EQ(mulDivRound(t.a, t.b, t.c), t.expected) << t.a << " x " << t.b << " / " << t.c;
 }
 

@@ -63,7 +63,7 @@ TEST(MessageFormat, TextsThatFitTheirValuesFormatAsPrintfDoes) {
     EXPECT_EQ(format("%s", static_cast<const char*>(nullptr)), "(null)");
     EXPECT_EQ(format("%p", static_cast<const void*>(nullptr)), "(nil)");
     // Non-ASCII code page 850 bytes pass through unchanged.
-    EXPECT_EQ(format("\x81ber %s", "M\x94glich"), "\x81ber M\x94glich");
+    EXPECT_EQ(format("\x81" "ber %s", "M\x94glich"), "\x81" "ber M\x94glich");
     // A result far longer than the first buffer.
     EXPECT_EQ(format("%s!", std::string(5000, 'x').c_str()), std::string(5000, 'x') + "!");
 }

@@ -3,18 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
-
-// glibc's newlocale keeps a little memory of each search of LOCPATH for good;
-// it is the C library's, not ours. The frame is argz_add_sep, or __argz_add_sep
-// where the C library's debug symbols are installed; the pattern matches both.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:argz_add_sep\n";
-}
+#include "tests/support/localedir.h"
 
 namespace {
 
@@ -24,29 +15,19 @@ std::string setting(int16_t number) {
     return buf;
 }
 
-// Runs a test under a chosen locale of a private locale directory (compiled by
-// localedef from Debian's "locales" package) and restores the C locale after.
-class NationalLocale : public ::testing::Test {
+// Runs a test under a chosen locale of a private locale directory and
+// restores the C locale after.
+class NationalLocale : public LocaleDirTest {
 protected:
-    fs::path dir;
+    NationalLocale() : LocaleDirTest("qavo-national") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qavo-national-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        setenv("LOCPATH", dir.c_str(), 1);
+        LocaleDirTest::SetUp();
         useLocale("C");
     }
     void TearDown() override {
         setNationalOps(nullptr);
         useLocale("C");
-        unsetenv("LOCPATH");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void build(const char* name) {
-        std::string locale = std::string(name).substr(0, std::string(name).find('.'));
-        std::string cmd = "localedef -i " + locale + " -f UTF-8 '" + (dir / name).string() + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef failed for " << name << " (package locales)";
+        LocaleDirTest::TearDown();
     }
     static void useLocale(const char* name) {
         setenv("LC_ALL", name, 1);
@@ -58,7 +39,7 @@ std::vector<int32_t> announced;
 void recordChange(int32_t message) {
     announced.push_back(message);
 }
-constexpr NationalOps recordingOps{.announceChange = recordChange};
+constexpr NationalOps kRecordingOps{.announceChange = recordChange};
 
 } // namespace
 
@@ -82,7 +63,7 @@ TEST_F(NationalLocale, DefaultsWithoutACountry) {
 TEST_F(NationalLocale, GermanSettingsAndTheChangeMessage) {
     build("de_DE.UTF-8");
     announced.clear();
-    setNationalOps(&recordingOps);
+    setNationalOps(&kRecordingOps);
     refreshNationalSettings(); // nothing changed: nothing announced
     EXPECT_TRUE(announced.empty());
     useLocale("de_DE.UTF-8");

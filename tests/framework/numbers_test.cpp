@@ -120,7 +120,7 @@ TEST(FormatDouble, PrintAndPostProcess) {
         {1e300, 2, 0, 0, "1E+300"},   // fixed form would not fit: exponent form
     };
     for (auto c : cases) {
-        char out[numberTextSize];
+        char out[kNumberTextSize];
         formatDouble(out, c.value, c.precision, c.comma, c.exponent);
         EXPECT_STREQ(out, c.result) << c.value;
     }
@@ -136,11 +136,11 @@ TEST(FormatDouble, AutoChoosesPrecisionAndForm) {
         {0.5, 1, "0,5"},      {1e-7, 0, "1E-07"},  {123456.5, 0, "123456.5"}, {-2.0 / 3, 0, "-0.66666666667"},
     };
     for (auto c : cases) {
-        char out[numberTextSize];
+        char out[kNumberTextSize];
         formatNumberAuto(out, c.value, c.comma, 0);
         EXPECT_STREQ(out, c.result) << c.value;
     }
-    char out[numberTextSize];
+    char out[kNumberTextSize];
     formatNumberAuto(out, 2.5, 0, 1);
     EXPECT_STREQ(out, "2.5E+00");
 }

@@ -10,7 +10,7 @@ TEST(NumFunc, RoundToInt) {
         double x;
         int32_t r;
     } cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2}, {0.0, 0}, {1e12, INT32_MAX}, {-1e12, INT32_MIN},
-                 {missingValue, INT32_MAX}, {NAN, 0}};
+                 {kMissingValue, INT32_MAX}, {NAN, 0}};
     for (auto c : cases) {
         EXPECT_EQ(roundToInt(c.x), c.r) << c.x;
         EXPECT_EQ(roundToNearestInt(c.x), c.r) << c.x;
@@ -42,9 +42,9 @@ TEST(NumFunc, InverseHyperbolic) {
     EXPECT_NEAR(arsinh(1.0), 0.881373587019543, 1e-14);
     EXPECT_NEAR(arcosh(2.0), 1.316957896924816, 1e-14);
     EXPECT_NEAR(artanh(0.5), 0.549306144334055, 1e-14);
-    EXPECT_EQ(arcosh(0.5), missingValue);
-    EXPECT_EQ(artanh(1.0), missingValue);
-    EXPECT_EQ(artanh(-1.0), missingValue);
+    EXPECT_EQ(arcosh(0.5), kMissingValue);
+    EXPECT_EQ(artanh(1.0), kMissingValue);
+    EXPECT_EQ(artanh(-1.0), kMissingValue);
 }
 
 TEST(NumFunc, AnglesAndBytes) {

@@ -12,7 +12,7 @@
 namespace {
 
 std::string split(const char* path, bool wantDir) {
-    char dir[maxPath], name[maxPath];
+    char dir[kMaxPath], name[kMaxPath];
     splitPath(path, dir, name);
     return wantDir ? dir : name;
 }
@@ -27,7 +27,7 @@ TEST(Paths, SplitAndJoin) {
     EXPECT_EQ(split("a\\b", false), "a\\b");  // '\' is an ordinary character
     splitPath("/x/y", nullptr, nullptr);
 
-    char out[maxPath];
+    char out[kMaxPath];
     joinPath(out, "", "X");
     EXPECT_STREQ(out, "/X");
     joinPath(out, "/", "X");
@@ -37,7 +37,7 @@ TEST(Paths, SplitAndJoin) {
     // Results are cut to the path limit, never written beyond it.
     std::string longDir(2000, 'd');
     joinPath(out, longDir.c_str(), "X");
-    EXPECT_EQ(std::string(out).size(), static_cast<size_t>(maxPath - 1));
+    EXPECT_EQ(std::string(out).size(), static_cast<size_t>(kMaxPath - 1));
     // out may be the directory buffer itself.
     std::strcpy(out, "/tmp");
     joinPath(out, out, "f");
@@ -50,12 +50,12 @@ TEST(Paths, Extensions) {
         {"/A.B/NAME", ""}, {"NAME.", ""}, {"NAME", ""}, {"x.qgf", "qgf"},
         {"/d/archive.tar.gz", "gz"}, {"/a.b/c.d/e.QTF", "QTF"},
     };
-    char out[maxPath];
+    char out[kMaxPath];
     for (const Case& c : cases) {
         getFileExtension(c.path, out);
         EXPECT_STREQ(out, c.ext) << c.path;
     }
-    char path[maxPath] = "/A.B/NAME";
+    char path[kMaxPath] = "/A.B/NAME";
     setFileExtension(path, "QGF");
     EXPECT_STREQ(path, "/A.B/NAME.QGF");
     setFileExtension(path, "$$$");
@@ -63,16 +63,16 @@ TEST(Paths, Extensions) {
 }
 
 TEST(Paths, LegacyPathsAreConverted) {
-    char p1[maxPath] = "C:\\QAVO\\DATA\\X.QTF";
+    char p1[kMaxPath] = "C:\\QAVO\\DATA\\X.QTF";
     convertLegacyPath(p1);
     EXPECT_STREQ(p1, "/QAVO/DATA/X.QTF");
-    char p2[maxPath] = "d:sub\\x.qgf";
+    char p2[kMaxPath] = "d:sub\\x.qgf";
     convertLegacyPath(p2);
     EXPECT_STREQ(p2, "sub/x.qgf");
-    char p3[maxPath] = "/already/linux";
+    char p3[kMaxPath] = "/already/linux";
     convertLegacyPath(p3);
     EXPECT_STREQ(p3, "/already/linux");
-    char p4[maxPath] = "a/b";
+    char p4[kMaxPath] = "a/b";
     toBackslashes(p4);
     EXPECT_STREQ(p4, "a\\b");
     toForwardSlashes(p4);
@@ -85,7 +85,7 @@ TEST(Paths, Validity) {
     EXPECT_FALSE(isValidPath("a\tb"));
     EXPECT_TRUE(isValidPath("/home/u/x.qgf"));
     EXPECT_TRUE(isValidPath("relative name"));
-    EXPECT_FALSE(isValidPath(std::string(maxPath, 'a').c_str()));
+    EXPECT_FALSE(isValidPath(std::string(kMaxPath, 'a').c_str()));
     EXPECT_TRUE(isPathSeparator('/'));
     EXPECT_FALSE(isPathSeparator('\\'));
     const char* t = "/a/b";
@@ -105,7 +105,7 @@ TEST(Paths, Resolve) {
         {"/A/B", "", "/A/B"},
         {"/A/B", "x//y/", "/A/B/x/y"},
     };
-    char out[maxPath];
+    char out[kMaxPath];
     for (const Case& c : cases) {
         resolvePath(out, c.base, c.rel);
         EXPECT_STREQ(out, c.out) << c.base << " + " << c.rel;
@@ -121,7 +121,7 @@ TEST(Paths, NumberedNames) {
         {"VERYLONG", 1, ""},
     };
     for (const Case& c : cases) {
-        char name[maxPath];
+        char name[kMaxPath];
         std::strcpy(name, c.in);
         nextNumberedName(name, sizeof name, static_cast<int16_t>(c.prefix), '_');
         EXPECT_STREQ(name, c.out) << c.in << " prefix " << c.prefix;
@@ -158,8 +158,8 @@ TEST(FileTypes, EveryExtensionOfTheTableIgnoringCase) {
         {40, "QG~"}, {41, "MT~"}, {42, "QT~"}, {43, "MTP"}, {44, "DXF"}, {45, "SHP"}, {46, "QLI"},
         {47, "QGE"},
     };
-    static_assert(sizeof table / sizeof table[0] == fileTypeRows);
-    for (int row = 0; row < fileTypeRows; ++row) {
+    static_assert(sizeof table / sizeof table[0] == kFileTypeRows);
+    for (int row = 0; row < kFileTypeRows; ++row) {
         const Row& r = table[row];
         std::string upper = std::string("/d.x/file.") + r.ext;
         std::string lower = upper, mixed = upper;

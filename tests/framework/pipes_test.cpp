@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* pipeName = "QAVOTEST";
-constexpr int clientCount = 4;
+constexpr const char* kPipeName = "QAVOTEST";
+constexpr int kClientCount = 4;
 
 // Request: int16 command, int32 length, payload. Reply: int32 byte sum. Then
 // the server asks int32 x and the client answers 2x; the server confirms with
@@ -77,7 +77,7 @@ void serve(int32_t handle) {
 
 void listen(void*) {
     int32_t handle;
-    if (!createPipe(&handle, pipeName, 10000)) {
+    if (!createPipe(&handle, kPipeName, 10000)) {
         server.failures++;
         return;
     }
@@ -95,7 +95,7 @@ void listen(void*) {
     alarm(30);
     int32_t first;
     // The first instance keeps the name alive while listeners come and go.
-    if (!createPipe(&first, pipeName, 10000)) _exit(20);
+    if (!createPipe(&first, kPipeName, 10000)) _exit(20);
     if (startThread(listen, 65536, nullptr) < 0) _exit(21);
     char ready = 'r';
     (void)!write(readyFd, &ready, 1);
@@ -110,7 +110,7 @@ void listen(void*) {
 [[noreturn]] void runClient(int16_t command, bool split) {
     alarm(30);
     int32_t h;
-    if (!os::openPipeClient(pipeName, &h)) _exit(30);
+    if (!os::openPipeClient(kPipeName, &h)) _exit(30);
     std::string text = "request " + std::to_string(command);
     unsigned char header[6] = {static_cast<unsigned char>(command), 0};
     auto length = static_cast<int32_t>(text.size());
@@ -140,7 +140,7 @@ void listen(void*) {
 [[noreturn]] void runQuitter() {
     alarm(30);
     int32_t h;
-    if (!os::openPipeClient(pipeName, &h)) _exit(40);
+    if (!os::openPipeClient(kPipeName, &h)) _exit(40);
     unsigned char partial[4] = {7, 0, 10, 0};
     if (!writePipe(&h, partial, 4)) _exit(41);
     closePipe(&h);
@@ -153,7 +153,7 @@ void listen(void*) {
     passwd* nobody = getpwnam("nobody");
     if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(50);
     int32_t h;
-    _exit(os::openPipeClient(pipeName, &h) ? 51 : 0);
+    _exit(os::openPipeClient(kPipeName, &h) ? 51 : 0);
 }
 
 int exitCode(pid_t pid) {
@@ -174,12 +174,12 @@ TEST(Pipes, ProcessesTalkBothWaysSeveralAtOnce) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t serverPid = fork();
     ASSERT_GE(serverPid, 0);
-    if (serverPid == 0) runServer(ready[1], clientCount, 1);
+    if (serverPid == 0) runServer(ready[1], kClientCount, 1);
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
 
     std::vector<pid_t> clients;
-    for (int i = 0; i < clientCount; ++i) {
+    for (int i = 0; i < kClientCount; ++i) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) runClient(static_cast<int16_t>(i + 1), i == 0);

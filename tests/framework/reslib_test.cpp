@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const source = R"(
+const char* const kSource = R"(
 strings 0x1234
 0x0000 "first"
 0x0002 "third"
@@ -37,7 +37,7 @@ item kind=0 sub=20 x=0 y=0 w=10 h=5
 enum { root, group, label, entry, button, spin, user, notebook, control, image, text };
 
 struct Patchable {
-    std::vector<uint8_t> bytes = compileLibrary(source);
+    std::vector<uint8_t> bytes = compileLibrary(kSource);
     size_t resourceAt() const { // start of RSCTEST's data
         int n = bytes[4] | (bytes[5] << 8);
         for (int i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ protected:
 } // namespace
 
 TEST_F(ResLib, FindsTextsByStringId) {
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     ASSERT_EQ(lib.opened, 1);
     EXPECT_STREQ(getResString(0x12340000), "first");
     EXPECT_STREQ(getResString(0x12340001), "");
@@ -84,7 +84,7 @@ TEST_F(ResLib, FindsTextsByStringId) {
 }
 
 TEST_F(ResLib, MissingTextsGiveInternalErrorAfterTheBox) {
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     for (StringId id : {0x12340003u, 0x12348000u, 0x43210000u}) {
         testing::internal::CaptureStderr();
         EXPECT_STREQ(getResString(id), "Internal Error");
@@ -94,7 +94,7 @@ TEST_F(ResLib, MissingTextsGiveInternalErrorAfterTheBox) {
 }
 
 TEST_F(ResLib, TreesAreSharedAndCounted) {
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     QplFormItem* a = getResource("RSCTEST", 0);
     QplFormItem* b = getResource("RSCTEST", 0);
     ASSERT_NE(a, nullptr);
@@ -122,7 +122,7 @@ TEST_F(ResLib, TreesAreSharedAndCounted) {
 }
 
 TEST_F(ResLib, LinksDataAndRunTimeRecords) {
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     QplFormItem* t = getResource("RSCTEST", 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t[root].head, group);
@@ -169,7 +169,7 @@ TEST_F(ResLib, LinksDataAndRunTimeRecords) {
 
 TEST_F(ResLib, ScalesCoordinatesToTheDialogFont) {
     {
-        TestLibrary lib(source);
+        TestLibrary lib(kSource);
         QplFormItem* t = getResource("RSCTEST", 0);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t[group].x, 26); // 3 cells and 2 pixels at 16 pixels a row
@@ -178,7 +178,7 @@ TEST_F(ResLib, ScalesCoordinatesToTheDialogFont) {
         EXPECT_EQ(t[group].h, 32);
     }
     setResLibCharHeight(8);
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     QplFormItem* t = getResource("RSCTEST", 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t[group].x, 13);
@@ -209,7 +209,7 @@ TEST(ScaleFormItem, FollowsTheKindAndSubkindRules) {
         {0, 21, 0, &small, 16, 48, 80, 16},
         {44, 20, 0, nullptr, 16, 48, 82, 16},
         {41, 20, 0, nullptr, 16, 48, 88, 24},
-        {17, 20, itemStateFixedScale, nullptr, 16, 48, 80, 16},
+        {17, 20, kItemStateFixedScale, nullptr, 16, 48, 80, 16},
     };
     for (const Case& c : cases) {
         QplFormItem item{};
@@ -234,7 +234,7 @@ TEST(ScaleFormItem, FollowsTheKindAndSubkindRules) {
 }
 
 TEST_F(ResLib, PrivateCopiesAreIndependent) {
-    TestLibrary lib(source);
+    TestLibrary lib(kSource);
     QplFormItem* shared = getResource("RSCTEST", 0);
     ResLibEntry copy{};
     ASSERT_EQ(loadResourceCopy(copy, "RSCTEST"), 1);
@@ -334,7 +334,7 @@ TEST_F(ResLib, SurvivesEveryTruncationAndEveryDamagedByte) {
 }
 
 TEST_F(ResLib, ReopeningReplacesTheLibrary) {
-    TestLibrary first(source);
+    TestLibrary first(kSource);
     ASSERT_EQ(first.opened, 1);
     TestLibrary second("strings 0x1234\n0x0000 \"other\"\n");
     ASSERT_EQ(second.opened, 1);

@@ -37,7 +37,7 @@ protected:
     // Saves `content` to `target` the program's way; the result of finishSafeSave.
     int16_t save(const std::string& target, const std::string& content) {
         StreamFile s;
-        char work[maxPath];
+        char work[kMaxPath];
         if (!beginSafeSave(&s, target.c_str(), work)) return -1;
         EXPECT_TRUE(writeText(&s, content.c_str()));
         return finishSafeSave(&s, target.c_str(), work);
@@ -161,7 +161,7 @@ TEST_F(SafeSaveTest, WhatIsNotARegularFileIsNotReplaced) {
 TEST_F(SafeSaveTest, ARunningSaveIsNotedUntilItEnds) {
     const std::string target = dir.write("doc.qgf", "old");
     StreamFile s;
-    char work[maxPath];
+    char work[kMaxPath];
     ASSERT_TRUE(beginSafeSave(&s, target.c_str(), work));
     std::vector<std::string> noted = notes();
     ASSERT_EQ(noted.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(SafeSaveTest, StaleWorkFilesAreRemovedAtStart) {
     fs::create_directories(dir.file("docs"));
     const std::string target = dir.write("docs/plan.qgf", "old");
     StreamFile killed, young;
-    char killedWork[maxPath], youngWork[maxPath];
+    char killedWork[kMaxPath], youngWork[kMaxPath];
     ASSERT_TRUE(beginSafeSave(&killed, target.c_str(), killedWork));
     ASSERT_TRUE(writeText(&killed, std::string(100000, 'k').c_str()));
     closeStream(&killed);  // the process dies here: nothing ends the save

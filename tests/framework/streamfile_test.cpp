@@ -64,10 +64,10 @@ TEST(StreamFile, EveryTypedWriterReadsBack) {
     EXPECT_STREQ(text, "");
     EXPECT_TRUE(readBytes(&s, text, 2));
     EXPECT_EQ(std::string(text, 2), "xy");
-    EXPECT_EQ(s.status, streamOk);
+    EXPECT_EQ(s.status, kStreamOk);
     // Past the end: status 4.
     EXPECT_FALSE(readBytes(&s, text, 1));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     EXPECT_TRUE(closeStream(&s));
 }
 
@@ -88,7 +88,7 @@ TEST(StreamFile, RectanglesAreBigEndian) {
     EXPECT_EQ(back.w, 0x0304);
     EXPECT_EQ(back.h, 500);
     EXPECT_FALSE(readBeRect(&s, &back));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     closeStream(&s);
 }
 
@@ -103,7 +103,7 @@ TEST(StreamFile, DoublesInBothByteOrders) {
     EXPECT_TRUE(readDouble(&s, &v));
     EXPECT_EQ(v, 1.0);
     EXPECT_FALSE(readDoubleOrdered(&s, &v, 1));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     closeStream(&s);
 }
 
@@ -114,13 +114,13 @@ TEST(StreamFile, ShortReadsFailWithStatus4) {
     ASSERT_TRUE(openStream(&s, path.c_str(), 'r'));
     char buf[8];
     EXPECT_FALSE(readBytes(&s, buf, 0));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     int16_t v;
     EXPECT_TRUE(readBe16(&s, &v));
     EXPECT_EQ(v, 0x0102);
     int32_t w;
     EXPECT_FALSE(readBe32(&s, &w));  // one byte left
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     closeStream(&s);
 }
 
@@ -129,15 +129,15 @@ TEST(StreamFile, OpenFailuresAndModes) {
     StreamFile s;
     std::string missing = dir.file("missing.bin");
     EXPECT_FALSE(openStream(&s, missing.c_str(), 'r'));
-    EXPECT_EQ(s.status, streamOpenFailed);
+    EXPECT_EQ(s.status, kStreamOpenFailed);
     EXPECT_EQ(s.open, 0);
     // 'w' never creates.
     EXPECT_FALSE(openStream(&s, missing.c_str(), 'w'));
-    EXPECT_EQ(s.status, streamOpenFailed);
+    EXPECT_EQ(s.status, kStreamOpenFailed);
     EXPECT_FALSE(std::filesystem::exists(missing));
     // A directory is not a file.
     EXPECT_FALSE(openStream(&s, dir.path.c_str(), 'r'));
-    EXPECT_EQ(s.status, streamOpenFailed);
+    EXPECT_EQ(s.status, kStreamOpenFailed);
 
     // 'w' updates in place without truncating.
     std::string path = dir.write("upd.bin", "abcdef");
@@ -161,7 +161,7 @@ TEST(StreamFile, ReadOnlyFilesAreRefusedForWriting) {
     for (char mode : {'w', 'a'}) {
         clearShownMessages();
         EXPECT_FALSE(openStream(&s, path.c_str(), mode)) << mode;
-        EXPECT_EQ(s.status, streamWriteFailed);
+        EXPECT_EQ(s.status, kStreamWriteFailed);
         ASSERT_EQ(shownMessages().size(), 1u);
         EXPECT_EQ(shownMessages()[0].id, ids::framework::readOnlyOrDeleteRefused);
         EXPECT_EQ(shownMessages()[0].beep, 1);
@@ -169,14 +169,14 @@ TEST(StreamFile, ReadOnlyFilesAreRefusedForWriting) {
     }
     clearShownMessages();
     EXPECT_FALSE(createStream(&s, path.c_str()));
-    EXPECT_EQ(s.status, streamWriteFailed);
+    EXPECT_EQ(s.status, kStreamWriteFailed);
     EXPECT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(dir.read("ro.bin"), "data");
     // Reading a read-only file is fine.
     EXPECT_TRUE(openStream(&s, path.c_str(), 'r'));
     // Writing to a stream opened for reading fails with status 3.
     EXPECT_FALSE(writeText(&s, "x"));
-    EXPECT_EQ(s.status, streamWriteFailed);
+    EXPECT_EQ(s.status, kStreamWriteFailed);
     closeStream(&s);
 }
 
@@ -190,13 +190,13 @@ TEST(StreamFile, SeekAndTell) {
     EXPECT_TRUE(seekStream(&s, 1, -2));
     EXPECT_EQ(tellStream(&s), 5);
     EXPECT_FALSE(seekStream(&s, 0, -1));
-    EXPECT_EQ(s.status, streamSeekFailed);
+    EXPECT_EQ(s.status, kStreamSeekFailed);
     EXPECT_EQ(tellStream(&s), 5);
     EXPECT_TRUE(seekStream(&s, 0, 0));
-    EXPECT_EQ(s.status, streamOk);
+    EXPECT_EQ(s.status, kStreamOk);
     closeStream(&s);
     EXPECT_FALSE(seekStream(&s, 0, 0));
-    EXPECT_EQ(s.status, streamSeekFailed);
+    EXPECT_EQ(s.status, kStreamSeekFailed);
 }
 
 TEST(StreamFile, CloseTwiceAndFailedFlush) {
@@ -205,12 +205,12 @@ TEST(StreamFile, CloseTwiceAndFailedFlush) {
     ASSERT_TRUE(openStream(&s, "/dev/full", 'w'));
     EXPECT_TRUE(writeText(&s, "buffered"));
     EXPECT_FALSE(closeStream(&s));
-    EXPECT_EQ(s.status, streamWriteFailed);
+    EXPECT_EQ(s.status, kStreamWriteFailed);
     EXPECT_EQ(s.open, 0);
     EXPECT_EQ(s.handle, nullptr);
     EXPECT_TRUE(closeStream(&s));
     EXPECT_TRUE(closeStream(&s));
-    EXPECT_EQ(s.status, streamOk);
+    EXPECT_EQ(s.status, kStreamOk);
 }
 
 TEST(StreamFile, ReadCStringIsBoundedByItsBuffer) {
@@ -221,7 +221,7 @@ TEST(StreamFile, ReadCStringIsBoundedByItsBuffer) {
     char buf[6];
     std::memset(buf, '#', sizeof buf);
     EXPECT_FALSE(readCString(&s, buf, sizeof buf));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     EXPECT_STREQ(buf, "abcde");  // cut and terminated, nothing written beyond
     closeStream(&s);
 
@@ -236,7 +236,7 @@ TEST(StreamFile, ReadCStringIsBoundedByItsBuffer) {
     path = dir.write("cut.bin", "abc");
     ASSERT_TRUE(openStream(&s, path.c_str(), 'r'));
     EXPECT_FALSE(readCString(&s, buf, sizeof buf));
-    EXPECT_EQ(s.status, streamReadFailed);
+    EXPECT_EQ(s.status, kStreamReadFailed);
     EXPECT_STREQ(buf, "abc");
     closeStream(&s);
 }
@@ -273,7 +273,7 @@ TEST(StreamFile, CopyStreamBytesInBlocks) {
     EXPECT_TRUE(copyStreamBytes(&out, &in, -5));
     EXPECT_TRUE(copyStreamBytes(&out, &in, 10000));
     EXPECT_FALSE(copyStreamBytes(&out, &in, 1));
-    EXPECT_EQ(in.status, streamReadFailed);
+    EXPECT_EQ(in.status, kStreamReadFailed);
     closeStream(&in);
     closeStream(&out);
     EXPECT_EQ(dir.read("dst.bin"), data);
@@ -282,7 +282,7 @@ TEST(StreamFile, CopyStreamBytesInBlocks) {
 TEST(StreamFile, WorkFilesAreNewPrivateAndUnpredictable) {
     ScratchDir dir;
     StreamFile a, b;
-    char pathA[maxPath], pathB[maxPath];
+    char pathA[kMaxPath], pathB[kMaxPath];
     ASSERT_TRUE(createTempStream(&a, dir.path.c_str(), pathA));
     ASSERT_TRUE(createTempStream(&b, dir.path.c_str(), pathB));
     EXPECT_STRNE(pathA, pathB);
@@ -303,7 +303,7 @@ TEST(StreamFile, WorkFilesAreNewPrivateAndUnpredictable) {
     closeStream(&a);
     closeStream(&b);
 
-    char none[maxPath];
+    char none[kMaxPath];
     EXPECT_FALSE(createTempStream(&a, dir.file("no/such/dir").c_str(), none));
     EXPECT_EQ(a.open, 0);
 }

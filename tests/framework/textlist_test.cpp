@@ -41,7 +41,7 @@ const char* keywordText(StringId id) {
     default: return nullptr;
     }
 }
-constexpr TextListOps keywordOps{.findText = keywordText};
+constexpr TextListOps kKeywordOps{.findText = keywordText};
 
 TEST(TextList, InitAndFree) {
     List l;
@@ -185,7 +185,7 @@ TEST(TextList, FindLines) {
 
 TEST(TextList, ParseKeys) {
     ScratchDir dir;
-    setTextListOps(&keywordOps);
+    setTextListOps(&kKeywordOps);
     List l;
     ASSERT_TRUE(readTextList(&l.list, dir.write("conv.sys",
         "; converter\nNAME=Alchemy\nPROGRAM=alchemy -o\nMODE=1\nFORMATS\nGIF gif\nEND\n").c_str()));
@@ -201,7 +201,7 @@ TEST(TextList, ParseKeys) {
 
 TEST(TextList, ParseKeysReportsEachProblem) {
     ScratchDir dir;
-    setTextListOps(&keywordOps);
+    setTextListOps(&kKeywordOps);
     List l;
     std::string longValue(60, 'v');
     ASSERT_TRUE(readTextList(&l.list, dir.write("bad.sys",

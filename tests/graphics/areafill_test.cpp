@@ -16,7 +16,7 @@ class AreaFillTest : public RecordingVgcTest {
  protected:
   // Page units of a sixtieth of a millimetre, equal to device units, so that
   // hatch spacings and widths keep their values.
-  Vgc* openFill(bool clipPaths, const VgcDriver& driver = recordingDriver) {
+  Vgc* openFill(bool clipPaths, const VgcDriver& driver = kRecordingDriver) {
     recorder.resolutionX = recorder.resolutionY = 1524;
     if (clipPaths) recorder.answers[kQueryClipPaths] = 1;
     Vgc* vgc = open(kDevicePostScript, driver);
@@ -25,7 +25,7 @@ class AreaFillTest : public RecordingVgcTest {
   }
   // A driver that leaves two-colour patterns to the software fills.
   static VgcDriver withoutPatterns() {
-    VgcDriver d = recordingDriver;
+    VgcDriver d = kRecordingDriver;
     d.capPatternFill = 0;
     return d;
   }
@@ -36,7 +36,7 @@ const Point kNotch[9] = {{0, 0}, {1200, 0}, {1200, 1200}, {800, 1200}, {800, 400
                          {400, 400}, {400, 1200}, {0, 1200}, {0, 0}};
 
 FillAttr hatch(uint8_t flags, int16_t angle) {
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillHatch;
   f.flags = flags;
   f.angle = angle;
@@ -76,7 +76,7 @@ TEST_F(AreaFillTest, HatchLinesUnderTheDevicesClipPath) {
     ys.push_back(c.points[0].y);
   }
   EXPECT_EQ(ys, (std::vector<int32_t>{60, 180, 300, 420, 540, 660, 780, 900, 1020, 1140}));
-  EXPECT_EQ(vgc->line.width, defaultLineAttr.width);  // line attributes restored
+  EXPECT_EQ(vgc->line.width, kDefaultLineAttr.width);  // line attributes restored
 }
 
 TEST_F(AreaFillTest, BackgroundUnderHatchUnlessFlagThree) {
@@ -186,7 +186,7 @@ TEST_F(AreaFillTest, GradientDirectionAndColourOrder) {
   for (const Case& c : {Case{0, 0, 0}, Case{180, 0, 0}, Case{180, kFillLinearReversed, 250},
                         Case{0, kFillLinearReversed, 0}}) {
     recorder.clear();
-    vgc->fill = defaultFillAttr;
+    vgc->fill = kDefaultFillAttr;
     vgc->fill.kind = kFillGradient;
     vgc->fill.angle = c.angle;
     vgc->fill.flags = c.flags;
@@ -211,7 +211,7 @@ TEST_F(AreaFillTest, HsvGradientsWidenTheirBandsForLargeHueSteps) {
                         {{255, 0, 0, 0}, {255, 0, 0, 0}, 10}};
   for (const Case& c : cases) {
     recorder.clear();
-    vgc->fill = defaultFillAttr;
+    vgc->fill = kDefaultFillAttr;
     vgc->fill.kind = kFillGradient;
     vgc->fill.colour = c.a;
     vgc->fill.background = c.b;
@@ -230,7 +230,7 @@ std::set<std::pair<int32_t, int32_t>> dotCentres() {
 TEST_F(AreaFillTest, DotGridsAreSquareAtTwoSeventyAndStaggeredOtherwise) {
   Vgc* vgc = openFill(false, withoutPatterns());
   const Point area[5] = {{-50, -50}, {650, -50}, {650, 650}, {-50, 650}, {-50, -50}};
-  vgc->fill = defaultFillAttr;
+  vgc->fill = kDefaultFillAttr;
   vgc->fill.kind = kFillPattern;
   vgc->fill.flags = kFillDots | kFillNoBackground;
   vgc->fill.spacing = 120;
@@ -256,7 +256,7 @@ TEST_F(AreaFillTest, DotGridsAreSquareAtTwoSeventyAndStaggeredOtherwise) {
 
 TEST_F(AreaFillTest, DotsUnderAClipPathCoverTheWholeGrid) {
   Vgc* vgc = openFill(true, withoutPatterns());
-  vgc->fill = defaultFillAttr;
+  vgc->fill = kDefaultFillAttr;
   vgc->fill.kind = kFillPattern;
   vgc->fill.flags = kFillDots;
   vgc->fill.spacing = 120;

@@ -4,7 +4,6 @@
 
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
-#include "graphics/packedline.h"
 #include "tests/graphics/vgc_fixture.h"
 
 namespace {
@@ -20,22 +19,22 @@ TEST_F(AttributesTest, ColoursAreClampedExceptOnPostScriptAndEps) {
   const Case cases[] = {{kDeviceScreen, 255, 0}, {kDevicePostScript, 300, -5}, {kDeviceEps, 300, -5},
                         {kDeviceGem, 255, 0},    {kDevicePrinter, 255, 0}};
   for (const Case& c : cases) {
-    Vgc* vgc = open(c.kind, recordingDriver);
+    Vgc* vgc = open(c.kind, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
-    LineAttr line = defaultLineAttr;
+    LineAttr line = kDefaultLineAttr;
     line.colour = {300, 20, -5, 400};
     setLineAttr(vgc, line);
     EXPECT_EQ(vgc->line.colour.red, c.expectedRed) << c.kind;
     EXPECT_EQ(vgc->line.colour.blue, c.expectedBlue);
     EXPECT_EQ(vgc->line.colour.black, 400);  // the black share is never clamped
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.colour = {300, 20, -5, 0};
     fill.background = {300, 20, -5, 0};
     setFillAttr(vgc, fill);
     EXPECT_EQ(vgc->fill.colour.red, c.expectedRed);
     EXPECT_EQ(vgc->fill.background.red, 300);  // the background is copied as it is
     EXPECT_EQ(vgc->fill.background.blue, -5);
-    TextAttr text = defaultTextAttr;
+    TextAttr text = kDefaultTextAttr;
     text.colour = {300, 20, -5, 0};
     setTextAttr(vgc, text);
     EXPECT_EQ(vgc->text.colour.red, c.expectedRed);
@@ -43,7 +42,7 @@ TEST_F(AttributesTest, ColoursAreClampedExceptOnPostScriptAndEps) {
 }
 
 TEST_F(AttributesTest, EveryStrokeSetsTheDashMaskFromTheStyle) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   struct Case {
     int16_t style;
     uint16_t callerMask;
@@ -55,7 +54,7 @@ TEST_F(AttributesTest, EveryStrokeSetsTheDashMaskFromTheStyle) {
   const Point line[2] = {{0, 0}, {25400, 0}};
   for (const Case& c : cases) {
     recorder.clear();
-    vgc->line = defaultLineAttr;
+    vgc->line = kDefaultLineAttr;
     vgc->line.style = c.style;
     vgc->line.dashMask = c.callerMask;
     drawPolyline(vgc, 2, line);
@@ -75,7 +74,7 @@ TEST(FillPatternTest, RowsOfThePatternTable) {
                         {4, 4, 0, 120},  {5, 4, 45, 120}, {6, 1, 0, 80},   {9, 1, 135, 80},
                         {11, 4, 45, 80}, {12, 1, 0, 120}, {-1, 1, 0, 120}};
   for (const Case& c : cases) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillHatch;
     fill.flags = 0xFF;
     fill.angle = 77;
@@ -91,7 +90,7 @@ TEST(FillPatternTest, RowsOfThePatternTable) {
 }
 
 TEST(FillPatternTest, PatternFillsKeepTheirAngle) {
-  FillAttr fill = defaultFillAttr;
+  FillAttr fill = kDefaultFillAttr;
   fill.kind = kFillPattern;
   fill.angle = 30;
   setFillPattern(&fill, 2);
@@ -100,13 +99,13 @@ TEST(FillPatternTest, PatternFillsKeepTheirAngle) {
 
 TEST(FillPatternTest, IndexIsTheInverseOfTheTable) {
   for (int16_t index = 0; index < 12; ++index) {
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillHatch;
     fill.flags = 0;
     setFillPattern(&fill, index);
     EXPECT_EQ(getFillPatternIndex(fill), index);
   }
-  FillAttr odd = defaultFillAttr;
+  FillAttr odd = kDefaultFillAttr;
   odd.spacing = 33;
   odd.angle = 90;
   EXPECT_EQ(getFillPatternIndex(odd), 0);
@@ -134,7 +133,7 @@ TEST(LabelColourTest, WhiteTextOnDarkColours) {
 
 TEST(PackedLineTest, UnpacksEndJoinAndStyleAndKeepsTheMask) {
   const PackedLineAttr packed = {{10, 20, 30, 40}, 150, static_cast<uint16_t>(2 | (1 << 2) | (6 << 4) | 0x8000)};
-  LineAttr line = defaultLineAttr;
+  LineAttr line = kDefaultLineAttr;
   line.dashMask = 0x1234;
   unpackLineAttributes(&line, &packed);
   EXPECT_EQ(line.colour.red, 10);

@@ -1,42 +1,31 @@
 // Code page 850 <-> Windows tables, checked byte for byte against iconv.
-#include <iconv.h>
-
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "graphics/charset.h"
+#include "tests/support/iconvbytes.h"
 
 namespace {
 
 // One byte through iconv; -1 when iconv has no mapping.
 int iconvByte(const char* from, const char* to, uint8_t b) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
-        return -1;
-    }
-    char in[1] = {static_cast<char>(b)}, out[8];
-    char* ip = in;
-    char* op = out;
-    size_t il = 1, ol = sizeof out;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1) || op - out != 1) return -1;
+    std::string out;
+    if (!iconvBytes(from, to, std::string(1, static_cast<char>(b)), out) || out.size() != 1) return -1;
     return static_cast<uint8_t>(out[0]);
 }
 
 // Rows where the program's tables leave the published correspondence on
 // purpose: Windows typographic characters parked in box-drawing positions,
 // characters without a place as spaces.
-const std::map<uint8_t, uint8_t> cp850ToWindowsRows = {
+const std::map<uint8_t, uint8_t> kCp850ToWindowsRows = {
     {0xB0, 0x82}, {0xB1, 0x84}, {0xB2, 0x85}, {0xB3, 0x80}, {0xB4, 0x86}, {0xB9, 0x89}, {0xBA, 0x8B},
     {0xBB, 0x91}, {0xBC, 0x92}, {0xBF, 0x8A}, {0xC0, 0x93}, {0xC1, 0x94}, {0xC2, 0x96}, {0xC3, 0x98},
     {0xC4, 0x97}, {0xC5, 0x9B}, {0xC8, 0x87}, {0xC9, 0x8C}, {0xCA, 0x99}, {0xCB, 0x9A}, {0xCC, 0x9F},
     {0xCD, 0x88}, {0xCE, 0x9C}, {0xD5, 0xA0}, {0xD9, 0x20}, {0xDA, 0x20}, {0xDB, 0x20}, {0xDC, 0x20},
     {0xDF, 0x20}, {0xF2, 0x20}, {0xFE, 0x95}, {0xFF, 0xFF},
 };
-const std::map<uint8_t, uint8_t> windowsToCp850Rows = {
+const std::map<uint8_t, uint8_t> kWindowsToCp850Rows = {
     {0x80, 0xB3}, {0x81, 0x20}, {0x82, 0xB0}, {0x84, 0xB1}, {0x85, 0xB2}, {0x86, 0xB4}, {0x87, 0xC8},
     {0x88, 0xCD}, {0x89, 0xB9}, {0x8A, 0xBF}, {0x8B, 0xBA}, {0x8C, 0xC9}, {0x8D, 0x20}, {0x8E, 0x20},
     {0x8F, 0x20}, {0x90, 0x20}, {0x91, 0xBB}, {0x92, 0xBC}, {0x93, 0xC0}, {0x94, 0xC1}, {0x95, 0x3F},
@@ -49,8 +38,8 @@ const std::map<uint8_t, uint8_t> windowsToCp850Rows = {
 TEST(Charset, Cp850ToWindowsMatchesIconvOutsideTheParkedRows) {
     for (int b = 0; b < 256; ++b) {
         auto c = static_cast<uint8_t>(b);
-        auto row = cp850ToWindowsRows.find(c);
-        if (row != cp850ToWindowsRows.end()) {
+        auto row = kCp850ToWindowsRows.find(c);
+        if (row != kCp850ToWindowsRows.end()) {
             EXPECT_EQ(convertCharToAnsi(c), row->second) << std::hex << b;
             continue;
         }
@@ -63,8 +52,8 @@ TEST(Charset, Cp850ToWindowsMatchesIconvOutsideTheParkedRows) {
 TEST(Charset, WindowsToCp850MatchesIconvOutsideTheParkedRows) {
     for (int b = 0; b < 256; ++b) {
         auto c = static_cast<uint8_t>(b);
-        auto row = windowsToCp850Rows.find(c);
-        if (row != windowsToCp850Rows.end()) {
+        auto row = kWindowsToCp850Rows.find(c);
+        if (row != kWindowsToCp850Rows.end()) {
             EXPECT_EQ(convertCharFromAnsi(c), row->second) << std::hex << b;
             continue;
         }

@@ -20,7 +20,7 @@ constexpr int32_t kInch = 25400;
 bool drewInSoftware() { return !recorder.callsOf("polygon").empty() || !recorder.callsOf("box").empty(); }
 
 VgcDriver withCaps(int16_t lineWidth, int16_t wideLines, int16_t wideDashed, int16_t roundEnds) {
-  VgcDriver d = recordingDriver;
+  VgcDriver d = kRecordingDriver;
   d.capLineWidth = lineWidth;
   d.capWideLines = wideLines;
   d.capWideDashed = wideDashed;
@@ -53,7 +53,7 @@ TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheFiveTests) {
   const Point line[3] = {{0, 0}, {kInch, 0}, {kInch, kInch}};
   for (const Case& c : cases) {
     Vgc* vgc = openMapped(c.kind, c.driver);
-    vgc->line = defaultLineAttr;
+    vgc->line = kDefaultLineAttr;
     vgc->line.width = c.width;
     vgc->line.lineEnd = c.lineEnd;
     vgc->line.lineJoin = c.lineJoin;
@@ -69,7 +69,7 @@ TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheFiveTests) {
 }
 
 TEST_F(DrawingTest, DeviceLineWidthFollowsTheMapping) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   const Point line[2] = {{0, 0}, {kInch, 0}};
   struct Case {
     int16_t width;
@@ -86,7 +86,7 @@ TEST_F(DrawingTest, DeviceLineWidthFollowsTheMapping) {
 }
 
 TEST_F(DrawingTest, PolylinesOfOneAndOfManyPoints) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   const Point one[1] = {{5, 5}};
   EXPECT_EQ(drawPolyline(vgc, 1, one), 0);
   EXPECT_TRUE(recorder.calls.empty());
@@ -102,7 +102,7 @@ TEST_F(DrawingTest, PolylinesOfOneAndOfManyPoints) {
 TEST_F(DrawingTest, StrokePathByDriverOrFlattenedInSoftware) {
   const Point path[4] = {{0, 0}, {0, kInch}, {kInch, kInch}, {kInch, 0}};
   const uint8_t types[4] = {kPointBezier | kPointNewFigure, 0, 0, 0};
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   strokePath(vgc, 4, types, path);
   ASSERT_EQ(recorder.calls.size(), 1u);
   EXPECT_EQ(recorder.calls[0].op, "strokePath");
@@ -129,7 +129,7 @@ TEST_F(DrawingTest, StrokePathFallsBackWhenTheLineNeedsSoftware) {
 }
 
 TEST_F(DrawingTest, BoxesGoToTheDriverWhenAxisAlignedAndPlainlyFilled) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   drawBox(vgc, CornerBox{0, 0, kInch, 2 * kInch});
   drawRect(vgc, Rect{kInch, kInch, kInch, kInch});
   const auto boxes = recorder.callsOf("box");
@@ -139,7 +139,7 @@ TEST_F(DrawingTest, BoxesGoToTheDriverWhenAxisAlignedAndPlainlyFilled) {
 }
 
 TEST_F(DrawingTest, BoxOnARotatedPageIsAPolygon) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   const double turn[6] = {0.8, 0.6, -0.6, 0.8, 0, 0};
   setVgcMatrix(vgc, turn);
   ASSERT_EQ(vgc->toDevice.axisAligned, 0);
@@ -159,7 +159,7 @@ TEST_F(DrawingTest, BoxFillsThatTheDriverCannotDrawGoToSoftware) {
   const Case cases[] = {{kFillSolid, 0, true},   {kFillPattern, 1, true},  {kFillPattern, 0, false},
                         {kFillHatch, 1, false},  {kFillGradient, 1, false}, {kFillNone, 0, true}};
   for (const Case& c : cases) {
-    VgcDriver d = recordingDriver;
+    VgcDriver d = kRecordingDriver;
     d.capPatternFill = c.capPattern;
     Vgc* vgc = openMapped(kDevicePostScript, d);
     vgc->fill.kind = c.kind;
@@ -182,7 +182,7 @@ ArcCall onlyArc() {
 }
 
 TEST_F(DrawingTest, ArcsGoToTheDriverWithMappedCentreRadiiAndAngles) {
-  Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
   fillArc(vgc, kInch, kInch, kInch, kInch / 2, 300, 1200, 0);
   ArcCall a = onlyArc();
   EXPECT_EQ(a.centre, (Point{80, 80}));
@@ -210,7 +210,7 @@ TEST_F(DrawingTest, ArcsGoToTheDriverWithMappedCentreRadiiAndAngles) {
 }
 
 TEST_F(DrawingTest, QuarterTurnedArcsAreDrawnUnrotated) {
-  Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
   struct Case {
     int16_t rotation;
     int64_t rx, ry, start, end;
@@ -229,7 +229,7 @@ TEST_F(DrawingTest, QuarterTurnedArcsAreDrawnUnrotated) {
 }
 
 TEST_F(DrawingTest, RotatedArcsGoToSoftwareUnlessTheDriverRotates) {
-  Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
   fillArc(vgc, 0, 0, kInch, kInch / 2, 0, 900, 450);
   EXPECT_TRUE(recorder.callsOf("arc").empty());
   const auto fills = recorder.callsOf("fillPath");
@@ -243,7 +243,7 @@ TEST_F(DrawingTest, RotatedArcsGoToSoftwareUnlessTheDriverRotates) {
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_EQ(strokes[0].points.size(), 4u);
 
-  VgcDriver rotating = recordingDriver;
+  VgcDriver rotating = kRecordingDriver;
   rotating.capRotatedArcs = 1;
   vgc = openMapped(kDeviceGem, rotating);
   drawArc(vgc, 0, 0, kInch, kInch / 2, 0, 900, 450);
@@ -285,7 +285,7 @@ TEST_F(DrawingTest, ArcsThatTheDriverCannotFillOrStrokeGoToSoftware) {
 }
 
 TEST_F(DrawingTest, MarkersUseTheContextsSymbolAndSize) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   vgc->markerSymbol = 5;
   vgc->markerSize = 2 * 2540;
   drawMarker(vgc, kInch, kInch, 1);
@@ -307,7 +307,7 @@ TEST_F(DrawingTest, MarkersUseTheContextsSymbolAndSize) {
 }
 
 TEST_F(DrawingTest, HandlesPixelsAndClipPathsOnlyWhereTheDriverHasThem) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const Point pts[2] = {{0, 0}, {kInch, kInch}};
   const uint8_t types[2] = {kPointNewFigure, 0};
   drawHandles(vgc, 2, pts, 1);
@@ -338,7 +338,7 @@ struct SmallImage {
 };
 
 TEST_F(DrawingTest, ImagesThatCannotBeDrawnGiveZero) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   SmallImage s;
   s.image.version = 99;
   EXPECT_EQ(drawImage(vgc, Rect{0, 0, kInch, kInch}, &s.image, 0), 0);
@@ -356,7 +356,7 @@ TEST_F(DrawingTest, ImagesThatCannotBeDrawnGiveZero) {
 
 TEST_F(DrawingTest, ImagesDrawnByTheDriverAreTurnedInSoftware) {
   recorder.answers[kQueryDrawsImages] = 1;
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   SmallImage s;
   EXPECT_EQ(drawImage(vgc, Rect{kInch, kInch, kInch, 2 * kInch}, &s.image, 0), 7);
   auto images = recorder.callsOf("image");
@@ -381,7 +381,7 @@ TEST_F(DrawingTest, ImagesDrawnByTheDriverAreTurnedInSoftware) {
 }
 
 TEST_F(DrawingTest, ImagesAreUnpackedAndResampledForDriversThatNeedIt) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);  // page units are device units
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);  // page units are device units
   uint8_t packed[4] = {0xC3, 0x41, 0x07, 0x09};  // 41 41 41, 07, 09 ...
   PixelImage image{kImageVersion, 1, 8, 92, 4, 3, 1, nullptr, 0, packed, 4};
   EXPECT_EQ(drawImage(vgc, Rect{0, 0, 5, 2}, &image, 0), 7);

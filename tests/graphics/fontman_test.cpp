@@ -218,7 +218,7 @@ TEST_F(FontManagerTest, ShippedMapsReplaceStandardNamesAndNamePostScriptFonts) {
   EXPECT_EQ(getType1FontName("Nimbus Sans Bold", ps), 1);
   EXPECT_STREQ(ps, "NimbusSans-Bold");
   EXPECT_EQ(getType1FontName("Arial", ps), 0);
-  char path[maxPath];
+  char path[kMaxPath];
   ASSERT_EQ(findType1FontFile("NimbusSans-Italic", path), 1);
   const std::string p = path;
   EXPECT_TRUE(p.ends_with(".pfb") || p.ends_with(".t1")) << p;

@@ -165,7 +165,7 @@ TEST(ImageFile, RecordsWhoseSizesDoNotFitAreRefused) {
   for (const Case& c : cases) {
     StreamStatus status = -1;
     EXPECT_EQ(readFile(dir.write("bad", c.bytes), nullptr, &status), nullptr) << c.what;
-    EXPECT_EQ(status, streamReadFailed) << c.what;
+    EXPECT_EQ(status, kStreamReadFailed) << c.what;
     // Into a caller's record: null, with nothing left allocated in it.
     PixelImage into{};
     EXPECT_EQ(readFile(dir.write("bad", c.bytes), &into, &status), nullptr) << c.what;

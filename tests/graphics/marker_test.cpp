@@ -14,7 +14,7 @@ using Pts = std::vector<Point>;
 
 // Size 7 at (100, 100): d = 3, e = 3, m = 2, s / 4 = 1.
 TEST_F(MarkerTest, EverySymbolFilledAndOutlined) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);  // page units are device units
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);  // page units are device units
   struct Case {
     int16_t symbol;
     std::vector<std::pair<std::string, Pts>> want;
@@ -74,7 +74,7 @@ TEST_F(MarkerTest, EverySymbolFilledAndOutlined) {
 }
 
 TEST_F(MarkerTest, FillAndOutlineRules) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   struct Case {
     const char* name;
     uint8_t fillKind;

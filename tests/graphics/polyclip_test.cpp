@@ -97,8 +97,8 @@ TEST(PolygonIntersectionTest, CasesAgreeWithTheEvenOddRuleEverywhere) {
     EXPECT_EQ(mismatches(result, c.a, c.b, &insideCount), 0) << c.name;
     EXPECT_EQ(insideCount, c.expectedInside) << c.name;
     for (int32_t i = 0; i < result.count; ++i)
-      if (result.types[i] & kPointNewFigure) EXPECT_EQ(result.types[i], kPointNewFigure);
-    if (result.count > 0) EXPECT_EQ(result.types[0], kPointNewFigure) << c.name;
+      if (result.types[i] & kPointNewFigure) { EXPECT_EQ(result.types[i], kPointNewFigure); }
+    if (result.count > 0) { EXPECT_EQ(result.types[0], kPointNewFigure) << c.name; }
     freePolygon(&result);
   }
 }
@@ -132,7 +132,7 @@ std::vector<std::vector<Point>> pieces() {
 }
 
 TEST_F(ClipLineTest, LinePiecesInsidePaths) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   const Point ring[8] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
   const uint8_t ringTypes[8] = {kPointNewFigure, 0, 0, 0, kPointNewFigure, 0, 0, 0};
   clipLineToPath(vgc, {-5, 10}, {25, 10}, ring, ringTypes, 8);
@@ -154,7 +154,7 @@ TEST_F(ClipLineTest, LinePiecesInsidePaths) {
 }
 
 TEST_F(ClipLineTest, CurvedPathsAreFlattenedFirst) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   Point circle[kArcPathMaxPoints];
   uint8_t types[kArcPathMaxPoints];
   const int32_t n = arcToPath(circle, types, 0, 0, 1000, 1000, 0, 3600, 0, 0);

@@ -172,7 +172,7 @@ int16_t recEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 
 }  // namespace
 
-const VgcDriver recordingDriver = {
+const VgcDriver kRecordingDriver = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,
@@ -210,7 +210,7 @@ const VgcDriver recordingDriver = {
 };
 
 VgcDriver makeBareDriver() {
-  VgcDriver d = recordingDriver;
+  VgcDriver d = kRecordingDriver;
   d.drvRegister = nullptr;
   d.drvShutdown = nullptr;
   d.drvDefineColor = nullptr;

@@ -41,7 +41,7 @@ struct RecordingDevice {
 extern RecordingDevice recorder;
 
 // Every slot filled, capabilities as the GEM driver (1, 1, 1, 1, 1, 1, 0, 0, 0, 0).
-extern const VgcDriver recordingDriver;
+extern const VgcDriver kRecordingDriver;
 
 // Makes a copy of the recording driver whose optional slots are empty.
 VgcDriver makeBareDriver();

@@ -19,23 +19,23 @@ TEST_F(RegistryTest, OpeningAnEmptySlotFailsWithoutAMessage) {
 }
 
 TEST_F(RegistryTest, SlotElevenStaysEmpty) {
-  registerVgcDriver(11, &recordingDriver);
+  registerVgcDriver(11, &kRecordingDriver);
   EXPECT_EQ(driverTable[11], nullptr);
   EXPECT_EQ(openVgc(11, 0, nullptr, nullptr), nullptr);
 }
 
 TEST_F(RegistryTest, RegisteringCallsDrvRegisterAndInitClearsTheTable) {
-  registerVgcDriver(kDeviceGem, &recordingDriver);
+  registerVgcDriver(kDeviceGem, &kRecordingDriver);
   EXPECT_EQ(recorder.kindCalls, std::vector<std::string>{"register"});
-  EXPECT_EQ(findVgcDriver(kDeviceGem), &recordingDriver);
+  EXPECT_EQ(findVgcDriver(kDeviceGem), &kRecordingDriver);
   initVgcDrivers();
   for (const VgcDriver* slot : driverTable) EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(RegistryTest, ShutdownCallsEveryRegisteredDriverAndFreesTheFontCache) {
-  registerVgcDriver(kDeviceGem, &recordingDriver);
-  registerVgcDriver(kDeviceEps, &recordingDriver);
-  Vgc* screen = open(kDeviceScreen, recordingDriver);
+  registerVgcDriver(kDeviceGem, &kRecordingDriver);
+  registerVgcDriver(kDeviceEps, &kRecordingDriver);
+  Vgc* screen = open(kDeviceScreen, kRecordingDriver);
   ASSERT_NE(screen, nullptr);
   EXPECT_NE(fontMetricCache, nullptr);
   recorder.kindCalls.clear();
@@ -46,14 +46,14 @@ TEST_F(RegistryTest, ShutdownCallsEveryRegisteredDriverAndFreesTheFontCache) {
 
 TEST_F(RegistryTest, FailedDriverOpenGivesNullAndNoClose) {
   recorder.openResult = 0;
-  EXPECT_EQ(open(kDevicePostScript, recordingDriver), nullptr);
+  EXPECT_EQ(open(kDevicePostScript, kRecordingDriver), nullptr);
   EXPECT_TRUE(recorder.callsOf("close").empty());
 }
 
 TEST_F(RegistryTest, OpenSetsDefaultsAndDeviceResolution) {
   recorder.resolutionX = 720;
   recorder.resolutionY = 360;
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   ASSERT_NE(vgc, nullptr);
   EXPECT_EQ(vgc->kind, kDevicePostScript);
   EXPECT_EQ(vgc->unitsPerInch[0], 720);
@@ -86,7 +86,7 @@ TEST_F(RegistryTest, CloseNullIsOneAndCloseReturnsTheDriversResult) {
   EXPECT_EQ(closeVgc(nullptr), 1);
   Vgc* vgc = openVgc(kDeviceGem, 0, nullptr, nullptr);
   EXPECT_EQ(vgc, nullptr);
-  registerVgcDriver(kDeviceGem, &recordingDriver);
+  registerVgcDriver(kDeviceGem, &kRecordingDriver);
   vgc = openVgc(kDeviceGem, 0, nullptr, nullptr);
   ASSERT_NE(vgc, nullptr);
   recorder.closeResult = 0;
@@ -114,7 +114,7 @@ TEST_F(RegistryTest, FilledSlotsPassTheirArguments) {
   recorder.answers[kQueryCurveSteps] = 80;
   recorder.answers[kQueryGradientBands] = 40;
   recorder.answers[kQueryWidth] = 640;
-  Vgc* vgc = open(kDeviceGem, recordingDriver);
+  Vgc* vgc = open(kDeviceGem, kRecordingDriver);
   EXPECT_EQ(getCurveSteps(vgc), 80);
   EXPECT_EQ(getGradientBands(vgc), 40);
   EXPECT_EQ(queryDriverValue(kDeviceGem, kQueryWidth), 640);
@@ -132,7 +132,7 @@ TEST_F(RegistryTest, FilledSlotsPassTheirArguments) {
 }
 
 TEST_F(RegistryTest, GroupsSendTheirEscapesAndGroupZeroSendsNothing) {
-  Vgc* vgc = open(kDeviceGem, recordingDriver);
+  Vgc* vgc = open(kDeviceGem, kRecordingDriver);
   beginVgcGroup(vgc);
   setVgcGroupId(vgc, 0);
   setVgcGroupId(vgc, 7);
@@ -147,7 +147,7 @@ TEST_F(RegistryTest, GroupsSendTheirEscapesAndGroupZeroSendsNothing) {
 }
 
 TEST_F(RegistryTest, DocumentBoundsGoThroughThePageTransform) {
-  Vgc* vgc = openMapped(kDevicePostScript, recordingDriver);
+  Vgc* vgc = openMapped(kDevicePostScript, kRecordingDriver);
   recorder.resolutionX = recorder.resolutionY = 720;
   updateVgcTransform(vgc);
   const DocumentBounds bounds = {0, 0, 25400, 12700, {2540, 2540, 25400, 50800}};
@@ -162,7 +162,7 @@ TEST_F(RegistryTest, DocumentBoundsGoThroughThePageTransform) {
 TEST_F(RegistryTest, ScreenOpensBuildTheFontCacheOnceAndTrackTheDefault) {
   Vgc* first = openVgc(kDeviceScreen, 0, nullptr, nullptr);
   EXPECT_EQ(first, nullptr);  // no screen driver handed in yet
-  drivers_.push_back(recordingDriver);
+  drivers_.push_back(kRecordingDriver);
   registerVgcDriver(kDeviceScreen, &drivers_.back());
   first = openVgc(kDeviceScreen, 4, nullptr, nullptr);
   ASSERT_NE(first, nullptr);

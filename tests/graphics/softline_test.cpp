@@ -14,7 +14,7 @@ using SoftLineTest = RecordingVgcTest;
 
 // Page units are device units on these contexts (80 per inch both).
 VgcDriver softwareDriver() {
-  VgcDriver d = recordingDriver;
+  VgcDriver d = kRecordingDriver;
   d.capWideLines = 0;
   d.capWideDashed = 0;
   d.capRoundEnds = 0;
@@ -171,7 +171,7 @@ TEST_F(SoftLineTest, EveryDashStyleDrawsItsPattern) {
     size_t pieces;
   };
   // On a printer even thin lines are dashed in software; unit max(style minimum, width).
-  VgcDriver printer = recordingDriver;
+  VgcDriver printer = kRecordingDriver;
   Vgc* print = open(kDevicePrinter, printer);
   print->line.width = 1;
   const Point line[2] = {{0, 0}, {3200, 0}};

@@ -28,7 +28,7 @@ VgcTransform prepare(Vgc* vgc, std::initializer_list<double> m) {
 }
 
 TEST_F(TransformTest, MicrometresOnAnEightyDpiScreenWithAndWithoutRounding) {
-  Vgc* vgc = open(kDeviceScreen, recordingDriver);
+  Vgc* vgc = open(kDeviceScreen, kRecordingDriver);
   setVgcMapping(vgc, 0, 0, 25400, 25400);
   // Truncation: the scale is the fraction 6763728/2147483647, just below 80/25400.
   EXPECT_EQ(vgc->toDevice.m11Ratio.num, 6763728);
@@ -44,7 +44,7 @@ TEST_F(TransformTest, MicrometresOnAnEightyDpiScreenWithAndWithoutRounding) {
 }
 
 TEST_F(TransformTest, GeneralPointsRoundHalvesAwayFromZeroOrTruncate) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   struct Case {
     int16_t rounding;
     int32_t x;
@@ -63,7 +63,7 @@ TEST_F(TransformTest, GeneralPointsRoundHalvesAwayFromZeroOrTruncate) {
 }
 
 TEST_F(TransformTest, ScalePointsRoundLikeGeneralPointsForBothSigns) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   struct Case {
     int16_t rounding;
     double m11;
@@ -98,7 +98,7 @@ TEST_F(TransformTest, ScalePointsRoundLikeGeneralPointsForBothSigns) {
 }
 
 TEST_F(TransformTest, PreparedBlocksByMatrix) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
   struct Case {
     std::initializer_list<double> m;
@@ -130,7 +130,7 @@ TEST_F(TransformTest, PreparedBlocksByMatrix) {
 }
 
 TEST_F(TransformTest, RatiosHoldOneSideAtTheLargestInteger) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   const VgcTransform t = prepare(vgc, {2, -0.5, -4, 1, 10.5, -10.5});
   EXPECT_EQ(t.m11Ratio.num, 2147483647);
   EXPECT_EQ(t.m11Ratio.den, 1073741824);  // 1073741823.5 rounded away from zero
@@ -143,7 +143,7 @@ TEST_F(TransformTest, RatiosHoldOneSideAtTheLargestInteger) {
 }
 
 TEST_F(TransformTest, RectKeepsItsCornerAndSizesUnderQuarterTurns) {
-  Vgc* vgc = open(kDevicePostScript, recordingDriver);
+  Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
   const VgcTransform t = prepare(vgc, {0, -1, 1, 0, 0, 0});
   const Rect in = {10, 20, 30, 40};
   Rect out;
@@ -155,17 +155,17 @@ TEST_F(TransformTest, RectKeepsItsCornerAndSizesUnderQuarterTurns) {
 }
 
 TEST_F(TransformTest, UserMatrixAndPageOriginFollowTheMapping) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const double shift[6] = {1, 0, 0, 1, 10, -5};  // device units after the mapping
   setVgcMatrix(vgc, shift);
   EXPECT_EQ(mapPoint(vgc, 25400, 25400), (Point{90, 75}));
-  setVgcMatrix(vgc, identityMatrix);
+  setVgcMatrix(vgc, kIdentityMatrix);
   setVgcMapping(vgc, 2540, -2540, 25400, 25400);
   EXPECT_EQ(mapPoint(vgc, 0, 0), (Point{8, -8}));
 }
 
 TEST_F(TransformTest, OnlyTheTopOfTheMatrixStackCounts) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const double twice[6] = {2, 0, 0, 2, 0, 0};
   const double shift[6] = {1, 0, 0, 1, 25400, 0};  // page units, before the mapping
   pushVgcMatrix(vgc, twice);
@@ -184,7 +184,7 @@ TEST_F(TransformTest, OnlyTheTopOfTheMatrixStackCounts) {
 }
 
 TEST_F(TransformTest, StackOverflowAndUnderflowAreRefused) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const double twice[6] = {2, 0, 0, 2, 0, 0};
   const double thrice[6] = {3, 0, 0, 3, 0, 0};
   popVgcMatrix(vgc);
@@ -198,7 +198,7 @@ TEST_F(TransformTest, StackOverflowAndUnderflowAreRefused) {
 TEST_F(TransformTest, DriverMatrixEntersToDeviceOnly) {
   recorder.matrix[3] = -1;
   recorder.matrix[5] = 479;
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   // The flipped axis rounds as the general function does: page y 25400 is
   // -80 before the shift (not -79), 25560 is -80.504, so -81.
   EXPECT_EQ(mapPoint(vgc, 25400, 25400), (Point{80, 399}));
@@ -214,7 +214,7 @@ TEST_F(TransformTest, DriverMatrixEntersToDeviceOnly) {
 }
 
 TEST_F(TransformTest, SingularUserMatrixLeavesTheInverseAsItWas) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const double before = vgc->fromLogical.matrix[0];
   const double flat[6] = {1, 0, 0, 0, 0, 0};
   setVgcMatrix(vgc, flat);
@@ -222,7 +222,7 @@ TEST_F(TransformTest, SingularUserMatrixLeavesTheInverseAsItWas) {
 }
 
 TEST_F(TransformTest, ClipRectangleBecomesADevicePolygon) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const Rect clip = {0, 0, 25401, 12701};
   setVgcClipRect(vgc, &clip);
   setVgcClipRect(vgc, nullptr);
@@ -234,7 +234,7 @@ TEST_F(TransformTest, ClipRectangleBecomesADevicePolygon) {
 }
 
 TEST_F(TransformTest, NoClipSuppressesBothClipCalls) {
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   vgc->noClip = 1;
   const Rect r = {0, 0, 10, 10};
   setVgcClipRect(vgc, &r);
@@ -246,7 +246,7 @@ TEST_F(TransformTest, NoClipSuppressesBothClipCalls) {
 TEST_F(TransformTest, DrawBoundsPassThroughTheDriverMatrix) {
   recorder.matrix[3] = -1;
   recorder.matrix[5] = 99;
-  Vgc* vgc = openMapped(kDeviceScreen, recordingDriver);
+  Vgc* vgc = openMapped(kDeviceScreen, kRecordingDriver);
   const Rect r = {10, 20, 30, 40};
   setVgcDrawBounds(vgc, &r);
   const auto escapes = recorder.callsOf("escape");

@@ -76,7 +76,7 @@ int paintUpperHalfRed(Vgc* vgc, QplFormItem* item, int32_t, int32_t, void*, Rect
     ++paintSeen.calls;
     paintSeen.kind = vgc->kind;
     paintSeen.unitsPerInch = vgc->unitsPerInch[0];
-    FillAttr fill = defaultFillAttr;
+    FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {255, 0, 0, 0};
     setFillAttr(vgc, fill);
@@ -98,7 +98,7 @@ TEST_F(ProgramStartTest, OpensTheDesktopContextOnTheMainWindowAndBuildsTheFontLi
     ASSERT_NE(mainWindow, nullptr);
     ASSERT_NE(defaultScreenVgc, nullptr);
     EXPECT_EQ(defaultScreenVgc->kind, kDeviceScreen);
-    EXPECT_EQ(defaultScreenVgc->driver, &screenDriver);
+    EXPECT_EQ(defaultScreenVgc->driver, &kScreenDriver);
     EXPECT_EQ(defaultScreenVgc->ownerWindow, mainWindow);
     EXPECT_EQ(defaultScreenVgc->unitsPerInch[0], 25400);
     EXPECT_EQ(defaultScreenVgc->unitsPerInch[1], 25400);

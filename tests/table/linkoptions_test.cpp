@@ -127,7 +127,7 @@ TEST(LinkOptionsTest, BrokenFormulasNeverCrash) {
         for (int k = 0; k < count; ++k) formula += pieces[random() % std::size(pieces)];
         int16_t changed;
         const std::string before = formula;
-        if (!upgradeLinkFormula(formula, &changed)) EXPECT_EQ(formula, before);
+        if (!upgradeLinkFormula(formula, &changed)) { EXPECT_EQ(formula, before); }
     }
 }
 

@@ -30,10 +30,10 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
         bool stored;
     } cases[] = {
         {0, 0, true},
-        {maxTableLines - 1, 0, true},
-        {0, maxTableColumns - 1, true},
-        {maxTableLines, 0, false},
-        {0, maxTableColumns, false},
+        {kMaxTableLines - 1, 0, true},
+        {0, kMaxTableColumns - 1, true},
+        {kMaxTableLines, 0, false},
+        {0, kMaxTableColumns, false},
         {-1, 0, false}, // a negative index never writes before the table
         {0, -1, false},
         {-5, -5, false},
@@ -42,16 +42,16 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
         SCOPED_TRACE(std::to_string(c.line) + "," + std::to_string(c.column));
         char* text = putCellText(doc, c.line, c.column, "abc", 3);
         EXPECT_EQ(text != nullptr, c.stored);
-        if (c.stored) EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc");
+        if (c.stored) { EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc"); }
     }
-    EXPECT_EQ(doc->lineCount, maxTableLines);
-    EXPECT_EQ(doc->columnCount, maxTableColumns);
+    EXPECT_EQ(doc->lineCount, kMaxTableLines);
+    EXPECT_EQ(doc->columnCount, kMaxTableColumns);
 }
 
 TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
     resizeTable(doc, 3, 3);
     const int32_t beyond[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX - 1, 1},
-                                 {maxTableLines, 1}, {1, maxTableColumns}};
+                                 {kMaxTableLines, 1}, {1, kMaxTableColumns}};
     for (const auto& cell : beyond) {
         SCOPED_TRACE(std::to_string(cell[0]) + "," + std::to_string(cell[1]));
         clearShownMessages();
@@ -127,7 +127,7 @@ TEST_F(TableTest, NamingFollowsThePreferenceAndColumnZeroFormula) {
 
     tablePreferences.autoNaming = 1;
     doc->columnRecords[0].formula = "LINK(\"a.csv\",1)";
-    doc->columnRecords[0].formulaMarks = formulaMark;
+    doc->columnRecords[0].formulaMarks = kFormulaMark;
     setCellText(doc, 3, 1, "1", 0);
     EXPECT_STREQ(getCellText(doc, 3, 0), ""); // column 0 is computed
     EXPECT_STREQ(getCellText(doc, 0, 1), "Column 1");

@@ -70,7 +70,7 @@ TEST_F(TableTest, ColumnRecordsCopyWhole) {
     record.hasFormat = 1;
     std::snprintf(record.displayFormat, sizeof record.displayFormat, "DD.MM.YYYY");
     record.formula = "C1*2";
-    record.formulaMarks = formulaMark;
+    record.formulaMarks = kFormulaMark;
     record.formulaDecimals = 5;
     ASSERT_EQ(setColumnRecord(doc, 1, record), 1);
     ASSERT_EQ(copyColumnRecord(doc, 1, 2), 1);

@@ -90,39 +90,39 @@ TEST_F(TableTest, LimitsAreInclusiveAndOnePastIsRefused) {
 }
 
 TEST_F(TableTest, OneColumnGrowsToAMillionLines) {
-    for (int32_t line = 0; line < maxTableLines; line += 997) ASSERT_TRUE(putCellText(doc, line, 0, "7", 1));
-    ASSERT_TRUE(putCellText(doc, maxTableLines - 1, 0, "last", 4));
-    EXPECT_EQ(doc->lineCount, maxTableLines);
+    for (int32_t line = 0; line < kMaxTableLines; line += 997) ASSERT_TRUE(putCellText(doc, line, 0, "7", 1));
+    ASSERT_TRUE(putCellText(doc, kMaxTableLines - 1, 0, "last", 4));
+    EXPECT_EQ(doc->lineCount, kMaxTableLines);
     EXPECT_EQ(doc->columnCount, 1);
-    EXPECT_EQ(doc->lineRecords.back().bottomEdge, 20 * maxTableLines);
-    EXPECT_STREQ(getCellText(doc, maxTableLines - 1, 0), "last");
-    EXPECT_EQ(putCellText(doc, maxTableLines, 0, "x", 1), nullptr);
+    EXPECT_EQ(doc->lineRecords.back().bottomEdge, 20 * kMaxTableLines);
+    EXPECT_STREQ(getCellText(doc, kMaxTableLines - 1, 0), "last");
+    EXPECT_EQ(putCellText(doc, kMaxTableLines, 0, "x", 1), nullptr);
     EXPECT_EQ(shownMessageIds().back(), ids::table::tableTooLarge);
-    EXPECT_EQ(doc->lineCount, maxTableLines);
+    EXPECT_EQ(doc->lineCount, kMaxTableLines);
 }
 
 TEST_F(TableTest, OneLineGrowsToAMillionColumns) {
-    for (int32_t column = 0; column < maxTableColumns; ++column) ASSERT_TRUE(putCellText(doc, 1, column, "5", 1));
-    EXPECT_EQ(doc->columnCount, maxTableColumns);
+    for (int32_t column = 0; column < kMaxTableColumns; ++column) ASSERT_TRUE(putCellText(doc, 1, column, "5", 1));
+    EXPECT_EQ(doc->columnCount, kMaxTableColumns);
     EXPECT_EQ(doc->lineCount, 2);
-    EXPECT_EQ(doc->columnRecords.back().rightEdge, int64_t{60} * maxTableColumns);
-    EXPECT_STREQ(getCellText(doc, 1, maxTableColumns - 1), "5");
-    EXPECT_EQ(usedColumnCount(doc), maxTableColumns);
-    EXPECT_EQ(putCellText(doc, 1, maxTableColumns, "x", 1), nullptr);
+    EXPECT_EQ(doc->columnRecords.back().rightEdge, int64_t{60} * kMaxTableColumns);
+    EXPECT_STREQ(getCellText(doc, 1, kMaxTableColumns - 1), "5");
+    EXPECT_EQ(usedColumnCount(doc), kMaxTableColumns);
+    EXPECT_EQ(putCellText(doc, 1, kMaxTableColumns, "x", 1), nullptr);
     EXPECT_EQ(shownMessageIds().back(), ids::table::tableTooLarge);
 }
 
 // Cells are stored sparsely: a table of the largest size costs its records
 // and its filled cells, not a pointer per cell.
 TEST_F(TableTest, LargestTableCostsOnlyItsFilledCells) {
-    ASSERT_EQ(resizeTable(doc, maxTableLines, maxTableColumns), 1);
-    ASSERT_TRUE(putCellText(doc, maxTableLines - 1, maxTableColumns - 1, "corner", 6));
+    ASSERT_EQ(resizeTable(doc, kMaxTableLines, kMaxTableColumns), 1);
+    ASSERT_TRUE(putCellText(doc, kMaxTableLines - 1, kMaxTableColumns - 1, "corner", 6));
     ASSERT_TRUE(putCellText(doc, 0, 0, "origin", 6));
-    for (int32_t k = 0; k < maxTableLines; k += 1009) ASSERT_TRUE(putCellText(doc, k, k, "d", 1));
-    EXPECT_STREQ(getCellText(doc, maxTableLines - 1, maxTableColumns - 1), "corner");
+    for (int32_t k = 0; k < kMaxTableLines; k += 1009) ASSERT_TRUE(putCellText(doc, k, k, "d", 1));
+    EXPECT_STREQ(getCellText(doc, kMaxTableLines - 1, kMaxTableColumns - 1), "corner");
     EXPECT_STREQ(getCellText(doc, 500000, 500001), "");
-    EXPECT_EQ(usedLineCount(doc), maxTableLines);
-    EXPECT_EQ(doc->cells[maxTableColumns - 1].pages.size(), 1u);
+    EXPECT_EQ(usedLineCount(doc), kMaxTableLines);
+    EXPECT_EQ(doc->cells[kMaxTableColumns - 1].pages.size(), 1u);
 }
 
 TEST_F(TableTest, FreeTableCellsEmptiesEverything) {

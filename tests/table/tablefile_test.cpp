@@ -217,7 +217,7 @@ TEST_F(TableFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
     EXPECT_EQ(other->lineRecords[1].chosen, 1);
     EXPECT_EQ(other->columnRecords[1].roleKind, ColumnRole::x);
     EXPECT_EQ(other->columnRecords[2].roleKind, ColumnRole::y);
-    EXPECT_EQ(other->columnRecords[2].roleFlags & rightAxisFlag, 1);
+    EXPECT_EQ(other->columnRecords[2].roleFlags & kRightAxisFlag, 1);
     EXPECT_EQ(other->columnRecords[3].roleOrdinal, 2);
     EXPECT_STREQ(other->columnRecords[2].displayFormat, "0.000E+00");
     EXPECT_EQ(other->columnRecords[2].hasFormat, 1);
@@ -240,7 +240,7 @@ TEST_F(TableFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
     EXPECT_EQ(other->viewFlags & tableview::formatLine, 0);
     EXPECT_NE(other->flags & tableflag::formulaLine, 0);
     EXPECT_NE(other->flags & tableflag::hasFile, 0);
-    EXPECT_EQ(other->formatMagic, currentTableMagic);
+    EXPECT_EQ(other->formatMagic, kCurrentTableMagic);
     EXPECT_EQ(otherWindow.relayouts, 1) << "the layout is recomputed through the window operations";
     EXPECT_EQ(fakeRecentFiles, (std::vector<std::string>{first, second}));
 }
@@ -331,14 +331,14 @@ TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
              EXPECT_EQ(d->columnRecords[1].roleKind, 0);
              EXPECT_EQ(d->columnRecords[1].roleOrdinal, 1);
              EXPECT_EQ(d->columnRecords[2].roleKind, ColumnRole::y);
-             EXPECT_EQ(d->columnRecords[2].roleFlags & rightAxisFlag, 1);
+             EXPECT_EQ(d->columnRecords[2].roleFlags & kRightAxisFlag, 1);
              EXPECT_EQ(d->columnRecords[2].rightEdge, 9 * 20);
          }},
         {"olderlink", 1, {}, [](TableDocument* d) {
              EXPECT_EQ(d->columnRecords[1].formula, "LINK(\"DATA.XLS\",4)");
              EXPECT_EQ(d->columnRecords[1].formulaFirstLine, 1);
              EXPECT_EQ(d->columnRecords[1].formulaLastLine, 5);
-             EXPECT_EQ(d->formatMagic, olderTableMagic);
+             EXPECT_EQ(d->formatMagic, kOlderTableMagic);
          }},
         {"wrongmagic", 0, {ids::table::notTableFile}, nullptr},
         {"negativecolumn", 0, {ids::graph::fileDamaged}, nullptr},

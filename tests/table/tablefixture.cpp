@@ -87,7 +87,7 @@ int16_t getScreenSize(int32_t* width, int32_t* height) {
 }
 void noteRecentFile(const char* path) { fakeRecentFiles.push_back(path); }
 
-constexpr TableWindowOps fakeOps{
+constexpr TableWindowOps kFakeOps{
     .invalidate = invalidate,
     .areaRect = areaRect,
     .updateScrollRange = updateScrollRange,
@@ -108,7 +108,7 @@ constexpr TableWindowOps fakeOps{
 
 } // namespace
 
-void installFakeTableWindowOps() { setTableWindowOps(&fakeOps); }
+void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;

@@ -35,18 +35,18 @@ void fillTable(TableDocument* doc) {
     doc->columnRecords[1].roleOrdinal = 1;
     doc->columnRecords[2].roleKind = ColumnRole::y;
     doc->columnRecords[2].roleOrdinal = 1;
-    doc->columnRecords[2].roleFlags = rightAxisFlag;
+    doc->columnRecords[2].roleFlags = kRightAxisFlag;
     doc->columnRecords[3].hasFormat = 1;
     std::strcpy(doc->columnRecords[3].displayFormat, "0.00");
     doc->columnRecords[4].formula = "C2+C3";
-    doc->columnRecords[4].formulaMarks = formulaMark;
+    doc->columnRecords[4].formulaMarks = kFormulaMark;
     doc->lineRecords[4].chosen = 0;
     std::strcpy(doc->titles[0], "first");
     setColumnWidth(doc, 2, 90, 0);
     setLineHeight(doc, 3, 35, 0);
 }
 
-const EditCase editCases[] = {
+const EditCase kEditCases[] = {
     {"cell text with naming and sizing",
      [](TableDocument* doc) { setCellText(doc, 9, 6, "a text wide enough to widen", 1); }},
     {"cell emptied", [](TableDocument* doc) { clearCell(doc, 2, 2); }},
@@ -153,7 +153,7 @@ TEST_P(TableEditCaseTest, UndoAndRedoRestoreTheTableExactly) {
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(editCases),
+INSTANTIATE_TEST_SUITE_P(EveryKind, TableEditCaseTest, ::testing::ValuesIn(kEditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)
@@ -205,7 +205,7 @@ TEST_F(TableTest, RecordersStopAtTheLimits) {
     int32_t header[5];
     std::memcpy(header, entry->data, sizeof header);
     EXPECT_EQ(header[0], 1);
-    EXPECT_EQ(header[2], maxTableLines - 1);  // lines 1 .. 999,999
+    EXPECT_EQ(header[2], kMaxTableLines - 1);  // lines 1 .. 999,999
     EXPECT_EQ(header[3], 3);
     freeUndoEntries(&doc->undoEntries);
     // So does one reaching the largest column; its undo puts the cells back.
@@ -240,7 +240,7 @@ TEST_F(TableTest, AnEditClosedWithoutTextJoinsTheNextStep) {
     const std::string before = snapshot();
     beginTableEdit(doc);
     setCellText(doc, 1, 1, "first", 0);
-    endTableEdit(doc, noUndoStep);
+    endTableEdit(doc, kNoUndoStep);
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_GT(doc->undoEntries.count, 0);
     beginTableEdit(doc);
@@ -408,8 +408,8 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
 // Recording a bulk change of the whole of the largest table costs its filled
 // cells, not its size.
 TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
-    ASSERT_EQ(resizeTable(doc, maxTableLines, maxTableColumns), 1);
-    const int32_t last = maxTableLines - 1;
+    ASSERT_EQ(resizeTable(doc, kMaxTableLines, kMaxTableColumns), 1);
+    const int32_t last = kMaxTableLines - 1;
     putCellText(doc, 0, 7, "name", 4);
     putCellText(doc, last, last, "far", 3);
     putCellText(doc, 123456, 654321, "middle", 6);

@@ -39,7 +39,7 @@ class MemoryBitmapTest : public ::testing::Test {
         setVgcMapping(screen, 0, 0, 25400, 25400);
         setVgcRounding(screen, 1);
         saved = getTextMeasureOps();
-        setTextMeasureOps(&contextTextMeasure);
+        setTextMeasureOps(&kContextTextMeasure);
         BitmapDescription d{24, 96, 96, kWidth, kHeight};
         bitmap = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
         ASSERT_NE(bitmap, nullptr);

@@ -102,7 +102,7 @@ int16_t pixelEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     return 1;
 }
 
-const VgcDriver pixelDriver = {
+const VgcDriver kPixelDriver = {
     .capBase = 1,
     .drvOpen = pixelOpen,
     .drvClose = pixelClose,
@@ -120,7 +120,7 @@ std::vector<bool>& pixelClipCalls() {
 }
 
 Vgc* openPixelVgc(int32_t w, int32_t h) {
-    registerVgcDriver(kDeviceMemoryBitmap, &pixelDriver);
+    registerVgcDriver(kDeviceMemoryBitmap, &kPixelDriver);
     int32_t size[2] = {w, h};
     return openVgc(kDeviceMemoryBitmap, 0, size, nullptr);
 }

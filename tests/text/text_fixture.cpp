@@ -60,7 +60,7 @@ void testDrawPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* c
     drawPixelText(vgc, x, y, n, chars, offsets);
 }
 
-constexpr TextMeasureOps testMeasure = {
+constexpr TextMeasureOps kTestMeasure = {
     .getCharWidths = testCharWidths,
     .getFontMetrics = testFontMetrics,
     .drawTextPositioned = testDrawPositioned,
@@ -104,7 +104,7 @@ void scrollRegion(TextEditor* editor, Rect* region, int32_t, int32_t dy) {
 }
 
 // A host that repaints the lines below an edit, and one that moves them.
-constexpr EditorHost testHostOps{
+constexpr EditorHost kTestHostOps{
     .scrollBy = scrollBy,
     .setCapture = setCapture,
     .setTimer = setTimer,
@@ -114,7 +114,7 @@ constexpr EditorHost testHostOps{
     .undoMerged = undoMerged,
     .notify = notify,
 };
-constexpr EditorHost scrollingTestHostOps{
+constexpr EditorHost kScrollingTestHostOps{
     .scrollBy = scrollBy,
     .setCapture = setCapture,
     .setTimer = setTimer,
@@ -133,7 +133,7 @@ std::vector<DrawnText>& drawnTexts() {
     return texts;
 }
 
-const TextMeasureOps* testTextMeasure() { return &testMeasure; }
+const TextMeasureOps* testTextMeasure() { return &kTestMeasure; }
 
 int32_t testFontMatch(int16_t font) { return font >= 0 && font < 4 ? matches[font] : matches[0]; }
 
@@ -149,7 +149,7 @@ bool installTestFonts() {
             if (fonts[f].postScriptName == names[i]) matches[i] = int32_t(f);
         if (matches[i] < 0) ok = false;
     }
-    setTextMeasureOps(&testMeasure);
+    setTextMeasureOps(&kTestMeasure);
     return ok;
 }
 
@@ -162,7 +162,7 @@ TestHost::~TestHost() { clearUndo(); }
 
 void attachTestHost(TextEditor* editor, TestHost* host) {
     editor->host = host;
-    setEditorHost(editor, host->scrollRegion ? &scrollingTestHostOps : &testHostOps);
+    setEditorHost(editor, host->scrollRegion ? &kScrollingTestHostOps : &kTestHostOps);
 }
 
 void TextEditorTest::SetUp() {

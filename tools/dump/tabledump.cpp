@@ -174,17 +174,17 @@ int16_t dumpTableFile(const char* path, std::string* out) {
     int16_t result = 1;
     try {
         int32_t magic = 0;
-        if (!readBe32(&stream, &magic) || (magic != currentTableMagic && magic != olderTableMagic))
+        if (!readBe32(&stream, &magic) || (magic != kCurrentTableMagic && magic != kOlderTableMagic))
             throw DumpError{"not a table file"};
         file.dataStart = 0;
         file.length = 4;
-        d.line(magic == currentTableMagic ? "magic tQ6t" : "magic tQ6s");
+        d.line(magic == kCurrentTableMagic ? "magic tQ6t" : "magic tQ6s");
         int16_t tag;
         while (nextChunk(&file, &tag)) {
             beginRecordPayload(&d.payload, &stream, file.length);
             dumpRecord(d, tag, file.length);
         }
-        if (stream.status == streamSeekFailed) throw DumpError{"record length outside the file"};
+        if (stream.status == kStreamSeekFailed) throw DumpError{"record length outside the file"};
     } catch (const DumpError& e) {
         *out += std::string("error: ") + e.what + "\n";
         result = 0;

@@ -5,45 +5,23 @@
 
 #include "tools/qrc/qrcmodel.h"
 
+#include "platform/os/byteorder.h"
+
 namespace qrc {
 
 namespace {
 
-struct Span {
-    const uint8_t* data;
-    size_t size;
+// The library's bytes; a read outside them throws os::ByteRangeError, which
+// readLibrary reports as a damaged library.
+using Span = os::ByteReader;
 
-    void need(int64_t pos, int64_t n) const {
-        if (pos < 0 || n < 0 || static_cast<uint64_t>(pos + n) > size) throw QrcError("library is damaged");
-    }
-    uint16_t u16(int64_t pos) const {
-        need(pos, 2);
-        return static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
-    }
-    int16_t i16(int64_t pos) const { return static_cast<int16_t>(u16(pos)); }
-    uint16_t be16(int64_t pos) const {
-        need(pos, 2);
-        return static_cast<uint16_t>((data[pos] << 8) | data[pos + 1]);
-    }
-    int32_t i32(int64_t pos) const {
-        need(pos, 4);
-        uint32_t v = 0;
-        for (int k = 3; k >= 0; --k) v = (v << 8) | data[pos + k];
-        return static_cast<int32_t>(v);
-    }
-    std::string text(int64_t pos) const {
-        need(pos, 1);
-        const void* end = std::memchr(data + pos, 0, size - static_cast<size_t>(pos));
-        if (!end) throw QrcError("library text is not terminated");
-        return std::string(reinterpret_cast<const char*>(data + pos), static_cast<const uint8_t*>(end) - (data + pos));
-    }
-    std::vector<uint16_t> words(int64_t pos, int64_t bytes) const {
-        need(pos, bytes);
-        std::vector<uint16_t> out;
-        for (int64_t k = 0; k + 1 < bytes; k += 2) out.push_back(be16(pos + k));
-        return out;
-    }
-};
+// Big-endian image words.
+std::vector<uint16_t> readWords(const Span& r, int64_t pos, int64_t bytes) {
+    r.need(pos, bytes);
+    std::vector<uint16_t> out;
+    for (int64_t k = 0; k + 1 < bytes; k += 2) out.push_back(r.u16be(pos + k));
+    return out;
+}
 
 Item readItem(const Span& r, int64_t at) {
     Item item;
@@ -75,8 +53,8 @@ Item readItem(const Span& r, int64_t at) {
         Icon& c = item.icon;
         for (int k = 0; k < 11; ++k) c.fields[k] = r.i16(spec + 12 + 2 * k);
         int64_t bytes = static_cast<int64_t>((c.fields[5] + 15) / 16) * 2 * c.fields[6];
-        c.mask = r.words(r.i32(spec), bytes);
-        c.data = r.words(r.i32(spec + 4), bytes);
+        c.mask = readWords(r, r.i32(spec), bytes);
+        c.data = readWords(r, r.i32(spec + 4), bytes);
         c.text = r.text(r.i32(spec + 8));
         break;
     }
@@ -88,7 +66,7 @@ Item readItem(const Span& r, int64_t at) {
         b.y = r.i16(spec + 10);
         b.colour = r.i16(spec + 12);
         int64_t bytes = static_cast<int64_t>(b.widthBytes) * b.height;
-        b.words = r.words(r.i32(spec), (bytes + 1) & ~int64_t{1});
+        b.words = readWords(r, r.i32(spec), (bytes + 1) & ~int64_t{1});
         break;
     }
     }
@@ -169,8 +147,10 @@ Resource readResource(const std::string& name, Span r) {
 
 } // namespace
 
-Library readLibrary(const std::vector<uint8_t>& bytes) {
-    Span file{bytes.data(), bytes.size()};
+namespace {
+
+Library readEntries(const std::vector<uint8_t>& bytes) {
+    Span file(bytes.data(), bytes.size());
     Library lib;
     int16_t n = file.i16(4);
     if (n < 0) throw QrcError("negative entry count");
@@ -183,7 +163,7 @@ Library readLibrary(const std::vector<uint8_t>& bytes) {
         int32_t size = file.i32(at + 18), offset = file.i32(at + 22), group = file.i32(at + 26);
         int16_t count = file.i16(at + 30);
         file.need(dataStart + offset, size);
-        Span data{file.data + dataStart + offset, static_cast<size_t>(size)};
+        Span data = file.part(dataStart + offset, size);
         if (std::strcmp(name, "QSTR") == 0) {
             StringTable t;
             t.group = static_cast<uint16_t>(group);
@@ -195,6 +175,16 @@ Library readLibrary(const std::vector<uint8_t>& bytes) {
         }
     }
     return lib;
+}
+
+} // namespace
+
+Library readLibrary(const std::vector<uint8_t>& bytes) {
+    try {
+        return readEntries(bytes);
+    } catch (const os::ByteRangeError&) {
+        throw QrcError("library is damaged");
+    }
 }
 
 } // namespace qrc

@@ -5,28 +5,24 @@
 // (big-endian).
 #include "tools/qrc/qrcmodel.h"
 
+#include "platform/os/byteorder.h"
+
 namespace qrc {
 
 namespace {
 
+// Little-endian values, as the library holds them, unless said otherwise.
 struct Writer {
     std::vector<uint8_t> bytes;
     void u8(uint8_t v) { bytes.push_back(v); }
-    void i16(int32_t v) {
-        u8(static_cast<uint8_t>(v & 0xFF));
-        u8(static_cast<uint8_t>((v >> 8) & 0xFF));
-    }
-    void i32(int64_t v) {
-        for (int k = 0; k < 4; ++k) u8(static_cast<uint8_t>((v >> (8 * k)) & 0xFF));
-    }
-    void be16(uint16_t v) {
-        u8(static_cast<uint8_t>(v >> 8));
-        u8(static_cast<uint8_t>(v & 0xFF));
-    }
+    void i16(int32_t v) { os::putLe16(bytes, static_cast<uint16_t>(v)); }
+    void i32(int64_t v) { os::putLe32(bytes, static_cast<uint32_t>(v)); }
+    void be16(uint16_t v) { os::putBe16(bytes, v); }
     void text(const std::string& s) {
         bytes.insert(bytes.end(), s.begin(), s.end());
         u8(0);
     }
+    void append(const Writer& other) { bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end()); }
     int64_t size() const { return static_cast<int64_t>(bytes.size()); }
 };
 
@@ -48,7 +44,21 @@ struct Layout {
     int32_t itemCount = 0, textCount = 0, iconCount = 0, bitmapCount = 0;
 };
 
-std::vector<uint8_t> writeResource(const Resource& r) {
+// Where an item's strings and image words lie: strings from the second byte
+// area on, image words from the start of their image area.
+struct Refs {
+    int32_t text = 0, tmpl = 0, valid = 0, mask = 0, data = 0;
+};
+
+// The strings and the two image areas of a resource, with each item's place
+// in them, in item order.
+struct ResourceAreas {
+    Writer strings, image1, image2;
+    std::vector<Refs> refs;
+};
+
+// Counts the items and records and places the tables after the header.
+Layout planTables(const Resource& r) {
     Layout l;
     for (const Tree& t : r.trees) {
         for (const Item& item : t.items) {
@@ -67,59 +77,65 @@ std::vector<uint8_t> writeResource(const Resource& r) {
     l.trees = l.bitmaps + 14 * l.bitmapCount;
     l.bytes1 = l.trees + 4 * static_cast<int32_t>(r.trees.size());
     l.bytes2 = l.bytes1;
+    return l;
+}
 
-    // Strings and image words, in item order.
-    Writer strings, image1, image2;
+Refs addItemData(ResourceAreas& a, const Layout& l, const Item& item) {
     auto addString = [&](const std::string& s) {
-        int32_t at = l.bytes2 + static_cast<int32_t>(strings.size());
-        strings.text(s);
+        int32_t at = l.bytes2 + static_cast<int32_t>(a.strings.size());
+        a.strings.text(s);
         return at;
     };
-    struct Refs {
-        int32_t text = 0, tmpl = 0, valid = 0, mask = 0, data = 0;
-    };
-    std::vector<Refs> refs;
-    std::vector<int32_t> image1At, image2At;
-    for (const Tree& t : r.trees) {
-        for (const Item& item : t.items) {
-            Refs ref;
-            switch (dataKindOf(item)) {
-            case DataKind::string: ref.text = addString(item.text); break;
-            case DataKind::textRecord:
-                ref.text = addString(item.ted.text);
-                ref.tmpl = addString(item.ted.tmpl);
-                ref.valid = addString(item.ted.valid);
-                break;
-            case DataKind::icon:
-                ref.text = addString(item.icon.text);
-                ref.mask = static_cast<int32_t>(image2.size());
-                for (uint16_t v : item.icon.mask) image2.be16(v);
-                ref.data = static_cast<int32_t>(image2.size());
-                for (uint16_t v : item.icon.data) image2.be16(v);
-                break;
-            case DataKind::bitmap:
-                ref.data = static_cast<int32_t>(image1.size());
-                for (uint16_t v : item.bitmap.words) image1.be16(v);
-                break;
-            default: break;
-            }
-            refs.push_back(ref);
-        }
+    Refs ref;
+    switch (dataKindOf(item)) {
+    case DataKind::string: ref.text = addString(item.text); break;
+    case DataKind::textRecord:
+        ref.text = addString(item.ted.text);
+        ref.tmpl = addString(item.ted.tmpl);
+        ref.valid = addString(item.ted.valid);
+        break;
+    case DataKind::icon:
+        ref.text = addString(item.icon.text);
+        ref.mask = static_cast<int32_t>(a.image2.size());
+        for (uint16_t v : item.icon.mask) a.image2.be16(v);
+        ref.data = static_cast<int32_t>(a.image2.size());
+        for (uint16_t v : item.icon.data) a.image2.be16(v);
+        break;
+    case DataKind::bitmap:
+        ref.data = static_cast<int32_t>(a.image1.size());
+        for (uint16_t v : item.bitmap.words) a.image1.be16(v);
+        break;
+    default: break;
     }
-    if (strings.size() & 1) strings.u8(0);
-    l.image1 = l.bytes2 + static_cast<int32_t>(strings.size());
-    l.image2 = l.image1 + static_cast<int32_t>(image1.size());
-    l.total = l.image2 + static_cast<int32_t>(image2.size());
+    return ref;
+}
+
+// Lays out the strings and image words and places the areas after the
+// tables; throws when the resource outgrows the format.
+ResourceAreas planAreas(const Resource& r, Layout& l) {
+    ResourceAreas a;
+    for (const Tree& t : r.trees)
+        for (const Item& item : t.items) a.refs.push_back(addItemData(a, l, item));
+    if (a.strings.size() & 1) a.strings.u8(0);
+    l.image1 = l.bytes2 + static_cast<int32_t>(a.strings.size());
+    l.image2 = l.image1 + static_cast<int32_t>(a.image1.size());
+    l.total = l.image2 + static_cast<int32_t>(a.image2.size());
     if (l.total > 65534) throw QrcError("resource " + r.name + " is larger than 65534 bytes");
     if (l.itemCount > 32767) throw QrcError("resource " + r.name + " has too many items");
+    return a;
+}
 
-    Writer w;
+void writeHeader(Writer& w, const Resource& r, const Layout& l) {
     const int32_t header[18] = {r.version, l.items,  l.texts,   l.icons,    l.bitmaps, l.bytes1,
                                 l.bytes2,  l.image1, l.image2,  l.trees,    l.itemCount,
                                 static_cast<int32_t>(r.trees.size()),       l.textCount,
                                 l.iconCount, l.bitmapCount, 0, 0, l.total};
     for (int32_t v : header) w.i16(v);
+}
 
+// The items of every tree; the records they point to follow in item order.
+// Returns the offsets of the tree roots.
+std::vector<int32_t> writeItems(Writer& w, const Resource& r, const Layout& l, const ResourceAreas& a) {
     int32_t text = 0, icon = 0, bitmap = 0;
     std::vector<int32_t> treeRoots;
     int32_t index = 0;
@@ -134,7 +150,7 @@ std::vector<uint8_t> writeResource(const Resource& r) {
             w.i16(item.state);
             switch (dataKindOf(item)) {
             case DataKind::value: w.i32(item.value); break;
-            case DataKind::string: w.i32(refs[static_cast<size_t>(index)].text); break;
+            case DataKind::string: w.i32(a.refs[static_cast<size_t>(index)].text); break;
             case DataKind::textRecord: w.i32(l.texts + 28 * text++); break;
             case DataKind::icon: w.i32(l.icons + 34 * icon++); break;
             case DataKind::bitmap: w.i32(l.bitmaps + 14 * bitmap++); break;
@@ -146,46 +162,55 @@ std::vector<uint8_t> writeResource(const Resource& r) {
             ++index;
         }
     }
-    index = 0;
+    return treeRoots;
+}
+
+// Calls `write(item, refs)` for every item of data kind `kind`, in item order.
+template <typename Write>
+void forEachItemOf(const Resource& r, const ResourceAreas& a, DataKind kind, Write write) {
+    size_t index = 0;
     for (const Tree& t : r.trees) {
         for (const Item& item : t.items) {
-            const Refs& ref = refs[static_cast<size_t>(index++)];
-            if (dataKindOf(item) != DataKind::textRecord) continue;
-            const TextRecord& ted = item.ted;
-            w.i32(ref.text);
-            w.i32(ref.tmpl);
-            w.i32(ref.valid);
-            for (int16_t v : {ted.font, ted.reserved1, ted.just, ted.colour, ted.reserved2, ted.thick})
-                w.i16(v);
-            w.i16(static_cast<int32_t>(ted.text.size()) + 1);
-            w.i16(static_cast<int32_t>(ted.tmpl.size()) + 1);
+            const Refs& ref = a.refs[index++];
+            if (dataKindOf(item) == kind) write(item, ref);
         }
     }
-    index = 0;
-    for (const Tree& t : r.trees) {
-        for (const Item& item : t.items) {
-            const Refs& ref = refs[static_cast<size_t>(index++)];
-            if (dataKindOf(item) != DataKind::icon) continue;
-            w.i32(l.image2 + ref.mask);
-            w.i32(l.image2 + ref.data);
-            w.i32(ref.text);
-            for (int16_t v : item.icon.fields) w.i16(v);
-        }
-    }
-    index = 0;
-    for (const Tree& t : r.trees) {
-        for (const Item& item : t.items) {
-            const Refs& ref = refs[static_cast<size_t>(index++)];
-            if (dataKindOf(item) != DataKind::bitmap) continue;
-            const Bitmap& b = item.bitmap;
-            w.i32(l.image1 + ref.data);
-            for (int16_t v : {b.widthBytes, b.height, b.x, b.y, b.colour}) w.i16(v);
-        }
-    }
+}
+
+void writeRecords(Writer& w, const Resource& r, const Layout& l, const ResourceAreas& a) {
+    forEachItemOf(r, a, DataKind::textRecord, [&](const Item& item, const Refs& ref) {
+        const TextRecord& ted = item.ted;
+        w.i32(ref.text);
+        w.i32(ref.tmpl);
+        w.i32(ref.valid);
+        for (int16_t v : {ted.font, ted.reserved1, ted.just, ted.colour, ted.reserved2, ted.thick}) w.i16(v);
+        w.i16(static_cast<int32_t>(ted.text.size()) + 1);
+        w.i16(static_cast<int32_t>(ted.tmpl.size()) + 1);
+    });
+    forEachItemOf(r, a, DataKind::icon, [&](const Item& item, const Refs& ref) {
+        w.i32(l.image2 + ref.mask);
+        w.i32(l.image2 + ref.data);
+        w.i32(ref.text);
+        for (int16_t v : item.icon.fields) w.i16(v);
+    });
+    forEachItemOf(r, a, DataKind::bitmap, [&](const Item& item, const Refs& ref) {
+        const Bitmap& b = item.bitmap;
+        w.i32(l.image1 + ref.data);
+        for (int16_t v : {b.widthBytes, b.height, b.x, b.y, b.colour}) w.i16(v);
+    });
+}
+
+std::vector<uint8_t> writeResource(const Resource& r) {
+    Layout l = planTables(r);
+    const ResourceAreas a = planAreas(r, l);
+    Writer w;
+    writeHeader(w, r, l);
+    const std::vector<int32_t> treeRoots = writeItems(w, r, l, a);
+    writeRecords(w, r, l, a);
     for (int32_t root : treeRoots) w.i32(root);
-    w.bytes.insert(w.bytes.end(), strings.bytes.begin(), strings.bytes.end());
-    w.bytes.insert(w.bytes.end(), image1.bytes.begin(), image1.bytes.end());
-    w.bytes.insert(w.bytes.end(), image2.bytes.begin(), image2.bytes.end());
+    w.append(a.strings);
+    w.append(a.image1);
+    w.append(a.image2);
     return w.bytes;
 }
 

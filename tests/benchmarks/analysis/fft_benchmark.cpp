@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int fftSize = 1 << 20;
+constexpr int kFftSize = 1 << 20;
 constexpr double kAllowedDifference = 1e-12;
 
 std::vector<double> randomData(int n) {
@@ -30,17 +30,17 @@ std::vector<double> randomData(int n) {
 // which has the same sign.
 double complexDifference(const std::vector<double>& data) {
     std::vector<double> ours = data;
-    analysis::complexFft(ours.data(), fftSize, 1);
-    fftw_complex* in = fftw_alloc_complex(fftSize);
-    fftw_complex* out = fftw_alloc_complex(fftSize);
-    fftw_plan plan = fftw_plan_dft_1d(fftSize, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
-    for (int i = 0; i < fftSize; ++i) {
+    analysis::complexFft(ours.data(), kFftSize, 1);
+    fftw_complex* in = fftw_alloc_complex(kFftSize);
+    fftw_complex* out = fftw_alloc_complex(kFftSize);
+    fftw_plan plan = fftw_plan_dft_1d(kFftSize, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+    for (int i = 0; i < kFftSize; ++i) {
         in[i][0] = data[2 * i + 1];
         in[i][1] = data[2 * i + 2];
     }
     fftw_execute(plan);
     double diff = 0, scale = 0;
-    for (int i = 0; i < fftSize; ++i) {
+    for (int i = 0; i < kFftSize; ++i) {
         diff = std::max({diff, std::fabs(ours[2 * i + 1] - out[i][0]),
                          std::fabs(ours[2 * i + 2] - out[i][1])});
         scale = std::max({scale, std::fabs(out[i][0]), std::fabs(out[i][1])});
@@ -55,15 +55,15 @@ double complexDifference(const std::vector<double>& data) {
 // parts agree, the imaginary parts change sign.
 double realDifference(const std::vector<double>& data) {
     std::vector<double> ours = data;
-    analysis::realFft(ours.data(), fftSize / 2, 1);
-    double* in = fftw_alloc_real(fftSize);
-    fftw_complex* out = fftw_alloc_complex(fftSize / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in, out, FFTW_ESTIMATE);
-    for (int i = 0; i < fftSize; ++i) in[i] = data[i + 1];
+    analysis::realFft(ours.data(), kFftSize / 2, 1);
+    double* in = fftw_alloc_real(kFftSize);
+    fftw_complex* out = fftw_alloc_complex(kFftSize / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(kFftSize, in, out, FFTW_ESTIMATE);
+    for (int i = 0; i < kFftSize; ++i) in[i] = data[i + 1];
     fftw_execute(plan);
-    double diff = std::max(std::fabs(ours[1] - out[0][0]), std::fabs(ours[2] - out[fftSize / 2][0]));
-    double scale = std::max(std::fabs(out[0][0]), std::fabs(out[fftSize / 2][0]));
-    for (int k = 1; k < fftSize / 2; ++k) {
+    double diff = std::max(std::fabs(ours[1] - out[0][0]), std::fabs(ours[2] - out[kFftSize / 2][0]));
+    double scale = std::max(std::fabs(out[0][0]), std::fabs(out[kFftSize / 2][0]));
+    for (int k = 1; k < kFftSize / 2; ++k) {
         diff = std::max({diff, std::fabs(ours[2 * k + 1] - out[k][0]),
                          std::fabs(ours[2 * k + 2] + out[k][1])});
         scale = std::max({scale, std::fabs(out[k][0]), std::fabs(out[k][1])});
@@ -82,26 +82,26 @@ bool reportDifference(benchmark::State& state, double diff) {
 }
 
 void ourComplexFft(benchmark::State& state) {
-    const std::vector<double> data = randomData(fftSize);
+    const std::vector<double> data = randomData(kFftSize);
     if (!reportDifference(state, complexDifference(data))) return;
     std::vector<double> work(data.size());
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(data.begin(), data.end(), work.begin());
         state.ResumeTiming();
-        analysis::complexFft(work.data(), fftSize, 1);
+        analysis::complexFft(work.data(), kFftSize, 1);
         benchmark::DoNotOptimize(work.data());
     }
 }
 
 void fftwComplexFft(benchmark::State& state) {
-    fftw_complex* in = fftw_alloc_complex(fftSize);
-    fftw_plan plan = fftw_plan_dft_1d(fftSize, in, in, FFTW_FORWARD,
+    fftw_complex* in = fftw_alloc_complex(kFftSize);
+    fftw_plan plan = fftw_plan_dft_1d(kFftSize, in, in, FFTW_FORWARD,
                                       state.range(0) ? FFTW_MEASURE : FFTW_ESTIMATE);
-    const std::vector<double> data = randomData(fftSize);
+    const std::vector<double> data = randomData(kFftSize);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < fftSize; ++i) {
+        for (int i = 0; i < kFftSize; ++i) {
             in[i][0] = data[2 * i + 1];
             in[i][1] = data[2 * i + 2];
         }
@@ -114,26 +114,26 @@ void fftwComplexFft(benchmark::State& state) {
 }
 
 void ourRealFft(benchmark::State& state) {
-    const std::vector<double> data = randomData(fftSize / 2);
+    const std::vector<double> data = randomData(kFftSize / 2);
     if (!reportDifference(state, realDifference(data))) return;
     std::vector<double> work(data.size());
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(data.begin(), data.end(), work.begin());
         state.ResumeTiming();
-        analysis::realFft(work.data(), fftSize / 2, 1);
+        analysis::realFft(work.data(), kFftSize / 2, 1);
         benchmark::DoNotOptimize(work.data());
     }
 }
 
 void fftwRealFft(benchmark::State& state) {
-    double* in = fftw_alloc_real(fftSize);
-    fftw_complex* out = fftw_alloc_complex(fftSize / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in, out, FFTW_ESTIMATE);
-    const std::vector<double> data = randomData(fftSize / 2);
+    double* in = fftw_alloc_real(kFftSize);
+    fftw_complex* out = fftw_alloc_complex(kFftSize / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(kFftSize, in, out, FFTW_ESTIMATE);
+    const std::vector<double> data = randomData(kFftSize / 2);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < fftSize; ++i) in[i] = data[i + 1];
+        for (int i = 0; i < kFftSize; ++i) in[i] = data[i + 1];
         state.ResumeTiming();
         fftw_execute(plan);
         benchmark::DoNotOptimize(out);

@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr int32_t rows = 1000000;
-constexpr int32_t storeRows = maxTableLines - 1;
+constexpr int32_t kRows = 1000000;
+constexpr int32_t kStoreRows = kMaxTableLines - 1;
 
 double rowValue(int32_t r) {
-    if (r % 1000 == 0) return missingValue;
+    if (r % 1000 == 0) return kMissingValue;
     if (r % 7 == 0) return r * 1.0e9;
     return r * 0.001 - 17.5;
 }
@@ -39,11 +39,11 @@ double rowValue(int32_t r) {
 Chart* makeChart() {
     auto* chart = new Chart{};
     ChartDataStore& store = chart->dataStore;
-    store.rows = storeRows;
+    store.rows = kStoreRows;
     store.columns = 1;
-    store.cells = static_cast<double**>(allocMatrix(storeRows + 1, 2, sizeof(double)));
+    store.cells = static_cast<double**>(allocMatrix(kStoreRows + 1, 2, sizeof(double)));
     store.cells[0][1] = 1.0;
-    for (int32_t r = 1; r <= storeRows; ++r) store.cells[r][1] = rowValue(r);
+    for (int32_t r = 1; r <= kStoreRows; ++r) store.cells[r][1] = rowValue(r);
     return chart;
 }
 
@@ -53,7 +53,7 @@ bool cellsMatch(const TableDocument* doc) {
         std::fprintf(stderr, "header \"%s\"\n", getCellText(doc, 0, 1));
         return false;
     }
-    for (int32_t r = 1; r <= storeRows; ++r) {
+    for (int32_t r = 1; r <= kStoreRows; ++r) {
         const char* text = getCellText(doc, r, 1);
         const double v = rowValue(r);
         if (isMissingValue(v)) {
@@ -92,12 +92,12 @@ void BM_WriteColumnCells(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{storeRows});
+    state.SetItemsProcessed(state.iterations() * int64_t{kStoreRows});
     freeDataStore(&chart->dataStore, 0, storeparts::all);
     delete chart;
 }
 
-double labelValue(int32_t i) { return i % 5 == 0 ? i * 1234.5 : (i - rows / 2) * 0.0371; }
+double labelValue(int32_t i) { return i % 5 == 0 ? i * 1234.5 : (i - kRows / 2) * 0.0371; }
 
 // The label read back (group separators and the suffix dropped, the
 // superscript exponent read as E) is the value to 2 decimals.
@@ -105,7 +105,7 @@ bool labelMatches(const char* label, double value) {
     std::string plain;
     for (const char* p = label; *p; ++p) {
         if (*p == ',') continue;
-        if (*p == multiplicationDot) {
+        if (*p == kMultiplicationDot) {
             plain += 'E';
             p = std::strstr(p, "/su") + 2;
             continue;
@@ -137,7 +137,7 @@ void runLabels(benchmark::State& state, const char* suffix) {
     for (auto _ : state) {
         size_t total = 0;
         bool right = true;
-        for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t i = 0; i < kRows; ++i) {
             formatLabelNumber(label.data(), size, labelValue(i), format, "0.00");
             total += std::strlen(label.data());
             // checked every 97th label while timing, all of them below
@@ -145,7 +145,7 @@ void runLabels(benchmark::State& state, const char* suffix) {
         }
         benchmark::DoNotOptimize(total);
         state.PauseTiming();
-        for (int32_t i = 0; i < rows && right; ++i) {
+        for (int32_t i = 0; i < kRows && right; ++i) {
             formatLabelNumber(label.data(), size, labelValue(i), format, "0.00");
             // the listed label "0.00" is left out
             right = labelValue(i) == 0.0 ? label[0] == '\0' : labelMatches(label.data(), labelValue(i));
@@ -156,7 +156,7 @@ void runLabels(benchmark::State& state, const char* suffix) {
         }
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{rows});
+    state.SetItemsProcessed(state.iterations() * int64_t{kRows});
     freeMem(format.prefix);
     freeMem(format.suffix);
 }

@@ -16,7 +16,7 @@ namespace {
 
 int64_t primitives = 0;
 int64_t clipPathAnswer = 0;
-const double identity[6] = {1, 0, 0, 1, 0, 0};
+const double kIdentity[6] = {1, 0, 0, 1, 0, 0};
 
 int16_t countOpen(Vgc* vgc, int16_t, void*, void*) {
   vgc->driver = findVgcDriver(vgc->kind);
@@ -31,14 +31,14 @@ intptr_t answer(Vgc*, int16_t code) {
   switch (code) {
     case kQueryResolutionX:
     case kQueryResolutionY: return 1524;
-    case kQueryMatrix: return reinterpret_cast<intptr_t>(identity);
+    case kQueryMatrix: return reinterpret_cast<intptr_t>(kIdentity);
     case kQueryClipPaths: return clipPathAnswer;
     default: return 0;
   }
 }
 
 // A file-like driver: thin lines only, no wide or dashed lines of its own.
-const VgcDriver countingDriver = {
+const VgcDriver kCountingDriver = {
     .capBase = 1, .capLineWidth = 1, .capWideLines = 0, .capWideDashed = 0, .capRoundEnds = 0,
     .capPatternFill = 0, .capHatchFill = 0, .capRotatedArcs = 0, .capPostScript = 0, .capSpare = 0,
     .drvOpen = countOpen, .drvClose = countClose,
@@ -52,7 +52,7 @@ const VgcDriver countingDriver = {
 
 Vgc* openCounting() {
   initVgcDrivers();
-  registerVgcDriver(kDeviceGem, &countingDriver);
+  registerVgcDriver(kDeviceGem, &kCountingDriver);
   return openVgc(kDeviceGem, 0, nullptr, nullptr);
 }
 
@@ -86,7 +86,7 @@ void hatchedPolygon(benchmark::State& state) {
   clipPathAnswer = state.range(0);
   Vgc* vgc = openCounting();
   const std::vector<Point> points = starPolygon(100000);
-  vgc->fill = defaultFillAttr;
+  vgc->fill = kDefaultFillAttr;
   vgc->fill.kind = kFillHatch;
   vgc->fill.flags = kFillCrossed | kFillNoBackground;
   vgc->fill.angle = 45;

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int32_t lines = 1000000;
-constexpr int32_t columns = 10;
+constexpr int32_t kLines = 1000000;
+constexpr int32_t kColumns = 10;
 
 void fill(TableDocument* doc) {
     char text[32];
-    for (int32_t line = 0; line < lines; ++line) {
-        for (int32_t column = 0; column < columns; ++column) {
+    for (int32_t line = 0; line < kLines; ++line) {
+        for (int32_t column = 0; column < kColumns; ++column) {
             const int n = std::snprintf(text, sizeof text, "%.6g", line * 0.001 + column);
             putCellText(doc, line, column, text, n);
         }
@@ -32,7 +32,7 @@ void BM_FillNumericCells(benchmark::State& state) {
         deleteTableDocument(doc);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
 }
 
 // The same fill with texts formatted beforehand: what the table itself costs.
@@ -42,9 +42,9 @@ void BM_FillPreformattedCells(benchmark::State& state) {
     for (int k = 0; k < 4096; ++k) lengths[k] = std::snprintf(texts[k], sizeof texts[k], "%.6g", k * 0.37);
     for (auto _ : state) {
         TableDocument* doc = newTableDocument();
-        for (int32_t line = 0; line < lines; ++line)
-            for (int32_t column = 0; column < columns; ++column) {
-                const int k = (line * columns + column) & 4095;
+        for (int32_t line = 0; line < kLines; ++line)
+            for (int32_t column = 0; column < kColumns; ++column) {
+                const int k = (line * kColumns + column) & 4095;
                 putCellText(doc, line, column, texts[k], lengths[k]);
             }
         benchmark::DoNotOptimize(doc->lineCount);
@@ -52,7 +52,7 @@ void BM_FillPreformattedCells(benchmark::State& state) {
         deleteTableDocument(doc);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
 }
 
 void BM_ReadBackNumericCells(benchmark::State& state) {
@@ -60,11 +60,11 @@ void BM_ReadBackNumericCells(benchmark::State& state) {
     fill(doc);
     for (auto _ : state) {
         size_t total = 0;
-        for (int32_t line = 0; line < lines; ++line)
-            for (int32_t column = 0; column < columns; ++column) total += std::strlen(getCellText(doc, line, column));
+        for (int32_t line = 0; line < kLines; ++line)
+            for (int32_t column = 0; column < kColumns; ++column) total += std::strlen(getCellText(doc, line, column));
         benchmark::DoNotOptimize(total);
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
     deleteTableDocument(doc);
 }
 
@@ -73,11 +73,11 @@ void BM_ReadBackByColumn(benchmark::State& state) {
     fill(doc);
     for (auto _ : state) {
         size_t total = 0;
-        for (int32_t column = 0; column < columns; ++column)
-            for (int32_t line = 0; line < lines; ++line) total += std::strlen(getCellText(doc, line, column));
+        for (int32_t column = 0; column < kColumns; ++column)
+            for (int32_t line = 0; line < kLines; ++line) total += std::strlen(getCellText(doc, line, column));
         benchmark::DoNotOptimize(total);
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{lines} * columns);
+    state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
     deleteTableDocument(doc);
 }
 

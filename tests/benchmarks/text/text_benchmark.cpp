@@ -84,7 +84,7 @@ struct ProgramSample : Sample {
 
 ProgramSample& programSample() {
     static ProgramSample s;
-    setTextMeasureOps(&contextTextMeasure);
+    setTextMeasureOps(&kContextTextMeasure);
     if (s.vgc) return s;
     installScreenDriver();
     initVgcDrivers();

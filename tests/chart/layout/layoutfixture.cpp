@@ -63,8 +63,8 @@ double readNumberBack(const std::string& text, char decimalChar, char groupChar,
     *exponent = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == plusMinusSign) continue;
-        if (c == multiplicationDot) {
+        if (c == kPlusMinusSign) continue;
+        if (c == kMultiplicationDot) {
             // "·10/su<n>/sn"
             const size_t start = text.find("/su", i);
             const size_t stop = text.find("/sn", i);

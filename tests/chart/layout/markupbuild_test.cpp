@@ -164,7 +164,7 @@ TEST_F(MarkupBuildTest, ComposeAffixedLabelWrapsTheTextInPrefixAndSuffix) {
 }
 
 TEST_F(MarkupBuildTest, FormatLabelNumberLeavesOutListedLabels) {
-    const std::string dot(1, multiplicationDot);
+    const std::string dot(1, kMultiplicationDot);
     AffixedFormat f("", "", 0);
     f.format.decimals = 1;
     f.format.digits = 2;
@@ -192,7 +192,7 @@ TEST_F(MarkupBuildTest, FormatLabelNumberLeavesOutListedLabels) {
 }
 
 TEST(IsSuppressedLabel, ReadsTheLabelBackAsTypedAndLooksItUp) {
-    const std::string dot(1, multiplicationDot);
+    const std::string dot(1, kMultiplicationDot);
     EXPECT_EQ(isSuppressedLabel(("1.5" + dot + "10/su3/sn").c_str(), "1.5*10^3"), 1);
     EXPECT_EQ(isSuppressedLabel(("1.5" + dot + "10/su-3/sn").c_str(), "2#1.5*10^-3#"), 1);
     EXPECT_EQ(isSuppressedLabel(("1.5" + dot + "10/su3/sn").c_str(), "1.5*10^3.0"), 0);

@@ -18,25 +18,25 @@
 
 namespace {
 
-const std::string dot(1, multiplicationDot);
-const std::string plusMinus(1, plusMinusSign);
+const std::string kDot(1, kMultiplicationDot);
+const std::string kPlusMinus(1, kPlusMinusSign);
 
 std::string styled(const char* text, int16_t decimals, char decimalChar = '.', int16_t grouping = 0,
                    char groupChar = '\0', int16_t strip = 0, int16_t markup = 0, uint16_t signMode = 0) {
-    char buffer[numberMarkupSize];
+    char buffer[kNumberMarkupSize];
     std::snprintf(buffer, sizeof buffer, "%s", text);
     styleNumberText(buffer, decimals, decimalChar, grouping, groupChar, strip, markup, signMode);
     return buffer;
 }
 
 std::string result(double value, const ShortNumberFormat& format, int16_t markup) {
-    std::vector<char> out(numberMarkupSize);
+    std::vector<char> out(kNumberMarkupSize);
     formatResultNumber(out.data(), value, format, markup);
     return out.data();
 }
 
 std::string label(double value, const NumberLabelFormat& format, int16_t markup) {
-    std::vector<char> out(numberMarkupSize);
+    std::vector<char> out(kNumberMarkupSize);
     formatNumberMarkup(out.data(), value, format, markup);
     return out.data();
 }
@@ -63,7 +63,7 @@ TEST(StyleNumberText, AppliesDecimalsGroupingStrippingSignsAndTheExponentMarkup)
     };
     const Case cases[] = {
         {"-0.00", 2, '.', 0, 0, 0, 0, 0, "0.00"},
-        {"-0.00", 2, '.', 0, 0, 0, 0, 1, plusMinus + "0.00"},
+        {"-0.00", 2, '.', 0, 0, 0, 0, 1, kPlusMinus + "0.00"},
         {"-0.004", 2, '.', 0, 0, 0, 0, 0, "0.00"},
         {"1234567.891", 2, '.', 1, ',', 0, 0, 0, "1,234,567.89"},
         {"-1234567.891", 2, '.', 1, ',', 0, 0, 0, "-1,234,567.89"},
@@ -82,16 +82,16 @@ TEST(StyleNumberText, AppliesDecimalsGroupingStrippingSignsAndTheExponentMarkup)
         {"-1.5", 2, '.', 0, 0, 0, 0, 1, "-1.50"},
         {"-1.5", 2, '.', 0, 0, 0, 0, 2, "1.50"},
         {"-1.5", 2, '.', 0, 0, 0, 0, 3, "-1.50"},
-        {"1.23456E+07", 3, '.', 0, 0, 0, 1, 0, "1.235" + dot + "10/su7/sn"},
+        {"1.23456E+07", 3, '.', 0, 0, 0, 1, 0, "1.235" + kDot + "10/su7/sn"},
         {"1.23456E+07", 3, '.', 0, 0, 0, 0, 0, "1.235E+07"},
-        {"5.0E-03", 2, '.', 0, 0, 0, 1, 0, "5.00" + dot + "10/su-3/sn"},
-        {"0.00E+00", 2, '.', 0, 0, 0, 1, 0, "0.00" + dot + "10/su0/sn"},
-        {"-0.00E+00", 2, '.', 0, 0, 0, 1, 1, plusMinus + "0.00" + dot + "10/su0/sn"},
-        {"2.000E+05", 3, '.', 0, 0, 1, 1, 0, "2" + dot + "10/su5/sn"},
-        {"2E+05", 0, '.', 0, 0, 0, 1, 0, "2" + dot + "10/su5/sn"},
+        {"5.0E-03", 2, '.', 0, 0, 0, 1, 0, "5.00" + kDot + "10/su-3/sn"},
+        {"0.00E+00", 2, '.', 0, 0, 0, 1, 0, "0.00" + kDot + "10/su0/sn"},
+        {"-0.00E+00", 2, '.', 0, 0, 0, 1, 1, kPlusMinus + "0.00" + kDot + "10/su0/sn"},
+        {"2.000E+05", 3, '.', 0, 0, 1, 1, 0, "2" + kDot + "10/su5/sn"},
+        {"2E+05", 0, '.', 0, 0, 0, 1, 0, "2" + kDot + "10/su5/sn"},
         // the exponent is left as it stands when the grouping flag is set
         {"1.5E+05", 1, '.', 1, ',', 0, 1, 0, "1.5E+05"},
-        {"15.000000000000E3", 2, '.', 0, 0, 0, 1, 0, "15.00" + dot + "10/su3/sn"},
+        {"15.000000000000E3", 2, '.', 0, 0, 0, 1, 0, "15.00" + kDot + "10/su3/sn"},
         // the carry of a rounded fraction runs into the integer digits and
         // the grouping follows it
         {"9.9996", 3, '.', 0, 0, 0, 0, 0, "10.000"},
@@ -117,14 +117,14 @@ TEST(StyleNumberText, AppliesDecimalsGroupingStrippingSignsAndTheExponentMarkup)
 
 TEST(FormatResultNumber, TakesTheExponentFormOutsideTheLimitsAndForZero) {
     ShortNumberFormat f = shortFormat(2, 4, ',');
-    EXPECT_EQ(result(0.0, f, 1), "0.00" + dot + "10/su0/sn");
+    EXPECT_EQ(result(0.0, f, 1), "0.00" + kDot + "10/su0/sn");
     EXPECT_EQ(result(0.0, f, 0), "0.00E+00");
     EXPECT_EQ(result(12345.678, f, 1), "12,345.68");
     EXPECT_EQ(result(-2.5, f, 1), "-2.50");
     EXPECT_EQ(result(0.00011, f, 1), "0.00");
-    EXPECT_EQ(result(123456.7, f, 1), "1.23" + dot + "10/su5/sn");
+    EXPECT_EQ(result(123456.7, f, 1), "1.23" + kDot + "10/su5/sn");
     EXPECT_EQ(result(-123456.7, f, 0), "-1.23E+05");
-    EXPECT_EQ(result(0.0001, f, 1), "1.00" + dot + "10/su-4/sn");
+    EXPECT_EQ(result(0.0001, f, 1), "1.00" + kDot + "10/su-4/sn");
     // the fixed form rounds halves away from zero before printing
     const ShortNumberFormat whole = shortFormat(0, 4, ',');
     EXPECT_EQ(result(2.5, whole, 0), "3");
@@ -140,7 +140,7 @@ TEST(FormatResultNumber, TakesTheExponentFormOutsideTheLimitsAndForZero) {
     EXPECT_EQ(result(2.5, f, 0), "2,5");
     f.signMode = 1;
     EXPECT_EQ(result(2.5, f, 0), "+2,5");
-    EXPECT_EQ(result(0.0, f, 1), plusMinus + "0" + dot + "10/su0/sn");
+    EXPECT_EQ(result(0.0, f, 1), kPlusMinus + "0" + kDot + "10/su0/sn");
 }
 
 TEST(ReadResultNumberFormat, TakesTheNumberFieldsOfTheValueBox) {
@@ -171,23 +171,23 @@ TEST(FormatNumberMarkup, ComparesTheSignedValueAndWritesTheFixedExponent) {
     EXPECT_EQ(label(-1e9, f, 1), "-1,000,000,000.00");
     EXPECT_EQ(label(1e9, f, 0), "1.00E+09");
     // with markup the exponent form writes value / 10^exponent, never grouped
-    EXPECT_EQ(label(1e9, f, 1), "1000000000.00" + dot + "10/su0/sn");
+    EXPECT_EQ(label(1e9, f, 1), "1000000000.00" + kDot + "10/su0/sn");
     f.exponent = 3;
-    EXPECT_EQ(label(1e9, f, 1), "1000000.00" + dot + "10/su3/sn");
+    EXPECT_EQ(label(1e9, f, 1), "1000000.00" + kDot + "10/su3/sn");
     f.exponent = 0;
     f.exponentForm = 1;
-    EXPECT_EQ(label(1234.5, f, 1), "1234.50" + dot + "10/su0/sn");
+    EXPECT_EQ(label(1234.5, f, 1), "1234.50" + kDot + "10/su0/sn");
     // a fraction of nines carries into the integer digits
-    EXPECT_EQ(label(9.9999999, f, 1), "10.00" + dot + "10/su0/sn");
+    EXPECT_EQ(label(9.9999999, f, 1), "10.00" + kDot + "10/su0/sn");
     f.exponent = 3;
-    EXPECT_EQ(label(99999.999, f, 1), "100.00" + dot + "10/su3/sn");
+    EXPECT_EQ(label(99999.999, f, 1), "100.00" + kDot + "10/su3/sn");
     f.decimals = 0;
     f.exponent = 0;
-    EXPECT_EQ(label(15.9, f, 1), "16" + dot + "10/su0/sn");
-    EXPECT_EQ(label(15.4, f, 1), "15" + dot + "10/su0/sn");
+    EXPECT_EQ(label(15.9, f, 1), "16" + kDot + "10/su0/sn");
+    EXPECT_EQ(label(15.4, f, 1), "15" + kDot + "10/su0/sn");
     f.decimals = 2;
     f.kept = 1;
-    EXPECT_EQ(label(0.0, f, 1), plusMinus + "0.00" + dot + "10/su0/sn");
+    EXPECT_EQ(label(0.0, f, 1), kPlusMinus + "0.00" + kDot + "10/su0/sn");
 }
 
 // The two special bytes are the middle dot and the plus-minus sign of code
@@ -254,7 +254,7 @@ TEST(NumberText, PropertyTheTextReadBackIsTheRoundedValue) {
         }
         int exponent = 0;
         const double read = readNumberBack(text, decimalChar, groupChar, &exponent);
-        const bool hasExponent = text.find('E') != std::string::npos || text.find(dot) != std::string::npos;
+        const bool hasExponent = text.find('E') != std::string::npos || text.find(kDot) != std::string::npos;
         (hasExponent ? exponentSeen : fixedSeen)++;
         expectedMantissa = value / std::pow(10.0, exponent);
         if (signMode == 2) expectedMantissa = std::fabs(expectedMantissa);
@@ -267,7 +267,7 @@ TEST(NumberText, PropertyTheTextReadBackIsTheRoundedValue) {
             << "value " << value << " text " << text << " decimals " << decimals;
         // Without stripping, exactly the format's decimals are written.
         if (!strip && decimals > 0) {
-            const std::string digitsOnly = text.substr(0, text.find_first_of(std::string("E") + dot));
+            const std::string digitsOnly = text.substr(0, text.find_first_of(std::string("E") + kDot));
             const size_t at = digitsOnly.rfind(decimalChar);
             ASSERT_NE(at, std::string::npos) << text;
             ASSERT_EQ(digitsOnly.size() - at - 1, static_cast<size_t>(decimals)) << text;
@@ -299,7 +299,7 @@ TEST(NumberText, ExtremeValuesAndFormatsStayInsideTheBuffer) {
                     l.exponent = static_cast<int16_t>(d == 32767 ? -32768 : 0);
                     std::string e = label(v, l, markup);
                     for (const std::string& t : {a, b, c, e}) {
-                        ASSERT_LT(t.size(), static_cast<size_t>(numberMarkupSize));
+                        ASSERT_LT(t.size(), static_cast<size_t>(kNumberMarkupSize));
                         ASSERT_FALSE(t.empty());
                     }
                 }
@@ -330,7 +330,7 @@ TEST(NumberText, ExtremeValuesAndFormatsStayInsideTheBuffer) {
 }
 
 TEST(FormatExponentText, FixedExponentOrPrintedExponent) {
-    char out[numberMarkupSize];
+    char out[kNumberMarkupSize];
     formatExponentText(out, 2, 3, 15000.0, 1);
     EXPECT_STREQ(out, "15.000000000000E3");
     formatExponentText(out, 2, 3, 15000.0, 0);

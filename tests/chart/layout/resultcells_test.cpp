@@ -66,16 +66,16 @@ TEST_F(ResultCellsTest, SetCellNumberWritesFixedOrExponentFormsWithoutTrailingZe
     EXPECT_NE(cell(line, 1).find("nan"), std::string::npos);
     // The last line a table can have, and the one beyond it.
     clearShownMessages();
-    EXPECT_EQ(setCellNumber(doc, maxTableLines - 1, 2, 7.0, 0, 0), 1);
-    EXPECT_EQ(cell(maxTableLines - 1, 2), "7");
-    EXPECT_EQ(setCellNumber(doc, maxTableLines, 2, 8.0, 0, 0), 0);
+    EXPECT_EQ(setCellNumber(doc, kMaxTableLines - 1, 2, 7.0, 0, 0), 1);
+    EXPECT_EQ(cell(kMaxTableLines - 1, 2), "7");
+    EXPECT_EQ(setCellNumber(doc, kMaxTableLines, 2, 8.0, 0, 0), 0);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::tableTooLarge});
-    EXPECT_EQ(doc->lineCount, maxTableLines);
+    EXPECT_EQ(doc->lineCount, kMaxTableLines);
 }
 
 TEST_F(ResultCellsTest, SetCellValueWritesEmptyCellsDatesAndNumbers) {
     ASSERT_EQ(setCellText(doc, 1, 1, "old", 1), 1);
-    ASSERT_EQ(setCellValue(doc, nullptr, 1, 1, missingValue, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, nullptr, 1, 1, kMissingValue, 0, 0), 1);
     EXPECT_EQ(cell(1, 1), "");
     ASSERT_EQ(setCellValue(doc, nullptr, 2, 1, 1.25, 1, 0), 1);
     EXPECT_EQ(cell(2, 1), "1,25");
@@ -89,7 +89,7 @@ TEST_F(ResultCellsTest, SetCellValueWritesEmptyCellsDatesAndNumbers) {
     EXPECT_EQ(cell(3, 1), "05//03//2021 12:30");
     // a time span of one day and 2 hours
     ChartAxis span = dateAxis("DD/hh", true);
-    ASSERT_EQ(setCellValue(doc, &span, 4, 1, hundredthsPerDay + 2 * hundredthsPerHour, 0, 0), 1);
+    ASSERT_EQ(setCellValue(doc, &span, 4, 1, kHundredthsPerDay + 2 * kHundredthsPerHour, 0, 0), 1);
     EXPECT_EQ(cell(4, 1), "01//02");
     // an axis without the date bit writes numbers
     axis.dateFlags = 0x2;
@@ -110,7 +110,7 @@ TEST_F(ResultCellsTest, WriteColumnCellsCopiesHeaderRoleAndValues) {
     chart->resultTable = doc;
     double** cells = chart->dataStore.cells;
     cells[1][2] = 1.5;
-    cells[2][2] = missingValue;
+    cells[2][2] = kMissingValue;
     cells[3][2] = -1e13;
     cells[4][2] = 0.0;
     ASSERT_EQ(writeColumnCells(chart.get(), 2, 2, 3, "X-values for\nnext column:", nullptr, 0, 0), 1);
@@ -150,7 +150,7 @@ TEST_F(ResultCellsTest, WriteColumnCellsWritesDatesOfADateAxis) {
     chart->resultTable = doc;
     DateParts parts{1999, 12, 31, 0, 0, 0, 0};
     makeDateValue(parts, chart->dataStore.cells[1][1]);
-    chart->dataStore.cells[2][1] = missingValue;
+    chart->dataStore.cells[2][1] = kMissingValue;
     ChartAxis axis = dateAxis("DD/MM/YY");
     ASSERT_EQ(writeColumnCells(chart.get(), 1, 0, 1, "When", &axis, 0, 0), 1);
     EXPECT_EQ(cell(1, 1), "31//12//99");

@@ -81,9 +81,9 @@ TEST_F(ChartDefaults, NewChartRecordFields) {
     EXPECT_EQ(chart->outputExtent.maxZ, static_cast<int32_t>(0x80000030u));
     EXPECT_EQ(chart->legendFlags, 0);
     EXPECT_EQ(chart->legendOption, 1);
-    EXPECT_TRUE(sameLine(chart->legendFrame, VisibleLine));
+    EXPECT_TRUE(sameLine(chart->legendFrame, kVisibleLine));
     EXPECT_EQ(chart->legendFill.kind, 1);
-    EXPECT_EQ(chart->legendFill.colour, whiteColour);
+    EXPECT_EQ(chart->legendFill.colour, kWhiteColour);
 
     // empty data store, value matrix, places and texts
     EXPECT_EQ(chart->dataStore.rows, 0);
@@ -135,11 +135,11 @@ TEST_F(ChartDefaults, TextStyleOfSize10000) {
     EXPECT_EQ(style.storedValue, 0);
     EXPECT_EQ(style.charStyle.alignment, 1);
     EXPECT_EQ(style.flags, 0x61);
-    EXPECT_EQ(style.charStyle.colour, blackColour);
+    EXPECT_EQ(style.charStyle.colour, kBlackColour);
     EXPECT_EQ(style.background.kind, 0);
     EXPECT_EQ(style.background.angle, 90);
-    EXPECT_EQ(style.background.colour, lightGreyColour);
-    EXPECT_EQ(style.background.background, whiteColour);
+    EXPECT_EQ(style.background.colour, kLightGreyColour);
+    EXPECT_EQ(style.background.background, kWhiteColour);
     EXPECT_EQ(linebits::lineMode(style.frame.packed), 0u);
 }
 
@@ -156,10 +156,10 @@ TEST_F(ChartDefaults, TitlesAndLegendStyle) {
         EXPECT_EQ(title.style.margin, 0);
         EXPECT_EQ(title.style.background.spacing, 80);
         EXPECT_EQ(title.style.background.angle, 90);
-        EXPECT_EQ(title.style.background.colour, darkGreyColour);
-        EXPECT_EQ(title.style.background.background, whiteColour);
+        EXPECT_EQ(title.style.background.colour, kDarkGreyColour);
+        EXPECT_EQ(title.style.background.background, kWhiteColour);
         EXPECT_TRUE(title.style.background.style & 0x10);
-        EXPECT_TRUE(sameLine(title.style.frame, HiddenLine));
+        EXPECT_TRUE(sameLine(title.style.frame, kHiddenLine));
     }
     EXPECT_EQ(chart->legendStyle.margin, 0);
     EXPECT_EQ(chart->legendStyle.charStyle.alignment, 1);
@@ -170,7 +170,7 @@ TEST_F(ChartDefaults, TitlesAndLegendStyle) {
 
 TEST_F(ChartDefaults, AxisLengthsAndRecordNumbers) {
     Chart* chart = newDefaultChart();
-    for (int i = 0; i < chartAxisCount; ++i) {
+    for (int i = 0; i < kChartAxisCount; ++i) {
         const ChartAxis& axis = chart->axes[i];
         const double length = i < 3 ? 9.0 : 6.0;
         EXPECT_EQ(axis.placement, 0) << i;
@@ -193,8 +193,8 @@ TEST_F(ChartDefaults, AxisFields) {
     EXPECT_EQ(linebits::lineMode(axis.axisLine.packed), 1u);
     EXPECT_TRUE(sameLine(axis.tickLine, axis.axisLine));
     EXPECT_TRUE(sameLine(axis.minorTickLine, axis.axisLine));
-    EXPECT_TRUE(sameLine(axis.backgroundFrame, HiddenLine));
-    EXPECT_EQ(axis.backgroundFill.colour, lightGreyColour);
+    EXPECT_TRUE(sameLine(axis.backgroundFrame, kHiddenLine));
+    EXPECT_EQ(axis.backgroundFill.colour, kLightGreyColour);
     EXPECT_EQ(axis.flags, 0x20064018u);
     EXPECT_EQ(axis.flags2, 0u);
     for (const AxisTickSet& set : axis.tickSets) {
@@ -264,14 +264,14 @@ TEST_F(ChartDefaults, ValueBoxes) {
     EXPECT_EQ(box.value, 1);
     // the frame width of 300 is replaced with the whole frame
     EXPECT_EQ(box.frame.width, 100);
-    EXPECT_TRUE(sameLine(box.frame, VisibleLine));
-    EXPECT_TRUE(sameFill(box.fill, WhiteFill));
+    EXPECT_TRUE(sameLine(box.frame, kVisibleLine));
+    EXPECT_TRUE(sameFill(box.fill, kWhiteFill));
     destroyChart(chart);
 }
 
 TEST_F(ChartDefaults, CurveFields) {
     Chart* chart = newDefaultChart();
-    for (int n = -1; n < chartSlotCount; ++n) {
+    for (int n = -1; n < kChartSlotCount; ++n) {
         const ChartCurve& curve = n < 0 ? chart->templateCurve : chart->slots[n];
         EXPECT_EQ(curve.options5, 0x20300000u);
         EXPECT_EQ(curve.filterFlags, 0x40u);
@@ -293,10 +293,10 @@ TEST_F(ChartDefaults, CurveFields) {
         EXPECT_EQ(curve.line1.colour, (ColourRecord{255, 0, 0, 0}));
         EXPECT_EQ(curve.line1.width, 0);
         EXPECT_EQ(curve.fill1.colour, (ColourRecord{255, 0, 0, 0}));
-        EXPECT_EQ(curve.fill1.background, whiteColour);
-        EXPECT_EQ(curve.line4.colour, blackColour);
+        EXPECT_EQ(curve.fill1.background, kWhiteColour);
+        EXPECT_EQ(curve.line4.colour, kBlackColour);
         EXPECT_EQ(curve.line2.width, 300);
-        EXPECT_EQ(curve.valueLabels.style.background.colour, whiteColour);
+        EXPECT_EQ(curve.valueLabels.style.background.colour, kWhiteColour);
         EXPECT_EQ(curve.styleWord, 0);
     }
     destroyChart(chart);
@@ -312,16 +312,16 @@ TEST_F(ChartDefaults, ApplyChartStylesGivesEachCurveItsEntry) {
         EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.curveLineSet[n - 1])) << n;
         EXPECT_EQ(curve.styleWord, curveStyleSets.curveMarkerSet[n - 1].symbol) << n;
         EXPECT_EQ(curve.styleValue, 2000);
-        EXPECT_EQ(curve.fill2.colour, defaultCurveColours[n - 1]) << n;
-        EXPECT_EQ(curve.line4.colour, blackColour);
+        EXPECT_EQ(curve.fill2.colour, kDefaultCurveColours[n - 1]) << n;
+        EXPECT_EQ(curve.line4.colour, kBlackColour);
     }
     EXPECT_EQ(chart->slots[0].styleWord, 0); // slot 0 is left alone
     EXPECT_EQ(chart->templateCurve.styleWord, 6);
     EXPECT_EQ(chart->plotFill.colour, (ColourRecord{155, 155, 155, 100}));
     EXPECT_EQ(chart->secondFill.colour, (ColourRecord{127, 127, 127, 128}));
-    EXPECT_TRUE(sameLine(chart->secondFrame, VisibleLine));
-    EXPECT_EQ(chart->axes[2].axisLine.colour, blackColour);
-    EXPECT_EQ(chart->axes[2].labels.style.charStyle.colour, blackColour);
+    EXPECT_TRUE(sameLine(chart->secondFrame, kVisibleLine));
+    EXPECT_EQ(chart->axes[2].axisLine.colour, kBlackColour);
+    EXPECT_EQ(chart->axes[2].labels.style.charStyle.colour, kBlackColour);
     destroyChart(chart);
 }
 
@@ -335,7 +335,7 @@ TEST_F(ChartDefaults, InitLabelFormatAndBackground) {
     EXPECT_EQ(format.value, 1);
     EXPECT_STREQ(format.prefix, "");
     setLabelBackground(&format);
-    EXPECT_EQ(format.style.background.colour, whiteColour);
+    EXPECT_EQ(format.style.background.colour, kWhiteColour);
     freeMem(format.prefix);
     freeMem(format.suffix);
 }

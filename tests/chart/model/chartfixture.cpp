@@ -90,7 +90,7 @@ void populateStore(ChartDataStore* store, int seed) {
     }
     for (int32_t r = 1; r <= rows; ++r) {
         setText(&store->rowNames[r], "row " + std::to_string(r));
-        for (int32_t c = 1; c <= columns; ++c) store->cells[r][c] = r == 3 && c == 2 ? missingValue : r * 10.0 + c + seed;
+        for (int32_t c = 1; c <= columns; ++c) store->cells[r][c] = r == 3 && c == 2 ? kMissingValue : r * 10.0 + c + seed;
     }
     store->linkCount = 3;
     store->links = allocBlock<DataLink>(3);
@@ -116,8 +116,8 @@ Chart* newPopulatedChart(int seed) {
     chart->subtype = 2;
     chart->owner = chart; // any window: not owned
     populateCurve(&chart->templateCurve, seed, -1);
-    for (int n = 0; n < chartSlotCount; ++n) populateCurve(&chart->slots[n], seed, n);
-    for (int i = 0; i < chartAxisCount; ++i) populateAxis(&chart->axes[i], seed, i);
+    for (int n = 0; n < kChartSlotCount; ++n) populateCurve(&chart->slots[n], seed, n);
+    for (int i = 0; i < kChartAxisCount; ++i) populateAxis(&chart->axes[i], seed, i);
     populateStore(&chart->dataStore, seed);
 
     ValueMatrix& matrix = chart->valueMatrix;

@@ -52,7 +52,7 @@ void expectNamesFollowRows(const Chart* chart) {
 }
 
 TEST(SortRowsByColumn, AscendingWithMissingValuesLast) {
-    const double m = missingValue;
+    const double m = kMissingValue;
     Chart* chart = chartWithValues({5, m, -1, 3, m, 3, 0.5, 12, -7, 2, 9, 4});
     ASSERT_EQ(sortRowsByColumn(chart, 1, 1, chart->dataStore.rows, 1), 1);
     const std::vector<double> expected = {-7, -1, 0.5, 2, 3, 3, 4, 5, 9, 12, m, m};
@@ -62,7 +62,7 @@ TEST(SortRowsByColumn, AscendingWithMissingValuesLast) {
 }
 
 TEST(SortRowsByColumn, DescendingWithMissingValuesFirst) {
-    const double m = missingValue;
+    const double m = kMissingValue;
     Chart* chart = chartWithValues({1, m, 8, 8, 8, -2, 8, 30, 0, 8, 8});
     ASSERT_EQ(sortRowsByColumn(chart, 1, 1, chart->dataStore.rows, 0), 1);
     const std::vector<double> expected = {m, 30, 8, 8, 8, 8, 8, 8, 1, 0, -2};
@@ -73,7 +73,7 @@ TEST(SortRowsByColumn, DescendingWithMissingValuesFirst) {
 
 TEST(SortRowsByColumn, ManyRowsAgainstStdSort) {
     std::vector<double> values;
-    for (int i = 0; i < 500; ++i) values.push_back(i % 7 == 0 ? missingValue : (i * 7919) % 211 - 100.0);
+    for (int i = 0; i < 500; ++i) values.push_back(i % 7 == 0 ? kMissingValue : (i * 7919) % 211 - 100.0);
     Chart* chart = chartWithValues(values);
     ASSERT_EQ(sortRowsByColumn(chart, 1, 1, chart->dataStore.rows, 1), 1);
     std::sort(values.begin(), values.end());
@@ -120,7 +120,7 @@ TEST(SortRowsByColumn, TextStoreIsRefused) {
 }
 
 TEST(RowComparators, DoublesDescendingTable) {
-    const double m = missingValue;
+    const double m = kMissingValue;
     struct Case {
         double x, y;
         int result;
@@ -130,9 +130,9 @@ TEST(RowComparators, DoublesDescendingTable) {
 }
 
 TEST(RowComparators, DoublesDescendingSortsLargestFirst) {
-    double values[] = {3, missingValue, -1, 7, 7, 0};
+    double values[] = {3, kMissingValue, -1, 7, 7, 0};
     sortItems(values, 6, sizeof(double), compareDoublesDescending);
-    const double expected[] = {missingValue, 7, 7, 3, 0, -1};
+    const double expected[] = {kMissingValue, 7, 7, 3, 0, -1};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(values[i], expected[i]);
 }
 

@@ -47,7 +47,7 @@ TEST(CopyDataStore, CounterHoldsEveryBlock) {
         if (source.columnNames[c]) expected += std::strlen(source.columnNames[c]) + 1;
     for (int16_t k = 0; k < source.linkCount; ++k) expected += std::strlen(source.links[k].fileName) + 1;
     EXPECT_EQ(counter, expected);
-    EXPECT_EQ(copy->cells[3][2], missingValue);
+    EXPECT_EQ(copy->cells[3][2], kMissingValue);
     EXPECT_EQ(copy->cells[0][1], columnX);
     EXPECT_STREQ(copy->links[2].fileName, source.links[2].fileName);
     EXPECT_EQ(copy->links[2].lastLine, -1);
@@ -104,8 +104,8 @@ TEST(CopyDataStoreResized, LargerShapeInPlaceFillsMissingValues) {
     EXPECT_EQ(store.columns, columns + 1);
     EXPECT_EQ(store.cells[rows][columns], corner);
     EXPECT_EQ(store.cells[0][columns + 1], 0.0); // no role yet
-    EXPECT_EQ(store.cells[rows + 2][1], missingValue);
-    EXPECT_EQ(store.cells[1][columns + 1], missingValue);
+    EXPECT_EQ(store.cells[rows + 2][1], kMissingValue);
+    EXPECT_EQ(store.cells[1][columns + 1], kMissingValue);
     EXPECT_STREQ(store.rowNames[rows], ("row " + std::to_string(rows)).c_str());
     EXPECT_EQ(store.rowNames[rows + 1], nullptr);
     EXPECT_EQ(store.columnInfo[columns].sourceColumn, 0);

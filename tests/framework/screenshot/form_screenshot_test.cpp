@@ -52,7 +52,7 @@ struct Preview {
 };
 Vgc* openPreview(gpi::PresSpace* ps, int32_t height) { return reinterpret_cast<Vgc*>(new Preview{ps, height}); }
 void closePreview(Vgc* vgc) { delete reinterpret_cast<Preview*>(vgc); }
-constexpr UserItemContextOps previewOps{.open = openPreview, .close = closePreview};
+constexpr UserItemContextOps kPreviewOps{.open = openPreview, .close = closePreview};
 int paintPreview(Vgc* vgc, QplFormItem* item, int32_t, int32_t, void*, Rect*) {
     auto* p = reinterpret_cast<Preview*>(vgc);
     const gpi::Colour bands[] = {0x1F77B4, 0xFF7F0E, 0x2CA02C, 0xD62728};
@@ -96,7 +96,7 @@ TEST(FormScreenshot, EveryControlKindShowsReadablyUnderX11) {
     ASSERT_TRUE(display && *display) << "run under xvfb-run";
     ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::x11, 1024, 768));
     ASSERT_EQ(registerFormClass(), 1);
-    setUserItemContextOps(&previewOps);
+    setUserItemContextOps(&kPreviewOps);
     {
         TestLibrary lib(testForms());
         ASSERT_EQ(lib.opened, 1);

@@ -206,16 +206,16 @@ namespace {
 
 std::vector<std::pair<void*, int32_t>> told;
 void recordHeight(void* context, int32_t height) { told.emplace_back(context, height); }
-constexpr CanvasOps recordingCanvas{.tellContextHeight = recordHeight};
+constexpr CanvasOps kRecordingCanvas{.tellContextHeight = recordHeight};
 
 win::Hwnd formClient = 0;
 win::Hwnd clientOfForm(QplForm*) { return formClient; }
-constexpr FormWindowOps formClientOps{.formClient = clientOfForm};
+constexpr FormWindowOps kFormClientOps{.formClient = clientOfForm};
 
 } // namespace
 
 TEST_F(WindowLibTest, GraphicsContextsLearnTheClientHeight) {
-    setCanvasOps(&recordingCanvas);
+    setCanvasOps(&kRecordingCanvas);
     QplWindow* a = createWindow(nullptr, 0x1, qpltype::document, 7, "/data/a.qgf", recordingHandler, nullptr, 0);
     int vgc = 0;
     void* context = &vgc;
@@ -245,7 +245,7 @@ TEST_F(WindowLibTest, ControlWindowsLiveInTheirFormsClientAndHearFocusWithinIt) 
     EXPECT_EQ(createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3), nullptr);
     testing::internal::GetCapturedStderr();
     formClient = host->clientHwnd;
-    setFormWindowOps(&formClientOps);
+    setFormWindowOps(&kFormClientOps);
     QplWindow* c1 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 3);
     QplWindow* c2 = createWindow(&form, 0, qpltype::control, 44, "", recordingHandler, nullptr, 4);
     ASSERT_TRUE(c1 && c2);

@@ -133,7 +133,7 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     int posted = 0;
     while (win::postMessage(a->clientHwnd, win::msg::firstPrivate + 0x100, 0, 0)) ++posted;
     ASSERT_GT(posted, 0);
-    ASSERT_EQ(win::queuedMessageCount(), win::queueCapacity);
+    ASSERT_EQ(win::queuedMessageCount(), win::kQueueCapacity);
     testing::internal::CaptureStderr();
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
@@ -144,8 +144,8 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     auto waited = std::chrono::steady_clock::now() - start;
     std::string err = testing::internal::GetCapturedStderr();
     // Two bounded waits (the post's and the send's), not an endless one.
-    EXPECT_LT(waited, std::chrono::milliseconds(2 * postPatienceMs) + std::chrono::seconds(10));
-    EXPECT_GE(waited, std::chrono::milliseconds(postPatienceMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(2 * kPostPatienceMs) + std::chrono::seconds(10));
+    EXPECT_GE(waited, std::chrono::milliseconds(kPostPatienceMs));
     EXPECT_NE(err.find("queue stayed full"), std::string::npos) << err;
     win::test::processPending();
     EXPECT_TRUE(received(a, 333).empty());
@@ -156,7 +156,7 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     testing::internal::CaptureStderr();
     auto gui = std::chrono::steady_clock::now();
     postWindowMessage(a, 333, 0, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - gui, std::chrono::milliseconds(postPatienceMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - gui, std::chrono::milliseconds(kPostPatienceMs));
     testing::internal::GetCapturedStderr();
     win::test::processPending();
 }

@@ -6,7 +6,7 @@
 
 #include "fixture.h"
 #include "framework/windows/form.h"
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/notebookpages.h"
 #include "framework/windows/windowlist.h"

@@ -23,10 +23,10 @@ const char* messages = R"(strings 0x0A01
 0x0004 "2@Two %s and %s.@**Star|Plain@0@"
 )";
 
-constexpr StringId saveQuestion = 0x0A010001;
-constexpr StringId done = 0x0A010002;
-constexpr StringId malformed = 0x0A010003;
-constexpr StringId twoArgs = 0x0A010004;
+constexpr StringId kSaveQuestion = 0x0A010001;
+constexpr StringId kDone = 0x0A010002;
+constexpr StringId kMalformed = 0x0A010003;
+constexpr StringId kTwoArgs = 0x0A010004;
 
 } // namespace
 
@@ -131,10 +131,10 @@ TEST_F(WindowLibTest, AMessageByIdShowsItsTextAndAnswersTheDefault) {
     TestLibrary lib(messages);
     ASSERT_EQ(lib.opened, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(showMessage(saveQuestion, 0, "/data/a.qgf"), 1);
-    EXPECT_EQ(showMessage(twoArgs, 0, "one", "two"), 0);
-    EXPECT_EQ(showPlainMessage(done), 0);
-    EXPECT_EQ(alertMessage(done), 0);
+    EXPECT_EQ(showMessage(kSaveQuestion, 0, "/data/a.qgf"), 1);
+    EXPECT_EQ(showMessage(kTwoArgs, 0, "one", "two"), 0);
+    EXPECT_EQ(showPlainMessage(kDone), 0);
+    EXPECT_EQ(alertMessage(kDone), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Save the changes to /data/a.qgf?"), std::string::npos) << err;
     EXPECT_NE(err.find("[No]"), std::string::npos) << err;
@@ -148,25 +148,25 @@ TEST_F(WindowLibTest, AMessageByIdShowsItsTextAndAnswersTheDefault) {
 TEST_F(WindowLibTest, ATextThatDoesNotFitItsValuesIsShownAsItStands) {
     TestLibrary lib(R"(strings 0x0A01
 0x0001 "1@Save the changes to %s?@Yes|No|*Cancel@1@"
-0x0005 "0@%d%% of %s done.@OK@0@"
+0x0005 "0@%d%% of %s kDone.@OK@0@"
 )");
     ASSERT_EQ(lib.opened, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(showMessage(saveQuestion, 0), 1);
-    EXPECT_EQ(showMessage(saveQuestion, 0, 42), 1);
+    EXPECT_EQ(showMessage(kSaveQuestion, 0), 1);
+    EXPECT_EQ(showMessage(kSaveQuestion, 0, 42), 1);
     EXPECT_EQ(showPlainMessage(0x0A010005), 0);
     EXPECT_EQ(showMessage(0x0A010005, 0, 50, "PLAN.QGF"), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Save the changes to %s?"), std::string::npos) << err;
     EXPECT_EQ(err.find("Save the changes to 42?"), std::string::npos) << err;
-    EXPECT_NE(err.find("%d%% of %s done."), std::string::npos) << err;
-    EXPECT_NE(err.find("50% of PLAN.QGF done."), std::string::npos) << err;
+    EXPECT_NE(err.find("%d%% of %s kDone."), std::string::npos) << err;
+    EXPECT_NE(err.find("50% of PLAN.QGF kDone."), std::string::npos) << err;
 }
 
 TEST_F(WindowLibTest, AMalformedMessageShowsTheCriticalBoxAndAnswersMinusOne) {
     TestLibrary lib(messages);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(showPlainMessage(malformed), -1);
+    EXPECT_EQ(showPlainMessage(kMalformed), -1);
     // A missing text resolves to "Internal Error", which is no message either.
     EXPECT_EQ(showPlainMessage(0x0A010077), -1);
     std::string err = testing::internal::GetCapturedStderr();
@@ -179,7 +179,7 @@ TEST_F(WindowLibTest, AWorkersMessageIsShownThroughTheGuiThread) {
     QplWindow* a = openDocument("/data/a.qgf", {40, 40, 200, 150});
     ASSERT_NE(a, nullptr);
     testing::internal::CaptureStderr();
-    auto answer = std::async(std::launch::async, [] { return showMessage(saveQuestion, 0, "/data/w.qgf"); });
+    auto answer = std::async(std::launch::async, [] { return showMessage(kSaveQuestion, 0, "/data/w.qgf"); });
     bool ready = pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ready);

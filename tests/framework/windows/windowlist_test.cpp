@@ -64,7 +64,7 @@ struct MenuRecord {
 };
 MenuRecord menuRecord;
 
-constexpr WindowMenuOps recordingMenus{
+constexpr WindowMenuOps kRecordingMenus{
     .enableItem = [](QplWindow*, int16_t id, int16_t on) { menuRecord.enabled.emplace_back(id, on); },
     .checkItem = [](QplWindow*, int16_t id, int16_t on) { menuRecord.checked.emplace_back(id, on); },
     .setItemText = [](QplWindow*, int16_t id, const char* t) { menuRecord.texts.emplace_back(id, t); },
@@ -95,7 +95,7 @@ TEST_F(WindowLibTest, MenuStatesComeFromTheHandlersAndTheWindowList) {
         appendArrayItem(&recent, &r);
     }
     setRecentFileList(&recent);
-    setWindowMenuOps(&recordingMenus);
+    setWindowMenuOps(&kRecordingMenus);
     menuRecord = {};
     answers().commandState = 1 | 2;
     updateWindowMenus(a);

@@ -14,7 +14,7 @@ namespace {
 struct Format {
     int32_t shortSide, longSide;
 };
-const Format formats[10] = {
+const Format kFormats[10] = {
     {1480, 2100}, {2100, 2970}, {2970, 4200}, {1778, 2667}, {2159, 2794},
     {2159, 3302}, {2794, 4318}, {4200, 5940}, {5940, 8400}, {8400, 11880},
 };
@@ -25,14 +25,14 @@ TEST(PageFormat, TenPaperFormatsInBothOrientations) {
     for (int16_t i = 0; i < 10; ++i) {
         int32_t w = -1, h = -1;
         ASSERT_EQ(getPaperSize(i, kPortrait, &w, &h), 1);
-        EXPECT_EQ(w, formats[i].shortSide) << i;
-        EXPECT_EQ(h, formats[i].longSide) << i;
+        EXPECT_EQ(w, kFormats[i].shortSide) << i;
+        EXPECT_EQ(h, kFormats[i].longSide) << i;
         ASSERT_EQ(getPaperSize(i, kLandscape, &w, &h), 1);
-        EXPECT_EQ(w, formats[i].longSide) << i;
-        EXPECT_EQ(h, formats[i].shortSide) << i;
+        EXPECT_EQ(w, kFormats[i].longSide) << i;
+        EXPECT_EQ(h, kFormats[i].shortSide) << i;
         ASSERT_EQ(getPaperSizeUnits(kPortrait, i, &w, &h), 1);
-        EXPECT_EQ(w, formats[i].shortSide * 100) << i;  // a tenth of a millimetre is 100 units
-        EXPECT_EQ(h, formats[i].longSide * 100) << i;
+        EXPECT_EQ(w, kFormats[i].shortSide * 100) << i;  // a tenth of a millimetre is 100 units
+        EXPECT_EQ(h, kFormats[i].longSide * 100) << i;
     }
 }
 
@@ -92,7 +92,7 @@ TEST(PageFormat, PageSizeIsMatchedToItsFormat) {
         EXPECT_EQ(document.paperFormat, c.format) << c.why;
         EXPECT_EQ(document.orientation, c.orientation) << c.why;
         // The page takes the chosen format's size, not the size asked for.
-        const Format& f = formats[c.format];
+        const Format& f = kFormats[c.format];
         int32_t w = c.orientation == kPortrait ? f.shortSide : f.longSide;
         int32_t h = c.orientation == kPortrait ? f.longSide : f.shortSide;
         EXPECT_EQ(document.pageWidth, w * 100) << c.why;

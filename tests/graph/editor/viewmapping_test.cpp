@@ -16,8 +16,8 @@ protected:
         RecordingVgcTest::SetUp();
         document.zoom = 1.0;
         setPageSize(&document, 2100, 2970, 1, 0);  // A4 portrait
-        document.viewVgc = open(kDeviceGem, recordingDriver);
-        document.overlayVgc = open(kDeviceGem, recordingDriver);
+        document.viewVgc = open(kDeviceGem, kRecordingDriver);
+        document.overlayVgc = open(kDeviceGem, kRecordingDriver);
         ASSERT_NE(document.viewVgc, nullptr);
     }
     Point toDevice(int32_t x, int32_t y) {

@@ -4,7 +4,7 @@
 
 #include "graph/model/element.h"
 #include "graph/model/elementgeometry.h"
-#include "graphics/packedline.h"
+#include "graphics/attributes.h"
 #include "graphics/vgc.h"
 #include "tests/graphics/vgc_fixture.h"
 
@@ -132,7 +132,7 @@ TEST(ElementAttributes, TextAttributeMaskBits) {
 using DrawAttributes = RecordingVgcTest;
 
 TEST_F(DrawAttributes, ElementRecordsReachTheContext) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     vgc->drawMode = 3;
     const ElementLineAttr line = {{10, 20, 30, 0}, 150, linebits::pack(2, 1, 3, 1)};
@@ -151,7 +151,7 @@ TEST_F(DrawAttributes, ElementRecordsReachTheContext) {
 }
 
 TEST_F(DrawAttributes, OutlineViewUsesTheOutlinePenAndKeepsTheFill) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     const FillAttr before = vgc->fill;
     vgc->outlineView = 1;
@@ -166,7 +166,7 @@ TEST_F(DrawAttributes, OutlineViewUsesTheOutlinePenAndKeepsTheFill) {
 }
 
 TEST_F(DrawAttributes, MissingRecordsLeaveTheirAttributes) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     const LineAttr lineBefore = vgc->line;
     const FillAttr fillBefore = vgc->fill;
@@ -176,10 +176,10 @@ TEST_F(DrawAttributes, MissingRecordsLeaveTheirAttributes) {
 }
 
 TEST(ElementPens, FixedPensOfOutlineViewAndUnprintedElements) {
-    EXPECT_EQ(outlineViewPen.width, -1);
-    EXPECT_EQ(outlineViewPen.style, 1);
-    EXPECT_EQ(outlineViewPen.dashMask, 0xFFFF);
-    EXPECT_EQ(notPrintedPen.style, 7);
-    EXPECT_EQ(notPrintedPen.dashMask, 0x5555);
-    EXPECT_EQ(notPrintedPen.colour.black, 255);
+    EXPECT_EQ(kOutlineViewPen.width, -1);
+    EXPECT_EQ(kOutlineViewPen.style, 1);
+    EXPECT_EQ(kOutlineViewPen.dashMask, 0xFFFF);
+    EXPECT_EQ(kNotPrintedPen.style, 7);
+    EXPECT_EQ(kNotPrintedPen.dashMask, 0x5555);
+    EXPECT_EQ(kNotPrintedPen.colour.black, 255);
 }

@@ -98,12 +98,12 @@ struct Recorder {
 };
 
 // A tool row: only a message handler and a creation tool, as the ellipse tool.
-const ElementClass toolRow = {
+const ElementClass kToolRow = {
     .handleMessage = Recorder<2>::handleMessage,
     .startCreation = Recorder<2>::startCreation,
     .nameId = ids::grapheditor::ellipse,
 };
-const ElementClass emptyRow = {};
+const ElementClass kEmptyRow = {};
 
 struct Operation {
     const char* op;
@@ -145,8 +145,8 @@ protected:
         clearElementClasses();
         installElementClass(2, &Recorder<2>::row);
         installElementClass(64, &Recorder<64>::row);
-        installElementClass(4, &toolRow);
-        installElementClass(20, &emptyRow);
+        installElementClass(4, &kToolRow);
+        installElementClass(20, &kEmptyRow);
         calls.clear();
     }
     void TearDown() override { clearElementClasses(); }
@@ -214,10 +214,10 @@ TEST_F(ElementDispatch, NullElementsAreRefused) {
 }
 
 TEST(ElementClasses, RowsBeyondTheTableCannotBeInstalled) {
-    EXPECT_EQ(installElementClass(100, &emptyRow), 0);
+    EXPECT_EQ(installElementClass(100, &kEmptyRow), 0);
     EXPECT_EQ(getElementClass(100), nullptr);
-    EXPECT_EQ(installElementClass(99, &emptyRow), 1);
-    EXPECT_EQ(getElementClass(99), &emptyRow);
+    EXPECT_EQ(installElementClass(99, &kEmptyRow), 1);
+    EXPECT_EQ(getElementClass(99), &kEmptyRow);
     clearElementClasses();
     EXPECT_EQ(getElementClass(99), nullptr);
 }
@@ -229,9 +229,9 @@ TEST(ElementClasses, ModuleStartFillsRowsGroupBeforeChartPart) {
     int seen[100] = {};
     for (uint8_t type : kElementClassOrder) ++seen[type];
     for (int type : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 64, 65}) EXPECT_EQ(seen[type], 1) << type;
-    installElementClass(99, &emptyRow);
+    installElementClass(99, &kEmptyRow);
     EXPECT_EQ(initGraphModule(), 1);
-    EXPECT_EQ(getElementClass(99), &emptyRow);  // rows outside the order are left alone
+    EXPECT_EQ(getElementClass(99), &kEmptyRow);  // rows outside the order are left alone
     EXPECT_EQ(exitGraphModule(), 1);
     EXPECT_EQ(getElementClass(99), nullptr);
 }

@@ -79,7 +79,7 @@ GraphElement* countBounds(GraphDocument*, GraphElement* element) {
     return element;
 }
 
-const ElementClass shapeClass = {
+const ElementClass kShapeClass = {
     .create = createShape,
     .destroy = destroyShape,
     .computeBounds = countBounds,
@@ -87,7 +87,7 @@ const ElementClass shapeClass = {
     .copyOwnedData = copyShapeData,
     .nameId = ids::grapheditor::bitmap,
 };
-const ElementClass groupClass = {.computeBounds = countBounds, .nameId = ids::grapheditor::group};
+const ElementClass kGroupClass = {.computeBounds = countBounds, .nameId = ids::grapheditor::group};
 
 class ElementListTest : public RecordingVgcTest {
 protected:
@@ -97,9 +97,9 @@ protected:
         setMessageAnswer(0);
         askBeforeChartPartChange = 1;
         clearElementClasses();
-        installElementClass(11, &shapeClass);
-        installElementClass(64, &groupClass);
-        installElementClass(65, &groupClass);
+        installElementClass(11, &kShapeClass);
+        installElementClass(64, &kGroupClass);
+        installElementClass(65, &kGroupClass);
         document.elements = newRecordList();
     }
     void TearDown() override {
@@ -130,7 +130,7 @@ protected:
 } // namespace
 
 TEST_F(ElementListTest, ElementsDrawThroughTheirClassIntoTheContext) {
-    Vgc* vgc = openMapped(kDeviceGem, recordingDriver);
+    Vgc* vgc = openMapped(kDeviceGem, kRecordingDriver);
     ASSERT_NE(vgc, nullptr);
     GraphElement* e = addShape({1000, 2000, 3000, 4000});
     EXPECT_EQ(e->extent, 50);

@@ -17,9 +17,9 @@ std::vector<Drawn> drawn;
 
 void drawPointerMarks(GraphDocument* d, intptr_t a) { drawn.push_back({d, a, 1}); }
 void drawRotateMarks(GraphDocument* d, intptr_t a) { drawn.push_back({d, a, 2}); }
-constexpr SelectionMarkOps pointerMarks{.drawMarks = drawPointerMarks};
-constexpr SelectionMarkOps rotateMarks{.drawMarks = drawRotateMarks};
-constexpr SelectionMarkOps noMarks{};
+constexpr SelectionMarkOps kPointerMarks{.drawMarks = drawPointerMarks};
+constexpr SelectionMarkOps kRotateMarks{.drawMarks = drawRotateMarks};
+constexpr SelectionMarkOps kNoMarks{};
 
 } // namespace
 
@@ -27,13 +27,13 @@ TEST(SelectionMarks, TheCurrentToolsTableDrawsThemAndNoTableDrawsNone) {
     GraphDocument document{};
     drawn.clear();
     drawToolSelectionMarks(&document, 5); // a new document has no tool's marks
-    setSelectionMarkOps(&document, &noMarks);
+    setSelectionMarkOps(&document, &kNoMarks);
     drawToolSelectionMarks(&document, 5); // an empty slot draws none either
     EXPECT_TRUE(drawn.empty());
 
-    setSelectionMarkOps(&document, &pointerMarks);
+    setSelectionMarkOps(&document, &kPointerMarks);
     drawToolSelectionMarks(&document, 7);
-    setSelectionMarkOps(&document, &rotateMarks);
+    setSelectionMarkOps(&document, &kRotateMarks);
     drawToolSelectionMarks(&document, 8);
     setSelectionMarkOps(&document, nullptr);
     drawToolSelectionMarks(&document, 9);

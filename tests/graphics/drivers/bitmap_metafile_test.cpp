@@ -115,7 +115,7 @@ std::vector<ImageObject> readImages(const std::vector<Field>& fields) {
       im = &out.back();
       im->name.assign(f.data.begin(), f.data.end());
     } else if (f.type == 0xA9FB) {
-      if (im) EXPECT_EQ(im->name, std::string(f.data.begin(), f.data.end()));
+      if (im) { EXPECT_EQ(im->name, std::string(f.data.begin(), f.data.end())); }
       im = nullptr;
     } else if (im && f.type == 0xB077) {
       // Colour table: a 3-byte head, then entries of at most 64 colours.
@@ -235,7 +235,7 @@ TEST_F(ScreenTest, FreshBitmapIsWhiteAndEscapesGiveBitsAndPalette) {
       EXPECT_EQ(le32(out.palette + 4 * first) & 0xFFFFFF, 0xFFFFFFu) << c.bits;
     }
     // Red box in the bottom-left 3 x 3 pixels (page y counts down from the top).
-    FillAttr f = defaultFillAttr;
+    FillAttr f = kDefaultFillAttr;
     f.kind = kFillSolid;
     f.colour = {255, 0, 0, 0};
     setFillAttr(v, f);
@@ -278,7 +278,7 @@ TEST_F(ScreenTest, BitmapHeaderBlockHasTheOs2FileLayout) {
 }
 
 TEST_F(ScreenTest, TextMeasuresTheSameOnEveryKind) {
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.fontId = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
   t.size = 10000;
   setTextAttr(vgc, t);
@@ -321,7 +321,7 @@ TEST_F(ScreenTest, TextMeasuresTheSameOnEveryKind) {
 }
 
 TEST_F(ScreenTest, PositionedTextLandsAtItsOffsets) {
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.fontId = getFontIdByName(0, 0, "Nimbus Sans Bold", 0, 0);
   t.size = 24000;
   t.colour = {0, 0, 0, 0};
@@ -345,7 +345,7 @@ TEST_F(ScreenTest, MetafileIsSavedAsAValidDocument) {
   Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(queryVgcValue(m, 5), 1440);
-  EXPECT_EQ(os2MetafileDriver.capLineWidth, 12);
+  EXPECT_EQ(kOs2MetafileDriver.capLineWidth, 12);
   setVgcMapping(m, 0, 0, 25400, 25400);
   setVgcRounding(m, 1);
   drawReferencePicture(m);
@@ -437,7 +437,7 @@ TEST_F(ScreenTest, MetafileNamesAtMost254Fonts) {
   MetafileSize size{1440, 1440};
   Vgc* m = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);
   setVgcMapping(m, 0, 0, 1440, 1440);
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.size = 10000;
   for (int16_t id = 0; id < 255; ++id) {
     t.fontId = id;
@@ -523,7 +523,7 @@ TEST_F(ScreenTest, MetafileDrawsPositionedTextACharacterAtATime) {
   Vgc* m = openMetafile(1440 * 4, 1440);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->driver->drvTextPositioned, nullptr);
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.size = 12000;
   setTextAttr(m, t);
   const int32_t offsets[3] = {0, 300, 750};

@@ -54,7 +54,7 @@ TEST_F(ScreenTest, FontTableIsSortedAndTheFamiliesListTheirStyles) {
   int16_t resident = -1;
   EXPECT_EQ(mapPsFontName("Nimbus Sans Bold Italic", psName, &resident), 0);
   EXPECT_STREQ(psName, "NimbusSans-BoldItalic");
-  char path[maxPath];
+  char path[kMaxPath];
   EXPECT_EQ(findType1FontFile("NimbusRoman-Regular", path), 1);
   const int16_t symbol = getSymbolFontId();
   EXPECT_STREQ(record(symbol).faceName, "Standard Symbols PS");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t px = 3175;  // ten pixels
+constexpr int32_t kPx = 3175;  // ten pixels
 
 LineAttr line(int16_t r, int16_t g, int16_t b, int16_t width, int16_t style, int16_t end, int16_t join) {
   LineAttr l{};
@@ -38,8 +38,8 @@ void dashes(Vgc* vgc, ReferenceFault fault) {
     if (style == 3 && fault == ReferenceFault::dottedLineMissing) continue;
     const int16_t drawn = style == 3 && fault == ReferenceFault::dottedLineSolid ? 1 : style;
     setLineAttr(vgc, line(0, 0, 0, 0, drawn, 0, 0));
-    const int32_t y = px + style * px;
-    const Point p[2] = {{px, y}, {13 * px, y}};
+    const int32_t y = kPx + style * kPx;
+    const Point p[2] = {{kPx, y}, {13 * kPx, y}};
     drawPolyline(vgc, 2, p);
   }
 }
@@ -48,12 +48,12 @@ void widthsEndsJoins(Vgc* vgc) {
   const int16_t widths[] = {0, 1000, 3000, 5000};
   for (int i = 0; i < 4; ++i) {
     setLineAttr(vgc, line(200, 0, 0, widths[i], 1, i % 2 ? 2 : 0, i % 2 ? 2 : 0));
-    const int32_t x = 15 * px + i * 5 * px;
-    const Point p[3] = {{x, 2 * px}, {x + 3 * px, 5 * px}, {x, 8 * px}};
+    const int32_t x = 15 * kPx + i * 5 * kPx;
+    const Point p[3] = {{x, 2 * kPx}, {x + 3 * kPx, 5 * kPx}, {x, 8 * kPx}};
     drawPolyline(vgc, 3, p);
   }
   setLineAttr(vgc, line(0, 100, 0, 2000, 2, 0, 0));
-  const Point wideDash[2] = {{15 * px, 10 * px}, {34 * px, 10 * px}};
+  const Point wideDash[2] = {{15 * kPx, 10 * kPx}, {34 * kPx, 10 * kPx}};
   drawPolyline(vgc, 2, wideDash);
 }
 
@@ -65,7 +65,7 @@ void fills(Vgc* vgc) {
   setFillPattern(&hatch, 4);
   setFillAttr(vgc, hatch);
   setLineAttr(vgc, line(0, 0, 0, 0, 1, 0, 0));
-  const Point a[4] = {{px, 11 * px}, {10 * px, 11 * px}, {10 * px, 17 * px}, {px, 17 * px}};
+  const Point a[4] = {{kPx, 11 * kPx}, {10 * kPx, 11 * kPx}, {10 * kPx, 17 * kPx}, {kPx, 17 * kPx}};
   fillPolygon(vgc, 4, a);
   FillAttr gradient{};
   gradient.kind = kFillGradient;
@@ -73,21 +73,21 @@ void fills(Vgc* vgc) {
   gradient.background = {0, 0, 255, 0};
   gradient.angle = 0;
   setFillAttr(vgc, gradient);
-  const Point b[4] = {{11 * px, 11 * px}, {20 * px, 11 * px}, {20 * px, 17 * px}, {11 * px, 17 * px}};
+  const Point b[4] = {{11 * kPx, 11 * kPx}, {20 * kPx, 11 * kPx}, {20 * kPx, 17 * kPx}, {11 * kPx, 17 * kPx}};
   fillPolygon(vgc, 4, b);
 }
 
 void curves(Vgc* vgc) {
   setLineAttr(vgc, line(0, 120, 120, 1000, 1, 0, 0));
-  drawArc(vgc, 25 * px, 14 * px, 4 * px, 3 * px, 0, 2700, 0);
+  drawArc(vgc, 25 * kPx, 14 * kPx, 4 * kPx, 3 * kPx, 0, 2700, 0);
   FillAttr solid{};
   solid.kind = kFillSolid;
   solid.colour = {255, 160, 0, 0};
   setFillAttr(vgc, solid);
-  fillArc(vgc, 34 * px, 14 * px, 3 * px, 3 * px, 450, 3150, 0);
+  fillArc(vgc, 34 * kPx, 14 * kPx, 3 * kPx, 3 * kPx, 450, 3150, 0);
   setLineAttr(vgc, line(120, 0, 120, 0, 1, 0, 0));
-  const Point bez[7] = {{px, 26 * px}, {5 * px, 19 * px}, {9 * px, 29 * px}, {13 * px, 20 * px},
-                        {15 * px, 18 * px}, {17 * px, 28 * px}, {19 * px, 22 * px}};
+  const Point bez[7] = {{kPx, 26 * kPx}, {5 * kPx, 19 * kPx}, {9 * kPx, 29 * kPx}, {13 * kPx, 20 * kPx},
+                        {15 * kPx, 18 * kPx}, {17 * kPx, 28 * kPx}, {19 * kPx, 22 * kPx}};
   const uint8_t types[7] = {kPointBezier, 0, 0, kPointBezier, 0, 0, 0};
   strokePath(vgc, 7, types, bez);
 }
@@ -110,7 +110,7 @@ Point setTextFor(Vgc* vgc, int i, bool bold) {
   t.fontId = getFontIdByName(0, 0, bold ? kTexts[i].boldFace : kTexts[i].face, 0, 0);
   t.angle = kTexts[i].angle;
   setTextAttr(vgc, t);
-  return {21 * px + i * 6 * px, 27 * px};
+  return {21 * kPx + i * 6 * kPx, 27 * kPx};
 }
 
 void texts(Vgc* vgc, ReferenceFault fault) {
@@ -156,7 +156,7 @@ void bitmaps(Vgc* vgc) {
     std::vector<int32_t> palette;
     PixelImage im = image(depths[i], 16, 12, data, palette);
     // Top right, clear of the chevrons and of the rotated texts.
-    const Rect where{36 * px, px + i * 3 * px, 25 * px / 10, 2 * px};
+    const Rect where{36 * kPx, kPx + i * 3 * kPx, 25 * kPx / 10, 2 * kPx};
     drawImage(vgc, where, &im, 0);
   }
 }

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/gpi/geometry.h"
+#include "platform/gpi/bounds.h"
 
 struct Vgc;
 

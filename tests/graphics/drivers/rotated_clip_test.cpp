@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kPageWidth = 127000, kPageHeight = 95250;
 
 void drawBigBox(Vgc* v) {
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {200, 0, 0, 0};
   setFillAttr(v, f);
@@ -33,7 +33,7 @@ void drawBigBox(Vgc* v) {
 }
 
 void drawBigText(Vgc* v) {
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.fontId = getFontIdByName(0, 0, "Nimbus Sans Bold", 0, 0);
   t.size = 90000;
   setTextAttr(v, t);
@@ -56,7 +56,7 @@ void drawBigImage(Vgc* v) {
 }
 
 void drawHatchFill(Vgc* v) {
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillHatch;
   f.colour = {0, 0, 160, 0};
   f.background = {255, 255, 160, 0};
@@ -68,7 +68,7 @@ void drawHatchFill(Vgc* v) {
 }
 
 void drawPie(Vgc* v) {
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {0, 150, 0, 0};
   setFillAttr(v, f);
@@ -76,7 +76,7 @@ void drawPie(Vgc* v) {
 }
 
 void drawWideLine(Vgc* v) {
-  LineAttr l = defaultLineAttr;
+  LineAttr l = kDefaultLineAttr;
   l.width = 4000;
   l.lineEnd = l.lineJoin = 2;
   setLineAttr(v, l);

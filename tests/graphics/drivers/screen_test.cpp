@@ -135,17 +135,17 @@ TEST_F(ScreenTest, InvertedDrawingTwiceLeavesEveryPixel) {
   const auto before = allPixels(surface);
   vgc->drawMode = 3;
   for (int round = 0; round < 2; ++round) {
-    LineAttr l = defaultLineAttr;
+    LineAttr l = kDefaultLineAttr;
     l.width = 2000;
     setLineAttr(vgc, l);
     const Point band[4] = {{5000, 5000}, {120000, 90000}, {60000, 10000}, {3000, 80000}};
     drawPolyline(vgc, 4, band);
-    FillAttr f = defaultFillAttr;
+    FillAttr f = kDefaultFillAttr;
     f.kind = kFillSolid;
     setFillAttr(vgc, f);
     fillPolygon(vgc, 4, band);
     drawBox(vgc, CornerBox{20000, 20000, 70000, 50000});
-    TextAttr t = defaultTextAttr;
+    TextAttr t = kDefaultTextAttr;
     t.fontId = getFontIdByName(0, 0, "Nimbus Sans Bold", 0, 0);
     t.size = 30000;
     t.angle = 150;
@@ -201,7 +201,7 @@ TEST_F(ScreenTest, EachContextDrawsWithItsOwnClip) {
   const Rect left{0, 0, 60000, 95000}, right{63500, 0, 63500, 95000};
   setVgcClipRect(vgc, &left);
   setVgcClipRect(other, &right);
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {255, 0, 0, 0};
   setFillAttr(vgc, f);
@@ -234,7 +234,7 @@ TEST_F(ScreenTest, EachContextDrawsWithItsOwnClip) {
 TEST_F(ScreenTest, SeventeenthFontReusesTheFirstSlot) {
   auto* s = static_cast<RendererState*>(vgc->driverState);
   ASSERT_GE(fontTable.count, 17);
-  TextAttr t = defaultTextAttr;
+  TextAttr t = kDefaultTextAttr;
   t.size = 10000;
   for (int16_t id = 0; id < 17; ++id) {
     t.fontId = id;
@@ -247,13 +247,13 @@ TEST_F(ScreenTest, SeventeenthFontReusesTheFirstSlot) {
 }
 
 TEST_F(ScreenTest, HandlesAndPixels) {
-  LineAttr l = defaultLineAttr;
+  LineAttr l = kDefaultLineAttr;
   l.colour = {0, 0, 255, 0};
   setLineAttr(vgc, l);
   const Point p[1] = {{31750, 31750}};
   drawPixels(vgc, 1, p);
   EXPECT_EQ(pageColour(31750, 31750), 0x0000FFu);
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {0, 200, 0, 0};
   setFillAttr(vgc, f);
@@ -267,7 +267,7 @@ TEST_F(ScreenTest, HandlesAndPixels) {
 TEST_F(ScreenTest, CopiesAreasAndDrawsMonochromePictures) {
   setVgcMapping(vgc, 0, 0, 80, 80);
   setVgcRounding(vgc, 0);
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {200, 0, 0, 0};
   setFillAttr(vgc, f);
@@ -299,7 +299,7 @@ TEST_F(ScreenTest, CopiesAreasAndDrawsMonochromePictures) {
 TEST_F(ScreenTest, PageLevelCopiesTakeBothFarEdges) {
   setVgcMapping(vgc, 0, 0, 80, 80);  // one page unit a pixel, y from the top
   setVgcRounding(vgc, 0);
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {200, 0, 0, 0};
   setFillAttr(vgc, f);

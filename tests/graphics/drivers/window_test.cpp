@@ -65,7 +65,7 @@ TEST_F(WindowScreenTest, ContextsShareTheWindowsSpaceUntilTheLastCloses) {
   EXPECT_EQ(a->driverState, b->driverState);
   ASSERT_EQ(doc->contexts.count, 2);
   EXPECT_EQ(getArrayPtr(&doc->contexts, 0), b);  // newest first
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {0, 0, 255, 0};
   setFillAttr(a, f);
@@ -87,7 +87,7 @@ TEST_F(WindowScreenTest, SizeChangesReachTheContexts) {
   showWindow(doc, &bigger);
   win::test::processPending();
   EXPECT_EQ(queryVgcValue(a, 4), 150);
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {0, 160, 0, 0};
   setFillAttr(a, f);
@@ -102,7 +102,7 @@ TEST_F(WindowScreenTest, DrawingFollowsAMovedWindow) {
   Rect moved{140, 90, 200, 100};
   showWindow(doc, &moved);
   win::test::processPending();
-  FillAttr f = defaultFillAttr;
+  FillAttr f = kDefaultFillAttr;
   f.kind = kFillSolid;
   f.colour = {150, 0, 150, 0};
   setFillAttr(a, f);

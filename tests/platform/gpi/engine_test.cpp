@@ -311,15 +311,15 @@ TEST(Bitmaps, RasterOperationsCombineBits) {
         uint8_t rop;
         uint32_t p, s, d, want;
     } cases[] = {
-        {ropSrcCopy, 0, 0x123456, 0xABCDEF, 0x123456},
-        {ropSrcAnd, 0, 0x0F0F0F, 0x3C3C3C, 0x0C0C0C},
-        {ropSrcPaint, 0, 0x0F0F0F, 0x303030, 0x3F3F3F},
-        {ropSrcInvert, 0, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
-        {ropDstInvert, 0, 0, 0x0F0F0F, 0xF0F0F0},
-        {ropNotSrcCopy, 0, 0x00FF00, 0x123456, 0xFF00FF},
-        {ropPatCopy, 0x445566, 0, 0x123456, 0x445566},
-        {ropZero, 1, 2, 3, 0},
-        {ropOne, 1, 2, 3, 0xFFFFFF},
+        {kRopSrcCopy, 0, 0x123456, 0xABCDEF, 0x123456},
+        {kRopSrcAnd, 0, 0x0F0F0F, 0x3C3C3C, 0x0C0C0C},
+        {kRopSrcPaint, 0, 0x0F0F0F, 0x303030, 0x3F3F3F},
+        {kRopSrcInvert, 0, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
+        {kRopDstInvert, 0, 0, 0x0F0F0F, 0xF0F0F0},
+        {kRopNotSrcCopy, 0, 0x00FF00, 0x123456, 0xFF00FF},
+        {kRopPatCopy, 0x445566, 0, 0x123456, 0x445566},
+        {kRopZero, 1, 2, 3, 0},
+        {kRopOne, 1, 2, 3, 0xFFFFFF},
     };
     for (const Case& k : cases) EXPECT_EQ(applyRop(k.rop, k.p, k.s, k.d), k.want) << int(k.rop);
 }
@@ -328,14 +328,14 @@ TEST(Bitmaps, BitBltCopiesWithinOneSurface) {
     Canvas c;
     setColour(c.ps, 0x00FF00);
     fillRect(c.ps, {0, 0, 10, 10});
-    bitBlt(c.ps, {5, 5}, c.s, {0, 0, 10, 10}, ropSrcCopy);
+    bitBlt(c.ps, {5, 5}, c.s, {0, 0, 10, 10}, kRopSrcCopy);
     EXPECT_EQ(c.at(14, 14), 0x00FF00u);
     EXPECT_EQ(c.at(15, 15), 0xFFFFFFu);
     // Two-colour monochrome painting: 0-bits and 1-bits in given colours.
     Bitmap mono = makeBitmap(8, 1, 1);
     mono.bits[0] = 0xF0;
     const Colour colours[2] = {0x0000FF, 0xFF0000};
-    drawBitmap(c.ps, mono, {50, 50, 58, 51}, ropSrcCopy, colours);
+    drawBitmap(c.ps, mono, {50, 50, 58, 51}, kRopSrcCopy, colours);
     EXPECT_EQ(c.at(50, 50), 0xFF0000u);
     EXPECT_EQ(c.at(57, 50), 0x0000FFu);
 }

@@ -19,75 +19,75 @@ struct Canvas {
     Colour at(int x, int y) const { return surfacePixel(s, {x, y}); }
 };
 
-constexpr Colour white = 0xFFFFFF, black = 0x000000, red = 0xFF0000;
+constexpr Colour kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000;
 
 } // namespace
 
 TEST(PresSpace, OriginIsBottomLeftAndClipHolds) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {10, 20}, Region(Bounds{0, 0, 30, 30}));
-    setColour(ps, red);
+    setColour(ps, kRed);
     fillRect(ps, {-5, -5, 50, 5});
     closePresSpace(ps);
-    EXPECT_EQ(c.at(10, 20), red);
-    EXPECT_EQ(c.at(39, 24), red);
-    EXPECT_EQ(c.at(40, 20), white); // outside the clip
-    EXPECT_EQ(c.at(9, 20), white);
-    EXPECT_EQ(c.at(10, 25), white);
+    EXPECT_EQ(c.at(10, 20), kRed);
+    EXPECT_EQ(c.at(39, 24), kRed);
+    EXPECT_EQ(c.at(40, 20), kWhite); // outside the clip
+    EXPECT_EQ(c.at(9, 20), kWhite);
+    EXPECT_EQ(c.at(10, 25), kWhite);
     // Rows of the image run top-down: the bottom row is the last one.
     int32_t stride = 0;
     const uint8_t* rows = surfaceRows(c.s, &stride);
     auto pixel = reinterpret_cast<const uint32_t*>(rows + (80 - 1 - 20) * stride)[10] & 0xFFFFFF;
-    EXPECT_EQ(pixel, red);
+    EXPECT_EQ(pixel, kRed);
 }
 
 TEST(PresSpace, ClipCanNarrowButNeverGrow) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 20, 20}));
     intersectClip(ps, {0, 0, 10, 10});
-    setColour(ps, red);
+    setColour(ps, kRed);
     fillRect(ps, {0, 0, 100, 100});
-    EXPECT_EQ(c.at(9, 9), red);
-    EXPECT_EQ(c.at(15, 15), white);
+    EXPECT_EQ(c.at(9, 9), kRed);
+    EXPECT_EQ(c.at(15, 15), kWhite);
     setClip(ps, Region(Bounds{0, 0, 100, 100}));
-    setColour(ps, black);
+    setColour(ps, kBlack);
     fillRect(ps, {0, 0, 100, 100});
     closePresSpace(ps);
-    EXPECT_EQ(c.at(19, 19), black);
-    EXPECT_EQ(c.at(20, 20), white);
+    EXPECT_EQ(c.at(19, 19), kBlack);
+    EXPECT_EQ(c.at(20, 20), kWhite);
 }
 
 TEST(PresSpace, LinesIncludeBothEndsAndFramesStayInside) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
-    setColour(ps, black);
+    setColour(ps, kBlack);
     drawLine(ps, {5, 5}, {15, 5});
     drawLine(ps, {20, 5}, {30, 15});
     drawRectFrame(ps, {40, 40, 60, 60}, 2);
     closePresSpace(ps);
-    EXPECT_EQ(c.at(5, 5), black);
-    EXPECT_EQ(c.at(15, 5), black);
-    EXPECT_EQ(c.at(16, 5), white);
-    EXPECT_EQ(c.at(25, 10), black);
-    EXPECT_EQ(c.at(40, 40), black);
-    EXPECT_EQ(c.at(41, 59), black);
-    EXPECT_EQ(c.at(42, 42), white);
-    EXPECT_EQ(c.at(60, 60), white);
+    EXPECT_EQ(c.at(5, 5), kBlack);
+    EXPECT_EQ(c.at(15, 5), kBlack);
+    EXPECT_EQ(c.at(16, 5), kWhite);
+    EXPECT_EQ(c.at(25, 10), kBlack);
+    EXPECT_EQ(c.at(40, 40), kBlack);
+    EXPECT_EQ(c.at(41, 59), kBlack);
+    EXPECT_EQ(c.at(42, 42), kWhite);
+    EXPECT_EQ(c.at(60, 60), kWhite);
 }
 
 TEST(PresSpace, PolygonFillRules) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
-    setColour(ps, black);
+    setColour(ps, kBlack);
     // Two nested squares drawn as one path the same way round: alternate leaves
     // the inner one empty, winding fills it.
     const Point twice[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0},
                            {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
     fillPolygon(ps, twice, FillRule::alternate);
-    EXPECT_EQ(c.at(5, 5), black);
-    EXPECT_EQ(c.at(20, 20), white);
+    EXPECT_EQ(c.at(5, 5), kBlack);
+    EXPECT_EQ(c.at(20, 20), kWhite);
     fillPolygon(ps, twice, FillRule::winding);
-    EXPECT_EQ(c.at(20, 20), black);
+    EXPECT_EQ(c.at(20, 20), kBlack);
     closePresSpace(ps);
 }
 
@@ -106,13 +106,13 @@ TEST(Fonts, TheInterfaceFontIsAnInstalledOutlineFont) {
 TEST(Fonts, TextDrawsDarkPixelsNearTheBaseline) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
-    setColour(ps, black);
+    setColour(ps, kBlack);
     drawText(ps, {5, 30}, "HHH");
     closePresSpace(ps);
     int dark = 0, below = 0;
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 100; ++x)
-            if (c.at(x, y) != white) {
+            if (c.at(x, y) != kWhite) {
                 ++dark;
                 if (y < 30) ++below;
             }
@@ -137,13 +137,13 @@ TEST(Surface, SavesAReadablePng) {
 TEST(Surface, ScrollMovesOnlyInsideTheClip) {
     Canvas c;
     PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
-    setColour(ps, red);
+    setColour(ps, kRed);
     fillRect(ps, {0, 0, 10, 10});
     closePresSpace(ps);
     scrollSurfaceArea(c.s, {0, 0, 50, 50}, 20, 0, Region(Bounds{0, 0, 25, 50}));
-    EXPECT_EQ(c.at(20, 5), red);
-    EXPECT_EQ(c.at(26, 5), white); // outside the clip
-    EXPECT_EQ(c.at(5, 5), red);    // nothing moved onto it
+    EXPECT_EQ(c.at(20, 5), kRed);
+    EXPECT_EQ(c.at(26, 5), kWhite); // outside the clip
+    EXPECT_EQ(c.at(5, 5), kRed);    // nothing moved onto it
 }
 
 TEST(Surface, RemembersWhatWasDrawnUntilAsked) {

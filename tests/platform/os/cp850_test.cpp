@@ -1,23 +1,15 @@
 // Code page 850 <-> Unicode, checked against iconv for every byte.
-#include <iconv.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/os/cp850.h"
+#include "tests/support/iconvbytes.h"
 
 namespace {
 
 std::string iconvToUtf8(uint8_t b) {
-    iconv_t cd = iconv_open("UTF-8", "CP850");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    char in[1] = {static_cast<char>(b)}, out[8];
-    char* ip = in;
-    char* op = out;
-    size_t il = 1, ol = sizeof out;
-    size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    EXPECT_NE(r, static_cast<size_t>(-1)) << std::hex << int(b);
-    return std::string(out, static_cast<size_t>(op - out));
+    std::string out;
+    EXPECT_TRUE(iconvBytes("CP850", "UTF-8", std::string(1, static_cast<char>(b)), out)) << std::hex << int(b);
+    return out;
 }
 
 } // namespace
@@ -59,5 +51,5 @@ TEST(Cp850, SubstitutesWhatItCannotConvert) {
         EXPECT_EQ(out, c.cp850) << c.utf8;
     }
     EXPECT_EQ(os::unicodeToCp850(0x20AC), -1);
-    EXPECT_EQ(os::cp850Substitute, '?');
+    EXPECT_EQ(os::kCp850Substitute, '?');
 }

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // "Größe" in the program's code page and on disk.
-const std::string sizeCp850 = "Gr\x94\xE1" "e";
-const std::string sizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e";
+const std::string kSizeCp850 = "Gr\x94\xE1" "e";
+const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e";
 
 struct Dir {
     fs::path path;
@@ -47,23 +47,23 @@ TEST(OsFileName, PathsInGoToTheDiskAsUtf8) {
     Dir d;
     os::CreateFailure why;
     bool attached;
-    std::FILE* f = os::createExclusive(d.at(sizeCp850 + ".$$$").c_str(), why, attached);
+    std::FILE* f = os::createExclusive(d.at(kSizeCp850 + ".$$$").c_str(), why, attached);
     ASSERT_NE(f, nullptr);
     std::fputs("abc", f);
     std::fclose(f);
-    EXPECT_TRUE(d.onDisk(sizeUtf8 + ".$$$"));
+    EXPECT_TRUE(d.onDisk(kSizeUtf8 + ".$$$"));
 
     os::PathInfo info;
-    ASSERT_TRUE(os::statPath(d.at(sizeCp850 + ".$$$").c_str(), info));
+    ASSERT_TRUE(os::statPath(d.at(kSizeCp850 + ".$$$").c_str(), info));
     EXPECT_EQ(info.size, 3);
-    EXPECT_EQ(os::checkAccess(d.at(sizeCp850 + ".$$$").c_str(), 'w'), 0);
-    ASSERT_TRUE(os::renamePath(d.at(sizeCp850 + ".$$$").c_str(), d.at(sizeCp850 + ".qtf").c_str()));
-    EXPECT_TRUE(d.onDisk(sizeUtf8 + ".qtf"));
-    std::FILE* r = os::openFile(d.at(sizeCp850 + ".qtf").c_str(), "rb");
+    EXPECT_EQ(os::checkAccess(d.at(kSizeCp850 + ".$$$").c_str(), 'w'), 0);
+    ASSERT_TRUE(os::renamePath(d.at(kSizeCp850 + ".$$$").c_str(), d.at(kSizeCp850 + ".qtf").c_str()));
+    EXPECT_TRUE(d.onDisk(kSizeUtf8 + ".qtf"));
+    std::FILE* r = os::openFile(d.at(kSizeCp850 + ".qtf").c_str(), "rb");
     ASSERT_NE(r, nullptr);
     std::fclose(r);
-    EXPECT_TRUE(os::makeWritable(d.at(sizeCp850 + ".qtf").c_str()));
-    EXPECT_TRUE(os::syncFile(d.at(sizeCp850 + ".qtf").c_str()));
+    EXPECT_TRUE(os::makeWritable(d.at(kSizeCp850 + ".qtf").c_str()));
+    EXPECT_TRUE(os::syncFile(d.at(kSizeCp850 + ".qtf").c_str()));
 
     ASSERT_TRUE(os::makeDirectory(d.at("\x8E" "rger").c_str()));  // Ärger
     EXPECT_TRUE(fs::is_directory(d.path / "\xC3\x84rger"));
@@ -72,19 +72,19 @@ TEST(OsFileName, PathsInGoToTheDiskAsUtf8) {
     EXPECT_TRUE(os::removeDirectory(d.at("\x8E" "rger").c_str()));
     EXPECT_FALSE(fs::exists(d.path / "\xC3\x84rger"));
 
-    EXPECT_TRUE(os::removeFile(d.at(sizeCp850 + ".qtf").c_str()));
+    EXPECT_TRUE(os::removeFile(d.at(kSizeCp850 + ".qtf").c_str()));
     EXPECT_TRUE(fs::is_empty(d.path));
 }
 
 TEST(OsFileName, ListingsAndDirectoriesComeBackAsCp850) {
     Dir d;
-    std::ofstream(d.path / (sizeUtf8 + ".qgf")) << "12345";
+    std::ofstream(d.path / (kSizeUtf8 + ".qgf")) << "12345";
     std::ofstream(d.path / "Preis\xE2\x82\xAC.txt") << "x";   // the euro sign: not in code page 850
     std::ofstream(d.path / "caf\xE9.txt") << "latin-1";       // not UTF-8 at all
     std::vector<os::DirEntry> list;
     ASSERT_TRUE(os::listDirectory(d.path.c_str(), list));
     ASSERT_EQ(list.size(), 3u);
-    const os::DirEntry* size = findEntry(list, sizeCp850 + ".qgf");
+    const os::DirEntry* size = findEntry(list, kSizeCp850 + ".qgf");
     ASSERT_NE(size, nullptr);
     EXPECT_FALSE(size->nameSubstituted);
     EXPECT_TRUE(size->isRegular);
@@ -101,13 +101,13 @@ TEST(OsFileName, ListingsAndDirectoriesComeBackAsCp850) {
     }
     EXPECT_TRUE(d.onDisk("Preis\xE2\x82\xAC.txt"));
     EXPECT_TRUE(d.onDisk("caf\xE9.txt"));
-    EXPECT_TRUE(os::matchName("gr??E.QGF", (sizeCp850 + ".qgf").c_str()));
+    EXPECT_TRUE(os::matchName("gr??E.QGF", (kSizeCp850 + ".qgf").c_str()));
 
     std::string saved = os::currentDirectory();
     ASSERT_FALSE(saved.empty());
-    fs::create_directory(d.path / sizeUtf8);
-    ASSERT_TRUE(os::setCurrentDirectory(d.at(sizeCp850).c_str()));
-    EXPECT_EQ(os::currentDirectory(), d.at(sizeCp850));
+    fs::create_directory(d.path / kSizeUtf8);
+    ASSERT_TRUE(os::setCurrentDirectory(d.at(kSizeCp850).c_str()));
+    EXPECT_EQ(os::currentDirectory(), d.at(kSizeCp850));
     // A working directory the program cannot name exactly is not known.
     fs::create_directory(d.path / "\xE2\x82\xAC");
     ASSERT_TRUE(os::setCurrentDirectory(d.path.c_str()));
@@ -117,8 +117,8 @@ TEST(OsFileName, ListingsAndDirectoriesComeBackAsCp850) {
 }
 
 TEST(OsFileName, EnvironmentPathsComeBackAsCp850OrNotAtAll) {
-    setenv("QAVO_TEST_DIR", ("/tmp/" + sizeUtf8).c_str(), 1);
-    EXPECT_EQ(os::getEnvironmentPath("QAVO_TEST_DIR"), "/tmp/" + sizeCp850);
+    setenv("QAVO_TEST_DIR", ("/tmp/" + kSizeUtf8).c_str(), 1);
+    EXPECT_EQ(os::getEnvironmentPath("QAVO_TEST_DIR"), "/tmp/" + kSizeCp850);
     setenv("QAVO_TEST_DIR", "/tmp/\xE2\x82\xAC", 1);
     EXPECT_EQ(os::getEnvironmentPath("QAVO_TEST_DIR"), "");
     setenv("QAVO_TEST_DIR", "", 1);

@@ -25,7 +25,7 @@ TEST(OsThread, StartedThreadRunsAtLoweredPriorityWithItsOwnId) {
     ASSERT_TRUE(os::waitEventFor(seen.done, 10000));
     EXPECT_EQ(seen.id, id);
     EXPECT_NE(id, os::threadId());
-    int expected = os::threadNiceness() + os::threadPriorityDrop;
+    int expected = os::threadNiceness() + os::kThreadPriorityDrop;
     EXPECT_EQ(seen.nice, expected > 19 ? 19 : expected);
     os::closeEvent(seen.done);
 }

@@ -2,42 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
-
-// glibc's newlocale keeps a little memory of each search of LOCPATH for good;
-// it is the C library's, not ours. The frame is argz_add_sep, or __argz_add_sep
-// where the C library's debug symbols are installed; the pattern matches both.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:argz_add_sep\n";
-}
+#include "tests/support/localedir.h"
 
 namespace {
 
-// A private locale directory with real locales compiled by localedef (from
-// Debian's "locales" package); LOCPATH points the C library at it.
-class LocaleDir : public ::testing::Test {
+// Real locales in a private locale directory.
+class LocaleDir : public LocaleDirTest {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qavo-prf-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        setenv("LOCPATH", dir.c_str(), 1);
-    }
+    LocaleDir() : LocaleDirTest("qavo-prf") {}
     void TearDown() override {
-        unsetenv("LOCPATH");
+        LocaleDirTest::TearDown();
         unsetenv("LC_ALL");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void build(const char* name) {
-        std::string locale = std::string(name).substr(0, std::string(name).find('.'));
-        std::string cmd = "localedef -i " + locale + " -f UTF-8 '" + (dir / name).string() + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef failed for " << name << " (package locales)";
     }
 };
 

@@ -48,9 +48,9 @@ protected:
 } // namespace
 
 TEST_F(ControlTest, PushButtonsCommandAndCheckBoxesNotify) {
-    win::Hwnd push = make(win::buttonClass, win::bs::pushButton, 10, 10, 80, 24, 1, "~Go");
-    win::Hwnd box = make(win::buttonClass, win::bs::autoCheckBox, 10, 40, 120, 20, 2, "Box");
-    win::Hwnd plain = make(win::buttonClass, win::bs::checkBox, 10, 70, 120, 20, 3, "Plain");
+    win::Hwnd push = make(win::kButtonClass, win::bs::pushButton, 10, 10, 80, 24, 1, "~Go");
+    win::Hwnd box = make(win::kButtonClass, win::bs::autoCheckBox, 10, 40, 120, 20, 2, "Box");
+    win::Hwnd plain = make(win::kButtonClass, win::bs::checkBox, 10, 70, 120, 20, 3, "Plain");
     win::test::click(centre(push));
     EXPECT_EQ(commands(owner), std::vector<win::MsgParam>{1});
     EXPECT_EQ(win::queryFocus(), push);
@@ -76,8 +76,8 @@ TEST_F(ControlTest, PushButtonsCommandAndCheckBoxesNotify) {
 TEST_F(ControlTest, AutoRadioButtonsAndThreeStateBoxes) {
     win::Hwnd radios[3];
     for (int i = 0; i < 3; ++i)
-        radios[i] = make(win::buttonClass, win::bs::autoRadioButton, 10, 10 + 25 * i, 100, 20, static_cast<uint16_t>(i + 1), "r");
-    win::Hwnd three = make(win::buttonClass, win::bs::autoThreeState, 200, 10, 100, 20, 9, "t");
+        radios[i] = make(win::kButtonClass, win::bs::autoRadioButton, 10, 10 + 25 * i, 100, 20, static_cast<uint16_t>(i + 1), "r");
+    win::Hwnd three = make(win::kButtonClass, win::bs::autoThreeState, 200, 10, 100, 20, 9, "t");
     win::sendMessage(radios[0], win::bm::click, 0, 0);
     win::sendMessage(radios[2], win::bm::click, 0, 0);
     std::vector<win::MsgResult> checks;
@@ -94,7 +94,7 @@ TEST_F(ControlTest, AutoRadioButtonsAndThreeStateBoxes) {
 }
 
 TEST_F(ControlTest, OwnerDrawnButtonAsksItsOwnerToPaint) {
-    win::Hwnd user = make(win::buttonClass, win::bs::userButton, 10, 10, 60, 24, 4, "U");
+    win::Hwnd user = make(win::kButtonClass, win::bs::userButton, 10, 10, 60, 24, 4, "U");
     win::test::processPending();
     EXPECT_FALSE(notifications(owner, 4).empty());
     EXPECT_EQ(notifications(owner, 4).front(), win::bn::paint);
@@ -103,7 +103,7 @@ TEST_F(ControlTest, OwnerDrawnButtonAsksItsOwnerToPaint) {
 }
 
 TEST_F(ControlTest, EntryFieldEditsWithinItsLimitAndReportsChanges) {
-    win::Hwnd e = make(win::entryFieldClass, win::es::margin | win::es::autoScroll, 10, 10, 150, 22, 5, "hello");
+    win::Hwnd e = make(win::kEntryFieldClass, win::es::margin | win::es::autoScroll, 10, 10, 150, 22, 5, "hello");
     win::sendMessage(e, win::em::setTextLimit, 8, 0);
     win::setFocus(e);
     EXPECT_EQ(win::sendMessage(e, win::em::querySel, 0, 0), win::makeParam(0, 5)); // focus selects all
@@ -142,7 +142,7 @@ TEST_F(ControlTest, EntryFieldEditsWithinItsLimitAndReportsChanges) {
 }
 
 TEST_F(ControlTest, MultiLineEditWrapsAndKeepsCrLf) {
-    win::Hwnd m = make(win::mleClass, win::mls::wordWrap | win::mls::border | win::mls::vScroll, 10, 10, 120, 80, 6);
+    win::Hwnd m = make(win::kMleClass, win::mls::wordWrap | win::mls::border | win::mls::vScroll, 10, 10, 120, 80, 6);
     win::setWindowText(m, "alpha beta gamma delta epsilon zeta eta theta iota kappa\r\nsecond\nthird");
     EXPECT_GT(win::sendMessage(m, win::mlm::queryLineCount, 0, 0), 3); // the first line wraps
     EXPECT_EQ(win::sendMessage(m, win::mlm::queryFormatTextLength, 0, 0),
@@ -164,8 +164,8 @@ TEST_F(ControlTest, MultiLineEditWrapsAndKeepsCrLf) {
 }
 
 TEST_F(ControlTest, ListBoxSelectionsAndTopIndex) {
-    win::Hwnd single = make(win::listBoxClass, 0, 10, 10, 150, 100, 7);
-    win::Hwnd multi = make(win::listBoxClass, win::ls::multipleSel, 200, 10, 150, 100, 8);
+    win::Hwnd single = make(win::kListBoxClass, 0, 10, 10, 150, 100, 7);
+    win::Hwnd multi = make(win::kListBoxClass, win::ls::multipleSel, 200, 10, 150, 100, 8);
     const char* names[] = {"cherry", "apple", "banana"};
     for (const char* n : names) {
         win::sendMessage(single, win::lm::insertItem, win::lit::sortAscending, reinterpret_cast<win::MsgParam>(n));
@@ -222,7 +222,7 @@ win::MsgResult ownerDrawProc(win::Hwnd h, uint32_t m, win::MsgParam mp1, win::Ms
 TEST_F(ControlTest, OwnerDrawnListBoxEntries) {
     ASSERT_TRUE(win::registerClass("drawer", ownerDrawProc, 0, 1));
     win::Hwnd drawer = win::createWindow({.className = "drawer", .style = win::ws::visible, .cx = 300, .cy = 200});
-    win::Hwnd list = win::createWindow({.parent = drawer, .owner = drawer, .className = win::listBoxClass,
+    win::Hwnd list = win::createWindow({.parent = drawer, .owner = drawer, .className = win::kListBoxClass,
                                         .style = win::ws::visible | win::ls::ownerDraw, .x = 10, .y = 10, .cx = 120,
                                         .cy = 100, .id = 1});
     win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
@@ -237,7 +237,7 @@ TEST_F(ControlTest, OwnerDrawnListBoxEntries) {
 }
 
 TEST_F(ControlTest, DropDownComboEditsAndPicksFromItsList) {
-    win::Hwnd combo = make(win::comboBoxClass, win::cbs::dropDown, 10, 100, 150, 120, 11);
+    win::Hwnd combo = make(win::kComboBoxClass, win::cbs::dropDown, 10, 100, 150, 120, 11);
     win::Bounds closed = win::windowBounds(combo);
     EXPECT_LT(gpi::heightOf(closed), 120);
     EXPECT_EQ(closed.top, 220); // the top edge stays where it was placed
@@ -263,7 +263,7 @@ TEST_F(ControlTest, DropDownComboEditsAndPicksFromItsList) {
 }
 
 TEST_F(ControlTest, SpinButtonNumbersAndLists) {
-    win::Hwnd spin = make(win::spinButtonClass, win::spbs::numericOnly | win::spbs::justRight, 10, 10, 80, 22, 12);
+    win::Hwnd spin = make(win::kSpinButtonClass, win::spbs::numericOnly | win::spbs::justRight, 10, 10, 80, 22, 12);
     win::sendMessage(spin, win::spbm::setLimits, 10, -10);
     win::sendMessage(spin, win::spbm::setCurrentValue, 50, 0);
     EXPECT_EQ(win::windowText(spin), "10");
@@ -292,7 +292,7 @@ TEST_F(ControlTest, SpinButtonNumbersAndLists) {
 }
 
 TEST_F(ControlTest, NotebookTurnsPagesAndShowsTheirWindows) {
-    win::Hwnd book = make(win::notebookClass, win::bks::majorTabRight | win::bks::tabTextCenter, 10, 10, 400, 250, 13);
+    win::Hwnd book = make(win::kNotebookClass, win::bks::majorTabRight | win::bks::tabTextCenter, 10, 10, 400, 250, 13);
     win::Hwnd pages[3];
     int32_t ids[3];
     for (int i = 0; i < 3; ++i) {
@@ -329,9 +329,9 @@ TEST_F(ControlTest, NotebookTurnsPagesAndShowsTheirWindows) {
 }
 
 TEST_F(ControlTest, StaticTextGroupBoxAndImagePaint) {
-    win::Hwnd text = make(win::staticClass, win::ss::text | win::dt::center, 10, 10, 200, 20, 14, "Centred");
-    win::Hwnd group = make(win::staticClass, win::ss::groupBox, 10, 40, 200, 80, 15, "Group");
-    win::Hwnd image = make(win::staticClass, win::ss::image, 220, 10, 40, 40, 16);
+    win::Hwnd text = make(win::kStaticClass, win::ss::text | win::dt::center, 10, 10, 200, 20, 14, "Centred");
+    win::Hwnd group = make(win::kStaticClass, win::ss::groupBox, 10, 40, 200, 80, 15, "Group");
+    win::Hwnd image = make(win::kStaticClass, win::ss::image, 220, 10, 40, 40, 16);
     uint8_t bits[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
     win::MonoImage mono{bits, 1, 8, 0xFF0000, 0xFFFFFF, false, false};
     win::sendMessage(image, win::smm::setImage, reinterpret_cast<win::MsgParam>(&mono), 0);
@@ -350,8 +350,8 @@ TEST_F(ControlTest, StaticTextGroupBoxAndImagePaint) {
 }
 
 TEST_F(ControlTest, KeysTypedAfterAClickGoToTheClickedWindow) {
-    win::Hwnd a = make(win::entryFieldClass, 0, 10, 10, 100, 22, 21);
-    win::Hwnd b = make(win::entryFieldClass, 0, 10, 50, 100, 22, 22);
+    win::Hwnd a = make(win::kEntryFieldClass, 0, 10, 10, 100, 22, 21);
+    win::Hwnd b = make(win::kEntryFieldClass, 0, 10, 50, 100, 22, 22);
     win::setFocus(a);
     win::test::queueClick(centre(b));
     win::test::queueText("typed");

@@ -11,7 +11,7 @@ using namespace win;
 
 namespace {
 
-constexpr uint32_t allControls = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder |
+constexpr uint32_t kAllControls = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder |
                                  fcf::vertScroll | fcf::horzScroll;
 
 Point centre(Hwnd h) {
@@ -23,7 +23,7 @@ Point centre(Hwnd h) {
 
 class FrameTest : public WinTest {
 protected:
-    Hwnd frame(Bounds b, uint32_t flags = allControls, Hwnd* client = nullptr) {
+    Hwnd frame(Bounds b, uint32_t flags = kAllControls, Hwnd* client = nullptr) {
         Hwnd c = 0;
         Hwnd f = createFrame({.style = ws::visible, .flags = flags, .title = "Data", .clientClass = "rec",
                               .x = b.left, .y = b.bottom, .cx = gpi::widthOf(b), .cy = gpi::heightOf(b)},
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(FrameTest, ControlsAreChildrenLaidOutAroundTheClient) {
     Hwnd client = 0;
-    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    Hwnd f = frame({100, 100, 500, 400}, kAllControls, &client);
     ASSERT_NE(f, 0u);
     ASSERT_NE(client, 0u);
     EXPECT_EQ(parentOf(client), f);
@@ -56,7 +56,7 @@ TEST_F(FrameTest, ControlsAreChildrenLaidOutAroundTheClient) {
     EXPECT_EQ(r, gpi::offsetBounds(windowBounds(client), 100, 100));
     ASSERT_TRUE(calcFrameRect(f, r, false));
     EXPECT_EQ(r, (Bounds{100, 100, 500, 400}));
-    EXPECT_EQ(calcFrameRectFor(allControls, {0, 0, 400, 300}, true), windowBounds(client));
+    EXPECT_EQ(calcFrameRectFor(kAllControls, {0, 0, 400, 300}, true), windowBounds(client));
     EXPECT_EQ(queryActiveWindow(), f);
     EXPECT_EQ(queryFocus(), client);
     EXPECT_EQ(windowText(windowFromId(f, fid::titleBar)), "Data");
@@ -68,7 +68,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     // A client class that asks to hear of moves of its frame.
     ASSERT_TRUE(registerClass("recmove", recordingProc, cs::moveNotify, 0));
     Hwnd client = 0;
-    Hwnd f = createFrame({.style = ws::visible, .flags = allControls, .title = "Data", .clientClass = "recmove",
+    Hwnd f = createFrame({.style = ws::visible, .flags = kAllControls, .title = "Data", .clientClass = "recmove",
                           .x = 100, .y = 100, .cx = 400, .cy = 300},
                          &client);
     win::test::processPending();
@@ -93,7 +93,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
 
 TEST_F(FrameTest, DraggingTheBorderSizesTheFrame) {
     Hwnd client = 0;
-    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    Hwnd f = frame({100, 100, 500, 400}, kAllControls, &client);
     Bounds clientBefore = windowRect(client);
     recorded().clear();
     // The right edge, half way up.
@@ -133,7 +133,7 @@ TEST_F(FrameTest, TrackInfoCanPutSizingOnAGrid) {
 
 TEST_F(FrameTest, MaximizeRestoreAndMinimizeByTheButtons) {
     Hwnd client = 0;
-    Hwnd f = frame({100, 100, 500, 400}, allControls, &client);
+    Hwnd f = frame({100, 100, 500, 400}, kAllControls, &client);
     Hwnd minMax = windowFromId(f, fid::minMax);
     Bounds mm = windowBounds(minMax);
     int32_t th = gpi::heightOf(mm);
@@ -166,8 +166,8 @@ TEST_F(FrameTest, MaximizeRestoreAndMinimizeByTheButtons) {
 
 TEST_F(FrameTest, ClickingAFrameBehindActivatesAndRaisesIt) {
     Hwnd c1 = 0, c2 = 0;
-    Hwnd f1 = frame({0, 0, 300, 300}, allControls, &c1);
-    Hwnd f2 = frame({150, 150, 450, 450}, allControls, &c2);
+    Hwnd f1 = frame({0, 0, 300, 300}, kAllControls, &c1);
+    Hwnd f2 = frame({150, 150, 450, 450}, kAllControls, &c2);
     EXPECT_EQ(queryActiveWindow(), f2);
     win::test::click(win::test::toDesktop(c1, {20, 20}));
     EXPECT_EQ(queryActiveWindow(), f1);
@@ -183,7 +183,7 @@ TEST_F(FrameTest, ClickingAFrameBehindActivatesAndRaisesIt) {
 
 TEST_F(FrameTest, SystemMenuButtonClosesTheFrame) {
     Hwnd client = 0;
-    Hwnd f = frame({100, 100, 400, 300}, allControls, &client);
+    Hwnd f = frame({100, 100, 400, 300}, kAllControls, &client);
     recorded().clear();
     win::test::click(centre(windowFromId(f, fid::sysMenu)));
     EXPECT_EQ(messagesOf(client, {msg::close, msg::destroy}), (std::vector<uint32_t>{msg::close, msg::destroy}));
@@ -223,7 +223,7 @@ static WindowProc plainFrame = nullptr;
 MsgResult behindPalette(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     if (m == msg::adjustWindowPos) {
         auto* wp = reinterpret_cast<WindowPos*>(a);
-        if ((wp->flags & swp::zorder) && wp->behind == hwndTop) wp->behind = palette;
+        if ((wp->flags & swp::zorder) && wp->behind == kHwndTop) wp->behind = palette;
     }
     return callWindowProc(plainFrame, h, m, a, b);
 }

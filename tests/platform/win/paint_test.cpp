@@ -11,7 +11,7 @@ using namespace win;
 
 namespace {
 
-constexpr gpi::Colour red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+constexpr gpi::Colour kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 struct PaintLog {
     Hwnd hwnd;
@@ -57,15 +57,15 @@ protected:
 };
 
 TEST_F(PaintTest, NewWindowsPaintOnceAndThenOnlyWhatIsInvalid) {
-    Hwnd h = painter(0, {10, 10, 110, 60}, red);
+    Hwnd h = painter(0, {10, 10, 110, 60}, kRed);
     win::test::processPending();
-    EXPECT_EQ(at(10, 10), red);
-    EXPECT_EQ(at(109, 59), red);
+    EXPECT_EQ(at(10, 10), kRed);
+    EXPECT_EQ(at(109, 59), kRed);
     EXPECT_EQ(at(110, 60), querySysColour(SysColour::desktop));
     paints().clear();
     win::test::processPending();
     EXPECT_TRUE(paints().empty()); // nothing is invalid any more
-    setWindowPtr(h, 0, green);
+    setWindowPtr(h, 0, kGreen);
     Bounds part{20, 5, 30, 15};
     invalidateRect(h, &part, false);
     EXPECT_EQ(queryUpdateRegion(h).extents(), part);
@@ -73,23 +73,23 @@ TEST_F(PaintTest, NewWindowsPaintOnceAndThenOnlyWhatIsInvalid) {
     ASSERT_EQ(paints().size(), 1u);
     EXPECT_EQ(paints()[0].area, part);
     EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
-    EXPECT_EQ(at(10 + 20, 10 + 5), green);
-    EXPECT_EQ(at(10 + 29, 10 + 14), green);
-    EXPECT_EQ(at(10 + 30, 10 + 5), red); // outside the invalid part
-    EXPECT_EQ(at(10 + 19, 10 + 14), red);
+    EXPECT_EQ(at(10 + 20, 10 + 5), kGreen);
+    EXPECT_EQ(at(10 + 29, 10 + 14), kGreen);
+    EXPECT_EQ(at(10 + 30, 10 + 5), kRed); // outside the invalid part
+    EXPECT_EQ(at(10 + 19, 10 + 14), kRed);
 }
 
 TEST_F(PaintTest, ParentPaintLeavesClippedChildrenAlone) {
-    Hwnd parent = painter(0, {0, 0, 200, 200}, red, ws::visible | ws::clipChildren);
-    Hwnd child = painter(parent, {50, 50, 100, 100}, green);
+    Hwnd parent = painter(0, {0, 0, 200, 200}, kRed, ws::visible | ws::clipChildren);
+    Hwnd child = painter(parent, {50, 50, 100, 100}, kGreen);
     win::test::processPending();
-    EXPECT_EQ(at(60, 60), green);
+    EXPECT_EQ(at(60, 60), kGreen);
     paints().clear();
-    setWindowPtr(parent, 0, blue);
+    setWindowPtr(parent, 0, kBlue);
     invalidateRect(parent, nullptr, false);
     win::test::processPending();
-    EXPECT_EQ(at(10, 10), blue);
-    EXPECT_EQ(at(60, 60), green);
+    EXPECT_EQ(at(10, 10), kBlue);
+    EXPECT_EQ(at(60, 60), kGreen);
     ASSERT_EQ(paints().size(), 1u);
     EXPECT_EQ(paints()[0].hwnd, parent);
     // With children included the child paints too.
@@ -101,10 +101,10 @@ TEST_F(PaintTest, ParentPaintLeavesClippedChildrenAlone) {
 }
 
 TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
-    Hwnd parent = painter(0, {0, 0, 300, 300}, red, ws::visible | ws::clipChildren);
-    Hwnd lower = painter(parent, {10, 10, 110, 110}, green, ws::visible | ws::clipSiblings);
-    Hwnd upper = painter(parent, {60, 60, 160, 160}, blue, ws::visible | ws::clipSiblings);
-    Hwnd inner = painter(lower, {0, 0, 20, 20}, blue);
+    Hwnd parent = painter(0, {0, 0, 300, 300}, kRed, ws::visible | ws::clipChildren);
+    Hwnd lower = painter(parent, {10, 10, 110, 110}, kGreen, ws::visible | ws::clipSiblings);
+    Hwnd upper = painter(parent, {60, 60, 160, 160}, kBlue, ws::visible | ws::clipSiblings);
+    Hwnd inner = painter(lower, {0, 0, 20, 20}, kBlue);
     win::test::processPending();
     // Paint the lower sibling white outside a paint message.
     gpi::PresSpace* ps = getPresSpace(lower);
@@ -112,7 +112,7 @@ TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
     gpi::fillRect(ps, windowRect(lower));
     releasePresSpace(ps);
     EXPECT_EQ(at(30, 30), 0xFFFFFFu);
-    EXPECT_EQ(at(70, 70), blue);  // the upper sibling is untouched
+    EXPECT_EQ(at(70, 70), kBlue);  // the upper sibling is untouched
     EXPECT_EQ(at(15, 15), 0xFFFFFFu); // lower does not clip its child: drawn over
     // A parent that clips children draws nowhere inside them.
     ps = getPresSpace(parent);
@@ -121,20 +121,20 @@ TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
     releasePresSpace(ps);
     EXPECT_EQ(at(5, 5), 0u);
     EXPECT_EQ(at(30, 30), 0xFFFFFFu);
-    EXPECT_EQ(at(150, 150), blue);
+    EXPECT_EQ(at(150, 150), kBlue);
     (void)upper;
     (void)inner;
 }
 
 TEST_F(PaintTest, MovingAWindowRepaintsWhatItUncovers) {
-    Hwnd below = painter(0, {0, 0, 200, 200}, green);
-    Hwnd above = painter(0, {20, 20, 70, 70}, red);
+    Hwnd below = painter(0, {0, 0, 200, 200}, kGreen);
+    Hwnd above = painter(0, {20, 20, 70, 70}, kRed);
     win::test::processPending();
     paints().clear();
     setWindowPos(above, 0, 100, 100, 0, 0, swp::move);
     win::test::processPending();
-    EXPECT_EQ(at(30, 30), green);
-    EXPECT_EQ(at(110, 110), red);
+    EXPECT_EQ(at(30, 30), kGreen);
+    EXPECT_EQ(at(110, 110), kRed);
     bool belowPainted = false;
     for (auto& p : paints())
         if (p.hwnd == below) {
@@ -143,63 +143,63 @@ TEST_F(PaintTest, MovingAWindowRepaintsWhatItUncovers) {
         }
     EXPECT_TRUE(belowPainted);
     showWindow(above, false);
-    EXPECT_EQ(at(110, 110), green);
+    EXPECT_EQ(at(110, 110), kGreen);
 }
 
 TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
-    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    Hwnd h = painter(0, {0, 0, 100, 100}, kRed);
     win::test::processPending();
     gpi::PresSpace* ps = getPresSpace(h);
-    gpi::setColour(ps, blue);
+    gpi::setColour(ps, kBlue);
     gpi::fillRect(ps, {0, 0, 10, 10});
     releasePresSpace(ps);
     paints().clear();
     scrollWindow(h, 20, 30, nullptr, nullptr, false);
     EXPECT_EQ(queryUpdateRegion(h).rects().size(), 2u);
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {25, 35}), blue);
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {95, 95}), red);
-    setWindowPtr(h, 0, green);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {25, 35}), kBlue);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {95, 95}), kRed);
+    setWindowPtr(h, 0, kGreen);
     win::test::processPending();
-    EXPECT_EQ(at(5, 5), green);    // uncovered strip was painted again
-    EXPECT_EQ(at(25, 35), blue);   // moved pixels were not
-    EXPECT_EQ(at(50, 50), red);
+    EXPECT_EQ(at(5, 5), kGreen);    // uncovered strip was painted again
+    EXPECT_EQ(at(25, 35), kBlue);   // moved pixels were not
+    EXPECT_EQ(at(50, 50), kRed);
 }
 
 TEST_F(PaintTest, InvalidationFromAWorkerThreadArrives) {
-    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    Hwnd h = painter(0, {0, 0, 100, 100}, kRed);
     win::test::processPending();
-    setWindowPtr(h, 0, green);
+    setWindowPtr(h, 0, kGreen);
     std::thread t([&] {
         Bounds b{0, 0, 10, 10};
         EXPECT_TRUE(postInvalidateRect(h, &b));
     });
     t.join();
     win::test::processPending();
-    EXPECT_EQ(at(5, 5), green);
-    EXPECT_EQ(at(50, 50), red);
+    EXPECT_EQ(at(5, 5), kGreen);
+    EXPECT_EQ(at(50, 50), kRed);
     std::thread t2([&] { EXPECT_TRUE(invalidateRect(h, nullptr, false)); });
     t2.join();
     win::test::processPending();
-    EXPECT_EQ(at(50, 50), green);
+    EXPECT_EQ(at(50, 50), kGreen);
 }
 
 TEST_F(PaintTest, SyncPaintWindowsPaintAtOnce) {
-    Hwnd h = painter(0, {0, 0, 50, 50}, red, ws::visible | ws::syncPaint);
+    Hwnd h = painter(0, {0, 0, 50, 50}, kRed, ws::visible | ws::syncPaint);
     EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {5, 5}), red);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {5, 5}), kRed);
 }
 
 TEST_F(PaintTest, LongLivedSpacesFollowTheWindow) {
-    Hwnd h = painter(0, {0, 0, 100, 100}, red);
+    Hwnd h = painter(0, {0, 0, 100, 100}, kRed);
     win::test::processPending();
     gpi::PresSpace* ps = getPresSpace(h);
     setWindowPos(h, 0, 200, 200, 0, 0, swp::move);
     win::test::processPending();
     ASSERT_TRUE(syncPresSpace(h, ps));
-    gpi::setColour(ps, blue);
+    gpi::setColour(ps, kBlue);
     gpi::fillRect(ps, {0, 0, 10, 10});
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {205, 205}), blue);
-    EXPECT_NE(gpi::surfacePixel(desktopSurface(), {5, 5}), blue);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {205, 205}), kBlue);
+    EXPECT_NE(gpi::surfacePixel(desktopSurface(), {5, 5}), kBlue);
     // Painting into it: only the update area, then back to the whole window.
     Bounds part{50, 50, 60, 60};
     invalidateRect(h, &part, false);
@@ -207,24 +207,24 @@ TEST_F(PaintTest, LongLivedSpacesFollowTheWindow) {
     ASSERT_TRUE(beginPaintInto(h, ps, &got));
     EXPECT_EQ(got, part);
     EXPECT_TRUE(queryUpdateRegion(h).isEmpty());
-    gpi::setColour(ps, green);
+    gpi::setColour(ps, kGreen);
     gpi::fillRect(ps, windowRect(h));
     endPaintInto(h, ps);
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {255, 255}), green);
-    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {245, 245}), red);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {255, 255}), kGreen);
+    EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {245, 245}), kRed);
     EXPECT_EQ(gpi::presSpaceClip(ps).extents(), windowRect(h));
     releasePresSpace(ps);
 }
 
 TEST_F(PaintTest, ScrollingCanMoveChildrenAlong) {
-    Hwnd parent = painter(0, {0, 0, 200, 200}, red, ws::visible | ws::clipChildren);
-    Hwnd child = painter(parent, {10, 10, 30, 30}, green);
-    Hwnd outside = painter(parent, {150, 150, 170, 170}, green);
+    Hwnd parent = painter(0, {0, 0, 200, 200}, kRed, ws::visible | ws::clipChildren);
+    Hwnd child = painter(parent, {10, 10, 30, 30}, kGreen);
+    Hwnd outside = painter(parent, {150, 150, 170, 170}, kGreen);
     win::test::processPending();
     Bounds area{0, 0, 100, 100};
     scrollWindow(parent, 5, 7, &area, nullptr, true);
     EXPECT_EQ(windowBounds(child), (Bounds{15, 17, 35, 37}));
     EXPECT_EQ(windowBounds(outside), (Bounds{150, 150, 170, 170}));
-    EXPECT_EQ(at(16, 18), green);
-    EXPECT_EQ(at(11, 11), red);
+    EXPECT_EQ(at(16, 18), kGreen);
+    EXPECT_EQ(at(11, 11), kRed);
 }

@@ -12,12 +12,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr uint32_t msgAdd = msg::firstPrivate + 10;
-constexpr uint32_t msgDone = msg::firstPrivate + 11;
-constexpr uint32_t msgKill = msg::firstPrivate + 12;
-constexpr uint32_t msgSuicide = msg::firstPrivate + 13;
+constexpr uint32_t kMsgAdd = msg::firstPrivate + 10;
+constexpr uint32_t kMsgDone = msg::firstPrivate + 11;
+constexpr uint32_t kMsgKill = msg::firstPrivate + 12;
+constexpr uint32_t kMsgSuicide = msg::firstPrivate + 13;
 
-// Set by the GUI thread once it runs the handler of msgKill: from then on it
+// Set by the GUI thread once it runs the handler of kMsgKill: from then on it
 // cannot take a send until that handler returns.
 std::atomic<bool> killing{false};
 
@@ -34,16 +34,16 @@ template <class Pred> bool waitUntil(Pred ready) {
 
 MsgResult workerProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     recorded().push_back({h, m, a, b});
-    if (m == msgAdd) return a + b;
-    if (m == msgDone) postQuitMessage(0);
-    if (m == msgKill) {
+    if (m == kMsgAdd) return a + b;
+    if (m == kMsgDone) postQuitMessage(0);
+    if (m == kMsgKill) {
         // Wait until the other thread's send is in the queue, then go away
         // before the queue serves it.
         killing = true;
         EXPECT_TRUE(waitUntil([] { return pendingSendCount() > 0; }));
         destroyWindow(h);
     }
-    if (m == msgSuicide) {
+    if (m == kMsgSuicide) {
         destroyWindow(h);
         return 7;
     }
@@ -70,8 +70,8 @@ protected:
 TEST_F(QueueTest, SendFromWorkerReturnsTheAnswer) {
     MsgResult answer = -1;
     std::thread t([&] {
-        answer = sendMessage(hwnd, msgAdd, 40, 2);
-        postMessage(hwnd, msgDone, 0, 0);
+        answer = sendMessage(hwnd, kMsgAdd, 40, 2);
+        postMessage(hwnd, kMsgDone, 0, 0);
     });
     runUntilQuit();
     t.join();
@@ -80,37 +80,37 @@ TEST_F(QueueTest, SendFromWorkerReturnsTheAnswer) {
 
 TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesMeanwhile) {
     killing = false;
-    ASSERT_TRUE(postMessage(hwnd, msgKill, 0, 0));
+    ASSERT_TRUE(postMessage(hwnd, kMsgKill, 0, 0));
     MsgResult answer = -1;
     std::thread t([&] {
-        // Send only while the GUI thread is inside msgKill, so that the send
+        // Send only while the GUI thread is inside kMsgKill, so that the send
         // cannot be served before the window goes.
-        if (waitUntil([] { return killing.load(); })) answer = sendMessage(hwnd, msgAdd, 1, 2);
+        if (waitUntil([] { return killing.load(); })) answer = sendMessage(hwnd, kMsgAdd, 1, 2);
         postQuitMessage(0);
     });
     runUntilQuit();
     t.join();
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(isWindow(hwnd));
-    EXPECT_EQ(messagesOf(hwnd, {msgAdd}).size(), 0u); // the procedure never saw it
+    EXPECT_EQ(messagesOf(hwnd, {kMsgAdd}).size(), 0u); // the procedure never saw it
 }
 
 TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesWhileServingIt) {
     MsgResult answer = -1;
     std::thread t([&] {
-        answer = sendMessage(hwnd, msgSuicide, 0, 0);
+        answer = sendMessage(hwnd, kMsgSuicide, 0, 0);
         postQuitMessage(0);
     });
     runUntilQuit();
     t.join();
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(isWindow(hwnd));
-    EXPECT_EQ(messagesOf(hwnd, {msgSuicide}).size(), 1u);
+    EXPECT_EQ(messagesOf(hwnd, {kMsgSuicide}).size(), 1u);
 }
 
 TEST_F(QueueTest, SendAnswersZeroWhenTheWindowSystemEndsFirst) {
     MsgResult answer = -1;
-    std::thread t([&] { answer = sendMessage(hwnd, msgAdd, 1, 2); });
+    std::thread t([&] { answer = sendMessage(hwnd, kMsgAdd, 1, 2); });
     // The send waits in the queue, never served: the end answers it.
     bool queued = waitUntil([] { return pendingSendCount() > 0; });
     termWindowSystem();
@@ -122,13 +122,13 @@ TEST_F(QueueTest, SendAnswersZeroWhenTheWindowSystemEndsFirst) {
 
 TEST_F(QueueTest, SendToAnInvalidWindowFromAWorkerAnswersZero) {
     MsgResult answer = -1;
-    std::thread t([&] { answer = sendMessage(hwnd + 999, msgAdd, 1, 2); });
+    std::thread t([&] { answer = sendMessage(hwnd + 999, kMsgAdd, 1, 2); });
     t.join();
     EXPECT_EQ(answer, 0);
     // A window destroyed before the send: answered at once, nothing queued.
     ASSERT_TRUE(destroyWindow(hwnd));
     answer = -1;
-    std::thread t2([&] { answer = sendMessage(hwnd, msgAdd, 1, 2); });
+    std::thread t2([&] { answer = sendMessage(hwnd, kMsgAdd, 1, 2); });
     t2.join();
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(pendingSendCount(), 0);
@@ -139,29 +139,29 @@ TEST_F(QueueTest, PostsFromAWorkerArriveInOrder) {
     std::atomic<int> failures{0};
     std::thread t([&] {
         for (int i = 0; i < count; ++i)
-            if (!postMessageWait(hwnd, msgAdd, i, 0, 5000ms)) ++failures;
-        postMessageWait(hwnd, msgDone, 0, 0, 5000ms);
+            if (!postMessageWait(hwnd, kMsgAdd, i, 0, 5000ms)) ++failures;
+        postMessageWait(hwnd, kMsgDone, 0, 0, 5000ms);
     });
     runUntilQuit();
     t.join();
     EXPECT_EQ(failures, 0);
     std::vector<MsgParam> got;
     for (auto& r : recorded())
-        if (r.msg == msgAdd) got.push_back(r.mp1);
+        if (r.msg == kMsgAdd) got.push_back(r.mp1);
     ASSERT_EQ(got.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
 }
 
 TEST_F(QueueTest, TheQueueIsBoundedAndTheRetryGivesUp) {
-    for (int i = 0; i < queueCapacity; ++i) ASSERT_TRUE(postMessage(hwnd, msgAdd, i, 0));
-    EXPECT_FALSE(postMessage(hwnd, msgAdd, 0, 0));
-    EXPECT_FALSE(postMessageWait(hwnd, msgAdd, 0, 0, 1000ms)); // the GUI thread cannot wait
-    EXPECT_EQ(queuedMessageCount(), queueCapacity);
+    for (int i = 0; i < kQueueCapacity; ++i) ASSERT_TRUE(postMessage(hwnd, kMsgAdd, i, 0));
+    EXPECT_FALSE(postMessage(hwnd, kMsgAdd, 0, 0));
+    EXPECT_FALSE(postMessageWait(hwnd, kMsgAdd, 0, 0, 1000ms)); // the GUI thread cannot wait
+    EXPECT_EQ(queuedMessageCount(), kQueueCapacity);
     bool late = true;
     std::chrono::steady_clock::duration waited{};
     std::thread t([&] {
         auto t0 = std::chrono::steady_clock::now();
-        late = postMessageWait(hwnd, msgAdd, 0, 0, 50ms);
+        late = postMessageWait(hwnd, kMsgAdd, 0, 0, 50ms);
         waited = std::chrono::steady_clock::now() - t0;
     });
     t.join();
@@ -169,20 +169,20 @@ TEST_F(QueueTest, TheQueueIsBoundedAndTheRetryGivesUp) {
     EXPECT_GE(waited, 50ms);
     // Once the GUI thread takes a message, a waiting poster gets in.
     std::atomic<bool> posted{false};
-    std::thread t2([&] { posted = postMessageWait(hwnd, msgAdd, 999, 0, 5000ms); });
+    std::thread t2([&] { posted = postMessageWait(hwnd, kMsgAdd, 999, 0, 5000ms); });
     std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(pumpMessage());
     t2.join();
     EXPECT_TRUE(posted);
-    EXPECT_FALSE(postMessage(hwnd + 999, msgAdd, 0, 0));
+    EXPECT_FALSE(postMessage(hwnd + 999, kMsgAdd, 0, 0));
 }
 
 TEST_F(QueueTest, QuitEndsGetMessageAfterEarlierPosts) {
-    postMessage(hwnd, msgAdd, 1, 0);
+    postMessage(hwnd, kMsgAdd, 1, 0);
     postQuitMessage(7);
     Message m;
     ASSERT_TRUE(getMessage(m));
-    EXPECT_EQ(m.msg, msgAdd);
+    EXPECT_EQ(m.msg, kMsgAdd);
     dispatchMessage(m);
     EXPECT_FALSE(getMessage(m));
     EXPECT_EQ(m.msg, msg::quit);
@@ -191,10 +191,10 @@ TEST_F(QueueTest, QuitEndsGetMessageAfterEarlierPosts) {
 
 TEST_F(QueueTest, PeekWithoutRemoveLeavesTheMessage) {
     win::test::processPending();
-    postMessage(hwnd, msgAdd, 5, 0);
+    postMessage(hwnd, kMsgAdd, 5, 0);
     Message m;
     ASSERT_TRUE(peekMessage(m, 0, false));
-    EXPECT_EQ(m.msg, msgAdd);
+    EXPECT_EQ(m.msg, kMsgAdd);
     EXPECT_EQ(queuedMessageCount(), 1);
     Hwnd other = makeWindow(0, 0, 0, 5, 5, 0);
     EXPECT_FALSE(peekMessage(m, other, true));
@@ -209,14 +209,14 @@ TEST_F(QueueTest, NestedModalLoopReturnsWhenItsWindowCloses) {
     // Closing is posted; a message in between sees the owner disabled.
     struct Probe {
         static MsgResult proc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
-            if (m == msgAdd) *reinterpret_cast<bool*>(a) = !isWindowEnabled(static_cast<Hwnd>(b));
+            if (m == kMsgAdd) *reinterpret_cast<bool*>(a) = !isWindowEnabled(static_cast<Hwnd>(b));
             return recordingProc(h, m, a, b);
         }
     };
     subclassWindow(dialog, Probe::proc);
-    postMessage(dialog, msgAdd, reinterpret_cast<MsgParam>(&ownerDisabledMeanwhile), static_cast<MsgParam>(owner));
+    postMessage(dialog, kMsgAdd, reinterpret_cast<MsgParam>(&ownerDisabledMeanwhile), static_cast<MsgParam>(owner));
     postMessage(dialog, msg::close, 0, 0);
-    postMessage(hwnd, msgAdd, 0, 0); // stays for the outer loop
+    postMessage(hwnd, kMsgAdd, 0, 0); // stays for the outer loop
     runModalLoop(dialog, owner);
     EXPECT_TRUE(ownerDisabledMeanwhile);
     EXPECT_FALSE(isWindow(dialog));
@@ -228,12 +228,12 @@ TEST_F(QueueTest, ModalLoopEndsByDismissAndPassesQuitOn) {
     Hwnd dialog = makeWindow(0, 10, 10, 50, 50);
     struct Dismisser {
         static MsgResult proc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
-            if (m == msgAdd) dismissModal(h, 5);
+            if (m == kMsgAdd) dismissModal(h, 5);
             return recordingProc(h, m, a, b);
         }
     };
     subclassWindow(dialog, Dismisser::proc);
-    postMessage(dialog, msgAdd, 0, 0);
+    postMessage(dialog, kMsgAdd, 0, 0);
     EXPECT_EQ(runModalLoop(dialog, 0), 5);
     EXPECT_TRUE(isWindow(dialog));
     postQuitMessage(3);

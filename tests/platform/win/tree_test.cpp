@@ -39,7 +39,7 @@ TEST_F(WinTest, ClassNamesAreUniqueAndKnown) {
 TEST_F(WinTest, ShowActivateSizeDestroyOrder) {
     Hwnd h = makeWindow(0, 0, 0, 100, 100, 0);
     recorded().clear();
-    setWindowPos(h, hwndTop, 0, 0, 0, 0, swp::show | swp::activate);
+    setWindowPos(h, kHwndTop, 0, 0, 0, 0, swp::show | swp::activate);
     setWindowPos(h, 0, 0, 0, 200, 150, swp::size);
     destroyWindow(h);
     std::vector<uint32_t> expected{msg::adjustWindowPos, msg::show, msg::activate, msg::setFocus,
@@ -125,7 +125,7 @@ TEST_F(WinTest, ZOrderAndWindowFromPoint) {
     EXPECT_EQ(queryChildren(0), (std::vector<Hwnd>{b, a}));
     EXPECT_EQ(windowFromPoint(0, {60, 60}, false), b);
     EXPECT_EQ(windowFromPoint(0, {10, 10}, false), a);
-    setWindowPos(a, hwndTop, 0, 0, 0, 0, swp::zorder);
+    setWindowPos(a, kHwndTop, 0, 0, 0, 0, swp::zorder);
     EXPECT_EQ(queryChildren(0), (std::vector<Hwnd>{a, b}));
     EXPECT_EQ(windowFromPoint(0, {60, 60}, false), a);
     Hwnd child = makeWindow(a, 5, 5, 10, 10);

@@ -35,7 +35,7 @@ std::string readFile(const fs::path& p) {
 }
 
 // A source in the form the dumper prints, so that the dump must equal it.
-const char* const canonical = R"(strings 0x1234
+const char* const kCanonical = R"(strings 0x1234
 0x0000 "first"
 0x0002 "Maß \"quoted\" \\ \x01"
 
@@ -58,8 +58,8 @@ item kind=0 sub=20 x=0 y=0 w=10 h=5
 } // namespace
 
 TEST(Qrc, DumpPrintsTheSourceBackAndRecompilesToTheSameBytes) {
-    std::vector<uint8_t> bytes = compile(canonical);
-    EXPECT_EQ(dump(bytes), canonical);
+    std::vector<uint8_t> bytes = compile(kCanonical);
+    EXPECT_EQ(dump(bytes), kCanonical);
     EXPECT_EQ(compile(dump(bytes)), bytes);
 }
 
@@ -84,7 +84,7 @@ TEST(Qrc, WritesTheDirectoryAndStringTableLayout) {
 }
 
 TEST(Qrc, WritesTheTemplateLayout) {
-    std::vector<uint8_t> b = compile(canonical);
+    std::vector<uint8_t> b = compile(kCanonical);
     size_t n = read16(b, 4);
     size_t at = 6 + 32 * n + read32(b, 6 + 32 + 22); // RSCTEST is the second entry
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(&b[6 + 32])), "RSCTEST");
@@ -341,7 +341,7 @@ TEST(Qrc, TakeNamesMatchesGroupsAndIndexes) {
 }
 
 TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
-    std::vector<uint8_t> bytes = compile(canonical);
+    std::vector<uint8_t> bytes = compile(kCanonical);
     for (size_t n = 0; n < bytes.size(); ++n) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         try {
@@ -472,7 +472,7 @@ struct QrcRun {
     }
 };
 
-const char* const smallSource = "strings 0x10\n0x0001 \"one\"\n\nresource R\ntree\nitem kind=0 sub=20\n";
+const char* const kSmallSource = "strings 0x10\n0x0001 \"one\"\n\nresource R\ntree\nitem kind=0 sub=20\n";
 
 } // namespace
 
@@ -481,7 +481,7 @@ const char* const smallSource = "strings 0x10\n0x0001 \"one\"\n\nresource R\ntre
 // library behind.
 TEST(QrcTool, WritesTheLibraryThroughTheSafeSave) {
     QrcRun run;
-    run.write("a.txt", smallSource);
+    run.write("a.txt", kSmallSource);
     fs::create_directories(run.dir / "real");
     run.write("real/QAVO.LIB", "old library");
     fs::create_symlink("real/QAVO.LIB", run.dir / "out.lib");
@@ -489,7 +489,7 @@ TEST(QrcTool, WritesTheLibraryThroughTheSafeSave) {
     ASSERT_EQ(run.run("-o out.lib a.txt", out, err), 0) << err;
     EXPECT_TRUE(fs::is_symlink(run.dir / "out.lib"));
     const std::string written = readFile(run.dir / "real" / "QAVO.LIB");
-    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), compile(smallSource));
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), compile(kSmallSource));
     EXPECT_TRUE(run.leftovers().empty());
     // An output that cannot be replaced fails, and leaves nothing behind.
     fs::create_directories(run.dir / "folder.lib");
@@ -514,7 +514,7 @@ TEST(QrcTool, AnEmptyTreeFailsTheCompileWithItsLine) {
 // and line breaks included.
 TEST(QrcTool, DumpAndCompileRoundTripByteForByte) {
     QrcRun run;
-    run.write("c.txt", std::string(smallSource) + "resource \" A\\x0AB\"\ntree\nitem kind=0\n");
+    run.write("c.txt", std::string(kSmallSource) + "resource \" A\\x0AB\"\ntree\nitem kind=0\n");
     std::string out, err;
     ASSERT_EQ(run.run("-o first.lib c.txt", out, err), 0) << err;
     ASSERT_EQ(run.run("--dump first.lib", out, err), 0) << err;

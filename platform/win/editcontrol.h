@@ -3,6 +3,7 @@
 // character. Internal to platform/win.
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,13 @@ void selectForDelete(EditText& e, int32_t to);
 // The character a key message types into the text; 0 when it types none
 // (key releases, control characters, Alt or Ctrl held, other virtual keys).
 uint8_t typedCharacter(MsgParam mp1, MsgParam mp2);
+// The keys every editing control answers alike, for a key message that is
+// down: Backspace and Delete remove the selection, or with nothing selected
+// the text from the cursor to `backTo` or to `deleteTo`; a typed character
+// replaces the selection. `replace` replaces the control's selection. A
+// read-only control takes these keys and changes nothing. False for any
+// other key.
+bool editByKey(EditText& e, MsgParam mp1, MsgParam mp2, int32_t backTo, int32_t deleteTo, bool readOnly,
+               const std::function<void(std::string_view)>& replace);
 
 } // namespace win

@@ -1,13 +1,15 @@
 // The program's help instance on the help manager, its hook for help on menu
 // items, and the help panels of the library's dialogs.
-#include "framework/windows/help.h"
+#include "framework/windows/windowhelp.h"
 
 #include "framework/windows/windowstate.h"
 #include "platform/help/help.h"
 
 namespace {
 
+// Global: one help instance for the program, created for the main window.
 help::HelpInstance* instance = nullptr;
+// Global: the library dialogs' panels, set once by the shell.
 int32_t libraryHelpIds[libhelp::kCount] = {};
 
 bool hookRequest(int16_t mode, uint16_t topic, uint16_t subtopic) { return helpHook(mode, topic, subtopic) != 0; }

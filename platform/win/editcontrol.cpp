@@ -1,5 +1,5 @@
 // The editing rules shared by the entry field and the multi-line edit.
-#include "platform/win/textedit.h"
+#include "platform/win/editcontrol.h"
 
 #include "platform/win/control_common.h"
 
@@ -29,6 +29,24 @@ uint8_t typedCharacter(MsgParam mp1, MsgParam mp2) {
     uint8_t ch = characterOf(mp1, mp2);
     if (ch < 0x20 || ch == 0x7F || (lowUShort(mp1) & (kc::alt | kc::ctrl))) return 0;
     return !key || key == vk::space ? ch : 0;
+}
+
+bool editByKey(EditText& e, MsgParam mp1, MsgParam mp2, int32_t backTo, int32_t deleteTo, bool readOnly,
+               const std::function<void(std::string_view)>& replace) {
+    uint16_t key = virtualKeyOf(mp1, mp2);
+    if (key == vk::backspace || key == vk::del) {
+        if (readOnly) return true;
+        selectForDelete(e, key == vk::backspace ? backTo : deleteTo);
+        replace("");
+        return true;
+    }
+    uint8_t ch = typedCharacter(mp1, mp2);
+    if (!ch) return false;
+    if (!readOnly) {
+        char c = static_cast<char>(ch);
+        replace(std::string_view(&c, 1));
+    }
+    return true;
 }
 
 } // namespace win
