@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readImageHere(&in);
 
     seekStream(&in, 0, 0);
-    in.status = streamOk;
+    in.status = kStreamOk;
     ChunkFile file{&in, acceptEvery, 1, -1, 0};
-    if (writeChunkMagic(&file, graphFileMagic)) {
+    if (writeChunkMagic(&file, kGraphFileMagic)) {
         int16_t tag = 0;
         int32_t previous = 3;
         while (nextChunk(&file, &tag)) {

@@ -124,9 +124,9 @@ void checkNumberText(const uint8_t* data, size_t size) {
                                                          "strict and loose scans of one number differ");
     if (!strict || !std::isfinite(value)) return;
     for (int16_t comma = 0; comma <= 1; ++comma) {
-        char out[numberTextSize];
+        char out[kNumberTextSize];
         formatDouble(out, value, 16, comma, 1);
-        fuzz::check(std::strlen(out) < numberTextSize, "a number text overran its buffer");
+        fuzz::check(std::strlen(out) < kNumberTextSize, "a number text overran its buffer");
         double back = 0;
         fuzz::check(scanNumber(out, 1, &back) == 1, "a printed number does not read back");
         fuzz::check(back == value, "a printed number reads back as another number");
@@ -140,12 +140,12 @@ void checkDouble(const uint8_t* data, size_t size) {
     const int16_t precision = static_cast<int16_t>(data[8] % 40);
     for (int16_t comma = 0; comma <= 1; ++comma) {
         for (int16_t exponent = 0; exponent <= 1; ++exponent) {
-            char out[numberTextSize];
+            char out[kNumberTextSize];
             formatDouble(out, value, precision, comma, exponent);
-            fuzz::check(std::strlen(out) < numberTextSize, "a number text overran its buffer");
+            fuzz::check(std::strlen(out) < kNumberTextSize, "a number text overran its buffer");
             if (std::isfinite(value)) fuzz::check(isNumberText(out) == 1, "a printed number is no number text");
             formatNumberAuto(out, value, comma, exponent);
-            fuzz::check(std::strlen(out) < numberTextSize, "a number text overran its buffer");
+            fuzz::check(std::strlen(out) < kNumberTextSize, "a number text overran its buffer");
             if (std::isfinite(value)) fuzz::check(isNumberText(out) == 1, "a printed number is no number text");
         }
     }

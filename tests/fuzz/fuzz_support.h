@@ -42,13 +42,13 @@ inline void check(bool holds, const char* what) {
 inline bool openBytes(StreamFile* stream, std::string& copy, const uint8_t* data, size_t size) {
     if (size == 0) return false;
     copy.assign(reinterpret_cast<const char*>(data), size);
-    *stream = StreamFile{streamOk, fmemopen(copy.data(), copy.size(), "rb"), 1};
+    *stream = StreamFile{kStreamOk, fmemopen(copy.data(), copy.size(), "rb"), 1};
     if (!stream->handle) std::abort();
     return true;
 }
 // An empty stream in a real temporary file for writing and reading back.
 inline void openScratchStream(StreamFile* stream) {
-    *stream = StreamFile{streamOk, std::tmpfile(), 1};
+    *stream = StreamFile{kStreamOk, std::tmpfile(), 1};
     if (!stream->handle) std::abort();
 }
 // Everything written to a stream so far.

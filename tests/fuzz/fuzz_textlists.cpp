@@ -18,7 +18,7 @@ namespace {
 const char* keywordText(StringId id) {
     static const char* const keywords[5] = {"PREFIX", "PROGRAM", "SEP", "FORMATS", "OPTIONS"};
     for (int k = 0; k < 5; ++k)
-        if (textListKeywordIds[k] == id) return keywords[k];
+        if (kTextListKeywordIds[k] == id) return keywords[k];
     return nullptr;
 }
 constexpr TextListOps kKeywords{.findText = keywordText};
