@@ -103,7 +103,8 @@ int matchName(const char*& text, const char* const* const* tables, int tableCoun
     return found;
 }
 
-// Reads 1 to 5 decimal digits; false when there is none.
+// Reads 1 to 5 decimal digits; false when there is none, and when the value
+// does not fit the 16-bit field it goes to (it would wrap).
 bool readNumber(const char*& text, int& value) {
     int n = 0;
     value = 0;
@@ -112,7 +113,7 @@ bool readNumber(const char*& text, int& value) {
         ++text;
         ++n;
     }
-    return n > 0;
+    return n > 0 && value <= INT16_MAX;
 }
 
 void appendNumber(std::string& out, int value, int minDigits) {

@@ -138,6 +138,11 @@ TEST(DateFormat, ReadsTextByTheTokens) {
         {"DD.MM.YYYY", "24.12.", 0, 0},
         {"DD.MM.YYYY hh:mm:ss:cc", "1.1.2000 12:30:15:50", 1, date(2000, 1, 1, 12, 30, 15, 50)},
         {"MM/YYYY", "13/1999", 1, date(2000, 1, 1)},
+        // Five digits that the 16-bit fields cannot hold are refused, not wrapped.
+        {"DD.MM.YYYY", "1.1.32767", 1, date(32767, 1, 1)},
+        {"DD.MM.YYYY", "1.1.96799", 0, 0},
+        {"DD.MM.YYYY", "40000.1.2000", 0, 0},
+        {"DD.MM.YYYY hh:mm", "1.1.2000 32768:00", 0, 0},
     };
     for (const Case& c : cases) {
         DateValue v = -1;
@@ -149,6 +154,9 @@ TEST(DateFormat, ReadsTextByTheTokens) {
 TEST(DateFormat, ReadsDurations) {
     DateValue v;
     EXPECT_EQ(parseDateText(tokens("hh:mm").data(), "12:30", v, 1), 1);
+    EXPECT_EQ(v, 4500000.0);
+    // 40000 days do not fit the day field: refused rather than read as -25536.
+    EXPECT_EQ(parseDateText(tokens("DD. hh:mm").data(), "40000. 00:00", v, 1), 0);
     EXPECT_EQ(v, 4500000.0);
     DateParts p{7, 7, 7, 7, 7, 7, 7};
     EXPECT_EQ(parseDateFields(tokens("mm").data(), "5", p), 1);

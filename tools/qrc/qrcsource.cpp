@@ -192,6 +192,7 @@ struct Parser {
                 ++i;
                 return out;
             }
+            if (c == '\0') error("a text cannot hold a NUL byte");
             if (c != '\\') {
                 utf8 += c;
                 continue;
@@ -324,7 +325,10 @@ struct Parser {
             b.x = static_cast<int16_t>(take("bx", -32768, 32767, 0));
             b.y = static_cast<int16_t>(take("by", -32768, 32767, 0));
             b.colour = static_cast<int16_t>(take("bcolour", -32768, 32767, 0));
-            if (b.words.size() * 2 < static_cast<size_t>(b.widthBytes) * b.height) error("too few bits");
+            // The library holds the words that the size covers, no more.
+            const size_t words = (static_cast<size_t>(b.widthBytes) * b.height + 1) / 2;
+            if (b.words.size() < words) error("too few bits");
+            if (b.words.size() > words) error("more bits than wbytes x height");
             break;
         }
         case DataKind::icon: {
@@ -340,6 +344,7 @@ struct Parser {
             }
             size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
             if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
+            if (c.mask.size() * 2 > bytes || c.data.size() * 2 > bytes) error("more icon words than iw x ih");
             break;
         }
         }

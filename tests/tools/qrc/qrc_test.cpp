@@ -153,7 +153,7 @@ item kind=0 sub=20 x=0 y=0 w=0 h=0
 
 TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
     struct Case {
-        const char* source;
+        std::string source;
         const char* message;
     } cases[] = {
         {"strings 0x10\n0x0001 \"a\"\n0x0001 \"b\"\n", "test.txt:3: index defined twice"},
@@ -167,6 +167,10 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource R\ntree\nitem x=256\n", "test.txt:3: out of range: 256"},
         {"resource R\ntree\nitem x=1+200\n", "test.txt:3: out of range: +200"},
         {"resource R\ntree\nitem sub=23 bits=FFFF wbytes=2 height=2\n", "test.txt:3: too few bits"},
+        // Words past the size would be lost in the library.
+        {"resource R\ntree\nitem sub=23 bits=FF01\n", "test.txt:3: more bits than wbytes x height"},
+        {"resource R\ntree\nitem sub=23 bits=FFFF0001 wbytes=1 height=1\n", "test.txt:3: more bits than wbytes x height"},
+        {"resource R\ntree\nitem sub=31 mask=FFFF0000 data=FFFF iw=16 ih=1\n", "test.txt:3: more icon words than iw x ih"},
         {"resource TOOLONGNAME\n", "test.txt:1: bad resource name: TOOLONGNAME"},
         {"resource R\nresource R\n", "test.txt:2: resource defined twice: R"},
         {"bogus\n", "test.txt:1: unexpected line"},
@@ -176,6 +180,7 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource R\ntree\nitem kind=0\ntree\n\nresource S\n", "test.txt:4: empty tree"},
         {"resource R\ntree\n# nothing\nstrings 0x10\n", "test.txt:2: empty tree"},
         {"strings 0x10\n0x0001 \"a\\x00b\"\n", "test.txt:2: a text cannot hold a NUL byte"},
+        {std::string("strings 0x10\n0x0001 \"a\0b\"\n", 23), "test.txt:2: a text cannot hold a NUL byte"},
         {"resource R\ntree\nitem sub=31 iw=-16 ih=2\n", "test.txt:3: out of range: -16"},
         {"resource \"R\" x\n", "test.txt:1: text after the quoted name"},
         {"resource \"\"\n", "test.txt:1: bad resource name: \"\""},
