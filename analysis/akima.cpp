@@ -7,10 +7,8 @@ namespace analysis {
 
 double determinant2(double a, double b, double c, double d) { return a * d - b * c; }
 
-double determinant3(double a, double b, double c, double d, double e, double f, double g,
-                    double h, double i) {
-    return a * determinant2(e, f, h, i) - b * determinant2(d, f, g, i) +
-           c * determinant2(d, e, g, h);
+double determinant3(double a, double b, double c, double d, double e, double f, double g, double h, double i) {
+    return a * determinant2(e, f, h, i) - b * determinant2(d, f, g, i) + c * determinant2(d, e, g, h);
 }
 
 namespace {
@@ -41,8 +39,10 @@ double akimaInterpolate(const double* x, const double* y, int n, double xv) {
     int klo = 1, khi = n;
     while (khi - klo > 1) {
         int k = (khi + klo) >> 1;
-        if (x[k] > xv) khi = k;
-        else klo = k;
+        if (x[k] > xv)
+            khi = k;
+        else
+            klo = k;
     }
     // Points klo − 2 .. klo + 3, with two extra points on each side (index
     // offset 2: px[j + 2] is point j, j = −1 .. n + 2).
@@ -57,8 +57,7 @@ double akimaInterpolate(const double* x, const double* y, int n, double xv) {
     };
     auto pointY = [&](int j) {
         if (j <= 0) return parabolaAt(x[1], y[1], x[2], y[2], x[3], y[3], pointX(j));
-        if (j > n)
-            return parabolaAt(x[n - 2], y[n - 2], x[n - 1], y[n - 1], x[n], y[n], pointX(j));
+        if (j > n) return parabolaAt(x[n - 2], y[n - 2], x[n - 1], y[n - 1], x[n], y[n], pointX(j));
         return y[j];
     };
     double px[6], py[6];

@@ -10,7 +10,6 @@ double akimaInterpolate(const double* x, const double* y, int n, double xv);
 
 double determinant2(double a, double b, double c, double d);
 // Rows (a, b, c), (d, e, f), (g, h, i).
-double determinant3(double a, double b, double c, double d, double e, double f, double g,
-                    double h, double i);
+double determinant3(double a, double b, double c, double d, double e, double f, double g, double h, double i);
 
 } // namespace analysis

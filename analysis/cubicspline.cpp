@@ -8,8 +8,8 @@ namespace {
 double divisor(double d) { return d == 0.0 ? 1e-30 : d; }
 } // namespace
 
-void splineSecondDerivatives(double startSlope, double endSlope, const double* x,
-                             const double* y, double* y2, double* u, int n) {
+void splineSecondDerivatives(double startSlope, double endSlope, const double* x, const double* y, double* y2,
+                             double* u, int n) {
     if (n < 2) {
         if (n == 1) y2[1] = 0.0;
         return;
@@ -34,8 +34,7 @@ void splineSecondDerivatives(double startSlope, double endSlope, const double* x
     for (int k = n - 1; k >= 1; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
 }
 
-void splineValue(double xv, const double* x, const double* y, const double* y2, double* value,
-                 int n) {
+void splineValue(double xv, const double* x, const double* y, const double* y2, double* value, int n) {
     if (n < 2) {
         *value = n == 1 ? y[1] : 0.0;
         return;
@@ -43,14 +42,15 @@ void splineValue(double xv, const double* x, const double* y, const double* y2, 
     int klo = 1, khi = n;
     while (khi - klo > 1) {
         int k = (khi + klo) >> 1;
-        if (x[k] > xv) khi = k;
-        else klo = k;
+        if (x[k] > xv)
+            khi = k;
+        else
+            klo = k;
     }
     double h = divisor(x[khi] - x[klo]);
     double a = (x[khi] - xv) / h;
     double b = (xv - x[klo]) / h;
-    *value = a * y[klo] + b * y[khi] +
-             ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6.0;
+    *value = a * y[klo] + b * y[khi] + ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6.0;
 }
 
 } // namespace analysis

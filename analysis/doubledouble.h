@@ -65,8 +65,6 @@ inline DoubleDouble divide(DoubleDouble a, DoubleDouble b) {
 }
 
 // a·2^e, exact unless the parts leave the range of normal doubles.
-inline DoubleDouble scaleByPowerOfTwo(DoubleDouble a, int e) {
-    return {std::ldexp(a.hi, e), std::ldexp(a.lo, e)};
-}
+inline DoubleDouble scaleByPowerOfTwo(DoubleDouble a, int e) { return {std::ldexp(a.hi, e), std::ldexp(a.lo, e)}; }
 
 } // namespace analysis

@@ -31,7 +31,7 @@ constexpr double kTwoPi = 6.283185307179586476925286766559;
 // every stage reads its factors in order. The entries do not depend on the
 // transform size; the table only grows.
 struct TwiddleTable {
-    int size = 0;  // covers transforms of up to `size` values
+    int size = 0; // covers transforms of up to `size` values
     std::vector<Complex> w;
 };
 
@@ -39,8 +39,7 @@ struct TwiddleTable {
 // correctly rounded sine and cosine.
 void fillFinestLevel(Complex* out, int size) {
     if (size < 8) {
-        for (int k = 0; k < size / 2; ++k)
-            out[k] = Complex(std::cos(kTwoPi * k / size), std::sin(kTwoPi * k / size));
+        for (int k = 0; k < size / 2; ++k) out[k] = Complex(std::cos(kTwoPi * k / size), std::sin(kTwoPi * k / size));
         return;
     }
     int q = size / 4;
@@ -59,8 +58,7 @@ void fillFinestLevel(Complex* out, int size) {
 const TwiddleTable* twiddles(int size) noexcept {
     thread_local TwiddleTable table;
     if (table.size >= size) return &table;
-    if (!mayAllocate(static_cast<int64_t>(size) * static_cast<int64_t>(sizeof(Complex))))
-        return nullptr;
+    if (!mayAllocate(static_cast<int64_t>(size) * static_cast<int64_t>(sizeof(Complex)))) return nullptr;
     try {
         std::vector<Complex> w(size, Complex(1.0, 0.0));
         if (size >= 2) {
@@ -97,13 +95,10 @@ void bitReverse(Complex* z, int n) {
 
 inline Complex multiply(Complex a, Complex w) {
     // Written out: std::complex multiplication checks for NaN.
-    return Complex(a.real() * w.real() - a.imag() * w.imag(),
-                   a.real() * w.imag() + a.imag() * w.real());
+    return Complex(a.real() * w.real() - a.imag() * w.imag(), a.real() * w.imag() + a.imag() * w.real());
 }
 
-inline Complex twiddle(const Complex* w, bool forward) {
-    return forward ? *w : std::conj(*w);
-}
+inline Complex twiddle(const Complex* w, bool forward) { return forward ? *w : std::conj(*w); }
 
 // One radix-2 stage of half-span `half` on z[0..n−1].
 void runRadix2Stage(Complex* z, int n, int half, const TwiddleTable& t, bool forward) {
@@ -150,8 +145,7 @@ void runFusedStages(Complex* z, int n, int half, const TwiddleTable& t, bool for
 
 // Butterflies of the stages with half-span from `firstHalf` up to `lastHalf`
 // (powers of two) on z[0..n−1].
-void runStages(Complex* z, int n, int firstHalf, int lastHalf, const TwiddleTable& t,
-               bool forward) {
+void runStages(Complex* z, int n, int firstHalf, int lastHalf, const TwiddleTable& t, bool forward) {
     int half = firstHalf;
     for (; 2 * half <= lastHalf; half *= 4) runFusedStages(z, n, half, t, forward);
     if (half <= lastHalf) runRadix2Stage(z, n, half, t, forward);
@@ -185,8 +179,7 @@ void transform(Complex* z, int n, bool forward) {
     // The small stages run block by block while a block stays in cache.
     constexpr int block = 1 << 14;
     if (n > block) {
-        for (int start = 0; start < n; start += block)
-            runStages(z + start, block, 1, block / 2, t, forward);
+        for (int start = 0; start < n; start += block) runStages(z + start, block, 1, block / 2, t, forward);
         runStages(z, n, block, n / 2, t, forward);
     } else {
         runStages(z, n, 1, n / 2, t, forward);

@@ -89,8 +89,10 @@ double filterGain(uint32_t options, const FilterRecord& r, double x) {
             const FilterBand& band = r.stopBands[j];
             if (!band.enabled) continue;
             double factor;
-            if (band.width > 1.0) factor = bandDistance(band, x);
-            else factor = (x >= band.low && x <= band.high) ? 0.0 : 1.0;
+            if (band.width > 1.0)
+                factor = bandDistance(band, x);
+            else
+                factor = (x >= band.low && x <= band.high) ? 0.0 : 1.0;
             g *= factor;
             if (factors) g = std::max(g, band.factor);
         }

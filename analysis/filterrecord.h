@@ -9,11 +9,11 @@ namespace analysis {
 // One pass or stop band. Limits in the record's units (frequencies or
 // periods, or spectral lines while a filter runs); the width in spectral lines.
 struct FilterBand {
-    int16_t enabled = 0;   // 0 off
-    double low = 0.0;      // band start
-    double high = 0.0;     // band end
-    double width = 0.0;    // transition width; 1 or less is a sharp edge
-    double factor = 0.0;   // pass band: gain multiplier; stop band: gain floor
+    int16_t enabled = 0; // 0 off
+    double low = 0.0;    // band start
+    double high = 0.0;   // band end
+    double width = 0.0;  // transition width; 1 or less is a sharp edge
+    double factor = 0.0; // pass band: gain multiplier; stop band: gain floor
 };
 
 // The filter record a curve owns (null pointer in the curve: no filter); it
@@ -21,13 +21,13 @@ struct FilterBand {
 // model stores the same block as CurveFilter: filterrecord.cpp checks that
 // every field lies at the same place.
 struct FilterRecord {
-    int32_t transformLength = 0;  // length of the last transform
+    int32_t transformLength = 0; // length of the last transform
     double highPassEdge = 0.0;
     double highPassWidth = 0.0;
-    double highPassFactor = 0.0;  // gain floor below the edge (useFactors)
+    double highPassFactor = 0.0; // gain floor below the edge (useFactors)
     double lowPassEdge = 0.0;
     double lowPassWidth = 0.0;
-    double lowPassFactor = 0.0;   // gain floor above the edge (useFactors)
+    double lowPassFactor = 0.0; // gain floor above the edge (useFactors)
     FilterBand passBands[5];
     FilterBand stopBands[5];
 };

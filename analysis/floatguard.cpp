@@ -17,13 +17,9 @@ FloatGuard::FloatGuard() {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-FloatGuard::~FloatGuard() {
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
-}
+FloatGuard::~FloatGuard() { std::fesetexceptflag(&saved, FE_ALL_EXCEPT); }
 
-bool FloatGuard::failed() const {
-    return std::fetestexcept(kFailureFlags) != 0;
-}
+bool FloatGuard::failed() const { return std::fetestexcept(kFailureFlags) != 0; }
 
 bool allFinite(const double* values, int from, int to) {
     for (int i = from; i <= to; ++i)
@@ -31,8 +27,6 @@ bool allFinite(const double* values, int from, int to) {
     return true;
 }
 
-void reportFloatError() {
-    alertMessage(ids::analysis::floatError);
-}
+void reportFloatError() { alertMessage(ids::analysis::floatError); }
 
 } // namespace analysis

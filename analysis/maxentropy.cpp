@@ -67,8 +67,7 @@ double memSpectrum(double fdt, const double* d, int m, double meanSquare) {
     return meanSquare / (sumr * sumr + sumi * sumi);
 }
 
-int predictValues(const double* values, int n, const double* d, int m, double* future,
-                  int count) {
+int predictValues(const double* values, int n, const double* d, int m, double* future, int count) {
     if (count < 1) return 1;
     std::vector<double> reg;
     try {

@@ -15,7 +15,6 @@ double memSpectrum(double fdt, const double* d, int m, double meanSquare);
 
 // Predicts `count` values following values[n] into future[1..count]. Returns
 // 1, or 0 when memory runs out.
-int predictValues(const double* values, int n, const double* d, int m, double* future,
-                  int count);
+int predictValues(const double* values, int n, const double* d, int m, double* future, int count);
 
 } // namespace analysis

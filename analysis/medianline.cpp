@@ -42,8 +42,10 @@ double quickSelect(int k, int n, double* arr) {
         int j = ir;
         double pivot = arr[l + 1];
         for (;;) {
-            do ++i; while (arr[i] < pivot);
-            do --j; while (arr[j] > pivot);
+            do ++i;
+            while (arr[i] < pivot);
+            do --j;
+            while (arr[j] > pivot);
             if (j < i) break;
             std::swap(arr[i], arr[j]);
         }
@@ -54,8 +56,8 @@ double quickSelect(int k, int n, double* arr) {
     }
 }
 
-double medianLineSlopeFunction(double* sum, double b, int n, const double* x, const double* y,
-                               double* intercept, double* absDev) {
+double medianLineSlopeFunction(double* sum, double b, int n, const double* x, const double* y, double* intercept,
+                               double* absDev) {
     std::vector<double> r;
     try {
         r.assign(n + 1, 0.0);
@@ -90,8 +92,7 @@ struct MedianLineResult {
 };
 
 // Returns false when memory runs out.
-bool searchMedianLine(const double* x, const double* y, int n, double b0, double sigb,
-                      MedianLineResult& out) {
+bool searchMedianLine(const double* x, const double* y, int n, double b0, double sigb, MedianLineResult& out) {
     double aa = 0.0, dev = 0.0;
     double b1 = b0, f1 = 0.0;
     if (medianLineSlopeFunction(&f1, b1, n, x, y, &aa, &dev) == 0.0) return false;
@@ -131,8 +132,7 @@ bool searchMedianLine(const double* x, const double* y, int n, double b0, double
 
 } // namespace
 
-int fitMedianLine(const double* x, const double* y, int n, double* a, double* b,
-                  double* meanAbsDev) {
+int fitMedianLine(const double* x, const double* y, int n, double* a, double* b, double* meanAbsDev) {
     if (n < 2 || !allFinite(x, 1, n) || !allFinite(y, 1, n)) {
         reportFloatError();
         return 0;

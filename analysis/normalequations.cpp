@@ -44,8 +44,7 @@ bool deviationExponent(const double* sig, int n, int* e) {
 // elements, which keeps every element of q·diag(lambda)·q^T accurate relative
 // to the diagonal beside it. False when a diagonal element is not positive or
 // the sweeps do not converge.
-bool jacobiEigen(std::vector<double>& a, int m, std::vector<double>& lambda,
-                 std::vector<double>& q) {
+bool jacobiEigen(std::vector<double>& a, int m, std::vector<double>& lambda, std::vector<double>& q) {
     auto at = [&](int r, int c) -> double& { return a[r * m + c]; };
     std::fill(q.begin(), q.end(), 0.0);
     for (int k = 0; k < m; ++k) q[k * m + k] = 1.0;
@@ -60,8 +59,7 @@ bool jacobiEigen(std::vector<double>& a, int m, std::vector<double>& lambda,
                 double theta = (at(r, r) - at(p, p)) / (2.0 * apr);
                 double t = std::fabs(theta) > 1e150
                                ? 0.5 / theta
-                               : std::copysign(1.0, theta) /
-                                     (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                               : std::copysign(1.0, theta) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 double c = 1.0 / std::sqrt(t * t + 1.0);
                 double s = t * c;
                 double tau = s / (1.0 + c);
@@ -93,8 +91,8 @@ bool jacobiEigen(std::vector<double>& a, int m, std::vector<double>& lambda,
 
 } // namespace
 
-bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m,
-                          const double* scale, NormalEquations& ne) {
+bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m, const double* scale,
+                          NormalEquations& ne) {
     int ex = 0, ey = 0, es = 0;
     if (!scaleExponent(x, n, &ex) || !scaleExponent(y, n, &ey)) return false;
     if (sig && !deviationExponent(sig, n, &es)) return false;
@@ -195,8 +193,7 @@ bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<doub
     return true;
 }
 
-bool takeCovarianceDecomposition(const std::vector<double>& covariance, int m, double** v,
-                                 double* w) {
+bool takeCovarianceDecomposition(const std::vector<double>& covariance, int m, double** v, double* w) {
     std::vector<double> a = covariance, q(m * m), lambda(m);
     if (!jacobiEigen(a, m, lambda, q)) return false;
     for (int k = 0; k < m; ++k) {
@@ -232,8 +229,7 @@ void projectToMinimumNorm(double** v, const double* w, int m, double* a) {
     }
 }
 
-double weightedChiSquare(const double* x, const double* y, const double* sig, int n,
-                         const double* a, int m) {
+double weightedChiSquare(const double* x, const double* y, const double* sig, int n, const double* a, int m) {
     DoubleDouble sum;
     for (int i = 1; i <= n; ++i) {
         DoubleDouble fit{a[m], 0.0};

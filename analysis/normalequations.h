@@ -23,8 +23,8 @@ namespace analysis {
 // G·a = q of the scaled problem. Owned by the caller of buildNormalEquations.
 struct NormalEquations {
     int m = 0;
-    std::vector<DoubleDouble> gram;  // G, m×m row-major, 0-based
-    std::vector<DoubleDouble> rhs;   // q, 0-based
+    std::vector<DoubleDouble> gram; // G, m×m row-major, 0-based
+    std::vector<DoubleDouble> rhs;  // q, 0-based
 };
 
 // Sums the normal equations of the fit of y = sum a_j·x^(j-1), j = 1..m, to
@@ -33,8 +33,8 @@ struct NormalEquations {
 // first, so that no power of x overflows. False when the data hold a value
 // that is not finite or a zero deviation (the fit's own checks then fail).
 // May throw std::bad_alloc.
-bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m,
-                          const double* scale, NormalEquations& ne);
+bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m, const double* scale,
+                          NormalEquations& ne);
 
 // Solves ne by a Cholesky decomposition in double-double: the scaled
 // coefficients into a[1..m] and the inverse of G (the scaled covariance,
@@ -49,8 +49,7 @@ bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<doub
 // rounding units of the diagonal beside it (Jacobi's method keeps that
 // accuracy where a decomposition of the design matrix does not). False when
 // it does not converge; v and w are then unchanged. May throw std::bad_alloc.
-bool takeCovarianceDecomposition(const std::vector<double>& covariance, int m, double** v,
-                                 double* w);
+bool takeCovarianceDecomposition(const std::vector<double>& covariance, int m, double** v, double* w);
 
 // With v folded (unscaled coordinates), removes from a[1..m] its part in the
 // null space spanned by the columns k of v whose w[k] is 0, which leaves the
@@ -59,7 +58,6 @@ void projectToMinimumNorm(double** v, const double* w, int m, double* a);
 
 // sum over the points of ((y_i - sum a_j·x_i^(j-1)) / sig_i)^2 (no division
 // without sig), the residuals formed in double-double.
-double weightedChiSquare(const double* x, const double* y, const double* sig, int n,
-                         const double* a, int m);
+double weightedChiSquare(const double* x, const double* y, const double* sig, int n, const double* a, int m);
 
 } // namespace analysis

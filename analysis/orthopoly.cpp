@@ -30,8 +30,8 @@ double orthoPolyValue(int k, double x, const double* alpha, const double* beta) 
     return cur;
 }
 
-double orthoPolySums(int d, double* work, int k, int n, int mode, const double* x,
-                     const double* y, const double* alpha, const double* beta) {
+double orthoPolySums(int d, double* work, int k, int n, int mode, const double* x, const double* y, const double* alpha,
+                     const double* beta) {
     double sum = 0.0;
     if (mode == 1) {
         double* s = scratch(work, d);
@@ -78,9 +78,9 @@ void toPowerSeries(int d, double* work, const double* c, double* b) {
 // formed in extended precision, are projected on the p_k and the correction
 // converted and added. The conversion alone loses the digits of the small
 // coefficients to the rounding of the large values of y.
-void refinePowerSeries(int d, double* work, int n, const double* x, const double* y,
-                       const double* alpha, const double* beta, const std::vector<double>& gamma,
-                       double* b, std::vector<double>& correction, std::vector<double>& delta) {
+void refinePowerSeries(int d, double* work, int n, const double* x, const double* y, const double* alpha,
+                       const double* beta, const std::vector<double>& gamma, double* b, std::vector<double>& correction,
+                       std::vector<double>& delta) {
     for (int k = 0; k <= d; ++k) correction[k] = 0.0;
     std::vector<long double> sums(d + 1, 0.0L);
     for (int i = 1; i <= n; ++i) {
@@ -121,8 +121,7 @@ double roundingBound(int k, double x, const double* alpha, const double* beta) {
 // of the recurrence is left. An exact zero is rare; the computed values are
 // judged against their rounding bounds, widened by the count of points for
 // the rounding of alpha and beta, which are sums over all of them.
-bool negligibleGamma(int k, double gamma, int n, const double* x, const double* alpha,
-                     const double* beta) {
+bool negligibleGamma(int k, double gamma, int n, const double* x, const double* alpha, const double* beta) {
     double bound = 0.0;
     for (int i = 1; i <= n; ++i) {
         double e = roundingBound(k, x[i], alpha, beta);
@@ -133,9 +132,8 @@ bool negligibleGamma(int k, double gamma, int n, const double* x, const double* 
 }
 
 // The fit; false when a gamma is negligible (the outputs partly filled).
-bool runFit(int d, double* work, int n, const double* x, const double* y, double* c,
-            double* alpha, double* beta, double* b, std::vector<double>& gamma,
-            std::vector<double>& correction, std::vector<double>& delta) {
+bool runFit(int d, double* work, int n, const double* x, const double* y, double* c, double* alpha, double* beta,
+            double* b, std::vector<double>& gamma, std::vector<double>& correction, std::vector<double>& delta) {
     double sumX = 0.0;
     for (int i = 1; i <= n; ++i) sumX += x[i];
     alpha[1] = sumX / n;
@@ -162,8 +160,8 @@ bool runFit(int d, double* work, int n, const double* x, const double* y, double
 
 } // namespace
 
-int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const double* y,
-                            double* c, double* alpha, double* beta, double* b) {
+int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const double* y, double* c, double* alpha,
+                            double* beta, double* b) {
     if (d < 0 || n < 1) return 0;
     std::vector<double> gamma, correction, delta;
     try {
@@ -190,8 +188,7 @@ int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const d
     return 1;
 }
 
-double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta,
-                            const double* c) {
+double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta, const double* c) {
     if (d == 0) return c[0];
     if (d == 1) return c[0] + c[1] * (x - alpha[1]);
     double s2 = c[d];

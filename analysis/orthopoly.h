@@ -18,21 +18,20 @@ constexpr int orthoWorkSize(int d) { return (d + 1) * (d + 2) / 2 + d + 1; }
 // Returns 1, or 0 after a floating-point failure such as a degree that reaches
 // the number of distinct x values (message shown; the outputs partly filled),
 // or for d < 0 or n < 1.
-int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const double* y,
-                            double* c, double* alpha, double* beta, double* b);
+int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const double* y, double* c, double* alpha,
+                            double* beta, double* b);
 
 // The sums of the fit over the points 1..n for polynomial k: mode 1 returns
 // gamma_k = sum p_k(x_i)^2 and fills column k of the triangle in work; mode 2
 // returns sum y_i·p_k(x_i); mode 3 returns sum x_i·p_k(x_i)^2.
-double orthoPolySums(int d, double* work, int k, int n, int mode, const double* x,
-                     const double* y, const double* alpha, const double* beta);
+double orthoPolySums(int d, double* work, int k, int n, int mode, const double* x, const double* y, const double* alpha,
+                     const double* beta);
 
 // p_k(x).
 double orthoPolyValue(int k, double x, const double* alpha, const double* beta);
 
 // sum of c[k]·p_k(x), k = 0..d, by Clenshaw's recurrence.
-double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta,
-                            const double* c);
+double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta, const double* c);
 
 // sum of b[j]·x^j, j = 0..d, by Horner's rule.
 double evalPowerSeries(int d, double x, const double* b);

@@ -51,7 +51,8 @@ int16_t appendStatistics(const Chart* chart, const ChartCurve* curve, char** tex
         if (!appendVarianceLines(chart, "  ", text, meanSquare * n / df)) return 0;
     }
     const int16_t exponent = getStatsForceExponent(curve);
-    std::string line = std::string(getResString(ids::analysis::correlationLabel)) + "  = " + plainNumber(chart, r, 4, exponent);
+    std::string line =
+        std::string(getResString(ids::analysis::correlationLabel)) + "  = " + plainNumber(chart, r, 4, exponent);
     if (!appendResultLine(text, line.c_str())) return 0;
     if (!appendResultLine(text, ("df = " + std::to_string(df)).c_str())) return 0;
 
@@ -94,8 +95,10 @@ int16_t appendResultLine(char** text, const char* line) {
 int16_t appendVarianceLines(const Chart* chart, const char* label, char** text, double variance) {
     try {
         const std::string indent = label ? label : "";
-        if (!appendNumberLine(chart, text, indent + getResString(ids::analysis::varianceLabel) + "  = ", variance)) return 0;
-        return appendNumberLine(chart, text, indent + getResString(ids::analysis::deviationLabel) + "  = ", std::sqrt(variance));
+        if (!appendNumberLine(chart, text, indent + getResString(ids::analysis::varianceLabel) + "  = ", variance))
+            return 0;
+        return appendNumberLine(chart, text, indent + getResString(ids::analysis::deviationLabel) + "  = ",
+                                std::sqrt(variance));
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -94,8 +94,8 @@ namespace {
 struct WindowBasis {
     int points = 0;
     int degree = 0;
-    std::vector<double> q;  // q[j·points + i], i = k + nl
-    std::vector<double> h;  // h[i·(degree + 1) + j]
+    std::vector<double> q; // q[j·points + i], i = k + nl
+    std::vector<double> h; // h[i·(degree + 1) + j]
     double at(int j, int i) const { return q[j * points + i]; }
     double hessenberg(int i, int j) const { return h[i * (degree + 1) + j]; }
 };
@@ -153,8 +153,7 @@ int savitzkyGolayCoefficients(double* c, int np, int nl, int nr, int derivative,
     for (int k = 1; k <= np; ++k) c[k] = 0.0;
     // A window that does not fit in np places has no weights to give; a
     // derivative above the order is 0 for every polynomial of the window.
-    if (order < 0 || derivative < 0 || nl < 0 || nr < 0 || np < nl + nr + 1 || derivative > order)
-        return 1;
+    if (order < 0 || derivative < 0 || nl < 0 || nr < 0 || np < nl + nr + 1 || derivative > order) return 1;
     WindowBasis basis;
     basis.points = nl + nr + 1;
     // More coefficients than points: the polynomial through all of them.

@@ -14,8 +14,8 @@ namespace {
 constexpr int kMaxIterations = 10000;
 }
 
-int smoothingSpline(int n, const double* xIn, const double* yIn, const double* dyIn, double* a,
-                    double* b, double* c, double* d, double factor) {
+int smoothingSpline(int n, const double* xIn, const double* yIn, const double* dyIn, double* a, double* b, double* c,
+                    double* d, double factor) {
     if (n < 2) return 0;
     std::vector<double> r, r1, r2, t, t1, u, v;
     try {

@@ -11,7 +11,7 @@ namespace analysis {
 // with its coefficients at index j + 1 of the caller's arrays a, b, c, d (at
 // least n + 2 doubles each; a at index n + 1 holds the value at x_n). Returns
 // 1, or 0 when memory runs out or n < 2 (no output then).
-int smoothingSpline(int n, const double* x, const double* y, const double* dy, double* a,
-                    double* b, double* c, double* d, double f);
+int smoothingSpline(int n, const double* x, const double* y, const double* dy, double* a, double* b, double* c,
+                    double* d, double f);
 
 } // namespace analysis

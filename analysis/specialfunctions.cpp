@@ -34,10 +34,8 @@ double stirlingLogGamma(double x) {
         r * (1.0 / 12 +
              r2 * (-1.0 / 360 +
                    r2 * (1.0 / 1260 +
-                         r2 * (-1.0 / 1680 +
-                               r2 * (1.0 / 1188 +
-                                     r2 * (-691.0 / 360360 +
-                                           r2 * (1.0 / 156 + r2 * (-3617.0 / 122400))))))));
+                         r2 * (-1.0 / 1680 + r2 * (1.0 / 1188 + r2 * (-691.0 / 360360 +
+                                                                      r2 * (1.0 / 156 + r2 * (-3617.0 / 122400))))))));
     return (x - 0.5) * std::log(x) - x + kHalfLogTwoPi + series;
 }
 
@@ -112,7 +110,7 @@ int16_t gcf(double* gammcf, double a, double x, double* gln) {
     if (!converged) debugMessage("a too large, ITMAX too small in gcf");
     double e = 0.0;
     if (!safeExp(&e, -x + a * std::log(x) - *gln)) {
-        *gammcf = e;  // the limit itself: 1e-300 or 1e300
+        *gammcf = e; // the limit itself: 1e-300 or 1e300
         return 1;
     }
     *gammcf = e * h;
@@ -121,8 +119,7 @@ int16_t gcf(double* gammcf, double a, double x, double* gln) {
 
 double getChiProb(double a, double x) {
     if (x < 0.0 || a <= 0.0) {
-        debugMessage("Invalid arguments df%f (<=0.0) chisq%f (<0.0) in routine getChiProb", a,
-                     x);
+        debugMessage("Invalid arguments df%f (<=0.0) chisq%f (<0.0) in routine getChiProb", a, x);
         // Without degrees of freedom all mass lies at 0: Q is 1 at x <= 0 and 0
         // beyond (the series would divide by zero here).
         if (a <= 0.0) return x > 0.0 ? 0.0 : 1.0;
@@ -173,8 +170,7 @@ double BETAI(double a, double b, double x) {
     }
     double bt = 0.0;
     if (x != 0.0 && x != 1.0)
-        safeExp(&bt, logGamma(a + b) - logGamma(a) - logGamma(b) + a * std::log(x) +
-                         b * std::log1p(-x));
+        safeExp(&bt, logGamma(a + b) - logGamma(a) - logGamma(b) + a * std::log(x) + b * std::log1p(-x));
     if (x < (a + 1.0) / (a + b + 2.0)) return bt * BETACF(a, b, x) / a;
     return 1.0 - bt * BETACF(b, a, 1.0 - x) / b;
 }

@@ -146,8 +146,7 @@ void rotateColumns(double** m, int count, int c1, int c2, double c, double s) {
 }
 
 // Diagonalises the bidiagonal form by implicit shifted QR steps.
-void diagonalise(double** a, int rows, int cols, double* w, double** v, double* rv1,
-                 double anorm) {
+void diagonalise(double** a, int rows, int cols, double* w, double** v, double* rv1, double anorm) {
     for (int k = cols; k >= 1; --k) {
         for (int its = 1; its <= 30; ++its) {
             bool cancel = true;
@@ -244,8 +243,7 @@ int svdcmp(double** a, int rows, int cols, double* w, double** v) {
     return 1;
 }
 
-int svdBackSubstitute(double** u, const double* w, double** v, int rows, int cols,
-                      const double* b, double* x) {
+int svdBackSubstitute(double** u, const double* w, double** v, int rows, int cols, const double* b, double* x) {
     std::vector<double> tmp;
     try {
         tmp.assign(cols + 1, 0.0);
@@ -304,9 +302,8 @@ void equilibrateColumns(double** u, int n, int m, std::vector<double>& scale) {
 
 // Rebuilds the columns of u from the scaled design matrix and the new v and
 // w: u = A·D·V·diag(1/w), so that u, w and v stay one decomposition.
-void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double** u,
-                        double** v, const double* w, const std::vector<double>& scale,
-                        std::vector<double>& basis) {
+void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double** u, double** v, const double* w,
+                        const std::vector<double>& scale, std::vector<double>& basis) {
     for (int i = 1; i <= n; ++i) {
         polynomialBasis(x[i], basis.data(), m);
         double weight = sig ? 1.0 / sig[i] : 1.0;
@@ -319,9 +316,9 @@ void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double
     }
 }
 
-int runSvdFit(const double* x, const double* y, const double* sig, int n, double* a, int m,
-              double** u, double** v, double* w, double* chisq, std::vector<double>& b,
-              std::vector<double>& basis, std::vector<double>& scale) {
+int runSvdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
+              double* w, double* chisq, std::vector<double>& b, std::vector<double>& basis,
+              std::vector<double>& scale) {
     for (int i = 1; i <= n; ++i) {
         polynomialBasis(x[i], basis.data(), m);
         double weight = sig ? 1.0 / sig[i] : 1.0;
@@ -346,10 +343,8 @@ int runSvdFit(const double* x, const double* y, const double* sig, int n, double
     // then takes the covariance's own, and u follows.
     NormalEquations ne;
     std::vector<double> covariance;
-    if (fullRank && n >= m && allFinite(a, 1, m) &&
-        buildNormalEquations(x, y, sig, n, m, scale.data(), ne) &&
-        solveNormalEquations(ne, a, covariance) &&
-        takeCovarianceDecomposition(covariance, m, v, w))
+    if (fullRank && n >= m && allFinite(a, 1, m) && buildNormalEquations(x, y, sig, n, m, scale.data(), ne) &&
+        solveNormalEquations(ne, a, covariance) && takeCovarianceDecomposition(covariance, m, v, w))
         rebuildLeftVectors(x, sig, n, m, u, v, w, scale, basis);
     // Coefficient j of the scaled problem is the true one divided by
     // scale[j]: fold the factors into the rows of v and into a.
@@ -364,8 +359,8 @@ int runSvdFit(const double* x, const double* y, const double* sig, int n, double
 
 } // namespace
 
-int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m,
-           double** u, double** v, double* w, double* chisq) {
+int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
+           double* w, double* chisq) {
     if (n < 1 || m < 1) return 0;
     std::vector<double> b, basis, scale;
     try {

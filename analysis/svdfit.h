@@ -24,8 +24,8 @@ constexpr double kSingularThreshold = 1e-12;
 // double-double.
 // Returns 1; 0 when memory runs out or n or m is below 1 (no message), or after
 // a floating-point failure (message shown).
-int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m,
-           double** u, double** v, double* w, double* chisq);
+int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
+           double* w, double* chisq);
 
 // Decomposes a[1..rows][1..cols] = U·diag(w)·V^T in place (a becomes U).
 // Returns 1, or 0 when memory runs out.
@@ -33,8 +33,7 @@ int svdcmp(double** a, int rows, int cols, double* w, double** v);
 
 // x = V·diag(1/w)·U^T·b, a zero w contributing nothing. Returns 1, or 0 when
 // memory runs out.
-int svdBackSubstitute(double** u, const double* w, double** v, int rows, int cols,
-                      const double* b, double* x);
+int svdBackSubstitute(double** u, const double* w, double** v, int rows, int cols, const double* b, double* x);
 
 // cvm[i][j] = sum over k of v[i][k]·v[j][k]/w[k]^2 (0 for w[k] = 0), i, j = 1..m.
 // Returns 1, or 0 when memory runs out.

@@ -54,8 +54,7 @@ double chiSquareAtAngle(double angle, XYErrorLineState& s, double offset) {
     return chi - offset;
 }
 
-void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, double* fa,
-                    double* fb, double* fc) {
+void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, double* fa, double* fb, double* fc) {
     auto f = [&s](double angle) { return chiSquareAtAngle(angle, s, 0.0); };
     *fa = f(*ax);
     *fb = f(*bx);
@@ -68,8 +67,8 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
     for (int step = 0; *fb > *fc && step < kMaxBracketSteps; ++step) {
         double r = (*bx - *ax) * (*fb - *fc);
         double q = (*bx - *cx) * (*fb - *fa);
-        double u = *bx - ((*bx - *cx) * q - (*bx - *ax) * r) /
-                             (2.0 * withSign(std::fmax(std::fabs(q - r), kTiny), q - r));
+        double u =
+            *bx - ((*bx - *cx) * q - (*bx - *ax) * r) / (2.0 * withSign(std::fmax(std::fabs(q - r), kTiny), q - r));
         double ulim = *bx + kGlimit * (*cx - *bx);
         double fu = 0.0;
         if ((*bx - u) * (u - *cx) > 0.0) {
@@ -114,8 +113,7 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
     }
 }
 
-double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolerance,
-             double* xmin) {
+double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolerance, double* xmin) {
     auto f = [&s](double angle) { return chiSquareAtAngle(angle, s, 0.0); };
     double a = ax < cx ? ax : cx;
     double b = ax > cx ? ax : cx;
@@ -140,8 +138,7 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
             q = std::fabs(q);
             double etemp = e;
             e = d;
-            if (std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) ||
-                p >= q * (b - x)) {
+            if (std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (b - x)) {
                 e = x >= xm ? a - x : b - x;
                 d = kCgold * e;
             } else {
@@ -156,8 +153,10 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
         double u = std::fabs(d) >= tol1 ? x + d : x + withSign(tol1, d);
         double fu = f(u);
         if (fu <= fx) {
-            if (u >= x) a = x;
-            else b = x;
+            if (u >= x)
+                a = x;
+            else
+                b = x;
             v = w;
             w = x;
             x = u;
@@ -165,8 +164,10 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
             fw = fx;
             fx = fu;
         } else {
-            if (u < x) a = u;
-            else b = u;
+            if (u < x)
+                a = u;
+            else
+                b = u;
             if (fu <= fw || w == x) {
                 v = w;
                 w = u;
@@ -186,8 +187,7 @@ double zbrent(XYErrorLineState& s, double x1, double x2, double tolerance, doubl
     auto f = [&s, offset](double angle) { return chiSquareAtAngle(angle, s, offset); };
     double a = x1, b = x2, c = x2;
     double fa = f(a), fb = f(b);
-    if ((fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0))
-        debugMessage("Root must be bracketed in zbrent");
+    if ((fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0)) debugMessage("Root must be bracketed in zbrent");
     double fc = fb;
     double d = 0.0, e = 0.0;
     for (int iter = 1; iter <= kMaxIterations; ++iter) {
@@ -260,8 +260,7 @@ bool fitStartSlope(const XYErrorLineState& s, const std::vector<double>& combine
     std::vector<double*> u(s.n + 1);
     for (int i = 0; i <= s.n; ++i) u[i] = &uData[i * 3];
     double chi = 0.0;
-    if (!svdFit(s.x.data(), s.y.data(), combined.data(), s.n, coef, 2, u.data(), v, w, &chi))
-        return false;
+    if (!svdFit(s.x.data(), s.y.data(), combined.data(), s.n, coef, 2, u.data(), v, w, &chi)) return false;
     *b0 = coef[2];
     return true;
 }
@@ -314,11 +313,9 @@ void searchLine(XYErrorLineState& s, double scale, double b0, XYLineResult& out)
 
 } // namespace
 
-int fitLineWithXYErrors(const double* x, const double* y, int n, const double* sigx,
-                        const double* sigy, double* a, double* b, double* siga, double* sigb,
-                        double* chi2, double* q) {
-    if (n < 2 || !allFinite(x, 1, n) || !allFinite(y, 1, n) || !allFinite(sigx, 1, n) ||
-        !allFinite(sigy, 1, n)) {
+int fitLineWithXYErrors(const double* x, const double* y, int n, const double* sigx, const double* sigy, double* a,
+                        double* b, double* siga, double* sigb, double* chi2, double* q) {
+    if (n < 2 || !allFinite(x, 1, n) || !allFinite(y, 1, n) || !allFinite(sigx, 1, n) || !allFinite(sigy, 1, n)) {
         reportFloatError();
         return 0;
     }
@@ -354,8 +351,7 @@ int fitLineWithXYErrors(const double* x, const double* y, int n, const double* s
         s.sy[i] = sigy[i] * scale;
         // An exact point gets the capped weight in the start fit too, instead
         // of a division by zero there.
-        combined[i] = std::fmax(std::sqrt(s.sx[i] * s.sx[i] + s.sy[i] * s.sy[i]),
-                                1.0 / std::sqrt(kXyErrorBig));
+        combined[i] = std::fmax(std::sqrt(s.sx[i] * s.sx[i] + s.sy[i] * s.sy[i]), 1.0 / std::sqrt(kXyErrorBig));
     }
     double b0 = 0.0;
     try {
@@ -366,8 +362,8 @@ int fitLineWithXYErrors(const double* x, const double* y, int n, const double* s
     FloatGuard guard;
     XYLineResult r{};
     searchLine(s, scale, b0, r);
-    if (guard.failed() || !std::isfinite(r.a) || !std::isfinite(r.b) || std::isnan(r.siga) ||
-        std::isnan(r.sigb) || std::isnan(r.chi2)) {
+    if (guard.failed() || !std::isfinite(r.a) || !std::isfinite(r.b) || std::isnan(r.siga) || std::isnan(r.sigb) ||
+        std::isnan(r.chi2)) {
         reportFloatError();
         return 0;
     }

@@ -25,9 +25,8 @@ struct XYErrorLineState {
 // memory runs out, the start fit fails, or the data admit no such line (fewer
 // than two points, all x equal, values that are not finite; these show the
 // fit failure message). The outputs are written only on success.
-int fitLineWithXYErrors(const double* x, const double* y, int n, const double* sigx,
-                        const double* sigy, double* a, double* b, double* siga, double* sigb,
-                        double* chi2, double* q);
+int fitLineWithXYErrors(const double* x, const double* y, int n, const double* sigx, const double* sigy, double* a,
+                        double* b, double* siga, double* sigb, double* chi2, double* q);
 
 // Chi-square of the line with slope tan(angle) minus offset; sets the state's
 // intercept and weights.
@@ -35,14 +34,12 @@ double chiSquareAtAngle(double angle, XYErrorLineState& state, double offset);
 
 // Brackets a minimum of chiSquareAtAngle (offset 0) starting from *x1, *x2:
 // on return *x2 lies between *x1 and *x3 and its value f2 is below f1 and f3.
-void bracketMinimum(XYErrorLineState& state, double* x1, double* x2, double* x3, double* f1,
-                    double* f2, double* f3);
+void bracketMinimum(XYErrorLineState& state, double* x1, double* x2, double* x3, double* f1, double* f2, double* f3);
 
 // Brent's minimisation of chiSquareAtAngle (offset 0) inside the bracket
 // (x1, x2, x3) to the relative tolerance; sets *xmin and returns the minimum
 // value, or returns 0 without setting *xmin after 100 iterations.
-double brent(XYErrorLineState& state, double x1, double x2, double x3, double tolerance,
-             double* xmin);
+double brent(XYErrorLineState& state, double x1, double x2, double x3, double tolerance, double* xmin);
 
 // Brent's root of chiSquareAtAngle(angle) - offset between x1 and x2; 0 after
 // 100 iterations.

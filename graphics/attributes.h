@@ -10,12 +10,12 @@ struct Vgc;
 
 // Line attributes of a context (its `line`). Plain value record.
 struct LineAttr {
-  ColourRecord colour;
-  int16_t width;     // page units; 0 or less: the thinnest line of the device
-  int16_t lineEnd;   // 0, 1 or 2 (2 round on GPI devices; 1 needs capRoundEnds)
-  int16_t lineJoin;  // as lineEnd
-  int16_t style;     // 1 solid, 2..6 dashed; other values keep dashMask
-  uint16_t dashMask; // 16-bit on/off pattern, 0xFFFF solid
+    ColourRecord colour;
+    int16_t width;     // page units; 0 or less: the thinnest line of the device
+    int16_t lineEnd;   // 0, 1 or 2 (2 round on GPI devices; 1 needs capRoundEnds)
+    int16_t lineJoin;  // as lineEnd
+    int16_t style;     // 1 solid, 2..6 dashed; other values keep dashMask
+    uint16_t dashMask; // 16-bit on/off pattern, 0xFFFF solid
 };
 
 // 12-byte line attribute record of a graph element: colour, width, and one
@@ -32,8 +32,8 @@ void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in);
 inline constexpr uint8_t kFillNone = 0;
 inline constexpr uint8_t kFillSolid = 1;
 inline constexpr uint8_t kFillHatch = 3;
-inline constexpr uint8_t kFillPattern = 4;   // two colours: dots (flags bit 5) or RGB gradient
-inline constexpr uint8_t kFillGradient = 5;  // gradient interpolated in HSV
+inline constexpr uint8_t kFillPattern = 4;  // two colours: dots (flags bit 5) or RGB gradient
+inline constexpr uint8_t kFillGradient = 5; // gradient interpolated in HSV
 
 // FillAttr::flags bits.
 inline constexpr uint8_t kFillSingleLines = 0x01;
@@ -45,27 +45,27 @@ inline constexpr uint8_t kFillDots = 0x20;
 
 // Area attributes of a context (its `fill`). Plain value record.
 struct FillAttr {
-  uint8_t kind;
-  uint8_t flags;
-  int16_t spacing;  // sixtieths of a millimetre (1524 per inch)
-  ColourRecord colour;
-  ColourRecord background;
-  int16_t angle;    // degrees
-  int16_t width1;   // sixtieths of a millimetre
-  int16_t width2;
-  uint8_t style1;   // LineAttr style of the first set of hatch lines
-  uint8_t style2;
+    uint8_t kind;
+    uint8_t flags;
+    int16_t spacing; // sixtieths of a millimetre (1524 per inch)
+    ColourRecord colour;
+    ColourRecord background;
+    int16_t angle;  // degrees
+    int16_t width1; // sixtieths of a millimetre
+    int16_t width2;
+    uint8_t style1; // LineAttr style of the first set of hatch lines
+    uint8_t style2;
 };
 
 // Text attributes of a context (its `text`). Plain value record.
 struct TextAttr {
-  ColourRecord colour;
-  int32_t size;         // thousandths of a point
-  int16_t fontId;       // index into the font table
-  int16_t textOptions;  // carried for the element; not read here
-  int32_t reserved;     // always 0
-  int16_t angle;        // tenths of a degree, counter-clockwise
-  int16_t spare;
+    ColourRecord colour;
+    int32_t size;        // thousandths of a point
+    int16_t fontId;      // index into the font table
+    int16_t textOptions; // carried for the element; not read here
+    int32_t reserved;    // always 0
+    int16_t angle;       // tenths of a degree, counter-clockwise
+    int16_t spare;
 };
 
 // The blocks every new context starts with, and the small label text block

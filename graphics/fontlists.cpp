@@ -12,9 +12,7 @@ namespace {
 
 FontFamily* familyAt(int32_t index) { return static_cast<FontFamily*>(getArrayItem(&fontFamilies, index)); }
 
-int16_t familyIndexAt(DynArray* list, int32_t position) {
-    return *static_cast<int16_t*>(getArrayItem(list, position));
-}
+int16_t familyIndexAt(DynArray* list, int32_t position) { return *static_cast<int16_t*>(getArrayItem(list, position)); }
 
 // A fresh array of entries of that size (a zeroed one is set up first).
 void restartArray(DynArray* array, int32_t elementSize) {

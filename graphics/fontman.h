@@ -8,18 +8,18 @@
 
 // One installed outline font. Plain record, copied byte for byte.
 struct FontRecord {
-  char faceName[32];
-  char familyName[32];
-  int16_t codePage;
-  int32_t matchNumber;      // selects this very font in the engine
-  int32_t weight;           // 700 bold, else 400
-  int16_t widthClass;
-  uint8_t kindFlags;        // kFontOutline, kFontFixedPitch, kFontItalic
-  uint8_t symbolFlags;      // bit 0: symbol font (set by initFontLists)
-  uint8_t type1Flags;       // bit 0: NOT an installed Type 1 font (set by initFontLists)
-  char outputName[32];      // the name file drivers write
-  int32_t maxBaselineExtent;
-  int32_t averageCharWidth;
+    char faceName[32];
+    char familyName[32];
+    int16_t codePage;
+    int32_t matchNumber; // selects this very font in the engine
+    int32_t weight;      // 700 bold, else 400
+    int16_t widthClass;
+    uint8_t kindFlags;   // kFontOutline, kFontFixedPitch, kFontItalic
+    uint8_t symbolFlags; // bit 0: symbol font (set by initFontLists)
+    uint8_t type1Flags;  // bit 0: NOT an installed Type 1 font (set by initFontLists)
+    char outputName[32]; // the name file drivers write
+    int32_t maxBaselineExtent;
+    int32_t averageCharWidth;
 };
 
 inline constexpr uint8_t kFontOutline = 0x01;
@@ -28,41 +28,41 @@ inline constexpr uint8_t kFontItalic = 0x04;
 
 // One style of a family: the style's name and the font that shows it.
 struct FontStyleEntry {
-  char styleName[34];
-  int16_t fontId;
-  int16_t codePage;
+    char styleName[34];
+    int16_t fontId;
+    int16_t codePage;
 };
 
 // A family of the font dialogs. Owns `styles` (FontStyleEntry elements).
 struct FontFamily {
-  char name[34];
-  int16_t outline;
-  DynArray styles;
-  int16_t postScript;  // 1: installed Type 1 fonts, shown with " (PS)"
-  int16_t symbol;
+    char name[34];
+    int16_t outline;
+    DynArray styles;
+    int16_t postScript; // 1: installed Type 1 fonts, shown with " (PS)"
+    int16_t symbol;
 };
 
 // An installed Type 1 font as its file names it. Owns `path` (allocMem).
 struct Type1Font {
-  char fullName[32];  // "/FullName"
-  char fontName[32];  // "/FontName", the PostScript name
-  char* path;
+    char fullName[32]; // "/FullName"
+    char fontName[32]; // "/FontName", the PostScript name
+    char* path;
 };
 
 // A line of a font map file: two names and whether the line held the tag word.
 struct FontMapEntry {
-  char firstName[32];
-  char secondName[32];
-  int16_t tag;
+    char firstName[32];
+    char secondName[32];
+    int16_t tag;
 };
 
 // The installed outline fonts (FontRecord elements), sorted by face name and
 // filled by the first screen open; empty until then. A font identifier is an
 // index into it; font 0 is the fallback of every failed lookup.
 extern DynArray fontTable;
-extern DynArray fontFamilies;  // FontFamily elements, in order of creation
-extern DynArray type1Fonts;    // Type1Font elements, newest first
-extern DynArray psFontMap;     // FontMapEntry elements of "PSFMAP1.TXT"
+extern DynArray fontFamilies; // FontFamily elements, in order of creation
+extern DynArray type1Fonts;   // Type1Font elements, newest first
+extern DynArray psFontMap;    // FontMapEntry elements of "PSFMAP1.TXT"
 
 // Builds the Type 1 list (once per run), the symbol and Type 1 marks of the
 // font table and the families; 1, or 0 after reporting lack of memory.
@@ -73,8 +73,7 @@ void freeFontLists();
 // Identifier of the first font whose face name matches (generic names,
 // beginning with '*', by kind); with notify, the replacement of "QGFMAP.TXT"
 // when none matches; else 0. Generic kind 1 gives 0 at once.
-int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* name, int16_t codePage,
-                        int16_t notify);
+int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* name, int16_t codePage, int16_t notify);
 int16_t matchFontName(int16_t styleFlags, int16_t genericKind, const char* wanted, const char* candidate);
 // The replacement for a face name that no font has, by the map list (then
 // Helvetica, then font 0); records (wanted, replacement) in `made` when given.

@@ -55,9 +55,9 @@ int32_t arcToPath(Point* out, uint8_t* types, int32_t cx, int32_t cy, int32_t rx
 // The segments of a path: cubic curves (each of three points after its
 // start), other points, and figures begun.
 struct PathCounts {
-  int32_t curves = 0;
-  int32_t others = 0;
-  int32_t figures = 0;
+    int32_t curves = 0;
+    int32_t others = 0;
+    int32_t figures = 0;
 };
 PathCounts countPathSegments(int32_t n, const uint8_t* types);
 // Flattening. The level of subdivision (0..7) that fits `bezierCount` curves

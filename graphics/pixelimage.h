@@ -8,17 +8,17 @@ inline constexpr uint16_t kImageVersion = 101;
 // One bitmap. The record owns `palette` and `data`; copies made by the
 // operations below own only the `data` they allocate (see each function).
 struct PixelImage {
-  uint16_t version;      // 101; images below 100 are not drawn
-  int16_t encoding;      // 0 or 255 raw rows, 1 run-length data
-  uint16_t bitsPerPixel; // 1, 4, 8, 16 or 24
-  int16_t resolution;    // dots per inch
-  int32_t bytesPerRow;   // stride of unpacked rows, a multiple of 4
-  int32_t width;
-  int32_t height;
-  int32_t* palette;
-  uint16_t paletteBytes;
-  uint8_t* data;
-  int32_t dataBytes;
+    uint16_t version;      // 101; images below 100 are not drawn
+    int16_t encoding;      // 0 or 255 raw rows, 1 run-length data
+    uint16_t bitsPerPixel; // 1, 4, 8, 16 or 24
+    int16_t resolution;    // dots per inch
+    int32_t bytesPerRow;   // stride of unpacked rows, a multiple of 4
+    int32_t width;
+    int32_t height;
+    int32_t* palette;
+    uint16_t paletteBytes;
+    uint8_t* data;
+    int32_t dataBytes;
 };
 
 // The most raw bytes that `dataBytes` bytes of run-length data can describe:

@@ -11,17 +11,17 @@ struct Vgc;
 // Points with one type byte each (bit 1 starts a figure; types may be null
 // for one figure), borrowed from the caller.
 struct PathView {
-  const Point* points;
-  const uint8_t* types;
-  int32_t count;
+    const Point* points;
+    const uint8_t* types;
+    int32_t count;
 };
 
 // The same form as an output of intersectPolygons: heap blocks (allocMem)
 // that the caller frees with freePolygon.
 struct Polygon {
-  Point* points;
-  uint8_t* types;
-  int32_t count;
+    Point* points;
+    uint8_t* types;
+    int32_t count;
 };
 
 void freePolygon(Polygon* polygon);

@@ -15,7 +15,8 @@ void drawRoundDot(Vgc* vgc, int32_t x, int32_t y, int32_t width);
 int32_t makeDashRuns(uint16_t pattern, int32_t runs[16], int32_t unit);
 void drawArrowHead(Vgc* vgc, int32_t length, int32_t baseX, int32_t baseY, int32_t tipX, int32_t tipY);
 int32_t addPolylineArrows(Vgc* vgc, const Point* points, int32_t count, Point* out);
-void drawPathSoftware(Vgc* vgc, int32_t count, const Point* points, const uint8_t* types, int16_t fill, int16_t percent);
+void drawPathSoftware(Vgc* vgc, int32_t count, const Point* points, const uint8_t* types, int16_t fill,
+                      int16_t percent);
 
 // The stages of drawPathSoftware on the flattened nodes (points with their
 // types; bit 1 starts a figure).

@@ -8,10 +8,10 @@
 
 // Bits of LineStyleEntry::packed.
 namespace linebits {
-constexpr uint16_t startStyleMask = 0x0003;  // bits 0-1
-constexpr uint16_t endStyleMask = 0x000C;    // bits 2-3
-constexpr uint16_t lineTypeMask = 0x07F0;    // bits 4-10
-constexpr uint16_t lineModeMask = 0x1800;    // bits 11-12: 0 no line, 1 drawn
+constexpr uint16_t startStyleMask = 0x0003; // bits 0-1
+constexpr uint16_t endStyleMask = 0x000C;   // bits 2-3
+constexpr uint16_t lineTypeMask = 0x07F0;   // bits 4-10
+constexpr uint16_t lineModeMask = 0x1800;   // bits 11-12: 0 no line, 1 drawn
 constexpr uint16_t pack(unsigned start, unsigned end, unsigned type, unsigned mode) {
     return static_cast<uint16_t>((start & 3) | (end & 3) << 2 | (type & 0x7F) << 4 | (mode & 3) << 11);
 }

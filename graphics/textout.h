@@ -16,8 +16,7 @@ void prepareText(Vgc* vgc);
 void getCharWidths(Vgc* vgc, uint8_t c, int32_t* advance, int32_t* leading, int32_t* trailing);
 // One advance per character; the first character's leading and the last
 // one's trailing bearing (either may be null).
-void getStringAdvances(Vgc* vgc, const char* text, int32_t* advances, int32_t* firstLeading,
-                       int32_t* lastTrailing);
+void getStringAdvances(Vgc* vgc, const char* text, int32_t* advances, int32_t* firstLeading, int32_t* lastTrailing);
 // The sum of the advances; an empty text gives 0 for all three.
 void getTextWidth(Vgc* vgc, const char* text, int32_t* width, int32_t* firstLeading, int32_t* lastTrailing);
 void getFontMetrics(Vgc* vgc, TextMetrics* out);

@@ -11,8 +11,8 @@ struct VgcTransform;
 
 // An integer fraction num / den standing for one matrix element.
 struct MatrixRatio {
-  int32_t num;
-  int32_t den;
+    int32_t num;
+    int32_t den;
 };
 
 using TransformPointFn = void (*)(const VgcTransform* t, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
@@ -24,32 +24,32 @@ using TransformLengthFn = int32_t (*)(const VgcTransform* t, int32_t length);
 // y' = x m12 + y m22 + dy) with the integer forms and functions chosen for it
 // by initTransformFuncs. Part of the context; holds no resources.
 struct VgcTransform {
-  double matrix[6];
-  int16_t rounding;   // 1 round to nearest, 0 truncate
-  int16_t rotation;   // tenths of a degree, 0..3599
-  double scaleX;
-  double scaleY;
-  MatrixRatio m11Ratio;
-  MatrixRatio m12Ratio;
-  MatrixRatio m21Ratio;
-  MatrixRatio m22Ratio;
-  int32_t dxInt;
-  int32_t dyInt;
-  int16_t axisAligned;  // rotation is a multiple of 900
-  TransformPointFn point;
-  TransformPointsFn points;
-  TransformRectFn rect;
-  TransformLengthFn lengthX;
-  TransformLengthFn lengthY;
+    double matrix[6];
+    int16_t rounding; // 1 round to nearest, 0 truncate
+    int16_t rotation; // tenths of a degree, 0..3599
+    double scaleX;
+    double scaleY;
+    MatrixRatio m11Ratio;
+    MatrixRatio m12Ratio;
+    MatrixRatio m21Ratio;
+    MatrixRatio m22Ratio;
+    int32_t dxInt;
+    int32_t dyInt;
+    int16_t axisAligned; // rotation is a multiple of 900
+    TransformPointFn point;
+    TransformPointsFn points;
+    TransformRectFn rect;
+    TransformLengthFn lengthX;
+    TransformLengthFn lengthY;
 };
 
 // A rotation about a centre, as the graph elements use it.
 struct Rotation {
-  double sin;
-  double cos;
-  int32_t cx;
-  int32_t cy;
-  int16_t angle;  // tenths of a degree
+    double sin;
+    double cos;
+    int32_t cx;
+    int32_t cy;
+    int16_t angle; // tenths of a degree
 };
 
 // The matrix that changes nothing.

@@ -28,55 +28,55 @@ inline constexpr int kDriverSlots = 12;
 
 // Query codes (queryVgcValue; codes 0, 3, 4, 5, 6 also as kind queries).
 enum VgcQuery : int16_t {
-  kQueryBitmapDepths = 0,
-  kQueryColourBits = 1,
-  kQueryWidth = 3,
-  kQueryHeight = 4,
-  kQueryResolutionX = 5,
-  kQueryResolutionY = 6,
-  kQueryMatrix = 7,
-  kQueryCurveSteps = 8,
-  kQueryGradientBands = 9,
-  kQueryResult = 11,
-  kQueryPrintsCopies = 12,
-  kQueryDrawsImages = 18,
-  kQueryRotatesImages = 20,
-  kQueryClipPaths = 22,
-  kQueryPageBlock = 23,
+    kQueryBitmapDepths = 0,
+    kQueryColourBits = 1,
+    kQueryWidth = 3,
+    kQueryHeight = 4,
+    kQueryResolutionX = 5,
+    kQueryResolutionY = 6,
+    kQueryMatrix = 7,
+    kQueryCurveSteps = 8,
+    kQueryGradientBands = 9,
+    kQueryResult = 11,
+    kQueryPrintsCopies = 12,
+    kQueryDrawsImages = 18,
+    kQueryRotatesImages = 20,
+    kQueryClipPaths = 22,
+    kQueryPageBlock = 23,
 };
 
 // Setting codes (setDriverValue, setVgcValue).
 enum VgcSetting : int16_t {
-  kSetResolution = 2,
-  kSetWidth = 3,
-  kSetHeight = 4,
-  kSetCopies = 12,
-  kSetQuality = 17,
+    kSetResolution = 2,
+    kSetWidth = 3,
+    kSetHeight = 4,
+    kSetCopies = 12,
+    kSetQuality = 17,
 };
 
 // Escape codes (sendVgcEscape).
 enum VgcEscape : int32_t {
-  kEscapeDrawBounds = 0,
-  kEscapeBeginGroup = 1,
-  kEscapeEndGroup = 2,
-  kEscapeGroupId = 3,
-  kEscapeDocumentBounds = 4,
-  kEscapeReadBits = 5,
-  kEscapeFreeBits = 6,
-  kEscapeSaveMetafile = 7,
-  kEscapeStartJob = 8,
-  kEscapeNewPage = 9,
-  kEscapeEndJob = 10,
-  kEscapeClip = 11,
+    kEscapeDrawBounds = 0,
+    kEscapeBeginGroup = 1,
+    kEscapeEndGroup = 2,
+    kEscapeGroupId = 3,
+    kEscapeDocumentBounds = 4,
+    kEscapeReadBits = 5,
+    kEscapeFreeBits = 6,
+    kEscapeSaveMetafile = 7,
+    kEscapeStartJob = 8,
+    kEscapeNewPage = 9,
+    kEscapeEndJob = 10,
+    kEscapeClip = 11,
 };
 
 // The parameter of setVgcBounds: bounding box corners and the page, page units.
 struct DocumentBounds {
-  int32_t x0;
-  int32_t y0;
-  int32_t x1;
-  int32_t y1;
-  Rect page;
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+    Rect page;
 };
 
 inline constexpr int kMatrixStackSize = 5;
@@ -85,44 +85,44 @@ inline constexpr int kMatrixStackSize = 5;
 // frees it; the driver owns `driverState` (set by drvOpen, freed by drvClose).
 // Nothing else is owned: `fonts` and `ownerWindow` belong to others.
 struct Vgc {
-  uintptr_t device;           // the driver's device handle
-  int16_t noClip;             // bounds and clip calls do nothing when set
-  QplWindow* ownerWindow;     // window whose contexts list holds this one
-  void* driverState;
-  const VgcDriver* driver;
-  FillAttr fill;
-  LineAttr line;
-  TextAttr text;
-  int16_t markerSymbol;
-  int16_t markerSize;         // page units
-  DeviceKind kind;
-  int16_t deviceLineWidth;    // device units, recomputed before each stroke
-  int16_t drawMode;           // 1 opaque, 2 transparent background, 3 exclusive-or
-  void* fonts;                // the font table
-  int32_t fontDeviceSize;     // thousandths of a device unit
-  int32_t deviceTextAngle;    // tenths of a degree, 0..3599
-  Rect boundsRect;            // x, bottom y, w, h; a negative size: no bounds
-  int16_t boundsChanged;
-  int16_t clipIsRect;
-  Rect clipRect;
-  Point clipPolygon[5];
-  int16_t clipActive;
-  int16_t clipChanged;
-  int16_t abort;
-  Point pageOrigin;
-  int16_t unitsPerInch[2];
-  double userMatrix[6];
-  double matrixStack[kMatrixStackSize][6];
-  int32_t matrixTop;          // -1 when the stack is empty
-  int16_t roundCoordinates;   // 1 round to nearest, 0 truncate
-  VgcTransform toDevice;
-  VgcTransform toLogical;
-  VgcTransform fromLogical;
-  VgcTransform driverMatrix;
-  int16_t markerOutline;
-  int16_t colorModel;         // 3: CMYK
-  int16_t colorModelOn;
-  int16_t outlineView;        // 1: elements draw as thin outlines, hidden ones too
+    uintptr_t device;       // the driver's device handle
+    int16_t noClip;         // bounds and clip calls do nothing when set
+    QplWindow* ownerWindow; // window whose contexts list holds this one
+    void* driverState;
+    const VgcDriver* driver;
+    FillAttr fill;
+    LineAttr line;
+    TextAttr text;
+    int16_t markerSymbol;
+    int16_t markerSize; // page units
+    DeviceKind kind;
+    int16_t deviceLineWidth; // device units, recomputed before each stroke
+    int16_t drawMode;        // 1 opaque, 2 transparent background, 3 exclusive-or
+    void* fonts;             // the font table
+    int32_t fontDeviceSize;  // thousandths of a device unit
+    int32_t deviceTextAngle; // tenths of a degree, 0..3599
+    Rect boundsRect;         // x, bottom y, w, h; a negative size: no bounds
+    int16_t boundsChanged;
+    int16_t clipIsRect;
+    Rect clipRect;
+    Point clipPolygon[5];
+    int16_t clipActive;
+    int16_t clipChanged;
+    int16_t abort;
+    Point pageOrigin;
+    int16_t unitsPerInch[2];
+    double userMatrix[6];
+    double matrixStack[kMatrixStackSize][6];
+    int32_t matrixTop;        // -1 when the stack is empty
+    int16_t roundCoordinates; // 1 round to nearest, 0 truncate
+    VgcTransform toDevice;
+    VgcTransform toLogical;
+    VgcTransform fromLogical;
+    VgcTransform driverMatrix;
+    int16_t markerOutline;
+    int16_t colorModel; // 3: CMYK
+    int16_t colorModelOn;
+    int16_t outlineView; // 1: elements draw as thin outlines, hidden ones too
 };
 
 // The desktop screen context (opened with flag 4); text is measured through it.

@@ -12,26 +12,21 @@ int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp
     (void)mp1;
     (void)mp2;
     switch (msg) {
-    case qplmsg::command:       // no main-menu command is handled yet
-    case qplmsg::commandState:  // and none is enabled
-        return 0;
-    case qplmsg::destroy:       // the desktop graphics context lives on the main window
-        closeVgc(defaultScreenVgc);
-        return 0;
-    case qplmsg::help:          // the main window's help panel
-    case qplmsg::windowMenu:
-    case qplmsg::macroStart:
-    case qplmsg::openFile:      // the command-line processor opens files by type
-        return 0;
-    case qplmsg::jobListChanged:
-        refreshJobWindow(1);
-        return 0;
-    case qplmsg::remoteCommand: // no remote command is served yet
-        return -1;
-    case qplmsg::countryChanged:
-        refreshNationalSettings();
-        return 0;
-    default:
-        return 1;
+        case qplmsg::command:      // no main-menu command is handled yet
+        case qplmsg::commandState: // and none is enabled
+            return 0;
+        case qplmsg::destroy: // the desktop graphics context lives on the main window
+            closeVgc(defaultScreenVgc);
+            return 0;
+        case qplmsg::help: // the main window's help panel
+        case qplmsg::windowMenu:
+        case qplmsg::macroStart:
+        case qplmsg::openFile: // the command-line processor opens files by type
+            return 0;
+        case qplmsg::jobListChanged: refreshJobWindow(1); return 0;
+        case qplmsg::remoteCommand: // no remote command is served yet
+            return -1;
+        case qplmsg::countryChanged: refreshNationalSettings(); return 0;
+        default: return 1;
     }
 }

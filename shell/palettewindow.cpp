@@ -81,8 +81,7 @@ int32_t createPalette(QplWindow* w) {
         freeMem(pw);
         return 0;
     }
-    pw->swatchType =
-        sendWindowMessage(pw->grid, gridmsg::addCellType, reinterpret_cast<intptr_t>(&kSwatchType), 0);
+    pw->swatchType = sendWindowMessage(pw->grid, gridmsg::addCellType, reinterpret_cast<intptr_t>(&kSwatchType), 0);
     if (pw->swatchType >= 0)
         for (int32_t row = 0; row < kSwatchCount; ++row) setSwatch(pw, row, kSwatchColours[row]);
     w->userData = pw;
@@ -93,19 +92,14 @@ int32_t createPalette(QplWindow* w) {
 
 int32_t paletteWindowHandler(QplWindow* w, int32_t msg, intptr_t, intptr_t) {
     switch (msg) {
-    case qplmsg::create:
-        return createPalette(w);
-    case gridmsg::clicked:
-        beep();
-        return 1;
-    case qplmsg::destroy:
-        freeMem(w->userData);
-        w->userData = nullptr;
-        return 1;
-    case qplmsg::hideQuery:
-        return 1;
-    default:
-        return 0;
+        case qplmsg::create: return createPalette(w);
+        case gridmsg::clicked: beep(); return 1;
+        case qplmsg::destroy:
+            freeMem(w->userData);
+            w->userData = nullptr;
+            return 1;
+        case qplmsg::hideQuery: return 1;
+        default: return 0;
     }
 }
 

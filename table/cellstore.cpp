@@ -16,9 +16,7 @@ int32_t lowerPage(const CellColumn& column, int32_t first) {
     // Sequential access hits the page of the last lookup or the next one.
     const int32_t hint = column.lastPage;
     if (hint < n && column.pages[hint]->first == first) return hint;
-    if (hint + 1 < n && column.pages[hint + 1]->first == first &&
-        column.pages[hint]->first < first)
-        return hint + 1;
+    if (hint + 1 < n && column.pages[hint + 1]->first == first && column.pages[hint]->first < first) return hint + 1;
     if (n > 0 && column.pages[n - 1]->first < first) return n; // appending
     auto it = std::lower_bound(column.pages.begin(), column.pages.end(), first,
                                [](const std::unique_ptr<CellPage>& p, int32_t f) { return p->first < f; });

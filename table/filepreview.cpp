@@ -33,8 +33,8 @@ constexpr FileType kQtfType = 5, kCsvType = 9, kTextType = 14;
 void readTextPreview(StreamFile* s, std::vector<std::string>* lines, int32_t lineLimit, int32_t lineWidth,
                      int32_t* count) {
     int32_t index = 0;
-    bool skipping = false;   // passing over the rest of a full line
-    bool afterCr = false;    // the last line ended at a CR
+    bool skipping = false; // passing over the rest of a full line
+    bool afterCr = false;  // the last line ended at a CR
     int32_t lastFilled = 0;
     int c;
     while (index < lineLimit && (c = std::fgetc(s->handle)) != EOF) {
@@ -100,7 +100,8 @@ int16_t readTablePreview(StreamFile* s, std::vector<std::string>* lines, int32_t
     char head[200];
     std::snprintf(head, sizeof head, "%s: %i, %s: %i", getResString(ids::table::previewColumns),
                   static_cast<int>(columnCount), getResString(ids::table::previewLines), static_cast<int>(lineCount));
-    if (lineLimit > 0) fillWrapped(lines, 0, std::string(head).substr(0, static_cast<size_t>(lineWidth - 1)), lineWidth);
+    if (lineLimit > 0)
+        fillWrapped(lines, 0, std::string(head).substr(0, static_cast<size_t>(lineWidth - 1)), lineWidth);
     const std::string text = commented && !comment.empty() ? comment : getResString(ids::table::previewNoComment);
     *count = std::min(fillWrapped(lines, 1, text, lineWidth), lineLimit);
     return 1;

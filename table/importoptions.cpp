@@ -20,11 +20,11 @@ constexpr int16_t kRowText = 0, kRowCsv = 2, kRowDif = 5, kRowLotus = 6, kRowDba
 
 int16_t importKindOfRow(int16_t row) {
     switch (row) {
-    case kRowDif: return ImportKind::dif;
-    case kRowLotus: return ImportKind::lotus;
-    case kRowDbase: return ImportKind::dbase;
-    case kRowExcel: return ImportKind::excel;
-    default: return ImportKind::text;
+        case kRowDif: return ImportKind::dif;
+        case kRowLotus: return ImportKind::lotus;
+        case kRowDbase: return ImportKind::dbase;
+        case kRowExcel: return ImportKind::excel;
+        default: return ImportKind::text;
     }
 }
 
@@ -39,13 +39,17 @@ bool startsWith(const std::string& text, size_t at, const char* word) {
 }
 
 void setQuoting(ImportOptions* o, bool on) {
-    if (on) o->options |= importopt::quoted;
-    else o->options &= ~importopt::quoted;
+    if (on)
+        o->options |= importopt::quoted;
+    else
+        o->options &= ~importopt::quoted;
 }
 
 void setRunsCountAsOne(ImportOptions* o, bool runs) {
-    if (runs) o->options &= ~importopt::everySeparator;
-    else o->options |= importopt::everySeparator;
+    if (runs)
+        o->options &= ~importopt::everySeparator;
+    else
+        o->options |= importopt::everySeparator;
 }
 
 // "QUOTE=" and an optional second one behind its value.
@@ -73,8 +77,8 @@ void readSeparator(const char* text, const std::string& upper, ImportOptions* o)
         bool runs;
     };
     static constexpr Word words[] = {
-        {"TABTAB", 9, true}, {"TAB", 9, false},    {"ASC", kFixedColumnsSeparator, false},
-        {"ALLALL", 0, true}, {"ALL", 0, false},    {"DQDQ", '"', true},
+        {"TABTAB", 9, true}, {"TAB", 9, false}, {"ASC", kFixedColumnsSeparator, false},
+        {"ALLALL", 0, true}, {"ALL", 0, false}, {"DQDQ", '"', true},
         {"DQ", '"', false},
     };
     for (const Word& w : words) {
@@ -111,14 +115,14 @@ char parseQuoteValue(const char* text) {
 
 int16_t importFormatRow(int32_t fileType) {
     switch (fileType) {
-    case 10: return kRowDif;
-    case 16:
-    case 17:
-    case 19: return kRowLotus;
-    case 9: return kRowCsv;
-    case 18: return kRowDbase;
-    case 20: return kRowExcel;
-    default: return kRowText;
+        case 10: return kRowDif;
+        case 16:
+        case 17:
+        case 19: return kRowLotus;
+        case 9: return kRowCsv;
+        case 18: return kRowDbase;
+        case 20: return kRowExcel;
+        default: return kRowText;
     }
 }
 

@@ -19,11 +19,11 @@ constexpr int16_t kpts = 5;
 // Bits of ImportOptions::options that the option string sets; the import
 // dialog sets further bits for the readers.
 namespace importopt {
-constexpr uint32_t everySeparator = 0x001;     // clear: a run of separators counts as one
-constexpr uint32_t everyNthLine = 0x002;       // read only every lineStep-th line
-constexpr uint32_t ownNumberChars = 0x020;     // thousandsChar and decimalChar replace the national ones
-constexpr uint32_t quoted = 0x200;             // quoted fields (quote1, quote2)
-constexpr uint32_t fromLinkString = 0x400;     // the settings came from a Q7LINK string
+constexpr uint32_t everySeparator = 0x001; // clear: a run of separators counts as one
+constexpr uint32_t everyNthLine = 0x002;   // read only every lineStep-th line
+constexpr uint32_t ownNumberChars = 0x020; // thousandsChar and decimalChar replace the national ones
+constexpr uint32_t quoted = 0x200;         // quoted fields (quote1, quote2)
+constexpr uint32_t fromLinkString = 0x400; // the settings came from a Q7LINK string
 } // namespace importopt
 
 // Built by the caller of an import and passed by pointer; owns nothing
@@ -31,9 +31,9 @@ constexpr uint32_t fromLinkString = 0x400;     // the settings came from a Q7LIN
 struct ImportOptions {
     int16_t kind = ImportKind::text;
     uint32_t options = 0;
-    int16_t quote1 = 0;      // first quote character, 0 for none
-    int16_t quote2 = 0;      // second quote character, 0 for none
-    int16_t separator = 0;   // 0 white space, 9 tab, 255 fixed columns, else the character
+    int16_t quote1 = 0;    // first quote character, 0 for none
+    int16_t quote2 = 0;    // second quote character, 0 for none
+    int16_t separator = 0; // 0 white space, 9 tab, 255 fixed columns, else the character
     int16_t lineStep = 10;
     int32_t skipLines = 0;
     int16_t thousandsChar = 0; // 0: the national one

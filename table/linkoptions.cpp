@@ -43,7 +43,8 @@ size_t skipBlanks(const std::string& text, size_t at) {
 }
 
 bool isLinkedType(int32_t type) {
-    return type == kTypeCsv || type == kTypeTxt || type == kTypePrn || type == kTypeDif || type == kTypeExcel || type == 0;
+    return type == kTypeCsv || type == kTypeTxt || type == kTypePrn || type == kTypeDif || type == kTypeExcel ||
+           type == 0;
 }
 
 enum class Renumber { done, noComma, noParenthesis };
@@ -83,8 +84,10 @@ std::string copySubstring(const std::string& text, size_t from, size_t to) {
 
 std::string defaultLinkOptions(int32_t fileType) {
     std::string prefix;
-    if (fileType == kTypeCsv) prefix = "\"Q7LINK SEP=;";
-    else if (isTextType(fileType)) prefix = "\"Q7LINK SEP=ALLALL";
+    if (fileType == kTypeCsv)
+        prefix = "\"Q7LINK SEP=;";
+    else if (isTextType(fileType))
+        prefix = "\"Q7LINK SEP=ALLALL";
     return prefix + repPart() + "\",";
 }
 
@@ -98,9 +101,12 @@ int16_t buildDefaultLinkOptions(int32_t fileType, char* out, size_t size) {
 int16_t completeLinkOptions(int32_t fileType, std::string& text) {
     if (text.empty()) return 1;
     if (fileType != kTypeDif && upperCopy(text) == "ALL") text = "ALLALL";
-    if (fileType == kTypeCsv) text.insert(0, "QUOTE=DQ SEP=");
-    else if (isTextType(fileType)) text.insert(0, "SEP=");
-    else text.clear();
+    if (fileType == kTypeCsv)
+        text.insert(0, "QUOTE=DQ SEP=");
+    else if (isTextType(fileType))
+        text.insert(0, "SEP=");
+    else
+        text.clear();
     text += ' ';
     text += repPart();
     return 1;

@@ -34,9 +34,7 @@ void beginRecordPayload(RecordPayload* p, StreamFile* stream, int32_t length) {
     p->position = 0;
 }
 
-int64_t payloadLeft(const RecordPayload* p) {
-    return p->unread + static_cast<int64_t>(p->buffer.size() - p->position);
-}
+int64_t payloadLeft(const RecordPayload* p) { return p->unread + static_cast<int64_t>(p->buffer.size() - p->position); }
 
 bool takeBytes(RecordPayload* p, void* out, int64_t count) {
     auto* to = static_cast<char*>(out);

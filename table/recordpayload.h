@@ -12,8 +12,8 @@
 // buffer; the stream stays the caller's.
 struct RecordPayload {
     StreamFile* stream = nullptr;
-    int64_t unread = 0;        // payload bytes not yet taken from the file
-    std::vector<char> buffer;  // bytes taken from the file, not yet used
+    int64_t unread = 0;       // payload bytes not yet taken from the file
+    std::vector<char> buffer; // bytes taken from the file, not yet used
     size_t position = 0;
 };
 

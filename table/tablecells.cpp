@@ -25,8 +25,7 @@ bool insideTable(const TableDocument* doc, int32_t line, int32_t column) {
 }
 
 // Fills an empty name cell with "%s %i" of the word and the number.
-int16_t nameCell(TableDocument* doc, int32_t line, int32_t column, StringId word, int32_t number,
-                 int16_t redraw) {
+int16_t nameCell(TableDocument* doc, int32_t line, int32_t column, StringId word, int32_t number, int16_t redraw) {
     const char* current = getCellText(doc, line, column);
     if (current[0] != '\0') return 1;
     char name[300];

@@ -78,7 +78,8 @@ int16_t setColumnRoleFields(TableDocument* doc, int32_t column, int32_t ordinal,
     record.roleOrdinal = ordinal;
     record.roleKind = kind;
     if (rightFlag != -1)
-        record.roleFlags = static_cast<uint8_t>((record.roleFlags & ~kRightAxisFlag) | (rightFlag ? kRightAxisFlag : 0));
+        record.roleFlags =
+            static_cast<uint8_t>((record.roleFlags & ~kRightAxisFlag) | (rightFlag ? kRightAxisFlag : 0));
     return 1;
 }
 

@@ -17,9 +17,9 @@
 TablePreferences tablePreferences;
 
 namespace {
-constexpr const char* kRoleNames[ColumnRole::indexCount] = {
-    "NONE", "YL", "XL", "ZL", "DEVL", "DEVPLUSL", "DEVMINUSL", "DEVXL",
-    "YR", "XR", "ZR", "DEVR", "DEVPLUSR", "DEVMINUSR", "DEVXR"};
+constexpr const char* kRoleNames[ColumnRole::indexCount] = {"NONE",     "YL",        "XL",       "ZL",        "DEVL",
+                                                            "DEVPLUSL", "DEVMINUSL", "DEVXL",    "YR",        "XR",
+                                                            "ZR",       "DEVR",      "DEVPLUSR", "DEVMINUSR", "DEVXR"};
 
 void copyField(char* field, size_t size, const char* text) {
     const size_t n = strnlen(text, size - 1);
@@ -81,8 +81,8 @@ void initTableDocument(TableDocument* doc) {
     doc->selLine1 = doc->selColumn1 = doc->selLine2 = doc->selColumn2 = 1;
     for (auto& title : doc->titles) title[0] = '\0';
     doc->undoDepth = 0;
-    doc->flags &= static_cast<uint8_t>(~(tableflag::editorCapture | tableflag::undoReplay | tableflag::undoOn |
-                                         tableflag::formulaLine));
+    doc->flags &= static_cast<uint8_t>(
+        ~(tableflag::editorCapture | tableflag::undoReplay | tableflag::undoOn | tableflag::formulaLine));
     doc->flags |= tableflag::autoSize;
     if (prefs.undoOn) doc->flags |= tableflag::undoOn;
     if (prefs.formulaLine) doc->flags |= tableflag::formulaLine;
@@ -140,16 +140,17 @@ int16_t resizeTable(TableDocument* doc, int32_t lines, int32_t columns) {
          lastEdge(doc->columnCount, columns - doc->columnCount,
                   doc->columnCount > 0 ? doc->columnRecords[doc->columnCount - 1].rightEdge : 0,
                   doc->defaultColumnWidth) > INT32_MAX) ||
-        (lines > doc->lineCount &&
-         lastEdge(doc->lineCount, lines - doc->lineCount,
-                  doc->lineCount > 0 ? doc->lineRecords[doc->lineCount - 1].bottomEdge : 0,
-                  doc->defaultLineHeight) > INT32_MAX)) {
+        (lines > doc->lineCount && lastEdge(doc->lineCount, lines - doc->lineCount,
+                                            doc->lineCount > 0 ? doc->lineRecords[doc->lineCount - 1].bottomEdge : 0,
+                                            doc->defaultLineHeight) > INT32_MAX)) {
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }
     try {
-        if (columns > doc->columnCount) growColumns(doc, columns);
-        else if (columns < doc->columnCount) shrinkColumns(doc, columns);
+        if (columns > doc->columnCount)
+            growColumns(doc, columns);
+        else if (columns < doc->columnCount)
+            shrinkColumns(doc, columns);
         if (lines != doc->lineCount) resizeLines(doc, lines);
     } catch (const std::bad_alloc&) {
         alertMessage(ids::graph::outOfMemory);

@@ -22,10 +22,10 @@ constexpr uint8_t cellEditing = 0x01;   // in-cell editing active
 constexpr uint8_t editorCapture = 0x02; // the in-cell editor holds the mouse
 constexpr uint8_t modified = 0x04;
 constexpr uint8_t hasFile = 0x08;
-constexpr uint8_t undoOn = 0x10;        // undo recording enabled
-constexpr uint8_t undoReplay = 0x20;    // an undo step is being replayed
-constexpr uint8_t autoSize = 0x40;      // automatic cell sizing
-constexpr uint8_t formulaLine = 0x80;   // first extra header line shown
+constexpr uint8_t undoOn = 0x10;      // undo recording enabled
+constexpr uint8_t undoReplay = 0x20;  // an undo step is being replayed
+constexpr uint8_t autoSize = 0x40;    // automatic cell sizing
+constexpr uint8_t formulaLine = 0x80; // first extra header line shown
 } // namespace tableflag
 
 // Bits of TableDocument::viewFlags.
@@ -119,8 +119,8 @@ struct TableDocument {
     int32_t selLine1 = 0, selColumn1 = 0, selLine2 = 0, selColumn2 = 0;
     CharWidth charWidths[256] = {};
     int32_t baseline = 0, unitHeight = 0, textHeight = 0, defaultLineHeight = 0, minLineHeight = 0,
-            defaultColumnWidth = 0, minColumnWidth = 0, cellPadding = 0, formulaLineTop = 0,
-            formatLineTop = 0, roleLineTop = 0;
+            defaultColumnWidth = 0, minColumnWidth = 0, cellPadding = 0, formulaLineTop = 0, formatLineTop = 0,
+            roleLineTop = 0;
     int32_t fontSize = 0;
     int16_t fontId = 0;
     CharStyle cellStyle = {}; // default style of cell texts: the table font and size

@@ -44,8 +44,8 @@ void copyField(char* field, size_t size, const std::string& text) {
 struct QtfReader {
     TableDocument* doc;
     RecordPayload payload;
-    bool older = false;   // "tQ6s": LINK() formulas are upgraded
-    bool sized = false;   // the size record was read
+    bool older = false; // "tQ6s": LINK() formulas are upgraded
+    bool sized = false; // the size record was read
     int32_t lines = 0, columns = 0;
     bool hadFont = false;
     std::string faceName;
@@ -222,23 +222,23 @@ void readRecord(QtfReader& r, int16_t tag) {
     using namespace TableFileTag;
     if (!r.sized && needsSize(tag)) throw TableFileError{ids::table::sizeRecordMissing};
     switch (tag) {
-    case size: readSize(r); break;
-    case lineFlags: readLineFlags(r); break;
-    case oldCells: readCells(r, true); break;
-    case cells: readCells(r, false); break;
-    case titles: readTitles(r); break;
-    case oldFormulas: readFormulas(r, false); break;
-    case formulas: readFormulas(r, true); break;
-    case comment: readComment(r); break;
-    case oldestFont:
-    case olderFont:
-    case fontAndView: readFont(r, tag); break;
-    case columnRecords: readColumnRecords(r); break;
-    case numericMarker: r.doc->missingNumeric = take16(r); break;
-    case rolePattern: readRolePattern(r); break;
-    case windowRect: readWindowRect(r); break;
-    case codePage: r.codePage = take16(r); break;
-    default: break; // tag 3 and unknown tags: skipped by their length
+        case size: readSize(r); break;
+        case lineFlags: readLineFlags(r); break;
+        case oldCells: readCells(r, true); break;
+        case cells: readCells(r, false); break;
+        case titles: readTitles(r); break;
+        case oldFormulas: readFormulas(r, false); break;
+        case formulas: readFormulas(r, true); break;
+        case comment: readComment(r); break;
+        case oldestFont:
+        case olderFont:
+        case fontAndView: readFont(r, tag); break;
+        case columnRecords: readColumnRecords(r); break;
+        case numericMarker: r.doc->missingNumeric = take16(r); break;
+        case rolePattern: readRolePattern(r); break;
+        case windowRect: readWindowRect(r); break;
+        case codePage: r.codePage = take16(r); break;
+        default: break; // tag 3 and unknown tags: skipped by their length
     }
 }
 

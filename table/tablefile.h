@@ -20,4 +20,3 @@ int16_t writeTableFile(TableDocument* doc, const char* path);
 // Reads a "TB3" or "TB2" file into the document: cells, then titles and
 // column formulas as far as the file holds them. 1, or 0 after a message.
 int16_t readOldTableFile(TableDocument* doc, const char* path);
-

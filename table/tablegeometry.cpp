@@ -25,8 +25,10 @@ bool edgesCanMove(const std::vector<Record>& records, int32_t first, int32_t dif
 
 void redrawFrom(TableDocument* doc, TableArea area, int32_t line, int32_t column) {
     Rect rect;
-    if (!tableAreaRect(doc, area, line, column, &rect)) invalidateTableArea(doc, nullptr);
-    else if (rect.w > 0 && rect.h > 0) invalidateTableArea(doc, &rect);
+    if (!tableAreaRect(doc, area, line, column, &rect))
+        invalidateTableArea(doc, nullptr);
+    else if (rect.w > 0 && rect.h > 0)
+        invalidateTableArea(doc, &rect);
     requestScrollRangeUpdate(doc);
 }
 } // namespace
@@ -40,7 +42,8 @@ int32_t edgeDistance(int32_t from, int32_t to) {
 
 int32_t columnWidth(const TableDocument* doc, int32_t column) {
     if (column < 0 || column >= doc->columnCount) return 0;
-    return edgeDistance(column == 0 ? 0 : doc->columnRecords[column - 1].rightEdge, doc->columnRecords[column].rightEdge);
+    return edgeDistance(column == 0 ? 0 : doc->columnRecords[column - 1].rightEdge,
+                        doc->columnRecords[column].rightEdge);
 }
 
 int32_t lineHeight(const TableDocument* doc, int32_t line) {

@@ -47,7 +47,8 @@ void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int3
     if (column < 0 || column >= doc->columnCount) return;
     const CellColumn& cells = doc->cells[column];
     int32_t line = line1;
-    for (const char* text = nextFilledCell(cells, &line); text && line <= line2; ++line, text = nextFilledCell(cells, &line))
+    for (const char* text = nextFilledCell(cells, &line); text && line <= line2;
+         ++line, text = nextFilledCell(cells, &line))
         out->push_back({line, column, text});
 }
 
@@ -158,9 +159,7 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
     return recordCellBlock(doc, firstLine, firstColumn, lastLine, lastColumn);
 }
 
-int16_t recordRedrawAll(TableDocument* doc) {
-    return recordUndoEntry(doc, tableundo::redrawAll, nullptr, 0);
-}
+int16_t recordRedrawAll(TableDocument* doc) { return recordUndoEntry(doc, tableundo::redrawAll, nullptr, 0); }
 
 int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);

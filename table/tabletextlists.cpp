@@ -19,9 +19,7 @@
 
 namespace {
 
-char* entryAt(const DynArray* list, int32_t index) {
-    return *static_cast<char**>(getArrayItem(list, index));
-}
+char* entryAt(const DynArray* list, int32_t index) { return *static_cast<char**>(getArrayItem(list, index)); }
 
 // Upper-cases the line and gives its first "KEINE" and first "ABW" the
 // program's words.
@@ -94,8 +92,7 @@ int16_t readTextList(DynArray* list, const char* path, int32_t maxLength, int16_
         } else if (line.empty()) {
             break;
         }
-        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                   line.end());
+        line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }), line.end());
         if (!isBlankText(line.c_str())) {
             if (translate) translateWords(line);
             if (static_cast<int32_t>(line.size()) > maxLength) line.resize(static_cast<size_t>(maxLength));

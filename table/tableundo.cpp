@@ -42,13 +42,17 @@ struct RedrawArea {
             return;
         }
         if (r.w <= 0 || r.h <= 0) return;
-        if (have) unionRect(&rect, rect, r);
-        else rect = r;
+        if (have)
+            unionRect(&rect, rect, r);
+        else
+            rect = r;
         have = true;
     }
     void apply(TableDocument* doc) const {
-        if (whole) invalidateTableArea(doc, nullptr);
-        else if (have) invalidateTableArea(doc, &rect);
+        if (whole)
+            invalidateTableArea(doc, nullptr);
+        else if (have)
+            invalidateTableArea(doc, &rect);
     }
 };
 
@@ -58,82 +62,76 @@ bool replayEntry(TableDocument* doc, const TableUndoEntry& entry, RedrawArea* re
     int32_t a = 0, b = 0, c = 0;
     int16_t s = 0, t = 0;
     switch (entry.kind) {
-    case tableundo::cellText: {
-        if (!r.getInt32(&a) || !r.getInt32(&b) || !r.getInt32(&c) || c < 0 || c > r.end - r.p) return false;
-        if (!restoreCellText(doc, a, b, r.p, c)) return false;
-        redraw->add(doc, TableArea::cell, a, b);
-        return true;
-    }
-    case tableundo::cellBlock:
-        redraw->addWhole();
-        return restoreCellBlock(doc, &entry) != 0;
-    case tableundo::lineChosen:
-        if (r.getInt32(&a) && r.getInt16(&s)) {
-            setLineChosen(doc, a, s);
-            redraw->add(doc, TableArea::line, a, 0);
+        case tableundo::cellText: {
+            if (!r.getInt32(&a) || !r.getInt32(&b) || !r.getInt32(&c) || c < 0 || c > r.end - r.p) return false;
+            if (!restoreCellText(doc, a, b, r.p, c)) return false;
+            redraw->add(doc, TableArea::cell, a, b);
+            return true;
         }
-        return true;
-    case tableundo::columnRecord: {
-        ColumnRecord record;
-        if (r.getInt32(&a) && readColumnRecordBytes(&r, &record)) {
-            setColumnRecord(doc, a, record);
-            redraw->add(doc, TableArea::columnHeader, 0, a);
+        case tableundo::cellBlock: redraw->addWhole(); return restoreCellBlock(doc, &entry) != 0;
+        case tableundo::lineChosen:
+            if (r.getInt32(&a) && r.getInt16(&s)) {
+                setLineChosen(doc, a, s);
+                redraw->add(doc, TableArea::line, a, 0);
+            }
+            return true;
+        case tableundo::columnRecord: {
+            ColumnRecord record;
+            if (r.getInt32(&a) && readColumnRecordBytes(&r, &record)) {
+                setColumnRecord(doc, a, record);
+                redraw->add(doc, TableArea::columnHeader, 0, a);
+            }
+            return true;
         }
-        return true;
-    }
-    case tableundo::columnRole:
-        if (r.getInt32(&a) && r.getInt32(&b) && r.getInt16(&s) && r.getInt16(&t)) {
-            setColumnRoleFields(doc, a, b, static_cast<uint8_t>(s), t);
-            redraw->add(doc, TableArea::columnRoleBand, 0, a);
+        case tableundo::columnRole:
+            if (r.getInt32(&a) && r.getInt32(&b) && r.getInt16(&s) && r.getInt16(&t)) {
+                setColumnRoleFields(doc, a, b, static_cast<uint8_t>(s), t);
+                redraw->add(doc, TableArea::columnRoleBand, 0, a);
+            }
+            return true;
+        case tableundo::titles: {
+            const char* text[3] = {"", "", ""};
+            int32_t length;
+            for (auto& title : text)
+                if (!r.getText(&title, &length)) break;
+            setTableTitles(doc, text);
+            return true;
         }
-        return true;
-    case tableundo::titles: {
-        const char* text[3] = {"", "", ""};
-        int32_t length;
-        for (auto& title : text)
-            if (!r.getText(&title, &length)) break;
-        setTableTitles(doc, text);
-        return true;
-    }
-    case tableundo::columnWidth:
-        if (r.getInt32(&a) && r.getInt32(&b))
-            setColumnWidth(doc, a, static_cast<int32_t>(std::clamp<int64_t>(int64_t(columnWidth(doc, a)) - b, 0, INT32_MAX)), 0);
-        return true;
-    case tableundo::lineHeight:
-        if (r.getInt32(&a) && r.getInt32(&b)) {
-            setLineHeight(doc, a, b, 0);
-            redraw->add(doc, TableArea::linesFrom, a, 0);
-        }
-        return true;
-    case tableundo::tableFont:
-        if (r.getInt16(&s) && r.getInt32(&a)) setTableFont(doc, s, a);
-        redraw->addWhole();
-        return true;
-    case tableundo::columnEdge:
-        if (r.getInt32(&a) && r.getInt32(&b)) setColumnEdge(doc, a, b);
-        redraw->addWhole();
-        return true;
-    case tableundo::redrawAll:
-        // Kept in the inverse step too, so that a redo redraws everything.
-        recordRedrawAll(doc);
-        redraw->addWhole();
-        return true;
-    case tableundo::columnEdges:
-        redraw->addWhole();
-        return restoreColumnEdges(doc, &entry) != 0;
-    case tableundo::lineFlags:
-        redraw->addWhole();
-        return restoreLineFlags(doc, &entry) != 0;
-    default:
-        return true;
+        case tableundo::columnWidth:
+            if (r.getInt32(&a) && r.getInt32(&b))
+                setColumnWidth(
+                    doc, a, static_cast<int32_t>(std::clamp<int64_t>(int64_t(columnWidth(doc, a)) - b, 0, INT32_MAX)),
+                    0);
+            return true;
+        case tableundo::lineHeight:
+            if (r.getInt32(&a) && r.getInt32(&b)) {
+                setLineHeight(doc, a, b, 0);
+                redraw->add(doc, TableArea::linesFrom, a, 0);
+            }
+            return true;
+        case tableundo::tableFont:
+            if (r.getInt16(&s) && r.getInt32(&a)) setTableFont(doc, s, a);
+            redraw->addWhole();
+            return true;
+        case tableundo::columnEdge:
+            if (r.getInt32(&a) && r.getInt32(&b)) setColumnEdge(doc, a, b);
+            redraw->addWhole();
+            return true;
+        case tableundo::redrawAll:
+            // Kept in the inverse step too, so that a redo redraws everything.
+            recordRedrawAll(doc);
+            redraw->addWhole();
+            return true;
+        case tableundo::columnEdges: redraw->addWhole(); return restoreColumnEdges(doc, &entry) != 0;
+        case tableundo::lineFlags: redraw->addWhole(); return restoreLineFlags(doc, &entry) != 0;
+        default: return true;
     }
 }
 
 } // namespace
 
 bool isRecordingUndo(const TableDocument* doc) {
-    return doc && (doc->flags & tableflag::undoOn) &&
-           (doc->undoDepth != 0 || (doc->flags & tableflag::undoReplay));
+    return doc && (doc->flags & tableflag::undoOn) && (doc->undoDepth != 0 || (doc->flags & tableflag::undoReplay));
 }
 
 int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int32_t size) {
@@ -157,8 +155,10 @@ void freeUndoEntries(DynArray* entries) {
 }
 
 void switchTableUndo(TableDocument* doc, int16_t on) {
-    if (on) doc->flags |= tableflag::undoOn;
-    else doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
+    if (on)
+        doc->flags |= tableflag::undoOn;
+    else
+        doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
 }
 
 void beginTableEdit(TableDocument* doc) { ++doc->undoDepth; }

@@ -42,7 +42,7 @@ struct TableUndoEntry {
 struct TableUndoStep {
     DynArray entries; // TableUndoEntry
     StringId menuText;
-    int32_t bytes;    // what the step adds to the window's undo total
+    int32_t bytes; // what the step adds to the window's undo total
 };
 
 // endTableEdit's menu text that pushes no step.

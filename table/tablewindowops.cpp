@@ -64,8 +64,7 @@ void publishColourModel(int16_t model) {
 
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup) {
-    return ops().importTableFile ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup)
-                                 : 0;
+    return ops().importTableFile ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup) : 0;
 }
 
 int16_t getTableClientRect(const TableDocument* doc, Rect* out) {

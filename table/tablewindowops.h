@@ -53,8 +53,8 @@ struct TableWindowOps {
     void (*setColourModel)(int16_t model);
     // Imports a file into the document's table under the options (the table
     // import). Empty: 0, nothing imported.
-    int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString,
-                               ImportOptions* options, int16_t redraw, int16_t ownEditGroup);
+    int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
+                               int16_t redraw, int16_t ownEditGroup);
     // The client rectangle of the document's window in screen pixels, x and y
     // from the top left of the screen. Empty: 0, so a table file records a
     // rectangle of width 0 (the window is then left where it is on reading).

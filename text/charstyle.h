@@ -8,9 +8,9 @@
 
 // Plain value record; copied with copyCharStyle or by assignment.
 struct CharStyle {
-    int16_t font;        // font id of the font manager
-    int32_t size;        // thousandths of a point
-    int16_t charFlags;   // underline, superscript, subscript
+    int16_t font;      // font id of the font manager
+    int32_t size;      // thousandths of a point
+    int16_t charFlags; // underline, superscript, subscript
     ColourRecord colour;
     int16_t alignment;   // 1 left, 2 centred, 4 right, 8 justified
     int32_t lineSpacing; // page units

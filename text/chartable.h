@@ -5,8 +5,8 @@
 
 // Items of "RSCQPL" template 2.
 namespace charitem {
-constexpr int16_t table = 3, fontLabel = 5, ok = 8, chosen = 10, families = 11, styles = 12, option = 15,
-                  note1 = 16, note2 = 17;
+constexpr int16_t table = 3, fontLabel = 5, ok = 8, chosen = 10, families = 11, styles = 12, option = 15, note1 = 16,
+                  note2 = 17;
 } // namespace charitem
 
 constexpr int kMaxPickedCharacters = 15;

@@ -45,8 +45,10 @@ struct TempEditor {
         live = true;
         if (!initTextEditor(&editor, vgc, &box)) return false;
         editor.flags |= kEditorBoxIsText | kEditorNoClip;
-        if (wrap) editor.flags |= kEditorWrap;
-        else editor.flags &= ~kEditorWrap;
+        if (wrap)
+            editor.flags |= kEditorWrap;
+        else
+            editor.flags &= ~kEditorWrap;
         editor.wrapWidth = width;
         setEditorUpdate(&editor, 0);
         return layoutEditorText(&editor) != 0;
@@ -116,7 +118,8 @@ int16_t loadEditorMarkup(TextEditor* editor, const char* text, int32_t length, c
     RunList runs;
     TextInserter in = runListInserter(&runs);
     bool inserted = false;
-    int16_t ok = readMarkupText(text, std::max(length, 0), current, startFormat ? startFormat->font : 0, &in, &inserted);
+    int16_t ok =
+        readMarkupText(text, std::max(length, 0), current, startFormat ? startFormat->font : 0, &in, &inserted);
     if (!insertEditorRuns(editor, runs)) ok = 0;
     if (!inserted && startFormat) {
         // The empty lines take their height from the base format.

@@ -34,8 +34,9 @@ FormattedText viewEditorText(const TextEditor* editor, int16_t selectionOnly) {
         from = std::clamp(std::min(editor->anchor.offset, editor->cursor.offset), 0, editor->length);
         to = std::clamp(std::max(editor->anchor.offset, editor->cursor.offset), 0, editor->length);
     }
-    return FormattedText{editor,       editor->text,          editor->length, from, to, &editor->baseFormat,
-                         editor->formats.count, editorRunAt, editorFormat};
+    return FormattedText{editor,      editor->text,        editor->length,        from,
+                         to,          &editor->baseFormat, editor->formats.count, editorRunAt,
+                         editorFormat};
 }
 
 TextInserter editorInserter(TextEditor* editor) { return TextInserter{editor, insertAtCursor}; }

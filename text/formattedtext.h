@@ -12,9 +12,9 @@ struct FormattedText {
     const void* owner;
     const char* text;
     int32_t length;
-    int32_t from;  // the range to write, 0 <= from <= to <= length
+    int32_t from; // the range to write, 0 <= from <= to <= length
     int32_t to;
-    const TextFormat* baseFormat;  // format of an empty text
+    const TextFormat* baseFormat; // format of an empty text
     int32_t formatCount;
     // Format index of the run holding the offset and the offset where that
     // run ends; -1 when the offset lies on no run.

@@ -97,14 +97,17 @@ int16_t writeFormatCodes(void* context, CharSink sink, int16_t full, const TextF
     if (all || next->firstIndent != previous->firstIndent) w.number("if", next->firstIndent);
     if (all || !sameColour(next->colour, previous->colour)) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "/c{%d,%d,%d,%d}", next->colour.red, next->colour.green,
-                      next->colour.blue, next->colour.black);
+        std::snprintf(buffer, sizeof buffer, "/c{%d,%d,%d,%d}", next->colour.red, next->colour.green, next->colour.blue,
+                      next->colour.black);
         w.put(buffer);
     }
     if (all || next->charFlags != previous->charFlags) {
-        if (next->charFlags & kCharSuperscript) w.put("/su");
-        else if (next->charFlags & kCharSubscript) w.put("/sd");
-        else w.put("/sn");
+        if (next->charFlags & kCharSuperscript)
+            w.put("/su");
+        else if (next->charFlags & kCharSubscript)
+            w.put("/sd");
+        else
+            w.put("/sn");
         w.put(next->charFlags & kCharUnderline ? "/u1" : "/u0");
     }
     if (all || next->alignment != previous->alignment) {
@@ -116,41 +119,59 @@ int16_t writeFormatCodes(void* context, CharSink sink, int16_t full, const TextF
 void applyMarkupTag(const MarkupToken& token, TextFormat* format, MarkupFontMemory* memory) {
     const bool arg = token.hasArgument;
     switch (token.tag) {
-    case MarkupTag::faceName:
-    case MarkupTag::oldFaceName:
-        if (arg) applyFontName(token, format, memory);
-        break;
-    case MarkupTag::size:
-        if (arg) {
-            const int32_t size = argumentNumber(token);
-            format->size = size < 1000 ? 1000 : size;
-        }
-        break;
-    case MarkupTag::lineSpacing: if (arg) format->lineSpacing = argumentNumber(token); break;
-    case MarkupTag::spaceBefore: if (arg) format->spaceBefore = argumentNumber(token); break;
-    case MarkupTag::spaceAfter: if (arg) format->spaceAfter = argumentNumber(token); break;
-    case MarkupTag::leftIndent: if (arg) format->leftIndent = argumentNumber(token); break;
-    case MarkupTag::rightIndent: if (arg) format->rightIndent = argumentNumber(token); break;
-    case MarkupTag::firstIndent: if (arg) format->firstIndent = argumentNumber(token); break;
-    case MarkupTag::colour: if (arg) applyColour(token, &format->colour); break;
-    case MarkupTag::superscript:
-        format->charFlags = static_cast<int16_t>((format->charFlags | kCharSuperscript) & ~kCharSubscript);
-        break;
-    case MarkupTag::subscript:
-        format->charFlags = static_cast<int16_t>((format->charFlags | kCharSubscript) & ~kCharSuperscript);
-        break;
-    case MarkupTag::noScript:
-        format->charFlags = static_cast<int16_t>(format->charFlags & ~(kCharSuperscript | kCharSubscript));
-        break;
-    case MarkupTag::underlineOn: format->charFlags = static_cast<int16_t>(format->charFlags | kCharUnderline); break;
-    case MarkupTag::underlineOff: format->charFlags = static_cast<int16_t>(format->charFlags & ~kCharUnderline); break;
-    case MarkupTag::alignLeft: format->alignment = kAlignLeft; break;
-    case MarkupTag::alignCentre: format->alignment = kAlignCentre; break;
-    case MarkupTag::alignRight: format->alignment = kAlignRight; break;
-    case MarkupTag::alignJustify: format->alignment = kAlignJustify; break;
-    case MarkupTag::alignNone: format->alignment = 0; break;
-    case MarkupTag::plain:
-    case MarkupTag::slash:
-    case MarkupTag::codePage: break;
+        case MarkupTag::faceName:
+        case MarkupTag::oldFaceName:
+            if (arg) applyFontName(token, format, memory);
+            break;
+        case MarkupTag::size:
+            if (arg) {
+                const int32_t size = argumentNumber(token);
+                format->size = size < 1000 ? 1000 : size;
+            }
+            break;
+        case MarkupTag::lineSpacing:
+            if (arg) format->lineSpacing = argumentNumber(token);
+            break;
+        case MarkupTag::spaceBefore:
+            if (arg) format->spaceBefore = argumentNumber(token);
+            break;
+        case MarkupTag::spaceAfter:
+            if (arg) format->spaceAfter = argumentNumber(token);
+            break;
+        case MarkupTag::leftIndent:
+            if (arg) format->leftIndent = argumentNumber(token);
+            break;
+        case MarkupTag::rightIndent:
+            if (arg) format->rightIndent = argumentNumber(token);
+            break;
+        case MarkupTag::firstIndent:
+            if (arg) format->firstIndent = argumentNumber(token);
+            break;
+        case MarkupTag::colour:
+            if (arg) applyColour(token, &format->colour);
+            break;
+        case MarkupTag::superscript:
+            format->charFlags = static_cast<int16_t>((format->charFlags | kCharSuperscript) & ~kCharSubscript);
+            break;
+        case MarkupTag::subscript:
+            format->charFlags = static_cast<int16_t>((format->charFlags | kCharSubscript) & ~kCharSuperscript);
+            break;
+        case MarkupTag::noScript:
+            format->charFlags = static_cast<int16_t>(format->charFlags & ~(kCharSuperscript | kCharSubscript));
+            break;
+        case MarkupTag::underlineOn:
+            format->charFlags = static_cast<int16_t>(format->charFlags | kCharUnderline);
+            break;
+        case MarkupTag::underlineOff:
+            format->charFlags = static_cast<int16_t>(format->charFlags & ~kCharUnderline);
+            break;
+        case MarkupTag::alignLeft: format->alignment = kAlignLeft; break;
+        case MarkupTag::alignCentre: format->alignment = kAlignCentre; break;
+        case MarkupTag::alignRight: format->alignment = kAlignRight; break;
+        case MarkupTag::alignJustify: format->alignment = kAlignJustify; break;
+        case MarkupTag::alignNone: format->alignment = 0; break;
+        case MarkupTag::plain:
+        case MarkupTag::slash:
+        case MarkupTag::codePage: break;
     }
 }

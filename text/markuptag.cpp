@@ -35,16 +35,14 @@ const char* scanFontTag(const char* p, const char* end, MarkupToken* token) {
         return p;
     }
     switch (*p) {
-    case '{':
-        token->tag = MarkupTag::oldFaceName;
-        return takeArgument(p, end, token);
-    case 'c': return takeBracedTag(p + 1, end, MarkupTag::codePage, 'c', token);
-    case 'o': return takeBracedTag(p + 1, end, MarkupTag::faceName, 'o', token);
-    default:
-        token->tag = MarkupTag::oldFaceName;
-        token->hasCharacter = true;
-        token->character = *p;
-        return p + 1;
+        case '{': token->tag = MarkupTag::oldFaceName; return takeArgument(p, end, token);
+        case 'c': return takeBracedTag(p + 1, end, MarkupTag::codePage, 'c', token);
+        case 'o': return takeBracedTag(p + 1, end, MarkupTag::faceName, 'o', token);
+        default:
+            token->tag = MarkupTag::oldFaceName;
+            token->hasCharacter = true;
+            token->character = *p;
+            return p + 1;
     }
 }
 
@@ -52,21 +50,21 @@ const char* scanSTag(const char* p, const char* end, MarkupToken* token) {
     token->tag = MarkupTag::noScript;
     if (p >= end) return p;
     switch (*p) {
-    case 'u': token->tag = MarkupTag::superscript; return p + 1;
-    case 'd': token->tag = MarkupTag::subscript; return p + 1;
-    case 'b': return takeBracedTag(p + 1, end, MarkupTag::spaceBefore, 0, token);
-    case 'a': return takeBracedTag(p + 1, end, MarkupTag::spaceAfter, 0, token);
-    default: return p + 1;
+        case 'u': token->tag = MarkupTag::superscript; return p + 1;
+        case 'd': token->tag = MarkupTag::subscript; return p + 1;
+        case 'b': return takeBracedTag(p + 1, end, MarkupTag::spaceBefore, 0, token);
+        case 'a': return takeBracedTag(p + 1, end, MarkupTag::spaceAfter, 0, token);
+        default: return p + 1;
     }
 }
 
 const char* scanIndentTag(const char* p, const char* end, MarkupToken* token) {
     if (p < end) {
         switch (*p) {
-        case 'l': return takeBracedTag(p + 1, end, MarkupTag::leftIndent, 'l', token);
-        case 'r': return takeBracedTag(p + 1, end, MarkupTag::rightIndent, 'r', token);
-        case 'f': return takeBracedTag(p + 1, end, MarkupTag::firstIndent, 'f', token);
-        default: break;
+            case 'l': return takeBracedTag(p + 1, end, MarkupTag::leftIndent, 'l', token);
+            case 'r': return takeBracedTag(p + 1, end, MarkupTag::rightIndent, 'r', token);
+            case 'f': return takeBracedTag(p + 1, end, MarkupTag::firstIndent, 'f', token);
+            default: break;
         }
     }
     // "/i" starts no tag here: the i stands and what follows is read anew.
@@ -80,11 +78,11 @@ const char* scanAlignTag(const char* p, const char* end, MarkupToken* token) {
     token->tag = MarkupTag::alignNone;
     if (p >= end) return p;
     switch (*p) {
-    case 'l': token->tag = MarkupTag::alignLeft; break;
-    case 'c': token->tag = MarkupTag::alignCentre; break;
-    case 'r': token->tag = MarkupTag::alignRight; break;
-    case 'j': token->tag = MarkupTag::alignJustify; break;
-    default: break;
+        case 'l': token->tag = MarkupTag::alignLeft; break;
+        case 'c': token->tag = MarkupTag::alignCentre; break;
+        case 'r': token->tag = MarkupTag::alignRight; break;
+        case 'j': token->tag = MarkupTag::alignJustify; break;
+        default: break;
     }
     return p + 1;
 }
@@ -92,10 +90,10 @@ const char* scanAlignTag(const char* p, const char* end, MarkupToken* token) {
 // "/s", "/u" or "/a" with a letter that the writer never puts there.
 bool isLooseForm(const char* p, const MarkupToken& token) {
     switch (token.tag) {
-    case MarkupTag::noScript: return token.length < 3 || p[2] != 'n';
-    case MarkupTag::underlineOff: return token.length < 3 || p[2] != '0';
-    case MarkupTag::alignNone: return true;
-    default: return false;
+        case MarkupTag::noScript: return token.length < 3 || p[2] != 'n';
+        case MarkupTag::underlineOff: return token.length < 3 || p[2] != '0';
+        case MarkupTag::alignNone: return true;
+        default: return false;
     }
 }
 
@@ -112,52 +110,52 @@ void scanMarkupTag(const char* text, const char* end, MarkupToken* token) {
     }
     const char c = *p++;
     switch (c) {
-    case '/': token->tag = MarkupTag::slash; break;
-    case 'f': p = scanFontTag(p, end, token); break;
-    case 'p': p = takeBracedTag(p, end, MarkupTag::size, 'p', token); break;
-    case 'l': p = takeBracedTag(p, end, MarkupTag::lineSpacing, 'l', token); break;
-    case 'c': p = takeBracedTag(p, end, MarkupTag::colour, 'c', token); break;
-    case 'i': p = scanIndentTag(p, end, token); break;
-    case 's': p = scanSTag(p, end, token); break;
-    case 'u':
-        token->tag = p < end && *p == '1' ? MarkupTag::underlineOn : MarkupTag::underlineOff;
-        if (p < end) ++p;
-        break;
-    case 'a': p = scanAlignTag(p, end, token); break;
-    default:
-        token->tag = MarkupTag::plain;
-        token->hasCharacter = true;
-        token->character = c;
-        break;
+        case '/': token->tag = MarkupTag::slash; break;
+        case 'f': p = scanFontTag(p, end, token); break;
+        case 'p': p = takeBracedTag(p, end, MarkupTag::size, 'p', token); break;
+        case 'l': p = takeBracedTag(p, end, MarkupTag::lineSpacing, 'l', token); break;
+        case 'c': p = takeBracedTag(p, end, MarkupTag::colour, 'c', token); break;
+        case 'i': p = scanIndentTag(p, end, token); break;
+        case 's': p = scanSTag(p, end, token); break;
+        case 'u':
+            token->tag = p < end && *p == '1' ? MarkupTag::underlineOn : MarkupTag::underlineOff;
+            if (p < end) ++p;
+            break;
+        case 'a': p = scanAlignTag(p, end, token); break;
+        default:
+            token->tag = MarkupTag::plain;
+            token->hasCharacter = true;
+            token->character = c;
+            break;
     }
     token->length = static_cast<int32_t>(p - text);
 }
 
 int32_t getMarkupTagMask(MarkupTag tag) {
     switch (tag) {
-    case MarkupTag::plain: return 0;
-    case MarkupTag::slash: return kStripSlash;
-    case MarkupTag::codePage:
-    case MarkupTag::faceName:
-    case MarkupTag::oldFaceName: return kStripFont;
-    case MarkupTag::size: return kStripSize;
-    case MarkupTag::colour: return kStripColour;
-    case MarkupTag::lineSpacing: return kStripLineSpacing;
-    case MarkupTag::spaceBefore:
-    case MarkupTag::spaceAfter: return kStripSpacing;
-    case MarkupTag::leftIndent:
-    case MarkupTag::rightIndent:
-    case MarkupTag::firstIndent: return kStripIndents;
-    case MarkupTag::alignLeft:
-    case MarkupTag::alignCentre:
-    case MarkupTag::alignRight:
-    case MarkupTag::alignJustify:
-    case MarkupTag::alignNone: return kStripAlignment;
-    case MarkupTag::superscript:
-    case MarkupTag::subscript:
-    case MarkupTag::noScript:
-    case MarkupTag::underlineOn:
-    case MarkupTag::underlineOff: return kStripCharFlags;
+        case MarkupTag::plain: return 0;
+        case MarkupTag::slash: return kStripSlash;
+        case MarkupTag::codePage:
+        case MarkupTag::faceName:
+        case MarkupTag::oldFaceName: return kStripFont;
+        case MarkupTag::size: return kStripSize;
+        case MarkupTag::colour: return kStripColour;
+        case MarkupTag::lineSpacing: return kStripLineSpacing;
+        case MarkupTag::spaceBefore:
+        case MarkupTag::spaceAfter: return kStripSpacing;
+        case MarkupTag::leftIndent:
+        case MarkupTag::rightIndent:
+        case MarkupTag::firstIndent: return kStripIndents;
+        case MarkupTag::alignLeft:
+        case MarkupTag::alignCentre:
+        case MarkupTag::alignRight:
+        case MarkupTag::alignJustify:
+        case MarkupTag::alignNone: return kStripAlignment;
+        case MarkupTag::superscript:
+        case MarkupTag::subscript:
+        case MarkupTag::noScript:
+        case MarkupTag::underlineOn:
+        case MarkupTag::underlineOff: return kStripCharFlags;
     }
     return 0;
 }
@@ -200,8 +198,10 @@ char* stripMarkup(const char* text, int32_t mask) {
             std::memcpy(out + n, p + 1, static_cast<size_t>(token.length - 1));
             n += token.length - 1;
         } else if (token.tag == MarkupTag::slash) {
-            if (mask & kStripSlash) out[n++] = '/';
-            else out[n++] = '/', out[n++] = '/';
+            if (mask & kStripSlash)
+                out[n++] = '/';
+            else
+                out[n++] = '/', out[n++] = '/';
         } else if (bit == 0 || (mask & bit)) {
             if (token.hasCharacter) out[n++] = token.character;
         } else {

@@ -10,29 +10,29 @@
 //   colour, "/su" "/sd" "/sn" scripts, "/u1" "/u0" underline,
 //   "/al" "/ac" "/ar" "/aj" alignment, "//" a slash.
 enum class MarkupTag : uint8_t {
-    plain,         // a slash and a character that starts no tag: the character
-    slash,         // "//"
-    codePage,      // "/fc{}"
-    faceName,      // "/fo{}"
-    oldFaceName,   // "/f{}"
-    size,          // "/p{}"
-    lineSpacing,   // "/l{}"
-    spaceBefore,   // "/sb{}"
-    spaceAfter,    // "/sa{}"
-    leftIndent,    // "/il{}"
-    rightIndent,   // "/ir{}"
-    firstIndent,   // "/if{}"
-    colour,        // "/c{}"
-    superscript,   // "/su"
-    subscript,     // "/sd"
-    noScript,      // "/sn" and a slash, s and another letter
-    underlineOn,   // "/u1"
-    underlineOff,  // "/u0" and a slash, u and another character
-    alignLeft,     // "/al"
-    alignCentre,   // "/ac"
-    alignRight,    // "/ar"
-    alignJustify,  // "/aj"
-    alignNone,     // a slash, a and another letter
+    plain,        // a slash and a character that starts no tag: the character
+    slash,        // "//"
+    codePage,     // "/fc{}"
+    faceName,     // "/fo{}"
+    oldFaceName,  // "/f{}"
+    size,         // "/p{}"
+    lineSpacing,  // "/l{}"
+    spaceBefore,  // "/sb{}"
+    spaceAfter,   // "/sa{}"
+    leftIndent,   // "/il{}"
+    rightIndent,  // "/ir{}"
+    firstIndent,  // "/if{}"
+    colour,       // "/c{}"
+    superscript,  // "/su"
+    subscript,    // "/sd"
+    noScript,     // "/sn" and a slash, s and another letter
+    underlineOn,  // "/u1"
+    underlineOff, // "/u0" and a slash, u and another character
+    alignLeft,    // "/al"
+    alignCentre,  // "/ac"
+    alignRight,   // "/ar"
+    alignJustify, // "/aj"
+    alignNone,    // a slash, a and another letter
 };
 
 // One tag found at a slash. `argument` points into the scanned text (the
@@ -44,9 +44,9 @@ struct MarkupToken {
     bool hasArgument;
     const char* argument;
     int32_t argumentLength;
-    bool hasCharacter;  // `character` stands as text
+    bool hasCharacter; // `character` stands as text
     char character;
-    int32_t length;     // bytes taken from the text, the slash included
+    int32_t length; // bytes taken from the text, the slash included
 };
 
 // Reads the tag at text[0] == '/' (end is one past the last byte). Always

@@ -35,8 +35,7 @@ struct PendingText {
 
 } // namespace
 
-int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink, TextFormat* formatOut,
-                        bool hasStart) {
+int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink, TextFormat* formatOut, bool hasStart) {
     if (formatOut) *formatOut = *view.baseFormat;
     int32_t runEnd = 0;
     if (view.length == 0 || view.from >= view.length || view.formatRunAt(view.owner, view.from, &runEnd) < 0)
@@ -51,8 +50,10 @@ int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink,
         if (index != last) {
             if (!first) previous = view.formatByIndex(view.owner, last);
             const TextFormat* current = view.formatByIndex(view.owner, index);
-            if (first && formatOut && !hasStart) *formatOut = *current;
-            else if (!writeFormatCodes(context, sink, first && !formatOut ? 1 : 0, previous, current)) return 0;
+            if (first && formatOut && !hasStart)
+                *formatOut = *current;
+            else if (!writeFormatCodes(context, sink, first && !formatOut ? 1 : 0, previous, current))
+                return 0;
             first = false;
             last = index;
         }
@@ -65,8 +66,8 @@ int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink,
     return 1;
 }
 
-int16_t readMarkupText(const char* text, int32_t length, const TextFormat& start, int16_t startFont,
-                       TextInserter* out, bool* inserted) {
+int16_t readMarkupText(const char* text, int32_t length, const TextFormat& start, int16_t startFont, TextInserter* out,
+                       bool* inserted) {
     PendingText pending{out};
     TextFormat current = start;
     MarkupFontMemory memory{startFont};

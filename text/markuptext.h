@@ -11,13 +11,12 @@
 // relative to the format it receives (the base format, or without a start
 // format the format of the first character), else self-contained with the
 // full tags first. 1, or 0 when the sink refused.
-int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink, TextFormat* formatOut,
-                        bool hasStart);
+int16_t writeMarkupText(const FormattedText& view, void* context, CharSink sink, TextFormat* formatOut, bool hasStart);
 
 // Reads counted markup (a zero byte also ends it) and hands its characters
 // to the inserter in runs of one format. The format starts as `start`; the
 // font an empty face name returns to starts as startFont. *inserted tells
 // whether any character was handed on. 1, or 0 as soon as an insertion
 // failed.
-int16_t readMarkupText(const char* text, int32_t length, const TextFormat& start, int16_t startFont,
-                       TextInserter* out, bool* inserted);
+int16_t readMarkupText(const char* text, int32_t length, const TextFormat& start, int16_t startFont, TextInserter* out,
+                       bool* inserted);

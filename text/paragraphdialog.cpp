@@ -67,8 +67,9 @@ bool showStops(ParagraphEdit* e, int16_t select) {
     }
     enableListUpdate(&e->stopControl, 1);
     if (countListControlItems(&e->stopControl) > 0)
-        selectListControlItem(&e->stopControl,
-                              static_cast<int16_t>(std::min<int32_t>(select, countListControlItems(&e->stopControl) - 1)), 1);
+        selectListControlItem(
+            &e->stopControl,
+            static_cast<int16_t>(std::min<int32_t>(select, countListControlItems(&e->stopControl) - 1)), 1);
     return ok;
 }
 
@@ -85,26 +86,26 @@ void onStopSelected(ParagraphEdit* e) {
 int16_t paragraphCallback(QplForm* form, int16_t item) {
     auto* e = static_cast<ParagraphEdit*>(form->userData);
     switch (item) {
-    case paraitem::stops: onStopSelected(e); return -1;
-    case paraitem::insert: {
-        const int32_t position = readMeasure(form, paraitem::position);
-        if (position == 0) return -1;
-        showStops(e, insertTabStopRow(e->stops, position, selectedKind(e), decimalCharOf(form)));
-        return -1;
-    }
-    case paraitem::remove: {
-        const int16_t row = selectedRow(e);
-        deleteTabStopRow(e->stops, row, decimalCharOf(form));
-        showStops(e, row);
-        return -1;
-    }
-    case paraitem::distribute: {
-        const int16_t row = selectedRow(e);
-        distributeTabStops(e->stops, readMeasure(form, paraitem::position), selectedKind(e), decimalCharOf(form));
-        showStops(e, row);
-        return -1;
-    }
-    default: return item;
+        case paraitem::stops: onStopSelected(e); return -1;
+        case paraitem::insert: {
+            const int32_t position = readMeasure(form, paraitem::position);
+            if (position == 0) return -1;
+            showStops(e, insertTabStopRow(e->stops, position, selectedKind(e), decimalCharOf(form)));
+            return -1;
+        }
+        case paraitem::remove: {
+            const int16_t row = selectedRow(e);
+            deleteTabStopRow(e->stops, row, decimalCharOf(form));
+            showStops(e, row);
+            return -1;
+        }
+        case paraitem::distribute: {
+            const int16_t row = selectedRow(e);
+            distributeTabStops(e->stops, readMeasure(form, paraitem::position), selectedKind(e), decimalCharOf(form));
+            showStops(e, row);
+            return -1;
+        }
+        default: return item;
     }
 }
 

@@ -20,27 +20,27 @@
 namespace {
 
 struct CharProps {
-    int16_t font;  // RTF font number
-    int16_t size;  // half-points
+    int16_t font; // RTF font number
+    int16_t size; // half-points
     uint8_t underline, superscript, subscript, bold, italic;
-    uint8_t red, green, blue;  // the components of the colour table entry being read
-    int16_t colour;            // colour number
+    uint8_t red, green, blue; // the components of the colour table entry being read
+    int16_t colour;           // colour number
 };
 
 inline constexpr int kRtfTabs = 25;
 
 struct ParaProps {
-    int16_t leftIndent, rightIndent, firstIndent, spaceBefore, spaceAfter, lineSpacing;  // twips
+    int16_t leftIndent, rightIndent, firstIndent, spaceBefore, spaceAfter, lineSpacing; // twips
     int16_t tabPositions[kRtfTabs];
     uint8_t tabKinds[kRtfTabs];
     int16_t tabCount;
     uint8_t pendingTabKind;
-    uint8_t justification;  // 0 left, 1 right, 2 centred, 3 justified
+    uint8_t justification; // 0 left, 1 right, 2 centred, 3 justified
 };
 
 struct DocProps {
     int16_t defaultFont;
-    uint8_t charset;  // 1 ansi, 2 mac, 3 pc, 4 pca
+    uint8_t charset; // 1 ansi, 2 mac, 3 pc, 4 pca
 };
 
 enum Destination : uint8_t { destText, destSkip, destFonts, destColours };
@@ -50,8 +50,8 @@ struct GroupState {
     ParaProps para;
     DocProps doc;
     Destination destination;
-    int16_t fontCharset;   // \fcharset of the font table entry being read
-    uint8_t unicodeSkip;   // \uc: fallback characters after a \u character
+    int16_t fontCharset; // \fcharset of the font table entry being read
+    uint8_t unicodeSkip; // \uc: fallback characters after a \u character
 };
 
 struct FontEntry {
@@ -83,14 +83,14 @@ private:
     GroupState state_{};
     std::vector<GroupState> stack_;
     std::vector<FontEntry> fonts_;
-    std::vector<int16_t> fontByNumber_;  // entry of each RTF font number, -1 for none; made with the first entry
+    std::vector<int16_t> fontByNumber_; // entry of each RTF font number, -1 for none; made with the first entry
     std::vector<ColourRecord> colours_;
     int16_t arialFont_ = 0;
     char decimalChar_ = '.';
     int32_t pushedBack_ = -2;
-    bool skipNext_ = false;   // \* seen: an unknown next word skips the group
-    bool cellPending_ = false;  // a table cell ended: a tab goes before more text of its row
-    int32_t fallbackLeft_ = 0;  // characters of a \u character's fallback still to skip
+    bool skipNext_ = false;    // \* seen: an unknown next word skips the group
+    bool cellPending_ = false; // a table cell ended: a tab goes before more text of its row
+    int32_t fallbackLeft_ = 0; // characters of a \u character's fallback still to skip
     bool finished_ = false;
     int32_t rawLeft_ = 0;
     char runText_[kRunLimit];
@@ -182,12 +182,12 @@ int16_t RtfReader::run() {
                 continue;
             }
             switch (c) {
-            case '\r':
-            case '\n': break;
-            case '\\': readControl(); break;
-            case '{': openGroup(); break;
-            case '}': closeGroup(); break;
-            default: character(static_cast<uint8_t>(c)); break;
+                case '\r':
+                case '\n': break;
+                case '\\': readControl(); break;
+                case '{': openGroup(); break;
+                case '}': closeGroup(); break;
+                default: character(static_cast<uint8_t>(c)); break;
             }
         }
         flushRun();
@@ -231,18 +231,18 @@ void RtfReader::readControl() {
     if (c < 0) throw RtfError{kRtfTruncated};
     if (!isLetter(c)) {
         switch (c) {
-        case '\'': readHexCharacter(); return;
-        case '*': skipNext_ = true; return;
-        case '{':
-        case '}':
-        case '\\': character(static_cast<uint8_t>(c)); return;
-        case '~': character(' '); return;
-        case '_': character('-'); return;
-        default:
-            // Other control symbols mean nothing here, but one stands for a
-            // character of a fallback.
-            if (fallbackLeft_ > 0) --fallbackLeft_;
-            return;
+            case '\'': readHexCharacter(); return;
+            case '*': skipNext_ = true; return;
+            case '{':
+            case '}':
+            case '\\': character(static_cast<uint8_t>(c)); return;
+            case '~': character(' '); return;
+            case '_': character('-'); return;
+            default:
+                // Other control symbols mean nothing here, but one stands for a
+                // character of a fallback.
+                if (fallbackLeft_ > 0) --fallbackLeft_;
+                return;
         }
     }
     // A control word: letters, an optional signed number, one optional space.
@@ -311,27 +311,29 @@ void RtfReader::doWord(std::string_view name, bool hasNumber, int32_t number) {
         return;
     }
     switch (word->kind) {
-    case RtfWordKind::character:
-        // Already a character of the program's set.
-        if (state_.destination == destText) textOut(static_cast<uint8_t>(word->value));
-        else character(static_cast<uint8_t>(word->value));
-        return;
-    case RtfWordKind::cell:
-        // The tab goes in only when more of the row follows, so that a row
-        // ends with its last cell's text and not with a tab.
-        if (state_.destination != destText) return;
-        if (cellPending_) addToRun('\t');
-        cellPending_ = true;
-        return;
-    case RtfWordKind::row:
-        if (state_.destination != destText) return;
-        cellPending_ = false;
-        addToRun('\n');
-        return;
-    case RtfWordKind::unicode: unicodeCharacter(hasNumber, number); return;
-    case RtfWordKind::destination: state_.destination = static_cast<Destination>(word->value); return;
-    case RtfWordKind::binary: rawLeft_ = hasNumber && number > 0 ? number : 0; return;
-    default: doProperty(*word, hasNumber, number); return;
+        case RtfWordKind::character:
+            // Already a character of the program's set.
+            if (state_.destination == destText)
+                textOut(static_cast<uint8_t>(word->value));
+            else
+                character(static_cast<uint8_t>(word->value));
+            return;
+        case RtfWordKind::cell:
+            // The tab goes in only when more of the row follows, so that a row
+            // ends with its last cell's text and not with a tab.
+            if (state_.destination != destText) return;
+            if (cellPending_) addToRun('\t');
+            cellPending_ = true;
+            return;
+        case RtfWordKind::row:
+            if (state_.destination != destText) return;
+            cellPending_ = false;
+            addToRun('\n');
+            return;
+        case RtfWordKind::unicode: unicodeCharacter(hasNumber, number); return;
+        case RtfWordKind::destination: state_.destination = static_cast<Destination>(word->value); return;
+        case RtfWordKind::binary: rawLeft_ = hasNumber && number > 0 ? number : 0; return;
+        default: doProperty(*word, hasNumber, number); return;
     }
 }
 
@@ -342,42 +344,42 @@ void RtfReader::doProperty(const RtfWord& word, bool hasNumber, int32_t number) 
     CharProps& c = state_.chars;
     ParaProps& p = state_.para;
     switch (word.kind) {
-    case RtfWordKind::font: c.font = i16; break;
-    case RtfWordKind::fontSize: c.size = i16; break;
-    case RtfWordKind::underline: c.underline = u8; break;
-    case RtfWordKind::bold: c.bold = u8; break;
-    case RtfWordKind::italic: c.italic = u8; break;
-    case RtfWordKind::superscript: c.superscript = 1, c.subscript = 0; break;
-    case RtfWordKind::subscript: c.subscript = 1, c.superscript = 0; break;
-    case RtfWordKind::noScript: c.superscript = 0, c.subscript = 0; break;
-    case RtfWordKind::plain:
-        c = CharProps{};
-        c.font = state_.doc.defaultFont;
-        c.size = 24;
-        break;
-    case RtfWordKind::justification: p.justification = u8; break;
-    case RtfWordKind::paragraphDefault: p = ParaProps{}; break;
-    case RtfWordKind::spaceBefore: p.spaceBefore = i16; break;
-    case RtfWordKind::spaceAfter: p.spaceAfter = i16; break;
-    case RtfWordKind::lineSpacing: p.lineSpacing = i16; break;
-    case RtfWordKind::leftIndent: p.leftIndent = i16; break;
-    case RtfWordKind::rightIndent: p.rightIndent = i16; break;
-    case RtfWordKind::firstIndent: p.firstIndent = i16; break;
-    case RtfWordKind::tabStop: addTab(i16); break;
-    case RtfWordKind::tabKind: p.pendingTabKind = u8; break;
-    case RtfWordKind::red: c.red = u8; break;
-    case RtfWordKind::green: c.green = u8; break;
-    case RtfWordKind::blue: c.blue = u8; break;
-    case RtfWordKind::colour: c.colour = i16; break;
-    case RtfWordKind::charset: state_.doc.charset = u8; break;
-    case RtfWordKind::defaultFont: state_.doc.defaultFont = i16; break;
-    case RtfWordKind::fontCharset: state_.fontCharset = i16; break;
-    case RtfWordKind::unicodeSkip: state_.unicodeSkip = u8; break;
-    case RtfWordKind::fontName:
-        // The name that follows, up to ';', stands instead of what was read.
-        if (state_.destination == destFonts) fontNameLength_ = 0;
-        break;
-    default: break;
+        case RtfWordKind::font: c.font = i16; break;
+        case RtfWordKind::fontSize: c.size = i16; break;
+        case RtfWordKind::underline: c.underline = u8; break;
+        case RtfWordKind::bold: c.bold = u8; break;
+        case RtfWordKind::italic: c.italic = u8; break;
+        case RtfWordKind::superscript: c.superscript = 1, c.subscript = 0; break;
+        case RtfWordKind::subscript: c.subscript = 1, c.superscript = 0; break;
+        case RtfWordKind::noScript: c.superscript = 0, c.subscript = 0; break;
+        case RtfWordKind::plain:
+            c = CharProps{};
+            c.font = state_.doc.defaultFont;
+            c.size = 24;
+            break;
+        case RtfWordKind::justification: p.justification = u8; break;
+        case RtfWordKind::paragraphDefault: p = ParaProps{}; break;
+        case RtfWordKind::spaceBefore: p.spaceBefore = i16; break;
+        case RtfWordKind::spaceAfter: p.spaceAfter = i16; break;
+        case RtfWordKind::lineSpacing: p.lineSpacing = i16; break;
+        case RtfWordKind::leftIndent: p.leftIndent = i16; break;
+        case RtfWordKind::rightIndent: p.rightIndent = i16; break;
+        case RtfWordKind::firstIndent: p.firstIndent = i16; break;
+        case RtfWordKind::tabStop: addTab(i16); break;
+        case RtfWordKind::tabKind: p.pendingTabKind = u8; break;
+        case RtfWordKind::red: c.red = u8; break;
+        case RtfWordKind::green: c.green = u8; break;
+        case RtfWordKind::blue: c.blue = u8; break;
+        case RtfWordKind::colour: c.colour = i16; break;
+        case RtfWordKind::charset: state_.doc.charset = u8; break;
+        case RtfWordKind::defaultFont: state_.doc.defaultFont = i16; break;
+        case RtfWordKind::fontCharset: state_.fontCharset = i16; break;
+        case RtfWordKind::unicodeSkip: state_.unicodeSkip = u8; break;
+        case RtfWordKind::fontName:
+            // The name that follows, up to ';', stands instead of what was read.
+            if (state_.destination == destFonts) fontNameLength_ = 0;
+            break;
+        default: break;
     }
 }
 
@@ -406,10 +408,10 @@ void RtfReader::character(uint8_t c) {
         return;
     }
     switch (state_.destination) {
-    case destText: textCharacter(c); break;
-    case destFonts: fontCharacter(c); break;
-    case destColours: colourCharacter(c); break;
-    case destSkip: break;
+        case destText: textCharacter(c); break;
+        case destFonts: fontCharacter(c); break;
+        case destColours: colourCharacter(c); break;
+        case destSkip: break;
     }
 }
 
@@ -444,9 +446,9 @@ void RtfReader::unicodeCharacter(bool hasNumber, int32_t number) {
     const int byte = os::unicodeToCp850(point);
     if (byte <= 0) return;
     switch (state_.destination) {
-    case destText: textOut(static_cast<uint8_t>(byte)); break;
-    case destFonts: fontCharacter(static_cast<uint8_t>(byte)); break;
-    default: break;
+        case destText: textOut(static_cast<uint8_t>(byte)); break;
+        case destFonts: fontCharacter(static_cast<uint8_t>(byte)); break;
+        default: break;
     }
     fallbackLeft_ = state_.unicodeSkip;
 }
@@ -519,13 +521,15 @@ TextFormat RtfReader::currentFormat() const {
     f.size = std::max(static_cast<int32_t>(c.size) * 500, 1000);
     f.charFlags = static_cast<int16_t>((c.underline ? kCharUnderline : 0) | (c.superscript ? kCharSuperscript : 0) |
                                        (c.subscript ? kCharSubscript : 0));
-    if (c.colour >= 0 && static_cast<size_t>(c.colour) < colours_.size()) f.colour = colours_[c.colour];
-    else f.colour = ColourRecord{0, 0, 0, 255};
+    if (c.colour >= 0 && static_cast<size_t>(c.colour) < colours_.size())
+        f.colour = colours_[c.colour];
+    else
+        f.colour = ColourRecord{0, 0, 0, 255};
     switch (p.justification) {
-    case 3: f.alignment = kAlignJustify; break;
-    case 1: f.alignment = kAlignRight; break;
-    case 2: f.alignment = kAlignCentre; break;
-    default: f.alignment = kAlignLeft; break;
+        case 3: f.alignment = kAlignJustify; break;
+        case 1: f.alignment = kAlignRight; break;
+        case 2: f.alignment = kAlignCentre; break;
+        default: f.alignment = kAlignLeft; break;
     }
     f.lineSpacing = twipsToPage(std::abs(static_cast<int32_t>(p.lineSpacing)));
     f.spaceBefore = twipsToPage(p.spaceBefore);

@@ -8,13 +8,13 @@
 
 // Result codes of readRtf.
 inline constexpr int16_t kRtfOk = 0;
-inline constexpr int16_t kRtfTooManyClosings = 1;  // more closing than opening braces
-inline constexpr int16_t kRtfNoMemory = 2;         // out of memory or an insertion failed
-inline constexpr int16_t kRtfOpenGroups = 3;       // the input ended with groups open
-inline constexpr int16_t kRtfBadHex = 4;           // a non-hexadecimal digit after \'
-inline constexpr int16_t kRtfLongFontName = 5;     // a font name of 80 characters or more
-inline constexpr int16_t kRtfBadMode = 6;          // an impossible input mode
-inline constexpr int16_t kRtfTruncated = 7;        // the input ended inside a control word, or a zero character
+inline constexpr int16_t kRtfTooManyClosings = 1; // more closing than opening braces
+inline constexpr int16_t kRtfNoMemory = 2;        // out of memory or an insertion failed
+inline constexpr int16_t kRtfOpenGroups = 3;      // the input ended with groups open
+inline constexpr int16_t kRtfBadHex = 4;          // a non-hexadecimal digit after \'
+inline constexpr int16_t kRtfLongFontName = 5;    // a font name of 80 characters or more
+inline constexpr int16_t kRtfBadMode = 6;         // an impossible input mode
+inline constexpr int16_t kRtfTruncated = 7;       // the input ended inside a control word, or a zero character
 
 // Groups nested deeper than this are refused as lack of memory.
 inline constexpr int32_t kRtfMaxDepth = 1024;

@@ -110,8 +110,8 @@ static_assert(isSorted(), "the control words must stay sorted and unique");
 
 const RtfWord* findRtfWord(std::string_view name) {
     const RtfWord* end = std::end(kWords);
-    const RtfWord* it =
-        std::lower_bound(std::begin(kWords), end, name, [](const RtfWord& w, std::string_view n) { return w.name < n; });
+    const RtfWord* it = std::lower_bound(std::begin(kWords), end, name,
+                                         [](const RtfWord& w, std::string_view n) { return w.name < n; });
     return it != end && it->name == name ? it : nullptr;
 }
 

@@ -4,17 +4,40 @@
 #include <string_view>
 
 enum class RtfWordKind : uint8_t {
-    character,    // inserts the character `value`
-    destination,  // the group's text goes to destination `value` (1 skip, 2 fonts, 3 colours)
-    binary,       // the word's number of raw bytes follows
-    font, fontSize, underline, bold, italic, superscript, subscript, noScript, plain,
-    justification, paragraphDefault, spaceBefore, spaceAfter, lineSpacing,
-    leftIndent, rightIndent, firstIndent, tabStop, tabKind,
-    red, green, blue, colour, charset, defaultFont, fontCharset, fontName,
-    cell,         // ends a table cell: a tab between two cells
-    row,          // ends a table row: a line end
-    unicode,      // the character of the code point `number`, its fallback skipped
-    unicodeSkip,  // how many fallback characters follow a \u character
+    character,   // inserts the character `value`
+    destination, // the group's text goes to destination `value` (1 skip, 2 fonts, 3 colours)
+    binary,      // the word's number of raw bytes follows
+    font,
+    fontSize,
+    underline,
+    bold,
+    italic,
+    superscript,
+    subscript,
+    noScript,
+    plain,
+    justification,
+    paragraphDefault,
+    spaceBefore,
+    spaceAfter,
+    lineSpacing,
+    leftIndent,
+    rightIndent,
+    firstIndent,
+    tabStop,
+    tabKind,
+    red,
+    green,
+    blue,
+    colour,
+    charset,
+    defaultFont,
+    fontCharset,
+    fontName,
+    cell,        // ends a table cell: a tab between two cells
+    row,         // ends a table row: a line end
+    unicode,     // the character of the code point `number`, its fallback skipped
+    unicodeSkip, // how many fallback characters follow a \u character
 };
 
 // One control word: without a number (or always) the property takes `value`.

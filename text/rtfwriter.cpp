@@ -81,10 +81,10 @@ bool sameTabs(const TextFormat& a, const TextFormat& b) {
 
 const char* tabKindWord(uint8_t kind) {
     switch (kind) {
-    case kTabDecimal: return "\\tqdec";
-    case kTabCentre: return "\\tqc";
-    case kTabRight: return "\\tqr";
-    default: return "";
+        case kTabDecimal: return "\\tqdec";
+        case kTabCentre: return "\\tqc";
+        case kTabRight: return "\\tqr";
+        default: return "";
     }
 }
 
@@ -124,18 +124,18 @@ void writeTables(const RtfTables& tables, RtfOut& out) {
 void writeCharacter(char c, RtfOut& out) {
     const uint8_t byte = static_cast<uint8_t>(c);
     switch (c) {
-    case '\n':
-        out.put("\\par ");
-        out.endLine();
-        return;
-    case '\t': out.put("\\tab "); return;
-    case '\\':
-    case '{':
-    case '}':
-        out.putChar('\\');
-        out.putChar(c);
-        return;
-    default: break;
+        case '\n':
+            out.put("\\par ");
+            out.endLine();
+            return;
+        case '\t': out.put("\\tab "); return;
+        case '\\':
+        case '{':
+        case '}':
+            out.putChar('\\');
+            out.putChar(c);
+            return;
+        default: break;
     }
     if (byte >= 0x80) {
         char buffer[8];
@@ -166,8 +166,8 @@ void buildRtfTables(const FormattedText& view, RtfTables* tables) {
     }
 }
 
-int16_t writeRtfFormat(const RtfTables& tables, void* context, CharSink sink, int16_t full,
-                       const TextFormat* previous, const TextFormat* next) {
+int16_t writeRtfFormat(const RtfTables& tables, void* context, CharSink sink, int16_t full, const TextFormat* previous,
+                       const TextFormat* next) {
     RtfOut out{context, sink, ""};
     bool all = full || !previous;
     if (all || !sameTabs(*previous, *next)) {
@@ -190,18 +190,25 @@ int16_t writeRtfFormat(const RtfTables& tables, void* context, CharSink sink, in
     word(all || next->firstIndent != previous->firstIndent, "\\fi%d", toTwips(next->firstIndent));
     word(all || !sameColour(next->colour, previous->colour), "\\cf%d", colourNumber(tables, next->colour));
     if (all || next->charFlags != previous->charFlags) {
-        if (next->charFlags & kCharSuperscript) out.put("\\super");
-        else if (next->charFlags & kCharSubscript) out.put("\\sub");
-        else out.put("\\nosupersub");
+        if (next->charFlags & kCharSuperscript)
+            out.put("\\super");
+        else if (next->charFlags & kCharSubscript)
+            out.put("\\sub");
+        else
+            out.put("\\nosupersub");
         out.put(next->charFlags & kCharUnderline ? "\\ul" : "\\ul0");
         any = true;
     }
     if (all || next->alignment != previous->alignment) {
         const char* word = nullptr;
-        if (next->alignment & kAlignLeft) word = "\\ql";
-        else if (next->alignment & kAlignCentre) word = "\\qc";
-        else if (next->alignment & kAlignRight) word = "\\qr";
-        else if (next->alignment & kAlignJustify) word = "\\qj";
+        if (next->alignment & kAlignLeft)
+            word = "\\ql";
+        else if (next->alignment & kAlignCentre)
+            word = "\\qc";
+        else if (next->alignment & kAlignRight)
+            word = "\\qr";
+        else if (next->alignment & kAlignJustify)
+            word = "\\qj";
         if (word) {
             out.put(word);
             any = true;

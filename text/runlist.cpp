@@ -37,8 +37,9 @@ FormattedText viewRunListRange(const RunList& list, int32_t from, int32_t to) {
     const int32_t length = static_cast<int32_t>(list.text.size());
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
-    return FormattedText{&list, list.text.data(), length, from, to, &list.baseFormat,
-                         static_cast<int32_t>(list.formats.size()), runAt, formatByIndex};
+    return FormattedText{
+        &list, list.text.data(), length, from, to, &list.baseFormat, static_cast<int32_t>(list.formats.size()),
+        runAt, formatByIndex};
 }
 
 FormattedText viewRunList(const RunList& list) {

@@ -12,7 +12,7 @@
 struct RunListRun {
     int32_t start;
     int32_t length;
-    int32_t format;  // index into formats
+    int32_t format; // index into formats
 };
 
 // Owns its text, formats and runs. Runs are contiguous, cover the text and

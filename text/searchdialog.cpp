@@ -36,21 +36,21 @@ int16_t searchCallback(QplForm* form, int16_t item) {
     enableFormItem(form, searchitem::option16, (r->flags & searchflag::keepOption16Disabled) ? 0 : 1);
     setBit(&r->flags, searchflag::commands, false);
     switch (item) {
-    case searchitem::find:
-        readTexts(r);
-        r->flags |= searchflag::find;
-        break;
-    case searchitem::replace:
-    case searchitem::replaceAll:
-        readTexts(r);
-        r->flags |= item == searchitem::replace ? searchflag::replace : searchflag::replaceAll;
-        if (r->position == -1) r->position = 0;
-        break;
-    case searchitem::close:
-        setBit(&r->flags, kDoneBits, false);
-        r->flags |= searchflag::close;
-        break;
-    default: break;
+        case searchitem::find:
+            readTexts(r);
+            r->flags |= searchflag::find;
+            break;
+        case searchitem::replace:
+        case searchitem::replaceAll:
+            readTexts(r);
+            r->flags |= item == searchitem::replace ? searchflag::replace : searchflag::replaceAll;
+            if (r->position == -1) r->position = 0;
+            break;
+        case searchitem::close:
+            setBit(&r->flags, kDoneBits, false);
+            r->flags |= searchflag::close;
+            break;
+        default: break;
     }
     setBit(&r->flags, searchflag::option2, isFormItemChecked(form, searchitem::option2));
     setBit(&r->flags, searchflag::option13, isFormItemChecked(form, searchitem::option13));

@@ -31,11 +31,11 @@ constexpr int32_t kSearchTextSize = 1025;
 // The caller's record, kept while the form is open.
 struct SearchRequest {
     uint16_t flags;
-    char* searchText;   // kSearchTextSize bytes
-    char* replaceText;  // kSearchTextSize bytes
-    int32_t position;   // the caller's; -2 after the form closed
+    char* searchText;  // kSearchTextSize bytes
+    char* replaceText; // kSearchTextSize bytes
+    int32_t position;  // the caller's; -2 after the form closed
     int32_t callerValue;
-    int32_t replaceCount;  // -1 while none were counted
+    int32_t replaceCount; // -1 while none were counted
     QplForm form;
 };
 

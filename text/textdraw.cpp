@@ -158,10 +158,14 @@ void invertEditorRange(TextEditor* editor, int32_t from, int32_t to, const Rect*
     if (!editor->vgc || from == to || editor->lines.count == 0) return;
     TextPos a{std::min(from, to), 0}, b{std::max(from, to), 0};
     // The stored ends keep their end-of-line flags.
-    if (editor->anchor.offset == a.offset) a = editor->anchor;
-    else if (editor->cursor.offset == a.offset) a = editor->cursor;
-    if (editor->cursor.offset == b.offset) b = editor->cursor;
-    else if (editor->anchor.offset == b.offset) b = editor->anchor;
+    if (editor->anchor.offset == a.offset)
+        a = editor->anchor;
+    else if (editor->cursor.offset == a.offset)
+        a = editor->cursor;
+    if (editor->cursor.offset == b.offset)
+        b = editor->cursor;
+    else if (editor->anchor.offset == b.offset)
+        b = editor->anchor;
     int32_t line1, column1, line2, column2;
     getLineAndColumn(editor, &a, &line1, &column1);
     getLineAndColumn(editor, &b, &line2, &column2);
@@ -172,7 +176,8 @@ void invertEditorRange(TextEditor* editor, int32_t from, int32_t to, const Rect*
         invertBox(editor, Rect{x1, lineScreenTop(editor, line1), x2 - x1, getEditorLine(editor, line1)->height}, area);
         return;
     }
-    invertBox(editor, Rect{x1, lineScreenTop(editor, line1), t.x + t.w - x1, getEditorLine(editor, line1)->height}, area);
+    invertBox(editor, Rect{x1, lineScreenTop(editor, line1), t.x + t.w - x1, getEditorLine(editor, line1)->height},
+              area);
     for (int32_t l = line1 + 1; l < line2; ++l)
         invertBox(editor, Rect{t.x, lineScreenTop(editor, l), t.w, getEditorLine(editor, l)->height}, area);
     int32_t left = area ? area->x : t.x;

@@ -48,8 +48,8 @@ int16_t insertEditorChars(TextEditor* editor, const char* characters, int32_t n,
 int16_t insertEditorRuns(TextEditor* editor, const RunList& list);
 int16_t deleteEditorText(TextEditor* editor, int32_t from, int32_t to);
 int16_t deleteEditorSelection(TextEditor* editor);
-int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t bold, int16_t italic, int32_t changeBits,
-                          int16_t wholeParagraphs, int16_t redraw);
+int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t bold, int16_t italic,
+                          int32_t changeBits, int16_t wholeParagraphs, int16_t redraw);
 int16_t noteFontChange(TextEditor* editor, const TextFormat* changes);
 // Merges the fields selected by the change bits; true when the format changed.
 bool mergeTextFormat(TextFormat* format, const TextFormat* changes, int16_t bold, int16_t italic, int32_t changeBits);
@@ -61,8 +61,8 @@ void selectWordOrBracket(TextEditor* editor, int32_t line, int32_t column);
 // kKeyAlt); button 1 events and moves at a pointer point in device units of
 // the context (y downwards).
 int16_t handleEditorKey(TextEditor* editor, int16_t code, int16_t kind, int16_t shift);
-int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down, int16_t clicks, int32_t x,
-                                int32_t y, int16_t shift);
+int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down, int16_t clicks, int32_t x, int32_t y,
+                                int16_t shift);
 int16_t handleEditorMouseMove(TextEditor* editor, int32_t x, int32_t y);
 void editorTimerTick(TextEditor* editor);
 // The same for the window library's key and mouse records (messages 4, 3, 13).

@@ -24,16 +24,16 @@ struct FormatEntry {
 struct TextRun {
     int32_t start;
     int32_t length;
-    int32_t format;  // index into the format table
+    int32_t format; // index into the format table
 };
 
 // One broken line, drawing units. start = previous start + previous length,
 // top = previous top + previous height.
 struct EditorLine {
-    int32_t length;  // characters, including a closing newline
+    int32_t length; // characters, including a closing newline
     int32_t start;
-    int32_t height;  // with space before on a first and space after on a last line
-    int32_t top;     // from the top of the text
+    int32_t height; // with space before on a first and space after on a last line
+    int32_t top;    // from the top of the text
 };
 
 // A position between characters; atLineEnd puts the caret at the end of a
@@ -45,10 +45,10 @@ struct TextPos {
 
 // Allocated while the editor takes keyboard and mouse input.
 struct EditorInput {
-    char delimiters[129];   // word delimiters, " -"
-    char brackets[129];     // "(,)": opening text, comma, closing text; pairs by commas
-    int16_t selecting;      // button 1 is held
-    int16_t dragged;        // the pointer moved since the press
+    char delimiters[129]; // word delimiters, " -"
+    char brackets[129];   // "(,)": opening text, comma, closing text; pairs by commas
+    int16_t selecting;    // button 1 is held
+    int16_t dragged;      // the pointer moved since the press
     int32_t scrollStepX;
     int32_t scrollStepY;
     int32_t pressLine;
@@ -138,22 +138,22 @@ inline constexpr int32_t kEditorNoMemory = -10000;
 // pushUndo belong to the host.
 struct TextEditor {
     void* host;
-    EditorInput* input;      // null while inactive
-    int32_t error;           // kEditorNoMemory after a failed allocation; never reset
+    EditorInput* input;          // null while inactive
+    int32_t error;               // kEditorNoMemory after a failed allocation; never reset
     const EditorHost* callbacks; // null: every default (setEditorHost)
-    Rect textRect;           // drawing units; y grows downwards
+    Rect textRect;               // drawing units; y grows downwards
     Rect frameRect;
     int16_t keepVisibleX;
     int16_t keepVisibleY;
     int16_t marginX;
     int16_t marginY;
-    int32_t originX;         // text point shown at textRect's corner
+    int32_t originX; // text point shown at textRect's corner
     int32_t originY;
     int32_t wrapWidth;
     Vgc* vgc;
     TextFormat baseFormat;
     TextFormat typingFormat;
-    int16_t tabWidth;        // page units
+    int16_t tabWidth; // page units
     int16_t tabWidthLetters;
     int32_t flags;
     TextPos anchor;
@@ -161,16 +161,16 @@ struct TextEditor {
     int32_t cursorX;
     FillAttr backgroundInactive;
     FillAttr backgroundActive;
-    char* text;              // no closing zero
+    char* text; // no closing zero
     int32_t length;
     int32_t capacity;
     int32_t growStep;
     int32_t cursorOffset;
     int32_t cursorLine;
-    DynArray lines;          // EditorLine
-    DynArray formats;        // FormatEntry
-    DynArray runs;           // TextRun
-    DynArray undoSteps;      // UndoStep of the change in progress
+    DynArray lines;     // EditorLine
+    DynArray formats;   // FormatEntry
+    DynArray runs;      // TextRun
+    DynArray undoSteps; // UndoStep of the change in progress
     int32_t caretCount;
     uint8_t state;
     uint8_t changeState;

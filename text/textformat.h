@@ -37,19 +37,19 @@ struct TabStop {
 // over every field and all 16 tab stops, so the stops beyond tabCount stay
 // zero: build formats from `TextFormat f{}` or copies of other formats.
 struct TextFormat {
-    int16_t font;         // font id of the font manager
-    int32_t size;         // thousandths of a point
-    int16_t charFlags;    // kCharUnderline | kCharSuperscript | kCharSubscript
-    ColourRecord colour;  // 0..255 each; black is (0, 0, 0, 255)
-    int16_t alignment;    // kAlignLeft .. kAlignJustify
-    int32_t lineSpacing;  // smallest line height, page units
-    int32_t spaceBefore;  // above a paragraph's first line, page units
-    int32_t spaceAfter;   // below a paragraph's last line, page units
+    int16_t font;        // font id of the font manager
+    int32_t size;        // thousandths of a point
+    int16_t charFlags;   // kCharUnderline | kCharSuperscript | kCharSubscript
+    ColourRecord colour; // 0..255 each; black is (0, 0, 0, 255)
+    int16_t alignment;   // kAlignLeft .. kAlignJustify
+    int32_t lineSpacing; // smallest line height, page units
+    int32_t spaceBefore; // above a paragraph's first line, page units
+    int32_t spaceAfter;  // below a paragraph's last line, page units
     int32_t leftIndent;
     int32_t rightIndent;
-    int32_t firstIndent;  // added to leftIndent on a paragraph's first line
-    int16_t tabCount;     // 0..16
-    TabStop tabs[kMaxTabStops];  // sorted by position
+    int32_t firstIndent;        // added to leftIndent on a paragraph's first line
+    int16_t tabCount;           // 0..16
+    TabStop tabs[kMaxTabStops]; // sorted by position
 };
 
 // CharStyle is the head of TextFormat: same fields at the same places.

@@ -36,8 +36,8 @@ bool mergeTextFormat(TextFormat* format, const TextFormat* changes, int16_t bold
 
 int16_t noteFontChange(TextEditor*, const TextFormat*) { return 1; }
 
-int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t bold, int16_t italic, int32_t changeBits,
-                          int16_t wholeParagraphs, int16_t redraw) {
+int16_t applyEditorFormat(TextEditor* editor, const TextFormat* changes, int16_t bold, int16_t italic,
+                          int32_t changeBits, int16_t wholeParagraphs, int16_t redraw) {
     if (!recordFormatStep(editor)) return 0;
     int32_t start = std::min(editor->anchor.offset, editor->cursor.offset);
     int32_t end = std::max(editor->anchor.offset, editor->cursor.offset);

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kTextResource = "RSCTEXT";
 constexpr int16_t kFormFlags = 5;
 constexpr int kSampleLength = 80;
-constexpr int32_t kSamplePointHeight = 20;  // pixels of the sample per 10 points, at most the item
+constexpr int32_t kSamplePointHeight = 20; // pixels of the sample per 10 points, at most the item
 
 // The character format dialog's state: the form's user data. The caller's
 // arguments are copied in and written back only on OK.
@@ -142,8 +142,8 @@ void enableFromChecks(TextFormatEdit* e) {
 }
 
 void onFamilyChosen(TextFormatEdit* e) {
-    const int16_t index = getFamilyIndexFromListItem(
-        &e->familyIndexes, static_cast<int16_t>(getListControlSelection(&e->familyControl)));
+    const int16_t index =
+        getFamilyIndexFromListItem(&e->familyIndexes, static_cast<int16_t>(getListControlSelection(&e->familyControl)));
     if (index < 0 || index == e->familyIndex) return;
     e->familyIndex = index;
     e->rebuilding = true;
@@ -159,37 +159,37 @@ int16_t textFormatCallback(QplForm* form, int16_t item) {
         return -1;
     int16_t answer = -1;
     switch (item) {
-    case textitem::fontCheck: break;
-    case textitem::sizeCheck:
-        e->size = isFormItemChecked(form, textitem::sizeCheck) ? sizeFromField(form, textitem::sizeField)
-                                                                : e->entrySize;
-        break;
-    case textitem::families: onFamilyChosen(e); break;
-    case textitem::styles: {
-        const int16_t id = getFntStyleIdFromList(&e->styleList,
-                                                 static_cast<int16_t>(getListControlSelection(&e->styleControl)));
-        if (id >= 0) e->fontId = id;
-        break;
-    }
-    case textitem::sizes: {
-        const int32_t i = getListControlSelection(&e->sizeControl);
-        if (i >= 0 && i < kPresetSizeCount) {
-            e->size = kPresetFontSizes[i];
-            showSizeInField(e);
+        case textitem::fontCheck: break;
+        case textitem::sizeCheck:
+            e->size =
+                isFormItemChecked(form, textitem::sizeCheck) ? sizeFromField(form, textitem::sizeField) : e->entrySize;
+            break;
+        case textitem::families: onFamilyChosen(e); break;
+        case textitem::styles: {
+            const int16_t id =
+                getFntStyleIdFromList(&e->styleList, static_cast<int16_t>(getListControlSelection(&e->styleControl)));
+            if (id >= 0) e->fontId = id;
+            break;
         }
-        break;
-    }
-    case textitem::sizeField:
-        if (form->visible) e->size = sizeFromField(form, textitem::sizeField);
-        break;
-    case textitem::colour:
-        if (isFormItemChecked(form, textitem::colourCheck)) {
-            ColourRecord copy = e->colour;
-            if (editColour(e->model, &copy)) e->colour = copy;
+        case textitem::sizes: {
+            const int32_t i = getListControlSelection(&e->sizeControl);
+            if (i >= 0 && i < kPresetSizeCount) {
+                e->size = kPresetFontSizes[i];
+                showSizeInField(e);
+            }
+            break;
         }
-        break;
-    case textitem::underline: e->underline = getFormItemTriState(form, textitem::underline); break;
-    default: answer = item; break;
+        case textitem::sizeField:
+            if (form->visible) e->size = sizeFromField(form, textitem::sizeField);
+            break;
+        case textitem::colour:
+            if (isFormItemChecked(form, textitem::colourCheck)) {
+                ColourRecord copy = e->colour;
+                if (editColour(e->model, &copy)) e->colour = copy;
+            }
+            break;
+        case textitem::underline: e->underline = getFormItemTriState(form, textitem::underline); break;
+        default: answer = item; break;
     }
     enableFromChecks(e);
     showSample(e);
@@ -265,7 +265,8 @@ int16_t editTextFormat(ColourModelPair* model, FontDescription* font, uint16_t* 
     setFormItemChecked(&e->form, textitem::sizeCheck, (*flags & fontfield::size) ? 1 : 0);
     setFormItemChecked(&e->form, textitem::colourCheck, (*flags & fontfield::colour) ? 1 : 0);
     if (mask & fontfield::underline) {
-        setFormItemTriState(&e->form, textitem::underline, (*flags & fontfield::underline) ? (e->underline ? 1 : 0) : -1);
+        setFormItemTriState(&e->form, textitem::underline,
+                            (*flags & fontfield::underline) ? (e->underline ? 1 : 0) : -1);
     } else {
         setFormItemTriState(&e->form, textitem::underline, 0);
         enableFormItem(&e->form, textitem::underline, 0);

@@ -14,7 +14,7 @@ struct FontDescription {
     char family[32];
     char style[32];
     int16_t codePage;
-    int32_t size;  // thousandths of a point
+    int32_t size; // thousandths of a point
     ColourRecord colour;
     int16_t underline;
 };
@@ -31,14 +31,14 @@ extern const int32_t kPresetFontSizes[kPresetSizeCount];
 
 // Items of "RSCTEXT" template 0.
 namespace textitem {
-constexpr int16_t sample = 2, fontCheck = 3, sizeCheck = 4, families = 5, styles = 6, sizes = 7, sizeField = 8,
-                  ok = 10, colour = 13, underline = 14, codePages = 15, codePageText = 16, colourCheck = 17;
+constexpr int16_t sample = 2, fontCheck = 3, sizeCheck = 4, families = 5, styles = 6, sizes = 7, sizeField = 8, ok = 10,
+                  colour = 13, underline = 14, codePages = 15, codePageText = 16, colourCheck = 17;
 } // namespace textitem
 // Items of "RSCTEXT" template 1.
 namespace paraitem {
-constexpr int16_t ok = 2, spaceBefore = 5, kinds = 8, stops = 12, spaceAfter = 13, lineSpacing = 16,
-                  position = 17, leftIndent = 21, firstIndent = 22, rightIndent = 24, left = 26, right = 27,
-                  centred = 28, justified = 29, distribute = 30, insert = 38, remove = 39, decimalChar = 41;
+constexpr int16_t ok = 2, spaceBefore = 5, kinds = 8, stops = 12, spaceAfter = 13, lineSpacing = 16, position = 17,
+                  leftIndent = 21, firstIndent = 22, rightIndent = 24, left = 26, right = 27, centred = 28,
+                  justified = 29, distribute = 30, insert = 38, remove = 39, decimalChar = 41;
 } // namespace paraitem
 
 // Limits a size to 3000..999000.

@@ -90,42 +90,42 @@ int16_t handleEditorKey(TextEditor* editor, int16_t code, int16_t kind, int16_t 
     if (kind != 2) return 0;
     int32_t line = editor->cursorLine;
     switch (code) {
-    case kKeyEnter:
-        if (!readOnly(editor)) typeEditorChar(editor, '\n');
-        break;
-    case kKeyUp: moveEditorCaret(editor, -1, 0, extend); break;
-    case kKeyDown: moveEditorCaret(editor, 1, 0, extend); break;
-    case kKeyLeft: moveEditorCaret(editor, 0, -1, extend); break;
-    case kKeyRight: moveEditorCaret(editor, 0, 1, extend); break;
-    case kKeyTab:
-        if (!readOnly(editor)) typeEditorChar(editor, '\t');
-        break;
-    case kKeyInsert:
-        removeEditorCaret(editor);
-        editor->state ^= kStateOvertype;
-        restoreEditorCaret(editor);
-        break;
-    case kKeyDelete:
-        if (!readOnly(editor)) deleteKey(editor, ctrl);
-        break;
-    case kKeyBackspace:
-        if (!readOnly(editor) && (shift & (kKeyShift | kKeyCtrl | kKeyAlt)) == 0) backspaceKey(editor);
-        break;
-    case kKeyHome: moveCaretToLineColumn(editor, ctrl ? 0 : line, 0, 1, extend); break;
-    case kKeyEnd: {
-        int32_t target = ctrl ? getLineCount(editor) - 1 : line;
-        moveCaretToLineColumn(editor, target, getLineTextLength(editor, target), 1, extend);
-        break;
-    }
-    case kKeyPageUp: pageKey(editor, -1, extend); break;
-    case kKeyPageDown: pageKey(editor, 1, extend); break;
-    default: return 0;
+        case kKeyEnter:
+            if (!readOnly(editor)) typeEditorChar(editor, '\n');
+            break;
+        case kKeyUp: moveEditorCaret(editor, -1, 0, extend); break;
+        case kKeyDown: moveEditorCaret(editor, 1, 0, extend); break;
+        case kKeyLeft: moveEditorCaret(editor, 0, -1, extend); break;
+        case kKeyRight: moveEditorCaret(editor, 0, 1, extend); break;
+        case kKeyTab:
+            if (!readOnly(editor)) typeEditorChar(editor, '\t');
+            break;
+        case kKeyInsert:
+            removeEditorCaret(editor);
+            editor->state ^= kStateOvertype;
+            restoreEditorCaret(editor);
+            break;
+        case kKeyDelete:
+            if (!readOnly(editor)) deleteKey(editor, ctrl);
+            break;
+        case kKeyBackspace:
+            if (!readOnly(editor) && (shift & (kKeyShift | kKeyCtrl | kKeyAlt)) == 0) backspaceKey(editor);
+            break;
+        case kKeyHome: moveCaretToLineColumn(editor, ctrl ? 0 : line, 0, 1, extend); break;
+        case kKeyEnd: {
+            int32_t target = ctrl ? getLineCount(editor) - 1 : line;
+            moveCaretToLineColumn(editor, target, getLineTextLength(editor, target), 1, extend);
+            break;
+        }
+        case kKeyPageUp: pageKey(editor, -1, extend); break;
+        case kKeyPageDown: pageKey(editor, 1, extend); break;
+        default: return 0;
     }
     return 1;
 }
 
-int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down, int16_t clicks, int32_t x,
-                                int32_t y, int16_t shift) {
+int16_t handleEditorMouseButton(TextEditor* editor, int16_t button, int16_t down, int16_t clicks, int32_t x, int32_t y,
+                                int16_t shift) {
     if (!editor->input || button != 1) return 0;
     beginEditorDrawing(editor);
     toDrawPoint(editor, &x, &y);

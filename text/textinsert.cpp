@@ -161,8 +161,10 @@ int32_t firstRunFrom(const TextEditor* editor, int32_t offset) {
     int32_t low = 0, high = editor->runs.count;
     while (low < high) {
         const int32_t middle = low + (high - low) / 2;
-        if (getRun(editor, middle)->start < offset) low = middle + 1;
-        else high = middle;
+        if (getRun(editor, middle)->start < offset)
+            low = middle + 1;
+        else
+            high = middle;
     }
     return low;
 }
@@ -172,13 +174,16 @@ int32_t firstRunFrom(const TextEditor* editor, int32_t offset) {
 // and moves the later runs behind them. The runs still describe the text
 // without the n characters. false when memory ran out (runs unchanged but
 // for a run cut at the offset).
-bool spliceListRuns(TextEditor* editor, int32_t at, int32_t n, const RunList& list, const std::vector<int32_t>& indexes) {
+bool spliceListRuns(TextEditor* editor, int32_t at, int32_t n, const RunList& list,
+                    const std::vector<int32_t>& indexes) {
     std::vector<TextRun> fresh;
     fresh.reserve(list.runs.size());
     for (const RunListRun& r : list.runs) {
         const int32_t format = indexes[static_cast<size_t>(r.format)];
-        if (!fresh.empty() && fresh.back().format == format) fresh.back().length += r.length;
-        else fresh.push_back(TextRun{at + r.start, r.length, format});
+        if (!fresh.empty() && fresh.back().format == format)
+            fresh.back().length += r.length;
+        else
+            fresh.push_back(TextRun{at + r.start, r.length, format});
     }
     if (!splitRunAt(editor, at)) return false;
     const int32_t count = editor->runs.count;
@@ -188,7 +193,7 @@ bool spliceListRuns(TextEditor* editor, int32_t at, int32_t n, const RunList& li
         getRun(editor, place - 1)->length += fresh.front().length;
         skipFront = 1;
     }
-    int32_t extendBack = 0;  // characters the run after the insertion takes over
+    int32_t extendBack = 0; // characters the run after the insertion takes over
     if (fresh.size() > skipFront && place < count && getRun(editor, place)->format == fresh.back().format) {
         extendBack = fresh.back().length;
         fresh.pop_back();
@@ -310,7 +315,8 @@ void typeEditorChar(TextEditor* editor, char character) {
         // The spaces and tabs that begin the line before the new one.
         const EditorLine* previous = getEditorLine(editor, editor->cursorLine - 1);
         int32_t n = 0;
-        while (n < previous->length && (editor->text[previous->start + n] == ' ' || editor->text[previous->start + n] == '\t'))
+        while (n < previous->length &&
+               (editor->text[previous->start + n] == ' ' || editor->text[previous->start + n] == '\t'))
             ++n;
         if (n > 0) {
             std::string indent(editor->text + previous->start, static_cast<size_t>(n));

@@ -23,7 +23,8 @@ void measureRange(TextEditor* editor, int32_t start, int32_t end, std::vector<in
     int32_t offset = start;
     while (offset < end) {
         int32_t run = findRun(editor, offset);
-        const TextFormat* format = run < 0 ? &editor->baseFormat : &getFormatEntry(editor, getRun(editor, run)->format)->format;
+        const TextFormat* format =
+            run < 0 ? &editor->baseFormat : &getFormatEntry(editor, getRun(editor, run)->format)->format;
         int32_t runEnd = run < 0 ? end : std::min(end, getRun(editor, run)->start + getRun(editor, run)->length);
         selectEditorFormat(editor, format);
         int32_t height = 0;
@@ -56,10 +57,10 @@ int32_t nextTabPosition(const TextEditor* editor, const TextFormat& format, int3
         if (p <= x) continue;
         int32_t end = p;
         switch (format.tabs[i].kind) {
-        case kTabRight: end = p - a - b; break;
-        case kTabCentre: end = p - (a + b) / 2; break;
-        case kTabDecimal: end = p - a; break;
-        default: break;
+            case kTabRight: end = p - a - b; break;
+            case kTabCentre: end = p - (a + b) / 2; break;
+            case kTabDecimal: end = p - a; break;
+            default: break;
         }
         return end < x ? x : end;
     }
@@ -111,8 +112,9 @@ int32_t breakParagraph(TextEditor* editor, int32_t start, DynArray* lines, int32
                 end = i + 1;
                 break;
             }
-            int32_t advance = c == '\t' ? tabAdvance(editor, format, x, text + start, raw, i - start, paragraphEnd - start, false)
-                                        : raw[i - start];
+            int32_t advance =
+                c == '\t' ? tabAdvance(editor, format, x, text + start, raw, i - start, paragraphEnd - start, false)
+                          : raw[i - start];
             x += advance;
             if (wrap && x > available) {
                 if (isBreakChar(c)) {
@@ -137,8 +139,9 @@ int32_t breakParagraph(TextEditor* editor, int32_t start, DynArray* lines, int32
             int32_t lx = 0;
             for (int32_t i = lineStart; i < end; ++i) {
                 if (text[i] == '\n') break;
-                lx += text[i] == '\t' ? tabAdvance(editor, format, lx, text + start, raw, i - start, paragraphEnd - start, false)
-                                      : raw[i - start];
+                lx += text[i] == '\t'
+                          ? tabAdvance(editor, format, lx, text + start, raw, i - start, paragraphEnd - start, false)
+                          : raw[i - start];
             }
             width += lx;
         }
@@ -273,7 +276,8 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
     initArrayStep(&lines, sizeof(EditorLine), 25);
     bool ok = resizeArray(&lines, first) != 0;
     if (ok && first > 0)
-        for (int32_t i = 0; i < first; ++i) *static_cast<EditorLine*>(getArrayItem(&lines, i)) = *getEditorLine(editor, i);
+        for (int32_t i = 0; i < first; ++i)
+            *static_cast<EditorLine*>(getArrayItem(&lines, i)) = *getEditorLine(editor, i);
     const EditorLine firstLine = *getEditorLine(editor, first);
     int32_t top = firstLine.top;
     int32_t paragraphStart = firstLine.start;
@@ -322,7 +326,7 @@ int16_t relayoutEditorRange(TextEditor* editor, int32_t start, int32_t oldEnd, i
         if (screenTop < repaintBottom) {
             Rect area{editor->frameRect.x, std::max(screenTop, t.y), editor->frameRect.w, 0};
             area.h = repaintBottom - area.y;
-            if (moved && dy < 0) area.h = bottom - area.y;  // the strip uncovered at the bottom too
+            if (moved && dy < 0) area.h = bottom - area.y; // the strip uncovered at the bottom too
             if (area.h > 0) {
                 beginEditorDrawing(editor);
                 paintEditorRect(editor, &area);
@@ -372,20 +376,20 @@ void measureEditorLine(TextEditor* editor, int32_t line, LineShape* shape) {
         if (text[l->start + i] == ' ') ++spaces;
     }
     switch (format.alignment) {
-    case kAlignRight: shape->startX = editor->wrapWidth - s - rightIndent - 1; break;
-    case kAlignCentre: shape->startX = (editor->wrapWidth - s - left - rightIndent) / 2 + left; break;
-    case kAlignJustify: {
-        int32_t spare = editor->wrapWidth - s - left - rightIndent;
-        if (shape->last || spaces == 0 || spare <= 0) break;
-        int32_t each = spare / spaces, extra = spare % spaces;
-        for (int32_t i = 0; i <= lastInk; ++i) {
-            if (text[l->start + i] != ' ') continue;
-            shape->advances[i] += each + (extra > 0 ? 1 : 0);
-            if (extra > 0) --extra;
+        case kAlignRight: shape->startX = editor->wrapWidth - s - rightIndent - 1; break;
+        case kAlignCentre: shape->startX = (editor->wrapWidth - s - left - rightIndent) / 2 + left; break;
+        case kAlignJustify: {
+            int32_t spare = editor->wrapWidth - s - left - rightIndent;
+            if (shape->last || spaces == 0 || spare <= 0) break;
+            int32_t each = spare / spaces, extra = spare % spaces;
+            for (int32_t i = 0; i <= lastInk; ++i) {
+                if (text[l->start + i] != ' ') continue;
+                shape->advances[i] += each + (extra > 0 ? 1 : 0);
+                if (extra > 0) --extra;
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        default: break;
     }
 }
 

@@ -9,11 +9,11 @@
 
 // The placement of one line's characters, drawing units.
 struct LineShape {
-    int32_t startX;      // x of the first character from the text's left edge
-    int32_t count;       // characters measured (up to the first newline)
-    bool first;          // the line starts a paragraph
-    bool last;           // the line ends a paragraph
-    std::vector<int32_t> advances;  // one per measured character, tabs and justification included
+    int32_t startX;                // x of the first character from the text's left edge
+    int32_t count;                 // characters measured (up to the first newline)
+    bool first;                    // the line starts a paragraph
+    bool last;                     // the line ends a paragraph
+    std::vector<int32_t> advances; // one per measured character, tabs and justification included
 };
 
 void setEditorRect(TextEditor* editor, const Rect* box);

@@ -95,7 +95,8 @@ void selectWordOrBracket(TextEditor* editor, int32_t line, int32_t column) {
         if (comma == std::string_view::npos) break;
         size_t next = list.find(',', comma + 1);
         std::string_view open = list.substr(from, comma - from);
-        std::string_view close = list.substr(comma + 1, (next == std::string_view::npos ? list.size() : next) - comma - 1);
+        std::string_view close =
+            list.substr(comma + 1, (next == std::string_view::npos ? list.size() : next) - comma - 1);
         from = next == std::string_view::npos ? list.size() : next + 1;
         if (open.empty() || close.empty()) continue;
         auto matchAt = [&](int32_t p, std::string_view s) {

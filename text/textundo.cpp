@@ -21,7 +21,9 @@ int32_t readInt(const void* data, int32_t at) {
     return value;
 }
 
-void writeInt(void* data, int32_t at, int32_t value) { std::memcpy(static_cast<char*>(data) + at, &value, sizeof value); }
+void writeInt(void* data, int32_t at, int32_t value) {
+    std::memcpy(static_cast<char*>(data) + at, &value, sizeof value);
+}
 
 bool appendStep(TextEditor* editor, int16_t kind, void* data, int32_t size) {
     UndoStep step{kind, size, data};
@@ -70,24 +72,24 @@ int16_t replaySteps(TextEditor* editor, DynArray* steps, bool undo) {
     for (int32_t i = steps->count - 1; i >= 0; --i) {
         UndoStep* step = stepAt(steps, i);
         switch (step->kind) {
-        case kStepTyped:
-            if (undo) step->kind = kStepInsert;
-            [[fallthrough]];
-        case kStepInsert: {
-            int32_t start = readInt(step->data, 0), length = readInt(step->data, 4);
-            if (!deleteEditorText(editor, start, start + length)) ok = 0;
-            break;
-        }
-        case kStepDelete: {
-            int32_t start = readInt(step->data, 0), size = readInt(step->data, 4);
-            setEditorCaret(editor, start, 1, 1);
-            if (!insertTextSnapshot(editor, static_cast<const char*>(step->data) + 8, size)) ok = 0;
-            break;
-        }
-        case kStepFormat:
-            if (!recordFormatStep(editor) || !restoreFormats(editor, step->data)) ok = 0;
-            break;
-        default: break;
+            case kStepTyped:
+                if (undo) step->kind = kStepInsert;
+                [[fallthrough]];
+            case kStepInsert: {
+                int32_t start = readInt(step->data, 0), length = readInt(step->data, 4);
+                if (!deleteEditorText(editor, start, start + length)) ok = 0;
+                break;
+            }
+            case kStepDelete: {
+                int32_t start = readInt(step->data, 0), size = readInt(step->data, 4);
+                setEditorCaret(editor, start, 1, 1);
+                if (!insertTextSnapshot(editor, static_cast<const char*>(step->data) + 8, size)) ok = 0;
+                break;
+            }
+            case kStepFormat:
+                if (!recordFormatStep(editor) || !restoreFormats(editor, step->data)) ok = 0;
+                break;
+            default: break;
         }
         if (!ok) break;
     }

@@ -42,7 +42,8 @@ struct CleanedText {
         if (stripped != source) copy = stripped;
         // stripMarkup hands back the text itself when it has no slash, or
         // when no copy could be had.
-        else if (source && std::strchr(source, '/')) failed = true;
+        else if (source && std::strchr(source, '/'))
+            failed = true;
         if (copy) text = copy;
     }
     ~CleanedText() { freeMem(copy); }

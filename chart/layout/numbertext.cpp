@@ -34,8 +34,10 @@ struct TextPiece {
     bool overflow = false;
 
     void add(char c) {
-        if (length + 1 < sizeof data) data[length++] = c;
-        else overflow = true;
+        if (length + 1 < sizeof data)
+            data[length++] = c;
+        else
+            overflow = true;
     }
     void add(const char* text, size_t n) {
         for (size_t i = 0; i < n; ++i) add(text[i]);
@@ -162,8 +164,10 @@ std::string substituteLetter(const std::string& text, char letter, double value)
         }
         const bool first = i == 0;
         const std::string number = signedNumber(v);
-        if (folded || first) out += number;
-        else out += "(" + number + ")";
+        if (folded || first)
+            out += number;
+        else
+            out += "(" + number + ")";
     }
     return out;
 }
@@ -273,8 +277,10 @@ void formatResultNumber(char* out, double value, const ShortNumberFormat& format
     const double magnitude = std::fabs(value);
     const bool exponentForm = format.forceExponent || magnitude >= powerOfTen(format.exponentLimit + 1) ||
                               magnitude <= powerOfTen(-format.exponentLimit);
-    if (exponentForm) formatExponentText(out, format.decimals, 0, value, 0);
-    else printFixed(out, value, format.decimals);
+    if (exponentForm)
+        formatExponentText(out, format.decimals, 0, value, 0);
+    else
+        printFixed(out, value, format.decimals);
     styleNumberText(out, clampDecimals(format.decimals), format.decimalChar[0], exponentForm ? 0 : 1,
                     format.groupChar[0], format.stripZeros, markup, format.signMode);
 }
@@ -282,8 +288,10 @@ void formatResultNumber(char* out, double value, const ShortNumberFormat& format
 void formatNumberMarkup(char* out, double value, const NumberLabelFormat& format, int16_t markup) {
     if (!out) return;
     const bool exponentForm = format.exponentForm || value >= powerOfTen(format.digits + 1);
-    if (exponentForm) formatExponentText(out, format.decimals, format.exponent, value, markup);
-    else printFixed(out, value, format.decimals);
+    if (exponentForm)
+        formatExponentText(out, format.decimals, format.exponent, value, markup);
+    else
+        printFixed(out, value, format.decimals);
     styleNumberText(out, clampDecimals(format.decimals), format.decimalSeparator, exponentForm ? 0 : 1,
                     format.thousandsSeparator, format.value, markup, static_cast<uint16_t>(format.kept));
 }
@@ -292,9 +300,7 @@ const char* toSuperscript(const char* base, const char* exponent) {
     return scriptText(base, exponent, "/su", "toSuperscript");
 }
 
-const char* toSubrscript(const char* base, const char* index) {
-    return scriptText(base, index, "/sd", "toSubrscript");
-}
+const char* toSubrscript(const char* base, const char* index) { return scriptText(base, index, "/sd", "toSubrscript"); }
 
 int16_t escapeMarkupSlashes(char** out, const char* text) {
     *out = doubledSlashes(text ? text : "");

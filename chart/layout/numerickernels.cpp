@@ -29,8 +29,10 @@ void computeMeanVariance(const double* x, int n, double* mean, double* variance)
     double big = 0.0;
     bool finite = true;
     for (int i = 1; i <= n; ++i) {
-        if (!std::isfinite(x[i])) finite = false;
-        else big = std::fmax(big, std::fabs(x[i]));
+        if (!std::isfinite(x[i]))
+            finite = false;
+        else
+            big = std::fmax(big, std::fabs(x[i]));
     }
     int e = finite && big > 0.0 ? std::ilogb(big) : 0;
     double sum = 0.0;
@@ -48,6 +50,8 @@ void computeMeanVariance(const double* x, int n, double* mean, double* variance)
     double v = n > 1 ? (sumD2 - sumD * sumD / n) / (n - 1) : 0.0;
     // A spread whose square lies beyond the doubles is given as the largest
     // double, so that finite data keep a finite variance.
-    if (v > 0.0 && std::ilogb(v) + 2 * e > DBL_MAX_EXP - 1) *variance = DBL_MAX;
-    else *variance = std::ldexp(v, 2 * e);
+    if (v > 0.0 && std::ilogb(v) + 2 * e > DBL_MAX_EXP - 1)
+        *variance = DBL_MAX;
+    else
+        *variance = std::ldexp(v, 2 * e);
 }

@@ -32,8 +32,10 @@ int16_t setDateCell(TableDocument* table, const ChartAxis* axis, int32_t line, i
     char* escaped = nullptr;
     try {
         std::string text;
-        if (axis->dateFlags & 0x2) formatCalendarValue(tokens, value, text, 1);
-        else formatDurationValue(tokens, value, text, 1);
+        if (axis->dateFlags & 0x2)
+            formatCalendarValue(tokens, value, text, 1);
+        else
+            formatDurationValue(tokens, value, text, 1);
         if (!escapeMarkupSlashes(&escaped, text.c_str())) return 0;
     } catch (const std::bad_alloc&) {
         return 0;

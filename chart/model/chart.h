@@ -65,10 +65,10 @@ struct Chart {
     ChartCurve templateCurve; // the template curve ("template" is reserved in C++)
     int32_t curveCount;
     ChartCurve slots[kChartSlotCount];
-    void* statisticsWindow;   // not owned
-    void* resultTable;        // not owned
+    void* statisticsWindow; // not owned
+    void* resultTable;      // not owned
     char rolePattern[260];
-    int32_t originX;          // drawing units
+    int32_t originX; // drawing units
     int32_t originY;
     int32_t resultColumn;
     int32_t checkValue;
@@ -87,9 +87,9 @@ struct Chart {
     LineStyleEntry secondFrame;
     int16_t secondGroup;
     int16_t secondGroup2;
-    char* statisticsText;     // owned
+    char* statisticsText;                          // owned
     DynArray curveObjects[kChartCurveObjectCount]; // work, shared by copies
-    int16_t kind;             // ChartKind
+    int16_t kind;                                  // ChartKind
     int16_t subtype;
     int16_t previousSubtype;
     ChartAxis axes[kChartAxisCount];
@@ -106,12 +106,12 @@ struct Chart {
     int16_t sectorOption;
     int16_t sectorOption2;
     ChartValueBox valueBoxes[2];
-    ChartPlace* places;       // owned, placeCount entries
+    ChartPlace* places; // owned, placeCount entries
     ChartTextStyle legendStyle;
-    ExtentBox plotExtent;     // work
+    ExtentBox plotExtent; // work
     ExtentBox legendExtent;
-    ExtentBox textExtent;     // work
-    void* layoutCache;        // not owned
+    ExtentBox textExtent; // work
+    void* layoutCache;    // not owned
     ChartTitle titles[3];
     int32_t currentElement;
     int32_t workWord;
@@ -124,21 +124,21 @@ struct Chart {
     const int16_t* markerSymbol;
     int16_t currentElementId;
     int32_t lineSegmentValue;
-    RecordList* primitives;   // owned output list, shared by copies
-    void* workPointer;        // not owned
+    RecordList* primitives;         // owned output list, shared by copies
+    void* workPointer;              // not owned
     ElementRegistryEntry* registry; // owned, shared by copies
     int16_t registryCapacity;
-    ExtentBox depthExtent;    // work
+    ExtentBox depthExtent; // work
     int16_t registryCount;
-    int32_t depthWork[3];     // 3-D work values
+    int32_t depthWork[3]; // 3-D work values
     ChartView view;
     int32_t margins[6];
     // point buffer of the polyline and polygon builders (work, shared by copies)
     int32_t pointCount;
     int32_t pointCapacity;
     ChartPoint* points;
-    void* workPointer2;       // not owned
-    DynArray userSymbols;     // UserSymbol pointers, owned, shared by copies
+    void* workPointer2;   // not owned
+    DynArray userSymbols; // UserSymbol pointers, owned, shared by copies
     uint32_t layoutFlags;
     int32_t bottomXInUse;
     int32_t topXInUse;
@@ -147,14 +147,14 @@ struct Chart {
     int32_t zInUse;
     int32_t z2InUse;
     int32_t layoutCurveCount;
-    DynArray wordList;        // int16, shared by copies
+    DynArray wordList; // int16, shared by copies
     int16_t layoutWord;
-    char* chartName;          // owned
+    char* chartName; // owned
     int32_t legendFlags;
     LineStyleEntry legendFrame;
     FillStyleEntry legendFill;
     int16_t legendOption;
-    void* legendWork;         // not owned
+    void* legendWork; // not owned
     ExtentBox outputExtent;
 };
 

@@ -5,6 +5,4 @@
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
 
-void alertChartOutOfMemory() {
-    alertMessage(ids::graph::outOfMemory);
-}
+void alertChartOutOfMemory() { alertMessage(ids::graph::outOfMemory); }

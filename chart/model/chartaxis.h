@@ -14,7 +14,7 @@ struct ValueList {
 };
 
 struct AxisTickSet {
-    uint16_t flags;   // bit 0x01 of the first set: grid or tick list on
+    uint16_t flags; // bit 0x01 of the first set: grid or tick list on
     ValueList values;
     LineStyleEntry line;
     int16_t length;
@@ -23,34 +23,34 @@ struct AxisTickSet {
 };
 
 struct AxisMark {
-    int16_t kind;     // 0 not in use, 1 shown
+    int16_t kind; // 0 not in use, 1 shown
     double position;
     LineStyleEntry line;
     int16_t option;
     ChartTextStyle style;
-    char* text;       // owned
+    char* text; // owned
     int32_t size1;
     int32_t size2;
 };
 
 struct ChartAxis {
-    double originX;      // start of the axis in cm
+    double originX; // start of the axis in cm
     double originY;
     double offset;
-    double length;       // cm
-    double minimum;      // limits, may be stored reversed
+    double length;  // cm
+    double minimum; // limits, may be stored reversed
     double maximum;
     // values[0..4] stored values; values[5] the first labelled value of a
     // spacing axis (kept in one array here, so it follows values[4] rather
     // than scaleFactor).
     double values[6];
     double majorStep;
-    double scaleFactor;  // work
-    int16_t placement;   // AxisNumber of the position in use; 0 not in use
+    double scaleFactor; // work
+    int16_t placement;  // AxisNumber of the position in use; 0 not in use
     int16_t minorStep;
     LineStyleEntry axisLine;
     LineStyleEntry tickLine;
-    int32_t tickLength;  // drawing units
+    int32_t tickLength; // drawing units
     LineStyleEntry minorTickLine;
     int32_t minorTickLength;
     AxisTickSet tickSets[2];
@@ -67,7 +67,7 @@ struct ChartAxis {
     NumberLabelFormat labels2;
     int32_t labelDistance2;
     int16_t labelOption2;
-    char* titleText;     // owned
+    char* titleText; // owned
     ChartTextStyle titleStyle;
     int16_t titleOption;
     char unitText[6];
@@ -76,7 +76,7 @@ struct ChartAxis {
     int16_t renderOption;
     int16_t renderOption2;
     int16_t valueMode;
-    int16_t dateFlags;      // DateAxisFlags
+    int16_t dateFlags; // DateAxisFlags
     uint16_t dateTokens[38];
     uint16_t labelTokens[38];
     char* tickListText;     // owned
@@ -88,14 +88,14 @@ struct ChartAxis {
     int16_t chainNext;
     double chainGap;
     double chainOffset;
-    void* workPointer;      // work, not owned
+    void* workPointer;       // work, not owned
     RecordList* drawnItems2; // owned work list
     uint32_t flags;
     uint32_t flags2;
     LineStyleEntry backgroundFrame;
     FillStyleEntry backgroundFill;
-    char* backgroundText;   // owned
+    char* backgroundText; // owned
     int32_t extraValue;
     int32_t halfTickLength;
-    char* extraText;        // owned
+    char* extraText; // owned
 };

@@ -58,8 +58,7 @@ int copyChartBlocks(Chart* copy, const Chart* source, int32_t* counter) {
         if (!copyAxis(&copy->axes[i], &source->axes[i], counter, 0)) return 0;
     }
     copyTableLayout(&copy->tableLayout, &source->tableLayout, counter, 0);
-    if (storeHasBlocks(source->dataStore) && !copyDataStore(&copy->dataStore, &source->dataStore, counter, 0))
-        return 0;
+    if (storeHasBlocks(source->dataStore) && !copyDataStore(&copy->dataStore, &source->dataStore, counter, 0)) return 0;
     if (!copyValueMatrix(&copy->valueMatrix, &source->valueMatrix, counter, 0)) return 0;
     if (!cloneString(&copy->statisticsText, source->statisticsText, counter)) return 0;
     if (!copyEntries(&copy->places, source->places, source->placeCount)) return 0;

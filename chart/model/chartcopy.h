@@ -42,26 +42,24 @@ void freeAxisParts(ChartAxis* axis, int freeRecord);
 ChartAxis* clearAxisPointers(ChartAxis* axis);
 int copyValueList(ValueList* destination, const ValueList* source, int32_t* counter);
 
-ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore* source,
-                              int32_t* counter, int allocate);
+ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore* source, int32_t* counter,
+                              int allocate);
 // A copy reshaped to rows+1 by columns+1 (text cells when asText) that keeps
 // the cells, names and descriptors that fit; numeric cells outside the copied
 // part are kMissingValue (row 0: ColumnType 0). The destination is replaced
 // only when the copy is complete, so it may be the source itself. With
 // allocate a new header holds the copy and the destination is left alone.
 ChartDataStore* copyDataStoreResized(ChartDataStore* destination, int32_t rows, int32_t columns,
-                                     const ChartDataStore* source, int32_t* counter, int allocate,
-                                     int asText);
+                                     const ChartDataStore* source, int32_t* counter, int allocate, int asText);
 int assignDataStore(ChartDataStore* destination, const ChartDataStore* source);
 void releaseDataStore(ChartDataStore* store, int freeRecord);
 
-ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source, int32_t* counter,
-                             int allocate);
+ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source, int32_t* counter, int allocate);
 int assignValueMatrix(ValueMatrix* destination, const ValueMatrix* source);
 void freeValueMatrix(ValueMatrix* matrix, int freeRecord);
 
-TableChartLayout* copyTableLayout(TableChartLayout* destination, const TableChartLayout* source,
-                                  int32_t* counter, int allocate);
+TableChartLayout* copyTableLayout(TableChartLayout* destination, const TableChartLayout* source, int32_t* counter,
+                                  int allocate);
 int swapTableLayouts(TableChartLayout* a, TableChartLayout* b);
 
 // A deep copy of the chart, or null. The copy shares with its source the

@@ -204,8 +204,7 @@ void placeAxis(ChartAxis* axis, int recordIndex) {
     axis->originX = chartPreferences.axisOriginX;
     axis->originY = chartPreferences.axisOriginY;
     axis->offset = 0.0;
-    axis->length = recordIndex >= 0 && recordIndex < 3 ? chartPreferences.axisLength
-                                                        : chartPreferences.otherAxisLength;
+    axis->length = recordIndex >= 0 && recordIndex < 3 ? chartPreferences.axisLength : chartPreferences.otherAxisLength;
     axis->chainGap = axis->length / 25;
     axis->chainOffset = 0.0;
     std::memset(axis->offsets, 0, sizeof axis->offsets);

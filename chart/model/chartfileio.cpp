@@ -11,9 +11,7 @@
 
 namespace {
 
-[[noreturn]] void fail(int code) {
-    throw ChartFileError{code};
-}
+[[noreturn]] void fail(int code) { throw ChartFileError{code}; }
 
 void check(int16_t written) {
     if (!written) fail(kChartWriteFailed);
@@ -74,21 +72,13 @@ void putLe16(ChartFileContext& ctx, int32_t value) {
     check(writeInt16(ctx.stream, static_cast<int16_t>(static_cast<uint16_t>(value))));
 }
 
-void putLe32(ChartFileContext& ctx, int32_t value) {
-    check(writeInt32(ctx.stream, value));
-}
+void putLe32(ChartFileContext& ctx, int32_t value) { check(writeInt32(ctx.stream, value)); }
 
-void putF64(ChartFileContext& ctx, double value) {
-    check(writeDouble(ctx.stream, value));
-}
+void putF64(ChartFileContext& ctx, double value) { check(writeDouble(ctx.stream, value)); }
 
-void putRaw(ChartFileContext& ctx, const void* data, int32_t count) {
-    check(writeBytes(ctx.stream, data, count));
-}
+void putRaw(ChartFileContext& ctx, const void* data, int32_t count) { check(writeBytes(ctx.stream, data, count)); }
 
-void putZstr(ChartFileContext& ctx, const char* text) {
-    check(writeCString(ctx.stream, text));
-}
+void putZstr(ChartFileContext& ctx, const char* text) { check(writeCString(ctx.stream, text)); }
 
 void putCstr(ChartFileContext& ctx, const char* text) {
     if (!text) {
@@ -459,8 +449,10 @@ void getValueBox(ChartFileContext& ctx, ChartValueBox& box) {
 
 void getTickSet(ChartFileContext& ctx, AxisTickSet& set) {
     const uint16_t flags = static_cast<uint16_t>(getLe16(ctx));
-    if (ctx.version >= 67) set.flags = flags;
-    else set.flags = flags ? static_cast<uint16_t>(set.flags | 1) : 0;
+    if (ctx.version >= 67)
+        set.flags = flags;
+    else
+        set.flags = flags ? static_cast<uint16_t>(set.flags | 1) : 0;
     const int16_t count = getLe16(ctx);
     if (count < 0) fail(kChartDamaged);
     freeMem(set.values.values);

@@ -15,15 +15,15 @@ struct ChartTextStyle {
     FillStyleEntry background; // background of the text box
     int32_t margin;            // margin of the text box in drawing units
     int32_t storedValue;
-    int16_t angle;             // tenths of a degree
-    int16_t flags;             // 0x2 titles, 0x4 angle fixed by the user, 0x20, 0x40
+    int16_t angle; // tenths of a degree
+    int16_t flags; // 0x2 titles, 0x4 angle fixed by the user, 0x20, 0x40
 };
 
 // A number format with prefix, suffix and style. Owns prefix and suffix
 // (empty texts after initialisation, never null then).
 struct NumberLabelFormat {
     int16_t decimals;
-    int16_t digits;       // significant digits
+    int16_t digits; // significant digits
     int16_t exponentForm;
     int16_t exponent;
     char decimalSeparator;
@@ -98,7 +98,7 @@ struct ChartValueBox {
 struct TableChartLayout {
     double values[4]; // values[2], [3]: position in chart centimetres
     int16_t mode;
-    int32_t flags;    // 0x10000 text store built; 0x400, 0x200, 0x100 resized
+    int32_t flags; // 0x10000 text store built; 0x400, 0x200, 0x100 resized
     double values2[4];
     int32_t index1;
     int32_t index2;
@@ -109,11 +109,11 @@ struct TableChartLayout {
 // 3-D view of a chart.
 struct ChartView {
     int16_t workWords[2];
-    int16_t viewFlag;   // 1: drawn through the 3-D view
-    double extents[3];  // drawing units
+    int16_t viewFlag;  // 1: drawn through the 3-D view
+    double extents[3]; // drawing units
     double work[4];
-    double angles[3];   // rotation angles
-    double set1[4];     // three lengths in drawing units and a number
+    double angles[3]; // rotation angles
+    double set1[4];   // three lengths in drawing units and a number
     double set2[4];
     int16_t workWord;
 };

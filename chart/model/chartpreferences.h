@@ -19,10 +19,10 @@ struct ChartPreferences {
         {0, 14000, 0, {0, 0, 0, 255}, 2, 6171},
         {0, 8000, 0, {0, 0, 0, 255}, 4, 3526},
     };
-    double axisOriginX = 4.5;          // cm
-    double axisOriginY = 5.5;          // cm
-    double axisLength = 9.0;           // cm, axes 1 to 3
-    double otherAxisLength = 6.0;      // cm, every other axis
+    double axisOriginX = 4.5;     // cm
+    double axisOriginY = 5.5;     // cm
+    double axisLength = 9.0;      // cm, axes 1 to 3
+    double otherAxisLength = 6.0; // cm, every other axis
     ColourRecord plotAreaColour = {155, 155, 155, 100};
     ColourRecord secondAreaColour = {127, 127, 127, 128};
 };

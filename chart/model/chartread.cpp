@@ -222,8 +222,10 @@ void readAxisSection(ChartFileContext& ctx, ChartAxis& axis) {
     getCstrLenient(ctx, &axis.tickListText);
     axis.chainPrevious = getLe16(ctx);
     axis.chainNext = getLe16(ctx);
-    if (v >= 65) axis.chainGap = getF64(ctx);
-    else getLe32(ctx);
+    if (v >= 65)
+        axis.chainGap = getF64(ctx);
+    else
+        getLe32(ctx);
     axis.flags = static_cast<uint32_t>(getLe32(ctx));
     if (v >= 65) {
         axis.chainOffset = getF64(ctx);
@@ -235,8 +237,10 @@ void readAxisSection(ChartFileContext& ctx, ChartAxis& axis) {
         getCstrLenient(ctx, &axis.backgroundText);
     }
     if (v >= 68) axis.extraValue = getLe32(ctx);
-    if (v >= 69) axis.halfTickLength = getLe32(ctx);
-    else axis.halfTickLength = axis.tickLength / 2;
+    if (v >= 69)
+        axis.halfTickLength = getLe32(ctx);
+    else
+        axis.halfTickLength = axis.tickLength / 2;
     if (v >= 70) getCstrLenient(ctx, &axis.extraText);
 }
 
@@ -249,8 +253,8 @@ void readCurveSection(ChartFileContext& ctx, ChartCurve& curve) {
         curve.zAxis = getLe16(ctx);
     }
     if (v >= 45) {
-        for (int32_t* column : {&curve.xColumn, &curve.yColumn, &curve.zColumn, &curve.devColumn,
-                                &curve.devMinusColumn})
+        for (int32_t* column :
+             {&curve.xColumn, &curve.yColumn, &curve.zColumn, &curve.devColumn, &curve.devMinusColumn})
             *column = getLe32(ctx);
         if (v >= 46) curve.devXColumn = getLe32(ctx);
         if (v >= 54) curve.dataSet = getLe16(ctx);
@@ -359,9 +363,7 @@ void readTableLayout(ChartFileContext& ctx, TableChartLayout& layout) {
     }
 }
 
-void releaseFormatTexts(NumberLabelFormat& format) {
-    freeTextStyle(&format);
-}
+void releaseFormatTexts(NumberLabelFormat& format) { freeTextStyle(&format); }
 
 void releaseCurveBlocks(ChartCurve& curve) {
     freeMem(curve.legendText);
@@ -484,7 +486,9 @@ int readChart(Chart* chart, StreamFile* stream) {
         ok = 0;
     }
     if (ok) return 1;
-    if (ctx.outOfMemory) alertChartOutOfMemory();
-    else showMessage(ids::graph::fileDamaged, 1, "Error reading graphics file");
+    if (ctx.outOfMemory)
+        alertChartOutOfMemory();
+    else
+        showMessage(ids::graph::fileDamaged, 1, "Error reading graphics file");
     return 0;
 }

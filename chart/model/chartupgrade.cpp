@@ -19,15 +19,11 @@
 namespace {
 
 // Axis record of an AxisNumber.
-ChartAxis& axisOf(Chart* chart, int number) {
-    return chart->axes[number - 1];
-}
+ChartAxis& axisOf(Chart* chart, int number) { return chart->axes[number - 1]; }
 
 // The axis the spacing and wall rules read: axis 20 when the chart plots
 // against the Z axes, else the left Y axis.
-ChartAxis& sourceAxis(Chart* chart) {
-    return axisOf(chart, (chart->layoutMode & 0x200) ? axisZ : axisLeftY);
-}
+ChartAxis& sourceAxis(Chart* chart) { return axisOf(chart, (chart->layoutMode & 0x200) ? axisZ : axisLeftY); }
 
 template <typename F>
 void forEachCurve(Chart* chart, F&& f) {
@@ -35,9 +31,7 @@ void forEachCurve(Chart* chart, F&& f) {
     for (ChartCurve& slot : chart->slots) f(slot);
 }
 
-bool between(double v, double a, double b) {
-    return (v >= a && v <= b) || (v >= b && v <= a);
-}
+bool between(double v, double a, double b) { return (v >= a && v <= b) || (v >= b && v <= a); }
 
 bool isPlaceholder(const char* name) {
     return std::strcmp(name, getResString(ids::graph::placeholderNameA)) == 0 ||
@@ -57,9 +51,7 @@ int32_t labelRoom(const ChartAxis& axis, int placement) {
     return room;
 }
 
-bool lineInvisible(const LineStyleEntry& line) {
-    return line.width == 0 || linebits::lineMode(line.packed) == 0;
-}
+bool lineInvisible(const LineStyleEntry& line) { return line.width == 0 || linebits::lineMode(line.packed) == 0; }
 
 void markPlacedAxes(Chart* chart) {
     for (ChartAxis& axis : chart->axes)
@@ -88,8 +80,10 @@ void fixOldCurveOptions(ChartCurve& curve) {
     curve.options3 = 0;
     if (curve.options & 0x8) curve.options |= 0x200;
     curve.options6 = 0x109;
-    if (curve.curveMode == 1) curve.options6 |= 0x4000;
-    else if (curve.curveMode > 1) curve.options6 |= 0x10000;
+    if (curve.curveMode == 1)
+        curve.options6 |= 0x4000;
+    else if (curve.curveMode > 1)
+        curve.options6 |= 0x10000;
     if (curve.hasFit && curve.fit) curve.fit->converged = 1;
 }
 
@@ -154,8 +148,10 @@ int convertOldSpanAxis(Chart* chart, const OldSpanValues& old) {
     }
     // The first labelled value: the next multiple of the step from the minimum.
     const double q = s.minimum / n.majorStep;
-    if (!std::isfinite(q) || q == std::floor(q)) n.values[5] = n.minimum;
-    else n.values[5] = std::ceil(q) * n.majorStep;
+    if (!std::isfinite(q) || q == std::floor(q))
+        n.values[5] = n.minimum;
+    else
+        n.values[5] = std::ceil(q) * n.majorStep;
     if (s.flags & 0x200) {
         n.flags |= 0x200;
         if (!setString(&n.tickListText, s.tickListText)) return 0;
@@ -209,12 +205,16 @@ void convertOldAxisFlag(Chart* chart) {
         q = right.placement != 0 ? &right : nullptr;
     }
     if (q) {
-        if (q->flags & 0x10) chart->stateFlags |= 0x2;
-        else chart->stateFlags &= ~0x2u;
+        if (q->flags & 0x10)
+            chart->stateFlags |= 0x2;
+        else
+            chart->stateFlags &= ~0x2u;
         q->flags |= 0x4000000;
     } else if (p) {
-        if ((p->flags & 0x4) && (p->flags & 0x10)) chart->stateFlags |= 0x2;
-        else chart->stateFlags &= ~0x2u;
+        if ((p->flags & 0x4) && (p->flags & 0x10))
+            chart->stateFlags |= 0x2;
+        else
+            chart->stateFlags &= ~0x2u;
     }
 }
 

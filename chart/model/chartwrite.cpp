@@ -152,8 +152,7 @@ void writeChartHeader(ChartFileContext& ctx, const Chart& chart) {
 }
 
 void writeAxisSection(ChartFileContext& ctx, const ChartAxis& axis) {
-    for (double v : {axis.originX, axis.originY, axis.offset, axis.length, axis.minimum, axis.maximum})
-        putF64(ctx, v);
+    for (double v : {axis.originX, axis.originY, axis.offset, axis.length, axis.minimum, axis.maximum}) putF64(ctx, v);
     for (int i = 0; i < 5; ++i) putF64(ctx, axis.values[i]);
     putF64(ctx, axis.majorStep);
     putF64(ctx, axis.values[5]);
@@ -212,14 +211,14 @@ void writeCurveSection(ChartFileContext& ctx, const ChartCurve& curve) {
     putLe16(ctx, curve.yAxis);
     putLe16(ctx, curve.xAxis);
     putLe16(ctx, curve.zAxis);
-    for (int32_t v : {curve.xColumn, curve.yColumn, curve.zColumn, curve.devColumn, curve.devMinusColumn,
-                      curve.devXColumn})
+    for (int32_t v :
+         {curve.xColumn, curve.yColumn, curve.zColumn, curve.devColumn, curve.devMinusColumn, curve.devXColumn})
         putLe32(ctx, v);
     putLe16(ctx, curve.dataSet);
     putLe32(ctx, curve.workValue);
     for (int16_t w : curve.shapeWords) putLe16(ctx, w);
-    for (uint32_t v : {curve.options, curve.options2, curve.options3, curve.options4, curve.options5,
-                       curve.filterFlags, curve.options6})
+    for (uint32_t v : {curve.options, curve.options2, curve.options3, curve.options4, curve.options5, curve.filterFlags,
+                       curve.options6})
         putLe32(ctx, static_cast<int32_t>(v));
     if (curve.filterFlags & 0xF) putFilter(ctx, curve.filter);
     putLe16(ctx, curve.curveWord1);
@@ -287,8 +286,10 @@ void writeDataStore(ChartFileContext& ctx, const ChartDataStore& store, bool tex
     }
     for (int32_t r = 0; r <= rows; ++r) {
         for (int32_t c = 0; c <= columns; ++c) {
-            if (textCells) putCstr(ctx, store.textCells ? store.textCells[r][c] : nullptr);
-            else putF64(ctx, store.cells ? store.cells[r][c] : (r == 0 ? 0.0 : kMissingValue));
+            if (textCells)
+                putCstr(ctx, store.textCells ? store.textCells[r][c] : nullptr);
+            else
+                putF64(ctx, store.cells ? store.cells[r][c] : (r == 0 ? 0.0 : kMissingValue));
         }
     }
     for (int32_t r = 0; r <= rows; ++r) putCstr(ctx, store.rowNames ? store.rowNames[r] : nullptr);

@@ -25,15 +25,15 @@ struct DataLink {
 // ColumnType; an empty numeric cell holds kMissingValue. A store holds numeric
 // cells or text cells (text tables), never both.
 struct ChartDataStore {
-    char** rowNames;             // rows+1 owned texts, or null
-    char** columnNames;          // columns+1 owned texts, or null
+    char** rowNames;    // rows+1 owned texts, or null
+    char** columnNames; // columns+1 owned texts, or null
     int32_t rows;
     int32_t columns;
     ChartColumnInfo* columnInfo; // columns entries, or null
     DataLink* links;             // linkCount entries, or null
     int16_t linkCount;
-    double** cells;              // allocMatrix block, or null
-    char*** textCells;           // allocMatrix block of owned texts, or null
+    double** cells;    // allocMatrix block, or null
+    char*** textCells; // allocMatrix block of owned texts, or null
 };
 
 // Values derived from the data (gridded values of 3-D and contour kinds).
@@ -41,7 +41,7 @@ struct ValueMatrix {
     double** cells; // allocMatrix block of rows+1 by columns+1, or null
     int32_t rows;
     int32_t columns;
-    char* xTitle;   // owned
+    char* xTitle; // owned
     char* yTitle;
     char* zTitle;
 };

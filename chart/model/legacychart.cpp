@@ -2,6 +2,4 @@
 // it is built: such a record fails like a damaged one.
 #include "chart/model/chartfile.h"
 
-int readChartData(Chart*, int16_t, StreamFile*, DynArray*) {
-    return 0;
-}
+int readChartData(Chart*, int16_t, StreamFile*, DynArray*) { return 0; }

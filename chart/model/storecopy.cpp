@@ -76,8 +76,8 @@ int buildStore(ChartDataStore* copy, const ChartDataStore* source, int asText, i
         }
     }
     if (source->columnInfo || (reshaped && columns > 0)) {
-        copy->columnInfo = static_cast<ChartColumnInfo*>(
-            allocCounted(int64_t{columns} * sizeof(ChartColumnInfo), counter));
+        copy->columnInfo =
+            static_cast<ChartColumnInfo*>(allocCounted(int64_t{columns} * sizeof(ChartColumnInfo), counter));
         if (!copy->columnInfo && columns > 0) return 0;
     }
     if (source->columnNames || reshaped) {
@@ -120,15 +120,14 @@ void detachMatrix(ValueMatrix* matrix) {
 
 int buildMatrix(ValueMatrix* copy, const ValueMatrix* source, int32_t* counter) {
     if (source->cells) {
-        copy->cells = static_cast<double**>(
-            allocCellMatrix(source->rows + 1, source->columns + 1, sizeof(double), counter));
+        copy->cells =
+            static_cast<double**>(allocCellMatrix(source->rows + 1, source->columns + 1, sizeof(double), counter));
         if (!copy->cells) return 0;
         for (int32_t r = 0; r <= source->rows; ++r)
             std::memcpy(copy->cells[r], source->cells[r], (source->columns + 1) * sizeof(double));
     }
     // Titles are copied even without cells, so that no block is shared.
-    return cloneString(&copy->xTitle, source->xTitle, counter) &&
-           cloneString(&copy->yTitle, source->yTitle, counter) &&
+    return cloneString(&copy->xTitle, source->xTitle, counter) && cloneString(&copy->yTitle, source->yTitle, counter) &&
            cloneString(&copy->zTitle, source->zTitle, counter);
 }
 
@@ -150,8 +149,7 @@ ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore*
 }
 
 ChartDataStore* copyDataStoreResized(ChartDataStore* destination, int32_t rows, int32_t columns,
-                                     const ChartDataStore* source, int32_t* counter, int allocate,
-                                     int asText) {
+                                     const ChartDataStore* source, int32_t* counter, int allocate, int asText) {
     if (rows < 0 || columns < 0) return nullptr;
     ChartDataStore copy;
     copyRecord(&copy, source);
@@ -197,8 +195,7 @@ void releaseDataStore(ChartDataStore* store, int freeRecord) {
     if (freeRecord) freeMem(store);
 }
 
-ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source, int32_t* counter,
-                             int allocate) {
+ValueMatrix* copyValueMatrix(ValueMatrix* destination, const ValueMatrix* source, int32_t* counter, int allocate) {
     if (!allocate && destination == source) return destination;
     if (allocate) {
         destination = static_cast<ValueMatrix*>(allocCounted(sizeof(ValueMatrix), counter));
@@ -235,8 +232,8 @@ void freeValueMatrix(ValueMatrix* matrix, int freeRecord) {
     if (freeRecord) freeMem(matrix);
 }
 
-TableChartLayout* copyTableLayout(TableChartLayout* destination, const TableChartLayout* source,
-                                  int32_t* counter, int allocate) {
+TableChartLayout* copyTableLayout(TableChartLayout* destination, const TableChartLayout* source, int32_t* counter,
+                                  int allocate) {
     if (allocate) {
         destination = static_cast<TableChartLayout*>(allocCounted(sizeof(TableChartLayout), counter));
         if (!destination) return nullptr;

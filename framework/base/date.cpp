@@ -120,9 +120,7 @@ void splitTimeOfDay(int64_t r, DateParts& out) {
 
 } // namespace
 
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int16_t makeDateValue(const DateParts& parts, DateValue& out) {
     // Months outside 1-12 move whole years so that the month tables are only
@@ -139,8 +137,8 @@ int16_t makeDateValue(const DateParts& parts, DateValue& out) {
 
 int16_t makeDurationValue(const DateParts& parts, DateValue& out) {
     // Widened to 64 bits: durations beyond 2^31 hundredths no longer wrap.
-    int64_t v = parts.day * kPerDay + parts.hour * kPerHour + parts.minute * kPerMinute +
-                parts.second * kPerSecond + parts.hundredths;
+    int64_t v = parts.day * kPerDay + parts.hour * kPerHour + parts.minute * kPerMinute + parts.second * kPerSecond +
+                parts.hundredths;
     out = static_cast<double>(v);
     return 1;
 }

@@ -10,9 +10,7 @@
 
 namespace {
 
-char* bytesOf(const DynArray* a) {
-    return static_cast<char*>(a->data);
-}
+char* bytesOf(const DynArray* a) { return static_cast<char*>(a->data); }
 
 size_t offsetOf(const DynArray* a, int32_t index) {
     return static_cast<size_t>(index) * static_cast<size_t>(a->elementSize);
@@ -34,9 +32,7 @@ void initArrayStep(DynArray* array, int32_t elementSize, int32_t growStep) {
     array->growStep = growStep < 1 ? 1 : growStep;
 }
 
-void initArray(DynArray* array, int32_t elementSize) {
-    initArrayStep(array, elementSize, 1);
-}
+void initArray(DynArray* array, int32_t elementSize) { initArrayStep(array, elementSize, 1); }
 
 void freeArray(DynArray* array) {
     freeMem(array->data);
@@ -63,9 +59,7 @@ int16_t resizeArray(DynArray* array, int32_t n) {
     return 1;
 }
 
-void* getArrayItem(const DynArray* array, int32_t index) {
-    return bytesOf(array) + offsetOf(array, index);
-}
+void* getArrayItem(const DynArray* array, int32_t index) { return bytesOf(array) + offsetOf(array, index); }
 
 void* getArrayPtr(const DynArray* array, int32_t index) {
     void* p;
@@ -92,9 +86,7 @@ int16_t insertArrayItem(DynArray* array, int32_t index, const void* element) {
     return 1;
 }
 
-int16_t appendArrayItem(DynArray* array, const void* element) {
-    return insertArrayItem(array, array->count, element);
-}
+int16_t appendArrayItem(DynArray* array, const void* element) { return insertArrayItem(array, array->count, element); }
 
 void deleteArrayItem(DynArray* array, int32_t index) {
     if (index < 0 || index >= array->count) return;

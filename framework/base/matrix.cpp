@@ -38,6 +38,4 @@ void* allocMatrix(int32_t rows, int32_t columns, int32_t elementSize) {
     return block;
 }
 
-void freeMatrix(void* rowTable) {
-    std::free(rowTable);
-}
+void freeMatrix(void* rowTable) { std::free(rowTable); }

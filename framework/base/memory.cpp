@@ -35,11 +35,8 @@ void* reallocMem(void* block, int32_t newSize, int32_t oldSize) {
     void* grown = std::realloc(block, static_cast<size_t>(newSize));
     if (!grown) return nullptr;
     if (oldSize < 0) oldSize = 0;
-    if (newSize > oldSize)
-        std::memset(static_cast<char*>(grown) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
+    if (newSize > oldSize) std::memset(static_cast<char*>(grown) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
     return grown;
 }
 
-void freeMem(void* block) {
-    std::free(block);
-}
+void freeMem(void* block) { std::free(block); }

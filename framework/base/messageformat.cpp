@@ -15,8 +15,8 @@ constexpr int kMaxFieldWidth = 1125;
 // One conversion of a format: its text without the length modifier, what it
 // takes, and how many '*' integers precede its value.
 struct Conversion {
-    std::string spec;       // '%', flags, width, precision (the length modifier left out)
-    std::string length;     // the length modifier as written
+    std::string spec;   // '%', flags, width, precision (the length modifier left out)
+    std::string length; // the length modifier as written
     char letter = 0;
     int stars = 0;
     MessageArgKind kind = MessageArgKind::integer;
@@ -50,7 +50,7 @@ bool readConversion(const char* p, size_t* used, Conversion& c) {
             if (value > kMaxFieldWidth) return false;
             c.spec += p[i++];
         }
-        return p[i] != '$';  // positional arguments are never accepted
+        return p[i] != '$'; // positional arguments are never accepted
     };
     if (!readCount()) return false;
     if (p[i] == '.') {
@@ -64,12 +64,13 @@ bool readConversion(const char* p, size_t* used, Conversion& c) {
     *used = i;
     const std::string& len = c.length;
     if (isIntegerLetter(c.letter)) {
-        if (len.empty() || len == "h" || len == "hh") c.kind = MessageArgKind::integer;
+        if (len.empty() || len == "h" || len == "hh")
+            c.kind = MessageArgKind::integer;
         else if (len == "l" || len == "ll" || len == "j" || len == "z" || len == "t" || len == "q")
             c.kind = MessageArgKind::longInteger;
         else
             return false;
-        if (c.letter == 'c' && !len.empty()) return false;  // %lc is a wide character
+        if (c.letter == 'c' && !len.empty()) return false; // %lc is a wide character
         return true;
     }
     if (isRealLetter(c.letter)) {
@@ -84,7 +85,7 @@ bool readConversion(const char* p, size_t* used, Conversion& c) {
         c.kind = MessageArgKind::pointer;
         return len.empty();
     }
-    return false;  // %n, %m, %C, %S and every unknown letter
+    return false; // %n, %m, %C, %S and every unknown letter
 }
 
 bool splitFormat(const char* format, std::vector<Piece>& pieces) {
@@ -155,30 +156,30 @@ void formatOne(std::string& out, const std::string& spec, const int* stars, int 
 void formatConversion(std::string& out, const Conversion& c, const int* stars, const MessageArg& arg) {
     const bool isSigned = c.letter == 'd' || c.letter == 'i';
     switch (c.kind) {
-    case MessageArgKind::integer: {
-        // h and hh take an int too; printf narrows the value itself.
-        const std::string spec = c.spec + c.length + c.letter;
-        if (isSigned || c.letter == 'c')
-            formatOne(out, spec, stars, c.stars, static_cast<int>(arg.number));
-        else
-            formatOne(out, spec, stars, c.stars, static_cast<unsigned>(arg.number));
-        break;
-    }
-    case MessageArgKind::longInteger: {
-        const std::string spec = c.spec + "ll" + c.letter;
-        if (isSigned)
-            formatOne(out, spec, stars, c.stars, static_cast<long long>(arg.number));
-        else
-            formatOne(out, spec, stars, c.stars, static_cast<unsigned long long>(arg.number));
-        break;
-    }
-    case MessageArgKind::real: formatOne(out, c.spec + c.letter, stars, c.stars, arg.real); break;
-    case MessageArgKind::text: {
-        const char* text = arg.pointer ? static_cast<const char*>(arg.pointer) : "(null)";
-        formatOne(out, c.spec + 's', stars, c.stars, text);
-        break;
-    }
-    case MessageArgKind::pointer: formatOne(out, c.spec + 'p', stars, c.stars, arg.pointer); break;
+        case MessageArgKind::integer: {
+            // h and hh take an int too; printf narrows the value itself.
+            const std::string spec = c.spec + c.length + c.letter;
+            if (isSigned || c.letter == 'c')
+                formatOne(out, spec, stars, c.stars, static_cast<int>(arg.number));
+            else
+                formatOne(out, spec, stars, c.stars, static_cast<unsigned>(arg.number));
+            break;
+        }
+        case MessageArgKind::longInteger: {
+            const std::string spec = c.spec + "ll" + c.letter;
+            if (isSigned)
+                formatOne(out, spec, stars, c.stars, static_cast<long long>(arg.number));
+            else
+                formatOne(out, spec, stars, c.stars, static_cast<unsigned long long>(arg.number));
+            break;
+        }
+        case MessageArgKind::real: formatOne(out, c.spec + c.letter, stars, c.stars, arg.real); break;
+        case MessageArgKind::text: {
+            const char* text = arg.pointer ? static_cast<const char*>(arg.pointer) : "(null)";
+            formatOne(out, c.spec + 's', stars, c.stars, text);
+            break;
+        }
+        case MessageArgKind::pointer: formatOne(out, c.spec + 'p', stars, c.stars, arg.pointer); break;
     }
 }
 
@@ -216,7 +217,9 @@ bool formatMessageText(const char* format, std::span<const MessageArg> args, std
         int stars[2] = {};
         for (int k = 0; k < piece.conversion.stars; ++k) {
             const int64_t star = args[next++].number;
-            stars[k] = static_cast<int>(star < -kMaxFieldWidth ? -kMaxFieldWidth : star > kMaxFieldWidth ? kMaxFieldWidth : star);
+            stars[k] = static_cast<int>(star < -kMaxFieldWidth  ? -kMaxFieldWidth
+                                        : star > kMaxFieldWidth ? kMaxFieldWidth
+                                                                : star);
         }
         formatConversion(out, piece.conversion, stars, args[next++]);
     }

@@ -12,25 +12,24 @@
 
 // What a value is, as far as printf's conversions care.
 enum class MessageArgKind : char {
-    integer,      // int or smaller (after promotion): %d %i %o %u %x %X %c, with h or hh
-    longInteger,  // 64-bit integers: the same conversions with l, ll, j, z, t or q
-    real,         // float or double: %e %E %f %F %g %G %a %A (l allowed)
-    text,         // a NUL-terminated text: %s (a null pointer shows "(null)")
-    pointer,      // any other pointer: %p
+    integer,     // int or smaller (after promotion): %d %i %o %u %x %X %c, with h or hh
+    longInteger, // 64-bit integers: the same conversions with l, ll, j, z, t or q
+    real,        // float or double: %e %E %f %F %g %G %a %A (l allowed)
+    text,        // a NUL-terminated text: %s (a null pointer shows "(null)")
+    pointer,     // any other pointer: %p
 };
 
 // One value as its caller passed it. A plain value that refers to the
 // caller's text for the duration of the call only.
 struct MessageArg {
     MessageArgKind kind;
-    int64_t number = 0;             // integer kinds, converted from the caller's type
+    int64_t number = 0; // integer kinds, converted from the caller's type
     double real = 0;
-    const void* pointer = nullptr;  // text and pointer kinds
+    const void* pointer = nullptr; // text and pointer kinds
 };
 
 template <typename T>
-    requires std::integral<T> || std::is_enum_v<T>
-MessageArg makeMessageArg(T value) {
+requires std::integral<T> || std::is_enum_v<T> MessageArg makeMessageArg(T value) {
     if constexpr (std::is_enum_v<T>) {
         return makeMessageArg(static_cast<std::underlying_type_t<T>>(value));
     } else {

@@ -48,14 +48,9 @@ NationalValues currentValues() {
 
 int16_t getNationalSetting(int16_t number, char* out) {
     switch (number) {
-    case national::datePattern:
-        std::strcpy(out, "DD.MM.YYYY");
-        return 1;
-    case national::timePattern:
-        std::strcpy(out, "hh:mm:ss:cc");
-        return 1;
-    default:
-        return queryNationalSeparator(number, out);
+        case national::datePattern: std::strcpy(out, "DD.MM.YYYY"); return 1;
+        case national::timePattern: std::strcpy(out, "hh:mm:ss:cc"); return 1;
+        default: return queryNationalSeparator(number, out);
     }
 }
 
@@ -66,9 +61,7 @@ int16_t queryNationalSeparator(int16_t number, char* out) {
     return 1;
 }
 
-int16_t getNationalDigits() {
-    return currentValues().digits;
-}
+int16_t getNationalDigits() { return currentValues().digits; }
 
 void refreshNationalSettings() {
     NationalValues fresh = readValues();

@@ -10,13 +10,9 @@
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* skipBlanks(const char* p) {
     while (isBlank(*p)) ++p;
@@ -86,17 +82,11 @@ int16_t scanNumber(const char* text, int16_t strict, double* value) {
     return 1;
 }
 
-int16_t startsWithNumber(const char* text) {
-    return scanNumber(text, 0, nullptr);
-}
+int16_t startsWithNumber(const char* text) { return scanNumber(text, 0, nullptr); }
 
-int16_t isNumberText(const char* text) {
-    return scanNumber(text, 1, nullptr);
-}
+int16_t isNumberText(const char* text) { return scanNumber(text, 1, nullptr); }
 
-int16_t parseNumber(const char* text, double* value) {
-    return scanNumber(text, 0, value);
-}
+int16_t parseNumber(const char* text, double* value) { return scanNumber(text, 0, value); }
 
 double numberFromText(const char* text) {
     double v = 0.0;
@@ -104,9 +94,7 @@ double numberFromText(const char* text) {
     return v;
 }
 
-int16_t isDigitChar(char c) {
-    return isDigit(c);
-}
+int16_t isDigitChar(char c) { return isDigit(c); }
 
 namespace {
 

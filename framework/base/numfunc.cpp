@@ -15,9 +15,7 @@ int32_t roundToInt(double x) {
     return static_cast<int32_t>(r);
 }
 
-int32_t roundToNearestInt(double x) {
-    return roundToInt(x);
-}
+int32_t roundToNearestInt(double x) { return roundToInt(x); }
 
 double roundToDecimals(double x, int16_t n) {
     if (n < 0) return x;
@@ -45,9 +43,7 @@ double power(double base, double exponent) {
     return std::pow(base, exponent);
 }
 
-double arsinh(double x) {
-    return std::log(x + std::sqrt(x * x + 1));
-}
+double arsinh(double x) { return std::log(x + std::sqrt(x * x + 1)); }
 
 double arcosh(double x) {
     if (std::fabs(x) < 1) return kMissingValue;

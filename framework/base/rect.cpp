@@ -5,9 +5,7 @@
 
 namespace {
 
-int16_t cut16(int32_t v) {
-    return static_cast<int16_t>(v);
-}
+int16_t cut16(int32_t v) { return static_cast<int16_t>(v); }
 
 void addPiece(RectPieces* out, int32_t x, int32_t y, int32_t w, int32_t h) {
     out->rects[out->count++] = Rect{x, y, w, h};
@@ -15,13 +13,9 @@ void addPiece(RectPieces* out, int32_t x, int32_t y, int32_t w, int32_t h) {
 
 } // namespace
 
-void rectToShortRect(Rect16* out, const Rect& in) {
-    *out = Rect16{cut16(in.x), cut16(in.y), cut16(in.w), cut16(in.h)};
-}
+void rectToShortRect(Rect16* out, const Rect& in) { *out = Rect16{cut16(in.x), cut16(in.y), cut16(in.w), cut16(in.h)}; }
 
-void shortRectToRect(Rect* out, const Rect16& in) {
-    *out = Rect{in.x, in.y, in.w, in.h};
-}
+void shortRectToRect(Rect* out, const Rect16& in) { *out = Rect{in.x, in.y, in.w, in.h}; }
 
 void unionRect(Rect* out, const Rect& a, const Rect& b) {
     int32_t x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -101,6 +95,4 @@ void makeCornerRect(int16_t x, int16_t y, int16_t w, int16_t h, CornerRect* out)
     *out = CornerRect{x, y, cut16(x + w - 1), cut16(y + h - 1)};
 }
 
-void setShortRect(int16_t x, int16_t y, int16_t w, int16_t h, Rect16* out) {
-    *out = Rect16{x, y, w, h};
-}
+void setShortRect(int16_t x, int16_t y, int16_t w, int16_t h, Rect16* out) { *out = Rect16{x, y, w, h}; }

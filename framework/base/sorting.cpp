@@ -38,8 +38,10 @@ struct Sorter {
         if (cmp(lo, j) > 0) swap(lo, j);
         if (cmp(i, lo) > 0) swap(i, lo);
         for (;;) {
-            do ++i; while (i < hi && cmp(i, lo) < 0);
-            do --j; while (cmp(j, lo) > 0);
+            do ++i;
+            while (i < hi && cmp(i, lo) < 0);
+            do --j;
+            while (cmp(j, lo) > 0);
             if (j < i) break;
             swap(i, j);
         }
@@ -95,8 +97,8 @@ void sortItems(void* base, int32_t count, int32_t elementSize, CompareItems comp
     sortItemsWith(base, count, elementSize, compare, nullptr, 0, nullptr);
 }
 
-void sortItemsWith(void* base, int32_t count, int32_t elementSize, CompareItems compare,
-                   ExchangeItems exchange, int32_t exchangeCount, void* context) {
+void sortItemsWith(void* base, int32_t count, int32_t elementSize, CompareItems compare, ExchangeItems exchange,
+                   int32_t exchangeCount, void* context) {
     if (count < 2 || elementSize < 1 || !base || !compare) return;
     if (!exchange) {
         bool even = elementSize % 2 == 0;
@@ -104,7 +106,8 @@ void sortItemsWith(void* base, int32_t count, int32_t elementSize, CompareItems 
         exchangeCount = even ? elementSize / 2 : elementSize;
         context = nullptr;
     }
-    Sorter sorter{static_cast<char*>(base), static_cast<size_t>(elementSize), compare, exchange, exchangeCount, context};
+    Sorter sorter{
+        static_cast<char*>(base), static_cast<size_t>(elementSize), compare, exchange, exchangeCount, context};
     sorter.sort(count);
 }
 

@@ -17,8 +17,8 @@ void sortItems(void* base, int32_t count, int32_t elementSize, CompareItems comp
 // `exchange`, so that parallel data can move along; a null exchange selects
 // swapWords with n = size / 2 for even sizes, else swapBytes with n = size.
 // Not stable.
-void sortItemsWith(void* base, int32_t count, int32_t elementSize, CompareItems compare,
-                   ExchangeItems exchange, int32_t exchangeCount, void* context);
+void sortItemsWith(void* base, int32_t count, int32_t elementSize, CompareItems compare, ExchangeItems exchange,
+                   int32_t exchangeCount, void* context);
 // Exchange n 16-bit words / n bytes between a and b.
 void swapWords(int32_t n, void* a, void* b, void* context);
 void swapBytes(int32_t n, void* a, void* b, void* context);

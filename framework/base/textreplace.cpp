@@ -9,8 +9,7 @@ size_t countOccurrences(std::string_view text, std::string_view find) {
     return n;
 }
 
-size_t replacedLength(std::string_view text, std::string_view find, std::string_view replacement,
-                      size_t occurrences) {
+size_t replacedLength(std::string_view text, std::string_view find, std::string_view replacement, size_t occurrences) {
     return text.size() - occurrences * find.size() + occurrences * replacement.size();
 }
 

@@ -6,7 +6,7 @@
 namespace {
 // Global: one chain per thread, as the handler registrations are per thread.
 thread_local void* exceptionChain = nullptr;
-}
+} // namespace
 
 int32_t startThread(ThreadFunction function, int32_t stackSize, void* argument) {
     return os::startThread(function, stackSize, argument);

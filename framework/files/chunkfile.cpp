@@ -51,8 +51,7 @@ int16_t nextChunk(ChunkFile* file, int16_t* tag) {
         if (!readBe16(s, tag) || !readBe32(s, &file->length)) return 0;
         file->dataStart = tellStream(s);
         if (file->length < 0 || file->dataStart < 0) return refuseLength(file);
-        if (static_cast<int64_t>(file->dataStart) + file->length > INT32_MAX)
-            return refuseLength(file);
+        if (static_cast<int64_t>(file->dataStart) + file->length > INT32_MAX) return refuseLength(file);
         if (!file->handler || file->handler(*tag)) return 1;
         if (!seekStream(s, 1, file->length)) return 0;
     }

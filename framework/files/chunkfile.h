@@ -13,10 +13,10 @@ using ChunkHandler = int16_t (*)(int16_t tag);
 // nothing (the caller opens and closes the stream).
 struct ChunkFile {
     StreamFile* stream;
-    ChunkHandler handler;  // reading only
-    int16_t reading;       // 1 reading, 0 writing
-    int32_t dataStart;     // file position of the current chunk's data; -1 none
-    int32_t length;        // reading: the current chunk's data length
+    ChunkHandler handler; // reading only
+    int16_t reading;      // 1 reading, 0 writing
+    int32_t dataStart;    // file position of the current chunk's data; -1 none
+    int32_t length;       // reading: the current chunk's data length
 };
 
 // The magic of graph documents, style templates and the graph clipboard.

@@ -33,8 +33,8 @@ std::string entryName(const char* objectId) {
     std::string name;
     for (const char* c = objectId; *c; ++c) {
         if (*c == '<' || *c == '>') continue;
-        bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
-                     (*c >= '0' && *c <= '9') || *c == '-' || *c == '_' || *c == '.';
+        bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-' ||
+                     *c == '_' || *c == '.';
         name += plain ? *c : '_';
     }
     if (name.empty() || name[0] == '.') return {};
@@ -47,13 +47,13 @@ bool escapeValue(const char* text, std::string& out) {
     out.clear();
     for (const char* c = text ? text : ""; *c; ++c) {
         switch (*c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
-            out += *c;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
+                out += *c;
         }
     }
     return true;
@@ -67,9 +67,12 @@ std::string quoteArgument(const std::string& arg) {
     bool quote = arg.empty() || arg.find_first_of(reserved) != std::string::npos;
     std::string out;
     for (char c : arg) {
-        if (c == '%') out += "%%";
-        else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) (out += '\\') += c;
-        else out += c;
+        if (c == '%')
+            out += "%%";
+        else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            (out += '\\') += c;
+        else
+            out += c;
     }
     return quote ? "\"" + out + "\"" : out;
 }
@@ -106,7 +109,7 @@ bool makeDirs(const std::string& path) {
 
 struct Key {
     const char* name;
-    std::string value;  // already escaped
+    std::string value; // already escaped
 };
 
 int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& keys) {
@@ -116,7 +119,7 @@ int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& ke
     if (!makeDirs(dir)) return 0;
     std::string text = "[Desktop Entry]\n";
     for (const Key& k : keys) text += std::string(k.name) + "=" + k.value + "\n";
-    text = os::cp850ToUtf8(text);  // desktop entries are UTF-8
+    text = os::cp850ToUtf8(text); // desktop entries are UTF-8
     StreamFile stream;
     char work[kMaxPath];
     if (!beginSafeSave(&stream, path, work)) return 0;
@@ -136,8 +139,8 @@ bool addValue(std::vector<Key>& keys, const char* name, const char* text) {
 }
 
 // Type, Name, Exec and the object id of a program entry.
-bool programKeys(std::vector<Key>& keys, const char* title, const char* programFile,
-                 const char* parameters, const char* objectId) {
+bool programKeys(std::vector<Key>& keys, const char* title, const char* programFile, const char* parameters,
+                 const char* objectId) {
     if (!programFile || !*programFile) return false;
     std::string exec = quoteArgument(programFile);
     for (const std::string& a : splitParameters(parameters)) exec += " " + quoteArgument(a);
@@ -153,8 +156,8 @@ int16_t getDesktopEntryPath(const char* objectId, int16_t folder, char* out) {
     std::string home = dataHome();
     std::string name = entryName(objectId);
     if (home.empty() || name.empty()) return 0;
-    std::string path = home + (folder ? "/desktop-directories/" + name + ".directory"
-                                      : "/applications/" + name + ".desktop");
+    std::string path =
+        home + (folder ? "/desktop-directories/" + name + ".directory" : "/applications/" + name + ".desktop");
     if (path.size() >= static_cast<size_t>(kMaxPath)) return 0;
     std::strcpy(out, path.c_str());
     return 1;
@@ -166,17 +169,15 @@ int32_t createFolderObject(const char* title, const char*, const char* objectId)
     return writeEntry(objectId, true, keys);
 }
 
-int32_t createProgramObject(const char* title, const char* parameters, const char*,
-                            const char* objectId, const char* programFile) {
+int32_t createProgramObject(const char* title, const char* parameters, const char*, const char* objectId,
+                            const char* programFile) {
     std::vector<Key> keys;
     if (!programKeys(keys, title, programFile, parameters, objectId)) return 0;
     return writeEntry(objectId, false, keys);
 }
 
-int32_t createAssociatedProgramObject(const char* title, const char* programFile,
-                                      const char* startDir, const char*,
-                                      const char* objectId, const char* filter,
-                                      const char* type) {
+int32_t createAssociatedProgramObject(const char* title, const char* programFile, const char* startDir, const char*,
+                                      const char* objectId, const char* filter, const char* type) {
     std::vector<Key> keys;
     if (!programKeys(keys, title, programFile, nullptr, objectId)) return 0;
     if (startDir && *startDir && !addValue(keys, "Path", startDir)) return 0;
@@ -190,9 +191,7 @@ int16_t destroyObject(const char* objectId) {
     int16_t removed = 0;
     for (int16_t folder = 0; folder < 2; ++folder) {
         char path[kMaxPath];
-        if (getDesktopEntryPath(objectId, folder, path) && fileExists(path) &&
-            os::removeFile(path))
-            removed = 1;
+        if (getDesktopEntryPath(objectId, folder, path) && fileExists(path) && os::removeFile(path)) removed = 1;
     }
     return removed;
 }

@@ -16,14 +16,12 @@ constexpr const char* kDesktopObjectId = "<WP_DESKTOP>";
 int32_t createFolderObject(const char* title, const char* location, const char* objectId);
 // A program object (Type=Application) that runs the program file with the
 // parameters (split at blanks; "..." keeps blanks inside one parameter).
-int32_t createProgramObject(const char* title, const char* parameters, const char* location,
-                            const char* objectId, const char* programFile);
+int32_t createProgramObject(const char* title, const char* parameters, const char* location, const char* objectId,
+                            const char* programFile);
 // A program object with a start directory, and with the file filter (such as
 // "*.QGF") and file type it opens recorded in the entry when given.
-int32_t createAssociatedProgramObject(const char* title, const char* programFile,
-                                      const char* startDir, const char* location,
-                                      const char* objectId, const char* filter,
-                                      const char* type);
+int32_t createAssociatedProgramObject(const char* title, const char* programFile, const char* startDir,
+                                      const char* location, const char* objectId, const char* filter, const char* type);
 // Removes the entry of the id. 1 when one was removed; 0 when there was none,
 // it could not be removed, or the id is kDesktopObjectId.
 int16_t destroyObject(const char* objectId);

@@ -51,7 +51,7 @@ int32_t getCurrentDir(char* out) {
     std::string dir = os::currentDirectory();
     if (dir.empty() || dir.size() >= static_cast<size_t>(kMaxPath)) {
         out[0] = '\0';
-        return 34;  // ERANGE: no current directory that fits
+        return 34; // ERANGE: no current directory that fits
     }
     copyOut(out, dir);
     return 0;

@@ -7,8 +7,8 @@
 struct FindFileData {
     char name[1028];
     int32_t size;
-    uint32_t stamp;     // packed as FileInfo::stamp
-    int32_t directory;  // 16 for a directory, else 0
+    uint32_t stamp;    // packed as FileInfo::stamp
+    int32_t directory; // 16 for a directory, else 0
 };
 
 // findFile flag: directories are found too.

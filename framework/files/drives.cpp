@@ -30,8 +30,10 @@ int16_t queryDriveKind(const char* path) {
     while (!os::queryFileSystem(p.c_str(), fs)) {
         size_t sep = p.rfind('/');
         if (p == "/" || p == ".") return -1;
-        if (sep == std::string::npos) p = ".";
-        else p.resize(sep == 0 ? 1 : sep);
+        if (sep == std::string::npos)
+            p = ".";
+        else
+            p.resize(sep == 0 ? 1 : sep);
     }
     return static_cast<int16_t>((fs.remote ? 8 : 0) + (fs.readOnly ? 4 : 0));
 }

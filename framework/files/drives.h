@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t kRootDrive = 2;  // 0 = A:
+constexpr int16_t kRootDrive = 2; // 0 = A:
 
 // The current drive: always kRootDrive.
 int16_t getCurrentDrive();

@@ -30,13 +30,9 @@ int16_t deleteFile(const char* path) {
     return 0;
 }
 
-int16_t renameFile(const char* oldPath, const char* newPath) {
-    return os::renamePath(oldPath, newPath) ? 1 : 0;
-}
+int16_t renameFile(const char* oldPath, const char* newPath) { return os::renamePath(oldPath, newPath) ? 1 : 0; }
 
-uint32_t packFileStamp(uint16_t date, uint16_t time) {
-    return static_cast<uint32_t>(time) * 65536u + date;
-}
+uint32_t packFileStamp(uint16_t date, uint16_t time) { return static_cast<uint32_t>(time) * 65536u + date; }
 
 uint32_t stampFromTime(int64_t seconds) {
     os::LocalTime t = os::toLocalTime(seconds);
@@ -81,8 +77,14 @@ int16_t copyFile(const char* source, const char* dest, int32_t) {
     char block[4096];
     for (;;) {
         size_t n = std::fread(block, 1, sizeof block, in.handle);
-        if (n > 0 && !writeBytes(&out, block, static_cast<int32_t>(n))) { ok = false; break; }
-        if (n < sizeof block) { ok = !std::ferror(in.handle); break; }
+        if (n > 0 && !writeBytes(&out, block, static_cast<int32_t>(n))) {
+            ok = false;
+            break;
+        }
+        if (n < sizeof block) {
+            ok = !std::ferror(in.handle);
+            break;
+        }
     }
     closeStream(&in);
     if (!ok) {
@@ -105,7 +107,10 @@ int16_t copyFileMakeDirs(const char* source, const char* dest, int32_t size) {
     std::string existing = full;
     while (!existing.empty() && !dirExists(existing.c_str())) {
         size_t sep = existing.rfind('/');
-        if (sep == std::string::npos) { existing.clear(); break; }
+        if (sep == std::string::npos) {
+            existing.clear();
+            break;
+        }
         existing.resize(sep);
     }
     // Create each level below the part that exists.
@@ -130,7 +135,7 @@ int16_t ensureFileInDir(const char* targetDir, const char* sourceDir, const char
 }
 
 int32_t checkFileAccess(const char* path, char mode) {
-    if (mode == 'x') return 13;  // EACCES: running files is not this layer's business
+    if (mode == 'x') return 13; // EACCES: running files is not this layer's business
     if (mode != 'r' && mode != 'w') mode = 'f';
     return os::checkAccess(path, mode);
 }

@@ -5,8 +5,8 @@
 
 // What queryFileInfo tells about a file. Plain value, no ownership.
 struct FileInfo {
-    int32_t size;    // bytes (0 for a directory; capped at INT32_MAX)
-    uint32_t stamp;  // last write: date in the low, time in the high 16 bits
+    int32_t size;   // bytes (0 for a directory; capped at INT32_MAX)
+    uint32_t stamp; // last write: date in the low, time in the high 16 bits
     int16_t readOnly;
 };
 

@@ -22,21 +22,21 @@ constexpr FileType kPaletteFileType = 11;
 struct Rgb {
     int16_t red, green, blue;
 };
-constexpr Rgb kPaletteBases[12] = {{255, 0, 0},   {255, 128, 0}, {255, 255, 0}, {128, 255, 0},
-                                   {0, 255, 0},   {0, 255, 128}, {0, 255, 255}, {0, 128, 255},
-                                   {0, 0, 255},   {128, 0, 255}, {255, 0, 255}, {255, 0, 128}};
-constexpr Rgb kStandardBases[14] = {{255, 0, 0},   {255, 128, 0}, {255, 192, 64}, {255, 255, 0}, {128, 255, 0},
-                                    {0, 255, 0},   {0, 255, 128}, {0, 255, 255},  {64, 192, 255}, {0, 128, 255},
-                                    {0, 0, 255},   {128, 0, 255}, {255, 0, 255},  {255, 0, 128}};
+constexpr Rgb kPaletteBases[12] = {{255, 0, 0}, {255, 128, 0}, {255, 255, 0}, {128, 255, 0},
+                                   {0, 255, 0}, {0, 255, 128}, {0, 255, 255}, {0, 128, 255},
+                                   {0, 0, 255}, {128, 0, 255}, {255, 0, 255}, {255, 0, 128}};
+constexpr Rgb kStandardBases[14] = {{255, 0, 0}, {255, 128, 0}, {255, 192, 64}, {255, 255, 0},  {128, 255, 0},
+                                    {0, 255, 0}, {0, 255, 128}, {0, 255, 255},  {64, 192, 255}, {0, 128, 255},
+                                    {0, 0, 255}, {128, 0, 255}, {255, 0, 255},  {255, 0, 128}};
 
-template <class F> ColourRecord mapRgb(const Rgb& c, F f) {
+template <class F>
+ColourRecord mapRgb(const Rgb& c, F f) {
     return {static_cast<int16_t>(f(c.red)), static_cast<int16_t>(f(c.green)), static_cast<int16_t>(f(c.blue)), 0};
 }
 
 bool readRecords(StreamFile* in) {
     for (ColourRecord& c : colourPalette) {
-        if (!readInt16(in, &c.red) || !readInt16(in, &c.green) || !readInt16(in, &c.blue) ||
-            !readInt16(in, &c.black))
+        if (!readInt16(in, &c.red) || !readInt16(in, &c.green) || !readInt16(in, &c.blue) || !readInt16(in, &c.black))
             return false;
     }
     return true;
@@ -74,8 +74,7 @@ void initDefaultPalette() {
     for (const Rgb& base : kPaletteBases) {
         for (int j = 0; j <= 8; ++j)
             colourPalette[index++] = mapRgb(base, [j](int32_t v) { return (255 - v) * (8 - j) / 10 + v; });
-        for (int j = 0; j <= 6; ++j)
-            colourPalette[index++] = mapRgb(base, [j](int32_t v) { return v * (7 - j) / 8; });
+        for (int j = 0; j <= 6; ++j) colourPalette[index++] = mapRgb(base, [j](int32_t v) { return v * (7 - j) / 8; });
     }
 }
 
@@ -109,8 +108,8 @@ int16_t readPaletteFile(const char* path) {
     StreamFile in{};
     if (!openStream(&in, path, 'r')) return 0;
     int32_t magic = 0, magic2 = 0, version = 0;
-    bool ok = readBe32(&in, &magic) && readBe32(&in, &magic2) && readBe32(&in, &version) &&
-              magic == kPaletteMagic && magic2 == kPaletteMagic2;
+    bool ok = readBe32(&in, &magic) && readBe32(&in, &magic2) && readBe32(&in, &version) && magic == kPaletteMagic &&
+              magic2 == kPaletteMagic2;
     if (ok) {
         if (version == kPaletteVersion)
             ok = readRecords(&in);

@@ -10,7 +10,7 @@
 namespace {
 // Global: the directory of the running program, found once.
 std::string programDir;
-}
+} // namespace
 
 void storeProgramDir() {
     char dir[kMaxPath];
@@ -18,6 +18,4 @@ void storeProgramDir() {
     programDir = dir;
 }
 
-void getProgramDir(char* out) {
-    std::strcpy(out, programDir.c_str());
-}
+void getProgramDir(char* out) { std::strcpy(out, programDir.c_str()); }

@@ -34,8 +34,8 @@ int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workP
 int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath) {
     std::string real;
     os::PathInfo old;
-    if (!os::resolveSaveTarget(target, real) || !os::statPath(real.c_str(), old) || !old.exists ||
-        real.empty() || real.back() == '~' || real.back() == '/')
+    if (!os::resolveSaveTarget(target, real) || !os::statPath(real.c_str(), old) || !old.exists || real.empty() ||
+        real.back() == '~' || real.back() == '/')
         return finishSafeSave(stream, target, workPath);
     std::string backup = real;
     backup.back() = '~';

@@ -44,9 +44,7 @@ bool isDirectory(const char* path) {
     return os::statPath(path, info) && info.isDir;
 }
 
-bool pathFits(const char* path) {
-    return path && std::strlen(path) < static_cast<size_t>(kMaxPath);
-}
+bool pathFits(const char* path) { return path && std::strlen(path) < static_cast<size_t>(kMaxPath); }
 
 int16_t attach(StreamFile* stream, std::FILE* f) {
     if (!f) return fail(stream, kStreamOpenFailed);
@@ -62,9 +60,12 @@ int16_t openStream(StreamFile* stream, const char* path, char mode) {
     if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
     const char* cmode = "rb";
     bool writing = true;
-    if (mode == 'w' || mode == 'W') cmode = "rb+";
-    else if (mode == 'a' || mode == 'A') cmode = "a";
-    else writing = false;
+    if (mode == 'w' || mode == 'W')
+        cmode = "rb+";
+    else if (mode == 'a' || mode == 'A')
+        cmode = "a";
+    else
+        writing = false;
     if (writing && refuseReadOnly(path)) return fail(stream, kStreamWriteFailed);
     if (isDirectory(path)) return fail(stream, kStreamOpenFailed);
     return attach(stream, os::openFile(path, cmode));
@@ -176,8 +177,8 @@ int16_t writeDouble(StreamFile* stream, double value) {
 }
 
 int16_t writeBeRect(StreamFile* stream, const Rect16* rect) {
-    return writeBe16(stream, rect->x) && writeBe16(stream, rect->y) &&
-           writeBe16(stream, rect->w) && writeBe16(stream, rect->h);
+    return writeBe16(stream, rect->x) && writeBe16(stream, rect->y) && writeBe16(stream, rect->w) &&
+           writeBe16(stream, rect->h);
 }
 
 int16_t writeCString(StreamFile* stream, const char* text) {
@@ -226,17 +227,13 @@ int16_t readDoubleOrdered(StreamFile* stream, double* value, int16_t nativeOrder
     return ok;
 }
 
-int16_t readDouble(StreamFile* stream, double* value) {
-    return readDoubleOrdered(stream, value, 1);
-}
+int16_t readDouble(StreamFile* stream, double* value) { return readDoubleOrdered(stream, value, 1); }
 
-int16_t readBeDouble(StreamFile* stream, double* value) {
-    return readDoubleOrdered(stream, value, 0);
-}
+int16_t readBeDouble(StreamFile* stream, double* value) { return readDoubleOrdered(stream, value, 0); }
 
 int16_t readBeRect(StreamFile* stream, Rect16* rect) {
-    return readBe16(stream, &rect->x) && readBe16(stream, &rect->y) &&
-           readBe16(stream, &rect->w) && readBe16(stream, &rect->h);
+    return readBe16(stream, &rect->x) && readBe16(stream, &rect->y) && readBe16(stream, &rect->w) &&
+           readBe16(stream, &rect->h);
 }
 
 int16_t readCString(StreamFile* stream, char* buffer, int32_t size) {

@@ -10,8 +10,8 @@ struct Rect16;
 // Status of the last operation on a StreamFile.
 using StreamStatus = int32_t;
 constexpr StreamStatus kStreamOk = 0;
-constexpr StreamStatus kStreamWriteFailed = 3;  // also: read-only target, failed close
-constexpr StreamStatus kStreamReadFailed = 4;   // also: end of file
+constexpr StreamStatus kStreamWriteFailed = 3; // also: read-only target, failed close
+constexpr StreamStatus kStreamReadFailed = 4;  // also: end of file
 constexpr StreamStatus kStreamOpenFailed = 5;
 constexpr StreamStatus kStreamSeekFailed = 8;
 
@@ -23,8 +23,8 @@ constexpr int kMaxPath = 1024;
 // openStream, createStream or createTempStream.
 struct StreamFile {
     StreamStatus status;
-    std::FILE* handle;  // null while closed
-    int16_t open;       // 1 while the handle is open
+    std::FILE* handle; // null while closed
+    int16_t open;      // 1 while the handle is open
 };
 
 // Opens an existing file: 'w'/'W' read and update in place ("rb+"), 'a'/'A'

@@ -19,13 +19,9 @@ namespace {
 // Global: the seam's one table, set at start-up by setTextListOps.
 const TextListOps* textListOps = nullptr;
 
-char* lineAt(const TextListFile* list, int32_t index) {
-    return static_cast<char*>(getArrayPtr(&list->lines, index));
-}
+char* lineAt(const TextListFile* list, int32_t index) { return static_cast<char*>(getArrayPtr(&list->lines, index)); }
 
-bool beginsWith(const char* line, const char* prefix) {
-    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
-}
+bool beginsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
 
 void copyCut(char* out, const char* text, size_t maxChars) {
     size_t n = std::min(std::strlen(text), maxChars);
@@ -139,8 +135,8 @@ int16_t saveTextList(const TextListFile* list, const char* path) {
 // With it only a match at the start of a line does; an inner match is
 // remembered, so that the last one is returned when no line begins with the
 // text.
-char* findTextListLine(TextListFile* list, const char* text, int16_t atStart,
-                       int32_t firstIndex, int32_t* outIndex, int32_t* outPosition) {
+char* findTextListLine(TextListFile* list, const char* text, int16_t atStart, int32_t firstIndex, int32_t* outIndex,
+                       int32_t* outPosition) {
     char* result = nullptr;
     if (!text) return nullptr;
     for (int32_t i = firstIndex < 0 ? 0 : firstIndex; i < list->lines.count; ++i) {

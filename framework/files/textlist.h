@@ -9,21 +9,21 @@
 
 // The resource texts of the keywords of a description file.
 constexpr StringId kTextListKeywordIds[5] = {ids::framework::prefixKeyword, ids::framework::programKeyword,
-                                            ids::framework::separatorKeyword, ids::framework::formatsKeyword,
-                                            ids::framework::optionsKeyword};
+                                             ids::framework::separatorKeyword, ids::framework::formatsKeyword,
+                                             ids::framework::optionsKeyword};
 
 // Caller storage. Set up with initTextList, emptied with freeTextList. The
 // list owns its lines: each is a NUL-terminated block of allocMem, and a line
 // the caller puts in its place must be one too.
 struct TextListFile {
-    char keyValue1[80];   // behind keyword 1; when set, searches look only at lines that begin with it
-    char keyValue2[80];   // behind keyword 2
-    char keyValue3[3];    // behind keyword 3
-    int16_t keyLine4;     // index of the line that begins with keyword 4, -1 none
-    int16_t keyLine5;     // index of the line that begins with keyword 5, -1 none
-    int32_t longestLine;  // length of the longest line of the last read, -1 before any
-    char fileName[256];   // name (without directory) of the file last read
-    DynArray lines;       // char* per line
+    char keyValue1[80];  // behind keyword 1; when set, searches look only at lines that begin with it
+    char keyValue2[80];  // behind keyword 2
+    char keyValue3[3];   // behind keyword 3
+    int16_t keyLine4;    // index of the line that begins with keyword 4, -1 none
+    int16_t keyLine5;    // index of the line that begins with keyword 5, -1 none
+    int32_t longestLine; // length of the longest line of the last read, -1 before any
+    char fileName[256];  // name (without directory) of the file last read
+    DynArray lines;      // char* per line
 };
 
 // What text lists ask of the layers above. The program installs its table
@@ -53,8 +53,8 @@ int16_t saveTextList(const TextListFile* list, const char* path);
 // Searches from line firstIndex for a line that contains the text (see the
 // .cpp). Returns the rest of the line behind the match, or null; the line's
 // index and the match's offset go to the out values (either may be null).
-char* findTextListLine(TextListFile* list, const char* text, int16_t atStart,
-                       int32_t firstIndex, int32_t* outIndex, int32_t* outPosition);
+char* findTextListLine(TextListFile* list, const char* text, int16_t atStart, int32_t firstIndex, int32_t* outIndex,
+                       int32_t* outPosition);
 // Reads the five keyword findings into the record and checks that every
 // keyword heads a line; 1 when all are present and short enough, else 0 after
 // one message ids::framework::badKeyword (file name, keyword) per problem. 0

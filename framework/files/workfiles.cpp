@@ -31,7 +31,7 @@ std::string absolutePath(const char* path) {
 // The note of a work file: named by a hash of its absolute path, so that the
 // save can find it again without keeping it.
 std::string notePath(const std::string& folder, const std::string& work) {
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : work) hash = (hash ^ c) * 1099511628211ull;
     char name[32];
     std::snprintf(name, sizeof name, "/%016" PRIx64, hash);

@@ -26,10 +26,10 @@ const char* const kMonthShort[2][12] = {
     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
 };
 const char* const kMonthLong[2][12] = {
-    {"Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September",
-     "Oktober", "November", "Dezember"},
-    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-     "October", "November", "December"},
+    {"Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
+     "Dezember"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+     "December"},
 };
 
 std::string nationalPattern(int16_t number) {
@@ -64,10 +64,10 @@ int runLength(const char* p, char c, int limit) {
 unsigned char foldCase(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
     switch (c) {
-    case 0x84: return 0x8E; // a-umlaut
-    case 0x94: return 0x99; // o-umlaut
-    case 0x81: return 0x9A; // u-umlaut
-    default: return c;
+        case 0x84: return 0x8E; // a-umlaut
+        case 0x94: return 0x99; // o-umlaut
+        case 0x81: return 0x9A; // u-umlaut
+        default: return c;
     }
 }
 
@@ -85,8 +85,7 @@ bool startsWith(const char* text, const char* name, bool ignoreCase) {
 // compared over its own length; the longest match wins, so that "January" is
 // not read as "Januar" followed by a stray "y". Returns the 0-based index in
 // its table and advances text, or -1.
-int matchName(const char*& text, const char* const* const* tables, int tableCount, int names,
-              bool ignoreCase) {
+int matchName(const char*& text, const char* const* const* tables, int tableCount, int names, bool ignoreCase) {
     int found = -1;
     size_t foundLength = 0;
     for (int t = 0; t < tableCount; ++t) {
@@ -132,36 +131,40 @@ void parseDateFormat(DateToken* out, const char* pattern) {
         int n;
         DateToken t = makeLiteralToken(c);
         switch (c) {
-        case 'D':
-            n = runLength(p, 'D', 4);
-            if (n >= 2) t = makeDateToken(n == 4 ? dateTokenWeekdayLong : n == 3 ? dateTokenWeekdayShort : dateTokenDay);
-            else n = 1;
-            break;
-        case 'M':
-            n = runLength(p, 'M', 4);
-            if (n >= 2) t = makeDateToken(n == 4 ? dateTokenMonthLong : n == 3 ? dateTokenMonthShort : dateTokenMonth);
-            else n = 1;
-            break;
-        case 'Y':
-            n = runLength(p, 'Y', 4);
-            if (n == 4) t = makeDateToken(dateTokenYear);
-            else if (n == 2) t = makeDateToken(dateTokenYear2);
-            // "YYY" is one literal 'Y' that swallows all three letters.
-            break;
-        case 'h':
-        case 'm':
-        case 's':
-        case 'c':
-            n = runLength(p, c, 2);
-            if (n == 2) {
-                static constexpr DateTokenKind kinds[] = {dateTokenHour, dateTokenMinute, dateTokenSecond,
-                                                          dateTokenHundredths};
-                t = makeDateToken(kinds[c == 'h' ? 0 : c == 'm' ? 1 : c == 's' ? 2 : 3]);
-            }
-            break;
-        default:
-            n = 1;
-            break;
+            case 'D':
+                n = runLength(p, 'D', 4);
+                if (n >= 2)
+                    t = makeDateToken(n == 4 ? dateTokenWeekdayLong : n == 3 ? dateTokenWeekdayShort : dateTokenDay);
+                else
+                    n = 1;
+                break;
+            case 'M':
+                n = runLength(p, 'M', 4);
+                if (n >= 2)
+                    t = makeDateToken(n == 4 ? dateTokenMonthLong : n == 3 ? dateTokenMonthShort : dateTokenMonth);
+                else
+                    n = 1;
+                break;
+            case 'Y':
+                n = runLength(p, 'Y', 4);
+                if (n == 4)
+                    t = makeDateToken(dateTokenYear);
+                else if (n == 2)
+                    t = makeDateToken(dateTokenYear2);
+                // "YYY" is one literal 'Y' that swallows all three letters.
+                break;
+            case 'h':
+            case 'm':
+            case 's':
+            case 'c':
+                n = runLength(p, c, 2);
+                if (n == 2) {
+                    static constexpr DateTokenKind kinds[] = {dateTokenHour, dateTokenMinute, dateTokenSecond,
+                                                              dateTokenHundredths};
+                    t = makeDateToken(kinds[c == 'h' ? 0 : c == 'm' ? 1 : c == 's' ? 2 : 3]);
+                }
+                break;
+            default: n = 1; break;
         }
         *out++ = t;
         p += n;
@@ -170,45 +173,48 @@ void parseDateFormat(DateToken* out, const char* pattern) {
 }
 
 void formatDatePattern(std::string& out, const DateToken* tokens) {
-    static const char* const patterns[] = {"",   "DD", "DDD", "DDDD", "MM", "MMM", "MMMM",
-                                           "YY", "YYYY", "hh", "mm", "ss", "cc"};
+    static const char* const patterns[] = {"",   "DD",   "DDD", "DDDD", "MM", "MMM", "MMMM",
+                                           "YY", "YYYY", "hh",  "mm",   "ss", "cc"};
     out.clear();
     for (; *tokens; ++tokens) {
         int k = tokenKind(*tokens);
-        if (k == 0) out += static_cast<char>(*tokens & 0xFF);
-        else if (k <= 12) out += patterns[k];
+        if (k == 0)
+            out += static_cast<char>(*tokens & 0xFF);
+        else if (k <= 12)
+            out += patterns[k];
     }
 }
 
 int16_t hasMonthOrYearToken(const DateToken* tokens) { return hasKind(tokens, 4, 8); }
 
-int16_t hasDayOrTimeToken(const DateToken* tokens) {
-    return hasKind(tokens, 1, 3) || hasKind(tokens, 9, 12) ? 1 : 0;
-}
+int16_t hasDayOrTimeToken(const DateToken* tokens) { return hasKind(tokens, 1, 3) || hasKind(tokens, 9, 12) ? 1 : 0; }
 
 int16_t hasTimeToken(const DateToken* tokens) { return hasKind(tokens, 9, 12); }
 
-void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts,
-                     std::string& out, int16_t pad) {
+void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts, std::string& out, int16_t pad) {
     int lang = outputLanguage();
     out.clear();
     bool monthOk = parts.month >= 1 && parts.month <= 12;
     for (; *tokens; ++tokens) {
         switch (tokenKind(*tokens)) {
-        case 0: out += static_cast<char>(*tokens & 0xFF); break;
-        case dateTokenDay: appendNumber(out, parts.day, pad ? 2 : 1); break;
-        case dateTokenWeekdayShort: out += kWeekdayShort[lang][getWeekday(value)]; break;
-        case dateTokenWeekdayLong: out += kWeekdayLong[lang][getWeekday(value)]; break;
-        case dateTokenMonth: appendNumber(out, parts.month, pad ? 2 : 1); break;
-        case dateTokenMonthShort: if (monthOk) out += kMonthShort[lang][parts.month - 1]; break;
-        case dateTokenMonthLong: if (monthOk) out += kMonthLong[lang][parts.month - 1]; break;
-        case dateTokenYear2: appendNumber(out, ((parts.year - 1900) % 100 + 100) % 100, 2); break;
-        case dateTokenYear: appendNumber(out, parts.year, pad ? 4 : 1); break;
-        case dateTokenHour: appendNumber(out, parts.hour, 2); break;
-        case dateTokenMinute: appendNumber(out, parts.minute, 2); break;
-        case dateTokenSecond: appendNumber(out, parts.second, 2); break;
-        case dateTokenHundredths: appendNumber(out, parts.hundredths, 2); break;
-        default: break;
+            case 0: out += static_cast<char>(*tokens & 0xFF); break;
+            case dateTokenDay: appendNumber(out, parts.day, pad ? 2 : 1); break;
+            case dateTokenWeekdayShort: out += kWeekdayShort[lang][getWeekday(value)]; break;
+            case dateTokenWeekdayLong: out += kWeekdayLong[lang][getWeekday(value)]; break;
+            case dateTokenMonth: appendNumber(out, parts.month, pad ? 2 : 1); break;
+            case dateTokenMonthShort:
+                if (monthOk) out += kMonthShort[lang][parts.month - 1];
+                break;
+            case dateTokenMonthLong:
+                if (monthOk) out += kMonthLong[lang][parts.month - 1];
+                break;
+            case dateTokenYear2: appendNumber(out, ((parts.year - 1900) % 100 + 100) % 100, 2); break;
+            case dateTokenYear: appendNumber(out, parts.year, pad ? 4 : 1); break;
+            case dateTokenHour: appendNumber(out, parts.hour, 2); break;
+            case dateTokenMinute: appendNumber(out, parts.minute, 2); break;
+            case dateTokenSecond: appendNumber(out, parts.second, 2); break;
+            case dateTokenHundredths: appendNumber(out, parts.hundredths, 2); break;
+            default: break;
         }
     }
 }
@@ -237,37 +243,37 @@ int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& pa
         int kind = tokenKind(*tokens);
         int n = 0;
         switch (kind) {
-        case 0:
-            if (*p != static_cast<char>(*tokens & 0xFF) || *p == 0) return 0;
-            ++p;
-            break;
-        case dateTokenWeekdayShort:
-        case dateTokenWeekdayLong:
-            if (matchName(p, weekdayTables, 4, 7, false) < 0) return 0;
-            break;
-        case dateTokenMonthShort:
-        case dateTokenMonthLong:
-            n = matchName(p, monthTables, 4, 12, true);
-            if (n < 0) return 0;
-            parts.month = static_cast<int16_t>(n + 1);
-            break;
-        case dateTokenYear2:
-            if (!readNumber(p, n) || n >= 100) return 0;
-            parts.year = static_cast<int16_t>(n < 30 ? 2000 + n : 1900 + n);
-            break;
-        default:
-            if (!readNumber(p, n)) return 0;
-            switch (kind) {
-            case dateTokenDay: parts.day = static_cast<int16_t>(n); break;
-            case dateTokenMonth: parts.month = static_cast<int16_t>(n); break;
-            case dateTokenYear: parts.year = static_cast<int16_t>(n); break;
-            case dateTokenHour: parts.hour = static_cast<int16_t>(n); break;
-            case dateTokenMinute: parts.minute = static_cast<int16_t>(n); break;
-            case dateTokenSecond: parts.second = static_cast<int16_t>(n); break;
-            case dateTokenHundredths: parts.hundredths = static_cast<int16_t>(n); break;
-            default: return 0;
-            }
-            break;
+            case 0:
+                if (*p != static_cast<char>(*tokens & 0xFF) || *p == 0) return 0;
+                ++p;
+                break;
+            case dateTokenWeekdayShort:
+            case dateTokenWeekdayLong:
+                if (matchName(p, weekdayTables, 4, 7, false) < 0) return 0;
+                break;
+            case dateTokenMonthShort:
+            case dateTokenMonthLong:
+                n = matchName(p, monthTables, 4, 12, true);
+                if (n < 0) return 0;
+                parts.month = static_cast<int16_t>(n + 1);
+                break;
+            case dateTokenYear2:
+                if (!readNumber(p, n) || n >= 100) return 0;
+                parts.year = static_cast<int16_t>(n < 30 ? 2000 + n : 1900 + n);
+                break;
+            default:
+                if (!readNumber(p, n)) return 0;
+                switch (kind) {
+                    case dateTokenDay: parts.day = static_cast<int16_t>(n); break;
+                    case dateTokenMonth: parts.month = static_cast<int16_t>(n); break;
+                    case dateTokenYear: parts.year = static_cast<int16_t>(n); break;
+                    case dateTokenHour: parts.hour = static_cast<int16_t>(n); break;
+                    case dateTokenMinute: parts.minute = static_cast<int16_t>(n); break;
+                    case dateTokenSecond: parts.second = static_cast<int16_t>(n); break;
+                    case dateTokenHundredths: parts.hundredths = static_cast<int16_t>(n); break;
+                    default: return 0;
+                }
+                break;
         }
     }
     return 1;
@@ -275,21 +281,29 @@ int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& pa
 
 int16_t parseDateText(const DateToken* tokens, const char* text, DateValue& out, int16_t duration) {
     DateParts parts;
-    if (duration) clearDurationParts(parts);
-    else clearDateParts(parts);
+    if (duration)
+        clearDurationParts(parts);
+    else
+        clearDateParts(parts);
     if (!parseDateFields(tokens, text, parts)) return 0;
-    if (duration) makeDurationValue(parts, out);
-    else makeDateValue(parts, out);
+    if (duration)
+        makeDurationValue(parts, out);
+    else
+        makeDateValue(parts, out);
     return 1;
 }
 
 void getColumnDatePattern(const DateToken* columnTokens, std::string& pattern) {
     bool dated = hasMonthOrYearToken(columnTokens);
     bool timed = hasTimeToken(columnTokens);
-    if (dated && timed) pattern = nationalPattern(national::datePattern) + " " + nationalPattern(national::timePattern);
-    else if (dated) pattern = nationalPattern(national::datePattern);
-    else if (hasDayOrTimeToken(columnTokens)) pattern = "DD." + nationalPattern(national::timePattern);
-    else pattern.clear();
+    if (dated && timed)
+        pattern = nationalPattern(national::datePattern) + " " + nationalPattern(national::timePattern);
+    else if (dated)
+        pattern = nationalPattern(national::datePattern);
+    else if (hasDayOrTimeToken(columnTokens))
+        pattern = "DD." + nationalPattern(national::timePattern);
+    else
+        pattern.clear();
 }
 
 void formatDateByColumn(const DateToken* columnTokens, DateValue value, std::string& out) {
@@ -297,6 +311,8 @@ void formatDateByColumn(const DateToken* columnTokens, DateValue value, std::str
     getColumnDatePattern(columnTokens, pattern);
     std::vector<DateToken> tokens(pattern.size() + 1);
     parseDateFormat(tokens.data(), pattern.c_str());
-    if (hasMonthOrYearToken(columnTokens)) formatCalendarValue(tokens.data(), value, out, 0);
-    else formatDurationValue(tokens.data(), value, out, 0);
+    if (hasMonthOrYearToken(columnTokens))
+        formatCalendarValue(tokens.data(), value, out, 0);
+    else
+        formatDurationValue(tokens.data(), value, out, 0);
 }

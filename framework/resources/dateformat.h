@@ -12,18 +12,18 @@
 using DateToken = uint16_t;
 
 enum DateTokenKind : uint16_t {
-    dateTokenDay = 1,           // DD
-    dateTokenWeekdayShort = 2,  // DDD
-    dateTokenWeekdayLong = 3,   // DDDD
-    dateTokenMonth = 4,         // MM
-    dateTokenMonthShort = 5,    // MMM
-    dateTokenMonthLong = 6,     // MMMM
-    dateTokenYear2 = 7,         // YY
-    dateTokenYear = 8,          // YYYY
-    dateTokenHour = 9,          // hh
-    dateTokenMinute = 10,       // mm
-    dateTokenSecond = 11,       // ss
-    dateTokenHundredths = 12,   // cc
+    dateTokenDay = 1,          // DD
+    dateTokenWeekdayShort = 2, // DDD
+    dateTokenWeekdayLong = 3,  // DDDD
+    dateTokenMonth = 4,        // MM
+    dateTokenMonthShort = 5,   // MMM
+    dateTokenMonthLong = 6,    // MMMM
+    dateTokenYear2 = 7,        // YY
+    dateTokenYear = 8,         // YYYY
+    dateTokenHour = 9,         // hh
+    dateTokenMinute = 10,      // mm
+    dateTokenSecond = 11,      // ss
+    dateTokenHundredths = 12,  // cc
 };
 
 constexpr DateToken makeDateToken(DateTokenKind kind) { return static_cast<DateToken>(kind << 8); }
@@ -46,8 +46,7 @@ int16_t hasTimeToken(const DateToken* tokens);
 // weekday is computed from value, every other field taken from parts). With
 // pad, DD and MM get at least two digits and YYYY four. Names are German when
 // the resource library's Ctrl key label is "Strg", else English.
-void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts,
-                     std::string& out, int16_t pad);
+void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts, std::string& out, int16_t pad);
 void formatCalendarValue(const DateToken* tokens, DateValue value, std::string& out, int16_t pad);
 void formatDurationValue(const DateToken* tokens, DateValue value, std::string& out, int16_t pad);
 

@@ -12,10 +12,10 @@
 // Items are owned by the tree that holds them (the resource library or the
 // creator of an in-memory tree); indices are relative to the tree's root.
 struct QplFormItem {
-    int16_t next;   // next sibling; the parent's index for the last child; -1 for the root
-    int16_t head;   // first child, -1 when none
-    int16_t tail;   // last child, -1 when none
-    uint16_t type;  // high byte kind (QplItemKind), low byte subkind
+    int16_t next;  // next sibling; the parent's index for the last child; -1 for the root
+    int16_t head;  // first child, -1 when none
+    int16_t tail;  // last child, -1 when none
+    uint16_t type; // high byte kind (QplItemKind), low byte subkind
     uint16_t flags;
     uint16_t state;
     void* data;
@@ -57,7 +57,7 @@ struct QplTextRecord {
     char* text;
     char* templ;
     char* validation;
-    int16_t font;  // 5 = small
+    int16_t font; // 5 = small
     int16_t reserved1;
     int16_t justification; // 2 = centred
     int16_t colour;
@@ -106,8 +106,7 @@ struct QplSpinData {
 
 struct Vgc;
 struct Rect;
-using QplUserPaint = int (*)(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData,
-                             Rect* update);
+using QplUserPaint = int (*)(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect* update);
 using QplUserMouse = int (*)(QplFormItem* item, int16_t down, int16_t buttonEvent, int16_t x, int16_t y,
                              void* userData);
 

@@ -191,15 +191,17 @@ void allocateRunTimeData(ResourceData& r) {
     size_t entries = 0, spins = 0, users = 0, notebooks = 0, controls = 0, images = 0;
     for (const QplFormItem& item : r.items) {
         switch (itemKind(item)) {
-        case itemKindUser: ++users; continue;
-        case itemKindNotebook: ++notebooks; continue;
-        case itemKindSpin: ++spins; continue;
-        case itemKindControl: ++controls; continue;
-        default: break;
+            case itemKindUser: ++users; continue;
+            case itemKindNotebook: ++notebooks; continue;
+            case itemKindSpin: ++spins; continue;
+            case itemKindControl: ++controls; continue;
+            default: break;
         }
         int sub = itemSubkind(item);
-        if (sub == itemEntry || sub == itemBoxEntry) ++entries;
-        else if (sub == itemImage) ++images;
+        if (sub == itemEntry || sub == itemBoxEntry)
+            ++entries;
+        else if (sub == itemImage)
+            ++images;
     }
     r.entries.resize(entries);
     r.spins.resize(spins);
@@ -210,21 +212,21 @@ void allocateRunTimeData(ResourceData& r) {
     entries = spins = users = notebooks = controls = images = 0;
     for (QplFormItem& item : r.items) {
         switch (itemKind(item)) {
-        case itemKindUser: item.data = &r.users[users++]; continue;
-        case itemKindNotebook: {
-            QplNotebookData& n = r.notebooks[notebooks++];
-            initArray(&n.pages, sizeof(QplNotebookPage));
-            item.data = &n;
-            continue;
-        }
-        case itemKindSpin: {
-            QplSpinData& s = r.spins[spins++];
-            s.maximum = 100;
-            item.data = &s;
-            continue;
-        }
-        case itemKindControl: item.data = &r.controls[controls++]; continue;
-        default: break;
+            case itemKindUser: item.data = &r.users[users++]; continue;
+            case itemKindNotebook: {
+                QplNotebookData& n = r.notebooks[notebooks++];
+                initArray(&n.pages, sizeof(QplNotebookPage));
+                item.data = &n;
+                continue;
+            }
+            case itemKindSpin: {
+                QplSpinData& s = r.spins[spins++];
+                s.maximum = 100;
+                item.data = &s;
+                continue;
+            }
+            case itemKindControl: item.data = &r.controls[controls++]; continue;
+            default: break;
         }
         int sub = itemSubkind(item);
         if (sub == itemEntry || sub == itemBoxEntry) {
@@ -288,8 +290,8 @@ void readTextRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
         t.text = resolveString(r, h, span.i32(at));
         t.templ = resolveString(r, h, span.i32(at + 4));
         t.validation = resolveString(r, h, span.i32(at + 8));
-        int16_t* fields[] = {&t.font, &t.reserved1, &t.justification, &t.colour, &t.reserved2,
-                             &t.thickness, &t.textLength, &t.templateLength};
+        int16_t* fields[] = {&t.font,      &t.reserved1, &t.justification, &t.colour,
+                             &t.reserved2, &t.thickness, &t.textLength,    &t.templateLength};
         for (int k = 0; k < 8; ++k) *fields[k] = span.i16(at + 12 + 2 * static_cast<size_t>(k));
         convertToDisplayChars(t.text);
         convertToDisplayChars(t.templ);
@@ -301,8 +303,8 @@ void readIconRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
     for (int32_t i = 0; i < h.iconCount(); ++i) {
         size_t at = static_cast<size_t>(h.iconsAt() + i * kIconRecordSize);
         QplIconRecord& c = r.icons[static_cast<size_t>(i)];
-        int16_t* fields[] = {&c.character, &c.charX,     &c.charY, &c.iconX, &c.iconY,    &c.iconWidth,
-                             &c.iconHeight, &c.textX,    &c.textY, &c.textWidth, &c.textHeight};
+        int16_t* fields[] = {&c.character,  &c.charX, &c.charY, &c.iconX,     &c.iconY,     &c.iconWidth,
+                             &c.iconHeight, &c.textX, &c.textY, &c.textWidth, &c.textHeight};
         for (int k = 0; k < 11; ++k) *fields[k] = span.i16(at + 12 + 2 * static_cast<size_t>(k));
         if (c.iconWidth < 0 || c.iconHeight < 0) fail();
         int64_t bytes = static_cast<int64_t>((c.iconWidth + 15) / 16) * 2 * c.iconHeight;
@@ -331,23 +333,24 @@ void readBitmapRecords(ResourceData& r, const ResHeader& h, ByteSpan span) {
 // tables, a string, or (for the other kinds) the value itself.
 void* resolveItemData(ResourceData& r, const ResHeader& h, const QplFormItem& item, int32_t spec) {
     switch (itemSubkind(item)) {
-    case itemText:
-    case itemBoxText:
-    case itemEntry:
-    case itemBoxEntry:
-        return &r.texts[static_cast<size_t>(recordIndex(spec, h.textsAt(), h.textCount(), kTextRecordSize))];
-    case itemImage:
-        return &r.bitmaps[static_cast<size_t>(recordIndex(spec, h.bitmapsAt(), h.bitmapCount(), kBitmapRecordSize))];
-    case itemIcon:
-        return &r.icons[static_cast<size_t>(recordIndex(spec, h.iconsAt(), h.iconCount(), kIconRecordSize))];
-    case itemButton:
-    case itemString:
-    case itemTitle: {
-        char* text = resolveString(r, h, spec);
-        convertToDisplayChars(text);
-        return text;
-    }
-    default: return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(spec)));
+        case itemText:
+        case itemBoxText:
+        case itemEntry:
+        case itemBoxEntry:
+            return &r.texts[static_cast<size_t>(recordIndex(spec, h.textsAt(), h.textCount(), kTextRecordSize))];
+        case itemImage:
+            return &r.bitmaps[static_cast<size_t>(
+                recordIndex(spec, h.bitmapsAt(), h.bitmapCount(), kBitmapRecordSize))];
+        case itemIcon:
+            return &r.icons[static_cast<size_t>(recordIndex(spec, h.iconsAt(), h.iconCount(), kIconRecordSize))];
+        case itemButton:
+        case itemString:
+        case itemTitle: {
+            char* text = resolveString(r, h, spec);
+            convertToDisplayChars(text);
+            return text;
+        }
+        default: return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(spec)));
     }
 }
 
@@ -376,8 +379,8 @@ void readTrees(ResourceData& r, const ResHeader& h, ByteSpan span) {
     std::vector<char> seen(r.items.size(), 0);
     r.roots.resize(static_cast<size_t>(h.treeCount()));
     for (int32_t t = 0; t < h.treeCount(); ++t) {
-        int32_t root = recordIndex(span.i32(static_cast<size_t>(h.treesAt() + 4 * t)), h.itemsAt(), h.itemCount(),
-                                   kItemSize);
+        int32_t root =
+            recordIndex(span.i32(static_cast<size_t>(h.treesAt() + 4 * t)), h.itemsAt(), h.itemCount(), kItemSize);
         if (seen[static_cast<size_t>(root)]) fail();
         seen[static_cast<size_t>(root)] = 1;
         checkTree(r, root, root, seen, 0);
@@ -594,8 +597,10 @@ void freeResourceCopy(ResLibEntry& copy) {
 void convertToDisplayChars(char* text) {
     for (; *text; ++text) {
         unsigned char c = static_cast<unsigned char>(*text);
-        if (c == 0x9E) *text = static_cast<char>(0xE1);
-        else if (c >= 1 && c <= 4) *text = static_cast<char>(c + 23);
+        if (c == 0x9E)
+            *text = static_cast<char>(0xE1);
+        else if (c >= 1 && c <= 4)
+            *text = static_cast<char>(c + 23);
     }
 }
 
@@ -611,29 +616,48 @@ void scaleFormItem(QplFormItem* item, int16_t charHeight) {
     bool caption = kind == itemKindCaption && sub == itemString;
     if (!caption) {
         switch (kind) {
-        case 17: case 20: case 36: case 39: case 44: break;
-        case 35: h += 48; y -= 3; break;
-        case 37: case 38: h += 1; break;
-        case 42: h += 18; w += 8; y -= 10; x -= 4; break;
-        case 43: h = 12; y -= 2; break;
-        default:
-            switch (sub) {
-            case itemText: {
-                auto* ted = static_cast<const QplTextRecord*>(item->data);
-                if (!ted || ted->font != 5) y -= 2;
+            case 17:
+            case 20:
+            case 36:
+            case 39:
+            case 44: break;
+            case 35:
+                h += 48;
+                y -= 3;
                 break;
-            }
-            case itemButton:
+            case 37:
+            case 38: h += 1; break;
+            case 42:
+                h += 18;
+                w += 8;
+                y -= 10;
+                x -= 4;
+                break;
+            case 43:
                 h = 12;
-                y -= kind == 18 ? 4 : 2;
+                y -= 2;
                 break;
-            case itemString: y -= 2; break;
-            case itemEntry:
-            case itemBoxEntry:
-                h = 8; w -= 2; y -= 2; x += 1;
-                break;
-            default: break;
-            }
+            default:
+                switch (sub) {
+                    case itemText: {
+                        auto* ted = static_cast<const QplTextRecord*>(item->data);
+                        if (!ted || ted->font != 5) y -= 2;
+                        break;
+                    }
+                    case itemButton:
+                        h = 12;
+                        y -= kind == 18 ? 4 : 2;
+                        break;
+                    case itemString: y -= 2; break;
+                    case itemEntry:
+                    case itemBoxEntry:
+                        h = 8;
+                        w -= 2;
+                        y -= 2;
+                        x += 1;
+                        break;
+                    default: break;
+                }
         }
     }
     int g = (item->state & kItemStateFixedScale) ? 16 : charHeight;

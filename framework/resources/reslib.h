@@ -19,15 +19,15 @@ struct ResourceDataDeleter {
 // entries; a private copy (loadResourceCopy) is an entry in the caller's
 // storage that owns its own data until freeResourceCopy.
 struct ResLibEntry {
-    char name[11];     // "QSTR" for a string table, else the resource name
+    char name[11]; // "QSTR" for a string table, else the resource name
     int16_t useCount;
     int16_t loadFlag;
-    int32_t size;      // bytes of data in the file
-    int32_t offset;    // from the start of the data area
-    int32_t group;     // string tables: group number (low 16 bits compared)
-    int16_t count;     // string tables: strings; resources: trees
-    std::vector<char> strings;        // string tables: the entry's bytes
-    std::vector<const char*> texts;   // string tables: text of each index
+    int32_t size;                   // bytes of data in the file
+    int32_t offset;                 // from the start of the data area
+    int32_t group;                  // string tables: group number (low 16 bits compared)
+    int16_t count;                  // string tables: strings; resources: trees
+    std::vector<char> strings;      // string tables: the entry's bytes
+    std::vector<const char*> texts; // string tables: text of each index
     std::unique_ptr<ResourceData, ResourceDataDeleter> resource;
 };
 

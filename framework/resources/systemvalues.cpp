@@ -45,19 +45,17 @@ ColourRecord readColour(int16_t kind) {
 }
 
 // 1000 / period, for periods of at least 1 ms.
-int32_t ratePerSecond(int32_t period) {
-    return period > 0 ? 1000 / period : 1000;
-}
+int32_t ratePerSecond(int32_t period) { return period > 0 ? 1000 / period : 1000; }
 
 int32_t computeMetric(int16_t number) {
     switch (number) {
-    case 2: return ask(source ? source->queryDialogUnitHeight : nullptr, kDefaultDialogUnitHeight);
-    case 3: return ratePerSecond(ask(source ? source->queryBlinkPeriod : nullptr, kDefaultBlinkPeriod));
-    case 4: return ratePerSecond(ask(source ? source->queryScrollPeriod : nullptr, kDefaultScrollPeriod));
-    case 6: return ask(source ? source->queryDragButton : nullptr, kDefaultDragButton);
-    case 7: return ask(source ? source->queryContextMenuAction : nullptr, kDefaultContextMenuAction);
-    case 8: return ask(source ? source->queryContextMenuKeys : nullptr, kDefaultContextMenuKeys);
-    default: return 0;
+        case 2: return ask(source ? source->queryDialogUnitHeight : nullptr, kDefaultDialogUnitHeight);
+        case 3: return ratePerSecond(ask(source ? source->queryBlinkPeriod : nullptr, kDefaultBlinkPeriod));
+        case 4: return ratePerSecond(ask(source ? source->queryScrollPeriod : nullptr, kDefaultScrollPeriod));
+        case 6: return ask(source ? source->queryDragButton : nullptr, kDefaultDragButton);
+        case 7: return ask(source ? source->queryContextMenuAction : nullptr, kDefaultContextMenuAction);
+        case 8: return ask(source ? source->queryContextMenuKeys : nullptr, kDefaultContextMenuKeys);
+        default: return 0;
     }
 }
 
@@ -89,11 +87,11 @@ void getSystemColour(int16_t kind, ColourRecord* out) {
 
 int32_t getSystemMetric(int16_t number) {
     switch (number) {
-    case 0: resetCache(); return 0;
-    case 9: return 1;
-    case 10: return 4;
-    case 14: return getNationalDigits();
-    default: break;
+        case 0: resetCache(); return 0;
+        case 9: return 1;
+        case 10: return 4;
+        case 14: return getNationalDigits();
+        default: break;
     }
     if (number < 0 || number >= kMetricSlots) return 0;
     if (!metricKnown[number]) {
@@ -103,8 +101,6 @@ int32_t getSystemMetric(int16_t number) {
     return metricValue[number];
 }
 
-int16_t setSystemOption(int16_t option, int32_t) {
-    return option == 12;
-}
+int16_t setSystemOption(int16_t option, int32_t) { return option == 12; }
 
 void noteWindowAlive(void*, int16_t) {}

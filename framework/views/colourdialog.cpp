@@ -32,7 +32,7 @@ constexpr int16_t kReversedFlag = 0x10;
 struct ColourEdit {
     QplForm form{};
     ColourRecord colour{};
-    int16_t selected = -1;  // palette index, -1 none
+    int16_t selected = -1; // palette index, -1 none
     int16_t components[4]{};
     ColourModelPair model{};
     // Grid geometry from the item's size.
@@ -171,16 +171,16 @@ int16_t colourCallback(QplForm* form, int16_t item) {
             return -1;
         }
     switch (item) {
-    case colouritem::defaults:
-        initDefaultPalette();
-        redrawFormItem(form, colouritem::grid);
-        return -1;
-    case colouritem::load:
-        loadPaletteDialog();
-        redrawFormItem(form, colouritem::grid);
-        return -1;
-    case colouritem::save: savePaletteDialog(); return -1;
-    default: return item;
+        case colouritem::defaults:
+            initDefaultPalette();
+            redrawFormItem(form, colouritem::grid);
+            return -1;
+        case colouritem::load:
+            loadPaletteDialog();
+            redrawFormItem(form, colouritem::grid);
+            return -1;
+        case colouritem::save: savePaletteDialog(); return -1;
+        default: return item;
     }
 }
 
@@ -236,26 +236,26 @@ int paintFillPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* us
 int16_t fillCallback(QplForm* form, int16_t item) {
     auto* e = static_cast<FillEdit*>(form->userData);
     switch (item) {
-    case fillitem::angle:
-        if (form->visible) e->fill.angle = static_cast<int16_t>(getFormItemInt(form, fillitem::angle));
-        break;
-    case fillitem::forward:
-    case fillitem::reversed:
-        if (!form->visible) return -1;
-        if (isFormItemChecked(form, fillitem::reversed))
-            e->fill.flags = static_cast<uint8_t>(e->fill.flags | kReversedFlag);
-        else
-            e->fill.flags = static_cast<uint8_t>(e->fill.flags & ~kReversedFlag);
-        break;
-    case fillitem::firstColour:
-    case fillitem::secondColour: {
-        ColourRecord& colour = item == fillitem::firstColour ? e->fill.colour : e->fill.background;
-        ColourRecord copy = colour;
-        if (editColour(e->model, &copy)) colour = copy;
-        redrawFormItem(form, item);
-        break;
-    }
-    default: return item;
+        case fillitem::angle:
+            if (form->visible) e->fill.angle = static_cast<int16_t>(getFormItemInt(form, fillitem::angle));
+            break;
+        case fillitem::forward:
+        case fillitem::reversed:
+            if (!form->visible) return -1;
+            if (isFormItemChecked(form, fillitem::reversed))
+                e->fill.flags = static_cast<uint8_t>(e->fill.flags | kReversedFlag);
+            else
+                e->fill.flags = static_cast<uint8_t>(e->fill.flags & ~kReversedFlag);
+            break;
+        case fillitem::firstColour:
+        case fillitem::secondColour: {
+            ColourRecord& colour = item == fillitem::firstColour ? e->fill.colour : e->fill.background;
+            ColourRecord copy = colour;
+            if (editColour(e->model, &copy)) colour = copy;
+            redrawFormItem(form, item);
+            break;
+        }
+        default: return item;
     }
     redrawFormItem(form, fillitem::preview);
     return -1;
@@ -266,31 +266,33 @@ int16_t fillCallback(QplForm* form, int16_t item) {
 void colourToComponents(const ColourRecord& colour, int16_t model, int16_t components[4]) {
     components[3] = colour.black;
     switch (model) {
-    case colourmodel::cmy:
-        components[0] = static_cast<int16_t>(255 - colour.red);
-        components[1] = static_cast<int16_t>(255 - colour.green);
-        components[2] = static_cast<int16_t>(255 - colour.blue);
-        break;
-    case colourmodel::hsv: rgbToHsv(colour, &components[0], &components[1], &components[2]); break;
-    case colourmodel::cmyk: colourToCmyk(colour, &components[0], &components[1], &components[2], &components[3]); break;
-    default:
-        components[0] = colour.red;
-        components[1] = colour.green;
-        components[2] = colour.blue;
-        break;
+        case colourmodel::cmy:
+            components[0] = static_cast<int16_t>(255 - colour.red);
+            components[1] = static_cast<int16_t>(255 - colour.green);
+            components[2] = static_cast<int16_t>(255 - colour.blue);
+            break;
+        case colourmodel::hsv: rgbToHsv(colour, &components[0], &components[1], &components[2]); break;
+        case colourmodel::cmyk:
+            colourToCmyk(colour, &components[0], &components[1], &components[2], &components[3]);
+            break;
+        default:
+            components[0] = colour.red;
+            components[1] = colour.green;
+            components[2] = colour.blue;
+            break;
     }
 }
 
 void componentsToColour(const int16_t components[4], int16_t model, ColourRecord* colour) {
     switch (model) {
-    case colourmodel::cmy:
-        colour->red = static_cast<int16_t>(255 - components[0]);
-        colour->green = static_cast<int16_t>(255 - components[1]);
-        colour->blue = static_cast<int16_t>(255 - components[2]);
-        break;
-    case colourmodel::hsv: hsvToRgb(components[0], components[1], components[2], colour); break;
-    case colourmodel::cmyk: cmykToColour(components[0], components[1], components[2], components[3], colour); break;
-    default: *colour = {components[0], components[1], components[2], components[3]}; break;
+        case colourmodel::cmy:
+            colour->red = static_cast<int16_t>(255 - components[0]);
+            colour->green = static_cast<int16_t>(255 - components[1]);
+            colour->blue = static_cast<int16_t>(255 - components[2]);
+            break;
+        case colourmodel::hsv: hsvToRgb(components[0], components[1], components[2], colour); break;
+        case colourmodel::cmyk: cmykToColour(components[0], components[1], components[2], components[3], colour); break;
+        default: *colour = {components[0], components[1], components[2], components[3]}; break;
     }
 }
 

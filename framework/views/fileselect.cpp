@@ -82,7 +82,8 @@ char* copyName(const char* name) {
 void readEntries(FileDialog* d) {
     d->freeEntries();
     FindFileData found{};
-    for (int16_t more = findFile(&found, "*.*", kFindDirectories, 1); more; more = findFile(&found, "*.*", kFindDirectories, 0)) {
+    for (int16_t more = findFile(&found, "*.*", kFindDirectories, 1); more;
+         more = findFile(&found, "*.*", kFindDirectories, 0)) {
         const bool isDir = found.directory != 0;
         if (isDir && (!std::strcmp(found.name, ".") || !std::strcmp(found.name, ".."))) continue;
         if (!isDir && !(d->request->acceptFile && d->request->acceptFile(found.name, d->filterPosition))) continue;
@@ -207,17 +208,17 @@ int16_t onOk(FileDialog* d) {
 int16_t fileCallback(QplForm* form, int16_t item) {
     FileDialog* d = dialogOf(form);
     switch (item) {
-    case fileitem::driveLabel:
-    case fileitem::drives: return onDriveChosen(d);
-    case fileitem::filterLabel:
-    case fileitem::filters: return onFilterChosen(d);
-    case fileitem::parent:
-        if (changeDir("..")) refill(d);
-        return -1;
-    case fileitem::directory: refill(d); return -1;
-    case fileitem::files: return onFileChosen(d);
-    case fileitem::ok: return onOk(d);
-    default: return item;
+        case fileitem::driveLabel:
+        case fileitem::drives: return onDriveChosen(d);
+        case fileitem::filterLabel:
+        case fileitem::filters: return onFilterChosen(d);
+        case fileitem::parent:
+            if (changeDir("..")) refill(d);
+            return -1;
+        case fileitem::directory: refill(d); return -1;
+        case fileitem::files: return onFileChosen(d);
+        case fileitem::ok: return onOk(d);
+        default: return item;
     }
 }
 

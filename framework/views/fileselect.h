@@ -11,26 +11,26 @@ struct Rect;
 // Decides whether a file is listed under the filter of that index.
 using AcceptFileFn = int16_t (*)(const char* name, int16_t filterIndex);
 // Draws a preview of the file at `path` into the area; nonzero when it drew.
-using PreviewPainterFn = int16_t (*)(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t width,
-                                     int32_t height, Rect* update);
+using PreviewPainterFn = int16_t (*)(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t width, int32_t height,
+                                     Rect* update);
 
 // The caller's description of the request; cleared by initFileRequest.
 struct FileRequest {
-    int16_t acceptEmptyName;  // 1: an empty name confirms the directory
-    int16_t saveMode;         // set by callers that save; not read here
+    int16_t acceptEmptyName; // 1: an empty name confirms the directory
+    int16_t saveMode;        // set by callers that save; not read here
     int32_t reserved;
     const char* title;
-    int16_t filterIndex;      // selected when the dialog opens (not written back)
+    int16_t filterIndex; // selected when the dialog opens (not written back)
     int16_t filterCount;
     const char* const* filterTexts;
     AcceptFileFn acceptFile;
-    PreviewPainterFn previewPainter;  // null: no preview
+    PreviewPainterFn previewPainter; // null: no preview
 };
 
 // One listed directory entry.
 struct FileListEntry {
     int16_t isDirectory;
-    char* name;  // owned copy
+    char* name; // owned copy
     int32_t size;
     uint32_t stamp;
 };

@@ -82,31 +82,24 @@ int32_t gridControlHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t) {
     GridControl* c = controlOf(w);
     if (!c) return 0;
     switch (msg) {
-    case qplmsg::paint:
-        paintGridControl(c, reinterpret_cast<const Rect*>(mp1));
-        return 1;
-    case qplmsg::mouseButton:
-        return hitGridView(c->view, reinterpret_cast<const QplMouseEvent*>(mp1));
-    case qplmsg::key:
-    case qplmsg::timer:
-    case 40:
-    case 104:
-        return 1;
-    case qplmsg::mouseMove:
-        setPointer(pointershape::arrow);
-        return 1;
-    case qplmsg::destroy:
-        w->userData = nullptr;
-        freeControl(c);
-        return 1;
-    case gridmsg::addCellType:
-        return addGridCellType(c->model, reinterpret_cast<const GridCellType*>(mp1));
-    case gridmsg::setCell: {
-        const auto* r = reinterpret_cast<const GridCellRecord*>(mp1);
-        if (!r) return 0;
-        return setGridCell(c->model, r->row, r->column, r->width, r->height, static_cast<int16_t>(r->type), r->value);
-    }
-    default:
-        return 0;
+        case qplmsg::paint: paintGridControl(c, reinterpret_cast<const Rect*>(mp1)); return 1;
+        case qplmsg::mouseButton: return hitGridView(c->view, reinterpret_cast<const QplMouseEvent*>(mp1));
+        case qplmsg::key:
+        case qplmsg::timer:
+        case 40:
+        case 104: return 1;
+        case qplmsg::mouseMove: setPointer(pointershape::arrow); return 1;
+        case qplmsg::destroy:
+            w->userData = nullptr;
+            freeControl(c);
+            return 1;
+        case gridmsg::addCellType: return addGridCellType(c->model, reinterpret_cast<const GridCellType*>(mp1));
+        case gridmsg::setCell: {
+            const auto* r = reinterpret_cast<const GridCellRecord*>(mp1);
+            if (!r) return 0;
+            return setGridCell(c->model, r->row, r->column, r->width, r->height, static_cast<int16_t>(r->type),
+                               r->value);
+        }
+        default: return 0;
     }
 }

@@ -12,9 +12,7 @@ GridRow* rowAt(GridModel* m, int32_t row) { return static_cast<GridRow*>(getArra
 
 GridCell* cellAt(GridRow* r, int32_t column) { return static_cast<GridCell*>(getArrayItem(&r->cells, column)); }
 
-int32_t* widthAt(GridModel* m, int32_t column) {
-    return static_cast<int32_t*>(getArrayItem(&m->columnWidths, column));
-}
+int32_t* widthAt(GridModel* m, int32_t column) { return static_cast<int32_t*>(getArrayItem(&m->columnWidths, column)); }
 
 void releaseRow(GridModel* m, GridRow* r) {
     for (int32_t c = 0; c < r->cells.count; ++c) releaseGridCell(m, cellAt(r, c));

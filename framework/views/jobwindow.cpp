@@ -90,25 +90,20 @@ void paintJob(QplListView* list, int32_t, int16_t x, int16_t y, int16_t, void* i
 
 int16_t jobWindowEvent(QplListView* list, int32_t msg, intptr_t mp1, intptr_t mp2) {
     switch (msg) {
-    case qplmsg::size:
-        if (mp1 != 0 && mp2 != 0) rememberFrame(list->window);
-        return 0;
-    case qplmsg::moved:
-        rememberFrame(list->window);
-        return 0;
-    case qplmsg::help:
-        showHelpPanel(list->window->helpPanel);
-        return 1;
-    case qplmsg::destroy:
-        // The list view frees its array after this; only the copies are ours.
-        for (int32_t i = 0; i < getListViewCount(list); ++i) freeMem(getListViewItem(list, i));
-        if (jobWindow && jobWindow->list == list) {
-            freeMem(jobWindow);
-            jobWindow = nullptr;
-        }
-        return 0;
-    default:
-        return 0;
+        case qplmsg::size:
+            if (mp1 != 0 && mp2 != 0) rememberFrame(list->window);
+            return 0;
+        case qplmsg::moved: rememberFrame(list->window); return 0;
+        case qplmsg::help: showHelpPanel(list->window->helpPanel); return 1;
+        case qplmsg::destroy:
+            // The list view frees its array after this; only the copies are ours.
+            for (int32_t i = 0; i < getListViewCount(list); ++i) freeMem(getListViewItem(list, i));
+            if (jobWindow && jobWindow->list == list) {
+                freeMem(jobWindow);
+                jobWindow = nullptr;
+            }
+            return 0;
+        default: return 0;
     }
 }
 

@@ -190,8 +190,8 @@ Rect getListViewCellRect(QplListView* v, int32_t index) {
     const int32_t perRow = std::max<int32_t>(1, v->itemsPerRow);
     const int32_t width = getListViewColumnWidth(v);
     QplWindow* w = v->window;
-    return Rect{(index % perRow) * width + w->view.x - w->scrollX, (index / perRow) * v->cellHeight + w->view.y - w->scrollY,
-                width, v->cellHeight};
+    return Rect{(index % perRow) * width + w->view.x - w->scrollX,
+                (index / perRow) * v->cellHeight + w->view.y - w->scrollY, width, v->cellHeight};
 }
 
 int16_t isRectInside(const Rect& a, const Rect& b) {
@@ -249,42 +249,36 @@ int32_t listViewHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t mp2) {
         if (answer) return answer;
     }
     switch (msg) {
-    case qplmsg::command:
-    case qplmsg::commandState:
-        return v && v->eventCallback ? 0 : 1;
-    case qplmsg::paint:
-        if (v) paintListView(v, reinterpret_cast<const Rect*>(mp1));
-        return 1;
-    case qplmsg::mouseButton:
-        if (v) listViewMouseDown(v, reinterpret_cast<const QplMouseEvent*>(mp1));
-        return 1;
-    case qplmsg::key:
-        if (v) listViewKey(v, reinterpret_cast<const QplKeyEvent*>(mp1));
-        return 1;
-    case qplmsg::size:
-        if (v) listViewSize(v, static_cast<int32_t>(mp1));
-        return 0;
-    case qplmsg::hideQuery:
-    case qplmsg::help:
-        return 1;
-    case qplmsg::mouseMove:
-        setPointer(pointershape::arrow);
-        return 1;
-    case qplmsg::destroy:
-        w->userData = nullptr;
-        if (v) destroyView(v);
-        return 1;
-    case qplmsg::create:
-        w->menuHelpCallback = nullptr;
-        w->helpPanel = 0;
-        return 1;
-    case qplmsg::dragOver:
-    case qplmsg::drop:
-        return 0;
-    case qplmsg::macroEnd:
-        if (v) v->reserved2 = 0;
-        return 1;
-    default:
-        return 0;
+        case qplmsg::command:
+        case qplmsg::commandState: return v && v->eventCallback ? 0 : 1;
+        case qplmsg::paint:
+            if (v) paintListView(v, reinterpret_cast<const Rect*>(mp1));
+            return 1;
+        case qplmsg::mouseButton:
+            if (v) listViewMouseDown(v, reinterpret_cast<const QplMouseEvent*>(mp1));
+            return 1;
+        case qplmsg::key:
+            if (v) listViewKey(v, reinterpret_cast<const QplKeyEvent*>(mp1));
+            return 1;
+        case qplmsg::size:
+            if (v) listViewSize(v, static_cast<int32_t>(mp1));
+            return 0;
+        case qplmsg::hideQuery:
+        case qplmsg::help: return 1;
+        case qplmsg::mouseMove: setPointer(pointershape::arrow); return 1;
+        case qplmsg::destroy:
+            w->userData = nullptr;
+            if (v) destroyView(v);
+            return 1;
+        case qplmsg::create:
+            w->menuHelpCallback = nullptr;
+            w->helpPanel = 0;
+            return 1;
+        case qplmsg::dragOver:
+        case qplmsg::drop: return 0;
+        case qplmsg::macroEnd:
+            if (v) v->reserved2 = 0;
+            return 1;
+        default: return 0;
     }
 }

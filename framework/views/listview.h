@@ -39,8 +39,7 @@ struct ListViewEntry {
 using ListViewEventFn = int16_t (*)(QplListView* view, int32_t code, intptr_t a, intptr_t b);
 using ListViewBackgroundFn = void (*)(QplListView* view, const Rect* update);
 using ListViewAfterBackgroundFn = void (*)(QplListView* view);
-using ListViewPaintItemFn = void (*)(QplListView* view, int32_t index, int16_t x, int16_t y, int16_t state,
-                                     void* item);
+using ListViewPaintItemFn = void (*)(QplListView* view, int32_t index, int16_t x, int16_t y, int16_t state, void* item);
 
 // Allocated zero-filled by createListView and freed when its window is
 // destroyed, with its item array and context (not the items). The owner sets
@@ -49,16 +48,16 @@ using ListViewPaintItemFn = void (*)(QplListView* view, int32_t index, int16_t x
 struct QplListView {
     QplWindow* window;
     int16_t reserved1;
-    int16_t reserved2;  // cleared at the end of a macro
-    Vgc* vgc;           // screen context on the window; all drawing goes through it
+    int16_t reserved2; // cleared at the end of a macro
+    Vgc* vgc;          // screen context on the window; all drawing goes through it
     void* userData;
     int16_t showSelection;
     int16_t multiSelect;
-    int16_t cellWidth;  // 0 or less: one cell fills the client width
+    int16_t cellWidth; // 0 or less: one cell fills the client width
     int16_t cellHeight;
     int16_t redraw;
     int32_t anchor;
-    int32_t current;    // -1 until the first click or key
+    int32_t current; // -1 until the first click or key
     // First sees every window message (a nonzero answer is the window's), then
     // the list events. Null: no owner.
     ListViewEventFn eventCallback;
@@ -66,8 +65,8 @@ struct QplListView {
     ListViewAfterBackgroundFn afterBackground; // null: nothing
     ListViewPaintItemFn paintItem;             // null: the cells stay empty
     int32_t itemsPerRow;
-    DynArray items;                            // ListViewEntry
-    void* tracking;                            // the press being tracked, or null
+    DynArray items; // ListViewEntry
+    void* tracking; // the press being tracked, or null
 };
 
 // The view in a new document window (type 1) with the style and kind code,

@@ -172,42 +172,34 @@ void listViewKey(QplListView* v, const QplKeyEvent* key) {
     int32_t target;
     bool extending = extend;
     switch (key->code) {
-    case qplkey::enter:
-        if (current != -1)
-            sendListViewEvent(v, listevent::activate, current, reinterpret_cast<intptr_t>(getListViewItem(v, current)));
-        return;
-    case qplkey::up:
-        target = current - v->itemsPerRow;
-        extending = false;
-        if (target < 0) return;
-        break;
-    case qplkey::down:
-        target = current + v->itemsPerRow;
-        extending = false;
-        if (target >= count) return;
-        break;
-    case qplkey::left:
-        if (extend && v->anchor < current) setListViewItemSelected(v, current, 0, 1);
-        target = current - 1;
-        break;
-    case qplkey::right:
-        if (extend && v->anchor > current) setListViewItemSelected(v, current, 0, 1);
-        target = current + 1;
-        break;
-    case qplkey::home:
-        target = 0;
-        break;
-    case qplkey::end:
-        target = count - 1;
-        break;
-    case qplkey::pageUp:
-        scrollWindow(v->window, 0, -v->window->view.h);
-        return;
-    case qplkey::pageDown:
-        scrollWindow(v->window, 0, v->window->view.h);
-        return;
-    default:
-        return;
+        case qplkey::enter:
+            if (current != -1)
+                sendListViewEvent(v, listevent::activate, current,
+                                  reinterpret_cast<intptr_t>(getListViewItem(v, current)));
+            return;
+        case qplkey::up:
+            target = current - v->itemsPerRow;
+            extending = false;
+            if (target < 0) return;
+            break;
+        case qplkey::down:
+            target = current + v->itemsPerRow;
+            extending = false;
+            if (target >= count) return;
+            break;
+        case qplkey::left:
+            if (extend && v->anchor < current) setListViewItemSelected(v, current, 0, 1);
+            target = current - 1;
+            break;
+        case qplkey::right:
+            if (extend && v->anchor > current) setListViewItemSelected(v, current, 0, 1);
+            target = current + 1;
+            break;
+        case qplkey::home: target = 0; break;
+        case qplkey::end: target = count - 1; break;
+        case qplkey::pageUp: scrollWindow(v->window, 0, -v->window->view.h); return;
+        case qplkey::pageDown: scrollWindow(v->window, 0, v->window->view.h); return;
+        default: return;
     }
     if (count == 0) return;
     moveTo(v, target, extending);

@@ -26,7 +26,8 @@ constexpr int32_t kShowDelay = 200;
 ToolButton* buttonAt(ToolPalette* p, int32_t i) { return static_cast<ToolButton*>(getArrayItem(&p->buttons, i)); }
 
 // The box of each button in turn, from (1, 1) inside the border.
-template <class F> void walkButtons(ToolPalette* p, F visit) {
+template <class F>
+void walkButtons(ToolPalette* p, F visit) {
     int32_t x = 1, y = 1;
     for (int32_t i = 0; i < p->buttons.count; ++i) {
         const ToolButton* b = buttonAt(p, i);
@@ -190,8 +191,8 @@ void drawBevel(Vgc* vgc, const Rect& box, int16_t pressed, int16_t doubled) {
     drawRect(vgc, box);
     const Point lit[3] = {{x, y + h - 2}, {x, y}, {x + w - 1, y}};
     strokeLine(vgc, pressed ? ColourRecord{0, 0, 0, 0} : ColourRecord{255, 255, 255, 0}, 3, lit);
-    const Point shade[6] = {{x + w - 1, y},         {x + w - 1, y + h - 1}, {x, y + h - 1},
-                            {x + 1, y + h - 2},     {x + w - 2, y + h - 2}, {x + w - 2, y + 1}};
+    const Point shade[6] = {{x + w - 1, y},     {x + w - 1, y + h - 1}, {x, y + h - 1},
+                            {x + 1, y + h - 2}, {x + w - 2, y + h - 2}, {x + w - 2, y + 1}};
     strokeLine(vgc, systemColour(pressed ? syscolour::paleGrey : syscolour::darkGrey), doubled ? 6 : 3, shade);
 }
 
@@ -204,7 +205,8 @@ ToolPalette* createToolPalette(QplWindow* parent, int16_t layout) {
     p->layout = layout;
     p->chosen = -1;
     initArrayStep(&p->buttons, sizeof(ToolButton), 4);
-    p->window = createWindow(parent, qplstyle::saveBits, qpltype::plain, kPaletteKind, nullptr, toolPaletteHandler, p, 0);
+    p->window =
+        createWindow(parent, qplstyle::saveBits, qpltype::plain, kPaletteKind, nullptr, toolPaletteHandler, p, 0);
     if (p->window) p->vgc = openVgc(kDeviceScreen, 0, p->window, nullptr);
     if (!p->vgc) {
         if (p->window) showMessage(ids::framework::outOfMemory, 1);
@@ -258,29 +260,19 @@ int32_t toolPaletteHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t) {
     auto* p = static_cast<ToolPalette*>(w->userData);
     if (!p) return 0;
     switch (msg) {
-    case qplmsg::paint:
-        paintPalette(p, *reinterpret_cast<const Rect*>(mp1));
-        return 1;
-    case qplmsg::mouseButton:
-        buttonEvent(p, reinterpret_cast<const QplMouseEvent*>(mp1));
-        return 1;
-    case qplmsg::hideQuery:
-    case qplmsg::create:
-        return 1;
-    case qplmsg::mouseMove:
-        moveEvent(p, reinterpret_cast<const QplMouseEvent*>(mp1));
-        return 1;
-    case qplmsg::destroy:
-        freeArray(&p->buttons);
-        if (p->vgc) closeVgc(p->vgc);
-        p->vgc = nullptr;
-        p->window = nullptr;
-        w->userData = nullptr;
-        return 1;
-    case qplmsg::timer:
-        showPalette(p);
-        return 1;
-    default:
-        return 0;
+        case qplmsg::paint: paintPalette(p, *reinterpret_cast<const Rect*>(mp1)); return 1;
+        case qplmsg::mouseButton: buttonEvent(p, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::hideQuery:
+        case qplmsg::create: return 1;
+        case qplmsg::mouseMove: moveEvent(p, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::destroy:
+            freeArray(&p->buttons);
+            if (p->vgc) closeVgc(p->vgc);
+            p->vgc = nullptr;
+            p->window = nullptr;
+            w->userData = nullptr;
+            return 1;
+        case qplmsg::timer: showPalette(p); return 1;
+        default: return 0;
     }
 }

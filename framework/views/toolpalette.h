@@ -38,7 +38,7 @@ struct ToolPalette {
     int16_t moved;    // 1 once the pointer has moved onto a button
     DynArray buttons; // ToolButton
     int16_t layout;
-    int16_t chosen;   // -1 none, -2 released before the palette showed
+    int16_t chosen; // -1 none, -2 released before the palette showed
     int32_t width, height;
 };
 

@@ -184,7 +184,7 @@ void canvasMoved(QplWindow* w) {
         b = gpi::offsetBounds(b, f.left, f.bottom);
     }
     int32_t height = !parent || parent == win::desktopWindow() ? win::querySysValue(win::SysValue::screenHeight)
-                                                              : gpi::heightOf(win::windowRect(parent));
+                                                               : gpi::heightOf(win::windowRect(parent));
     Rect r = toTopDown(b, height);
     w->client.x = r.x;
     w->client.y = r.y;

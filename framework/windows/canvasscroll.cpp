@@ -100,31 +100,22 @@ void canvasScrollCommand(QplWindow* w, bool vertical, int16_t command, int16_t p
     int32_t pos = vertical ? w->scrollY : w->scrollX;
     int32_t delta = 0;
     switch (command) {
-    case win::sb::lineUp:
-        delta = -line;
-        break;
-    case win::sb::lineDown:
-        delta = line;
-        break;
-    case win::sb::pageUp:
-        delta = -page;
-        break;
-    case win::sb::pageDown:
-        delta = page;
-        break;
-    case win::sb::sliderTrack:
-        if (!(w->style & qplstyle::thumbTrack)) {
-            scrollWindow(w, 0, 0);
-            return;
+        case win::sb::lineUp: delta = -line; break;
+        case win::sb::lineDown: delta = line; break;
+        case win::sb::pageUp: delta = -page; break;
+        case win::sb::pageDown: delta = page; break;
+        case win::sb::sliderTrack:
+            if (!(w->style & qplstyle::thumbTrack)) {
+                scrollWindow(w, 0, 0);
+                return;
+            }
+            [[fallthrough]];
+        case win::sb::sliderPosition: {
+            long double target = static_cast<long double>(std::max(0, extent - page)) * position / 1000;
+            delta = static_cast<int32_t>(target) - pos;
+            break;
         }
-        [[fallthrough]];
-    case win::sb::sliderPosition: {
-        long double target = static_cast<long double>(std::max(0, extent - page)) * position / 1000;
-        delta = static_cast<int32_t>(target) - pos;
-        break;
-    }
-    default:
-        return;
+        default: return;
     }
     if (vertical)
         scrollWindow(w, 0, delta);
@@ -150,7 +141,8 @@ void canvasPaint(QplWindow* w) {
     if (!ps) return;
     std::vector<Rect> rects;
     for (const win::Bounds& b : update.rects()) rects.push_back(toTopDown(b, height));
-    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::sort(rects.begin(), rects.end(),
+              [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     if (rects.size() > kMaxPaintRects) rects.resize(kMaxPaintRects);
     for (Rect& r : rects) {
         if (r.w < 0 || r.h < 0) continue;

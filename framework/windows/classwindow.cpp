@@ -89,8 +89,7 @@ win::MsgResult stdFrameClientProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp
                               win::swp::move | win::swp::size);
             top = kMiniTitleHeight;
         }
-        if (w && w->classHwnd)
-            win::setWindowPos(w->classHwnd, 0, 0, 0, cx, cy - top, win::swp::move | win::swp::size);
+        if (w && w->classHwnd) win::setWindowPos(w->classHwnd, 0, 0, 0, cx, cy - top, win::swp::move | win::swp::size);
         return 0;
     }
     return win::defWindowProc(hwnd, msg, mp1, mp2);
@@ -128,12 +127,13 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
     win::Hwnd outer = 0;
     if (style & 0x1F) {
         uint32_t flags = (style & qplstyle::sizing) ? win::fcf::sizeBorder : win::fcf::border;
-        if (!(style & qplstyle::miniTitle) && (style & (qplstyle::titled | qplstyle::classTitle1 | qplstyle::classTitle2)))
+        if (!(style & qplstyle::miniTitle) &&
+            (style & (qplstyle::titled | qplstyle::classTitle1 | qplstyle::classTitle2)))
             flags |= win::fcf::titleBar;
         win::Hwnd frameClient = 0;
-        outer = createStdFrame({parentHwnd, ownerHwnd, flags, title, "QplStdFrameClient", static_cast<uint16_t>(id),
-                                win::ws::visible},
-                               &frameClient);
+        outer = createStdFrame(
+            {parentHwnd, ownerHwnd, flags, title, "QplStdFrameClient", static_cast<uint16_t>(id), win::ws::visible},
+            &frameClient);
         if (!outer) {
             failCreation(w, 0);
             return nullptr;
@@ -144,8 +144,10 @@ QplWindow* createClassWindow(QplWindow* owner, QplWindow* parent, uint32_t style
         bindWindow(frameClient, w);
         if (style & qplstyle::miniTitle) {
             // The strip by which the user moves the palette (it has no title bar).
-            w->classMiniTitle = win::createWindow(
-                {.parent = frameClient, .className = kMiniTitleClass, .text = title ? title : "", .style = win::ws::visible});
+            w->classMiniTitle = win::createWindow({.parent = frameClient,
+                                                   .className = kMiniTitleClass,
+                                                   .text = title ? title : "",
+                                                   .style = win::ws::visible});
             if (!w->classMiniTitle) {
                 failCreation(w, outer);
                 return nullptr;

@@ -179,18 +179,13 @@ bool handlePrivateMessage(QplWindow* w, uint32_t msg, win::MsgParam mp1, win::Ms
         return true;
     }
     switch (msg) {
-    case qplprivate::call:
-        serveCall(w, w->frameHwnd, mp2);
-        return true;
-    case qplprivate::invalidate: {
-        Rect r{win::lowShort(mp1), win::highShort(mp1), win::lowShort(mp2), win::highShort(mp2)};
-        invalidateWindow(w, r.w == 0 && r.h == 0 ? nullptr : &r);
-        return true;
-    }
-    case qplprivate::messageBox:
-        serveCall(w, w->frameHwnd, mp2);
-        return true;
-    default:
-        return false;
+        case qplprivate::call: serveCall(w, w->frameHwnd, mp2); return true;
+        case qplprivate::invalidate: {
+            Rect r{win::lowShort(mp1), win::highShort(mp1), win::lowShort(mp2), win::highShort(mp2)};
+            invalidateWindow(w, r.w == 0 && r.h == 0 ? nullptr : &r);
+            return true;
+        }
+        case qplprivate::messageBox: serveCall(w, w->frameHwnd, mp2); return true;
+        default: return false;
     }
 }

@@ -34,42 +34,40 @@ int32_t dropPoint(QplWindow* w, const drag::DragInfo* info) {
     win::Point p = info->pointer;
     win::mapWindowPoints(0, w->clientHwnd, std::span<win::Point>(&p, 1));
     int32_t y = w->client.h - p.y;
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.x)) << 16) |
-                                static_cast<uint16_t>(y));
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.x)) << 16) | static_cast<uint16_t>(y));
 }
 
 intptr_t dragOverWindow(QplWindow* w, drag::DragInfo* info) {
     if (!drag::accessDragInfo(info)) return answer(drag::dor::noDropOp, 0);
     uint16_t indicator = drag::dor::neverDrop, operation = 0;
     switch (info->operation) {
-    case drag::dop::unknown:
-        beep();
-        drag::releaseDragInfo(info);
-        return answer(drag::dor::noDropOp, 0);
-    case drag::dop::copy:
-    case drag::dop::defaultOp:
-        for (const drag::DragItem& item : info->items) {
-            char container[kNameSize], source[kNameSize];
-            if (!readNames(item, container, source)) {
-                drag::releaseDragInfo(info);
-                return answer(drag::dor::noDropOp, 0);
+        case drag::dop::unknown:
+            beep();
+            drag::releaseDragInfo(info);
+            return answer(drag::dor::noDropOp, 0);
+        case drag::dop::copy:
+        case drag::dop::defaultOp:
+            for (const drag::DragItem& item : info->items) {
+                char container[kNameSize], source[kNameSize];
+                if (!readNames(item, container, source)) {
+                    drag::releaseDragInfo(info);
+                    return answer(drag::dor::noDropOp, 0);
+                }
+                if (!(item.supported & drag::dsupp::copyable)) {
+                    indicator = drag::dor::neverDrop;
+                    break;
+                }
+                FileType type = getFileType(source);
+                if (!sendWindowMessage(w, qplmsg::dragOver, type, dropPoint(w, info))) {
+                    indicator = drag::dor::neverDrop;
+                    operation = 0;
+                    break;
+                }
+                indicator = drag::dor::drop;
+                operation = drag::dop::unknown;
             }
-            if (!(item.supported & drag::dsupp::copyable)) {
-                indicator = drag::dor::neverDrop;
-                break;
-            }
-            FileType type = getFileType(source);
-            if (!sendWindowMessage(w, qplmsg::dragOver, type, dropPoint(w, info))) {
-                indicator = drag::dor::neverDrop;
-                operation = 0;
-                break;
-            }
-            indicator = drag::dor::drop;
-            operation = drag::dop::unknown;
-        }
-        break;
-    default:
-        break;
+            break;
+        default: break;
     }
     drag::releaseDragInfo(info);
     return answer(indicator, operation);

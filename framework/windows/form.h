@@ -56,27 +56,27 @@ constexpr uint16_t pressed = 0x0400;
 struct QplForm {
     void* userData;
     char resourceName[20];
-    int16_t templateIndex;   // -1 when the resource was not found
-    QplFormItem* items;      // shared with the resource library
-    int16_t flags;           // formflag bits
+    int16_t templateIndex; // -1 when the resource was not found
+    QplFormItem* items;    // shared with the resource library
+    int16_t flags;         // formflag bits
     int16_t open;
     int16_t visible;
     int16_t helpId;
-    int16_t defaultItem;     // -1 none
-    int16_t currentDefault;  // the item Enter clicks
+    int16_t defaultItem;    // -1 none
+    int16_t currentDefault; // the item Enter clicks
     int16_t markedItem;
     QplFormCallback callback;
     QplWindow* parentWindow; // forms embedded in a window; null for top-level forms
     int16_t attachFlags;
-    QplForm* ownerForm;      // notebook pages: the form that holds the notebook
+    QplForm* ownerForm; // notebook pages: the form that holds the notebook
     win::Hwnd frame;
     win::Hwnd client;
-    int16_t result;          // item that ended the run; -1 for Esc or none
+    int16_t result; // item that ended the run; -1 for Esc or none
     int16_t helpItem;
     int16_t lastItem;
-    void* accelBlock;        // {int16 count, int16 0} then count FormAccel entries
+    void* accelBlock; // {int16 count, int16 0} then count FormAccel entries
     int16_t accelCount;
-    uintptr_t accelTable;    // the table set on the frame (its block here)
+    uintptr_t accelTable; // the table set on the frame (its block here)
 };
 
 // An Alt+letter entry of a form's accelerator block.

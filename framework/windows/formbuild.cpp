@@ -27,12 +27,12 @@ bool isButtonItem(const QplFormItem& it) { return itemSubkind(it) == itemButton;
 // The text shown by an item: its string or its text record's text.
 const char* textOfItem(const QplFormItem& it) {
     switch (itemSubkind(it)) {
-    case itemText:
-    case itemBoxText: return it.data ? static_cast<const QplTextRecord*>(it.data)->text : nullptr;
-    case itemButton:
-    case itemString:
-    case itemTitle: return static_cast<const char*>(it.data);
-    default: return nullptr;
+        case itemText:
+        case itemBoxText: return it.data ? static_cast<const QplTextRecord*>(it.data)->text : nullptr;
+        case itemButton:
+        case itemString:
+        case itemTitle: return static_cast<const char*>(it.data);
+        default: return nullptr;
     }
 }
 
@@ -64,9 +64,12 @@ ControlSpec buttonSpec(const QplFormItem& it) {
     ControlSpec c{win::kButtonClass};
     int kind = itemKind(it);
     if (kind == 18 && !(it.flags & itemflag::exit)) {
-        if (it.flags & itemflag::defaultItem) c.style = win::bs::autoThreeState;
-        else if (it.flags & itemflag::radio) c.style = win::bs::radioButton;
-        else c.style = win::bs::autoCheckBox;
+        if (it.flags & itemflag::defaultItem)
+            c.style = win::bs::autoThreeState;
+        else if (it.flags & itemflag::radio)
+            c.style = win::bs::radioButton;
+        else
+            c.style = win::bs::autoCheckBox;
         // Check boxes and radio buttons on consecutive rows would overlap by
         // a third of their height and hide each other's text: they keep the
         // row of a static text instead.
@@ -86,42 +89,48 @@ ControlSpec specOf(const QplFormItem& it) {
     int kind = itemKind(it), sub = itemSubkind(it);
     const char* text = textOfItem(it);
     switch (kind) {
-    case 17: return {};
-    case 19: if (sub == itemString) return {}; break;
-    case 20: return {win::kStaticClass, win::ss::groupBox | win::ws::group, text ? text : "", 0, 4};
-    case 35: return {win::kComboBoxClass, win::cbs::dropDownList, "", -1, 0, 1};
-    case 36: return {win::kListBoxClass, 0, ""};
-    case 37: return {win::kButtonClass, win::bs::userButton, text ? text : "", 0, 0, 5};
-    case 38: return {win::kButtonClass, win::bs::userButton, "..", -1, 0, 2};
-    case 39: {
-        uint32_t style = win::mls::wordWrap | win::mls::border | win::mls::vScroll | win::mls::ignoreTab;
-        if (!(it.flags & itemflag::editable)) style |= win::mls::readOnly;
-        return {win::kMleClass, style, ""};
-    }
-    case itemKindUser: return {kUserButtonClass, 0, ""};
-    case itemKindNotebook:
-        return {win::kNotebookClass,
-                win::bks::backPagesBottomRight | win::bks::majorTabRight | win::bks::spiralBind | win::bks::tabTextCenter, ""};
-    case itemKindSpin: return {win::kSpinButtonClass, win::spbs::numericOnly | win::spbs::justRight | win::spbs::master, ""};
-    case 57: return {kInfoBarClass, 0, ""};
-    default: break;
+        case 17: return {};
+        case 19:
+            if (sub == itemString) return {};
+            break;
+        case 20: return {win::kStaticClass, win::ss::groupBox | win::ws::group, text ? text : "", 0, 4};
+        case 35: return {win::kComboBoxClass, win::cbs::dropDownList, "", -1, 0, 1};
+        case 36: return {win::kListBoxClass, 0, ""};
+        case 37: return {win::kButtonClass, win::bs::userButton, text ? text : "", 0, 0, 5};
+        case 38: return {win::kButtonClass, win::bs::userButton, "..", -1, 0, 2};
+        case 39: {
+            uint32_t style = win::mls::wordWrap | win::mls::border | win::mls::vScroll | win::mls::ignoreTab;
+            if (!(it.flags & itemflag::editable)) style |= win::mls::readOnly;
+            return {win::kMleClass, style, ""};
+        }
+        case itemKindUser: return {kUserButtonClass, 0, ""};
+        case itemKindNotebook:
+            return {win::kNotebookClass,
+                    win::bks::backPagesBottomRight | win::bks::majorTabRight | win::bks::spiralBind |
+                        win::bks::tabTextCenter,
+                    ""};
+        case itemKindSpin:
+            return {win::kSpinButtonClass, win::spbs::numericOnly | win::spbs::justRight | win::spbs::master, ""};
+        case 57: return {kInfoBarClass, 0, ""};
+        default: break;
     }
     switch (sub) {
-    case itemString: return {win::kStaticClass, win::ss::text, stripMnemonicMarker(text)};
-    case itemText: {
-        auto* rec = static_cast<const QplTextRecord*>(it.data);
-        uint32_t style = win::ss::text | (rec && rec->justification == 2 ? win::dt::center : 0);
-        return {win::kStaticClass, style, stripMnemonicMarker(text)};
-    }
-    case itemEntry:
-    case itemBoxEntry: {
-        auto* e = static_cast<const QplEntryData*>(it.data);
-        uint32_t style = win::es::margin | win::es::autoScroll | (it.flags & itemflag::editable ? 0 : win::es::readOnly);
-        return {win::kEntryFieldClass, style, e && e->text ? e->text : ""};
-    }
-    case itemButton: return buttonSpec(it);
-    case itemImage: return {kImageButtonClass, 0, ""};
-    default: return {};
+        case itemString: return {win::kStaticClass, win::ss::text, stripMnemonicMarker(text)};
+        case itemText: {
+            auto* rec = static_cast<const QplTextRecord*>(it.data);
+            uint32_t style = win::ss::text | (rec && rec->justification == 2 ? win::dt::center : 0);
+            return {win::kStaticClass, style, stripMnemonicMarker(text)};
+        }
+        case itemEntry:
+        case itemBoxEntry: {
+            auto* e = static_cast<const QplEntryData*>(it.data);
+            uint32_t style =
+                win::es::margin | win::es::autoScroll | (it.flags & itemflag::editable ? 0 : win::es::readOnly);
+            return {win::kEntryFieldClass, style, e && e->text ? e->text : ""};
+        }
+        case itemButton: return buttonSpec(it);
+        case itemImage: return {kImageButtonClass, 0, ""};
+        default: return {};
     }
 }
 
@@ -134,11 +143,13 @@ bool usesSmallFont(const QplFormItem& it) {
 // What follows the creation of an item's window.
 void setUpControl(QplForm* form, const QplFormItem& it, win::Hwnd h, const ControlSpec& spec) {
     std::string cls = spec.cls;
-    if (cls == win::kButtonClass || cls == win::kEntryFieldClass || cls == win::kListBoxClass || cls == win::kComboBoxClass)
+    if (cls == win::kButtonClass || cls == win::kEntryFieldClass || cls == win::kListBoxClass ||
+        cls == win::kComboBoxClass)
         subclassFormControl(h);
     int sub = itemSubkind(it), kind = itemKind(it);
     if (cls == win::kEntryFieldClass)
-        if (auto* e = static_cast<const QplEntryData*>(it.data)) win::sendMessage(h, win::em::setTextLimit, e->bufferSize, 0);
+        if (auto* e = static_cast<const QplEntryData*>(it.data))
+            win::sendMessage(h, win::em::setTextLimit, e->bufferSize, 0);
     if (kind == itemKindUser || sub == itemImage) win::setWindowPtr(h, 0, reinterpret_cast<win::MsgParam>(form));
     if (usesSmallFont(it)) win::sendMessage(h, win::ctlm::setFont, static_cast<win::MsgParam>(gpi::UiFont::small), 0);
     if (cls == win::kButtonClass && (spec.style & win::bs::typeMask) != win::bs::pushButton) {
@@ -173,9 +184,16 @@ bool createItemWindow(QplForm* form, int16_t i, const BuildGeometry& g) {
     if (it.state & itemstate::disabled) style |= win::ws::disabled;
     if (it.flags & itemflag::hidden) style &= ~win::ws::visible;
     int32_t y = items[0].h - ry - it.h - g.inset;
-    win::Hwnd h = win::createWindow({.parent = form->client, .owner = form->client, .className = spec.cls,
-                                     .text = spec.text, .style = style, .x = rx - g.inset + spec.dx, .y = y + spec.dy,
-                                     .cx = it.w + spec.dw, .cy = it.h + spec.dh, .id = static_cast<uint16_t>(i),
+    win::Hwnd h = win::createWindow({.parent = form->client,
+                                     .owner = form->client,
+                                     .className = spec.cls,
+                                     .text = spec.text,
+                                     .style = style,
+                                     .x = rx - g.inset + spec.dx,
+                                     .y = y + spec.dy,
+                                     .cx = it.w + spec.dw,
+                                     .cy = it.h + spec.dh,
+                                     .id = static_cast<uint16_t>(i),
                                      .behind = win::kHwndTop});
     if (!h) {
         debugMessage("cannot create a control");
@@ -187,14 +205,18 @@ bool createItemWindow(QplForm* form, int16_t i, const BuildGeometry& g) {
 
 void noteSpecialItem(QplForm* form, int16_t i) {
     uint16_t flags = form->items[i].flags;
-    if (flags & itemflag::defaultItem) form->defaultItem = form->currentDefault = i;
-    else if (flags & itemflag::help) form->helpItem = i;
-    else if (flags & itemflag::marked) form->markedItem = i;
+    if (flags & itemflag::defaultItem)
+        form->defaultItem = form->currentDefault = i;
+    else if (flags & itemflag::help)
+        form->helpItem = i;
+    else if (flags & itemflag::marked)
+        form->markedItem = i;
 }
 
 win::Hwnd createFormFrame(QplForm* form, const BuildGeometry& g, const char* title) {
     QplFormItem* items = form->items;
-    uint32_t fcf = (form->flags & formflag::titled) ? win::fcf::titleBar | win::fcf::sysMenu | win::fcf::dialogBorder : 0;
+    uint32_t fcf =
+        (form->flags & formflag::titled) ? win::fcf::titleBar | win::fcf::sysMenu | win::fcf::dialogBorder : 0;
     int32_t w = items[0].w - 2 * g.inset, h = items[0].h - g.caption - 2 * g.inset;
     int32_t fw = w, fh = h;
     if (!(form->flags & formflag::noInset)) {
@@ -203,14 +225,24 @@ win::Hwnd createFormFrame(QplForm* form, const BuildGeometry& g, const char* tit
         fh = gpi::heightOf(fr);
     }
     win::Hwnd parent = 0, owner = 0;
-    if (form->parentWindow) parent = owner = windowClientOf(form->parentWindow);
-    else owner = lastActiveDocumentClient();
+    if (form->parentWindow)
+        parent = owner = windowClientOf(form->parentWindow);
+    else
+        owner = lastActiveDocumentClient();
     int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     if (parent) screenH = gpi::heightOf(win::windowRect(parent));
-    return win::createFrame({.parent = parent, .owner = owner, .style = win::ws::saveBits | win::ws::syncPaint,
-                             .flags = fcf, .title = title ? title : "", .clientClass = kDialogClass,
-                             .clientStyle = win::ws::visible | win::ws::saveBits, .clientData = form,
-                             .x = items[0].x, .y = screenH - items[0].y - fh, .cx = fw, .cy = fh},
+    return win::createFrame({.parent = parent,
+                             .owner = owner,
+                             .style = win::ws::saveBits | win::ws::syncPaint,
+                             .flags = fcf,
+                             .title = title ? title : "",
+                             .clientClass = kDialogClass,
+                             .clientStyle = win::ws::visible | win::ws::saveBits,
+                             .clientData = form,
+                             .x = items[0].x,
+                             .y = screenH - items[0].y - fh,
+                             .cx = fw,
+                             .cy = fh},
                             &form->client);
 }
 
@@ -222,8 +254,10 @@ int16_t buildForm(QplForm* form) {
     const char* title = findFormCaption(items);
     if (!(form->flags & formflag::noCentre)) centerForm(items);
     BuildGeometry g;
-    if (form->flags & formflag::noInset) g.inset = 0;
-    else g.caption = getSystemMetric(2) * 22 / 16;
+    if (form->flags & formflag::noInset)
+        g.inset = 0;
+    else
+        g.caption = getSystemMetric(2) * 22 / 16;
     form->frame = createFormFrame(form, g, title);
     if (!form->frame) {
         debugMessage("cannot create master window");
@@ -249,7 +283,6 @@ int16_t buildForm(QplForm* form) {
 }
 
 } // namespace
-
 
 int16_t openForm(QplForm* form, const char* resourceName, int index, QplFormCallback callback, int16_t flags) {
     form->flags = flags;

@@ -73,8 +73,10 @@ int16_t getFormItemScaleFlag(QplForm* form, int16_t id) {
 int16_t showFormItem(QplForm* form, int16_t id, int16_t visible) {
     if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
-    if (visible) it.flags &= static_cast<uint16_t>(~itemflag::hidden);
-    else it.flags |= itemflag::hidden;
+    if (visible)
+        it.flags &= static_cast<uint16_t>(~itemflag::hidden);
+    else
+        it.flags |= itemflag::hidden;
     win::Hwnd h = formItemWindow(form, id);
     return h && win::showWindow(h, visible != 0) ? 1 : 0;
 }
@@ -83,11 +85,15 @@ int16_t enableFormItem(QplForm* form, int16_t id, int16_t enabled) {
     if (!validItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     uint16_t before = it.state;
-    if (enabled) it.state &= static_cast<uint16_t>(~itemstate::disabled);
-    else it.state |= itemstate::disabled;
+    if (enabled)
+        it.state &= static_cast<uint16_t>(~itemstate::disabled);
+    else
+        it.state |= itemstate::disabled;
     if (it.type == itemEntry || it.type == itemBoxEntry) {
-        if (enabled) it.flags |= itemflag::editable;
-        else it.flags &= static_cast<uint16_t>(~itemflag::editable);
+        if (enabled)
+            it.flags |= itemflag::editable;
+        else
+            it.flags &= static_cast<uint16_t>(~itemflag::editable);
     }
     if (form->visible && before == it.state) return 1;
     win::Hwnd h = formItemWindow(form, id);
@@ -106,8 +112,10 @@ int16_t setFormItemChecked(QplForm* form, int16_t id, int16_t checked) {
             if (items[s].flags & itemflag::radio) setFormItemChecked(form, s, 0);
     }
     uint16_t before = items[id].state;
-    if (checked) items[id].state |= itemstate::checked;
-    else items[id].state &= static_cast<uint16_t>(~itemstate::checked);
+    if (checked)
+        items[id].state |= itemstate::checked;
+    else
+        items[id].state &= static_cast<uint16_t>(~itemstate::checked);
     if (form->visible && before == items[id].state) return 1;
     win::Hwnd h = formItemWindow(form, id);
     if (!h) return 0;
@@ -122,10 +130,19 @@ int16_t setFormItemTriState(QplForm* form, int16_t id, int16_t value) {
     uint16_t cleared = static_cast<uint16_t>(it.state & ~(itemstate::checked | itemstate::undetermined));
     int check;
     switch (value) {
-    case 0: it.state = cleared; check = 0; break;
-    case 1: it.state = cleared | itemstate::checked; check = 1; break;
-    case -1: it.state = cleared | itemstate::undetermined; check = 2; break;
-    default: return 0;
+        case 0:
+            it.state = cleared;
+            check = 0;
+            break;
+        case 1:
+            it.state = cleared | itemstate::checked;
+            check = 1;
+            break;
+        case -1:
+            it.state = cleared | itemstate::undetermined;
+            check = 2;
+            break;
+        default: return 0;
     }
     if (form->visible && before == it.state) return 1;
     win::Hwnd h = formItemWindow(form, id);

@@ -71,8 +71,10 @@ void onButtonNotify(QplForm* form, int16_t item, uint16_t code) {
     win::Hwnd h = formItemWindow(form, item);
     auto check = h ? win::sendMessage(h, win::bm::queryCheck, 0, 0) : 0;
     it.state &= static_cast<uint16_t>(~(itemstate::checked | itemstate::undetermined));
-    if (check == 1) it.state |= itemstate::checked;
-    else if (check == 2) it.state |= itemstate::undetermined;
+    if (check == 1)
+        it.state |= itemstate::checked;
+    else if (check == 2)
+        it.state |= itemstate::undetermined;
     if ((it.flags & itemflag::touchExit) && form->callback) form->callback(form, item);
 }
 
@@ -82,7 +84,8 @@ win::MsgResult onControl(QplForm* form, win::MsgParam mp1, win::MsgParam mp2) {
     if (item <= 0 || item > form->lastItem) return 0;
     const QplFormItem& it = form->items[item];
     int kind = itemKind(it), sub = itemSubkind(it);
-    if (kind == 35 || kind == 36) onListNotify(form, item, code);
+    if (kind == 35 || kind == 36)
+        onListNotify(form, item, code);
     else if (sub == itemEntry || sub == itemBoxEntry) {
         if (code == win::en::change && form->callback) form->callback(form, item);
     } else if (kind == 39) {
@@ -111,7 +114,8 @@ bool translateAccelerator(QplForm* form, uint16_t flags, win::MsgParam mp2) {
         if (entries[i].key != c) continue;
         win::Hwnd h = formItemWindow(form, entries[i].command);
         if (!h || !win::isWindowEnabled(h)) return true;
-        win::sendMessage(form->client, win::msg::command, entries[i].command, win::makeParam(win::cmdsrc::accelerator, 0));
+        win::sendMessage(form->client, win::msg::command, entries[i].command,
+                         win::makeParam(win::cmdsrc::accelerator, 0));
         return true;
     }
     return false;
@@ -154,8 +158,10 @@ struct Slot {
     win::WindowProc proc;
 };
 // Global: a window class is subclassed once for the whole window system.
-Slot slots[] = {{win::kButtonClass, nullptr}, {win::kEntryFieldClass, nullptr},
-                {win::kListBoxClass, nullptr}, {win::kComboBoxClass, nullptr}};
+Slot slots[] = {{win::kButtonClass, nullptr},
+                {win::kEntryFieldClass, nullptr},
+                {win::kListBoxClass, nullptr},
+                {win::kComboBoxClass, nullptr}};
 
 win::WindowProc& slotOf(win::Hwnd h) {
     std::string cls = win::windowClassName(h);
@@ -169,8 +175,7 @@ win::MsgResult formControlProc(win::Hwnd h, uint32_t message, win::MsgParam mp1,
     if (message == win::msg::character && !(win::lowUShort(mp1) & win::kc::keyUp) &&
         (win::lowUShort(mp1) & win::kc::virtualKey)) {
         uint16_t key = win::highUShort(mp2);
-        if (key == win::vk::tab || key == win::vk::backtab)
-            return formWindowProc(win::ownerOf(h), message, mp1, mp2);
+        if (key == win::vk::tab || key == win::vk::backtab) return formWindowProc(win::ownerOf(h), message, mp1, mp2);
     }
     win::WindowProc old = slotOf(h);
     return old ? win::callWindowProc(old, h, message, mp1, mp2) : win::defWindowProc(h, message, mp1, mp2);
@@ -186,39 +191,31 @@ void subclassFormControl(win::Hwnd control) {
 win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     QplForm* form = formOfClient(hwnd);
     switch (message) {
-    case win::msg::create:
-        win::setWindowPtr(hwnd, 0, mp1);
-        return 0;
-    case win::msg::paint:
-        paintForm(form, hwnd);
-        return 0;
-    case win::msg::eraseBackground:
-        return 0;
-    case win::msg::command:
-        if (form) onCommand(form, mp1, mp2);
-        return 0;
-    case win::msg::control:
-        return form ? onControl(form, mp1, mp2) : 0;
-    case win::msg::character:
-        return form ? onCharacter(form, hwnd, mp1, mp2) : 0;
-    case win::msg::button1Down:
-        if (form && form->parentWindow) {
-            win::Hwnd frame = windowFrameOf(form->parentWindow);
-            if (frame && win::queryActiveWindow() != frame) win::setActiveWindow(frame);
+        case win::msg::create: win::setWindowPtr(hwnd, 0, mp1); return 0;
+        case win::msg::paint: paintForm(form, hwnd); return 0;
+        case win::msg::eraseBackground: return 0;
+        case win::msg::command:
+            if (form) onCommand(form, mp1, mp2);
             return 0;
-        }
-        return win::defWindowProc(hwnd, message, mp1, mp2);
-    case win::msg::help:
-        if (form) showFormHelp(form);
-        return 1;
-    case win::msg::activate:
-        if (form && mp1) setHelpActiveWindow(form->frame);
-        return win::defWindowProc(hwnd, message, mp1, mp2);
-    case win::msg::close:
-        if (form) deleteNotebookPages(form);
-        return 0;
-    default:
-        return win::defWindowProc(hwnd, message, mp1, mp2);
+        case win::msg::control: return form ? onControl(form, mp1, mp2) : 0;
+        case win::msg::character: return form ? onCharacter(form, hwnd, mp1, mp2) : 0;
+        case win::msg::button1Down:
+            if (form && form->parentWindow) {
+                win::Hwnd frame = windowFrameOf(form->parentWindow);
+                if (frame && win::queryActiveWindow() != frame) win::setActiveWindow(frame);
+                return 0;
+            }
+            return win::defWindowProc(hwnd, message, mp1, mp2);
+        case win::msg::help:
+            if (form) showFormHelp(form);
+            return 1;
+        case win::msg::activate:
+            if (form && mp1) setHelpActiveWindow(form->frame);
+            return win::defWindowProc(hwnd, message, mp1, mp2);
+        case win::msg::close:
+            if (form) deleteNotebookPages(form);
+            return 0;
+        default: return win::defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 
@@ -239,30 +236,23 @@ int16_t handleFormKey(QplForm* form, uint16_t flags, win::MsgParam mp2) {
     uint16_t key = win::highUShort(mp2);
     if (key == win::vk::tab && (flags & win::kc::shift)) key = win::vk::backtab;
     switch (key) {
-    case win::vk::tab:
-    case win::vk::right:
-    case win::vk::down:
-        moveFormFocus(form, 1);
-        return 1;
-    case win::vk::backtab:
-    case win::vk::left:
-    case win::vk::up:
-        moveFormFocus(form, -1);
-        return 1;
-    case win::vk::newline:
-    case win::vk::enter: {
-        if (form->ownerForm) return handleFormKey(form->ownerForm, flags, mp2);
-        int16_t item = form->currentDefault;
-        if (item < 0) return 1;
-        int16_t answer = form->callback ? form->callback(form, item) : item;
-        if (answer == item) clickItem(form, item);
-        return 1;
-    }
-    case win::vk::esc:
-        endRun(form, -1);
-        return 1;
-    default:
-        return 0;
+        case win::vk::tab:
+        case win::vk::right:
+        case win::vk::down: moveFormFocus(form, 1); return 1;
+        case win::vk::backtab:
+        case win::vk::left:
+        case win::vk::up: moveFormFocus(form, -1); return 1;
+        case win::vk::newline:
+        case win::vk::enter: {
+            if (form->ownerForm) return handleFormKey(form->ownerForm, flags, mp2);
+            int16_t item = form->currentDefault;
+            if (item < 0) return 1;
+            int16_t answer = form->callback ? form->callback(form, item) : item;
+            if (answer == item) clickItem(form, item);
+            return 1;
+        }
+        case win::vk::esc: endRun(form, -1); return 1;
+        default: return 0;
     }
 }
 
@@ -270,8 +260,12 @@ bool isFormItemFocusable(QplForm* form, int16_t item) {
     const QplFormItem& it = form->items[item];
     if (it.state & itemstate::disabled) return false;
     switch (itemKind(it)) {
-    case 44: case 35: case 36: case 39: case 43: return true;
-    default: return (it.flags & (itemflag::editable | itemflag::selectable)) != 0;
+        case 44:
+        case 35:
+        case 36:
+        case 39:
+        case 43: return true;
+        default: return (it.flags & (itemflag::editable | itemflag::selectable)) != 0;
     }
 }
 
@@ -332,7 +326,8 @@ int16_t getFocusedFormItem() {
     win::Hwnd focus = win::queryFocus();
     if (!focus) return 0;
     win::Hwnd parent = win::parentOf(focus);
-    if (parent && win::windowClassName(parent) == win::kComboBoxClass) return static_cast<int16_t>(win::windowId(parent));
+    if (parent && win::windowClassName(parent) == win::kComboBoxClass)
+        return static_cast<int16_t>(win::windowId(parent));
     if (formOfClient(parent)) return static_cast<int16_t>(win::windowId(focus));
     if (int16_t item = focusedControlItem(focus); item >= 0) return item;
     return static_cast<int16_t>(win::windowId(focus));

@@ -89,8 +89,10 @@ int16_t beginModal(win::Hwnd frame) {
 void endModal() {
     if (!modalStackReady || modalStack.count == 0) return;
     deleteArrayItem(&modalStack, 0);
-    if (modalStack.count == 0) setWindowsEnabled(1);
-    else win::enableWindow(modalAt(0), true);
+    if (modalStack.count == 0)
+        setWindowsEnabled(1);
+    else
+        win::enableWindow(modalAt(0), true);
 }
 
 void leaveModal(win::Hwnd frame) {
@@ -118,7 +120,8 @@ int16_t showForm(QplForm* form) {
     if (!form->frame) return 0;
     if (isTopLevel(form)) {
         if (!beginModal(form->frame)) return 0;
-        win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0, win::swp::show | win::swp::activate | win::swp::zorder);
+        win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0,
+                          win::swp::show | win::swp::activate | win::swp::zorder);
     } else {
         win::showWindow(form->frame, true);
     }

@@ -91,8 +91,10 @@ int16_t setFormItemText(QplForm* form, int16_t id, const char* text) {
     QplFormItem& it = form->items[id];
     int kind = itemKind(it), sub = itemSubkind(it);
     if (kind == itemKindCaption) return 0;
-    if (kind == itemKindControl) return static_cast<int16_t>(sendFormControl(form, id, 100, reinterpret_cast<intptr_t>(text), 0));
-    if ((sub == itemEntry || sub == itemBoxEntry) && it.data) return setEntryText(form, id, static_cast<QplEntryData*>(it.data), text);
+    if (kind == itemKindControl)
+        return static_cast<int16_t>(sendFormControl(form, id, 100, reinterpret_cast<intptr_t>(text), 0));
+    if ((sub == itemEntry || sub == itemBoxEntry) && it.data)
+        return setEntryText(form, id, static_cast<QplEntryData*>(it.data), text);
     if (sub == itemButton && kind != itemKindUser && kind != itemKindSpin && it.data) {
         writeFixedWidth(static_cast<char*>(it.data), text);
         setWindowTextOf(form, id, shownButtonText(static_cast<char*>(it.data)));
@@ -125,8 +127,10 @@ int16_t setFormItemLimit(QplForm* form, int16_t id, int32_t limit) {
     if (kind == itemKindControl) return static_cast<int16_t>(sendFormControl(form, id, 102, limit, 0));
     win::Hwnd h = formItemWindow(form, id);
     if (!h) return 0;
-    if (sub == itemEntry || sub == itemBoxEntry) return static_cast<int16_t>(win::sendMessage(h, win::em::setTextLimit, limit, 0));
-    if (kind == 39 && (sub == 20 || sub == 25)) return static_cast<int16_t>(win::sendMessage(h, win::mlm::setTextLimit, limit, 0));
+    if (sub == itemEntry || sub == itemBoxEntry)
+        return static_cast<int16_t>(win::sendMessage(h, win::em::setTextLimit, limit, 0));
+    if (kind == 39 && (sub == 20 || sub == 25))
+        return static_cast<int16_t>(win::sendMessage(h, win::mlm::setTextLimit, limit, 0));
     return 0;
 }
 

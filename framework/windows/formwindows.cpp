@@ -32,7 +32,8 @@ std::vector<std::pair<win::Hwnd, win::Hwnd>> documentWindows() {
 }
 
 std::vector<std::pair<win::Hwnd, win::Hwnd>> paletteWindows() {
-    return windowsWhere([](const QplWindow* w) { return w->type == qpltype::named && (w->style & qplstyle::miniTitle); });
+    return windowsWhere(
+        [](const QplWindow* w) { return w->type == qpltype::named && (w->style & qplstyle::miniTitle); });
 }
 
 win::Hwnd createFormControl(QplForm* form, int16_t item, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -62,7 +62,9 @@ int32_t countListControlItems(ControlBlock* block) {
     return static_cast<int32_t>(send(block->window, win::lm::queryItemCount, 0, 0));
 }
 
-intptr_t setListControlTop(ControlBlock* block, int32_t index) { return send(block->window, win::lm::setTopIndex, index, 0); }
+intptr_t setListControlTop(ControlBlock* block, int32_t index) {
+    return send(block->window, win::lm::setTopIndex, index, 0);
+}
 
 int32_t getListControlTop(ControlBlock* block) {
     return static_cast<int32_t>(send(block->window, win::lm::queryTopIndex, 0, 0));
@@ -82,7 +84,9 @@ int16_t selectListBoxItem(ListBoxBlock* block, int16_t index, int16_t select) {
 
 void enableListBoxUpdate(ListBoxBlock*, int16_t) {}
 
-int16_t insertListBoxItem(ListBoxBlock* block, int index, const char* text) { return insertAt(block->window, index, text); }
+int16_t insertListBoxItem(ListBoxBlock* block, int index, const char* text) {
+    return insertAt(block->window, index, text);
+}
 
 void deleteListBoxItem(ListBoxBlock* block, int index) { send(block->window, win::lm::deleteItem, index, 0); }
 

@@ -72,33 +72,28 @@ win::MsgResult mainWindowProcedure(win::Hwnd hwnd, uint32_t msg, win::MsgParam m
     win::MsgResult result = 0;
     if (handlePrivateMessage(w, msg, mp1, mp2, result)) return result;
     switch (msg) {
-    case win::msg::destroy:
-        if (hwnd == w->clientHwnd) releaseWindowRecord(w);
-        return 0;
-    case win::msg::help:
-        sendWindowMessage(w, qplmsg::help, 0, 0);
-        return 0;
-    case win::msg::paint: {
-        win::Bounds b;
-        gpi::PresSpace* ps = win::beginPaint(hwnd, &b);
-        gpi::setColour(ps, gpi::makeColour(0xCC, 0xCC, 0xCC));
-        gpi::fillRect(ps, b);
-        win::endPaint(ps);
-        return 0;
-    }
-    case win::msg::command:
-        // While a context menu runs, a command is its choice only.
-        if (!notePopupChoice(static_cast<int16_t>(mp1))) mainCommand(w, static_cast<int16_t>(mp1));
-        return 0;
-    case win::msg::menuEnd:
-        notePopupMenuEnd(static_cast<win::Hwnd>(mp2));
-        return 0;
-    case win::msg::close:
-        // Closes that the document windows' going asks for meanwhile are this one.
-        closeProgram();
-        noteMainCloseTaken();
-        return 0;
-    default:
-        return win::defWindowProc(hwnd, msg, mp1, mp2);
+        case win::msg::destroy:
+            if (hwnd == w->clientHwnd) releaseWindowRecord(w);
+            return 0;
+        case win::msg::help: sendWindowMessage(w, qplmsg::help, 0, 0); return 0;
+        case win::msg::paint: {
+            win::Bounds b;
+            gpi::PresSpace* ps = win::beginPaint(hwnd, &b);
+            gpi::setColour(ps, gpi::makeColour(0xCC, 0xCC, 0xCC));
+            gpi::fillRect(ps, b);
+            win::endPaint(ps);
+            return 0;
+        }
+        case win::msg::command:
+            // While a context menu runs, a command is its choice only.
+            if (!notePopupChoice(static_cast<int16_t>(mp1))) mainCommand(w, static_cast<int16_t>(mp1));
+            return 0;
+        case win::msg::menuEnd: notePopupMenuEnd(static_cast<win::Hwnd>(mp2)); return 0;
+        case win::msg::close:
+            // Closes that the document windows' going asks for meanwhile are this one.
+            closeProgram();
+            noteMainCloseTaken();
+            return 0;
+        default: return win::defWindowProc(hwnd, msg, mp1, mp2);
     }
 }

@@ -11,12 +11,14 @@
 
 void checkMenuItem(QplWindow* w, int16_t id, int16_t checked) {
     if (!w || !w->hasMenu) return;
-    win::setMenuItemAttr(w->hasMenu, static_cast<uint16_t>(id), true, win::mia::checked, checked ? win::mia::checked : 0);
+    win::setMenuItemAttr(w->hasMenu, static_cast<uint16_t>(id), true, win::mia::checked,
+                         checked ? win::mia::checked : 0);
 }
 
 void enableMenuItem(QplWindow* w, int16_t id, int16_t enabled) {
     if (!w || !w->hasMenu) return;
-    win::setMenuItemAttr(w->hasMenu, static_cast<uint16_t>(id), true, win::mia::disabled, enabled ? 0 : win::mia::disabled);
+    win::setMenuItemAttr(w->hasMenu, static_cast<uint16_t>(id), true, win::mia::disabled,
+                         enabled ? 0 : win::mia::disabled);
 }
 
 int16_t insertMenuItem(QplWindow* w, int16_t submenuId, int16_t newId, const char* text) {
@@ -24,9 +26,8 @@ int16_t insertMenuItem(QplWindow* w, int16_t submenuId, int16_t newId, const cha
     win::Hwnd sub = win::menuItemSubmenu(w->hasMenu, static_cast<uint16_t>(submenuId), true);
     if (!sub) return 0;
     const char* t = text ? text : "";
-    win::MenuItem item{.style = t[0] == '-' ? win::mis::separator : win::mis::text,
-                       .id = static_cast<uint16_t>(newId),
-                       .text = t};
+    win::MenuItem item{
+        .style = t[0] == '-' ? win::mis::separator : win::mis::text, .id = static_cast<uint16_t>(newId), .text = t};
     return win::insertMenuItem(sub, -1, item) ? 1 : 0;
 }
 

@@ -39,51 +39,57 @@ struct Shortcut {
 Shortcut shortcutOf(char marker, const std::string& rest) {
     using namespace accelflag;
     Shortcut s;
-    auto lower = [&] { return static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(rest.empty() ? 0 : rest[0]))); };
+    auto lower = [&] {
+        return static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(rest.empty() ? 0 : rest[0])));
+    };
     switch (marker) {
-    case '^':
-        s.text = keyName(ids::framework::ctrlKey) + "+" + rest;
-        if (startsWith(rest, "Ins")) s.flags = virtualKey | ctrl, s.key = kInsert;
-        else if (startsWith(rest, "Del")) s.flags = virtualKey | ctrl, s.key = kDelete;
-        else if (!rest.empty()) s.flags = character | ctrl, s.key = lower();
-        break;
-    case '\x07':
-        s.text = keyName(ids::framework::altKey) + "+" + rest;
-        if (!rest.empty()) s.flags = character | alt, s.key = lower();
-        break;
-    case '~':
-        s.text = keyName(ids::framework::shiftKey) + "+" + rest;
-        if (startsWith(rest, "Ins")) s.flags = virtualKey | shift, s.key = kInsert;
-        else if (startsWith(rest, "Del")) s.flags = virtualKey | shift, s.key = kDelete;
-        break;
-    case '#':
-        if (startsWith(rest, "ESC")) {
-            s.text = "Esc";
-        } else if (startsWith(rest, "UNDO")) {
-            s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::backspaceKey);
-            s.flags = virtualKey | alt, s.key = kBackspace, s.undo = 1;
-        } else if (startsWith(rest, "REDO")) {
-            s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::shiftKey) + "+" +
-                     keyName(ids::framework::backspaceKey);
-            s.flags = virtualKey | alt | shift, s.key = kBackspace, s.undo = 2;
-        } else if (startsWith(rest, "DEL")) {
-            s.text = keyName(ids::framework::deleteKey);
-            s.flags = virtualKey, s.key = kDelete;
-        } else {
-            s.text = "#" + rest;
-        }
-        break;
-    default: // 'F' and a digit
-        s.text = "F" + rest;
-        break;
+        case '^':
+            s.text = keyName(ids::framework::ctrlKey) + "+" + rest;
+            if (startsWith(rest, "Ins"))
+                s.flags = virtualKey | ctrl, s.key = kInsert;
+            else if (startsWith(rest, "Del"))
+                s.flags = virtualKey | ctrl, s.key = kDelete;
+            else if (!rest.empty())
+                s.flags = character | ctrl, s.key = lower();
+            break;
+        case '\x07':
+            s.text = keyName(ids::framework::altKey) + "+" + rest;
+            if (!rest.empty()) s.flags = character | alt, s.key = lower();
+            break;
+        case '~':
+            s.text = keyName(ids::framework::shiftKey) + "+" + rest;
+            if (startsWith(rest, "Ins"))
+                s.flags = virtualKey | shift, s.key = kInsert;
+            else if (startsWith(rest, "Del"))
+                s.flags = virtualKey | shift, s.key = kDelete;
+            break;
+        case '#':
+            if (startsWith(rest, "ESC")) {
+                s.text = "Esc";
+            } else if (startsWith(rest, "UNDO")) {
+                s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::backspaceKey);
+                s.flags = virtualKey | alt, s.key = kBackspace, s.undo = 1;
+            } else if (startsWith(rest, "REDO")) {
+                s.text = keyName(ids::framework::altKey) + "+" + keyName(ids::framework::shiftKey) + "+" +
+                         keyName(ids::framework::backspaceKey);
+                s.flags = virtualKey | alt | shift, s.key = kBackspace, s.undo = 2;
+            } else if (startsWith(rest, "DEL")) {
+                s.text = keyName(ids::framework::deleteKey);
+                s.flags = virtualKey, s.key = kDelete;
+            } else {
+                s.text = "#" + rest;
+            }
+            break;
+        default: // 'F' and a digit
+            s.text = "F" + rest;
+            break;
     }
     return s;
 }
 
 } // namespace
 
-int16_t parseMenuItemText(QplWindow* w, int16_t itemId, const char* itemText, char* out, uint8_t* key,
-                          int16_t* flags) {
+int16_t parseMenuItemText(QplWindow* w, int16_t itemId, const char* itemText, char* out, uint8_t* key, int16_t* flags) {
     std::string t(itemText ? itemText : "");
     t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
     size_t marker = findMarker(t);
@@ -115,7 +121,8 @@ int32_t updateUndoMenuText(QplWindow* w, UndoEntry* entry, int32_t shownTextId, 
     if (old.size() > kMaxItemText) old.resize(kMaxItemText);
     size_t open = old.find('('), close = old.find(')', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || close == std::string::npos) return 0;
-    std::string text = old.substr(0, open + 1) + (id ? getResString(static_cast<StringId>(id)) : "") + old.substr(close);
+    std::string text =
+        old.substr(0, open + 1) + (id ? getResString(static_cast<StringId>(id)) : "") + old.substr(close);
     win::setMenuItemText(w->hasMenu, static_cast<uint16_t>(itemId), text);
     return id;
 }

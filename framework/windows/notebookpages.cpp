@@ -106,5 +106,6 @@ void deleteNotebookPages(QplForm* form) {
     beginFormWalk(&walk, form->items);
     for (int16_t i = nextFormItem(&walk); i >= 0; i = nextFormItem(&walk))
         if (itemKind(form->items[i]) == itemKindNotebook)
-            if (win::Hwnd book = formItemWindow(form, i)) win::sendMessage(book, win::bkm::deletePage, 0, win::bkm::deleteAll);
+            if (win::Hwnd book = formItemWindow(form, i))
+                win::sendMessage(book, win::bkm::deletePage, 0, win::bkm::deleteAll);
 }

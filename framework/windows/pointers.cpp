@@ -26,15 +26,15 @@ PointerState state;
 
 win::Pointer systemPointerOf(int16_t shape) {
     switch (shape) {
-    case 1: return win::sptr::wait;
-    case 2: return win::sptr::text;
-    case 3: return win::sptr::size;
-    case 4: return win::sptr::move;
-    case 5: return win::sptr::sizeNWSE;
-    case 6: return win::sptr::sizeNESW;
-    case 7: return win::sptr::sizeWE;
-    case 8: return win::sptr::sizeNS;
-    default: return 0;
+        case 1: return win::sptr::wait;
+        case 2: return win::sptr::text;
+        case 3: return win::sptr::size;
+        case 4: return win::sptr::move;
+        case 5: return win::sptr::sizeNWSE;
+        case 6: return win::sptr::sizeNESW;
+        case 7: return win::sptr::sizeWE;
+        case 8: return win::sptr::sizeNS;
+        default: return 0;
     }
 }
 

@@ -25,15 +25,15 @@ struct Vgc;
 // copy of the resource and its form.
 struct ProgressBox {
     int16_t percent;
-    char text[200];        // the current text line
-    ResLibEntry resource;  // private copy of "RSCQPL", template 1 is the box
+    char text[200];       // the current text line
+    ResLibEntry resource; // private copy of "RSCQPL", template 1 is the box
     QplForm form;
-    int16_t calls;         // updates since the percentage last changed
-    StreamFile* stream;    // file progress: the stream read and its size
+    int16_t calls;      // updates since the percentage last changed
+    StreamFile* stream; // file progress: the stream read and its size
     int32_t fileSize;
     int16_t cancelled;
     QplWindow* owner;
-    int16_t value;         // the caller's
+    int16_t value; // the caller's
 };
 
 // Items of the box (template 1 of "RSCQPL").

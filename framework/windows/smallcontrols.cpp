@@ -92,19 +92,19 @@ bool moveByKey(win::Hwnd h, win::MsgParam mp1, win::MsgParam mp2) {
     win::Bounds b = win::windowBounds(w);
     int32_t dx = 0, dy = 0;
     switch (win::highUShort(mp2)) {
-    case win::vk::left: dx = -4; break;
-    case win::vk::right: dx = 4; break;
-    case win::vk::up: dy = 4; break;
-    case win::vk::down: dy = -4; break;
-    case win::vk::esc:
-        win::setWindowPos(w, 0, titleDrag.origin.x, titleDrag.origin.y, 0, 0, win::swp::move);
-        [[fallthrough]];
-    case win::vk::enter:
-    case win::vk::newline:
-        titleDrag.active = false;
-        if (win::queryCapture() == h) win::setCapture(0);
-        return true;
-    default: return false;
+        case win::vk::left: dx = -4; break;
+        case win::vk::right: dx = 4; break;
+        case win::vk::up: dy = 4; break;
+        case win::vk::down: dy = -4; break;
+        case win::vk::esc:
+            win::setWindowPos(w, 0, titleDrag.origin.x, titleDrag.origin.y, 0, 0, win::swp::move);
+            [[fallthrough]];
+        case win::vk::enter:
+        case win::vk::newline:
+            titleDrag.active = false;
+            if (win::queryCapture() == h) win::setCapture(0);
+            return true;
+        default: return false;
     }
     const win::Point at = moveInsideDesktop(w, b.left + dx, b.bottom + dy);
     // The pointer's start moves along, so that a later pointer move continues from here.
@@ -115,33 +115,32 @@ bool moveByKey(win::Hwnd h, win::MsgParam mp1, win::MsgParam mp2) {
 
 win::MsgResult miniTitleProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     switch (message) {
-    case win::msg::paint: paintMiniTitle(h); return 0;
-    case win::msg::eraseBackground: return 0;
-    case win::msg::button1Down: {
-        win::Hwnd w = floatingWindowOf(h);
-        if (!w) return 1;
-        titleDrag.active = true;
-        titleDrag.start = win::queryPointerPos();
-        win::Bounds b = win::windowBounds(w);
-        titleDrag.origin = {b.left, b.bottom};
-        win::setFocus(h);
-        win::setCapture(h);
-        return 1;
-    }
-    case win::msg::mouseMove:
-        if (titleDrag.active && win::queryCapture() == h) {
-            win::Point p = win::queryPointerPos();
-            moveInsideDesktop(floatingWindowOf(h), titleDrag.origin.x + p.x - titleDrag.start.x,
-                              titleDrag.origin.y + p.y - titleDrag.start.y);
+        case win::msg::paint: paintMiniTitle(h); return 0;
+        case win::msg::eraseBackground: return 0;
+        case win::msg::button1Down: {
+            win::Hwnd w = floatingWindowOf(h);
+            if (!w) return 1;
+            titleDrag.active = true;
+            titleDrag.start = win::queryPointerPos();
+            win::Bounds b = win::windowBounds(w);
+            titleDrag.origin = {b.left, b.bottom};
+            win::setFocus(h);
+            win::setCapture(h);
+            return 1;
         }
-        return 1;
-    case win::msg::button1Up:
-        titleDrag.active = false;
-        if (win::queryCapture() == h) win::setCapture(0);
-        return 1;
-    case win::msg::character:
-        return moveByKey(h, mp1, mp2) ? 1 : win::defWindowProc(h, message, mp1, mp2);
-    default: return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::mouseMove:
+            if (titleDrag.active && win::queryCapture() == h) {
+                win::Point p = win::queryPointerPos();
+                moveInsideDesktop(floatingWindowOf(h), titleDrag.origin.x + p.x - titleDrag.start.x,
+                                  titleDrag.origin.y + p.y - titleDrag.start.y);
+            }
+            return 1;
+        case win::msg::button1Up:
+            titleDrag.active = false;
+            if (win::queryCapture() == h) win::setCapture(0);
+            return 1;
+        case win::msg::character: return moveByKey(h, mp1, mp2) ? 1 : win::defWindowProc(h, message, mp1, mp2);
+        default: return win::defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -173,8 +172,10 @@ void userItemMouse(win::Hwnd h, int16_t down, win::MsgParam mp1) {
         user->lastX = x;
         user->lastY = y;
     }
-    if (user && user->mouse) user->mouse(it, down, 1, x, y, user->userData);
-    else if (down) sendPress(h);
+    if (user && user->mouse)
+        user->mouse(it, down, 1, x, y, user->userData);
+    else if (down)
+        sendPress(h);
 }
 
 void userItemMouseMove(win::Hwnd h, win::MsgParam mp1) {
@@ -187,17 +188,15 @@ void userItemMouseMove(win::Hwnd h, win::MsgParam mp1) {
 
 win::MsgResult userButtonProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     switch (message) {
-    case win::msg::enable:
-        win::invalidateRect(h, nullptr, false);
-        return win::defWindowProc(h, message, mp1, mp2);
-    case win::msg::paint: paintUserItem(h); return 0;
-    case win::msg::mouseMove: userItemMouseMove(h, mp1); return 1;
-    case win::msg::button1Down: userItemMouse(h, 1, mp1); return 1;
-    case win::msg::button1Up: userItemMouse(h, 0, mp1); return 1;
-    case win::msg::button1DblClk: clickDefault(h); return 1;
-    case win::msg::create:
-    case win::msg::close: return 0;
-    default: return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::enable: win::invalidateRect(h, nullptr, false); return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::paint: paintUserItem(h); return 0;
+        case win::msg::mouseMove: userItemMouseMove(h, mp1); return 1;
+        case win::msg::button1Down: userItemMouse(h, 1, mp1); return 1;
+        case win::msg::button1Up: userItemMouse(h, 0, mp1); return 1;
+        case win::msg::button1DblClk: clickDefault(h); return 1;
+        case win::msg::create:
+        case win::msg::close: return 0;
+        default: return win::defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -261,24 +260,22 @@ void pressImageButton(win::Hwnd h, bool down) {
 
 win::MsgResult imageButtonProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     switch (message) {
-    case win::msg::enable:
-        win::invalidateRect(h, nullptr, false);
-        return win::defWindowProc(h, message, mp1, mp2);
-    case win::msg::paint: paintImageItem(h); return 0;
-    case win::msg::eraseBackground: return 0;
-    case win::msg::button1Down:
-        win::setCapture(h);
-        pressImageButton(h, true);
-        return 1;
-    case win::msg::button1Up:
-        pressImageButton(h, false);
-        if (win::queryCapture() == h) win::setCapture(0);
-        return 1;
-    case win::msg::button1DblClk: clickDefault(h); return 1;
-    case win::bm::setCheck: win::invalidateRect(h, nullptr, false); return 0;
-    case win::msg::create:
-    case win::msg::close: return 0;
-    default: return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::enable: win::invalidateRect(h, nullptr, false); return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::paint: paintImageItem(h); return 0;
+        case win::msg::eraseBackground: return 0;
+        case win::msg::button1Down:
+            win::setCapture(h);
+            pressImageButton(h, true);
+            return 1;
+        case win::msg::button1Up:
+            pressImageButton(h, false);
+            if (win::queryCapture() == h) win::setCapture(0);
+            return 1;
+        case win::msg::button1DblClk: clickDefault(h); return 1;
+        case win::bm::setCheck: win::invalidateRect(h, nullptr, false); return 0;
+        case win::msg::create:
+        case win::msg::close: return 0;
+        default: return win::defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -286,16 +283,16 @@ win::MsgResult imageButtonProc(win::Hwnd h, uint32_t message, win::MsgParam mp1,
 
 win::MsgResult infoBarProc(win::Hwnd h, uint32_t message, win::MsgParam mp1, win::MsgParam mp2) {
     switch (message) {
-    case win::msg::paint: {
-        gpi::PresSpace* ps = win::beginPaint(h, nullptr);
-        drawBevelBox(ps, win::windowRect(h), false, false, true);
-        win::endPaint(ps);
-        return 0;
-    }
-    case win::msg::eraseBackground:
-    case win::msg::create:
-    case win::msg::close: return 0;
-    default: return win::defWindowProc(h, message, mp1, mp2);
+        case win::msg::paint: {
+            gpi::PresSpace* ps = win::beginPaint(h, nullptr);
+            drawBevelBox(ps, win::windowRect(h), false, false, true);
+            win::endPaint(ps);
+            return 0;
+        }
+        case win::msg::eraseBackground:
+        case win::msg::create:
+        case win::msg::close: return 0;
+        default: return win::defWindowProc(h, message, mp1, mp2);
     }
 }
 

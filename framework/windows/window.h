@@ -34,16 +34,16 @@ constexpr uint32_t titled = 0x1;      // document windows: title bar, system men
 constexpr uint32_t miniTitle = 0x2;   // class windows: mini title strip, floating palette
 constexpr uint32_t classTitle1 = 0x4; // class windows: title bar
 constexpr uint32_t classTitle2 = 0x8;
-constexpr uint32_t sizing = 0x10;     // sizing border, minimize and maximize
+constexpr uint32_t sizing = 0x10; // sizing border, minimize and maximize
 constexpr uint32_t hScroll = 0x20;
 constexpr uint32_t vScroll = 0x40;
 constexpr uint32_t shellPos = 0x80;
 constexpr uint32_t bottom = 0x200;
-constexpr uint32_t paintPs = 0x400;   // a presentation space for each paint
+constexpr uint32_t paintPs = 0x400; // a presentation space for each paint
 constexpr uint32_t thumbTrack = 0x800;
 constexpr uint32_t modal = 0x1000;
 constexpr uint32_t saveBits = 0x2000;
-constexpr uint32_t bare = 0x8000;     // no system menu, min/max, task list, icon
+constexpr uint32_t bare = 0x8000; // no system menu, min/max, task list, icon
 } // namespace qplstyle
 
 // One window. Allocated zeroed and freed by the library: it lives from
@@ -82,7 +82,7 @@ struct QplWindow {
     DynArray attachFlags;   // int16 attach flags of each attached form
     DynArray menuCommands;  // int16 command ids of the window's menu
     int16_t busy;
-    void* menu;             // the menu tree of the window (menus)
+    void* menu; // the menu tree of the window (menus)
     win::Hwnd frameHwnd;
     win::Hwnd classFrameClient, classMiniTitle;
     win::Hwnd classHwnd;
@@ -101,8 +101,8 @@ struct QplWindow {
     int16_t redoMenuId;
     int32_t redoTextId;
     win::Hwnd clientHwnd;
-    void* ps;               // long-lived presentation space of the screen driver, or null
-    int16_t minimized;      // the frame is minimized (document frames)
+    void* ps;          // long-lived presentation space of the screen driver, or null
+    int16_t minimized; // the frame is minimized (document frames)
 };
 
 // Named-class registry row.

@@ -102,10 +102,8 @@ QplWindow* createWindow(void* parent, uint32_t style, int16_t type, int16_t kind
         frame = createStdFrame({0, 0, 0, title, "QplFrameWindow", 1, clientStyle}, &client);
     } else if (type == qpltype::plain) {
         owner = parentClientOf(static_cast<QplWindow*>(parent));
-        frame = client = win::createWindow({.parent = owner,
-                                            .className = "QplStdWindow",
-                                            .style = clientStyle,
-                                            .id = static_cast<uint16_t>(id)});
+        frame = client = win::createWindow(
+            {.parent = owner, .className = "QplStdWindow", .style = clientStyle, .id = static_cast<uint16_t>(id)});
     } else {
         if (type == qpltype::control) {
             w->parentForm = static_cast<QplForm*>(parent);

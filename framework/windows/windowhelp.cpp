@@ -66,6 +66,4 @@ void setLibraryHelpIds(int32_t textFormat, int32_t colourEditor, int32_t twoColo
     for (int i = 0; i < libhelp::kCount; ++i) libraryHelpIds[i] = ids[i];
 }
 
-int32_t getLibraryHelpId(int which) {
-    return which >= 0 && which < libhelp::kCount ? libraryHelpIds[which] : 0;
-}
+int32_t getLibraryHelpId(int which) { return which >= 0 && which < libhelp::kCount ? libraryHelpIds[which] : 0; }

@@ -19,12 +19,23 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {win::vk::backspace, qplkey::backspace}, {win::vk::tab, qplkey::tab},       {win::vk::backtab, qplkey::tab},
-    {win::vk::newline, qplkey::enter},       {win::vk::enter, qplkey::enter},   {win::vk::esc, qplkey::esc},
-    {win::vk::f1, qplkey::f1},               {win::vk::pageUp, qplkey::pageUp}, {win::vk::pageDown, qplkey::pageDown},
-    {win::vk::end, qplkey::end},             {win::vk::home, qplkey::home},     {win::vk::left, qplkey::left},
-    {win::vk::up, qplkey::up},               {win::vk::right, qplkey::right},   {win::vk::down, qplkey::down},
-    {win::vk::insert, qplkey::insert},       {win::vk::del, qplkey::del},
+    {win::vk::backspace, qplkey::backspace},
+    {win::vk::tab, qplkey::tab},
+    {win::vk::backtab, qplkey::tab},
+    {win::vk::newline, qplkey::enter},
+    {win::vk::enter, qplkey::enter},
+    {win::vk::esc, qplkey::esc},
+    {win::vk::f1, qplkey::f1},
+    {win::vk::pageUp, qplkey::pageUp},
+    {win::vk::pageDown, qplkey::pageDown},
+    {win::vk::end, qplkey::end},
+    {win::vk::home, qplkey::home},
+    {win::vk::left, qplkey::left},
+    {win::vk::up, qplkey::up},
+    {win::vk::right, qplkey::right},
+    {win::vk::down, qplkey::down},
+    {win::vk::insert, qplkey::insert},
+    {win::vk::del, qplkey::del},
 };
 
 } // namespace
@@ -62,23 +73,21 @@ bool translateKey(win::MsgParam mp1, win::MsgParam mp2, QplKeyEvent& out) {
 }
 
 bool translateMouse(uint32_t msg, win::MsgParam mp1, win::MsgParam mp2, int32_t clientHeight, QplMouseEvent& out) {
-    out = QplMouseEvent{0, 0, 0, win::lowShort(mp1), static_cast<int16_t>(clientHeight - win::highShort(mp1)),
+    out = QplMouseEvent{0,
+                        0,
+                        0,
+                        win::lowShort(mp1),
+                        static_cast<int16_t>(clientHeight - win::highShort(mp1)),
                         translateShift(win::highUShort(mp2))};
     switch (msg) {
-    case win::msg::mouseMove:
-        return true;
-    case win::msg::button1Down:
-    case win::msg::button1Up:
-    case win::msg::button1DblClk:
-        out.button = 1;
-        break;
-    case win::msg::button2Down:
-    case win::msg::button2Up:
-    case win::msg::button2DblClk:
-        out.button = 2;
-        break;
-    default:
-        return false;
+        case win::msg::mouseMove: return true;
+        case win::msg::button1Down:
+        case win::msg::button1Up:
+        case win::msg::button1DblClk: out.button = 1; break;
+        case win::msg::button2Down:
+        case win::msg::button2Up:
+        case win::msg::button2DblClk: out.button = 2; break;
+        default: return false;
     }
     bool dbl = msg == win::msg::button1DblClk || msg == win::msg::button2DblClk;
     bool up = msg == win::msg::button1Up || msg == win::msg::button2Up;

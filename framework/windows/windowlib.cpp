@@ -27,32 +27,17 @@ namespace {
 // Global: the window library is started once per process (initWindowLibrary).
 WindowLibrary library;
 
-ColourRecord toColourRecord(gpi::Colour c) {
-    return {gpi::redOf(c), gpi::greenOf(c), gpi::blueOf(c), 0};
-}
+ColourRecord toColourRecord(gpi::Colour c) { return {gpi::redOf(c), gpi::greenOf(c), gpi::blueOf(c), 0}; }
 
 int16_t queryLibraryColour(int16_t kind, ColourRecord* out) {
     switch (kind) {
-    case 1:
-        *out = toColourRecord(win::querySysColour(win::SysColour::dialogBackground));
-        return 1;
-    case 2:
-        *out = toColourRecord(win::querySysColour(win::SysColour::windowBackground));
-        return 1;
-    case 3:
-        *out = toColourRecord(win::querySysColour(win::SysColour::buttonFace));
-        return 1;
-    case 4:
-        *out = toColourRecord(win::querySysColour(win::SysColour::buttonDark));
-        return 1;
-    case 5:
-        *out = toColourRecord(win::querySysColour(win::SysColour::activeTitle));
-        return 1;
-    case 6:
-        *out = toColourRecord(win::querySysColour(win::SysColour::activeTitleText));
-        return 1;
-    default:
-        return 0;
+        case 1: *out = toColourRecord(win::querySysColour(win::SysColour::dialogBackground)); return 1;
+        case 2: *out = toColourRecord(win::querySysColour(win::SysColour::windowBackground)); return 1;
+        case 3: *out = toColourRecord(win::querySysColour(win::SysColour::buttonFace)); return 1;
+        case 4: *out = toColourRecord(win::querySysColour(win::SysColour::buttonDark)); return 1;
+        case 5: *out = toColourRecord(win::querySysColour(win::SysColour::activeTitle)); return 1;
+        case 6: *out = toColourRecord(win::querySysColour(win::SysColour::activeTitleText)); return 1;
+        default: return 0;
     }
 }
 
@@ -63,8 +48,8 @@ constexpr SystemValueOps kWindowSystemValues{
     .queryColour = queryLibraryColour,
     .queryDialogUnitHeight = queryDialogUnits,
     .queryBlinkPeriod = queryBlink,
-    .queryScrollPeriod = nullptr,    // the built-in rate
-    .queryDragButton = nullptr,      // the built-in button
+    .queryScrollPeriod = nullptr, // the built-in rate
+    .queryDragButton = nullptr,   // the built-in button
     .queryContextMenuAction = nullptr,
     .queryContextMenuKeys = nullptr,
 };
@@ -108,9 +93,7 @@ bool registerLibraryClasses() {
 
 WindowLibrary& windowLibrary() { return library; }
 
-int16_t isGuiThread() {
-    return library.running && std::this_thread::get_id() == library.guiThread ? 1 : 0;
-}
+int16_t isGuiThread() { return library.running && std::this_thread::get_id() == library.guiThread ? 1 : 0; }
 
 const char* getProgramName() { return library.programName; }
 

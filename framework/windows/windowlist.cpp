@@ -179,7 +179,8 @@ void updateWindowMenus(QplWindow* w) {
         enableItem(w, id, 1);
         checkItem(w, id, windowListAt(i) == windowLibrary().lastActive ? 1 : 0);
     }
-    for (int16_t off : {winmenu::first, winmenu::windowHelp, winmenu::helpIndex, winmenu::helpContents, winmenu::separator})
+    for (int16_t off :
+         {winmenu::first, winmenu::windowHelp, winmenu::helpIndex, winmenu::helpContents, winmenu::separator})
         enableItem(w, static_cast<int16_t>(base + off), 1);
     for (int16_t off : {winmenu::next, winmenu::tile, winmenu::cascade})
         enableItem(w, static_cast<int16_t>(base + off), isWindowMenuCommandEnabled(off));
@@ -259,32 +260,20 @@ void cascadeDocWindows() {
 void runWindowMenuCommand(QplWindow* w, int16_t offset) {
     if (!isWindowMenuCommandEnabled(offset)) return;
     switch (offset) {
-    case winmenu::first:
-        if (QplWindow* main = getMainWindow(); main && main != w) sendWindowMessage(main, qplmsg::windowMenu, 0, 0);
-        break;
-    case winmenu::windowHelp:
-        sendWindowMessage(w, qplmsg::help, 0, 0);
-        break;
-    case winmenu::helpIndex:
-        showHelpIndex();
-        break;
-    case winmenu::helpContents:
-        showHelpContents();
-        break;
-    case winmenu::next:
-        raiseOldestDocWindow();
-        break;
-    case winmenu::tile:
-        tileDocWindows();
-        break;
-    case winmenu::cascade:
-        cascadeDocWindows();
-        break;
-    default:
-        if (offset >= winmenu::firstListed)
-            if (QplWindow* target = windowListAt(offset - winmenu::firstListed))
-                win::setActiveWindow(target->frameHwnd);
-        break;
+        case winmenu::first:
+            if (QplWindow* main = getMainWindow(); main && main != w) sendWindowMessage(main, qplmsg::windowMenu, 0, 0);
+            break;
+        case winmenu::windowHelp: sendWindowMessage(w, qplmsg::help, 0, 0); break;
+        case winmenu::helpIndex: showHelpIndex(); break;
+        case winmenu::helpContents: showHelpContents(); break;
+        case winmenu::next: raiseOldestDocWindow(); break;
+        case winmenu::tile: tileDocWindows(); break;
+        case winmenu::cascade: cascadeDocWindows(); break;
+        default:
+            if (offset >= winmenu::firstListed)
+                if (QplWindow* target = windowListAt(offset - winmenu::firstListed))
+                    win::setActiveWindow(target->frameHwnd);
+            break;
     }
     if (indexOfWindow(w) >= 0) updateWindowMenus(w);
 }

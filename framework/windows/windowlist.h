@@ -75,7 +75,7 @@ int16_t isWindowMenuCommandEnabled(int16_t offset);
 // One entry of the shell's recent-file list.
 struct RecentFile {
     char* path;
-    int16_t flags;    // 1: reopen at start
+    int16_t flags; // 1: reopen at start
     int16_t orderKey;
 };
 // The shell hands its list (a DynArray of RecentFile) to the library; null

@@ -6,29 +6,29 @@
 // Numbers a window handler receives. 256 and up belong to the application and
 // pass the library unchanged.
 namespace qplmsg {
-constexpr int32_t command = 1;        // mp1 command id; nonzero: handled
-constexpr int32_t paint = 2;          // mp1 Rect* (y from the top), mp2 paint presentation space or 0
-constexpr int32_t mouseButton = 3;    // mp1 QplMouseEvent*
-constexpr int32_t key = 4;            // mp1 QplKeyEvent*
-constexpr int32_t size = 5;           // mp1 new client width, mp2 new client height
-constexpr int32_t activate = 6;       // mp1 1 active, 0 inactive
-constexpr int32_t scrolled = 7;       // mp1 new scrollX, mp2 new scrollY
-constexpr int32_t hideQuery = 9;      // answer 0 refuses
-constexpr int32_t commandState = 10;  // mp1 command id; answer: cmdstate bits
+constexpr int32_t command = 1;       // mp1 command id; nonzero: handled
+constexpr int32_t paint = 2;         // mp1 Rect* (y from the top), mp2 paint presentation space or 0
+constexpr int32_t mouseButton = 3;   // mp1 QplMouseEvent*
+constexpr int32_t key = 4;           // mp1 QplKeyEvent*
+constexpr int32_t size = 5;          // mp1 new client width, mp2 new client height
+constexpr int32_t activate = 6;      // mp1 1 active, 0 inactive
+constexpr int32_t scrolled = 7;      // mp1 new scrollX, mp2 new scrollY
+constexpr int32_t hideQuery = 9;     // answer 0 refuses
+constexpr int32_t commandState = 10; // mp1 command id; answer: cmdstate bits
 constexpr int32_t help = 11;
-constexpr int32_t mouseMove = 13;     // mp1 QplMouseEvent*
+constexpr int32_t mouseMove = 13; // mp1 QplMouseEvent*
 constexpr int32_t destroy = 15;
-constexpr int32_t create = 16;        // mp1 userData; class windows: 0 fails the creation
+constexpr int32_t create = 16; // mp1 userData; class windows: 0 fails the creation
 constexpr int32_t timer = 17;
-constexpr int32_t windowMenu = 18;    // to the main window
+constexpr int32_t windowMenu = 18; // to the main window
 constexpr int32_t show = 20;
 constexpr int32_t dragOver = 21;
 constexpr int32_t dragLeave = 22;
 constexpr int32_t drop = 23;
 constexpr int32_t macroStart = 24;
 constexpr int32_t macroEnd = 25;
-constexpr int32_t openFile = 26;      // mp1 path
-constexpr int32_t beforePaint = 27;   // as paint
+constexpr int32_t openFile = 26;    // mp1 path
+constexpr int32_t beforePaint = 27; // as paint
 constexpr int32_t resolutionChanged = 28;
 constexpr int32_t undo = 29;
 constexpr int32_t freeUndo = 30;
@@ -36,7 +36,7 @@ constexpr int32_t redo = 31;
 constexpr int32_t formFocus = 33;     // mp1 1 gained, 0 lost
 constexpr int32_t remoteCommand = 34; // mp1 command, mp2 request; answer: reply
 constexpr int32_t undoSwitched = 35;
-constexpr int32_t moved = 36;         // mp1 new client x, mp2 new client y
+constexpr int32_t moved = 36; // mp1 new client x, mp2 new client y
 constexpr int32_t jobListChanged = 37;
 constexpr int32_t countryChanged = 39;
 constexpr int32_t firstApplication = 256;
@@ -52,11 +52,11 @@ constexpr int32_t askMain = 8;
 
 // Private messages of the library's window procedures.
 namespace qplprivate {
-constexpr uint32_t invalidate = 0x1001;  // mp1 x | y << 16, mp2 w | h << 16 (0, 0: all)
-constexpr uint32_t messageBox = 0x1002;  // mp1 the window, mp2 the request block
+constexpr uint32_t invalidate = 0x1001; // mp1 x | y << 16, mp2 w | h << 16 (0, 0: all)
+constexpr uint32_t messageBox = 0x1002; // mp1 the window, mp2 the request block
 constexpr uint32_t endContextMenu = 0x1004;
-constexpr uint32_t call = 0x1007;        // mp2 the QplCallBlock of another thread
-constexpr uint32_t firstPosted = 5096;   // 5096 + msg: postWindowMessage
+constexpr uint32_t call = 0x1007;      // mp2 the QplCallBlock of another thread
+constexpr uint32_t firstPosted = 5096; // 5096 + msg: postWindowMessage
 constexpr uint32_t lastPosted = 6119;
 } // namespace qplprivate
 
@@ -91,6 +91,6 @@ struct QplMouseEvent {
     int16_t down;   // 1 press, 0 release
     int16_t clicks; // 1, or 2 for a double click
     int16_t x;
-    int16_t y;      // down from the top of the client
+    int16_t y; // down from the top of the client
     int16_t shift;
 };

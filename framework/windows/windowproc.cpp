@@ -91,69 +91,51 @@ win::MsgResult docWindowProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, wi
     win::MsgResult result = 0;
     if (handlePrivateMessage(w, msg, mp1, mp2, result)) return result;
     switch (msg) {
-    case win::msg::destroy:
-        if (hwnd == w->clientHwnd) releaseWindowRecord(w);
-        return 0;
-    case win::msg::move:
-        canvasMoved(w);
-        return 0;
-    case win::msg::size:
-        canvasSized(w, win::lowShort(mp2), win::highShort(mp2));
-        return 0;
-    case win::msg::paint:
-        if (w->busy && w->type != qpltype::named) {
-            win::Bounds b;
-            gpi::PresSpace* ps = win::beginPaint(hwnd, &b);
-            gpi::setColour(ps, gpi::makeColour(255, 255, 255));
-            gpi::fillRect(ps, b);
-            win::endPaint(ps);
+        case win::msg::destroy:
+            if (hwnd == w->clientHwnd) releaseWindowRecord(w);
             return 0;
-        }
-        if (!w->ps && !(w->style & qplstyle::paintPs)) return win::defWindowProc(hwnd, msg, mp1, mp2);
-        canvasPaint(w);
-        return 0;
-    case win::msg::vScroll:
-    case win::msg::hScroll:
-        canvasScrollCommand(w, msg == win::msg::vScroll, win::highShort(mp2), win::lowShort(mp2));
-        return 0;
-    case win::msg::activate:
-        if (w->type == qpltype::inner && mp1 && w->ownerHwnd) win::setFocus(w->ownerHwnd);
-        activateRecord(w, mp1 ? 1 : 0);
-        return 0;
-    case win::msg::setFocus:
-        return focusChange(w, hwnd, mp1, mp2);
-    case win::msg::command:
-        return commandInput(w, static_cast<int16_t>(mp1));
-    case win::msg::help:
-        sendWindowMessage(w, qplmsg::help, 0, 0);
-        return 0;
-    case win::msg::timer:
-        if (static_cast<uintptr_t>(mp1) == kWindowTimerId) sendWindowMessage(w, qplmsg::timer, 0, 0);
-        return 0;
-    case win::msg::sysValueChanged:
-        getSystemMetric(0);
-        return 0;
-    case win::msg::close:
-        closeDocWindow(w);
-        return 0;
-    case win::msg::character:
-        return keyInput(w, hwnd, mp1, mp2);
-    case win::msg::dragOver:
-        return dragOverWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
-    case win::msg::dragLeave:
-        return dragLeaveWindow(w);
-    case win::msg::drop:
-        return dropOnWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
-    case win::msg::button1Down:
-    case win::msg::button1Up:
-    case win::msg::button1DblClk:
-    case win::msg::button2Down:
-    case win::msg::button2Up:
-    case win::msg::button2DblClk:
-    case win::msg::mouseMove:
-        return mouseInput(w, hwnd, msg, mp1, mp2);
-    default:
-        return win::defWindowProc(hwnd, msg, mp1, mp2);
+        case win::msg::move: canvasMoved(w); return 0;
+        case win::msg::size: canvasSized(w, win::lowShort(mp2), win::highShort(mp2)); return 0;
+        case win::msg::paint:
+            if (w->busy && w->type != qpltype::named) {
+                win::Bounds b;
+                gpi::PresSpace* ps = win::beginPaint(hwnd, &b);
+                gpi::setColour(ps, gpi::makeColour(255, 255, 255));
+                gpi::fillRect(ps, b);
+                win::endPaint(ps);
+                return 0;
+            }
+            if (!w->ps && !(w->style & qplstyle::paintPs)) return win::defWindowProc(hwnd, msg, mp1, mp2);
+            canvasPaint(w);
+            return 0;
+        case win::msg::vScroll:
+        case win::msg::hScroll:
+            canvasScrollCommand(w, msg == win::msg::vScroll, win::highShort(mp2), win::lowShort(mp2));
+            return 0;
+        case win::msg::activate:
+            if (w->type == qpltype::inner && mp1 && w->ownerHwnd) win::setFocus(w->ownerHwnd);
+            activateRecord(w, mp1 ? 1 : 0);
+            return 0;
+        case win::msg::setFocus: return focusChange(w, hwnd, mp1, mp2);
+        case win::msg::command: return commandInput(w, static_cast<int16_t>(mp1));
+        case win::msg::help: sendWindowMessage(w, qplmsg::help, 0, 0); return 0;
+        case win::msg::timer:
+            if (static_cast<uintptr_t>(mp1) == kWindowTimerId) sendWindowMessage(w, qplmsg::timer, 0, 0);
+            return 0;
+        case win::msg::sysValueChanged: getSystemMetric(0); return 0;
+        case win::msg::close: closeDocWindow(w); return 0;
+        case win::msg::character: return keyInput(w, hwnd, mp1, mp2);
+        case win::msg::dragOver: return dragOverWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
+        case win::msg::dragLeave: return dragLeaveWindow(w);
+        case win::msg::drop: return dropOnWindow(w, reinterpret_cast<drag::DragInfo*>(mp1));
+        case win::msg::button1Down:
+        case win::msg::button1Up:
+        case win::msg::button1DblClk:
+        case win::msg::button2Down:
+        case win::msg::button2Up:
+        case win::msg::button2DblClk:
+        case win::msg::mouseMove: return mouseInput(w, hwnd, msg, mp1, mp2);
+        default: return win::defWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

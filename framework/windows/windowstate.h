@@ -66,9 +66,9 @@ void canvasScrollCommand(QplWindow* window, bool vertical, int16_t command, int1
 void tellContexts(QplWindow* window);
 // Frames (stdframe.cpp): the frame of a document, control or inner window.
 struct StdFrameRequest {
-    win::Hwnd parent;       // 0: the desktop
+    win::Hwnd parent; // 0: the desktop
     win::Hwnd owner;
-    uint32_t frameFlags;    // win::fcf bits
+    uint32_t frameFlags; // win::fcf bits
     const char* title;
     const char* clientClass;
     uint16_t frameId;

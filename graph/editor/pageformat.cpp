@@ -107,8 +107,7 @@ PageChange applyPageFormat(GraphDocument* document, int16_t paperFormat, int16_t
     if (!getPaperSize(paperFormat, orientation, &width, &height))
         getPaperSize(kFallbackPaperFormat, orientation, &width, &height);
     setPageSize(document, width, height, unit, 0);
-    if (document->orientation != oldOrientation || document->paperFormat != oldFormat)
-        return PageChange::pageChanged;
+    if (document->orientation != oldOrientation || document->paperFormat != oldFormat) return PageChange::pageChanged;
     if (document->unit != oldUnit) return PageChange::unitChanged;
     return PageChange::none;
 }

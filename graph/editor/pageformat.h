@@ -14,7 +14,7 @@ struct PaperSize {
 };
 
 inline constexpr int kPaperFormats = 10;
-inline constexpr int16_t kFallbackPaperFormat = 1;  // 2100 x 2970
+inline constexpr int16_t kFallbackPaperFormat = 1; // 2100 x 2970
 inline constexpr int16_t kPortrait = 1;
 inline constexpr int16_t kLandscape = 0;
 

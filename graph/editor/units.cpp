@@ -70,6 +70,4 @@ void unitsPointToCm(const Vgc* vgc, int32_t x, int32_t y, double* xCm, double* y
     *yCm = (double(y) + vgc->pageOrigin.y) / kUnitsPerCm;
 }
 
-double getDevicePixelsPerUnit(Vgc* vgc) {
-    return double(queryVgcValue(vgc, kQueryResolutionY)) / kUnitsPerInch;
-}
+double getDevicePixelsPerUnit(Vgc* vgc) { return double(queryVgcValue(vgc, kQueryResolutionY)) / kUnitsPerInch; }

@@ -35,7 +35,10 @@ Rect pageRect(const GraphDocument* document) {
 void updateViewMapping(GraphDocument* document, const ViewPlacement& placement) {
     Vgc* vgc = document->viewVgc;
     if (!vgc) return;
-    const double matrix[6] = {document->zoom, 0, 0, document->zoom,
+    const double matrix[6] = {document->zoom,
+                              0,
+                              0,
+                              document->zoom,
                               double(placement.visible.x - placement.scrollX),
                               double(placement.visible.y - placement.scrollY)};
     setVgcMatrix(vgc, matrix);

@@ -8,9 +8,7 @@ namespace {
 const ElementClass* elementClasses[kElementClassRows] = {};
 } // namespace
 
-const ElementClass* getElementClass(uint8_t type) {
-    return type < kElementClassRows ? elementClasses[type] : nullptr;
-}
+const ElementClass* getElementClass(uint8_t type) { return type < kElementClassRows ? elementClasses[type] : nullptr; }
 
 int16_t installElementClass(uint8_t type, const ElementClass* row) {
     if (type >= kElementClassRows) return 0;

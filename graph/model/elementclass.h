@@ -32,13 +32,15 @@ struct ElementClass {
     int (*destroy)(GraphDocument* document, GraphElement* element) = nullptr;
     // Answers an element message (elementmsg); 0 for unknown messages. The
     // argument is pointer-sized: several messages pass addresses.
-    int32_t (*handleMessage)(GraphDocument* document, int32_t message, GraphElement* element, intptr_t argument) = nullptr;
+    int32_t (*handleMessage)(GraphDocument* document, int32_t message, GraphElement* element,
+                             intptr_t argument) = nullptr;
     // Copies property `code` to `out`; a null `out` only asks whether the class
     // has it. 0: not supported.
     int (*getProperty)(GraphElement* element, int32_t code, void* out) = nullptr;
     // Sets property `code`; may reallocate and returns the element's address,
     // null when not supported or failed.
-    GraphElement* (*setProperty)(GraphDocument* document, GraphElement* element, int32_t code, const void* in) = nullptr;
+    GraphElement* (*setProperty)(GraphDocument* document, GraphElement* element, int32_t code,
+                                 const void* in) = nullptr;
     // Starts interactive creation at a snapped page point.
     int (*startCreation)(GraphDocument* document, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) = nullptr;
     // Recomputes bounds and extent.
@@ -51,7 +53,8 @@ struct ElementClass {
     int (*transform)(GraphDocument* document, GraphElement* element, const ElementTransform* transform) = nullptr;
     // Drag feedback: mode 1 moved by the int32 (dx, dy) pair at `parameter`,
     // mode 2 transformed by the ElementTransform at it. 1 when drawn.
-    int16_t (*drawDragOutline)(GraphDocument* document, GraphElement* element, int16_t mode, const void* parameter) = nullptr;
+    int16_t (*drawDragOutline)(GraphDocument* document, GraphElement* element, int16_t mode,
+                               const void* parameter) = nullptr;
     int (*rotate)(GraphDocument* document, GraphElement* element, const Rotation* rotation) = nullptr;
     // Skew or perspective distortion; the scratch fields of `params` change.
     int (*skew)(GraphDocument* document, GraphElement* element, DistortParams* params) = nullptr;
@@ -60,11 +63,13 @@ struct ElementClass {
     // Converts in place into a polyline (type 9); `*element` gets the new address.
     int (*toPolyline)(GraphDocument* document, GraphElement** element) = nullptr;
     // For a point inside the bounds grown by the tolerance: 1 on a hit.
-    int (*hitTestEdge)(GraphDocument* document, GraphElement* element, int32_t tolerance, int32_t x, int32_t y) = nullptr;
+    int (*hitTestEdge)(GraphDocument* document, GraphElement* element, int32_t tolerance, int32_t x,
+                       int32_t y) = nullptr;
     // Moves `point` onto a snap point near it; the mode found is written back.
     int (*findSnapPoint)(GraphDocument* document, GraphElement* element, int32_t tolerance, Point* point,
                          int16_t* mode) = nullptr;
-    int (*addMenuEntries)(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu, int16_t flag) = nullptr;
+    int (*addMenuEntries)(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu,
+                          int16_t flag) = nullptr;
     int (*editProperties)(GraphDocument* document, GraphElement* element, int32_t argument) = nullptr;
     int (*readElement)(GraphStream* stream, const ElementFileHeader* header) = nullptr;
     int (*writeElement)(GraphStream* stream, ElementFileHeader* header, GraphElement* element) = nullptr;

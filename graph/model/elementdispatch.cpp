@@ -2,9 +2,7 @@
 #include "graph/model/elementdispatch.h"
 
 namespace {
-const ElementClass* classOf(const GraphElement* element) {
-    return element ? getElementClass(element->type) : nullptr;
-}
+const ElementClass* classOf(const GraphElement* element) { return element ? getElementClass(element->type) : nullptr; }
 } // namespace
 
 GraphElement* createElement(uint8_t type, GraphDocument* document, const void* params) {
@@ -19,7 +17,8 @@ int destroyElement(GraphDocument* document, GraphElement* element) {
     return row->destroy(document, element);
 }
 
-int32_t sendElementMessage(uint8_t type, GraphDocument* document, int32_t message, GraphElement* element, intptr_t argument) {
+int32_t sendElementMessage(uint8_t type, GraphDocument* document, int32_t message, GraphElement* element,
+                           intptr_t argument) {
     const ElementClass* row = getElementClass(type);
     if (!row || !row->handleMessage) return 0;
     return row->handleMessage(document, message, element, argument);
@@ -37,7 +36,8 @@ GraphElement* setElementProperty(GraphDocument* document, GraphElement* element,
     return row->setProperty(document, element, code, in);
 }
 
-int startElementCreation(uint8_t type, GraphDocument* document, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
+int startElementCreation(uint8_t type, GraphDocument* document, int16_t mode, int32_t x, int32_t y,
+                         int32_t minimumSize) {
     const ElementClass* row = getElementClass(type);
     if (!row || !row->startCreation) return 0;
     return row->startCreation(document, mode, x, y, minimumSize);
@@ -109,7 +109,8 @@ int hitTestElementEdge(GraphDocument* document, GraphElement* element, int32_t t
     return row->hitTestEdge(document, element, tolerance, x, y);
 }
 
-int findElementSnapPoint(GraphDocument* document, GraphElement* element, int32_t tolerance, Point* point, int16_t* mode) {
+int findElementSnapPoint(GraphDocument* document, GraphElement* element, int32_t tolerance, Point* point,
+                         int16_t* mode) {
     const ElementClass* row = classOf(element);
     if (!row || !row->findSnapPoint) return 0;
     return row->findSnapPoint(document, element, tolerance, point, mode);

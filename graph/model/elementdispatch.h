@@ -12,13 +12,15 @@ GraphElement* createElement(uint8_t type, GraphDocument* document, const void* p
 // Releases the element (and with a document marks it deleted); 0 when its class has no destroy.
 int destroyElement(GraphDocument* document, GraphElement* element);
 // Sends an element message to the class of `type` (the element may be null for class-level queries).
-int32_t sendElementMessage(uint8_t type, GraphDocument* document, int32_t message, GraphElement* element, intptr_t argument);
+int32_t sendElementMessage(uint8_t type, GraphDocument* document, int32_t message, GraphElement* element,
+                           intptr_t argument);
 // The class's getProperty; 0 when the class has none.
 int getElementProperty(GraphElement* element, int32_t code, void* out);
 // The class's setProperty; null when the class has none.
 GraphElement* setElementProperty(GraphDocument* document, GraphElement* element, int32_t code, const void* in);
 // Starts the creation tool of `type`; 0 when it has none.
-int startElementCreation(uint8_t type, GraphDocument* document, int16_t mode, int32_t x, int32_t y, int32_t minimumSize);
+int startElementCreation(uint8_t type, GraphDocument* document, int16_t mode, int32_t x, int32_t y,
+                         int32_t minimumSize);
 GraphElement* computeElementBounds(GraphDocument* document, GraphElement* element);
 int drawElement(GraphDocument* document, Vgc* vgc, GraphElement* element, const Rect* clip);
 // A class without owned data needs no copy: the element itself is the answer.
@@ -34,7 +36,8 @@ int mirrorElement(GraphDocument* document, GraphElement* element, int32_t x, int
 // The class's toPolyline; 0 when the class has none.
 int convertToPolyline(GraphDocument* document, GraphElement** element);
 int hitTestElementEdge(GraphDocument* document, GraphElement* element, int32_t tolerance, int32_t x, int32_t y);
-int findElementSnapPoint(GraphDocument* document, GraphElement* element, int32_t tolerance, Point* point, int16_t* mode);
+int findElementSnapPoint(GraphDocument* document, GraphElement* element, int32_t tolerance, Point* point,
+                         int16_t* mode);
 int addElementMenuEntries(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu, int16_t flag);
 int editElementProperties(GraphDocument* document, GraphElement* element, int32_t argument);
 // Reads one element of `type` from a graph file; 0 when the type has no reader.

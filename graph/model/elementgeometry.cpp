@@ -56,8 +56,8 @@ FillAttr toFillAttr(const ElementFillAttr& fill) {
 ElementLineAttr* packLineAttributes(ElementLineAttr* out, const LineAttr& in) {
     out->colour = in.colour;
     out->width = in.width;
-    out->packed = uint16_t((out->packed & 0xF800) | (in.lineEnd & 0x3) | (in.lineJoin & 0x3) << 2 |
-                           (in.style & 0x7F) << 4);
+    out->packed =
+        uint16_t((out->packed & 0xF800) | (in.lineEnd & 0x3) | (in.lineJoin & 0x3) << 2 | (in.style & 0x7F) << 4);
     return out;
 }
 
@@ -171,8 +171,8 @@ int16_t snapOnSegment(Point* point, Point start, Point end, int16_t* mode) {
         } else if (ex == 0) {
             foot = {start.x, p.y};
         } else {
-            double t = ((double(p.x) - start.x) * ex + (double(p.y) - start.y) * ey) /
-                       (double(ex) * ex + double(ey) * ey);
+            double t =
+                ((double(p.x) - start.x) * ex + (double(p.y) - start.y) * ey) / (double(ex) * ex + double(ey) * ey);
             foot = {roundToInt(start.x + t * ex), roundToInt(start.y + t * ey)};
         }
         *point = foot;
@@ -180,32 +180,29 @@ int16_t snapOnSegment(Point* point, Point start, Point end, int16_t* mode) {
         return 1;
     }
     switch (*mode) {
-    case 8:
-        *point = distance(p, start) < distance(p, end) ? start : end;
-        *mode = 1;
-        return 1;
-    case 16:
-        *point = {start.x + ex / 2, start.y + ey / 2};
-        break;
-    case 32:
-        if (distance(p, start) < distance(p, end))
-            *point = {start.x + ex / 3, start.y + ey / 3};
-        else
-            *point = {start.x + 2 * (ex / 3), start.y + 2 * (ey / 3)};
-        break;
-    case 64: {
-        const Point middle = {start.x + ex / 2, start.y + ey / 2};
-        const Point candidates[3] = {{start.x + ex / 4, start.y + ey / 4}, middle,
-                                     {start.x + 3 * (ex / 4), start.y + 3 * (ey / 4)}};
-        const Point references[3] = {start, middle, end};
-        int best = 0;
-        for (int i = 1; i < 3; ++i)
-            if (distance(p, references[i]) <= distance(p, references[best])) best = i;
-        *point = candidates[best];
-        break;
-    }
-    default:
-        return 0;
+        case 8:
+            *point = distance(p, start) < distance(p, end) ? start : end;
+            *mode = 1;
+            return 1;
+        case 16: *point = {start.x + ex / 2, start.y + ey / 2}; break;
+        case 32:
+            if (distance(p, start) < distance(p, end))
+                *point = {start.x + ex / 3, start.y + ey / 3};
+            else
+                *point = {start.x + 2 * (ex / 3), start.y + 2 * (ey / 3)};
+            break;
+        case 64: {
+            const Point middle = {start.x + ex / 2, start.y + ey / 2};
+            const Point candidates[3] = {
+                {start.x + ex / 4, start.y + ey / 4}, middle, {start.x + 3 * (ex / 4), start.y + 3 * (ey / 4)}};
+            const Point references[3] = {start, middle, end};
+            int best = 0;
+            for (int i = 1; i < 3; ++i)
+                if (distance(p, references[i]) <= distance(p, references[best])) best = i;
+            *point = candidates[best];
+            break;
+        }
+        default: return 0;
     }
     *mode = 2;
     return 1;

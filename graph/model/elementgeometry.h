@@ -13,17 +13,17 @@ struct Vgc;
 
 // Point flags of polylines and paths (one byte per point).
 namespace pointflag {
-constexpr uint8_t bezier = 1;     // starts a cubic segment: two control points, then the end point
-constexpr uint8_t newFigure = 2;  // starts a sub-path: no segment leads to this point
+constexpr uint8_t bezier = 1;    // starts a cubic segment: two control points, then the end point
+constexpr uint8_t newFigure = 2; // starts a sub-path: no segment leads to this point
 } // namespace pointflag
 
 // The distort tool's parameters (filled by the tool). The int32 fields from
 // edgeX1 to runY and `scratch` are rewritten by perspectivePoints and carry
 // values from one point to the next.
 struct DistortParams {
-    int32_t anchorX, anchorY;  // the fixed point
-    int32_t spanX, spanY;      // extent from the anchor
-    int32_t shiftX, shiftY;    // movements
+    int32_t anchorX, anchorY; // the fixed point
+    int32_t spanX, spanY;     // extent from the anchor
+    int32_t shiftX, shiftY;   // movements
     int32_t edgeX1, edgeY1, edgeX2, edgeY2;
     int32_t runX, runY;
     double scratch;
@@ -31,7 +31,7 @@ struct DistortParams {
     double intercept;
     double ratioY;
     double ratioX;
-    int16_t perspective;       // 1: perspectivePoints instead of the skew
+    int16_t perspective; // 1: perspectivePoints instead of the skew
 };
 
 // The fixed pens of every kind: outline view, and not-printed elements on the screen.

@@ -37,8 +37,8 @@ int freeElementList(RecordList* list) {
     return 1;
 }
 
-GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination,
-                              int32_t position, int16_t flags, int32_t target) {
+GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination, int32_t position,
+                              int16_t flags, int32_t target) {
     const bool move = (flags & transferflag::move) != 0;
     auto* element = static_cast<GraphElement*>(transferRecord(source, destination, position, target, move));
     if (!element) return nullptr;

@@ -21,8 +21,8 @@ int freeElementList(RecordList* list);
 
 // transferElement flag bits.
 namespace transferflag {
-constexpr int16_t move = 0x01;       // move the record instead of copying it
-constexpr int16_t relink = 0x02;     // entering a document: count the selection, negate the group number
+constexpr int16_t move = 0x01;   // move the record instead of copying it
+constexpr int16_t relink = 0x02; // entering a document: count the selection, negate the group number
 } // namespace transferflag
 
 // Moves or copies the element at `position` of `source` to `target` (1-based,
@@ -31,8 +31,8 @@ constexpr int16_t relink = 0x02;     // entering a document: count the selection
 // group number for relinking. The element in the destination, or null; when
 // the class cannot copy the owned data both lists are left as they were (the
 // copy is dropped, a moved element goes back to its place in the source).
-GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination,
-                              int32_t position, int16_t flags, int32_t target);
+GraphElement* transferElement(GraphDocument* document, RecordList* source, RecordList* destination, int32_t position,
+                              int16_t flags, int32_t target);
 
 // `bounds` grown on every side by `extent` when it is positive.
 Rect* getElementBounds(const GraphElement* element, Rect* out);

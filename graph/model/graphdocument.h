@@ -33,21 +33,21 @@ struct GraphDocument {
     QplWindow* viewWindow;
     QplWindow* paintWindow;
     int16_t drawnByJob;
-    double zoom;                 // 0.1 .. 100, 1.0 at creation
-    double gridStepX;            // centimetres; snapping and grid drawing
-    double gridStepY;            // centimetres; stored with the grid only
-    int32_t pageX, pageY;        // page corner in document units (-W/2, -H/2)
+    double zoom;          // 0.1 .. 100, 1.0 at creation
+    double gridStepX;     // centimetres; snapping and grid drawing
+    double gridStepY;     // centimetres; stored with the grid only
+    int32_t pageX, pageY; // page corner in document units (-W/2, -H/2)
     int32_t pageWidth, pageHeight;
-    double printArea[4];         // x, y, width, height in cm from the page corner
-    int16_t printerResolution;   // dots per inch, 0 without a printer
-    RecordList* elements;        // drawing order: position 1 first
+    double printArea[4];       // x, y, width, height in cm from the page corner
+    int16_t printerResolution; // dots per inch, 0 without a printer
+    RecordList* elements;      // drawing order: position 1 first
     Vgc* viewVgc;
     Vgc* overlayVgc;
     const SelectionMarkOps* selectionMarkHook; // the current tool's; null: none
     char fileName[1024];
-    DynArray pendingRects;       // Rect
-    DynArray comment;            // char
-    DynArray selectionRefs;      // SelectionRef
+    DynArray pendingRects;  // Rect
+    DynArray comment;       // char
+    DynArray selectionRefs; // SelectionRef
     QplForm* toolPalette;
     QplForm* objectPalette;
     int32_t nudging;
@@ -56,10 +56,10 @@ struct GraphDocument {
     double savedZoom;
     int16_t tool, subTool;
     int16_t savedTool, savedSubTool;
-    int32_t selectedCount;       // selected top-level elements
-    int16_t orientation;         // 1 portrait, 0 landscape
-    int16_t paperFormat;         // index of the paper table
-    int16_t unit;                // index of the unit table
+    int32_t selectedCount; // selected top-level elements
+    int16_t orientation;   // 1 portrait, 0 landscape
+    int16_t paperFormat;   // index of the paper table
+    int16_t unit;          // index of the unit table
     int32_t toolPointX, toolPointY;
     int32_t pivotAlignment;
     Rect dragFeedback;
@@ -80,7 +80,7 @@ struct GraphDocument {
     ElementLineAttr defaultLine;
     ElementFillAttr defaultFill;
     ElementTextAttr defaultText;
-    DynArray charts;             // Chart*, owned
+    DynArray charts; // Chart*, owned
     int16_t colourModel;
     int16_t formatMarker;
 };

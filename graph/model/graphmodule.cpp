@@ -10,8 +10,7 @@ namespace {
 // built) answer null and keep an empty row.
 const ElementClass* builtInClassRow(uint8_t type) {
     switch (type) {
-    default:
-        return nullptr;
+        default: return nullptr;
     }
 }
 

@@ -16,7 +16,7 @@ constexpr uint32_t kSizeMask = 0x7FFFFFFFu;
 // just before the data, and the data keeps the 8-byte alignment of the heap
 // block (element records hold doubles).
 constexpr int32_t kHeaderBytes = 8;
-constexpr int32_t kSizeWordExtra = 4;  // the size word counts data + 4
+constexpr int32_t kSizeWordExtra = 4; // the size word counts data + 4
 
 uint32_t* sizeWordOf(const void* data) {
     return reinterpret_cast<uint32_t*>(static_cast<char*>(const_cast<void*>(data)) - 4);
@@ -41,8 +41,8 @@ void* newBlock(int32_t size) {
 bool ensureRoom(RecordList* list) {
     if (list->count < list->capacity) return true;
     int32_t grown = list->capacity + kRecordListStep;
-    auto* items = static_cast<void**>(reallocMem(list->items, grown * int32_t(sizeof(void*)),
-                                                 list->capacity * int32_t(sizeof(void*))));
+    auto* items = static_cast<void**>(
+        reallocMem(list->items, grown * int32_t(sizeof(void*)), list->capacity * int32_t(sizeof(void*))));
     if (!items) return false;
     list->items = items;
     list->capacity = grown;
@@ -52,8 +52,7 @@ bool ensureRoom(RecordList* list) {
 // Puts an existing block at 0-based `index` (0..count); false when there is no room.
 bool placeBlock(RecordList* list, void* block, int32_t index) {
     if (!ensureRoom(list)) return false;
-    std::memmove(list->items + index + 1, list->items + index,
-                 size_t(list->count - index) * sizeof(void*));
+    std::memmove(list->items + index + 1, list->items + index, size_t(list->count - index) * sizeof(void*));
     list->items[index] = block;
     ++list->count;
     return true;
@@ -89,8 +88,8 @@ void purge(RecordList* list) {
     list->count = kept;
     if (list->capacity > list->count + 1010) {
         int32_t shrunk = (list->count / kRecordListStep + 1) * kRecordListStep;
-        auto* items = static_cast<void**>(reallocMem(list->items, shrunk * int32_t(sizeof(void*)),
-                                                     list->capacity * int32_t(sizeof(void*))));
+        auto* items = static_cast<void**>(
+            reallocMem(list->items, shrunk * int32_t(sizeof(void*)), list->capacity * int32_t(sizeof(void*))));
         if (items) {
             list->items = items;
             list->capacity = shrunk;
@@ -145,9 +144,7 @@ void* appendRecord(RecordList* list, int32_t size) {
     return insertNew(list, size, list->count);
 }
 
-void* insertRecord(RecordList* list, int32_t size, int32_t index) {
-    return insertNew(list, size, index);
-}
+void* insertRecord(RecordList* list, int32_t size, int32_t index) { return insertNew(list, size, index); }
 
 int16_t resizeRecord(RecordList* list, void** data, int32_t size) {
     purge(list);
@@ -182,9 +179,7 @@ int32_t getRecordSize(const RecordList* list, int32_t position) {
     return data ? recordDataSize(data) : 0;
 }
 
-int32_t recordDataSize(const void* data) {
-    return int32_t(*sizeWordOf(data) & kSizeMask) - kSizeWordExtra;
-}
+int32_t recordDataSize(const void* data) { return int32_t(*sizeWordOf(data) & kSizeMask) - kSizeWordExtra; }
 
 int16_t isRecordDeleted(const void* data) { return (*sizeWordOf(data) & kDeletedMark) ? 1 : 0; }
 
@@ -226,8 +221,7 @@ void moveRecord(RecordList* list, int32_t from, int32_t to) {
     list->items[to - 1] = moved;
 }
 
-void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target,
-                     int16_t move) {
+void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target, int16_t move) {
     void* data = getRecord(source, position);
     if (!data || !destination) return nullptr;
     int32_t index = target == -1 ? destination->count : target - 1;
@@ -251,8 +245,7 @@ void* transferRecord(RecordList* source, RecordList* destination, int32_t positi
     return data;
 }
 
-int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data,
-                             int16_t move) {
+int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data, int16_t move) {
     if (!source || !destination || !data) return 0;
     void* block = blockOf(data);
     const int32_t index = indexOfBlock(destination, block);
@@ -290,8 +283,8 @@ int16_t registerGroup(RecordList* list, void* element) {
     int32_t grown = list->groupSlots + kGroupRegistryStep;
     void** groups = nullptr;
     if (grown <= INT16_MAX)
-        groups = static_cast<void**>(reallocMem(list->groups, grown * int32_t(sizeof(void*)),
-                                                list->groupSlots * int32_t(sizeof(void*))));
+        groups = static_cast<void**>(
+            reallocMem(list->groups, grown * int32_t(sizeof(void*)), list->groupSlots * int32_t(sizeof(void*))));
     if (!groups) {
         alertMessage(ids::graph::outOfMemory);
         return -1;

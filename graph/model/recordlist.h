@@ -15,13 +15,13 @@
 // which runs only inside appendRecord, resizeRecord, countRecords (purge set),
 // findRecordIndex and compactRecordList, and only when a deletion is pending.
 struct RecordList {
-    void** items;          // `capacity` entries; entry i holds position i + 1 or null
-    int32_t capacity;      // 1000 when created, grown in steps of 1000, 0 after a clear
-    void** groups;         // group registry: entry n - 1 is group number n; null until used
-    int16_t groupSlots;    // entries of `groups`, grows in steps of 100
-    int16_t groupCount;    // non-empty entries of `groups`
-    int32_t count;         // positions in use, deleted and emptied entries included
-    int16_t purgePending;  // 1 once a record was marked deleted
+    void** items;         // `capacity` entries; entry i holds position i + 1 or null
+    int32_t capacity;     // 1000 when created, grown in steps of 1000, 0 after a clear
+    void** groups;        // group registry: entry n - 1 is group number n; null until used
+    int16_t groupSlots;   // entries of `groups`, grows in steps of 100
+    int16_t groupCount;   // non-empty entries of `groups`
+    int32_t count;        // positions in use, deleted and emptied entries included
+    int16_t purgePending; // 1 once a record was marked deleted
 };
 
 inline constexpr int32_t kRecordListStep = 1000;
@@ -82,15 +82,13 @@ void moveRecord(RecordList* list, int32_t from, int32_t to);
 // source where it was. A move empties the source entry without changing the
 // source's count and marks a purge pending there, so that the source's next
 // purge closes the gap. Neither list is purged here.
-void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target,
-                     int16_t move);
+void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target, int16_t move);
 // Takes back what transferRecord(source, destination, position, ..., move)
 // just did when it returned `data`: the record leaves the destination again (a
 // copy is freed, a moved record goes back to its entry at `position` of the
 // source), so that both lists hold what they held before. 1, or 0 when the
 // record is no longer in the destination (nothing changed).
-int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data,
-                             int16_t move);
+int16_t revertRecordTransfer(RecordList* source, RecordList* destination, int32_t position, void* data, int16_t move);
 // position >= 1: empties that entry without freeing its record; position < 1:
 // empties every entry. `count` is unchanged. For records handed to another owner.
 void detachRecords(RecordList* list, int32_t position);

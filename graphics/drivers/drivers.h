@@ -26,25 +26,25 @@ int16_t buildFontTable(DynArray* table);
 
 // The open parameter of the OS/2 metafile: the drawing's size in twips.
 struct MetafileSize {
-  int32_t width;
-  int32_t height;
+    int32_t width;
+    int32_t height;
 };
 
 // The open parameter of the memory bitmap.
 struct BitmapDescription {
-  int16_t bitsPerPixel;  // 1, 4, 8 or 24
-  int16_t resolutionX;   // dots per inch
-  int16_t resolutionY;
-  int32_t width;
-  int32_t height;
+    int16_t bitsPerPixel; // 1, 4, 8 or 24
+    int16_t resolutionX;  // dots per inch
+    int16_t resolutionY;
+    int32_t width;
+    int32_t height;
 };
 
 // The out record of escape 5: the bits (rows bottom-up, padded to 4 bytes)
 // and, up to 8 bits per pixel, the palette (4 bytes an entry), else null.
 // Both stay owned by the context until escape 6 or its close.
 struct BitmapBits {
-  uint8_t* bits;
-  uint8_t* palette;
+    uint8_t* bits;
+    uint8_t* palette;
 };
 
 // Sizes of the blocks escape 5 makes.
@@ -72,9 +72,9 @@ int16_t copyFromVgc(Vgc* target, Vgc* source, const Point points[4]);
 
 // A one-bit picture: rows bottom-up, each padded to 16 bits; bit set = ink.
 struct MonoBitmap {
-  const uint8_t* bits;
-  int16_t height;
-  int16_t width;
+    const uint8_t* bits;
+    int16_t height;
+    int16_t width;
 };
 // Draws the picture into the target rectangle (logical device units, corners
 // through the driver matrix). Mode 2: the ink in colours[0] over what is

@@ -8,13 +8,13 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 
-extern const VgcDriver kPostScriptDriver;   // kind 3
-extern const VgcDriver kEpsDriver;          // kind 10
-extern const VgcDriver kIllustratorDriver;  // kind 6
-extern const VgcDriver kWmfDriver;          // kind 5
-extern const VgcDriver kWmfTextDriver;      // kind 9
-extern const VgcDriver kGemDriver;          // kind 1
-extern const VgcDriver kHpglDriver;         // kind 4
+extern const VgcDriver kPostScriptDriver;  // kind 3
+extern const VgcDriver kEpsDriver;         // kind 10
+extern const VgcDriver kIllustratorDriver; // kind 6
+extern const VgcDriver kWmfDriver;         // kind 5
+extern const VgcDriver kWmfTextDriver;     // kind 9
+extern const VgcDriver kGemDriver;         // kind 1
+extern const VgcDriver kHpglDriver;        // kind 4
 
 // Registers kinds 3, 10, 6, 5, 9, 1 and 4 (after initVgcDrivers).
 void registerFileDrivers();
@@ -22,15 +22,15 @@ void registerFileDrivers();
 // The open parameter of the file drivers. Borrowed for the open only; the
 // driver copies what it keeps.
 struct FileDeviceParams {
-    const char* fileName;     // the output path (GEM: not read)
-    int16_t option;           // EPS flag; GEM colour mode; metafile variant
-    int16_t option2;          // Illustrator: 3 the version-3 form
-    int16_t copies;           // PostScript: copies of the page
-    const char* previewFile;  // EPS: a TIFF put in front, or null
-    int16_t embedFonts;       // PostScript: embed the Type 1 font files
-    int32_t pageWidth;        // device units
-    int32_t pageHeight;       // device units
-    StreamFile* stream;       // GEM: the caller's open stream
+    const char* fileName;    // the output path (GEM: not read)
+    int16_t option;          // EPS flag; GEM colour mode; metafile variant
+    int16_t option2;         // Illustrator: 3 the version-3 form
+    int16_t copies;          // PostScript: copies of the page
+    const char* previewFile; // EPS: a TIFF put in front, or null
+    int16_t embedFonts;      // PostScript: embed the Type 1 font files
+    int32_t pageWidth;       // device units
+    int32_t pageHeight;      // device units
+    StreamFile* stream;      // GEM: the caller's open stream
 };
 
 // Metafile variants (FileDeviceParams::option of kinds 5 and 9).
@@ -41,12 +41,12 @@ inline constexpr int16_t kWmfPlain = 2;
 // One page as the exports draw it: the page mapping, the fonts to declare,
 // the drawing's bounds and the drawing itself. Borrowed.
 struct VectorPage {
-    int16_t unitsPerInch;      // page units per inch
-    Point origin;              // page point at the device origin
-    int32_t width;             // page units
+    int16_t unitsPerInch; // page units per inch
+    Point origin;         // page point at the device origin
+    int32_t width;        // page units
     int32_t height;
-    DocumentBounds bounds;     // page units: corners of the drawing
-    const int16_t* fontIds;    // fonts the drawing uses (PostScript declares them)
+    DocumentBounds bounds;  // page units: corners of the drawing
+    const int16_t* fontIds; // fonts the drawing uses (PostScript declares them)
     int32_t fontCount;
     void (*draw)(Vgc* vgc, void* user);
     void* user;
@@ -54,10 +54,10 @@ struct VectorPage {
 
 // Options of the PostScript export.
 struct PostScriptOptions {
-    int16_t eps;              // 1: EPS
-    int16_t positioned;       // 1: kind 10, else kind 3
+    int16_t eps;        // 1: EPS
+    int16_t positioned; // 1: kind 10, else kind 3
     int16_t copies;
-    const char* previewFile;  // EPS preview (TIFF), or null
+    const char* previewFile; // EPS preview (TIFF), or null
     int16_t embedFonts;
 };
 

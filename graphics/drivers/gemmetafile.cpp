@@ -22,8 +22,8 @@ namespace {
 constexpr int16_t kResolution = 1542;
 
 constexpr int16_t kStandardColours[16][3] = {
-    {255, 255, 255}, {0, 0, 0},   {255, 0, 0}, {0, 255, 0},   {0, 0, 255},   {0, 255, 255}, {255, 255, 0}, {255, 0, 255},
-    {170, 170, 170}, {85, 85, 85}, {85, 0, 0}, {0, 85, 0}, {0, 0, 85}, {0, 85, 85}, {85, 85, 0}, {85, 0, 85}};
+    {255, 255, 255}, {0, 0, 0},    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 255, 255}, {255, 255, 0}, {255, 0, 255},
+    {170, 170, 170}, {85, 85, 85}, {85, 0, 0},  {0, 85, 0},  {0, 0, 85},  {0, 85, 85},   {85, 85, 0},   {85, 0, 85}};
 
 // The attributes last written; compared before every record.
 struct GemAttributeCache {
@@ -37,7 +37,7 @@ struct GemAttributeCache {
     int16_t lineEnd;
     int16_t lineType;
     int16_t lineWidth;
-    int16_t lineGroup;  // the line group was written
+    int16_t lineGroup; // the line group was written
     ColourRecord textColour;
     int16_t textSize;
     int16_t font;
@@ -52,7 +52,7 @@ struct GemAttributeCache {
 // Allocated by gemOpen, freed by gemClose; the stream stays the caller's.
 struct GemDriverState {
     int16_t nextFontSlot;
-    DynArray fonts;  // int16 font ids in definition order
+    DynArray fonts; // int16 font ids in definition order
     GemAttributeCache cache;
     int16_t colourMode;
     VectorFile out;
@@ -80,7 +80,9 @@ void writeValues(GemDriverState* s, int16_t opcode, const std::vector<int16_t>& 
     writeRecord(s, opcode, 0, 0, nullptr, integers);
 }
 
-void writeEscape(GemDriverState* s, const std::vector<int16_t>& integers) { writeRecord(s, 5, 99, 0, nullptr, integers); }
+void writeEscape(GemDriverState* s, const std::vector<int16_t>& integers) {
+    writeRecord(s, 5, 99, 0, nullptr, integers);
+}
 
 int16_t scaled(int16_t c) { return static_cast<int16_t>((c * 200 + 25) / 51); }
 
@@ -290,8 +292,10 @@ int16_t gemBox(Vgc* vgc, Point a, Point b) {
 
 int16_t gemArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, int16_t start, int16_t end, int16_t) {
     GemDriverState* s = stateOf(vgc);
-    if (filled) writeFillAttributes(vgc, s);
-    else writeLineAttributes(vgc, s);
+    if (filled)
+        writeFillAttributes(vgc, s);
+    else
+        writeLineAttributes(vgc, s);
     const Point v[2] = {centre, {rx, ry}};
     writeRecord(s, 11, filled ? 7 : 6, 2, v, {start, end});
     return 1;
@@ -338,10 +342,30 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
     const DocumentBounds none{};
     if (!b) b = &none;
     const Rect& page = b->page;
-    const int32_t words[24] = {-1, 24, 101, 2, b->x0, b->y0, b->x1, b->y1,
-                               pageTenthsOfMm(page.w), pageTenthsOfMm(page.h),
-                               page.x, page.y + page.h - 1, page.x + page.w - 1, page.y,
-                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int32_t words[24] = {-1,
+                               24,
+                               101,
+                               2,
+                               b->x0,
+                               b->y0,
+                               b->x1,
+                               b->y1,
+                               pageTenthsOfMm(page.w),
+                               pageTenthsOfMm(page.h),
+                               page.x,
+                               page.y + page.h - 1,
+                               page.x + page.w - 1,
+                               page.y,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
     for (int32_t w : words) putInt16(&s->out, w);
     s->cache = GemAttributeCache{};
     vgc->drawMode = 1;
@@ -361,15 +385,15 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
 int16_t gemEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     GemDriverState* s = stateOf(vgc);
     switch (code) {
-    case kEscapeBeginGroup:
-    case kEscapeEndGroup:
-        if (s->colourMode != 1) writeEscape(s, {static_cast<int16_t>(code == kEscapeBeginGroup ? 80 : 81)});
-        return 0;
-    case kEscapeGroupId:
-        if (s->colourMode == 0) writeEscape(s, {102, static_cast<int16_t>(parameter)});
-        return 0;
-    case kEscapeDocumentBounds: return writeHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
-    default: return 0;
+        case kEscapeBeginGroup:
+        case kEscapeEndGroup:
+            if (s->colourMode != 1) writeEscape(s, {static_cast<int16_t>(code == kEscapeBeginGroup ? 80 : 81)});
+            return 0;
+        case kEscapeGroupId:
+            if (s->colourMode == 0) writeEscape(s, {102, static_cast<int16_t>(parameter)});
+            return 0;
+        case kEscapeDocumentBounds: return writeHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
+        default: return 0;
     }
 }
 
@@ -414,7 +438,7 @@ intptr_t gemQuery(Vgc* vgc, int16_t code) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 // Wide, dashed and round-ended lines and two-colour patterns are the
 // reader's to draw; hatches and gradients come from the software fills.

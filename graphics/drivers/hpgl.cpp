@@ -28,7 +28,7 @@ constexpr const char* kFillTypes[12] = {"3,40,90", "3,40,0", "3,40,-45", "3,40,4
 struct HpglDriverState {
     char fileName[kMaxPath];
     VectorFile out;
-    int16_t wedge;  // a filled wedge was drawn: its outline is left out until the group ends
+    int16_t wedge; // a filled wedge was drawn: its outline is left out until the group ends
     double matrix[6];
 };
 
@@ -59,8 +59,10 @@ void writeLineAttributes(Vgc* vgc, HpglDriverState* s) {
     static constexpr int kTypes[7] = {0, 0, 3, 1, 4, 2, 6};
     const int16_t style = vgc->line.style;
     const int type = style >= 1 && style <= 6 ? kTypes[style] : 0;
-    if (type == 0) putText(&s->out, "LT;");
-    else putFormat(&s->out, "LT %d,%.1f;", type, 2.0);
+    if (type == 0)
+        putText(&s->out, "LT;");
+    else
+        putFormat(&s->out, "LT %d,%.1f;", type, 2.0);
 }
 
 // The pen and fill type of an area; false when the area is not drawn.
@@ -170,8 +172,10 @@ int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, 
         return wide ? Point{static_cast<int32_t>(p.x * ratio), p.y} : Point{p.x, static_cast<int32_t>(p.y * ratio)};
     };
     auto writeScaling = [&] {
-        if (wide) putFormat(&s->out, "SC %d,%.1f,%d,%.1f;\r\n", 0, 4000 * ratio, 0, 4000.0);
-        else putFormat(&s->out, "SC %d,%.1f,%d,%.1f;\r\n", 0, 4000.0, 0, 4000 * ratio);
+        if (wide)
+            putFormat(&s->out, "SC %d,%.1f,%d,%.1f;\r\n", 0, 4000 * ratio, 0, 4000.0);
+        else
+            putFormat(&s->out, "SC %d,%.1f,%d,%.1f;\r\n", 0, 4000.0, 0, 4000 * ratio);
     };
     const int32_t sweep = start < end ? end - start : end - start + 3600;
     const Point c = scaled(centre);
@@ -186,8 +190,7 @@ int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, 
     }
     writeLineAttributes(vgc, s);
     const double a = start / 10.0 * M_PI / 180.0;
-    const Point from =
-        scaled({centre.x + roundHalfAway(rx * std::cos(a)), centre.y + roundHalfAway(ry * std::sin(a))});
+    const Point from = scaled({centre.x + roundHalfAway(rx * std::cos(a)), centre.y + roundHalfAway(ry * std::sin(a))});
     writeScaling();
     putFormat(&s->out, "PA %d,%d;", from.x, from.y);
     putFormat(&s->out, "PD;AA %d,%d,%.1f,1;PU;\r\n", c.x, c.y, sweep / 10.0);
@@ -260,7 +263,7 @@ intptr_t hpglQuery(Vgc* vgc, int16_t code) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 // Paths, polygons and images are drawn by the graphics layer in software
 // through boxes and polylines; images not at all.

@@ -27,7 +27,7 @@ constexpr const char* kDashes[7] = {"[] 0", "[6 1] 0", "[2 2] 0", "[5 1 1 1] 0",
 struct AiDriverState {
     char fileName[kMaxPath];
     VectorFile out;
-    int16_t lineStyle;  // 0..6
+    int16_t lineStyle; // 0..6
     int32_t lineWidth;
     int16_t startCap;
     int16_t endCap;
@@ -123,8 +123,10 @@ void writePath(Vgc* vgc, AiDriverState* s, int32_t n, const uint8_t* types, cons
     int32_t i = 0;
     while (i < n && !s->out.error) {
         const uint8_t t = types ? types[i] : 0;
-        if (t & 2) putPoint(s, points[i], " m\r\n");
-        else if (!(t & 1) && i > 0) putPoint(s, points[i], " L\r\n");
+        if (t & 2)
+            putPoint(s, points[i], " m\r\n");
+        else if (!(t & 1) && i > 0)
+            putPoint(s, points[i], " L\r\n");
         if ((t & 1) && i + 3 < n) {
             putCurve(s, points + i + 1);
             i += 3;
@@ -196,14 +198,22 @@ int16_t aiText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
               x / 10.0, y / 10.0);
     const auto c = static_cast<uint8_t>(one[0]);
     char escaped[8];
-    if (c == '(') std::strcpy(escaped, "\\050");
-    else if (c == ')') std::strcpy(escaped, "\\051");
-    else if (c == '\\') std::strcpy(escaped, "\\\\");
-    else if (c > 127) std::snprintf(escaped, sizeof escaped, "\\%3o", static_cast<unsigned>(c));
-    else if (c < 32) std::strcpy(escaped, " ");
-    else std::snprintf(escaped, sizeof escaped, "%c", c);
-    if (s->version3) putFormat(&s->out, "(%s)t\r\nT\r\n", escaped);
-    else putFormat(&s->out, "%d (%s)t\r\nT\r\n", static_cast<int>(std::strlen(escaped)), escaped);
+    if (c == '(')
+        std::strcpy(escaped, "\\050");
+    else if (c == ')')
+        std::strcpy(escaped, "\\051");
+    else if (c == '\\')
+        std::strcpy(escaped, "\\\\");
+    else if (c > 127)
+        std::snprintf(escaped, sizeof escaped, "\\%3o", static_cast<unsigned>(c));
+    else if (c < 32)
+        std::strcpy(escaped, " ");
+    else
+        std::snprintf(escaped, sizeof escaped, "%c", c);
+    if (s->version3)
+        putFormat(&s->out, "(%s)t\r\nT\r\n", escaped);
+    else
+        putFormat(&s->out, "%d (%s)t\r\nT\r\n", static_cast<int>(std::strlen(escaped)), escaped);
     return 1;
 }
 
@@ -273,7 +283,7 @@ intptr_t aiQuery(Vgc* vgc, int16_t code) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 constinit const VgcDriver kIllustratorDriver = {
     .capBase = 1,

@@ -49,7 +49,7 @@ struct PsDriverState {
     int16_t copies;
     int16_t embedFonts;
     double matrix[6];
-    DynArray fonts;  // PsFontEntry
+    DynArray fonts; // PsFontEntry
     int16_t closedPath;
     int16_t lineStyle;
     int32_t lineWidth;
@@ -58,20 +58,19 @@ struct PsDriverState {
     int16_t endCap;
     ColourRecord fillColour;
     ColourRecord textColour;
-    int32_t textSize;   // thousandths of a point
-    int16_t textAngle;  // tenths of a degree
+    int32_t textSize;  // thousandths of a point
+    int16_t textAngle; // tenths of a degree
 };
 
 // Codes 128..255 of texts in a symbol font, code page 850 to the Windows set.
 constexpr uint8_t kSymbolTranslation[128] = {
-    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
-    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83,
-    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
-    0x82, 0x84, 0x85, 0x20, 0x86, 0xC1, 0xC2, 0xC0, 0xA9, 0x89, 0x8B, 0x91, 0x92, 0xA2, 0xA5, 0x8A,
-    0x93, 0x94, 0x96, 0x98, 0x97, 0x9B, 0xE3, 0xC3, 0x87, 0x8C, 0x99, 0x9A, 0x9F, 0x88, 0x9C, 0xA4,
-    0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 0xA0, 0xCD, 0xCE, 0xCF, 0x20, 0x20, 0x20, 0x20, 0xA6, 0xCC, 0x20,
-    0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xDE, 0xFE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4,
-    0xAD, 0xB1, 0x20, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0x95, 0xFF,
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5, 0xC9, 0xE6, 0xC6,
+    0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83, 0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1,
+    0xAA, 0xBA, 0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB, 0x82, 0x84, 0x85, 0x20, 0x86, 0xC1, 0xC2, 0xC0, 0xA9,
+    0x89, 0x8B, 0x91, 0x92, 0xA2, 0xA5, 0x8A, 0x93, 0x94, 0x96, 0x98, 0x97, 0x9B, 0xE3, 0xC3, 0x87, 0x8C, 0x99, 0x9A,
+    0x9F, 0x88, 0x9C, 0xA4, 0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 0xA0, 0xCD, 0xCE, 0xCF, 0x20, 0x20, 0x20, 0x20, 0xA6, 0xCC,
+    0x20, 0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xDE, 0xFE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4, 0xAD, 0xB1,
+    0x20, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0x95, 0xFF,
 };
 
 PsDriverState* stateOf(Vgc* vgc) { return static_cast<PsDriverState*>(vgc->driverState); }
@@ -263,14 +262,19 @@ std::string escapeText(const char* text, bool euro) {
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<uint8_t>(*p);
         char octal[8];
-        if (c == '(') out += "\\050";
-        else if (c == ')') out += "\\051";
-        else if (c == '\\') out += "\\\\";
+        if (c == '(')
+            out += "\\050";
+        else if (c == ')')
+            out += "\\051";
+        else if (c == '\\')
+            out += "\\\\";
         else if (c > 127) {
             std::snprintf(octal, sizeof octal, "\\%3o", euro ? 0xB3u : static_cast<unsigned>(c));
             out += octal;
-        } else if (c < 32) out += ' ';
-        else out += static_cast<char>(c);
+        } else if (c < 32)
+            out += ' ';
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -292,7 +296,8 @@ int16_t psText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
         euro = isEuroFont(f);
         if (isSymbolFont(f->fontId))
             for (char& c : copy)
-                if (static_cast<uint8_t>(c) >= 128) c = static_cast<char>(kSymbolTranslation[static_cast<uint8_t>(c) - 128]);
+                if (static_cast<uint8_t>(c) >= 128)
+                    c = static_cast<char>(kSymbolTranslation[static_cast<uint8_t>(c) - 128]);
         break;
     }
     putColour(vgc, s, s->textColour, 's', "");
@@ -369,11 +374,11 @@ int16_t psImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
         const uint8_t* src = image->data + static_cast<size_t>(y) * image->bytesPerRow;
         for (int32_t x = 0; x < w; ++x) {
             switch (bits) {
-            case 1: row[x] = grey[(src[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 4: row[x] = grey[x % 2 ? src[x / 2] & 15 : src[x / 2] >> 4]; break;
-            case 8: row[x] = grey[src[x]]; break;
-            case 24: row[x] = static_cast<uint8_t>((src[3 * x] + src[3 * x + 1] + src[3 * x + 2]) / 3); break;
-            default: row[x] = 0; break;
+                case 1: row[x] = grey[(src[x / 8] >> (7 - x % 8)) & 1]; break;
+                case 4: row[x] = grey[x % 2 ? src[x / 2] & 15 : src[x / 2] >> 4]; break;
+                case 8: row[x] = grey[src[x]]; break;
+                case 24: row[x] = static_cast<uint8_t>((src[3 * x] + src[3 * x + 1] + src[3 * x + 2]) / 3); break;
+                default: row[x] = 0; break;
             }
         }
         putHexRow(s, row, w, &written);
@@ -497,8 +502,10 @@ void writeFontList(PsDriverState* s, const char* title, int16_t which) {
         if (which == 1 && s->embedFonts && !f->resident) continue;
         if (which == 2 && f->resident) continue;
         char text[128];
-        if (first) std::snprintf(text, sizeof text, "%%%%%s: %s", title, f->psName);
-        else std::snprintf(text, sizeof text, "%%%%+ %s", f->psName);
+        if (first)
+            std::snprintf(text, sizeof text, "%%%%%s: %s", title, f->psName);
+        else
+            std::snprintf(text, sizeof text, "%%%%+ %s", f->psName);
         line(s, text);
         first = false;
     }
@@ -530,12 +537,13 @@ void writeFontReport(PsDriverState* s) {
             if (f->status == 1 && std::strcmp(f->psName, f->name) != 0)
                 std::snprintf(text, sizeof text, "'%s' substituted by '%s'", f->name, f->psName);
             else if (f->status == 2)
-                std::snprintf(text, sizeof text, "Error: '%s' IS NOT A POSTSCRIPT PFB-FONT, unable to substitute or embed!",
-                              f->name);
-            else if (f->status == 3)
                 std::snprintf(text, sizeof text,
-                              "Error: '%s' is a TrueType font with unmappable character set %d, characters > 127 will be wrong!",
-                              f->name, f->codePage);
+                              "Error: '%s' IS NOT A POSTSCRIPT PFB-FONT, unable to substitute or embed!", f->name);
+            else if (f->status == 3)
+                std::snprintf(
+                    text, sizeof text,
+                    "Error: '%s' is a TrueType font with unmappable character set %d, characters > 127 will be wrong!",
+                    f->name, f->codePage);
             else
                 std::snprintf(text, sizeof text, "'%s'", f->psName);
             putLine(report, text);
@@ -611,8 +619,8 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
     line(s, s->eps ? "%!PS-Adobe-2.0 EPSF-2.0" : "%!PS-Adobe-2.0");
     char text[kMaxPath + 32];
     if (s->eps && bounds) {
-        std::snprintf(text, sizeof text, "%%%%BoundingBox: %d %d %d %d", (bounds->x0 - 9) / 10,
-                      (bounds->y1 - 9) / 10, (bounds->x1 + 9) / 10, (bounds->y0 + 9) / 10);
+        std::snprintf(text, sizeof text, "%%%%BoundingBox: %d %d %d %d", (bounds->x0 - 9) / 10, (bounds->y1 - 9) / 10,
+                      (bounds->x1 + 9) / 10, (bounds->y0 + 9) / 10);
         line(s, text);
     }
     std::snprintf(text, sizeof text, "%%%%Title: %s", s->fileName);
@@ -736,17 +744,17 @@ intptr_t psQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution
 
 intptr_t psQuery(Vgc* vgc, int16_t code) {
     switch (code) {
-    case 5:
-    case 6: return kResolution;
-    case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
-    case 18:
-    case 19:
-    case 22: return 1;
-    default: return 0;
+        case 5:
+        case 6: return kResolution;
+        case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
+        case 18:
+        case 19:
+        case 22: return 1;
+        default: return 0;
     }
 }
 
-}  // namespace
+} // namespace
 
 // Lines of any width and dash are stroked by the prolog; round ends are
 // drawn as dots ("rnd"); patterns, hatches and arcs come from the software

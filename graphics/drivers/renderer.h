@@ -23,45 +23,44 @@ struct Metafile;
 // driver whose state holds more keeps this record as its first member, so
 // that the context's driverState is also its RendererState.
 struct RendererState {
-  int16_t mixCache;      // drawMode last applied, -1 when none yet
-  ColourRecord fillColour;
-  int16_t fillValid;
-  ColourRecord lineColour;
-  int16_t lineWidth;
-  int16_t lineEnd;
-  int16_t lineJoin;
-  uint16_t lineMask;
-  int16_t lineStyle;
-  int16_t lineValid;
-  ColourRecord textColour;
-  int16_t textFont;
-  int32_t textAngle;
-  int32_t textSize;
-  int16_t textValid;
-  int16_t codePage;
-  int16_t reuseFontIds;  // 1: slots are reused round-robin; 0: running out is an error
-  int16_t topFontSlot;
-  int16_t fontCounter;
-  DynArray fontSlots;    // int16 font id bound to logical font slot + 1
-  uintptr_t presentationSpace;
-  int16_t refCount;
-  Vgc* clipOwner;
-  int32_t width;
-  int32_t height;
-  double matrix[6];
-  // The engine objects behind the space: pixels, or recorded orders.
-  gpi::PresSpace* ps;
-  gpi::Metafile* metafile;
-  int16_t textFontInForce;  // the font id whose font text is drawn with
-  int16_t ownedSpace;       // 1: the driver made `ps` for a window and releases it
-  // The driver's own step before each primitive (the screen's bounds and
-  // clip); null for none.
-  void (*prepare)(Vgc* vgc);
+    int16_t mixCache; // drawMode last applied, -1 when none yet
+    ColourRecord fillColour;
+    int16_t fillValid;
+    ColourRecord lineColour;
+    int16_t lineWidth;
+    int16_t lineEnd;
+    int16_t lineJoin;
+    uint16_t lineMask;
+    int16_t lineStyle;
+    int16_t lineValid;
+    ColourRecord textColour;
+    int16_t textFont;
+    int32_t textAngle;
+    int32_t textSize;
+    int16_t textValid;
+    int16_t codePage;
+    int16_t reuseFontIds; // 1: slots are reused round-robin; 0: running out is an error
+    int16_t topFontSlot;
+    int16_t fontCounter;
+    DynArray fontSlots; // int16 font id bound to logical font slot + 1
+    uintptr_t presentationSpace;
+    int16_t refCount;
+    Vgc* clipOwner;
+    int32_t width;
+    int32_t height;
+    double matrix[6];
+    // The engine objects behind the space: pixels, or recorded orders.
+    gpi::PresSpace* ps;
+    gpi::Metafile* metafile;
+    int16_t textFontInForce; // the font id whose font text is drawn with
+    int16_t ownedSpace;      // 1: the driver made `ps` for a window and releases it
+    // The driver's own step before each primitive (the screen's bounds and
+    // clip); null for none.
+    void (*prepare)(Vgc* vgc);
 };
 
 // Sets up a state on a target (caches invalid); `topSlot` 15 or 253.
-void initRendererState(RendererState* s, gpi::PresSpace* ps, gpi::Metafile* metafile, int16_t reuse,
-                       int16_t topSlot);
+void initRendererState(RendererState* s, gpi::PresSpace* ps, gpi::Metafile* metafile, int16_t reuse, int16_t topSlot);
 void freeRendererState(RendererState* s);
 // Sets the height (and the matrix {1, 0, 0, -1, 0, height - 1}).
 void setRendererHeight(RendererState* s, int32_t height);
@@ -102,15 +101,15 @@ void drawRendererPixels(Vgc* vgc, int32_t n, const Point* points);
 // fill and stroke paths, polylines, polygons, boxes, text and images) added
 // to the entries that are the driver's own.
 constexpr VgcDriver addRendererSlots(VgcDriver own) {
-  own.drvClipPath = clipRendererPath;
-  own.drvFillPath = fillRendererPath;
-  own.drvStrokePath = strokeRendererPath;
-  own.drvPolyline = strokeRendererPolyline;
-  own.drvPolygon = fillRendererPolygon;
-  own.drvBox = fillRendererBox;
-  own.drvText = drawRendererText;
-  own.drvImage = drawRendererImage;
-  return own;
+    own.drvClipPath = clipRendererPath;
+    own.drvFillPath = fillRendererPath;
+    own.drvStrokePath = strokeRendererPath;
+    own.drvPolyline = strokeRendererPolyline;
+    own.drvPolygon = fillRendererPolygon;
+    own.drvBox = fillRendererBox;
+    own.drvText = drawRendererText;
+    own.drvImage = drawRendererImage;
+    return own;
 }
 
 // The context values every GPI driver answers alike: 3 width, 4 height,

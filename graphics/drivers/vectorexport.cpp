@@ -38,7 +38,7 @@ int16_t runPage(Vgc* vgc, const VectorPage& page, Fonts fonts) {
     return closeVgc(vgc);
 }
 
-}  // namespace
+} // namespace
 
 void registerFileDrivers() {
     registerVgcDriver(kDevicePostScript, &kPostScriptDriver);

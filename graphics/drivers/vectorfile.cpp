@@ -117,7 +117,7 @@ char* digitsBefore(char* end, uint64_t v) {
     return end;
 }
 
-}  // namespace
+} // namespace
 
 void putInteger(VectorFile* file, int64_t value) {
     char text[24];
@@ -132,8 +132,8 @@ void putTenths(VectorFile* file, int32_t value) {
     // value / 10.0 has one exact decimal; printf would print just that.
     char text[24];
     char* end = text + sizeof text;
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value))
-                                         : static_cast<uint64_t>(value);
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
     char* p = end;
     *--p = static_cast<char>('0' + magnitude % 10);
     *--p = '.';

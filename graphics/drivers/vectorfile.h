@@ -13,9 +13,9 @@ inline constexpr int32_t kVectorBufferSize = 16384;
 // Once `error` is set every later write is skipped.
 struct VectorFile {
     StreamFile own;
-    StreamFile* stream;  // &own, or the caller's stream
+    StreamFile* stream; // &own, or the caller's stream
     int16_t error;
-    int32_t pending;     // bytes waiting in `buffer`
+    int32_t pending; // bytes waiting in `buffer`
     char buffer[kVectorBufferSize];
 };
 
@@ -37,8 +37,8 @@ void putText(VectorFile* file, const char* text);
 // The text and CR LF.
 void putLine(VectorFile* file, const char* text);
 void putFormat(VectorFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void putInt16(VectorFile* file, int32_t value);  // little-endian, the low 16 bits
-void putInt32(VectorFile* file, int32_t value);  // little-endian
+void putInt16(VectorFile* file, int32_t value); // little-endian, the low 16 bits
+void putInt32(VectorFile* file, int32_t value); // little-endian
 // The decimal of an integer ("%d").
 void putInteger(VectorFile* file, int64_t value);
 // "%.1f" of value / 10.0, exactly as printf writes it, without printf.

@@ -57,8 +57,8 @@ enum : uint16_t {
 };
 
 // Object slots.
-constexpr int16_t kNullBrushSlot = 0, kNullPenSlot = 1, kHeaderFontSlot = 2, kHeaderPaletteSlot = 3,
-                  kBrushSlot = 4, kPenSlot = 5, kFontSlot = 6, kImagePaletteSlot = 7;
+constexpr int16_t kNullBrushSlot = 0, kNullPenSlot = 1, kHeaderFontSlot = 2, kHeaderPaletteSlot = 3, kBrushSlot = 4,
+                  kPenSlot = 5, kFontSlot = 6, kImagePaletteSlot = 7;
 
 // Allocated by wmfOpen with its parameter array, both freed by wmfClose;
 // owns the output file.
@@ -84,7 +84,7 @@ struct WmfDriverState {
     int16_t startCap;
     int16_t endCap;
     int16_t penChanged;
-    int16_t selectedPen;  // -1 none, the null pen slot or the pen slot
+    int16_t selectedPen; // -1 none, the null pen slot or the pen slot
     // Font.
     uint8_t fontBytes[8];
     int32_t textColour;
@@ -102,9 +102,7 @@ struct WmfDriverState {
 
 WmfDriverState* stateOf(Vgc* vgc) { return static_cast<WmfDriverState*>(vgc->driverState); }
 
-int32_t packColour(const ColourRecord& c) {
-    return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16;
-}
+int32_t packColour(const ColourRecord& c) { return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16; }
 
 ColourRecord clampColour(const ColourRecord& c) {
     return {std::max<int16_t>(c.red, 0), std::max<int16_t>(c.green, 0), std::max<int16_t>(c.blue, 0), c.black};
@@ -175,7 +173,7 @@ void createBrush(WmfDriverState* s, int16_t style, int32_t colour, int16_t hatch
 
 struct FaceMapping {
     const char* face;
-    const char* written;  // null: the face as it stands
+    const char* written; // null: the face as it stands
     uint8_t italic;
     int16_t weight;
     uint8_t pitchAndFamily;
@@ -231,8 +229,8 @@ void createPalette(WmfDriverState* s, const int32_t* entries, int32_t n) {
     add(s, n);
     for (int32_t i = 0; i < n; ++i) {
         const auto e = static_cast<uint32_t>(entries[i]);
-        add(s, (e & 0xFF) | ((e >> 8) & 0xFF) << 8);  // blue, green
-        add(s, (e >> 16) & 0xFF);                       // red, 0
+        add(s, (e & 0xFF) | ((e >> 8) & 0xFF) << 8); // blue, green
+        add(s, (e >> 16) & 0xFF);                    // red, 0
     }
     endRecord(s);
 }
@@ -374,8 +372,8 @@ int16_t wmfPolyline(Vgc* vgc, int32_t n, const Point* points) {
 }
 
 // Flattens a path into figures: points and each figure's count.
-void flattenFigures(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points, bool close,
-                    std::vector<Point>& out, std::vector<int32_t>& counts) {
+void flattenFigures(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points, bool close, std::vector<Point>& out,
+                    std::vector<int32_t>& counts) {
     // The flattening buffers (2048, or 130 below 6 points) limit curve detail;
     // a path of more plain points than that keeps all of them.
     int32_t capacity = n >= 6 ? 2048 : 130;
@@ -659,16 +657,16 @@ intptr_t wmfQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolutio
 
 intptr_t wmfQuery(Vgc* vgc, int16_t code) {
     switch (code) {
-    case 5:
-    case 6: return kResolution;
-    case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
-    case 18:
-    case 19: return 1;
-    default: return 0;
+        case 5:
+        case 6: return kResolution;
+        case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
+        case 18:
+        case 19: return 1;
+        default: return 0;
     }
 }
 
-}  // namespace
+} // namespace
 
 // Lines up to 3 units wide are drawn with pens, wider ones from polygons;
 // texts arrive one character at a time.

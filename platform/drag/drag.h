@@ -61,9 +61,9 @@ struct DragItem {
 struct DragInfo {
     uint16_t operation = dop::defaultOp;
     win::Hwnd source = 0;
-    win::Point pointer;   // desktop coordinates of the pointer
+    win::Point pointer; // desktop coordinates of the pointer
     std::vector<DragItem> items;
-    bool accessible = true;  // false: the information cannot be accessed
+    bool accessible = true; // false: the information cannot be accessed
     bool inDrag = false;
     bool stringsDeleted = false;
 };
@@ -84,9 +84,9 @@ bool isDragInfo(const DragInfo* info);
 
 // Where a drag ended.
 struct DragResult {
-    bool ran = false;        // the drag loop ran
-    bool dropped = false;    // on a target that took it
-    win::Hwnd target = 0;    // the program's window that took it, 0 for another program
+    bool ran = false;     // the drag loop ran
+    bool dropped = false; // on a target that took it
+    win::Hwnd target = 0; // the program's window that took it, 0 for another program
 };
 
 // Carries a drag from `source` until the pressed mouse button is released

@@ -29,13 +29,14 @@ bool insideDesktop(win::Point p) {
 struct Loop {
     DragInfo* info;
     win::Pointer image;
-    bool external = false;    // other programs can be asked
-    bool outside = false;     // the pointer is off the desktop
-    win::Hwnd over = 0;       // the program's window under the pointer
+    bool external = false; // other programs can be asked
+    bool outside = false;  // the pointer is off the desktop
+    win::Hwnd over = 0;    // the program's window under the pointer
     uint16_t indicator = dor::noDrop;
 
     void leaveWindow() {
-        if (over && win::isWindow(over)) win::sendMessage(over, win::msg::dragLeave, reinterpret_cast<win::MsgParam>(info), 0);
+        if (over && win::isWindow(over))
+            win::sendMessage(over, win::msg::dragLeave, reinterpret_cast<win::MsgParam>(info), 0);
         over = 0;
         indicator = dor::noDrop;
     }
@@ -57,7 +58,8 @@ struct Loop {
         over = target;
         indicator = dor::noDrop;
         if (over) {
-            win::MsgResult answer = win::sendMessage(over, win::msg::dragOver, reinterpret_cast<win::MsgParam>(info), 0);
+            win::MsgResult answer =
+                win::sendMessage(over, win::msg::dragOver, reinterpret_cast<win::MsgParam>(info), 0);
             indicator = win::lowUShort(answer);
         }
         win::setPointer(indicator == dor::drop ? image : win::sptr::illegal);

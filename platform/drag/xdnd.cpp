@@ -125,7 +125,8 @@ std::vector<Atom> offeredTypes(const XClientMessageEvent& e) {
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(x.d, static_cast<Window>(e.data.l[0]), x.a.typeList, 0, 1024, False, XA_ATOM, &type,
-                               &format, &count, &after, &data) == Success && data) {
+                               &format, &count, &after, &data) == Success &&
+            data) {
             auto* atoms = reinterpret_cast<Atom*>(data);
             types.assign(atoms, atoms + count);
             XFree(data);
@@ -171,7 +172,8 @@ void answerPosition() {
     in.over = target;
     uint16_t indicator = dor::noDrop;
     if (target)
-        indicator = win::lowUShort(win::sendMessage(target, win::msg::dragOver, reinterpret_cast<win::MsgParam>(in.info), 0));
+        indicator =
+            win::lowUShort(win::sendMessage(target, win::msg::dragOver, reinterpret_cast<win::MsgParam>(in.info), 0));
     if (x.in.source) sendStatus(indicator == dor::drop);
 }
 
@@ -329,25 +331,26 @@ Window awareWindowAt(int rootX, int rootY, long& version) {
 
 void handle(XEvent& ev) {
     switch (ev.type) {
-    case ClientMessage: {
-        const XClientMessageEvent& c = ev.xclient;
-        Atom t = c.message_type;
-        if (t == x.a.enter) onEnter(c);
-        else if (t == x.a.position) onPosition(c);
-        else if (t == x.a.leave) onLeave(c);
-        else if (t == x.a.drop) onDrop(c);
-        else if (t == x.a.status) onStatus(c);
-        else if (t == x.a.finished) onFinished(c);
-        break;
-    }
-    case SelectionNotify:
-        onSelectionNotify(ev.xselection);
-        break;
-    case SelectionRequest:
-        onSelectionRequest(ev.xselectionrequest);
-        break;
-    default:
-        break;
+        case ClientMessage: {
+            const XClientMessageEvent& c = ev.xclient;
+            Atom t = c.message_type;
+            if (t == x.a.enter)
+                onEnter(c);
+            else if (t == x.a.position)
+                onPosition(c);
+            else if (t == x.a.leave)
+                onLeave(c);
+            else if (t == x.a.drop)
+                onDrop(c);
+            else if (t == x.a.status)
+                onStatus(c);
+            else if (t == x.a.finished)
+                onFinished(c);
+            break;
+        }
+        case SelectionNotify: onSelectionNotify(ev.xselection); break;
+        case SelectionRequest: onSelectionRequest(ev.xselectionrequest); break;
+        default: break;
     }
 }
 
@@ -398,15 +401,14 @@ void opened(void* display, unsigned long window) {
     x = State{};
     x.d = static_cast<Display*>(display);
     x.w = window;
-    const char* names[] = {"XdndAware",       "XdndEnter",       "XdndPosition",    "XdndStatus",
-                           "XdndLeave",       "XdndDrop",        "XdndFinished",    "XdndSelection",
-                           "XdndTypeList",    "XdndProxy",       "XdndActionCopy",  "XdndActionMove",
-                           "XdndActionLink",  "text/uri-list",   "QAVO_XDND_DATA"};
+    const char* names[] = {"XdndAware",      "XdndEnter",      "XdndPosition",   "XdndStatus",    "XdndLeave",
+                           "XdndDrop",       "XdndFinished",   "XdndSelection",  "XdndTypeList",  "XdndProxy",
+                           "XdndActionCopy", "XdndActionMove", "XdndActionLink", "text/uri-list", "QAVO_XDND_DATA"};
     Atom atoms[15];
     XInternAtoms(x.d, const_cast<char**>(names), 15, False, atoms);
-    Atom* fields[] = {&x.a.aware,      &x.a.enter,      &x.a.position,   &x.a.status,    &x.a.leave,
-                      &x.a.drop,       &x.a.finished,   &x.a.selection,  &x.a.typeList,  &x.a.proxy,
-                      &x.a.actionCopy, &x.a.actionMove, &x.a.actionLink, &x.a.uriList,   &x.a.data};
+    Atom* fields[] = {&x.a.aware,      &x.a.enter,      &x.a.position,   &x.a.status,   &x.a.leave,
+                      &x.a.drop,       &x.a.finished,   &x.a.selection,  &x.a.typeList, &x.a.proxy,
+                      &x.a.actionCopy, &x.a.actionMove, &x.a.actionLink, &x.a.uriList,  &x.a.data};
     for (int i = 0; i < 15; ++i) *fields[i] = atoms[i];
     Atom version = kVersion;
     XChangeProperty(x.d, x.w, x.a.aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version), 1);
@@ -441,8 +443,8 @@ void beginDragOut(const DragInfo* info) {
     x.out.uris = makeUriList(paths);
     x.out.active = true;
     XSetSelectionOwner(x.d, x.a.selection, x.w, CurrentTime);
-    XGrabPointer(x.d, x.w, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(x.d, x.w, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                 None, None, CurrentTime);
     XFlush(x.d);
 }
 
@@ -484,8 +486,7 @@ bool dropDragOut() {
     // The target's answer to the last position may still be on its way.
     auto until = std::chrono::steady_clock::now() + kFinishPatience;
     while (x.out.awaitingStatus && std::chrono::steady_clock::now() < until) {
-        while (win::pumpMessage()) {
-        }
+        while (win::pumpMessage()) {}
         if (!x.out.awaitingStatus) break;
         XSync(x.d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -496,8 +497,7 @@ bool dropDragOut() {
     }
     sendClient(x.out.target, x.a.drop, static_cast<long>(x.w), 0, CurrentTime, 0, 0);
     while (!x.out.finished && std::chrono::steady_clock::now() < until + kFinishPatience) {
-        while (win::pumpMessage()) {
-        }
+        while (win::pumpMessage()) {}
         if (x.out.finished) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -72,24 +72,24 @@ namespace {
 
 uint32_t indexAt(const uint8_t* row, int32_t x, int16_t bits) {
     switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    default: return row[x];
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+        default: return row[x];
     }
 }
 
 void putIndex(uint8_t* row, int32_t x, int16_t bits, uint32_t v) {
     switch (bits) {
-    case 1: {
-        auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = static_cast<uint8_t>(v ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-        break;
-    }
-    case 4:
-        row[x >> 1] = static_cast<uint8_t>((x & 1) ? (row[x >> 1] & 0xF0) | (v & 0x0F)
-                                                   : (row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
-        break;
-    default: row[x] = static_cast<uint8_t>(v); break;
+        case 1: {
+            auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            row[x >> 3] = static_cast<uint8_t>(v ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+            break;
+        }
+        case 4:
+            row[x >> 1] = static_cast<uint8_t>((x & 1) ? (row[x >> 1] & 0xF0) | (v & 0x0F)
+                                                       : (row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+            break;
+        default: row[x] = static_cast<uint8_t>(v); break;
     }
 }
 
@@ -100,7 +100,8 @@ uint32_t* pixelRow(Surface* s, int32_t topDownRow) {
 
 // Calls put(surface x, top-down row) for every pixel of the box (surface
 // coordinates, bottom-up) that the space's clip region holds.
-template <typename Fn> void forClippedPixels(PresSpace* ps, const Bounds& box, Fn put) {
+template <typename Fn>
+void forClippedPixels(PresSpace* ps, const Bounds& box, Fn put) {
     Region r = ps->clip;
     r.translate(ps->origin.x, ps->origin.y);
     r.intersect(box);
@@ -166,8 +167,9 @@ Bitmap readBits(const Surface* s, const Bounds& area, int16_t bitsPerPixel, std:
     b.height = heightOf(area);
     b.bitsPerPixel = bitsPerPixel;
     if (b.width <= 0 || b.height <= 0) return Bitmap{0, 0, bitsPerPixel, {}, {}};
-    if (bitsPerPixel <= 8) b.palette = palette.empty() ? defaultPalette(bitsPerPixel)
-                                                       : std::vector<Colour>(palette.begin(), palette.end());
+    if (bitsPerPixel <= 8)
+        b.palette =
+            palette.empty() ? defaultPalette(bitsPerPixel) : std::vector<Colour>(palette.begin(), palette.end());
     const int32_t stride = bitmapStride(b.width, bitsPerPixel);
     b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(b.height), 0);
     cairo_surface_flush(s->image);

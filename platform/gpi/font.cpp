@@ -123,8 +123,7 @@ FontSet& fonts() {
         if (regular.empty() || FT_Init_FreeType(&set.ft) != 0) return;
         set.file = regular;
         if (FT_New_Face(set.ft, regular.c_str(), 0, &set.face[0]) != 0) return;
-        if (bold.empty() || FT_New_Face(set.ft, bold.c_str(), 0, &set.face[1]) != 0)
-            set.face[1] = set.face[0];
+        if (bold.empty() || FT_New_Face(set.ft, bold.c_str(), 0, &set.face[1]) != 0) set.face[1] = set.face[0];
         set.scaled[0] = makeScaled(set.face[0], 12);
         set.scaled[1] = makeScaled(set.face[1], 12);
         set.scaled[2] = makeScaled(set.face[0], 10);

@@ -33,16 +33,16 @@ namespace gpi {
 
 // One installed outline font. Sizes are at an em of 1000 units.
 struct OutlineFont {
-    std::string faceName;       // Type 1: the file's /FullName; else fontconfig's full name
+    std::string faceName; // Type 1: the file's /FullName; else fontconfig's full name
     std::string familyName;
     std::string postScriptName; // e.g. "NimbusSans-Regular"
     std::string file;
-    int16_t weightClass = 5;    // 1 (thin) .. 9 (black); 7 and up is bold
-    int16_t widthClass = 5;     // 1 (ultra-condensed) .. 9 (ultra-expanded)
+    int16_t weightClass = 5; // 1 (thin) .. 9 (black); 7 and up is bold
+    int16_t widthClass = 5;  // 1 (ultra-condensed) .. 9 (ultra-expanded)
     bool fixedPitch = false;
-    bool italic = false;        // the character slope is not 0
-    bool type1 = false;         // the file is a PostScript Type 1 font
-    bool symbol = false;        // glyphs by the font's own encoding, not by character
+    bool italic = false; // the character slope is not 0
+    bool type1 = false;  // the file is a PostScript Type 1 font
+    bool symbol = false; // glyphs by the font's own encoding, not by character
     int32_t maxBaselineExtent = 0;
     int32_t averageCharWidth = 0;
 };

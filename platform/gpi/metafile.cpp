@@ -111,25 +111,25 @@ void pathOrders(Metafile* m, const Path& p) {
     };
     for (const PathElement& e : p.elements) {
         switch (e.op) {
-        case PathOp::move: {
-            flush();
-            Bytes pts;
-            point(pts, e.x, e.y);
-            longOrder(m, 0xC1, pts);
-            break;
-        }
-        case PathOp::line:
-        case PathOp::curve: {
-            const bool curve = e.op == PathOp::curve;
-            if (!run.empty() && curve != runCurves) flush();
-            runCurves = curve;
-            run.push_back(&e);
-            break;
-        }
-        case PathOp::close:
-            flush();
-            order(m, {0x7D, 0x00});
-            break;
+            case PathOp::move: {
+                flush();
+                Bytes pts;
+                point(pts, e.x, e.y);
+                longOrder(m, 0xC1, pts);
+                break;
+            }
+            case PathOp::line:
+            case PathOp::curve: {
+                const bool curve = e.op == PathOp::curve;
+                if (!run.empty() && curve != runCurves) flush();
+                runCurves = curve;
+                run.push_back(&e);
+                break;
+            }
+            case PathOp::close:
+                flush();
+                order(m, {0x7D, 0x00});
+                break;
         }
     }
     flush();
@@ -137,13 +137,13 @@ void pathOrders(Metafile* m, const Path& p) {
 
 uint8_t lineTypeCode(LineType t) {
     switch (t) {
-    case LineType::dot: return 1;
-    case LineType::shortDash: return 2;
-    case LineType::dashDot: return 3;
-    case LineType::alternate: return 4;
-    case LineType::longDash: return 5;
-    case LineType::dashDoubleDot: return 6;
-    default: return 7;
+        case LineType::dot: return 1;
+        case LineType::shortDash: return 2;
+        case LineType::dashDot: return 3;
+        case LineType::alternate: return 4;
+        case LineType::longDash: return 5;
+        case LineType::dashDoubleDot: return 6;
+        default: return 7;
     }
 }
 
@@ -336,9 +336,7 @@ Metafile* createMetafile(int32_t width, int32_t height) {
 
 void destroyMetafile(Metafile* m) { delete m; }
 
-void setMetafileColour(Metafile*m, Colour c) {
-    longOrder(m, 0xA6, {0x00, blueOf(c), greenOf(c), redOf(c)});
-}
+void setMetafileColour(Metafile* m, Colour c) { longOrder(m, 0xA6, {0x00, blueOf(c), greenOf(c), redOf(c)}); }
 
 void setMetafileLine(Metafile* m, const LineStyle& style) {
     m->line = style;

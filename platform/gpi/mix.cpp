@@ -108,18 +108,18 @@ void applyLineStyle(PresSpace* ps) {
     cairo_set_line_join(ps->cr, l.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
                                 : l.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
                                                             : CAIRO_LINE_JOIN_MITER);
-    static const double dot[] = {1, 2}, shortDash[] = {4, 4}, dashDot[] = {8, 3, 1, 3},
-                        longDash[] = {12, 4}, dashDoubleDot[] = {8, 3, 1, 3, 1, 3}, alternate[] = {1, 1};
+    static const double dot[] = {1, 2}, shortDash[] = {4, 4}, dashDot[] = {8, 3, 1, 3}, longDash[] = {12, 4},
+                        dashDoubleDot[] = {8, 3, 1, 3, 1, 3}, alternate[] = {1, 1};
     const double* pattern = nullptr;
     int n = 0;
     switch (l.type) {
-    case LineType::solid: break;
-    case LineType::dot: pattern = dot, n = 2; break;
-    case LineType::shortDash: pattern = shortDash, n = 2; break;
-    case LineType::dashDot: pattern = dashDot, n = 4; break;
-    case LineType::longDash: pattern = longDash, n = 2; break;
-    case LineType::dashDoubleDot: pattern = dashDoubleDot, n = 6; break;
-    case LineType::alternate: pattern = alternate, n = 2; break;
+        case LineType::solid: break;
+        case LineType::dot: pattern = dot, n = 2; break;
+        case LineType::shortDash: pattern = shortDash, n = 2; break;
+        case LineType::dashDot: pattern = dashDot, n = 4; break;
+        case LineType::longDash: pattern = longDash, n = 2; break;
+        case LineType::dashDoubleDot: pattern = dashDoubleDot, n = 6; break;
+        case LineType::alternate: pattern = alternate, n = 2; break;
     }
     double scaled[6];
     for (int i = 0; i < n; ++i) scaled[i] = pattern[i] * w;

@@ -69,9 +69,9 @@ int16_t widthClassOf(int w) {
 }
 
 bool containsNoCase(std::string_view hay, std::string_view needle) {
-    auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                      std::tolower(static_cast<unsigned char>(b)); });
+    auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
     return it != hay.end();
 }
 
@@ -239,9 +239,7 @@ bool glyphMetrics(const LoadedFont& l, uint8_t code, FT_Glyph_Metrics* m) {
     return true;
 }
 
-double emScale(const LoadedFont& l, double size) {
-    return size / (l.face->units_per_EM ? l.face->units_per_EM : 1000);
-}
+double emScale(const LoadedFont& l, double size) { return size / (l.face->units_per_EM ? l.face->units_per_EM : 1000); }
 
 } // namespace
 

@@ -16,22 +16,23 @@ namespace {
 bool hasCurrentPoint(const Path& p) { return !p.elements.empty() && p.elements.back().op != PathOp::close; }
 
 // Plays the path into `cr`; `map` turns space coordinates into the target's.
-template <typename Map> void playPath(cairo_t* cr, const Path& p, Map map) {
+template <typename Map>
+void playPath(cairo_t* cr, const Path& p, Map map) {
     cairo_new_path(cr);
     for (const PathElement& e : p.elements) {
         double x, y;
         map(e.x, e.y, &x, &y);
         switch (e.op) {
-        case PathOp::move: cairo_move_to(cr, x, y); break;
-        case PathOp::line: cairo_line_to(cr, x, y); break;
-        case PathOp::curve: {
-            double ax, ay, bx, by;
-            map(e.x1, e.y1, &ax, &ay);
-            map(e.x2, e.y2, &bx, &by);
-            cairo_curve_to(cr, ax, ay, bx, by, x, y);
-            break;
-        }
-        case PathOp::close: cairo_close_path(cr); break;
+            case PathOp::move: cairo_move_to(cr, x, y); break;
+            case PathOp::line: cairo_line_to(cr, x, y); break;
+            case PathOp::curve: {
+                double ax, ay, bx, by;
+                map(e.x1, e.y1, &ax, &ay);
+                map(e.x2, e.y2, &bx, &by);
+                cairo_curve_to(cr, ax, ay, bx, by, x, y);
+                break;
+            }
+            case PathOp::close: cairo_close_path(cr); break;
         }
     }
 }
@@ -138,32 +139,32 @@ Path flattenPath(const Path& p, double tolerance) {
     double cx = 0, cy = 0, sx = 0, sy = 0;
     for (const PathElement& e : p.elements) {
         switch (e.op) {
-        case PathOp::move:
-            moveTo(out, e.x, e.y);
-            cx = sx = e.x, cy = sy = e.y;
-            break;
-        case PathOp::line:
-            lineTo(out, e.x, e.y);
-            cx = e.x, cy = e.y;
-            break;
-        case PathOp::close:
-            closeFigure(out);
-            cx = sx, cy = sy;
-            break;
-        case PathOp::curve: {
-            // Enough steps that the chords stay within the tolerance.
-            double d = std::hypot(e.x1 - cx, e.y1 - cy) + std::hypot(e.x2 - e.x1, e.y2 - e.y1) +
-                       std::hypot(e.x - e.x2, e.y - e.y2);
-            int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(d / (8 * tolerance)) * 2)), 1, 1000);
-            for (int i = 1; i <= n; ++i) {
-                double t = static_cast<double>(i) / n, u = 1 - t;
-                double x = u * u * u * cx + 3 * u * u * t * e.x1 + 3 * u * t * t * e.x2 + t * t * t * e.x;
-                double y = u * u * u * cy + 3 * u * u * t * e.y1 + 3 * u * t * t * e.y2 + t * t * t * e.y;
-                lineTo(out, x, y);
+            case PathOp::move:
+                moveTo(out, e.x, e.y);
+                cx = sx = e.x, cy = sy = e.y;
+                break;
+            case PathOp::line:
+                lineTo(out, e.x, e.y);
+                cx = e.x, cy = e.y;
+                break;
+            case PathOp::close:
+                closeFigure(out);
+                cx = sx, cy = sy;
+                break;
+            case PathOp::curve: {
+                // Enough steps that the chords stay within the tolerance.
+                double d = std::hypot(e.x1 - cx, e.y1 - cy) + std::hypot(e.x2 - e.x1, e.y2 - e.y1) +
+                           std::hypot(e.x - e.x2, e.y - e.y2);
+                int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(d / (8 * tolerance)) * 2)), 1, 1000);
+                for (int i = 1; i <= n; ++i) {
+                    double t = static_cast<double>(i) / n, u = 1 - t;
+                    double x = u * u * u * cx + 3 * u * u * t * e.x1 + 3 * u * t * t * e.x2 + t * t * t * e.x;
+                    double y = u * u * u * cy + 3 * u * u * t * e.y1 + 3 * u * t * t * e.y2 + t * t * t * e.y;
+                    lineTo(out, x, y);
+                }
+                cx = e.x, cy = e.y;
+                break;
             }
-            cx = e.x, cy = e.y;
-            break;
-        }
         }
     }
     return out;

@@ -21,8 +21,7 @@ double deviceX(const PresSpace* ps, double x) { return ps->origin.x + x; }
 double deviceY(const PresSpace* ps, double y) { return ps->surface->h - (ps->origin.y + y); }
 
 void applyColour(PresSpace* ps) {
-    cairo_set_source_rgb(ps->cr, redOf(ps->colour) / 255.0, greenOf(ps->colour) / 255.0,
-                         blueOf(ps->colour) / 255.0);
+    cairo_set_source_rgb(ps->cr, redOf(ps->colour) / 255.0, greenOf(ps->colour) / 255.0, blueOf(ps->colour) / 255.0);
 }
 
 } // namespace
@@ -53,8 +52,8 @@ void applyClip(PresSpace* ps) {
     if (ps->clipPath) {
         cairo_new_path(ps->cr);
         cairo_append_path(ps->cr, ps->clipPath);
-        cairo_set_fill_rule(ps->cr, ps->clipRule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                        : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(ps->cr,
+                            ps->clipRule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_clip(ps->cr);
     }
 }
@@ -153,8 +152,7 @@ void drawPolyline(PresSpace* ps, std::span<const Point> points) {
             if (points.size() == 1) fillRect(ps, {points[0].x, points[0].y, points[0].x + 1, points[0].y + 1});
             for (size_t i = 1; i < points.size(); ++i) {
                 Point a = points[i - 1], b = points[i];
-                fillRect(ps, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                              std::max(a.y, b.y) + 1});
+                fillRect(ps, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
             }
             return;
         }
@@ -176,8 +174,7 @@ void fillPolygon(PresSpace* ps, std::span<const Point> points, FillRule rule) {
     for (size_t i = 1; i < points.size(); ++i)
         cairo_line_to(ps->cr, deviceX(ps, points[i].x), deviceY(ps, points[i].y));
     cairo_close_path(ps->cr);
-    cairo_set_fill_rule(ps->cr, rule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD
-                                                            : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(ps->cr, rule == FillRule::alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(ps->cr);
     touched(ps, boundsOf(points, 1));
 }

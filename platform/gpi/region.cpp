@@ -22,9 +22,9 @@ std::unique_ptr<RegionData> makeData() {
 Region::Region() : data_(makeData()) {}
 
 Region::Region(const Bounds& b) : data_(makeData()) {
-    if (!gpi::isEmpty(b)) pixman_region32_init_rect(&data_->r, b.left, b.bottom,
-                                                     static_cast<unsigned>(b.right - b.left),
-                                                     static_cast<unsigned>(b.top - b.bottom));
+    if (!gpi::isEmpty(b))
+        pixman_region32_init_rect(&data_->r, b.left, b.bottom, static_cast<unsigned>(b.right - b.left),
+                                  static_cast<unsigned>(b.top - b.bottom));
 }
 
 Region::Region(std::span<const Bounds> rects) : data_(makeData()) {
@@ -38,9 +38,7 @@ Region::Region(std::span<const Bounds> rects) : data_(makeData()) {
     }
 }
 
-Region::Region(const Region& other) : data_(makeData()) {
-    pixman_region32_copy(&data_->r, &other.data_->r);
-}
+Region::Region(const Region& other) : data_(makeData()) { pixman_region32_copy(&data_->r, &other.data_->r); }
 
 Region::Region(Region&& other) noexcept : data_(std::move(other.data_)) {}
 
@@ -77,9 +75,7 @@ std::vector<Bounds> Region::rects() const {
     return out;
 }
 
-bool Region::containsPoint(Point p) const {
-    return pixman_region32_contains_point(&data_->r, p.x, p.y, nullptr);
-}
+bool Region::containsPoint(Point p) const { return pixman_region32_contains_point(&data_->r, p.x, p.y, nullptr); }
 
 bool Region::overlaps(const Bounds& b) const {
     if (gpi::isEmpty(b)) return false;
@@ -87,40 +83,30 @@ bool Region::overlaps(const Bounds& b) const {
     return pixman_region32_contains_rectangle(&data_->r, &box) != PIXMAN_REGION_OUT;
 }
 
-bool Region::equals(const Region& other) const {
-    return pixman_region32_equal(&data_->r, &other.data_->r);
-}
+bool Region::equals(const Region& other) const { return pixman_region32_equal(&data_->r, &other.data_->r); }
 
 void Region::clear() { pixman_region32_clear(&data_->r); }
 
-void Region::unite(const Region& other) {
-    pixman_region32_union(&data_->r, &data_->r, &other.data_->r);
-}
+void Region::unite(const Region& other) { pixman_region32_union(&data_->r, &data_->r, &other.data_->r); }
 
 void Region::unite(const Bounds& b) {
     if (gpi::isEmpty(b)) return;
-    pixman_region32_union_rect(&data_->r, &data_->r, b.left, b.bottom,
-                               static_cast<unsigned>(b.right - b.left),
+    pixman_region32_union_rect(&data_->r, &data_->r, b.left, b.bottom, static_cast<unsigned>(b.right - b.left),
                                static_cast<unsigned>(b.top - b.bottom));
 }
 
-void Region::intersect(const Region& other) {
-    pixman_region32_intersect(&data_->r, &data_->r, &other.data_->r);
-}
+void Region::intersect(const Region& other) { pixman_region32_intersect(&data_->r, &data_->r, &other.data_->r); }
 
 void Region::intersect(const Bounds& b) {
     if (gpi::isEmpty(b)) {
         clear();
         return;
     }
-    pixman_region32_intersect_rect(&data_->r, &data_->r, b.left, b.bottom,
-                                   static_cast<unsigned>(b.right - b.left),
+    pixman_region32_intersect_rect(&data_->r, &data_->r, b.left, b.bottom, static_cast<unsigned>(b.right - b.left),
                                    static_cast<unsigned>(b.top - b.bottom));
 }
 
-void Region::subtract(const Region& other) {
-    pixman_region32_subtract(&data_->r, &data_->r, &other.data_->r);
-}
+void Region::subtract(const Region& other) { pixman_region32_subtract(&data_->r, &data_->r, &other.data_->r); }
 
 void Region::subtract(const Bounds& b) {
     if (gpi::isEmpty(b)) return;

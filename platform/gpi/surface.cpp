@@ -25,8 +25,7 @@ cairo_surface_t* makeImage(int32_t w, int32_t h) {
 
 void clipToRegion(cairo_t* cr, const Surface* s, const Region& r) {
     cairo_new_path(cr);
-    for (const Bounds& b : r.rects())
-        cairo_rectangle(cr, b.left, s->h - b.top, b.right - b.left, b.top - b.bottom);
+    for (const Bounds& b : r.rects()) cairo_rectangle(cr, b.left, s->h - b.top, b.right - b.left, b.top - b.bottom);
     cairo_clip(cr);
 }
 

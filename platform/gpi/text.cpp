@@ -46,14 +46,14 @@ void drawOutlineText(PresSpace* ps, const TextStyle& style, double x, double y, 
         return;
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_source_rgb(cr, redOf(style.colour) / 255.0, greenOf(style.colour) / 255.0,
-                         blueOf(style.colour) / 255.0);
+    cairo_set_source_rgb(cr, redOf(style.colour) / 255.0, greenOf(style.colour) / 255.0, blueOf(style.colour) / 255.0);
     cairo_text_extents_t ext;
     cairo_glyph_extents(cr, glyphs.data(), static_cast<int>(glyphs.size()), &ext);
-    if (!glyphs.empty()) markChanged(ps, {static_cast<int32_t>(ext.x_bearing) - 2 + static_cast<int32_t>(glyphs.front().x),
-                     ps->surface->h - static_cast<int32_t>(glyphs.front().y + ext.y_bearing + ext.height) - 2,
-                     static_cast<int32_t>(glyphs.front().x + ext.x_bearing + ext.width) + 2,
-                     ps->surface->h - static_cast<int32_t>(glyphs.front().y + ext.y_bearing) + 2});
+    if (!glyphs.empty())
+        markChanged(ps, {static_cast<int32_t>(ext.x_bearing) - 2 + static_cast<int32_t>(glyphs.front().x),
+                         ps->surface->h - static_cast<int32_t>(glyphs.front().y + ext.y_bearing + ext.height) - 2,
+                         static_cast<int32_t>(glyphs.front().x + ext.x_bearing + ext.width) + 2,
+                         ps->surface->h - static_cast<int32_t>(glyphs.front().y + ext.y_bearing) + 2});
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgb(cr, redOf(ps->colour) / 255.0, greenOf(ps->colour) / 255.0, blueOf(ps->colour) / 255.0);

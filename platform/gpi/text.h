@@ -11,9 +11,9 @@
 namespace gpi {
 
 struct TextStyle {
-    int32_t match = 0;  // the font (index of outlineFonts)
-    double size = 12;   // em height in pixels
-    double angle = 0;   // baseline direction, degrees counter-clockwise
+    int32_t match = 0; // the font (index of outlineFonts)
+    double size = 12;  // em height in pixels
+    double angle = 0;  // baseline direction, degrees counter-clockwise
     Colour colour = 0;
 };
 

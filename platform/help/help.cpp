@@ -40,7 +40,7 @@ struct HelpInstance {
     HelpPage page = HelpPage::none;
     int32_t panel = 0;
     std::vector<Line> lines;
-    int32_t top = 0;      // first line shown
+    int32_t top = 0;       // first line shown
     int32_t selected = -1; // the link Enter follows
 };
 
@@ -89,31 +89,30 @@ void layoutPage(HelpInstance& h) {
     h.selected = -1;
     int32_t width = textWidth(h);
     switch (h.page) {
-    case HelpPage::panel: {
-        const HelpPanel* p = findHelpPanel(h.file, h.panel);
-        h.lines.push_back({p->title, gpi::UiFont::bold});
-        for (const std::string& para : p->paragraphs) {
-            h.lines.push_back({""});
-            wrap(para, width, h.lines);
+        case HelpPage::panel: {
+            const HelpPanel* p = findHelpPanel(h.file, h.panel);
+            h.lines.push_back({p->title, gpi::UiFont::bold});
+            for (const std::string& para : p->paragraphs) {
+                h.lines.push_back({""});
+                wrap(para, width, h.lines);
+            }
+            if (!p->links.empty()) h.lines.push_back({""});
+            for (int32_t link : p->links) h.lines.push_back({titleOf(h, link), gpi::UiFont::normal, link});
+            break;
         }
-        if (!p->links.empty()) h.lines.push_back({""});
-        for (int32_t link : p->links) h.lines.push_back({titleOf(h, link), gpi::UiFont::normal, link});
-        break;
-    }
-    case HelpPage::contents:
-        h.lines.push_back({"Contents", gpi::UiFont::bold});
-        for (const HelpPanel& p : h.file.panels) h.lines.push_back({p.title, gpi::UiFont::normal, p.id});
-        break;
-    case HelpPage::index:
-        h.lines.push_back({"Index", gpi::UiFont::bold});
-        for (const HelpIndexEntry& e : h.file.index) h.lines.push_back({e.keyword, gpi::UiFont::normal, e.panel});
-        break;
-    case HelpPage::missing:
-        h.lines.push_back({"No help", gpi::UiFont::bold});
-        wrap("The help file has no panel " + std::to_string(h.panel) + ".", width, h.lines);
-        break;
-    case HelpPage::none:
-        break;
+        case HelpPage::contents:
+            h.lines.push_back({"Contents", gpi::UiFont::bold});
+            for (const HelpPanel& p : h.file.panels) h.lines.push_back({p.title, gpi::UiFont::normal, p.id});
+            break;
+        case HelpPage::index:
+            h.lines.push_back({"Index", gpi::UiFont::bold});
+            for (const HelpIndexEntry& e : h.file.index) h.lines.push_back({e.keyword, gpi::UiFont::normal, e.panel});
+            break;
+        case HelpPage::missing:
+            h.lines.push_back({"No help", gpi::UiFont::bold});
+            wrap("The help file has no panel " + std::to_string(h.panel) + ".", width, h.lines);
+            break;
+        case HelpPage::none: break;
     }
     for (size_t i = 0; i < h.lines.size(); ++i)
         if (h.lines[i].target) {
@@ -174,20 +173,16 @@ win::MsgResult onKey(win::Hwnd hwnd, HelpInstance& h, win::MsgParam mp1, win::Ms
     int32_t page = visibleLines(hwnd);
     int32_t last = std::max(0, static_cast<int32_t>(h.lines.size()) - page);
     switch (win::highUShort(mp2)) {
-    case win::vk::esc:
-        win::showWindow(h.frame, false);
-        return 1;
-    case win::vk::enter:
-    case win::vk::newline:
-        follow(h, h.selected);
-        return 1;
-    case win::vk::up: moveSelection(h, -1); break;
-    case win::vk::down: moveSelection(h, 1); break;
-    case win::vk::pageUp: h.top = std::max(0, h.top - page); break;
-    case win::vk::pageDown: h.top = std::min(last, h.top + page); break;
-    case win::vk::home: h.top = 0; break;
-    case win::vk::end: h.top = last; break;
-    default: return 1;
+        case win::vk::esc: win::showWindow(h.frame, false); return 1;
+        case win::vk::enter:
+        case win::vk::newline: follow(h, h.selected); return 1;
+        case win::vk::up: moveSelection(h, -1); break;
+        case win::vk::down: moveSelection(h, 1); break;
+        case win::vk::pageUp: h.top = std::max(0, h.top - page); break;
+        case win::vk::pageDown: h.top = std::min(last, h.top + page); break;
+        case win::vk::home: h.top = 0; break;
+        case win::vk::end: h.top = last; break;
+        default: return 1;
     }
     if (h.selected >= 0 && h.selected < h.top) h.top = h.selected;
     if (h.selected >= h.top + page) h.top = h.selected - page + 1;
@@ -198,36 +193,33 @@ win::MsgResult onKey(win::Hwnd hwnd, HelpInstance& h, win::MsgParam mp1, win::Ms
 win::MsgResult helpClientProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
     HelpInstance* h = instanceOf(hwnd);
     switch (msg) {
-    case win::msg::create:
-        win::setWindowPtr(hwnd, 0, mp1);
-        return 0;
-    case win::msg::paint:
-        if (h) paintPage(hwnd, *h);
-        else win::defWindowProc(hwnd, msg, mp1, mp2);
-        return 0;
-    case win::msg::eraseBackground:
-        return 0;
-    case win::msg::size:
-        if (h && h->page != HelpPage::none) {
-            layoutPage(*h);
-            win::invalidateRect(hwnd, nullptr, false);
+        case win::msg::create: win::setWindowPtr(hwnd, 0, mp1); return 0;
+        case win::msg::paint:
+            if (h)
+                paintPage(hwnd, *h);
+            else
+                win::defWindowProc(hwnd, msg, mp1, mp2);
+            return 0;
+        case win::msg::eraseBackground: return 0;
+        case win::msg::size:
+            if (h && h->page != HelpPage::none) {
+                layoutPage(*h);
+                win::invalidateRect(hwnd, nullptr, false);
+            }
+            return 0;
+        case win::msg::character: return h ? onKey(hwnd, *h, mp1, mp2) : 0;
+        case win::msg::button1Down: {
+            if (!h) return 1;
+            win::setFocus(hwnd);
+            int32_t y = win::highShort(mp1);
+            int32_t row = (gpi::heightOf(win::windowRect(hwnd)) - kMargin - y) / lineHeight();
+            follow(*h, h->top + row);
+            return 1;
         }
-        return 0;
-    case win::msg::character:
-        return h ? onKey(hwnd, *h, mp1, mp2) : 0;
-    case win::msg::button1Down: {
-        if (!h) return 1;
-        win::setFocus(hwnd);
-        int32_t y = win::highShort(mp1);
-        int32_t row = (gpi::heightOf(win::windowRect(hwnd)) - kMargin - y) / lineHeight();
-        follow(*h, h->top + row);
-        return 1;
-    }
-    case win::msg::close:
-        if (h) win::showWindow(h->frame, false);
-        return 0;
-    default:
-        return win::defWindowProc(hwnd, msg, mp1, mp2);
+        case win::msg::close:
+            if (h) win::showWindow(h->frame, false);
+            return 0;
+        default: return win::defWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -235,16 +227,17 @@ bool ensureWindow(HelpInstance& h) {
     if (h.frame && win::isWindow(h.frame)) return true;
     if (!win::classProc(kHelpClientClass) && !win::registerClass(kHelpClientClass, helpClientProc, 0, 1)) return false;
     int32_t sw = win::querySysValue(win::SysValue::screenWidth), sh = win::querySysValue(win::SysValue::screenHeight);
-    h.frame = win::createFrame({.style = 0,
-                                .flags = win::fcf::titleBar | win::fcf::sysMenu | win::fcf::sizeBorder | win::fcf::minMax,
-                                .title = h.title,
-                                .clientClass = kHelpClientClass,
-                                .clientData = &h,
-                                .x = std::max(0, sw - kWindowWidth - 20),
-                                .y = std::max(0, sh - kWindowHeight - 40),
-                                .cx = kWindowWidth,
-                                .cy = kWindowHeight},
-                               &h.client);
+    h.frame =
+        win::createFrame({.style = 0,
+                          .flags = win::fcf::titleBar | win::fcf::sysMenu | win::fcf::sizeBorder | win::fcf::minMax,
+                          .title = h.title,
+                          .clientClass = kHelpClientClass,
+                          .clientData = &h,
+                          .x = std::max(0, sw - kWindowWidth - 20),
+                          .y = std::max(0, sh - kWindowHeight - 40),
+                          .cx = kWindowWidth,
+                          .cy = kWindowHeight},
+                         &h.client);
     return h.frame != 0;
 }
 
@@ -264,8 +257,7 @@ void show(HelpInstance& h, HelpPage page, int32_t panel) {
 // Help on a menu item: the application's hook first, else the contents.
 bool helpOnMenuItem(win::Hwnd owner, uint16_t itemId) {
     if (!menuInstance) return false;
-    if (hookOps && hookOps->helpRequested &&
-        hookOps->helpRequested(hlpm::menu, win::windowId(owner), itemId))
+    if (hookOps && hookOps->helpRequested && hookOps->helpRequested(hlpm::menu, win::windowId(owner), itemId))
         return true;
     displayHelpContents(menuInstance);
     return true;

@@ -52,7 +52,7 @@ win::Hwnd associatedFrame(HelpInstance* instance);
 enum class HelpPage { none, panel, contents, index, missing };
 struct HelpView {
     HelpPage page = HelpPage::none;
-    int32_t panel = 0;        // HelpPage::panel and HelpPage::missing
+    int32_t panel = 0; // HelpPage::panel and HelpPage::missing
     bool visible = false;
     win::Hwnd frame = 0;
     win::Hwnd activeWindow = 0;

@@ -105,7 +105,8 @@ bool parseHelpText(std::string_view text, HelpFile& out, std::string* error) {
     for (const HelpPanel& p : out.panels)
         for (int32_t link : p.links)
             if (!r.ids.count(link)) {
-                if (error) *error = "panel " + std::to_string(p.id) + " links to the missing panel " + std::to_string(link);
+                if (error)
+                    *error = "panel " + std::to_string(p.id) + " links to the missing panel " + std::to_string(link);
                 return false;
             }
     std::stable_sort(out.index.begin(), out.index.end(),

@@ -30,8 +30,8 @@ struct HelpIndexEntry {
 
 struct HelpFile {
     std::string title;
-    std::vector<HelpPanel> panels;      // in file order: the contents
-    std::vector<HelpIndexEntry> index;  // sorted by keyword
+    std::vector<HelpPanel> panels;     // in file order: the contents
+    std::vector<HelpIndexEntry> index; // sorted by keyword
 };
 
 // Parses the text of a help file; false with the line and reason in `error`

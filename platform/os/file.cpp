@@ -24,9 +24,7 @@ namespace {
 // The file system's name of a program path: code page 850 to UTF-8.
 std::string sys(const char* path) { return path ? cp850ToUtf8(path) : std::string(); }
 
-bool hasNoWriteBit(const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+bool hasNoWriteBit(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 } // namespace
 
@@ -42,18 +40,16 @@ bool statPath(const char* path, PathInfo& out) {
     out.size = st.st_size;
     out.mtime = st.st_mtime;
     if (out.isRegular) {
-        out.readOnly = hasNoWriteBit(st) ||
-                       (access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
+        out.readOnly = hasNoWriteBit(st) || (access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
     }
     return true;
 }
 
 LocalTime toLocalTime(int64_t seconds) {
     time_t t = static_cast<time_t>(seconds);
-    struct tm parts{};
+    struct tm parts {};
     localtime_r(&t, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour, parts.tm_min, parts.tm_sec};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached) {
@@ -62,13 +58,15 @@ std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached)
     int fd = open(sys(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         switch (errno) {
-        case ENOENT: case ENOTDIR: case EINVAL: case ENAMETOOLONG:
-        case EMFILE: case ENFILE: case ELOOP: case EROFS:
-            why = CreateFailure::hopeless;
-            break;
-        default:
-            why = CreateFailure::exists;
-            break;
+            case ENOENT:
+            case ENOTDIR:
+            case EINVAL:
+            case ENAMETOOLONG:
+            case EMFILE:
+            case ENFILE:
+            case ELOOP:
+            case EROFS: why = CreateFailure::hopeless; break;
+            default: why = CreateFailure::exists; break;
         }
         return nullptr;
     }
@@ -81,9 +79,7 @@ std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached)
     return f;
 }
 
-std::FILE* openFile(const char* path, const char* mode) {
-    return path ? std::fopen(sys(path).c_str(), mode) : nullptr;
-}
+std::FILE* openFile(const char* path, const char* mode) { return path ? std::fopen(sys(path).c_str(), mode) : nullptr; }
 
 uint64_t randomBits() {
     uint64_t v = 0;
@@ -94,9 +90,7 @@ uint64_t randomBits() {
 
 bool removeFile(const char* path) { return unlink(sys(path).c_str()) == 0; }
 
-bool renamePath(const char* from, const char* to) {
-    return rename(sys(from).c_str(), sys(to).c_str()) == 0;
-}
+bool renamePath(const char* from, const char* to) { return rename(sys(from).c_str(), sys(to).c_str()) == 0; }
 
 bool syncFile(const char* path) {
     int fd = open(sys(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -128,8 +122,10 @@ bool makeWritable(const char* path) {
 
 int checkAccess(const char* path, char mode) {
     int how = F_OK;
-    if (mode == 'r') how = R_OK;
-    else if (mode == 'w') how = W_OK;
+    if (mode == 'r')
+        how = R_OK;
+    else if (mode == 'w')
+        how = W_OK;
     if (access(sys(path).c_str(), how) == 0) return 0;
     return errno ? errno : EACCES;
 }
@@ -173,9 +169,7 @@ bool listDirectory(const char* dir, std::vector<DirEntry>& out) {
     return true;
 }
 
-bool matchName(const char* pattern, const char* name) {
-    return fnmatch(pattern, name, FNM_CASEFOLD | FNM_PERIOD) == 0;
-}
+bool matchName(const char* pattern, const char* name) { return fnmatch(pattern, name, FNM_CASEFOLD | FNM_PERIOD) == 0; }
 
 bool queryFileSystem(const char* path, FsInfo& out) {
     out = FsInfo{};
@@ -187,19 +181,18 @@ bool queryFileSystem(const char* path, FsInfo& out) {
     struct statfs fs;
     if (statfs(name.c_str(), &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0x6969:      // NFS
-        case 0x517B:      // SMB
-        case 0xFF534D42:  // CIFS
-        case 0xFE534D42:  // SMB2
-        case 0x65735546:  // FUSE (sshfs and other network mounts)
-        case 0x564C:      // NCP
-        case 0x73757245:  // Coda
-        case 0x5346414F:  // AFS
-        case 0x01021997:  // 9P
-            out.remote = true;
-            break;
-        default:
-            break;
+            case 0x6969:     // NFS
+            case 0x517B:     // SMB
+            case 0xFF534D42: // CIFS
+            case 0xFE534D42: // SMB2
+            case 0x65735546: // FUSE (sshfs and other network mounts)
+            case 0x564C:     // NCP
+            case 0x73757245: // Coda
+            case 0x5346414F: // AFS
+            case 0x01021997: // 9P
+                out.remote = true;
+                break;
+            default: break;
         }
     }
     return true;

@@ -27,7 +27,7 @@ struct PathInfo {
     // user may not write: the nearest thing Linux has to a read-only attribute.
     bool readOnly = false;
     int64_t size = 0;
-    int64_t mtime = 0;  // seconds since the epoch
+    int64_t mtime = 0; // seconds since the epoch
 };
 
 // Fills `out`; false (and `out` reset) when the path cannot be queried.
@@ -35,15 +35,15 @@ bool statPath(const char* path, PathInfo& out);
 
 // Broken-down local time of a time stamp.
 struct LocalTime {
-    int year, month, day, hour, minute, second;  // month 1-12
+    int year, month, day, hour, minute, second; // month 1-12
 };
 LocalTime toLocalTime(int64_t seconds);
 
 // Why an exclusive create failed.
 enum class CreateFailure {
     none,
-    exists,     // a file of that name is there (or access denied): try another name
-    hopeless,   // missing directory, bad name, too many open files: stop trying
+    exists,   // a file of that name is there (or access denied): try another name
+    hopeless, // missing directory, bad name, too many open files: stop trying
 };
 
 // Creates a new file that must not exist yet (O_CREAT|O_EXCL, read-write,
@@ -99,7 +99,7 @@ bool matchName(const char* pattern, const char* name);
 struct FsInfo {
     uint64_t freeBytes = 0;
     bool readOnly = false;
-    bool remote = false;  // NFS, SMB/CIFS, network FUSE and the like
+    bool remote = false; // NFS, SMB/CIFS, network FUSE and the like
 };
 bool queryFileSystem(const char* path, FsInfo& out);
 

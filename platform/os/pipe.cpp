@@ -31,13 +31,13 @@ namespace {
 struct Listener {
     std::string path;
     int lockFd = -1;
-    std::mutex lock;  // guards fd and idle
-    int fd = -1;      // listening socket; -1 while every instance is busy
-    int idle = 0;     // instances without a client
+    std::mutex lock; // guards fd and idle
+    int fd = -1;     // listening socket; -1 while every instance is busy
+    int idle = 0;    // instances without a client
     ~Listener() {
         if (fd >= 0) close(fd);
         unlink(path.c_str());
-        if (lockFd >= 0) close(lockFd);  // releases the name
+        if (lockFd >= 0) close(lockFd); // releases the name
     }
 };
 
@@ -72,8 +72,10 @@ void stopListening(Listener& l) {
 void changeIdle(Listener& l, int by) {
     std::lock_guard<std::mutex> guard(l.lock);
     l.idle += by;
-    if (l.idle > 0) startListening(l);
-    else stopListening(l);
+    if (l.idle > 0)
+        startListening(l);
+    else
+        stopListening(l);
 }
 
 // One handle: a server instance (with its listener) or a client.
@@ -81,9 +83,9 @@ struct PipeEnd {
     std::shared_ptr<Listener> listener; // null for clients
     std::mutex lock;                    // guards connection
     int connection = -1;
-    int wake = -1;                      // eventfd that ends a wait for a client
+    int wake = -1; // eventfd that ends a wait for a client
     bool closed = false;
-    int32_t waitMs = 0;                 // longest wait of a read; 0 for ever
+    int32_t waitMs = 0; // longest wait of a read; 0 for ever
     uint32_t maxMessage = kDefaultPipeMessageLimit;
     ~PipeEnd() {
         if (connection >= 0) close(connection);
@@ -179,8 +181,8 @@ bool isOwnUser(int fd) {
 bool getPipeDirectory(std::string& out) {
     out.clear();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && runtime[0] == '/' ? std::string(runtime) + "/qavo"
-                                                    : "/tmp/qavo-" + std::to_string(geteuid());
+    std::string dir =
+        runtime && runtime[0] == '/' ? std::string(runtime) + "/qavo" : "/tmp/qavo-" + std::to_string(geteuid());
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;

@@ -42,8 +42,8 @@ struct LinkInfo {
     bool exists = false;
     bool isLink = false;
     bool isRegular = false;
-    bool ownedByUser = false;  // owned by the user the program runs as
-    int64_t mtime = 0;         // seconds since the epoch
+    bool ownedByUser = false; // owned by the user the program runs as
+    int64_t mtime = 0;        // seconds since the epoch
 };
 bool statLink(const char* path, LinkInfo& out);
 // Creates the symbolic link `link` that names `target`, replacing a link of

@@ -68,19 +68,19 @@ char patternSeparator(const char* pattern) {
         while (*p && std::strchr("_-0^#EO", *p)) ++p; // flags and modifiers
         while (*p >= '0' && *p <= '9') ++p;           // field width
         switch (*p) {
-        case 'T': case 'R': case 'r': return ':';
-        case 'D': return '/';
-        case 'F': return '-';
-        case '\0': return 0;
-        default: break;
+            case 'T':
+            case 'R':
+            case 'r': return ':';
+            case 'D': return '/';
+            case 'F': return '-';
+            case '\0': return 0;
+            default: break;
         }
     }
     return 0;
 }
 
-NationalSettings queryNationalSettings() {
-    return readSettings("");
-}
+NationalSettings queryNationalSettings() { return readSettings(""); }
 
 NationalSettings queryLocaleNationalSettings(const char* localeName) {
     if (!localeName || !*localeName) return NationalSettings{0, 0, 0, 0, 0, -1};

@@ -46,8 +46,10 @@ bool destroyAccelTable(AccelTable table) {
 
 bool setAccelTable(Hwnd hwnd, AccelTable table) {
     if (!isWindow(hwnd) || (table && !tables().count(table))) return false;
-    if (table) windowTables()[hwnd] = table;
-    else windowTables().erase(hwnd);
+    if (table)
+        windowTables()[hwnd] = table;
+    else
+        windowTables().erase(hwnd);
     return true;
 }
 

@@ -14,8 +14,8 @@ namespace win {
 namespace {
 
 struct ButtonState {
-    int check = 0;        // 0, 1 or 2
-    bool hilite = false;  // pressed look
+    int check = 0;       // 0, 1 or 2
+    bool hilite = false; // pressed look
     bool tracking = false;
     bool byMouse = false;
 };
@@ -44,13 +44,13 @@ void clickButton(Hwnd h, bool byMouse) {
     if (!s || !isWindowEnabled(h)) return;
     uint32_t type = typeOf(h);
     switch (type) {
-    case bs::autoCheckBox: setCheck(h, *s, s->check ? 0 : 1); break;
-    case bs::autoRadioButton:
-        uncheckRadioSiblings(h);
-        setCheck(h, *s, 1);
-        break;
-    case bs::autoThreeState: setCheck(h, *s, (s->check + 1) % 3); break;
-    default: break;
+        case bs::autoCheckBox: setCheck(h, *s, s->check ? 0 : 1); break;
+        case bs::autoRadioButton:
+            uncheckRadioSiblings(h);
+            setCheck(h, *s, 1);
+            break;
+        case bs::autoThreeState: setCheck(h, *s, (s->check + 1) % 3); break;
+        default: break;
     }
     if (isPushLike(type)) {
         Hwnd target = notifyTarget(h);
@@ -106,8 +106,8 @@ void drawMark(gpi::PresSpace* ps, Hwnd h, const ButtonState& s, const Bounds& bo
     } else if (s.check == 1) {
         gpi::setColour(ps, ink);
         int32_t w = gpi::widthOf(box);
-        gpi::Point tick[3] = {{box.left + 3, box.bottom + w / 2}, {box.left + w / 2 - 1, box.bottom + 3},
-                              {box.right - 3, box.top - 3}};
+        gpi::Point tick[3] = {
+            {box.left + 3, box.bottom + w / 2}, {box.left + w / 2 - 1, box.bottom + 3}, {box.right - 3, box.top - 3}};
         gpi::setLineWidth(ps, 2);
         gpi::drawPolyline(ps, tick);
         gpi::setLineWidth(ps, 1);
@@ -154,27 +154,26 @@ void setHilite(Hwnd h, ButtonState& s, bool on) {
 MsgResult onButtonMouse(Hwnd h, ButtonState& s, uint32_t message, MsgParam mp1) {
     Point p{lowShort(mp1), highShort(mp1)};
     switch (message) {
-    case msg::button1Down:
-    case msg::button1DblClk:
-        if (!(windowStyle(h) & bs::noPointerFocus)) setFocus(h);
-        setCapture(h);
-        s.tracking = true;
-        setHilite(h, s, true);
-        return 1;
-    case msg::mouseMove:
-        if (s.tracking) setHilite(h, s, gpi::containsPoint(windowRect(h), p));
-        return 1;
-    case msg::button1Up: {
-        if (!s.tracking) return 1;
-        s.tracking = false;
-        setCapture(0);
-        bool inside = s.hilite;
-        setHilite(h, s, false);
-        if (inside) clickButton(h, true);
-        return 1;
-    }
-    default:
-        return 0;
+        case msg::button1Down:
+        case msg::button1DblClk:
+            if (!(windowStyle(h) & bs::noPointerFocus)) setFocus(h);
+            setCapture(h);
+            s.tracking = true;
+            setHilite(h, s, true);
+            return 1;
+        case msg::mouseMove:
+            if (s.tracking) setHilite(h, s, gpi::containsPoint(windowRect(h), p));
+            return 1;
+        case msg::button1Up: {
+            if (!s.tracking) return 1;
+            s.tracking = false;
+            setCapture(0);
+            bool inside = s.hilite;
+            setHilite(h, s, false);
+            if (inside) clickButton(h, true);
+            return 1;
+        }
+        default: return 0;
     }
 }
 
@@ -185,56 +184,43 @@ MsgResult buttonProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (handleFontMessage(h, message, mp1, r)) return r;
     auto* s = controlState<ButtonState>(h);
     switch (message) {
-    case msg::create:
-        attachState<ButtonState>(h);
-        return 0;
-    case msg::destroy:
-        freeState<ButtonState>(h);
-        forgetControlFont(h);
-        return 0;
-    case msg::paint:
-        paintButton(h);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::textChanged:
-    case msg::enable:
-    case msg::setFocus:
-        invalidateRect(h, nullptr, false);
-        return 0;
-    case msg::button1Down:
-    case msg::button1DblClk:
-    case msg::button1Up:
-    case msg::mouseMove:
-        return s ? onButtonMouse(h, *s, message, mp1) : 0;
-    case msg::character:
-        if (virtualKeyOf(mp1, mp2) == vk::space || (!virtualKeyOf(mp1, mp2) && characterOf(mp1, mp2) == ' ')) {
-            if (isKeyDown(mp1)) clickButton(h, false);
-            return 1;
+        case msg::create: attachState<ButtonState>(h); return 0;
+        case msg::destroy:
+            freeState<ButtonState>(h);
+            forgetControlFont(h);
+            return 0;
+        case msg::paint: paintButton(h); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::textChanged:
+        case msg::enable:
+        case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
+        case msg::button1Down:
+        case msg::button1DblClk:
+        case msg::button1Up:
+        case msg::mouseMove: return s ? onButtonMouse(h, *s, message, mp1) : 0;
+        case msg::character:
+            if (virtualKeyOf(mp1, mp2) == vk::space || (!virtualKeyOf(mp1, mp2) && characterOf(mp1, mp2) == ' ')) {
+                if (isKeyDown(mp1)) clickButton(h, false);
+                return 1;
+            }
+            return defWindowProc(h, message, mp1, mp2);
+        case bm::click: clickButton(h, false); return 1;
+        case bm::queryCheck: return s ? s->check : 0;
+        case bm::setCheck: {
+            if (!s) return 0;
+            int old = s->check;
+            setCheck(h, *s, static_cast<int>(std::clamp<MsgParam>(mp1, 0, 2)));
+            return old;
         }
-        return defWindowProc(h, message, mp1, mp2);
-    case bm::click:
-        clickButton(h, false);
-        return 1;
-    case bm::queryCheck:
-        return s ? s->check : 0;
-    case bm::setCheck: {
-        if (!s) return 0;
-        int old = s->check;
-        setCheck(h, *s, static_cast<int>(std::clamp<MsgParam>(mp1, 0, 2)));
-        return old;
-    }
-    case bm::queryHilite:
-        return s && s->hilite;
-    case bm::setHilite:
-        if (s) setHilite(h, *s, mp1 != 0);
-        return 1;
-    case bm::setDefault:
-        setWindowStyle(h, mp1 ? bs::defaultButton : 0, bs::defaultButton);
-        invalidateRect(h, nullptr, false);
-        return 1;
-    default:
-        return defWindowProc(h, message, mp1, mp2);
+        case bm::queryHilite: return s && s->hilite;
+        case bm::setHilite:
+            if (s) setHilite(h, *s, mp1 != 0);
+            return 1;
+        case bm::setDefault:
+            setWindowStyle(h, mp1 ? bs::defaultButton : 0, bs::defaultButton);
+            invalidateRect(h, nullptr, false);
+            return 1;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 

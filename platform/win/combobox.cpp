@@ -92,8 +92,9 @@ void paintCombo(Hwnd h, const ComboState& s) {
             gpi::setColour(ps, querySysColour(SysColour::highlightBackground));
             gpi::fillRect(ps, text);
         }
-        gpi::setColour(ps, querySysColour(!enabled ? SysColour::disabledText
-                                          : focused ? SysColour::highlightText : SysColour::windowText));
+        gpi::setColour(ps, querySysColour(!enabled  ? SysColour::disabledText
+                                          : focused ? SysColour::highlightText
+                                                    : SysColour::windowText));
         gpi::setFont(ps, controlFont(h));
         gpi::drawTextInBox(ps, {text.left + 2, text.bottom, text.right, text.top}, windowText(h), 0);
     }
@@ -152,39 +153,44 @@ MsgResult onChildNotify(Hwnd h, ComboState& s, MsgParam mp1) {
 
 MsgResult onComboMessage(Hwnd h, ComboState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (message >= lm::queryItemCount && message <= lm::queryItemHeight) return sendMessage(s.list, message, mp1, mp2);
-    if (message >= em::setTextLimit && message <= em::queryChanged) return s.entry ? sendMessage(s.entry, message, mp1, mp2) : 0;
+    if (message >= em::setTextLimit && message <= em::queryChanged)
+        return s.entry ? sendMessage(s.entry, message, mp1, mp2) : 0;
     switch (message) {
-    case msg::size:
-        if (!s.resizing) {
-            s.openHeight = highShort(mp2);
-            if (s.openHeight > entryHeight(h) && !s.open) setHeight(h, s, entryHeight(h));
-            else layoutCombo(h, s);
-        }
-        return 0;
-    case msg::paint: paintCombo(h, s); return 0;
-    case msg::textChanged:
-        if (!s.syncing) setComboText(h, s, windowText(h));
-        return 0;
-    case msg::enable:
-        if (s.entry) enableWindow(s.entry, mp1 != 0);
-        invalidateRect(h, nullptr, false);
-        return 0;
-    case msg::setFocus:
-        if (mp2 && s.entry) setFocus(s.entry);
-        if (!mp2 && s.open && !isDescendant(static_cast<Hwnd>(mp1), h)) showList(h, s, false);
-        invalidateRect(h, nullptr, false);
-        return 0;
-    case msg::button1Down:
-    case msg::button1DblClk:
-        if (!s.entry) setFocus(h);
-        else setFocus(s.entry);
-        if (highShort(mp1) >= windowRect(h).top - entryHeight(h)) showList(h, s, !s.open);
-        return 1;
-    case msg::character: return onComboKey(h, s, mp1, mp2);
-    case msg::control: return onChildNotify(h, s, mp1);
-    case cbm::showList: showList(h, s, mp1 != 0); return 1;
-    case cbm::isListShowing: return s.open;
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::size:
+            if (!s.resizing) {
+                s.openHeight = highShort(mp2);
+                if (s.openHeight > entryHeight(h) && !s.open)
+                    setHeight(h, s, entryHeight(h));
+                else
+                    layoutCombo(h, s);
+            }
+            return 0;
+        case msg::paint: paintCombo(h, s); return 0;
+        case msg::textChanged:
+            if (!s.syncing) setComboText(h, s, windowText(h));
+            return 0;
+        case msg::enable:
+            if (s.entry) enableWindow(s.entry, mp1 != 0);
+            invalidateRect(h, nullptr, false);
+            return 0;
+        case msg::setFocus:
+            if (mp2 && s.entry) setFocus(s.entry);
+            if (!mp2 && s.open && !isDescendant(static_cast<Hwnd>(mp1), h)) showList(h, s, false);
+            invalidateRect(h, nullptr, false);
+            return 0;
+        case msg::button1Down:
+        case msg::button1DblClk:
+            if (!s.entry)
+                setFocus(h);
+            else
+                setFocus(s.entry);
+            if (highShort(mp1) >= windowRect(h).top - entryHeight(h)) showList(h, s, !s.open);
+            return 1;
+        case msg::character: return onComboKey(h, s, mp1, mp2);
+        case msg::control: return onChildNotify(h, s, mp1);
+        case cbm::showList: showList(h, s, mp1 != 0); return 1;
+        case cbm::isListShowing: return s.open;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -202,8 +208,12 @@ MsgResult comboBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (message == msg::create) {
         auto* s = attachState<ComboState>(h);
         if (!isDropList(h))
-            s->entry = createWindow({.parent = h, .owner = h, .className = kEntryFieldClass, .text = windowText(h),
-                                     .style = ws::visible | es::margin | es::autoScroll, .id = 1});
+            s->entry = createWindow({.parent = h,
+                                     .owner = h,
+                                     .className = kEntryFieldClass,
+                                     .text = windowText(h),
+                                     .style = ws::visible | es::margin | es::autoScroll,
+                                     .id = 1});
         s->list = createWindow({.parent = h, .owner = h, .className = kListBoxClass, .id = 2});
         if (s->entry) sendMessage(s->entry, em::setTextLimit, 1024, 0);
         return s->list ? 0 : 1;

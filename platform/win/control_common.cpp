@@ -88,8 +88,8 @@ void drawFocusFrame(gpi::PresSpace* ps, const Bounds& b) {
     dotted.type = gpi::LineType::dot;
     dotted.colour = querySysColour(SysColour::windowText);
     gpi::setLineStyle(ps, dotted);
-    gpi::Point pts[5] = {{b.left, b.bottom}, {b.right - 1, b.bottom}, {b.right - 1, b.top - 1},
-                         {b.left, b.top - 1}, {b.left, b.bottom}};
+    gpi::Point pts[5] = {
+        {b.left, b.bottom}, {b.right - 1, b.bottom}, {b.right - 1, b.top - 1}, {b.left, b.top - 1}, {b.left, b.bottom}};
     gpi::drawPolyline(ps, pts);
     gpi::setLineStyle(ps, old);
 }

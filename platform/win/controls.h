@@ -38,8 +38,8 @@ char mnemonicOf(const char* text);
 namespace ss {
 constexpr uint32_t text = 0x0001;
 constexpr uint32_t groupBox = 0x0002;
-constexpr uint32_t frame = 0x0003;  // a thin rectangle
-constexpr uint32_t image = 0x0004;  // a 1-bit image set with smm::setImage
+constexpr uint32_t frame = 0x0003; // a thin rectangle
+constexpr uint32_t image = 0x0004; // a 1-bit image set with smm::setImage
 constexpr uint32_t kindMask = 0x000F;
 } // namespace ss
 // Text placement of static texts (with ss::text).
@@ -47,7 +47,7 @@ namespace dt {
 constexpr uint32_t left = 0x0000;
 constexpr uint32_t center = 0x0100;
 constexpr uint32_t right = 0x0200;
-constexpr uint32_t top = 0x0400;      // else vertically centred
+constexpr uint32_t top = 0x0400;       // else vertically centred
 constexpr uint32_t wordBreak = 0x0800; // wrap at blanks
 } // namespace dt
 // A 1-bit image: rows top first, `bytesPerRow` bytes each, bit 7 leftmost; a
@@ -71,13 +71,13 @@ void drawMonoImage(gpi::PresSpace* ps, const MonoImage& image, const Bounds& box
 // ---- Buttons ---------------------------------------------------------------
 namespace bs {
 constexpr uint32_t pushButton = 0x0000;
-constexpr uint32_t checkBox = 0x0001;       // the owner sets the check state
-constexpr uint32_t autoCheckBox = 0x0002;   // a click toggles it
-constexpr uint32_t radioButton = 0x0003;    // the owner does the exclusion
+constexpr uint32_t checkBox = 0x0001;        // the owner sets the check state
+constexpr uint32_t autoCheckBox = 0x0002;    // a click toggles it
+constexpr uint32_t radioButton = 0x0003;     // the owner does the exclusion
 constexpr uint32_t autoRadioButton = 0x0004; // a click checks it and unchecks its radio siblings
-constexpr uint32_t threeState = 0x0005;     // 0 unchecked, 1 checked, 2 undetermined; owner-set
-constexpr uint32_t autoThreeState = 0x0006; // a click cycles 0 -> 1 -> 2 -> 0
-constexpr uint32_t userButton = 0x0007;     // owner-drawn: bn::paint asks the owner to draw
+constexpr uint32_t threeState = 0x0005;      // 0 unchecked, 1 checked, 2 undetermined; owner-set
+constexpr uint32_t autoThreeState = 0x0006;  // a click cycles 0 -> 1 -> 2 -> 0
+constexpr uint32_t userButton = 0x0007;      // owner-drawn: bn::paint asks the owner to draw
 constexpr uint32_t typeMask = 0x000F;
 constexpr uint32_t defaultButton = 0x0400;  // drawn with a heavy border
 constexpr uint32_t noPointerFocus = 0x0800; // a click leaves the focus where it is
@@ -99,7 +99,7 @@ constexpr uint16_t paint = 3; // mp2 UserButtonPaint*; the owner draws the butto
 struct UserButtonPaint {
     Hwnd hwnd = 0;
     gpi::PresSpace* ps = nullptr;
-    Bounds rect;          // the button in its own coordinates
+    Bounds rect; // the button in its own coordinates
     bool highlighted = false;
     bool disabled = false;
 };
@@ -146,8 +146,8 @@ constexpr uint32_t setReadOnly = msg::firstControlMessage + 0x32;
 constexpr uint32_t queryReadOnly = msg::firstControlMessage + 0x33;
 // Length of the text with every line end counted as CR LF.
 constexpr uint32_t queryFormatTextLength = msg::firstControlMessage + 0x34;
-constexpr uint32_t setSel = msg::firstControlMessage + 0x35;   // mp1 anchor, mp2 cursor
-constexpr uint32_t querySel = msg::firstControlMessage + 0x36; // result makeParam(start, end)
+constexpr uint32_t setSel = msg::firstControlMessage + 0x35;         // mp1 anchor, mp2 cursor
+constexpr uint32_t querySel = msg::firstControlMessage + 0x36;       // result makeParam(start, end)
 constexpr uint32_t queryLineCount = msg::firstControlMessage + 0x37; // display lines after wrapping
 constexpr uint32_t queryFirstLine = msg::firstControlMessage + 0x38;
 } // namespace mlm
@@ -162,34 +162,35 @@ constexpr uint32_t multipleSel = 0x0001; // each click toggles an entry
 constexpr uint32_t ownerDraw = 0x0002;   // the owner draws entries (msg drawItem)
 } // namespace ls
 namespace lit {
-constexpr int32_t end = -1;            // insert at the end
-constexpr int32_t sortAscending = -2;  // insert in order
-constexpr int32_t first = -1;          // querySelection from the start
-constexpr int32_t none = -1;           // no (more) selected entry
+constexpr int32_t end = -1;           // insert at the end
+constexpr int32_t sortAscending = -2; // insert in order
+constexpr int32_t first = -1;         // querySelection from the start
+constexpr int32_t none = -1;          // no (more) selected entry
 constexpr int32_t error = -3;
 } // namespace lit
 namespace lm {
 constexpr uint32_t queryItemCount = msg::firstControlMessage + 0x40;
-constexpr uint32_t insertItem = msg::firstControlMessage + 0x41;   // mp1 index or lit, mp2 const char*; result the index
-constexpr uint32_t deleteItem = msg::firstControlMessage + 0x42;   // mp1 index; result entries left
-constexpr uint32_t deleteAll = msg::firstControlMessage + 0x43;    // result 1
-constexpr uint32_t selectItem = msg::firstControlMessage + 0x44;   // mp1 index (lit::none: deselect all), mp2 1/0
+constexpr uint32_t insertItem = msg::firstControlMessage + 0x41; // mp1 index or lit, mp2 const char*; result the index
+constexpr uint32_t deleteItem = msg::firstControlMessage + 0x42; // mp1 index; result entries left
+constexpr uint32_t deleteAll = msg::firstControlMessage + 0x43;  // result 1
+constexpr uint32_t selectItem = msg::firstControlMessage + 0x44; // mp1 index (lit::none: deselect all), mp2 1/0
 constexpr uint32_t querySelection = msg::firstControlMessage + 0x45; // mp1 lit::first or the index to search after
-constexpr uint32_t queryItemText = msg::firstControlMessage + 0x46; // mp1 makeParam(index, buffer size), mp2 char*; result length
+constexpr uint32_t queryItemText =
+    msg::firstControlMessage + 0x46; // mp1 makeParam(index, buffer size), mp2 char*; result length
 constexpr uint32_t queryItemTextLength = msg::firstControlMessage + 0x47;
-constexpr uint32_t setItemText = msg::firstControlMessage + 0x48;  // mp1 index, mp2 const char*
+constexpr uint32_t setItemText = msg::firstControlMessage + 0x48;   // mp1 index, mp2 const char*
 constexpr uint32_t setItemHandle = msg::firstControlMessage + 0x49; // mp1 index, mp2 value
 constexpr uint32_t queryItemHandle = msg::firstControlMessage + 0x4A;
-constexpr uint32_t setTopIndex = msg::firstControlMessage + 0x4B;  // mp1 index; result 1
+constexpr uint32_t setTopIndex = msg::firstControlMessage + 0x4B; // mp1 index; result 1
 constexpr uint32_t queryTopIndex = msg::firstControlMessage + 0x4C;
 constexpr uint32_t setItemHeight = msg::firstControlMessage + 0x4D; // mp1 pixels
 constexpr uint32_t queryItemHeight = msg::firstControlMessage + 0x4E;
 } // namespace lm
 namespace ln {
-constexpr uint16_t select = 1;   // the selection changed
+constexpr uint16_t select = 1; // the selection changed
 constexpr uint16_t setFocus = 2;
 constexpr uint16_t killFocus = 3;
-constexpr uint16_t enter = 5;    // Enter or a double click
+constexpr uint16_t enter = 5; // Enter or a double click
 } // namespace ln
 // msg::drawItem (to the owner of an ls::ownerDraw list box): mp1 the id, mp2
 // an OwnerItem*. Nonzero: drawn; 0: the list box draws the text itself.
@@ -234,11 +235,11 @@ constexpr uint32_t justRight = 0x0008;
 namespace spbm {
 constexpr uint32_t setLimits = msg::firstControlMessage + 0x60;       // mp1 upper, mp2 lower
 constexpr uint32_t setCurrentValue = msg::firstControlMessage + 0x61; // mp1 value (lists: index); clamped
-constexpr uint32_t queryValue = msg::firstControlMessage + 0x62;      // mp1 int32_t* out; result 1 when the text is valid
-constexpr uint32_t setArray = msg::firstControlMessage + 0x63;        // mp1 const char* const*, mp2 count: a list
-constexpr uint32_t spinUp = msg::firstControlMessage + 0x64;          // mp1 steps
+constexpr uint32_t queryValue = msg::firstControlMessage + 0x62; // mp1 int32_t* out; result 1 when the text is valid
+constexpr uint32_t setArray = msg::firstControlMessage + 0x63;   // mp1 const char* const*, mp2 count: a list
+constexpr uint32_t spinUp = msg::firstControlMessage + 0x64;     // mp1 steps
 constexpr uint32_t spinDown = msg::firstControlMessage + 0x65;
-constexpr uint32_t queryLimits = msg::firstControlMessage + 0x66;     // result makeParam(lower, upper)
+constexpr uint32_t queryLimits = msg::firstControlMessage + 0x66; // result makeParam(lower, upper)
 } // namespace spbm
 namespace spbn {
 constexpr uint16_t upArrow = 1;
@@ -260,12 +261,13 @@ constexpr uint32_t spiralBind = 0x0004;
 constexpr uint32_t tabTextCenter = 0x0008;
 } // namespace bks
 namespace bkm {
-constexpr uint32_t insertPage = msg::firstControlMessage + 0x70;    // mp1 page to insert after (0: at the end); result the new id, 0 on failure
+constexpr uint32_t insertPage =
+    msg::firstControlMessage + 0x70; // mp1 page to insert after (0: at the end); result the new id, 0 on failure
 constexpr uint32_t deletePage = msg::firstControlMessage + 0x71;    // mp1 page id, mp2 bkm::deleteAll or 0; result 1
 constexpr uint32_t setTabText = msg::firstControlMessage + 0x72;    // mp1 page id, mp2 const char*
 constexpr uint32_t setPageWindow = msg::firstControlMessage + 0x73; // mp1 page id, mp2 Hwnd
 constexpr uint32_t queryPageWindow = msg::firstControlMessage + 0x74;
-constexpr uint32_t turnToPage = msg::firstControlMessage + 0x75;    // mp1 page id; result 1
+constexpr uint32_t turnToPage = msg::firstControlMessage + 0x75; // mp1 page id; result 1
 constexpr uint32_t queryPageCount = msg::firstControlMessage + 0x76;
 constexpr uint32_t queryTopPage = msg::firstControlMessage + 0x77;  // result the id on top, 0 none
 constexpr uint32_t queryPageId = msg::firstControlMessage + 0x78;   // mp1 index; result the id, 0 none

@@ -10,9 +10,7 @@ namespace {
 
 bool isMouseButton(uint32_t m) { return m >= msg::button1Down && m <= msg::button3DblClk; }
 
-bool isFrameClient(const Window* w) {
-    return w->id == fid::client && w->parent && w->parent->cls->name == "#frame";
-}
+bool isFrameClient(const Window* w) { return w->id == fid::client && w->parent && w->parent->cls->name == "#frame"; }
 
 } // namespace
 
@@ -26,25 +24,19 @@ MsgResult defWindowProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2)
         return sendMessage(w->parent->hwnd, message, makeParam(p.x, p.y), mp2);
     }
     switch (message) {
-    case msg::paint: {
-        gpi::PresSpace* ps = beginPaint(hwnd, nullptr);
-        endPaint(ps);
-        return 0;
-    }
-    case msg::eraseBackground:
-        return 1;
-    case msg::mouseMove:
-        setPointer(sptr::arrow);
-        return 0;
-    case msg::close:
-        destroyWindow(isFrameClient(w) ? w->parent->hwnd : hwnd);
-        return 0;
-    case msg::character: {
-        Hwnd up = w->owner ? w->owner : (w->parent && w->parent != sys().desktop ? w->parent->hwnd : 0);
-        return up ? sendMessage(up, message, mp1, mp2) : 0;
-    }
-    default:
-        return 0;
+        case msg::paint: {
+            gpi::PresSpace* ps = beginPaint(hwnd, nullptr);
+            endPaint(ps);
+            return 0;
+        }
+        case msg::eraseBackground: return 1;
+        case msg::mouseMove: setPointer(sptr::arrow); return 0;
+        case msg::close: destroyWindow(isFrameClient(w) ? w->parent->hwnd : hwnd); return 0;
+        case msg::character: {
+            Hwnd up = w->owner ? w->owner : (w->parent && w->parent != sys().desktop ? w->parent->hwnd : 0);
+            return up ? sendMessage(up, message, mp1, mp2) : 0;
+        }
+        default: return 0;
     }
 }
 

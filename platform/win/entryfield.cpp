@@ -85,11 +85,11 @@ MsgResult onKey(Hwnd h, EntryState& s, MsgParam mp1, MsgParam mp2) {
         return 1;
     };
     switch (key) {
-    case vk::left: return move(std::max(0, s.e.cursor - 1));
-    case vk::right: return move(std::min(n, s.e.cursor + 1));
-    case vk::home: return move(0);
-    case vk::end: return move(n);
-    default: break;
+        case vk::left: return move(std::max(0, s.e.cursor - 1));
+        case vk::right: return move(std::min(n, s.e.cursor + 1));
+        case vk::home: return move(0);
+        case vk::end: return move(n);
+        default: break;
     }
     auto replace = [&](std::string_view insert) { replaceSelection(h, s, insert); };
     if (editByKey(s.e, mp1, mp2, std::max(0, s.e.cursor - 1), std::min(n, s.e.cursor + 1), readOnly(h), replace))
@@ -101,7 +101,8 @@ void paintEntry(Hwnd h, const EntryState& s) {
     gpi::PresSpace* ps = beginPaint(h, nullptr);
     Bounds r = windowRect(h);
     bool enabled = isWindowEnabled(h);
-    gpi::Colour back = querySysColour(enabled && !readOnly(h) ? SysColour::windowBackground : SysColour::dialogBackground);
+    gpi::Colour back =
+        querySysColour(enabled && !readOnly(h) ? SysColour::windowBackground : SysColour::dialogBackground);
     if (windowStyle(h) & es::margin)
         drawSunkenField(ps, r, back);
     else {
@@ -120,8 +121,10 @@ void paintEntry(Hwnd h, const EntryState& s) {
     int32_t x = box.left;
     uint32_t align = windowStyle(h) & (es::center | es::right);
     int32_t width = gpi::measureText(font, shown);
-    if (align == es::right) x = std::max(box.left, box.right - width - 1);
-    else if (align == es::center) x = std::max(box.left, (box.left + box.right - width) / 2);
+    if (align == es::right)
+        x = std::max(box.left, box.right - width - 1);
+    else if (align == es::center)
+        x = std::max(box.left, (box.left + box.right - width) / 2);
     auto xAt = [&](int32_t i) {
         return x + gpi::measureText(font, shown.substr(0, static_cast<size_t>(std::max(0, i - s.scroll))));
     };
@@ -165,57 +168,56 @@ MsgResult onTextChanged(Hwnd h, EntryState& s) {
 
 MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint: paintEntry(h, s); return 0;
-    case msg::textChanged: return onTextChanged(h, s);
-    case msg::enable: invalidateRect(h, nullptr, false); return 0;
-    case msg::setFocus:
-        if (mp2) setSelection(h, s, 0, textLength(h));
-        invalidateRect(h, nullptr, false);
-        notifyOwner(h, mp2 ? en::setFocus : en::killFocus, 0);
-        return 0;
-    case msg::button1Down:
-        setFocus(h);
-        setSelection(h, s, positionAt(h, s, lowShort(mp1)), positionAt(h, s, lowShort(mp1)));
-        s.selecting = true;
-        setCapture(h);
-        return 1;
-    case msg::mouseMove:
-        if (s.selecting) setSelection(h, s, s.e.anchor, positionAt(h, s, lowShort(mp1)));
-        return 1;
-    case msg::button1Up:
-        if (s.selecting) setCapture(0);
-        s.selecting = false;
-        return 1;
-    case msg::button1DblClk:
-        setSelection(h, s, 0, textLength(h));
-        return 1;
-    case msg::character: return onKey(h, s, mp1, mp2);
-    case em::setTextLimit: {
-        s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1));
-        std::string text = windowText(h);
-        if (static_cast<int32_t>(text.size()) > s.e.limit) setWindowText(h, text.substr(0, static_cast<size_t>(s.e.limit)));
-        return 1;
-    }
-    case em::queryTextLimit: return s.e.limit;
-    case em::setSel: {
-        int32_t a = lowShort(mp1), c = highShort(mp1);
-        if (c < 0) c = textLength(h);
-        if (a < 0) a = textLength(h);
-        setSelection(h, s, a, c);
-        return 1;
-    }
-    case em::querySel: return selectionParam(s.e);
-    case em::setReadOnly:
-        setWindowStyle(h, mp1 ? es::readOnly : 0, es::readOnly);
-        invalidateRect(h, nullptr, false);
-        return 1;
-    case em::queryReadOnly: return readOnly(h);
-    case em::queryChanged: {
-        bool c = s.changed;
-        s.changed = false;
-        return c;
-    }
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::paint: paintEntry(h, s); return 0;
+        case msg::textChanged: return onTextChanged(h, s);
+        case msg::enable: invalidateRect(h, nullptr, false); return 0;
+        case msg::setFocus:
+            if (mp2) setSelection(h, s, 0, textLength(h));
+            invalidateRect(h, nullptr, false);
+            notifyOwner(h, mp2 ? en::setFocus : en::killFocus, 0);
+            return 0;
+        case msg::button1Down:
+            setFocus(h);
+            setSelection(h, s, positionAt(h, s, lowShort(mp1)), positionAt(h, s, lowShort(mp1)));
+            s.selecting = true;
+            setCapture(h);
+            return 1;
+        case msg::mouseMove:
+            if (s.selecting) setSelection(h, s, s.e.anchor, positionAt(h, s, lowShort(mp1)));
+            return 1;
+        case msg::button1Up:
+            if (s.selecting) setCapture(0);
+            s.selecting = false;
+            return 1;
+        case msg::button1DblClk: setSelection(h, s, 0, textLength(h)); return 1;
+        case msg::character: return onKey(h, s, mp1, mp2);
+        case em::setTextLimit: {
+            s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1));
+            std::string text = windowText(h);
+            if (static_cast<int32_t>(text.size()) > s.e.limit)
+                setWindowText(h, text.substr(0, static_cast<size_t>(s.e.limit)));
+            return 1;
+        }
+        case em::queryTextLimit: return s.e.limit;
+        case em::setSel: {
+            int32_t a = lowShort(mp1), c = highShort(mp1);
+            if (c < 0) c = textLength(h);
+            if (a < 0) a = textLength(h);
+            setSelection(h, s, a, c);
+            return 1;
+        }
+        case em::querySel: return selectionParam(s.e);
+        case em::setReadOnly:
+            setWindowStyle(h, mp1 ? es::readOnly : 0, es::readOnly);
+            invalidateRect(h, nullptr, false);
+            return 1;
+        case em::queryReadOnly: return readOnly(h);
+        case em::queryChanged: {
+            bool c = s.changed;
+            s.changed = false;
+            return c;
+        }
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 

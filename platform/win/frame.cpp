@@ -29,7 +29,6 @@ struct Layout {
     Bounds sysMenu, titleBar, minMax, menu, vert, horz, client;
 };
 
-
 Layout computeLayout(uint32_t flags, int32_t cx, int32_t cy, int32_t menuHeight) {
     Layout l;
     int32_t b = frameBorderWidth(flags);
@@ -79,7 +78,6 @@ void place(Hwnd frame, uint16_t id, const Bounds& b) {
                  swp::move | swp::size | swp::noAdjust);
 }
 
-
 void paintFrame(Hwnd frame) {
     Bounds area;
     gpi::PresSpace* ps = beginPaint(frame, &area);
@@ -107,93 +105,84 @@ void invalidateFrameParts(Hwnd frame) {
 
 MsgResult frameProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::create: {
-        auto* p = reinterpret_cast<const FrameParams*>(mp1);
-        addFrameData(hwnd).flags = p ? p->flags : 0;
-        return 0;
-    }
-    case msg::destroy:
-        dropFrameData(hwnd);
-        return 0;
-    case msg::size:
-    case msg::formatFrame:
-        layoutFrame(hwnd);
-        return 0;
-    case msg::paint:
-        paintFrame(hwnd);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::adjustWindowPos:
-        adjustMinMax(hwnd, *reinterpret_cast<WindowPos*>(mp1));
-        return 0;
-    case msg::queryTrackInfo:
-        defaultTrackInfo(hwnd, *reinterpret_cast<TrackInfo*>(mp2));
-        return 1;
-    case msg::activate:
-        invalidateFrameParts(hwnd);
-        if (Hwnd c = windowFromId(hwnd, fid::client)) sendMessage(c, msg::activate, mp1, mp2);
-        return 0;
-    case msg::setFocus:
-        if (mp2) {
-            Hwnd c = windowFromId(hwnd, fid::client);
-            if (c && isWindowVisible(c) && isWindowEnabled(c)) setFocus(c);
+        case msg::create: {
+            auto* p = reinterpret_cast<const FrameParams*>(mp1);
+            addFrameData(hwnd).flags = p ? p->flags : 0;
+            return 0;
         }
-        return 0;
-    case msg::textChanged:
-        if (Hwnd t = windowFromId(hwnd, fid::titleBar)) setWindowText(t, windowText(hwnd));
-        return 0;
-    case msg::close:
-        if (Hwnd c = windowFromId(hwnd, fid::client)) return sendMessage(c, msg::close, mp1, mp2);
-        destroyWindow(hwnd);
-        return 0;
-    case msg::character:
-        return 0;
-    case msg::help:
-    case msg::hScroll:
-    case msg::vScroll:
-    case msg::command:
-    case msg::control:
-        if (Hwnd c = windowFromId(hwnd, fid::client)) return sendMessage(c, message, mp1, mp2);
-        return 0;
-    case msg::button1Down: {
-        FrameData* d = frameData(hwnd);
-        Window* w = windowOf(hwnd);
-        if (!d || !w || !(d->flags & fcf::sizeBorder) || (w->style & (ws::minimized | ws::maximized))) return 1;
-        Point p{lowShort(mp1), highShort(mp1)};
-        if (uint32_t e = edgesAt(hwnd, p)) startSizing(hwnd, p, e);
-        return 1;
-    }
-    case msg::mouseMove: {
-        FrameData* d = frameData(hwnd);
-        Point p{lowShort(mp1), highShort(mp1)};
-        if (d && d->track) {
-            trackSizing(hwnd, *d, p);
+        case msg::destroy: dropFrameData(hwnd); return 0;
+        case msg::size:
+        case msg::formatFrame: layoutFrame(hwnd); return 0;
+        case msg::paint: paintFrame(hwnd); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::adjustWindowPos: adjustMinMax(hwnd, *reinterpret_cast<WindowPos*>(mp1)); return 0;
+        case msg::queryTrackInfo: defaultTrackInfo(hwnd, *reinterpret_cast<TrackInfo*>(mp2)); return 1;
+        case msg::activate:
+            invalidateFrameParts(hwnd);
+            if (Hwnd c = windowFromId(hwnd, fid::client)) sendMessage(c, msg::activate, mp1, mp2);
+            return 0;
+        case msg::setFocus:
+            if (mp2) {
+                Hwnd c = windowFromId(hwnd, fid::client);
+                if (c && isWindowVisible(c) && isWindowEnabled(c)) setFocus(c);
+            }
+            return 0;
+        case msg::textChanged:
+            if (Hwnd t = windowFromId(hwnd, fid::titleBar)) setWindowText(t, windowText(hwnd));
+            return 0;
+        case msg::close:
+            if (Hwnd c = windowFromId(hwnd, fid::client)) return sendMessage(c, msg::close, mp1, mp2);
+            destroyWindow(hwnd);
+            return 0;
+        case msg::character: return 0;
+        case msg::help:
+        case msg::hScroll:
+        case msg::vScroll:
+        case msg::command:
+        case msg::control:
+            if (Hwnd c = windowFromId(hwnd, fid::client)) return sendMessage(c, message, mp1, mp2);
+            return 0;
+        case msg::button1Down: {
+            FrameData* d = frameData(hwnd);
+            Window* w = windowOf(hwnd);
+            if (!d || !w || !(d->flags & fcf::sizeBorder) || (w->style & (ws::minimized | ws::maximized))) return 1;
+            Point p{lowShort(mp1), highShort(mp1)};
+            if (uint32_t e = edgesAt(hwnd, p)) startSizing(hwnd, p, e);
             return 1;
         }
-        Window* w = windowOf(hwnd);
-        bool sizable = d && (d->flags & fcf::sizeBorder) && w && !(w->style & (ws::minimized | ws::maximized));
-        setPointer(sizable ? pointerForEdges(edgesAt(hwnd, p)) : sptr::arrow);
-        return 1;
-    }
-    case msg::button1Up: {
-        FrameData* d = frameData(hwnd);
-        if (d && d->track) {
-            trackSizing(hwnd, *d, {lowShort(mp1), highShort(mp1)});
-            d = frameData(hwnd);
-            if (d) d->track = 0;
-            setCapture(0);
+        case msg::mouseMove: {
+            FrameData* d = frameData(hwnd);
+            Point p{lowShort(mp1), highShort(mp1)};
+            if (d && d->track) {
+                trackSizing(hwnd, *d, p);
+                return 1;
+            }
+            Window* w = windowOf(hwnd);
+            bool sizable = d && (d->flags & fcf::sizeBorder) && w && !(w->style & (ws::minimized | ws::maximized));
+            setPointer(sizable ? pointerForEdges(edgesAt(hwnd, p)) : sptr::arrow);
+            return 1;
         }
-        return 1;
-    }
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::button1Up: {
+            FrameData* d = frameData(hwnd);
+            if (d && d->track) {
+                trackSizing(hwnd, *d, {lowShort(mp1), highShort(mp1)});
+                d = frameData(hwnd);
+                if (d) d->track = 0;
+                setCapture(0);
+            }
+            return 1;
+        }
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 
 Hwnd createControl(Hwnd frame, const char* cls, uint16_t id, uint32_t style, std::string_view text) {
-    return createWindow({.parent = frame, .owner = frame, .className = cls, .text = text,
-                         .style = ws::visible | ws::clipSiblings | style, .id = id});
+    return createWindow({.parent = frame,
+                         .owner = frame,
+                         .className = cls,
+                         .text = text,
+                         .style = ws::visible | ws::clipSiblings | style,
+                         .id = id});
 }
 
 Point shellPosition(int32_t cx, int32_t cy, Hwnd parent) {
@@ -291,9 +280,15 @@ Hwnd createFrame(const FrameParams& p, Hwnd* client) {
         x = sp.x;
         y = sp.y;
     }
-    Hwnd frame = createWindow({.parent = p.parent, .owner = p.owner, .className = kFrameClass, .text = p.title,
+    Hwnd frame = createWindow({.parent = p.parent,
+                               .owner = p.owner,
+                               .className = kFrameClass,
+                               .text = p.title,
                                .style = (p.style & ~ws::visible) | ws::clipChildren | ws::clipSiblings,
-                               .x = x, .y = y, .id = p.id, .createData = const_cast<FrameParams*>(&p)});
+                               .x = x,
+                               .y = y,
+                               .id = p.id,
+                               .createData = const_cast<FrameParams*>(&p)});
     if (!frame) return 0;
     bool ok = true;
     uint32_t f = p.flags;
@@ -304,8 +299,11 @@ Hwnd createFrame(const FrameParams& p, Hwnd* client) {
     if (f & fcf::horzScroll) ok = ok && createControl(frame, kScrollBarClass, fid::horzScroll, sbs::horz, {});
     Hwnd c = 0;
     if (ok && !p.clientClass.empty()) {
-        c = createWindow({.parent = frame, .owner = frame, .className = p.clientClass,
-                          .style = p.clientStyle | ws::clipSiblings, .id = fid::client,
+        c = createWindow({.parent = frame,
+                          .owner = frame,
+                          .className = p.clientClass,
+                          .style = p.clientStyle | ws::clipSiblings,
+                          .id = fid::client,
                           .createData = p.clientData});
         ok = c != 0;
     }

@@ -21,14 +21,14 @@ constexpr const char* kMinMaxClass = "#minmax";
 constexpr const char* kScrollBarClass = "#scrollbar";
 
 struct FrameParams {
-    Hwnd parent = 0;             // 0: the desktop
+    Hwnd parent = 0; // 0: the desktop
     Hwnd owner = 0;
-    uint32_t style = 0;          // ws bits of the frame; ws::visible shows it at the end
-    uint32_t flags = 0;          // fcf bits: the frame controls
+    uint32_t style = 0; // ws bits of the frame; ws::visible shows it at the end
+    uint32_t flags = 0; // fcf bits: the frame controls
     std::string_view title;
     std::string_view clientClass; // empty: no client
     uint32_t clientStyle = ws::visible;
-    void* clientData = nullptr;  // mp1 of the client's msg::create
+    void* clientData = nullptr; // mp1 of the client's msg::create
     uint16_t id = 0;
     int32_t x = 0, y = 0, cx = 0, cy = 0; // frame rectangle in the parent
 };

@@ -45,8 +45,9 @@ uint32_t edgesAt(Hwnd frame, Point p) {
 
 Pointer pointerForEdges(uint32_t e) {
     bool h = e & (tf::left | tf::right), v = e & (tf::top | tf::bottom);
-    if (h && v) return ((e & tf::left) && (e & tf::top)) || ((e & tf::right) && (e & tf::bottom)) ? sptr::sizeNWSE
-                                                                                                 : sptr::sizeNESW;
+    if (h && v)
+        return ((e & tf::left) && (e & tf::top)) || ((e & tf::right) && (e & tf::bottom)) ? sptr::sizeNWSE
+                                                                                          : sptr::sizeNESW;
     if (h) return sptr::sizeWE;
     if (v) return sptr::sizeNS;
     return sptr::arrow;

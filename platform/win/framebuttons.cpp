@@ -76,22 +76,20 @@ void paintMinMax(Hwnd hwnd) {
         int32_t m = gpi::widthOf(b) / 4;
         Bounds in{b.left + m, b.bottom + m, b.right - m, b.top - m};
         switch (buttons[i].action) {
-        case swp::minimize:
-            gpi::fillRect(ps, {in.left, in.bottom, in.right, in.bottom + 2});
-            break;
-        case swp::maximize:
-            gpi::drawRectFrame(ps, in, 1);
-            gpi::fillRect(ps, {in.left, in.top - 2, in.right, in.top});
-            break;
-        default: { // restore: two overlapping boxes
-            int32_t s = gpi::widthOf(in) * 2 / 3;
-            gpi::drawRectFrame(ps, {in.right - s, in.top - s, in.right, in.top}, 1);
-            gpi::setColour(ps, querySysColour(SysColour::buttonFace));
-            gpi::fillRect(ps, {in.left, in.bottom, in.left + s, in.bottom + s});
-            gpi::setColour(ps, querySysColour(SysColour::buttonText));
-            gpi::drawRectFrame(ps, {in.left, in.bottom, in.left + s, in.bottom + s}, 1);
-            break;
-        }
+            case swp::minimize: gpi::fillRect(ps, {in.left, in.bottom, in.right, in.bottom + 2}); break;
+            case swp::maximize:
+                gpi::drawRectFrame(ps, in, 1);
+                gpi::fillRect(ps, {in.left, in.top - 2, in.right, in.top});
+                break;
+            default: { // restore: two overlapping boxes
+                int32_t s = gpi::widthOf(in) * 2 / 3;
+                gpi::drawRectFrame(ps, {in.right - s, in.top - s, in.right, in.top}, 1);
+                gpi::setColour(ps, querySysColour(SysColour::buttonFace));
+                gpi::fillRect(ps, {in.left, in.bottom, in.left + s, in.bottom + s});
+                gpi::setColour(ps, querySysColour(SysColour::buttonText));
+                gpi::drawRectFrame(ps, {in.left, in.bottom, in.left + s, in.bottom + s}, 1);
+                break;
+            }
         }
     }
     endPaint(ps);
@@ -101,47 +99,35 @@ void paintMinMax(Hwnd hwnd) {
 
 MsgResult sysMenuProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint:
-        paintSysMenu(hwnd);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::button1Down:
-        postMessage(frameOfControl(hwnd), msg::close, 0, 0);
-        return 1;
-    case msg::button1DblClk:
-    case msg::button1Up:
-        return 1;
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::paint: paintSysMenu(hwnd); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::button1Down: postMessage(frameOfControl(hwnd), msg::close, 0, 0); return 1;
+        case msg::button1DblClk:
+        case msg::button1Up: return 1;
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 
 MsgResult minMaxProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint:
-        paintMinMax(hwnd);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::button1Down:
-    case msg::button1DblClk: {
-        MinMaxButton buttons[2];
-        int n = buttonsOf(hwnd, buttons);
-        Point p{lowShort(mp1), highShort(mp1)};
-        for (int i = 0; i < n; ++i) {
-            if (!gpi::containsPoint(buttons[i].b, p)) continue;
-            Hwnd frame = frameOfControl(hwnd);
-            setWindowPos(frame, 0, 0, 0, 0, 0, buttons[i].action);
-            if (isWindow(hwnd)) invalidateRect(hwnd, nullptr, false);
-            break;
+        case msg::paint: paintMinMax(hwnd); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::button1Down:
+        case msg::button1DblClk: {
+            MinMaxButton buttons[2];
+            int n = buttonsOf(hwnd, buttons);
+            Point p{lowShort(mp1), highShort(mp1)};
+            for (int i = 0; i < n; ++i) {
+                if (!gpi::containsPoint(buttons[i].b, p)) continue;
+                Hwnd frame = frameOfControl(hwnd);
+                setWindowPos(frame, 0, 0, 0, 0, 0, buttons[i].action);
+                if (isWindow(hwnd)) invalidateRect(hwnd, nullptr, false);
+                break;
+            }
+            return 1;
         }
-        return 1;
-    }
-    case msg::button1Up:
-        return 1;
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::button1Up: return 1;
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 

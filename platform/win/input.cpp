@@ -15,8 +15,7 @@ namespace {
 
 void sendFocusChange(Hwnd oldFocus, Hwnd newFocus) {
     if (oldFocus) callProc(oldFocus, msg::setFocus, static_cast<MsgParam>(newFocus), 0);
-    if (newFocus && sys().focus == newFocus)
-        callProc(newFocus, msg::setFocus, static_cast<MsgParam>(oldFocus), 1);
+    if (newFocus && sys().focus == newFocus) callProc(newFocus, msg::setFocus, static_cast<MsgParam>(oldFocus), 1);
 }
 
 uint32_t mouseMessage(InputKind kind, int button, bool dbl) {
@@ -36,8 +35,7 @@ void raiseWithOwned(Hwnd top) {
         if (c->hwnd != top && c->owner && isDescendant(c->owner, top) && (c->style & ws::visible))
             owned.push_back(c->hwnd);
     // Keep their order among themselves: raise the lowest first.
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        setWindowPos(*it, kHwndTop, 0, 0, 0, 0, swp::zorder);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) setWindowPos(*it, kHwndTop, 0, 0, 0, 0, swp::zorder);
 }
 
 // A visible, enabled top-level window owned by `top` (or its descendants).

@@ -10,13 +10,13 @@ enum class InputKind { mouseMove, buttonDown, buttonUp, keyDown, keyUp };
 
 struct InputEvent {
     InputKind kind = InputKind::mouseMove;
-    Point at;             // pointer position on the desktop
-    int button = 0;       // 1 to 3 for button events
-    uint16_t shift = 0;   // kc::shift, kc::ctrl, kc::alt
-    uint16_t vkey = 0;    // vk code, 0 for a plain character key
+    Point at;               // pointer position on the desktop
+    int button = 0;         // 1 to 3 for button events
+    uint16_t shift = 0;     // kc::shift, kc::ctrl, kc::alt
+    uint16_t vkey = 0;      // vk code, 0 for a plain character key
     uint16_t character = 0; // code page 850 character, 0 for none
     uint8_t scan = 0;
-    bool repeat = false;  // key events: auto-repeat of a held key
+    bool repeat = false; // key events: auto-repeat of a held key
 };
 
 // Queues raw input for the GUI thread's queue; hit testing happens when the

@@ -40,11 +40,11 @@ struct Window {
     std::string text;
     int32_t x = 0, y = 0, cx = 0, cy = 0; // in the parent, bottom-up
     std::vector<MsgParam> words;
-    gpi::Region update;      // invalid part, window coordinates
-    bool erase = false;      // the update region wants its background erased
+    gpi::Region update; // invalid part, window coordinates
+    bool erase = false; // the update region wants its background erased
     bool destroying = false;
-    Hwnd focusSaved = 0;     // top-level windows: focus to give back on activation
-    Bounds restore;          // minimized or maximized frames: bounds to restore
+    Hwnd focusSaved = 0; // top-level windows: focus to give back on activation
+    Bounds restore;      // minimized or maximized frames: bounds to restore
 };
 
 struct Timer {

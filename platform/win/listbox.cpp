@@ -131,10 +131,12 @@ void paintList(Hwnd h, const ListState& s) {
         gpi::setColour(ps, querySysColour(e.selected ? SysColour::highlightBackground : SysColour::windowBackground));
         gpi::fillRect(ps, item);
         OwnerItem oi{h, ps, i, item, e.selected, e.handle};
-        bool drawn = owner && sendMessage(notifyTarget(h), ctlmsg::drawItem, windowId(h), reinterpret_cast<MsgParam>(&oi));
+        bool drawn =
+            owner && sendMessage(notifyTarget(h), ctlmsg::drawItem, windowId(h), reinterpret_cast<MsgParam>(&oi));
         if (!drawn) {
-            gpi::setColour(ps, querySysColour(!enabled ? SysColour::disabledText
-                                              : e.selected ? SysColour::highlightText : SysColour::windowText));
+            gpi::setColour(ps, querySysColour(!enabled     ? SysColour::disabledText
+                                              : e.selected ? SysColour::highlightText
+                                                           : SysColour::windowText));
             gpi::setFont(ps, controlFont(h));
             gpi::drawTextInBox(ps, {item.left + 3, item.bottom, item.right, item.top}, e.text, 0);
         }
@@ -159,20 +161,18 @@ MsgResult onKey(Hwnd h, ListState& s, MsgParam mp1, MsgParam mp2) {
     int32_t page = visibleCount(h, s);
     int32_t to = -1;
     switch (key) {
-    case vk::up: to = s.cursor - 1; break;
-    case vk::down: to = s.cursor + 1; break;
-    case vk::pageUp: to = s.cursor - page; break;
-    case vk::pageDown: to = s.cursor + page; break;
-    case vk::home: to = 0; break;
-    case vk::end: to = count(s) - 1; break;
-    case vk::space:
-        if (multiple(h)) userSelect(h, s, s.cursor, true);
-        return 1;
-    case vk::enter:
-    case vk::newline:
-        notifyOwner(h, ln::enter, 0);
-        return 1;
-    default: return defWindowProc(h, msg::character, mp1, mp2);
+        case vk::up: to = s.cursor - 1; break;
+        case vk::down: to = s.cursor + 1; break;
+        case vk::pageUp: to = s.cursor - page; break;
+        case vk::pageDown: to = s.cursor + page; break;
+        case vk::home: to = 0; break;
+        case vk::end: to = count(s) - 1; break;
+        case vk::space:
+            if (multiple(h)) userSelect(h, s, s.cursor, true);
+            return 1;
+        case vk::enter:
+        case vk::newline: notifyOwner(h, ln::enter, 0); return 1;
+        default: return defWindowProc(h, msg::character, mp1, mp2);
     }
     if (count(s) == 0) return 1;
     to = std::clamp(to, 0, count(s) - 1);
@@ -260,46 +260,46 @@ MsgResult setEntryHandle(ListState& s, MsgParam index, MsgParam handle) {
 
 MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint: paintList(h, s); return 0;
-    case msg::size:
-        placeScrollBar(h, s);
-        changed(h, s);
-        return 0;
-    case msg::enable: invalidateRect(h, nullptr, false); return 0;
-    case msg::setFocus:
-        invalidateRect(h, nullptr, false);
-        notifyOwner(h, mp2 ? ln::setFocus : ln::killFocus, 0);
-        return 0;
-    case msg::button1Down:
-        setFocus(h);
-        userSelect(h, s, indexAt(h, s, {lowShort(mp1), highShort(mp1)}), multiple(h));
-        return 1;
-    case msg::button1DblClk: onDoubleClick(h, s, mp1); return 1;
-    case msg::vScroll: onVScroll(h, s, mp2); return 0;
-    case msg::character: return onKey(h, s, mp1, mp2);
-    case lm::queryItemCount: return count(s);
-    case lm::insertItem: return insertEntry(h, s, mp1, reinterpret_cast<const char*>(mp2));
-    case lm::deleteItem: return deleteEntry(h, s, mp1);
-    case lm::deleteAll: deleteAllEntries(h, s); return 1;
-    case lm::selectItem: selectByMessage(h, s, mp1, mp2); return 1;
-    case lm::querySelection: return findSelection(s, mp1);
-    case lm::queryItemText: return copyEntryText(s, mp1, mp2);
-    case lm::queryItemTextLength:
-        return isEntry(s, mp1) ? static_cast<MsgResult>(s.entries[mp1].text.size()) : lit::error;
-    case lm::setItemText: return setEntryText(h, s, mp1, mp2);
-    case lm::setItemHandle: return setEntryHandle(s, mp1, mp2);
-    case lm::queryItemHandle: return isEntry(s, mp1) ? s.entries[mp1].handle : 0;
-    case lm::setTopIndex:
-        s.top = static_cast<int32_t>(mp1);
-        changed(h, s);
-        return 1;
-    case lm::queryTopIndex: return s.top;
-    case lm::setItemHeight:
-        s.itemHeight = static_cast<int32_t>(mp1);
-        changed(h, s);
-        return 1;
-    case lm::queryItemHeight: return itemHeightOf(h, s);
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::paint: paintList(h, s); return 0;
+        case msg::size:
+            placeScrollBar(h, s);
+            changed(h, s);
+            return 0;
+        case msg::enable: invalidateRect(h, nullptr, false); return 0;
+        case msg::setFocus:
+            invalidateRect(h, nullptr, false);
+            notifyOwner(h, mp2 ? ln::setFocus : ln::killFocus, 0);
+            return 0;
+        case msg::button1Down:
+            setFocus(h);
+            userSelect(h, s, indexAt(h, s, {lowShort(mp1), highShort(mp1)}), multiple(h));
+            return 1;
+        case msg::button1DblClk: onDoubleClick(h, s, mp1); return 1;
+        case msg::vScroll: onVScroll(h, s, mp2); return 0;
+        case msg::character: return onKey(h, s, mp1, mp2);
+        case lm::queryItemCount: return count(s);
+        case lm::insertItem: return insertEntry(h, s, mp1, reinterpret_cast<const char*>(mp2));
+        case lm::deleteItem: return deleteEntry(h, s, mp1);
+        case lm::deleteAll: deleteAllEntries(h, s); return 1;
+        case lm::selectItem: selectByMessage(h, s, mp1, mp2); return 1;
+        case lm::querySelection: return findSelection(s, mp1);
+        case lm::queryItemText: return copyEntryText(s, mp1, mp2);
+        case lm::queryItemTextLength:
+            return isEntry(s, mp1) ? static_cast<MsgResult>(s.entries[mp1].text.size()) : lit::error;
+        case lm::setItemText: return setEntryText(h, s, mp1, mp2);
+        case lm::setItemHandle: return setEntryHandle(s, mp1, mp2);
+        case lm::queryItemHandle: return isEntry(s, mp1) ? s.entries[mp1].handle : 0;
+        case lm::setTopIndex:
+            s.top = static_cast<int32_t>(mp1);
+            changed(h, s);
+            return 1;
+        case lm::queryTopIndex: return s.top;
+        case lm::setItemHeight:
+            s.itemHeight = static_cast<int32_t>(mp1);
+            changed(h, s);
+            return 1;
+        case lm::queryItemHeight: return itemHeightOf(h, s);
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -310,8 +310,8 @@ MsgResult listBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (handleFontMessage(h, message, mp1, r)) return r;
     if (message == msg::create) {
         auto* s = attachState<ListState>(h);
-        s->scrollBar = createWindow({.parent = h, .owner = h, .className = kScrollBarClass,
-                                     .style = ws::visible | sbs::vert, .id = 1});
+        s->scrollBar = createWindow(
+            {.parent = h, .owner = h, .className = kScrollBarClass, .style = ws::visible | sbs::vert, .id = 1});
         return 0;
     }
     if (message == msg::destroy) {

@@ -111,8 +111,11 @@ void paintItem(gpi::PresSpace* ps, const MenuState& s, size_t i) {
     if (isSeparatorItem(e)) {
         int32_t y = (e.rect.bottom + e.rect.top) / 2;
         gpi::setColour(ps, querySysColour(SysColour::buttonDark));
-        if (s.bar) gpi::drawLine(ps, {(e.rect.left + e.rect.right) / 2, e.rect.bottom + 3}, {(e.rect.left + e.rect.right) / 2, e.rect.top - 4});
-        else gpi::drawLine(ps, {e.rect.left + 4, y}, {e.rect.right - 5, y});
+        if (s.bar)
+            gpi::drawLine(ps, {(e.rect.left + e.rect.right) / 2, e.rect.bottom + 3},
+                          {(e.rect.left + e.rect.right) / 2, e.rect.top - 4});
+        else
+            gpi::drawLine(ps, {e.rect.left + 4, y}, {e.rect.right - 5, y});
         return;
     }
     if (hi) {
@@ -146,8 +149,10 @@ void paintMenu(Hwnd h) {
         layoutMenu(h);
         for (size_t i = 0; i < s->items.size(); ++i) paintItem(ps, *s, i);
         gpi::setColour(ps, querySysColour(SysColour::buttonDark));
-        if (s->bar) gpi::drawLine(ps, {r.left, r.bottom}, {r.right - 1, r.bottom});
-        else gpi::drawRectFrame(ps, r, 1);
+        if (s->bar)
+            gpi::drawLine(ps, {r.left, r.bottom}, {r.right - 1, r.bottom});
+        else
+            gpi::drawRectFrame(ps, r, 1);
     }
     endPaint(ps);
 }
@@ -185,9 +190,7 @@ Hwnd createMenuWindow(Hwnd parent, Hwnd owner) {
     return h;
 }
 
-uint16_t readWord(std::span<const uint8_t> t, size_t at) {
-    return static_cast<uint16_t>(t[at] | t[at + 1] << 8);
-}
+uint16_t readWord(std::span<const uint8_t> t, size_t at) { return static_cast<uint16_t>(t[at] | t[at + 1] << 8); }
 
 // Reads one menu's header and items at `at` into `menu`; false when the
 // template runs out or is inconsistent.
@@ -239,9 +242,7 @@ void changed(Hwnd menu) {
 
 } // namespace
 
-MenuState* menuState(Hwnd h) {
-    return windowClassName(h) == kMenuClass ? controlState<MenuState>(h) : nullptr;
-}
+MenuState* menuState(Hwnd h) { return windowClassName(h) == kMenuClass ? controlState<MenuState>(h) : nullptr; }
 
 void layoutMenu(Hwnd h) {
     MenuState* s = menuState(h);
@@ -281,30 +282,24 @@ int32_t menuItemAt(Hwnd h, Point p) {
 
 MsgResult menuWindowProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::create:
-        attachState<MenuState>(h);
-        return 0;
-    case msg::destroy: {
-        forgetMenuWindow(h);
-        if (MenuState* s = controlState<MenuState>(h))
-            for (MenuEntry& e : s->items)
-                if (e.submenu) destroyWindow(e.submenu);
-        freeState<MenuState>(h);
-        return 0;
-    }
-    case msg::size:
-        if (MenuState* s = menuState(h); s && s->bar && !s->relayout) {
-            s->laidOut = false;
-            layoutMenu(h);
+        case msg::create: attachState<MenuState>(h); return 0;
+        case msg::destroy: {
+            forgetMenuWindow(h);
+            if (MenuState* s = controlState<MenuState>(h))
+                for (MenuEntry& e : s->items)
+                    if (e.submenu) destroyWindow(e.submenu);
+            freeState<MenuState>(h);
+            return 0;
         }
-        return 0;
-    case msg::paint:
-        paintMenu(h);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    default:
-        return trackMenuMessage(h, message, mp1, mp2);
+        case msg::size:
+            if (MenuState* s = menuState(h); s && s->bar && !s->relayout) {
+                s->laidOut = false;
+                layoutMenu(h);
+            }
+            return 0;
+        case msg::paint: paintMenu(h); return 0;
+        case msg::eraseBackground: return 0;
+        default: return trackMenuMessage(h, message, mp1, mp2);
     }
 }
 
@@ -336,8 +331,8 @@ bool insertMenuItem(Hwnd menu, int32_t position, const MenuItem& item) {
     e.submenu = item.submenu;
     if (e.submenu) e.style |= mis::submenu;
     if (e.submenu) menuState(e.submenu)->owner = s->owner;
-    auto at = position < 0 || position > static_cast<int32_t>(s->items.size()) ? s->items.end()
-                                                                                : s->items.begin() + position;
+    auto at =
+        position < 0 || position > static_cast<int32_t>(s->items.size()) ? s->items.end() : s->items.begin() + position;
     s->items.insert(at, std::move(e));
     changed(menu);
     return true;
@@ -350,8 +345,10 @@ bool deleteMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
     auto it = std::find_if(s->items.begin(), s->items.end(), [&](const MenuEntry& e) { return e.id == id; });
     Hwnd sub = it->submenu;
     int32_t index = static_cast<int32_t>(it - s->items.begin());
-    if (s->highlight == index) s->highlight = -1;
-    else if (s->highlight > index) --s->highlight;
+    if (s->highlight == index)
+        s->highlight = -1;
+    else if (s->highlight > index)
+        --s->highlight;
     if (sub && s->openSub == sub) closeSubmenus(holder);
     s->items.erase(it);
     if (sub) destroyWindow(sub);

@@ -119,7 +119,7 @@ void setMenuHelpOps(const MenuHelpOps* ops);
 // ---- Accelerator tables ----------------------------------------------------
 // Key combinations that become commands before the focus window sees them.
 namespace af {
-constexpr uint16_t character = 0x0001; // key: the lower-case character
+constexpr uint16_t character = 0x0001;  // key: the lower-case character
 constexpr uint16_t virtualKey = 0x0002; // key: a vk code
 constexpr uint16_t shift = 0x0008;
 constexpr uint16_t ctrl = 0x0010;

@@ -26,7 +26,7 @@ struct MenuState {
     Hwnd openSub = 0;       // the submenu opened from this menu
     Hwnd opener = 0;        // the menu that opened this one (0: the root)
     bool laidOut = false;
-    bool relayout = false;  // a bar asks its frame for the rows it needs
+    bool relayout = false; // a bar asks its frame for the rows it needs
 };
 
 // The state of a menu window, null for other windows.

@@ -119,8 +119,10 @@ void finishTracking(int32_t command, bool byMouse) {
     if (!t.root) return;
     closeSubmenus(t.root);
     if (MenuState* s = menuState(t.root)) {
-        if (s->bar) setHighlight(t.root, -1);
-        else showWindow(t.root, false);
+        if (s->bar)
+            setHighlight(t.root, -1);
+        else
+            showWindow(t.root, false);
     }
     releaseInput(t.root);
     if (t.pointerBefore) setPointer(t.pointerBefore);
@@ -181,16 +183,20 @@ void trackMove(Hwnd menu, int32_t index) {
     if (s->bar) {
         bool boxOpen = s->openSub != 0;
         if (s->highlight != index || !boxOpen) {
-            if (boxOpen) openSubmenu(menu, index, false);
-            else setHighlight(menu, index);
+            if (boxOpen)
+                openSubmenu(menu, index, false);
+            else
+                setHighlight(menu, index);
         }
         return;
     }
     const MenuEntry& e = s->items[static_cast<size_t>(index)];
     if (!selectable(e)) return;
     setHighlight(menu, index);
-    if (e.submenu) openSubmenu(menu, index, false);
-    else if (s->openSub) closeSubmenus(menu);
+    if (e.submenu)
+        openSubmenu(menu, index, false);
+    else if (s->openSub)
+        closeSubmenus(menu);
 }
 
 void trackPress(Hwnd menu, int32_t index) {
@@ -204,8 +210,10 @@ void trackPress(Hwnd menu, int32_t index) {
         finishTracking(-1, true);
         return;
     }
-    if (s->bar) openSubmenu(menu, index, false);
-    else trackMove(menu, index);
+    if (s->bar)
+        openSubmenu(menu, index, false);
+    else
+        trackMove(menu, index);
 }
 
 void trackRelease(Hwnd menu, int32_t index) {
@@ -222,22 +230,17 @@ MsgResult trackMouse(Hwnd h, uint32_t message, MsgParam mp1) {
     int32_t index = -1;
     Hwnd menu = menuUnder(p, &index);
     switch (message) {
-    case msg::mouseMove:
-        setPointer(sptr::arrow);
-        if (menu) trackMove(menu, index);
-        break;
-    case msg::button1Down:
-    case msg::button2Down:
-    case msg::button1DblClk:
-    case msg::button2DblClk:
-        trackPress(menu, index);
-        break;
-    case msg::button1Up:
-    case msg::button2Up:
-        trackRelease(menu, index);
-        break;
-    default:
-        break;
+        case msg::mouseMove:
+            setPointer(sptr::arrow);
+            if (menu) trackMove(menu, index);
+            break;
+        case msg::button1Down:
+        case msg::button2Down:
+        case msg::button1DblClk:
+        case msg::button2DblClk: trackPress(menu, index); break;
+        case msg::button1Up:
+        case msg::button2Up: trackRelease(menu, index); break;
+        default: break;
     }
     return 1;
 }
@@ -261,8 +264,10 @@ void moveOnBar(int32_t step) {
     bool boxOpen = s->openSub != 0;
     int32_t next = stepHighlight(*s, s->highlight, step);
     if (next < 0) return;
-    if (boxOpen) openSubmenu(bar, next, true);
-    else setHighlight(bar, next);
+    if (boxOpen)
+        openSubmenu(bar, next, true);
+    else
+        setHighlight(bar, next);
 }
 
 void trackKey(MsgParam mp1, MsgParam mp2) {
@@ -273,45 +278,41 @@ void trackKey(MsgParam mp1, MsgParam mp2) {
     if (!s) return;
     uint16_t key = virtualKeyOf(mp1, mp2);
     switch (key) {
-    case vk::esc:
-        if (chain.size() > 1) closeSubmenus(s->opener);
-        else finishTracking(-1, false);
-        return;
-    case vk::f10:
-        finishTracking(-1, false);
-        return;
-    case vk::f1:
-        askHelp(current);
-        return;
-    case vk::enter:
-    case vk::newline:
-        choose(current, s->highlight, false);
-        return;
-    case vk::up:
-    case vk::down:
-        if (s->bar) {
-            if (key == vk::down) openSubmenu(current, s->highlight < 0 ? stepHighlight(*s, -1, 1) : s->highlight, true);
+        case vk::esc:
+            if (chain.size() > 1)
+                closeSubmenus(s->opener);
+            else
+                finishTracking(-1, false);
             return;
-        }
-        setHighlight(current, stepHighlight(*s, s->highlight, key == vk::down ? 1 : -1));
-        closeSubmenus(current);
-        return;
-    case vk::right:
-        if (!s->bar && s->highlight >= 0 && s->items[static_cast<size_t>(s->highlight)].submenu) {
-            openSubmenu(current, s->highlight, true);
+        case vk::f10: finishTracking(-1, false); return;
+        case vk::f1: askHelp(current); return;
+        case vk::enter:
+        case vk::newline: choose(current, s->highlight, false); return;
+        case vk::up:
+        case vk::down:
+            if (s->bar) {
+                if (key == vk::down)
+                    openSubmenu(current, s->highlight < 0 ? stepHighlight(*s, -1, 1) : s->highlight, true);
+                return;
+            }
+            setHighlight(current, stepHighlight(*s, s->highlight, key == vk::down ? 1 : -1));
+            closeSubmenus(current);
             return;
-        }
-        moveOnBar(1);
-        return;
-    case vk::left:
-        if (chain.size() > 2 || (chain.size() == 2 && !menuState(chain[0])->bar)) {
-            closeSubmenus(s->opener);
+        case vk::right:
+            if (!s->bar && s->highlight >= 0 && s->items[static_cast<size_t>(s->highlight)].submenu) {
+                openSubmenu(current, s->highlight, true);
+                return;
+            }
+            moveOnBar(1);
             return;
-        }
-        moveOnBar(-1);
-        return;
-    default:
-        break;
+        case vk::left:
+            if (chain.size() > 2 || (chain.size() == 2 && !menuState(chain[0])->bar)) {
+                closeSubmenus(s->opener);
+                return;
+            }
+            moveOnBar(-1);
+            return;
+        default: break;
     }
     uint8_t ch = characterOf(mp1, mp2);
     if (!ch) return;
@@ -351,30 +352,27 @@ MsgResult trackMenuMessage(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2)
     if (!s) return defWindowProc(h, message, mp1, mp2);
     bool root = tracking.root == h;
     switch (message) {
-    case kStartMenuModeMessage:
-        startMenuMode(h, false);
-        return 1;
-    case msg::character:
-        if (root) trackKey(mp1, mp2);
-        return 1;
-    case msg::mouseMove:
-    case msg::button1Down:
-    case msg::button1Up:
-    case msg::button1DblClk:
-    case msg::button2Down:
-    case msg::button2Up:
-    case msg::button2DblClk:
-        if (root) return trackMouse(h, message, mp1);
-        if (s->bar && (message == msg::button1Down || message == msg::button1DblClk)) {
-            Point p{lowShort(mp1), highShort(mp1)};
-            int32_t index = menuItemAt(h, p);
-            if (index < 0) return 1;
-            beginTracking(h, s->owner);
-            openSubmenu(h, index, false);
-        }
-        return 1;
-    default:
-        return defWindowProc(h, message, mp1, mp2);
+        case kStartMenuModeMessage: startMenuMode(h, false); return 1;
+        case msg::character:
+            if (root) trackKey(mp1, mp2);
+            return 1;
+        case msg::mouseMove:
+        case msg::button1Down:
+        case msg::button1Up:
+        case msg::button1DblClk:
+        case msg::button2Down:
+        case msg::button2Up:
+        case msg::button2DblClk:
+            if (root) return trackMouse(h, message, mp1);
+            if (s->bar && (message == msg::button1Down || message == msg::button1DblClk)) {
+                Point p{lowShort(mp1), highShort(mp1)};
+                int32_t index = menuItemAt(h, p);
+                if (index < 0) return 1;
+                beginTracking(h, s->owner);
+                openSubmenu(h, index, false);
+            }
+            return 1;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -410,7 +408,8 @@ bool popupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, int32_t
     int32_t index = -1;
     if ((flags & pu::positionOnItem) && itemId >= 0) {
         for (size_t i = 0; i < s->items.size(); ++i)
-            if (s->items[i].id == static_cast<uint16_t>(itemId) && selectable(s->items[i])) index = static_cast<int32_t>(i);
+            if (s->items[i].id == static_cast<uint16_t>(itemId) && selectable(s->items[i]))
+                index = static_cast<int32_t>(i);
         if (index >= 0) {
             const Bounds& r = s->items[static_cast<size_t>(index)].rect;
             left = at.x - r.right;
@@ -432,8 +431,10 @@ bool startMenuMode(Hwnd bar, bool open) {
     int32_t first = stepHighlight(*s, -1, 1);
     if (first < 0) return false;
     beginTracking(bar, s->owner);
-    if (open) openSubmenu(bar, first, true);
-    else setHighlight(bar, first);
+    if (open)
+        openSubmenu(bar, first, true);
+    else
+        setHighlight(bar, first);
     return true;
 }
 

@@ -13,8 +13,9 @@ constexpr uint32_t destroy = 0x0002; // children get it before their parent
 constexpr uint32_t close = 0x0003;   // default: a frame client closes its frame, others destroy themselves
 constexpr uint32_t quit = 0x0004;    // getMessage returns false for it
 // Painting.
-constexpr uint32_t paint = 0x0010;           // default: beginPaint/endPaint
-constexpr uint32_t eraseBackground = 0x0011; // from beginPaint; mp1 gpi::PresSpace*, mp2 const Bounds*; nonzero: fill with the window colour
+constexpr uint32_t paint = 0x0010; // default: beginPaint/endPaint
+constexpr uint32_t eraseBackground =
+    0x0011; // from beginPaint; mp1 gpi::PresSpace*, mp2 const Bounds*; nonzero: fill with the window colour
 // Geometry and state.
 constexpr uint32_t size = 0x0020;            // mp1 makeParam(old cx, old cy), mp2 makeParam(new cx, new cy)
 constexpr uint32_t move = 0x0021;            // the window's position relative to the desktop changed
@@ -88,7 +89,7 @@ constexpr uint16_t shift = 0x0008;
 constexpr uint16_t ctrl = 0x0010;
 constexpr uint16_t alt = 0x0020;
 constexpr uint16_t keyUp = 0x0040;
-constexpr uint16_t prevDown = 0x0080;   // key repeat: the key was already down
+constexpr uint16_t prevDown = 0x0080; // key repeat: the key was already down
 } // namespace kc
 
 // Virtual keys.

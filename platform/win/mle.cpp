@@ -53,7 +53,8 @@ std::vector<Line> layoutLines(Hwnd h, const MleState& s, const std::string& text
         while (wrap && width > 0 && from < end &&
                gpi::measureText(font, std::string_view(text).substr(from, end - from)) > width) {
             int32_t fit = from + 1;
-            while (fit < end && gpi::measureText(font, std::string_view(text).substr(from, fit - from + 1)) <= width) ++fit;
+            while (fit < end && gpi::measureText(font, std::string_view(text).substr(from, fit - from + 1)) <= width)
+                ++fit;
             int32_t cut = fit;
             for (int32_t i = fit; i > from; --i)
                 if (text[i - 1] == ' ') {
@@ -146,23 +147,24 @@ MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
         return 1;
     };
     switch (key) {
-    case vk::left: return move(s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : 0);
-    case vk::right: return move(s.e.cursor < n ? s.e.cursor + breakAt(text, s.e.cursor) : n);
-    case vk::up: return move(columnMove(h, s, lines, line, line - 1));
-    case vk::down: return move(columnMove(h, s, lines, line, line + 1));
-    case vk::home: return move(lines[line].start);
-    case vk::end: return move(lines[line].end);
-    case vk::tab:
-    case vk::backtab:
-        if (windowStyle(h) & mls::ignoreTab || key == vk::backtab) return defWindowProc(h, msg::character, mp1, mp2);
-        if (!readOnly(h)) replaceSelection(h, s, "\t");
-        return 1;
-    case vk::newline:
-    case vk::enter:
-        if (readOnly(h)) return defWindowProc(h, msg::character, mp1, mp2);
-        replaceSelection(h, s, "\r\n");
-        return 1;
-    default: break;
+        case vk::left: return move(s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : 0);
+        case vk::right: return move(s.e.cursor < n ? s.e.cursor + breakAt(text, s.e.cursor) : n);
+        case vk::up: return move(columnMove(h, s, lines, line, line - 1));
+        case vk::down: return move(columnMove(h, s, lines, line, line + 1));
+        case vk::home: return move(lines[line].start);
+        case vk::end: return move(lines[line].end);
+        case vk::tab:
+        case vk::backtab:
+            if (windowStyle(h) & mls::ignoreTab || key == vk::backtab)
+                return defWindowProc(h, msg::character, mp1, mp2);
+            if (!readOnly(h)) replaceSelection(h, s, "\t");
+            return 1;
+        case vk::newline:
+        case vk::enter:
+            if (readOnly(h)) return defWindowProc(h, msg::character, mp1, mp2);
+            replaceSelection(h, s, "\r\n");
+            return 1;
+        default: break;
     }
     // A line break is removed whole.
     int32_t backTo = s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : s.e.cursor;
@@ -210,7 +212,8 @@ void paintMle(Hwnd h, const MleState& s) {
             gpi::drawText(ps, {x0, base}, std::string_view(text).substr(a, b - a));
         }
         if (focused && !readOnly(h) && static_cast<int32_t>(i) == lineOf(lines, s.e.cursor)) {
-            int32_t cx = area.left + gpi::measureText(font, std::string_view(text).substr(l.start, s.e.cursor - l.start));
+            int32_t cx =
+                area.left + gpi::measureText(font, std::string_view(text).substr(l.start, s.e.cursor - l.start));
             gpi::setColour(ps, querySysColour(SysColour::windowText));
             gpi::drawLine(ps, {cx, top - m.height + 1}, {cx, top - 1});
         }
@@ -242,50 +245,54 @@ int32_t positionAt(Hwnd h, const MleState& s, Point p) {
 
 MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint: paintMle(h, s); return 0;
-    case msg::size: placeScrollBar(h, s); scrollToCursor(h, s); return 0;
-    case msg::textChanged:
-        if (!s.e.editing) {
-            s.e.anchor = s.e.cursor = 0;
-            s.firstLine = 0;
+        case msg::paint: paintMle(h, s); return 0;
+        case msg::size:
+            placeScrollBar(h, s);
             scrollToCursor(h, s);
+            return 0;
+        case msg::textChanged:
+            if (!s.e.editing) {
+                s.e.anchor = s.e.cursor = 0;
+                s.firstLine = 0;
+                scrollToCursor(h, s);
+            }
+            invalidateRect(h, nullptr, false);
+            notifyOwner(h, mln::change, 0);
+            return 0;
+        case msg::enable:
+        case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
+        case msg::button1Down:
+            setFocus(h);
+            setSelection(h, s, positionAt(h, s, {lowShort(mp1), highShort(mp1)}),
+                         positionAt(h, s, {lowShort(mp1), highShort(mp1)}));
+            return 1;
+        case msg::vScroll: {
+            int32_t count = static_cast<int32_t>(layoutLines(h, s, windowText(h)).size());
+            int32_t last = std::max(0, count - visibleLines(h, s));
+            s.firstLine = std::clamp(scrolledTop(s.firstLine, mp2, visibleLines(h, s)), 0, last);
+            updateScrollBar(h, s, count);
+            invalidateRect(h, nullptr, false);
+            return 0;
         }
-        invalidateRect(h, nullptr, false);
-        notifyOwner(h, mln::change, 0);
-        return 0;
-    case msg::enable:
-    case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
-    case msg::button1Down:
-        setFocus(h);
-        setSelection(h, s, positionAt(h, s, {lowShort(mp1), highShort(mp1)}), positionAt(h, s, {lowShort(mp1), highShort(mp1)}));
-        return 1;
-    case msg::vScroll: {
-        int32_t count = static_cast<int32_t>(layoutLines(h, s, windowText(h)).size());
-        int32_t last = std::max(0, count - visibleLines(h, s));
-        s.firstLine = std::clamp(scrolledTop(s.firstLine, mp2, visibleLines(h, s)), 0, last);
-        updateScrollBar(h, s, count);
-        invalidateRect(h, nullptr, false);
-        return 0;
-    }
-    case msg::character: return onKey(h, s, mp1, mp2);
-    case mlm::setTextLimit: s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1)); return 1;
-    case mlm::queryTextLimit: return s.e.limit;
-    case mlm::setReadOnly:
-        setWindowStyle(h, mp1 ? mls::readOnly : 0, mls::readOnly);
-        invalidateRect(h, nullptr, false);
-        return 1;
-    case mlm::queryReadOnly: return readOnly(h);
-    case mlm::queryFormatTextLength: {
-        std::string text = windowText(h);
-        int32_t n = 0;
-        for (size_t i = 0; i < text.size(); ++i) n += (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 2 : 1;
-        return n;
-    }
-    case mlm::setSel: setSelection(h, s, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2)); return 1;
-    case mlm::querySel: return selectionParam(s.e);
-    case mlm::queryLineCount: return static_cast<MsgResult>(layoutLines(h, s, windowText(h)).size());
-    case mlm::queryFirstLine: return s.firstLine;
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::character: return onKey(h, s, mp1, mp2);
+        case mlm::setTextLimit: s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1)); return 1;
+        case mlm::queryTextLimit: return s.e.limit;
+        case mlm::setReadOnly:
+            setWindowStyle(h, mp1 ? mls::readOnly : 0, mls::readOnly);
+            invalidateRect(h, nullptr, false);
+            return 1;
+        case mlm::queryReadOnly: return readOnly(h);
+        case mlm::queryFormatTextLength: {
+            std::string text = windowText(h);
+            int32_t n = 0;
+            for (size_t i = 0; i < text.size(); ++i) n += (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 2 : 1;
+            return n;
+        }
+        case mlm::setSel: setSelection(h, s, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2)); return 1;
+        case mlm::querySel: return selectionParam(s.e);
+        case mlm::queryLineCount: return static_cast<MsgResult>(layoutLines(h, s, windowText(h)).size());
+        case mlm::queryFirstLine: return s.firstLine;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 
@@ -297,8 +304,8 @@ MsgResult mleProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     if (message == msg::create) {
         auto* s = attachState<MleState>(h);
         if (reinterpret_cast<const CreateParams*>(mp2)->style & mls::vScroll)
-            s->scrollBar = createWindow({.parent = h, .owner = h, .className = kScrollBarClass,
-                                         .style = ws::visible | sbs::vert, .id = 1});
+            s->scrollBar = createWindow(
+                {.parent = h, .owner = h, .className = kScrollBarClass, .style = ws::visible | sbs::vert, .id = 1});
         return 0;
     }
     if (message == msg::destroy) {

@@ -48,15 +48,16 @@ struct CrossThreadRequest {
 
 std::vector<BoxButton> buttonsFor(uint32_t style) {
     switch (style & mb::buttonMask) {
-    case mb::okCancel: return {{mbid::ok, "OK", {}}, {mbid::cancel, "Cancel", {}}};
-    case mb::retryCancel: return {{mbid::retry, "Retry", {}}, {mbid::cancel, "Cancel", {}}};
-    case mb::abortRetryIgnore: return {{mbid::abort, "Abort", {}}, {mbid::retry, "Retry", {}}, {mbid::ignore, "Ignore", {}}};
-    case mb::yesNo: return {{mbid::yes, "Yes", {}}, {mbid::no, "No", {}}};
-    case mb::yesNoCancel: return {{mbid::yes, "Yes", {}}, {mbid::no, "No", {}}, {mbid::cancel, "Cancel", {}}};
-    case mb::cancel: return {{mbid::cancel, "Cancel", {}}};
-    case mb::enter: return {{mbid::enter, "Enter", {}}};
-    case mb::enterCancel: return {{mbid::enter, "Enter", {}}, {mbid::cancel, "Cancel", {}}};
-    default: return {{mbid::ok, "OK", {}}};
+        case mb::okCancel: return {{mbid::ok, "OK", {}}, {mbid::cancel, "Cancel", {}}};
+        case mb::retryCancel: return {{mbid::retry, "Retry", {}}, {mbid::cancel, "Cancel", {}}};
+        case mb::abortRetryIgnore:
+            return {{mbid::abort, "Abort", {}}, {mbid::retry, "Retry", {}}, {mbid::ignore, "Ignore", {}}};
+        case mb::yesNo: return {{mbid::yes, "Yes", {}}, {mbid::no, "No", {}}};
+        case mb::yesNoCancel: return {{mbid::yes, "Yes", {}}, {mbid::no, "No", {}}, {mbid::cancel, "Cancel", {}}};
+        case mb::cancel: return {{mbid::cancel, "Cancel", {}}};
+        case mb::enter: return {{mbid::enter, "Enter", {}}};
+        case mb::enterCancel: return {{mbid::enter, "Enter", {}}, {mbid::cancel, "Cancel", {}}};
+        default: return {{mbid::ok, "OK", {}}};
     }
 }
 
@@ -151,9 +152,14 @@ void drawIcon(gpi::PresSpace* ps, uint32_t icon, Bounds r) {
     gpi::setColour(ps, c);
     gpi::Point oct[8];
     int32_t s = kIconSize / 2, k = kIconSize / 5, cx = (r.left + r.right) / 2, cy = (r.bottom + r.top) / 2;
-    oct[0] = {cx - s + k, cy - s}; oct[1] = {cx + s - k, cy - s}; oct[2] = {cx + s, cy - s + k};
-    oct[3] = {cx + s, cy + s - k}; oct[4] = {cx + s - k, cy + s}; oct[5] = {cx - s + k, cy + s};
-    oct[6] = {cx - s, cy + s - k}; oct[7] = {cx - s, cy - s + k};
+    oct[0] = {cx - s + k, cy - s};
+    oct[1] = {cx + s - k, cy - s};
+    oct[2] = {cx + s, cy - s + k};
+    oct[3] = {cx + s, cy + s - k};
+    oct[4] = {cx + s - k, cy + s};
+    oct[5] = {cx - s + k, cy + s};
+    oct[6] = {cx - s, cy + s - k};
+    oct[7] = {cx - s, cy - s + k};
     gpi::fillPolygon(ps, oct, gpi::FillRule::winding);
     gpi::setColour(ps, 0xFFFFFF);
     gpi::setFont(ps, gpi::UiFont::bold);
@@ -196,29 +202,22 @@ MsgResult keyOnBox(Hwnd h, Box& box, MsgParam mp1, MsgParam mp2) {
     uint16_t key = highUShort(mp2);
     size_t n = box.buttons.size();
     switch (key) {
-    case vk::enter:
-    case vk::newline:
-    case vk::space:
-        answer(box, box.buttons[box.focus].id);
-        return 1;
-    case vk::esc:
-        if (box.escAnswer) {
-            answer(box, box.escAnswer);
+        case vk::enter:
+        case vk::newline:
+        case vk::space: answer(box, box.buttons[box.focus].id); return 1;
+        case vk::esc:
+            if (box.escAnswer) {
+                answer(box, box.escAnswer);
+                return 1;
+            }
+            for (const BoxButton& b : box.buttons)
+                if (b.id == mbid::cancel) answer(box, mbid::cancel);
             return 1;
-        }
-        for (const BoxButton& b : box.buttons)
-            if (b.id == mbid::cancel) answer(box, mbid::cancel);
-        return 1;
-    case vk::right:
-    case vk::tab:
-        box.focus = (box.focus + 1) % n;
-        break;
-    case vk::left:
-    case vk::backtab:
-        box.focus = (box.focus + n - 1) % n;
-        break;
-    default:
-        return 1;
+        case vk::right:
+        case vk::tab: box.focus = (box.focus + 1) % n; break;
+        case vk::left:
+        case vk::backtab: box.focus = (box.focus + n - 1) % n; break;
+        default: return 1;
     }
     invalidateRect(h, nullptr, false);
     return 1;
@@ -242,9 +241,16 @@ MsgResult showBox(Hwnd owner, Box& box, std::string_view text, std::string_view 
     int32_t sw = querySysValue(SysValue::screenWidth), sh = querySysValue(SysValue::screenHeight);
     layoutBox(box, cx);
     Hwnd client = 0;
-    Hwnd frame = createFrame({.owner = owner, .style = ws::saveBits, .flags = flags, .title = title,
-                              .clientClass = kBoxClientClass, .clientData = &box,
-                              .x = (sw - fw) / 2, .y = (sh - fh) / 2, .cx = fw, .cy = fh},
+    Hwnd frame = createFrame({.owner = owner,
+                              .style = ws::saveBits,
+                              .flags = flags,
+                              .title = title,
+                              .clientClass = kBoxClientClass,
+                              .clientData = &box,
+                              .x = (sw - fw) / 2,
+                              .y = (sh - fh) / 2,
+                              .cx = fw,
+                              .cy = fh},
                              &client);
     if (!frame) return mbid::error;
     box.frame = frame;
@@ -273,8 +279,8 @@ int32_t runBox(Hwnd owner, std::string_view text, std::string_view title, uint32
 // Button ids of labelled boxes: the index plus this, so that 0 stays "closed".
 constexpr int32_t kLabelIdBase = 100;
 
-int32_t runLabelledBox(Hwnd owner, std::string_view text, std::string_view title,
-                       std::span<const std::string> labels, int32_t defaultButton, int32_t escButton) {
+int32_t runLabelledBox(Hwnd owner, std::string_view text, std::string_view title, std::span<const std::string> labels,
+                       int32_t defaultButton, int32_t escButton) {
     Box box;
     for (size_t i = 0; i < labels.size(); ++i)
         box.buttons.push_back({kLabelIdBase + static_cast<int32_t>(i), labels[i].c_str(), {}});
@@ -299,43 +305,42 @@ constexpr uint32_t kCrossThreadLabelledBox = msg::firstInternal + 3;
 
 MsgResult messageBoxProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::create:
-        setWindowPtr(hwnd, 0, mp1);
-        return 0;
-    case msg::paint:
-        if (Box* b = boxOf(hwnd)) paintBox(hwnd, *b);
-        else defWindowProc(hwnd, message, mp1, mp2);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::button1Down: {
-        Box* b = boxOf(hwnd);
-        if (!b) return 1;
-        Point p{lowShort(mp1), highShort(mp1)};
-        for (size_t i = 0; i < b->buttons.size(); ++i) {
-            if (!gpi::containsPoint(b->buttons[i].b, p)) continue;
-            b->focus = i;
-            answer(*b, b->buttons[i].id);
+        case msg::create: setWindowPtr(hwnd, 0, mp1); return 0;
+        case msg::paint:
+            if (Box* b = boxOf(hwnd))
+                paintBox(hwnd, *b);
+            else
+                defWindowProc(hwnd, message, mp1, mp2);
+            return 0;
+        case msg::eraseBackground: return 0;
+        case msg::button1Down: {
+            Box* b = boxOf(hwnd);
+            if (!b) return 1;
+            Point p{lowShort(mp1), highShort(mp1)};
+            for (size_t i = 0; i < b->buttons.size(); ++i) {
+                if (!gpi::containsPoint(b->buttons[i].b, p)) continue;
+                b->focus = i;
+                answer(*b, b->buttons[i].id);
+            }
+            return 1;
         }
-        return 1;
-    }
-    case msg::character:
-        if (Box* b = boxOf(hwnd)) return keyOnBox(hwnd, *b, mp1, mp2);
-        return 0;
-    case msg::close:
-        if (Box* b = boxOf(hwnd)) answer(*b, 0);
-        return 0;
-    case kCrossThreadBox: {
-        auto* req = reinterpret_cast<CrossThreadRequest*>(mp1);
-        return messageBox(req->owner, req->text, req->title, req->style);
-    }
-    case kCrossThreadLabelledBox: {
-        auto* req = reinterpret_cast<LabelledRequest*>(mp1);
-        return labelledMessageBox(req->owner, req->text, req->title, req->labels, req->defaultButton,
-                                  req->escButton) + 3;
-    }
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::character:
+            if (Box* b = boxOf(hwnd)) return keyOnBox(hwnd, *b, mp1, mp2);
+            return 0;
+        case msg::close:
+            if (Box* b = boxOf(hwnd)) answer(*b, 0);
+            return 0;
+        case kCrossThreadBox: {
+            auto* req = reinterpret_cast<CrossThreadRequest*>(mp1);
+            return messageBox(req->owner, req->text, req->title, req->style);
+        }
+        case kCrossThreadLabelledBox: {
+            auto* req = reinterpret_cast<LabelledRequest*>(mp1);
+            return labelledMessageBox(req->owner, req->text, req->title, req->labels, req->defaultButton,
+                                      req->escButton) +
+                   3;
+        }
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 

@@ -85,8 +85,10 @@ void deletePage(Hwnd h, NotebookState& s, int32_t index) {
     Page p = s.pages[index];
     s.pages.erase(s.pages.begin() + index);
     if (p.window) showWindow(p.window, false);
-    if (index == s.top) s.top = -1;
-    else if (index < s.top) --s.top;
+    if (index == s.top)
+        s.top = -1;
+    else if (index < s.top)
+        --s.top;
     PageDeleteNotify n{h, p.id, p.window};
     notifyOwner(h, bkn::pageDeleted, reinterpret_cast<MsgParam>(&n));
     if (s.top < 0 && !s.pages.empty()) turnTo(h, s, std::min<int32_t>(index, static_cast<int32_t>(s.pages.size()) - 1));
@@ -146,9 +148,12 @@ void onTabClick(Hwnd h, NotebookState& s, MsgParam mp1) {
 MsgResult onNotebookKey(Hwnd h, NotebookState& s, MsgParam mp1, MsgParam mp2) {
     uint16_t key = virtualKeyOf(mp1, mp2);
     if (!isKeyDown(mp1)) return key ? 1 : 0;
-    if (key == vk::up || key == vk::left || key == vk::pageUp) turnTo(h, s, s.top - 1);
-    else if (key == vk::down || key == vk::right || key == vk::pageDown) turnTo(h, s, s.top + 1);
-    else return defWindowProc(h, msg::character, mp1, mp2);
+    if (key == vk::up || key == vk::left || key == vk::pageUp)
+        turnTo(h, s, s.top - 1);
+    else if (key == vk::down || key == vk::right || key == vk::pageDown)
+        turnTo(h, s, s.top + 1);
+    else
+        return defWindowProc(h, msg::character, mp1, mp2);
     return 1;
 }
 
@@ -224,32 +229,32 @@ void setNotebookColour(Hwnd h, NotebookState& s, MsgParam colour, MsgParam which
 
 MsgResult onNotebookMessage(Hwnd h, NotebookState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint: paintNotebook(h, s); return 0;
-    case msg::size:
-        if (s.top >= 0) placePage(h, s, s.pages[s.top]);
-        return 0;
-    case msg::enable:
-    case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
-    case msg::button1Down: onTabClick(h, s, mp1); return 1;
-    case msg::character: return onNotebookKey(h, s, mp1, mp2);
-    case bkm::insertPage: return insertPage(h, s, mp1);
-    case bkm::deletePage: deletePages(h, s, mp1, mp2); return 1;
-    case bkm::setTabText: return setTabText(h, s, mp1, mp2);
-    case bkm::setPageWindow: return setPageWindow(h, s, mp1, mp2);
-    case bkm::queryPageWindow: {
-        int32_t i = indexOfId(s, mp1);
-        return i >= 0 ? static_cast<MsgResult>(s.pages[i].window) : 0;
-    }
-    case bkm::turnToPage: return turnToPageId(h, s, mp1);
-    case bkm::queryPageCount: return static_cast<MsgResult>(s.pages.size());
-    case bkm::queryTopPage: return s.top >= 0 ? s.pages[s.top].id : 0;
-    case bkm::queryPageId: return mp1 >= 0 && mp1 < static_cast<MsgParam>(s.pages.size()) ? s.pages[mp1].id : 0;
-    case bkm::setDimensions: setTabDimensions(h, s, mp1, mp2); return 1;
-    case bkm::setColour: setNotebookColour(h, s, mp1, mp2); return 1;
-    case bkm::queryPageArea:
-        if (auto* out = reinterpret_cast<Bounds*>(mp1)) *out = pageArea(h, s);
-        return 1;
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::paint: paintNotebook(h, s); return 0;
+        case msg::size:
+            if (s.top >= 0) placePage(h, s, s.pages[s.top]);
+            return 0;
+        case msg::enable:
+        case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
+        case msg::button1Down: onTabClick(h, s, mp1); return 1;
+        case msg::character: return onNotebookKey(h, s, mp1, mp2);
+        case bkm::insertPage: return insertPage(h, s, mp1);
+        case bkm::deletePage: deletePages(h, s, mp1, mp2); return 1;
+        case bkm::setTabText: return setTabText(h, s, mp1, mp2);
+        case bkm::setPageWindow: return setPageWindow(h, s, mp1, mp2);
+        case bkm::queryPageWindow: {
+            int32_t i = indexOfId(s, mp1);
+            return i >= 0 ? static_cast<MsgResult>(s.pages[i].window) : 0;
+        }
+        case bkm::turnToPage: return turnToPageId(h, s, mp1);
+        case bkm::queryPageCount: return static_cast<MsgResult>(s.pages.size());
+        case bkm::queryTopPage: return s.top >= 0 ? s.pages[s.top].id : 0;
+        case bkm::queryPageId: return mp1 >= 0 && mp1 < static_cast<MsgParam>(s.pages.size()) ? s.pages[mp1].id : 0;
+        case bkm::setDimensions: setTabDimensions(h, s, mp1, mp2); return 1;
+        case bkm::setColour: setNotebookColour(h, s, mp1, mp2); return 1;
+        case bkm::queryPageArea:
+            if (auto* out = reinterpret_cast<Bounds*>(mp1)) *out = pageArea(h, s);
+            return 1;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 

@@ -160,8 +160,7 @@ gpi::Region takeUpdate(Window* w, Point o) {
 }
 
 void eraseIfAsked(Hwnd hwnd, gpi::PresSpace* ps, Bounds b) {
-    if (!callProc(hwnd, msg::eraseBackground, reinterpret_cast<MsgParam>(ps), reinterpret_cast<MsgParam>(&b)))
-        return;
+    if (!callProc(hwnd, msg::eraseBackground, reinterpret_cast<MsgParam>(ps), reinterpret_cast<MsgParam>(&b))) return;
     gpi::Colour keep = gpi::currentColour(ps);
     gpi::setColour(ps, querySysColour(SysColour::windowBackground));
     gpi::fillRect(ps, b);
@@ -221,8 +220,7 @@ gpi::PresSpace* getPresSpace(Hwnd hwnd) {
 
 void releasePresSpace(gpi::PresSpace* ps) { gpi::closePresSpace(ps); }
 
-bool scrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Bounds* scroll, const Bounds* clip,
-                  bool moveChildren) {
+bool scrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Bounds* scroll, const Bounds* clip, bool moveChildren) {
     Window* w = windowOf(hwnd);
     if (!w) return false;
     Bounds area = scroll ? gpi::intersectBounds(*scroll, Bounds{0, 0, w->cx, w->cy}) : Bounds{0, 0, w->cx, w->cy};

@@ -46,7 +46,6 @@ void releasePresSpace(gpi::PresSpace* ps);
 // Moves the window's pixels inside `scroll` (null: the whole window) by
 // (dx, dy) within `clip` (null: no further limit) and invalidates what was
 // uncovered; children move along when `moveChildren` is set.
-bool scrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Bounds* scroll, const Bounds* clip,
-                  bool moveChildren);
+bool scrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Bounds* scroll, const Bounds* clip, bool moveChildren);
 
 } // namespace win

@@ -27,8 +27,8 @@ Pointer nextPointer = 0x1000;
 
 } // namespace
 
-Pointer createPointer(int32_t w, int32_t h, int32_t hotX, int32_t hotY,
-                      std::span<const uint8_t> image, std::span<const uint8_t> mask) {
+Pointer createPointer(int32_t w, int32_t h, int32_t hotX, int32_t hotY, std::span<const uint8_t> image,
+                      std::span<const uint8_t> mask) {
     if (w <= 0 || h <= 0 || w > 256 || h > 256) return 0;
     size_t bytes = static_cast<size_t>((w + 7) / 8) * static_cast<size_t>(h);
     if (image.size() < bytes || mask.size() < bytes) return 0;

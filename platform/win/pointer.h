@@ -14,7 +14,7 @@ namespace sptr {
 constexpr Pointer arrow = 1;
 constexpr Pointer text = 2;
 constexpr Pointer wait = 3;
-constexpr Pointer size = 4;     // four-way size
+constexpr Pointer size = 4; // four-way size
 constexpr Pointer move = 5;
 constexpr Pointer sizeNWSE = 6;
 constexpr Pointer sizeNESW = 7;
@@ -28,8 +28,8 @@ constexpr Pointer last = 10;
 // each row padded to whole bytes): a pixel is black where `image` is set,
 // white where only `mask` is set, transparent elsewhere. The hot spot counts
 // from the top-left corner. 0 on bad sizes.
-Pointer createPointer(int32_t w, int32_t h, int32_t hotX, int32_t hotY,
-                      std::span<const uint8_t> image, std::span<const uint8_t> mask);
+Pointer createPointer(int32_t w, int32_t h, int32_t hotX, int32_t hotY, std::span<const uint8_t> image,
+                      std::span<const uint8_t> mask);
 void destroyPointer(Pointer p);
 // Shows a pointer (0 leaves it unchanged) and returns true when it is known.
 bool setPointer(Pointer p);

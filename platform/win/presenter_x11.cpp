@@ -61,8 +61,8 @@ bool openX11(int32_t w, int32_t h) {
     x.depth = DefaultDepth(d, screen);
     x.width = w;
     x.height = h;
-    x.window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
-                                   static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
+    x.window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                   0, BlackPixel(d, screen), BlackPixel(d, screen));
     XSelectInput(d, x.window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask);
@@ -136,31 +136,44 @@ uint16_t shiftOf(unsigned state) {
 
 uint16_t vkOf(KeySym k, unsigned state) {
     switch (k) {
-    case XK_BackSpace: return vk::backspace;
-    case XK_Tab: return vk::tab;
-    case XK_ISO_Left_Tab: return vk::backtab;
-    case XK_Return: return vk::newline;
-    case XK_KP_Enter: return vk::enter;
-    case XK_Escape: return vk::esc;
-    case XK_space: return vk::space;
-    case XK_Page_Up: case XK_KP_Page_Up: return vk::pageUp;
-    case XK_Page_Down: case XK_KP_Page_Down: return vk::pageDown;
-    case XK_End: case XK_KP_End: return vk::end;
-    case XK_Home: case XK_KP_Home: return vk::home;
-    case XK_Left: case XK_KP_Left: return vk::left;
-    case XK_Up: case XK_KP_Up: return vk::up;
-    case XK_Right: case XK_KP_Right: return vk::right;
-    case XK_Down: case XK_KP_Down: return vk::down;
-    case XK_Insert: case XK_KP_Insert: return vk::insert;
-    case XK_Delete: case XK_KP_Delete: return vk::del;
-    case XK_Shift_L: case XK_Shift_R: return vk::shift;
-    case XK_Control_L: case XK_Control_R: return vk::ctrl;
-    case XK_Alt_L: case XK_Alt_R: return vk::alt;
-    case XK_Pause: return vk::pause;
-    case XK_Caps_Lock: return vk::capsLock;
-    case XK_Num_Lock: return vk::numLock;
-    case XK_Print: return vk::printScreen;
-    default: break;
+        case XK_BackSpace: return vk::backspace;
+        case XK_Tab: return vk::tab;
+        case XK_ISO_Left_Tab: return vk::backtab;
+        case XK_Return: return vk::newline;
+        case XK_KP_Enter: return vk::enter;
+        case XK_Escape: return vk::esc;
+        case XK_space: return vk::space;
+        case XK_Page_Up:
+        case XK_KP_Page_Up: return vk::pageUp;
+        case XK_Page_Down:
+        case XK_KP_Page_Down: return vk::pageDown;
+        case XK_End:
+        case XK_KP_End: return vk::end;
+        case XK_Home:
+        case XK_KP_Home: return vk::home;
+        case XK_Left:
+        case XK_KP_Left: return vk::left;
+        case XK_Up:
+        case XK_KP_Up: return vk::up;
+        case XK_Right:
+        case XK_KP_Right: return vk::right;
+        case XK_Down:
+        case XK_KP_Down: return vk::down;
+        case XK_Insert:
+        case XK_KP_Insert: return vk::insert;
+        case XK_Delete:
+        case XK_KP_Delete: return vk::del;
+        case XK_Shift_L:
+        case XK_Shift_R: return vk::shift;
+        case XK_Control_L:
+        case XK_Control_R: return vk::ctrl;
+        case XK_Alt_L:
+        case XK_Alt_R: return vk::alt;
+        case XK_Pause: return vk::pause;
+        case XK_Caps_Lock: return vk::capsLock;
+        case XK_Num_Lock: return vk::numLock;
+        case XK_Print: return vk::printScreen;
+        default: break;
     }
     if (k >= XK_F1 && k <= XK_F12) return static_cast<uint16_t>(vk::f1 + (k - XK_F1));
     (void)state;
@@ -174,9 +187,12 @@ uint16_t characterOf(KeySym k, const char* text, int len) {
     if (k == XK_BackSpace) return 8;
     if (k == XK_Escape) return 27;
     char32_t cp = 0;
-    if (k >= 0x20 && k <= 0xFF) cp = static_cast<char32_t>(k);
-    else if ((k & 0xFF000000) == 0x01000000) cp = static_cast<char32_t>(k & 0x00FFFFFF);
-    else if (len == 1) cp = static_cast<uint8_t>(text[0]);
+    if (k >= 0x20 && k <= 0xFF)
+        cp = static_cast<char32_t>(k);
+    else if ((k & 0xFF000000) == 0x01000000)
+        cp = static_cast<char32_t>(k & 0x00FFFFFF);
+    else if (len == 1)
+        cp = static_cast<uint8_t>(text[0]);
     if (cp < 0x20 && len == 1) cp = static_cast<uint8_t>(text[0]); // Ctrl+letter
     if (cp == 0) return 0;
     int c = os::unicodeToCp850(cp);
@@ -212,67 +228,64 @@ bool isAutoRepeatRelease(const XKeyEvent& e) {
 
 void handleEvent(XEvent& ev) {
     switch (ev.type) {
-    case Expose: {
-        Bounds b{ev.xexpose.x, x.height - ev.xexpose.y - ev.xexpose.height, ev.xexpose.x + ev.xexpose.width,
-                 x.height - ev.xexpose.y};
-        addDamage(gpi::Region(b));
-        break;
-    }
-    case ConfigureNotify:
-        if (ev.xconfigure.width != x.width || ev.xconfigure.height != x.height) {
-            x.width = ev.xconfigure.width;
-            x.height = ev.xconfigure.height;
-            resizeDesktop(x.width, x.height);
-        }
-        break;
-    case MotionNotify: {
-        InputEvent in;
-        in.kind = InputKind::mouseMove;
-        in.at = toDesktopPoint(ev.xmotion.x, ev.xmotion.y);
-        in.shift = shiftOf(ev.xmotion.state);
-        queueInput(in);
-        break;
-    }
-    case ButtonPress:
-    case ButtonRelease: {
-        unsigned b = ev.xbutton.button;
-        if (b < 1 || b > 3) break; // wheel buttons are not used yet
-        InputEvent in;
-        in.kind = ev.type == ButtonPress ? InputKind::buttonDown : InputKind::buttonUp;
-        in.at = toDesktopPoint(ev.xbutton.x, ev.xbutton.y);
-        // X numbers the middle button 2 and the right one 3.
-        in.button = b == 1 ? 1 : b == 3 ? 2 : 3;
-        in.shift = shiftOf(ev.xbutton.state);
-        queueInput(in);
-        break;
-    }
-    case KeyPress:
-        handleKey(ev.xkey, true, false);
-        break;
-    case KeyRelease:
-        if (isAutoRepeatRelease(ev.xkey)) {
-            XEvent press;
-            XNextEvent(x.display, &press);
-            handleKey(press.xkey, true, true);
-        } else {
-            handleKey(ev.xkey, false, false);
-        }
-        break;
-    case ClientMessage:
-        if (ev.xclient.message_type == x.protocols && static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) {
-            postQuitMessage(0);
+        case Expose: {
+            Bounds b{ev.xexpose.x, x.height - ev.xexpose.y - ev.xexpose.height, ev.xexpose.x + ev.xexpose.width,
+                     x.height - ev.xexpose.y};
+            addDamage(gpi::Region(b));
             break;
         }
-        if (bridge && bridge->event) bridge->event(&ev);
-        break;
-    case SelectionNotify:
-    case SelectionRequest:
-    case SelectionClear:
-    case PropertyNotify:
-        if (bridge && bridge->event) bridge->event(&ev);
-        break;
-    default:
-        break;
+        case ConfigureNotify:
+            if (ev.xconfigure.width != x.width || ev.xconfigure.height != x.height) {
+                x.width = ev.xconfigure.width;
+                x.height = ev.xconfigure.height;
+                resizeDesktop(x.width, x.height);
+            }
+            break;
+        case MotionNotify: {
+            InputEvent in;
+            in.kind = InputKind::mouseMove;
+            in.at = toDesktopPoint(ev.xmotion.x, ev.xmotion.y);
+            in.shift = shiftOf(ev.xmotion.state);
+            queueInput(in);
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease: {
+            unsigned b = ev.xbutton.button;
+            if (b < 1 || b > 3) break; // wheel buttons are not used yet
+            InputEvent in;
+            in.kind = ev.type == ButtonPress ? InputKind::buttonDown : InputKind::buttonUp;
+            in.at = toDesktopPoint(ev.xbutton.x, ev.xbutton.y);
+            // X numbers the middle button 2 and the right one 3.
+            in.button = b == 1 ? 1 : b == 3 ? 2 : 3;
+            in.shift = shiftOf(ev.xbutton.state);
+            queueInput(in);
+            break;
+        }
+        case KeyPress: handleKey(ev.xkey, true, false); break;
+        case KeyRelease:
+            if (isAutoRepeatRelease(ev.xkey)) {
+                XEvent press;
+                XNextEvent(x.display, &press);
+                handleKey(press.xkey, true, true);
+            } else {
+                handleKey(ev.xkey, false, false);
+            }
+            break;
+        case ClientMessage:
+            if (ev.xclient.message_type == x.protocols && static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) {
+                postQuitMessage(0);
+                break;
+            }
+            if (bridge && bridge->event) bridge->event(&ev);
+            break;
+        case SelectionNotify:
+        case SelectionRequest:
+        case SelectionClear:
+        case PropertyNotify:
+            if (bridge && bridge->event) bridge->event(&ev);
+            break;
+        default: break;
     }
 }
 
@@ -287,16 +300,16 @@ void readX11Events() {
 
 unsigned fontCursorOf(Pointer p) {
     switch (p) {
-    case sptr::text: return XC_xterm;
-    case sptr::wait: return XC_watch;
-    case sptr::size: return XC_fleur;
-    case sptr::move: return XC_fleur;
-    case sptr::sizeNWSE: return XC_bottom_right_corner;
-    case sptr::sizeNESW: return XC_bottom_left_corner;
-    case sptr::sizeWE: return XC_sb_h_double_arrow;
-    case sptr::sizeNS: return XC_sb_v_double_arrow;
-    case sptr::illegal: return XC_X_cursor;
-    default: return XC_left_ptr;
+        case sptr::text: return XC_xterm;
+        case sptr::wait: return XC_watch;
+        case sptr::size: return XC_fleur;
+        case sptr::move: return XC_fleur;
+        case sptr::sizeNWSE: return XC_bottom_right_corner;
+        case sptr::sizeNESW: return XC_bottom_left_corner;
+        case sptr::sizeWE: return XC_sb_h_double_arrow;
+        case sptr::sizeNS: return XC_sb_v_double_arrow;
+        case sptr::illegal: return XC_X_cursor;
+        default: return XC_left_ptr;
     }
 }
 

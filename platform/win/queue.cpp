@@ -206,15 +206,12 @@ bool postMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2) {
     return enqueue(hwnd, msg, mp1, mp2, lock);
 }
 
-bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
-                     std::chrono::milliseconds patience) {
+bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2, std::chrono::milliseconds patience) {
     if (hwnd && !isWindow(hwnd)) return false;
     auto& q = qs();
     std::unique_lock lock(q.m);
     if (!isGuiThread())
-        q.room.wait_for(lock, patience, [&] {
-            return !q.open || static_cast<int>(q.posted.size()) < kQueueCapacity;
-        });
+        q.room.wait_for(lock, patience, [&] { return !q.open || static_cast<int>(q.posted.size()) < kQueueCapacity; });
     return enqueue(hwnd, msg, mp1, mp2, lock);
 }
 
@@ -228,7 +225,8 @@ bool hasPendingInput() {
         if (e.kind == InputKind::keyDown || e.kind == InputKind::buttonDown) return true;
     for (const Message& m : qs().translated) {
         if (m.msg == msg::character && !(lowUShort(m.mp1) & kc::keyUp)) return true;
-        if (m.msg >= msg::button1Down && m.msg <= msg::button3DblClk && (m.msg - msg::button1Down) % 3 != 1) return true;
+        if (m.msg >= msg::button1Down && m.msg <= msg::button3DblClk && (m.msg - msg::button1Down) % 3 != 1)
+            return true;
     }
     return false;
 }

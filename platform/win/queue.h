@@ -18,8 +18,7 @@ bool postMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2);
 // postMessage that, while the queue is full, waits for room for at most
 // `patience`; false when the queue stayed full (or the window is not valid).
 // In the GUI thread it never waits, since only that thread empties the queue.
-bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2,
-                     std::chrono::milliseconds patience);
+bool postMessageWait(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2, std::chrono::milliseconds patience);
 // Number of posted messages waiting. Any thread.
 int queuedMessageCount();
 // Whether input that asks for an answer (a key or mouse button pressed)

@@ -27,7 +27,7 @@ struct Bar {
     int32_t lineStep = 1, pageStep = 0; // page 0: the visible part
     int16_t held = 0;                   // command repeating while the button is down
     bool dragging = false;
-    int32_t grabOffset = 0;             // pointer offset into the thumb
+    int32_t grabOffset = 0; // pointer offset into the thumb
     int32_t trackPos = 0;
 };
 
@@ -86,11 +86,11 @@ int32_t pageOf(const Bar& b) { return b.pageStep > 0 ? b.pageStep : std::max(1, 
 
 int32_t proposal(const Bar& b, int16_t cmd) {
     switch (cmd) {
-    case sb::lineUp: return clampPos(b, static_cast<int64_t>(b.pos) - b.lineStep);
-    case sb::lineDown: return clampPos(b, static_cast<int64_t>(b.pos) + b.lineStep);
-    case sb::pageUp: return clampPos(b, static_cast<int64_t>(b.pos) - pageOf(b));
-    case sb::pageDown: return clampPos(b, static_cast<int64_t>(b.pos) + pageOf(b));
-    default: return b.pos;
+        case sb::lineUp: return clampPos(b, static_cast<int64_t>(b.pos) - b.lineStep);
+        case sb::lineDown: return clampPos(b, static_cast<int64_t>(b.pos) + b.lineStep);
+        case sb::pageUp: return clampPos(b, static_cast<int64_t>(b.pos) - pageOf(b));
+        case sb::pageDown: return clampPos(b, static_cast<int64_t>(b.pos) + pageOf(b));
+        default: return b.pos;
     }
 }
 
@@ -168,9 +168,12 @@ void press(Hwnd h, Point p) {
         b.trackPos = b.pos;
         return;
     }
-    if (a < g.troughStart) b.held = sb::lineUp;
-    else if (a >= g.troughEnd) b.held = sb::lineDown;
-    else b.held = a < g.thumbStart ? sb::pageUp : sb::pageDown;
+    if (a < g.troughStart)
+        b.held = sb::lineUp;
+    else if (a >= g.troughEnd)
+        b.held = sb::lineDown;
+    else
+        b.held = a < g.thumbStart ? sb::pageUp : sb::pageDown;
     int16_t cmd = b.held;
     notify(h, cmd, proposal(b, cmd));
     startTimer(h, kRepeatTimer, 350);
@@ -228,22 +231,20 @@ void repeat(Hwnd h) {
 MsgResult setBar(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     Bar& b = bars()[h];
     switch (message) {
-    case sbm::setScrollBar:
-        b.first = lowShort(mp2);
-        b.last = std::max<int32_t>(b.first, highShort(mp2));
-        b.pos = clampPos(b, mp1);
-        break;
-    case sbm::setPos:
-        b.pos = clampPos(b, mp1);
-        break;
-    case sbm::setThumbSize:
-        b.visible = std::max<int32_t>(0, lowShort(mp1));
-        b.total = std::max<int32_t>(0, highShort(mp1));
-        break;
-    case sbm::setSteps:
-        b.lineStep = std::max<int32_t>(1, static_cast<int32_t>(mp1));
-        b.pageStep = std::max<int32_t>(0, static_cast<int32_t>(mp2));
-        break;
+        case sbm::setScrollBar:
+            b.first = lowShort(mp2);
+            b.last = std::max<int32_t>(b.first, highShort(mp2));
+            b.pos = clampPos(b, mp1);
+            break;
+        case sbm::setPos: b.pos = clampPos(b, mp1); break;
+        case sbm::setThumbSize:
+            b.visible = std::max<int32_t>(0, lowShort(mp1));
+            b.total = std::max<int32_t>(0, highShort(mp1));
+            break;
+        case sbm::setSteps:
+            b.lineStep = std::max<int32_t>(1, static_cast<int32_t>(mp1));
+            b.pageStep = std::max<int32_t>(0, static_cast<int32_t>(mp2));
+            break;
     }
     invalidateRect(h, nullptr, false);
     return 1;
@@ -254,45 +255,28 @@ MsgResult setBar(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
 MsgResult scrollBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     Point p{lowShort(mp1), highShort(mp1)};
     switch (message) {
-    case msg::create:
-        bars()[hwnd] = Bar{};
-        return 0;
-    case msg::destroy:
-        bars().erase(hwnd);
-        return 0;
-    case msg::paint:
-        paintBar(hwnd);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case sbm::setScrollBar:
-    case sbm::setPos:
-    case sbm::setThumbSize:
-    case sbm::setSteps:
-        return setBar(hwnd, message, mp1, mp2);
-    case sbm::queryPos:
-        return bars()[hwnd].pos;
-    case sbm::queryRange:
-        return makeParam(bars()[hwnd].first, bars()[hwnd].last);
-    case msg::button1Down:
-    case msg::button1DblClk:
-        press(hwnd, p);
-        return 1;
-    case msg::mouseMove:
-        if (queryCapture() != hwnd) return defWindowProc(hwnd, message, mp1, mp2);
-        track(hwnd, p);
-        return 1;
-    case msg::button1Up:
-        release(hwnd, p);
-        return 1;
-    case msg::timer:
-        if (static_cast<uintptr_t>(mp1) == kRepeatTimer) repeat(hwnd);
-        return 0;
-    case msg::enable:
-        invalidateRect(hwnd, nullptr, false);
-        return 0;
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::create: bars()[hwnd] = Bar{}; return 0;
+        case msg::destroy: bars().erase(hwnd); return 0;
+        case msg::paint: paintBar(hwnd); return 0;
+        case msg::eraseBackground: return 0;
+        case sbm::setScrollBar:
+        case sbm::setPos:
+        case sbm::setThumbSize:
+        case sbm::setSteps: return setBar(hwnd, message, mp1, mp2);
+        case sbm::queryPos: return bars()[hwnd].pos;
+        case sbm::queryRange: return makeParam(bars()[hwnd].first, bars()[hwnd].last);
+        case msg::button1Down:
+        case msg::button1DblClk: press(hwnd, p); return 1;
+        case msg::mouseMove:
+            if (queryCapture() != hwnd) return defWindowProc(hwnd, message, mp1, mp2);
+            track(hwnd, p);
+            return 1;
+        case msg::button1Up: release(hwnd, p); return 1;
+        case msg::timer:
+            if (static_cast<uintptr_t>(mp1) == kRepeatTimer) repeat(hwnd);
+            return 0;
+        case msg::enable: invalidateRect(hwnd, nullptr, false); return 0;
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 

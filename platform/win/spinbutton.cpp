@@ -18,7 +18,7 @@ namespace {
 
 struct SpinState {
     int32_t lower = 0, upper = 100;
-    int32_t value = 0;            // number, or index into the list
+    int32_t value = 0;             // number, or index into the list
     std::vector<std::string> list; // empty: numeric
     bool setting = false;
 };
@@ -26,7 +26,8 @@ struct SpinState {
 int32_t arrowWidth(Hwnd h) { return std::max(12, gpi::heightOf(windowRect(h)) * 2 / 3); }
 
 std::string textOf(const SpinState& s) {
-    if (!s.list.empty()) return s.list[static_cast<size_t>(std::clamp<int32_t>(s.value, 0, static_cast<int32_t>(s.list.size()) - 1))];
+    if (!s.list.empty())
+        return s.list[static_cast<size_t>(std::clamp<int32_t>(s.value, 0, static_cast<int32_t>(s.list.size()) - 1))];
     return std::to_string(s.value);
 }
 
@@ -38,7 +39,8 @@ void show(Hwnd h, SpinState& s) {
 }
 
 int32_t clampValue(const SpinState& s, int64_t v) {
-    if (!s.list.empty()) return static_cast<int32_t>(std::clamp<int64_t>(v, 0, static_cast<int64_t>(s.list.size()) - 1));
+    if (!s.list.empty())
+        return static_cast<int32_t>(std::clamp<int64_t>(v, 0, static_cast<int64_t>(s.list.size()) - 1));
     return static_cast<int32_t>(std::clamp<int64_t>(v, s.lower, std::max(s.lower, s.upper)));
 }
 
@@ -107,18 +109,18 @@ MsgResult onSpinKey(Hwnd h, SpinState& s, MsgParam mp1, MsgParam mp2) {
     uint8_t ch = characterOf(mp1, mp2);
     if (!isKeyDown(mp1)) return key || ch ? 1 : 0;
     switch (key) {
-    case vk::up: spin(h, s, 1); return 1;
-    case vk::down: spin(h, s, -1); return 1;
-    case vk::pageUp: spin(h, s, 10); return 1;
-    case vk::pageDown: spin(h, s, -10); return 1;
-    case vk::backspace: {
-        if (windowStyle(h) & spbs::readOnly) return 1;
-        std::string t = windowText(h);
-        if (!t.empty()) t.pop_back();
-        setWindowText(h, t);
-        return 1;
-    }
-    default: break;
+        case vk::up: spin(h, s, 1); return 1;
+        case vk::down: spin(h, s, -1); return 1;
+        case vk::pageUp: spin(h, s, 10); return 1;
+        case vk::pageDown: spin(h, s, -10); return 1;
+        case vk::backspace: {
+            if (windowStyle(h) & spbs::readOnly) return 1;
+            std::string t = windowText(h);
+            if (!t.empty()) t.pop_back();
+            setWindowText(h, t);
+            return 1;
+        }
+        default: break;
     }
     if (ch && !key && !(lowUShort(mp1) & (kc::alt | kc::ctrl))) {
         bool numeric = s.list.empty() || (windowStyle(h) & spbs::numericOnly);
@@ -131,61 +133,59 @@ MsgResult onSpinKey(Hwnd h, SpinState& s, MsgParam mp1, MsgParam mp2) {
 
 MsgResult onSpinMessage(Hwnd h, SpinState& s, uint32_t message, MsgParam mp1, MsgParam mp2) {
     switch (message) {
-    case msg::paint: paintSpin(h, s); return 0;
-    case msg::textChanged:
-        invalidateRect(h, nullptr, false);
-        if (!s.setting) {
-            int32_t v;
-            if (parseField(h, s, v)) s.value = v;
-            notifyOwner(h, spbn::change, s.value);
+        case msg::paint: paintSpin(h, s); return 0;
+        case msg::textChanged:
+            invalidateRect(h, nullptr, false);
+            if (!s.setting) {
+                int32_t v;
+                if (parseField(h, s, v)) s.value = v;
+                notifyOwner(h, spbn::change, s.value);
+            }
+            return 0;
+        case msg::enable: invalidateRect(h, nullptr, false); return 0;
+        case msg::setFocus:
+            invalidateRect(h, nullptr, false);
+            notifyOwner(h, mp2 ? spbn::setFocus : spbn::killFocus, 0);
+            return 0;
+        case msg::button1Down:
+        case msg::button1DblClk: {
+            setFocus(h);
+            Bounds r = windowRect(h);
+            int32_t x = lowShort(mp1), y = highShort(mp1);
+            if (x >= r.right - arrowWidth(h)) spin(h, s, y >= (r.bottom + r.top) / 2 ? 1 : -1);
+            return 1;
         }
-        return 0;
-    case msg::enable: invalidateRect(h, nullptr, false); return 0;
-    case msg::setFocus:
-        invalidateRect(h, nullptr, false);
-        notifyOwner(h, mp2 ? spbn::setFocus : spbn::killFocus, 0);
-        return 0;
-    case msg::button1Down:
-    case msg::button1DblClk: {
-        setFocus(h);
-        Bounds r = windowRect(h);
-        int32_t x = lowShort(mp1), y = highShort(mp1);
-        if (x >= r.right - arrowWidth(h)) spin(h, s, y >= (r.bottom + r.top) / 2 ? 1 : -1);
-        return 1;
-    }
-    case msg::button1Up:
-        notifyOwner(h, spbn::endSpin, s.value);
-        return 1;
-    case msg::character: return onSpinKey(h, s, mp1, mp2);
-    case spbm::setLimits:
-        s.list.clear();
-        s.upper = static_cast<int32_t>(mp1);
-        s.lower = static_cast<int32_t>(mp2);
-        s.value = clampValue(s, s.value);
-        show(h, s);
-        return 1;
-    case spbm::queryLimits: return makeParam(s.lower, s.upper);
-    case spbm::setCurrentValue:
-        s.value = clampValue(s, mp1);
-        show(h, s);
-        return 1;
-    case spbm::queryValue: {
-        int32_t v = s.value;
-        bool ok = parseField(h, s, v);
-        if (auto* out = reinterpret_cast<int32_t*>(mp1)) *out = ok ? v : s.value;
-        return ok;
-    }
-    case spbm::setArray: {
-        const auto* texts = reinterpret_cast<const char* const*>(mp1);
-        s.list.clear();
-        for (MsgParam i = 0; texts && i < mp2; ++i) s.list.emplace_back(texts[i] ? texts[i] : "");
-        s.value = s.list.empty() ? clampValue(s, s.value) : 0;
-        show(h, s);
-        return 1;
-    }
-    case spbm::spinUp: spin(h, s, static_cast<int32_t>(std::max<MsgParam>(1, mp1))); return 1;
-    case spbm::spinDown: spin(h, s, -static_cast<int32_t>(std::max<MsgParam>(1, mp1))); return 1;
-    default: return defWindowProc(h, message, mp1, mp2);
+        case msg::button1Up: notifyOwner(h, spbn::endSpin, s.value); return 1;
+        case msg::character: return onSpinKey(h, s, mp1, mp2);
+        case spbm::setLimits:
+            s.list.clear();
+            s.upper = static_cast<int32_t>(mp1);
+            s.lower = static_cast<int32_t>(mp2);
+            s.value = clampValue(s, s.value);
+            show(h, s);
+            return 1;
+        case spbm::queryLimits: return makeParam(s.lower, s.upper);
+        case spbm::setCurrentValue:
+            s.value = clampValue(s, mp1);
+            show(h, s);
+            return 1;
+        case spbm::queryValue: {
+            int32_t v = s.value;
+            bool ok = parseField(h, s, v);
+            if (auto* out = reinterpret_cast<int32_t*>(mp1)) *out = ok ? v : s.value;
+            return ok;
+        }
+        case spbm::setArray: {
+            const auto* texts = reinterpret_cast<const char* const*>(mp1);
+            s.list.clear();
+            for (MsgParam i = 0; texts && i < mp2; ++i) s.list.emplace_back(texts[i] ? texts[i] : "");
+            s.value = s.list.empty() ? clampValue(s, s.value) : 0;
+            show(h, s);
+            return 1;
+        }
+        case spbm::spinUp: spin(h, s, static_cast<int32_t>(std::max<MsgParam>(1, mp1))); return 1;
+        case spbm::spinDown: spin(h, s, -static_cast<int32_t>(std::max<MsgParam>(1, mp1))); return 1;
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 

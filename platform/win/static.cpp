@@ -49,7 +49,7 @@ void paintText(gpi::PresSpace* ps, Hwnd h, const Bounds& r, uint32_t style) {
     }
     gpi::FontMetrics m = gpi::fontMetrics(font);
     std::vector<std::string> lines = (style & dt::wordBreak) ? wrapWords(font, plainMnemonicText(text), gpi::widthOf(r))
-                                                              : std::vector<std::string>{text};
+                                                             : std::vector<std::string>{text};
     int32_t top = r.top;
     for (const std::string& line : lines) {
         drawMnemonicText(ps, font, {r.left, top - m.height, r.right, top}, line, alignOf(style));
@@ -82,25 +82,25 @@ void paintStatic(Hwnd h) {
     uint32_t style = windowStyle(h);
     gpi::setColour(ps, querySysColour(SysColour::dialogBackground));
     switch (style & ss::kindMask) {
-    case ss::groupBox:
-        gpi::fillRect(ps, r);
-        paintGroupBox(ps, h, r);
-        break;
-    case ss::frame:
-        gpi::setColour(ps, querySysColour(SysColour::buttonDark));
-        gpi::drawRectFrame(ps, r, 1);
-        break;
-    case ss::image:
-        if (auto* s = controlState<StaticState>(h); s && s->image.bits) {
-            MonoImage image = s->image;
-            image.halftone = !isWindowEnabled(h);
-            drawMonoImage(ps, image, r, 0, 0);
-        }
-        break;
-    default:
-        gpi::fillRect(ps, r);
-        paintText(ps, h, r, style);
-        break;
+        case ss::groupBox:
+            gpi::fillRect(ps, r);
+            paintGroupBox(ps, h, r);
+            break;
+        case ss::frame:
+            gpi::setColour(ps, querySysColour(SysColour::buttonDark));
+            gpi::drawRectFrame(ps, r, 1);
+            break;
+        case ss::image:
+            if (auto* s = controlState<StaticState>(h); s && s->image.bits) {
+                MonoImage image = s->image;
+                image.halftone = !isWindowEnabled(h);
+                drawMonoImage(ps, image, r, 0, 0);
+            }
+            break;
+        default:
+            gpi::fillRect(ps, r);
+            paintText(ps, h, r, style);
+            break;
     }
     endPaint(ps);
 }
@@ -130,34 +130,26 @@ MsgResult staticProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     MsgResult r = 0;
     if (handleFontMessage(h, message, mp1, r)) return r;
     switch (message) {
-    case msg::create:
-        attachState<StaticState>(h);
-        return 0;
-    case msg::destroy:
-        freeState<StaticState>(h);
-        forgetControlFont(h);
-        return 0;
-    case msg::paint:
-        paintStatic(h);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::textChanged:
-    case msg::enable:
-        invalidateRect(h, nullptr, false);
-        return 0;
-    case smm::setImage: {
-        auto* s = controlState<StaticState>(h);
-        const auto* image = reinterpret_cast<const MonoImage*>(mp1);
-        if (!s || !image) return 0;
-        s->bits.assign(image->bits, image->bits + static_cast<size_t>(image->bytesPerRow) * image->rows);
-        s->image = *image;
-        s->image.bits = s->bits.data();
-        invalidateRect(h, nullptr, false);
-        return 1;
-    }
-    default:
-        return defWindowProc(h, message, mp1, mp2);
+        case msg::create: attachState<StaticState>(h); return 0;
+        case msg::destroy:
+            freeState<StaticState>(h);
+            forgetControlFont(h);
+            return 0;
+        case msg::paint: paintStatic(h); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::textChanged:
+        case msg::enable: invalidateRect(h, nullptr, false); return 0;
+        case smm::setImage: {
+            auto* s = controlState<StaticState>(h);
+            const auto* image = reinterpret_cast<const MonoImage*>(mp1);
+            if (!s || !image) return 0;
+            s->bits.assign(image->bits, image->bits + static_cast<size_t>(image->bytesPerRow) * image->rows);
+            s->image = *image;
+            s->image.bits = s->bits.data();
+            invalidateRect(h, nullptr, false);
+            return 1;
+        }
+        default: return defWindowProc(h, message, mp1, mp2);
     }
 }
 

@@ -11,13 +11,10 @@ namespace win {
 bool registerSystemClasses() {
     constexpr uint32_t clip = cs::clipSiblings;
     return registerClass(kFrameClass, frameWindowProc, cs::clipChildren | clip, 1) &&
-           registerClass(kTitleBarClass, titleBarProc, clip, 1) &&
-           registerClass(kSysMenuClass, sysMenuProc, clip, 1) &&
-           registerClass(kMinMaxClass, minMaxProc, clip, 1) &&
-           registerClass(kScrollBarClass, scrollBarProc, clip, 1) &&
+           registerClass(kTitleBarClass, titleBarProc, clip, 1) && registerClass(kSysMenuClass, sysMenuProc, clip, 1) &&
+           registerClass(kMinMaxClass, minMaxProc, clip, 1) && registerClass(kScrollBarClass, scrollBarProc, clip, 1) &&
            registerClass("#msgbox", messageBoxProc, clip, 1) &&
-           registerClass(kMenuClass, menuWindowProc, clip | cs::saveBits, kControlWords) &&
-           registerControlClasses();
+           registerClass(kMenuClass, menuWindowProc, clip | cs::saveBits, kControlWords) && registerControlClasses();
 }
 
 } // namespace win

@@ -128,8 +128,7 @@ bool resizeDesktop(int32_t w, int32_t h) {
     invalidateRect(s.desktop->hwnd, nullptr, true);
     for (Hwnd top : queryChildren(0)) {
         // Maximized windows keep filling the desktop.
-        if (windowStyle(top) & ws::maximized)
-            setWindowPos(top, 0, 0, 0, w, h, swp::move | swp::size | swp::noAdjust);
+        if (windowStyle(top) & ws::maximized) setWindowPos(top, 0, 0, 0, w, h, swp::move | swp::size | swp::noAdjust);
         sendMessage(top, msg::sysValueChanged, 0, 0);
     }
     return true;

@@ -16,8 +16,7 @@ enum class PresenterKind {
 // Starts the window system in the calling thread, which becomes the GUI
 // thread, with a desktop of the given size. false when the presenter cannot
 // start (x11 without a display) or it is already running.
-bool initWindowSystem(PresenterKind kind = PresenterKind::automatic, int32_t width = 1024,
-                      int32_t height = 768);
+bool initWindowSystem(PresenterKind kind = PresenterKind::automatic, int32_t width = 1024, int32_t height = 768);
 // Destroys every window, releases waiting senders (their sends answer 0),
 // stops the presenter.
 void termWindowSystem();

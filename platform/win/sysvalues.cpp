@@ -49,18 +49,12 @@ void tellTopLevelWindows(uint32_t message) {
 
 int32_t querySysValue(SysValue v) {
     switch (v) {
-    case SysValue::screenWidth:
-        return sys().surface ? gpi::surfaceWidth(sys().surface) : 0;
-    case SysValue::screenHeight:
-        return sys().surface ? gpi::surfaceHeight(sys().surface) : 0;
-    case SysValue::dialogUnitX:
-        return gpi::fontMetrics(gpi::UiFont::normal).averageWidth;
-    case SysValue::dialogUnitY:
-        return gpi::fontMetrics(gpi::UiFont::normal).height;
-    case SysValue::count:
-        return 0;
-    default:
-        return values[static_cast<int>(v)];
+        case SysValue::screenWidth: return sys().surface ? gpi::surfaceWidth(sys().surface) : 0;
+        case SysValue::screenHeight: return sys().surface ? gpi::surfaceHeight(sys().surface) : 0;
+        case SysValue::dialogUnitX: return gpi::fontMetrics(gpi::UiFont::normal).averageWidth;
+        case SysValue::dialogUnitY: return gpi::fontMetrics(gpi::UiFont::normal).height;
+        case SysValue::count: return 0;
+        default: return values[static_cast<int>(v)];
     }
 }
 

@@ -7,18 +7,18 @@
 namespace win {
 
 enum class SysValue {
-    screenWidth,      // desktop width in pixels
+    screenWidth, // desktop width in pixels
     screenHeight,
     doubleClickTime,  // milliseconds
     vertScrollWidth,  // width of a vertical scroll bar
     horzScrollHeight, // height of a horizontal scroll bar
     titleBarHeight,
     menuBarHeight,
-    sizeBorder,       // width of a sizing border
+    sizeBorder, // width of a sizing border
     dialogBorder,
-    border,           // thin border
-    dialogUnitX,      // width of an average character of the dialog font
-    dialogUnitY,      // height of a line of the dialog font
+    border,      // thin border
+    dialogUnitX, // width of an average character of the dialog font
+    dialogUnitY, // height of a line of the dialog font
     iconSize,
     cursorBlinkTime,
     count

@@ -89,12 +89,24 @@ void drag(Point from, Point to, int button, int steps) {
 
 void pressCharKey(char c, uint16_t shift) { key(0, static_cast<uint8_t>(c), shift); }
 
-void queueKey(uint16_t vkey, uint16_t shift) { queued([&] { pressKey(vkey, shift); }); }
-void queueCharKey(char c, uint16_t shift) { queued([&] { pressCharKey(c, shift); }); }
-void queueText(std::string_view text) { queued([&] { typeText(text); }); }
-void queueClick(Point p, int button) { queued([&] { click(p, button, 0); }); }
-void queueMove(Point p) { queued([&] { movePointer(p); }); }
-void queueRelease(Point p, int button) { queued([&] { releaseButton(p, button); }); }
+void queueKey(uint16_t vkey, uint16_t shift) {
+    queued([&] { pressKey(vkey, shift); });
+}
+void queueCharKey(char c, uint16_t shift) {
+    queued([&] { pressCharKey(c, shift); });
+}
+void queueText(std::string_view text) {
+    queued([&] { typeText(text); });
+}
+void queueClick(Point p, int button) {
+    queued([&] { click(p, button, 0); });
+}
+void queueMove(Point p) {
+    queued([&] { movePointer(p); });
+}
+void queueRelease(Point p, int button) {
+    queued([&] { releaseButton(p, button); });
+}
 
 void pressKey(uint16_t vkey, uint16_t shift) {
     uint16_t ch = 0;

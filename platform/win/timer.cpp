@@ -57,8 +57,9 @@ int msUntilNextTimer() {
     auto& timers = sys().timers;
     if (timers.empty()) return -1;
     auto now = Clock::now();
-    auto next = std::min_element(timers.begin(), timers.end(),
-                                 [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    auto next = std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) {
+                    return a.due < b.due;
+                })->due;
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
     return static_cast<int>(std::min<long long>(ms, INT_MAX));

@@ -16,8 +16,8 @@ namespace win {
 namespace {
 
 struct Drag {
-    Point start;   // pointer on the desktop at the press
-    Point origin;  // frame position at the press
+    Point start;  // pointer on the desktop at the press
+    Point origin; // frame position at the press
 };
 
 std::unordered_map<Hwnd, Drag>& drags() {
@@ -45,48 +45,40 @@ bool frameIsMovable(Hwnd frame) { return !(windowStyle(frame) & ws::maximized); 
 MsgResult titleBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2) {
     Hwnd frame = frameOfControl(hwnd);
     switch (message) {
-    case msg::paint:
-        paintTitle(hwnd);
-        return 0;
-    case msg::eraseBackground:
-        return 0;
-    case msg::textChanged:
-        invalidateRect(hwnd, nullptr, false);
-        return 0;
-    case msg::button1Down: {
-        if (!frameIsMovable(frame)) return 1;
-        Point p{lowShort(mp1), highShort(mp1)};
-        mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
-        Bounds fb = windowBounds(frame);
-        drags()[hwnd] = {p, {fb.left, fb.bottom}};
-        setCapture(hwnd);
-        return 1;
-    }
-    case msg::mouseMove:
-    case msg::button1Up: {
-        auto it = drags().find(hwnd);
-        if (it == drags().end()) return defWindowProc(hwnd, message, mp1, mp2);
-        Point p{lowShort(mp1), highShort(mp1)};
-        mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
-        Drag d = it->second;
-        if (message == msg::button1Up) {
-            drags().erase(it);
-            setCapture(0);
+        case msg::paint: paintTitle(hwnd); return 0;
+        case msg::eraseBackground: return 0;
+        case msg::textChanged: invalidateRect(hwnd, nullptr, false); return 0;
+        case msg::button1Down: {
+            if (!frameIsMovable(frame)) return 1;
+            Point p{lowShort(mp1), highShort(mp1)};
+            mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
+            Bounds fb = windowBounds(frame);
+            drags()[hwnd] = {p, {fb.left, fb.bottom}};
+            setCapture(hwnd);
+            return 1;
         }
-        setWindowPos(frame, 0, d.origin.x + p.x - d.start.x, d.origin.y + p.y - d.start.y, 0, 0, swp::move);
-        return 1;
-    }
-    case msg::button1DblClk: {
-        if (!(frameFlags(frame) & fcf::maxButton)) return 1;
-        bool maximized = windowStyle(frame) & (ws::maximized | ws::minimized);
-        setWindowPos(frame, 0, 0, 0, 0, 0, maximized ? swp::restore : swp::maximize);
-        return 1;
-    }
-    case msg::destroy:
-        drags().erase(hwnd);
-        return 0;
-    default:
-        return defWindowProc(hwnd, message, mp1, mp2);
+        case msg::mouseMove:
+        case msg::button1Up: {
+            auto it = drags().find(hwnd);
+            if (it == drags().end()) return defWindowProc(hwnd, message, mp1, mp2);
+            Point p{lowShort(mp1), highShort(mp1)};
+            mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
+            Drag d = it->second;
+            if (message == msg::button1Up) {
+                drags().erase(it);
+                setCapture(0);
+            }
+            setWindowPos(frame, 0, d.origin.x + p.x - d.start.x, d.origin.y + p.y - d.start.y, 0, 0, swp::move);
+            return 1;
+        }
+        case msg::button1DblClk: {
+            if (!(frameFlags(frame) & fcf::maxButton)) return 1;
+            bool maximized = windowStyle(frame) & (ws::maximized | ws::minimized);
+            setWindowPos(frame, 0, 0, 0, 0, 0, maximized ? swp::restore : swp::maximize);
+            return 1;
+        }
+        case msg::destroy: drags().erase(hwnd); return 0;
+        default: return defWindowProc(hwnd, message, mp1, mp2);
     }
 }
 

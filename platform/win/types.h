@@ -31,8 +31,8 @@ struct Message {
     uint32_t msg = 0;
     MsgParam mp1 = 0;
     MsgParam mp2 = 0;
-    uint32_t time = 0;    // milliseconds since the window system started
-    Point pointer;        // pointer position on the desktop when it was queued
+    uint32_t time = 0; // milliseconds since the window system started
+    Point pointer;     // pointer position on the desktop when it was queued
 };
 
 // Packing of two 16-bit values into one parameter: a point (x low, y high),

@@ -131,8 +131,7 @@ Hwnd createWindow(const CreateParams& p) {
     }
     Hwnd hwnd = w->hwnd;
     insertChild(parent, w, p.behind);
-    if (callProc(hwnd, msg::create, reinterpret_cast<MsgParam>(p.createData),
-                 reinterpret_cast<MsgParam>(&p)) != 0) {
+    if (callProc(hwnd, msg::create, reinterpret_cast<MsgParam>(p.createData), reinterpret_cast<MsgParam>(&p)) != 0) {
         destroyTree(hwnd);
         return 0;
     }

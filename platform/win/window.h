@@ -26,11 +26,11 @@ struct CreateParams {
     Hwnd owner = 0;             // 0: no owner
     std::string_view className; // a registered class
     std::string_view text;
-    uint32_t style = 0;         // ws and class-specific bits
-    int32_t x = 0, y = 0;       // lower-left corner in the parent
+    uint32_t style = 0;   // ws and class-specific bits
+    int32_t x = 0, y = 0; // lower-left corner in the parent
     int32_t cx = 0, cy = 0;
     uint16_t id = 0;
-    Hwnd behind = kHwndTop;      // kHwndTop, kHwndBottom or a sibling
+    Hwnd behind = kHwndTop;     // kHwndTop, kHwndBottom or a sibling
     void* createData = nullptr; // passed as mp1 of msg::create
 };
 

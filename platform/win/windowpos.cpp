@@ -39,8 +39,8 @@ bool setWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
     Window* w = windowOf(hwnd);
     if (!w || w == sys().desktop) return false;
     WindowPos wp{flags, x, y, cx, cy, behind, hwnd};
-    constexpr uint32_t adjusting = swp::size | swp::move | swp::zorder | swp::minimize | swp::maximize |
-                                   swp::restore | swp::show | swp::activate;
+    constexpr uint32_t adjusting =
+        swp::size | swp::move | swp::zorder | swp::minimize | swp::maximize | swp::restore | swp::show | swp::activate;
     if (!(flags & swp::noAdjust) && (flags & adjusting)) {
         wp.flags |= static_cast<uint32_t>(callProc(hwnd, msg::adjustWindowPos, reinterpret_cast<MsgParam>(&wp), 0));
         w = windowOf(hwnd);
@@ -106,9 +106,7 @@ Bounds windowRect(Hwnd hwnd) {
     return {0, 0, w->cx, w->cy};
 }
 
-bool showWindow(Hwnd hwnd, bool show) {
-    return setWindowPos(hwnd, 0, 0, 0, 0, 0, show ? swp::show : swp::hide);
-}
+bool showWindow(Hwnd hwnd, bool show) { return setWindowPos(hwnd, 0, 0, 0, 0, 0, show ? swp::show : swp::hide); }
 
 bool isWindowVisible(Hwnd hwnd) {
     Window* w = windowOf(hwnd);

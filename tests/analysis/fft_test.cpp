@@ -180,7 +180,7 @@ TEST(Fft, TransformsWithoutMemoryForTheTwiddleTable) {
     // then for the larger one of the separation of the two halves; either may
     // fail. The inverse asks for the larger one only, which serves both.
     std::vector<double> real = randomComplex(n / 2, 78), packed = real;
-    ASSERT_EQ(realFft(packed.data(), n / 2, 1), 1);  // with the tables, as reference
+    ASSERT_EQ(realFft(packed.data(), n / 2, 1), 1); // with the tables, as reference
     for (int failAt : {1, 2}) {
         std::vector<double> spectrum = real;
         EXPECT_TRUE(runWithoutMemory(failAt, [&] { realFft(spectrum.data(), n / 2, 1); }));

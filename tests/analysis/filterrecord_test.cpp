@@ -12,7 +12,9 @@ TEST(FilterGain, HighPassEdgesSharpAndSloped) {
     FilterRecord r;
     r.highPassEdge = 10;
     r.highPassWidth = 4;
-    struct Case { double line, gain; };
+    struct Case {
+        double line, gain;
+    };
     for (Case c : {Case{10, 1}, Case{25, 1}, Case{9, 0.75}, Case{7, 0.25}, Case{6, 0}, Case{0, 0}})
         EXPECT_DOUBLE_EQ(filterGain(filteropt::highPass, r, c.line), c.gain) << c.line;
     r.highPassWidth = 1;
@@ -79,7 +81,7 @@ TEST(FilterConversions, ClampInvertScaleAndSpectralLines) {
     invertFilterFrequencies(r);
     EXPECT_DOUBLE_EQ(r.lowPassEdge, 1 / 3.0);
     EXPECT_DOUBLE_EQ(r.passBands[4].low, 5.0);
-    EXPECT_EQ(r.passBands[4].width, 3);  // widths are never converted
+    EXPECT_EQ(r.passBands[4].width, 3); // widths are never converted
     invertFilterFrequencies(r);
     EXPECT_NEAR(r.lowPassEdge, copy.lowPassEdge, 1e-15);
     EXPECT_NEAR(r.highPassEdge, copy.highPassEdge, 1e-15);
@@ -89,7 +91,7 @@ TEST(FilterConversions, ClampInvertScaleAndSpectralLines) {
     r.transformLength = 64;
     clampFilterFrequencies(r, 0.01, 1);
     EXPECT_DOUBLE_EQ(r.lowPassEdge, 30);
-    EXPECT_DOUBLE_EQ(r.stopBands[3].low, 1 / 0.64);  // unused limits are clamped as well
+    EXPECT_DOUBLE_EQ(r.stopBands[3].low, 1 / 0.64); // unused limits are clamped as well
 
     EXPECT_EQ(toSpectralLine(64, 8), 8);
     EXPECT_EQ(toSpectralLine(64, toSpectralLine(64, 16)), 16);

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-inline std::string fixturePath(const std::string& name) {
-    return std::string(QAVO_FIXTURES) + "/analysis/" + name;
-}
+inline std::string fixturePath(const std::string& name) { return std::string(QAVO_FIXTURES) + "/analysis/" + name; }
 
 // The lines of a fixture without comment lines.
 inline std::vector<std::string> fixtureLines(const std::string& name) {
@@ -23,7 +21,7 @@ inline std::vector<std::string> fixtureLines(const std::string& name) {
 // columns.
 struct PointSet {
     std::string name;
-    std::vector<std::vector<double>> columns;  // columns[c][i], i from 1
+    std::vector<std::vector<double>> columns; // columns[c][i], i from 1
     std::vector<std::pair<std::string, std::vector<double>>> references;
     const std::vector<double>& reference(const std::string& key) const {
         for (const auto& r : references)
@@ -34,8 +32,7 @@ struct PointSet {
     int n() const { return static_cast<int>(columns[0].size()) - 1; }
 };
 
-inline std::vector<PointSet> readPointSets(const std::string& name, int columnCount,
-                                           int referenceLines) {
+inline std::vector<PointSet> readPointSets(const std::string& name, int columnCount, int referenceLines) {
     std::vector<std::string> lines = fixtureLines(name);
     std::vector<PointSet> sets;
     size_t at = 0;

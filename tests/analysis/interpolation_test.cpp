@@ -46,8 +46,7 @@ std::vector<CurveCase> readCurveCases(const std::string& file, bool withSlopes) 
     return cases;
 }
 
-double splineAt(const std::vector<double>& x, const std::vector<double>& y, double s0, double s1,
-                double xv) {
+double splineAt(const std::vector<double>& x, const std::vector<double>& y, double s0, double s1, double xv) {
     int n = static_cast<int>(x.size()) - 1;
     std::vector<double> y2(n + 1), u(n + 1);
     splineSecondDerivatives(s0, s1, x.data(), y.data(), y2.data(), u.data(), n);
@@ -114,8 +113,7 @@ TEST(Akima, EdgeCases) {
     for (int i = 1; i <= 6; ++i) ey.push_back(3 - ex[i] + 0.25 * ex[i] * ex[i]);
     for (double t = 0; t <= 5; t += 0.125)
         EXPECT_NEAR(akimaInterpolate(ex.data(), ey.data(), 6, t), 3 - t + 0.25 * t * t, 1e-12) << t;
-    for (int i = 1; i <= 7; ++i)
-        EXPECT_NEAR(akimaInterpolate(x.data(), parabola.data(), 7, x[i]), parabola[i], 1e-14);
+    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(akimaInterpolate(x.data(), parabola.data(), 7, x[i]), parabola[i], 1e-14);
     // One changed point moves the curve only within three intervals on each side.
     std::vector<double> sx{0}, sy{0};
     for (int i = 1; i <= 12; ++i) {

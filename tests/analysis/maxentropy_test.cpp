@@ -56,7 +56,7 @@ TEST(MemSpectrum, AtZeroAndAgainstTheDirectSum) {
 
 TEST(PredictValues, ContinuesTheRecurrence) {
     const double v[] = {0, 1, 2, 3, 5};
-    const double d[] = {0, 1.0, 1.0};  // Fibonacci-like
+    const double d[] = {0, 1.0, 1.0}; // Fibonacci-like
     double future[5] = {-1, -1, -1, -1, -1};
     ASSERT_EQ(predictValues(v, 4, d, 2, future, 3), 1);
     EXPECT_EQ(future[1], 8);

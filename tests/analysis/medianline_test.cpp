@@ -91,7 +91,7 @@ TEST(MedianLineSlopeFunction, EvenCountTakesTheMeanOfTheMiddleResiduals) {
 
 TEST(QuickSelect, FindsEveryRankOfRandomData) {
     std::mt19937 rng(1);
-    std::uniform_int_distribution<int> dist(0, 9);  // many ties
+    std::uniform_int_distribution<int> dist(0, 9); // many ties
     for (int n : {1, 2, 3, 8, 33}) {
         std::vector<double> values(n + 1);
         for (int i = 1; i <= n; ++i) values[i] = dist(rng);

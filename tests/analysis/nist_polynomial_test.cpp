@@ -17,10 +17,10 @@ using namespace analysis;
 namespace {
 
 struct StrdSet {
-    std::vector<double> certified;      // B0..Bd
-    std::vector<double> certifiedSd;    // their standard deviations
+    std::vector<double> certified;   // B0..Bd
+    std::vector<double> certifiedSd; // their standard deviations
     double residualSd = 0;
-    std::vector<double> x{0.0}, y{0.0};  // 1-based
+    std::vector<double> x{0.0}, y{0.0}; // 1-based
     int n() const { return static_cast<int>(x.size()) - 1; }
 };
 
@@ -38,16 +38,15 @@ StrdSet readStrd(const std::string& name) {
         std::string word;
         ls >> word;
         if (word == "Data" && l.find("(lines") != std::string::npos) {
-            std::sscanf(l.substr(l.find("(lines")).c_str(), "(lines %d to %d)", &dataFirst,
-                        &dataLast);
+            std::sscanf(l.substr(l.find("(lines")).c_str(), "(lines %d to %d)", &dataFirst, &dataLast);
         } else if (word.size() >= 2 && word[0] == 'B' && std::isdigit(static_cast<unsigned char>(word[1]))) {
             double v, sd;
             if (ls >> v >> sd) {
                 set.certified.push_back(v);
                 set.certifiedSd.push_back(sd);
             }
-        } else if (word == "Standard" && l.find("Deviation") != std::string::npos &&
-                   set.residualSd == 0 && !set.certified.empty()) {
+        } else if (word == "Standard" && l.find("Deviation") != std::string::npos && set.residualSd == 0 &&
+                   !set.certified.empty()) {
             std::string dev;
             ls >> dev >> set.residualSd;
         }
@@ -134,14 +133,12 @@ TEST(NistPolynomial, OrthogonalPolynomialFitReachesElevenDigits) {
         testdoubles::clear();
         StrdSet s = readStrd(c.name);
         int d = c.degree;
-        std::vector<double> work(orthoWorkSize(d)), coef(d + 1), alpha(d + 1), beta(d + 1),
-            b(d + 1);
-        ASSERT_EQ(fitOrthogonalPolynomial(d, work.data(), s.n(), s.x.data(), s.y.data(),
-                                          coef.data(), alpha.data(), beta.data(), b.data()),
+        std::vector<double> work(orthoWorkSize(d)), coef(d + 1), alpha(d + 1), beta(d + 1), b(d + 1);
+        ASSERT_EQ(fitOrthogonalPolynomial(d, work.data(), s.n(), s.x.data(), s.y.data(), coef.data(), alpha.data(),
+                                          beta.data(), b.data()),
                   1)
             << c.name;
-        for (int j = 0; j <= d; ++j)
-            EXPECT_GE(lre(b[j], s.certified[j]), 11) << c.name << " B" << j << " = " << b[j];
+        for (int j = 0; j <= d; ++j) EXPECT_GE(lre(b[j], s.certified[j]), 11) << c.name << " B" << j << " = " << b[j];
         double ss = 0;
         for (int i = 1; i <= s.n(); ++i) {
             double r = s.y[i] - evalOrthogonalSeries(d, s.x[i], alpha.data(), beta.data(), coef.data());

@@ -15,8 +15,8 @@ namespace {
 struct OrthoFit {
     explicit OrthoFit(int d) : d(d), work(orthoWorkSize(d)), c(d + 1), alpha(d + 1), beta(d + 1), b(d + 1) {}
     int run(const std::vector<double>& x, const std::vector<double>& y) {
-        return fitOrthogonalPolynomial(d, work.data(), static_cast<int>(x.size()) - 1, x.data(),
-                                       y.data(), c.data(), alpha.data(), beta.data(), b.data());
+        return fitOrthogonalPolynomial(d, work.data(), static_cast<int>(x.size()) - 1, x.data(), y.data(), c.data(),
+                                       alpha.data(), beta.data(), b.data());
     }
     int d;
     std::vector<double> work, c, alpha, beta, b;
@@ -162,8 +162,7 @@ TEST(OrthogonalPolynomial, DistinctButCloseOrDistantXStillFit) {
         ASSERT_EQ(f.run(c.x, y), 1) << c.name;
         EXPECT_TRUE(testdoubles::alerts().empty()) << c.name;
         for (size_t i = 1; i < c.x.size(); ++i)
-            EXPECT_NEAR(evalOrthogonalSeries(c.d, c.x[i], f.alpha.data(), f.beta.data(), f.c.data()),
-                        y[i], 1e-9)
+            EXPECT_NEAR(evalOrthogonalSeries(c.d, c.x[i], f.alpha.data(), f.beta.data(), f.c.data()), y[i], 1e-9)
                 << c.name << " point " << i;
     }
 }

@@ -19,7 +19,7 @@ TEST(SavitzkyGolay, CoefficientsMatchScipy) {
         int nl, nr, order;
         in >> nl >> nr >> order;
         int np = nl + nr + 1;
-        std::vector<double> want;  // points i−nl .. i+nr
+        std::vector<double> want; // points i−nl .. i+nr
         for (double v; in >> v;) want.push_back(v);
         ASSERT_EQ(static_cast<int>(want.size()), np);
         std::vector<double> c(np + 1);
@@ -48,7 +48,7 @@ TEST(SavitzkyGolay, WeightsOfEveryWindowAndOrderAgreeWithExactReferences) {
         int nl, nr, order, derivative;
         in >> nl >> nr >> order >> derivative;
         int np = nl + nr + 1;
-        std::vector<double> want;  // points i−nl .. i+nr
+        std::vector<double> want; // points i−nl .. i+nr
         for (double v; in >> v;) want.push_back(v);
         ASSERT_EQ(static_cast<int>(want.size()), np) << l;
         std::vector<double> c(np + 1);
@@ -57,8 +57,7 @@ TEST(SavitzkyGolay, WeightsOfEveryWindowAndOrderAgreeWithExactReferences) {
         for (double v : want) scale = std::fmax(scale, std::fabs(v));
         for (int k = -nl; k <= nr; ++k)
             ASSERT_NEAR(c[((np - k) % np) + 1], want[k + nl], 1e-10 * scale)
-                << "nl " << nl << " nr " << nr << " order " << order << " derivative "
-                << derivative << " k " << k;
+                << "nl " << nl << " nr " << nr << " order " << order << " derivative " << derivative << " k " << k;
         ++rows;
         orders10to12 += order >= 10 && order <= 12;
         oneSided += nl == 0 || nr == 0;
@@ -172,7 +171,7 @@ TEST(SavitzkyGolay, BadArgumentsAreReported) {
     EXPECT_EQ(testdoubles::debugLines().size(), 1u);
     EXPECT_EQ(guarded[0], 7.0);
     EXPECT_EQ(guarded[1], 7.0);
-    EXPECT_EQ(guarded[2], 7.0);  // c[0], not part of the weights
+    EXPECT_EQ(guarded[2], 7.0); // c[0], not part of the weights
     for (int k = 3; k <= 5; ++k) EXPECT_EQ(guarded[k], 0.0);
     EXPECT_EQ(guarded[6], 7.0);
 }

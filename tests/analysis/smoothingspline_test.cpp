@@ -17,13 +17,10 @@ struct Smoothed {
     std::vector<double> a, b, c, d;
 };
 
-Smoothed smooth(const std::vector<double>& x, const std::vector<double>& y, const double* dy,
-                double f) {
+Smoothed smooth(const std::vector<double>& x, const std::vector<double>& y, const double* dy, double f) {
     int n = static_cast<int>(x.size()) - 1;
     Smoothed s(n);
-    EXPECT_EQ(smoothingSpline(n, x.data(), y.data(), dy, s.a.data(), s.b.data(), s.c.data(),
-                              s.d.data(), f),
-              1);
+    EXPECT_EQ(smoothingSpline(n, x.data(), y.data(), dy, s.a.data(), s.b.data(), s.c.data(), s.d.data(), f), 1);
     return s;
 }
 
@@ -101,8 +98,10 @@ TEST(SmoothingSpline, MeetsReinschsConditionsAndItsBound) {
             double w = weights ? weights[i] * weights[i] : 1.0;
             double r = (y[i] - s.a[i + 1]) / w;
             double jump = right - left;
-            if (i == 1) ratio = r / jump;
-            else EXPECT_NEAR(r / jump, ratio, 1e-6 * std::fabs(ratio)) << i;
+            if (i == 1)
+                ratio = r / jump;
+            else
+                EXPECT_NEAR(r / jump, ratio, 1e-6 * std::fabs(ratio)) << i;
         }
         // The bound S = n·(sigma·(1 − f/100))^2.
         double mean = 0;

@@ -32,8 +32,8 @@ std::vector<Row> readRows() {
     double tol = std::pow(10.0, -digits);
     if (want < 1e-290 ? got >= 0 && got < 1e-290 : std::fabs(got - want) <= tol * std::fabs(want))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got << " vs " << want << " (rel "
-                                         << std::fabs(got - want) / std::fabs(want) << ")";
+    return ::testing::AssertionFailure() << got << " vs " << want << " (rel " << std::fabs(got - want) / std::fabs(want)
+                                         << ")";
 }
 
 } // namespace
@@ -57,8 +57,7 @@ TEST(SpecialFunctions, AgreeWithScipyToTwelveDigits) {
             EXPECT_LE(std::fabs(got - r.value), 1e-12 * std::fmax(1.0, std::fabs(r.value)))
                 << "logGamma(" << r.p1 << ") = " << got << " vs " << r.value;
         } else if (r.function == "getChiProb") {
-            EXPECT_TRUE(agrees(getChiProb(r.p1, r.p2), r.value))
-                << "getChiProb(" << r.p1 << ", " << r.p2 << ")";
+            EXPECT_TRUE(agrees(getChiProb(r.p1, r.p2), r.value)) << "getChiProb(" << r.p1 << ", " << r.p2 << ")";
         } else if (r.function == "erf") {
             EXPECT_TRUE(agrees(1.0 - getChiProb(0.5, r.p1 * r.p1), r.value)) << "erf(" << r.p1 << ")";
         } else if (r.function == "BETAI") {
@@ -94,7 +93,11 @@ TEST(SpecialFunctions, IncompleteGammaEdges) {
 }
 
 TEST(SpecialFunctions, BadArgumentsAreLoggedAndStillGiveAValue) {
-    struct Case { double a, x; const char* line; double value; };
+    struct Case {
+        double a, x;
+        const char* line;
+        double value;
+    };
     const Case cases[] = {
         {0.0, 2.0, "Invalid arguments df0.000000 (<=0.0) chisq2.000000 (<0.0) in routine getChiProb", 0.0},
         {0.0, 0.0, "Invalid arguments df0.000000 (<=0.0) chisq0.000000 (<0.0) in routine getChiProb", 1.0},

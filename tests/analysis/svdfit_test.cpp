@@ -76,9 +76,7 @@ TEST(SvdFit, PolynomialFitsKeepTheirDigitsAgainstExactReferences) {
         // number near 6e9 with the columns scaled) included.
         const double goal = 11;
         Fit f(s.n(), m);
-        ASSERT_EQ(f.run(s.columns[0].data(), s.columns[1].data(),
-                        weighted ? s.columns[2].data() : nullptr),
-                  1)
+        ASSERT_EQ(f.run(s.columns[0].data(), s.columns[1].data(), weighted ? s.columns[2].data() : nullptr), 1)
             << s.name;
         TestMatrix cov(m, m);
         ASSERT_EQ(svdCovariance(f.v.get(), m, f.w.data(), cov.get()), 1);
@@ -95,8 +93,7 @@ TEST(SvdFit, PolynomialFitsKeepTheirDigitsAgainstExactReferences) {
             EXPECT_GE(correctDigits(sd, unc[j - 1]), goal) << s.name << " uncertainty of a" << j - 1;
             // The standard deviation of the estimate as the regression text
             // gives it: the uncertainty times the residual standard deviation.
-            EXPECT_GE(correctDigits(sd * gotRsd, unc[j - 1] * rsd), goal - 0.3)
-                << s.name << " sd of a" << j - 1;
+            EXPECT_GE(correctDigits(sd * gotRsd, unc[j - 1] * rsd), goal - 0.3) << s.name << " sd of a" << j - 1;
         }
         EXPECT_TRUE(testdoubles::alerts().empty()) << s.name;
     }
@@ -148,8 +145,10 @@ TEST(SvdFit, CovarianceOfTheLineMatchesTheClosedForm) {
 
 TEST(SvdCovariance, ZeroSingularValueIsLeftOut) {
     TestMatrix v(2, 2);
-    v[1][1] = 0.6; v[1][2] = 0.8;
-    v[2][1] = -0.8; v[2][2] = 0.6;
+    v[1][1] = 0.6;
+    v[1][2] = 0.8;
+    v[2][1] = -0.8;
+    v[2][2] = 0.6;
     const double w[] = {0, 2.0, 0.0};
     TestMatrix cov(2, 2);
     ASSERT_EQ(svdCovariance(v.get(), 2, w, cov.get()), 1);
@@ -162,7 +161,10 @@ TEST(SvdCovariance, ZeroSingularValueIsLeftOut) {
 TEST(Svdcmp, ReconstructsTallWideAndRankDeficientMatrices) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> dist(-5, 5);
-    struct Shape { int rows, cols; bool rankOne; };
+    struct Shape {
+        int rows, cols;
+        bool rankOne;
+    };
     for (Shape shape : {Shape{6, 3, false}, Shape{3, 5, false}, Shape{5, 5, true}, Shape{1, 4, false}}) {
         TestMatrix a(shape.rows, shape.cols), orig(shape.rows, shape.cols), v(shape.cols, shape.cols);
         for (int i = 1; i <= shape.rows; ++i)
@@ -209,7 +211,12 @@ TEST(SvdFit, BadDataTakesTheErrorPathWithoutCrashing) {
     const double zeroSig[] = {0, 1.0, 0.0, 1.0};
     const double nanY[] = {0, 1.0, std::nan(""), 3.0};
     const double infX[] = {0, 1.0, INFINITY, 3.0};
-    struct Case { const char* name; const double* x; const double* y; const double* sig; };
+    struct Case {
+        const char* name;
+        const double* x;
+        const double* y;
+        const double* sig;
+    };
     for (Case c : {Case{"zero deviation", x, y, zeroSig}, Case{"NaN y", x, nanY, nullptr},
                    Case{"infinite x", infX, y, nullptr}}) {
         testdoubles::clear();

@@ -17,10 +17,10 @@ namespace {
 
 struct LineFit {
     double a = -7, b = -7, siga = -7, sigb = -7, chi2 = -7, q = -7;
-    int run(const std::vector<double>& x, const std::vector<double>& y,
-            const std::vector<double>& sx, const std::vector<double>& sy) {
-        return fitLineWithXYErrors(x.data(), y.data(), static_cast<int>(x.size()) - 1, sx.data(),
-                                   sy.data(), &a, &b, &siga, &sigb, &chi2, &q);
+    int run(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& sx,
+            const std::vector<double>& sy) {
+        return fitLineWithXYErrors(x.data(), y.data(), static_cast<int>(x.size()) - 1, sx.data(), sy.data(), &a, &b,
+                                   &siga, &sigb, &chi2, &q);
     }
 };
 

@@ -64,7 +64,7 @@ TEST(ChunkFile, WriterMatchesGoldenFile) {
     ASSERT_TRUE(writeDouble(&s, 1.5));
     ASSERT_TRUE(writeCString(&s, "name"));
     ASSERT_TRUE(endChunk(&f));
-    ASSERT_TRUE(endChunk(&f));  // no open chunk: nothing happens
+    ASSERT_TRUE(endChunk(&f)); // no open chunk: nothing happens
     ASSERT_TRUE(beginChunk(&f, 300));
     ASSERT_TRUE(endChunk(&f));
     ASSERT_TRUE(closeStream(&s));
@@ -107,7 +107,7 @@ TEST(ChunkFile, UnreadRestOfAcceptedChunkIsSkipped) {
     EXPECT_TRUE(readBytes(&r.stream, &b, 1));
     ASSERT_TRUE(nextChunk(&r.file, &tag));
     EXPECT_EQ(tag, 2);
-    ASSERT_TRUE(nextChunk(&r.file, &tag));  // nothing of chunk 2 read
+    ASSERT_TRUE(nextChunk(&r.file, &tag)); // nothing of chunk 2 read
     EXPECT_EQ(tag, 300);
     EXPECT_EQ(r.file.length, 0);
     EXPECT_FALSE(nextChunk(&r.file, &tag));
@@ -138,14 +138,15 @@ TEST(ChunkFile, MagicChecks) {
 TEST(ChunkFile, DamagedFilesEndTheWalk) {
     struct Case {
         const char* name;
-        std::string body;  // behind the magic
+        std::string body; // behind the magic
         ChunkHandler handler;
         int offeredCount;
         StreamStatus status;
     };
     const Case cases[] = {
         {"length -6 points back at its own header", be16(1) + be32(-6), declineAll, 0, kStreamSeekFailed},
-        {"length -6 after a good chunk", be16(1) + be32(1) + "x" + be16(2) + be32(-6), declineAll, 1, kStreamSeekFailed},
+        {"length -6 after a good chunk", be16(1) + be32(1) + "x" + be16(2) + be32(-6), declineAll, 1,
+         kStreamSeekFailed},
         {"length -100 points before the file", be16(1) + be32(-100), acceptAll, 0, kStreamSeekFailed},
         {"unpatched length -1", be16(1) + be32(-1) + "abc", acceptAll, 0, kStreamSeekFailed},
         {"length just below 2^31", be16(1) + be32(0x7FFFFFF0), declineAll, 1, kStreamReadFailed},
@@ -184,7 +185,7 @@ TEST(ChunkFile, RandomFilesNeverHang) {
         while (nextChunk(&r.file, &tag) && calls <= body.size()) {
             ++calls;
             char b;
-            readBytes(&r.stream, &b, 1);  // the caller reads a little of each chunk
+            readBytes(&r.stream, &b, 1); // the caller reads a little of each chunk
         }
         EXPECT_LE(calls, body.size() / 6) << "round " << round;
         EXPECT_LE(offered.size(), body.size() / 6 + 1) << "round " << round;

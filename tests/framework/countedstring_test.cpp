@@ -23,7 +23,9 @@ TEST(CountedString, WriteAndReadBack) {
     EXPECT_EQ(writeCountedString(&f, &none), 1);
     EXPECT_EQ(writeCountedString(&f, &empty), 1);
     ASSERT_EQ(closeStream(&f), 1);
-    EXPECT_EQ(dir.read("s.bin"), "\x04\0\0\0abc\0"s "\0\0\0\0"s "\x01\0\0\0\0"s);
+    EXPECT_EQ(dir.read("s.bin"), "\x04\0\0\0abc\0"s
+                                 "\0\0\0\0"s
+                                 "\x01\0\0\0\0"s);
 
     ASSERT_EQ(openStream(&f, dir.file("s.bin").c_str(), 'r'), 1);
     char* a = nullptr;
@@ -49,9 +51,12 @@ TEST(CountedString, DamagedLengthsAreRefused) {
     struct Case {
         std::string bytes;
     } cases[] = {
-        {"\xff\xff\xff\x7f" "abc"s},      // length far past the end of the file
-        {"\xfe\xff\xff\xff" "abc\0"s},    // negative length
-        {"\x08\0\0\0" "abc\0"s},          // file ends inside the string
+        {"\xff\xff\xff\x7f"
+         "abc"s}, // length far past the end of the file
+        {"\xfe\xff\xff\xff"
+         "abc\0"s}, // negative length
+        {"\x08\0\0\0"
+         "abc\0"s}, // file ends inside the string
     };
     clearShownMessages();
     for (auto& c : cases) {

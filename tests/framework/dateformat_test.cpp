@@ -21,8 +21,8 @@ DateToken field(DateTokenKind k) { return makeDateToken(k); }
 DateToken lit(char c) { return makeLiteralToken(c); }
 
 DateValue date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int c = 0) {
-    DateParts p{static_cast<int16_t>(y), static_cast<int16_t>(mo), static_cast<int16_t>(d), static_cast<int16_t>(h),
-                static_cast<int16_t>(mi), static_cast<int16_t>(s), static_cast<int16_t>(c)};
+    DateParts p{static_cast<int16_t>(y),  static_cast<int16_t>(mo), static_cast<int16_t>(d), static_cast<int16_t>(h),
+                static_cast<int16_t>(mi), static_cast<int16_t>(s),  static_cast<int16_t>(c)};
     DateValue v;
     makeDateValue(p, v);
     return v;

@@ -76,8 +76,8 @@ TEST_F(DebugLog, FileModeAppendsLinesWithTheThreadId) {
     waitEventSem(job.done);
     setDebugMode(debugmode::messageBox);
     EXPECT_TRUE(shownMessages().empty());
-    std::string expected = "[" + std::to_string(getThreadId()) + "]first line\r\n[" + std::to_string(job.id) +
-                           "]worker says 42\r\n";
+    std::string expected =
+        "[" + std::to_string(getThreadId()) + "]first line\r\n[" + std::to_string(job.id) + "]worker says 42\r\n";
     EXPECT_EQ(dir.read("qavo/QAVOLOG.TXT"), expected);
     closeEventSem(job.done);
     termDebugLog();

@@ -22,12 +22,11 @@ TEST(DesktopObjects, ProgramObjectBecomesADesktopEntry) {
     DataHome home;
     int32_t h = createProgramObject("Qavo", "-b", "<WP_DESKTOP>", "<VADAZAVE>", "/opt/qavo/qavo");
     EXPECT_GT(h, 0);
-    EXPECT_EQ(home.read("applications/qavo-VADAZAVE.desktop"),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=Qavo\n"
-              "Exec=/opt/qavo/qavo -b\n"
-              "X-Qavo-ObjectId=<VADAZAVE>\n");
+    EXPECT_EQ(home.read("applications/qavo-VADAZAVE.desktop"), "[Desktop Entry]\n"
+                                                               "Type=Application\n"
+                                                               "Name=Qavo\n"
+                                                               "Exec=/opt/qavo/qavo -b\n"
+                                                               "X-Qavo-ObjectId=<VADAZAVE>\n");
     // The same id replaces the entry; handles differ.
     int32_t h2 = createProgramObject("Qavo 2", "", "<WP_DESKTOP>", "<VADAZAVE>", "/opt/qavo/qavo");
     EXPECT_GT(h2, 0);
@@ -43,19 +42,23 @@ TEST(DesktopObjects, ProgramObjectBecomesADesktopEntry) {
 TEST(DesktopObjects, EntriesAreWrittenInUtf8) {
     DataHome home;
     // "Größe", a program under "/opt/Jürgen": code page 850 inside the program.
-    ASSERT_GT(createProgramObject("Gr\x94\xE1" "e", "", "<WP_DESKTOP>", "<U>", "/opt/J\x81rgen/qavo"), 0);
-    EXPECT_EQ(home.read("applications/qavo-U.desktop"),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=Gr\xC3\xB6\xC3\x9F" "e\n"
-              "Exec=/opt/J\xC3\xBCrgen/qavo\n"
-              "X-Qavo-ObjectId=<U>\n");
+    ASSERT_GT(createProgramObject("Gr\x94\xE1"
+                                  "e",
+                                  "", "<WP_DESKTOP>", "<U>", "/opt/J\x81rgen/qavo"),
+              0);
+    EXPECT_EQ(home.read("applications/qavo-U.desktop"), "[Desktop Entry]\n"
+                                                        "Type=Application\n"
+                                                        "Name=Gr\xC3\xB6\xC3\x9F"
+                                                        "e\n"
+                                                        "Exec=/opt/J\xC3\xBCrgen/qavo\n"
+                                                        "X-Qavo-ObjectId=<U>\n");
 }
 
 TEST(DesktopObjects, TextsCannotAddKeysOrChangeTheCommand) {
     DataHome home;
-    ASSERT_GT(createProgramObject("Evil\nExec=rm -rf ~", "\"two words\" $HOME `id` 50% a\\b",
-                                  "", "<X>", "/opt/my prog/qavo"), 0);
+    ASSERT_GT(
+        createProgramObject("Evil\nExec=rm -rf ~", "\"two words\" $HOME `id` 50% a\\b", "", "<X>", "/opt/my prog/qavo"),
+        0);
     EXPECT_EQ(home.read("applications/qavo-X.desktop"),
               "[Desktop Entry]\n"
               "Type=Application\n"
@@ -82,8 +85,9 @@ TEST(DesktopObjects, FoldersAndAssociations) {
     ASSERT_GT(createFolderObject("Qavo folder", "<WP_DESKTOP>", "<QAVO_FOLDER>"), 0);
     EXPECT_EQ(home.read("desktop-directories/qavo-QAVO_FOLDER.directory"),
               "[Desktop Entry]\nType=Directory\nName=Qavo folder\nX-Qavo-ObjectId=<QAVO_FOLDER>\n");
-    ASSERT_GT(createAssociatedProgramObject("Qavo", "/opt/qavo/qavo", "/opt/qavo", "<QAVO_FOLDER>",
-                                            "<QAVO_PROG>", "*.QGF", "QAVO-Graph"), 0);
+    ASSERT_GT(createAssociatedProgramObject("Qavo", "/opt/qavo/qavo", "/opt/qavo", "<QAVO_FOLDER>", "<QAVO_PROG>",
+                                            "*.QGF", "QAVO-Graph"),
+              0);
     EXPECT_EQ(home.read("applications/qavo-QAVO_PROG.desktop"),
               "[Desktop Entry]\nType=Application\nName=Qavo\nExec=/opt/qavo/qavo\n"
               "X-Qavo-ObjectId=<QAVO_PROG>\nPath=/opt/qavo\n"

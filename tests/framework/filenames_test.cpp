@@ -20,10 +20,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // "Größe.qtf" and "Maße.qtf" in the program's code page and on disk.
-const std::string kSizeCp850 = "Gr\x94\xE1" "e.qtf";
-const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e.qtf";
-const std::string kMeasureCp850 = "Ma\xE1" "e.qtf";
-const std::string kMeasureUtf8 = "Ma\xC3\x9F" "e.qtf";
+const std::string kSizeCp850 = "Gr\x94\xE1"
+                               "e.qtf";
+const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F"
+                              "e.qtf";
+const std::string kMeasureCp850 = "Ma\xE1"
+                                  "e.qtf";
+const std::string kMeasureUtf8 = "Ma\xC3\x9F"
+                                 "e.qtf";
 
 std::vector<std::string> listNames(const ScratchDir& dir, const char* pattern) {
     std::vector<std::string> names;
@@ -69,10 +73,13 @@ TEST(FileNames, StreamFileWithCp850NameLivesOnDiskAsUtf8) {
 
 TEST(FileNames, Utf8NamesOnDiskListAsCp850) {
     ScratchDir dir;
-    dir.write("\xC3\x9C" "bersicht.qgf", "graph");  // Übersicht
-    dir.write("\xE2\x82\xAC-Kurs.qgf", "euro");     // the euro sign: not in code page 850
+    dir.write("\xC3\x9C"
+              "bersicht.qgf",
+              "graph");                         // Übersicht
+    dir.write("\xE2\x82\xAC-Kurs.qgf", "euro"); // the euro sign: not in code page 850
     std::vector<std::string> names = listNames(dir, "*.qgf");
-    EXPECT_EQ(names, (std::vector<std::string>{"?-Kurs.qgf", "\x9A" "bersicht.qgf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"?-Kurs.qgf", "\x9A"
+                                                             "bersicht.qgf"}));
 
     StreamFile s;
     std::string found = dir.path.string() + "/" + names[1];
@@ -91,21 +98,27 @@ TEST(FileNames, DirectoriesAndPlacesAreCp850) {
     ScratchDir dir;
     char saved[kMaxPath], now[kMaxPath], out[kMaxPath];
     ASSERT_EQ(getCurrentDir(saved), 0);
-    std::string folder = dir.path.string() + "/\x8E" "rger";  // Ärger
+    std::string folder = dir.path.string() + "/\x8E"
+                                             "rger"; // Ärger
     ASSERT_TRUE(makeDir(folder.c_str()));
     EXPECT_TRUE(fs::is_directory(dir.path / "\xC3\x84rger"));
     EXPECT_TRUE(dirExists(folder.c_str()));
     ASSERT_TRUE(changeDir(folder.c_str()));
     ASSERT_EQ(getCurrentDir(now), 0);
-    EXPECT_EQ(std::string(now), fs::canonical(dir.path).string() + "/\x8E" "rger");
+    EXPECT_EQ(std::string(now), fs::canonical(dir.path).string() + "/\x8E"
+                                                                   "rger");
     EXPECT_TRUE(changeDir(saved));
     EXPECT_TRUE(removeDir(folder.c_str()));
     EXPECT_FALSE(fs::exists(dir.path / "\xC3\x84rger"));
 
-    setenv("QAVOTMP", "/tmp/gr\xC3\xB6\xC3\x9F" "er", 1);
+    setenv("QAVOTMP",
+           "/tmp/gr\xC3\xB6\xC3\x9F"
+           "er",
+           1);
     getTempDir(out);
-    EXPECT_STREQ(out, "/tmp/gr\x94\xE1" "er");
-    setenv("QAVOTMP", "/tmp/\xE2\x82\xAC", 1);  // no exact name: the next choice
+    EXPECT_STREQ(out, "/tmp/gr\x94\xE1"
+                      "er");
+    setenv("QAVOTMP", "/tmp/\xE2\x82\xAC", 1); // no exact name: the next choice
     setenv("TMPDIR", "/var/tmp", 1);
     getTempDir(out);
     EXPECT_STREQ(out, "/var/tmp");
@@ -113,7 +126,7 @@ TEST(FileNames, DirectoriesAndPlacesAreCp850) {
     unsetenv("TMPDIR");
 
     setenv("XDG_CONFIG_HOME", "/home/\xE2\x82\xAC/.config", 1);
-    setenv("HOME", (dir.path.string() + "/J\xC3\xBCrgen").c_str(), 1);  // Jürgen
+    setenv("HOME", (dir.path.string() + "/J\xC3\xBCrgen").c_str(), 1); // Jürgen
     ASSERT_TRUE(getSettingsDir(out));
     EXPECT_EQ(std::string(out), dir.path.string() + "/J\x81rgen/.config/qavo");
     EXPECT_TRUE(makeSettingsDir());

@@ -25,7 +25,7 @@ TEST(Files, ExistenceInfoAndSize) {
     std::string path = dir.write("a.txt", "hello");
     EXPECT_TRUE(fileExists(path.c_str()));
     EXPECT_FALSE(fileExists(dir.file("none").c_str()));
-    EXPECT_FALSE(fileExists(dir.path.c_str()));  // a directory is not a file
+    EXPECT_FALSE(fileExists(dir.path.c_str())); // a directory is not a file
     EXPECT_FALSE(fileExists(""));
 
     FileInfo info;
@@ -64,8 +64,8 @@ TEST(Files, PackedStamps) {
     setenv("TZ", "UTC", 1);
     tzset();
     // 2024-03-15 13:45:30 UTC
-    fs::last_write_time(path, fs::file_time_type::clock::from_sys(
-                                  std::chrono::sys_seconds(std::chrono::seconds(1710510330))));
+    fs::last_write_time(
+        path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1710510330))));
     FileInfo info;
     ASSERT_TRUE(queryFileInfo(path.c_str(), &info));
     EXPECT_EQ(info.stamp, packFileStamp(date, time));
@@ -225,7 +225,7 @@ TEST(Directories, FindFileByPatternIgnoringCase) {
     }
     EXPECT_EQ(names.size(), 4u);
     EXPECT_FALSE(findFile(&data, dir.file("none/*").c_str(), 0, 1));
-    EXPECT_FALSE(findFile(&data, pattern.c_str(), 0, 0));  // closed search stays closed
+    EXPECT_FALSE(findFile(&data, pattern.c_str(), 0, 0)); // closed search stays closed
 }
 
 TEST(Places, TempDirSettingsDirAndDrives) {

@@ -31,13 +31,20 @@ TEST_F(FormTest, BuildsOneControlPerItemWithTheTemplateTexts) {
         int16_t id;
         std::string cls, text;
     } cases[] = {
-        {2, win::kStaticClass, "Name:"},         {tf::name, win::kEntryFieldClass, "abc"},
-        {tf::check, win::kButtonClass, "~Check box"}, {tf::group, win::kStaticClass, "Radio buttons"},
-        {tf::blue, win::kButtonClass, "Bl~ue"},   {tf::spin, win::kSpinButtonClass, "0"},
-        {tf::list, win::kListBoxClass, ""},       {tf::combo, win::kComboBoxClass, ""},
-        {tf::mle, win::kMleClass, ""},            {tf::user, kUserButtonClass, ""},
-        {tf::image1, kImageButtonClass, ""},      {tf::infoBar, kInfoBarClass, ""},
-        {tf::cancel, win::kButtonClass, "~Cancel"}, {tf::dots, win::kButtonClass, ".."},
+        {2, win::kStaticClass, "Name:"},
+        {tf::name, win::kEntryFieldClass, "abc"},
+        {tf::check, win::kButtonClass, "~Check box"},
+        {tf::group, win::kStaticClass, "Radio buttons"},
+        {tf::blue, win::kButtonClass, "Bl~ue"},
+        {tf::spin, win::kSpinButtonClass, "0"},
+        {tf::list, win::kListBoxClass, ""},
+        {tf::combo, win::kComboBoxClass, ""},
+        {tf::mle, win::kMleClass, ""},
+        {tf::user, kUserButtonClass, ""},
+        {tf::image1, kImageButtonClass, ""},
+        {tf::infoBar, kInfoBarClass, ""},
+        {tf::cancel, win::kButtonClass, "~Cancel"},
+        {tf::dots, win::kButtonClass, ".."},
     };
     for (const Case& c : cases) {
         win::Hwnd h = formItemWindow(form.get(), c.id);
@@ -75,9 +82,9 @@ TEST_F(FormTest, TabAndBacktabWalkTheFocusableItemsInOrder) {
     openTestForm(form);
     ASSERT_EQ(showForm(form.get()), 1);
     ASSERT_EQ(activateFormItem(form.get(), tf::name), 1);
-    std::vector<int16_t> cycle = {tf::check, tf::three, tf::red,   tf::green,  tf::blue,       tf::spin,
-                                  tf::list,  tf::combo, tf::mle,   tf::image1, tf::image2,     tf::ok,
-                                  tf::cancel, tf::apply, tf::test, tf::userButton, tf::dots, tf::name};
+    std::vector<int16_t> cycle = {tf::check,  tf::three, tf::red,  tf::green,      tf::blue,   tf::spin,
+                                  tf::list,   tf::combo, tf::mle,  tf::image1,     tf::image2, tf::ok,
+                                  tf::cancel, tf::apply, tf::test, tf::userButton, tf::dots,   tf::name};
     EXPECT_EQ(tabWalk(static_cast<int>(cycle.size()), 0), cycle);
     // Backwards from the first item wraps to the last.
     std::vector<int16_t> back(cycle.rbegin() + 1, cycle.rend());
@@ -152,10 +159,10 @@ TEST_F(FormTest, ExitItemPressedByTheCallbackAnswerCloses) {
 TEST_F(FormTest, MnemonicsClickTheirButtons) {
     ScopedForm form;
     openTestForm(form);
-    win::test::queueCharKey('g', win::kc::alt);  // Green
-    win::test::queueCharKey('C', win::kc::alt);  // Check box (first 'c'), case ignored
-    win::test::queueCharKey('u', win::kc::alt);  // Blue: the mnemonic need not be the first letter
-    win::test::queueCharKey('a', win::kc::alt);  // Apply closes
+    win::test::queueCharKey('g', win::kc::alt); // Green
+    win::test::queueCharKey('C', win::kc::alt); // Check box (first 'c'), case ignored
+    win::test::queueCharKey('u', win::kc::alt); // Blue: the mnemonic need not be the first letter
+    win::test::queueCharKey('a', win::kc::alt); // Apply closes
     EXPECT_EQ(runForm(form.get(), 0), tf::apply);
     EXPECT_EQ(isFormItemChecked(form.get(), tf::check), 1);
     EXPECT_EQ(isFormItemChecked(form.get(), tf::blue), 1);
@@ -203,8 +210,13 @@ TEST_F(FormTest, ThreeStateBoxCyclesThroughItsStates) {
 
 TEST_F(FormTest, ModalStackDisablesTheOtherWindows) {
     win::Hwnd client = 0;
-    win::Hwnd document = win::createFrame({.style = win::ws::visible, .flags = win::fcf::titleBar | win::fcf::border,
-                                           .title = "Document", .x = 10, .y = 10, .cx = 200, .cy = 150},
+    win::Hwnd document = win::createFrame({.style = win::ws::visible,
+                                           .flags = win::fcf::titleBar | win::fcf::border,
+                                           .title = "Document",
+                                           .x = 10,
+                                           .y = 10,
+                                           .cx = 200,
+                                           .cy = 150},
                                           &client);
     ASSERT_NE(document, 0u);
     ScopedForm first;

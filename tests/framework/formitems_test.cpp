@@ -180,7 +180,8 @@ TEST_F(FormTest, ListBoxFilledAndReadThroughItsControlBlock) {
     enableListUpdate(&block, 1);
     EXPECT_EQ(countListControlItems(&block), 4);
     char text[16] = "?";
-    win::sendMessage(block.window, win::lm::queryItemText, win::makeParam(3, 16), reinterpret_cast<win::MsgParam>(text));
+    win::sendMessage(block.window, win::lm::queryItemText, win::makeParam(3, 16),
+                     reinterpret_cast<win::MsgParam>(text));
     EXPECT_STREQ(text, ""); // a null text is an empty entry
     EXPECT_EQ(getListControlSelection(&block), -1);
     selectListControlItem(&block, 2, 1);
@@ -217,7 +218,7 @@ TEST_F(FormTest, ListClicksAndDoubleClicksReachTheCallback) {
     EXPECT_EQ(getListBoxSelection(&block), 1);
     std::vector<int16_t> seen = callbackLog().seen;
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0], tf::list);                                                // selection
+    EXPECT_EQ(seen[0], tf::list); // selection
     EXPECT_EQ(std::vector<int16_t>(seen.end() - 3, seen.end()), (std::vector<int16_t>{tf::list, tf::ok, tf::ok}));
     clearListBox(&block);
     EXPECT_EQ(getListBoxSelection(&block), -1);
@@ -466,11 +467,15 @@ TEST_F(FormTest, DisabledImagesAreHalftonedAndMiniTitlesDragTheirWindow) {
     hideForm(form.get());
     // A floating window with a mini title strip moves with the strip.
     win::Hwnd client = 0;
-    win::Hwnd palette = win::createFrame({.style = win::ws::visible, .clientClass = kDialogClass, .x = 100, .y = 100,
-                                          .cx = 120, .cy = 80},
-                                         &client);
-    win::Hwnd strip = win::createWindow({.parent = client, .className = kMiniTitleClass, .style = win::ws::visible,
-                                         .x = 0, .y = 70, .cx = 120, .cy = 10});
+    win::Hwnd palette = win::createFrame(
+        {.style = win::ws::visible, .clientClass = kDialogClass, .x = 100, .y = 100, .cx = 120, .cy = 80}, &client);
+    win::Hwnd strip = win::createWindow({.parent = client,
+                                         .className = kMiniTitleClass,
+                                         .style = win::ws::visible,
+                                         .x = 0,
+                                         .y = 70,
+                                         .cx = 120,
+                                         .cy = 10});
     ASSERT_NE(strip, 0u);
     win::Point from = win::test::toDesktop(strip, {60, 5});
     win::test::drag(from, {from.x + 30, from.y - 20});

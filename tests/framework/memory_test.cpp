@@ -44,8 +44,7 @@ TEST(Memory, ReallocOfNullAllocatesAndNegativeSizeKeepsTheBlock) {
 TEST(Matrix, RowsAreContiguousAndZero) {
     auto** rows = static_cast<double**>(allocMatrix(3, 4, 8));
     ASSERT_NE(rows, nullptr);
-    for (int i = 1; i < 3; ++i)
-        EXPECT_EQ(reinterpret_cast<char*>(rows[i]) - reinterpret_cast<char*>(rows[i - 1]), 32);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(reinterpret_cast<char*>(rows[i]) - reinterpret_cast<char*>(rows[i - 1]), 32);
     // The rows start right after the three row pointers.
     EXPECT_EQ(reinterpret_cast<char*>(rows[0]), reinterpret_cast<char*>(rows) + 3 * sizeof(void*));
     for (int i = 0; i < 3; ++i)
@@ -58,7 +57,9 @@ TEST(Matrix, RefusesSizesThatOverflowOrAreNegative) {
     struct Case {
         int32_t rows, columns, size;
     } cases[] = {
-        {-1, 4, 8}, {3, -4, 8}, {3, 4, -8},
+        {-1, 4, 8},
+        {3, -4, 8},
+        {3, 4, -8},
         // 65536 x 65536 x 8 wraps to 0 in 32 bits and would give a block of
         // only the row table; refused or truly allocated, never too small.
         {INT32_MAX, INT32_MAX, INT32_MAX},
@@ -92,26 +93,26 @@ struct RoundCase {
 // Nearest integer, halves away from zero, for either sign of the quotient.
 const RoundCase kRoundCases[] = {
     // Non-negative quotients: (a x b + c / 2) / c as always.
-    {7, 1, 2, 4},                 // 3.5
-    {25400, 1, 3, 8467},          // 8466.67
-    {5, 1, 10, 1},                // 0.5
-    {4, 1, 10, 0},                // 0.4
-    {1, 1, 3, 0},                 // 0.33
-    {2, 1, 3, 1},                 // 0.67
-    {-7, 1, -2, 4},               // 3.5 with both signs negative
-    {-5, 1, -10, 1},              // 0.5
+    {7, 1, 2, 4},        // 3.5
+    {25400, 1, 3, 8467}, // 8466.67
+    {5, 1, 10, 1},       // 0.5
+    {4, 1, 10, 0},       // 0.4
+    {1, 1, 3, 0},        // 0.33
+    {2, 1, 3, 1},        // 0.67
+    {-7, 1, -2, 4},      // 3.5 with both signs negative
+    {-5, 1, -10, 1},     // 0.5
     {0, 5, 7, 0},
     {0, 5, -7, 0},
     {25400, 6763728, 2147483647, 80}, // page micrometres to an 80 dpi screen
     // Negative quotients: the same rounding of the magnitude, negated.
-    {-7, 1, 2, -4},               // -3.5 away from zero, not -3
-    {-7, 1, 10, -1},              // -0.7 is -1, not 0
-    {-5, 1, 10, -1},              // -0.5
-    {-4, 1, 10, 0},               // -0.4
-    {-1, 1, 3, 0},                // -0.33
-    {-2, 1, 3, -1},               // -0.67
-    {7, 1, -10, -1},              // the divisor's sign counts too
-    {-100, 7, 7, -100},           // an exact quotient stays, not -99
+    {-7, 1, 2, -4},     // -3.5 away from zero, not -3
+    {-7, 1, 10, -1},    // -0.7 is -1, not 0
+    {-5, 1, 10, -1},    // -0.5
+    {-4, 1, 10, 0},     // -0.4
+    {-1, 1, 3, 0},      // -0.33
+    {-2, 1, 3, -1},     // -0.67
+    {7, 1, -10, -1},    // the divisor's sign counts too
+    {-100, 7, 7, -100}, // an exact quotient stays, not -99
     {100, 7, -7, -100},
     {-2000000000, 3, 4, -1500000000},
     {25400, -6763728, 2147483647, -80}, // a flipped axis: -80, not -79
@@ -153,8 +154,16 @@ TEST(MulDiv, RoundShortRoundsLikeRound) {
         int16_t expected;
     };
     const ShortCase cases[] = {
-        {7, 1, 2, 4},       {-7, 1, 2, -4},    {-7, 1, 10, -1},   {7, 1, -10, -1}, {-7, 1, -2, 4},
-        {-100, 3, 3, -100}, {5, 1, 10, 1},     {-5, 1, 10, -1},   {1, 1, 0, 0},    {-1, 1, 0, 0},
+        {7, 1, 2, 4},
+        {-7, 1, 2, -4},
+        {-7, 1, 10, -1},
+        {7, 1, -10, -1},
+        {-7, 1, -2, 4},
+        {-100, 3, 3, -100},
+        {5, 1, 10, 1},
+        {-5, 1, 10, -1},
+        {1, 1, 0, 0},
+        {-1, 1, 0, 0},
         {60, 25400, 1524, 1000}, // sixtieths of a millimetre to micrometres
         {-60, 25400, 1524, -1000},
     };
@@ -169,15 +178,15 @@ TEST(MulDiv, RoundingVariants) {
     EXPECT_EQ(mulDivNearest(5, 2, 1), 3);
     EXPECT_EQ(mulDivNearest(-5, 2, 1), -3);
     EXPECT_EQ(mulDivNearest(4, 3, 1), 1);
-    EXPECT_EQ(mulDivNearest(10, 4, 1), 3);       // 2.5 away from zero
+    EXPECT_EQ(mulDivNearest(10, 4, 1), 3); // 2.5 away from zero
     EXPECT_EQ(mulDivNearest(2000000000, 2, 2), 2000000000);
 }
 
 TEST(Sine, TableAndQuadrants) {
     struct Case {
         int16_t angle, sine;
-    } cases[] = {{0, 0}, {3, 1716}, {30, 16383}, {90, 32767}, {150, 16383}, {180, 0},
-                 {210, -16383}, {270, -32767}, {330, -16383}, {450, 32767}, {360, 0}, {-30, -16383}};
+    } cases[] = {{0, 0},        {3, 1716},     {30, 16383},   {90, 32767},  {150, 16383}, {180, 0},
+                 {210, -16383}, {270, -32767}, {330, -16383}, {450, 32767}, {360, 0},     {-30, -16383}};
     for (auto c : cases) EXPECT_EQ(sinDeg(c.angle), c.sine) << c.angle;
     EXPECT_EQ(cosDeg(0), 32767);
     EXPECT_EQ(cosDeg(60), 16383);

@@ -63,7 +63,11 @@ TEST(MessageFormat, TextsThatFitTheirValuesFormatAsPrintfDoes) {
     EXPECT_EQ(format("%s", static_cast<const char*>(nullptr)), "(null)");
     EXPECT_EQ(format("%p", static_cast<const void*>(nullptr)), "(nil)");
     // Non-ASCII code page 850 bytes pass through unchanged.
-    EXPECT_EQ(format("\x81" "ber %s", "M\x94glich"), "\x81" "ber M\x94glich");
+    EXPECT_EQ(format("\x81"
+                     "ber %s",
+                     "M\x94glich"),
+              "\x81"
+              "ber M\x94glich");
     // A result far longer than the first buffer.
     EXPECT_EQ(format("%s!", std::string(5000, 'x').c_str()), std::string(5000, 'x') + "!");
 }
@@ -106,8 +110,8 @@ TEST(MessageFormat, ConversionsAreListedByKind) {
     std::vector<MessageArgKind> kinds;
     ASSERT_TRUE(listMessageConversions("%s: %*.*f %ld %p %% %c", kinds));
     using K = MessageArgKind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::text, K::integer, K::integer, K::real, K::longInteger, K::pointer,
-                                     K::integer}));
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::text, K::integer, K::integer, K::real, K::longInteger, K::pointer, K::integer}));
     EXPECT_FALSE(listMessageConversions("%n", kinds));
 }
 

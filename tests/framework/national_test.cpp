@@ -36,9 +36,7 @@ protected:
 };
 
 std::vector<int32_t> announced;
-void recordChange(int32_t message) {
-    announced.push_back(message);
-}
+void recordChange(int32_t message) { announced.push_back(message); }
 constexpr NationalOps kRecordingOps{.announceChange = recordChange};
 
 } // namespace
@@ -98,8 +96,8 @@ int32_t testDragButton() { return 1; }
 TEST(SystemValues, DefaultsAndFixedAnswers) {
     setSystemValueOps(nullptr);
     EXPECT_EQ(getSystemMetric(0), 0);
-    EXPECT_EQ(getSystemMetric(3), 2);   // 500 ms blink
-    EXPECT_EQ(getSystemMetric(4), 20);  // 50 ms scroll
+    EXPECT_EQ(getSystemMetric(3), 2);  // 500 ms blink
+    EXPECT_EQ(getSystemMetric(4), 20); // 50 ms scroll
     EXPECT_EQ(getSystemMetric(6), 2);
     EXPECT_EQ(getSystemMetric(7), 2);
     EXPECT_EQ(getSystemMetric(8), 0);

@@ -10,9 +10,20 @@ TEST(ScanNumber, AcceptedTexts) {
         const char* text;
         double value;
     } cases[] = {
-        {" - 12,5 e 3", -12500}, {".5", 0.5},      {"5.", 5},           {"+7", 7},       {"1e-3", 0.001},
-        {"12.5", 12.5},          {"12,5", 12.5},   {"0.1", 0.1},        {"2E+2", 200},   {"  42  ", 42},
-        {"1e400", INFINITY},     {"-1e400", -INFINITY}, {"1e-400", 0},  {"0.35", 0.35},
+        {" - 12,5 e 3", -12500},
+        {".5", 0.5},
+        {"5.", 5},
+        {"+7", 7},
+        {"1e-3", 0.001},
+        {"12.5", 12.5},
+        {"12,5", 12.5},
+        {"0.1", 0.1},
+        {"2E+2", 200},
+        {"  42  ", 42},
+        {"1e400", INFINITY},
+        {"-1e400", -INFINITY},
+        {"1e-400", 0},
+        {"0.35", 0.35},
         {"1.7976931348623157e308", 1.7976931348623157e308},
     };
     for (auto c : cases) {
@@ -89,9 +100,10 @@ TEST(FormatNumberText, CutRoundPadStrip) {
         {"9.99960E-03", 3, 1, 0, 0, 1, "10E-03"}, // the mantissa is not renormalised
         {"1.0000E+07", 4, 1, 0, 0, 1, "1E+07"},
         {"0.10", 2, 1, 0, 0, 1, "0.1"},
-        {"10.0", 1, 1, 0, 0, 1, "10"},   // integer zeros stay
+        {"10.0", 1, 1, 0, 0, 1, "10"}, // integer zeros stay
         {".96", 1, 1, 0, 0, 0, "1.0"},
-        {"inf", 2, 1, 1, 0, 1, "inf"}, {"-nan", 2, 1, 1, 0, 1, "-nan"},
+        {"inf", 2, 1, 1, 0, 1, "inf"},
+        {"-nan", 2, 1, 1, 0, 1, "-nan"},
     };
     for (auto c : cases) {
         char buf[300];
@@ -114,11 +126,12 @@ TEST(FormatDouble, PrintAndPostProcess) {
         double value;
         int16_t precision, comma, exponent;
         const char* result;
-    } cases[] = {
-        {2.5, 3, 0, 0, "2.5"},        {2.5, 3, 1, 0, "2,5"},          {1234567.0, 4, 0, 1, "1.2346E+06"},
-        {-0.126, 2, 0, 0, "-0.13"},   {100, 2, 0, 0, "100"},          {0, 3, 0, 0, "0"},
-        {1e300, 2, 0, 0, "1E+300"},   // fixed form would not fit: exponent form
-    };
+    } cases[] =
+        {
+            {2.5, 3, 0, 0, "2.5"},      {2.5, 3, 1, 0, "2,5"}, {1234567.0, 4, 0, 1, "1.2346E+06"},
+            {-0.126, 2, 0, 0, "-0.13"}, {100, 2, 0, 0, "100"}, {0, 3, 0, 0, "0"},
+            {1e300, 2, 0, 0, "1E+300"}, // fixed form would not fit: exponent form
+        };
     for (auto c : cases) {
         char out[kNumberTextSize];
         formatDouble(out, c.value, c.precision, c.comma, c.exponent);
@@ -132,8 +145,14 @@ TEST(FormatDouble, AutoChoosesPrecisionAndForm) {
         int16_t comma;
         const char* result;
     } cases[] = {
-        {0.5, 0, "0.5"},      {1e7, 0, "1E+07"},   {0, 0, "0"},           {1234.56789, 0, "1234.5679"},
-        {0.5, 1, "0,5"},      {1e-7, 0, "1E-07"},  {123456.5, 0, "123456.5"}, {-2.0 / 3, 0, "-0.66666666667"},
+        {0.5, 0, "0.5"},
+        {1e7, 0, "1E+07"},
+        {0, 0, "0"},
+        {1234.56789, 0, "1234.5679"},
+        {0.5, 1, "0,5"},
+        {1e-7, 0, "1E-07"},
+        {123456.5, 0, "123456.5"},
+        {-2.0 / 3, 0, "-0.66666666667"},
     };
     for (auto c : cases) {
         char out[kNumberTextSize];

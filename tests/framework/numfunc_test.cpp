@@ -9,8 +9,9 @@ TEST(NumFunc, RoundToInt) {
     struct Case {
         double x;
         int32_t r;
-    } cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2}, {0.0, 0}, {1e12, INT32_MAX}, {-1e12, INT32_MIN},
-                 {kMissingValue, INT32_MAX}, {NAN, 0}};
+    } cases[] = {{2.5, 3}, {-2.5, -3},        {2.4999, 2},        {-2.4999, -2},
+                 {0.0, 0}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {kMissingValue, INT32_MAX},
+                 {NAN, 0}};
     for (auto c : cases) {
         EXPECT_EQ(roundToInt(c.x), c.r) << c.x;
         EXPECT_EQ(roundToNearestInt(c.x), c.r) << c.x;

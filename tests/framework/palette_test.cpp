@@ -38,8 +38,8 @@ TEST(Palette, DefaultEntries) {
     struct Case {
         int index;
         ColourRecord colour;
-    } cases[] = {{0, {255, 255, 255, 0}},   {63, {0, 0, 0, 255}}, {64, {255, 204, 204, 0}},
-                 {72, {255, 0, 0, 0}},      {79, {31, 0, 0, 0}},  {255, {31, 0, 16, 0}}};
+    } cases[] = {{0, {255, 255, 255, 0}}, {63, {0, 0, 0, 255}}, {64, {255, 204, 204, 0}},
+                 {72, {255, 0, 0, 0}},    {79, {31, 0, 0, 0}},  {255, {31, 0, 16, 0}}};
     for (const Case& c : cases) {
         const ColourRecord& p = colourPalette[c.index];
         EXPECT_EQ(p.red, c.colour.red) << c.index;
@@ -133,7 +133,10 @@ TEST(Palette, TheProgramPaletteLivesInTheSettingsDirectory) {
     home.write("qavo/QAVO.PAL", header(7));
     EXPECT_EQ(loadProgramPalette(), 0);
     EXPECT_TRUE(isDefault());
-    if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(isPaletteFile("/x/My.Pal"));
     EXPECT_FALSE(isPaletteFile("/x/QAVO.PAL.bak"));
 }

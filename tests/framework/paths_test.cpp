@@ -24,7 +24,7 @@ TEST(Paths, SplitAndJoin) {
     EXPECT_EQ(split("NAME", false), "NAME");
     EXPECT_EQ(split("/NAME", true), "/");
     EXPECT_EQ(split("/NAME", false), "NAME");
-    EXPECT_EQ(split("a\\b", false), "a\\b");  // '\' is an ordinary character
+    EXPECT_EQ(split("a\\b", false), "a\\b"); // '\' is an ordinary character
     splitPath("/x/y", nullptr, nullptr);
 
     char out[kMaxPath];
@@ -45,10 +45,13 @@ TEST(Paths, SplitAndJoin) {
 }
 
 TEST(Paths, Extensions) {
-    struct Case { const char* path; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* ext;
+    };
     const Case cases[] = {
-        {"/A.B/NAME", ""}, {"NAME.", ""}, {"NAME", ""}, {"x.qgf", "qgf"},
-        {"/d/archive.tar.gz", "gz"}, {"/a.b/c.d/e.QTF", "QTF"},
+        {"/A.B/NAME", ""},         {"NAME.", ""}, {"NAME", ""}, {"x.qgf", "qgf"}, {"/d/archive.tar.gz", "gz"},
+        {"/a.b/c.d/e.QTF", "QTF"},
     };
     char out[kMaxPath];
     for (const Case& c : cases) {
@@ -95,13 +98,17 @@ TEST(Paths, Validity) {
 }
 
 TEST(Paths, Resolve) {
-    struct Case { const char* base; const char* rel; const char* out; };
+    struct Case {
+        const char* base;
+        const char* rel;
+        const char* out;
+    };
     const Case cases[] = {
         {"/A/B", "../C", "/A/C"},
         {"/", "..", "/"},
         {"/A/B/", "./x/./y", "/A/B/x/y"},
         {"/A", "../../..", "/"},
-        {"/A/B", "/C", "/A/B/C"},  // a leading '/' of the relative part is skipped
+        {"/A/B", "/C", "/A/B/C"}, // a leading '/' of the relative part is skipped
         {"/A/B", "", "/A/B"},
         {"/A/B", "x//y/", "/A/B/x/y"},
     };
@@ -113,11 +120,15 @@ TEST(Paths, Resolve) {
 }
 
 TEST(Paths, NumberedNames) {
-    struct Case { const char* in; int prefix; const char* out; };
+    struct Case {
+        const char* in;
+        int prefix;
+        const char* out;
+    };
     const Case cases[] = {
-        {"PLAN.QGF", 0, "PLAN_00"}, {"PLAN_00.QGF", 0, "PLAN_01"}, {"PLAN_07", 0, "PLAN_08"},
+        {"PLAN.QGF", 0, "PLAN_00"}, {"PLAN_00.QGF", 0, "PLAN_01"},  {"PLAN_07", 0, "PLAN_08"},
         {"VERYLONG.QGF", 0, ""},    {"PLAN_99.QGF", 0, "PLAN_100"}, {"AB", 0, "AB_00"},
-        {"PLAN.QGF", 1, "00_PLAN"}, {"07_PLAN.QGF", 1, "08_PLAN"}, {"99_PLAN", 1, "10_PLAN"},
+        {"PLAN.QGF", 1, "00_PLAN"}, {"07_PLAN.QGF", 1, "08_PLAN"},  {"99_PLAN", 1, "10_PLAN"},
         {"VERYLONG", 1, ""},
     };
     for (const Case& c : cases) {
@@ -132,11 +143,16 @@ TEST(Paths, NumberedNamesStayInTheirBuffer) {
     // Numbering adds up to three characters to a name without extension; a
     // buffer exactly as long as the name (the heap shows any byte beyond it)
     // gets the numbered name only when it has room.
-    struct Case { const char* in; int prefix; size_t room; const char* out; };
+    struct Case {
+        const char* in;
+        int prefix;
+        size_t room;
+        const char* out;
+    };
     const Case cases[] = {
-        {"PLAN", 0, 5, ""},          {"PLAN", 0, 7, ""},          {"PLAN", 0, 8, "PLAN_00"},
-        {"PLAN", 1, 5, ""},          {"PLAN", 1, 8, "00_PLAN"},   {"PLAN_99", 0, 8, ""},
-        {"PLAN_99", 0, 9, "PLAN_100"}, {"PLAN.QGF", 0, 9, "PLAN_00"}, {"AB", 0, 6, "AB_00"},
+        {"PLAN", 0, 5, ""},        {"PLAN", 0, 7, ""},    {"PLAN", 0, 8, "PLAN_00"},     {"PLAN", 1, 5, ""},
+        {"PLAN", 1, 8, "00_PLAN"}, {"PLAN_99", 0, 8, ""}, {"PLAN_99", 0, 9, "PLAN_100"}, {"PLAN.QGF", 0, 9, "PLAN_00"},
+        {"AB", 0, 6, "AB_00"},
     };
     for (const Case& c : cases) {
         std::vector<char> name(c.room);
@@ -147,16 +163,18 @@ TEST(Paths, NumberedNamesStayInTheirBuffer) {
 }
 
 TEST(FileTypes, EveryExtensionOfTheTableIgnoringCase) {
-    struct Row { FileType code; const char* ext; };
+    struct Row {
+        FileType code;
+        const char* ext;
+    };
     const Row table[] = {
-        {1, "QGF"},  {2, "MTL"},  {3, "GEM"},  {4, "WMF"},  {5, "QTF"},  {6, "MGE"},  {7, "EXE"},
-        {7, "COM"},  {8, "OBJ"},  {9, "CSV"},  {10, "DIF"}, {11, "PAL"}, {12, "QFO"}, {13, "QLO"},
-        {14, "TXT"}, {14, "ASC"}, {14, "DAT"}, {15, "QCD"}, {33, "QBT"}, {16, "WKS"}, {17, "WK1"},
-        {18, "DBF"}, {19, "WK3"}, {36, "WG2"}, {20, "XLS"}, {21, "QPJ"}, {22, "MET"}, {23, "CLP"},
-        {24, "PS"},  {25, "PLT"}, {26, "AI"},  {27, "BMP"}, {28, "TIF"}, {29, "PCX"}, {30, "EPS"},
-        {31, "RSC"}, {32, "STR"}, {34, "PRN"}, {35, "DOC"}, {37, "RTF"}, {38, "WAV"}, {39, "NWF"},
-        {40, "QG~"}, {41, "MT~"}, {42, "QT~"}, {43, "MTP"}, {44, "DXF"}, {45, "SHP"}, {46, "QLI"},
-        {47, "QGE"},
+        {1, "QGF"},  {2, "MTL"},  {3, "GEM"},  {4, "WMF"},  {5, "QTF"},  {6, "MGE"},  {7, "EXE"},  {7, "COM"},
+        {8, "OBJ"},  {9, "CSV"},  {10, "DIF"}, {11, "PAL"}, {12, "QFO"}, {13, "QLO"}, {14, "TXT"}, {14, "ASC"},
+        {14, "DAT"}, {15, "QCD"}, {33, "QBT"}, {16, "WKS"}, {17, "WK1"}, {18, "DBF"}, {19, "WK3"}, {36, "WG2"},
+        {20, "XLS"}, {21, "QPJ"}, {22, "MET"}, {23, "CLP"}, {24, "PS"},  {25, "PLT"}, {26, "AI"},  {27, "BMP"},
+        {28, "TIF"}, {29, "PCX"}, {30, "EPS"}, {31, "RSC"}, {32, "STR"}, {34, "PRN"}, {35, "DOC"}, {37, "RTF"},
+        {38, "WAV"}, {39, "NWF"}, {40, "QG~"}, {41, "MT~"}, {42, "QT~"}, {43, "MTP"}, {44, "DXF"}, {45, "SHP"},
+        {46, "QLI"}, {47, "QGE"},
     };
     static_assert(sizeof table / sizeof table[0] == kFileTypeRows);
     for (int row = 0; row < kFileTypeRows; ++row) {

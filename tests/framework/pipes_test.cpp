@@ -33,8 +33,8 @@ constexpr int kClientCount = 4;
 // the server asks int32 x and the client answers 2x; the server confirms with
 // int32 1 and drops the client.
 struct ServerState {
-    std::atomic<int> sessions{0};   // sessions that went through
-    std::atomic<int> endsSeen{0};   // clients whose close the server read
+    std::atomic<int> sessions{0}; // sessions that went through
+    std::atomic<int> endsSeen{0}; // clients whose close the server read
     std::atomic<int> failures{0};
 };
 ServerState server;
@@ -63,8 +63,8 @@ void serve(int32_t handle) {
     std::vector<unsigned char> payload(static_cast<size_t>(length));
     int32_t x = 0;
     bool ok = readPipe(&handle, payload.data(), static_cast<uint32_t>(length)) &&
-              writePipeInt32(&handle, byteSum(payload.data(), length)) &&
-              writePipeInt32(&handle, command * 100) && readPipeInt32(&handle, &x);
+              writePipeInt32(&handle, byteSum(payload.data(), length)) && writePipeInt32(&handle, command * 100) &&
+              readPipeInt32(&handle, &x);
     if (!ok || x != command * 200) {
         server.failures++;
     } else {

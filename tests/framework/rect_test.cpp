@@ -4,9 +4,7 @@
 
 namespace {
 
-bool same(const Rect& a, const Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+bool same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 ::testing::AssertionResult isRect(const Rect& r, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (same(r, Rect{x, y, w, h})) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";

@@ -202,7 +202,7 @@ TEST(ScaleFormItem, FollowsTheKindAndSubkindRules) {
         {37, 20, 0, nullptr, 16, 48, 80, 18},
         {42, 20, 0, nullptr, 8, 28, 96, 52},
         {43, 20, 0, nullptr, 16, 44, 80, 24},
-        {18, 26, 0, nullptr, 16, 40, 80, 24},  // button in kind 18: h 12, y - 4
+        {18, 26, 0, nullptr, 16, 40, 80, 24}, // button in kind 18: h 12, y - 4
         {0, 26, 0, nullptr, 16, 44, 80, 24},
         {0, 29, 0, nullptr, 18, 44, 76, 16},
         {0, 21, 0, &plain, 16, 44, 80, 16},

@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, std::string>> programSources() {
         if (!top.is_directory() || name == "tests" || name == "build" || name[0] == '.') continue;
         for (const auto& f : fs::recursive_directory_iterator(top.path())) {
             std::string ext = f.path().extension().string();
-            if (ext == ".cpp" || ext == ".h") out.push_back({fs::relative(f.path(), root).string(), readFile(f.path())});
+            if (ext == ".cpp" || ext == ".h")
+                out.push_back({fs::relative(f.path(), root).string(), readFile(f.path())});
         }
     }
     return out;
@@ -66,7 +67,8 @@ std::map<std::string, StringId> generatedIds() {
     std::string line, current;
     std::smatch m;
     while (std::getline(lines, line)) {
-        if (std::regex_match(line, m, group)) current = m[1];
+        if (std::regex_match(line, m, group))
+            current = m[1];
         else if (std::regex_match(line, m, constant))
             ids[current + "::" + m[1].str()] = static_cast<StringId>(std::stoul(m[2], nullptr, 0));
     }
@@ -126,7 +128,8 @@ TEST(ResourceRegistry, EveryNamedTextAndTemplateIsInTheLibrary) {
     // have found them.
     ASSERT_GE(names.size(), 5u);
     for (const auto& [name, where] : names)
-        EXPECT_TRUE(declared.count(name)) << "text ids::" << name << " named in " << where << " has no text in resources/";
+        EXPECT_TRUE(declared.count(name))
+            << "text ids::" << name << " named in " << where << " has no text in resources/";
     for (const auto& [id, where] : numbers) {
         const char* text = findResString(id);
         EXPECT_TRUE(text && *text) << "text " << hexId(id) << " named in " << where << " is missing from QAVO.LIB";
@@ -162,8 +165,8 @@ TEST(ResourceRegistry, MessageTextsHaveTheirFourFields) {
     std::string path = std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB";
     ASSERT_EQ(openResLib(path.c_str()), 1);
     // Texts of group 0x07B4 that are messages rather than labels.
-    for (uint16_t index : {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x10, 0x11, 0x12, 0x13, 0x14,
-                           0x15, 0x16, 0x19, 0x4D, 0x55, 0x57, 0x58}) {
+    for (uint16_t index : {0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x09, 0x10, 0x11,
+                           0x12, 0x13, 0x14, 0x15, 0x16, 0x19, 0x4D, 0x55, 0x57, 0x58}) {
         std::string text = getResString(makeStringId(0x07B4, index));
         std::regex message(R"([0-3]@[^@]*@[^@]+@[0-9]+@)");
         EXPECT_TRUE(std::regex_match(text, message)) << std::hex << index << ": " << text;

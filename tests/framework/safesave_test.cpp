@@ -73,8 +73,8 @@ struct stat statOf(const std::string& path) {
 TEST_F(SafeSaveTest, SavingThroughALinkWritesTheFileItNames) {
     fs::create_directories(dir.file("real"));
     dir.write("real/doc.qgf", "old");
-    fs::create_symlink("real/doc.qgf", dir.file("link.qgf"));         // relative
-    fs::create_symlink(dir.file("link.qgf"), dir.file("chain.qgf"));  // a link to a link
+    fs::create_symlink("real/doc.qgf", dir.file("link.qgf"));        // relative
+    fs::create_symlink(dir.file("link.qgf"), dir.file("chain.qgf")); // a link to a link
     ASSERT_EQ(save(dir.file("link.qgf"), "first"), 1);
     EXPECT_TRUE(fs::is_symlink(dir.file("link.qgf")));
     EXPECT_EQ(dir.read("real/doc.qgf"), "first");
@@ -121,7 +121,7 @@ TEST_F(SafeSaveTest, HardLinksStayOneFile) {
 
 TEST_F(SafeSaveTest, ModeOwnerAndGroupAreKept) {
     const std::string target = dir.write("doc.qgf", "old");
-    ASSERT_EQ(chmod(target.c_str(), 02640), 0);  // set-group-id survives too
+    ASSERT_EQ(chmod(target.c_str(), 02640), 0); // set-group-id survives too
     uid_t owner = geteuid();
     gid_t group = getegid();
     if (geteuid() == 0) {
@@ -193,7 +193,7 @@ TEST_F(SafeSaveTest, StaleWorkFilesAreRemovedAtStart) {
     char killedWork[kMaxPath], youngWork[kMaxPath];
     ASSERT_TRUE(beginSafeSave(&killed, target.c_str(), killedWork));
     ASSERT_TRUE(writeText(&killed, std::string(100000, 'k').c_str()));
-    closeStream(&killed);  // the process dies here: nothing ends the save
+    closeStream(&killed); // the process dies here: nothing ends the save
     ASSERT_TRUE(beginSafeSave(&young, target.c_str(), youngWork));
     closeStream(&young);
     makeOld(killedWork, kStaleWorkFileSeconds + 60);

@@ -10,14 +10,13 @@ struct ScratchDir {
     std::filesystem::path path;
     ScratchDir() {
         std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("qavo-fw-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        path =
+            std::filesystem::temp_directory_path() / ("qavo-fw-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(path);
     }
     ~ScratchDir() {
         std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path, ec);
     }
     std::string file(const std::string& name) const { return (path / name).string(); }

@@ -119,7 +119,7 @@ TEST(StreamFile, ShortReadsFailWithStatus4) {
     EXPECT_TRUE(readBe16(&s, &v));
     EXPECT_EQ(v, 0x0102);
     int32_t w;
-    EXPECT_FALSE(readBe32(&s, &w));  // one byte left
+    EXPECT_FALSE(readBe32(&s, &w)); // one byte left
     EXPECT_EQ(s.status, kStreamReadFailed);
     closeStream(&s);
 }
@@ -222,7 +222,7 @@ TEST(StreamFile, ReadCStringIsBoundedByItsBuffer) {
     std::memset(buf, '#', sizeof buf);
     EXPECT_FALSE(readCString(&s, buf, sizeof buf));
     EXPECT_EQ(s.status, kStreamReadFailed);
-    EXPECT_STREQ(buf, "abcde");  // cut and terminated, nothing written beyond
+    EXPECT_STREQ(buf, "abcde"); // cut and terminated, nothing written beyond
     closeStream(&s);
 
     // Exactly fitting (5 characters and the NUL in 6 bytes) is fine.

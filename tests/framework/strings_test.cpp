@@ -44,9 +44,9 @@ TEST(OwnedString, ReplaceInString) {
         const char* replacement;
         const char* result;
     } cases[] = {
-        {"abXY", "XY", "Z", "abZ"},   {"aaa", "a", "bb", "bbbbbb"}, {"aaaa", "aa", "b", "bb"},
-        {"abc", "x", "y", "abc"},     {"abc", "", "y", "abc"},      {"abc", "b", "", "ac"},
-        {"", "a", "b", ""},           {nullptr, "a", "b", "<null>"}, {"abc", nullptr, "y", "abc"},
+        {"abXY", "XY", "Z", "abZ"},   {"aaa", "a", "bb", "bbbbbb"},    {"aaaa", "aa", "b", "bb"},
+        {"abc", "x", "y", "abc"},     {"abc", "", "y", "abc"},         {"abc", "b", "", "ac"},
+        {"", "a", "b", ""},           {nullptr, "a", "b", "<null>"},   {"abc", nullptr, "y", "abc"},
         {"abc", "b", nullptr, "abc"}, {"a/b/c", "/", "//", "a//b//c"},
     };
     for (auto c : cases) {
@@ -100,11 +100,8 @@ TEST(TextBuffer, ReplaceAllWithinTheSize) {
         const char* result;
     } cases[] = {
         {"abc", 5, "b", "XXXX", 0, "abc"}, // would be 6 long
-        {"abc", 6, "b", "XXXX", 1, "aXXXXc"},
-        {"aaa", 6, "a", "bb", 1, "bbbbbb"},
-        {"abcabc", 20, "bc", "", 1, "aa"},
-        {"abc", 3, "z", "zzzz", 1, "abc"},
-        {"abc", 3, "", "zzzz", 1, "abc"},
+        {"abc", 6, "b", "XXXX", 1, "aXXXXc"}, {"aaa", 6, "a", "bb", 1, "bbbbbb"}, {"abcabc", 20, "bc", "", 1, "aa"},
+        {"abc", 3, "z", "zzzz", 1, "abc"},    {"abc", 3, "", "zzzz", 1, "abc"},
     };
     for (auto c : cases) {
         char buf[32];

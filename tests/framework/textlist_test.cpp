@@ -19,8 +19,7 @@ namespace {
 
 std::vector<std::string> linesOf(const TextListFile& list) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < list.lines.count; ++i)
-        out.push_back(static_cast<const char*>(getArrayPtr(&list.lines, i)));
+    for (int32_t i = 0; i < list.lines.count; ++i) out.push_back(static_cast<const char*>(getArrayPtr(&list.lines, i)));
     return out;
 }
 
@@ -33,12 +32,12 @@ struct List {
 // Keyword texts as the resource library would give them.
 const char* keywordText(StringId id) {
     switch (id) {
-    case ids::framework::prefixKeyword: return "NAME=";
-    case ids::framework::programKeyword: return "PROGRAM=";
-    case ids::framework::separatorKeyword: return "MODE=";
-    case ids::framework::formatsKeyword: return "FORMATS";
-    case ids::framework::optionsKeyword: return "END";
-    default: return nullptr;
+        case ids::framework::prefixKeyword: return "NAME=";
+        case ids::framework::programKeyword: return "PROGRAM=";
+        case ids::framework::separatorKeyword: return "MODE=";
+        case ids::framework::formatsKeyword: return "FORMATS";
+        case ids::framework::optionsKeyword: return "END";
+        default: return nullptr;
     }
 }
 constexpr TextListOps kKeywordOps{.findText = keywordText};
@@ -67,7 +66,7 @@ TEST(TextList, ReadKeepsNonEmptyLinesWithoutLineEnds) {
     std::string more = dir.write("more.txt", "x\n");
     ASSERT_TRUE(readTextList(&l.list, more.c_str()));
     EXPECT_EQ(l.list.lines.count, 6);
-    EXPECT_EQ(l.list.longestLine, 1);  // a statistic of the last read only
+    EXPECT_EQ(l.list.longestLine, 1); // a statistic of the last read only
     EXPECT_STREQ(l.list.fileName, "more.txt");
 }
 
@@ -83,7 +82,8 @@ TEST(TextList, EmptyMissingAndOddFiles) {
     EXPECT_EQ(l.list.lines.count, 0);
     // A long line (beyond any 16-bit limit) and a NUL byte inside a line.
     std::string longLine(40000, 'a');
-    ASSERT_TRUE(readTextList(&l.list, dir.write("long.txt", longLine + "\nab" + std::string(1, '\0') + "cd\n").c_str()));
+    ASSERT_TRUE(
+        readTextList(&l.list, dir.write("long.txt", longLine + "\nab" + std::string(1, '\0') + "cd\n").c_str()));
     EXPECT_EQ(linesOf(l.list), (std::vector<std::string>{longLine, "ab"}));
     EXPECT_EQ(l.list.longestLine, 40000);
     EXPECT_FALSE(readTextList(&l.list, dir.path.c_str()));
@@ -127,7 +127,7 @@ TEST(TextList, FailedSaveLeavesTheOldFileAndNoWorkFile) {
     EXPECT_FALSE(saveTextList(&l.list, dir.file("no/such/dir/x.txt").c_str()));
     int files = 0;
     for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);  // a.txt
+    EXPECT_EQ(files, 1); // a.txt
 }
 
 // While saves run, the file is always there with a complete content: the new
@@ -142,7 +142,10 @@ TEST(TextList, TheOldFileStaysUntilTheNewOneIsComplete) {
     std::thread watcher([&] {
         while (!done) {
             std::ifstream in(path, std::ios::binary);
-            if (!in) { ++bad; continue; }
+            if (!in) {
+                ++bad;
+                continue;
+            }
             std::string content((std::istreambuf_iterator<char>(in)), {});
             if (content != "aaaa\r\nbbbb") ++bad;
         }
@@ -187,8 +190,9 @@ TEST(TextList, ParseKeys) {
     ScratchDir dir;
     setTextListOps(&kKeywordOps);
     List l;
-    ASSERT_TRUE(readTextList(&l.list, dir.write("conv.sys",
-        "; converter\nNAME=Alchemy\nPROGRAM=alchemy -o\nMODE=1\nFORMATS\nGIF gif\nEND\n").c_str()));
+    ASSERT_TRUE(readTextList(
+        &l.list, dir.write("conv.sys", "; converter\nNAME=Alchemy\nPROGRAM=alchemy -o\nMODE=1\nFORMATS\nGIF gif\nEND\n")
+                     .c_str()));
     clearShownMessages();
     EXPECT_TRUE(parseTextListKeys(&l.list));
     EXPECT_TRUE(shownMessages().empty());
@@ -204,11 +208,10 @@ TEST(TextList, ParseKeysReportsEachProblem) {
     setTextListOps(&kKeywordOps);
     List l;
     std::string longValue(60, 'v');
-    ASSERT_TRUE(readTextList(&l.list, dir.write("bad.sys",
-        "NAME=" + longValue + "\nMODE=12\nFORMATS\n").c_str()));
+    ASSERT_TRUE(readTextList(&l.list, dir.write("bad.sys", "NAME=" + longValue + "\nMODE=12\nFORMATS\n").c_str()));
     clearShownMessages();
     EXPECT_FALSE(parseTextListKeys(&l.list));
-    EXPECT_EQ(std::string(l.list.keyValue1), longValue);  // stored all the same
+    EXPECT_EQ(std::string(l.list.keyValue1), longValue); // stored all the same
     EXPECT_STREQ(l.list.keyValue3, "12");
     std::vector<std::string> keywords;
     for (const ShownMessage& m : shownMessages()) {

@@ -17,9 +17,7 @@
 namespace {
 
 // Reports are expected by the thousand here; they go nowhere.
-int16_t dropMessage(StringId, int16_t, bool, std::span<const MessageArg>) {
-    return 0;
-}
+int16_t dropMessage(StringId, int16_t, bool, std::span<const MessageArg>) { return 0; }
 void dropText(const char*) {}
 void dropTone() {}
 constexpr AlertOps kSilentOps = {

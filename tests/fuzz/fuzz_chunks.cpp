@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t previous = 3;
         while (nextChunk(&file, &tag)) {
             const int32_t here = tellStream(&in);
-            fuzz::check(here > previous && here <= static_cast<int32_t>(size), "a chunk does not lie behind the last one");
+            fuzz::check(here > previous && here <= static_cast<int32_t>(size),
+                        "a chunk does not lie behind the last one");
             previous = here;
             readImageHere(&in);
             seekStream(&in, 0, here);

@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string cp850;
     const bool exact = os::utf8ToCp850(bytes, cp850);
     fuzz::check(cp850.size() <= size, "a UTF-8 text became longer in code page 850");
-    if (exact) fuzz::check(os::cp850ToUtf8(cp850) == bytes, "exactly converted UTF-8 comes back changed");
-    else fuzz::check(cp850.find(os::kCp850Substitute) != std::string::npos, "an inexact conversion shows no substitute");
+    if (exact)
+        fuzz::check(os::cp850ToUtf8(cp850) == bytes, "exactly converted UTF-8 comes back changed");
+    else
+        fuzz::check(cp850.find(os::kCp850Substitute) != std::string::npos, "an inexact conversion shows no substitute");
 
     for (size_t i = 0; i < size; ++i) {
         const uint8_t c = data[i];

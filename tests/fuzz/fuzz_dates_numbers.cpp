@@ -95,21 +95,25 @@ void checkPattern(const uint8_t* data, size_t size) {
 
 void checkDateText(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-    for (const char* pattern : {"DD.MM.YYYY hh:mm:ss:cc", "DD.MM.YY", "MM/DD/YYYY", "DDDD, DD. MMMM YYYY", "hh:mm",
-                                "DD. hh:mm:ss"}) {
+    for (const char* pattern :
+         {"DD.MM.YYYY hh:mm:ss:cc", "DD.MM.YY", "MM/DD/YYYY", "DDDD, DD. MMMM YYYY", "hh:mm", "DD. hh:mm:ss"}) {
         const std::vector<DateToken> tokens = tokensOf(pattern);
         for (int16_t duration = 0; duration <= 1; ++duration) {
             DateValue value = -1;
             if (!parseDateText(tokens.data(), text.c_str(), value, duration)) continue;
             fuzz::check(std::isfinite(value), "a date text reads as a value that is no number");
             std::string printed;
-            if (duration) formatDurationValue(tokens.data(), value, printed, 1);
-            else formatCalendarValue(tokens.data(), value, printed, 1);
+            if (duration)
+                formatDurationValue(tokens.data(), value, printed, 1);
+            else
+                formatCalendarValue(tokens.data(), value, printed, 1);
             DateValue again = -1;
             if (!parseDateText(tokens.data(), printed.c_str(), again, duration)) continue;
             std::string reprinted;
-            if (duration) formatDurationValue(tokens.data(), again, reprinted, 1);
-            else formatCalendarValue(tokens.data(), again, reprinted, 1);
+            if (duration)
+                formatDurationValue(tokens.data(), again, reprinted, 1);
+            else
+                formatCalendarValue(tokens.data(), again, reprinted, 1);
             fuzz::check(reprinted == printed, "a date printed, read and printed again changes");
         }
     }
@@ -120,8 +124,9 @@ void checkNumberText(const uint8_t* data, size_t size) {
     double value = 0;
     const int16_t strict = scanNumber(text.c_str(), 1, &value);
     double loose = 0;
-    if (scanNumber(text.c_str(), 0, &loose)) fuzz::check(!strict || loose == value || (value != value && loose != loose),
-                                                         "strict and loose scans of one number differ");
+    if (scanNumber(text.c_str(), 0, &loose))
+        fuzz::check(!strict || loose == value || (value != value && loose != loose),
+                    "strict and loose scans of one number differ");
     if (!strict || !std::isfinite(value)) return;
     for (int16_t comma = 0; comma <= 1; ++comma) {
         char out[kNumberTextSize];
@@ -162,10 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (size == 0) return 0;
     switch (data[0] % 4) {
-    case 0: checkPattern(data + 1, size - 1); break;
-    case 1: checkDateText(data + 1, size - 1); break;
-    case 2: checkNumberText(data + 1, size - 1); break;
-    default: checkDouble(data + 1, size - 1); break;
+        case 0: checkPattern(data + 1, size - 1); break;
+        case 1: checkDateText(data + 1, size - 1); break;
+        case 2: checkNumberText(data + 1, size - 1); break;
+        default: checkDouble(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -23,30 +23,27 @@ void walkTree(QplFormItem* root, int32_t index, int depth, int32_t& visited) {
     fuzz::check(depth <= 64 && ++visited <= 0x8000, "a loaded tree is deeper or larger than the reader allows");
     QplFormItem& item = root[index];
     switch (itemSubkind(item)) {
-    case itemText:
-    case itemBoxText:
-    case itemEntry:
-    case itemBoxEntry: {
-        const auto* t = static_cast<const QplTextRecord*>(item.data);
-        fuzz::check(t != nullptr, "a text item without its text record");
-        touch(t->text);
-        touch(t->templ);
-        touch(t->validation);
-        break;
-    }
-    case itemButton:
-    case itemString:
-    case itemTitle:
-        touch(static_cast<const char*>(item.data));
-        break;
-    case itemIcon: {
-        const auto* icon = static_cast<const QplIconRecord*>(item.data);
-        fuzz::check(icon != nullptr, "an icon item without its icon record");
-        touch(icon->text);
-        break;
-    }
-    default:
-        break;
+        case itemText:
+        case itemBoxText:
+        case itemEntry:
+        case itemBoxEntry: {
+            const auto* t = static_cast<const QplTextRecord*>(item.data);
+            fuzz::check(t != nullptr, "a text item without its text record");
+            touch(t->text);
+            touch(t->templ);
+            touch(t->validation);
+            break;
+        }
+        case itemButton:
+        case itemString:
+        case itemTitle: touch(static_cast<const char*>(item.data)); break;
+        case itemIcon: {
+            const auto* icon = static_cast<const QplIconRecord*>(item.data);
+            fuzz::check(icon != nullptr, "an icon item without its icon record");
+            touch(icon->text);
+            break;
+        }
+        default: break;
     }
     if (item.head == -1) return;
     for (int32_t child = item.head; child != index; child = root[child].next) {

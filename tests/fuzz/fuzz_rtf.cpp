@@ -27,7 +27,8 @@ int16_t read(const char* data, size_t size, RunList* list) {
 
 std::string write(const RunList& list) {
     std::string out;
-    fuzz::check(writeRtfText(viewRunList(list), &out, appendToString, 0) == 1, "a text read from RTF cannot be written");
+    fuzz::check(writeRtfText(viewRunList(list), &out, appendToString, 0) == 1,
+                "a text read from RTF cannot be written");
     return out;
 }
 

@@ -45,7 +45,8 @@ void checkTextList(const uint8_t* data, size_t size) {
     fuzz::check(list.longestLine == static_cast<int32_t>(longest), "the longest line of a text list is wrong");
 
     parseTextListKeys(&list);
-    fuzz::check(std::memchr(list.keyValue1, 0, sizeof list.keyValue1) && std::memchr(list.keyValue2, 0, sizeof list.keyValue2) &&
+    fuzz::check(std::memchr(list.keyValue1, 0, sizeof list.keyValue1) &&
+                    std::memchr(list.keyValue2, 0, sizeof list.keyValue2) &&
                     std::memchr(list.keyValue3, 0, sizeof list.keyValue3),
                 "a keyword value fills its field without its end");
     fuzz::check(list.keyLine4 >= -1 && list.keyLine4 < list.lines.count && list.keyLine5 >= -1 &&

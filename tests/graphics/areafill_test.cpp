@@ -13,271 +13,271 @@
 namespace {
 
 class AreaFillTest : public RecordingVgcTest {
- protected:
-  // Page units of a sixtieth of a millimetre, equal to device units, so that
-  // hatch spacings and widths keep their values.
-  Vgc* openFill(bool clipPaths, const VgcDriver& driver = kRecordingDriver) {
-    recorder.resolutionX = recorder.resolutionY = 1524;
-    if (clipPaths) recorder.answers[kQueryClipPaths] = 1;
-    Vgc* vgc = open(kDevicePostScript, driver);
-    recorder.answers[kQueryGradientBands] = 10;
-    return vgc;
-  }
-  // A driver that leaves two-colour patterns to the software fills.
-  static VgcDriver withoutPatterns() {
-    VgcDriver d = kRecordingDriver;
-    d.capPatternFill = 0;
-    return d;
-  }
+protected:
+    // Page units of a sixtieth of a millimetre, equal to device units, so that
+    // hatch spacings and widths keep their values.
+    Vgc* openFill(bool clipPaths, const VgcDriver& driver = kRecordingDriver) {
+        recorder.resolutionX = recorder.resolutionY = 1524;
+        if (clipPaths) recorder.answers[kQueryClipPaths] = 1;
+        Vgc* vgc = open(kDevicePostScript, driver);
+        recorder.answers[kQueryGradientBands] = 10;
+        return vgc;
+    }
+    // A driver that leaves two-colour patterns to the software fills.
+    static VgcDriver withoutPatterns() {
+        VgcDriver d = kRecordingDriver;
+        d.capPatternFill = 0;
+        return d;
+    }
 };
 
 const Point kSquare[5] = {{0, 0}, {1200, 0}, {1200, 1200}, {0, 1200}, {0, 0}};
-const Point kNotch[9] = {{0, 0}, {1200, 0}, {1200, 1200}, {800, 1200}, {800, 400},
-                         {400, 400}, {400, 1200}, {0, 1200}, {0, 0}};
+const Point kNotch[9] = {{0, 0},     {1200, 0},   {1200, 1200}, {800, 1200}, {800, 400},
+                         {400, 400}, {400, 1200}, {0, 1200},    {0, 0}};
 
 FillAttr hatch(uint8_t flags, int16_t angle) {
-  FillAttr f = kDefaultFillAttr;
-  f.kind = kFillHatch;
-  f.flags = flags;
-  f.angle = angle;
-  f.spacing = 120;
-  f.colour = {10, 20, 30, 0};
-  f.background = {200, 210, 220, 0};
-  return f;
+    FillAttr f = kDefaultFillAttr;
+    f.kind = kFillHatch;
+    f.flags = flags;
+    f.angle = angle;
+    f.spacing = 120;
+    f.colour = {10, 20, 30, 0};
+    f.background = {200, 210, 220, 0};
+    return f;
 }
 
 TEST_F(AreaFillTest, SolidAndNativePatternFillsGoToTheDriverInOneCall) {
-  Vgc* vgc = openFill(false);
-  fillPolygon(vgc, 5, kSquare);
-  ASSERT_EQ(recorder.calls.size(), 1u);
-  EXPECT_EQ(recorder.calls[0].op, "polygon");
-  EXPECT_TRUE(recorder.calls[0].types.empty());
-  recorder.clear();
-  vgc->fill.kind = kFillPattern;  // the recording driver draws patterns itself
-  fillPolygon(vgc, 5, kSquare);
-  EXPECT_EQ(recorder.calls.size(), 1u);
+    Vgc* vgc = openFill(false);
+    fillPolygon(vgc, 5, kSquare);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].op, "polygon");
+    EXPECT_TRUE(recorder.calls[0].types.empty());
+    recorder.clear();
+    vgc->fill.kind = kFillPattern; // the recording driver draws patterns itself
+    fillPolygon(vgc, 5, kSquare);
+    EXPECT_EQ(recorder.calls.size(), 1u);
 }
 
 TEST_F(AreaFillTest, HatchLinesUnderTheDevicesClipPath) {
-  Vgc* vgc = openFill(true);
-  vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
-  fillPolygon(vgc, 5, kSquare);
-  ASSERT_GE(recorder.calls.size(), 3u);
-  EXPECT_EQ(recorder.calls.front().op, "clipPath");
-  EXPECT_EQ(recorder.calls.front().points.size(), 5u);
-  EXPECT_EQ(recorder.calls.back().op, "clipPath");
-  EXPECT_EQ(recorder.calls.back().values[0], 0);
-  std::vector<int32_t> ys;
-  for (const DriverCall& c : recorder.callsOf("polyline")) {
-    ASSERT_EQ(c.points.size(), 2u);
-    EXPECT_EQ(c.points[0].y, c.points[1].y);
-    EXPECT_EQ(c.line.colour.red, 10);
-    EXPECT_EQ(c.line.width, 6);  // width1 of 6 sixtieths
-    ys.push_back(c.points[0].y);
-  }
-  EXPECT_EQ(ys, (std::vector<int32_t>{60, 180, 300, 420, 540, 660, 780, 900, 1020, 1140}));
-  EXPECT_EQ(vgc->line.width, kDefaultLineAttr.width);  // line attributes restored
+    Vgc* vgc = openFill(true);
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    fillPolygon(vgc, 5, kSquare);
+    ASSERT_GE(recorder.calls.size(), 3u);
+    EXPECT_EQ(recorder.calls.front().op, "clipPath");
+    EXPECT_EQ(recorder.calls.front().points.size(), 5u);
+    EXPECT_EQ(recorder.calls.back().op, "clipPath");
+    EXPECT_EQ(recorder.calls.back().values[0], 0);
+    std::vector<int32_t> ys;
+    for (const DriverCall& c : recorder.callsOf("polyline")) {
+        ASSERT_EQ(c.points.size(), 2u);
+        EXPECT_EQ(c.points[0].y, c.points[1].y);
+        EXPECT_EQ(c.line.colour.red, 10);
+        EXPECT_EQ(c.line.width, 6); // width1 of 6 sixtieths
+        ys.push_back(c.points[0].y);
+    }
+    EXPECT_EQ(ys, (std::vector<int32_t>{60, 180, 300, 420, 540, 660, 780, 900, 1020, 1140}));
+    EXPECT_EQ(vgc->line.width, kDefaultLineAttr.width); // line attributes restored
 }
 
 TEST_F(AreaFillTest, BackgroundUnderHatchUnlessFlagThree) {
-  Vgc* vgc = openFill(true);
-  vgc->fill = hatch(kFillSingleLines, 0);
-  fillPolygon(vgc, 5, kSquare);
-  const auto grounds = recorder.callsOf("fillPath");
-  ASSERT_EQ(grounds.size(), 1u);
-  EXPECT_EQ(grounds[0].fill.kind, kFillSolid);
-  EXPECT_EQ(grounds[0].fill.colour.red, 200);
-  EXPECT_EQ(vgc->fill.kind, kFillHatch);  // the fill is restored
-  recorder.clear();
-  vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
-  fillPolygon(vgc, 5, kSquare);
-  EXPECT_TRUE(recorder.callsOf("fillPath").empty());
+    Vgc* vgc = openFill(true);
+    vgc->fill = hatch(kFillSingleLines, 0);
+    fillPolygon(vgc, 5, kSquare);
+    const auto grounds = recorder.callsOf("fillPath");
+    ASSERT_EQ(grounds.size(), 1u);
+    EXPECT_EQ(grounds[0].fill.kind, kFillSolid);
+    EXPECT_EQ(grounds[0].fill.colour.red, 200);
+    EXPECT_EQ(vgc->fill.kind, kFillHatch); // the fill is restored
+    recorder.clear();
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    fillPolygon(vgc, 5, kSquare);
+    EXPECT_TRUE(recorder.callsOf("fillPath").empty());
 }
 
 TEST_F(AreaFillTest, CrossedHatchAtFortyFiveDegrees) {
-  Vgc* vgc = openFill(true);
-  vgc->fill = hatch(kFillCrossed | kFillNoBackground, 45);
-  fillPolygon(vgc, 5, kSquare);
-  int rising = 0, falling = 0;
-  for (const DriverCall& c : recorder.callsOf("polyline")) {
-    const int32_t dx = c.points[1].x - c.points[0].x, dy = c.points[1].y - c.points[0].y;
-    EXPECT_NEAR(std::abs(dx), std::abs(dy), 2);
-    (int64_t{dx} * dy > 0 ? rising : falling)++;
-  }
-  EXPECT_GT(rising, 5);
-  EXPECT_GT(falling, 5);
+    Vgc* vgc = openFill(true);
+    vgc->fill = hatch(kFillCrossed | kFillNoBackground, 45);
+    fillPolygon(vgc, 5, kSquare);
+    int rising = 0, falling = 0;
+    for (const DriverCall& c : recorder.callsOf("polyline")) {
+        const int32_t dx = c.points[1].x - c.points[0].x, dy = c.points[1].y - c.points[0].y;
+        EXPECT_NEAR(std::abs(dx), std::abs(dy), 2);
+        (int64_t{dx} * dy > 0 ? rising : falling)++;
+    }
+    EXPECT_GT(rising, 5);
+    EXPECT_GT(falling, 5);
 }
 
 TEST_F(AreaFillTest, HatchWithoutClipPathsIsClippedToConcaveShapesAndHoles) {
-  Vgc* vgc = openFill(false);
-  vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
-  fillPolygon(vgc, 9, kNotch);
-  int split = 0;
-  for (const DriverCall& c : recorder.callsOf("polyline")) {
-    const int32_t mx = (c.points[0].x + c.points[1].x) / 2, my = c.points[0].y;
-    EXPECT_TRUE(isPointInPolygon(mx, my, kNotch, nullptr, 9)) << mx << "," << my;
-    split += my > 400;
-  }
-  EXPECT_EQ(split, 14);  // the seven lines above the notch's floor come in two pieces
+    Vgc* vgc = openFill(false);
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    fillPolygon(vgc, 9, kNotch);
+    int split = 0;
+    for (const DriverCall& c : recorder.callsOf("polyline")) {
+        const int32_t mx = (c.points[0].x + c.points[1].x) / 2, my = c.points[0].y;
+        EXPECT_TRUE(isPointInPolygon(mx, my, kNotch, nullptr, 9)) << mx << "," << my;
+        split += my > 400;
+    }
+    EXPECT_EQ(split, 14); // the seven lines above the notch's floor come in two pieces
 
-  recorder.clear();
-  const Point ring[10] = {{0, 0}, {1200, 0}, {1200, 1200}, {0, 1200}, {0, 0},
-                          {300, 300}, {900, 300}, {900, 900}, {300, 900}, {300, 300}};
-  const uint8_t types[10] = {kPointNewFigure, 0, 0, 0, 0, kPointNewFigure, 0, 0, 0, 0};
-  fillPath(vgc, 10, types, ring);
-  std::vector<DriverCall> lines = recorder.callsOf("polyline");
-  int through = 0;
-  for (const DriverCall& c : lines) {
-    const int32_t mx = (c.points[0].x + c.points[1].x) / 2, my = c.points[0].y;
-    EXPECT_FALSE(mx > 300 && mx < 900 && my > 300 && my < 900) << "a piece crosses the hole";
-    through += my > 300 && my < 900;
-  }
-  EXPECT_EQ(through, 8);  // four lines cross the hole, each in two pieces
+    recorder.clear();
+    const Point ring[10] = {{0, 0},     {1200, 0},  {1200, 1200}, {0, 1200},  {0, 0},
+                            {300, 300}, {900, 300}, {900, 900},   {300, 900}, {300, 300}};
+    const uint8_t types[10] = {kPointNewFigure, 0, 0, 0, 0, kPointNewFigure, 0, 0, 0, 0};
+    fillPath(vgc, 10, types, ring);
+    std::vector<DriverCall> lines = recorder.callsOf("polyline");
+    int through = 0;
+    for (const DriverCall& c : lines) {
+        const int32_t mx = (c.points[0].x + c.points[1].x) / 2, my = c.points[0].y;
+        EXPECT_FALSE(mx > 300 && mx < 900 && my > 300 && my < 900) << "a piece crosses the hole";
+        through += my > 300 && my < 900;
+    }
+    EXPECT_EQ(through, 8); // four lines cross the hole, each in two pieces
 }
 
 TEST_F(AreaFillTest, HatchOnASelfIntersectingPolygon) {
-  Vgc* vgc = openFill(false);
-  vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 90);
-  const Point bowTie[5] = {{0, 0}, {1200, 1200}, {1200, 0}, {0, 1200}, {0, 0}};
-  fillPolygon(vgc, 5, bowTie);
-  const auto lines = recorder.callsOf("polyline");
-  ASSERT_FALSE(lines.empty());
-  for (const DriverCall& c : lines) {
-    EXPECT_EQ(c.points[0].x, c.points[1].x);
-    const int32_t mx = c.points[0].x, my = (c.points[0].y + c.points[1].y) / 2;
-    EXPECT_TRUE(isPointInPolygon(mx, my, bowTie, nullptr, 5)) << mx << "," << my;
-  }
+    Vgc* vgc = openFill(false);
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 90);
+    const Point bowTie[5] = {{0, 0}, {1200, 1200}, {1200, 0}, {0, 1200}, {0, 0}};
+    fillPolygon(vgc, 5, bowTie);
+    const auto lines = recorder.callsOf("polyline");
+    ASSERT_FALSE(lines.empty());
+    for (const DriverCall& c : lines) {
+        EXPECT_EQ(c.points[0].x, c.points[1].x);
+        const int32_t mx = c.points[0].x, my = (c.points[0].y + c.points[1].y) / 2;
+        EXPECT_TRUE(isPointInPolygon(mx, my, bowTie, nullptr, 5)) << mx << "," << my;
+    }
 }
 
 TEST_F(AreaFillTest, GradientBandsRunFromForegroundToBackground) {
-  Vgc* vgc = openFill(false, withoutPatterns());
-  vgc->fill.kind = kFillPattern;
-  vgc->fill.flags = 0;
-  vgc->fill.angle = 0;
-  vgc->fill.colour = {0, 0, 0, 0};
-  vgc->fill.background = {90, 180, 255, 9};
-  fillPolygon(vgc, 9, kNotch);
-  const auto bands = recorder.callsOf("polygon");
-  // The last band has no width (it starts where the area ends): cut to the
-  // area, nothing of it is left. Band 8 reaches to the end.
-  ASSERT_EQ(bands.size(), 9u);
-  EXPECT_EQ(bands.front().fill.colour.red, 0);
-  EXPECT_EQ(bands.back().fill.colour.red, 80);    // 0 + (90 * 8 + 4) / 9
-  EXPECT_EQ(bands.back().fill.colour.blue, 227);  // (255 * 8 + 4) / 9
-  EXPECT_EQ(bands.back().fill.colour.black, 8);
-  EXPECT_EQ(bands[5].fill.colour.red, 50);  // 0 + (90 * 5 + 4) / 9
-  // Without clip paths each band is cut to the area: none reaches into the
-  // notch, and together they reach its left and right edges.
-  int32_t minX = 1 << 30, maxX = -(1 << 30);
-  for (const DriverCall& b : bands)
-    for (const Point& p : b.points) {
-      minX = std::min(minX, p.x);
-      maxX = std::max(maxX, p.x);
-      EXPECT_FALSE(p.x > 400 && p.x < 800 && p.y > 400) << p.x << "," << p.y;
-    }
-  EXPECT_EQ(minX, 0);
-  EXPECT_EQ(maxX, 1200);
-  EXPECT_EQ(vgc->fill.kind, kFillPattern);
+    Vgc* vgc = openFill(false, withoutPatterns());
+    vgc->fill.kind = kFillPattern;
+    vgc->fill.flags = 0;
+    vgc->fill.angle = 0;
+    vgc->fill.colour = {0, 0, 0, 0};
+    vgc->fill.background = {90, 180, 255, 9};
+    fillPolygon(vgc, 9, kNotch);
+    const auto bands = recorder.callsOf("polygon");
+    // The last band has no width (it starts where the area ends): cut to the
+    // area, nothing of it is left. Band 8 reaches to the end.
+    ASSERT_EQ(bands.size(), 9u);
+    EXPECT_EQ(bands.front().fill.colour.red, 0);
+    EXPECT_EQ(bands.back().fill.colour.red, 80);   // 0 + (90 * 8 + 4) / 9
+    EXPECT_EQ(bands.back().fill.colour.blue, 227); // (255 * 8 + 4) / 9
+    EXPECT_EQ(bands.back().fill.colour.black, 8);
+    EXPECT_EQ(bands[5].fill.colour.red, 50); // 0 + (90 * 5 + 4) / 9
+    // Without clip paths each band is cut to the area: none reaches into the
+    // notch, and together they reach its left and right edges.
+    int32_t minX = 1 << 30, maxX = -(1 << 30);
+    for (const DriverCall& b : bands)
+        for (const Point& p : b.points) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            EXPECT_FALSE(p.x > 400 && p.x < 800 && p.y > 400) << p.x << "," << p.y;
+        }
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(maxX, 1200);
+    EXPECT_EQ(vgc->fill.kind, kFillPattern);
 }
 
 TEST_F(AreaFillTest, GradientDirectionAndColourOrder) {
-  Vgc* vgc = openFill(true);
-  struct Case {
-    int16_t angle;
-    uint8_t flags;
-    int16_t firstRed;
-  };
-  for (const Case& c : {Case{0, 0, 0}, Case{180, 0, 0}, Case{180, kFillLinearReversed, 250},
-                        Case{0, kFillLinearReversed, 0}}) {
-    recorder.clear();
-    vgc->fill = kDefaultFillAttr;
-    vgc->fill.kind = kFillGradient;
-    vgc->fill.angle = c.angle;
-    vgc->fill.flags = c.flags;
-    vgc->fill.colour = {0, 0, 0, 0};
-    vgc->fill.background = {250, 250, 250, 0};
-    fillPolygon(vgc, 5, kSquare);
-    const auto bands = recorder.callsOf("polygon");
-    ASSERT_EQ(bands.size(), 10u);
-    EXPECT_EQ(bands.front().fill.colour.red, c.firstRed) << c.angle << " " << int(c.flags);
-    EXPECT_EQ(recorder.calls.front().op, "clipPath");
-  }
+    Vgc* vgc = openFill(true);
+    struct Case {
+        int16_t angle;
+        uint8_t flags;
+        int16_t firstRed;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{180, 0, 0}, Case{180, kFillLinearReversed, 250}, Case{0, kFillLinearReversed, 0}}) {
+        recorder.clear();
+        vgc->fill = kDefaultFillAttr;
+        vgc->fill.kind = kFillGradient;
+        vgc->fill.angle = c.angle;
+        vgc->fill.flags = c.flags;
+        vgc->fill.colour = {0, 0, 0, 0};
+        vgc->fill.background = {250, 250, 250, 0};
+        fillPolygon(vgc, 5, kSquare);
+        const auto bands = recorder.callsOf("polygon");
+        ASSERT_EQ(bands.size(), 10u);
+        EXPECT_EQ(bands.front().fill.colour.red, c.firstRed) << c.angle << " " << int(c.flags);
+        EXPECT_EQ(recorder.calls.front().op, "clipPath");
+    }
 }
 
 TEST_F(AreaFillTest, HsvGradientsWidenTheirBandsForLargeHueSteps) {
-  Vgc* vgc = openFill(true);
-  struct Case {
-    ColourRecord a, b;
-    size_t bands;
-  };
-  const Case cases[] = {{{255, 0, 0, 0}, {0, 255, 210, 0}, 20},  // hue 0 to 120
-                        {{0, 255, 210, 0}, {255, 0, 0, 0}, 10},  // a negative step keeps the count
-                        {{255, 0, 0, 0}, {255, 0, 0, 0}, 10}};
-  for (const Case& c : cases) {
-    recorder.clear();
-    vgc->fill = kDefaultFillAttr;
-    vgc->fill.kind = kFillGradient;
-    vgc->fill.colour = c.a;
-    vgc->fill.background = c.b;
-    fillPolygon(vgc, 5, kSquare);
-    EXPECT_EQ(recorder.callsOf("polygon").size(), c.bands);
-  }
+    Vgc* vgc = openFill(true);
+    struct Case {
+        ColourRecord a, b;
+        size_t bands;
+    };
+    const Case cases[] = {{{255, 0, 0, 0}, {0, 255, 210, 0}, 20}, // hue 0 to 120
+                          {{0, 255, 210, 0}, {255, 0, 0, 0}, 10}, // a negative step keeps the count
+                          {{255, 0, 0, 0}, {255, 0, 0, 0}, 10}};
+    for (const Case& c : cases) {
+        recorder.clear();
+        vgc->fill = kDefaultFillAttr;
+        vgc->fill.kind = kFillGradient;
+        vgc->fill.colour = c.a;
+        vgc->fill.background = c.b;
+        fillPolygon(vgc, 5, kSquare);
+        EXPECT_EQ(recorder.callsOf("polygon").size(), c.bands);
+    }
 }
 
 std::set<std::pair<int32_t, int32_t>> dotCentres() {
-  std::set<std::pair<int32_t, int32_t>> centres;
-  for (const DriverCall& c : recorder.callsOf("polygon"))
-    if (c.points.size() == 9) centres.insert({c.points[0].x - 3, c.points[0].y - 1});  // octagon at (+3, +1)
-  return centres;
+    std::set<std::pair<int32_t, int32_t>> centres;
+    for (const DriverCall& c : recorder.callsOf("polygon"))
+        if (c.points.size() == 9) centres.insert({c.points[0].x - 3, c.points[0].y - 1}); // octagon at (+3, +1)
+    return centres;
 }
 
 TEST_F(AreaFillTest, DotGridsAreSquareAtTwoSeventyAndStaggeredOtherwise) {
-  Vgc* vgc = openFill(false, withoutPatterns());
-  const Point area[5] = {{-50, -50}, {650, -50}, {650, 650}, {-50, 650}, {-50, -50}};
-  vgc->fill = kDefaultFillAttr;
-  vgc->fill.kind = kFillPattern;
-  vgc->fill.flags = kFillDots | kFillNoBackground;
-  vgc->fill.spacing = 120;
-  vgc->fill.width1 = 6;
-  vgc->fill.angle = 270;
-  fillPolygon(vgc, 5, area);
-  auto centres = dotCentres();
-  EXPECT_EQ(centres.size(), 36u);
-  for (const auto& [x, y] : centres) {
-    EXPECT_EQ(x % 120, 0);
-    EXPECT_EQ(y % 120, 0);
-  }
-  recorder.clear();
-  vgc->fill.angle = 0;
-  fillPolygon(vgc, 5, area);
-  centres = dotCentres();
-  ASSERT_FALSE(centres.empty());
-  for (const auto& [x, y] : centres) {
-    EXPECT_EQ(y % 85, 0);  // rows 120 / 1.414 apart
-    EXPECT_EQ((x - ((y / 85) % 2 ? 60 : 0)) % 120, 0) << x << "," << y;
-  }
+    Vgc* vgc = openFill(false, withoutPatterns());
+    const Point area[5] = {{-50, -50}, {650, -50}, {650, 650}, {-50, 650}, {-50, -50}};
+    vgc->fill = kDefaultFillAttr;
+    vgc->fill.kind = kFillPattern;
+    vgc->fill.flags = kFillDots | kFillNoBackground;
+    vgc->fill.spacing = 120;
+    vgc->fill.width1 = 6;
+    vgc->fill.angle = 270;
+    fillPolygon(vgc, 5, area);
+    auto centres = dotCentres();
+    EXPECT_EQ(centres.size(), 36u);
+    for (const auto& [x, y] : centres) {
+        EXPECT_EQ(x % 120, 0);
+        EXPECT_EQ(y % 120, 0);
+    }
+    recorder.clear();
+    vgc->fill.angle = 0;
+    fillPolygon(vgc, 5, area);
+    centres = dotCentres();
+    ASSERT_FALSE(centres.empty());
+    for (const auto& [x, y] : centres) {
+        EXPECT_EQ(y % 85, 0); // rows 120 / 1.414 apart
+        EXPECT_EQ((x - ((y / 85) % 2 ? 60 : 0)) % 120, 0) << x << "," << y;
+    }
 }
 
 TEST_F(AreaFillTest, DotsUnderAClipPathCoverTheWholeGrid) {
-  Vgc* vgc = openFill(true, withoutPatterns());
-  vgc->fill = kDefaultFillAttr;
-  vgc->fill.kind = kFillPattern;
-  vgc->fill.flags = kFillDots;
-  vgc->fill.spacing = 120;
-  vgc->fill.width1 = 6;
-  vgc->fill.angle = 270;
-  fillPolygon(vgc, 5, kSquare);
-  EXPECT_EQ(recorder.calls.front().op, "clipPath");
-  EXPECT_EQ(recorder.calls[1].op, "fillPath");  // the background first
-  EXPECT_EQ(dotCentres().size(), 13u * 13u);    // rows and columns -1 .. 11
+    Vgc* vgc = openFill(true, withoutPatterns());
+    vgc->fill = kDefaultFillAttr;
+    vgc->fill.kind = kFillPattern;
+    vgc->fill.flags = kFillDots;
+    vgc->fill.spacing = 120;
+    vgc->fill.width1 = 6;
+    vgc->fill.angle = 270;
+    fillPolygon(vgc, 5, kSquare);
+    EXPECT_EQ(recorder.calls.front().op, "clipPath");
+    EXPECT_EQ(recorder.calls[1].op, "fillPath"); // the background first
+    EXPECT_EQ(dotCentres().size(), 13u * 13u);   // rows and columns -1 .. 11
 }
 
 TEST_F(AreaFillTest, AbortLeavesWhatWasDrawn) {
-  Vgc* vgc = openFill(true);
-  vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
-  setVgcAbort(vgc, 1);
-  fillPolygon(vgc, 5, kSquare);
-  EXPECT_TRUE(recorder.callsOf("polyline").empty());
+    Vgc* vgc = openFill(true);
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    setVgcAbort(vgc, 1);
+    fillPolygon(vgc, 5, kSquare);
+    EXPECT_TRUE(recorder.callsOf("polyline").empty());
 }
 
-}  // namespace
+} // namespace

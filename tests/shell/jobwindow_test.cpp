@@ -44,7 +44,8 @@ void runTestJob(void* raw) {
     job->ended = true;
 }
 
-template <class F> bool pumpUntil(F done) {
+template <class F>
+bool pumpUntil(F done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;

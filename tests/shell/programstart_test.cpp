@@ -137,7 +137,7 @@ TEST_F(ProgramStartTest, TextListKeywordsComeFromTheResourceLibraryWhileItIsOpen
     EXPECT_EQ(file.parse(prefix), 1);
     EXPECT_EQ(prefix, "qavo");
     endProgram();
-    EXPECT_EQ(file.parse(prefix), 0);  // no lookup once the library is closed
+    EXPECT_EQ(file.parse(prefix), 0); // no lookup once the library is closed
 }
 
 TEST_F(ProgramStartTest, UserDrawnFormItemsPaintThroughAScreenContextFromTheItemsTop) {
@@ -166,7 +166,7 @@ TEST_F(ProgramStartTest, UserDrawnFormItemsPaintThroughAScreenContextFromTheItem
 }
 
 TEST_F(ProgramStartTest, EndsWithoutStartingAndStartsAgainAfterAnEnd) {
-    endProgram();  // nothing started: nothing to end
+    endProgram(); // nothing started: nothing to end
     ASSERT_EQ(startProgram(), 1);
     endProgram();
     ASSERT_EQ(startProgram(), 1);
@@ -181,5 +181,5 @@ TEST_F(ProgramStartTest, AMainWindowClosedBeforeTheEndTakesTheDesktopContextWith
     win::test::processPending();
     EXPECT_EQ(getMainWindow(), nullptr);
     EXPECT_EQ(defaultScreenVgc, nullptr);
-    endProgram();  // nothing of the main window is touched twice
+    endProgram(); // nothing of the main window is touched twice
 }

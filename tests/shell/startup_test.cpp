@@ -43,10 +43,9 @@ struct ProgramCopy {
         fs::path err = dir / "stderr.txt";
         // The settings directory lies in the copy's folder unless the test
         // names one, never in the user's home.
-        const std::string settings =
-            environment.find("XDG_CONFIG_HOME=") == std::string::npos
-                ? " XDG_CONFIG_HOME='" + (dir / "config").string() + "'"
-                : "";
+        const std::string settings = environment.find("XDG_CONFIG_HOME=") == std::string::npos
+                                         ? " XDG_CONFIG_HOME='" + (dir / "config").string() + "'"
+                                         : "";
         std::string command = "env -u DISPLAY" + settings + " " + environment + " '" + (dir / "qavo").string() +
                               "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());

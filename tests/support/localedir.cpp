@@ -8,14 +8,11 @@
 // glibc's newlocale keeps a little memory of each search of LOCPATH for good;
 // it is the C library's, not ours. The frame is argz_add_sep, or __argz_add_sep
 // where the C library's debug symbols are installed; the pattern matches both.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:argz_add_sep\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 void LocaleDirTest::SetUp() {
-    dir = std::filesystem::temp_directory_path() /
-          (std::string(prefix_) + "-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / (std::string(prefix_) + "-" + std::to_string(getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     setenv("LOCPATH", dir.c_str(), 1);
 }

@@ -44,11 +44,11 @@ namespace {
 std::string describeArg(const MessageArg& arg) {
     char buffer[64];
     switch (arg.kind) {
-    case MessageArgKind::integer:
-    case MessageArgKind::longInteger: return std::to_string(arg.number);
-    case MessageArgKind::real: std::snprintf(buffer, sizeof buffer, "%g", arg.real); return buffer;
-    case MessageArgKind::text: return arg.pointer ? static_cast<const char*>(arg.pointer) : "(null)";
-    case MessageArgKind::pointer: std::snprintf(buffer, sizeof buffer, "%p", arg.pointer); return buffer;
+        case MessageArgKind::integer:
+        case MessageArgKind::longInteger: return std::to_string(arg.number);
+        case MessageArgKind::real: std::snprintf(buffer, sizeof buffer, "%g", arg.real); return buffer;
+        case MessageArgKind::text: return arg.pointer ? static_cast<const char*>(arg.pointer) : "(null)";
+        case MessageArgKind::pointer: std::snprintf(buffer, sizeof buffer, "%p", arg.pointer); return buffer;
     }
     return std::string();
 }

@@ -12,8 +12,8 @@
 
 struct ShownMessage {
     StringId id;
-    int beep;                       // 1 for alertMessage, else showMessage's beep
-    std::vector<std::string> args;  // every value passed, as text (numbers in decimal)
+    int beep;                      // 1 for alertMessage, else showMessage's beep
+    std::vector<std::string> args; // every value passed, as text (numbers in decimal)
 };
 
 // The boxes shown since the last clearShownMessages, oldest first.

@@ -90,7 +90,9 @@ TEST(CellStoreTest, AgreesWithAMap) {
         const char* t = cellTextAt(column, probe);
         auto it = model.find(probe);
         ASSERT_EQ(t != nullptr, it != model.end());
-        if (t) { ASSERT_EQ(it->second, t); }
+        if (t) {
+            ASSERT_EQ(it->second, t);
+        }
     }
     EXPECT_EQ(countFilledCells(column), static_cast<int64_t>(model.size()));
     CellColumn moved = std::move(column);

@@ -65,8 +65,8 @@ protected:
 
 TEST_F(FilePreviewTest, TextLinesAreCutAtTheWidthAndEndAtAnyLineEnd) {
     const std::string longLine = "0123456789012345678901234567890123456789-rest of the long line";
-    const std::string path = write("DATA.TXT", longLine + "\r\nsecond\rthird\nfourth\r\n\r\nsixth" +
-                                                   std::string(1, '\0') + "seventh\n");
+    const std::string path =
+        write("DATA.TXT", longLine + "\r\nsecond\rthird\nfourth\r\n\r\nsixth" + std::string(1, '\0') + "seventh\n");
     ASSERT_EQ(readFilePreview(path.c_str(), &lines, 16, 38, &count), 1);
     EXPECT_EQ(lines[0], longLine.substr(0, 37));
     EXPECT_EQ(lines[1], "second");
@@ -91,7 +91,8 @@ TEST_F(FilePreviewTest, TableShowsItsCountsAndComment) {
     EXPECT_EQ(lines[1], getResString(ids::table::previewNoComment));
     EXPECT_EQ(count, 2);
 
-    const std::string comment = "Messwerte \x81" "ber 40 Zeichen hinaus, in drei Zeilen geschnitten: Ende";
+    const std::string comment = "Messwerte \x81"
+                                "ber 40 Zeichen hinaus, in drei Zeilen geschnitten: Ende";
     ASSERT_EQ(readFilePreview(table("SOME.QTF", 2, 2, comment).c_str(), &lines, 16, 38, &count), 1);
     EXPECT_EQ(lines[0], "Columns: 2, Lines: 2");
     EXPECT_EQ(lines[1], comment.substr(0, 37));
@@ -138,8 +139,10 @@ TEST_F(FilePreviewTest, PaintedPreviewMatchesTheGoldenImage) {
     setVgcMapping(bitmap, 0, 0, 96, 96); // pixels, y down from the top
     setVgcRounding(bitmap, 1);
 
-    const std::string qtf = table("PREVIEW.QTF", 12, 4, "Temperatur und Druck, gemessen im M\x84rz \x81" "ber "
-                                                        "drei Wochen; die Spalte 3 ist korrigiert.");
+    const std::string qtf = table("PREVIEW.QTF", 12, 4,
+                                  "Temperatur und Druck, gemessen im M\x84rz \x81"
+                                  "ber "
+                                  "drei Wochen; die Spalte 3 ist korrigiert.");
     EXPECT_EQ(paintFilePreview(qtf.c_str(), bitmap, 10, 10, kWidth - 20, kHeight - 20), 1);
     EXPECT_EQ(paintFilePreview((dir / "PICTURE.QGF").c_str(), bitmap, 0, 0, 10, 10), 0) << "not a previewed type";
 

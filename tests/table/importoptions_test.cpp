@@ -102,8 +102,8 @@ TEST(ImportOptionsTest, QuoteValues) {
 // Strings made of keywords cut anywhere never crash and never read past
 // their end (the sanitizers watch).
 TEST(ImportOptionsTest, BadStringsNeverCrash) {
-    const char* pieces[] = {"SEP=", "QUOTE=", "REP1000=", "REPDEC=", "Q7LINK", "DQ", "TAB", "ALL",
-                            "\"", ";", " ", "\t", "\xFF", "sep=", "quote=d", "ASC"};
+    const char* pieces[] = {"SEP=", "QUOTE=", "REP1000=", "REPDEC=", "Q7LINK", "DQ",   "TAB",     "ALL",
+                            "\"",   ";",      " ",        "\t",      "\xFF",   "sep=", "quote=d", "ASC"};
     std::mt19937 random(12345);
     clearShownMessages();
     for (int n = 0; n < 5000; ++n) {

@@ -17,7 +17,8 @@ std::string nationalText(int16_t number) {
 }
 
 std::string rep() {
-    return "REP1000=" + nationalText(national::thousandsSeparator) + " REPDEC=" + nationalText(national::decimalSeparator);
+    return "REP1000=" + nationalText(national::thousandsSeparator) +
+           " REPDEC=" + nationalText(national::decimalSeparator);
 }
 
 } // namespace
@@ -68,10 +69,14 @@ TEST(LinkOptionsTest, CompletingAUsersText) {
         const char* text;
         std::string completed;
     } cases[] = {
-        {14, "all", "SEP=ALLALL " + rep()},    {14, "Tab", "SEP=Tab " + rep()},
-        {0, "ALL", "SEP=ALLALL " + rep()},     {9, ";", "QUOTE=DQ SEP=; " + rep()},
-        {9, "all", "QUOTE=DQ SEP=ALLALL " + rep()}, {10, "all", " " + rep()},
-        {20, "x", " " + rep()},                {14, "", ""},
+        {14, "all", "SEP=ALLALL " + rep()},
+        {14, "Tab", "SEP=Tab " + rep()},
+        {0, "ALL", "SEP=ALLALL " + rep()},
+        {9, ";", "QUOTE=DQ SEP=; " + rep()},
+        {9, "all", "QUOTE=DQ SEP=ALLALL " + rep()},
+        {10, "all", " " + rep()},
+        {20, "x", " " + rep()},
+        {14, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.text);
@@ -127,7 +132,9 @@ TEST(LinkOptionsTest, BrokenFormulasNeverCrash) {
         for (int k = 0; k < count; ++k) formula += pieces[random() % std::size(pieces)];
         int16_t changed;
         const std::string before = formula;
-        if (!upgradeLinkFormula(formula, &changed)) { EXPECT_EQ(formula, before); }
+        if (!upgradeLinkFormula(formula, &changed)) {
+            EXPECT_EQ(formula, before);
+        }
     }
 }
 

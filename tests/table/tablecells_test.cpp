@@ -42,7 +42,9 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
         SCOPED_TRACE(std::to_string(c.line) + "," + std::to_string(c.column));
         char* text = putCellText(doc, c.line, c.column, "abc", 3);
         EXPECT_EQ(text != nullptr, c.stored);
-        if (c.stored) { EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc"); }
+        if (c.stored) {
+            EXPECT_STREQ(getCellText(doc, c.line, c.column), "abc");
+        }
     }
     EXPECT_EQ(doc->lineCount, kMaxTableLines);
     EXPECT_EQ(doc->columnCount, kMaxTableColumns);
@@ -50,8 +52,8 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
 
 TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
     resizeTable(doc, 3, 3);
-    const int32_t beyond[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MAX - 1, 1},
-                                 {kMaxTableLines, 1}, {1, kMaxTableColumns}};
+    const int32_t beyond[][2] = {{INT32_MAX, 0},     {0, INT32_MAX},      {INT32_MAX, INT32_MAX},
+                                 {INT32_MAX - 1, 1}, {kMaxTableLines, 1}, {1, kMaxTableColumns}};
     for (const auto& cell : beyond) {
         SCOPED_TRACE(std::to_string(cell[0]) + "," + std::to_string(cell[1]));
         clearShownMessages();
@@ -205,14 +207,14 @@ TEST_F(TableTest, RebuiltEdgesStayWithin32Bits) {
     EXPECT_EQ(columnWidth(doc, 2), INT32_MAX);
     normalizeColumnEdges(doc);
     EXPECT_EQ(doc->columnRecords[0].rightEdge, INT32_MAX - 10);
-    EXPECT_EQ(doc->columnRecords[1].rightEdge, INT32_MAX);  // the default width, cut at the limit
+    EXPECT_EQ(doc->columnRecords[1].rightEdge, INT32_MAX); // the default width, cut at the limit
     EXPECT_EQ(doc->columnRecords[2].rightEdge, INT32_MAX);
     doc->lineRecords[0].bottomEdge = INT32_MAX - 5;
     doc->lineRecords[1].bottomEdge = INT32_MIN;
     doc->lineRecords[2].bottomEdge = INT32_MAX;
     doc->minLineHeight = 0;
     fitLineHeights(doc);
-    EXPECT_EQ(doc->lineRecords[0].bottomEdge, 20);  // cut to its text
+    EXPECT_EQ(doc->lineRecords[0].bottomEdge, 20); // cut to its text
     EXPECT_EQ(doc->lineRecords[1].bottomEdge, 40);
     EXPECT_EQ(doc->lineRecords[2].bottomEdge, 60);
 }

@@ -163,7 +163,9 @@ protected:
         setColumnRecord(doc, 7, record);
         setLineChosen(doc, 2, 0);
         for (int32_t c = 0; c < doc->columnCount; ++c) setColumnWidth(doc, c, 100 + 20 * (c % 3), 0);
-        const char* titles[3] = {"Messung \x81" "ber Nacht", "", "Dritter Titel"};
+        const char* titles[3] = {"Messung \x81"
+                                 "ber Nacht",
+                                 "", "Dritter Titel"};
         setTableTitles(doc, titles);
         const char comment[] = "Gemessen am 3. M\x84rz\nzweite Zeile";
         resizeArray(&doc->comment, sizeof comment);
@@ -181,8 +183,8 @@ protected:
     // What the independent reader makes of a file.
     std::string pythonView(const std::string& path) {
         const std::string out = path + ".txt";
-        const std::string command = "/usr/bin/python3 " + std::string(QAVO_FIXTURES) + "/../table/qtfreader.py '" +
-                                    path + "' > '" + out + "'";
+        const std::string command =
+            "/usr/bin/python3 " + std::string(QAVO_FIXTURES) + "/../table/qtfreader.py '" + path + "' > '" + out + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << slurp(out);
         return slurp(out);
     }
@@ -209,8 +211,7 @@ TEST_F(TableFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
     EXPECT_EQ(other->lineCount, 5);
     EXPECT_EQ(other->columnCount, 8) << "the empty column 6 is dropped, column 7 carries a formula";
     for (int32_t l = 0; l < 5; ++l)
-        for (int32_t c = 0; c < 8; ++c)
-            EXPECT_STREQ(getCellText(other, l, c), getCellText(doc, l, c)) << l << "," << c;
+        for (int32_t c = 0; c < 8; ++c) EXPECT_STREQ(getCellText(other, l, c), getCellText(doc, l, c)) << l << "," << c;
     EXPECT_STREQ(getCellText(other, 0, 2), "Ma\xE1 \x81");
     EXPECT_STREQ(getCellText(other, 1, 4), "a\r\nb");
     EXPECT_EQ(other->lineRecords[2].chosen, 0);
@@ -227,7 +228,8 @@ TEST_F(TableFileTest, RoundTripIsByteIdenticalAndKeepsEveryField) {
     EXPECT_EQ(other->columnRecords[7].formulaFirstLine, 2);
     EXPECT_EQ(other->columnRecords[7].formulaLastLine, 3);
     for (int32_t c = 0; c < 8; ++c) EXPECT_EQ(columnWidth(other, c), columnWidth(doc, c)) << c;
-    EXPECT_STREQ(other->titles[0], "Messung \x81" "ber Nacht");
+    EXPECT_STREQ(other->titles[0], "Messung \x81"
+                                   "ber Nacht");
     EXPECT_STREQ(other->titles[2], "Dritter Titel");
     ASSERT_EQ(other->comment.count, doc->comment.count);
     EXPECT_EQ(std::memcmp(other->comment.data, doc->comment.data, doc->comment.count), 0);
@@ -258,7 +260,9 @@ TEST_F(TableFileTest, IndependentReaderSeesTheRecordsInWriteOrder) {
     EXPECT_TRUE(has("cell 0 2 " + hex("Ma\xE1 \x81"))) << view;
     EXPECT_TRUE(has("cell 1 4 " + hex("a\r\nb"))) << view;
     EXPECT_TRUE(has("cell 4 5 " + hex("   "))) << view;
-    EXPECT_TRUE(has("title 0 " + hex("Messung \x81" "ber Nacht"))) << view;
+    EXPECT_TRUE(has("title 0 " + hex("Messung \x81"
+                                     "ber Nacht")))
+        << view;
     EXPECT_TRUE(has("formula 7 " + hex("C2-C1") + " 2 2 3")) << view;
     EXPECT_TRUE(has("column 2 1 1 1 " + std::to_string((100 + 120 + 140 + 19) / 20) + " 1 " + hex("0.000E+00")))
         << view;
@@ -312,29 +316,44 @@ struct FixtureCase {
 
 TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
     const std::vector<FixtureCase> cases = {
-        {"empty", 1, {}, [](TableDocument* d) {
+        {"empty",
+         1,
+         {},
+         [](TableDocument* d) {
              EXPECT_EQ(d->lineCount, 0);
              EXPECT_EQ(d->columnCount, 0);
              EXPECT_STREQ(d->rolePattern, "X/Y");
          }},
-        {"unknowntags", 1, {}, [](TableDocument* d) {
+        {"unknowntags",
+         1,
+         {},
+         [](TableDocument* d) {
              EXPECT_STREQ(getCellText(d, 0, 1), "a");
              EXPECT_STREQ(getCellText(d, 1, 1), "b");
          }},
         {"endsafterrecord", 1, {}, [](TableDocument* d) { EXPECT_STREQ(getCellText(d, 0, 1), "x"); }},
-        {"payloadcut", 0, {ids::graph::fileDamaged}, [](TableDocument* d) {
+        {"payloadcut",
+         0,
+         {ids::graph::fileDamaged},
+         [](TableDocument* d) {
              EXPECT_EQ(d->lineCount, 0) << "nothing of a damaged file is kept";
              EXPECT_STREQ(getCellText(d, 0, 1), "");
          }},
         {"databeforesize", 0, {ids::table::sizeRecordMissing}, nullptr},
-        {"rolekind9", 1, {}, [](TableDocument* d) {
+        {"rolekind9",
+         1,
+         {},
+         [](TableDocument* d) {
              EXPECT_EQ(d->columnRecords[1].roleKind, 0);
              EXPECT_EQ(d->columnRecords[1].roleOrdinal, 1);
              EXPECT_EQ(d->columnRecords[2].roleKind, ColumnRole::y);
              EXPECT_EQ(d->columnRecords[2].roleFlags & kRightAxisFlag, 1);
              EXPECT_EQ(d->columnRecords[2].rightEdge, 9 * 20);
          }},
-        {"olderlink", 1, {}, [](TableDocument* d) {
+        {"olderlink",
+         1,
+         {},
+         [](TableDocument* d) {
              EXPECT_EQ(d->columnRecords[1].formula, "LINK(\"DATA.XLS\",4)");
              EXPECT_EQ(d->columnRecords[1].formulaFirstLine, 1);
              EXPECT_EQ(d->columnRecords[1].formulaLastLine, 5);
@@ -344,7 +363,10 @@ TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
         {"negativecolumn", 0, {ids::graph::fileDamaged}, nullptr},
         {"columnbeyond", 0, {ids::graph::fileDamaged}, nullptr},
         {"oldcolumnbeyond", 0, {ids::graph::fileDamaged}, nullptr},
-        {"longstrings", 1, {}, [](TableDocument* d) {
+        {"longstrings",
+         1,
+         {},
+         [](TableDocument* d) {
              EXPECT_EQ(std::string(d->titles[0]), std::string(128, 'T'));
              EXPECT_EQ(std::string(d->titles[1]), std::string(128, 'U'));
              EXPECT_EQ(std::string(d->columnRecords[0].displayFormat), std::string(39, 'F'));

@@ -15,8 +15,10 @@ namespace {
 FakeTableWindow* fakeOf(const TableDocument* doc) { return reinterpret_cast<FakeTableWindow*>(doc->window); }
 
 void invalidate(TableDocument* doc, const Rect* area) {
-    if (area) fakeOf(doc)->invalidated.push_back(*area);
-    else ++fakeOf(doc)->wholeRedraws;
+    if (area)
+        fakeOf(doc)->invalidated.push_back(*area);
+    else
+        ++fakeOf(doc)->wholeRedraws;
 }
 
 // Table pixels stand in for client pixels; headers lie above line 0.
@@ -24,19 +26,16 @@ int16_t areaRect(const TableDocument* doc, TableArea area, int32_t line, int32_t
     auto left = [&](int32_t c) { return c <= 0 ? 0 : doc->columnRecords[c - 1].rightEdge; };
     auto top = [&](int32_t l) { return l <= 0 ? 0 : doc->lineRecords[l - 1].bottomEdge; };
     switch (area) {
-    case TableArea::cell:
-        *out = {left(column), top(line), doc->columnRecords[column].rightEdge - left(column),
-                doc->lineRecords[line].bottomEdge - top(line)};
-        return 1;
-    case TableArea::line:
-        *out = {0, top(line), 10000, doc->lineRecords[line].bottomEdge - top(line)};
-        return 1;
-    case TableArea::columnHeader:
-    case TableArea::columnRoleBand:
-        *out = {left(column), -40, doc->columnRecords[column].rightEdge - left(column), 40};
-        return 1;
-    default:
-        return 0;
+        case TableArea::cell:
+            *out = {left(column), top(line), doc->columnRecords[column].rightEdge - left(column),
+                    doc->lineRecords[line].bottomEdge - top(line)};
+            return 1;
+        case TableArea::line: *out = {0, top(line), 10000, doc->lineRecords[line].bottomEdge - top(line)}; return 1;
+        case TableArea::columnHeader:
+        case TableArea::columnRoleBand:
+            *out = {left(column), -40, doc->columnRecords[column].rightEdge - left(column), 40};
+            return 1;
+        default: return 0;
     }
 }
 

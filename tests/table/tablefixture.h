@@ -37,12 +37,12 @@ struct FakeTableWindow {
     int wholeRedraws = 0;          // whole-window redraws
     int scrollUpdates = 0;
     int relayouts = 0;
-    bool pushFails = false;        // the undo list cannot grow
+    bool pushFails = false;              // the undo list cannot grow
     std::vector<FakeUndoEntry> undoList; // newest first
     int32_t undoPos = 0;
     int32_t undoBytes = 0;
-    Rect clientRect = {};          // what getClientRect answers (width 0: none)
-    std::vector<Rect> placed;      // rectangles the model gave the window
+    Rect clientRect = {};     // what getClientRect answers (width 0: none)
+    std::vector<Rect> placed; // rectangles the model gave the window
 
     // Shows `d`: its window is this record.
     void show(TableDocument* d) {

@@ -53,9 +53,9 @@ TEST_F(TableTest, FitLineHeightsCutsLinesToTheirTallestText) {
     tablePreferences.autoNaming = 0;
     doc->flags &= static_cast<uint8_t>(~tableflag::autoSize);
     putCellText(doc, 1, 2, "a\nb", 3); // rich, two lines: 2 x 14 + 1
-    setLineHeight(doc, 0, 10, 0);  // not above the minimum: default height
-    setLineHeight(doc, 1, 80, 0);  // cut to 29 + 4
-    setLineHeight(doc, 2, 90, 0);  // cut to the empty line's 16 + 4
+    setLineHeight(doc, 0, 10, 0);      // not above the minimum: default height
+    setLineHeight(doc, 1, 80, 0);      // cut to 29 + 4
+    setLineHeight(doc, 2, 90, 0);      // cut to the empty line's 16 + 4
     EXPECT_EQ(tallestCellHeight(doc, 1), 29);
     EXPECT_EQ(tallestCellHeight(doc, 3), 16);
     fitLineHeights(doc);

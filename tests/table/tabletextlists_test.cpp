@@ -43,8 +43,10 @@ protected:
     void TearDown() override {
         freeTextListEntries(&list);
         freeTableTextLists();
-        if (hadConfig) setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (hadConfig)
+            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -67,9 +69,9 @@ TEST_F(TextListTest, BlankAndRepeatedLinesYieldEachEntryOnce) {
     const std::string path = write("QDFORMAT.TXT", "DD.MM.YYYY\r\n\r\n     \r\nhh:mm\nDD.MM.YYYY\r\n \r \n"
                                                    "T\x84gl. MM\r\nDD.MM.YYYY hh:mm:ss:cc XXXXXXXXXXXXXXXXXXX\r\nlast");
     ASSERT_EQ(readTextList(&list, path.c_str(), kMaxDateFormatEntry, 1), 1);
-    EXPECT_EQ(entries(&list), (std::vector<std::string>{"DD.MM.YYYY", "hh:mm", "T\x84gl. MM",
-                                                       std::string("DD.MM.YYYY hh:mm:ss:cc XXXXXXXXXXXXXXXXXXX", 36),
-                                                       "last"}));
+    EXPECT_EQ(entries(&list),
+              (std::vector<std::string>{"DD.MM.YYYY", "hh:mm", "T\x84gl. MM",
+                                        std::string("DD.MM.YYYY hh:mm:ss:cc XXXXXXXXXXXXXXXXXXX", 36), "last"}));
     // Reading again appends nothing that is already there.
     ASSERT_EQ(readTextList(&list, path.c_str(), kMaxDateFormatEntry, 1), 1);
     EXPECT_EQ(list.count, 5);

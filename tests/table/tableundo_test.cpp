@@ -169,7 +169,7 @@ TEST_F(TableTest, UndoGivesAHandSetLineHeightBack) {
     beginTableEdit(doc);
     setCellText(doc, 3, 1, "edited", 1);
     endTableEdit(doc, ids::table::cellText);
-    EXPECT_EQ(lineHeight(doc, 3), 20);  // cut to its text
+    EXPECT_EQ(lineHeight(doc, 3), 20); // cut to its text
     EXPECT_EQ(doc->lineRecords[7].bottomEdge, below - 15);
     ASSERT_TRUE(undoTable(fake));
     EXPECT_EQ(lineHeight(doc, 3), 35);
@@ -205,7 +205,7 @@ TEST_F(TableTest, RecordersStopAtTheLimits) {
     int32_t header[5];
     std::memcpy(header, entry->data, sizeof header);
     EXPECT_EQ(header[0], 1);
-    EXPECT_EQ(header[2], kMaxTableLines - 1);  // lines 1 .. 999,999
+    EXPECT_EQ(header[2], kMaxTableLines - 1); // lines 1 .. 999,999
     EXPECT_EQ(header[3], 3);
     freeUndoEntries(&doc->undoEntries);
     // So does one reaching the largest column; its undo puts the cells back.
@@ -363,7 +363,7 @@ TEST_F(TableTest, ReplayRedrawsTheUnionOfTheNamedAreas) {
     ASSERT_TRUE(undoTable(fake));
     ASSERT_EQ(fake.invalidated.size(), 1u);
     const Rect& r = fake.invalidated[0];
-    EXPECT_EQ(r.x, 60);                             // left of column 1
+    EXPECT_EQ(r.x, 60); // left of column 1
     EXPECT_EQ(r.x + r.w, doc->columnRecords[3].rightEdge);
     EXPECT_EQ(r.y, doc->lineRecords[0].bottomEdge); // top of line 1
     EXPECT_EQ(r.y + r.h, doc->lineRecords[5].bottomEdge);

@@ -14,7 +14,7 @@
 namespace {
 
 class AllocationFailureTest : public TextEditorTest {
- protected:
+protected:
     void TearDown() override {
         failAllocation(0);
         TextEditorTest::TearDown();
@@ -43,7 +43,8 @@ class AllocationFailureTest : public TextEditorTest {
             offset += run->length;
         }
         ASSERT_EQ(offset, e->length) << where;
-        for (int32_t i = 0; i < e->formats.count; ++i) ASSERT_EQ(getFormatEntry(e, i)->refCount, refs[size_t(i)]) << where;
+        for (int32_t i = 0; i < e->formats.count; ++i)
+            ASSERT_EQ(getFormatEntry(e, i)->refCount, refs[size_t(i)]) << where;
         int32_t start = 0, top = 0;
         for (int32_t i = 0; i < getLineCount(e); ++i) {
             const EditorLine* l = getEditorLine(e, i);
@@ -99,8 +100,8 @@ TEST_F(AllocationFailureTest, InsertionOfManyRunsHappensWholeOrNotAtAll) {
     // caret, the last the one after it, and two formats are new.
     RunList list;
     const TextFormat mono = format(kMono, 12000), roman = format(kRoman, 9000), sans = format(kSans, 30000);
-    for (const auto& [text, f] : {std::pair{"joins", &mono}, {" new\n", &roman}, {"big ", &sans}, {"more", &roman},
-                                  {" joins", &mono}})
+    for (const auto& [text, f] :
+         {std::pair{"joins", &mono}, {" new\n", &roman}, {"big ", &sans}, {"more", &roman}, {" joins", &mono}})
         ASSERT_TRUE(appendRunList(&list, text, static_cast<int32_t>(std::strlen(text)), *f));
     everyFailure(
         [&list](TextEditor* e) {

@@ -58,8 +58,8 @@ TEST_F(CharStyleFileTest, FullRecordRoundTrips) {
 }
 
 TEST_F(CharStyleFileTest, RecordWithoutCodePageAndOlderColours) {
-    writeBytesFile(std::string("Helvetica") + '\0' + le32(9000) + le16(2) + le16(10) + le16(20) + le16(30) +
-                   le16(0) + le16(2) + le32(100));
+    writeBytesFile(std::string("Helvetica") + '\0' + le32(9000) + le16(2) + le16(10) + le16(20) + le16(30) + le16(0) +
+                   le16(2) + le32(100));
     CharStyle style{};
     ASSERT_EQ(readBack(&style, 0), 1);
     EXPECT_EQ(style.font, kHelvetica);

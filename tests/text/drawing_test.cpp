@@ -16,7 +16,7 @@
 namespace {
 
 class DrawingTest : public TextEditorTest {
- protected:
+protected:
     void SetUp() override {
         TextEditorTest::SetUp();
         pixels = openPixelVgc(420, 300);
@@ -113,8 +113,8 @@ TEST_F(DrawingTest, LaidOutTextMatchesTheGoldenImage) {
     fs::path golden = fs::path(QAVO_FIXTURES) / "text" / "editor_golden.png";
     if (std::getenv("QAVO_UPDATE_GOLDEN")) fs::copy_file(out, golden, fs::copy_options::overwrite_existing);
     ASSERT_TRUE(fs::exists("/usr/bin/compare")) << "ImageMagick's compare is missing (run ./setup)";
-    std::string command = "/usr/bin/compare -metric AE -fuzz 20% '" + golden.string() + "' '" + out.string() +
-                          "' null: 2>&1";
+    std::string command =
+        "/usr/bin/compare -metric AE -fuzz 20% '" + golden.string() + "' '" + out.string() + "' null: 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[256] = {};
@@ -169,12 +169,12 @@ TEST_F(DrawingTest, LinesBelowAnEditAreMovedNotRepainted) {
     setEditorUpdate(e, 1);
     repaintEditor(e);
     setEditorCaret(e, 12, 1, 0);
-    typeEditorChar(e, '\n');  // one line more: everything below moves down
+    typeEditorChar(e, '\n'); // one line more: everything below moves down
     EXPECT_EQ(host.scrolledRegions, 1);
     std::vector<uint32_t> moved = pixelsNow();
     repaintEditor(e);
     EXPECT_EQ(pixelsNow(), moved);
-    handleEditorKey(e, 11, 2, 0);  // Backspace: the lines move back up
+    handleEditorKey(e, 11, 2, 0); // Backspace: the lines move back up
     EXPECT_EQ(host.scrolledRegions, 2);
     moved = pixelsNow();
     repaintEditor(e);
@@ -192,11 +192,11 @@ TEST_F(DrawingTest, ScriptsMoveTheBaseline) {
     drawnTexts().clear();
     drawEditorLine(e, 0, 0, 0);
     ASSERT_EQ(drawnTexts().size(), 3u);
-    int32_t size = 12000 * 96 / 72000;  // 16 drawing units
+    int32_t size = 12000 * 96 / 72000; // 16 drawing units
     const DrawnText& a = drawnTexts()[0];
     EXPECT_EQ(a.chars, "a");
     EXPECT_EQ(drawnTexts()[1].y, a.y - size / 3);
-    EXPECT_EQ(drawnTexts()[1].size, 8000);  // two thirds
+    EXPECT_EQ(drawnTexts()[1].size, 8000); // two thirds
     EXPECT_EQ(drawnTexts()[2].y, a.y + size / 4);
     // The baseline lies three quarters down the line.
     EXPECT_EQ(a.y, getEditorLine(e, 0)->height * 3 / 4);
@@ -225,7 +225,7 @@ TEST_F(DrawingTest, PaintingAnAreaLeavesNoClipBehind) {
     ASSERT_FALSE(pixelClipCalls().empty());
     EXPECT_NE(std::find(pixelClipCalls().begin(), pixelClipCalls().end(), true), pixelClipCalls().end())
         << "the lines are drawn clipped to the area";
-    EXPECT_FALSE(pixelClipCalls().back());   // and the clip is cleared afterwards
+    EXPECT_FALSE(pixelClipCalls().back()); // and the clip is cleared afterwards
 }
 
 TEST_F(DrawingTest, EpsAndMetafileVariantGetStretchesWithBlanks) {

@@ -10,11 +10,11 @@ namespace {
 constexpr int16_t kChar = 1, kNamed = 2;
 constexpr int16_t kEnter = 1, kUp = 3, kDown = 4, kLeft = 5, kRight = 6, kInsert = 9, kDelete = 10, kBackspace = 11,
                   kHome = 12, kEnd = 13, kPageDown = 15;
-constexpr int32_t kAdvance = 2540;  // Nimbus Mono at 12 pt
-constexpr int32_t kLine = 5292;     // its line height
+constexpr int32_t kAdvance = 2540; // Nimbus Mono at 12 pt
+constexpr int32_t kLine = 5292;    // its line height
 
 class EditingTest : public TextEditorTest {
- protected:
+protected:
     // Mono 12 pt, ten characters to a line, active.
     TextEditor* tenColumns(const std::string& text) {
         TextEditor* e = makeEditor(kMono, 12000, 10 * kAdvance);
@@ -48,14 +48,14 @@ TEST_F(EditingTest, CarriageReturnAndEnterBecomeNewlines) {
     type(e, "a\rb");
     key(e, kEnter);
     EXPECT_EQ(textOf(e), "a\nb\n");
-    EXPECT_EQ(getLineCount(e), 3);  // the empty line after the last newline
+    EXPECT_EQ(getLineCount(e), 3); // the empty line after the last newline
     EXPECT_EQ(e->cursorLine, 2);
 }
 
 TEST_F(EditingTest, TabAndInsertKeys) {
     TextEditor* e = tenColumns("ab");
     setEditorCaret(e, 1, 1, 0);
-    key(e, 7);  // Tab
+    key(e, 7); // Tab
     EXPECT_EQ(textOf(e), "a\tb");
     EXPECT_EQ(host.undo.back().label, ids::framework::typing);
     key(e, kInsert);
@@ -71,7 +71,7 @@ TEST_F(EditingTest, DeleteAndBackspace) {
     EXPECT_EQ(textOf(e), "abdef");
     key(e, kDelete);
     EXPECT_EQ(textOf(e), "abef");
-    key(e, kBackspace, kKeyCtrl);  // Backspace with Ctrl does nothing
+    key(e, kBackspace, kKeyCtrl); // Backspace with Ctrl does nothing
     EXPECT_EQ(textOf(e), "abef");
     for (const auto& entry : host.undo) EXPECT_EQ(entry.label, ids::framework::deleting);
     EXPECT_EQ(host.undo.size(), 2u);
@@ -99,7 +99,10 @@ TEST_F(EditingTest, DeletingEverythingMakesTheFirstFormatTheBase) {
 
 TEST_F(EditingTest, LeftAndRightWithASelectionLeaveIt) {
     TextEditor* e = tenColumns("0123456789");
-    struct Case { int16_t key; int32_t expected; } cases[] = {{kLeft, 2}, {kRight, 7}};
+    struct Case {
+        int16_t key;
+        int32_t expected;
+    } cases[] = {{kLeft, 2}, {kRight, 7}};
     for (auto c : cases) {
         TextPos a{3, 0}, b{6, 0};
         setEditorSelection(e, &a, &b, 1, 0);
@@ -125,9 +128,9 @@ TEST_F(EditingTest, ShiftExtendsTheSelection) {
 TEST_F(EditingTest, UpAndDownKeepTheCaretColumnOverShortLines) {
     TextEditor* e = tenColumns("0123456789abcdefghij\nab\n0123456789");
     // Lines: "0123456789", "abcdefghij", "ab", "0123456789".
-    setEditorCaret(e, 17, 1, 0);  // line 1, column 7
+    setEditorCaret(e, 17, 1, 0); // line 1, column 7
     key(e, kDown);
-    EXPECT_EQ(e->cursor.offset, 23);  // end of "ab"
+    EXPECT_EQ(e->cursor.offset, 23); // end of "ab"
     key(e, kDown);
     EXPECT_EQ(e->cursor.offset, 24 + 7);
     key(e, kUp);
@@ -135,7 +138,7 @@ TEST_F(EditingTest, UpAndDownKeepTheCaretColumnOverShortLines) {
     EXPECT_EQ(e->cursor.offset, 17);
     key(e, kUp);
     EXPECT_EQ(e->cursor.offset, 7);
-    key(e, kUp);  // clamped to the first line
+    key(e, kUp); // clamped to the first line
     EXPECT_EQ(e->cursor.offset, 7);
 }
 
@@ -146,7 +149,7 @@ TEST_F(EditingTest, HomeEndAndCtrlVariants) {
     EXPECT_EQ(e->cursor.offset, 10);
     key(e, kEnd);
     EXPECT_EQ(e->cursor.offset, 20);
-    EXPECT_EQ(e->cursorLine, 1);  // before the newline, still on its line
+    EXPECT_EQ(e->cursorLine, 1); // before the newline, still on its line
     key(e, kEnd, kKeyCtrl);
     EXPECT_EQ(e->cursor.offset, 24);
     key(e, kHome, kKeyCtrl);
@@ -165,7 +168,7 @@ TEST_F(EditingTest, EndOfAWrappedLineStaysOnThatLine) {
 
 TEST_F(EditingTest, PageDownScrollsAndMovesByAPageOfLines) {
     TextEditor* e = tenColumns(std::string(300, 'x'));
-    e->textRect.h = 5 * 4233;  // five line steps of 12 pt at 25400 units per inch
+    e->textRect.h = 5 * 4233; // five line steps of 12 pt at 25400 units per inch
     setEditorCaret(e, 0, 1, 0);
     setEditorUpdate(e, 1);
     host.scrolls.clear();
@@ -239,7 +242,7 @@ TEST_F(EditingTest, DragBelowTheTextScrollsByLineSpacing) {
     EXPECT_EQ(host.scrolls.size(), 2u);
     handleEditorMouseMove(e, cellX(e, 1), below + 40);
     EXPECT_EQ(host.scrolls.back().first, 2 * e->baseFormat.lineSpacing);
-    handleEditorMouseMove(e, cellX(e, 2), cellY(e, 1));  // back inside: scrolling stops
+    handleEditorMouseMove(e, cellX(e, 2), cellY(e, 1)); // back inside: scrolling stops
     EXPECT_EQ(host.timers.back(), 0);
     handleEditorMouseButton(e, 1, 0, 1, cellX(e, 2), cellY(e, 1), 0);
 }
@@ -247,11 +250,14 @@ TEST_F(EditingTest, DragBelowTheTextScrollsByLineSpacing) {
 TEST_F(EditingTest, DoubleClickSelectsAWordOrABracketPair) {
     TextEditor* e = tenColumns("f(a(b)c) word-x");
     int32_t line, column;
-    struct Case { int32_t offset; int32_t from, to; } cases[] = {
-        {1, 1, 8},    // on the opening parenthesis: through its match
-        {7, 1, 8},    // on the closing one: back to its match
-        {3, 3, 6},    // the inner pair
-        {11, 9, 13},  // a word ends at the delimiter "-"
+    struct Case {
+        int32_t offset;
+        int32_t from, to;
+    } cases[] = {
+        {1, 1, 8},   // on the opening parenthesis: through its match
+        {7, 1, 8},   // on the closing one: back to its match
+        {3, 3, 6},   // the inner pair
+        {11, 9, 13}, // a word ends at the delimiter "-"
     };
     for (auto c : cases) {
         TextPos pos{c.offset, 0};
@@ -318,11 +324,11 @@ TEST_F(EditingTest, SelectionChangesNotifyAndSetTheTypingFormat) {
     append(e, "bb\ncc", &b);
     host.notes.clear();
     setEditorCaret(e, 3, 1, 0);
-    EXPECT_EQ(e->typingFormat.size, 16000);  // the character before
+    EXPECT_EQ(e->typingFormat.size, 16000); // the character before
     EXPECT_EQ(host.notes, std::vector<int32_t>{kNotifySelection});
     setEditorCaret(e, 2, 1, 0);
     EXPECT_EQ(e->typingFormat.size, 12000);
-    setEditorCaret(e, 5, 1, 0);  // starts a paragraph: the character at it
+    setEditorCaret(e, 5, 1, 0); // starts a paragraph: the character at it
     EXPECT_EQ(e->typingFormat.size, 16000);
     TextPos same{5, 0};
     EXPECT_EQ(setEditorSelection(e, &same, &same, 1, 0), 0);

@@ -439,9 +439,8 @@ TEST_F(EditorMarkupTest, MarkupGoesInAsOneInsertionEqualToRunByRun) {
     bracketEditorChange(byRun, 1, ids::framework::inserting);
     TextInserter in = editorInserter(byRun);
     bool inserted = false;
-    ASSERT_EQ(readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), byRun->typingFormat, 0, &in,
-                             &inserted),
-              1);
+    ASSERT_EQ(
+        readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), byRun->typingFormat, 0, &in, &inserted), 1);
     bracketEditorChange(byRun, 0, ids::framework::inserting);
 
     expectSameRuns(runsOf(byRun), runsOf(whole), true);

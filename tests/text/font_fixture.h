@@ -26,9 +26,9 @@ protected:
 
     void SetUp() override {
         const TestFace faces[] = {
-            {"Arial", "Arial", 400, false, false},         {"Arial Bold", "Arial", 700, false, false},
-            {"Arial Italic", "Arial", 400, true, false},   {"Helvetica", "Helvetica", 400, false, false},
-            {"Symbol", "Symbol", 400, false, true},        {"Times New Roman", "Times New Roman", 400, false, false},
+            {"Arial", "Arial", 400, false, false},       {"Arial Bold", "Arial", 700, false, false},
+            {"Arial Italic", "Arial", 400, true, false}, {"Helvetica", "Helvetica", 400, false, false},
+            {"Symbol", "Symbol", 400, false, true},      {"Times New Roman", "Times New Roman", 400, false, false},
         };
         for (const TestFace& f : faces) {
             FontRecord r{};
@@ -74,12 +74,10 @@ inline void expectSameRuns(const RunList& a, const RunList& b, bool withTabs) {
             std::memset(fa.tabs, 0, sizeof fa.tabs);
             std::memset(fb.tabs, 0, sizeof fb.tabs);
         }
-        EXPECT_TRUE(sameShortFormat(fa, fb)) << "run " << i << ": font " << fa.font << "/" << fb.font << " size "
-                                             << fa.size << "/" << fb.size << " flags " << fa.charFlags << "/"
-                                             << fb.charFlags << " align " << fa.alignment << "/" << fb.alignment
-                                             << " ls " << fa.lineSpacing << "/" << fb.lineSpacing << " tabs "
-                                             << fa.tabCount << "/" << fb.tabCount << " colour " << fa.colour.red
-                                             << "," << fa.colour.black << "/" << fb.colour.red << ","
-                                             << fb.colour.black;
+        EXPECT_TRUE(sameShortFormat(fa, fb))
+            << "run " << i << ": font " << fa.font << "/" << fb.font << " size " << fa.size << "/" << fb.size
+            << " flags " << fa.charFlags << "/" << fb.charFlags << " align " << fa.alignment << "/" << fb.alignment
+            << " ls " << fa.lineSpacing << "/" << fb.lineSpacing << " tabs " << fa.tabCount << "/" << fb.tabCount
+            << " colour " << fa.colour.red << "," << fa.colour.black << "/" << fb.colour.red << "," << fb.colour.black;
     }
 }

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int32_t kAdvance = 2540;  // Nimbus Mono at 12 pt: 0.6 em of 4233.3 page units
-constexpr int32_t kLine = 5292;     // its ascender and descender
+constexpr int32_t kAdvance = 2540; // Nimbus Mono at 12 pt: 0.6 em of 4233.3 page units
+constexpr int32_t kLine = 5292;    // its ascender and descender
 
 class LayoutTest : public TextEditorTest {
- protected:
+protected:
     // Mono 12 pt, `columns` characters to a line, word wrap unless told.
     TextEditor* columnsEditor(int32_t columns, const std::string& text, const TextFormat* paragraph = nullptr) {
         TextEditor* e = makeEditor(kMono, 12000, columns * kAdvance);
@@ -39,17 +39,17 @@ class LayoutTest : public TextEditorTest {
 TEST_F(LayoutTest, LinesBreakAtTheWrapWidth) {
     struct Case {
         const char* text;
-        int32_t flags;  // kEditorWrap, kEditorWordWrap
+        int32_t flags; // kEditorWrap, kEditorWordWrap
         std::vector<int32_t> lengths;
     } cases[] = {
-        {"abcdefghijklmno", kEditorWrap | kEditorWordWrap, {10, 5}},  // one long word: before the overflow
-        {"aaaa bbbbbb cc", kEditorWrap | kEditorWordWrap, {5, 9}},    // after the last space
-        {"aaaa bbbbbb cc", kEditorWrap, {10, 4}},                     // without word wrap: at the character
-        {"0123456789 abc", kEditorWrap | kEditorWordWrap, {11, 3}},   // an overflowing space stays
-        {"0123456789 \nab", kEditorWrap | kEditorWordWrap, {12, 2}},  // and the newline after it
-        {"aaa-bbbbbbbbb", kEditorWrap | kEditorWordWrap, {4, 9}},     // a hyphen breaks too
+        {"abcdefghijklmno", kEditorWrap | kEditorWordWrap, {10, 5}}, // one long word: before the overflow
+        {"aaaa bbbbbb cc", kEditorWrap | kEditorWordWrap, {5, 9}},   // after the last space
+        {"aaaa bbbbbb cc", kEditorWrap, {10, 4}},                    // without word wrap: at the character
+        {"0123456789 abc", kEditorWrap | kEditorWordWrap, {11, 3}},  // an overflowing space stays
+        {"0123456789 \nab", kEditorWrap | kEditorWordWrap, {12, 2}}, // and the newline after it
+        {"aaa-bbbbbbbbb", kEditorWrap | kEditorWordWrap, {4, 9}},    // a hyphen breaks too
         {"ab\ncd", kEditorWrap | kEditorWordWrap, {3, 2}},
-        {"ab\n", kEditorWrap | kEditorWordWrap, {3, 0}},              // the empty last line
+        {"ab\n", kEditorWrap | kEditorWordWrap, {3, 0}}, // the empty last line
     };
     for (const auto& c : cases) {
         TextEditor* e = columnsEditor(10, c.text);
@@ -81,7 +81,7 @@ TEST_F(LayoutTest, TabStops) {
         const char* name;
         std::vector<TabStop> stops;
         const char* text;
-        int32_t column;  // column whose x is checked
+        int32_t column; // column whose x is checked
         int32_t x;
     } cases[] = {
         {"default width", {}, "a\tb", 2, 4 * kAdvance},
@@ -132,11 +132,14 @@ TEST_F(LayoutTest, LeftRightAndFirstLineIndents) {
 
 TEST_F(LayoutTest, FourAlignments) {
     const int32_t wrap = 20 * kAdvance;
-    struct Case { int16_t alignment; int32_t startX; } cases[] = {
+    struct Case {
+        int16_t alignment;
+        int32_t startX;
+    } cases[] = {
         {kAlignLeft, 0},
         {kAlignRight, wrap - 4 * kAdvance - 1},
         {kAlignCentre, (wrap - 4 * kAdvance) / 2},
-        {kAlignJustify, 0},  // a paragraph's last line is not stretched
+        {kAlignJustify, 0}, // a paragraph's last line is not stretched
     };
     for (auto c : cases) {
         TextFormat paragraph = mono();
@@ -166,9 +169,9 @@ TEST_F(LayoutTest, LineSpacingAndSpaceBeforeAndAfter) {
     paragraph.spaceAfter = 3000;
     TextEditor* e = columnsEditor(10, "ab\n0123456789xy", &paragraph);
     ASSERT_EQ(getLineCount(e), 3);
-    EXPECT_EQ(getEditorLine(e, 0)->height, 10000 + 2000 + 3000);  // first and last line of its paragraph
-    EXPECT_EQ(getEditorLine(e, 1)->height, 10000 + 2000);         // first line, wrapped
-    EXPECT_EQ(getEditorLine(e, 2)->height, 10000);                // neither
+    EXPECT_EQ(getEditorLine(e, 0)->height, 10000 + 2000 + 3000); // first and last line of its paragraph
+    EXPECT_EQ(getEditorLine(e, 1)->height, 10000 + 2000);        // first line, wrapped
+    EXPECT_EQ(getEditorLine(e, 2)->height, 10000);               // neither
     EXPECT_EQ(getEditorLine(e, 1)->top, 15000);
     EXPECT_EQ(getEditorLine(e, 2)->top, 27000);
     // A line spacing below the font's height gives the font's height.
@@ -209,7 +212,11 @@ TEST_F(LayoutTest, MixedFontsAndSizesOnOneLine) {
 }
 
 TEST_F(LayoutTest, AGrowingEditorAsksForABiggerBox) {
-    struct Case { int16_t alignment; int32_t flags; int32_t x; } cases[] = {
+    struct Case {
+        int16_t alignment;
+        int32_t flags;
+        int32_t x;
+    } cases[] = {
         {kAlignLeft, 0, 0}, {kAlignCentre, 0, -1}, {kAlignRight, 0, -2}, {kAlignRight, kEditorGrowKeepLeft, 0}};
     for (auto c : cases) {
         host.resized.clear();
@@ -239,7 +246,7 @@ TEST_F(LayoutTest, HitTestingGivesLineAndColumn) {
         int32_t offset;
     } cases[] = {
         {t.x + 3 * kAdvance + 100, t.y + kLine + 10, 1, 13},            // left half of "d"
-        {t.x + 3 * kAdvance + kAdvance - 100, t.y + kLine + 10, 1, 14},  // right half: the next column
+        {t.x + 3 * kAdvance + kAdvance - 100, t.y + kLine + 10, 1, 14}, // right half: the next column
         {t.x + 30 * kAdvance, t.y + 2 * kLine + 10, 1, 23},             // far right of "xy": its end
         {t.x - 1, t.y + 5, 1, 0},                                       // the 2-unit margin counts
         {t.x + kAdvance, t.y + 40 * kLine, 1, 22},                      // below the text: the last line

@@ -36,8 +36,8 @@ protected:
         list.baseFormat = start;
         TextInserter in = runListInserter(&list);
         bool inserted = false;
-        EXPECT_TRUE(readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), start, startFont, &in,
-                                   &inserted));
+        EXPECT_TRUE(
+            readMarkupText(markup.data(), static_cast<int32_t>(markup.size()), start, startFont, &in, &inserted));
         EXPECT_EQ(inserted, !list.text.empty());
         return list;
     }
@@ -133,7 +133,7 @@ TEST_F(MarkupTest, RelativeToTheFirstFormatWhenNoStartFormatIsGiven) {
     TextFormat first = baseFormat();
     first.font = kTimes;
     first.size = 9000;
-    list.formats[0] = first;  // the first run's format
+    list.formats[0] = first; // the first run's format
     TextFormat out{};
     const std::string markup = write(list, &out, false);
     EXPECT_TRUE(sameTextFormat(out, first));
@@ -207,10 +207,9 @@ TEST_F(MarkupTest, MalformedTagsLeaveTheirLetters) {
         const char* markup;
         const char* text;
     } cases[] = {
-        {"/lx", "l"},   {"/px", "p"},   {"/cx", "c"},   {"/ilx", "l"},  {"/irx", "r"},  {"/ifx", "f"},
-        {"/fcx", "c"},  {"/fox", "o"},  {"/fx", "x"},   {"/sbx", ""},   {"/sax", ""},   {"/ix", "ix"},
-        {"/q", "q"},    {"/{", "{"},    {"a/", "a"},    {"/p", "p"},    {"/u", ""},     {"/sz", ""},
-        {"/c{1,2", ""}, {"/fo{Arial", ""}, {"a\nb", "a\nb"},
+        {"/lx", "l"},  {"/px", "p"}, {"/cx", "c"}, {"/ilx", "l"}, {"/irx", "r"},  {"/ifx", "f"},     {"/fcx", "c"},
+        {"/fox", "o"}, {"/fx", "x"}, {"/sbx", ""}, {"/sax", ""},  {"/ix", "ix"},  {"/q", "q"},       {"/{", "{"},
+        {"a/", "a"},   {"/p", "p"},  {"/u", ""},   {"/sz", ""},   {"/c{1,2", ""}, {"/fo{Arial", ""}, {"a\nb", "a\nb"},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.markup, baseFormat()).text, c.text) << c.markup;
     // Flags and alignment from the forms without their exact letter.
@@ -245,7 +244,7 @@ TEST(StripMarkup, MaskSelectsTheTags) {
         {"/al/ac/ar/ajx", kStripAlignment, "x"},
         {"/u0/u1/su/sd/snx", kStripCharFlags, "x"},
         {"/u1x/p{9}", kStripSize, "/u1x"},
-        {"/st", 0, "st"},  // a slash, s and a letter: the letters stay
+        {"/st", 0, "st"}, // a slash, s and a letter: the letters stay
         {"/st/ux/aqy", 511, "stuxaqy"},
         {"/sn/u0", 511, ""},
         {"/qx", 0, "qx"},

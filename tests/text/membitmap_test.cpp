@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kWidth = 420, kHeight = 240;
 
 class MemoryBitmapTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override {
         installScreenDriver();
         initVgcDrivers();
@@ -43,7 +43,7 @@ class MemoryBitmapTest : public ::testing::Test {
         BitmapDescription d{24, 96, 96, kWidth, kHeight};
         bitmap = openVgc(kDeviceMemoryBitmap, 0, nullptr, &d);
         ASSERT_NE(bitmap, nullptr);
-        setVgcMapping(bitmap, 0, 0, 25400, 25400);  // micrometres, y down from the top
+        setVgcMapping(bitmap, 0, 0, 25400, 25400); // micrometres, y down from the top
         setVgcRounding(bitmap, 1);
     }
     void TearDown() override {

@@ -39,7 +39,7 @@ TEST_F(ModelTest, NewEditorHasOneEmptyLineAndItsDefaults) {
     EXPECT_EQ(e->marginX, 2);
     EXPECT_EQ(e->growStep, 1000);
     EXPECT_EQ(e->baseFormat.lineSpacing, 12000 * 1270 / 2880);
-    EXPECT_EQ(e->tabWidth, 4 * 2540);  // four "n" of the 12 pt base font
+    EXPECT_EQ(e->tabWidth, 4 * 2540); // four "n" of the 12 pt base font
     EXPECT_EQ(e->backgroundActive.kind, kFillSolid);
 }
 
@@ -87,7 +87,10 @@ TEST_F(ModelTest, FindRunEdges) {
     TextFormat a = format(kMono, 12000), b = format(kSans, 12000);
     append(e, "aaa", &a);
     append(e, "bb", &b);
-    struct Case { int32_t offset; int32_t run; } cases[] = {{-1, -1}, {0, 0}, {2, 0}, {3, 1}, {4, 1}, {5, -1}, {9, -1}};
+    struct Case {
+        int32_t offset;
+        int32_t run;
+    } cases[] = {{-1, -1}, {0, 0}, {2, 0}, {3, 1}, {4, 1}, {5, -1}, {9, -1}};
     for (auto c : cases) EXPECT_EQ(findRun(e, c.offset), c.run) << c.offset;
 }
 
@@ -139,7 +142,7 @@ TEST_F(ModelTest, RemoveRunRangeAcrossRuns) {
     EXPECT_EQ(textOf(e), "aacc");
     expectConsistent(e);
     EXPECT_EQ(getRunCount(e), 2);
-    EXPECT_EQ(e->formats.count, 2);  // the middle format went with its run
+    EXPECT_EQ(e->formats.count, 2); // the middle format went with its run
 }
 
 TEST_F(ModelTest, CopyGetsOwnStorageAndNoPendingSteps) {
@@ -184,7 +187,7 @@ TEST_F(ModelTest, CharStyleIsTheHeadOfTextFormat) {
     EXPECT_EQ(f.spaceBefore, 0);
     EXPECT_EQ(f.leftIndent, 0);
     EXPECT_EQ(f.tabCount, 0);
-    EXPECT_EQ(f.tabs[0].position, 1000);  // the stops themselves stay
+    EXPECT_EQ(f.tabs[0].position, 1000); // the stops themselves stay
     CharStyle back{};
     copyCharStyle(&back, &style);
     EXPECT_EQ(back.colour.blue, 3);

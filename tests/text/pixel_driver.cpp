@@ -34,7 +34,8 @@ int16_t pixelOpen(Vgc* vgc, int16_t, void* target, void*) {
         delete device;
         return 0;
     }
-    device->ps = gpi::openPresSpace(device->surface, gpi::Point{0, 0}, gpi::Region(gpi::Bounds{0, 0, size[0], size[1]}));
+    device->ps =
+        gpi::openPresSpace(device->surface, gpi::Point{0, 0}, gpi::Region(gpi::Bounds{0, 0, size[0], size[1]}));
     vgc->driverState = device;
     vgc->device = 1;
     return 1;

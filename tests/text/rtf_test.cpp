@@ -151,8 +151,9 @@ TEST_F(RtfTest, EmptyTextGivesTablesAndTheBaseFormat) {
     empty.baseFormat = baseFormat();
     EXPECT_EQ(write(empty), "{\\rtf1\\pca{\\fonttbl\n}\n{\\colortbl\n}\n"
                             "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\n");
-    EXPECT_EQ(write(empty, kRtfCrLf), "{\\rtf1\\pca{\\fonttbl\r\n}\r\n{\\colortbl\r\n}\r\n"
-                                      "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\r\n");
+    EXPECT_EQ(write(empty, kRtfCrLf),
+              "{\\rtf1\\pca{\\fonttbl\r\n}\r\n{\\colortbl\r\n}\r\n"
+              "\\pard \\f0\\fs24\\sl300\\sb0\\sa0\\li0\\ri0\\fi0\\cf0\\nosupersub\\ul0\\ql }\r\n");
 }
 
 TEST_F(RtfTest, OneFormatIsWrittenOnceBeforeTheCharacters) {
@@ -272,7 +273,7 @@ TEST_F(RtfTest, DocumentOfAnotherWordProcessor) {
     EXPECT_EQ(cafe.font, kArial);
     EXPECT_EQ(cafe.size, 11000);
     EXPECT_EQ(cafe.alignment, kAlignCentre);
-    EXPECT_EQ(cafe.spaceAfter, (200 * 2540 + 72) / 144);  // to the nearest page unit
+    EXPECT_EQ(cafe.spaceAfter, (200 * 2540 + 72) / 144); // to the nearest page unit
     EXPECT_EQ(cafe.lineSpacing, (276 * 2540 + 72) / 144);
     EXPECT_EQ(getRunListFormat(back, 5).font, kArialBold);
     EXPECT_EQ(getRunListFormat(back, 10).font, kArialItalic);
@@ -345,8 +346,8 @@ TEST_F(RtfTest, HexCharactersByCharacterSet) {
         const char* rtf;
         const char* text;
     } cases[] = {
-        {"{\\rtf1 \\'e9}", "\x82"},              // Windows set by default
-        {"{\\rtf1\\ansi \\'E9\xe9}", "\x82\x82"},  // either case, raw bytes alike
+        {"{\\rtf1 \\'e9}", "\x82"},               // Windows set by default
+        {"{\\rtf1\\ansi \\'E9\xe9}", "\x82\x82"}, // either case, raw bytes alike
         {"{\\rtf1\\pca \\'82}", "\x82"},          // code page 850 as it stands
         {"{\\rtf1\\pc \\'e9}", "\xe9"},
         {"{\\rtf1 \\'4\r\n1}", "A"},
@@ -435,10 +436,10 @@ TEST_F(RtfTest, DamagedCopiesOfARealDocumentNeverCrash) {
         for (int e = 0; e < edits && !bad.empty(); ++e) {
             const size_t at = random() % bad.size();
             switch (random() % 4) {
-            case 0: bad[at] = static_cast<char>(random() % 256); break;
-            case 1: bad[at] = interesting[random() % (sizeof interesting - 1)]; break;
-            case 2: bad.erase(at, 1 + random() % 10); break;
-            default: bad.insert(at, bad.substr(at, 1 + random() % 20)); break;
+                case 0: bad[at] = static_cast<char>(random() % 256); break;
+                case 1: bad[at] = interesting[random() % (sizeof interesting - 1)]; break;
+                case 2: bad.erase(at, 1 + random() % 10); break;
+                default: bad.insert(at, bad.substr(at, 1 + random() % 20)); break;
             }
         }
         RunList back;
@@ -466,7 +467,10 @@ TEST_F(RtfTest, UnrtfReadsCharactersAbove127InTheirOwnCodePage) {
     const std::string utf8 = "caf\u00e9 25\u00b0C \u00b10.5 \u00b5m x\u00b2 \u00fcber";
     std::string text;
     ASSERT_TRUE(os::utf8ToCp850(utf8, text));
-    ASSERT_EQ(text, "caf\x82 25\xf8" "C \xf1" "0.5 \xe6m x\xfd \x81" "ber");
+    ASSERT_EQ(text, "caf\x82 25\xf8"
+                    "C \xf1"
+                    "0.5 \xe6m x\xfd \x81"
+                    "ber");
     RunList list;
     list.baseFormat = baseFormat();
     TextFormat f = baseFormat();
@@ -540,11 +544,16 @@ TEST_F(RtfTest, LargeNumbersTakeTheNearestValueTheFieldHolds) {
         int32_t TextFormat::*field;
         int32_t expected;
     } cases[] = {
-        {"\\fs70000", &TextFormat::size, 32767 * 500},   {"\\fs65537", &TextFormat::size, 32767 * 500},
-        {"\\fs-3", &TextFormat::size, 1000},             {"\\li40000", &TextFormat::leftIndent, most},
-        {"\\li-40000", &TextFormat::leftIndent, least},  {"\\ri99999999999", &TextFormat::rightIndent, most},
-        {"\\fi-70000", &TextFormat::firstIndent, least}, {"\\sb65536", &TextFormat::spaceBefore, most},
-        {"\\sa40000", &TextFormat::spaceAfter, most},    {"\\sl-40000", &TextFormat::lineSpacing, -least},
+        {"\\fs70000", &TextFormat::size, 32767 * 500},
+        {"\\fs65537", &TextFormat::size, 32767 * 500},
+        {"\\fs-3", &TextFormat::size, 1000},
+        {"\\li40000", &TextFormat::leftIndent, most},
+        {"\\li-40000", &TextFormat::leftIndent, least},
+        {"\\ri99999999999", &TextFormat::rightIndent, most},
+        {"\\fi-70000", &TextFormat::firstIndent, least},
+        {"\\sb65536", &TextFormat::spaceBefore, most},
+        {"\\sa40000", &TextFormat::spaceAfter, most},
+        {"\\sl-40000", &TextFormat::lineSpacing, -least},
     };
     for (const Case& c : cases) {
         RunList back;
@@ -581,11 +590,12 @@ TEST_F(RtfTest, LineBreaksTableCellsAndUnicodeCharactersKeepWordsApart) {
         {"{\\rtf1 a\\cell}", "a"},
         // \u: the character when code page 850 has it, its fallback skipped;
         // else the fallback.
-        {"{\\rtf1 caf\\u233\\'e9 \\u252?ber}", "caf\x82 \x81" "ber"},
+        {"{\\rtf1 caf\\u233\\'e9 \\u252?ber}", "caf\x82 \x81"
+                                               "ber"},
         {"{\\rtf1 \\u8364E \\u-3913? x}", "E ? x"},
         {"{\\rtf1 \\uc2\\u181ab\\u178 cdX{\\uc0\\u177}Y\\u176\\'b0!Z}", "\xe6\xfdX\xf1Y\xf8Z"},
-        {"{\\rtf1 \\uc1\\u233\\par x}", "\x82x"},  // a control word counts as one fallback character
-        {"{\\rtf1 \\u233{x}y}", "\x82xy"},         // a group ends the fallback
+        {"{\\rtf1 \\uc1\\u233\\par x}", "\x82x"}, // a control word counts as one fallback character
+        {"{\\rtf1 \\u233{x}y}", "\x82xy"},        // a group ends the fallback
         {"{\\rtf1 \\u20320\\'3f\\u0?\\u-70000?}", "???"},
         {"{\\rtf1\\uc0\\u65\\u66}", "AB"},
     };

@@ -33,26 +33,26 @@ TEST_F(SearchDialogTest, StaysOpenWhileTheCallerReplacesAndReportsTheCountWhenCl
     std::vector<int> depths;
     std::vector<uint16_t> commands;
     auto replaceClick = [](QplForm* f) { win::test::queueClick(itemCentre(f, searchitem::replace)); };
-    runScripted(
-        {[&](QplForm* f) {
-             typeText(f);
-             win::test::queueClick(itemCentre(f, searchitem::replace));
-         },
-         replaceClick, replaceClick, [&](QplForm* f) { win::test::queueClick(itemCentre(f, searchitem::close)); }},
-        [&] {
-            if (!openSearchDialog(&request, 0)) return 0;
-            int rounds = 0;
-            do {
-                // The caller works while the form stays open beside its windows.
-                depths.push_back(modalDepth());
-                commands.push_back(request.flags & searchflag::commands);
-                EXPECT_TRUE(request.form.visible);
-                request.replaceCount = request.replaceCount < 0 ? 1 : request.replaceCount + 1;
-                ++rounds;
-            } while (runSearchDialog(&request));
-            closeSearchDialog(&request);
-            return rounds;
-        });
+    runScripted({[&](QplForm* f) {
+                     typeText(f);
+                     win::test::queueClick(itemCentre(f, searchitem::replace));
+                 },
+                 replaceClick, replaceClick,
+                 [&](QplForm* f) { win::test::queueClick(itemCentre(f, searchitem::close)); }},
+                [&] {
+                    if (!openSearchDialog(&request, 0)) return 0;
+                    int rounds = 0;
+                    do {
+                        // The caller works while the form stays open beside its windows.
+                        depths.push_back(modalDepth());
+                        commands.push_back(request.flags & searchflag::commands);
+                        EXPECT_TRUE(request.form.visible);
+                        request.replaceCount = request.replaceCount < 0 ? 1 : request.replaceCount + 1;
+                        ++rounds;
+                    } while (runSearchDialog(&request));
+                    closeSearchDialog(&request);
+                    return rounds;
+                });
     EXPECT_EQ(depths, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(commands, (std::vector<uint16_t>{searchflag::replace, searchflag::replace, searchflag::replace}));
     EXPECT_STREQ(searchText, "needle");
@@ -90,7 +90,7 @@ TEST_F(CharTableTest, FifteenCharactersAtMostAndOkHandsBackTextFontAndOption) {
     int16_t result = runScripted(
         {[&](QplForm* f) {
              const QplFormItem& table = f->items[charitem::table];
-             win::test::queueClick(pointOfItem(f, charitem::table, table.w - 2, table.h - 1));  // outside: nothing
+             win::test::queueClick(pointOfItem(f, charitem::table, table.w - 2, table.h - 1)); // outside: nothing
              win::test::queueClick(cellPoint(f, '!'));
              for (int i = 0; i < 15; ++i) win::test::queueClick(cellPoint(f, static_cast<uint8_t>('a' + i)));
              win::test::queueClick(itemCentre(f, charitem::option));
@@ -99,7 +99,8 @@ TEST_F(CharTableTest, FifteenCharactersAtMostAndOkHandsBackTextFontAndOption) {
              const auto families = listTexts(f, charitem::families);
              for (size_t i = 0; i < families.size(); ++i)
                  if (families[i] == "Nimbus Mono PS (PS)")
-                     win::sendMessage(formItemWindow(f, charitem::families), win::lm::selectItem, static_cast<int>(i), 1);
+                     win::sendMessage(formItemWindow(f, charitem::families), win::lm::selectItem, static_cast<int>(i),
+                                      1);
          },
          [&](QplForm*) { win::test::queueKey(win::vk::enter); }},
         [&] { return pickSpecialCharacters(text, &fontId, &option); });
@@ -111,9 +112,9 @@ TEST_F(CharTableTest, FifteenCharactersAtMostAndOkHandsBackTextFontAndOption) {
     char kept[16] = "kept";
     int16_t keptFont = fontId, keptOption = 0;
     result = runScripted({[&](QplForm* f) {
-                              win::test::queueClick(cellPoint(f, 'Z'));
-                              win::test::queueKey(win::vk::esc);
-                          }},
+                             win::test::queueClick(cellPoint(f, 'Z'));
+                             win::test::queueKey(win::vk::esc);
+                         }},
                          [&] { return pickSpecialCharacters(kept, &keptFont, &keptOption); });
     EXPECT_EQ(result, -1);
     EXPECT_STREQ(kept, "kept");

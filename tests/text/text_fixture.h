@@ -15,9 +15,9 @@
 #include "text/textundo.h"
 
 // Font ids of the tests (index into the test font list).
-inline constexpr int16_t kMono = 0;   // Nimbus Mono PS: every character 0.6 em
-inline constexpr int16_t kSans = 1;   // Nimbus Sans
-inline constexpr int16_t kRoman = 2;  // Nimbus Roman
+inline constexpr int16_t kMono = 0;  // Nimbus Mono PS: every character 0.6 em
+inline constexpr int16_t kSans = 1;  // Nimbus Sans
+inline constexpr int16_t kRoman = 2; // Nimbus Roman
 inline constexpr int16_t kSansBold = 3;
 
 // Installs the test measuring table (once); false when a font is missing.
@@ -31,7 +31,7 @@ int32_t testFontMatch(int16_t font);
 struct DrawnText {
     int32_t x, y;
     std::string chars;
-    int32_t size;   // thousandths of a point, as the context had it
+    int32_t size; // thousandths of a point, as the context had it
     int16_t font;
     std::vector<int32_t> offsets;
 };
@@ -52,10 +52,10 @@ struct TestHost {
     std::vector<int32_t> notes;
     std::vector<int16_t> captures;
     std::vector<int32_t> timers;
-    std::vector<std::pair<int32_t, int32_t>> scrolls;  // (dy, dx)
+    std::vector<std::pair<int32_t, int32_t>> scrolls; // (dy, dx)
     bool refusePush = false;
     std::vector<Rect> resized;                              // resizeBox boxes
-    std::function<void(const Rect&, int32_t)> scrollRegion;  // set: the host moves pixels
+    std::function<void(const Rect&, int32_t)> scrollRegion; // set: the host moves pixels
     int scrolledRegions = 0;
     // Frees and forgets every entry of the undo list.
     void clearUndo();
@@ -65,7 +65,7 @@ struct TestHost {
 void attachTestHost(TextEditor* editor, TestHost* host);
 
 class TextEditorTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     // A new editor with the base format in `font` at `size`, wrapping at

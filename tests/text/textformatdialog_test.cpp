@@ -48,8 +48,8 @@ TEST(FontSizes, ClampedToThreeAnd999Points) {
     struct Case {
         int32_t size, clamped;
         const char* shown;
-    } cases[] = {{2500, 3000, "3"}, {1000000, 999000, "999"}, {13000, 13000, "13"}, {10500, 10500, "10.5"},
-                 {12345, 12345, "12.345"}, {3000, 3000, "3"}};
+    } cases[] = {{2500, 3000, "3"},      {1000000, 999000, "999"}, {13000, 13000, "13"},
+                 {10500, 10500, "10.5"}, {12345, 12345, "12.345"}, {3000, 3000, "3"}};
     for (const Case& c : cases) {
         int32_t size = c.size;
         clampFontSize(&size);
@@ -66,9 +66,9 @@ TEST_F(TextFormatDialogTest, SizesOutsideTheLimitsAreClampedOnConfirmation) {
         uint16_t flags = 0x1F;
         ColourModelPair model{colourmodel::rgb, 0};
         int16_t result = runScripted({[&](QplForm* f) {
-                                          EXPECT_EQ(fieldOf(f, textitem::sizeField), std::to_string(stored / 1000));
-                                          win::test::queueKey(win::vk::enter);
-                                      }},
+                                         EXPECT_EQ(fieldOf(f, textitem::sizeField), std::to_string(stored / 1000));
+                                         win::test::queueKey(win::vk::enter);
+                                     }},
                                      [&] { return editTextFormat(&model, &font, &flags, 0x1F, 1); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(font.size, stored);
@@ -78,7 +78,7 @@ TEST_F(TextFormatDialogTest, SizesOutsideTheLimitsAreClampedOnConfirmation) {
 TEST_F(TextFormatDialogTest, PresetSizesAreSelectedOthersShownInTheField) {
     struct Case {
         int32_t size;
-        int32_t selected;  // position in the size list, -1 none
+        int32_t selected; // position in the size list, -1 none
         const char* field;
     } cases[] = {{13000, -1, "13"}, {10500, 9, "10.5"}, {12000, 12, "12"}};
     for (const Case& c : cases) {
@@ -86,16 +86,16 @@ TEST_F(TextFormatDialogTest, PresetSizesAreSelectedOthersShownInTheField) {
         uint16_t flags = 0x1F;
         ColourModelPair model{colourmodel::rgb, 0};
         runScripted({[&](QplForm* f) {
-                         const auto sizes = listTexts(f, textitem::sizes);
-                         ASSERT_EQ(sizes.size(), 21u);
-                         EXPECT_EQ(sizes[9], "10.5");
-                         EXPECT_EQ(sizes[0], "6   ");
-                         const auto selected = win::sendMessage(formItemWindow(f, textitem::sizes),
-                                                                win::lm::querySelection, win::lit::first, 0);
-                         EXPECT_EQ(selected, c.selected) << c.size;
-                         EXPECT_EQ(fieldOf(f, textitem::sizeField), c.field);
-                         win::test::queueKey(win::vk::esc);
-                     }},
+                        const auto sizes = listTexts(f, textitem::sizes);
+                        ASSERT_EQ(sizes.size(), 21u);
+                        EXPECT_EQ(sizes[9], "10.5");
+                        EXPECT_EQ(sizes[0], "6   ");
+                        const auto selected = win::sendMessage(formItemWindow(f, textitem::sizes),
+                                                               win::lm::querySelection, win::lit::first, 0);
+                        EXPECT_EQ(selected, c.selected) << c.size;
+                        EXPECT_EQ(fieldOf(f, textitem::sizeField), c.field);
+                        win::test::queueKey(win::vk::esc);
+                    }},
                     [&] { return editTextFormat(&model, &font, &flags, 0x1F, 1); });
     }
 }
@@ -104,22 +104,23 @@ TEST_F(TextFormatDialogTest, ANewFamilyTakesTheClosestStyleAndOkHandsItBack) {
     FontDescription font = description("Nimbus Roman", "Bold", 12000);
     uint16_t flags = 0x07;
     ColourModelPair model{colourmodel::rgb, 0};
-    int16_t result = runScripted(
-        {[&](QplForm* f) {
-             const auto families = listTexts(f, textitem::families);
-             for (size_t i = 0; i < families.size(); ++i)
-                 if (families[i] == "Nimbus Sans (PS)")
-                     win::sendMessage(formItemWindow(f, textitem::families), win::lm::selectItem, static_cast<int>(i), 1);
-         },
-         [&](QplForm* f) {
-             const auto styles = listTexts(f, textitem::styles);
-             const auto selected = win::sendMessage(formItemWindow(f, textitem::styles), win::lm::querySelection,
-                                                    win::lit::first, 0);
-             ASSERT_GE(selected, 0);
-             EXPECT_EQ(styles[static_cast<size_t>(selected)], "Bold");
-             win::test::queueKey(win::vk::enter);
-         }},
-        [&] { return editTextFormat(&model, &font, &flags, 0x07, 1); });
+    int16_t result = runScripted({[&](QplForm* f) {
+                                      const auto families = listTexts(f, textitem::families);
+                                      for (size_t i = 0; i < families.size(); ++i)
+                                          if (families[i] == "Nimbus Sans (PS)")
+                                              win::sendMessage(formItemWindow(f, textitem::families),
+                                                               win::lm::selectItem, static_cast<int>(i), 1);
+                                  },
+                                  [&](QplForm* f) {
+                                      const auto styles = listTexts(f, textitem::styles);
+                                      const auto selected =
+                                          win::sendMessage(formItemWindow(f, textitem::styles), win::lm::querySelection,
+                                                           win::lit::first, 0);
+                                      ASSERT_GE(selected, 0);
+                                      EXPECT_EQ(styles[static_cast<size_t>(selected)], "Bold");
+                                      win::test::queueKey(win::vk::enter);
+                                  }},
+                                 [&] { return editTextFormat(&model, &font, &flags, 0x07, 1); });
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(font.family, "Nimbus Sans");
     EXPECT_STREQ(font.style, "Bold");
@@ -132,10 +133,10 @@ TEST_F(TextFormatDialogTest, FlagsFollowTheChecksAndTheMask) {
         uint8_t mask;
         uint16_t out;
     } cases[] = {
-        {0x1F, 0x1F, 0x1F},  // everything offered and set stays set
-        {0x07, 0x1F, 0x07},  // underline undetermined: cleared; colour unchecked: cleared
-        {0x1F, 0x07, 0x17},  // colour not offered: cleared; underline not offered: set from its off state
-        {0x04, 0x1F, 0x04},  // font unchecked: cleared
+        {0x1F, 0x1F, 0x1F}, // everything offered and set stays set
+        {0x07, 0x1F, 0x07}, // underline undetermined: cleared; colour unchecked: cleared
+        {0x1F, 0x07, 0x17}, // colour not offered: cleared; underline not offered: set from its off state
+        {0x04, 0x1F, 0x04}, // font unchecked: cleared
     };
     for (const Case& c : cases) {
         FontDescription font = description("Nimbus Sans", "Regular", 12000);
@@ -178,12 +179,13 @@ TEST_F(TextFormatDialogTest, ChooseTextFormatWithoutUnderlineLeavesItOff) {
     int32_t size = 9000;
     int16_t underline = -1;
     ColourModelPair model{colourmodel::rgb, 0};
-    int16_t result = runScripted({[&](QplForm* f) {
-                                      EXPECT_FALSE(win::isWindowEnabled(formItemWindow(f, textitem::underline)));
-                                      EXPECT_EQ(getFormItemTriState(f, textitem::underline), 0);
-                                      win::test::queueKey(win::vk::enter);
-                                  }},
-                                 [&] { return chooseTextFormat(&model, &fontId, &size, &underline, nullptr, nullptr); });
+    int16_t result =
+        runScripted({[&](QplForm* f) {
+                        EXPECT_FALSE(win::isWindowEnabled(formItemWindow(f, textitem::underline)));
+                        EXPECT_EQ(getFormItemTriState(f, textitem::underline), 0);
+                        win::test::queueKey(win::vk::enter);
+                    }},
+                    [&] { return chooseTextFormat(&model, &fontId, &size, &underline, nullptr, nullptr); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(underline, -1);
     EXPECT_EQ(size, 9000);

@@ -26,7 +26,7 @@ void type(TextEditor* e, const std::string& s) {
 // Text and the format of every character.
 struct Snapshot {
     std::string text;
-    std::vector<std::pair<int16_t, int32_t>> formats;  // font, size
+    std::vector<std::pair<int16_t, int32_t>> formats; // font, size
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -53,13 +53,13 @@ TEST_F(UndoTest, TypingFiveCharactersGivesOneEntryOfLengthFive) {
     EXPECT_EQ(stepInt(stepOf(entry, 0), 0), 0);
     EXPECT_EQ(stepInt(stepOf(entry, 0), 4), 5);
     EXPECT_EQ(host.merged, 4);
-    EXPECT_EQ(entry.size, 12 + 8 + 4);  // one step of 8 bytes, grown by each merge
+    EXPECT_EQ(entry.size, 12 + 8 + 4); // one step of 8 bytes, grown by each merge
 }
 
 TEST_F(UndoTest, NewlineStartsANewEntry) {
     TextEditor* e = makeEditor();
     type(e, "ab");
-    handleEditorKey(e, 1, 2, 0);  // Enter
+    handleEditorKey(e, 1, 2, 0); // Enter
     type(e, "cd");
     EXPECT_EQ(textOf(e), "ab\ncd");
     ASSERT_EQ(host.undo.size(), 3u);
@@ -93,14 +93,14 @@ TEST_F(UndoTest, UndoingADeletionRestoresTextAndFormatsAndItsUndoDeletesAgain) {
     Snapshot before = snapshotOf(e);
     TextPos from{2, 0}, to{13, 0};
     setEditorSelection(e, &from, &to, 1, 0);
-    handleEditorKey(e, 10, 2, 0);  // Delete
+    handleEditorKey(e, 10, 2, 0); // Delete
     EXPECT_EQ(textOf(e), "moan");
     ASSERT_EQ(host.undo.size(), 1u);
     EXPECT_EQ(host.undo[0].label, ids::framework::deleting);
     Snapshot after = snapshotOf(e);
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), before);
-    ASSERT_EQ(host.undo.size(), 1u);  // the inverse entry
+    ASSERT_EQ(host.undo.size(), 1u); // the inverse entry
     EXPECT_EQ(host.undo[0].label, ids::framework::deleting);
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), after);
@@ -126,7 +126,7 @@ TEST_F(UndoTest, FormatChangeUndoesExactly) {
     undoLast(e);
     EXPECT_EQ(snapshotOf(e), before);
     EXPECT_EQ(e->formats.count, formatsBefore);
-    undoLast(e);  // undo of the undo applies the change again
+    undoLast(e); // undo of the undo applies the change again
     EXPECT_EQ(snapshotOf(e), changed);
 }
 
@@ -137,10 +137,10 @@ TEST_F(UndoTest, RedoReplaysWithoutRecording) {
     host.undo.pop_back();
     undoEditorSteps(e, typed.steps, typed.label);
     EXPECT_EQ(textOf(e), "");
-    ASSERT_EQ(host.undo.size(), 1u);  // the inverse: a delete step
+    ASSERT_EQ(host.undo.size(), 1u); // the inverse: a delete step
     HostUndoEntry inverse = host.undo.back();
     host.undo.pop_back();
-    ASSERT_EQ(redoEditorSteps(e, typed.steps, typed.label), 1);  // nothing to delete: the typed range is gone
+    ASSERT_EQ(redoEditorSteps(e, typed.steps, typed.label), 1); // nothing to delete: the typed range is gone
     EXPECT_TRUE(host.undo.empty());
     ASSERT_EQ(redoEditorSteps(e, inverse.steps, inverse.label), 1);
     EXPECT_EQ(textOf(e), "abc");

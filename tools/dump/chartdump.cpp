@@ -56,9 +56,7 @@ struct Dump {
     }
 };
 
-std::string indexed(const char* name, int i) {
-    return std::string(name) + "[" + std::to_string(i) + "]";
-}
+std::string indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
 
 void dumpColour(Dump d, const char* name, const ColourRecord& c) {
     char text[64];
@@ -103,8 +101,8 @@ void dumpTextStyle(Dump d, const ChartTextStyle& style) {
     d.hex("flags", static_cast<uint16_t>(style.flags));
 }
 
-void dumpNumberFields(Dump d, int16_t kept, int16_t decimals, int16_t digits, int16_t exponentForm,
-                      int16_t exponent, char decimal, char spare1, int16_t value, char thousands, char spare2) {
+void dumpNumberFields(Dump d, int16_t kept, int16_t decimals, int16_t digits, int16_t exponentForm, int16_t exponent,
+                      char decimal, char spare1, int16_t value, char thousands, char spare2) {
     d.integer("kept", kept);
     d.integer("decimals", decimals);
     d.integer("digits", digits);
@@ -116,8 +114,8 @@ void dumpNumberFields(Dump d, int16_t kept, int16_t decimals, int16_t digits, in
 }
 
 void dumpLabelFormat(Dump d, const NumberLabelFormat& f) {
-    dumpNumberFields(d, f.kept, f.decimals, f.digits, f.exponentForm, f.exponent, f.decimalSeparator, f.spare1,
-                     f.value, f.thousandsSeparator, f.spare2);
+    dumpNumberFields(d, f.kept, f.decimals, f.digits, f.exponentForm, f.exponent, f.decimalSeparator, f.spare1, f.value,
+                     f.thousandsSeparator, f.spare2);
     d.text("prefix", f.prefix);
     d.text("suffix", f.suffix);
     dumpTextStyle(d.sub("style"), f.style);
@@ -141,8 +139,7 @@ void dumpValueBox(Dump d, const ChartValueBox& box) {
 
 void dumpExtent(Dump d, const ExtentBox& box) {
     char text[96];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d %d", box.minX, box.minY, box.minZ, box.maxX, box.maxY,
-                  box.maxZ);
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d", box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ);
     d.line("box", text);
 }
 

@@ -61,8 +61,10 @@ std::string num(int64_t v) { return std::to_string(v); }
 void dumpFont(Dumper& d, int16_t tag) {
     // One field per statement: the fields are read in file order.
     std::string s = "  face " + text(d);
-    if (tag == TableFileTag::oldestFont) s += " points " + num(le16(d));
-    else s += " size " + num(le32(d));
+    if (tag == TableFileTag::oldestFont)
+        s += " points " + num(le16(d));
+    else
+        s += " size " + num(le32(d));
     s += " marker " + text(d);
     s += " missing " + num(le16(d));
     if (tag != TableFileTag::oldestFont) {
@@ -77,86 +79,86 @@ void dumpRecord(Dumper& d, int16_t tag, int32_t length) {
     using namespace TableFileTag;
     d.line("record " + num(tag) + " length " + num(length));
     switch (tag) {
-    case size:
-        d.lines = le32(d);
-        d.columns = le32(d);
-        d.line("  lines " + num(d.lines) + " columns " + num(d.columns));
-        break;
-    case lineFlags:
-        for (int32_t l = 0; l < d.lines; ++l) d.line("  line " + num(l) + " chosen " + num(le16(d)));
-        break;
-    case oldCells:
-    case cells: {
-        d.line("  column " + num(le32(d)));
-        for (int32_t l = 0; l < d.lines; ++l) d.line("  line " + num(l) + " " + text(d));
-        break;
-    }
-    case titles:
-        for (int i = 0; i < 3; ++i) d.line("  title " + num(i) + " " + text(d));
-        break;
-    case oldFormulas:
-    case formulas:
-        for (int32_t c = 0; c < d.columns; ++c) {
-            std::string s = "  column " + num(c) + " formula " + text(d);
-            s += " decimals " + num(le16(d));
-            if (tag == formulas) {
-                s += " first " + num(le32(d));
-                s += " last " + num(le32(d));
+        case size:
+            d.lines = le32(d);
+            d.columns = le32(d);
+            d.line("  lines " + num(d.lines) + " columns " + num(d.columns));
+            break;
+        case lineFlags:
+            for (int32_t l = 0; l < d.lines; ++l) d.line("  line " + num(l) + " chosen " + num(le16(d)));
+            break;
+        case oldCells:
+        case cells: {
+            d.line("  column " + num(le32(d)));
+            for (int32_t l = 0; l < d.lines; ++l) d.line("  line " + num(l) + " " + text(d));
+            break;
+        }
+        case titles:
+            for (int i = 0; i < 3; ++i) d.line("  title " + num(i) + " " + text(d));
+            break;
+        case oldFormulas:
+        case formulas:
+            for (int32_t c = 0; c < d.columns; ++c) {
+                std::string s = "  column " + num(c) + " formula " + text(d);
+                s += " decimals " + num(le16(d));
+                if (tag == formulas) {
+                    s += " first " + num(le32(d));
+                    s += " last " + num(le32(d));
+                }
+                d.line(s);
+            }
+            break;
+        case comment: {
+            const int32_t n = le32(d);
+            std::string bytes(static_cast<size_t>(n > 0 && n <= payloadLeft(&d.payload) ? n : 0), '\0');
+            if (n < 0 || n > payloadLeft(&d.payload) || (n > 0 && !takeBytes(&d.payload, bytes.data(), n)))
+                throw DumpError{"comment longer than its record"};
+            d.line("  bytes " + num(n) + " " + quoted(bytes));
+            break;
+        }
+        case oldestFont:
+        case olderFont:
+        case fontAndView: dumpFont(d, tag); break;
+        case windowRect: {
+            std::string s = " ";
+            for (const char* name : {"x", "y", "width", "height"}) {
+                int16_t v;
+                if (!takeBe16(&d.payload, &v)) throw DumpError{"record cut short"};
+                s += std::string(" ") + name + " " + num(v);
             }
             d.line(s);
+            break;
         }
-        break;
-    case comment: {
-        const int32_t n = le32(d);
-        std::string bytes(static_cast<size_t>(n > 0 && n <= payloadLeft(&d.payload) ? n : 0), '\0');
-        if (n < 0 || n > payloadLeft(&d.payload) || (n > 0 && !takeBytes(&d.payload, bytes.data(), n)))
-            throw DumpError{"comment longer than its record"};
-        d.line("  bytes " + num(n) + " " + quoted(bytes));
-        break;
-    }
-    case oldestFont:
-    case olderFont:
-    case fontAndView: dumpFont(d, tag); break;
-    case windowRect: {
-        std::string s = " ";
-        for (const char* name : {"x", "y", "width", "height"}) {
-            int16_t v;
-            if (!takeBe16(&d.payload, &v)) throw DumpError{"record cut short"};
-            s += std::string(" ") + name + " " + num(v);
+        case columnRecords:
+            for (int32_t c = 0; c < d.columns; ++c) {
+                std::string s = "  column " + num(c) + " ordinal " + num(le32(d));
+                s += " kind " + num(le16(d));
+                s += " right " + num(le16(d));
+                s += " units " + num(le16(d));
+                s += " hasFormat " + num(le16(d));
+                s += " format " + text(d);
+                d.line(s);
+            }
+            break;
+        case numericMarker: d.line("  numeric " + num(le16(d))); break;
+        case rolePattern: {
+            std::string s = "  pattern " + text(d);
+            d.line(s + " options " + num(static_cast<uint16_t>(le16(d))));
+            break;
         }
-        d.line(s);
-        break;
-    }
-    case columnRecords:
-        for (int32_t c = 0; c < d.columns; ++c) {
-            std::string s = "  column " + num(c) + " ordinal " + num(le32(d));
-            s += " kind " + num(le16(d));
-            s += " right " + num(le16(d));
-            s += " units " + num(le16(d));
-            s += " hasFormat " + num(le16(d));
-            s += " format " + text(d);
-            d.line(s);
+        case codePage: d.line("  codePage " + num(le16(d))); break;
+        default: {
+            std::string s = " ";
+            for (int32_t k = 0; k < length && k < 64; ++k) {
+                char byte;
+                if (!takeBytes(&d.payload, &byte, 1)) throw DumpError{"record cut short"};
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(byte));
+                s += hex;
+            }
+            d.line(s + (length > 64 ? " ..." : ""));
+            return;
         }
-        break;
-    case numericMarker: d.line("  numeric " + num(le16(d))); break;
-    case rolePattern: {
-        std::string s = "  pattern " + text(d);
-        d.line(s + " options " + num(static_cast<uint16_t>(le16(d))));
-        break;
-    }
-    case codePage: d.line("  codePage " + num(le16(d))); break;
-    default: {
-        std::string s = " ";
-        for (int32_t k = 0; k < length && k < 64; ++k) {
-            char byte;
-            if (!takeBytes(&d.payload, &byte, 1)) throw DumpError{"record cut short"};
-            char hex[4];
-            std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(byte));
-            s += hex;
-        }
-        d.line(s + (length > 64 ? " ..." : ""));
-        return;
-    }
     }
     if (payloadLeft(&d.payload) > 0) d.line("  (" + num(payloadLeft(&d.payload)) + " bytes more)");
 }

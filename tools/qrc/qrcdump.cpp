@@ -59,38 +59,38 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool
         if (v != def) out += std::string(" ") + key + "=" + std::to_string(v);
     };
     switch (dataKindOf(item)) {
-    case DataKind::value:
-        if (item.value) out += " value=" + hex(item.value, 1);
-        break;
-    case DataKind::string: out += " text=" + quoteText(item.text); break;
-    case DataKind::textRecord:
-        out += " text=" + quoteText(item.ted.text);
-        if (!item.ted.tmpl.empty()) out += " tmpl=" + quoteText(item.ted.tmpl);
-        if (!item.ted.valid.empty()) out += " valid=" + quoteText(item.ted.valid);
-        field("font", item.ted.font, 3);
-        field("just", item.ted.just);
-        field("colour", item.ted.colour);
-        field("thick", item.ted.thick);
-        field("res1", item.ted.reserved1);
-        field("res2", item.ted.reserved2);
-        break;
-    case DataKind::bitmap:
-        if (!item.bitmap.words.empty()) out += " bits=" + words(item.bitmap.words);
-        field("wbytes", item.bitmap.widthBytes);
-        field("height", item.bitmap.height);
-        field("bx", item.bitmap.x);
-        field("by", item.bitmap.y);
-        field("bcolour", item.bitmap.colour);
-        break;
-    case DataKind::icon: {
-        if (!item.icon.mask.empty()) out += " mask=" + words(item.icon.mask);
-        if (!item.icon.data.empty()) out += " data=" + words(item.icon.data);
-        out += " text=" + quoteText(item.icon.text);
-        static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
-                                             "ih",    "tx",    "ty",    "tw", "th"};
-        for (int k = 0; k < 11; ++k) field(keys[k], item.icon.fields[k]);
-        break;
-    }
+        case DataKind::value:
+            if (item.value) out += " value=" + hex(item.value, 1);
+            break;
+        case DataKind::string: out += " text=" + quoteText(item.text); break;
+        case DataKind::textRecord:
+            out += " text=" + quoteText(item.ted.text);
+            if (!item.ted.tmpl.empty()) out += " tmpl=" + quoteText(item.ted.tmpl);
+            if (!item.ted.valid.empty()) out += " valid=" + quoteText(item.ted.valid);
+            field("font", item.ted.font, 3);
+            field("just", item.ted.just);
+            field("colour", item.ted.colour);
+            field("thick", item.ted.thick);
+            field("res1", item.ted.reserved1);
+            field("res2", item.ted.reserved2);
+            break;
+        case DataKind::bitmap:
+            if (!item.bitmap.words.empty()) out += " bits=" + words(item.bitmap.words);
+            field("wbytes", item.bitmap.widthBytes);
+            field("height", item.bitmap.height);
+            field("bx", item.bitmap.x);
+            field("by", item.bitmap.y);
+            field("bcolour", item.bitmap.colour);
+            break;
+        case DataKind::icon: {
+            if (!item.icon.mask.empty()) out += " mask=" + words(item.icon.mask);
+            if (!item.icon.data.empty()) out += " data=" + words(item.icon.data);
+            out += " text=" + quoteText(item.icon.text);
+            static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
+                                                 "ih",    "tx",    "ty",    "tw", "th"};
+            for (int k = 0; k < 11; ++k) field(keys[k], item.icon.fields[k]);
+            break;
+        }
     }
     out += "\n";
     for (int16_t child = item.head; child != -1 && child != index; child = tree.items[static_cast<size_t>(child)].next)

@@ -40,14 +40,13 @@ void takeNames(Library& lib, const Library& named) {
 }
 
 std::string writeIdHeader(const Library& lib) {
-    std::string out =
-        "// The identifiers of the texts of the resource library that the code\n"
-        "// names, as ids::<group>::<text>. Written by qrc from the sources in\n"
-        "// resources/ at build time: change those, not this file.\n"
-        "#pragma once\n"
-        "#include \"framework/base/stringid.h\"\n"
-        "\n"
-        "namespace ids {\n";
+    std::string out = "// The identifiers of the texts of the resource library that the code\n"
+                      "// names, as ids::<group>::<text>. Written by qrc from the sources in\n"
+                      "// resources/ at build time: change those, not this file.\n"
+                      "#pragma once\n"
+                      "#include \"framework/base/stringid.h\"\n"
+                      "\n"
+                      "namespace ids {\n";
     for (const StringTable& t : lib.tables) {
         if (!hasNames(t)) continue;
         if (t.name.empty()) throw QrcError("group " + hex(t.group, 4) + " has named texts but no name");

@@ -34,41 +34,41 @@ Item readItem(const Span& r, int64_t at) {
     item.w = r.i16(at + 20);
     item.h = r.i16(at + 22);
     switch (dataKindOf(item)) {
-    case DataKind::value: item.value = static_cast<uint32_t>(spec); break;
-    case DataKind::string: item.text = r.text(spec); break;
-    case DataKind::textRecord: {
-        TextRecord& t = item.ted;
-        t.text = r.text(r.i32(spec));
-        t.tmpl = r.text(r.i32(spec + 4));
-        t.valid = r.text(r.i32(spec + 8));
-        t.font = r.i16(spec + 12);
-        t.reserved1 = r.i16(spec + 14);
-        t.just = r.i16(spec + 16);
-        t.colour = r.i16(spec + 18);
-        t.reserved2 = r.i16(spec + 20);
-        t.thick = r.i16(spec + 22);
-        break;
-    }
-    case DataKind::icon: {
-        Icon& c = item.icon;
-        for (int k = 0; k < 11; ++k) c.fields[k] = r.i16(spec + 12 + 2 * k);
-        int64_t bytes = static_cast<int64_t>((c.fields[5] + 15) / 16) * 2 * c.fields[6];
-        c.mask = readWords(r, r.i32(spec), bytes);
-        c.data = readWords(r, r.i32(spec + 4), bytes);
-        c.text = r.text(r.i32(spec + 8));
-        break;
-    }
-    case DataKind::bitmap: {
-        Bitmap& b = item.bitmap;
-        b.widthBytes = r.i16(spec + 4);
-        b.height = r.i16(spec + 6);
-        b.x = r.i16(spec + 8);
-        b.y = r.i16(spec + 10);
-        b.colour = r.i16(spec + 12);
-        int64_t bytes = static_cast<int64_t>(b.widthBytes) * b.height;
-        b.words = readWords(r, r.i32(spec), (bytes + 1) & ~int64_t{1});
-        break;
-    }
+        case DataKind::value: item.value = static_cast<uint32_t>(spec); break;
+        case DataKind::string: item.text = r.text(spec); break;
+        case DataKind::textRecord: {
+            TextRecord& t = item.ted;
+            t.text = r.text(r.i32(spec));
+            t.tmpl = r.text(r.i32(spec + 4));
+            t.valid = r.text(r.i32(spec + 8));
+            t.font = r.i16(spec + 12);
+            t.reserved1 = r.i16(spec + 14);
+            t.just = r.i16(spec + 16);
+            t.colour = r.i16(spec + 18);
+            t.reserved2 = r.i16(spec + 20);
+            t.thick = r.i16(spec + 22);
+            break;
+        }
+        case DataKind::icon: {
+            Icon& c = item.icon;
+            for (int k = 0; k < 11; ++k) c.fields[k] = r.i16(spec + 12 + 2 * k);
+            int64_t bytes = static_cast<int64_t>((c.fields[5] + 15) / 16) * 2 * c.fields[6];
+            c.mask = readWords(r, r.i32(spec), bytes);
+            c.data = readWords(r, r.i32(spec + 4), bytes);
+            c.text = r.text(r.i32(spec + 8));
+            break;
+        }
+        case DataKind::bitmap: {
+            Bitmap& b = item.bitmap;
+            b.widthBytes = r.i16(spec + 4);
+            b.height = r.i16(spec + 6);
+            b.x = r.i16(spec + 8);
+            b.y = r.i16(spec + 10);
+            b.colour = r.i16(spec + 12);
+            int64_t bytes = static_cast<int64_t>(b.widthBytes) * b.height;
+            b.words = readWords(r, r.i32(spec), (bytes + 1) & ~int64_t{1});
+            break;
+        }
     }
     return item;
 }
@@ -99,8 +99,10 @@ Tree readTree(const Span& r, int32_t itemsAt, int32_t itemCount, int32_t rootInd
             while (child != -1 && child != rel) {
                 int16_t c = visit(child, index, depth + 1);
                 Item& self = tree.items[static_cast<size_t>(index)];
-                if (previous == -1) self.head = c;
-                else tree.items[static_cast<size_t>(previous)].next = c;
+                if (previous == -1)
+                    self.head = c;
+                else
+                    tree.items[static_cast<size_t>(previous)].next = c;
                 self.tail = c;
                 previous = c;
                 child = r.i16(at(child));
@@ -168,7 +170,8 @@ Library readEntries(const std::vector<uint8_t>& bytes) {
             StringTable t;
             t.group = static_cast<uint16_t>(group);
             if (count < 0) throw QrcError("negative string count");
-            for (int k = 0; k < count; ++k) t.texts.push_back(data.text(4 * static_cast<int64_t>(count) + data.i32(4 * k)));
+            for (int k = 0; k < count; ++k)
+                t.texts.push_back(data.text(4 * static_cast<int64_t>(count) + data.i32(4 * k)));
             lib.tables.push_back(std::move(t));
         } else {
             lib.resources.push_back(readResource(name, data));

@@ -43,11 +43,16 @@ namespace qrc {
 
 DataKind dataKindOf(const Item& item) {
     switch (item.type & 0xFF) {
-    case 21: case 22: case 29: case 30: return DataKind::textRecord;
-    case 23: return DataKind::bitmap;
-    case 31: return DataKind::icon;
-    case 26: case 28: case 32: return DataKind::string;
-    default: return DataKind::value;
+        case 21:
+        case 22:
+        case 29:
+        case 30: return DataKind::textRecord;
+        case 23: return DataKind::bitmap;
+        case 31: return DataKind::icon;
+        case 26:
+        case 28:
+        case 32: return DataKind::string;
+        default: return DataKind::value;
     }
 }
 
@@ -80,16 +85,21 @@ constexpr size_t kMaxEntryText = 32766;
 // the C library that an identifier would collide with.
 const std::set<std::string>& reservedWords() {
     static const std::set<std::string> words = {
-        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
-        "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
-        "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
-        "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
-        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
-        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-        "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-        "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
-        "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
-        "wchar_t", "while", "xor", "xor_eq", "NULL", "EOF", "errno", "stdin", "stdout", "stderr", "assert"};
+        "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
+        "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
+        "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
+        "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
+        "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
+        "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
+        "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
+        "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
+        "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
+        "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
+        "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
+        "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
+        "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
+        "xor_eq",      "NULL",      "EOF",        "errno",     "stdin",    "stdout",       "stderr",
+        "assert"};
     return words;
 }
 
@@ -105,9 +115,9 @@ struct Parser {
     Library& lib;
     enum { none, strings, resource } mode = none;
     Tree* tree = nullptr;
-    std::vector<int> stack; // item index of each open level
-    std::vector<long> placedAt; // the at= of each item of the tree, -1 when none
-    int treeLine = 0;           // line of the open tree's "tree"
+    std::vector<int> stack;           // item index of each open level
+    std::vector<long> placedAt;       // the at= of each item of the tree, -1 when none
+    int treeLine = 0;                 // line of the open tree's "tree"
     std::set<std::string> takenNames; // text names of the current group, over all its sections
 
     // Moves the items of the finished tree to their at= indices.
@@ -119,7 +129,8 @@ struct Parser {
         for (size_t i = 0; i < n; ++i) {
             long a = placedAt[i];
             if (a < 0) continue;
-            if (static_cast<size_t>(a) >= n) error("at=" + std::to_string(a) + " leaves a gap: the tree has " + std::to_string(n) + " items");
+            if (static_cast<size_t>(a) >= n)
+                error("at=" + std::to_string(a) + " leaves a gap: the tree has " + std::to_string(n) + " items");
             if (taken[static_cast<size_t>(a)]) error("at=" + std::to_string(a) + " given twice");
             taken[static_cast<size_t>(a)] = true;
             finalIndex[i] = static_cast<int16_t>(a);
@@ -299,54 +310,56 @@ struct Parser {
         item.w = takeCoordinate("w");
         item.h = takeCoordinate("h");
         switch (dataKindOf(item)) {
-        case DataKind::value: item.value = static_cast<uint32_t>(take("value", -2147483647L - 1, 0xFFFFFFFFL, 0)); break;
-        case DataKind::string: item.text = takeText("text"); break;
-        case DataKind::textRecord: {
-            TextRecord& t = item.ted;
-            t.text = takeText("text");
-            t.tmpl = takeText("tmpl");
-            t.valid = takeText("valid");
-            t.font = static_cast<int16_t>(take("font", -32768, 32767, 3));
-            t.just = static_cast<int16_t>(take("just", -32768, 32767, 0));
-            t.colour = static_cast<int16_t>(take("colour", -32768, 32767, 0));
-            t.thick = static_cast<int16_t>(take("thick", -32768, 32767, 0));
-            t.reserved1 = static_cast<int16_t>(take("res1", -32768, 32767, 0));
-            t.reserved2 = static_cast<int16_t>(take("res2", -32768, 32767, 0));
-            const int sub = item.type & 0xFF;
-            if ((sub == 29 || sub == 30) && std::max(t.text.size(), t.valid.size()) > kMaxEntryText)
-                error("entry text longer than 32766 bytes");
-            break;
-        }
-        case DataKind::bitmap: {
-            Bitmap& b = item.bitmap;
-            b.words = takeWords("bits");
-            b.widthBytes = static_cast<int16_t>(take("wbytes", 0, 32767, 0));
-            b.height = static_cast<int16_t>(take("height", 0, 32767, 0));
-            b.x = static_cast<int16_t>(take("bx", -32768, 32767, 0));
-            b.y = static_cast<int16_t>(take("by", -32768, 32767, 0));
-            b.colour = static_cast<int16_t>(take("bcolour", -32768, 32767, 0));
-            // The library holds the words that the size covers, no more.
-            const size_t words = (static_cast<size_t>(b.widthBytes) * b.height + 1) / 2;
-            if (b.words.size() < words) error("too few bits");
-            if (b.words.size() > words) error("more bits than wbytes x height");
-            break;
-        }
-        case DataKind::icon: {
-            Icon& c = item.icon;
-            c.mask = takeWords("mask");
-            c.data = takeWords("data");
-            c.text = takeText("text");
-            static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
-                                                 "ih",    "tx",    "ty",    "tw", "th"};
-            for (int k = 0; k < 11; ++k) {
-                const bool size = k == 5 || k == 6;  // iw and ih
-                c.fields[k] = static_cast<int16_t>(take(keys[k], size ? 0 : -32768, 32767, 0));
+            case DataKind::value:
+                item.value = static_cast<uint32_t>(take("value", -2147483647L - 1, 0xFFFFFFFFL, 0));
+                break;
+            case DataKind::string: item.text = takeText("text"); break;
+            case DataKind::textRecord: {
+                TextRecord& t = item.ted;
+                t.text = takeText("text");
+                t.tmpl = takeText("tmpl");
+                t.valid = takeText("valid");
+                t.font = static_cast<int16_t>(take("font", -32768, 32767, 3));
+                t.just = static_cast<int16_t>(take("just", -32768, 32767, 0));
+                t.colour = static_cast<int16_t>(take("colour", -32768, 32767, 0));
+                t.thick = static_cast<int16_t>(take("thick", -32768, 32767, 0));
+                t.reserved1 = static_cast<int16_t>(take("res1", -32768, 32767, 0));
+                t.reserved2 = static_cast<int16_t>(take("res2", -32768, 32767, 0));
+                const int sub = item.type & 0xFF;
+                if ((sub == 29 || sub == 30) && std::max(t.text.size(), t.valid.size()) > kMaxEntryText)
+                    error("entry text longer than 32766 bytes");
+                break;
             }
-            size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
-            if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
-            if (c.mask.size() * 2 > bytes || c.data.size() * 2 > bytes) error("more icon words than iw x ih");
-            break;
-        }
+            case DataKind::bitmap: {
+                Bitmap& b = item.bitmap;
+                b.words = takeWords("bits");
+                b.widthBytes = static_cast<int16_t>(take("wbytes", 0, 32767, 0));
+                b.height = static_cast<int16_t>(take("height", 0, 32767, 0));
+                b.x = static_cast<int16_t>(take("bx", -32768, 32767, 0));
+                b.y = static_cast<int16_t>(take("by", -32768, 32767, 0));
+                b.colour = static_cast<int16_t>(take("bcolour", -32768, 32767, 0));
+                // The library holds the words that the size covers, no more.
+                const size_t words = (static_cast<size_t>(b.widthBytes) * b.height + 1) / 2;
+                if (b.words.size() < words) error("too few bits");
+                if (b.words.size() > words) error("more bits than wbytes x height");
+                break;
+            }
+            case DataKind::icon: {
+                Icon& c = item.icon;
+                c.mask = takeWords("mask");
+                c.data = takeWords("data");
+                c.text = takeText("text");
+                static const char* const keys[11] = {"ichar", "charx", "chary", "ix", "iy", "iw",
+                                                     "ih",    "tx",    "ty",    "tw", "th"};
+                for (int k = 0; k < 11; ++k) {
+                    const bool size = k == 5 || k == 6; // iw and ih
+                    c.fields[k] = static_cast<int16_t>(take(keys[k], size ? 0 : -32768, 32767, 0));
+                }
+                size_t bytes = static_cast<size_t>((c.fields[5] + 15) / 16) * 2 * static_cast<size_t>(c.fields[6]);
+                if (c.mask.size() * 2 < bytes || c.data.size() * 2 < bytes) error("too few icon words");
+                if (c.mask.size() * 2 > bytes || c.data.size() * 2 > bytes) error("more icon words than iw x ih");
+                break;
+            }
         }
         if (!attrs.empty()) error("unknown attribute: " + attrs.begin()->first);
 
@@ -356,8 +369,10 @@ struct Parser {
         if (depth > 0) {
             int parent = stack.back();
             Item& p = tree->items[static_cast<size_t>(parent)];
-            if (p.head == -1) p.head = static_cast<int16_t>(index);
-            else tree->items[static_cast<size_t>(p.tail)].next = static_cast<int16_t>(index);
+            if (p.head == -1)
+                p.head = static_cast<int16_t>(index);
+            else
+                tree->items[static_cast<size_t>(p.tail)].next = static_cast<int16_t>(index);
             p.tail = static_cast<int16_t>(index);
             item.next = static_cast<int16_t>(parent);
         }
@@ -418,7 +433,8 @@ struct Parser {
             size_t space = rest.find(' ');
             name = rest.substr(0, space);
             checkName(name, "text name");
-            if (table.name.empty()) error("a named text needs a named group: strings " + groupText(table.group) + " NAME");
+            if (table.name.empty())
+                error("a named text needs a named group: strings " + groupText(table.group) + " NAME");
             if (!takenNames.insert(name).second) error("name given twice in the group: " + name);
             i = space == std::string::npos ? rest.size() : rest.find_first_not_of(' ', space);
             if (i == std::string::npos) i = rest.size();

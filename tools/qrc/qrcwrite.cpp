@@ -39,8 +39,8 @@ std::vector<uint8_t> writeStringTable(const StringTable& t) {
 
 // Offsets of everything the items point to, assigned in a first pass.
 struct Layout {
-    int32_t items = 36, texts = 0, icons = 0, bitmaps = 0, trees = 0, bytes1 = 0, bytes2 = 0, image1 = 0,
-            image2 = 0, total = 0;
+    int32_t items = 36, texts = 0, icons = 0, bitmaps = 0, trees = 0, bytes1 = 0, bytes2 = 0, image1 = 0, image2 = 0,
+            total = 0;
     int32_t itemCount = 0, textCount = 0, iconCount = 0, bitmapCount = 0;
 };
 
@@ -64,10 +64,10 @@ Layout planTables(const Resource& r) {
         for (const Item& item : t.items) {
             ++l.itemCount;
             switch (dataKindOf(item)) {
-            case DataKind::textRecord: ++l.textCount; break;
-            case DataKind::icon: ++l.iconCount; break;
-            case DataKind::bitmap: ++l.bitmapCount; break;
-            default: break;
+                case DataKind::textRecord: ++l.textCount; break;
+                case DataKind::icon: ++l.iconCount; break;
+                case DataKind::bitmap: ++l.bitmapCount; break;
+                default: break;
             }
         }
     }
@@ -88,24 +88,24 @@ Refs addItemData(ResourceAreas& a, const Layout& l, const Item& item) {
     };
     Refs ref;
     switch (dataKindOf(item)) {
-    case DataKind::string: ref.text = addString(item.text); break;
-    case DataKind::textRecord:
-        ref.text = addString(item.ted.text);
-        ref.tmpl = addString(item.ted.tmpl);
-        ref.valid = addString(item.ted.valid);
-        break;
-    case DataKind::icon:
-        ref.text = addString(item.icon.text);
-        ref.mask = static_cast<int32_t>(a.image2.size());
-        for (uint16_t v : item.icon.mask) a.image2.be16(v);
-        ref.data = static_cast<int32_t>(a.image2.size());
-        for (uint16_t v : item.icon.data) a.image2.be16(v);
-        break;
-    case DataKind::bitmap:
-        ref.data = static_cast<int32_t>(a.image1.size());
-        for (uint16_t v : item.bitmap.words) a.image1.be16(v);
-        break;
-    default: break;
+        case DataKind::string: ref.text = addString(item.text); break;
+        case DataKind::textRecord:
+            ref.text = addString(item.ted.text);
+            ref.tmpl = addString(item.ted.tmpl);
+            ref.valid = addString(item.ted.valid);
+            break;
+        case DataKind::icon:
+            ref.text = addString(item.icon.text);
+            ref.mask = static_cast<int32_t>(a.image2.size());
+            for (uint16_t v : item.icon.mask) a.image2.be16(v);
+            ref.data = static_cast<int32_t>(a.image2.size());
+            for (uint16_t v : item.icon.data) a.image2.be16(v);
+            break;
+        case DataKind::bitmap:
+            ref.data = static_cast<int32_t>(a.image1.size());
+            for (uint16_t v : item.bitmap.words) a.image1.be16(v);
+            break;
+        default: break;
     }
     return ref;
 }
@@ -126,10 +126,10 @@ ResourceAreas planAreas(const Resource& r, Layout& l) {
 }
 
 void writeHeader(Writer& w, const Resource& r, const Layout& l) {
-    const int32_t header[18] = {r.version, l.items,  l.texts,   l.icons,    l.bitmaps, l.bytes1,
-                                l.bytes2,  l.image1, l.image2,  l.trees,    l.itemCount,
-                                static_cast<int32_t>(r.trees.size()),       l.textCount,
-                                l.iconCount, l.bitmapCount, 0, 0, l.total};
+    const int32_t header[18] = {
+        r.version,   l.items,     l.texts,       l.icons, l.bitmaps,   l.bytes1,
+        l.bytes2,    l.image1,    l.image2,      l.trees, l.itemCount, static_cast<int32_t>(r.trees.size()),
+        l.textCount, l.iconCount, l.bitmapCount, 0,       0,           l.total};
     for (int32_t v : header) w.i16(v);
 }
 
@@ -149,11 +149,11 @@ std::vector<int32_t> writeItems(Writer& w, const Resource& r, const Layout& l, c
             w.i16(item.flags);
             w.i16(item.state);
             switch (dataKindOf(item)) {
-            case DataKind::value: w.i32(item.value); break;
-            case DataKind::string: w.i32(a.refs[static_cast<size_t>(index)].text); break;
-            case DataKind::textRecord: w.i32(l.texts + 28 * text++); break;
-            case DataKind::icon: w.i32(l.icons + 34 * icon++); break;
-            case DataKind::bitmap: w.i32(l.bitmaps + 14 * bitmap++); break;
+                case DataKind::value: w.i32(item.value); break;
+                case DataKind::string: w.i32(a.refs[static_cast<size_t>(index)].text); break;
+                case DataKind::textRecord: w.i32(l.texts + 28 * text++); break;
+                case DataKind::icon: w.i32(l.icons + 34 * icon++); break;
+                case DataKind::bitmap: w.i32(l.bitmaps + 14 * bitmap++); break;
             }
             w.i16(item.x);
             w.i16(item.y);

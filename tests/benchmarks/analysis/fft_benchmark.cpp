@@ -41,8 +41,7 @@ double complexDifference(const std::vector<double>& data) {
     fftw_execute(plan);
     double diff = 0, scale = 0;
     for (int i = 0; i < kFftSize; ++i) {
-        diff = std::max({diff, std::fabs(ours[2 * i + 1] - out[i][0]),
-                         std::fabs(ours[2 * i + 2] - out[i][1])});
+        diff = std::max({diff, std::fabs(ours[2 * i + 1] - out[i][0]), std::fabs(ours[2 * i + 2] - out[i][1])});
         scale = std::max({scale, std::fabs(out[i][0]), std::fabs(out[i][1])});
     }
     fftw_destroy_plan(plan);
@@ -64,8 +63,7 @@ double realDifference(const std::vector<double>& data) {
     double diff = std::max(std::fabs(ours[1] - out[0][0]), std::fabs(ours[2] - out[kFftSize / 2][0]));
     double scale = std::max(std::fabs(out[0][0]), std::fabs(out[kFftSize / 2][0]));
     for (int k = 1; k < kFftSize / 2; ++k) {
-        diff = std::max({diff, std::fabs(ours[2 * k + 1] - out[k][0]),
-                         std::fabs(ours[2 * k + 2] + out[k][1])});
+        diff = std::max({diff, std::fabs(ours[2 * k + 1] - out[k][0]), std::fabs(ours[2 * k + 2] + out[k][1])});
         scale = std::max({scale, std::fabs(out[k][0]), std::fabs(out[k][1])});
     }
     fftw_destroy_plan(plan);
@@ -96,8 +94,7 @@ void ourComplexFft(benchmark::State& state) {
 
 void fftwComplexFft(benchmark::State& state) {
     fftw_complex* in = fftw_alloc_complex(kFftSize);
-    fftw_plan plan = fftw_plan_dft_1d(kFftSize, in, in, FFTW_FORWARD,
-                                      state.range(0) ? FFTW_MEASURE : FFTW_ESTIMATE);
+    fftw_plan plan = fftw_plan_dft_1d(kFftSize, in, in, FFTW_FORWARD, state.range(0) ? FFTW_MEASURE : FFTW_ESTIMATE);
     const std::vector<double> data = randomData(kFftSize);
     for (auto _ : state) {
         state.PauseTiming();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kCurve[] = {1.0, -2.0, 0.0, 0.5, 0.0, -0.1};  // 1 − 2x + 0.5x³ − 0.1x⁵
+constexpr double kCurve[] = {1.0, -2.0, 0.0, 0.5, 0.0, -0.1}; // 1 − 2x + 0.5x³ − 0.1x⁵
 constexpr double kNoise = 0.01;
 
 void svdFitDegreeFive(benchmark::State& state) {
@@ -40,8 +40,7 @@ void svdFitDegreeFive(benchmark::State& state) {
     double chisq = 0;
     int ok = 1;
     for (auto _ : state) {
-        ok = analysis::svdFit(x.data(), y.data(), sig.data(), n, a.data(), m, u.data(), v.data(),
-                              w.data(), &chisq);
+        ok = analysis::svdFit(x.data(), y.data(), sig.data(), n, a.data(), m, u.data(), v.data(), w.data(), &chisq);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(a.data());
     }

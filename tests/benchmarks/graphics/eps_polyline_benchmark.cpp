@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t kPoints = 1000000;
-constexpr int32_t kPage = 254000;  // ten inches of micrometres
+constexpr int32_t kPage = 254000; // ten inches of micrometres
 
 // A curve that sweeps the page many times (micrometres, y counted down).
 std::vector<Point> curve() {
@@ -105,7 +105,7 @@ void gnuplotEpsPolyline(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(qavoEpsPolyline)->Unit(benchmark::kMillisecond);
 BENCHMARK(gnuplotEpsPolyline)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -30,8 +30,7 @@ TableDocument* filledTable() {
 }
 
 std::string scratchFile() {
-    return (std::filesystem::temp_directory_path() /
-            ("qavo-bench-" + std::to_string(std::random_device{}()) + ".QTF"))
+    return (std::filesystem::temp_directory_path() / ("qavo-bench-" + std::to_string(std::random_device{}()) + ".QTF"))
         .string();
 }
 

@@ -178,8 +178,8 @@ void readRtfIntoEditor(benchmark::State& state) {
         editor.flags |= kEditorWrap | kEditorWordWrap;
         editor.wrapWidth = box.w;
         const int16_t ok = loadEditorRtf(&editor, rtf.data(), static_cast<int32_t>(rtf.size()), nullptr);
-        const bool right = ok && editor.length == characters && editor.runs.count == runs &&
-                           editor.lines.count > characters / 200;
+        const bool right =
+            ok && editor.length == characters && editor.runs.count == runs && editor.lines.count > characters / 200;
         state.counters["lines"] = editor.lines.count;
         freeTextEditor(&editor);
         if (!right) {

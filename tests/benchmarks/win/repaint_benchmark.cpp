@@ -41,12 +41,16 @@ void repaintDesktop(benchmark::State& state) {
     registerClass("benchclient", clientProc, 0, 0);
     for (int i = 0; i < 50; ++i) {
         Hwnd client = 0;
-        Hwnd f = createFrame({.style = ws::visible,
-                              .flags = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder |
-                                       fcf::vertScroll | fcf::horzScroll,
-                              .title = "Graph", .clientClass = "benchclient",
-                              .x = (i % 10) * 120, .y = (i / 10) * 180, .cx = 500, .cy = 400},
-                             &client);
+        Hwnd f = createFrame(
+            {.style = ws::visible,
+             .flags = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder | fcf::vertScroll | fcf::horzScroll,
+             .title = "Graph",
+             .clientClass = "benchclient",
+             .x = (i % 10) * 120,
+             .y = (i / 10) * 180,
+             .cx = 500,
+             .cy = 400},
+            &client);
         sendMessage(windowFromId(f, fid::vertScroll), sbm::setScrollBar, 200, makeParam(0, 1000));
         sendMessage(windowFromId(f, fid::vertScroll), sbm::setThumbSize, makeParam(300, 1000), 0);
     }

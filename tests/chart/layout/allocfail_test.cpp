@@ -20,8 +20,9 @@ namespace {
 // without a failure; `prepare` runs before each attempt with memory at hand,
 // `check` sees the result of each run and whether a failure was injected.
 // Returns the number of runs that failed.
-int failEachAllocation(const std::function<int16_t()>& attempt, const std::function<void(int16_t, bool)>& check,
-                       const std::function<void()>& prepare = [] {}) {
+int failEachAllocation(
+    const std::function<int16_t()>& attempt, const std::function<void(int16_t, bool)>& check,
+    const std::function<void()>& prepare = [] {}) {
     for (int n = 1; n < 100; ++n) {
         prepare();
         failAllocation(n);

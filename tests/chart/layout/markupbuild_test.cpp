@@ -211,10 +211,19 @@ TEST(IsInHashList, MatchesWholeItems) {
     const std::string item1023(1023, 'x'), item1024(1024, 'x');
     const std::string list1023 = "1#" + item1023 + "#2", list1024 = "1#" + item1024 + "#2";
     const Case cases[] = {
-        {"100", "0#100#", 1},  {"100", "0#1000", 0}, {"100", "", 0},       {"100", nullptr, 0},
-        {"1000", "0#1000", 1}, {"0", "0", 1},        {"", "0##1", 1},      {"abc", "ABC", 0},
-        {nullptr, "a", 0},     {"2", "1#2#", 1},     {"", "1#2#", 0},
-        {item1023.c_str(), list1023.c_str(), 1},     {item1024.c_str(), list1024.c_str(), 0},
+        {"100", "0#100#", 1},
+        {"100", "0#1000", 0},
+        {"100", "", 0},
+        {"100", nullptr, 0},
+        {"1000", "0#1000", 1},
+        {"0", "0", 1},
+        {"", "0##1", 1},
+        {"abc", "ABC", 0},
+        {nullptr, "a", 0},
+        {"2", "1#2#", 1},
+        {"", "1#2#", 0},
+        {item1023.c_str(), list1023.c_str(), 1},
+        {item1024.c_str(), list1024.c_str(), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isInHashList(c.text, c.list), c.expected)
@@ -229,10 +238,16 @@ TEST(CountTags, CountsSizeAndFontTagsButNotEscapedSlashes) {
         int16_t fonts;
     };
     const Case cases[] = {
-        {"//fo{x}", 0, 0},         {"/f{3}a/f{4}b", 0, 2},   {"/fo{A}/f{3}", 0, 1},
-        {nullptr, 0, 0},           {"/p{1}a/p{2}", 2, 0},    {"//p{1}", 0, 0},
+        {"//fo{x}", 0, 0},
+        {"/f{3}a/f{4}b", 0, 2},
+        {"/fo{A}/f{3}", 0, 1},
+        {nullptr, 0, 0},
+        {"/p{1}a/p{2}", 2, 0},
+        {"//p{1}", 0, 0},
         // an escaped slash followed by a real tag
-        {"a///fo{x}///p{2}", 1, 1}, {"////fo{x}", 0, 0},      {"/fc{-1}/fo{A}/p{1}x/fo{B}", 1, 2},
+        {"a///fo{x}///p{2}", 1, 1},
+        {"////fo{x}", 0, 0},
+        {"/fc{-1}/fo{A}/p{1}x/fo{B}", 1, 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(countSizeTags(c.text), c.sizes) << (c.text ? c.text : "null");

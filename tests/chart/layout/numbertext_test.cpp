@@ -223,9 +223,9 @@ TEST(NumberText, PropertyTheTextReadBackIsTheRoundedValue) {
     for (int i = 0; i < 40000; ++i) {
         double value;
         switch (i % 7) {
-        case 0: value = 0.0; break;
-        case 1: value = std::round((unit(random) - 0.5) * 2e6); break;
-        default: value = (unit(random) - 0.5) * std::pow(10.0, std::floor(unit(random) * 30 - 15));
+            case 0: value = 0.0; break;
+            case 1: value = std::round((unit(random) - 0.5) * 2e6); break;
+            default: value = (unit(random) - 0.5) * std::pow(10.0, std::floor(unit(random) * 30 - 15));
         }
         const int16_t decimals = static_cast<int16_t>(random() % 11);
         const char decimalChar = random() % 2 ? '.' : ',';
@@ -280,8 +280,8 @@ TEST(NumberText, PropertyTheTextReadBackIsTheRoundedValue) {
 // Values at the edges of double and formats at the edges of their fields
 // never write beyond the number buffer.
 TEST(NumberText, ExtremeValuesAndFormatsStayInsideTheBuffer) {
-    const double values[] = {std::nan(""), -std::nan(""), INFINITY, -INFINITY, 1e308, -1e308, DBL_MAX, -DBL_MAX,
-                             DBL_MIN, -5e-324, 0.0, -0.0};
+    const double values[] = {std::nan(""), -std::nan(""), INFINITY, -INFINITY, 1e308, -1e308,
+                             DBL_MAX,      -DBL_MAX,      DBL_MIN,  -5e-324,   0.0,   -0.0};
     const int16_t decimalsList[] = {10, 0, -5, 120, 121, 32767};
     const char groupList[] = {'/', ','};
     for (double v : values) {

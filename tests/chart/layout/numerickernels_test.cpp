@@ -39,7 +39,7 @@ TEST(ComputeMeanVariance, HugeValuesGiveFiniteResults) {
     const double alternating[] = {0, 1e308, -1e308, 1e308};
     computeMeanVariance(alternating, 3, &mean, &var);
     EXPECT_NEAR(mean, 1e308 / 3, 1e293);
-    EXPECT_EQ(var, DBL_MAX);  // the true 1.33e616 lies beyond the doubles
+    EXPECT_EQ(var, DBL_MAX); // the true 1.33e616 lies beyond the doubles
     const double equal[] = {0, 1.5e308, 1.5e308, 1.5e308, 1.5e308};
     computeMeanVariance(equal, 4, &mean, &var);
     EXPECT_EQ(mean, 1.5e308);

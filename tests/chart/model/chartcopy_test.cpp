@@ -53,21 +53,18 @@ void expectDeepEqual(Chart* original, Chart* copy) {
         if (!pa) continue;
         EXPECT_NE(pa, pb) << "block " << i << " is shared";
         switch (a[i].kind) {
-        case BlockKind::text:
-            EXPECT_STREQ(static_cast<char*>(pa), static_cast<char*>(pb)) << "block " << i;
-            break;
-        case BlockKind::bytes:
-            EXPECT_EQ(a[i].bytes, b[i].bytes);
-            EXPECT_EQ(0, std::memcmp(pa, pb, a[i].bytes)) << "block " << i;
-            break;
-        case BlockKind::numberMatrix:
-            for (int32_t r = 0; r < a[i].rows; ++r)
-                EXPECT_EQ(0, std::memcmp(static_cast<double**>(pa)[r], static_cast<double**>(pb)[r],
-                                         a[i].columns * sizeof(double)))
-                    << "matrix row " << r;
-            break;
-        case BlockKind::container:
-            break;
+            case BlockKind::text: EXPECT_STREQ(static_cast<char*>(pa), static_cast<char*>(pb)) << "block " << i; break;
+            case BlockKind::bytes:
+                EXPECT_EQ(a[i].bytes, b[i].bytes);
+                EXPECT_EQ(0, std::memcmp(pa, pb, a[i].bytes)) << "block " << i;
+                break;
+            case BlockKind::numberMatrix:
+                for (int32_t r = 0; r < a[i].rows; ++r)
+                    EXPECT_EQ(0, std::memcmp(static_cast<double**>(pa)[r], static_cast<double**>(pb)[r],
+                                             a[i].columns * sizeof(double)))
+                        << "matrix row " << r;
+                break;
+            case BlockKind::container: break;
         }
     }
     for (int16_t k = 0; k < original->dataStore.linkCount; ++k) {

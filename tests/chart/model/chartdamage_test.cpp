@@ -110,8 +110,10 @@ TEST_F(ChartDamageTest, CountsBeyondTheRecordAreRefusedBeforeAllocating) {
         Bytes bytes = valid;
         for (auto [at, value] : {std::pair{c.at, c.value}, std::pair{c.at2, c.value2}}) {
             if (at < 0) continue;
-            if (c.width == 2) putLe16At(bytes, at, static_cast<int16_t>(value));
-            else putLe32At(bytes, at, value);
+            if (c.width == 2)
+                putLe16At(bytes, at, static_cast<int16_t>(value));
+            else
+                putLe32At(bytes, at, value);
         }
         clearShownMessages();
         largestRequest = 0;

@@ -26,11 +26,10 @@ struct ChartDeleter {
 using ChartPtr = std::unique_ptr<Chart, ChartDeleter>;
 
 // A code page 850 text: "Größe µm" (o umlaut 0x94, sharp s 0xE1, micro 0xE6).
-const std::string kNonAscii = "Gr\x94\xE1" "e \xE6m";
+const std::string kNonAscii = "Gr\x94\xE1"
+                              "e \xE6m";
 
-void setText(char** slot, const std::string& text) {
-    ASSERT_TRUE(setString(slot, text.c_str()));
-}
+void setText(char** slot, const std::string& text) { ASSERT_TRUE(setString(slot, text.c_str())); }
 
 // A populated chart as the program would store it: data sets numbered, texts
 // with characters beyond ASCII.

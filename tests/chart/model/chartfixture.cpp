@@ -90,7 +90,8 @@ void populateStore(ChartDataStore* store, int seed) {
     }
     for (int32_t r = 1; r <= rows; ++r) {
         setText(&store->rowNames[r], "row " + std::to_string(r));
-        for (int32_t c = 1; c <= columns; ++c) store->cells[r][c] = r == 3 && c == 2 ? kMissingValue : r * 10.0 + c + seed;
+        for (int32_t c = 1; c <= columns; ++c)
+            store->cells[r][c] = r == 3 && c == 2 ? kMissingValue : r * 10.0 + c + seed;
     }
     store->linkCount = 3;
     store->links = allocBlock<DataLink>(3);
@@ -232,8 +233,8 @@ std::vector<OwnedBlock> listOwnedBlocks(Chart* chart) {
     addBytes(list, &chart->placeOffsets, chart->placeCount * 2 * sizeof(int32_t));
 
     ChartDataStore& store = chart->dataStore;
-    list.push_back({reinterpret_cast<void**>(&store.cells), BlockKind::numberMatrix, 0, store.rows + 1,
-                    store.columns + 1});
+    list.push_back(
+        {reinterpret_cast<void**>(&store.cells), BlockKind::numberMatrix, 0, store.rows + 1, store.columns + 1});
     addContainer(list, &store.textCells);
     addContainer(list, &store.rowNames);
     if (store.rowNames)
@@ -247,8 +248,8 @@ std::vector<OwnedBlock> listOwnedBlocks(Chart* chart) {
         for (int16_t k = 0; k < store.linkCount; ++k) addText(list, &store.links[k].fileName);
     }
     ValueMatrix& matrix = chart->valueMatrix;
-    list.push_back({reinterpret_cast<void**>(&matrix.cells), BlockKind::numberMatrix, 0, matrix.rows + 1,
-                    matrix.columns + 1});
+    list.push_back(
+        {reinterpret_cast<void**>(&matrix.cells), BlockKind::numberMatrix, 0, matrix.rows + 1, matrix.columns + 1});
     addText(list, &matrix.xTitle);
     addText(list, &matrix.yTitle);
     addText(list, &matrix.zTitle);

@@ -246,8 +246,8 @@ TEST_F(ChartUpgradeTest, NumberDataSetsStartsASetAtEveryYColumn) {
     };
     const Case cases[] = {
         {chartKindLine, {2, 1, 4, 0, 2, 8, 1}, {0, 0, 0, 0, 0, 0, 0}, {0, 1, 1, 0, 1, 2, 3}},
-        {chartKindLine, {2, 1, 1}, {5, 5, 5}, {5, 5, 5}},       // every set numbered: unchanged
-        {chartKindLine, {0, 1}, {0, 4}, {0, 4}},                // an untyped column does not count
+        {chartKindLine, {2, 1, 1}, {5, 5, 5}, {5, 5, 5}}, // every set numbered: unchanged
+        {chartKindLine, {0, 1}, {0, 4}, {0, 4}},          // an untyped column does not count
         {chartKindTable, {0, 0, 0}, {0, 7, 7}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,8 @@ TEST_F(ChartUpgradeTest, NumberDataSetsStartsASetAtEveryYColumn) {
         chart->kind = c.kind;
         numberDataSets(chart.get());
         for (int32_t k = 0; k < store.columns; ++k)
-            EXPECT_EQ(store.columnInfo[k].dataSet, c.after[static_cast<size_t>(k)]) << "kind " << c.kind << " column " << k + 1;
+            EXPECT_EQ(store.columnInfo[k].dataSet, c.after[static_cast<size_t>(k)])
+                << "kind " << c.kind << " column " << k + 1;
     }
 }
 
@@ -307,11 +308,11 @@ TEST_F(ChartUpgradeTest, DerivedStateFlagsFollowKindAndSubtype) {
         uint32_t kindFlags, options6, expected;
     };
     const Case cases[] = {
-        {chartKindLine, 1, 0, 0, 0x48000000}, {chartKindLine, 1, 0, 0x8, 0x08000000},
-        {chartKindLine, 7, 0, 0, 0x08000000}, {chartKindBar, 14, 0, 0, 0x08000000},
-        {chartKindBar, 2, 0, 0, 0x48000000},  {chartKindSpecial, 5, 0, 0, 0x48000000},
+        {chartKindLine, 1, 0, 0, 0x48000000},    {chartKindLine, 1, 0, 0x8, 0x08000000},
+        {chartKindLine, 7, 0, 0, 0x08000000},    {chartKindBar, 14, 0, 0, 0x08000000},
+        {chartKindBar, 2, 0, 0, 0x48000000},     {chartKindSpecial, 5, 0, 0, 0x48000000},
         {chartKindSpecial, 8, 0, 0, 0x08000000}, {chartKindSpecial, 9, 0, 0, 0},
-        {chartKindLine2, 1, 0x1, 0, 0},       {chartKindPie, 1, 0, 0, 0},
+        {chartKindLine2, 1, 0x1, 0, 0},          {chartKindPie, 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         ChartPtr chart(newDefaultChart());

@@ -39,8 +39,8 @@ TEST(CopyDataStore, CounterHoldsEveryBlock) {
     ASSERT_NE(copy, nullptr);
     const int32_t rows = source.rows, columns = source.columns;
     int64_t expected = sizeof(ChartDataStore) + int64_t{rows + 1} * (columns + 1) * sizeof(double) +
-                       columns * sizeof(ChartColumnInfo) + (columns + 1) * sizeof(char*) +
-                       (rows + 1) * sizeof(char*) + source.linkCount * sizeof(DataLink);
+                       columns * sizeof(ChartColumnInfo) + (columns + 1) * sizeof(char*) + (rows + 1) * sizeof(char*) +
+                       source.linkCount * sizeof(DataLink);
     for (int32_t r = 0; r <= rows; ++r)
         if (source.rowNames[r]) expected += std::strlen(source.rowNames[r]) + 1;
     for (int32_t c = 0; c <= columns; ++c)
@@ -130,10 +130,8 @@ TEST(FreeDataStore, ReleasesByMask) {
         bool rowNames, columnNames, cells, descriptors;
     };
     const Case cases[] = {
-        {storeparts::rowNames, false, true, true, true},
-        {storeparts::columnNames, true, false, true, true},
-        {storeparts::cells, true, true, false, true},
-        {storeparts::descriptors, true, true, true, false},
+        {storeparts::rowNames, false, true, true, true}, {storeparts::columnNames, true, false, true, true},
+        {storeparts::cells, true, true, false, true},    {storeparts::descriptors, true, true, true, false},
         {storeparts::all, false, false, false, false},
     };
     for (const Case& c : cases) {

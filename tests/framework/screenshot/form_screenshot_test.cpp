@@ -133,7 +133,8 @@ TEST(FormScreenshot, EveryControlKindShowsReadablyUnderX11) {
         x11test::pumpFor(std::chrono::seconds(5)); // let the presenter settle
         int32_t width = win::querySysValue(win::SysValue::screenWidth);
         int32_t height = win::querySysValue(win::SysValue::screenHeight);
-        XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* img =
+            XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
         ASSERT_NE(img, nullptr);
         gpi::Bitmap shot = gpi::makeBitmap(width, height, 24);
         int32_t stride = gpi::bitmapStride(width, 24);
@@ -142,10 +143,9 @@ TEST(FormScreenshot, EveryControlKindShowsReadablyUnderX11) {
             for (int32_t x = 0; x < width; ++x) {
                 unsigned long px = XGetPixel(img, x, y) & 0xFFFFFF;
                 uint8_t* out = &shot.bits[static_cast<size_t>((height - 1 - y) * stride + 3 * x)];
-                out[0] = static_cast<uint8_t>(px), out[1] = static_cast<uint8_t>(px >> 8), out[2] = static_cast<uint8_t>(px >> 16);
-                if (y % 7 == 0 && x % 7 == 0 &&
-                    px != win::test::desktopPixel({x, height - 1 - y}))
-                    ++differing;
+                out[0] = static_cast<uint8_t>(px), out[1] = static_cast<uint8_t>(px >> 8),
+                out[2] = static_cast<uint8_t>(px >> 16);
+                if (y % 7 == 0 && x % 7 == 0 && px != win::test::desktopPixel({x, height - 1 - y})) ++differing;
             }
         XDestroyImage(img);
         XCloseDisplay(d);

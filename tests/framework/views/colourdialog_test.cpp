@@ -52,7 +52,9 @@ TEST_F(ColourDialogTest, AClickOnACellTakesItsColourAndOkHandsItBack) {
                                       EXPECT_EQ(getFormItemInt(f, colouritem::second), 0);
                                       win::test::queueKey(win::vk::enter);
                                   }},
-                                 [&] { return editColour({colourmodel::rgb, 0}, &colour); });
+                                 [&] {
+                                     return editColour({colourmodel::rgb, 0}, &colour);
+                                 });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(sameColour(colour, {255, 0, 0, 0}));
     // The palette itself is untouched by choosing.
@@ -66,7 +68,9 @@ TEST_F(ColourDialogTest, ATypedComponentChangesThatPaletteEntry) {
                                   [&](QplForm* f) { win::test::queueClick(cellPoint(f, 64)); },
                                   [&](QplForm* f) { typeInto(f, colouritem::second, "50"); },
                                   [&](QplForm*) { win::test::queueKey(win::vk::esc); }},
-                                 [&] { return editColour({colourmodel::rgb, 0}, &colour); });
+                                 [&] {
+                                     return editColour({colourmodel::rgb, 0}, &colour);
+                                 });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(sameColour(colour, {0, 0, 0, 255})) << "Esc leaves the caller's colour";
     // Entry 64 was (255, 204, 204); its green is now 50 % and stays so.
@@ -84,7 +88,7 @@ TEST_F(ColourDialogTest, EachModelLabelsItsFields) {
         const char* name;
         const char* labels[3];
         bool blackEnabled;
-        int16_t first;  // the first field for the colour (255, 0, 0)
+        int16_t first; // the first field for the colour (255, 0, 0)
     } cases[] = {
         {{colourmodel::rgb, 1}, "RGB", {"Red", "Green", "Blue"}, false, 100},
         {{colourmodel::cmy, 1}, "CMY", {"Cyan", "Magenta", "Yellow"}, false, 0},
@@ -95,16 +99,16 @@ TEST_F(ColourDialogTest, EachModelLabelsItsFields) {
     for (const Case& c : cases) {
         ColourRecord colour{255, 0, 0, 0};
         runScripted({[&](QplForm* f) {
-                         EXPECT_EQ(labelOf(f, colouritem::modelName), c.name);
-                         EXPECT_EQ(labelOf(f, colouritem::firstLabel), c.labels[0]);
-                         EXPECT_EQ(labelOf(f, colouritem::secondLabel), c.labels[1]);
-                         EXPECT_EQ(labelOf(f, colouritem::thirdLabel), c.labels[2]);
-                         EXPECT_EQ(labelOf(f, colouritem::fourthLabel), "Black");
-                         EXPECT_EQ(win::isWindowEnabled(formItemWindow(f, colouritem::fourth)), c.blackEnabled)
-                             << c.name;
-                         EXPECT_EQ(getFormItemInt(f, colouritem::first), c.first) << c.name;
-                         win::test::queueKey(win::vk::esc);
-                     }},
+                        EXPECT_EQ(labelOf(f, colouritem::modelName), c.name);
+                        EXPECT_EQ(labelOf(f, colouritem::firstLabel), c.labels[0]);
+                        EXPECT_EQ(labelOf(f, colouritem::secondLabel), c.labels[1]);
+                        EXPECT_EQ(labelOf(f, colouritem::thirdLabel), c.labels[2]);
+                        EXPECT_EQ(labelOf(f, colouritem::fourthLabel), "Black");
+                        EXPECT_EQ(win::isWindowEnabled(formItemWindow(f, colouritem::fourth)), c.blackEnabled)
+                            << c.name;
+                        EXPECT_EQ(getFormItemInt(f, colouritem::first), c.first) << c.name;
+                        win::test::queueKey(win::vk::esc);
+                    }},
                     [&] { return editColour(c.model, &colour); });
     }
 }
@@ -132,21 +136,20 @@ TEST_F(ColourDialogTest, TheTwoColourDialogEditsBothColoursTheAngleAndTheDirecti
     fill.background = {2, 2, 2, 0};
     fill.angle = 10;
     ColourModelPair model{colourmodel::rgb, 0};
-    int16_t result = runScripted(
-        {[&](QplForm* f) {
-             EXPECT_EQ(isFormItemChecked(f, fillitem::forward), 1);
-             win::test::queueClick(itemCentre(f, fillitem::firstColour));
-         },
-         // The nested colour editor: red.
-         [&](QplForm* f) { win::test::queueClick(cellPoint(f, 72)); },
-         [&](QplForm*) { win::test::queueKey(win::vk::enter); },
-         [&](QplForm* f) { win::test::queueClick(itemCentre(f, fillitem::secondColour)); },
-         [&](QplForm* f) { win::test::queueClick(cellPoint(f, 63)); },
-         [&](QplForm*) { win::test::queueKey(win::vk::enter); },
-         [&](QplForm* f) { win::test::queueClick(itemCentre(f, fillitem::reversed)); },
-         [&](QplForm* f) { typeInto(f, fillitem::angle, "135"); },
-         [&](QplForm*) { win::test::queueKey(win::vk::enter); }},
-        [&] { return editTwoColourFill(&model, &fill); });
+    int16_t result = runScripted({[&](QplForm* f) {
+                                      EXPECT_EQ(isFormItemChecked(f, fillitem::forward), 1);
+                                      win::test::queueClick(itemCentre(f, fillitem::firstColour));
+                                  },
+                                  // The nested colour editor: red.
+                                  [&](QplForm* f) { win::test::queueClick(cellPoint(f, 72)); },
+                                  [&](QplForm*) { win::test::queueKey(win::vk::enter); },
+                                  [&](QplForm* f) { win::test::queueClick(itemCentre(f, fillitem::secondColour)); },
+                                  [&](QplForm* f) { win::test::queueClick(cellPoint(f, 63)); },
+                                  [&](QplForm*) { win::test::queueKey(win::vk::enter); },
+                                  [&](QplForm* f) { win::test::queueClick(itemCentre(f, fillitem::reversed)); },
+                                  [&](QplForm* f) { typeInto(f, fillitem::angle, "135"); },
+                                  [&](QplForm*) { win::test::queueKey(win::vk::enter); }},
+                                 [&] { return editTwoColourFill(&model, &fill); });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(sameColour(fill.colour, {255, 0, 0, 0}));
     EXPECT_TRUE(sameColour(fill.background, {0, 0, 0, 255}));
@@ -155,9 +158,9 @@ TEST_F(ColourDialogTest, TheTwoColourDialogEditsBothColoursTheAngleAndTheDirecti
     // Esc leaves the fill as it was.
     FillAttr before = fill;
     runScripted({[&](QplForm* f) {
-                     win::test::queueClick(itemCentre(f, fillitem::forward));
-                     win::test::queueKey(win::vk::esc);
-                 }},
+                    win::test::queueClick(itemCentre(f, fillitem::forward));
+                    win::test::queueKey(win::vk::esc);
+                }},
                 [&] { return editTwoColourFill(&model, &fill); });
     EXPECT_EQ(fill.flags, before.flags);
     EXPECT_EQ(fill.angle, before.angle);

@@ -130,7 +130,8 @@ inline win::MsgResult scriptTickProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam
 }
 // Runs `dialog` with the steps played into its loop; the steps not reached
 // make the test fail.
-template <class F> auto runScripted(std::vector<std::function<void(QplForm*)>> steps, F dialog) {
+template <class F>
+auto runScripted(std::vector<std::function<void(QplForm*)>> steps, F dialog) {
     static bool registered = false;
     if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
     DialogScript script;

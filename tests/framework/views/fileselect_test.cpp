@@ -28,8 +28,8 @@ namespace {
 // k1001.dat, the 28- and 29-character names, skip.txt}.
 struct Tree {
     fs::path root = fs::temp_directory_path() / ("qavo-fsel-" + std::to_string(std::random_device{}()));
-    std::string name28 = std::string(24, 'n') + ".dat";  // 28 characters
-    std::string name29 = std::string(25, 'm') + ".dat";  // 29 characters
+    std::string name28 = std::string(24, 'n') + ".dat"; // 28 characters
+    std::string name29 = std::string(25, 'm') + ".dat"; // 29 characters
     Tree() {
         fs::create_directories(root / "b");
         fs::create_directories(root / "C");
@@ -67,8 +67,8 @@ Script* script = nullptr;
 // What the scripted run does once the dialog's form runs: a list of steps
 // queued before selectFile (input is taken by the dialog's modal loop).
 struct Script {
-    std::vector<std::string> listed;  // the file list when the first paint came
-    std::vector<std::string> paths;   // paths the preview painter got
+    std::vector<std::string> listed; // the file list when the first paint came
+    std::vector<std::string> paths;  // paths the preview painter got
     int16_t answerPreview = 1;
 };
 
@@ -123,7 +123,7 @@ protected:
     // learn them.
     struct Places {
         win::Point name, parent, ok, cancel, filters, preview;
-        std::vector<win::Point> rows;  // centres of the first file list rows
+        std::vector<win::Point> rows; // centres of the first file list rows
     };
 };
 
@@ -142,7 +142,12 @@ TEST(FileListText, SizesInKilobytesAndLongNamesCut) {
         {1, "folder", 0, " \x07 folder"},
         {0, "nnnnnnnnnnnnnnnnnnnnnnnn.dat", 5, "   nnnnnnnnnnnnnnnnnnnnnnnn.dat, 1 KB"},
         {0, "mmmmmmmmmmmmmmmmmmmmmmmmm.dat", 5, "   mmmmmmmmmmmmmmmmmmmmmmmmm..., 1 KB"},
-        {1, "Ma\x9A" "e und Gewichte aller L\x84nder", 0, " \x07 Ma\x9A" "e und Gewichte aller L..."},
+        {1,
+         "Ma\x9A"
+         "e und Gewichte aller L\x84nder",
+         0,
+         " \x07 Ma\x9A"
+         "e und Gewichte aller L..."},
     };
     for (const Case& c : cases) {
         char name[64];
@@ -296,11 +301,13 @@ TEST_F(FileSelectTest, AnEmptyNameConfirmsOnlyInDirectoryMode) {
             win::test::queueClick(itemCentre(f, fileitem::ok));
         }};
         // Without the directory mode the dialog stays open for Esc.
-        if (!directoryMode) steps.push_back([&](QplForm* f) {
-            EXPECT_TRUE(f->visible);
-            win::test::queueKey(win::vk::esc);
-        });
-        int16_t result = runScripted(steps, [&] { return selectFile(&request, directory, sizeof directory, name, sizeof name); });
+        if (!directoryMode)
+            steps.push_back([&](QplForm* f) {
+                EXPECT_TRUE(f->visible);
+                win::test::queueKey(win::vk::esc);
+            });
+        int16_t result =
+            runScripted(steps, [&] { return selectFile(&request, directory, sizeof directory, name, sizeof name); });
         if (directoryMode) {
             EXPECT_EQ(result, 1);
             EXPECT_STREQ(name, "");
@@ -314,13 +321,12 @@ TEST_F(FileSelectTest, AnEmptyNameConfirmsOnlyInDirectoryMode) {
 
 TEST_F(FileSelectTest, CancelAfterNavigationLeavesBuffersAndCurrentDirectory) {
     const std::string givenDir = directory;
-    int16_t result = runScripted(
-        {[&](QplForm* f) { win::test::queueClick(itemCentre(f, fileitem::parent)); },
-         [&](QplForm* f) {
-             EXPECT_NE(currentDir(), fs::canonical(tree.root).string());
-             win::test::queueClick(itemCentre(f, fileitem::ok + 1));
-         }},
-        [&] { return selectFile(&request, directory, sizeof directory, name, sizeof name); });
+    int16_t result = runScripted({[&](QplForm* f) { win::test::queueClick(itemCentre(f, fileitem::parent)); },
+                                  [&](QplForm* f) {
+                                      EXPECT_NE(currentDir(), fs::canonical(tree.root).string());
+                                      win::test::queueClick(itemCentre(f, fileitem::ok + 1));
+                                  }},
+                                 [&] { return selectFile(&request, directory, sizeof directory, name, sizeof name); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::string(directory), givenDir);
     EXPECT_STREQ(name, "start.dat");
@@ -332,9 +338,9 @@ TEST_F(FileSelectTest, CancelAfterNavigationLeavesBuffersAndCurrentDirectory) {
 TEST_F(FileSelectTest, LongNamesComeBackWholeOrAreRefused) {
     const std::string longName(300, 'q');
     int16_t result = runScripted({[&](QplForm* f) {
-                                      setFormItemText(f, fileitem::name, longName.c_str());
-                                      win::test::queueKey(win::vk::enter);
-                                  }},
+                                     setFormItemText(f, fileitem::name, longName.c_str());
+                                     win::test::queueKey(win::vk::enter);
+                                 }},
                                  [&] { return selectFile(&request, directory, sizeof directory, name, sizeof name); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(std::string(name), longName);

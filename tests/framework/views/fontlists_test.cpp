@@ -8,7 +8,9 @@
 
 namespace {
 
-const FontFamily& familyAt(int16_t index) { return *static_cast<const FontFamily*>(getArrayItem(&fontFamilies, index)); }
+const FontFamily& familyAt(int16_t index) {
+    return *static_cast<const FontFamily*>(getArrayItem(&fontFamilies, index));
+}
 
 // The character table's family and style lists serve as two list controls.
 struct ListForm {

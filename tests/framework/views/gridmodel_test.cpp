@@ -121,8 +121,8 @@ TEST_F(GridModelTest, OffsetsFindTheirColumnAndRowAndNegativeOnesNothing) {
         int32_t offset, column, row;
     };
     const Case cases[] = {
-        {0, 0, 0}, {9, 0, 0}, {10, 0, 1}, {29, 0, 1}, {30, 1, 1}, {34, 1, 1}, {35, 1, -1},
-        {79, 1, -1}, {80, -1, -1}, {-1, -1, -1}, {-1000, -1, -1}, {INT32_MIN, -1, -1},
+        {0, 0, 0},   {9, 0, 0},   {10, 0, 1},   {29, 0, 1},   {30, 1, 1},      {34, 1, 1},
+        {35, 1, -1}, {79, 1, -1}, {80, -1, -1}, {-1, -1, -1}, {-1000, -1, -1}, {INT32_MIN, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(findGridColumn(model, c.offset), c.column) << c.offset;
@@ -257,16 +257,16 @@ TEST_F(GridPaintTest, ClicksOutsideTheGridAndDoubleClicksNotifyNobody) {
         int clicks;
     };
     const Case cases[] = {
-        {{1, 1, 1, 5, 15, 0}, 0},   // left of the grid
-        {{1, 1, 1, 15, 5, 0}, 0},   // above it
-        {{1, 1, 1, 15, 55, 0}, 0},  // below the last row
-        {{1, 1, 1, 95, 15, 0}, 0},  // right of the last column
-        {{1, 1, 2, 15, 15, 0}, 0},  // a double click on a cell
-        {{2, 1, 1, 15, 15, 0}, 0},  // the other button
-        {{1, 0, 1, 15, 15, 0}, 0},  // a release
-        {{1, 1, 1, 10, 10, 0}, 1},  // the first pel of the first cell
-        {{1, 1, 1, 89, 49, 0}, 1},  // the last pel of the last cell
-        {{1, 1, 1, 60, 15, 0}, 1},  // an empty cell is a cell too
+        {{1, 1, 1, 5, 15, 0}, 0},  // left of the grid
+        {{1, 1, 1, 15, 5, 0}, 0},  // above it
+        {{1, 1, 1, 15, 55, 0}, 0}, // below the last row
+        {{1, 1, 1, 95, 15, 0}, 0}, // right of the last column
+        {{1, 1, 2, 15, 15, 0}, 0}, // a double click on a cell
+        {{2, 1, 1, 15, 15, 0}, 0}, // the other button
+        {{1, 0, 1, 15, 15, 0}, 0}, // a release
+        {{1, 1, 1, 10, 10, 0}, 1}, // the first pel of the first cell
+        {{1, 1, 1, 89, 49, 0}, 1}, // the last pel of the last cell
+        {{1, 1, 1, 60, 15, 0}, 1}, // an empty cell is a cell too
     };
     for (const Case& c : cases) {
         clicks = 0;

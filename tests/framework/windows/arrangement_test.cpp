@@ -137,16 +137,17 @@ TEST_F(WindowLibTest, FloatingPalettesMoveByTheirMiniTitleWithinTheDesktop) {
     win::test::drag(from, {from.x - 30, from.y + 20});
     EXPECT_EQ(win::windowBounds(palette->frameHwnd), gpi::offsetBounds(before, -30, 20));
 
-    const int32_t W = win::querySysValue(win::SysValue::screenWidth), H = win::querySysValue(win::SysValue::screenHeight);
+    const int32_t W = win::querySysValue(win::SysValue::screenWidth),
+                  H = win::querySysValue(win::SysValue::screenHeight);
     const int32_t w = gpi::widthOf(before), h = gpi::heightOf(before);
     struct Case {
-        win::Point to;    // where the pointer goes
+        win::Point to;     // where the pointer goes
         int32_t left, top; // where the frame stops
     };
     const Case cases[] = {
-        {{W - 1, H / 2}, W - w, -1},     // beyond the right edge
-        {{0, 0}, 0, h},                  // beyond the bottom-left corner
-        {{W / 2, H - 1}, -1, H},         // beyond the top
+        {{W - 1, H / 2}, W - w, -1}, // beyond the right edge
+        {{0, 0}, 0, h},              // beyond the bottom-left corner
+        {{W / 2, H - 1}, -1, H},     // beyond the top
     };
     for (const Case& c : cases) {
         win::test::drag(grab(), c.to);

@@ -151,8 +151,7 @@ TEST_F(WindowLibTest, APostToAFullQueueGivesUpAfterABoundedWait) {
     EXPECT_TRUE(received(a, 333).empty());
     EXPECT_TRUE(received(a, 300).empty());
     // In the GUI thread a post to a full queue fails at once instead of waiting for itself.
-    while (win::postMessage(a->clientHwnd, win::msg::firstPrivate + 0x100, 0, 0)) {
-    }
+    while (win::postMessage(a->clientHwnd, win::msg::firstPrivate + 0x100, 0, 0)) {}
     testing::internal::CaptureStderr();
     auto gui = std::chrono::steady_clock::now();
     postWindowMessage(a, 333, 0, 0);

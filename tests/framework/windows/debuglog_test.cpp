@@ -21,7 +21,8 @@ struct Watchdog {
     std::thread thread;
     explicit Watchdog(int seconds)
         : thread([this, seconds] {
-              for (int i = 0; i < seconds * 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              for (int i = 0; i < seconds * 100 && !done; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
               if (!done) {
                   std::fprintf(stderr, "debug log: deadlock\n");
                   std::_Exit(3);

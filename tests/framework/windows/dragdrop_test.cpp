@@ -20,7 +20,7 @@ namespace {
 // Answers of the handler to messages 21 and 23, by call number (1 when past the end).
 struct DropScript {
     std::vector<int32_t> overAnswers, dropAnswers;
-    std::vector<std::pair<intptr_t, intptr_t>> overs; // file type, point
+    std::vector<std::pair<intptr_t, intptr_t>> overs;    // file type, point
     std::vector<std::pair<std::string, intptr_t>> drops; // path, point
     int leaves = 0;
 };
@@ -61,7 +61,8 @@ protected:
     void SetUp() override {
         WindowLibTest::SetUp();
         script = DropScript{};
-        target = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/t.qgf", dropHandler, nullptr, 0);
+        target =
+            createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/t.qgf", dropHandler, nullptr, 0);
         Rect client{100, 100, 300, 200};
         showWindow(target, &client);
         win::test::processPending();
@@ -83,7 +84,14 @@ TEST_F(DragTest, DragOverAsksTheHandlerForEachFile) {
     };
     const Case cases[] = {
         {"one table, copied", {"/d/a.qtf"}, drag::dop::copy, {1}, drag::dor::drop, drag::dop::unknown, 1, false},
-        {"the default operation", {"/d/a.qtf"}, drag::dop::defaultOp, {1}, drag::dor::drop, drag::dop::unknown, 1, false},
+        {"the default operation",
+         {"/d/a.qtf"},
+         drag::dop::defaultOp,
+         {1},
+         drag::dor::drop,
+         drag::dop::unknown,
+         1,
+         false},
         {"second of two refused", {"/d/a.qtf", "/d/b.qgf"}, drag::dop::copy, {1, 0}, drag::dor::neverDrop, 0, 2, false},
         {"first refused", {"/d/a.qtf", "/d/b.qgf"}, drag::dop::copy, {0, 1}, drag::dor::neverDrop, 0, 1, false},
         {"a move", {"/d/a.qtf"}, drag::dop::move, {1}, drag::dor::neverDrop, 0, 0, false},
@@ -154,8 +162,8 @@ TEST_F(DragTest, ADropDeliversTheFilesUntilTheHandlerStops) {
 }
 
 TEST_F(DragTest, AFileDraggedToAnotherWindowIsDroppedThere) {
-    QplWindow* source = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/s.qgf", recordingHandler,
-                                     nullptr, 0);
+    QplWindow* source =
+        createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/s.qgf", recordingHandler, nullptr, 0);
     Rect client{500, 100, 200, 200};
     showWindow(source, &client);
     win::test::processPending();

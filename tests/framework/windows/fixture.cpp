@@ -26,16 +26,11 @@ int32_t recordingHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t mp2) 
     if (msg == qplmsg::paint || msg == qplmsg::beforePaint) r.rect = *reinterpret_cast<Rect*>(mp1);
     log().push_back(r);
     switch (msg) {
-    case qplmsg::hideQuery:
-        return answers().hideQuery;
-    case qplmsg::command:
-        return answers().command;
-    case qplmsg::commandState:
-        return answers().commandState;
-    case 300:
-        return static_cast<int32_t>(mp1 + mp2);
-    default:
-        return 1;
+        case qplmsg::hideQuery: return answers().hideQuery;
+        case qplmsg::command: return answers().command;
+        case qplmsg::commandState: return answers().commandState;
+        case 300: return static_cast<int32_t>(mp1 + mp2);
+        default: return 1;
     }
 }
 

@@ -20,9 +20,9 @@ struct Received {
     QplWindow* window;
     int32_t msg;
     intptr_t mp1, mp2;
-    QplMouseEvent mouse;   // messages 3 and 13
-    QplKeyEvent key;       // message 4
-    Rect rect;             // messages 2 and 27
+    QplMouseEvent mouse; // messages 3 and 13
+    QplKeyEvent key;     // message 4
+    Rect rect;           // messages 2 and 27
     bool inGuiThread;
 };
 
@@ -50,7 +50,8 @@ protected:
     // Pumps the GUI thread until done(); false when that takes more than 30
     // seconds of the clock (a generous bound: a loaded machine may starve a
     // worker for a while, and a passing test never waits that long).
-    template <class F> bool pumpUntil(F done) {
+    template <class F>
+    bool pumpUntil(F done) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;

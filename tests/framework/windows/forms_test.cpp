@@ -31,14 +31,14 @@ struct TextRequest {
 int32_t textControl(QplWindow*, int32_t msg, intptr_t mp1, intptr_t) {
     control.codes.push_back(msg);
     switch (msg) {
-    case 100: control.text = reinterpret_cast<const char*>(mp1); return 1;
-    case 101: {
-        auto* r = reinterpret_cast<TextRequest*>(mp1);
-        std::snprintf(r->buffer, static_cast<size_t>(r->size), "%s", control.text.c_str());
-        return 1;
-    }
-    case 103: *reinterpret_cast<int32_t*>(mp1) = static_cast<int32_t>(control.text.size()); return 1;
-    default: return 1;
+        case 100: control.text = reinterpret_cast<const char*>(mp1); return 1;
+        case 101: {
+            auto* r = reinterpret_cast<TextRequest*>(mp1);
+            std::snprintf(r->buffer, static_cast<size_t>(r->size), "%s", control.text.c_str());
+            return 1;
+        }
+        case 103: *reinterpret_cast<int32_t*>(mp1) = static_cast<int32_t>(control.text.size()); return 1;
+        default: return 1;
     }
 }
 

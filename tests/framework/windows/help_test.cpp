@@ -52,7 +52,8 @@ protected:
         WindowLibTest::TearDown();
     }
     QplWindow* openHelpful(const char* title, Rect client) {
-        QplWindow* w = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, title, helpfulHandler, nullptr, 0);
+        QplWindow* w =
+            createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, title, helpfulHandler, nullptr, 0);
         showWindow(w, &client);
         win::test::processPending();
         return w;
@@ -151,7 +152,8 @@ TEST_F(HelpTest, TheHelpWindowShowsPanelsContentsAndIndexAndFollowsLinks) {
 
 TEST_F(HelpTest, F1OnAMenuItemShowsThePanelOfItsCommand) {
     ASSERT_EQ(openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB"), 1);
-    QplWindow* w = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/a.qgf", helpfulHandler, nullptr, 0);
+    QplWindow* w =
+        createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/a.qgf", helpfulHandler, nullptr, 0);
     ASSERT_EQ(loadWindowMenu(w, "SG", 0, 41), 1);
     Rect client{40, 40, 600, 300};
     showWindow(w, &client);

@@ -59,7 +59,8 @@ void showStandInJobWindow() {
         raiseWindow(open);
         return;
     }
-    QplWindow* w = createWindow(nullptr, 0x59, qpltype::document, 7623, "Background jobs", recordingHandler, nullptr, 0);
+    QplWindow* w =
+        createWindow(nullptr, 0x59, qpltype::document, 7623, "Background jobs", recordingHandler, nullptr, 0);
     Rect client{600, 600, 300, 100};
     if (w) showWindow(w, &client);
 }

@@ -111,7 +111,8 @@ constexpr int16_t kGraphMask = 41, kTableMask = 46;
 
 std::vector<int16_t> commandsOf(QplWindow* w) {
     std::vector<int16_t> out;
-    for (int32_t i = 0; i < w->menuCommands.count; ++i) out.push_back(*static_cast<int16_t*>(getArrayItem(&w->menuCommands, i)));
+    for (int32_t i = 0; i < w->menuCommands.count; ++i)
+        out.push_back(*static_cast<int16_t*>(getArrayItem(&w->menuCommands, i)));
     return out;
 }
 
@@ -203,13 +204,12 @@ TEST(MenuMask, KindAndMaskChooseTheItems) {
         int16_t kind, mask, included;
     };
     const Case cases[] = {
-        {0, kGraphMask, 1},     {0x10, 0, 1},          {1, kGraphMask, 1},    {1, kTableMask, 0},
-        {2, kGraphMask, 0},     {2, kTableMask, 1},    {8, kGraphMask, 1},    {8, kTableMask, 1},
-        {0x10, kGraphMask, 0},  {0x10, kTableMask, 0}, {0x11, kGraphMask, 1}, {0x11, kTableMask, 0},
-        {0x11, 0x11, 0},        {0x10, 0x30, 0},       {0x21, 0x30, 1},       {4, kTableMask, 1},
+        {0, kGraphMask, 1},    {0x10, 0, 1},          {1, kGraphMask, 1},    {1, kTableMask, 0},
+        {2, kGraphMask, 0},    {2, kTableMask, 1},    {8, kGraphMask, 1},    {8, kTableMask, 1},
+        {0x10, kGraphMask, 0}, {0x10, kTableMask, 0}, {0x11, kGraphMask, 1}, {0x11, kTableMask, 0},
+        {0x11, 0x11, 0},       {0x10, 0x30, 0},       {0x21, 0x30, 1},       {4, kTableMask, 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isMenuItemIncluded(c.kind, c.mask), c.included) << c.kind << " " << c.mask;
+    for (const Case& c : cases) EXPECT_EQ(isMenuItemIncluded(c.kind, c.mask), c.included) << c.kind << " " << c.mask;
 }
 
 TEST(MenuTexts, ShortcutsBecomeTextAndAccelerators) {
@@ -262,7 +262,8 @@ TEST_F(MenuLibTest, MasksPickTheItemsOfEachKindOfWindow) {
     ASSERT_NE(graph, nullptr);
     // Titles from the second on; the Other title (kind 0x10) is in neither.
     std::vector<int16_t> titles;
-    for (int32_t i = 0; i < win::menuItemCount(graph->hasMenu); ++i) titles.push_back(static_cast<int16_t>(win::menuItemIdAt(graph->hasMenu, i)));
+    for (int32_t i = 0; i < win::menuItemCount(graph->hasMenu); ++i)
+        titles.push_back(static_cast<int16_t>(win::menuItemIdAt(graph->hasMenu, i)));
     EXPECT_EQ(titles, (std::vector<int16_t>{4, 5, 8}));
     // The command list skips separators; the last box takes its first six masked items.
     std::vector<int16_t> expected{13, 14, 16, 17, 18, 21, 22, 24, 40, 42, 43, 44, 46, 47, 48, 49, 50, 51, 52, 53, 54};
@@ -287,7 +288,8 @@ TEST_F(MenuLibTest, MasksPickTheItemsOfEachKindOfWindow) {
     QplWindow* table = openMenuWindow("/data/b.qtf", {400, 40, 300, 200}, "TSTMENU", kTableMask);
     ASSERT_NE(table, nullptr);
     titles.clear();
-    for (int32_t i = 0; i < win::menuItemCount(table->hasMenu); ++i) titles.push_back(static_cast<int16_t>(win::menuItemIdAt(table->hasMenu, i)));
+    for (int32_t i = 0; i < win::menuItemCount(table->hasMenu); ++i)
+        titles.push_back(static_cast<int16_t>(win::menuItemIdAt(table->hasMenu, i)));
     EXPECT_EQ(titles, (std::vector<int16_t>{4, 6, 8}));
     auto tableCommands = commandsOf(table);
     EXPECT_EQ(std::count(tableCommands.begin(), tableCommands.end(), 19), 1);

@@ -39,7 +39,8 @@ TEST(MessageText, SplitsAtTheFourFieldMarks) {
     EXPECT_EQ(p.defaultButton, 1);
     ASSERT_TRUE(parseMessageText("7@x@OK@0@", p));
     EXPECT_EQ(p.kind, 0);
-    for (const char* bad : {"", "1@text@OK@", "1@text", "Internal Error"}) EXPECT_FALSE(parseMessageText(bad, p)) << bad;
+    for (const char* bad : {"", "1@text@OK@", "1@text", "Internal Error"})
+        EXPECT_FALSE(parseMessageText(bad, p)) << bad;
 }
 
 TEST(MessageLayout, ButtonsDefaultAndEscFromTheButtonList) {
@@ -47,8 +48,8 @@ TEST(MessageLayout, ButtonsDefaultAndEscFromTheButtonList) {
     ASSERT_TRUE(layoutMessageBox("Save?", 0, "Yes|No|*Cancel", l));
     EXPECT_EQ(l.labels, (std::vector<std::string>{"Yes", "No", "Cancel"}));
     EXPECT_EQ(l.escButton, 2);
-    EXPECT_EQ(messageBoxResult(l, -1), 2);  // Esc
-    EXPECT_EQ(messageBoxResult(l, 3), 0);   // Enter on the default
+    EXPECT_EQ(messageBoxResult(l, -1), 2); // Esc
+    EXPECT_EQ(messageBoxResult(l, 3), 0);  // Enter on the default
     EXPECT_EQ(l.items[3].flags, 5 + 2);
     EXPECT_EQ(l.items[4].flags, 5);
     // Without an Esc button, closing answers -3.

@@ -18,7 +18,7 @@ struct TestRecord {
 };
 
 struct TestDocument {
-    std::vector<std::string> calls;       // "29 B", "30 R(B)", ...
+    std::vector<std::string> calls; // "29 B", "30 R(B)", ...
     std::set<TestRecord*> live;
     int32_t recordBytes = 100;
     bool refuseUndo = false;
@@ -43,34 +43,31 @@ int32_t testDocumentHandler(QplWindow* w, int32_t msg, intptr_t mp1, intptr_t) {
     auto* entry = reinterpret_cast<UndoEntry*>(mp1);
     auto* record = static_cast<TestRecord*>(entry->record);
     switch (msg) {
-    case qplmsg::undo: {
-        doc.calls.push_back("29 " + record->name);
-        if (doc.refuseUndo) return 0;
-        doc.undoing = record;
-        std::string name = record->name; // the entry may move once the list changes
-        StringId text = entry->textId;
-        if (doc.clearWhileUndoing) {
-            clearUndoList(w);
-        } else {
-            TestRecord* redo = newRecord(w, "R(" + name + ")");
-            if (!pushUndoEntry(w, {redo, text}, 0)) delete redo;
+        case qplmsg::undo: {
+            doc.calls.push_back("29 " + record->name);
+            if (doc.refuseUndo) return 0;
+            doc.undoing = record;
+            std::string name = record->name; // the entry may move once the list changes
+            StringId text = entry->textId;
+            if (doc.clearWhileUndoing) {
+                clearUndoList(w);
+            } else {
+                TestRecord* redo = newRecord(w, "R(" + name + ")");
+                if (!pushUndoEntry(w, {redo, text}, 0)) delete redo;
+            }
+            if (!doc.live.count(record)) doc.freedUnderHandler.push_back(name);
+            doc.undoing = nullptr;
+            return doc.clearWhileUndoing ? 0 : 1;
         }
-        if (!doc.live.count(record)) doc.freedUnderHandler.push_back(name);
-        doc.undoing = nullptr;
-        return doc.clearWhileUndoing ? 0 : 1;
-    }
-    case qplmsg::redo:
-        doc.calls.push_back("31 " + record->name);
-        return doc.refuseRedo ? 0 : 1;
-    case qplmsg::freeUndo:
-        doc.calls.push_back("30 " + record->name);
-        if (record == doc.undoing) doc.freedUnderHandler.push_back(record->name);
-        subUndoBytes(w, record->bytes);
-        doc.live.erase(record);
-        delete record;
-        return 1;
-    default:
-        return 1;
+        case qplmsg::redo: doc.calls.push_back("31 " + record->name); return doc.refuseRedo ? 0 : 1;
+        case qplmsg::freeUndo:
+            doc.calls.push_back("30 " + record->name);
+            if (record == doc.undoing) doc.freedUnderHandler.push_back(record->name);
+            subUndoBytes(w, record->bytes);
+            doc.live.erase(record);
+            delete record;
+            return 1;
+        default: return 1;
     }
 }
 
@@ -100,7 +97,8 @@ protected:
     std::vector<std::string> names() {
         std::vector<std::string> out;
         for (int32_t i = 0; i < w->undoList.count; ++i)
-            out.push_back(static_cast<TestRecord*>(static_cast<UndoEntry*>(getArrayItem(&w->undoList, i))->record)->name);
+            out.push_back(
+                static_cast<TestRecord*>(static_cast<UndoEntry*>(getArrayItem(&w->undoList, i))->record)->name);
         return out;
     }
     std::string undoName() {

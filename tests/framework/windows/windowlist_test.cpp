@@ -135,9 +135,8 @@ TEST_F(WindowLibTest, RegistryLookupsAndCounts) {
     EXPECT_EQ(getWindowAt(-1), nullptr);
     EXPECT_EQ(getWindowAt(3), nullptr);
     int kind = 2;
-    EXPECT_EQ(findWindow([](QplWindow* w, void* d) { return w->kindCode == *static_cast<int*>(d) ? 0x10001 : 0; },
-                         &kind),
-              t);
+    EXPECT_EQ(
+        findWindow([](QplWindow* w, void* d) { return w->kindCode == *static_cast<int*>(d) ? 0x10001 : 0; }, &kind), t);
     // Only the low 16 bits of the predicate's answer count.
     EXPECT_EQ(findWindow([](QplWindow*, void*) { return 0x10000; }, nullptr), nullptr);
     EXPECT_EQ(windowFromHwnd(a->clientHwnd), a);

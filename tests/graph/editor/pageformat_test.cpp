@@ -31,7 +31,7 @@ TEST(PageFormat, TenPaperFormatsInBothOrientations) {
         EXPECT_EQ(w, kFormats[i].longSide) << i;
         EXPECT_EQ(h, kFormats[i].shortSide) << i;
         ASSERT_EQ(getPaperSizeUnits(kPortrait, i, &w, &h), 1);
-        EXPECT_EQ(w, kFormats[i].shortSide * 100) << i;  // a tenth of a millimetre is 100 units
+        EXPECT_EQ(w, kFormats[i].shortSide * 100) << i; // a tenth of a millimetre is 100 units
         EXPECT_EQ(h, kFormats[i].longSide * 100) << i;
     }
 }

@@ -12,8 +12,8 @@ TEST(Units, CentimetresToDocumentUnitsRoundHalvesAwayFromZero) {
         int32_t units;
     };
     const Case cases[] = {
-        {0.00005, 1}, {-0.00005, -1}, {0.000049, 0}, {-0.000049, 0}, {0.000151, 2}, {-1.00005, -10001},
-        {1.0, 10000}, {2.54, 25400}, {-10.5, -105000}, {29.7, 297000}, {0.0, 0},
+        {0.00005, 1}, {-0.00005, -1}, {0.000049, 0},    {-0.000049, 0}, {0.000151, 2}, {-1.00005, -10001},
+        {1.0, 10000}, {2.54, 25400},  {-10.5, -105000}, {29.7, 297000}, {0.0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(cmToUnits(c.cm), c.units) << c.cm;
     EXPECT_DOUBLE_EQ(unitsToCm(105000), 10.5);
@@ -28,8 +28,8 @@ TEST(Units, TheFiveUnitsConvertBothWays) {
         double value, cm;
     };
     const Case cases[] = {
-        {0, "mm", 10, 1.0},     {1, "cm", 3.5, 3.5},   {2, "Zoll", 1, 2.54},
-        {3, "pt", 100, 3.51},   {4, "p", 100, 3.76},   {2, "Zoll", 0.5, 1.27},
+        {0, "mm", 10, 1.0},   {1, "cm", 3.5, 3.5}, {2, "Zoll", 1, 2.54},
+        {3, "pt", 100, 3.51}, {4, "p", 100, 3.76}, {2, "Zoll", 0.5, 1.27},
     };
     for (const Case& c : cases) {
         char name[8] = {};

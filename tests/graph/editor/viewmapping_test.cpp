@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         RecordingVgcTest::SetUp();
         document.zoom = 1.0;
-        setPageSize(&document, 2100, 2970, 1, 0);  // A4 portrait
+        setPageSize(&document, 2100, 2970, 1, 0); // A4 portrait
         document.viewVgc = open(kDeviceGem, kRecordingDriver);
         document.overlayVgc = open(kDeviceGem, kRecordingDriver);
         ASSERT_NE(document.viewVgc, nullptr);
@@ -65,7 +65,7 @@ TEST_F(ViewMappingTest, OddPageSizesTruncateTheOrigin) {
     EXPECT_EQ(document.viewVgc->pageOrigin, (Point{0, 1}));
     document.pageWidth = -3;
     updateViewMapping(&document, placement);
-    EXPECT_EQ(document.viewVgc->pageOrigin.x, -1);  // toward zero
+    EXPECT_EQ(document.viewVgc->pageOrigin.x, -1); // toward zero
 }
 
 TEST_F(ViewMappingTest, ZoomAndScrollPlaceThePage) {
@@ -73,7 +73,7 @@ TEST_F(ViewMappingTest, ZoomAndScrollPlaceThePage) {
         double zoom;
         ViewPlacement placement;
         int32_t x, y;
-        double deviceX, deviceY;  // zoom x s x (p + origin) + (visible - scroll)
+        double deviceX, deviceY; // zoom x s x (p + origin) + (visible - scroll)
     };
     const double s = 80.0 / 25400;
     const Case cases[] = {
@@ -87,7 +87,11 @@ TEST_F(ViewMappingTest, ZoomAndScrollPlaceThePage) {
         document.zoom = c.zoom;
         updateViewMapping(&document, c.placement);
         const Vgc* vgc = document.viewVgc;
-        const double matrix[6] = {c.zoom, 0, 0, c.zoom, double(c.placement.visible.x - c.placement.scrollX),
+        const double matrix[6] = {c.zoom,
+                                  0,
+                                  0,
+                                  c.zoom,
+                                  double(c.placement.visible.x - c.placement.scrollX),
                                   double(c.placement.visible.y - c.placement.scrollY)};
         for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(vgc->userMatrix[i], matrix[i]) << i;
         EXPECT_EQ(vgc->pageOrigin, (Point{105000, 148500}));
@@ -105,7 +109,7 @@ TEST_F(ViewMappingTest, DrawingBoundsAreThePageCutToTheVisibleRectangle) {
     recorder.clear();
     updateViewMapping(&document, placement);
     auto bounds = drawBounds();
-    ASSERT_EQ(bounds.size(), 2u);  // the view and the overlay context
+    ASSERT_EQ(bounds.size(), 2u); // the view and the overlay context
     // The page is about 662 x 936 pixels: the visible 800 x 600 cuts its height.
     ASSERT_EQ(bounds[0].size(), 4u);
     EXPECT_LE(bounds[0][0], 1);

@@ -41,7 +41,7 @@ TEST(ElementAttributes, LineRecordRoundTripsThroughTheContextBlock) {
     const Case cases[] = {{0, 0, 1, 1}, {1, 2, 5, 2}, {2, 1, 127, 0}, {3, 3, 0, 3}, {0, 0, 7, 1}};
     for (const Case& c : cases) {
         ElementLineAttr original = {{10, 20, 30, 40}, 150, linebits::pack(c.start, c.finish, c.style, c.mode)};
-        original.packed |= 0xE000;  // bits 13-15 are kept as well
+        original.packed |= 0xE000; // bits 13-15 are kept as well
         LineAttr block{};
         block.dashMask = 0x5555;
         unpackLineAttributes(&block, &original);
@@ -65,9 +65,9 @@ TEST(ElementAttributes, PackingCutsEachFieldToItsBits) {
     LineAttr block{};
     block.colour = {1, 2, 3, 4};
     block.width = -1;
-    block.lineEnd = 5;   // 2 bits: 1
-    block.lineJoin = 6;  // 2 bits: 2
-    block.style = 200;   // 7 bits: 72
+    block.lineEnd = 5;  // 2 bits: 1
+    block.lineJoin = 6; // 2 bits: 2
+    block.style = 200;  // 7 bits: 72
     ElementLineAttr line = {{}, 0, linebits::pack(0, 0, 0, 1)};
     packLineAttributes(&line, block);
     ElementLineFields f = getLineFields(line);
@@ -103,10 +103,10 @@ TEST(ElementAttributes, FillPresets) {
     };
     // Style 0xFF: bits 4, 6 and 7 stay, bits 0-3 and 5 are replaced.
     const Case cases[] = {
-        {0, 3, 0xD1, 0, 120},   {1, 3, 0xD1, 90, 120},  {2, 3, 0xD1, 45, 120}, {3, 3, 0xD1, 135, 120},
-        {4, 3, 0xD4, 0, 120},   {5, 3, 0xD4, 45, 120},  {6, 3, 0xD1, 0, 60},   {7, 3, 0xD1, 90, 60},
-        {8, 3, 0xD1, 45, 60},   {9, 3, 0xD1, 135, 60},  {10, 3, 0xD4, 0, 60},  {11, 3, 0xD4, 45, 60},
-        {12, 3, 0xD1, 0, 120},  {-1, 3, 0xD1, 0, 120},  {3, 4, 0xD1, 30, 120},  // a pattern keeps its angle
+        {0, 3, 0xD1, 0, 120},  {1, 3, 0xD1, 90, 120}, {2, 3, 0xD1, 45, 120}, {3, 3, 0xD1, 135, 120},
+        {4, 3, 0xD4, 0, 120},  {5, 3, 0xD4, 45, 120}, {6, 3, 0xD1, 0, 60},   {7, 3, 0xD1, 90, 60},
+        {8, 3, 0xD1, 45, 60},  {9, 3, 0xD1, 135, 60}, {10, 3, 0xD4, 0, 60},  {11, 3, 0xD4, 45, 60},
+        {12, 3, 0xD1, 0, 120}, {-1, 3, 0xD1, 0, 120}, {3, 4, 0xD1, 30, 120}, // a pattern keeps its angle
     };
     for (const Case& c : cases) {
         ElementFillAttr fill = sampleFill();

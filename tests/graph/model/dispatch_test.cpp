@@ -21,13 +21,22 @@ void note(const char* kind, const char* op) { calls.push_back(std::string(kind) 
 template <int Kind>
 struct Recorder {
     static const char* name() { return Kind == 2 ? "rect" : "group"; }
-    static GraphElement* create(GraphDocument*, const void*) { note(name(), "create"); return nullptr; }
-    static int destroy(GraphDocument*, GraphElement*) { note(name(), "destroy"); return 1; }
+    static GraphElement* create(GraphDocument*, const void*) {
+        note(name(), "create");
+        return nullptr;
+    }
+    static int destroy(GraphDocument*, GraphElement*) {
+        note(name(), "destroy");
+        return 1;
+    }
     static int32_t handleMessage(GraphDocument*, int32_t m, GraphElement*, intptr_t) {
         note(name(), "handleMessage");
         return m;
     }
-    static int getProperty(GraphElement*, int32_t, void*) { note(name(), "getProperty"); return 1; }
+    static int getProperty(GraphElement*, int32_t, void*) {
+        note(name(), "getProperty");
+        return 1;
+    }
     static GraphElement* setProperty(GraphDocument*, GraphElement* e, int32_t, const void*) {
         note(name(), "setProperty");
         return e;
@@ -36,22 +45,46 @@ struct Recorder {
         note(name(), "startCreation");
         return 1;
     }
-    static GraphElement* computeBounds(GraphDocument*, GraphElement* e) { note(name(), "computeBounds"); return e; }
-    static int draw(GraphDocument*, Vgc*, GraphElement*, const Rect*) { note(name(), "draw"); return 1; }
+    static GraphElement* computeBounds(GraphDocument*, GraphElement* e) {
+        note(name(), "computeBounds");
+        return e;
+    }
+    static int draw(GraphDocument*, Vgc*, GraphElement*, const Rect*) {
+        note(name(), "draw");
+        return 1;
+    }
     static GraphElement* copyOwnedData(GraphDocument*, GraphElement* e, int16_t) {
         note(name(), "copyOwnedData");
         return e;
     }
-    static GraphElement* move(GraphDocument*, GraphElement* e, int32_t, int32_t) { note(name(), "move"); return e; }
-    static int transform(GraphDocument*, GraphElement*, const ElementTransform*) { note(name(), "transform"); return 1; }
+    static GraphElement* move(GraphDocument*, GraphElement* e, int32_t, int32_t) {
+        note(name(), "move");
+        return e;
+    }
+    static int transform(GraphDocument*, GraphElement*, const ElementTransform*) {
+        note(name(), "transform");
+        return 1;
+    }
     static int16_t drawDragOutline(GraphDocument*, GraphElement*, int16_t, const void*) {
         note(name(), "drawDragOutline");
         return 1;
     }
-    static int rotate(GraphDocument*, GraphElement*, const Rotation*) { note(name(), "rotate"); return 1; }
-    static int skew(GraphDocument*, GraphElement*, DistortParams*) { note(name(), "skew"); return 1; }
-    static int mirror(GraphDocument*, GraphElement*, int32_t, int32_t, int16_t) { note(name(), "mirror"); return 1; }
-    static int toPolyline(GraphDocument*, GraphElement**) { note(name(), "toPolyline"); return 1; }
+    static int rotate(GraphDocument*, GraphElement*, const Rotation*) {
+        note(name(), "rotate");
+        return 1;
+    }
+    static int skew(GraphDocument*, GraphElement*, DistortParams*) {
+        note(name(), "skew");
+        return 1;
+    }
+    static int mirror(GraphDocument*, GraphElement*, int32_t, int32_t, int16_t) {
+        note(name(), "mirror");
+        return 1;
+    }
+    static int toPolyline(GraphDocument*, GraphElement**) {
+        note(name(), "toPolyline");
+        return 1;
+    }
     static int hitTestEdge(GraphDocument*, GraphElement*, int32_t, int32_t, int32_t) {
         note(name(), "hitTestEdge");
         return 1;
@@ -64,10 +97,22 @@ struct Recorder {
         note(name(), "addMenuEntries");
         return 1;
     }
-    static int editProperties(GraphDocument*, GraphElement*, int32_t) { note(name(), "editProperties"); return 1; }
-    static int readElement(GraphStream*, const ElementFileHeader*) { note(name(), "readElement"); return 1; }
-    static int writeElement(GraphStream*, ElementFileHeader*, GraphElement*) { note(name(), "writeElement"); return 1; }
-    static int collectFonts(FontTable*, GraphElement*) { note(name(), "collectFonts"); return 1; }
+    static int editProperties(GraphDocument*, GraphElement*, int32_t) {
+        note(name(), "editProperties");
+        return 1;
+    }
+    static int readElement(GraphStream*, const ElementFileHeader*) {
+        note(name(), "readElement");
+        return 1;
+    }
+    static int writeElement(GraphStream*, ElementFileHeader*, GraphElement*) {
+        note(name(), "writeElement");
+        return 1;
+    }
+    static int collectFonts(FontTable*, GraphElement*) {
+        note(name(), "collectFonts");
+        return 1;
+    }
 
     static constexpr ElementClass row = {
         .create = create,
@@ -130,7 +175,8 @@ std::vector<Operation> operations() {
         {"mirror", [](GraphElement* e) { return intptr_t(mirrorElement(nullptr, e, 0, 0, 0)); }},
         {"toPolyline", [](GraphElement* e) { return intptr_t(convertToPolyline(nullptr, &e)); }},
         {"hitTestEdge", [](GraphElement* e) { return intptr_t(hitTestElementEdge(nullptr, e, 1, 0, 0)); }},
-        {"findSnapPoint", [](GraphElement* e) { return intptr_t(findElementSnapPoint(nullptr, e, 1, nullptr, nullptr)); }},
+        {"findSnapPoint",
+         [](GraphElement* e) { return intptr_t(findElementSnapPoint(nullptr, e, 1, nullptr, nullptr)); }},
         {"addMenuEntries", [](GraphElement* e) { return intptr_t(addElementMenuEntries(nullptr, e, nullptr, 0)); }},
         {"editProperties", [](GraphElement* e) { return intptr_t(editElementProperties(nullptr, e, 0)); }},
         {"readElement", [](GraphElement* e) { return intptr_t(readElementOfType(e->type, nullptr, nullptr)); }},
@@ -231,7 +277,7 @@ TEST(ElementClasses, ModuleStartFillsRowsGroupBeforeChartPart) {
     for (int type : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 64, 65}) EXPECT_EQ(seen[type], 1) << type;
     installElementClass(99, &kEmptyRow);
     EXPECT_EQ(initGraphModule(), 1);
-    EXPECT_EQ(getElementClass(99), &kEmptyRow);  // rows outside the order are left alone
+    EXPECT_EQ(getElementClass(99), &kEmptyRow); // rows outside the order are left alone
     EXPECT_EQ(exitGraphModule(), 1);
     EXPECT_EQ(getElementClass(99), nullptr);
 }

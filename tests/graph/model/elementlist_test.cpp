@@ -23,7 +23,7 @@ struct TestShape {
     GraphElement header;
     ElementLineAttr line;
     ElementFillAttr fill;
-    char* owned;  // allocMem block with a text; copied by copyOwnedData
+    char* owned; // allocMem block with a text; copied by copyOwnedData
 };
 
 struct Counters {
@@ -151,7 +151,7 @@ TEST_F(ElementListTest, CopyGivesTheElementItsOwnData) {
     GraphElement* original = addShape({0, 0, 10, 10});
     RecordList* scratch = newRecordList();
     GraphElement* copy = transferElement(&document, document.elements, document.elements, 1, 0, -1);
-    ASSERT_NE(copy, nullptr);  // copied within the document
+    ASSERT_NE(copy, nullptr); // copied within the document
     EXPECT_NE(shapeOf(copy)->owned, shapeOf(original)->owned);
     EXPECT_STREQ(shapeOf(copy)->owned, "owned");
     GraphElement* other = transferElement(&document, document.elements, scratch, 1, 0, 1);
@@ -168,7 +168,7 @@ TEST_F(ElementListTest, FailedCopyOfOwnedDataDropsTheHalfMadeCopy) {
     RecordList* scratch = newRecordList();
     counters.failCopy = true;
     EXPECT_EQ(transferElement(&document, document.elements, scratch, 1, 0, -1), nullptr);
-    EXPECT_EQ(scratch->count, 0);  // nothing left behind, not even marked for the next purge
+    EXPECT_EQ(scratch->count, 0); // nothing left behind, not even marked for the next purge
     EXPECT_EQ(countRecords(scratch, 1), 0);
     // Freeing the scratch list must not release the original's text.
     freeElementList(scratch);
@@ -246,9 +246,9 @@ TEST_F(ElementListTest, RelinkingCountsDirectSelectionAndNegatesGroupNumbers) {
         e->flags = c.flags;
         e->groupNumber = c.groupNumber;
         document.selectedCount = 0;
-        GraphElement* moved = transferElement(&document, source, document.elements, 1,
-                                              transferflag::move | transferflag::relink | 4, -1);
-        ASSERT_EQ(moved, e);  // a move keeps the record
+        GraphElement* moved =
+            transferElement(&document, source, document.elements, 1, transferflag::move | transferflag::relink | 4, -1);
+        ASSERT_EQ(moved, e); // a move keeps the record
         EXPECT_EQ(document.selectedCount, c.counted) << int(c.flags);
         EXPECT_EQ(moved->groupNumber, c.after);
         EXPECT_EQ(source->count, 1);
@@ -309,7 +309,7 @@ TEST_F(ElementListTest, SelectedBoundsSkipLockedAndUnselectedElements) {
     addPlain(11, {20, 30, 10, 10}, elementflag::selected, 2);
     addPlain(11, {60, 70, 10, 10}, elementflag::memberSelected);
     EXPECT_EQ(unionSelectedBounds(document.elements, &rect, 0), 2);
-    EXPECT_EQ(rect.x, 20);  // the caller's rectangle was extended, not replaced
+    EXPECT_EQ(rect.x, 20); // the caller's rectangle was extended, not replaced
     EXPECT_EQ(rect.y, 30);
     EXPECT_EQ(rect.x + rect.w, 70);
     EXPECT_EQ(rect.y + rect.h, 80);
@@ -354,7 +354,7 @@ TEST_F(ElementListTest, GroupBoundsAreRecomputedForSelectedGroupsOnly) {
     counters.boundsComputed = 0;
     const int32_t positions[3] = {3, 4, 5};
     EXPECT_EQ(updateGroupBoundsAt(&document, positions, 3), 3);
-    EXPECT_EQ(counters.boundsComputed, 2);  // the shape is no group
+    EXPECT_EQ(counters.boundsComputed, 2); // the shape is no group
 }
 
 TEST_F(ElementListTest, ChartPartChangesAreConfirmedOnce) {
@@ -398,7 +398,7 @@ TEST_F(ElementListTest, FreeingAListDestroysEachElementOnceWithoutADocument) {
     }
     auto* deleted = static_cast<TestShape*>(appendRecord(list, sizeof(TestShape)));
     deleted->header.type = 11;
-    markRecordDeleted(list, deleted);  // already destroyed: only the record is left
+    markRecordDeleted(list, deleted); // already destroyed: only the record is left
     EXPECT_EQ(freeElementList(list), 1);
     EXPECT_EQ(counters.destroyed, 3);
     EXPECT_EQ(counters.released, 3);

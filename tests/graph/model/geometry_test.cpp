@@ -137,7 +137,7 @@ TEST(ElementGeometry, PerspectiveKeepsAPointWhoseQuotientIsUndefined) {
     params.shiftX = 10;
     params.ratioX = 0.01;
     params.runX = 10;
-    params.edgeY2 = 50;  // runY becomes 0 for y = 50
+    params.edgeY2 = 50; // runY becomes 0 for y = 50
     Point p = {50, 50};
     perspectivePoints(&params, &p, 1);
     EXPECT_EQ(p, (Point{50, 50}));
@@ -176,8 +176,7 @@ TEST(ElementGeometry, SegmentHitTest) {
         {{0, 0}, {100, 100}, {50, 45}, 4, 1, "falling diagonal, larger tolerance"},
         {{100, 100}, {0, 0}, {50, 45}, 4, 1, "falling diagonal drawn the other way"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hitTestSegment(c.start, c.end, c.point, c.tolerance), c.hit) << c.why;
+    for (const Case& c : cases) EXPECT_EQ(hitTestSegment(c.start, c.end, c.point, c.tolerance), c.hit) << c.why;
 }
 
 TEST(ElementGeometry, PolylineHitTestInsideAndOnEdges) {
@@ -188,12 +187,9 @@ TEST(ElementGeometry, PolylineHitTestInsideAndOnEdges) {
         const char* why;
     };
     const Case cases[] = {
-        {{5, 5}, 1, 0, 1, "inside the closed path"},
-        {{5, 5}, 0, 1, 0, "far from every edge"},
-        {{5, 1}, 0, 1, 1, "near the bottom edge"},
-        {{20, 20}, 1, 1, 0, "outside"},
-        {{11, 5}, 1, 1, 1, "outside but near an edge"},
-        {{11, 5}, 1, 0, 0, "near an edge, edges not asked"},
+        {{5, 5}, 1, 0, 1, "inside the closed path"},    {{5, 5}, 0, 1, 0, "far from every edge"},
+        {{5, 1}, 0, 1, 1, "near the bottom edge"},      {{20, 20}, 1, 1, 0, "outside"},
+        {{11, 5}, 1, 1, 1, "outside but near an edge"}, {{11, 5}, 1, 0, 0, "near an edge, edges not asked"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(polylineHitTest(square, nullptr, 5, 2, c.point, c.inside, c.edges), c.hit) << c.why;

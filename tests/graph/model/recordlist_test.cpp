@@ -91,7 +91,7 @@ TEST(RecordList, InsertTakesZeroBasedIndexAndRefusesBeyondTheEnd) {
     EXPECT_EQ(contents(list.get()), "10 1 2 3");
     *static_cast<int32_t*>(insertRecord(list.get(), 4, 2)) = 20;
     EXPECT_EQ(contents(list.get()), "10 1 20 2 3");
-    *static_cast<int32_t*>(insertRecord(list.get(), 4, list->count)) = 30;  // index = count appends
+    *static_cast<int32_t*>(insertRecord(list.get(), 4, list->count)) = 30; // index = count appends
     EXPECT_EQ(contents(list.get()), "10 1 20 2 3 30");
     EXPECT_EQ(insertRecord(list.get(), 4, list->count + 1), nullptr);
     EXPECT_EQ(insertRecord(list.get(), 4, -1), nullptr);
@@ -114,8 +114,8 @@ TEST(RecordList, DeletedRecordStaysReadableUntilAPurgingCall) {
     markRecordDeleted(list.get(), getRecord(list.get(), 2));
     EXPECT_EQ(list->purgePending, 1);
     EXPECT_EQ(contents(list.get()), "1 2* 3 4");
-    EXPECT_EQ(countRecords(list.get(), 0), 4);  // purge 0 never purges
-    EXPECT_EQ(*static_cast<int32_t*>(insertRecord(list.get(), 4, 4)), 0);  // insert never purges
+    EXPECT_EQ(countRecords(list.get(), 0), 4);                            // purge 0 never purges
+    EXPECT_EQ(*static_cast<int32_t*>(insertRecord(list.get(), 4, 4)), 0); // insert never purges
     EXPECT_EQ(countRecords(list.get(), 0), 5);
     EXPECT_EQ(countRecords(list.get(), 1), 4);
     EXPECT_EQ(contents(list.get()), "1 3 4 0");
@@ -166,10 +166,9 @@ TEST(RecordList, PurgeShrinksOnlyWhenMoreThan1010EntriesAreSpare) {
         int32_t records, kept, capacityAfter;
     };
     const Case cases[] = {
-        {2000, 500, 1000},   // 2000 > 500 + 1010
-        {2000, 1500, 2000},  // 2000 is not more than 1500 + 1010
-        {3000, 989, 1000},
-        {3000, 1990, 3000},  // 3000 is not more than 1990 + 1010
+        {2000, 500, 1000},                      // 2000 > 500 + 1010
+        {2000, 1500, 2000},                     // 2000 is not more than 1500 + 1010
+        {3000, 989, 1000},  {3000, 1990, 3000}, // 3000 is not more than 1990 + 1010
         {3000, 1989, 2000},
     };
     for (const Case& c : cases) {
@@ -234,7 +233,7 @@ TEST(RecordList, FindRecordIndexGivesPositionOrMinusOne) {
     appendValues(list.get(), {1, 2, 3});
     void* third = getRecord(list.get(), 3);
     markRecordDeleted(list.get(), getRecord(list.get(), 1));
-    EXPECT_EQ(findRecordIndex(list.get(), third), 2);  // after the purge
+    EXPECT_EQ(findRecordIndex(list.get(), third), 2); // after the purge
     int32_t stranger = 0;
     EXPECT_EQ(findRecordIndex(list.get(), &stranger + 2), -1);
 }
@@ -245,12 +244,8 @@ TEST(RecordList, MoveRecordShiftsTheRecordsBetween) {
         const char* order;
     };
     const Case cases[] = {
-        {5, 2, "1 5 2 3 4 6 7"},
-        {2, 5, "1 3 4 5 2 6 7"},
-        {1, 7, "2 3 4 5 6 7 1"},
-        {7, 1, "7 1 2 3 4 5 6"},
-        {3, 3, "1 2 3 4 5 6 7"},
-        {0, 3, "1 2 3 4 5 6 7"},  // outside the list: ignored
+        {5, 2, "1 5 2 3 4 6 7"}, {2, 5, "1 3 4 5 2 6 7"}, {1, 7, "2 3 4 5 6 7 1"},
+        {7, 1, "7 1 2 3 4 5 6"}, {3, 3, "1 2 3 4 5 6 7"}, {0, 3, "1 2 3 4 5 6 7"}, // outside the list: ignored
         {3, 8, "1 2 3 4 5 6 7"},
     };
     for (const Case& c : cases) {
@@ -286,7 +281,7 @@ TEST(RecordList, MoveTransferEmptiesTheSourceEntryUntilItsNextPurge) {
     appendValues(source.get(), {1, 2, 3});
     void* record = getRecord(source.get(), 2);
     void* moved = transferRecord(source.get(), destination.get(), 2, -1, 1);
-    EXPECT_EQ(moved, record);  // the same block changes owner
+    EXPECT_EQ(moved, record); // the same block changes owner
     EXPECT_EQ(contents(destination.get()), "2");
     EXPECT_EQ(source->count, 3);
     EXPECT_EQ(contents(source.get()), "1 - 3");
@@ -355,7 +350,7 @@ TEST(RecordList, GroupNumbersAreReusedLowestFirst) {
     EXPECT_EQ(registerGroup(list.get(), &groups[2]), 3);
     EXPECT_EQ(countGroups(list.get()), 3);
     unregisterGroup(list.get(), 2);
-    unregisterGroup(list.get(), 2);  // an empty entry is not counted twice
+    unregisterGroup(list.get(), 2); // an empty entry is not counted twice
     EXPECT_EQ(countGroups(list.get()), 2);
     EXPECT_EQ(getGroupElement(list.get(), 2), nullptr);
     EXPECT_EQ(registerGroup(list.get(), &groups[3]), 2);
@@ -392,11 +387,11 @@ TEST(RecordList, RegistryBeyondSixteenBitsIsRefusedWithTheMemoryMessage) {
 
 TEST(RecordList, SizeWordLiesJustBeforeTheData) {
     auto list = makeList();
-    for (int i = 0; i < 1500; ++i) {  // crosses one growth step
+    for (int i = 0; i < 1500; ++i) { // crosses one growth step
         auto* data = static_cast<int32_t*>(appendRecord(list.get(), 8));
         ASSERT_NE(data, nullptr);
         data[0] = i;
-        EXPECT_EQ(static_cast<uint32_t*>(static_cast<void*>(data))[-1], 12u);  // data + 4
+        EXPECT_EQ(static_cast<uint32_t*>(static_cast<void*>(data))[-1], 12u); // data + 4
     }
     markRecordDeleted(list.get(), getRecord(list.get(), 3));
     EXPECT_EQ(static_cast<uint32_t*>(getRecord(list.get(), 3))[-1], 0x8000000Cu);

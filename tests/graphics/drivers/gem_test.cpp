@@ -85,10 +85,10 @@ FillAttr solid(int16_t r, int16_t g, int16_t b) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
 class GemTest : public VectorTest {
-  protected:
+protected:
     GemFile write(int16_t mode, const std::function<void(Vgc*)>& draw, DocumentBounds bounds = {}) {
         FileDeviceParams p{};
         p.option = mode;
@@ -96,7 +96,8 @@ class GemTest : public VectorTest {
     }
     // The records after the header's own attribute groups.
     static std::vector<GemRecord> drawn(const GemFile& f, size_t headerRecords) {
-        return {f.records.begin() + static_cast<std::ptrdiff_t>(std::min(headerRecords, f.records.size())), f.records.end()};
+        return {f.records.begin() + static_cast<std::ptrdiff_t>(std::min(headerRecords, f.records.size())),
+                f.records.end()};
     }
 };
 
@@ -112,12 +113,13 @@ TEST_F(GemTest, ReferenceDrawingWalksToTheEndWord) {
         const GemFile f = walkGem(readWholeFile(path));
         ASSERT_TRUE(f.ok) << f.fault;
         EXPECT_EQ(f.header[2], 101);
-        EXPECT_GT(recordsOf(f, 6).size(), 10u);  // polylines
-        EXPECT_GT(recordsOf(f, 9).size(), 10u);  // fill areas: bands and hatch background
+        EXPECT_GT(recordsOf(f, 6).size(), 10u); // polylines
+        EXPECT_GT(recordsOf(f, 9).size(), 10u); // fill areas: bands and hatch background
         size_t texts = 0, fontNames = 0;
         for (const GemRecord& r : recordsOf(f, 11)) texts += r.sub == 10;
-        for (const GemRecord& r : recordsOf(f, 5)) fontNames += r.sub == 99 && !r.integers.empty() && r.integers[0] == 120;
-        EXPECT_EQ(texts, 3u);  // the three texts, one character each
+        for (const GemRecord& r : recordsOf(f, 5))
+            fontNames += r.sub == 99 && !r.integers.empty() && r.integers[0] == 120;
+        EXPECT_EQ(texts, 3u); // the three texts, one character each
         EXPECT_EQ(fontNames, 3u);
     }
 }
@@ -128,7 +130,8 @@ TEST_F(GemTest, Header) {
     const int32_t inch = 1542;
     const GemFile f = write(2, [](Vgc*) {}, {10, 20, 300, 400, {0, 0, 11 * inch, 5 * inch}});
     ASSERT_TRUE(f.ok) << f.fault;
-    const std::vector<int16_t> expected = {-1, 24, 101, 2, 10, 20, 300, 400, 2594, 1070, 0, 5 * inch - 1, 11 * inch - 1, 0};
+    const std::vector<int16_t> expected = {-1, 24,           101,           2, 10, 20, 300, 400, 2594, 1070,
+                                           0,  5 * inch - 1, 11 * inch - 1, 0};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(f.header[i], expected[i]) << i;
     for (size_t i = expected.size(); i < 24; ++i) EXPECT_EQ(f.header[i], 0) << i;
     // Write mode 1, then the full line, text and fill groups.
@@ -145,7 +148,8 @@ TEST_F(GemTest, SixteenColourMode) {
         int16_t index;
         int16_t style;
     };
-    for (const Case& c : {Case{{128, 128, 128, 0}, 1, 4}, Case{{200, 30, 30, 0}, 2, 5}, Case{{255, 255, 255, 0}, 0, 0}}) {
+    for (const Case& c :
+         {Case{{128, 128, 128, 0}, 1, 4}, Case{{200, 30, 30, 0}, 2, 5}, Case{{255, 255, 255, 0}, 0, 0}}) {
         const GemFile f = write(2, [&](Vgc* v) {
             setFillAttr(v, solid(c.colour.red, c.colour.green, c.colour.blue));
             drawBox(v, CornerBox{0, 0, 100, 100});
@@ -192,7 +196,7 @@ TEST_F(GemTest, AttributesAreWrittenOnlyWhenTheyChange) {
         const Point p[2] = {{0, 0}, {100, 0}};
         drawPolyline(v, 2, p);
         drawPolyline(v, 2, p);
-        drawText(v, 10, 20, "AB");  // in the text attributes the header wrote
+        drawText(v, 10, 20, "AB"); // in the text attributes the header wrote
     });
     ASSERT_TRUE(f.ok) << f.fault;
     std::vector<int16_t> opcodes;

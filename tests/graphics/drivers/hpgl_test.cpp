@@ -34,7 +34,7 @@ FillAttr solid(int16_t r, int16_t g, int16_t b) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
 using HpglTest = VectorTest;
 
@@ -55,7 +55,8 @@ TEST_F(HpglTest, Hp2xxReadsTheReferenceDrawing) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     const size_t at = run.output.find("Coordinate range: ");
     ASSERT_NE(at, std::string::npos) << run.output;
-    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "Coordinate range: (%lf, %lf) ... (%lf, %lf)", &x0, &y0, &x1, &y1), 4);
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "Coordinate range: (%lf, %lf) ... (%lf, %lf)", &x0, &y0, &x1, &y1),
+              4);
     // In plotter units (12.7 a pixel, y up from 3809): the dash lines begin
     // 10 pixels in, the pie ends 340 + 30 cos 45 pixels in, the texts stand
     // on the line 270 pixels down (a label counts by its start), the first
@@ -104,7 +105,7 @@ TEST_F(HpglTest, BoxFills) {
     struct Case {
         const char* what;
         FillAttr fill;
-        const char* expected;  // null: no box
+        const char* expected; // null: no box
     };
     FillAttr hatched = solid(0, 0, 0);
     hatched.kind = kFillHatch;

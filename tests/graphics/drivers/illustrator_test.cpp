@@ -28,7 +28,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 using IllustratorTest = VectorTest;
 
@@ -98,22 +98,37 @@ TEST_F(IllustratorTest, SetUpsAndPaths) {
     };
     const Point two[2] = {{0, 0}, {100, 0}};
     const std::vector<Case> cases = {
-        {"grey 128 stroke", [&](Vgc* v) { setLineAttr(v, lineOf(128, 128, 128, 1)); drawPolyline(v, 2, two); },
+        {"grey 128 stroke",
+         [&](Vgc* v) {
+             setLineAttr(v, lineOf(128, 128, 128, 1));
+             drawPolyline(v, 2, two);
+         },
          "0.502 G\r\n0.10 w\r\n0 J\r\n[] 0 d\r\n%%Note:\r\n0.00 719.90 m\r\n10.00 719.90 L\r\nS\r\n"},
-        {"style 2, round end, width 20", [&](Vgc* v) { setLineAttr(v, lineOf(0, 0, 255, 2, 20, 2)); drawPolyline(v, 2, two); },
+        {"style 2, round end, width 20",
+         [&](Vgc* v) {
+             setLineAttr(v, lineOf(0, 0, 255, 2, 20, 2));
+             drawPolyline(v, 2, two);
+         },
          "1.000 1.000 0.000 0.000 K\r\n2.00 w\r\n1 J\r\n[6 1] 0 d\r\n"},
-        {"style 9 clamped", [&](Vgc* v) { setLineAttr(v, lineOf(0, 0, 0, 9)); drawPolyline(v, 2, two); },
+        {"style 9 clamped",
+         [&](Vgc* v) {
+             setLineAttr(v, lineOf(0, 0, 0, 9));
+             drawPolyline(v, 2, two);
+         },
          "[] 0 d\r\n"},
-        {"red fill", [&](Vgc* v) {
+        {"red fill",
+         [&](Vgc* v) {
              FillAttr f{};
              f.kind = kFillSolid;
              f.colour = {255, 0, 0, 0};
              setFillAttr(v, f);
              drawBox(v, CornerBox{0, 0, 100, 50});
          },
-         "0.000 1.000 1.000 0.000 k\r\n%%Note:\r\n0.00 719.90 m\r\n10.00 719.90 L\r\n10.00 714.90 L\r\n0.00 714.90 L\r\n"
+         "0.000 1.000 1.000 0.000 k\r\n%%Note:\r\n0.00 719.90 m\r\n10.00 719.90 L\r\n10.00 714.90 L\r\n0.00 714.90 "
+         "L\r\n"
          "0.00 719.90 L\r\nF\r\n"},
-        {"two figures, one compound path", [&](Vgc* v) {
+        {"two figures, one compound path",
+         [&](Vgc* v) {
              setLineAttr(v, lineOf(0, 0, 0, 1));
              const Point p[4] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
              const uint8_t t[4] = {0, 0, 2, 0};
@@ -139,7 +154,10 @@ TEST_F(IllustratorTest, BoundingBoxIsSorted) {
     p.pageHeight = 7200;
     const std::string text = writeKind(kDeviceIllustrator, "b.ai", [](Vgc*) {}, p, {100, 7000, 5000, 200, {}});
     EXPECT_NE(text.find("%%BoundingBox: 10.00 20.00 500.00 700.00\r\n"), std::string::npos) << text;
-    EXPECT_EQ(writeKind(kDeviceIllustrator, "e.ai", [](Vgc*) {}, p).find("BoundingBox"), std::string::npos);
+    EXPECT_EQ(writeKind(
+                  kDeviceIllustrator, "e.ai", [](Vgc*) {}, p)
+                  .find("BoundingBox"),
+              std::string::npos);
 }
 
 // Texts: one character per call, nothing for a blank, code page 850 turned
@@ -149,22 +167,27 @@ TEST_F(IllustratorTest, Texts) {
     p.option2 = 3;
     p.pageHeight = 7200;
     const int16_t sans = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
-    const std::string text = writeKind(kDeviceIllustrator, "t.ai", [&](Vgc* v) {
-        TextAttr t{};
-        t.size = 12000;
-        t.fontId = sans;
-        t.angle = -900;
-        setTextAttr(v, t);
-        drawText(v, 100, 200, "AB");
-        drawText(v, 100, 200, " ");
-        t.angle = 0;
-        t.colour = {255, 0, 0, 0};
-        setTextAttr(v, t);
-        drawText(v, 100, 200, "\x82");
-        drawText(v, 100, 200, "(");
-    }, p);
-    EXPECT_NE(text.find("0.000 g\r\n/_Nimbus-Sans 12.00 12.00 0 0 z\r\n[-0.00 -1.00 1.00 -0.00 10.00 699.90]e\r\n(A)t\r\nT\r\n"),
-              std::string::npos)
+    const std::string text = writeKind(
+        kDeviceIllustrator, "t.ai",
+        [&](Vgc* v) {
+            TextAttr t{};
+            t.size = 12000;
+            t.fontId = sans;
+            t.angle = -900;
+            setTextAttr(v, t);
+            drawText(v, 100, 200, "AB");
+            drawText(v, 100, 200, " ");
+            t.angle = 0;
+            t.colour = {255, 0, 0, 0};
+            setTextAttr(v, t);
+            drawText(v, 100, 200, "\x82");
+            drawText(v, 100, 200, "(");
+        },
+        p);
+    EXPECT_NE(
+        text.find(
+            "0.000 g\r\n/_Nimbus-Sans 12.00 12.00 0 0 z\r\n[-0.00 -1.00 1.00 -0.00 10.00 699.90]e\r\n(A)t\r\nT\r\n"),
+        std::string::npos)
         << text;
     EXPECT_EQ(text.find("(B)t"), std::string::npos);
     EXPECT_EQ(text.find("( )t"), std::string::npos);
@@ -173,7 +196,8 @@ TEST_F(IllustratorTest, Texts) {
     EXPECT_NE(text.find("(\\050)t\r\n"), std::string::npos);
     // The older form writes the escaped length.
     p.option2 = 0;
-    const std::string old = writeKind(kDeviceIllustrator, "o.ai", [&](Vgc* v) { drawText(v, 0, 0, "("); }, p);
+    const std::string old = writeKind(
+        kDeviceIllustrator, "o.ai", [&](Vgc* v) { drawText(v, 0, 0, "("); }, p);
     EXPECT_NE(old.find("4 (\\050)t\r\nT\r\n"), std::string::npos) << old;
 }
 
@@ -185,10 +209,13 @@ TEST_F(IllustratorTest, GradientsStayInsideTheirArea) {
     p.option2 = 3;
     p.pageHeight = 7200;
     const Point corners[3] = {{1000, 1000}, {5000, 1500}, {2000, 6000}};
-    const std::string text = writeKind(kDeviceIllustrator, "g.ai", [&](Vgc* v) {
-        EXPECT_EQ(queryVgcValue(v, kQueryClipPaths), 0);
-        drawGradientTriangle(v, corners);
-    }, p);
+    const std::string text = writeKind(
+        kDeviceIllustrator, "g.ai",
+        [&](Vgc* v) {
+            EXPECT_EQ(queryVgcValue(v, kQueryClipPaths), 0);
+            drawGradientTriangle(v, corners);
+        },
+        p);
     // Device corners: y turned about 7199.
     Point device[3];
     for (int i = 0; i < 3; ++i) device[i] = {corners[i].x, 7199 - corners[i].y};

@@ -49,7 +49,7 @@ bool inside(const std::vector<gpi::Bounds>& areas, int x, int y) {
 struct PageDifference {
     int off = 0;
     int tilesOff = 0;
-    std::string firstTile;  // where, and the two inks
+    std::string firstTile; // where, and the two inks
     int64_t textInk = 0;
     int64_t textInkScreen = 0;
 };
@@ -104,8 +104,8 @@ PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std
         for (int tx = 0; tx < w; tx += kTile) {
             const int64_t a = tileInk(inkA, tx, ty, 0), b = tileInk(inkB, tx, ty, 0);
             const int64_t aWide = tileInk(inkA, tx, ty, 2), bWide = tileInk(inkB, tx, ty, 2);
-            if (a > bWide + std::max<int64_t>(bWide / 6, 255 * 3) || b > aWide + std::max<int64_t>(aWide / 6, 255 * 3))
-            {
+            if (a > bWide + std::max<int64_t>(bWide / 6, 255 * 3) ||
+                b > aWide + std::max<int64_t>(aWide / 6, 255 * 3)) {
                 if (!d.tilesOff++)
                     d.firstTile = std::to_string(tx) + "," + std::to_string(ty) + ": " + std::to_string(a) + "/" +
                                   std::to_string(bWide) + " " + std::to_string(b) + "/" + std::to_string(aWide);
@@ -119,8 +119,8 @@ bool matchesScreen(const PageDifference& d, int pixels) {
 }
 
 std::ostream& operator<<(std::ostream& os, const PageDifference& d) {
-    return os << d.off << " pixels off, " << d.tilesOff << " tiles with other ink (" << d.firstTile << "), text ink " << d.textInk
-              << " against " << d.textInkScreen;
+    return os << d.off << " pixels off, " << d.tilesOff << " tiles with other ink (" << d.firstTile << "), text ink "
+              << d.textInk << " against " << d.textInkScreen;
 }
 
 // The device boxes of the reference drawing's three images (bottom-up).
@@ -146,7 +146,8 @@ std::array<int, 4> inkBounds(gpi::Surface* s) {
 std::array<int, 4> boundingBoxIn(const std::string& text) {
     std::array<int, 4> b{-1, -1, -1, -1};
     const size_t at = text.find("%%BoundingBox: ");
-    if (at != std::string::npos) std::sscanf(text.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &b[0], &b[1], &b[2], &b[3]);
+    if (at != std::string::npos)
+        std::sscanf(text.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &b[0], &b[1], &b[2], &b[3]);
     return b;
 }
 
@@ -160,10 +161,10 @@ ToolRun renderPostScript(const std::string& ps, const std::string& png, bool qui
                    quoted(png) + " -c '0 0 .setfilladjust2' -f " + quoted(ps));
 }
 
-}  // namespace
+} // namespace
 
 class PostScriptTest : public VectorTest {
-  protected:
+protected:
     bool screenDrawn = false;
     // Exports a page through the PostScript driver; the export's result.
     int16_t exportPage(const std::string& path, const VectorPage& page, bool eps = true, int16_t embed = 0,
@@ -209,8 +210,8 @@ TEST_F(PostScriptTest, ReferenceDrawingRendersAsOnTheScreen) {
     std::vector<int16_t> fonts;
     const VectorPage page = referencePage(fonts);
     for (const bool eps : {true, false}) {
-        const PageDifference d = compareWithScreen(page, eps ? "reference.eps" : "reference.ps", eps,
-                                                   referenceTextAreas(vgc));
+        const PageDifference d =
+            compareWithScreen(page, eps ? "reference.eps" : "reference.ps", eps, referenceTextAreas(vgc));
         EXPECT_TRUE(matchesScreen(d, kWidth * kHeight)) << d;
     }
 }
@@ -368,16 +369,16 @@ std::string bodyOf(const std::string& text) {
     return at == std::string::npos ? text : text.substr(at);
 }
 
-}  // namespace
+} // namespace
 
 class PostScriptFileTest : public VectorTest {
-  protected:
+protected:
     // Opens a kind-3 or kind-10 context on `name` with 720 page units per
     // inch (page units are device units), sends the bounds, runs `draw` and
     // closes; the file's text.
     std::string write(const std::string& name, const std::function<void(Vgc*)>& draw, FileDeviceParams p = {},
-                      DocumentBounds bounds = {0, 0, 7200, 7200, {0, 0, 7200, 7200}},
-                      DeviceKind kind = kDeviceEps, const std::vector<int16_t>& fonts = {}) {
+                      DocumentBounds bounds = {0, 0, 7200, 7200, {0, 0, 7200, 7200}}, DeviceKind kind = kDeviceEps,
+                      const std::vector<int16_t>& fonts = {}) {
         const std::string path = file(name);
         p.fileName = path.c_str();
         if (!p.pageHeight) p.pageHeight = 7200;
@@ -417,11 +418,15 @@ TEST_F(PostScriptFileTest, HeaderAndTrailer) {
     // Two copies of plain PostScript; EPS never writes copies.
     p.option = 0;
     p.copies = 2;
-    const std::string ps = write("b.ps", [](Vgc*) {}, p, {}, kDevicePostScript);
+    const std::string ps = write(
+        "b.ps", [](Vgc*) {}, p, {}, kDevicePostScript);
     EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\r\n%%Title: ", 0), 0u);
     EXPECT_TRUE(ps.ends_with("\r\n/#copies 2 def\r\nshowpage\r\n/#copies 1 def\r\n%%Trailer\r\n")) << ps;
     p.option = 1;
-    EXPECT_EQ(write("c.eps", [](Vgc*) {}, p).find("#copies"), std::string::npos);
+    EXPECT_EQ(write(
+                  "c.eps", [](Vgc*) {}, p)
+                  .find("#copies"),
+              std::string::npos);
 }
 
 // Strokes, fills and colours, as the table of the file format gives them.
@@ -438,19 +443,22 @@ TEST_F(PostScriptFileTest, PathsAndColours) {
         return l;
     };
     const std::vector<Case> cases = {
-        {"grey polyline, closed", [&](Vgc* v) {
+        {"grey polyline, closed",
+         [&](Vgc* v) {
              setLineAttr(v, lineOf(128, 128, 128, 1));
              const Point p[4] = {{10, 10}, {20, 10}, {20, 20}, {10, 10}};
              drawPolyline(v, 4, p);
          },
          "0 setlinejoin\r\n1.0 718.9 m\r\n2.0 718.9 l\r\n2.0 717.9 l\r\n1.0 718.9 l\r\nls1 1 ls 0.1 0.502 pgc\r\n"},
-        {"red dashed open polyline, clamped style", [&](Vgc* v) {
+        {"red dashed open polyline, clamped style",
+         [&](Vgc* v) {
              setLineAttr(v, lineOf(255, 0, 0, 9));
              const Point p[2] = {{0, 0}, {100, 0}};
              drawPolyline(v, 2, p);
          },
          "0 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls7 1 ls 0.1 1.000 0.000 0.000 pc\r\n"},
-        {"round ends", [&](Vgc* v) {
+        {"round ends",
+         [&](Vgc* v) {
              LineAttr l = lineOf(0, 0, 0, 1);
              l.lineEnd = l.lineJoin = 2;
              l.width = 200;
@@ -460,7 +468,8 @@ TEST_F(PostScriptFileTest, PathsAndColours) {
          },
          "1 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls1 21 ls 20.0 0.000 pg\r\n"
          "0.0 719.9 0.0 719.9 rnd\r\n10.0 719.9 10.0 719.9 rnd\r\n"},
-        {"Bezier segment and a second figure", [&](Vgc* v) {
+        {"Bezier segment and a second figure",
+         [&](Vgc* v) {
              setLineAttr(v, lineOf(0, 0, 255, 1));
              const Point p[6] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {50, 50}, {0, 0}};
              const uint8_t t[6] = {1, 0, 0, 0, 2, 0};
@@ -468,7 +477,8 @@ TEST_F(PostScriptFileTest, PathsAndColours) {
          },
          "0.0 719.9 m\r\n0.0 719.9 l\r\n1.0 719.9 1.0 718.9 0.0 718.9 c\r\n0.0 718.9 l\r\n5.0 714.9 m\r\n"
          "0.0 719.9 l\r\nls1 1 ls 0.1 0.000 0.000 1.000 pc\r\n"},
-        {"solid box", [&](Vgc* v) {
+        {"solid box",
+         [&](Vgc* v) {
              FillAttr f{};
              f.kind = kFillSolid;
              f.colour = {0, 128, 255, 0};
@@ -486,19 +496,21 @@ TEST_F(PostScriptFileTest, PathsAndColours) {
 // In CMYK mode every colour has four operands and the prolog sets them
 // with setcmykcolor.
 TEST_F(PostScriptFileTest, CmykModeWritesFourComponents) {
-    const std::string text = write("k.eps", [](Vgc* v) {
-        v->colorModel = 3;
-        v->colorModelOn = 1;
-        LineAttr l{};
-        l.colour = {255, 0, 0, 0};
-        l.style = 1;
-        setLineAttr(v, l);
-        const Point p[2] = {{0, 0}, {100, 0}};
-        drawPolyline(v, 2, p);
-        l.colour = {0, 0, 0, 0};
-        setLineAttr(v, l);
-        drawPolyline(v, 2, p);
-    }, FileDeviceParams{}, {0, 0, 7200, 7200, {}});
+    const std::string text = write("k.eps",
+                                   [](Vgc* v) {
+                                       v->colorModel = 3;
+                                       v->colorModelOn = 1;
+                                       LineAttr l{};
+                                       l.colour = {255, 0, 0, 0};
+                                       l.style = 1;
+                                       setLineAttr(v, l);
+                                       const Point p[2] = {{0, 0}, {100, 0}};
+                                       drawPolyline(v, 2, p);
+                                       l.colour = {0, 0, 0, 0};
+                                       setLineAttr(v, l);
+                                       drawPolyline(v, 2, p);
+                                   },
+                                   FileDeviceParams{}, {0, 0, 7200, 7200, {}});
     // The prolog was copied before the mode was set: the header stays RGB here.
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 1.000 1.000 0.000 pc\r\n"), std::string::npos) << bodyOf(text);
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.000 0.000 1.000 pc\r\n"), std::string::npos);
@@ -529,26 +541,25 @@ TEST_F(PostScriptFileTest, TextsAreEscapedAndUseTheirFonts) {
     ASSERT_GT(sans, 0);
     char caller[] = "a(b)c\\d\xE9\x01";
     char symbolText[] = "\x82";
-    const std::string text = write(
-        "t.eps",
-        [&](Vgc* v) {
-            TextAttr t{};
-            t.size = 12000;
-            t.fontId = sans;
-            t.colour = {255, 0, 0, 0};
-            setTextAttr(v, t);
-            drawText(v, 100, 200, caller);
-            t.fontId = symbol;
-            t.angle = 900;
-            t.colour = {0, 0, 0, 0};
-            setTextAttr(v, t);
-            drawText(v, 100, 200, symbolText);
-            t.fontId = undefined;
-            t.angle = 0;
-            setTextAttr(v, t);
-            drawText(v, 0, 0, "x");
-        },
-        {}, {0, 0, 7200, 7200, {}}, kDeviceEps, {sans, roman, sans, symbol});
+    const std::string text = write("t.eps",
+                                   [&](Vgc* v) {
+                                       TextAttr t{};
+                                       t.size = 12000;
+                                       t.fontId = sans;
+                                       t.colour = {255, 0, 0, 0};
+                                       setTextAttr(v, t);
+                                       drawText(v, 100, 200, caller);
+                                       t.fontId = symbol;
+                                       t.angle = 900;
+                                       t.colour = {0, 0, 0, 0};
+                                       setTextAttr(v, t);
+                                       drawText(v, 100, 200, symbolText);
+                                       t.fontId = undefined;
+                                       t.angle = 0;
+                                       setTextAttr(v, t);
+                                       drawText(v, 0, 0, "x");
+                                   },
+                                   {}, {0, 0, 7200, 7200, {}}, kDeviceEps, {sans, roman, sans, symbol});
     // Later definitions go to the front of the list: symbol 0, roman 1, sans 2.
     EXPECT_NE(text.find("/font0 {/StandardSymbolsPS} bind def\r\n"
                         "newencoding /_NimbusRoman-Regular /NimbusRoman-Regular RE\r\n"
@@ -557,8 +568,9 @@ TEST_F(PostScriptFileTest, TextsAreEscapedAndUseTheirFonts) {
                         "/font2 {/_NimbusSans-Regular} bind def\r\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("1.000 0.000 0.000 sc\r\n 0.0 10.0 699.9 ts\r\n(a\\050b\\051c\\\\d\\351 ) 12.0 font2 t\r\nte\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("1.000 0.000 0.000 sc\r\n 0.0 10.0 699.9 ts\r\n(a\\050b\\051c\\\\d\\351 ) 12.0 font2 t\r\nte\r\n"),
+        std::string::npos)
         << bodyOf(text);
     // The symbol font translates 0x82 (é) to the Windows code 0xE9.
     EXPECT_NE(text.find("0.000 sg\r\n 90.0 10.0 699.9 ts\r\n(\\351) 12.0 font0 t\r\nte\r\n"), std::string::npos);
@@ -651,13 +663,15 @@ TEST_F(PostScriptFileTest, WriteErrorsRemoveTheFile) {
     std::vector<int16_t> fonts;
     const VectorPage page = referencePage(fonts);
     for (const int16_t embed : {0, 1})
-        expectWriteErrorsReported([&](const std::string& path) {
-            PostScriptOptions o{};
-            o.eps = 1;
-            o.copies = 1;
-            o.embedFonts = embed;
-            return exportPostScript(path.c_str(), o, page);
-        }, true);
+        expectWriteErrorsReported(
+            [&](const std::string& path) {
+                PostScriptOptions o{};
+                o.eps = 1;
+                o.copies = 1;
+                o.embedFonts = embed;
+                return exportPostScript(path.c_str(), o, page);
+            },
+            true);
 }
 
 // An EPS with a preview: the 30-byte header, the preview's bytes, then the
@@ -673,7 +687,8 @@ TEST_F(PostScriptFileTest, PreviewHeaderIsPatchedAtClose) {
     FileDeviceParams p{};
     p.option = 1;
     p.previewFile = preview.c_str();
-    const std::string bytes = write("p.eps", [](Vgc*) {}, p);
+    const std::string bytes = write(
+        "p.eps", [](Vgc*) {}, p);
     ASSERT_GT(bytes.size(), 200u);
     auto u32 = [&](size_t at) { return os::loadLe32(reinterpret_cast<const uint8_t*>(bytes.data() + at)); };
     EXPECT_EQ(u32(0), 0xC6D3D0C5u);

@@ -11,10 +11,10 @@ struct Vgc;
 
 // Faults the golden-image comparison must catch, drawn on purpose.
 enum class ReferenceFault {
-  none,
-  dottedLineSolid,    // the dotted line (style 3) drawn solid
-  dottedLineMissing,  // the dotted line left out
-  boldText,           // the texts in the bold faces of their families
+    none,
+    dottedLineSolid,   // the dotted line (style 3) drawn solid
+    dottedLineMissing, // the dotted line left out
+    boldText,          // the texts in the bold faces of their families
 };
 
 void drawReferencePicture(Vgc* vgc, ReferenceFault fault = ReferenceFault::none);

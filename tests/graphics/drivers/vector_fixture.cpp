@@ -66,7 +66,7 @@ int runWithFileLimit(long limit, const std::function<int()>& work) {
 
 void VectorTest::SetUp() {
     ScreenTest::SetUp();
-    installMessageRecorder();  // a window test before may have installed the real boxes
+    installMessageRecorder(); // a window test before may have installed the real boxes
     storeProgramDir();
     initFontLists();
     registerFileDrivers();
@@ -142,12 +142,15 @@ bool nearTriangle(Point p, const Point c[3], double slack) {
     double sign = 0;
     for (int i = 0; i < 3; ++i) {
         const Point a = c[i], b = c[(i + 1) % 3];
-        const double cross = static_cast<double>(b.x - a.x) * (p.y - a.y) - static_cast<double>(b.y - a.y) * (p.x - a.x);
+        const double cross =
+            static_cast<double>(b.x - a.x) * (p.y - a.y) - static_cast<double>(b.y - a.y) * (p.x - a.x);
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         const double distance = cross / length;
         if (sign == 0) {
             const Point o = c[(i + 2) % 3];
-            sign = (static_cast<double>(b.x - a.x) * (o.y - a.y) - static_cast<double>(b.y - a.y) * (o.x - a.x)) > 0 ? 1 : -1;
+            sign = (static_cast<double>(b.x - a.x) * (o.y - a.y) - static_cast<double>(b.y - a.y) * (o.x - a.x)) > 0
+                       ? 1
+                       : -1;
         }
         if (distance * sign < -slack) return false;
     }

@@ -28,7 +28,7 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& path);
 int runWithFileLimit(long limit, const std::function<int()>& work);
 
 class VectorTest : public ScreenTest {
-  protected:
+protected:
     std::filesystem::path dir;
     void SetUp() override;
     void TearDown() override;

@@ -66,11 +66,16 @@ WmfFile walkWmf(const std::string& b, size_t start) {
         at += 2 * size;
         if (r.function == 0) break;
     }
-    if (f.records.empty() || f.records.back().function != 0) f.fault = "no end record";
-    else if (at != b.size()) f.fault = "bytes after the end record";
-    else if (words != f.sizeWords) f.fault = "size " + std::to_string(words) + " against " + std::to_string(f.sizeWords);
-    else if (largest != f.largest) f.fault = "largest record differs";
-    else f.ok = true;
+    if (f.records.empty() || f.records.back().function != 0)
+        f.fault = "no end record";
+    else if (at != b.size())
+        f.fault = "bytes after the end record";
+    else if (words != f.sizeWords)
+        f.fault = "size " + std::to_string(words) + " against " + std::to_string(f.sizeWords);
+    else if (largest != f.largest)
+        f.fault = "largest record differs";
+    else
+        f.ok = true;
     return f;
 }
 
@@ -96,10 +101,10 @@ LineAttr lineOf(int16_t r, int16_t g, int16_t b, int16_t start = 0, int16_t end 
     return l;
 }
 
-}  // namespace
+} // namespace
 
 class WmfTest : public VectorTest {
-  protected:
+protected:
     WmfFile write(const std::function<void(Vgc*)>& draw, DeviceKind kind = kDeviceWmf, int16_t variant = kWmfPlain,
                   DocumentBounds bounds = {0, 0, 999, 999, {}}) {
         FileDeviceParams p{};
@@ -109,10 +114,10 @@ class WmfTest : public VectorTest {
     }
     // The records the drawing added after the header's.
     std::vector<WmfRecord> drawnRecords(const WmfFile& f) const {
-        const size_t header = 19;  // the set-up records of the header
+        const size_t header = 19; // the set-up records of the header
         std::vector<WmfRecord> out(f.records.begin() + static_cast<std::ptrdiff_t>(std::min(header, f.records.size())),
                                    f.records.end());
-        if (!out.empty()) out.pop_back();  // the end record
+        if (!out.empty()) out.pop_back(); // the end record
         return out;
     }
     std::string bytes;
@@ -158,11 +163,13 @@ TEST_F(WmfTest, PlaceableHeader) {
 // The clipboard file: its header, the data length patched at close and the
 // metafile header patched behind the picture header.
 TEST_F(WmfTest, ClipboardFile) {
-    const WmfFile f = write([](Vgc* v) {
-        setLineAttr(v, lineOf(0, 0, 0));
-        const Point p[2] = {{0, 0}, {100, 0}};
-        drawPolyline(v, 2, p);
-    }, kDeviceWmf, kWmfClipboard);
+    const WmfFile f = write(
+        [](Vgc* v) {
+            setLineAttr(v, lineOf(0, 0, 0));
+            const Point p[2] = {{0, 0}, {100, 0}};
+            drawPolyline(v, 2, p);
+        },
+        kDeviceWmf, kWmfClipboard);
     ASSERT_TRUE(f.ok) << f.fault;
     EXPECT_EQ(u16(bytes, 0), 0xC350);
     EXPECT_EQ(u16(bytes, 2), 1);
@@ -192,7 +199,7 @@ TEST_F(WmfTest, PensAreCreatedOnlyWhenTheyChange) {
                                             0x012D, 0x01F0, 0x02FA, 0x012D, 0x0325};
     EXPECT_EQ(functions, expected) << ::testing::PrintToString(functions);
     const std::vector<WmfRecord> pens = recordsOf(f, 0x02FA);
-    EXPECT_EQ(pens.back().parameters, (std::vector<int16_t>{0, 1, 0, 0xFF, 0}));  // solid, width 1, red
+    EXPECT_EQ(pens.back().parameters, (std::vector<int16_t>{0, 1, 0, 0xFF, 0})); // solid, width 1, red
     const WmfFile again = write([](Vgc* v) {
         const Point p[2] = {{0, 0}, {100, 0}};
         setLineAttr(v, lineOf(0, 0, 255));
@@ -203,7 +210,7 @@ TEST_F(WmfTest, PensAreCreatedOnlyWhenTheyChange) {
         drawBox(v, CornerBox{0, 0, 10, 10});
         drawPolyline(v, 2, p);
     });
-    EXPECT_EQ(recordsOf(again, 0x02FA).size(), 4u);  // two in the header, two drawn
+    EXPECT_EQ(recordsOf(again, 0x02FA).size(), 4u); // two in the header, two drawn
 }
 
 // A 12 pt font is created with height -96; texts of kind 5 write one
@@ -225,18 +232,21 @@ TEST_F(WmfTest, FontsAndTexts) {
     const std::vector<WmfRecord> texts = recordsOf(f, 0x0521);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].parameters, (std::vector<int16_t>{1, 0xE9, 20, 10}));
-    const WmfFile run = write([&](Vgc* v) {
-        TextAttr t{};
-        t.size = 12000;
-        t.fontId = sans;
-        setTextAttr(v, t);
-        const int32_t offsets[3] = {0, 100, 250};
-        drawTextPositioned(v, 10, 20, 3, "ab\x82", offsets);
-    }, kDeviceWmf2);
+    const WmfFile run = write(
+        [&](Vgc* v) {
+            TextAttr t{};
+            t.size = 12000;
+            t.fontId = sans;
+            setTextAttr(v, t);
+            const int32_t offsets[3] = {0, 100, 250};
+            drawTextPositioned(v, 10, 20, 3, "ab\x82", offsets);
+        },
+        kDeviceWmf2);
     ASSERT_TRUE(run.ok) << run.fault;
     const std::vector<WmfRecord> ext = recordsOf(run, 0x0A32);
     ASSERT_EQ(ext.size(), 1u);
-    const std::vector<int16_t> expected = {20, 10, 3, 4, -32000, -32000, 32000, 32000, 'a' | 'b' << 8, 0xE9, 100, 150, 0};
+    const std::vector<int16_t> expected = {20,   10,  3,   4, -32000, -32000, 32000, 32000, 'a' | 'b' << 8,
+                                           0xE9, 100, 150, 0};
     EXPECT_EQ(ext[0].parameters, expected) << ::testing::PrintToString(ext[0].parameters);
 }
 
@@ -295,7 +305,7 @@ TEST_F(WmfTest, ArrowheadsOfLongPolylines) {
     const std::vector<WmfRecord> lines = recordsOf(f, 0x0325);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GT(lines[0].parameters[0], 2900);
-    EXPECT_EQ(recordsOf(f, 0x0324).size(), 2u);  // the two heads
+    EXPECT_EQ(recordsOf(f, 0x0324).size(), 2u); // the two heads
 }
 
 // Without clip paths a gradient is cut to its area: every polygon of a

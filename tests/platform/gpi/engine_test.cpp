@@ -143,7 +143,8 @@ TEST(Paths, RegionsOfPathsNeedNoMaskOfTheWholeLimit) {
     Path huge;
     addPolyline(huge, std::vector<Point>{{-2000000, -2000000}, {2000000, -1900000}, {1900000, 2000000}});
     closeFigure(huge);
-    EXPECT_TRUE(regionFromPath(huge, FillRule::alternate, {-2147483000, -2147483000, 2147483000, 2147483000}).isEmpty());
+    EXPECT_TRUE(
+        regionFromPath(huge, FillRule::alternate, {-2147483000, -2147483000, 2147483000, 2147483000}).isEmpty());
 }
 
 TEST(Paths, ClipPathLimitsDrawingUntilRemoved) {
@@ -170,8 +171,8 @@ TEST(Paths, FlattenKeepsEndsAndLeavesNoCurves) {
     curveTo(p, 0, 100, 100, 100, 100, 0);
     Path f = flattenPath(p);
     ASSERT_GT(f.elements.size(), 4u);
-    EXPECT_TRUE(std::none_of(f.elements.begin(), f.elements.end(),
-                             [](const PathElement& e) { return e.op == PathOp::curve; }));
+    EXPECT_TRUE(
+        std::none_of(f.elements.begin(), f.elements.end(), [](const PathElement& e) { return e.op == PathOp::curve; }));
     EXPECT_DOUBLE_EQ(f.elements.back().x, 100);
     EXPECT_DOUBLE_EQ(f.elements.back().y, 0);
     // The curve's top lies at y = 75.

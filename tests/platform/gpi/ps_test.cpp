@@ -81,7 +81,7 @@ TEST(PresSpace, PolygonFillRules) {
     setColour(ps, kBlack);
     // Two nested squares drawn as one path the same way round: alternate leaves
     // the inner one empty, winding fills it.
-    const Point twice[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0},
+    const Point twice[] = {{0, 0},   {40, 0},  {40, 40}, {0, 40},  {0, 0},
                            {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
     fillPolygon(ps, twice, FillRule::alternate);
     EXPECT_EQ(c.at(5, 5), kBlack);

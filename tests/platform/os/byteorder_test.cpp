@@ -39,8 +39,14 @@ TEST(ByteOrder, ReadsOutsideTheBytesAreRefused) {
         int64_t n;
         bool inside;
     } cases[] = {
-        {0, 5, true},   {4, 1, true},  {5, 0, true},  {5, 1, false}, {4, 2, false},
-        {-1, 1, false}, {0, -1, false}, {std::numeric_limits<int64_t>::max(), 1, false},
+        {0, 5, true},
+        {4, 1, true},
+        {5, 0, true},
+        {5, 1, false},
+        {4, 2, false},
+        {-1, 1, false},
+        {0, -1, false},
+        {std::numeric_limits<int64_t>::max(), 1, false},
         {1, std::numeric_limits<int64_t>::max(), false},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,10 @@ TEST(Cp850, EveryByteMatchesIconvBothWays) {
         EXPECT_EQ(back, one) << std::hex << b;
         EXPECT_EQ(os::unicodeToCp850(os::cp850ToUnicode(static_cast<uint8_t>(b))), b);
     }
-    EXPECT_EQ(os::cp850ToUtf8("Gr\x94\xE1" "e"), "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(os::cp850ToUtf8("Gr\x94\xE1"
+                              "e"),
+              "Gr\xC3\xB6\xC3\x9F"
+              "e");
     EXPECT_EQ(os::cp850ToUnicode(0xE1), U'ß');
 }
 
@@ -37,13 +40,21 @@ TEST(Cp850, SubstitutesWhatItCannotConvert) {
     const Case cases[] = {
         {"Ma\xC3\x9F", "Ma\xE1", true},
         {"", "", true},
-        {"\xE2\x82\xAC" "5", "?5", false},      // the euro sign
-        {"a\xF0\x9F\x98\x80" "b", "a?b", false}, // outside the basic plane
-        {"x\xC3", "x?", false},                  // cut sequence
-        {"\xC0\x80", "??", false},               // overlong NUL
-        {"\x80" "a", "?a", false},               // lone continuation byte
-        {"Gr\xF6\xDF" "e", "Gr??e", false},      // Latin-1 bytes, not UTF-8
-        {"\xED\xA0\x80", "???", false},          // a surrogate
+        {"\xE2\x82\xAC"
+         "5",
+         "?5", false}, // the euro sign
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b", false},            // outside the basic plane
+        {"x\xC3", "x?", false},    // cut sequence
+        {"\xC0\x80", "??", false}, // overlong NUL
+        {"\x80"
+         "a",
+         "?a", false}, // lone continuation byte
+        {"Gr\xF6\xDF"
+         "e",
+         "Gr??e", false},               // Latin-1 bytes, not UTF-8
+        {"\xED\xA0\x80", "???", false}, // a surrogate
     };
     for (const Case& c : cases) {
         std::string out = "junk";

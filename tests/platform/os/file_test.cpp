@@ -31,8 +31,7 @@ TEST(OsFile, ExclusiveCreateNeverOpensAnExistingFile) {
     std::FILE* f = os::createExclusive(p.c_str(), why, attached);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(attached);
-    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     std::fclose(f);
     EXPECT_EQ(os::createExclusive(p.c_str(), why, attached), nullptr);
     EXPECT_EQ(why, os::CreateFailure::exists);
@@ -72,8 +71,6 @@ TEST(OsFile, NamesMatchWithoutRegardToCase) {
     EXPECT_FALSE(os::matchName("*", ".hidden"));
 }
 
-TEST(OsFile, RandomBitsDiffer) {
-    EXPECT_NE(os::randomBits(), os::randomBits());
-}
+TEST(OsFile, RandomBitsDiffer) { EXPECT_NE(os::randomBits(), os::randomBits()); }
 
 } // namespace

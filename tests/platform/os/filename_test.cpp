@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // "Größe" in the program's code page and on disk.
-const std::string kSizeCp850 = "Gr\x94\xE1" "e";
-const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F" "e";
+const std::string kSizeCp850 = "Gr\x94\xE1"
+                               "e";
+const std::string kSizeUtf8 = "Gr\xC3\xB6\xC3\x9F"
+                              "e";
 
 struct Dir {
     fs::path path;
@@ -65,11 +67,18 @@ TEST(OsFileName, PathsInGoToTheDiskAsUtf8) {
     EXPECT_TRUE(os::makeWritable(d.at(kSizeCp850 + ".qtf").c_str()));
     EXPECT_TRUE(os::syncFile(d.at(kSizeCp850 + ".qtf").c_str()));
 
-    ASSERT_TRUE(os::makeDirectory(d.at("\x8E" "rger").c_str()));  // Ärger
+    ASSERT_TRUE(os::makeDirectory(d.at("\x8E"
+                                       "rger")
+                                      .c_str())); // Ärger
     EXPECT_TRUE(fs::is_directory(d.path / "\xC3\x84rger"));
     os::FsInfo fsInfo;
-    EXPECT_TRUE(os::queryFileSystem(d.at("\x8E" "rger").c_str(), fsInfo));
-    EXPECT_TRUE(os::removeDirectory(d.at("\x8E" "rger").c_str()));
+    EXPECT_TRUE(os::queryFileSystem(d.at("\x8E"
+                                         "rger")
+                                        .c_str(),
+                                    fsInfo));
+    EXPECT_TRUE(os::removeDirectory(d.at("\x8E"
+                                         "rger")
+                                        .c_str()));
     EXPECT_FALSE(fs::exists(d.path / "\xC3\x84rger"));
 
     EXPECT_TRUE(os::removeFile(d.at(kSizeCp850 + ".qtf").c_str()));
@@ -79,8 +88,8 @@ TEST(OsFileName, PathsInGoToTheDiskAsUtf8) {
 TEST(OsFileName, ListingsAndDirectoriesComeBackAsCp850) {
     Dir d;
     std::ofstream(d.path / (kSizeUtf8 + ".qgf")) << "12345";
-    std::ofstream(d.path / "Preis\xE2\x82\xAC.txt") << "x";   // the euro sign: not in code page 850
-    std::ofstream(d.path / "caf\xE9.txt") << "latin-1";       // not UTF-8 at all
+    std::ofstream(d.path / "Preis\xE2\x82\xAC.txt") << "x"; // the euro sign: not in code page 850
+    std::ofstream(d.path / "caf\xE9.txt") << "latin-1";     // not UTF-8 at all
     std::vector<os::DirEntry> list;
     ASSERT_TRUE(os::listDirectory(d.path.c_str(), list));
     ASSERT_EQ(list.size(), 3u);
@@ -88,7 +97,7 @@ TEST(OsFileName, ListingsAndDirectoriesComeBackAsCp850) {
     ASSERT_NE(size, nullptr);
     EXPECT_FALSE(size->nameSubstituted);
     EXPECT_TRUE(size->isRegular);
-    EXPECT_EQ(size->size, 5);  // stat found the file under its disk name
+    EXPECT_EQ(size->size, 5); // stat found the file under its disk name
     for (const char* lookalike : {"Preis?.txt", "caf?.txt"}) {
         const os::DirEntry* e = findEntry(list, lookalike);
         ASSERT_NE(e, nullptr) << lookalike;

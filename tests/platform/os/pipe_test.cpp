@@ -273,8 +273,8 @@ TEST_F(OsPipe, ABusyServerOfAnotherProcessKeepsItsName) {
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
     int32_t h;
-    EXPECT_FALSE(os::openPipeClient("HELD", &h));  // busy
-    EXPECT_FALSE(os::createPipeServer("HELD", &h));  // and still owned
+    EXPECT_FALSE(os::openPipeClient("HELD", &h));   // busy
+    EXPECT_FALSE(os::createPipeServer("HELD", &h)); // and still owned
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     // Once the owner is gone, the name is free.

@@ -25,9 +25,13 @@ TEST(PatternSeparator, StrftimePatterns) {
         const char* pattern;
         char separator;
     } cases[] = {
-        {"%d.%m.%Y", '.'}, {"%m/%d/%y", '/'}, {"%Y-%m-%d", '-'}, {"%T", ':'}, {"%H:%M:%S", ':'},
-        {"%r", ':'},       {"%D", '/'},       {"%F", '-'},       {"%-d.%-m.%Y", '.'}, {"%Ey/%Om", '/'},
-        {"%H h %M", 0},    {"", 0},           {nullptr, 0},      {"%Y\xEB\x85\x84 %m", 0},
+        {"%d.%m.%Y", '.'},   {"%m/%d/%y", '/'},
+        {"%Y-%m-%d", '-'},   {"%T", ':'},
+        {"%H:%M:%S", ':'},   {"%r", ':'},
+        {"%D", '/'},         {"%F", '-'},
+        {"%-d.%-m.%Y", '.'}, {"%Ey/%Om", '/'},
+        {"%H h %M", 0},      {"", 0},
+        {nullptr, 0},        {"%Y\xEB\x85\x84 %m", 0},
     };
     for (auto c : cases) EXPECT_EQ(prf::patternSeparator(c.pattern), c.separator) << (c.pattern ? c.pattern : "null");
 }

@@ -35,8 +35,16 @@ protected:
     }
     win::Hwnd make(const char* cls, uint32_t style, int32_t x, int32_t y, int32_t cx, int32_t cy, uint16_t id,
                    const char* text = "") {
-        return win::createWindow({.parent = owner, .owner = owner, .className = cls, .text = text,
-                                  .style = style | win::ws::visible, .x = x, .y = y, .cx = cx, .cy = cy, .id = id});
+        return win::createWindow({.parent = owner,
+                                  .owner = owner,
+                                  .className = cls,
+                                  .text = text,
+                                  .style = style | win::ws::visible,
+                                  .x = x,
+                                  .y = y,
+                                  .cx = cx,
+                                  .cy = cy,
+                                  .id = id});
     }
     static win::Point at(win::Hwnd h, int32_t x, int32_t y) { return win::test::toDesktop(h, {x, y}); }
     static win::Point centre(win::Hwnd h) {
@@ -76,7 +84,8 @@ TEST_F(ControlTest, PushButtonsCommandAndCheckBoxesNotify) {
 TEST_F(ControlTest, AutoRadioButtonsAndThreeStateBoxes) {
     win::Hwnd radios[3];
     for (int i = 0; i < 3; ++i)
-        radios[i] = make(win::kButtonClass, win::bs::autoRadioButton, 10, 10 + 25 * i, 100, 20, static_cast<uint16_t>(i + 1), "r");
+        radios[i] = make(win::kButtonClass, win::bs::autoRadioButton, 10, 10 + 25 * i, 100, 20,
+                         static_cast<uint16_t>(i + 1), "r");
     win::Hwnd three = make(win::kButtonClass, win::bs::autoThreeState, 200, 10, 100, 20, 9, "t");
     win::sendMessage(radios[0], win::bm::click, 0, 0);
     win::sendMessage(radios[2], win::bm::click, 0, 0);
@@ -222,9 +231,15 @@ win::MsgResult ownerDrawProc(win::Hwnd h, uint32_t m, win::MsgParam mp1, win::Ms
 TEST_F(ControlTest, OwnerDrawnListBoxEntries) {
     ASSERT_TRUE(win::registerClass("drawer", ownerDrawProc, 0, 1));
     win::Hwnd drawer = win::createWindow({.className = "drawer", .style = win::ws::visible, .cx = 300, .cy = 200});
-    win::Hwnd list = win::createWindow({.parent = drawer, .owner = drawer, .className = win::kListBoxClass,
-                                        .style = win::ws::visible | win::ls::ownerDraw, .x = 10, .y = 10, .cx = 120,
-                                        .cy = 100, .id = 1});
+    win::Hwnd list = win::createWindow({.parent = drawer,
+                                        .owner = drawer,
+                                        .className = win::kListBoxClass,
+                                        .style = win::ws::visible | win::ls::ownerDraw,
+                                        .x = 10,
+                                        .y = 10,
+                                        .cx = 120,
+                                        .cy = 100,
+                                        .id = 1});
     win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
     win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
     win::sendMessage(list, win::lm::setItemHandle, 1, 1);

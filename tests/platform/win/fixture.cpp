@@ -33,8 +33,8 @@ void WinTest::TearDown() {
     recorded().clear();
 }
 
-win::Hwnd WinTest::makeWindow(win::Hwnd parent, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                              uint32_t style, uint16_t id) {
-    return win::createWindow({.parent = parent, .className = "rec", .style = style, .x = x, .y = y,
-                              .cx = cx, .cy = cy, .id = id});
+win::Hwnd WinTest::makeWindow(win::Hwnd parent, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t style,
+                              uint16_t id) {
+    return win::createWindow(
+        {.parent = parent, .className = "rec", .style = style, .x = x, .y = y, .cx = cx, .cy = cy, .id = id});
 }

@@ -11,8 +11,8 @@ using namespace win;
 
 namespace {
 
-constexpr uint32_t kAllControls = fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder |
-                                 fcf::vertScroll | fcf::horzScroll;
+constexpr uint32_t kAllControls =
+    fcf::titleBar | fcf::sysMenu | fcf::minMax | fcf::sizeBorder | fcf::vertScroll | fcf::horzScroll;
 
 Point centre(Hwnd h) {
     Bounds r = windowRect(h);
@@ -25,8 +25,14 @@ class FrameTest : public WinTest {
 protected:
     Hwnd frame(Bounds b, uint32_t flags = kAllControls, Hwnd* client = nullptr) {
         Hwnd c = 0;
-        Hwnd f = createFrame({.style = ws::visible, .flags = flags, .title = "Data", .clientClass = "rec",
-                              .x = b.left, .y = b.bottom, .cx = gpi::widthOf(b), .cy = gpi::heightOf(b)},
+        Hwnd f = createFrame({.style = ws::visible,
+                              .flags = flags,
+                              .title = "Data",
+                              .clientClass = "rec",
+                              .x = b.left,
+                              .y = b.bottom,
+                              .cx = gpi::widthOf(b),
+                              .cy = gpi::heightOf(b)},
                              &c);
         if (client) *client = c;
         win::test::processPending();
@@ -68,8 +74,14 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     // A client class that asks to hear of moves of its frame.
     ASSERT_TRUE(registerClass("recmove", recordingProc, cs::moveNotify, 0));
     Hwnd client = 0;
-    Hwnd f = createFrame({.style = ws::visible, .flags = kAllControls, .title = "Data", .clientClass = "recmove",
-                          .x = 100, .y = 100, .cx = 400, .cy = 300},
+    Hwnd f = createFrame({.style = ws::visible,
+                          .flags = kAllControls,
+                          .title = "Data",
+                          .clientClass = "recmove",
+                          .x = 100,
+                          .y = 100,
+                          .cx = 400,
+                          .cy = 300},
                          &client);
     win::test::processPending();
     Point grab = centre(windowFromId(f, fid::titleBar));
@@ -193,8 +205,7 @@ TEST_F(FrameTest, SystemMenuButtonClosesTheFrame) {
 TEST_F(FrameTest, DesktopSavesAsPng) {
     frame({20, 20, 300, 200});
     frame({120, 80, 420, 300}, fcf::titleBar | fcf::dialogBorder);
-    auto path = std::filesystem::temp_directory_path() /
-                ("win_desktop_" + std::to_string(::getpid()) + ".png");
+    auto path = std::filesystem::temp_directory_path() / ("win_desktop_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(win::test::saveDesktopPng(path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::filesystem::remove(path);
@@ -203,8 +214,8 @@ TEST_F(FrameTest, DesktopSavesAsPng) {
 TEST_F(FrameTest, AMenuBarChildGetsItsRowBelowTheTitle) {
     Hwnd client = 0;
     Hwnd f = frame({0, 0, 400, 300}, fcf::titleBar | fcf::sizeBorder | fcf::menu, &client);
-    Hwnd menu = createWindow({.parent = f, .owner = f, .className = "rec", .style = ws::visible, .cx = 10,
-                              .cy = 25, .id = fid::menu});
+    Hwnd menu = createWindow(
+        {.parent = f, .owner = f, .className = "rec", .style = ws::visible, .cx = 10, .cy = 25, .id = fid::menu});
     sendMessage(f, msg::formatFrame, 0, 0);
     Bounds title = windowBounds(windowFromId(f, fid::titleBar));
     EXPECT_EQ(windowBounds(menu).top, title.bottom);

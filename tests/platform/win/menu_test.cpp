@@ -61,7 +61,10 @@ protected:
                                   .flags = win::fcf::titleBar | win::fcf::sysMenu | win::fcf::sizeBorder,
                                   .title = "Document",
                                   .clientClass = "rec",
-                                  .x = 40, .y = 60, .cx = 400, .cy = 300},
+                                  .x = 40,
+                                  .y = 60,
+                                  .cx = 400,
+                                  .cy = 300},
                                  &client);
         ASSERT_NE(frame, 0u);
         win::setFocus(client);

@@ -47,9 +47,15 @@ TEST_F(WinTest, HeadlessLabelledBoxAnswersItsDefaultAndLogsTheLabel) {
 TEST_F(WinTest, HeadlessBoxesLogTheirTextsAsUtf8) {
     const std::vector<std::string> labels{"L\x94schen", "Cancel"}; // Löschen
     ::testing::internal::CaptureStderr();
-    messageBox(0, "Gr\x94\xE1" "e: 3 \xF8", "Qavo \x82", mb::ok); // Größe: 3 °, Qavo é
+    messageBox(0,
+               "Gr\x94\xE1"
+               "e: 3 \xF8",
+               "Qavo \x82", mb::ok); // Größe: 3 °, Qavo é
     labelledMessageBox(0, "Datei l\x94schen?", "Qavo", labels, 0, 1);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("message box: Qavo \xC3\xA9: Gr\xC3\xB6\xC3\x9F" "e: 3 \xC2\xB0 [OK]"), std::string::npos) << err;
+    EXPECT_NE(err.find("message box: Qavo \xC3\xA9: Gr\xC3\xB6\xC3\x9F"
+                       "e: 3 \xC2\xB0 [OK]"),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find("Datei l\xC3\xB6schen? [L\xC3\xB6schen]"), std::string::npos) << err;
 }

@@ -47,8 +47,13 @@ protected:
         ASSERT_TRUE(registerClass("painter", painterProc, 0, 1));
     }
     Hwnd painter(Hwnd parent, Bounds b, gpi::Colour c, uint32_t style = ws::visible) {
-        Hwnd h = createWindow({.parent = parent, .className = "painter", .style = style, .x = b.left,
-                               .y = b.bottom, .cx = gpi::widthOf(b), .cy = gpi::heightOf(b)});
+        Hwnd h = createWindow({.parent = parent,
+                               .className = "painter",
+                               .style = style,
+                               .x = b.left,
+                               .y = b.bottom,
+                               .cx = gpi::widthOf(b),
+                               .cy = gpi::heightOf(b)});
         setWindowPtr(h, 0, static_cast<MsgParam>(c));
         invalidateRect(h, nullptr, false);
         return h;
@@ -112,7 +117,7 @@ TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
     gpi::fillRect(ps, windowRect(lower));
     releasePresSpace(ps);
     EXPECT_EQ(at(30, 30), 0xFFFFFFu);
-    EXPECT_EQ(at(70, 70), kBlue);  // the upper sibling is untouched
+    EXPECT_EQ(at(70, 70), kBlue);     // the upper sibling is untouched
     EXPECT_EQ(at(15, 15), 0xFFFFFFu); // lower does not clip its child: drawn over
     // A parent that clips children draws nowhere inside them.
     ps = getPresSpace(parent);
@@ -160,8 +165,8 @@ TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
     EXPECT_EQ(gpi::surfacePixel(desktopSurface(), {95, 95}), kRed);
     setWindowPtr(h, 0, kGreen);
     win::test::processPending();
-    EXPECT_EQ(at(5, 5), kGreen);    // uncovered strip was painted again
-    EXPECT_EQ(at(25, 35), kBlue);   // moved pixels were not
+    EXPECT_EQ(at(5, 5), kGreen);  // uncovered strip was painted again
+    EXPECT_EQ(at(25, 35), kBlue); // moved pixels were not
     EXPECT_EQ(at(50, 50), kRed);
 }
 

@@ -23,7 +23,8 @@ std::atomic<bool> killing{false};
 
 // Waits (without pumping) until `ready` holds; false after a generous limit,
 // so that a broken queue fails the test instead of hanging it.
-template <class Pred> bool waitUntil(Pred ready) {
+template <class Pred>
+bool waitUntil(Pred ready) {
     auto until = std::chrono::steady_clock::now() + 20s;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > until) return false;

@@ -27,7 +27,12 @@ protected:
         WinTest::SetUp();
         frame = createFrame({.style = ws::visible,
                              .flags = fcf::titleBar | fcf::sizeBorder | fcf::vertScroll | fcf::horzScroll,
-                             .title = "Scroll", .clientClass = "rec", .x = 50, .y = 50, .cx = 300, .cy = 300},
+                             .title = "Scroll",
+                             .clientClass = "rec",
+                             .x = 50,
+                             .y = 50,
+                             .cx = 300,
+                             .cy = 300},
                             &client);
         bar = windowFromId(frame, fid::vertScroll);
         sendMessage(bar, sbm::setScrollBar, 100, makeParam(0, 1000));

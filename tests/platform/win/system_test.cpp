@@ -53,8 +53,13 @@ TEST_F(WinTest, PointersSystemAndOwn) {
 }
 
 TEST_F(WinTest, HoveringASizingBorderShowsTheSizePointer) {
-    Hwnd f = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::sizeBorder, .clientClass = "rec",
-                          .x = 100, .y = 100, .cx = 200, .cy = 200},
+    Hwnd f = createFrame({.style = ws::visible,
+                          .flags = fcf::titleBar | fcf::sizeBorder,
+                          .clientClass = "rec",
+                          .x = 100,
+                          .y = 100,
+                          .cx = 200,
+                          .cy = 200},
                          nullptr);
     ASSERT_NE(f, 0u);
     win::test::movePointer({298, 200});
@@ -70,8 +75,8 @@ TEST_F(WinTest, HoveringASizingBorderShowsTheSizePointer) {
 TEST_F(WinTest, OwnedWindowsStayAboveTheirOwnerAndTakeItsClicks) {
     Hwnd owner = makeWindow(0, 0, 0, 300, 300);
     Hwnd other = makeWindow(0, 400, 0, 100, 100);
-    Hwnd box = createWindow({.owner = owner, .className = "rec", .style = ws::visible, .x = 50, .y = 50,
-                             .cx = 100, .cy = 100});
+    Hwnd box = createWindow(
+        {.owner = owner, .className = "rec", .style = ws::visible, .x = 50, .y = 50, .cx = 100, .cy = 100});
     setActiveWindow(other);
     setActiveWindow(owner);
     auto order = queryChildren(0);
@@ -88,9 +93,9 @@ TEST_F(WinTest, OwnedWindowsStayAboveTheirOwnerAndTakeItsClicks) {
 
 TEST_F(WinTest, UnhandledF1InAFrameIsTheHelpKey) {
     Hwnd client = 0;
-    createFrame({.style = ws::visible, .flags = fcf::titleBar, .clientClass = "rec", .x = 0, .y = 0, .cx = 200,
-                 .cy = 200},
-                &client);
+    createFrame(
+        {.style = ws::visible, .flags = fcf::titleBar, .clientClass = "rec", .x = 0, .y = 0, .cx = 200, .cy = 200},
+        &client);
     ASSERT_EQ(queryFocus(), client);
     recorded().clear();
     win::test::pressKey(vk::f1);

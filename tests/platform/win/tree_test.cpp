@@ -42,11 +42,11 @@ TEST_F(WinTest, ShowActivateSizeDestroyOrder) {
     setWindowPos(h, kHwndTop, 0, 0, 0, 0, swp::show | swp::activate);
     setWindowPos(h, 0, 0, 0, 200, 150, swp::size);
     destroyWindow(h);
-    std::vector<uint32_t> expected{msg::adjustWindowPos, msg::show, msg::activate, msg::setFocus,
-                                   msg::adjustWindowPos, msg::size, msg::move, msg::setFocus,
-                                   msg::activate, msg::destroy};
-    EXPECT_EQ(messagesOf(h, {msg::adjustWindowPos, msg::show, msg::activate, msg::setFocus, msg::size,
-                             msg::move, msg::destroy}),
+    std::vector<uint32_t> expected{msg::adjustWindowPos, msg::show,   msg::activate, msg::setFocus,
+                                   msg::adjustWindowPos, msg::size,   msg::move,     msg::setFocus,
+                                   msg::activate,        msg::destroy};
+    EXPECT_EQ(messagesOf(h, {msg::adjustWindowPos, msg::show, msg::activate, msg::setFocus, msg::size, msg::move,
+                             msg::destroy}),
               expected);
     EXPECT_FALSE(isWindow(h));
     EXPECT_EQ(queryActiveWindow(), 0u);

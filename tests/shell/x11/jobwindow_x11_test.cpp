@@ -68,8 +68,8 @@ gpi::Surface* grab(Display* d, ::Window qavo, win::Bounds box) {
     const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     const int32_t bw = gpi::widthOf(box), bh = gpi::heightOf(box);
     XSync(d, False);
-    XImage* img = XGetImage(d, qavo, box.left, screenH - box.top, static_cast<unsigned>(bw),
-                            static_cast<unsigned>(bh), AllPlanes, ZPixmap);
+    XImage* img = XGetImage(d, qavo, box.left, screenH - box.top, static_cast<unsigned>(bw), static_cast<unsigned>(bh),
+                            AllPlanes, ZPixmap);
     if (!img) return nullptr;
     gpi::Surface* shot = gpi::createSurface(bw, bh);
     gpi::PresSpace* ps = gpi::openPresSpace(shot, {0, 0}, gpi::Region(gpi::Bounds{0, 0, bw, bh}));
@@ -95,7 +95,8 @@ TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     ::Window qavo = 0;
-    ASSERT_TRUE(x11test::pumpUntil([&] { return (qavo = x11test::findWindowNamed(d, DefaultRootWindow(d), "Qavo")) != 0; }));
+    ASSERT_TRUE(
+        x11test::pumpUntil([&] { return (qavo = x11test::findWindowNamed(d, DefaultRootWindow(d), "Qavo")) != 0; }));
     TestJob print, session;
     ASSERT_GT(startJob("Printing report.qgf", runTestJob, 0, &print, jobflag::mustFinish), 0);
     ASSERT_GT(startJob("Pipe session 1", runTestJob, 0, &session, jobflag::mayAbandon), 0);

@@ -21,7 +21,9 @@ struct ChartDeleter {
 };
 using ChartPtr = std::unique_ptr<Chart, ChartDeleter>;
 
-const std::string kNonAscii = "\x8E" "rger \x81" "ber \xE1";
+const std::string kNonAscii = "\x8E"
+                              "rger \x81"
+                              "ber \xE1";
 
 std::string dumpOf(const Chart* chart) {
     std::string out;
@@ -72,10 +74,10 @@ TEST_F(ChartDumpTest, PopulatedChartDumpsAlikeAfterReading) {
     expectSameDumpAfterReading(chart.get());
     const std::string dump = dumpOf(chart.get());
     // Every section and the texts beyond ASCII as escapes.
-    for (const char* line : {"axes[20].extraText = \"extra 1/20\"", "slots[32].fit.termCount = 3",
-                             "templateCurve.legendText = \"legend 1/-1\"", "titles[0].text = \"\\x8Erger \\x81ber \\xE1\"",
-                             "dataStore.links[2].lastLine = -1", "valueMatrix.zTitle = \"z\"",
-                             "tableLayout.value = 0"})
+    for (const char* line :
+         {"axes[20].extraText = \"extra 1/20\"", "slots[32].fit.termCount = 3",
+          "templateCurve.legendText = \"legend 1/-1\"", "titles[0].text = \"\\x8Erger \\x81ber \\xE1\"",
+          "dataStore.links[2].lastLine = -1", "valueMatrix.zTitle = \"z\"", "tableLayout.value = 0"})
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 }
 
@@ -101,7 +103,8 @@ TEST_F(ChartDumpTest, TextTableAndEmptyMatrixDumpAlikeAfterReading) {
 // Runs chartdump with the arguments; the exit status and what it printed.
 std::pair<int, std::string> runTool(const std::string& arguments) {
     const std::string command = "QAVO_LIB=" QAVO_BINARY_DIR "/shell/QAVO.LIB " QAVO_BINARY_DIR
-                                "/tools/dump/chartdump " + arguments + " 2>/dev/null";
+                                "/tools/dump/chartdump " +
+                                arguments + " 2>/dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];

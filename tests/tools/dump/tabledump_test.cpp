@@ -52,7 +52,10 @@ std::string dump(const std::string& path) {
 
 TEST_F(TableDumpTest, RoundTripDumpsEqualAndNameEveryField) {
     TableDocument* a = newDocument();
-    setCellText(a, 1, 1, "Gr\x94\xE1" "e", 0);
+    setCellText(a, 1, 1,
+                "Gr\x94\xE1"
+                "e",
+                0);
     setCellText(a, 2, 2, "x/^2/", 0);
     setColumnRoleFields(a, 2, 1, ColumnRole::y, 1);
     ColumnRecord r;
@@ -69,10 +72,10 @@ TEST_F(TableDumpTest, RoundTripDumpsEqualAndNameEveryField) {
     ASSERT_EQ(writeTableFile(b, file("B.QTF").c_str()), 1);
     const std::string first = dump(file("A.QTF"));
     EXPECT_EQ(first, dump(file("B.QTF")));
-    for (const char* expected : {"magic tQ6t\n", "record 1 length 8\n  lines 3 columns 3\n",
-                                 "  line 1 \"Gr\\x94\\xE1e\"\n", "  line 2 \"x/^2/\"\n",
-                                 "  column 2 ordinal 1 kind 1 right 1 units 12 hasFormat 0 format \"\"\n",
-                                 "  column 1 formula \"C2*2\" decimals 2 first 1 last 2\n", "record 17 length 2\n"})
+    for (const char* expected :
+         {"magic tQ6t\n", "record 1 length 8\n  lines 3 columns 3\n", "  line 1 \"Gr\\x94\\xE1e\"\n",
+          "  line 2 \"x/^2/\"\n", "  column 2 ordinal 1 kind 1 right 1 units 12 hasFormat 0 format \"\"\n",
+          "  column 1 formula \"C2*2\" decimals 2 first 1 last 2\n", "record 17 length 2\n"})
         EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     deleteTableDocument(a);
     deleteTableDocument(b);

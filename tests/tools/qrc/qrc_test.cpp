@@ -88,13 +88,13 @@ TEST(Qrc, WritesTheTemplateLayout) {
     size_t n = read16(b, 4);
     size_t at = 6 + 32 * n + read32(b, 6 + 32 + 22); // RSCTEST is the second entry
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(&b[6 + 32])), "RSCTEST");
-    EXPECT_EQ(read16(b, at), 3);         // version
-    EXPECT_EQ(read16(b, at + 2), 36);    // items follow the header
-    EXPECT_EQ(read16(b, at + 20), 9);    // items
-    EXPECT_EQ(read16(b, at + 22), 2);    // trees
-    EXPECT_EQ(read16(b, at + 24), 1);    // text records
-    EXPECT_EQ(read16(b, at + 26), 1);    // icons
-    EXPECT_EQ(read16(b, at + 28), 1);    // bitmaps
+    EXPECT_EQ(read16(b, at), 3);      // version
+    EXPECT_EQ(read16(b, at + 2), 36); // items follow the header
+    EXPECT_EQ(read16(b, at + 20), 9); // items
+    EXPECT_EQ(read16(b, at + 22), 2); // trees
+    EXPECT_EQ(read16(b, at + 24), 1); // text records
+    EXPECT_EQ(read16(b, at + 26), 1); // icons
+    EXPECT_EQ(read16(b, at + 28), 1); // bitmaps
     uint16_t total = read16(b, at + 34);
     EXPECT_EQ(read32(b, 6 + 32 + 18), total);
     EXPECT_EQ(total % 2, 0);
@@ -169,8 +169,10 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
         {"resource R\ntree\nitem sub=23 bits=FFFF wbytes=2 height=2\n", "test.txt:3: too few bits"},
         // Words past the size would be lost in the library.
         {"resource R\ntree\nitem sub=23 bits=FF01\n", "test.txt:3: more bits than wbytes x height"},
-        {"resource R\ntree\nitem sub=23 bits=FFFF0001 wbytes=1 height=1\n", "test.txt:3: more bits than wbytes x height"},
-        {"resource R\ntree\nitem sub=31 mask=FFFF0000 data=FFFF iw=16 ih=1\n", "test.txt:3: more icon words than iw x ih"},
+        {"resource R\ntree\nitem sub=23 bits=FFFF0001 wbytes=1 height=1\n",
+         "test.txt:3: more bits than wbytes x height"},
+        {"resource R\ntree\nitem sub=31 mask=FFFF0000 data=FFFF iw=16 ih=1\n",
+         "test.txt:3: more icon words than iw x ih"},
         {"resource TOOLONGNAME\n", "test.txt:1: bad resource name: TOOLONGNAME"},
         {"resource R\nresource R\n", "test.txt:2: resource defined twice: R"},
         {"bogus\n", "test.txt:1: unexpected line"},
@@ -221,7 +223,7 @@ TEST(Qrc, ReportsSourceErrorsWithTheirLine) {
 TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
     std::string source = "resource R\ntree\n";
     for (int depth = 0; depth <= 64; ++depth) source += std::string(2 * depth, ' ') + "item kind=0\n";
-    std::vector<uint8_t> bytes = compile(source);  // 64 levels below the root: the reader's limit
+    std::vector<uint8_t> bytes = compile(source); // 64 levels below the root: the reader's limit
     EXPECT_EQ(compile(dump(bytes)), bytes);
     source += std::string(2 * 65, ' ') + "item kind=0\n";
     try {
@@ -236,12 +238,9 @@ TEST(Qrc, TreesNestedDeeperThanTheReaderTakesAreRefused) {
 // blank or a line break, and empty texts at the end of a table.
 TEST(Qrc, DumpAndCompileRoundTripByteForByte) {
     const char* sources[] = {
-        "resource \" LEAD\"\ntree\nitem kind=0\n",
-        "resource \"A\\x0AB\"\ntree\nitem kind=0\n",
-        "resource \"\\\"Q\"\ntree\nitem kind=0\n",
-        "resource \"\xC3\x84RGER\"\ntree\nitem kind=0\n",
-        "strings 0x10\n0x0001 \"a\"\n0x0004 \"\"\n",
-        "strings 0x10\n0x0000 \"\"\n",
+        "resource \" LEAD\"\ntree\nitem kind=0\n",          "resource \"A\\x0AB\"\ntree\nitem kind=0\n",
+        "resource \"\\\"Q\"\ntree\nitem kind=0\n",          "resource \"\xC3\x84RGER\"\ntree\nitem kind=0\n",
+        "strings 0x10\n0x0001 \"a\"\n0x0004 \"\"\n",        "strings 0x10\n0x0000 \"\"\n",
         "strings 0x10\n\nstrings 0x10\n0x0002 \"again\"\n",
     };
     for (const char* source : sources) {
@@ -296,7 +295,8 @@ strings 0x07B4 framework
 // names, as ids::<group>::<text>. Written by qrc from the sources in
 // resources/ at build time: change those, not this file.
 #pragma once
-)") + "#include \"framework/base/stringid.h\"\n" + R"(
+)") + "#include \"framework/base/stringid.h\"\n" +
+                               R"(
 namespace ids {
 
 // strings 0x07B4
@@ -346,8 +346,7 @@ TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         try {
             qrc::readLibrary(cut);
-        } catch (const qrc::QrcError&) {
-        }
+        } catch (const qrc::QrcError&) {}
     }
 }
 
@@ -402,7 +401,8 @@ TEST(Qrc, TheToolRewritesTheHeaderOnlyWhenNamesChange) {
 
     write(source, "strings 0x0010 g\n0x0001 one \"first\"\n");
     ASSERT_EQ(qrcRun("--ids " + header.string() + " " + source.string()), 0);
-    EXPECT_NE(readFile(header).find("namespace g {\ninline constexpr StringId one = 0x00100001;\n}"), std::string::npos);
+    EXPECT_NE(readFile(header).find("namespace g {\ninline constexpr StringId one = 0x00100001;\n}"),
+              std::string::npos);
     const auto before = fs::last_write_time(header) - std::chrono::hours(1);
     fs::last_write_time(header, before);
 
@@ -435,8 +435,8 @@ namespace {
 struct QrcRun {
     fs::path dir;
     QrcRun() {
-        dir = fs::temp_directory_path() / ("qavo-qrc-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir = fs::temp_directory_path() /
+              ("qavo-qrc-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -452,8 +452,8 @@ struct QrcRun {
     // standard output and error.
     int run(const std::string& arguments, std::string& out, std::string& err) const {
         const fs::path qrc = fs::path(QAVO_BINARY_DIR) / "tools" / "qrc" / "qrc";
-        const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + qrc.string() +
-                                    "' " + arguments + " >stdout.txt 2>stderr.txt";
+        const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + qrc.string() + "' " +
+                                    arguments + " >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
         out = readFile(dir / "stdout.txt");
         err = readFile(dir / "stderr.txt");

@@ -103,7 +103,8 @@ protected:
         termWindowLibrary();
     }
     QplWindow* openDocument(Rect client) {
-        QplWindow* w = createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/t.qgf", dropHandler, nullptr, 0);
+        QplWindow* w =
+            createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/t.qgf", dropHandler, nullptr, 0);
         showWindow(w, &client);
         win::test::processPending();
         return w;
@@ -257,13 +258,14 @@ struct DropTarget {
         if (!t) return;
         ::Window w = XCreateSimpleWindow(t, DefaultRootWindow(t), left, top, size, size, 0, 0, 0xFFFFFF);
         Atom version = 5;
-        XChangeProperty(t, w, atom(t, "XdndAware"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version), 1);
+        XChangeProperty(t, w, atom(t, "XdndAware"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&version), 1);
         XMapWindow(t, w);
         XSync(t, False);
         ready = true;
         Atom position = atom(t, "XdndPosition"), status = atom(t, "XdndStatus"), drop = atom(t, "XdndDrop"),
-             finished = atom(t, "XdndFinished"), selection = atom(t, "XdndSelection"), uriList = atom(t, "text/uri-list"),
-             copy = atom(t, "XdndActionCopy"), into = atom(t, "TARGET_DATA");
+             finished = atom(t, "XdndFinished"), selection = atom(t, "XdndSelection"),
+             uriList = atom(t, "text/uri-list"), copy = atom(t, "XdndActionCopy"), into = atom(t, "TARGET_DATA");
         ::Window source = 0;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done && std::chrono::steady_clock::now() < until) {

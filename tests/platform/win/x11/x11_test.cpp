@@ -61,9 +61,14 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     EXPECT_EQ(activePresenter(), PresenterKind::x11);
     ASSERT_TRUE(registerClass("x11client", clientProc, 0, 0));
     Hwnd client = 0;
-    Hwnd frame = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::sysMenu | fcf::sizeBorder,
-                              .title = "X11", .clientClass = "x11client",
-                              .x = 100, .y = 100, .cx = 300, .cy = 200},
+    Hwnd frame = createFrame({.style = ws::visible,
+                              .flags = fcf::titleBar | fcf::sysMenu | fcf::sizeBorder,
+                              .title = "X11",
+                              .clientClass = "x11client",
+                              .x = 100,
+                              .y = 100,
+                              .cx = 300,
+                              .cy = 200},
                              &client);
     ASSERT_NE(frame, 0u);
 
@@ -126,8 +131,13 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     EXPECT_TRUE(shown);
 
     // The desktop follows the window's size, and a maximized frame with it.
-    Hwnd other = createFrame({.style = ws::visible, .flags = fcf::titleBar | fcf::maxButton | fcf::sizeBorder,
-                              .clientClass = "x11client", .x = 10, .y = 10, .cx = 100, .cy = 100},
+    Hwnd other = createFrame({.style = ws::visible,
+                              .flags = fcf::titleBar | fcf::maxButton | fcf::sizeBorder,
+                              .clientClass = "x11client",
+                              .x = 10,
+                              .y = 10,
+                              .cx = 100,
+                              .cy = 100},
                              nullptr);
     setWindowPos(other, 0, 0, 0, 0, 0, swp::maximize);
     EXPECT_EQ(windowBounds(other), (Bounds{0, 0, 640, 480}));
@@ -145,8 +155,7 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     XTestFakeKeyEvent(d, ret, True, 0);
     XTestFakeKeyEvent(d, ret, False, 0);
     XFlush(d);
-    EXPECT_EQ(messageBox(client, "Save the changes?", "Qavo", mb::yesNo | mb::defButton2 | mb::iconQuestion),
-              mbid::no);
+    EXPECT_EQ(messageBox(client, "Save the changes?", "Qavo", mb::yesNo | mb::defButton2 | mb::iconQuestion), mbid::no);
     EXPECT_TRUE(isWindowEnabled(frame));
     EXPECT_EQ(queryActiveWindow(), frame);
 
