@@ -19,6 +19,7 @@
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
+#include "framework/windows/clipboard.h"
 #include "graphics/fontman.h"
 #include "graphics/progressbar.h"
 #include "graphics/transform.h"
@@ -116,6 +117,7 @@ bool startSteps() {
     QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
     if (!mainWindow || !openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
+    registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
     return true;
 }

@@ -2,6 +2,7 @@
 // and the close of the program, which closes every document window first.
 #include <cstring>
 
+#include "framework/windows/clipboard.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/menus.h"
 #include "framework/base/ownedstring.h"
@@ -89,7 +90,14 @@ win::MsgResult mainWindowProcedure(win::Hwnd hwnd, uint32_t msg, win::MsgParam m
             if (!notePopupChoice(static_cast<int16_t>(mp1))) mainCommand(w, static_cast<int16_t>(mp1));
             return 0;
         case win::msg::menuEnd: notePopupMenuEnd(static_cast<win::Hwnd>(mp2)); return 0;
+        // The clipboard's requests reach the renderer of the copy that owns it.
+        case win::msg::renderFormat:
+        case win::msg::renderAllFormats: renderClipboard(kClipboardRender, nullptr); return 0;
+        case win::msg::destroyClipboard: renderClipboard(kClipboardEmptied, nullptr); return 0;
         case win::msg::close:
+            // The clipboard's renderer keeps what must survive the program
+            // before the document windows go.
+            renderClipboard(kClipboardClosing, nullptr);
             // Closes that the document windows' going asks for meanwhile are this one.
             closeProgram();
             noteMainCloseTaken();

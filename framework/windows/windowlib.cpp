@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/windows/clipboard.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/debuglog.h"
 #include "framework/files/directories.h"
@@ -150,6 +151,8 @@ void termWindowLibrary() {
         if (!frame || !win::destroyWindow(frame) || indexOfWindow(w) >= 0) releaseWindowRecord(w);
     }
     noteMainCloseTaken();
+    unregisterClipboardFormats();
+    setClipboardOwner(nullptr, 0);
     termHelp(nullptr);
     resetPointers();
     setWindowMenuOps(nullptr);

@@ -19,6 +19,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/x11bridge.h"
+#include "platform/win/x11clipboard.h"
 
 namespace win {
 
@@ -73,12 +74,14 @@ bool openX11(int32_t w, int32_t h) {
     x.gc = XCreateGC(d, x.window, 0, nullptr);
     XMapWindow(d, x.window);
     XFlush(d);
+    startX11Clipboard(d, x.window);
     if (bridge && bridge->opened) bridge->opened(d, x.window);
     return true;
 }
 
 void closeX11() {
     if (!x.display) return;
+    stopX11Clipboard();
     if (bridge && bridge->closing) bridge->closing();
     for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
     x.cursors.clear();
@@ -283,6 +286,7 @@ void handleEvent(XEvent& ev) {
         case SelectionRequest:
         case SelectionClear:
         case PropertyNotify:
+            if (handleX11ClipboardEvent(&ev)) break;
             if (bridge && bridge->event) bridge->event(&ev);
             break;
         default: break;

@@ -6,6 +6,7 @@
 
 #include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
+#include "platform/win/x11clipboard.h"
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
@@ -112,6 +113,7 @@ void termWindowSystem() {
     s.focus = s.active = s.capture = s.keyGrab = s.lastClickWindow = s.lastMouseWindow = 0;
     s.presenter->close();
     s.presenter = nullptr;
+    resetClipboard();
     gpi::destroySurface(s.surface);
     s.surface = nullptr;
     s.running = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/internal.h"
+#include "platform/win/x11clipboard.h"
 
 namespace win {
 
@@ -91,6 +92,7 @@ void destroyTree(Hwnd hwnd) {
     forgetWindowInput(w);
     forgetAccelWindow(hwnd);
     dropTimers(hwnd);
+    noteWindowDestroyedForClipboard(hwnd);
     callProc(hwnd, msg::destroy, 0, 0);
     // Children created while the destroy message ran go too.
     w = windowOf(hwnd);
