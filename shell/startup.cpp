@@ -26,6 +26,7 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "shell/mainwindow.h"
+#include "text/textcontrol.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ bool openDesktopContext(QplWindow* mainWindow) {
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
+    registerControlKind(kTextControlKind, textControlHandler);
     startScreenDriver();
     if (!initJobs()) return false;
     started.jobs = true;

@@ -32,7 +32,6 @@ namespace {
 constexpr const char* kTextResource = "RSCTEXT";
 constexpr int16_t kFormFlags = 5;
 constexpr int kSampleLength = 80;
-constexpr int32_t kSamplePointHeight = 20; // pixels of the sample per 10 points, at most the item
 
 // The character format dialog's state: the form's user data. The caller's
 // arguments are copied in and written back only on OK.
@@ -69,42 +68,27 @@ void presetText(int32_t size, char* out, int32_t n) {
         std::snprintf(out, static_cast<size_t>(n), "%-3.1f", points);
 }
 
-// The sample: the text engine measures and draws it in the chosen format.
-int paintSample(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
-    auto* e = static_cast<TextFormatEdit*>(userData);
-    FillAttr white = kDefaultFillAttr;
-    white.kind = kFillSolid;
-    white.colour = {255, 255, 255, 0};
-    setFillAttr(vgc, white);
-    drawBox(vgc, CornerBox{x, y, x + item->w - 1, y + item->h - 1});
+// The sample: a text control (form control kind 44) shows the sample text
+// in the chosen format.
+void showSample(TextFormatEdit* e) {
     char text[kSampleLength + 1];
     copyResString(ids::framework::formatSample, text, sizeof text);
-    TextAttr attr = kDefaultTextAttr;
-    attr.fontId = e->fontId;
-    // The item's context counts pixels: the size shows as pixels of 1/72 inch.
-    attr.size = e->size;
-    attr.colour = e->colour;
-    setTextAttr(vgc, attr);
-    const auto n = static_cast<int32_t>(std::strlen(text));
-    int32_t offsets[kSampleLength + 1];
-    int32_t advance = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        offsets[i] = advance;
-        advance += measureCharAdvance(vgc, static_cast<uint8_t>(text[i]));
+    // Plain characters as markup: a slash is written twice.
+    char markup[2 * kSampleLength + 1];
+    int32_t n = 0;
+    for (const char* c = text; *c; ++c) {
+        markup[n++] = *c;
+        if (*c == '/') markup[n++] = '/';
     }
-    const int32_t baseline = y + item->h * 2 / 3;
-    drawCharsPositioned(vgc, x + 4, baseline, n, text, offsets);
-    if (e->underline > 0) {
-        LineAttr line = kDefaultLineAttr;
-        line.colour = e->colour;
-        setLineAttr(vgc, line);
-        const Point points[2] = {{x + 4, baseline + 2}, {x + 4 + advance, baseline + 2}};
-        drawPolyline(vgc, 2, points);
-    }
-    return 1;
+    markup[n] = 0;
+    TextFormat format{};
+    format.font = e->fontId;
+    format.size = e->size;
+    format.charFlags = e->underline > 0 ? kCharUnderline : 0;
+    format.colour = e->colour;
+    format.alignment = kAlignLeft;
+    setControlText(&e->form, textitem::sample, markup, &format);
 }
-
-void showSample(TextFormatEdit* e) { redrawFormItem(&e->form, textitem::sample); }
 
 void showSizeInField(TextFormatEdit* e) {
     char text[32];
@@ -246,7 +230,6 @@ int16_t editTextFormat(ColourModelPair* model, FontDescription* font, uint16_t* 
     attachListBox(&e->codePageBox, &e->form, textitem::codePages);
     enableFormItem(&e->form, textitem::codePages, 0);
     setFormItemText(&e->form, textitem::codePageText, "");
-    setFormItemCallbacks(&e->form, textitem::sample, paintSample, nullptr, e.get());
     e->rebuilding = true;
     int16_t found = -1;
     const bool listed =

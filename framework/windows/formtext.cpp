@@ -157,8 +157,11 @@ int32_t getFormItemText(QplForm* form, int16_t id, char* buffer, int size) {
     buffer[0] = 0;
     if (!validItem(form, id)) return 0;
     if (itemKind(form->items[id]) == itemKindControl) {
-        ControlTextRequest request{buffer, size, 0};
-        sendFormControl(form, id, 101, reinterpret_cast<intptr_t>(&request), 0);
+        // The control fills at most size - 1 characters: the last byte stays
+        // for the closing zero, whatever the control writes.
+        ControlTextRequest request{buffer, size - 1, 0};
+        if (size > 1) sendFormControl(form, id, 101, reinterpret_cast<intptr_t>(&request), 0);
+        buffer[size - 1] = 0;
         return static_cast<int32_t>(std::strlen(buffer));
     }
     win::Hwnd h = formItemWindow(form, id);
