@@ -23,6 +23,7 @@
 #include "platform/win/window.h"
 #include "shell/startup.h"
 #include "text/chartable.h"
+#include "text/editorcommands.h"
 #include "text/editormarkup.h"
 #include "text/textcontrol.h"
 #include "text/textedit.h"
@@ -212,4 +213,42 @@ TEST_F(TextControlTest, DroppedTextFilesAreInsertedAndOtherTypesRefused) {
     EXPECT_EQ(text(), "[]");
     EXPECT_EQ(textControlHandler(window, qplmsg::drop, reinterpret_cast<intptr_t>(txt.c_str()), 0), 1);
     EXPECT_EQ(text(), "[line 1\nline 2]");
+}
+
+TEST_F(TextControlTest, TheFontCommandOnAnEmptySelectionInsideAWordChangesThatWord) {
+    ASSERT_EQ(setControlText(&form, kSample, "alpha beta gamma", nullptr), 1);
+    const TextPos inside{8, 0};
+    setEditorSelection(editor(), &inside, &inside, 0, 0);
+    // The character format form: underline on, then OK.
+    auto click = [](QplForm* f, int16_t id) {
+        win::Hwnd h = formItemWindow(f, id);
+        win::Bounds r = win::windowRect(h);
+        win::test::queueClick(win::test::toDesktop(h, {r.right / 2, r.top / 2}));
+    };
+    auto running = []() -> QplForm* {
+        for (win::Hwnd h = win::queryFocus(); h; h = win::parentOf(h))
+            if (QplForm* f = formOfClient(h)) return f;
+        return nullptr;
+    };
+    steps() = {[&] {
+                   if (QplForm* f = running()) click(f, textitem::underline);
+               },
+               [&] {
+                   if (QplForm* f = running()) click(f, textitem::ok);
+               }};
+    static bool registered = win::registerClass("qavo-test-ctlsteps", stepProc, 0, 0);
+    (void)registered;
+    win::Hwnd ticker = win::createWindow({.className = "qavo-test-ctlsteps"});
+    win::startTimer(ticker, 1, 20);
+    ColourModelPair model{0, 0};
+    const int16_t applied = editSelectionFont(&model, editor());
+    win::stopTimer(ticker, 1);
+    win::destroyWindow(ticker);
+    EXPECT_TRUE(steps().empty());
+    EXPECT_EQ(applied, 1);
+    for (int32_t i = 0; i < editor()->length; ++i) {
+        TextFormat f;
+        getFormatAt(editor(), i, &f);
+        EXPECT_EQ((f.charFlags & kCharUnderline) != 0, i >= 6 && i < 10) << i;
+    }
 }
