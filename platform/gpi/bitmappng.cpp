@@ -45,6 +45,29 @@ bool pngSize(std::span<const uint8_t> png, int64_t* w, int64_t* h) {
     return true;
 }
 
+// The image without its ancillary chunks but transparency: compressed text
+// and profiles of another program could unpack to far more than the image.
+// Empty when a chunk runs past the end.
+std::vector<uint8_t> essentialChunks(std::span<const uint8_t> png) {
+    std::vector<uint8_t> out(png.begin(), png.begin() + 8);
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length =
+            (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) | (uint32_t{png[at + 2]} << 8) | png[at + 3];
+        if (length > png.size() - at - 12) return {};
+        const char* type = reinterpret_cast<const char*>(png.data() + at + 4);
+        const bool keep = std::memcmp(type, "IHDR", 4) == 0 || std::memcmp(type, "PLTE", 4) == 0 ||
+                          std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0 ||
+                          std::memcmp(type, "tRNS", 4) == 0;
+        if (keep)
+            out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
+                       png.begin() + static_cast<std::ptrdiff_t>(at + 12 + length));
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) return out;
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<uint8_t> encodeBitmapPng(const Bitmap& bitmap) {
@@ -72,7 +95,9 @@ std::vector<uint8_t> encodeBitmapPng(const Bitmap& bitmap) {
 std::optional<Bitmap> decodeBitmapPng(std::span<const uint8_t> png, int64_t maxPixels) {
     int64_t w = 0, h = 0;
     if (!pngSize(png, &w, &h) || w <= 0 || h <= 0 || w * h > maxPixels) return std::nullopt;
-    PngSource src{png};
+    const std::vector<uint8_t> essential = essentialChunks(png);
+    if (essential.empty()) return std::nullopt;
+    PngSource src{essential};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &src);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
