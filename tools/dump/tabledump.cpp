@@ -6,8 +6,11 @@
 
 #include "framework/files/chunkfile.h"
 #include "framework/files/streamfile.h"
+#include "table/cellstore.h"
+#include "table/formularecalc.h"
 #include "table/recordpayload.h"
 #include "table/tabledocument.h"
+#include "table/tablefile.h"
 #include "table/tablefileformat.h"
 
 namespace {
@@ -193,4 +196,24 @@ int16_t dumpTableFile(const char* path, std::string* out) {
     }
     closeStream(&stream);
     return result;
+}
+
+int16_t dumpRecalculatedTable(const char* path, std::string* out) {
+    TableDocument* doc = newTableDocument();
+    if (!doc) return 0;
+    if (!readTableFile(doc, path)) {
+        *out += "error: cannot read " + std::string(path) + "\n";
+        deleteTableDocument(doc);
+        return 0;
+    }
+    recalcColumns(doc, -1);
+    *out += "recalculated " + std::string(path) + "\n";
+    for (int32_t column = 0; column < static_cast<int32_t>(doc->cells.size()); ++column) {
+        int32_t line = 0;
+        for (const char* text = nextFilledCell(doc->cells[column], &line); text;
+             ++line, text = nextFilledCell(doc->cells[column], &line))
+            *out += "cell " + num(line) + " " + num(column) + " " + quoted(text) + "\n";
+    }
+    deleteTableDocument(doc);
+    return 1;
 }
