@@ -11,6 +11,8 @@
 #include "table/recordpayload.h"
 #include "table/tabledocument.h"
 #include "table/tablefile.h"
+#include "table/tableprefs.h"
+#include "table/tableundo.h"
 #include "table/tablefileformat.h"
 
 namespace {
@@ -206,7 +208,13 @@ int16_t dumpRecalculatedTable(const char* path, std::string* out) {
         deleteTableDocument(doc);
         return 0;
     }
+    // The dump shows what the formulas computed, nothing else: no automatic
+    // names, no undo.
+    const int16_t naming = tablePreferences.autoNaming;
+    tablePreferences.autoNaming = 0;
+    switchTableUndo(doc, 0);
     recalcColumns(doc, -1);
+    tablePreferences.autoNaming = naming;
     *out += "recalculated " + std::string(path) + "\n";
     for (int32_t column = 0; column < static_cast<int32_t>(doc->cells.size()); ++column) {
         int32_t line = 0;
