@@ -509,11 +509,16 @@ TEST_F(PostScriptFileTest, CmykModeWritesFourComponents) {
                                        l.colour = {0, 0, 0, 0};
                                        setLineAttr(v, l);
                                        drawPolyline(v, 2, p);
+                                       // A black share above what 255 - R leaves: cyan is clamped to 0.
+                                       l.colour = {200, 100, 50, 100};
+                                       setLineAttr(v, l);
+                                       drawPolyline(v, 2, p);
                                    },
                                    FileDeviceParams{}, {0, 0, 7200, 7200, {}});
     // The prolog was copied before the mode was set: the header stays RGB here.
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 1.000 1.000 0.000 pc\r\n"), std::string::npos) << bodyOf(text);
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.000 0.000 1.000 pc\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.216 0.412 0.392 pc\r\n"), std::string::npos);
     // Set before the header, the prolog is made CMYK too.
     const std::string path = file("k2.eps");
     FileDeviceParams p{};
