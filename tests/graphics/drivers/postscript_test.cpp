@@ -732,3 +732,27 @@ TEST_F(PostScriptFileTest, PositionedTexts) {
     EXPECT_NE(ps.find("(a) 10.0 QPLDefFont t"), std::string::npos);
     EXPECT_NE(ps.find(" 0.0 20.0 719.9 ts\r\n(c) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(ps);
 }
+
+// An export maps page units to the nearest device unit: 3175 micrometres
+// are 90 tenths of a point (9.0), not the 89 that truncating
+// 89.99999... gives, in x and in the turned y alike.
+TEST_F(PostScriptFileTest, ExportsRoundPageUnitsToTheNearestDeviceUnit) {
+    VectorPage page{};
+    page.unitsPerInch = 25400;
+    page.width = page.height = 25400;
+    page.bounds = {0, 0, 25400, 25400, {0, 0, 25400, 25400}};
+    page.draw = [](Vgc* v, void*) {
+        LineAttr l{};
+        l.style = 1;
+        setLineAttr(v, l);
+        const Point p[2] = {{3175, 3175}, {6350, 9525}};
+        drawPolyline(v, 2, p);
+    };
+    PostScriptOptions o{};
+    o.eps = 1;
+    o.copies = 1;
+    ASSERT_EQ(exportPostScript(file("r.eps").c_str(), o, page), 1);
+    const std::string text = readWholeFile(file("r.eps"));
+    // The page is 720 units high: y' = 719 - y.
+    EXPECT_NE(text.find("\r\n9.0 62.9 m\r\n18.0 44.9 l\r\n"), std::string::npos) << bodyOf(text);
+}
