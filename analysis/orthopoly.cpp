@@ -1,12 +1,15 @@
 // Forsythe's orthogonal-polynomial fit, its power series and its evaluators.
 #include "analysis/orthopoly.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "analysis/floatguard.h"
+#include "table/formulacode.h"
+#include "table/formulaeval.h"
 
 namespace analysis {
 
@@ -205,6 +208,13 @@ double evalPowerSeries(int d, double x, const double* b) {
     double v = b[d];
     for (int j = d - 1; j >= 0; --j) v = v * x + b[j];
     return v;
+}
+
+double evaluateFormulaAt(const FormulaCode* code, const double* parameters, double x, int32_t* errorId) {
+    double value = 0;
+    if (evaluateCompiledFormula(code, parameters, x, &value, errorId)) return value;
+    errno = 1;
+    return 0;
 }
 
 } // namespace analysis

@@ -5,6 +5,9 @@
 // Data arrays x and y are 1-based with n points; c and b are 0-based with d + 1
 // entries; alpha and beta hold at least d + 1 doubles. The caller owns all.
 #pragma once
+#include <cstdint>
+
+struct FormulaCode;
 
 namespace analysis {
 
@@ -35,5 +38,11 @@ double evalOrthogonalSeries(int d, double x, const double* alpha, const double* 
 
 // sum of b[j]·x^j, j = 0..d, by Horner's rule.
 double evalPowerSeries(int d, double x, const double* b);
+
+// The value of a compiled model formula for x and the fit parameters
+// (parameters[k] is parameter k). A failed evaluation never stops the
+// caller: errno becomes 1, *errorId is what the formula machine reported and
+// the value is 0.
+double evaluateFormulaAt(const FormulaCode* code, const double* parameters, double x, int32_t* errorId);
 
 } // namespace analysis

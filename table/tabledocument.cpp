@@ -103,7 +103,7 @@ void initTableDocument(TableDocument* doc) {
     doc->cmykAllowed = 1;
     publishColourModel(doc->colorModel);
     doc->formatMagic = kCurrentTableMagic;
-    initArrayStep(&doc->undoEntries, sizeof(TableUndoEntry), 25);
+    initArrayStep(&doc->undoEntries, sizeof(TableUndoEntry), kUndoEntryGrowStep);
     initArrayStep(&doc->comment, 1, 1);
     initArray(&doc->linkedTables, sizeof(void*));
 }

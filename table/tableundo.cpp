@@ -142,7 +142,12 @@ int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int3
         if (!entry.data) return 0;
         std::memcpy(entry.data, data, static_cast<size_t>(size));
     }
-    if (!appendArrayItem(&doc->undoEntries, &entry)) {
+    // A full list grows by half its size, so that an edit of a million
+    // cells gathers its entries in linear time (a fixed step copies the list
+    // once every few entries).
+    DynArray& list = doc->undoEntries;
+    if (list.count == list.capacity && list.count / 2 > list.growStep) list.growStep = list.count / 2;
+    if (!appendArrayItem(&list, &entry)) {
         freeMem(entry.data);
         return 0;
     }
@@ -185,6 +190,7 @@ int16_t pushTableUndoStep(TableDocument* doc, StringId menuTextId, int16_t newAc
     doc->undoEntries.data = nullptr;
     doc->undoEntries.count = 0;
     doc->undoEntries.capacity = 0;
+    doc->undoEntries.growStep = kUndoEntryGrowStep;
     addTableUndoBytes(doc, bytes);
     return 1;
 }
@@ -203,6 +209,7 @@ int16_t applyTableUndoStep(TableDocument* doc, TableUndoStep* step, int16_t isUn
         if (!pushTableUndoStep(doc, menuText, 0)) {
             // The list is gone: the inverse entries belong to no step any more.
             freeUndoEntries(&doc->undoEntries);
+            doc->undoEntries.growStep = kUndoEntryGrowStep;
             ok = false;
         }
         doc->flags &= static_cast<uint8_t>(~tableflag::undoReplay);

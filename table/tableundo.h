@@ -45,6 +45,9 @@ struct TableUndoStep {
     int32_t bytes; // what the step adds to the window's undo total
 };
 
+// The first grow step of the document's list of gathered entries.
+constexpr int32_t kUndoEntryGrowStep = 25;
+
 // endTableEdit's menu text that pushes no step.
 constexpr int32_t kNoUndoStep = -1;
 

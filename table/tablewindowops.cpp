@@ -2,6 +2,11 @@
 // empty slots and of documents without window.
 #include "table/tablewindowops.h"
 
+#include "framework/base/alert.h"
+#include "framework/resources/reslib.h"
+#include "resources/stringids.h"
+#include "table/formulacode.h"
+#include "table/formulalink.h"
 #include "table/tabledocument.h"
 
 namespace {
@@ -82,4 +87,30 @@ int16_t getTableScreenSize(int32_t* width, int32_t* height) {
 
 void noteRecentTableFile(const char* path) {
     if (ops().noteRecentFile) ops().noteRecentFile(path);
+}
+
+TableDocument* openTableForLink(const char* path, const char* options, int16_t flags) {
+    return ops().openTableWindow ? ops().openTableWindow(path, options, flags) : openHiddenTable(path, options);
+}
+
+void destroyOpenedTable(TableDocument* doc) {
+    if (ops().destroyTable)
+        ops().destroyTable(doc);
+    else
+        deleteTableDocument(doc);
+}
+
+TableDocument* nextOpenTable(const TableDocument* after) {
+    return ops().nextOpenTable ? ops().nextOpenTable(after) : nullptr;
+}
+
+int16_t isTableRemotelyOwned(const TableDocument* doc) {
+    return ops().isRemotelyOwned ? ops().isRemotelyOwned(doc) : 0;
+}
+
+void showFormulaError(const char* text, int32_t position, int16_t errorCode) {
+    if (ops().showFormulaError) return ops().showFormulaError(text, position, errorCode);
+    char message[128] = {};
+    copyResString(formulaErrorText(errorCode), message, sizeof message);
+    showMessage(ids::table::formulaErrorBox, 1, text, position + 1, message);
 }

@@ -68,6 +68,24 @@ struct TableWindowOps {
     // Adds a saved document's path to the program's recent-file list.
     // Empty: nothing.
     void (*noteRecentFile)(const char* path);
+    // Opens a table file (an import option text for foreign files) in a
+    // new window with the open flags (bit 1: hidden, never an empty window
+    // reused) and answers its document, or null. Empty: the file is read
+    // into a new hidden document without window (QTF and older table files
+    // read, other files through the import), which destroyTable frees.
+    TableDocument* (*openTableWindow)(const char* path, const char* options, int16_t flags);
+    // Destroys the window of a document that openTableWindow answered,
+    // with its document. Empty: the document is freed.
+    void (*destroyTable)(TableDocument* doc);
+    // The documents of the open table windows in turn: the first for null,
+    // the next after `after`, null at the end. Empty: there are none.
+    TableDocument* (*nextOpenTable)(const TableDocument* after);
+    // 1 when the document's window belongs to a REXX macro or a pipe
+    // session (no questions are asked for it). Empty: 0.
+    int16_t (*isRemotelyOwned)(const TableDocument* doc);
+    // Shows a formula that does not compile with the caret at `position`.
+    // Empty: an error box with the formula, the position and the message.
+    void (*showFormulaError)(const char* text, int32_t position, int16_t errorCode);
 };
 
 // Installs the operations (kept, not copied); null removes them.
@@ -88,5 +106,10 @@ int16_t getTableClientRect(const TableDocument* doc, Rect* out);
 void setTableClientRect(TableDocument* doc, const Rect* area);
 int16_t getTableScreenSize(int32_t* width, int32_t* height);
 void noteRecentTableFile(const char* path);
+TableDocument* openTableForLink(const char* path, const char* options, int16_t flags);
+void destroyOpenedTable(TableDocument* doc);
+TableDocument* nextOpenTable(const TableDocument* after);
+int16_t isTableRemotelyOwned(const TableDocument* doc);
+void showFormulaError(const char* text, int32_t position, int16_t errorCode);
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup);

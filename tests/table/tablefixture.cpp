@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "framework/resources/reslib.h"
+#include "table/formulalink.h"
 #include "table/tablecells.h"
 #include "table/tableprefs.h"
 
 FakeImport fakeImport;
 int32_t fakeScreenWidth = 0, fakeScreenHeight = 0;
 std::vector<std::string> fakeRecentFiles;
+FakeLinkedTables fakeLinked;
 
 namespace {
 
@@ -61,7 +63,7 @@ void clearUndoList(TableDocument* doc) { clearFakeUndoList(*fakeOf(doc)); }
 void addUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes += n; }
 void subUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes -= n; }
 
-int16_t importTableFile(TableDocument*, const char* path, const char* optionString, ImportOptions* options,
+int16_t importTableFile(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                         int16_t redraw, int16_t ownEditGroup) {
     ++fakeImport.calls;
     fakeImport.path = path;
@@ -69,6 +71,7 @@ int16_t importTableFile(TableDocument*, const char* path, const char* optionStri
     fakeImport.options = *options;
     fakeImport.redraw = redraw;
     fakeImport.ownEditGroup = ownEditGroup;
+    if (fakeImport.fill) fakeImport.fill(doc);
     return fakeImport.result;
 }
 
@@ -85,6 +88,24 @@ int16_t getScreenSize(int32_t* width, int32_t* height) {
     return fakeScreenWidth > 0;
 }
 void noteRecentFile(const char* path) { fakeRecentFiles.push_back(path); }
+
+TableDocument* openTableWindow(const char* path, const char* options, int16_t flags) {
+    fakeLinked.opened.push_back(path);
+    fakeLinked.openFlags = flags;
+    return openHiddenTable(path, options);
+}
+void destroyTable(TableDocument* doc) {
+    ++fakeLinked.destroyed;
+    deleteTableDocument(doc);
+}
+TableDocument* nextOpenTable(const TableDocument* after) {
+    auto& open = fakeLinked.openBefore;
+    if (!after) return open.empty() ? nullptr : open.front();
+    for (size_t i = 0; i + 1 < open.size(); ++i)
+        if (open[i] == after) return open[i + 1];
+    return nullptr;
+}
+int16_t isRemotelyOwned(const TableDocument*) { return fakeLinked.owned ? 1 : 0; }
 
 constexpr TableWindowOps kFakeOps{
     .invalidate = invalidate,
@@ -103,6 +124,11 @@ constexpr TableWindowOps kFakeOps{
     .setClientRect = setClientRect,
     .getScreenSize = getScreenSize,
     .noteRecentFile = noteRecentFile,
+    .openTableWindow = openTableWindow,
+    .destroyTable = destroyTable,
+    .nextOpenTable = nextOpenTable,
+    .isRemotelyOwned = isRemotelyOwned,
+    .showFormulaError = nullptr,
 };
 
 } // namespace
@@ -148,6 +174,7 @@ void TableTest::SetUp() {
     tablePreferences = TablePreferences{};
     clearShownMessages();
     fakeImport = FakeImport{};
+    fakeLinked = FakeLinkedTables{};
     fakeScreenWidth = fakeScreenHeight = 0;
     fakeRecentFiles.clear();
     doc = newTableDocument();

@@ -23,8 +23,20 @@ struct FakeImport {
     ImportOptions options;
     int16_t redraw = -1, ownEditGroup = -1;
     int16_t result = 1;
+    void (*fill)(TableDocument* doc) = nullptr; // what the import puts into the table
 };
 extern FakeImport fakeImport;
+
+// The tables of LINK() formulas: the fake window operations open them as
+// hidden tables, count the ones destroyed and answer the open windows below.
+struct FakeLinkedTables {
+    std::vector<std::string> opened;        // paths opened, in order
+    int16_t openFlags = -1;                 // flags of the last open
+    int destroyed = 0;                      // tables destroyed
+    std::vector<TableDocument*> openBefore; // table windows open already
+    bool owned = false;                     // the windows belong to a macro or a session
+};
+extern FakeLinkedTables fakeLinked;
 
 struct FakeUndoEntry {
     TableUndoStep* step;

@@ -6,8 +6,13 @@
 
 #include "framework/files/chunkfile.h"
 #include "framework/files/streamfile.h"
+#include "table/cellstore.h"
+#include "table/formularecalc.h"
 #include "table/recordpayload.h"
 #include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/tableprefs.h"
+#include "table/tableundo.h"
 #include "table/tablefileformat.h"
 
 namespace {
@@ -193,4 +198,30 @@ int16_t dumpTableFile(const char* path, std::string* out) {
     }
     closeStream(&stream);
     return result;
+}
+
+int16_t dumpRecalculatedTable(const char* path, std::string* out) {
+    TableDocument* doc = newTableDocument();
+    if (!doc) return 0;
+    if (!readTableFile(doc, path)) {
+        *out += "error: cannot read " + std::string(path) + "\n";
+        deleteTableDocument(doc);
+        return 0;
+    }
+    // The dump shows what the formulas computed, nothing else: no automatic
+    // names, no undo.
+    const int16_t naming = tablePreferences.autoNaming;
+    tablePreferences.autoNaming = 0;
+    switchTableUndo(doc, 0);
+    recalcColumns(doc, -1);
+    tablePreferences.autoNaming = naming;
+    *out += "recalculated " + std::string(path) + "\n";
+    for (int32_t column = 0; column < static_cast<int32_t>(doc->cells.size()); ++column) {
+        int32_t line = 0;
+        for (const char* text = nextFilledCell(doc->cells[column], &line); text;
+             ++line, text = nextFilledCell(doc->cells[column], &line))
+            *out += "cell " + num(line) + " " + num(column) + " " + quoted(text) + "\n";
+    }
+    deleteTableDocument(doc);
+    return 1;
 }

@@ -110,3 +110,19 @@ TEST_F(TableDumpTest, DamagedFilesEndWithAnErrorLine) {
 }
 
 } // namespace
+
+TEST(QtfDumpRecalc, FormulaColumnsMatchAnIndependentNumpyEvaluation) {
+    const std::string dir = testing::TempDir() + "qavo-formula-numpy";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string out = dir + "/result.txt";
+    const std::string command = "/usr/bin/python3 " + std::string(QAVO_FIXTURES) +
+                                "/../tools/dump/formula_numpy.py " QAVO_BINARY_DIR "/tools/dump/qtfdump '" + dir +
+                                "' > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("checked 19 formulas over 1000 lines"), std::string::npos) << report;
+    std::filesystem::remove_all(dir);
+}
