@@ -15,14 +15,14 @@ shift 3
 name=$(basename "$binary")
 # The tests' short run starts from a fixed seed, so that it tries the same
 # inputs on every machine and a finding repeats; the long run seeds at random.
-seed=()
+fixedSeed=()
 if [[ -n "${QAVO_FUZZ_SECONDS:-}" ]]; then
   seconds=$QAVO_FUZZ_SECONDS
   corpus=$root/kept/$name
 else
   corpus=$root/test/$name
   rm -rf "$corpus"
-  seed=(-seed=1)
+  fixedSeed=(-seed=1)
 fi
 mkdir -p "$corpus" "$root/artifacts"
 for seed in "$@"; do
@@ -34,5 +34,5 @@ for seed in "$@"; do
 done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-exec "$binary" "${seed[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+exec "$binary" "${fixedSeed[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
   -artifact_prefix="$root/artifacts/$name-" "$corpus"
