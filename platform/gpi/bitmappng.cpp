@@ -94,7 +94,7 @@ std::vector<uint8_t> encodeBitmapPng(const Bitmap& bitmap) {
 
 std::optional<Bitmap> decodeBitmapPng(std::span<const uint8_t> png, int64_t maxPixels) {
     int64_t w = 0, h = 0;
-    if (!pngSize(png, &w, &h) || w <= 0 || h <= 0 || w * h > maxPixels) return std::nullopt;
+    if (!pngSize(png, &w, &h) || w <= 0 || h <= 0 || w > maxPixels / h) return std::nullopt;
     const std::vector<uint8_t> essential = essentialChunks(png);
     if (essential.empty()) return std::nullopt;
     PngSource src{essential};
