@@ -102,6 +102,11 @@ void checkDateText(const uint8_t* data, size_t size) {
             DateValue value = -1;
             if (!parseDateText(tokens.data(), text.c_str(), value, duration)) continue;
             fuzz::check(std::isfinite(value), "a date text reads as a value that is no number");
+            // Calendar dates hold their round trip within the years the
+            // calendar takes (0 to 2200); beyond them the split is clamped.
+            DateParts parts;
+            splitDateValue(value, parts);
+            if (!duration && (parts.year < 0 || parts.year > 2200)) continue;
             std::string printed;
             if (duration)
                 formatDurationValue(tokens.data(), value, printed, 1);
