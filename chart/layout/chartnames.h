@@ -58,6 +58,54 @@
 //   valueDateFormat                         dateTokens
 //   labelDateFormat                         labelTokens
 //   dateFlags                               dateFlags
+//   transform                               scaleTransform
+//   segmentLength                           length
+//   origin (x, y, z)                        originX, originY, offset
+//   axisKind                                placement
+//   polarMode (0x1FE polar angle axis)      valueMode
+//   clipBox (left, right, top, bottom and   endPoints[0..5]
+//     two depth values)
+//   axisFlags, axisFlags2                   flags, flags2
+//   axisShift                               offsetValue
+//   previousAxis, nextAxis                  chainPrevious, chainNext
+//   markers (switch, value, line style)     marks (kind, position, line)
+//
+// The output layer: fields of Chart
+//   calcStatus                              stateFlags (bit 0x400
+//                                           outputSuppressed =
+//                                           chartstate::measuring)
+//   partFlags                               groupSwitches
+//   coordinateMode                          layoutMode
+//   currentAttrRecord                       currentAttributes (a
+//                                           LineStyleEntry)
+//   currentAttrData                         currentAttributeData (a
+//                                           FillStyleEntry; null = no fill)
+//   currentOverrideColour                   overrideColour (the four
+//                                           components of a ColourRecord)
+//   currentLevel                            level
+//   currentDrawFlags                        drawFlags
+//   currentMarkerSymbol                     ChartLayoutWork::markerSymbol
+//                                           (chart/layout/layoutwork.h; the
+//                                           record's markerSymbol pointer
+//                                           stays unused)
+//   currentElementId                        currentElementId
+//   currentLineValue                        lineSegmentValue
+//   pointBuffer, bufferPointCount,          points, pointCount,
+//     bufferCapacity                          pointCapacity
+//   elementRegistry, registryCapacity,      registry, registryCapacity,
+//     registryCount                           registryCount
+//   primitives                              primitives
+//
+// The output layer: fields of records it reads
+//   line style of a line style record       LineStyleEntry::width (0 or
+//     (0 no line)                           less: not drawn)
+//   fill kind of a fill style record        FillStyleEntry::kind
+//   FillAttr flags, hatch angle             FillStyleEntry::style, angle
+//
+// Fields of ChartDataStore and ChartColumnInfo
+//   rowCount, columnCount                   rows, columns
+//   valueKind (1 date/time)                 columnInfo[].columnKind
+//   dateFormatText                          columnInfo[].displayFormat
 #pragma once
 #include <cstdint>
 

@@ -80,6 +80,28 @@ bool saveSurfacePng(const Surface* s, const std::string& path) {
     return cairo_surface_write_to_png(s->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool savePixelRowsPng(const std::string& path, int32_t w, int32_t h, const uint8_t* rows, int32_t stride) {
+    if (w <= 0 || h <= 0 || !rows) return false;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return false;
+    }
+    cairo_surface_flush(image);
+    uint8_t* data = cairo_image_surface_get_data(image);
+    const int outStride = cairo_image_surface_get_stride(image);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* in = rows + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(stride);
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(outStride));
+        for (int32_t x = 0; x < w; ++x)
+            out[x] = uint32_t{in[3 * x + 2]} << 16 | uint32_t{in[3 * x + 1]} << 8 | in[3 * x];
+    }
+    cairo_surface_mark_dirty(image);
+    const bool saved = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return saved;
+}
+
 Surface* loadSurfacePng(const std::string& path) {
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {

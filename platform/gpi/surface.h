@@ -29,6 +29,10 @@ Colour surfacePixel(const Surface* s, Point p);
 const uint8_t* surfaceRows(const Surface* s, int32_t* stride);
 // Writes the surface as a PNG file; false when it cannot be written.
 bool saveSurfacePng(const Surface* s, const std::string& path);
+// Writes w x h pixels of 24-bit rows (bottom row first, blue, green, red a
+// pixel, `stride` bytes a row) as a PNG file; false when it cannot be
+// written.
+bool savePixelRowsPng(const std::string& path, int32_t w, int32_t h, const uint8_t* rows, int32_t stride);
 // Reads a PNG file into a new surface (the caller frees it); null when it
 // cannot be read.
 Surface* loadSurfacePng(const std::string& path);

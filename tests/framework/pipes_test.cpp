@@ -286,6 +286,10 @@ TEST(Pipes, SilentClientsCannotHoldEveryInstance) {
     EXPECT_EQ(writePipeInt32(&client, 21), 1);
     EXPECT_EQ(readPipeInt32(&client, &answer), 1);
     EXPECT_EQ(answer, 42);
+    // The instance counts its answer after writing it, so the count may
+    // trail the answer by a moment.
+    for (int tries = 0; tries < 500 && served.load() == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(served.load(), 1);
     // The silent clients were dropped: their reads end.
     char c;

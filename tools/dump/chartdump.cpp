@@ -474,3 +474,5 @@ void dumpChart(const Chart* chart, std::string& out) {
     dumpStore(root.sub("dataStore"), chart->dataStore, textCells);
     if (!textCells) dumpMatrix(root.sub("valueMatrix"), chart->valueMatrix);
 }
+
+std::string chartDumpQuote(const char* text) { return Dump::quote(text); }

@@ -8,3 +8,6 @@
 
 // Appends the dump of `chart` to `out`.
 void dumpChart(const Chart* chart, std::string& out);
+// A text in double quotes, '"' and '\\' escaped, bytes outside printable
+// ASCII as \xNN; "null" for a null text.
+std::string chartDumpQuote(const char* text);

@@ -1,11 +1,20 @@
-// chartdump: prints chart records as text.
+// chartdump: prints chart records as text, and runs chart layout routines.
 //   chartdump record FILE [OFFSET]   the chart record at OFFSET (default 0)
-// The exit status is 0 when the record was read, 1 when it was refused, 2 on
-// bad arguments.
+//   chartdump [--png OUT] FIXTURE ROUTINE [ARG...]
+//                                    the routine on the chart of a text
+//                                    fixture (chartroutine.h): its
+//                                    primitives, registry, changed fields
+//                                    and message boxes; with --png the
+//                                    primitives drawn into OUT
+//   chartdump routines               the routines and their arguments
+// The exit status is 0 when the record was read or the routine ran, 1 when
+// the record was refused or the picture not written, 2 on bad arguments or
+// a bad fixture.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
@@ -15,12 +24,49 @@
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
 #include "tools/dump/chartdump.h"
+#include "tools/dump/chartroutine.h"
+#include "tools/dump/primitivepainter.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: chartdump record FILE [OFFSET]\n");
+    std::fprintf(stderr, "usage: chartdump record FILE [OFFSET]\n"
+                         "       chartdump [--png OUT] FIXTURE ROUTINE [ARG...]\n"
+                         "       chartdump routines\n");
     return 2;
+}
+
+int runRoutine(int argc, char** argv) {
+    const char* png = nullptr;
+    int first = 1;
+    if (std::strcmp(argv[1], "--png") == 0) {
+        if (argc < 5) return usage();
+        png = argv[2];
+        first = 3;
+    }
+    if (argc - first < 2) return usage();
+    std::string error;
+    RoutineSetup* setup = readRoutineFixture(argv[first], &error);
+    if (!setup) {
+        std::fprintf(stderr, "chartdump: %s\n", error.c_str());
+        return 2;
+    }
+    std::string out;
+    const int ran =
+        runChartRoutine(setup, argv[first + 1], std::vector<std::string>(argv + first + 2, argv + argc), out);
+    int result = 0;
+    if (!ran) {
+        std::fprintf(stderr, "chartdump: %s", out.c_str());
+        result = 2;
+    } else {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        if (png && !paintPrimitivesPng(setup, png, &error)) {
+            std::fprintf(stderr, "chartdump: %s\n", error.c_str());
+            result = 1;
+        }
+    }
+    freeRoutineSetup(setup);
+    return result;
 }
 
 int dumpRecord(const char* path, long offset) {
@@ -55,6 +101,11 @@ int dumpRecord(const char* path, long offset) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "routines") == 0) {
+        std::fputs(listChartRoutines().c_str(), stdout);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "record") != 0) return runRoutine(argc, argv);
     if (argc < 3 || argc > 4 || std::strcmp(argv[1], "record") != 0) return usage();
     char* end = nullptr;
     const long offset = argc == 4 ? std::strtol(argv[3], &end, 0) : 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/layout/emitstate.h"
 #include "chart/model/datastore.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
@@ -24,6 +25,7 @@ void ResultTableTest::TearDown() { deleteTableDocument(doc); }
 std::string ResultTableTest::cell(int32_t line, int32_t column) const { return getCellText(doc, line, column); }
 
 void ChartDeleter::operator()(Chart* chart) const {
+    endChartOutput(chart);
     freeDataStore(&chart->dataStore, 0, storeparts::all);
     delete chart;
 }

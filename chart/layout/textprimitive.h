@@ -1,0 +1,24 @@
+// Text primitives of the output list: a rotated box of four corners, seven
+// parameter points (size, character style, alignment and angle, box fill)
+// and the text, stripped of the markup its style overrides.
+#pragma once
+#include <cstdint>
+
+#include "chart/layout/chartprimitive.h"
+#include "text/charstyle.h"
+
+struct Chart;
+struct RecordList;
+
+// Stores the text at (x, y, z) in a box of width + 7 by height + 7, turned by
+// the whole degrees of `angle` (tenths; the tenths are stored as given).
+// stripFlags 0x20, 0x40, 0x80 also strip the font, size and colour tags.
+// 1 (also when there was nothing to store), 0 when memory failed.
+int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, const char* text,
+             const CharStyle* style, uint16_t stripFlags, int16_t angle, const FillStyleEntry* boxFill);
+// Gives text record n (1-based) of the list a new width (hAlign 1 keeps the
+// anchor, 0 keeps the far end, 5 the middle; other codes keep the width) and
+// height (vAlign 2 keeps the anchor, 3 the far end, 6 the middle; others keep
+// the height) and recomputes its corners. 1; -1 when record n is not a text;
+// -4 when n < 0; -5 when the list is null.
+int fitTextBox(RecordList* list, int32_t n, int32_t newWidth, int16_t hAlign, int32_t newHeight, int16_t vAlign);

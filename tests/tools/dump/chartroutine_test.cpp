@@ -1,0 +1,182 @@
+// chartdump's routine mode end to end: each case runs the program on a text
+// fixture of tests/fixtures/chart/routines and compares what it prints with
+// the golden file beside it (QAVO_WRITE_GOLDEN=1 rewrites the goldens); the
+// --png picture of every primitive kind is compared with its golden picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/gpi/surface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoutines = QAVO_FIXTURES "/chart/routines/";
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs chartdump with the arguments (each quoted for the shell).
+ToolRun runChartdump(const std::vector<std::string>& args) {
+    std::string command = QAVO_BINARY_DIR "/tools/dump/chartdump";
+    for (const std::string& a : args) {
+        std::string quoted = "'";
+        for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + quoted + "'";
+    }
+    command += " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ToolRun run{-1, {}};
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct GoldenCase {
+    const char* golden;
+    const char* fixture;
+    std::vector<std::string> routine; // the routine and its arguments
+};
+
+const GoldenCase kCases[] = {
+    {"emit-quad", "emit", {"emitQuad", "0", "0", "0", "10", "0", "0", "10", "10", "0", "0", "10", "0"}},
+    {"emit-line-reversed", "emit", {"emitLine", "1", "2", "3", "4", "5", "6"}},
+    {"emit-clipped-quad",
+     "emit",
+     {"emitClippedQuad", "0", "0", "0", "100", "0", "0", "100", "100", "10", "0", "100", "10", "50", "1"}},
+    {"emit-arc-angles", "emit", {"emitEllipseArc", "100", "200", "0", "30", "20", "-1", "-900", "2"}},
+    {"emit-text-455",
+     "emit",
+     {"emitText", "100", "200", "0", "993", "93", "\"/p{12000}Hall\\xE9/fo{Courier}!\"", "sans", "0x20", "455",
+      "null"}},
+    {"emit-marker-7", "emit", {"emitMarker", "100", "200", "300", "7"}},
+    {"emit-trapezoid-waves", "emit", {"emitTrapezoidOutline", "100", "40", "20", "0", "50", "0", "1", "1"}},
+    {"emit-box", "emit", {"emitBox", "0", "0", "0", "10", "20", "30"}},
+    {"emit-polygon-closed",
+     "emit",
+     {"emitPointPrimitive", "7", "1", "0", "0", "0", "0", "5", "0", "0", "0", "5", "5", "0", "0"}},
+    {"emit-polyline-one-point", "emit", {"emitPointPrimitive", "5", "0", "3", "4", "5", "0"}},
+    {"emit-measuring", "measuring", {"emitLine", "0", "0", "0", "5", "5", "5"}},
+    {"fit-text-box-not-text", "emit", {"fitTextBox", "1", "60", "0", "30", "3"}},
+    {"set-draw-flags-clear", "emit", {"setDrawFlags", "0x200"}},
+    {"element-id-axis-part", "emit", {"setElementId", "1", "9"}},
+    {"register-curve", "emit", {"registerCurveElement", "3", "0x40"}},
+    {"register-legend-off", "emit", {"registerElement", "22000", "0", "0", "0", "0"}},
+    {"check-axis-scale-reset", "axes", {"checkAxisScale", "4", "\"L Y\""}},
+    {"compute-axis-scale-reversed", "axes", {"computeAxisScale", "1"}},
+    {"compute-axis-scale-flat", "axes", {"computeAxisScale", "20"}},
+    {"axis-end-coords", "axes", {"setAxisEndCoords", "4", "1"}},
+    {"axis-chain-flags", "axes", {"setAxisChainFlags", "6", "0x08", "1"}},
+    {"column-type-range", "store", {"getColumnTypeRange", "1", "0"}},
+    {"column-mean-two-values", "store", {"getColumnMeanStdDev", "4", "4"}},
+    {"axis-date-formats", "store", {"collectAxisDateFormats", "1", "2"}},
+};
+
+TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    for (const GoldenCase& c : kCases) {
+        std::vector<std::string> args = {kRoutines + c.fixture + ".txt"};
+        args.insert(args.end(), c.routine.begin(), c.routine.end());
+        const ToolRun run = runChartdump(args);
+        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+        const std::string golden = kRoutines + c.golden + ".golden";
+        if (write) std::ofstream(golden, std::ios::binary) << run.out;
+        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
+    }
+}
+
+TEST(ChartdumpRoutine, RefusesBadFixturesAndArguments) {
+    const fs::path dir = fs::temp_directory_path() / ("qavo_routine_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    struct Bad {
+        const char* fixture;
+        std::vector<std::string> routine;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"axes[3].nothing = 1\n", {"emitLine", "0", "0", "0", "1", "1", "1"}, "no field axes[3].nothing"},
+        {"axes[21].minimum = 1\n", {"emitLine", "0", "0", "0", "1", "1", "1"}, "no field"},
+        {"row 1 2 3\n", {"emitLine", "0", "0", "0", "1", "1", "1"}, "row outside the store"},
+        {"store 2 2\n", {"emitLine", "0", "0", "0"}, "needs 6 arguments"},
+        {"store 2 2\n", {"noSuchRoutine"}, "no routine noSuchRoutine"},
+        {"store 2 2\n", {"computeAxisScale", "22"}, "no axis number"},
+        {"store 2 2\n", {"setAttributes", "nothing", "null"}, "names no line"},
+    };
+    for (const Bad& b : cases) {
+        const fs::path fixture = dir / "bad.txt";
+        std::ofstream(fixture) << b.fixture;
+        std::vector<std::string> args = {fixture.string()};
+        args.insert(args.end(), b.routine.begin(), b.routine.end());
+        const ToolRun run = runChartdump(args);
+        EXPECT_EQ(run.status, 2) << b.fixture << run.out;
+        EXPECT_NE(run.out.find(b.message), std::string::npos) << run.out;
+    }
+    fs::remove_all(dir);
+}
+
+// Share of the pixels of two pictures of one size that differ by more than
+// `tolerance` in a channel; 1 when the sizes differ or one cannot be read.
+double differingShare(const std::string& a, const std::string& b, int tolerance) {
+    gpi::Surface* x = gpi::loadSurfacePng(a);
+    gpi::Surface* y = gpi::loadSurfacePng(b);
+    double share = 1.0;
+    if (x && y && gpi::surfaceWidth(x) == gpi::surfaceWidth(y) && gpi::surfaceHeight(x) == gpi::surfaceHeight(y)) {
+        int64_t differing = 0;
+        const int32_t w = gpi::surfaceWidth(x), h = gpi::surfaceHeight(x);
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i) {
+                const gpi::Colour p = gpi::surfacePixel(x, {i, j});
+                const gpi::Colour q = gpi::surfacePixel(y, {i, j});
+                if (std::abs(gpi::redOf(p) - gpi::redOf(q)) > tolerance ||
+                    std::abs(gpi::greenOf(p) - gpi::greenOf(q)) > tolerance ||
+                    std::abs(gpi::blueOf(p) - gpi::blueOf(q)) > tolerance)
+                    ++differing;
+            }
+        share = static_cast<double>(differing) / (static_cast<double>(w) * h);
+    }
+    if (x) gpi::destroySurface(x);
+    if (y) gpi::destroySurface(y);
+    return share;
+}
+
+TEST(ChartdumpRoutine, PictureOfEveryPrimitiveKind) {
+    const fs::path out =
+        fs::temp_directory_path() / ("qavo_picture_" + std::to_string(std::random_device{}()) + ".png");
+    const ToolRun run = runChartdump({"--png", out.string(), kRoutines + "picture.txt", "emitText", "85000", "75000",
+                                      "0", "20000", "5000", "\"Chart \\x82\"", "sans", "0", "0", "null"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    // Every kind is in the output list.
+    for (const char* kind : {"kind 1 ", "kind 2 ", "kind 3 ", "kind 4 ", "kind 5 ", "kind 7 ", "kind 8 ", "kind 9 "})
+        EXPECT_NE(run.out.find(kind), std::string::npos) << kind;
+    const std::string golden = kRoutines + "picture.png";
+    if (std::getenv("QAVO_WRITE_GOLDEN")) fs::copy_file(out, golden, fs::copy_options::overwrite_existing);
+    EXPECT_LE(differingShare(golden, out.string(), 24), 0.001) << "pixels off the golden picture " << golden;
+    // The comparison sees a changed picture.
+    const ToolRun other = runChartdump({"--png", out.string(), kRoutines + "picture.txt", "emitText", "85000", "75000",
+                                        "0", "20000", "5000", "\"Another text, longer\"", "sans", "0", "0", "null"});
+    ASSERT_EQ(other.status, 0) << other.out;
+    EXPECT_GT(differingShare(golden, out.string(), 24), 0.001);
+    fs::remove(out);
+}
+
+} // namespace

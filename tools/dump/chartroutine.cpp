@@ -1,0 +1,967 @@
+// The routine mode of chartdump: fixture, routine table and the dump of
+// what a routine produced.
+#include "tools/dump/chartroutine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "chart/layout/axisscale.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/columnscans.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/emitters.h"
+#include "chart/layout/layouterror.h"
+#include "chart/layout/layoutwork.h"
+#include "chart/layout/textprimitive.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
+#include "framework/base/alert.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+#include "graph/model/recordlist.h"
+#include "tools/dump/chartdump.h"
+
+namespace {
+
+// ---- message boxes -------------------------------------------------------
+
+// Global: the boxes shown during a routine run; chartdump runs one routine
+// in one thread and lists them afterwards.
+std::string gShownMessages;
+
+std::string describeArg(const MessageArg& arg) {
+    char buffer[64];
+    switch (arg.kind) {
+        case MessageArgKind::integer:
+        case MessageArgKind::longInteger: return std::to_string(arg.number);
+        case MessageArgKind::real: std::snprintf(buffer, sizeof buffer, "%.17g", arg.real); return buffer;
+        case MessageArgKind::text: return chartDumpQuote(static_cast<const char*>(arg.pointer));
+        default: return "pointer";
+    }
+}
+
+int16_t recordMessage(StringId id, int16_t beep, bool, std::span<const MessageArg> args) {
+    char head[64];
+    std::snprintf(head, sizeof head, "  box 0x%08X beep %d", static_cast<unsigned>(id), beep);
+    gShownMessages += head;
+    for (const MessageArg& arg : args) gShownMessages += " " + describeArg(arg);
+    gShownMessages += '\n';
+    return 0;
+}
+
+void recordDebugLine(const char* line) { gShownMessages += "  debug " + chartDumpQuote(line) + "\n"; }
+
+void recordTone() {}
+
+constexpr AlertOps kRoutineAlertOps = {
+    .showMessage = recordMessage,
+    .soundWarningTone = recordTone,
+    .showSystemMessage = recordDebugLine,
+    .writeDebugLine = recordDebugLine,
+};
+
+// ---- words ---------------------------------------------------------------
+
+// Splits a line into words; a double-quoted word may hold blanks and the
+// escapes \" \\ \xNN. Quoted words keep a leading '"' as their mark.
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            word = "\"";
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                    if (line[i] == 'x' && i + 2 < line.size()) {
+                        word += static_cast<char>(std::strtol(line.substr(i + 1, 2).c_str(), nullptr, 16));
+                        i += 2;
+                        continue;
+                    }
+                }
+                word += line[i];
+            }
+            ++i;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool parseNumber(const std::string& word, double* value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    if (word.size() > 2 && (word.rfind("0x", 0) == 0 || word.rfind("-0x", 0) == 0)) {
+        *value = static_cast<double>(std::strtoll(word.c_str(), &end, 16));
+    } else {
+        *value = std::strtod(word.c_str(), &end);
+    }
+    return end && *end == '\0';
+}
+
+// ---- fields by name ------------------------------------------------------
+
+enum class FieldKind { u8, i16, u16, i32, u32, f64, colour };
+
+struct FieldRef {
+    std::string name;
+    size_t offset;
+    FieldKind kind;
+};
+
+using FieldTable = std::vector<FieldRef>;
+
+void addLine(FieldTable& t, const std::string& name, size_t at) {
+    t.push_back({name + ".colour", at + offsetof(LineStyleEntry, colour), FieldKind::colour});
+    t.push_back({name + ".width", at + offsetof(LineStyleEntry, width), FieldKind::i16});
+    t.push_back({name + ".packed", at + offsetof(LineStyleEntry, packed), FieldKind::u16});
+}
+
+void addFill(FieldTable& t, const std::string& name, size_t at) {
+    t.push_back({name + ".kind", at + offsetof(FillStyleEntry, kind), FieldKind::u8});
+    t.push_back({name + ".style", at + offsetof(FillStyleEntry, style), FieldKind::u8});
+    t.push_back({name + ".spacing", at + offsetof(FillStyleEntry, spacing), FieldKind::i16});
+    t.push_back({name + ".colour", at + offsetof(FillStyleEntry, colour), FieldKind::colour});
+    t.push_back({name + ".background", at + offsetof(FillStyleEntry, background), FieldKind::colour});
+    t.push_back({name + ".angle", at + offsetof(FillStyleEntry, angle), FieldKind::i16});
+}
+
+std::string indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+
+#define FIELD(record, field, kind) t.push_back({#field, offsetof(record, field), FieldKind::kind})
+
+const FieldTable& chartFields() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        FIELD(Chart, version, i16);
+        FIELD(Chart, groupSwitches, i16);
+        FIELD(Chart, originX, i32);
+        FIELD(Chart, originY, i32);
+        FIELD(Chart, curveCount, i32);
+        FIELD(Chart, kindFlags, u32);
+        FIELD(Chart, previousKindFlags, u32);
+        FIELD(Chart, stateFlags, u32);
+        FIELD(Chart, previousStateFlags, u32);
+        FIELD(Chart, renderOption, i16);
+        FIELD(Chart, renderRatio, f64);
+        FIELD(Chart, renderOption2, i16);
+        FIELD(Chart, kind, i16);
+        FIELD(Chart, subtype, i16);
+        FIELD(Chart, layoutMode, i16);
+        FIELD(Chart, sectorOption, i16);
+        FIELD(Chart, sectorOption2, i16);
+        FIELD(Chart, layoutFlags, u32);
+        FIELD(Chart, layoutCurveCount, i32);
+        FIELD(Chart, legendFlags, i32);
+        FIELD(Chart, level, i16);
+        FIELD(Chart, drawFlags, u16);
+        FIELD(Chart, currentElementId, i16);
+        FIELD(Chart, lineSegmentValue, i32);
+        addFill(t, "plotFill", offsetof(Chart, plotFill));
+        addLine(t, "plotFrame", offsetof(Chart, plotFrame));
+        addFill(t, "secondFill", offsetof(Chart, secondFill));
+        addLine(t, "secondFrame", offsetof(Chart, secondFrame));
+        addLine(t, "legendFrame", offsetof(Chart, legendFrame));
+        addFill(t, "legendFill", offsetof(Chart, legendFill));
+        for (int i = 0; i < 6; ++i)
+            t.push_back({indexed("margins", i), offsetof(Chart, margins) + i * sizeof(int32_t), FieldKind::i32});
+        return t;
+    }();
+    return table;
+}
+
+const FieldTable& axisFields() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        FIELD(ChartAxis, originX, f64);
+        FIELD(ChartAxis, originY, f64);
+        FIELD(ChartAxis, offset, f64);
+        FIELD(ChartAxis, length, f64);
+        FIELD(ChartAxis, minimum, f64);
+        FIELD(ChartAxis, maximum, f64);
+        for (int i = 0; i < 6; ++i)
+            t.push_back({indexed("values", i), offsetof(ChartAxis, values) + i * sizeof(double), FieldKind::f64});
+        FIELD(ChartAxis, majorStep, f64);
+        FIELD(ChartAxis, scaleFactor, f64);
+        FIELD(ChartAxis, placement, i16);
+        FIELD(ChartAxis, minorStep, i16);
+        addLine(t, "axisLine", offsetof(ChartAxis, axisLine));
+        addLine(t, "tickLine", offsetof(ChartAxis, tickLine));
+        FIELD(ChartAxis, tickLength, i32);
+        addLine(t, "minorTickLine", offsetof(ChartAxis, minorTickLine));
+        FIELD(ChartAxis, minorTickLength, i32);
+        for (int i = 0; i < 2; ++i) {
+            const size_t at = offsetof(ChartAxis, tickSets) + i * sizeof(AxisTickSet);
+            t.push_back({indexed("tickSets", i) + ".flags", at + offsetof(AxisTickSet, flags), FieldKind::u16});
+            addLine(t, indexed("tickSets", i) + ".line", at + offsetof(AxisTickSet, line));
+        }
+        FIELD(ChartAxis, labelDivisor, f64);
+        FIELD(ChartAxis, offsetValue, i32);
+        FIELD(ChartAxis, tickSize, i32);
+        FIELD(ChartAxis, labelDistance, i32);
+        FIELD(ChartAxis, titleOption, i16);
+        FIELD(ChartAxis, scaleTransform, i16);
+        for (int i = 0; i < 3; ++i) {
+            const size_t at = offsetof(ChartAxis, marks) + i * sizeof(AxisMark);
+            t.push_back({indexed("marks", i) + ".kind", at + offsetof(AxisMark, kind), FieldKind::i16});
+            t.push_back({indexed("marks", i) + ".position", at + offsetof(AxisMark, position), FieldKind::f64});
+            addLine(t, indexed("marks", i) + ".line", at + offsetof(AxisMark, line));
+        }
+        FIELD(ChartAxis, renderOption, i16);
+        FIELD(ChartAxis, renderOption2, i16);
+        FIELD(ChartAxis, valueMode, i16);
+        FIELD(ChartAxis, dateFlags, i16);
+        for (int i = 0; i < 6; ++i)
+            t.push_back(
+                {indexed("endPoints", i), offsetof(ChartAxis, endPoints) + i * sizeof(int32_t), FieldKind::i32});
+        FIELD(ChartAxis, chainPrevious, i16);
+        FIELD(ChartAxis, chainNext, i16);
+        FIELD(ChartAxis, chainGap, f64);
+        FIELD(ChartAxis, chainOffset, f64);
+        FIELD(ChartAxis, flags, u32);
+        FIELD(ChartAxis, flags2, u32);
+        FIELD(ChartAxis, extraValue, i32);
+        FIELD(ChartAxis, halfTickLength, i32);
+        return t;
+    }();
+    return table;
+}
+
+const FieldTable& curveFields() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        FIELD(ChartCurve, yAxis, i16);
+        FIELD(ChartCurve, yColumn, i32);
+        FIELD(ChartCurve, xAxis, i16);
+        FIELD(ChartCurve, xColumn, i32);
+        FIELD(ChartCurve, zAxis, i16);
+        FIELD(ChartCurve, zColumn, i32);
+        FIELD(ChartCurve, devColumn, i32);
+        FIELD(ChartCurve, devMinusColumn, i32);
+        FIELD(ChartCurve, devXColumn, i32);
+        FIELD(ChartCurve, dataSet, i16);
+        FIELD(ChartCurve, options, u32);
+        FIELD(ChartCurve, options2, u32);
+        FIELD(ChartCurve, options3, u32);
+        FIELD(ChartCurve, options4, u32);
+        FIELD(ChartCurve, options5, u32);
+        FIELD(ChartCurve, filterFlags, u32);
+        FIELD(ChartCurve, options6, u32);
+        FIELD(ChartCurve, curveValue, i32);
+        FIELD(ChartCurve, curveMode, i16);
+        for (int i = 0; i < 13; ++i)
+            t.push_back(
+                {indexed("shapeValues", i), offsetof(ChartCurve, shapeValues) + i * sizeof(double), FieldKind::f64});
+        FIELD(ChartCurve, sectionShape, i16);
+        FIELD(ChartCurve, cornerCount, i16);
+        FIELD(ChartCurve, inset, f64);
+        FIELD(ChartCurve, depthOffset, f64);
+        FIELD(ChartCurve, defaultFeatures, u32);
+        FIELD(ChartCurve, allowedFeatures, u32);
+        FIELD(ChartCurve, labelAngle, i16);
+        FIELD(ChartCurve, labelSkip, i16);
+        FIELD(ChartCurve, labelCountdown, i16);
+        FIELD(ChartCurve, labelOffset, i32);
+        FIELD(ChartCurve, styleValue, i32);
+        FIELD(ChartCurve, styleWord, i16);
+        addFill(t, "fill1", offsetof(ChartCurve, fill1));
+        addLine(t, "line1", offsetof(ChartCurve, line1));
+        addLine(t, "line2", offsetof(ChartCurve, line2));
+        addLine(t, "line3", offsetof(ChartCurve, line3));
+        addLine(t, "line4", offsetof(ChartCurve, line4));
+        addFill(t, "fill2", offsetof(ChartCurve, fill2));
+        addFill(t, "fill3", offsetof(ChartCurve, fill3));
+        return t;
+    }();
+    return table;
+}
+
+#undef FIELD
+
+// "axes[3].minimum" -> the axis record 3 and "minimum".
+bool splitIndexed(const std::string& path, const char* prefix, int limit, int* index, std::string* rest) {
+    const std::string p = std::string(prefix) + "[";
+    if (path.rfind(p, 0) != 0) return false;
+    const size_t close = path.find("].", p.size());
+    if (close == std::string::npos) return false;
+    char* end = nullptr;
+    const long i = std::strtol(path.c_str() + p.size(), &end, 10);
+    if (end != path.c_str() + close || i < 0 || i >= limit) return false;
+    *index = static_cast<int>(i);
+    *rest = path.substr(close + 2);
+    return true;
+}
+
+// The address and kind of a field named by its path, or false.
+bool findField(Chart* chart, const std::string& path, char** address, FieldKind* kind) {
+    const FieldTable* table = &chartFields();
+    char* base = reinterpret_cast<char*>(chart);
+    std::string name = path;
+    int index = 0;
+    if (splitIndexed(path, "axes", kChartAxisCount, &index, &name)) {
+        table = &axisFields();
+        base = reinterpret_cast<char*>(&chart->axes[index]);
+    } else if (splitIndexed(path, "slots", kChartSlotCount, &index, &name)) {
+        table = &curveFields();
+        base = reinterpret_cast<char*>(&chart->slots[index]);
+    } else if (path.rfind("templateCurve.", 0) == 0) {
+        table = &curveFields();
+        base = reinterpret_cast<char*>(&chart->templateCurve);
+        name = path.substr(std::strlen("templateCurve."));
+    }
+    for (const FieldRef& f : *table) {
+        if (f.name != name) continue;
+        *address = base + f.offset;
+        *kind = f.kind;
+        return true;
+    }
+    return false;
+}
+
+bool setField(Chart* chart, const std::string& path, const std::vector<std::string>& values, std::string* error) {
+    char* at = nullptr;
+    FieldKind kind{};
+    if (!findField(chart, path, &at, &kind)) {
+        *error = "no field " + path;
+        return false;
+    }
+    std::vector<double> v;
+    for (const std::string& word : values) {
+        double d = 0;
+        if (!parseNumber(word, &d)) {
+            *error = "not a number: " + word;
+            return false;
+        }
+        v.push_back(d);
+    }
+    if (v.size() != (kind == FieldKind::colour ? 4u : 1u)) {
+        *error = "wrong number of values for " + path;
+        return false;
+    }
+    switch (kind) {
+        case FieldKind::u8: *reinterpret_cast<uint8_t*>(at) = static_cast<uint8_t>(v[0]); break;
+        case FieldKind::i16: *reinterpret_cast<int16_t*>(at) = static_cast<int16_t>(v[0]); break;
+        case FieldKind::u16:
+            *reinterpret_cast<uint16_t*>(at) = static_cast<uint16_t>(static_cast<int32_t>(v[0]));
+            break;
+        case FieldKind::i32: *reinterpret_cast<int32_t*>(at) = static_cast<int32_t>(v[0]); break;
+        case FieldKind::u32:
+            *reinterpret_cast<uint32_t*>(at) = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
+            break;
+        case FieldKind::f64: *reinterpret_cast<double*>(at) = v[0]; break;
+        case FieldKind::colour: {
+            auto* c = reinterpret_cast<ColourRecord*>(at);
+            *c = ColourRecord{static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]), static_cast<int16_t>(v[2]),
+                              static_cast<int16_t>(v[3])};
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- the setup -----------------------------------------------------------
+
+struct RoutineSetup {
+    Chart* chart = nullptr;
+    // Styles by name; the records stay where they are while the chart points at them.
+    std::map<std::string, std::unique_ptr<LineStyleEntry>> lines;
+    std::map<std::string, std::unique_ptr<FillStyleEntry>> fills;
+    std::map<std::string, std::unique_ptr<CharStyle>> texts;
+    std::vector<std::string> faces; // font id n of a text style is faces[n - 1]
+};
+
+namespace {
+
+// The work state and the axis work fields, for the list of what changed.
+void dumpWorkFields(const Chart* c, std::string& out) {
+    char line[160];
+    std::snprintf(line, sizeof line, "work.level = %d\nwork.drawFlags = 0x%X\nwork.currentElementId = %d\n", c->level,
+                  c->drawFlags, c->currentElementId);
+    out += line;
+    std::snprintf(line, sizeof line, "work.lineSegmentValue = %d\nwork.overrideColour = %d %d %d %d\n",
+                  c->lineSegmentValue, c->overrideColour[0], c->overrideColour[1], c->overrideColour[2],
+                  c->overrideColour[3]);
+    out += line;
+    const ChartLayoutWork* work = getLayoutWork(c);
+    std::snprintf(line, sizeof line, "work.markerSymbol = %d\nwork.pointCount = %d\n", work ? work->markerSymbol : 0,
+                  c->pointCount);
+    out += line;
+    for (int i = 0; i < kChartAxisCount; ++i) {
+        const ChartAxis& a = c->axes[i];
+        std::snprintf(line, sizeof line, "axes[%d].scaleFactor = %.17g\naxes[%d].endPoints = %d %d %d %d %d %d\n", i,
+                      a.scaleFactor, i, a.endPoints[0], a.endPoints[1], a.endPoints[2], a.endPoints[3], a.endPoints[4],
+                      a.endPoints[5]);
+        out += line;
+        std::snprintf(line, sizeof line, "axes[%d].offsetValue = %d\n", i, a.offsetValue);
+        out += line;
+    }
+}
+
+std::string snapshot(const Chart* chart) {
+    std::string out;
+    dumpChart(chart, out);
+    dumpWorkFields(chart, out);
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// "name = old" and "name = new" become "  name: old -> new".
+std::string listChanges(const std::string& before, const std::string& after) {
+    const std::vector<std::string> a = splitLines(before);
+    const std::vector<std::string> b = splitLines(after);
+    std::map<std::string, std::string> old;
+    for (const std::string& line : a) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) old[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    std::string out;
+    for (const std::string& line : b) {
+        const size_t eq = line.find(" = ");
+        if (eq == std::string::npos) continue;
+        const std::string name = line.substr(0, eq);
+        const std::string value = line.substr(eq + 3);
+        auto it = old.find(name);
+        if (it == old.end())
+            out += "  " + name + ": (new) " + value + "\n";
+        else if (it->second != value)
+            out += "  " + name + ": " + it->second + " -> " + value + "\n";
+    }
+    return out;
+}
+
+bool setUpStore(Chart* chart, int32_t rows, int32_t columns, std::string* error) {
+    if (rows < 1 || columns < 1 || rows > 100000 || columns > 1000) {
+        *error = "store: rows 1..100000, columns 1..1000";
+        return false;
+    }
+    ChartDataStore& s = chart->dataStore;
+    releaseDataStore(&s, 0);
+    s.rows = rows;
+    s.columns = columns;
+    s.cells = static_cast<double**>(allocMatrix(rows + 1, columns + 1, sizeof(double)));
+    s.columnInfo = static_cast<ChartColumnInfo*>(allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * columns));
+    if (!s.cells || !s.columnInfo) {
+        *error = "out of memory";
+        return false;
+    }
+    for (int32_t r = 1; r <= rows; ++r)
+        for (int32_t c = 0; c <= columns; ++c) s.cells[r][c] = kMissingValue;
+    return true;
+}
+
+bool hasStoreColumn(const Chart* chart, int32_t column) {
+    return chart->dataStore.cells && column >= 1 && column <= chart->dataStore.columns;
+}
+
+int16_t clampToI16(double v) { return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v))); }
+
+// Reads one fixture line into the setup.
+bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std::string* error);
+
+} // namespace
+
+// ---- routines ------------------------------------------------------------
+
+namespace {
+
+// The arguments of one routine call.
+struct RoutineCall {
+    RoutineSetup* setup;
+    Chart* chart;
+    const std::vector<std::string>& args;
+    std::string result;
+    std::string error;
+
+    bool need(size_t n) {
+        if (args.size() >= n) return true;
+        error = "needs " + std::to_string(n) + " arguments";
+        return false;
+    }
+    double number(size_t i) {
+        double v = 0;
+        if (i >= args.size() || !parseNumber(args[i], &v)) {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " is not a number";
+            return 0;
+        }
+        return v;
+    }
+    int32_t i32(size_t i) {
+        const double v = number(i);
+        return static_cast<int32_t>(std::fmax(-2147483648.0, std::fmin(2147483647.0, v)));
+    }
+    int16_t i16(size_t i) { return clampToI16(number(i)); }
+    const LineStyleEntry* line(size_t i) {
+        if (i < args.size() && args[i] == "null") return nullptr;
+        auto it = i < args.size() ? setup->lines.find(args[i]) : setup->lines.end();
+        if (it == setup->lines.end()) {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " names no line";
+            return nullptr;
+        }
+        return it->second.get();
+    }
+    const FillStyleEntry* fill(size_t i) {
+        if (i < args.size() && args[i] == "null") return nullptr;
+        auto it = i < args.size() ? setup->fills.find(args[i]) : setup->fills.end();
+        if (it == setup->fills.end()) {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " names no fill";
+            return nullptr;
+        }
+        return it->second.get();
+    }
+    const CharStyle* text(size_t i) {
+        if (i < args.size() && args[i] == "null") return nullptr;
+        auto it = i < args.size() ? setup->texts.find(args[i]) : setup->texts.end();
+        if (it == setup->texts.end()) {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " names no text style";
+            return nullptr;
+        }
+        return it->second.get();
+    }
+    // A quoted text (the mark dropped), or null for "null".
+    const char* string(size_t i) {
+        if (i < args.size() && args[i] == "null") return nullptr;
+        if (i >= args.size() || args[i].empty() || args[i][0] != '"') {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " is not a quoted text";
+            return nullptr;
+        }
+        return args[i].c_str() + 1;
+    }
+    ChartAxis* axis(size_t i) {
+        const int32_t n = i32(i);
+        if (n < 1 || n > kChartAxisCount) {
+            if (error.empty()) error = "argument " + std::to_string(i + 1) + " is no axis number (1..21)";
+            return &chart->axes[0];
+        }
+        return &chart->axes[n - 1];
+    }
+    void corners(size_t first, int32_t out[12]) {
+        for (size_t k = 0; k < 12; ++k) out[k] = i32(first + k);
+    }
+    void give(long long value) { result = std::to_string(value); }
+    void giveReal(double value) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        result = text;
+    }
+};
+
+using RoutineFn = void (*)(RoutineCall& c);
+
+struct Routine {
+    const char* name;
+    size_t arguments;
+    const char* usage;
+    RoutineFn run;
+};
+
+// clang-format off
+constexpr Routine kRoutines[] = {
+    {"setAttributes", 2, "LINE FILL", [](RoutineCall& c) { setAttributes(c.chart, c.line(0), c.fill(1)); }},
+    {"setAttributeRecord", 1, "LINE", [](RoutineCall& c) { setAttributeRecord(c.chart, c.line(0)); }},
+    {"setOverrideColour", 4, "R G B K", [](RoutineCall& c) {
+        setOverrideColour(c.chart, ColourRecord{c.i16(0), c.i16(1), c.i16(2), c.i16(3)}); }},
+    {"setPrimitiveLevel", 1, "LEVEL", [](RoutineCall& c) { setPrimitiveLevel(c.chart, c.i16(0)); }},
+    {"setDrawFlags", 1, "COMMAND", [](RoutineCall& c) {
+        setDrawFlags(c.chart, static_cast<uint16_t>(c.i32(0))); }},
+    {"setMarkerSymbol", 1, "SYMBOL", [](RoutineCall& c) { setMarkerSymbol(c.chart, c.i16(0)); }},
+    {"setLineSegmentValue", 1, "INDEX", [](RoutineCall& c) { setLineSegmentValue(c.chart, c.i32(0)); }},
+    {"setElementId", 2, "INDEX GROUP", [](RoutineCall& c) { setElementId(c.chart, c.i16(0), c.i16(1)); }},
+    {"registerElement", 5, "INDEX GROUP VALUE FLAGS PARENT", [](RoutineCall& c) {
+        registerElement(c.chart, c.i16(0), c.i16(1), c.i16(2), c.i32(3), c.i16(4)); }},
+    {"registerCurveElement", 2, "CURVE FLAGS", [](RoutineCall& c) {
+        registerCurveElement(c.chart, c.i32(0), c.i32(1)); }},
+    {"pushPolylinePoint", 5, "X Y Z FLAG OPERATION", [](RoutineCall& c) {
+        c.give(pushPolylinePoint(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i16(3), c.i16(4))); }},
+    {"pushPolygonPoint", 4, "X Y Z OPERATION", [](RoutineCall& c) {
+        c.give(pushPolygonPoint(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i16(3))); }},
+    {"emitPointPrimitive", 2, "KIND CLOSE [X Y Z FLAG]...", [](RoutineCall& c) {
+        std::vector<ChartPoint> points;
+        for (size_t i = 2; i + 4 <= c.args.size(); i += 4)
+            points.push_back(ChartPoint{c.i32(i), c.i32(i + 1), c.i32(i + 2), c.i16(i + 3)});
+        c.give(emitPointPrimitive(c.chart, points.data(), static_cast<int32_t>(points.size()),
+                                  static_cast<uint32_t>(c.i32(0)), c.i16(1))); }},
+    {"emitLine", 6, "X1 Y1 Z1 X2 Y2 Z2", [](RoutineCall& c) {
+        emitLine(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.i32(5)); }},
+    {"emitLineAt", 6, "X1 Y1 Z1 X2 Y2 Z2 (cm)", [](RoutineCall& c) {
+        emitLineAt(c.chart, c.number(0), c.number(1), c.number(2), c.number(3), c.number(4), c.number(5)); }},
+    {"emitLineAboveLevel", 7, "X1 Y1 Z1 X2 Y2 Z2 LEVEL", [](RoutineCall& c) {
+        emitLineAboveLevel(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.i32(5), c.i32(6)); }},
+    {"emitQuad", 12, "X Y Z x 4", [](RoutineCall& c) {
+        int32_t k[12];
+        c.corners(0, k);
+        c.give(emitQuad(c.chart, k)); }},
+    {"emitRectQuad", 5, "X Y Z WIDTH HEIGHT", [](RoutineCall& c) {
+        c.give(emitRectQuad(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4))); }},
+    {"emitRectMarker", 5, "X Y Z WIDTH HEIGHT", [](RoutineCall& c) {
+        emitRectMarker(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4)); }},
+    {"emitClippedQuad", 14, "X Y Z x 4 LEVEL OUTLINE", [](RoutineCall& c) {
+        int32_t k[12];
+        c.corners(0, k);
+        c.give(emitClippedQuad(c.chart, k, c.i32(12), c.i16(13))); }},
+    {"emitTrapezoidOutline", 8, "CX BOTTOMWIDTH TOPWIDTH BOTTOMY TOPY Z WAVEBOTTOM WAVETOP", [](RoutineCall& c) {
+        c.give(emitTrapezoidOutline(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.i32(5), c.i16(6),
+                                    c.i16(7))); }},
+    {"emitBox", 6, "X Y Z DX DY DZ", [](RoutineCall& c) {
+        c.give(emitBox(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.i32(5))); }},
+    {"emitBoxAt", 6, "X Y Z DX DY DZ (cm)", [](RoutineCall& c) {
+        c.give(emitBoxAt(c.chart, c.number(0), c.number(1), c.number(2), c.number(3), c.number(4), c.number(5))); }},
+    {"emitMarker", 4, "X Y Z SIZE", [](RoutineCall& c) {
+        emitMarker(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3)); }},
+    {"emitOutlinedMarker", 4, "X Y Z SIZE", [](RoutineCall& c) {
+        emitOutlinedMarker(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3)); }},
+    {"emitMarkerAt", 4, "X Y Z (cm) SIZE", [](RoutineCall& c) {
+        emitMarkerAt(c.chart, c.number(0), c.number(1), c.number(2), c.i32(3)); }},
+    {"emitMarkerInRect", 8, "X Y Z SIZE LEFT RIGHT Y1 Y2", [](RoutineCall& c) {
+        const int32_t rect[4] = {c.i32(4), c.i32(5), c.i32(6), c.i32(7)};
+        c.give(emitMarkerInRect(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), rect)); }},
+    {"emitEllipseArc", 8, "CX CY CZ RX RY START END MODE", [](RoutineCall& c) {
+        c.give(emitEllipseArc(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.i16(5), c.i16(6),
+                              c.i16(7))); }},
+    {"emitCircleArc", 6, "CX CY CZ R START END", [](RoutineCall& c) {
+        c.give(emitCircleArc(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i16(4), c.i16(5))); }},
+    {"emitFullEllipse", 4, "CX CY CZ R (cm)", [](RoutineCall& c) {
+        c.give(emitFullEllipse(c.chart, c.number(0), c.number(1), c.number(2), c.number(3))); }},
+    {"emitArcAt", 6, "CX CY CZ R (cm) START END", [](RoutineCall& c) {
+        c.give(emitArcAt(c.chart, c.number(0), c.number(1), c.number(2), c.number(3), c.i16(4), c.i16(5))); }},
+    {"emitText", 10, "X Y Z WIDTH HEIGHT \"TEXT\" STYLE STRIPFLAGS ANGLE BOXFILL", [](RoutineCall& c) {
+        c.give(emitText(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), c.string(5), c.text(6),
+                        static_cast<uint16_t>(c.i32(7)), c.i16(8), c.fill(9))); }},
+    {"fitTextBox", 5, "N WIDTH HALIGN HEIGHT VALIGN", [](RoutineCall& c) {
+        c.give(fitTextBox(c.chart->primitives, c.i32(0), c.i32(1), c.i16(2), c.i32(3), c.i16(4))); }},
+    {"emitObjectReference", 5, "X1 Y1 Z X2 Y2 (no element)", [](RoutineCall& c) {
+        emitObjectReference(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), nullptr); }},
+    {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
+    {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
+    {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {
+        setAxisEndCoords(c.chart, c.axis(0), c.axis(1)); }},
+    {"setAxisEndCoordsX", 2, "HORIZONTAL VERTICAL", [](RoutineCall& c) {
+        setAxisEndCoordsX(c.chart, c.axis(0), c.axis(1)); }},
+    {"setAxisEndCoordsZ", 2, "DEPTH OTHER", [](RoutineCall& c) {
+        setAxisEndCoordsZ(c.chart, c.axis(0), c.axis(1)); }},
+    {"setAxisChainFlags", 3, "AXIS MASK SET", [](RoutineCall& c) {
+        setAxisChainFlags(c.chart->axes, c.axis(0), static_cast<uint32_t>(c.number(1)), c.i16(2)); }},
+    {"setAxisChainShift", 2, "AXIS VALUE", [](RoutineCall& c) {
+        setAxisChainShift(c.chart->axes, c.axis(0), c.i32(1)); }},
+    {"getColumnValueRange", 2, "TYPE COLUMN", [](RoutineCall& c) {
+        double lo = 0, hi = 0;
+        const int16_t r = getColumnValueRange(c.i16(0), c.i32(1), c.chart, &lo, &hi);
+        c.result = std::to_string(r) + " min " + std::to_string(lo) + " max " + std::to_string(hi); }},
+    {"getColumnTypeRange", 2, "TYPE QUIET", [](RoutineCall& c) {
+        double lo = 0, hi = 0;
+        const int16_t r = getColumnTypeRange(c.i16(0), c.chart, &lo, &hi, c.i16(1));
+        c.result = std::to_string(r) + " min " + std::to_string(lo) + " max " + std::to_string(hi); }},
+    {"getColumnMeanStdDev", 2, "N COLUMN", [](RoutineCall& c) {
+        double mean = 0, deviation = 0;
+        int32_t count = 0;
+        getColumnMeanStdDev(&mean, &deviation, &count, c.i32(0), c.i32(1), c.chart);
+        char text[120];
+        std::snprintf(text, sizeof text, "mean %.17g deviation %.17g count %d", mean, deviation, count);
+        c.result = text; }},
+    {"collectAxisDateFormats", 2, "AXIS TYPE", [](RoutineCall& c) {
+        int32_t count = 0;
+        const int16_t r = collectAxisDateFormats(c.chart, c.axis(0), c.i16(1), &count);
+        c.result = std::to_string(r) + " count " + std::to_string(count); }},
+};
+// clang-format on
+
+const Routine* findRoutine(const std::string& name) {
+    for (const Routine& r : kRoutines)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+// Runs one routine; false with the reason in *error.
+bool callRoutine(RoutineSetup* setup, const std::string& name, const std::vector<std::string>& args,
+                 std::string* result, std::string* error) {
+    const Routine* routine = findRoutine(name);
+    if (!routine) {
+        *error = "no routine " + name;
+        return false;
+    }
+    RoutineCall call{setup, setup->chart, args, {}, {}};
+    if (!call.need(routine->arguments)) {
+        *error = name + " " + routine->usage + ": " + call.error;
+        return false;
+    }
+    // A bad argument is found while the routine runs; the run is then
+    // reported as refused and its dump not written.
+    try {
+        routine->run(call);
+    } catch (const ChartLayoutError& e) {
+        call.result = std::string("layout error in ") + e.what;
+    }
+    if (!call.error.empty()) {
+        *error = name + " " + routine->usage + ": " + call.error;
+        return false;
+    }
+    *result = call.result;
+    return true;
+}
+
+bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std::string* error) {
+    Chart* chart = setup->chart;
+    auto number = [&](size_t i, double* v) {
+        if (i < w.size() && parseNumber(w[i], v)) return true;
+        *error = "a number is missing";
+        return false;
+    };
+    double a = 0, b = 0;
+    const std::string& what = w[0];
+    if (w.size() >= 3 && w[1] == "=") {
+        return setField(chart, what, std::vector<std::string>(w.begin() + 2, w.end()), error);
+    }
+    if (what == "store") {
+        return number(1, &a) && number(2, &b) &&
+               setUpStore(chart, static_cast<int32_t>(a), static_cast<int32_t>(b), error);
+    }
+    if (what == "type" || what == "date") {
+        if (!number(1, &a)) return false;
+        const auto column = static_cast<int32_t>(a);
+        if (!hasStoreColumn(chart, column)) {
+            *error = "no column " + w[1];
+            return false;
+        }
+        if (what == "type") {
+            if (!number(2, &b)) return false;
+            chart->dataStore.cells[0][column] = b;
+            return true;
+        }
+        if (w.size() < 3) {
+            *error = "date COLUMN FORMAT";
+            return false;
+        }
+        ChartColumnInfo& info = chart->dataStore.columnInfo[column - 1];
+        info.columnKind = 1;
+        std::strncpy(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str(), sizeof info.displayFormat);
+        return true;
+    }
+    if (what == "row") {
+        if (!number(1, &a)) return false;
+        const auto row = static_cast<int32_t>(a);
+        const ChartDataStore& s = chart->dataStore;
+        if (!s.cells || row < 1 || row > s.rows || static_cast<int32_t>(w.size()) - 2 > s.columns) {
+            *error = "row outside the store";
+            return false;
+        }
+        for (size_t i = 2; i < w.size(); ++i) {
+            double v = kMissingValue;
+            if (w[i] != "-" && !number(i, &v)) return false;
+            s.cells[row][i - 1] = v;
+        }
+        return true;
+    }
+    if (what == "line" && w.size() >= 6) {
+        auto line = std::make_unique<LineStyleEntry>();
+        double r = 0, g = 0, bl = 0, width = 0, packed = 0x0800;
+        if (!number(2, &r) || !number(3, &g) || !number(4, &bl) || !number(5, &width)) return false;
+        if (w.size() > 6 && !number(6, &packed)) return false;
+        *line = LineStyleEntry{
+            {clampToI16(r), clampToI16(g), clampToI16(bl), 0}, clampToI16(width), static_cast<uint16_t>(packed)};
+        setup->lines[w[1]] = std::move(line);
+        return true;
+    }
+    if (what == "fill" && w.size() >= 6) {
+        auto fill = std::make_unique<FillStyleEntry>();
+        double v[10] = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0};
+        for (size_t i = 2; i < w.size() && i < 12; ++i)
+            if (!number(i, &v[i - 2])) return false;
+        fill->kind = static_cast<uint8_t>(v[0]);
+        fill->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 0};
+        fill->background = ColourRecord{clampToI16(v[4]), clampToI16(v[5]), clampToI16(v[6]), 0};
+        fill->style = static_cast<uint8_t>(v[7]);
+        fill->angle = clampToI16(v[8]);
+        setup->fills[w[1]] = std::move(fill);
+        return true;
+    }
+    if (what == "text" && w.size() >= 4) {
+        auto style = std::make_unique<CharStyle>();
+        // The fixture's faces are numbered in their order of appearance, so
+        // that the dump does not depend on the fonts installed.
+        const std::string face = w[2][0] == '"' ? w[2].substr(1) : w[2];
+        auto known = std::find(setup->faces.begin(), setup->faces.end(), face);
+        if (known == setup->faces.end()) known = setup->faces.insert(setup->faces.end(), face);
+        style->font = static_cast<int16_t>(known - setup->faces.begin() + 1);
+        double v[5] = {12000, 0, 0, 0, 1};
+        for (size_t i = 3; i < w.size() && i < 8; ++i)
+            if (!number(i, &v[i - 3])) return false;
+        style->size = static_cast<int32_t>(v[0]);
+        style->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 255};
+        style->alignment = clampToI16(v[4]);
+        setup->texts[w[1]] = std::move(style);
+        return true;
+    }
+    if (what == "call" && w.size() >= 2) {
+        std::string result;
+        return callRoutine(setup, w[1], std::vector<std::string>(w.begin() + 2, w.end()), &result, error);
+    }
+    *error = "cannot read: " + what;
+    return false;
+}
+
+// ---- the dump of the output ----------------------------------------------
+
+template <typename Map>
+std::string styleName(const Map& map, const void* record) {
+    if (!record) return "null";
+    for (const auto& [name, value] : map)
+        if (value.get() == record) return name;
+    return "other";
+}
+
+void dumpPrimitive(const RoutineSetup* setup, int32_t n, const ChartPrimitive* p, int32_t size, std::string& out) {
+    char line[256];
+    const uint32_t kind = primitiveKind(p);
+    std::snprintf(line, sizeof line,
+                  "  %d kind %u flags 0x%04X level %d id %d owner %d line %s fill %s colour %d %d %d %d\n", n, kind,
+                  primitiveDrawFlags(p), p->level, p->elementId, p->ownerIndex,
+                  styleName(setup->lines, p->attrRecord).c_str(), styleName(setup->fills, p->attrData).c_str(),
+                  p->overrideColour.red, p->overrideColour.green, p->overrideColour.blue, p->overrideColour.black);
+    out += line;
+    const ChartPoint* pt = primitivePoints(p);
+    const int32_t room = (size - kPrimitiveHeaderSize) / static_cast<int32_t>(sizeof(ChartPoint));
+    int32_t shown = p->pointCount;
+    if (kind == primkind::marker) shown = 4;
+    if (kind == primkind::text) shown = 11;
+    if (kind == primkind::polygon && room > p->pointCount) shown = p->pointCount + 1; // closed
+    if (shown > room) shown = room;
+    std::snprintf(line, sizeof line, "    points %d:", p->pointCount);
+    out += line;
+    for (int32_t i = 0; i < shown; ++i) {
+        if (i == p->pointCount) out += " +";
+        std::snprintf(line, sizeof line, pt[i].flag ? " (%d %d %d f%d)" : " (%d %d %d)", pt[i].x, pt[i].y, pt[i].z,
+                      pt[i].flag);
+        out += line;
+    }
+    out += '\n';
+    if (kind == primkind::text && room >= 11) out += "    text " + chartDumpQuote(primitiveText(p)) + "\n";
+    if (kind == primkind::object) out += std::string("    object ") + (p->object ? "set" : "null") + "\n";
+}
+
+void dumpOutput(const RoutineSetup* setup, std::string& out) {
+    Chart* chart = setup->chart;
+    const int32_t n = countRecords(chart->primitives, 0);
+    out += "primitives " + std::to_string(n) + "\n";
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (p) dumpPrimitive(setup, i, p, getRecordSize(chart->primitives, i), out);
+    }
+    out += "registry " + std::to_string(chart->registryCount) + "\n";
+    for (int16_t i = 1; i <= chart->registryCount; ++i) {
+        const ElementRegistryEntry& e = chart->registry[i];
+        char line[128];
+        std::snprintf(line, sizeof line, "  %d parent %d id %d value %d flags 0x%X\n", i, e.parentId, e.id, e.value,
+                      static_cast<unsigned>(e.flags));
+        out += line;
+    }
+}
+
+} // namespace
+
+RoutineSetup* readRoutineFixture(const char* path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = std::string("cannot open ") + path;
+        return nullptr;
+    }
+    setAlertOps(&kRoutineAlertOps);
+    auto setup = std::make_unique<RoutineSetup>();
+    setup->chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    if (!setup->chart) {
+        *error = "out of memory";
+        return nullptr;
+    }
+    initChart(setup->chart);
+    if (!beginChartOutput(setup->chart)) {
+        *error = "out of memory";
+        freeRoutineSetup(setup.release());
+        return nullptr;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        if (!readFixtureLine(setup.get(), words, error)) {
+            *error = std::string(path) + ":" + std::to_string(number) + ": " + *error;
+            freeRoutineSetup(setup.release());
+            return nullptr;
+        }
+    }
+    gShownMessages.clear();
+    return setup.release();
+}
+
+Chart* getSetupChart(RoutineSetup* setup) { return setup->chart; }
+
+std::string getRoutineFace(const RoutineSetup* setup, int16_t font) {
+    return font >= 1 && font <= static_cast<int>(setup->faces.size()) ? setup->faces[font - 1] : std::string();
+}
+
+int runChartRoutine(RoutineSetup* setup, const std::string& routine, const std::vector<std::string>& args,
+                    std::string& out) {
+    const std::string before = snapshot(setup->chart);
+    gShownMessages.clear();
+    // Quoted arguments of the command line read as in a fixture.
+    std::vector<std::string> words;
+    for (const std::string& a : args) {
+        const std::vector<std::string> split =
+            a.size() > 1 && a[0] == '"' ? splitWords(a) : std::vector<std::string>{a};
+        words.push_back(split.empty() ? a : split[0]);
+    }
+    std::string result, error;
+    if (!callRoutine(setup, routine, words, &result, &error)) {
+        out += error + "\n";
+        return 0;
+    }
+    out += "routine " + routine;
+    for (const std::string& a : words) out += " " + (!a.empty() && a[0] == '"' ? chartDumpQuote(a.c_str() + 1) : a);
+    out += result.empty() ? "\n" : " = " + result + "\n";
+    dumpOutput(setup, out);
+    out += "changed\n" + listChanges(before, snapshot(setup->chart));
+    out += "messages\n" + gShownMessages;
+    return 1;
+}
+
+void freeRoutineSetup(RoutineSetup* setup) {
+    if (!setup) return;
+    if (Chart* chart = setup->chart) {
+        endChartOutput(chart);
+        freeArray(&chart->wordList);
+        freeArray(&chart->userSymbols);
+        freeChart(chart, 1);
+    }
+    delete setup;
+    setAlertOps(nullptr);
+}
+
+std::string listChartRoutines() {
+    std::string out;
+    for (const Routine& r : kRoutines) out += std::string(r.name) + " " + r.usage + "\n";
+    return out;
+}
