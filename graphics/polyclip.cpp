@@ -46,11 +46,10 @@ int sideOfB(Point q, Point p0, Point p1) {
     return s != 0 ? s : sign(tiltCross(dx, dy));
 }
 
-// Even-odd test of the point v / scale + towards * e against a polygon,
-// exact on the integers with the offset deciding points on an edge (towards
-// is +1 for a moved B point tested against A, -1 for an A point tested
-// against moved B). A scale of 2 tests midpoints.
-bool insideMoved(int64_t vx, int64_t vy, int64_t scale, int towards, const PathView& poly) {
+// Even-odd test of the point v + towards * e against a polygon, exact on the
+// integers with the offset deciding points on an edge (towards is +1 for a
+// moved B point tested against A, -1 for an A point tested against moved B).
+bool insideMoved(int64_t vx, int64_t vy, int towards, const PathView& poly) {
     bool in = false;
     int32_t figureStart = 0;
     for (int32_t i = 0; i < poly.count; ++i) {
@@ -64,13 +63,13 @@ bool insideMoved(int64_t vx, int64_t vy, int64_t scale, int towards, const PathV
         if (nextFigure >= 0) figureStart = nextFigure;
         if (a.y == b.y) continue;
         const Point lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
-        const int64_t loY = lo.y * scale, hiY = hi.y * scale;
+        const int64_t loY = lo.y, hiY = hi.y;
         // The scan line lies just above v.y (towards +1) or just below it (-1).
         const bool spans = towards > 0 ? (loY <= vy && vy < hiY) : (loY < vy && vy <= hiY);
         if (!spans) continue;
         // Crossing right of the point: x_c - v.x > 0, with x_c on the edge lo -> hi.
         const int64_t dx = int64_t{hi.x} - lo.x, dy = int64_t{hi.y} - lo.y; // dy > 0
-        const Wide exact = Wide{lo.x * scale - vx} * dy + Wide{dx} * (vy - loY);
+        const Wide exact = Wide{lo.x - vx} * dy + Wide{dx} * (vy - loY);
         int s = sign(exact);
         if (s == 0) s = sign(towards * (kTilt * dx - dy));
         if (s > 0) in = !in;
@@ -89,7 +88,8 @@ struct RingNode {
     int16_t vertex;
     int16_t visited;
     int16_t head;
-    int16_t inB; // 1 for nodes of B's rings
+    int16_t inB;         // 1 for nodes of B's rings
+    int16_t insideAfter; // the outline from here to the next node lies inside the other polygon
 };
 
 // All rings of both polygons live in one node array; a ring is its head index.
@@ -104,7 +104,7 @@ struct RingSet {
     }
 
     int32_t makeRing(int16_t inB) {
-        const int32_t h = addNode({0, 0, -1, 0, 0, 0.0, 0.0, 0, 0, 1, inB});
+        const int32_t h = addNode({0, 0, -1, 0, 0, 0.0, 0.0, 0, 0, 1, inB, 0});
         nodes[h].next = nodes[h].prev = h;
         return h;
     }
@@ -145,7 +145,7 @@ void buildRings(RingSet& set, const PathView& poly, int16_t inB, std::vector<int
         if (last > start && poly.points[last] == poly.points[start]) --last; // closing repeat
         const int32_t head = set.makeRing(inB);
         for (int32_t i = start; i <= last; ++i) {
-            const int32_t n = set.addNode({0, 0, -1, poly.points[i].x, poly.points[i].y, 0.0, 0.0, 1, 0, 0, inB});
+            const int32_t n = set.addNode({0, 0, -1, poly.points[i].x, poly.points[i].y, 0.0, 0.0, 1, 0, 0, inB, 0});
             set.append(head, n);
         }
         rings.push_back(head);
@@ -187,8 +187,8 @@ void intersectEdges(RingSet& set, int32_t p0, int32_t p1, int32_t q0, int32_t q1
     const auto sTilt = static_cast<double>((dqy - kTilt * dqx) / denomS);
     const int32_t x = roundToInt(static_cast<double>(Q0.x + dqx * t));
     const int32_t y = roundToInt(static_cast<double>(Q0.y + dqy * t));
-    const int32_t inA = set.addNode({0, 0, -1, x, y, static_cast<double>(s), sTilt, 0, 0, 0, 0});
-    const int32_t inB = set.addNode({0, 0, -1, x, y, static_cast<double>(t), tTilt, 0, 0, 0, 1});
+    const int32_t inA = set.addNode({0, 0, -1, x, y, static_cast<double>(s), sTilt, 0, 0, 0, 0, 0});
+    const int32_t inB = set.addNode({0, 0, -1, x, y, static_cast<double>(t), tTilt, 0, 0, 0, 1, 0});
     set.nodes[inA].neighbour = inB;
     set.nodes[inB].neighbour = inA;
     insertByAlpha(set, p0, inA);
@@ -217,6 +217,26 @@ void findIntersections(RingSet& set) {
     }
 }
 
+// Marks each piece of a ring's outline inside or outside the other polygon.
+// With B moved, every intersection is a true crossing and no vertex lies on
+// the other outline: the state is exact at a vertex and changes at every
+// intersection node. (The rounded position of a node cannot tell: two
+// crossings a hair apart round to one point, and the piece between them
+// tested at that point lands on the wrong side.)
+template <typename InsideOther>
+void markPieces(RingSet& set, int32_t head, InsideOther insideOther) {
+    int32_t first = set.nodes[head].next;
+    while (first != head && !set.nodes[first].vertex) first = set.nodes[first].next;
+    if (first == head) return;
+    bool in = insideOther(set.nodes[first]);
+    int32_t n = first;
+    do {
+        if (!set.nodes[n].vertex) in = !in;
+        set.nodes[n].insideAfter = in ? 1 : 0;
+        n = set.step(n, true);
+    } while (n != first);
+}
+
 class PolygonWriter {
 public:
     explicit PolygonWriter(Polygon* out) : out_(out) {}
@@ -235,6 +255,13 @@ public:
         out_->points[out_->count] = p;
         out_->types[out_->count++] = type;
         return true;
+    }
+    // Drops the figure begun at `start` when all its points coincide: the
+    // trace of two polygons that only touch.
+    void dropIfPoint(int32_t start) {
+        for (int32_t i = start + 1; i < out_->count; ++i)
+            if (!(out_->points[i] == out_->points[start])) return;
+        out_->count = start;
     }
 
 private:
@@ -268,23 +295,18 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
         // A vertex, or the piece of outline between two nodes, is inside the
         // result when it lies inside the other polygon (it is on its own
         // polygon's outline).
-        auto insideOther = [&](const RingNode& node, int64_t x, int64_t y, int64_t scale) {
-            return node.inB ? insideMoved(x, y, scale, 1, a) : insideMoved(x, y, scale, -1, b);
+        auto insideOther = [&](const RingNode& node) {
+            return node.inB ? insideMoved(node.x, node.y, 1, a) : insideMoved(node.x, node.y, -1, b);
         };
-        auto inside = [&](int32_t n) {
-            const RingNode& node = set.nodes[n];
-            return insideOther(node, node.x, node.y, 1);
-        };
-        auto pieceInside = [&](int32_t from, int32_t to) {
-            const RingNode& f = set.nodes[from];
-            const RingNode& t = set.nodes[to];
-            return insideOther(f, int64_t{f.x} + t.x, int64_t{f.y} + t.y, 2);
-        };
+        auto inside = [&](int32_t n) { return insideOther(set.nodes[n]); };
+        for (int32_t ring : set.ringsA) markPieces(set, ring, insideOther);
+        for (int32_t ring : set.ringsB) markPieces(set, ring, insideOther);
 
         for (int32_t ring : set.ringsA) {
             for (int32_t start = set.nodes[ring].next; start != ring; start = set.nodes[start].next) {
                 if (set.nodes[start].vertex || set.nodes[start].visited) continue;
                 bool forward = true, first = true;
+                const int32_t figureStart = out->count;
                 int32_t cur = start;
                 while (!set.nodes[cur].visited) {
                     RingNode& node = set.nodes[cur];
@@ -295,19 +317,14 @@ int16_t intersectPolygons(Polygon* out, const PathView& a, const PathView& b) {
                         const int32_t nb = node.neighbour;
                         set.nodes[nb].visited = 1;
                         // Go on along the piece of the other outline that runs inside.
-                        const int32_t r = set.step(nb, true), p = set.step(nb, false);
-                        const bool rIn = pieceInside(nb, r), pIn = pieceInside(nb, p);
-                        if (!rIn)
-                            forward = !pIn;
-                        else if (pIn)
-                            forward = !set.nodes[r].visited;
-                        else
-                            forward = true;
-                        cur = forward ? r : p;
+                        // At a crossing exactly one side runs inside.
+                        forward = set.nodes[nb].insideAfter != 0;
+                        cur = set.step(nb, forward);
                     } else {
                         cur = set.step(cur, forward);
                     }
                 }
+                writer.dropIfPoint(figureStart);
             }
         }
 

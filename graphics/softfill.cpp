@@ -225,22 +225,7 @@ void gradientFill(Vgc* vgc, const Rect& bounds, const ClipArea* clip) {
         rgbToHsv(b, &hb, &s, &v);
         bands = std::max(bands, bands * (hb - ha) / 60);
     }
-    // Cut to an area, the bands reach a unit beyond it, and no band edge may
-    // pass through a corner of the area (the cut of a band that only touches
-    // an area at a corner is not reliable): such an edge moves out by a unit.
-    const Rect frameRect = clip ? Rect{bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2} : bounds;
-    const Frame f = frameFor(frameRect, foldAngle(theta));
-    auto touchesArea = [&](Point a, Point b) {
-        if (!clip) return false;
-        for (int32_t k = 0; k < clip->count; ++k) {
-            const Point v = clip->points[k];
-            const int64_t cross = int64_t{b.x - a.x} * (v.y - a.y) - int64_t{b.y - a.y} * (v.x - a.x);
-            if (cross == 0 && v.x >= std::min(a.x, b.x) && v.x <= std::max(a.x, b.x) && v.y >= std::min(a.y, b.y) &&
-                v.y <= std::max(a.y, b.y))
-                return true;
-        }
-        return false;
-    };
+    const Frame f = frameFor(bounds, foldAngle(theta));
     const double length = f.sMax - f.sMin;
     auto position = [&](int32_t k) -> double {
         if (evenSpacing) return mulDivRound(k, roundToInt(length), bands);
@@ -251,18 +236,8 @@ void gradientFill(Vgc* vgc, const Rect& bounds, const ClipArea* clip) {
     for (int32_t i = 0; i < bands && !vgc->abort; ++i) {
         double s0 = f.sMin + position(i), s1 = f.sMin + position(std::min(i + 5, bands));
         if (s0 > s1) std::swap(s0, s1);
-        Point band[5];
-        for (int tries = 0; tries < 4; ++tries) {
-            band[0] = framePoint(f, s0, f.tMin);
-            band[1] = framePoint(f, s1, f.tMin);
-            band[2] = framePoint(f, s1, f.tMax);
-            band[3] = framePoint(f, s0, f.tMax);
-            band[4] = band[0];
-            const bool low = touchesArea(band[3], band[0]), high = touchesArea(band[1], band[2]);
-            if (!low && !high) break;
-            if (low) s0 -= 1;
-            if (high) s1 += 1;
-        }
+        const Point band[5] = {framePoint(f, s0, f.tMin), framePoint(f, s1, f.tMin), framePoint(f, s1, f.tMax),
+                               framePoint(f, s0, f.tMax), framePoint(f, s0, f.tMin)};
         vgc->fill = saved;
         vgc->fill.kind = kFillSolid;
         vgc->fill.flags = 0;

@@ -360,13 +360,21 @@ void writeRecords(QtfWriter& w) {
     for (int32_t l = 0; l < w.lines && w.ok; ++l) w.i16(doc->lineRecords[l].chosen);
     w.end();
     const int64_t unit = std::max(doc->unitHeight, 1);
+    // Edges go out in whole units. Each column's width is rounded up, never
+    // its edge alone: rounding the edges each on their own would make a
+    // column narrower than its text (85 and 146 with units of 20 give 100
+    // and 160), which sizing after the next read widens again, so that every
+    // save moved the later columns out.
+    int64_t previousEdge = 0, units = 0;
     w.begin(TableFileTag::columnRecords);
     for (int32_t c = 0; c < w.columns && w.ok; ++c) {
         const ColumnRecord& record = doc->columnRecords[c];
         w.i32(record.roleOrdinal);
         w.i16(record.roleKind);
         w.i16(record.roleFlags & kRightAxisFlag);
-        w.i16(clamp16((int64_t(record.rightEdge) + unit - 1) / unit));
+        units += (std::max<int64_t>(int64_t(record.rightEdge) - previousEdge, 0) + unit - 1) / unit;
+        previousEdge = std::max<int64_t>(previousEdge, record.rightEdge);
+        w.i16(clamp16(units));
         w.i16(record.hasFormat);
         w.text(record.displayFormat);
     }

@@ -27,12 +27,16 @@ bool sameColour(const ColourRecord& a, const ColourRecord& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
 }
 
+// The tag of the lowest of the four alignment bits; with none of them set,
+// "/an", which every reader takes as "no alignment" (a slash, a and a letter
+// that names none). Writing nothing there would let the alignment before it
+// run on: a paragraph set to none after a centred one came back centred.
 const char* alignmentTag(int16_t alignment) {
     if (alignment & kAlignLeft) return "/al";
     if (alignment & kAlignCentre) return "/ac";
     if (alignment & kAlignRight) return "/ar";
     if (alignment & kAlignJustify) return "/aj";
-    return nullptr;
+    return "/an";
 }
 
 int16_t toInt16(int32_t value) {
@@ -110,9 +114,7 @@ int16_t writeFormatCodes(void* context, CharSink sink, int16_t full, const TextF
             w.put("/sn");
         w.put(next->charFlags & kCharUnderline ? "/u1" : "/u0");
     }
-    if (all || next->alignment != previous->alignment) {
-        if (const char* tag = alignmentTag(next->alignment)) w.put(tag);
-    }
+    if (all || next->alignment != previous->alignment) w.put(alignmentTag(next->alignment));
     return w.ok ? 1 : 0;
 }
 

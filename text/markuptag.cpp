@@ -92,7 +92,7 @@ bool isLooseForm(const char* p, const MarkupToken& token) {
     switch (token.tag) {
         case MarkupTag::noScript: return token.length < 3 || p[2] != 'n';
         case MarkupTag::underlineOff: return token.length < 3 || p[2] != '0';
-        case MarkupTag::alignNone: return true;
+        case MarkupTag::alignNone: return token.length < 3 || p[2] != 'n';
         default: return false;
     }
 }

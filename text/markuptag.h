@@ -8,7 +8,7 @@
 //   "/p{%i}" size, "/l{%i}" line spacing, "/sb{%i}" "/sa{%i}" space before
 //   and after, "/il{%i}" "/ir{%i}" "/if{%i}" indents, "/c{%i,%i,%i,%i}"
 //   colour, "/su" "/sd" "/sn" scripts, "/u1" "/u0" underline,
-//   "/al" "/ac" "/ar" "/aj" alignment, "//" a slash.
+//   "/al" "/ac" "/ar" "/aj" alignment ("/an" none), "//" a slash.
 enum class MarkupTag : uint8_t {
     plain,        // a slash and a character that starts no tag: the character
     slash,        // "//"
@@ -32,7 +32,7 @@ enum class MarkupTag : uint8_t {
     alignCentre,  // "/ac"
     alignRight,   // "/ar"
     alignJustify, // "/aj"
-    alignNone,    // a slash, a and another letter
+    alignNone,    // "/an" and a slash, a and another letter
 };
 
 // One tag found at a slash. `argument` points into the scanned text (the

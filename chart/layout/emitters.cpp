@@ -18,6 +18,13 @@ namespace {
 
 constexpr int32_t kPointBufferStep = 1024;
 
+// a + b (or a - b) kept inside the drawing range, so that shapes at its
+// edge do not wrap around.
+int32_t addCoord(int32_t a, int64_t b) {
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, kMinDrawingCoord, kMaxDrawingCoord));
+}
+
 // The visibility test of point primitives, quads and ellipses: something is
 // drawn when there is a fill or a positive line style. No fill record means
 // no fill.
@@ -79,8 +86,8 @@ void storeMarker(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t size) {
     const int32_t h = size / 2;
     ChartPoint* out = primitivePoints(p);
     out[0] = ChartPoint{x, y, z, 0};
-    out[1] = ChartPoint{x - h, y - h, z - h, 0};
-    out[2] = ChartPoint{x + h, y + h, z + h, 0};
+    out[1] = ChartPoint{addCoord(x, -h), addCoord(y, -h), addCoord(z, -h), 0};
+    out[2] = ChartPoint{addCoord(x, h), addCoord(y, h), addCoord(z, h), 0};
     const ChartLayoutWork* work = getLayoutWork(chart);
     out[3] = ChartPoint{work ? work->markerSymbol : 0, 0, 0, 0};
 }
@@ -185,9 +192,9 @@ int32_t emitRectQuad(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t widt
     if (width >= -1 && width <= 1) return 0;
     if (height >= -1 && height <= 1) return 0;
     int32_t corners[12];
-    setCorner(corners, 0, x + width, y, z);
-    setCorner(corners, 1, x + width, y + height, z);
-    setCorner(corners, 2, x, y + height, z);
+    setCorner(corners, 0, addCoord(x, width), y, z);
+    setCorner(corners, 1, addCoord(x, width), addCoord(y, height), z);
+    setCorner(corners, 2, x, addCoord(y, height), z);
     setCorner(corners, 3, x, y, z);
     return emitQuad(chart, corners);
 }
@@ -204,11 +211,12 @@ int32_t emitRectQuadAt(Chart* chart, double x, double y, double z, double width,
 
 void emitRectMarker(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height) {
     if (height < 0) {
-        height = -height;
-        y -= height;
+        height = height == INT32_MIN ? INT32_MAX : -height;
+        y = addCoord(y, -int64_t{height});
     }
-    const ChartPoint points[4] = {
-        {x + width, y, z, 0}, {x + width, y + height, z, 0}, {x, y + height, z, 0}, {x, y, z, 0}};
+    const int32_t right = addCoord(x, width);
+    const int32_t top = addCoord(y, height);
+    const ChartPoint points[4] = {{right, y, z, 0}, {right, top, z, 0}, {x, top, z, 0}, {x, y, z, 0}};
     withDrawFlag(chart, drawflag::swapPicture,
                  [&] { return emitPointPrimitive(chart, points, 4, primkind::polygon, 1); });
 }
@@ -274,7 +282,7 @@ int32_t emitTrapezoidOutline(Chart* chart, int32_t cx, int32_t bottomWidth, int3
 }
 
 int32_t emitBox(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t dz) {
-    const int32_t X = x + dx, Y = y + dy, Z = z + dz;
+    const int32_t X = addCoord(x, dx), Y = addCoord(y, dy), Z = addCoord(z, dz);
     const int32_t faces[6][12] = {
         {x, y, z, x, Y, z, x, Y, Z, x, y, Z}, {X, y, Z, X, y, z, x, y, z, x, y, Z},
         {X, y, Z, X, Y, Z, X, Y, z, X, y, z}, {X, y, z, X, Y, z, x, Y, z, x, y, z},
@@ -346,10 +354,10 @@ int32_t emitEllipseArc(Chart* chart, int32_t cx, int32_t cy, int32_t cz, int32_t
     int16_t to = angleInTurn(end);
     if (to == 0) to = 3600;
     ChartPoint* out = primitivePoints(p);
-    out[0] = ChartPoint{cx - rx, cy, cz, from};
-    out[1] = ChartPoint{cx + rx, cy, cz, to};
-    out[2] = ChartPoint{cx, cy - ry, cz, mode};
-    out[3] = ChartPoint{cx, cy + ry, cz, 0};
+    out[0] = ChartPoint{addCoord(cx, -int64_t{rx}), cy, cz, from};
+    out[1] = ChartPoint{addCoord(cx, rx), cy, cz, to};
+    out[2] = ChartPoint{cx, addCoord(cy, -int64_t{ry}), cz, mode};
+    out[3] = ChartPoint{cx, addCoord(cy, ry), cz, 0};
     out[4] = ChartPoint{cx, cy, cz, 0};
     return countRecords(chart->primitives, 0);
 }

@@ -16,6 +16,15 @@ extern const VgcDriver kWmfTextDriver;     // kind 9
 extern const VgcDriver kGemDriver;         // kind 1
 extern const VgcDriver kHpglDriver;        // kind 4
 
+// The second kind of a file format: the slots of the first with an open and
+// a positioned-text slot of its own (kinds 3 and 10, 5 and 9 differ only there).
+constexpr VgcDriver withOwnOpen(VgcDriver slots, decltype(VgcDriver::drvOpen) open,
+                                decltype(VgcDriver::drvTextPositioned) positioned) {
+    slots.drvOpen = open;
+    slots.drvTextPositioned = positioned;
+    return slots;
+}
+
 // Registers kinds 3, 10, 6, 5, 9, 1 and 4 (after initVgcDrivers).
 void registerFileDrivers();
 

@@ -11,6 +11,7 @@
 #include "framework/base/memory.h"
 #include "framework/files/files.h"
 #include "graphics/attributes.h"
+#include "graphics/drivers/driveroutput.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/drivers/vectorfile.h"
 #include "graphics/geometry.h"
@@ -224,12 +225,8 @@ int16_t hpglOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         alertMessage(ids::framework::outOfMemory);
         return 0;
     }
-    const double m[6] = {1, 0, 0, -1, 0, (p ? p->pageHeight : 0) - 1.0};
-    std::copy(m, m + 6, s->matrix);
-    std::snprintf(s->fileName, sizeof s->fileName, "%s", p && p->fileName ? p->fileName : "");
-    if (!p || !p->fileName || !createVectorFile(&s->out, p->fileName)) {
-        // The context reports nothing of its own: say why it did not open.
-        showMessage(ids::framework::fileNotOpened, 1, s->fileName);
+    setUprightPageMatrix(s->matrix, p ? p->pageHeight : 0);
+    if (!createDriverOutput(&s->out, s->fileName, sizeof s->fileName, p ? p->fileName : nullptr)) {
         freeMem(s);
         return 0;
     }
@@ -244,12 +241,7 @@ int16_t hpglOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 int16_t hpglClose(Vgc* vgc) {
     HpglDriverState* s = stateOf(vgc);
     if (!s) return 1;
-    putText(&s->out, "PU;SP;\r\n");
-    const int16_t ok = closeVectorFile(&s->out);
-    if (!ok) {
-        deleteFile(s->fileName);
-        showMessage(ids::framework::fileNotWritten, 1, s->fileName);
-    }
+    const int16_t ok = closeDriverOutput(&s->out, s->fileName, "PU;SP;\r\n");
     freeMem(s);
     vgc->driverState = nullptr;
     return ok;
@@ -257,11 +249,7 @@ int16_t hpglClose(Vgc* vgc) {
 
 intptr_t hpglQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
 
-intptr_t hpglQuery(Vgc* vgc, int16_t code) {
-    if (code == 5 || code == 6) return kResolution;
-    if (code == 7) return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
-    return 0;
-}
+intptr_t hpglQuery(Vgc* vgc, int16_t code) { return answerPageQuery(code, kResolution, stateOf(vgc)->matrix); }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "framework/base/memory.h"
 #include "framework/files/files.h"
 #include "graphics/charset.h"
+#include "graphics/drivers/driveroutput.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/drivers/vectorfile.h"
 #include "graphics/fontman.h"
@@ -245,11 +246,8 @@ int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         alertMessage(ids::framework::outOfMemory);
         return 0;
     }
-    const double m[6] = {1, 0, 0, -1, 0, (p ? p->pageHeight : 0) - 1.0};
-    std::copy(m, m + 6, s->matrix);
-    std::snprintf(s->fileName, sizeof s->fileName, "%s", p && p->fileName ? p->fileName : "");
-    if (!p || !p->fileName || !createVectorFile(&s->out, p->fileName)) {
-        showMessage(ids::framework::fileNotOpened, 1, s->fileName);
+    setUprightPageMatrix(s->matrix, p ? p->pageHeight : 0);
+    if (!createDriverOutput(&s->out, s->fileName, sizeof s->fileName, p ? p->fileName : nullptr)) {
         freeMem(s);
         return 0;
     }
@@ -262,12 +260,7 @@ int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 int16_t aiClose(Vgc* vgc) {
     AiDriverState* s = stateOf(vgc);
     if (!s) return 1;
-    putText(&s->out, "%%Trailer\r\n");
-    const int16_t ok = closeVectorFile(&s->out);
-    if (!ok) {
-        deleteFile(s->fileName);
-        showMessage(ids::framework::fileNotWritten, 1, s->fileName);
-    }
+    const int16_t ok = closeDriverOutput(&s->out, s->fileName, "%%Trailer\r\n");
     freeMem(s);
     vgc->driverState = nullptr;
     return ok;
@@ -277,11 +270,7 @@ intptr_t aiQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution
 
 // No clip paths (query 22 answers 0): hatches and gradients are clipped to
 // their areas by the graphics layer instead.
-intptr_t aiQuery(Vgc* vgc, int16_t code) {
-    if (code == 5 || code == 6) return kResolution;
-    if (code == 7) return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
-    return 0;
-}
+intptr_t aiQuery(Vgc* vgc, int16_t code) { return answerPageQuery(code, kResolution, stateOf(vgc)->matrix); }
 
 } // namespace
 

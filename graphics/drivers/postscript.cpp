@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "framework/base/alert.h"
+#include "framework/base/colour.h"
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
 #include "framework/base/muldiv.h"
 #include "framework/files/files.h"
 #include "framework/files/programdir.h"
 #include "framework/windows/window.h"
+#include "graphics/drivers/driveroutput.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/drivers/vectorfile.h"
 #include "graphics/fontman.h"
@@ -81,16 +83,6 @@ void line(PsDriverState* s, const char* text) { putLine(&s->out, text); }
 
 // ---- colours ----------------------------------------------------------
 
-// Cyan, magenta, yellow and black of a colour: black is its black share, or
-// full for pure black; the others are what the black leaves of 255 - R, G, B.
-void cmykOfColour(const ColourRecord& c, int32_t out[4]) {
-    const int32_t k = c.red == 0 && c.green == 0 && c.blue == 0 ? 255 : c.black;
-    out[0] = 255 - c.red - k;
-    out[1] = 255 - c.green - k;
-    out[2] = 255 - c.blue - k;
-    out[3] = k;
-}
-
 bool cmykMode(const Vgc* vgc) { return vgc->colorModel == 3 && vgc->colorModelOn; }
 
 // The colour operands and the operator of one use ("p", "f" or "s"); the
@@ -98,9 +90,9 @@ bool cmykMode(const Vgc* vgc) { return vgc->colorModel == 3 && vgc->colorModelOn
 void putColour(Vgc* vgc, PsDriverState* s, const ColourRecord& c, char use, const char* suffix) {
     char text[96];
     if (cmykMode(vgc)) {
-        int32_t v[4];
-        cmykOfColour(c, v);
-        for (int32_t& x : v) x = std::clamp<int32_t>(x, 0, 255);
+        int16_t v[4];
+        colourToCmyk(c, &v[0], &v[1], &v[2], &v[3]);
+        for (int16_t& x : v) x = clampColourComponent(x);
         std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f %cc%s", v[0] / 255.0, v[1] / 255.0, v[2] / 255.0,
                       v[3] / 255.0, use, suffix);
     } else {
@@ -687,9 +679,7 @@ int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
         alertMessage(ids::framework::outOfMemory);
         return 0;
     }
-    const double height = p ? p->pageHeight : 0;
-    const double m[6] = {1, 0, 0, -1, 0, height - 1};
-    std::copy(m, m + 6, s->matrix);
+    setUprightPageMatrix(s->matrix, p ? p->pageHeight : 0);
     vgc->driverState = s;
     vgc->driver = descriptor;
     std::snprintf(s->fileName, sizeof s->fileName, "%s", p && p->fileName ? p->fileName : "");
@@ -731,11 +721,8 @@ int16_t psClose(Vgc* vgc) {
         os::storeLe32(length, static_cast<uint32_t>(end - s->psStart));
         if (end >= 0) patchVectorFile(&s->out, 8, length, 4);
     }
-    const int16_t ok = closeVectorFile(&s->out);
-    if (!ok) {
-        deleteFile(s->fileName);
-        showMessage(ids::framework::fileNotWritten, 1, s->fileName);
-    }
+    // The trailer is written: the preview header counts it.
+    const int16_t ok = closeDriverOutput(&s->out, s->fileName, "");
     releaseState(vgc, s);
     return ok;
 }
@@ -754,18 +741,16 @@ intptr_t psQuery(Vgc* vgc, int16_t code) {
     }
 }
 
-} // namespace
-
 // Lines of any width and dash are stroked by the prolog; round ends are
 // drawn as dots ("rnd"); patterns, hatches and arcs come from the software
-// fills and paths of the graphics layer.
-constinit const VgcDriver kPostScriptDriver = {
+// fills and paths of the graphics layer. Kinds 3 and 10 share every slot but
+// their open; EPS contexts take a positioned text as one string.
+constexpr VgcDriver kPostScriptSlots = {
     .capBase = 1,
     .capLineWidth = 1,
     .capWideLines = 1,
     .capWideDashed = 1,
     .capPostScript = 1,
-    .drvOpen = psOpen,
     .drvClose = psClose,
     .drvDefineFont = psDefineFont,
     .drvClipPath = psClipPath,
@@ -781,26 +766,7 @@ constinit const VgcDriver kPostScriptDriver = {
     .drvEscape = psEscape,
 };
 
-// EPS contexts take a positioned text as one string.
-constinit const VgcDriver kEpsDriver = {
-    .capBase = 1,
-    .capLineWidth = 1,
-    .capWideLines = 1,
-    .capWideDashed = 1,
-    .capPostScript = 1,
-    .drvOpen = epsOpen,
-    .drvClose = psClose,
-    .drvDefineFont = psDefineFont,
-    .drvClipPath = psClipPath,
-    .drvFillPath = psFillPath,
-    .drvStrokePath = psStrokePath,
-    .drvPolyline = psPolyline,
-    .drvPolygon = psPolygon,
-    .drvBox = psBox,
-    .drvText = psText,
-    .drvTextPositioned = psTextPositioned,
-    .drvImage = psImage,
-    .drvQueryKind = psQueryKind,
-    .drvQuery = psQuery,
-    .drvEscape = psEscape,
-};
+} // namespace
+
+constinit const VgcDriver kPostScriptDriver = withOwnOpen(kPostScriptSlots, psOpen, nullptr);
+constinit const VgcDriver kEpsDriver = withOwnOpen(kPostScriptSlots, epsOpen, psTextPositioned);

@@ -33,7 +33,10 @@ enum class Fonts { none, beforeHeader, afterHeader };
 // Draws the page on an open context and closes it; the close's result.
 // PostScript declares its fonts in the header, GEM writes them as records.
 int16_t runPage(Vgc* vgc, const VectorPage& page, Fonts fonts) {
+    // Page units map to the nearest device unit, as on every device of the
+    // program; truncating would move every coordinate toward the origin.
     setVgcMapping(vgc, page.origin.x, page.origin.y, page.unitsPerInch, page.unitsPerInch);
+    setVgcRounding(vgc, 1);
     if (fonts == Fonts::beforeHeader) declareFonts(vgc, page);
     setVgcBounds(vgc, &page.bounds);
     if (fonts == Fonts::afterHeader) declareFonts(vgc, page);

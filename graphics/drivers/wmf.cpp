@@ -666,46 +666,28 @@ intptr_t wmfQuery(Vgc* vgc, int16_t code) {
     }
 }
 
+// Lines up to 3 units wide are drawn with pens, wider ones from polygons;
+// texts arrive one character at a time on kind 5, while kind 9 writes a
+// positioned text as one extended text record.
+constexpr VgcDriver kWmfSlots = {
+    .capBase = 1,
+    .capLineWidth = 3,
+    .capWideLines = 1,
+    .capRoundEnds = 1,
+    .drvClose = wmfClose,
+    .drvFillPath = wmfFillPath,
+    .drvStrokePath = wmfStrokePath,
+    .drvPolyline = wmfPolyline,
+    .drvPolygon = wmfPolygon,
+    .drvBox = wmfBox,
+    .drvText = wmfText,
+    .drvImage = wmfImage,
+    .drvQueryKind = wmfQueryKind,
+    .drvQuery = wmfQuery,
+    .drvEscape = wmfEscape,
+};
+
 } // namespace
 
-// Lines up to 3 units wide are drawn with pens, wider ones from polygons;
-// texts arrive one character at a time.
-constinit const VgcDriver kWmfDriver = {
-    .capBase = 1,
-    .capLineWidth = 3,
-    .capWideLines = 1,
-    .capRoundEnds = 1,
-    .drvOpen = wmfOpen,
-    .drvClose = wmfClose,
-    .drvFillPath = wmfFillPath,
-    .drvStrokePath = wmfStrokePath,
-    .drvPolyline = wmfPolyline,
-    .drvPolygon = wmfPolygon,
-    .drvBox = wmfBox,
-    .drvText = wmfText,
-    .drvImage = wmfImage,
-    .drvQueryKind = wmfQueryKind,
-    .drvQuery = wmfQuery,
-    .drvEscape = wmfEscape,
-};
-
-// Positioned texts go out as one extended text record.
-constinit const VgcDriver kWmfTextDriver = {
-    .capBase = 1,
-    .capLineWidth = 3,
-    .capWideLines = 1,
-    .capRoundEnds = 1,
-    .drvOpen = wmfTextOpen,
-    .drvClose = wmfClose,
-    .drvFillPath = wmfFillPath,
-    .drvStrokePath = wmfStrokePath,
-    .drvPolyline = wmfPolyline,
-    .drvPolygon = wmfPolygon,
-    .drvBox = wmfBox,
-    .drvText = wmfText,
-    .drvTextPositioned = wmfTextPositioned,
-    .drvImage = wmfImage,
-    .drvQueryKind = wmfQueryKind,
-    .drvQuery = wmfQuery,
-    .drvEscape = wmfEscape,
-};
+constinit const VgcDriver kWmfDriver = withOwnOpen(kWmfSlots, wmfOpen, nullptr);
+constinit const VgcDriver kWmfTextDriver = withOwnOpen(kWmfSlots, wmfTextOpen, wmfTextPositioned);

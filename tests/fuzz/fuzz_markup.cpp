@@ -2,7 +2,7 @@
 // self-contained markup; markup as the writer writes it reads back to the
 // same characters in the same runs with the same formats, and writes the
 // same markup again. (Input may hold loose forms that the writer never
-// writes, "/a" with another letter for one, which the first writing
+// writes, "/s" with another letter for one, which the first writing
 // settles.) The first reading keeps every character the input holds.
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -178,6 +179,51 @@ TEST_F(AreaFillTest, GradientBandsRunFromForegroundToBackground) {
     EXPECT_EQ(minX, 0);
     EXPECT_EQ(maxX, 1200);
     EXPECT_EQ(vgc->fill.kind, kFillPattern);
+}
+
+// Cut to areas whose corners lie on band edges (evenly spaced bands, 120
+// units apart across and 60 up), the bands cover the area and nothing else:
+// a triangle, and a roof with a peak on the lower edge of the top band.
+TEST_F(AreaFillTest, GradientBandsCutToAnAreaCoverItExactly) {
+    Vgc* vgc = openFill(false, withoutPatterns());
+    const std::vector<Point> triangle = {{0, 0}, {1200, 0}, {600, 600}, {0, 0}};
+    const std::vector<Point> roof = {{0, 0}, {1200, 0}, {1200, 600}, {800, 300}, {400, 540}, {0, 300}, {0, 0}};
+    for (const auto& area : {triangle, roof})
+        for (const int16_t angle : {0, 90, 45}) {
+            recorder.clear();
+            vgc->fill = kDefaultFillAttr;
+            vgc->fill.kind = kFillPattern;
+            vgc->fill.angle = angle;
+            vgc->fill.flags = kFillLinearReversed; // evenly spaced bands
+            vgc->fill.colour = {0, 0, 0, 0};
+            vgc->fill.background = {250, 250, 250, 0};
+            const auto n = static_cast<int32_t>(area.size());
+            fillPolygon(vgc, n, area.data());
+            const auto bands = recorder.callsOf("polygon");
+            ASSERT_FALSE(bands.empty());
+            // Cut points are rounded to whole units: points within two units
+            // of the outline may fall either way.
+            auto nearOutline = [&](int32_t x, int32_t y) {
+                for (int32_t i = 0; i + 1 < n; ++i) {
+                    const double ax = area[i].x, ay = area[i].y, dx = area[i + 1].x - ax, dy = area[i + 1].y - ay;
+                    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                    if (std::hypot(x - ax - t * dx, y - ay - t * dy) < 2) return true;
+                }
+                return false;
+            };
+            int wrong = 0;
+            for (int32_t y = -37; y < 700; y += 10)
+                for (int32_t x = -37; x < 1300; x += 10) {
+                    if (nearOutline(x, y)) continue;
+                    const bool in = isPointInPolygon(x, y, area.data(), nullptr, n) != 0;
+                    const bool covered = std::any_of(bands.begin(), bands.end(), [&](const DriverCall& b) {
+                        return isPointInPolygon(x, y, b.points.data(), b.types.empty() ? nullptr : b.types.data(),
+                                                static_cast<int32_t>(b.points.size())) != 0;
+                    });
+                    wrong += in != covered;
+                }
+            EXPECT_EQ(wrong, 0) << n << " corners at " << angle;
+        }
 }
 
 TEST_F(AreaFillTest, GradientDirectionAndColourOrder) {

@@ -107,6 +107,46 @@ TEST(PolygonIntersectionTest, CasesAgreeWithTheEvenOddRuleEverywhere) {
     }
 }
 
+// Outlines that touch at corners: a band whose edge runs through a vertex
+// of the other polygon, corners on corners, shared diagonals. Each pair is
+// cut both ways round, since the two polygons are not treated alike.
+TEST(PolygonIntersectionTest, PolygonsTouchingAtCorners) {
+    const Shape square = shape({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
+    const Shape triangle = shape({{{0, 0}, {10, 0}, {5, 5}}});
+    const Shape diamond = shape({{{5, 0}, {10, 5}, {5, 10}, {0, 5}}});
+    struct Case {
+        const char* name;
+        Shape a;
+        Shape b;
+        int expectedInside;
+    };
+    const std::vector<Case> cases = {
+        {"band above, its edge through the apex", triangle, shape({{{-2, 5}, {12, 5}, {12, 9}, {-2, 9}}}), 0},
+        {"band below, its edge through the apex", triangle, shape({{{-2, 2}, {12, 2}, {12, 5}, {-2, 5}}}), 9},
+        {"band along the base", triangle, shape({{{-2, 0}, {12, 0}, {12, 2}, {-2, 2}}}), 16},
+        {"band edge through two side corners", diamond, shape({{{-2, 5}, {12, 5}, {12, 8}, {-2, 8}}}), 21},
+        {"band edge through the top and bottom corners", diamond, shape({{{5, -2}, {12, -2}, {12, 12}, {5, 12}}}), 30},
+        {"slanted band from two corners", square, shape({{{10, 0}, {14, 0}, {0, 14}, {0, 10}}}), 30},
+        {"diamond on a corner from outside", square, shape({{{10, 10}, {14, 14}, {10, 18}, {6, 14}}}), 0},
+        {"diamond over a corner", square, shape({{{10, 6}, {14, 10}, {10, 14}, {6, 10}}}), 6},
+        {"triangles tip to tip", shape({{{0, 0}, {10, 0}, {5, 5}}}), shape({{{5, 5}, {10, 10}, {0, 10}}}), 0},
+        {"half a square by its diagonal", square, shape({{{0, 0}, {10, 10}, {0, 10}}}), 55},
+        {"band corner on the apex", triangle, shape({{{5, 5}, {12, 5}, {12, 9}, {5, 9}}}), 0},
+        {"band edge through the apex, across", triangle, shape({{{5, -2}, {7, -2}, {7, 12}, {5, 12}}}), 9},
+    };
+    for (const Case& c : cases)
+        for (const bool swapped : {false, true}) {
+            const Shape& a = swapped ? c.b : c.a;
+            const Shape& b = swapped ? c.a : c.b;
+            Polygon result = {nullptr, nullptr, 0};
+            ASSERT_EQ(intersectPolygons(&result, a.view(), b.view()), 1) << c.name;
+            int insideCount = 0;
+            EXPECT_EQ(mismatches(result, a, b, &insideCount), 0) << c.name << (swapped ? ", swapped" : "");
+            EXPECT_EQ(insideCount, c.expectedInside) << c.name << (swapped ? ", swapped" : "");
+            freePolygon(&result);
+        }
+}
+
 TEST(PolygonIntersectionTest, OverlappingSquaresGiveOneFigure) {
     const Point a[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const Point b[4] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};

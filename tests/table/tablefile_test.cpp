@@ -536,6 +536,52 @@ TEST_F(TableFileTest, OpeningAMissingFileSaysSo) {
     EXPECT_EQ(readOldTableFile(other, dir.file("NONE.MGE").c_str()), 0);
 }
 
+// A file read and saved again is the same file, and no column comes back
+// narrower than it was. Edges that are not whole units (85 and 146 with
+// units of 20) once came back as 100 and 160, the second column narrower
+// than its text, so that sizing widened it and every save moved it out.
+TEST_F(TableFileTest, SavingATableReadBackGivesTheSameFile) {
+    auto widths = [](const TableDocument* d) {
+        std::vector<int32_t> out;
+        for (int32_t c = 0, edge = 0; c < d->columnCount; ++c) {
+            out.push_back(d->columnRecords[c].rightEdge - edge);
+            edge = d->columnRecords[c].rightEdge;
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string oldFile; // a "TB2" file to start from, or empty for the QTF below
+    };
+    // 3 x 2 cells; line 1 holds "X" with the old subscript code 8 and "@".
+    const std::string tb2 = [] {
+        const char* hex = "54423200000300020000000800000000000000004fae580800600000005fae5808004060000058080040000000";
+        std::string bytes;
+        for (const char* p = hex; *p; p += 2) bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+        return bytes;
+    }();
+    for (const Case& c : {Case{"TB2 file", tb2}, Case{"QTF with edges between units", ""}}) {
+        renewOther();
+        if (c.oldFile.empty()) {
+            ASSERT_EQ(setCellText(other, 0, 0, "12.5", 0), 1);
+            ASSERT_EQ(setCellText(other, 1, 1, "Column 1", 0), 1);
+            other->columnRecords[0].rightEdge = 85;
+            other->columnRecords[1].rightEdge = 146;
+        } else {
+            ASSERT_EQ(readOldTableFile(other, dir.write("IN.MGE", c.oldFile).c_str()), 1) << c.what;
+        }
+        const std::vector<int32_t> before = widths(other);
+        ASSERT_EQ(writeTableFile(other, dir.file("FIRST.QTF").c_str()), 1) << c.what;
+        renewOther();
+        ASSERT_EQ(readTableFile(other, dir.file("FIRST.QTF").c_str()), 1) << c.what;
+        const std::vector<int32_t> after = widths(other);
+        ASSERT_EQ(after.size(), before.size()) << c.what;
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_GE(after[i], before[i]) << c.what << ", column " << i;
+        ASSERT_EQ(writeTableFile(other, dir.file("SECOND.QTF").c_str()), 1) << c.what;
+        EXPECT_EQ(slurp(dir.file("SECOND.QTF")), slurp(dir.file("FIRST.QTF"))) << c.what;
+    }
+}
+
 // The older single-block files.
 TEST_F(TableFileTest, OlderTableFilesReadAsFarAsTheyHoldData) {
     auto markup = [](const char* legacy) {

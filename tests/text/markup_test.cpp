@@ -68,7 +68,7 @@ protected:
         f.charFlags = kCharUnderline;
         append(&list, "under", f);
         f.charFlags = 0;
-        for (int16_t a : {kAlignCentre, kAlignRight, kAlignJustify, kAlignLeft}) {
+        for (int16_t a : {kAlignCentre, kAlignRight, int16_t{0}, kAlignJustify, kAlignLeft}) {
             f.alignment = a;
             append(&list, "al\n", f);
         }
@@ -93,11 +93,12 @@ TEST_F(MarkupTest, FullTagsOfAFormatInTheirOrder) {
     f.alignment = kAlignRight;
     EXPECT_EQ(codes(nullptr, f, true),
               "/fc{-1}/fo{Arial}/p{10500}/l{5291}/sb{1}/sa{2}/il{3}/ir{4}/if{-5}/c{255,0,7,0}/sd/u1/ar");
-    // Only what differs, and nothing for an alignment without a known bit.
+    // Only what differs; an alignment without a known bit is "/an".
     TextFormat g = f;
     g.font = kTimes;
     g.alignment = 0;
-    EXPECT_EQ(codes(&f, g, false), "/fc{-1}/fo{Times New Roman}");
+    EXPECT_EQ(codes(&f, g, false), "/fc{-1}/fo{Times New Roman}/an");
+    EXPECT_TRUE(codes(nullptr, g, true).ends_with("/sd/u1/an"));
     g = f;
     g.charFlags = kCharSuperscript;
     EXPECT_EQ(codes(&f, g, false), "/su/u0");
@@ -241,7 +242,8 @@ TEST(StripMarkup, MaskSelectsTheTags) {
         {"/l{100}x", kStripLineSpacing, "x"},
         {"/sb{1}/sa{2}x", kStripSpacing, "x"},
         {"/il{1}/ir{2}/if{3}x", kStripIndents, "x"},
-        {"/al/ac/ar/ajx", kStripAlignment, "x"},
+        {"/al/ac/ar/aj/anx", kStripAlignment, "x"},
+        {"/an/aqx", 511, "aqx"}, // "/an" is written, a slash, a and another letter is not
         {"/u0/u1/su/sd/snx", kStripCharFlags, "x"},
         {"/u1x/p{9}", kStripSize, "/u1x"},
         {"/st", 0, "st"}, // a slash, s and a letter: the letters stay

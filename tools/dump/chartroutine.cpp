@@ -119,6 +119,12 @@ bool parseNumber(const std::string& word, double* value) {
 
 enum class FieldKind { u8, i16, u16, i32, u32, f64, colour };
 
+// x within [low, high]; 0 for a value that is not a number.
+double cutToRange(double x, double low, double high) {
+    return std::isnan(x) ? 0.0 : std::fmax(low, std::fmin(high, x));
+}
+int32_t toInt32(double x) { return static_cast<int32_t>(cutToRange(x, -2147483648.0, 2147483647.0)); }
+
 struct FieldRef {
     std::string name;
     size_t offset;
@@ -354,6 +360,18 @@ bool setField(Chart* chart, const std::string& path, const std::vector<std::stri
         *error = "wrong number of values for " + path;
         return false;
     }
+    // Each value is cut to the range of its field, so that no conversion
+    // leaves it.
+    for (double& x : v) {
+        switch (kind) {
+            case FieldKind::u8: x = cutToRange(x, 0, 255); break;
+            case FieldKind::u16: x = cutToRange(x, 0, 65535); break;
+            case FieldKind::i32: x = cutToRange(x, -2147483648.0, 2147483647.0); break;
+            case FieldKind::u32: x = cutToRange(x, 0, 4294967295.0); break;
+            case FieldKind::f64: break;
+            default: x = cutToRange(x, -32768, 32767); break;
+        }
+    }
     switch (kind) {
         case FieldKind::u8: *reinterpret_cast<uint8_t*>(at) = static_cast<uint8_t>(v[0]); break;
         case FieldKind::i16: *reinterpret_cast<int16_t*>(at) = static_cast<int16_t>(v[0]); break;
@@ -478,7 +496,7 @@ bool hasStoreColumn(const Chart* chart, int32_t column) {
     return chart->dataStore.cells && column >= 1 && column <= chart->dataStore.columns;
 }
 
-int16_t clampToI16(double v) { return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v))); }
+int16_t clampToI16(double v) { return static_cast<int16_t>(cutToRange(v, -32768, 32767)); }
 
 // Reads one fixture line into the setup.
 bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std::string* error);
@@ -512,7 +530,7 @@ struct RoutineCall {
     }
     int32_t i32(size_t i) {
         const double v = number(i);
-        return static_cast<int32_t>(std::fmax(-2147483648.0, std::fmin(2147483647.0, v)));
+        return toInt32(v);
     }
     int16_t i16(size_t i) { return clampToI16(number(i)); }
     const LineStyleEntry* line(size_t i) {
@@ -664,7 +682,7 @@ constexpr Routine kRoutines[] = {
     {"setAxisEndCoordsZ", 2, "DEPTH OTHER", [](RoutineCall& c) {
         setAxisEndCoordsZ(c.chart, c.axis(0), c.axis(1)); }},
     {"setAxisChainFlags", 3, "AXIS MASK SET", [](RoutineCall& c) {
-        setAxisChainFlags(c.chart->axes, c.axis(0), static_cast<uint32_t>(c.number(1)), c.i16(2)); }},
+        setAxisChainFlags(c.chart->axes, c.axis(0), static_cast<uint32_t>(c.i32(1)), c.i16(2)); }},
     {"setAxisChainShift", 2, "AXIS VALUE", [](RoutineCall& c) {
         setAxisChainShift(c.chart->axes, c.axis(0), c.i32(1)); }},
     {"getColumnValueRange", 2, "TYPE COLUMN", [](RoutineCall& c) {
@@ -736,12 +754,11 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         return setField(chart, what, std::vector<std::string>(w.begin() + 2, w.end()), error);
     }
     if (what == "store") {
-        return number(1, &a) && number(2, &b) &&
-               setUpStore(chart, static_cast<int32_t>(a), static_cast<int32_t>(b), error);
+        return number(1, &a) && number(2, &b) && setUpStore(chart, toInt32(a), toInt32(b), error);
     }
     if (what == "type" || what == "date") {
         if (!number(1, &a)) return false;
-        const auto column = static_cast<int32_t>(a);
+        const auto column = toInt32(a);
         if (!hasStoreColumn(chart, column)) {
             *error = "no column " + w[1];
             return false;
@@ -762,7 +779,7 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
     }
     if (what == "row") {
         if (!number(1, &a)) return false;
-        const auto row = static_cast<int32_t>(a);
+        const auto row = toInt32(a);
         const ChartDataStore& s = chart->dataStore;
         if (!s.cells || row < 1 || row > s.rows || static_cast<int32_t>(w.size()) - 2 > s.columns) {
             *error = "row outside the store";
@@ -780,8 +797,9 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         double r = 0, g = 0, bl = 0, width = 0, packed = 0x0800;
         if (!number(2, &r) || !number(3, &g) || !number(4, &bl) || !number(5, &width)) return false;
         if (w.size() > 6 && !number(6, &packed)) return false;
-        *line = LineStyleEntry{
-            {clampToI16(r), clampToI16(g), clampToI16(bl), 0}, clampToI16(width), static_cast<uint16_t>(packed)};
+        *line = LineStyleEntry{{clampToI16(r), clampToI16(g), clampToI16(bl), 0},
+                               clampToI16(width),
+                               static_cast<uint16_t>(cutToRange(packed, 0, 65535))};
         setup->lines[w[1]] = std::move(line);
         return true;
     }
@@ -790,10 +808,10 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         double v[10] = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0};
         for (size_t i = 2; i < w.size() && i < 12; ++i)
             if (!number(i, &v[i - 2])) return false;
-        fill->kind = static_cast<uint8_t>(v[0]);
+        fill->kind = static_cast<uint8_t>(cutToRange(v[0], 0, 255));
         fill->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 0};
         fill->background = ColourRecord{clampToI16(v[4]), clampToI16(v[5]), clampToI16(v[6]), 0};
-        fill->style = static_cast<uint8_t>(v[7]);
+        fill->style = static_cast<uint8_t>(cutToRange(v[7], 0, 255));
         fill->angle = clampToI16(v[8]);
         setup->fills[w[1]] = std::move(fill);
         return true;
@@ -809,7 +827,7 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         double v[5] = {12000, 0, 0, 0, 1};
         for (size_t i = 3; i < w.size() && i < 8; ++i)
             if (!number(i, &v[i - 3])) return false;
-        style->size = static_cast<int32_t>(v[0]);
+        style->size = toInt32(v[0]);
         style->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 255};
         style->alignment = clampToI16(v[4]);
         setup->texts[w[1]] = std::move(style);

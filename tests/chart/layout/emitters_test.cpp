@@ -440,3 +440,28 @@ TEST(OutputSuppressed, NothingIsStored) {
 }
 
 } // namespace
+
+namespace {
+
+// Shapes at the edge of the drawing range keep their corners inside it
+// instead of wrapping around.
+TEST(EmitShapes, CornersStayInsideTheDrawingRange) {
+    ChartPtr chart = makeOutputChart();
+    Chart* c = chart.get();
+    setAttributes(c, &kTestLine, &kTestFill);
+    EXPECT_EQ(emitRectQuad(c, 2147483000, -2147483000, 0, 10000, -10000), 1);
+    std::vector<ChartPoint> expected = {{2147483600, -2147483000, 0, 0},
+                                        {2147483600, -2147483600, 0, 0},
+                                        {2147483000, -2147483600, 0, 0},
+                                        {2147483000, -2147483000, 0, 0}};
+    EXPECT_EQ(pointsOf(getPrimitive(c, 1)), expected);
+    EXPECT_EQ(emitBox(c, 2147483000, 0, 0, 2147483000, 10, 10), 5);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 2))[1].x, 2147483000);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 3))[0].x, 2147483600);
+    EXPECT_EQ(emitEllipseArc(c, -2147483000, 0, 0, 2147483000, 5, 0, 0, 0), 8);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 8))[0].x, -2147483600);
+    emitRectMarker(c, 0, -2147483000, 0, 10, INT32_MIN);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 9))[0].y, -2147483600);
+}
+
+} // namespace

@@ -509,11 +509,16 @@ TEST_F(PostScriptFileTest, CmykModeWritesFourComponents) {
                                        l.colour = {0, 0, 0, 0};
                                        setLineAttr(v, l);
                                        drawPolyline(v, 2, p);
+                                       // A black share above what 255 - R leaves: cyan is clamped to 0.
+                                       l.colour = {200, 100, 50, 100};
+                                       setLineAttr(v, l);
+                                       drawPolyline(v, 2, p);
                                    },
                                    FileDeviceParams{}, {0, 0, 7200, 7200, {}});
     // The prolog was copied before the mode was set: the header stays RGB here.
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 1.000 1.000 0.000 pc\r\n"), std::string::npos) << bodyOf(text);
     EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.000 0.000 1.000 pc\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ls1 1 ls 0.1 0.000 0.216 0.412 0.392 pc\r\n"), std::string::npos);
     // Set before the header, the prolog is made CMYK too.
     const std::string path = file("k2.eps");
     FileDeviceParams p{};
@@ -726,4 +731,28 @@ TEST_F(PostScriptFileTest, PositionedTexts) {
     const std::string ps = write("k3.ps", draw, {}, {}, kDevicePostScript);
     EXPECT_NE(ps.find("(a) 10.0 QPLDefFont t"), std::string::npos);
     EXPECT_NE(ps.find(" 0.0 20.0 719.9 ts\r\n(c) 10.0 QPLDefFont t"), std::string::npos) << bodyOf(ps);
+}
+
+// An export maps page units to the nearest device unit: 3175 micrometres
+// are 90 tenths of a point (9.0), not the 89 that truncating
+// 89.99999... gives, in x and in the turned y alike.
+TEST_F(PostScriptFileTest, ExportsRoundPageUnitsToTheNearestDeviceUnit) {
+    VectorPage page{};
+    page.unitsPerInch = 25400;
+    page.width = page.height = 25400;
+    page.bounds = {0, 0, 25400, 25400, {0, 0, 25400, 25400}};
+    page.draw = [](Vgc* v, void*) {
+        LineAttr l{};
+        l.style = 1;
+        setLineAttr(v, l);
+        const Point p[2] = {{3175, 3175}, {6350, 9525}};
+        drawPolyline(v, 2, p);
+    };
+    PostScriptOptions o{};
+    o.eps = 1;
+    o.copies = 1;
+    ASSERT_EQ(exportPostScript(file("r.eps").c_str(), o, page), 1);
+    const std::string text = readWholeFile(file("r.eps"));
+    // The page is 720 units high: y' = 719 - y.
+    EXPECT_NE(text.find("\r\n9.0 62.9 m\r\n18.0 44.9 l\r\n"), std::string::npos) << bodyOf(text);
 }

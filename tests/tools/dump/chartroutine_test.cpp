@@ -105,6 +105,20 @@ TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
     }
 }
 
+TEST(ChartdumpRoutine, CutsValuesToTheRangeOfTheirField) {
+    const fs::path fixture =
+        fs::temp_directory_path() / ("qavo_routine_range_" + std::to_string(std::random_device{}()) + ".txt");
+    std::ofstream(fixture) << "axes[3].placement = 1e20\naxes[3].flags = -5\nline big 1e9 0 0 -1e9 1e9\n"
+                              "fill odd 1e9 0 0 0\ncall setAttributes big odd\n";
+    const ToolRun run = runChartdump({fixture.string(), "emitMarker", "1e30", "-1e30", "nan", "7"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    // The marker's corners stay inside the drawing range.
+    EXPECT_NE(run.out.find("(2147483647 -2147483648 0) (2147483600 -2147483600 -3) (2147483600 -2147483600 3)"),
+              std::string::npos)
+        << run.out;
+    fs::remove(fixture);
+}
+
 TEST(ChartdumpRoutine, RefusesBadFixturesAndArguments) {
     const fs::path dir = fs::temp_directory_path() / ("qavo_routine_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
@@ -121,6 +135,8 @@ TEST(ChartdumpRoutine, RefusesBadFixturesAndArguments) {
         {"store 2 2\n", {"noSuchRoutine"}, "no routine noSuchRoutine"},
         {"store 2 2\n", {"computeAxisScale", "22"}, "no axis number"},
         {"store 2 2\n", {"setAttributes", "nothing", "null"}, "names no line"},
+        {"store 1e20 2\n", {"emitLine", "0", "0", "0", "1", "1", "1"}, "store: rows"},
+        {"store 2 2\nrow nan 1 2\n", {"emitLine", "0", "0", "0", "1", "1", "1"}, "row outside the store"},
     };
     for (const Bad& b : cases) {
         const fs::path fixture = dir / "bad.txt";
