@@ -68,6 +68,7 @@ struct PostScriptOptions {
     int16_t copies;
     const char* previewFile; // EPS preview (TIFF), or null
     int16_t embedFonts;
+    int16_t preview; // EPS without previewFile: 1 puts a TIFF of the page (80 dpi) in front
 };
 
 // Each export opens its kind on the file, declares the fonts, sends the

@@ -4,6 +4,9 @@
 #include "framework/base/muldiv.h"
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/places.h"
+#include "graphics/bitmapfile.h"
+#include "graphics/drivers/bitmapexport.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "graphics/transform.h"
@@ -53,7 +56,43 @@ void registerFileDrivers() {
     registerVgcDriver(kDeviceHpgl, &kHpglDriver);
 }
 
+namespace {
+
+// Resolution and depth of the preview put in front of an EPS.
+constexpr BitmapExportOptions kPreviewOptions{.bitsPerPixel = 8, .resolutionX = 80, .resolutionY = 80};
+
+// Writes the page as a TIFF into a new work file of the temporary directory
+// (created exclusively); its path goes to `path`. 1, or 0 (reported) with no
+// file left.
+int16_t writePreviewFile(const VectorPage& page, char* path) {
+    char dir[kMaxPath];
+    getTempDir(dir);
+    StreamFile stream{};
+    if (!createTempStream(&stream, dir, path)) {
+        showMessage(ids::framework::fileNotWritten, 1, dir);
+        return 0;
+    }
+    int16_t result = renderBitmap(&stream, path, nullptr, writeTiff, kPreviewOptions, page);
+    if (!closeStream(&stream) && result == kBitmapWritten) {
+        showMessage(ids::framework::fileNotWritten, 1, path);
+        result = kBitmapFailed;
+    }
+    if (result != kBitmapWritten) deleteFile(path);
+    return result == kBitmapWritten;
+}
+
+} // namespace
+
 int16_t exportPostScript(const char* path, const PostScriptOptions& options, const VectorPage& page) {
+    if (options.eps && options.preview && !options.previewFile) {
+        char preview[kMaxPath];
+        if (!writePreviewFile(page, preview)) return 0;
+        PostScriptOptions withPreview = options;
+        withPreview.previewFile = preview;
+        const int16_t result = exportPostScript(path, withPreview, page);
+        deleteFile(preview);
+        return result;
+    }
     const DeviceKind kind = options.positioned ? kDeviceEps : kDevicePostScript;
     FileDeviceParams p{};
     p.fileName = path;
