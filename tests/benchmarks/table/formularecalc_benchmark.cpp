@@ -1,5 +1,6 @@
-// Recalculating the formula column S1*S2+S3 over 1,000,000 lines, with undo
-// recorded as a table window records it. The benchmark checks every result.
+// Recalculating the formula column S1*S2+S3 over the most lines a table
+// holds (999,999 below the title line), with undo recorded as a table window
+// records it. The benchmark checks every result.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kLines = 1000000;
+constexpr int32_t kLines = kMaxTableLines - 1;
 
 // The window's undo list keeps nothing: each step is released at once.
 int16_t dropUndoStep(TableDocument* doc, void* record, StringId, int16_t) {
@@ -27,7 +28,7 @@ double valueOf(int32_t line, int32_t column) { return (line % 1000) * 0.25 + col
 
 TableDocument* filledTable() {
     TableDocument* doc = newTableDocument();
-    resizeTable(doc, kLines + 1, 5);
+    if (!doc || !resizeTable(doc, kLines + 1, 5)) std::abort();
     char text[32];
     for (int32_t line = 1; line <= kLines; ++line)
         for (int32_t column = 1; column <= 3; ++column) {
