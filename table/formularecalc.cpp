@@ -205,14 +205,6 @@ void finishRecalculation(TableDocument* doc) {
 
 } // namespace
 
-bool hasPendingDependency(const TableDocument* doc, int32_t column) {
-    std::vector<int32_t> references;
-    if (!collectReferences(doc->columnRecords[column].formula, &references)) return true;
-    for (int32_t d : references)
-        if (d <= 0 || d >= doc->columnCount || !isDone(doc, d)) return true;
-    return false;
-}
-
 int16_t recalcColumn(TableDocument* doc, int32_t column, LinkCache* linkCache) {
     if (column < 0 || column >= doc->columnCount) return 0;
     const ColumnRecord& record = doc->columnRecords[column];

@@ -21,6 +21,3 @@ int16_t recalcColumn(TableDocument* doc, int32_t column, LinkCache* linkCache);
 // not compile, references to columns that do not exist) are reported with
 // the title cell of the first selected.
 void recalcAllColumns(TableDocument* doc, LinkCache* linkCache);
-// True when the column's formula does not compile or refers to column 0, a
-// column outside the table or a column whose formula mark is clear.
-bool hasPendingDependency(const TableDocument* doc, int32_t column);
