@@ -1,36 +1,14 @@
 // Clipboard bitmaps as files: an OS/2 bitmap file with the version 2
 // information header, palette and rows as the bitmap holds them.
-#include <cstring>
+#include <span>
 #include <vector>
 
 #include "framework/base/alert.h"
+#include "framework/files/bitmapfileheader.h"
 #include "framework/files/files.h"
 #include "framework/windows/clipboard.h"
 #include "platform/gpi/bitmap.h"
-#include "platform/os/byteorder.h"
 #include "resources/stringids.h"
-
-namespace {
-
-constexpr int32_t kHeaderSize = 78;
-constexpr int32_t kInfoSize = 64;
-
-// Stores the file and information headers (78 bytes). To be replaced by the
-// bitmap file writers' shared header routine once it is in the tree.
-void storeBitmapHeaders(uint8_t* out, const gpi::Bitmap& b, uint32_t fileSize, uint32_t bitsOffset) {
-    std::memset(out, 0, kHeaderSize);
-    out[0] = 'B';
-    out[1] = 'M';
-    os::storeLe32(out + 2, fileSize);
-    os::storeLe32(out + 10, bitsOffset);
-    os::storeLe32(out + 14, kInfoSize);
-    os::storeLe32(out + 18, static_cast<uint32_t>(b.width));
-    os::storeLe32(out + 22, static_cast<uint32_t>(b.height));
-    os::storeLe16(out + 26, 1);
-    os::storeLe16(out + 28, static_cast<uint16_t>(b.bitsPerPixel));
-}
-
-} // namespace
 
 int16_t saveBitmapFile(const gpi::Bitmap* bitmap, const char* path) {
     if (!bitmap) return 1;
@@ -43,16 +21,22 @@ int16_t saveBitmapFile(const gpi::Bitmap* bitmap, const char* path) {
         return 0;
     }
     const int32_t colours = bits <= 8 ? 1 << bits : 0;
-    const int32_t headerSize = kHeaderSize + 4 * colours;
+    const int32_t headerSize = kOs2BmpHeaderSize + bitmapPaletteSize(bits);
     const int64_t fileSize = headerSize + bitsSize;
     if (fileSize > INT32_MAX) {
         alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     std::vector<uint8_t> header(static_cast<size_t>(headerSize), 0);
-    storeBitmapHeaders(header.data(), b, static_cast<uint32_t>(fileSize), static_cast<uint32_t>(headerSize));
+    Os2BitmapHeader fields{};
+    fields.width = b.width;
+    fields.height = b.height;
+    fields.planes = 1;
+    fields.bitCount = bits;
+    fields.bitsSize = static_cast<int32_t>(bitsSize);
+    storeOs2BitmapHeader(std::span<uint8_t, kOs2BmpHeaderSize>(header.data(), kOs2BmpHeaderSize), fields);
     for (int32_t i = 0; i < colours && i < static_cast<int32_t>(b.palette.size()); ++i) {
-        uint8_t* entry = header.data() + kHeaderSize + 4 * i;
+        uint8_t* entry = header.data() + kOs2BmpHeaderSize + 4 * i;
         entry[0] = gpi::blueOf(b.palette[static_cast<size_t>(i)]);
         entry[1] = gpi::greenOf(b.palette[static_cast<size_t>(i)]);
         entry[2] = gpi::redOf(b.palette[static_cast<size_t>(i)]);
