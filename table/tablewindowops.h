@@ -52,7 +52,8 @@ struct TableWindowOps {
     // Empty: nothing.
     void (*setColourModel)(int16_t model);
     // Imports a file into the document's table under the options (the table
-    // import). Empty: 0, nothing imported.
+    // import). Empty: delimited text is read by the stand-in reader
+    // (table/textimportstandin.h), other kinds are not imported (0).
     int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                                int16_t redraw, int16_t ownEditGroup);
     // The client rectangle of the document's window in screen pixels, x and y

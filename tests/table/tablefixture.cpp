@@ -142,9 +142,18 @@ constexpr TableWindowOps kFakeOps{
     .askRolePattern = askRolePattern,
 };
 
+// The same without the import, whose empty slot reads delimited text.
+constexpr TableWindowOps kFakeOpsWithoutImport = [] {
+    TableWindowOps ops = kFakeOps;
+    ops.importTableFile = nullptr;
+    return ops;
+}();
+
 } // namespace
 
 void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
+
+void installFakeTableWindowOpsWithoutImport() { setTableWindowOps(&kFakeOpsWithoutImport); }
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
