@@ -104,6 +104,8 @@ const GoldenCase kCases[] = {
     {"curve-map-pulled", "curves", {"mapCurvePoint", "300000", "5", "1", "4", "0"}},
     {"curve-clip-segment", "curves", {"clipSegmentToBox", "0", "50000", "200000", "50000", "4"}},
     {"curve-position-to-value", "curves", {"axisPositionToValue", "1", "3", "1"}},
+    {"curve-bad-data", "curves-bad", {"drawCurve", "40", "1", "0"}},
+    {"curve-empty-store", "curves-empty", {"drawCurve", "1", "1", "0"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
