@@ -135,6 +135,13 @@ int16_t drawPolarCurve(Chart* chart, const ChartCurve* curve, const ChartAxis* x
             polarToDrawing(chart, &px, &py, rho, xk, xAxis);
             pushPolygonPoint(chart, px, py, z, 1);
             ++pushed;
+            // No primitive holds more than kMaxPolylinePoints: a full line
+            // is emitted and the next one starts at its last point.
+            if (chart->pointCount >= kMaxPolylinePoints) {
+                emitCurrentLine(chart);
+                startLine(chart);
+                pushPolygonPoint(chart, px, py, z, 1);
+            }
         }
         i = j - 1;
     }

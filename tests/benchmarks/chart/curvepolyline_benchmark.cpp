@@ -124,12 +124,22 @@ void drawLargeCurve(benchmark::State& state, bool polar) {
         const int16_t loaded = loadCurveRows(chart, &chart->slots[1], &rows, &x, &y, &n);
         const int16_t drawn = drawCurvePolyline(chart, &chart->axes[0], &chart->axes[3], 1, x, y, n, 0, 1);
         state.PauseTiming();
-        if (!loaded || !drawn || n != kPoints || !checkOutput(chart, polar, &emitted) || emitted < inside ||
-            (chart->stateFlags & chartstate::error))
-            state.SkipWithError("the curve's primitives break a promise");
+        const char* fault = nullptr;
+        if (!loaded || n != kPoints)
+            fault = "the curve did not load whole";
+        else if (!drawn || (chart->stateFlags & chartstate::error))
+            fault = "the curve was not drawn";
+        else if (!checkOutput(chart, polar, &emitted))
+            fault = "a primitive is too long or leaves the plot";
+        else if (emitted < inside)
+            fault = "points inside the plot are missing";
         freeMem(rows);
         freeMem(x);
         freeMem(y);
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["points_emitted"] = static_cast<double>(emitted);

@@ -124,6 +124,22 @@ TEST(CurvePolyline, BeyondTheOuterCircleClampedOrBroken) {
     EXPECT_LE(std::hypot(secondLast.x - 50000.0, secondLast.y - 50000.0), 50000);
 }
 
+TEST(CurvePolyline, PolarLinesKeepThePointLimit) {
+    RenderChartPtr chart = makePolarChart();
+    std::vector<double> x, y;
+    for (int i = 0; i < 5000; ++i) {
+        x.push_back(i * 360.0 / 5000);
+        y.push_back(6);
+    }
+    EXPECT_EQ(draw(chart.get(), x, y, 1), 1);
+    const std::vector<EmittedPrimitive> lines = drawnPrimitives(chart.get());
+    ASSERT_GE(lines.size(), 5u); // two points a segment
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].points.size(), 2038u) << i;
+        if (i > 0) EXPECT_EQ(lines[i].points.front().x, lines[i - 1].points.back().x) << i;
+    }
+}
+
 TEST(CurvePolyline, CurveNumbersWrapAndBadDataDrawsNothing) {
     EXPECT_EQ(wrapCurveNumber(33), 1);
     EXPECT_EQ(wrapCurveNumber(64), 32);
