@@ -136,7 +136,9 @@ TEST(CurvePolyline, PolarLinesKeepThePointLimit) {
     ASSERT_GE(lines.size(), 5u); // two points a segment
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_LE(lines[i].points.size(), 2038u) << i;
-        if (i > 0) EXPECT_EQ(lines[i].points.front().x, lines[i - 1].points.back().x) << i;
+        if (i > 0) {
+            EXPECT_EQ(lines[i].points.front().x, lines[i - 1].points.back().x) << i;
+        }
     }
 }
 
