@@ -2,6 +2,7 @@
 #include "chart/render/clipping.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "chart/layout/chartgeometry.h"
@@ -262,6 +263,140 @@ int16_t intersectSegments(int32_t* x, int32_t* y, int32_t ax1, int32_t ay1, int3
     return intersectLinesAt(x, y, ax1, ay1, ax2, ay2, bx1, by1, bx2, by2);
 }
 
+namespace {
+
+constexpr int64_t kNoEnd = int64_t{1} << 40; // beyond every drawing position
+
+// floor and ceil of num / den.
+int64_t floorDiv(__int128 num, __int128 den) {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    if (num % den != 0 && num < 0) --q;
+    return static_cast<int64_t>(q);
+}
+int64_t ceilDiv(__int128 num, __int128 den) { return -floorDiv(-num, den); }
+
+// The pointInPolygon test of many points on one vertical or horizontal line
+// at once. The ray of pointInPolygon (from the point up to y = kFarUp) meets
+// an edge for the positions of one or two intervals along the line, found
+// once per edge; a ray through an end x of the edge counts one half. The
+// intervals that hold a position are counted by binary search, so that a
+// polygon of many edges crossed many times costs no more than sorting.
+class RayCounter {
+public:
+    RayCounter(const int32_t* points, int32_t count, bool vertical, int32_t level) {
+        const int32_t n = count / 2;
+        for (int32_t j = 0; j + 1 < n; ++j) {
+            const int64_t ax = points[2 * j], ay = points[2 * j + 1];
+            const int64_t bx = points[2 * j + 2], by = points[2 * j + 3];
+            if (ax == bx && ay == by) {
+                addPointEdge(ax, ay, vertical, level);
+                continue;
+            }
+            if (vertical)
+                addVerticalRay(ax, ay, bx, by, level);
+            else
+                addHorizontalRays(ax, ay, bx, by, level);
+        }
+        for (Intervals* set : {&whole_, &halves_}) {
+            std::sort(set->lows.begin(), set->lows.end());
+            std::sort(set->highs.begin(), set->highs.end());
+        }
+    }
+    // Whether the point at `position` along the line (its y on a vertical
+    // line, its x on a horizontal one) lies inside.
+    bool isInside(int64_t position) const {
+        const int64_t total = whole_.holding(position) + halves_.holding(position) / 2;
+        return total > 0 && total % 2 == 1;
+    }
+
+private:
+    struct Intervals {
+        std::vector<int64_t> lows, highs;
+        void add(int64_t lo, int64_t hi) {
+            if (lo > hi) return;
+            lows.push_back(lo);
+            highs.push_back(hi);
+        }
+        int64_t holding(int64_t p) const {
+            return (std::upper_bound(lows.begin(), lows.end(), p) - lows.begin()) -
+                   (std::lower_bound(highs.begin(), highs.end(), p) - highs.begin());
+        }
+    };
+
+    // An edge of no length meets a ray only at the ray's ends (the point
+    // tested or its far end), counting one half.
+    void addPointEdge(int64_t x, int64_t y, bool vertical, int64_t level) {
+        if (vertical) {
+            if (x != level) return;
+            if (y == kFarUp)
+                halves_.add(-kNoEnd, kNoEnd);
+            else
+                halves_.add(y, y);
+            return;
+        }
+        if (y == level || y == kFarUp) halves_.add(x, x);
+    }
+
+    // All rays run along x = level; the ray of position p covers y from p
+    // to kFarUp (either way round). The edge meets the line over [low, top].
+    void addVerticalRay(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t level) {
+        if (level < std::min(ax, bx) || level > std::max(ax, bx)) return;
+        int64_t low = std::min(ay, by), top = std::max(ay, by);
+        if (ax != bx) {
+            const __int128 num = static_cast<__int128>(ay) * (bx - ax) + static_cast<__int128>(by - ay) * (level - ax);
+            low = ceilDiv(num, bx - ax);
+            top = floorDiv(num, bx - ax);
+        }
+        Intervals& set = level == ax || level == bx ? halves_ : whole_;
+        if (low <= kFarUp) set.add(-kNoEnd, std::min<int64_t>(top, kFarUp));
+        if (top >= kFarUp) set.add(std::max<int64_t>(kFarUp + 1, low), kNoEnd);
+    }
+
+    // The ray of position p runs along x = p over y from level to kFarUp:
+    // the edge counts for the x under its part within that band.
+    void addHorizontalRays(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t level) {
+        const int64_t bandLow = std::min<int64_t>(level, kFarUp), bandHigh = std::max<int64_t>(level, kFarUp);
+        const int64_t yLow = std::max(bandLow, std::min(ay, by));
+        const int64_t yHigh = std::min(bandHigh, std::max(ay, by));
+        if (yLow > yHigh) return;
+        int64_t lo = std::min(ax, bx), hi = std::max(ax, bx);
+        if (ay != by) {
+            auto xAt = [&](int64_t y) {
+                return static_cast<__int128>(ax) * (by - ay) + static_cast<__int128>(bx - ax) * (y - ay);
+            };
+            const __int128 n1 = xAt(yLow), n2 = xAt(yHigh);
+            const __int128 den = by - ay;
+            const bool flip = den < 0;
+            const __int128 m1 = flip ? -n1 : n1, m2 = flip ? -n2 : n2, d = flip ? -den : den;
+            lo = ceilDiv(std::min(m1, m2), d);
+            hi = floorDiv(std::max(m1, m2), d);
+        }
+        const int64_t left = std::min(ax, bx), right = std::max(ax, bx);
+        whole_.add(std::max(lo, left + 1), std::min(hi, right - 1));
+        if (lo <= left && left <= hi) halves_.add(left, left);
+        if (right != left && lo <= right && right <= hi) halves_.add(right, right);
+    }
+
+    Intervals whole_, halves_;
+};
+
+} // namespace
+
+int16_t testPointsOnLine(const int32_t* points, int32_t count, int16_t vertical, int32_t level,
+                         const int32_t* positions, int32_t n, int16_t* inside) {
+    try {
+        const RayCounter rays(points, count, vertical != 0, level);
+        for (int32_t i = 0; i < n; ++i) inside[i] = rays.isInside(positions[i]) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
 int16_t drawLineInsidePolygon(Chart* chart, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2, const int32_t* points,
                               int32_t count, int32_t z) {
     const bool vertical = *x1 == *x2;
@@ -303,11 +438,23 @@ int16_t drawLineInsidePolygon(Chart* chart, int32_t* x1, int32_t* y1, int32_t* x
     }
     if (crossings.empty()) return 0;
     std::sort(crossings.begin(), crossings.end());
+    // The midpoint tests, all at once.
+    std::vector<int32_t> middles;
+    std::vector<int16_t> inside;
+    try {
+        for (size_t i = 0; i + 1 < crossings.size(); ++i)
+            middles.push_back(static_cast<int32_t>((int64_t{crossings[i]} + crossings[i + 1]) / 2));
+        inside.resize(middles.size());
+        if (!testPointsOnLine(points, count, vertical, vertical ? *x1 : *y1, middles.data(),
+                              static_cast<int32_t>(middles.size()), inside.data()))
+            throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        chart->stateFlags |= chartstate::error;
+        return -1;
+    }
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
         const int32_t a = crossings[i], b = crossings[i + 1];
-        const int32_t mid = static_cast<int32_t>((int64_t{a} + b) / 2);
-        const int32_t mx = vertical ? *x1 : mid, my = vertical ? mid : *y1;
-        if (!pointInPolygon(points, count, mx, my)) continue;
+        if (!inside[i]) continue;
         if (vertical)
             emitLine(chart, *x1, a, z, *x1, b, z);
         else

@@ -44,6 +44,11 @@ int16_t clipPolygonToBox(Chart* chart, const Point* points, int32_t n, Point** o
 // Whether (x, y) lies inside the polyline of `count` integers (x, y pairs)
 // read as a polygon without closing edge.
 int16_t pointInPolygon(const int32_t* points, int32_t count, int32_t x, int32_t y);
+// pointInPolygon of n points on one line: x = level (vertical) with the y
+// in positions, or y = level with the x; the answers into inside. Costs
+// sorting the edges, not edges times points. 0 when memory ran out.
+int16_t testPointsOnLine(const int32_t* points, int32_t count, int16_t vertical, int32_t level,
+                         const int32_t* positions, int32_t n, int16_t* inside);
 // Emits the pieces of the vertical (x1 = x2) or horizontal line that lie
 // inside the polygon: 1 done, 0 no crossing, -1 no memory.
 int16_t drawLineInsidePolygon(Chart* chart, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2, const int32_t* points,

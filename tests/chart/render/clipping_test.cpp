@@ -1,6 +1,7 @@
 // Clipping of segments, curve pushes, polygons and lines inside polygons.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "chart/layout/emitstate.h"
@@ -103,6 +104,45 @@ TEST(Clipping, PointInPolygonCountsAVertexOnce) {
     EXPECT_EQ(pointInPolygon(triangle, 8, 5, -1), 0);
     const int32_t open[] = {0, 0, 10, 10, 20, 0};
     EXPECT_EQ(pointInPolygon(open, 6, 5, -1), 1);
+}
+
+TEST(Clipping, PointsOnALineAgreeWithPointInPolygon) {
+    // Small random polygons (many vertices and edges on the test lines),
+    // open and closed, on vertical and horizontal lines.
+    std::mt19937 random(55);
+    std::uniform_int_distribution<int32_t> coordinate(-3, 12);
+    int64_t compared = 0, insideCount = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int32_t vertices = 2 + static_cast<int32_t>(random() % 12);
+        std::vector<int32_t> polygon;
+        for (int32_t v = 0; v < vertices; ++v) {
+            polygon.push_back(coordinate(random));
+            polygon.push_back(coordinate(random));
+        }
+        if (random() % 2) {
+            polygon.push_back(polygon[0]);
+            polygon.push_back(polygon[1]);
+        }
+        const auto count = static_cast<int32_t>(polygon.size());
+        const int16_t vertical = static_cast<int16_t>(random() % 2);
+        const int32_t level = coordinate(random);
+        std::vector<int32_t> positions;
+        for (int32_t p = -5; p <= 15; ++p) positions.push_back(p);
+        positions.push_back(6000000);
+        positions.push_back(6000001);
+        std::vector<int16_t> inside(positions.size());
+        ASSERT_EQ(testPointsOnLine(polygon.data(), count, vertical, level, positions.data(),
+                                   static_cast<int32_t>(positions.size()), inside.data()),
+                  1);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const int32_t x = vertical ? level : positions[i], y = vertical ? positions[i] : level;
+            ASSERT_EQ(inside[i], pointInPolygon(polygon.data(), count, x, y))
+                << "round " << round << " at " << x << "," << y << " " << ::testing::PrintToString(polygon);
+            ++compared;
+            insideCount += inside[i];
+        }
+    }
+    EXPECT_GT(insideCount, compared / 20);
 }
 
 TEST(Clipping, LineInsideACShapedPolygonDrawsTheArmsOnly) {
