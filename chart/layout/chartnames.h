@@ -69,6 +69,32 @@
 //   axisShift                               offsetValue
 //   previousAxis, nextAxis                  chainPrevious, chainNext
 //   markers (switch, value, line style)     marks (kind, position, line)
+//   angleOffset, angleDirection (polar      renderOption, renderOption2
+//     angle axes)
+//   farCorner (x, y, z)                     ChartLayoutWork::farCorner
+//                                           (work, per axis)
+//
+// Curve data, polylines: fields of ChartCurve
+//   optionFlags                             options
+//   optionFlags2 (0x08 curveDrawn,          options5
+//     0x100000 only rows in the X range)
+//   filterKind (low 4 bits)                 filterFlags
+//   fitOptions (0x800 pairedErrors, 0x10    options6
+//     fit uses deviations)
+//   smoothWindow                            curveValue
+//   smoothOptions (8-bit)                   low byte of options4
+//   polyDegree                              curveMode
+//   modelNumber                             fit->model (0 without a fit)
+//   model.parameterCount                    fit->termCount
+//   fitFrom, fitTo                          shapeValues[6], shapeValues[7]
+//   pointCount (written by the loaders)     workValue
+//   errorColumn, errorColumn2, xErrorColumn devColumn, devMinusColumn,
+//                                           devXColumn
+//   legendFlags                             legendSymbolWord
+//   lineAttr, fillAttr                      line1, fill2
+//
+// Curve data: fields of Chart
+//   contentFlags (0x200000 rowCategories)   layoutFlags
 //
 // The output layer: fields of Chart
 //   calcStatus                              stateFlags (bit 0x400

@@ -8,6 +8,9 @@ struct Chart;
 
 struct ChartLayoutWork {
     int16_t markerSymbol; // marker symbol code copied into marker primitives
+    // The far corner (x, y, z in cm) of each axis, AxisNumber n at n - 1,
+    // placed by the axis layout along linked chains.
+    double farCorner[21][3];
 };
 
 // The work record of the running computation, or null outside one.

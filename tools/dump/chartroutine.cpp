@@ -14,21 +14,27 @@
 #include <memory>
 #include <sstream>
 
+#include "chart/layout/axischain.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
+#include "chart/layout/curvedata.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/textprimitive.h"
+#include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/render/clipping.h"
+#include "chart/render/curvepolyline.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
 
@@ -262,6 +268,7 @@ const FieldTable& curveFields() {
         FIELD(ChartCurve, devMinusColumn, i32);
         FIELD(ChartCurve, devXColumn, i32);
         FIELD(ChartCurve, dataSet, i16);
+        FIELD(ChartCurve, legendSymbolWord, u32);
         FIELD(ChartCurve, options, u32);
         FIELD(ChartCurve, options2, u32);
         FIELD(ChartCurve, options3, u32);
@@ -269,6 +276,7 @@ const FieldTable& curveFields() {
         FIELD(ChartCurve, options5, u32);
         FIELD(ChartCurve, filterFlags, u32);
         FIELD(ChartCurve, options6, u32);
+        FIELD(ChartCurve, workValue, i32);
         FIELD(ChartCurve, curveValue, i32);
         FIELD(ChartCurve, curveMode, i16);
         for (int i = 0; i < 13; ++i)
@@ -588,6 +596,43 @@ struct RoutineCall {
     }
 };
 
+// "name [v1 v2 ...]" of a plot array (at most 40 values shown).
+std::string describeArray(const char* name, const double* a) {
+    std::string out = std::string(" ") + name + " [";
+    const int32_t n = plotArrayCount(a);
+    char text[40];
+    for (int32_t k = 1; k <= n && k <= 40; ++k) {
+        if (isMissingValue(a[k]))
+            std::snprintf(text, sizeof text, "%s-", k > 1 ? " " : "");
+        else
+            std::snprintf(text, sizeof text, "%s%.10g", k > 1 ? " " : "", a[k]);
+        out += text;
+    }
+    return out + (n > 40 ? " ...]" : "]");
+}
+
+// The curve of a routine argument (numbers above 32 wrap).
+ChartCurve* routineCurve(RoutineCall& c, size_t i) { return &c.chart->slots[wrapCurveNumber(c.i32(i))]; }
+
+// Loads the curve positionally and draws it on its own axes.
+void drawLoadedCurve(RoutineCall& c) {
+    ChartCurve* curve = routineCurve(c, 0);
+    int32_t* rows = nullptr;
+    double *x = nullptr, *y = nullptr;
+    int32_t n = 0;
+    const int16_t loaded = loadCurveRows(c.chart, curve, &rows, &x, &y, &n);
+    int16_t drawn = 0;
+    int16_t type = 0;
+    const ChartAxis* xAxis = getCurveXAxis(c.chart, curve, &type);
+    const ChartAxis* yAxis = getCurveYAxis(c.chart, curve, &type);
+    if (loaded && xAxis && yAxis)
+        drawn = drawCurvePolyline(c.chart, xAxis, yAxis, c.i32(0), x, y, n, c.i32(2), c.i16(1));
+    c.result = "loaded " + std::to_string(loaded) + " n " + std::to_string(n) + " drawn " + std::to_string(drawn);
+    freeMem(rows);
+    freeMem(x);
+    freeMem(y);
+}
+
 using RoutineFn = void (*)(RoutineCall& c);
 
 struct Routine {
@@ -699,6 +744,42 @@ constexpr Routine kRoutines[] = {
         getColumnMeanStdDev(&mean, &deviation, &count, c.i32(0), c.i32(1), c.chart);
         char text[120];
         std::snprintf(text, sizeof text, "mean %.17g deviation %.17g count %d", mean, deviation, count);
+        c.result = text; }},
+    {"loadCurveRows", 1, "CURVE", [](RoutineCall& c) {
+        int32_t* rows = nullptr;
+        double *x = nullptr, *y = nullptr;
+        int32_t n = 0;
+        const int16_t r = loadCurveRows(c.chart, routineCurve(c, 0), &rows, &x, &y, &n);
+        c.result = std::to_string(r) + " n " + std::to_string(n) + describeArray("x", x) + describeArray("y", y);
+        freeMem(rows);
+        freeMem(x);
+        freeMem(y); }},
+    {"loadCurveArrays", 5, "CURVE COLUMN FORANALYSIS WANTDEV WANTXDEV", [](RoutineCall& c) {
+        int32_t* rows = nullptr;
+        double *x = nullptr, *y = nullptr, *dev = nullptr, *xdev = nullptr;
+        int32_t n = 0;
+        const int16_t r = loadCurveArrays(c.chart, c.i32(1), c.i16(2), routineCurve(c, 0), &rows, &x, &y, &dev,
+                                          c.i16(3), &xdev, c.i16(4), &n);
+        c.result = std::to_string(r) + " n " + std::to_string(n) + describeArray("x", x) + describeArray("y", y) +
+                   describeArray("dev", dev) + describeArray("xdev", xdev);
+        for (void* a : {static_cast<void*>(rows), static_cast<void*>(x), static_cast<void*>(y),
+                        static_cast<void*>(dev), static_cast<void*>(xdev)})
+            freeMem(a); }},
+    {"drawCurve", 3, "CURVE BREAK Z", drawLoadedCurve},
+    {"mapCurvePoint", 5, "X Y XAXIS YAXIS CHECK", [](RoutineCall& c) {
+        int32_t x = 0, y = 0;
+        const int16_t r = mapCurvePoint(c.chart, &x, &y, c.number(0), c.number(1), c.axis(2), c.axis(3), c.i16(4));
+        c.result = std::to_string(r) + " at " + std::to_string(x) + " " + std::to_string(y); }},
+    {"clipSegmentToBox", 5, "X1 Y1 X2 Y2 AXIS", [](RoutineCall& c) {
+        int32_t x1 = c.i32(0), y1 = c.i32(1), x2 = c.i32(2), y2 = c.i32(3);
+        const int16_t r = clipSegmentToBox(&x1, &y1, &x2, &y2, c.axis(4)->endPoints);
+        c.result = std::to_string(r) + " (" + std::to_string(x1) + " " + std::to_string(y1) + ") (" +
+                   std::to_string(x2) + " " + std::to_string(y2) + ")"; }},
+    {"axisPositionToValue", 3, "AXIS FACTOR POSITION", [](RoutineCall& c) {
+        double v = 0;
+        const int16_t r = axisPositionToValue(c.axis(0), c.number(1), c.number(2), &v);
+        char text[64];
+        std::snprintf(text, sizeof text, "%d value %.17g", r, v);
         c.result = text; }},
     {"collectAxisDateFormats", 2, "AXIS TYPE", [](RoutineCall& c) {
         int32_t count = 0;

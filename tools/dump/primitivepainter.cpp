@@ -90,7 +90,10 @@ bool setFill(Vgc* vgc, const ChartPrimitive* p) {
     return true;
 }
 
-void paintPoints(Vgc* vgc, const ChartPrimitive* p, const Placement& place) {
+// A quad's outline is closed; a polygon's only when it was stored closed
+// (a copy of its first point follows its points), so that an open curve
+// stays open.
+void paintPoints(Vgc* vgc, const ChartPrimitive* p, const Placement& place, bool closed) {
     const ChartPoint* pt = primitivePoints(p);
     std::vector<Point> points;
     for (int32_t i = 0; i < p->pointCount; ++i) points.push_back(place.at(pt[i]));
@@ -99,7 +102,7 @@ void paintPoints(Vgc* vgc, const ChartPrimitive* p, const Placement& place) {
     if (kind != primkind::polyline && kind != primkind::line && setFill(vgc, p))
         fillPolygon(vgc, static_cast<int32_t>(points.size()), points.data());
     if (!setLine(vgc, p)) return;
-    if (kind == primkind::quad || kind == primkind::polygon) points.push_back(points.front());
+    if (closed) points.push_back(points.front());
     std::vector<uint8_t> types;
     bool curved = false;
     for (int32_t i = 0; i < p->pointCount; ++i) {
@@ -228,9 +231,14 @@ int paintPrimitivesPng(RoutineSetup* setup, const char* path, std::string* error
         if (!p) continue;
         switch (primitiveKind(p)) {
             case primkind::line:
-            case primkind::quad:
-            case primkind::polyline:
-            case primkind::polygon: paintPoints(vgc, p, place); break;
+            case primkind::polyline: paintPoints(vgc, p, place, false); break;
+            case primkind::quad: paintPoints(vgc, p, place, true); break;
+            case primkind::polygon: {
+                const int32_t room = (getRecordSize(chart->primitives, i) - kPrimitiveHeaderSize) /
+                                     static_cast<int32_t>(sizeof(ChartPoint));
+                paintPoints(vgc, p, place, room > p->pointCount);
+                break;
+            }
             case primkind::marker: paintMarker(vgc, p, place); break;
             case primkind::ellipse: paintEllipse(vgc, p, place); break;
             case primkind::text: paintText(vgc, p, place, setup); break;

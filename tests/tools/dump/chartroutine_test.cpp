@@ -90,6 +90,22 @@ const GoldenCase kCases[] = {
     {"column-type-range", "store", {"getColumnTypeRange", "1", "0"}},
     {"column-mean-two-values", "store", {"getColumnMeanStdDev", "4", "4"}},
     {"axis-date-formats", "store", {"collectAxisDateFormats", "1", "2"}},
+    // Curve data to clipped polylines, from the data store to primitives.
+    {"curve-linear-gaps-broken", "curves", {"drawCurve", "1", "1", "0"}},
+    {"curve-linear-gaps-joined", "curves", {"drawCurve", "1", "0", "0"}},
+    {"curve-linear-wrapped-number", "curves", {"drawCurve", "33", "1", "0"}},
+    {"curve-linear-differentiated", "curves", {"drawCurve", "2", "1", "0"}},
+    {"curve-log", "curves-log", {"drawCurve", "1", "1", "0"}},
+    {"curve-reversed", "curves-reversed", {"drawCurve", "1", "1", "0"}},
+    {"curve-polar-broken", "curves-polar", {"drawCurve", "1", "1", "0"}},
+    {"curve-polar-clamped", "curves-polar", {"drawCurve", "2", "1", "0"}},
+    {"curve-load-rows-log", "curves-log", {"loadCurveRows", "1"}},
+    {"curve-load-compact", "curves", {"loadCurveArrays", "2", "0", "0", "0", "0"}},
+    {"curve-map-pulled", "curves", {"mapCurvePoint", "300000", "5", "1", "4", "0"}},
+    {"curve-clip-segment", "curves", {"clipSegmentToBox", "0", "50000", "200000", "50000", "4"}},
+    {"curve-position-to-value", "curves", {"axisPositionToValue", "1", "3", "1"}},
+    {"curve-bad-data", "curves-bad", {"drawCurve", "40", "1", "0"}},
+    {"curve-empty-store", "curves-empty", {"drawCurve", "1", "1", "0"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
@@ -192,6 +208,31 @@ TEST(ChartdumpRoutine, PictureOfEveryPrimitiveKind) {
                                         "0", "20000", "5000", "\"Another text, longer\"", "sans", "0", "0", "null"});
     ASSERT_EQ(other.status, 0) << other.out;
     EXPECT_GT(differingShare(golden, out.string(), 24), 0.001);
+    fs::remove(out);
+}
+
+TEST(ChartdumpRoutine, PicturesOfCurves) {
+    struct Picture {
+        const char* golden;
+        const char* fixture;
+        const char* curve;
+    };
+    const Picture pictures[] = {
+        {"curve-cartesian", "curves", "1"}, {"curve-log", "curves-log", "1"}, {"curve-polar", "curves-polar", "1"}};
+    const fs::path out = fs::temp_directory_path() / ("qavo_curve_" + std::to_string(std::random_device{}()) + ".png");
+    for (const Picture& p : pictures) {
+        const ToolRun run =
+            runChartdump({"--png", out.string(), kRoutines + p.fixture + ".txt", "drawCurve", p.curve, "1", "0"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::string golden = kRoutines + p.golden + ".png";
+        if (std::getenv("QAVO_WRITE_GOLDEN")) fs::copy_file(out, golden, fs::copy_options::overwrite_existing);
+        EXPECT_LE(differingShare(golden, out.string(), 24), 0.001) << "pixels off the golden picture " << golden;
+    }
+    // The comparison sees the curve: without the break flag the gaps are
+    // bridged and the picture differs.
+    const ToolRun joined = runChartdump({"--png", out.string(), kRoutines + "curves.txt", "drawCurve", "1", "0", "0"});
+    ASSERT_EQ(joined.status, 0) << joined.out;
+    EXPECT_GT(differingShare(kRoutines + "curve-cartesian.png", out.string(), 24), 0.001);
     fs::remove(out);
 }
 
