@@ -137,14 +137,17 @@ void drawRulers(QplWindow* view, const Rect& rect) {
             if (n > 0 && x > top.x - kRulerSize && x < top.x + top.w + kRulerSize) {
                 drawEmbossedTick(vgc, x, y + 22, x, y + 14, true);
                 if (n % s.labelEvery == 0) {
-                    const int32_t lx = n < 10 ? x - ls.w / 2 : n < 100 ? x - ls.w : static_cast<int32_t>(x - 1.5 * ls.w);
+                    const int32_t lx = n < 10    ? x - ls.w / 2
+                                       : n < 100 ? x - ls.w
+                                                 : static_cast<int32_t>(x - 1.5 * ls.w);
                     label(vgc, lx + 2, y + ls.h + 2, n);
                 }
             }
             for (int32_t j = 1; j < s.subdivisions; ++j) {
                 int32_t mx = 0;
                 viewVgc->toLogical.point(&viewVgc->toLogical, docX + j * sub, d->pageY, &mx, &unused);
-                if (mx > leftStrip.x + kRulerSize && mx < rect.x + rect.w) drawEmbossedTick(vgc, mx, y + 22, mx, y + 19, true);
+                if (mx > leftStrip.x + kRulerSize && mx < rect.x + rect.w)
+                    drawEmbossedTick(vgc, mx, y + 22, mx, y + 19, true);
             }
         }
     }
@@ -164,7 +167,8 @@ void drawRulers(QplWindow* view, const Rect& rect) {
             for (int32_t j = 1; j < s.subdivisions; ++j) {
                 int32_t my = 0;
                 viewVgc->toLogical.point(&viewVgc->toLogical, d->pageX, docY + j * sub, &unused, &my);
-                if (my > topStrip.y - kRulerSize && my < hs.y + hs.h) drawEmbossedTick(vgc, x + 22, my, x + 19, my, false);
+                if (my > topStrip.y - kRulerSize && my < hs.y + hs.h)
+                    drawEmbossedTick(vgc, x + 22, my, x + 19, my, false);
             }
         }
     }

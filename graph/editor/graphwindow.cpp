@@ -162,8 +162,8 @@ QplWindow* createGraphWindow(uint32_t frameStyle, int32_t windowFlags) {
     initDocument(d, windowFlags);
     d->drawDoneEvent = createEventSem(1);
     const uint32_t style = frameStyleFor(frameStyle, windowFlags);
-    QplWindow* frame = createWindow(getMainWindow(), style | qplstyle::paintPs, qpltype::document, kGraphWindowKind,
-                                    "", graphFrameHandler, d, 0);
+    QplWindow* frame = createWindow(getMainWindow(), style | qplstyle::paintPs, qpltype::document, kGraphWindowKind, "",
+                                    graphFrameHandler, d, 0);
     if (!d->drawDoneEvent || !frame) {
         freeGraphDocument(d);
         return nullptr;
@@ -281,8 +281,8 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
         } else {
             setWindowTitle(frame, d->fileName);
             if (!empty) {
-                const bool loaded = serviceOps && serviceOps->loadGraphDocument &&
-                                    serviceOps->loadGraphDocument(frame, path, 1) == 1;
+                const bool loaded =
+                    serviceOps && serviceOps->loadGraphDocument && serviceOps->loadGraphDocument(frame, path, 1) == 1;
                 if (!loaded) {
                     destroyWindow(frame);
                     return nullptr;

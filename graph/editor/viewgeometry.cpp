@@ -75,8 +75,7 @@ void setZoom(QplWindow* view, int16_t kind, const Rect& rect, int16_t repaint) {
             break;
         case zoomkind::twice: zoom = 2.0; break;
         case zoomkind::rectangle:
-            if (rect.w > 0 && rect.h > 0 && ppu > 0)
-                zoom = std::min(vis.w / (rect.w * ppu), vis.h / (rect.h * ppu));
+            if (rect.w > 0 && rect.h > 0 && ppu > 0) zoom = std::min(vis.w / (rect.w * ppu), vis.h / (rect.h * ppu));
             break;
         case zoomkind::smaller: zoom *= 0.75; break;
         case zoomkind::larger: zoom *= 1.5; break;

@@ -92,8 +92,7 @@ int16_t pushUndoRecord(GraphDocument* d, void* data, GraphUndoHandler handler, i
     return 1;
 }
 
-int16_t pushElementUndo(GraphDocument* d, GraphElement* e, int32_t value, int16_t kind, int16_t shared,
-                        StringId text) {
+int16_t pushElementUndo(GraphDocument* d, GraphElement* e, int32_t value, int16_t kind, int16_t shared, StringId text) {
     auto* r = static_cast<UndoRecord*>(allocMem(sizeof(UndoRecord)));
     if (!r) return 0;
     r->kind = kind;
@@ -228,8 +227,7 @@ int16_t snapshotSelectionCopies(GraphDocument* d, ElementSelectionCopies* s, Ele
     return 1;
 }
 
-void* recordUndo(GraphDocument* d, void* block, int32_t size, GraphUndoHandler handler, int16_t shared,
-                 StringId text) {
+void* recordUndo(GraphDocument* d, void* block, int32_t size, GraphUndoHandler handler, int16_t shared, StringId text) {
     auto* s = static_cast<ElementSelection*>(block);
     if (!d->undoEnabled) {
         freeMem(s->positions);
@@ -308,7 +306,8 @@ int16_t restoreElements(GraphDocument* d, RecordList* copies, const int32_t* pos
         auto* saved = static_cast<GraphElement*>(getRecord(copies, i + 1));
         void* current = getRecord(d->elements, positions[i]);
         if (!saved || !current) continue;
-        for (const GraphElement* e : {static_cast<const GraphElement*>(saved), static_cast<const GraphElement*>(current)}) {
+        for (const GraphElement* e :
+             {static_cast<const GraphElement*>(saved), static_cast<const GraphElement*>(current)}) {
             if (any) {
                 extendRect(&area, boundsOf(e));
             } else {

@@ -96,8 +96,7 @@ void freeSelectionRef(GraphDocument* document, int32_t ref);
 using ElementPredicate = int16_t (*)(GraphDocument* document, GraphElement* element);
 int32_t* listSelectedIndexes(GraphDocument* document, int32_t* count, ElementPredicate predicate);
 int16_t snapshotSelection(GraphDocument* document, ElementSelection* selection, ElementPredicate predicate);
-int16_t snapshotSelectionCopies(GraphDocument* document, ElementSelectionCopies* selection,
-                                ElementPredicate predicate);
+int16_t snapshotSelectionCopies(GraphDocument* document, ElementSelectionCopies* selection, ElementPredicate predicate);
 // Records a copy of the block (whose first fields are an ElementSelection)
 // and returns it, or null.
 void* recordUndo(GraphDocument* document, void* block, int32_t size, GraphUndoHandler handler, int16_t shared,

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "graphics/drivers/drivers.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/test.h"
 #include "tests/support/messagebox_double.h"
@@ -69,9 +71,42 @@ protected:
     static gpi::Colour viewPixel(QplWindow* v, int32_t x, int32_t y) {
         return win::test::desktopPixel(onView(v, x, y)) & 0xFFFFFF;
     }
+    // The view's client as a picture, y from the top.
+    static gpi::Surface* viewPicture(QplWindow* v) {
+        const int32_t width = v->client.w, height = v->client.h;
+        gpi::Surface* s = gpi::createSurface(width, height);
+        gpi::PresSpace* ps = gpi::openPresSpace(s, {0, 0}, gpi::Region(gpi::Bounds{0, 0, width, height}));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                gpi::setColour(ps, viewPixel(v, x, y));
+                gpi::fillRect(ps, {x, height - 1 - y, x + 1, height - y});
+            }
+        gpi::closePresSpace(ps);
+        return s;
+    }
     static void repaint(QplWindow* v) {
         invalidateWindow(v, nullptr);
         win::test::processPending();
     }
     QplWindow* main = nullptr;
 };
+
+// The share of pixels of `a` off by more than 24 in a channel from `b` read
+// shifted by (dx, dy); pictures of different sizes differ everywhere.
+inline double shareOff(const gpi::Surface* a, const gpi::Surface* b, int dx, int dy) {
+    const int32_t w = gpi::surfaceWidth(a), h = gpi::surfaceHeight(a);
+    if (w != gpi::surfaceWidth(b) || h != gpi::surfaceHeight(b)) return 1.0;
+    int64_t off = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const gpi::Colour p = gpi::surfacePixel(a, {x, y});
+            const int32_t bx = std::clamp(x + dx, 0, w - 1), by = std::clamp(y + dy, 0, h - 1);
+            const gpi::Colour q = gpi::surfacePixel(b, {bx, by});
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24) {
+                    ++off;
+                    break;
+                }
+        }
+    return static_cast<double>(off) / static_cast<double>(w * h);
+}

@@ -184,9 +184,14 @@ TEST_F(GraphWindowTest, ZoomStopsAtItsLimitsAndKindFiveKeepsTheSavedZoom) {
         bool savesZoom;
     };
     const Case cases[] = {
-        {zoomkind::actual, 3.0, 1.0, true},  {zoomkind::out, 3.0, 2.0, true},    {zoomkind::in, 2.0, 3.0, true},
-        {zoomkind::twice, 0.5, 2.0, true},   {zoomkind::keepSaved, 3.0, 3.0, false},
-        {zoomkind::keepScroll, 3.0, 3.0, true}, {zoomkind::smaller, 4.0, 3.0, true}, {zoomkind::larger, 2.0, 3.0, true},
+        {zoomkind::actual, 3.0, 1.0, true},
+        {zoomkind::out, 3.0, 2.0, true},
+        {zoomkind::in, 2.0, 3.0, true},
+        {zoomkind::twice, 0.5, 2.0, true},
+        {zoomkind::keepSaved, 3.0, 3.0, false},
+        {zoomkind::keepScroll, 3.0, 3.0, true},
+        {zoomkind::smaller, 4.0, 3.0, true},
+        {zoomkind::larger, 2.0, 3.0, true},
         {42, 3.0, 3.0, false},
     };
     for (const Case& c : cases) {
