@@ -48,8 +48,7 @@ int32_t blockMessage(GraphDocument*, int32_t message, GraphElement* e, intptr_t 
     if (message == elementmsg::memberTextChanged) ++replacedCount;
     return 0;
 }
-const ElementClass kBlockClass{
-    .destroy = destroyBlock, .handleMessage = blockMessage, .copyOwnedData = copyBlock};
+const ElementClass kBlockClass{.destroy = destroyBlock, .handleMessage = blockMessage, .copyOwnedData = copyBlock};
 
 // A test operation on a selection: adds its amount to every element's value.
 struct AddRecord {
