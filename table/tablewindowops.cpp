@@ -114,3 +114,7 @@ void showFormulaError(const char* text, int32_t position, int16_t errorCode) {
     copyResString(formulaErrorText(errorCode), message, sizeof message);
     showMessage(ids::table::formulaErrorBox, 1, text, position + 1, message);
 }
+
+int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection) {
+    return ops().askRolePattern ? ops().askRolePattern(doc, pattern, fromLeft, useSelection) : 0;
+}

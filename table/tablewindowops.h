@@ -86,6 +86,10 @@ struct TableWindowOps {
     // Shows a formula that does not compile with the caret at `position`.
     // Empty: an error box with the formula, the position and the message.
     void (*showFormulaError)(const char* text, int32_t position, int16_t errorCode);
+    // Asks for a column-role pattern (257 bytes, in/out) and its options:
+    // from the left, and only the selected columns. 1 when confirmed.
+    // Empty: 0, so nothing is applied.
+    int16_t (*askRolePattern)(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
 };
 
 // Installs the operations (kept, not copied); null removes them.
@@ -111,5 +115,6 @@ void destroyOpenedTable(TableDocument* doc);
 TableDocument* nextOpenTable(const TableDocument* after);
 int16_t isTableRemotelyOwned(const TableDocument* doc);
 void showFormulaError(const char* text, int32_t position, int16_t errorCode);
+int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup);

@@ -38,6 +38,15 @@ struct FakeLinkedTables {
 };
 extern FakeLinkedTables fakeLinked;
 
+// What the role pattern question answers (cancelled unless `answer`).
+struct FakeRolePattern {
+    bool answer = false;
+    std::string pattern;
+    int16_t fromLeft = 1, useSelection = 0;
+    int asked = 0;
+};
+extern FakeRolePattern fakeRolePattern;
+
 struct FakeUndoEntry {
     TableUndoStep* step;
     StringId menuText;
