@@ -103,6 +103,9 @@ struct QplWindow {
     win::Hwnd clientHwnd;
     void* ps;          // long-lived presentation space of the screen driver, or null
     int16_t minimized; // the frame is minimized (document frames)
+    // Document frames: the session that owns the window (0 the interactive
+    // user, -1 and -2 program-internal owners, above 0 a pipe session).
+    int32_t ownerTag;
 };
 
 // Named-class registry row.

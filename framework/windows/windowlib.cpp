@@ -112,7 +112,9 @@ int16_t initWindowLibrary(const char* programName) {
     library.mainWindow = nullptr;
     library.lastActive = nullptr;
     drag::initDragAndDrop();
-    if (!win::initWindowSystem(win::PresenterKind::automatic)) {
+    // A window system its caller started (with a desktop of its own size)
+    // is taken as it is.
+    if (!win::isWindowSystemRunning() && !win::initWindowSystem(win::PresenterKind::automatic)) {
         reportInitError("Cannot create message queue!");
         freeRegistries();
         return 0;

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "framework/resources/reslib.h"
+#include "framework/windows/canvas.h"
+#include "graph/editor/printarea.h"
 #include "graph/editor/units.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/graphprefs.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 
@@ -107,9 +111,35 @@ PageChange applyPageFormat(GraphDocument* document, int16_t paperFormat, int16_t
     if (!getPaperSize(paperFormat, orientation, &width, &height))
         getPaperSize(kFallbackPaperFormat, orientation, &width, &height);
     setPageSize(document, width, height, unit, 0);
-    if (document->orientation != oldOrientation || document->paperFormat != oldFormat) return PageChange::pageChanged;
-    if (document->unit != oldUnit) return PageChange::unitChanged;
+    updatePrintArea(document);
+    QplWindow* view = document->viewWindow;
+    if (document->orientation != oldOrientation || document->paperFormat != oldFormat) {
+        if (view) zoomGraph(view, zoomkind::fitPage, 1);
+        return PageChange::pageChanged;
+    }
+    if (document->unit != oldUnit) {
+        if (view) invalidateWindow(view, nullptr);
+        return PageChange::unitChanged;
+    }
     return PageChange::none;
+}
+
+void applyDefaultPageFormat(GraphDocument* document) {
+    const GraphPreferences& p = graphPreferences();
+    applyPageFormat(document, p.paperFormat, p.unit, p.orientation);
+}
+
+void pageFormatCommand(GraphDocument* document) {
+    int16_t orientation = 0, paperFormat = 0, unit = 0;
+    getPageFormat(document, &orientation, &paperFormat, &unit);
+    if (!pageFormatDialog(&orientation, &unit, &paperFormat)) return;
+    applyPageFormat(document, paperFormat, unit, orientation);
+    document->modified = 1;
+}
+
+void setPaperFormat(GraphDocument* document, int16_t paperFormat, int16_t orientation) {
+    applyPageFormat(document, paperFormat, graphPreferences().unit, orientation);
+    document->modified = 1;
 }
 
 void getPrintAreaUnits(const GraphDocument* document, Rect* rect) {

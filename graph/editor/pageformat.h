@@ -41,9 +41,18 @@ void setPageSize(GraphDocument* document, int32_t width, int32_t height, int16_t
 // What applyPageFormat changed; the window then fits the page to the view
 // (pageChanged) or repaints for the new unit (unitChanged).
 enum class PageChange { none, unitChanged, pageChanged };
-// Sets the page of a paper format and orientation with exact matching; the
-// caller refreshes the printable area and the view by the answer.
+// Sets the page of a paper format and orientation with exact matching, then
+// refreshes the printable area and, in a window, fits a new page to the view
+// or repaints for a new unit.
 PageChange applyPageFormat(GraphDocument* document, int16_t paperFormat, int16_t unit, int16_t orientation);
+// The paper format, orientation and unit of the preferences.
+void applyDefaultPageFormat(GraphDocument* document);
+// Graph command 87: the page format dialog on the document's page.
+void pageFormatCommand(GraphDocument* document);
+// For other subsystems: the preference unit; the document becomes modified.
+void setPaperFormat(GraphDocument* document, int16_t paperFormat, int16_t orientation);
+// The page format dialog ("RSCFORM" 0) on in/out values; 1 when confirmed.
+int16_t pageFormatDialog(int16_t* orientation, int16_t* unit, int16_t* paperFormat);
 
 // The printable area in document units: position from the page corner, size.
 void getPrintAreaUnits(const GraphDocument* document, Rect* rect);

@@ -5,6 +5,7 @@
 
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
+#include "framework/base/semaphores.h"
 #include "graph/model/element.h"
 
 struct QplWindow;
@@ -24,14 +25,13 @@ struct SelectionMarkOps {
 };
 
 // Built by the graph window when it opens and freed when its view is
-// destroyed. Owns its element list, its two graphics contexts and its arrays;
-// the window references belong to the window library. The window's own
-// resources (the drawing-done event, the palette resource copy) live with the
-// window.
+// destroyed. Owns its element list, its two graphics contexts, its arrays and
+// its drawing-done event; the window references belong to the window library.
 struct GraphDocument {
     QplWindow* frameWindow;
     QplWindow* viewWindow;
     QplWindow* paintWindow;
+    EventSemHandle drawDoneEvent; // signalled while no drawing pass runs
     int16_t drawnByJob;
     double zoom;          // 0.1 .. 100, 1.0 at creation
     double gridStepX;     // centimetres; snapping and grid drawing

@@ -1,0 +1,33 @@
+// The preferences a graph document reads when it is created: grid, page
+// format, colour model, default attributes and the undo limits.
+#pragma once
+#include <cstdint>
+
+#include "framework/base/colourrecord.h"
+#include "graph/model/element.h"
+
+// Loaded from the settings file and edited by the preferences dialog; the
+// graph window reads it when it creates a document. Plain values.
+struct GraphPreferences {
+    double gridStep = 0.5;      // centimetres
+    int16_t snapFromStart = 0;  // 1: the snapping grid starts where a drag began
+    int16_t portrait = 1;       // orientation of the initial page
+    int16_t paperFormat = 0;    // default paper format of new documents
+    int16_t orientation = 1;    // default orientation of new documents
+    int16_t unit = 0;           // default measurement unit
+    int16_t colourModel = 3;    // CMYK
+    int16_t outlineView = 0;    // 1: elements drawn as outlines
+    int16_t undoOn = 1;         // the program-wide undo switch
+    int32_t undoBytes = 200000; // undo memory budget of a window
+    int32_t undoSteps = 20;     // undo steps always kept
+    int32_t textSize = 12000;   // thousandths of a point
+    int16_t textFontId = 0;
+    ColourRecord textColour{0, 0, 0, 255};
+    ElementLineAttr defaultLine{};
+    ElementFillAttr defaultFill{};
+    int16_t drawingQuality = 1; // the screen driver's value 17 while a view paints
+};
+
+// The program's graph preferences. Global: one set for the program, loaded by
+// the settings at start and read by every new graph window.
+GraphPreferences& graphPreferences();
