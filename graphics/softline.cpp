@@ -152,7 +152,24 @@ void drawRoundDot(Vgc* vgc, int32_t x, int32_t y, int32_t width) {
     drawPolygonOffsets(vgc, x, y, circle, 72);
 }
 
+namespace {
+
+// A segment one device unit wide (the dashes of a printer's thin lines): a
+// box or polygon of no width would draw nothing, so it goes to the driver as
+// a solid thin line.
+void drawThinSegment(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const LineAttr saved = vgc->line;
+    vgc->line.style = 1;
+    vgc->line.dashMask = 0xFFFF;
+    const Point segment[2] = {{x0, y0}, {x1, y1}};
+    strokeDriverPolyline(vgc, 2, segment);
+    vgc->line = saved;
+}
+
+} // namespace
+
 void drawWideSegment(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, int16_t join) {
+    if (width <= 1) return drawThinSegment(vgc, x0, y0, x1, y1);
     const int32_t e = width - 1, h1 = e / 2, h2 = e - h1;
     double ux, uy;
     unitVector(x0, y0, x1, y1, &ux, &uy);
