@@ -398,6 +398,9 @@ int16_t evaluateFormula(FormulaEvalContext* context, LinkCache* linkCache, int32
 int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameters, double x, double* result,
                                 int32_t* errorId) {
     *errorId = 0;
+    // Only what this evaluation leaves in errno counts: a value left by any
+    // earlier call (a failed file lookup, say) must not fail the formula.
+    errno = 0;
     double stack[kModelStackDepth];
     int32_t top = 0;
     for (int16_t i = 0; i < code->count; ++i) {

@@ -2,6 +2,7 @@
 // token limit, parameter mode and the release of string literals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "resources/stringids.h"
@@ -186,6 +187,31 @@ TEST(FormulaCompiler, ParameterMode) {
     compile(column, "S1", 0);
     ASSERT_TRUE(column.ok);
     EXPECT_EQ(column.code().paramCount, 0);
+}
+
+// errno left by an earlier call (a failed lookup gives ENOENT, 2) is not the
+// formula's failure; a domain error of its own still is.
+TEST(FormulaCompiler, TheModelCountsOnlyItsOwnErrno) {
+    const double parameters[11] = {0, 3};
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {{"a*x", true}, {"LOG(x-2)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Compiled model;
+        compile(model, c.text, 1);
+        ASSERT_TRUE(model.ok);
+        for (int before : {0, 1, 2, EDOM}) {
+            errno = before;
+            double y = 0;
+            int32_t errorId = 0;
+            EXPECT_EQ(evaluateCompiledFormula(&model.code(), parameters, 2, &y, &errorId) != 0, c.ok) << before;
+            if (c.ok) {
+                EXPECT_DOUBLE_EQ(y, 6);
+            }
+        }
+    }
 }
 
 TEST(FormulaCompiler, HundredTokensCompileAndOneMoreFails) {
