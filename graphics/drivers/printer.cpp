@@ -5,7 +5,9 @@
 // file to the spooler, an abort drops it.
 #include "graphics/drivers/printer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,15 +240,17 @@ int16_t endDocument(Vgc* vgc) {
         showMessage(ids::framework::fileNotWritten, 1, s->document.c_str());
         return 0;
     }
+    // Copies asked for by the printout win over the job properties' own.
     std::vector<spl::Option> options = s->options;
-    spl::setOption(options, "copies", std::to_string(s->copies));
+    if (s->copies > 1 || !spl::findOption(options, "copies"))
+        spl::setOption(options, "copies", std::to_string(s->copies));
     return spoolPrintFile(s->queue, path, s->document, options);
 }
 
 int16_t printerEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     switch (code) {
         case kEscapeStartJob: return startDocument(vgc, reinterpret_cast<const char*>(parameter));
-        case kEscapeNewPage: // aborts the document: its work file goes, nothing is sent
+        case kEscapeAbortJob: // its work file goes, nothing is sent
             dropDocument(stateOf(vgc));
             return 1;
         case kEscapeEndJob: return endDocument(vgc);

@@ -75,7 +75,7 @@ int16_t printGraph(PrintRequest* request, const VectorPage& page) {
     if (page.draw) page.draw(vgc, page.user);
     int16_t result = 1;
     if (vgc->abort) {
-        sendVgcEscape(vgc, kEscapeNewPage, 0);
+        sendVgcEscape(vgc, kEscapeAbortJob, 0);
         result = -1;
     } else if (!sendVgcEscape(vgc, kEscapeEndJob, 0)) {
         result = 0;

@@ -228,7 +228,8 @@ TEST_F(PrinterTest, ComparisonSeesSmallFaults) {
     }
 }
 
-// The copies of the open block, and those set later, reach the backend.
+// The copies of the open block, those set later and those of the job
+// properties reach the backend.
 TEST_F(PrinterTest, CopiesReachTheBackend) {
     std::vector<int16_t> fonts;
     const VectorPage page = referencePage(fonts);
@@ -240,12 +241,15 @@ TEST_F(PrinterTest, CopiesReachTheBackend) {
     ASSERT_EQ(sendVgcEscape(v, kEscapeStartJob, 0), 1);
     ASSERT_EQ(sendVgcEscape(v, kEscapeEndJob, 0), 1);
     closeVgc(v);
-    waitForJobs();
-    const std::vector<PrintedJob> jobs = server.jobs(2);
-    ASSERT_EQ(jobs.size(), 2u);
+    // A single copy asked for leaves the job properties' copies in force.
+    spl::setOption(printerState().jobProperties, "copies", "4");
+    ASSERT_EQ(print(page, {1, 0, 1, 0}), 1);
+    const std::vector<PrintedJob> jobs = server.jobs(3);
+    ASSERT_EQ(jobs.size(), 3u);
     EXPECT_EQ(jobs[0].copies, 2);
     EXPECT_EQ(jobs[1].copies, 3);
     EXPECT_EQ(jobs[1].title, "Print Job");
+    EXPECT_EQ(jobs[2].copies, 4);
 }
 
 // An aborted document, and one never ended, send nothing and leave no file.
@@ -257,7 +261,7 @@ TEST_F(PrinterTest, AbortSendsNothing) {
         ASSERT_EQ(sendVgcEscape(v, kEscapeStartJob, reinterpret_cast<intptr_t>("Dropped")), 1);
         drawReferencePicture(v);
         if (abort) {
-            EXPECT_EQ(sendVgcEscape(v, kEscapeNewPage, 0), 1);
+            EXPECT_EQ(sendVgcEscape(v, kEscapeAbortJob, 0), 1);
         }
         closeVgc(v);
     }
