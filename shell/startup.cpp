@@ -26,6 +26,7 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "shell/mainwindow.h"
+#include "table/tableclipboard.h"
 #include "text/textcontrol.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct Started {
     bool resourceLibrary = false;
     bool undo = false;
     bool graphModule = false;
+    bool tableModule = false;
     bool palette = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
@@ -121,6 +123,8 @@ bool startSteps() {
     if (!initFontLists()) return false;
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
+    startTableModule();
+    started.tableModule = true;
     return true;
 }
 
@@ -135,6 +139,7 @@ int16_t startProgram() {
 void endProgram() {
     if (started.palette) saveProgramPalette();
     if (started.graphModule) exitGraphModule();
+    if (started.tableModule) endTableModule();
     // The main window may have gone already; its handler closes the desktop context.
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
     if (started.resourceLibrary) {

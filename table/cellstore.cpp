@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "framework/base/memory.h"
 
@@ -141,4 +142,93 @@ int64_t countFilledCells(const CellColumn& column) {
     int64_t n = 0;
     for (const auto& page : column.pages) n += page->used;
     return n;
+}
+
+namespace {
+
+struct PlacedCell {
+    int64_t line;
+    char* text;
+};
+
+// Replaces the column's pages with new ones holding the cells (sorted by
+// line); every page is made before the old ones go.
+void rebuildPages(CellColumn& column, const std::vector<PlacedCell>& cells) {
+    std::vector<std::unique_ptr<CellPage>> pages;
+    for (const PlacedCell& cell : cells) {
+        const int32_t start = pageFirst(static_cast<int32_t>(cell.line));
+        if (pages.empty() || pages.back()->first != start) {
+            auto page = std::make_unique<CellPage>();
+            page->first = start;
+            page->used = 0;
+            std::fill(std::begin(page->text), std::end(page->text), nullptr);
+            pages.push_back(std::move(page));
+        }
+        CellPage& page = *pages.back();
+        page.text[cell.line - start] = cell.text;
+        ++page.used;
+    }
+    // The old pages only point to texts that live on in the new ones.
+    column.pages.swap(pages);
+    column.lastPage = 0;
+}
+
+bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; }
+
+} // namespace
+
+void moveCellLines(CellColumn& column, int32_t first, int32_t last, int32_t to) {
+    if (last < first || to == first) return;
+    const int64_t shift = int64_t{to} - first;
+    const int64_t toLast = int64_t{last} + shift;
+    std::vector<PlacedCell> moved, kept, dropped;
+    for (const auto& page : column.pages)
+        for (int32_t k = 0; k < kCellPageLines; ++k) {
+            char* text = page->text[k];
+            if (!text) continue;
+            const int64_t line = int64_t{page->first} + k;
+            if (line >= first && line <= last)
+                moved.push_back({line + shift, text});
+            else if (line >= to && line <= toLast)
+                dropped.push_back({line, text});
+            else
+                kept.push_back({line, text});
+        }
+    std::vector<PlacedCell> all(moved.size() + kept.size());
+    std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(), all.begin(), byLine);
+    rebuildPages(column, all);
+    for (const PlacedCell& cell : dropped) freeMem(cell.text);
+}
+
+void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int32_t* newPlace) {
+    if (last <= first) return;
+    std::vector<PlacedCell> all;
+    bool inside = false;
+    for (const auto& page : column.pages)
+        for (int32_t k = 0; k < kCellPageLines; ++k) {
+            char* text = page->text[k];
+            if (!text) continue;
+            const int64_t line = int64_t{page->first} + k;
+            const bool moves = line >= first && line <= last;
+            inside = inside || moves;
+            all.push_back({moves ? newPlace[line - first] : line, text});
+        }
+    if (!inside) return;
+    std::sort(all.begin(), all.end(), byLine);
+    rebuildPages(column, all);
+}
+
+void clearCellLines(CellColumn& column, int32_t first, int32_t last) {
+    if (last < first) return;
+    std::vector<PlacedCell> kept, dropped;
+    for (const auto& page : column.pages)
+        for (int32_t k = 0; k < kCellPageLines; ++k) {
+            char* text = page->text[k];
+            if (!text) continue;
+            const int64_t line = int64_t{page->first} + k;
+            (line >= first && line <= last ? dropped : kept).push_back({line, text});
+        }
+    if (dropped.empty()) return;
+    rebuildPages(column, kept);
+    for (const PlacedCell& cell : dropped) freeMem(cell.text);
 }

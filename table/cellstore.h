@@ -48,3 +48,15 @@ const char* nextFilledCell(const CellColumn& column, int32_t* line);
 const char* previousFilledCell(const CellColumn& column, int32_t* line);
 // Number of filled cells.
 int64_t countFilledCells(const CellColumn& column);
+// Moves the texts of lines first..last so that line first lands on line
+// `to`: the texts they overwrite are freed, and the lines they leave become
+// empty unless a moved text lands there. The column is rebuilt in one pass
+// over its filled cells. Throws std::bad_alloc (the column unchanged) when
+// its new pages cannot be had.
+void moveCellLines(CellColumn& column, int32_t first, int32_t last, int32_t to);
+// Reorders lines first..last: the text of line first + i goes to line
+// newPlace[i]; newPlace is a permutation of first..last. Rebuilt in one pass; throws std::bad_alloc
+// (the column unchanged) when its new pages cannot be had.
+void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int32_t* newPlace);
+// Frees the texts of lines first..last.
+void clearCellLines(CellColumn& column, int32_t first, int32_t last);

@@ -1,6 +1,9 @@
 // Column roles and their ordinals.
 #include "table/columnroles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/base/rect.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
@@ -48,4 +51,60 @@ int16_t setColumnRole(TableDocument* doc, int32_t column, int16_t roleIndex, int
     }
     if (redraw) redrawArea(doc, TableArea::columnRoleBand, column);
     return ok ? 1 : 0;
+}
+
+int16_t setColumnRoles(TableDocument* doc, int32_t clearFirst, int32_t clearEnd, const ColumnRoleAssignment* roles,
+                       int32_t count, int16_t redraw) {
+    const int32_t columns = doc->columnCount;
+    if (columns <= 0) return 1;
+    doc->flags |= tableflag::modified;
+    struct Role {
+        int32_t ordinal;
+        uint8_t kind, right;
+    };
+    std::vector<Role> next(static_cast<size_t>(columns));
+    std::vector<char> cleared(static_cast<size_t>(columns), 0);
+    for (int32_t c = 0; c < columns; ++c) {
+        const ColumnRecord& r = doc->columnRecords[c];
+        next[c] = {r.roleOrdinal, r.roleKind, static_cast<uint8_t>(r.roleFlags & kRightAxisFlag)};
+    }
+    for (int32_t c = std::max(clearFirst, 0); c < std::min(clearEnd, columns); ++c) cleared[c] = 1;
+    for (int32_t k = 0; k < count; ++k)
+        if (roles[k].column >= 0 && roles[k].column < columns) cleared[roles[k].column] = 1;
+    // Removing roles: a column keeps its place among the columns of its kind
+    // that stay, so its ordinal drops by the cleared ones numbered below it.
+    std::vector<std::vector<int32_t>> removed(ColumnRole::deviationX + 1);
+    for (int32_t c = 0; c < columns; ++c)
+        if (cleared[c] && next[c].kind != 0 && next[c].kind <= ColumnRole::deviationX)
+            removed[next[c].kind].push_back(next[c].ordinal);
+    for (auto& list : removed) std::sort(list.begin(), list.end());
+    std::vector<int32_t> perKind(ColumnRole::deviationX + 1, 0);
+    for (int32_t c = 0; c < columns; ++c) {
+        Role& r = next[c];
+        if (cleared[c]) {
+            r = {0, 0, 0};
+            continue;
+        }
+        if (r.kind == 0 || r.kind > ColumnRole::deviationX) continue;
+        const auto& list = removed[r.kind];
+        r.ordinal -= static_cast<int32_t>(std::lower_bound(list.begin(), list.end(), r.ordinal) - list.begin());
+        if (c >= 1) ++perKind[r.kind];
+    }
+    // Adding roles: each new one is numbered last among its kind.
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t c = roles[k].column;
+        const uint8_t kind = ColumnRole::kindOfIndex(roles[k].roleIndex);
+        if (c < 1 || c >= columns || kind == 0) continue;
+        if (next[c].kind != 0) --perKind[next[c].kind]; // assigned twice: the last one holds
+        next[c] = {++perKind[kind], kind, static_cast<uint8_t>(ColumnRole::isRightIndex(roles[k].roleIndex))};
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+        const ColumnRecord& r = doc->columnRecords[c];
+        const Role& n = next[c];
+        const bool changed =
+            r.roleOrdinal != n.ordinal || r.roleKind != n.kind || (r.roleFlags & kRightAxisFlag) != n.right;
+        if (changed && !setColumnRoleFields(doc, c, n.ordinal, n.kind, n.kind != 0 ? n.right : 0)) return 0;
+        if (redraw && (changed || cleared[c])) redrawArea(doc, TableArea::columnHeader, c);
+    }
+    return 1;
 }

@@ -19,3 +19,21 @@ int16_t setColumnRole(TableDocument* doc, int32_t column, int16_t roleIndex, int
 // included. With redraw the headers of changed columns are redrawn. 1, or 0
 // when a change could not be recorded.
 int16_t renumberRole(TableDocument* doc, int32_t column, int16_t remove, int16_t redraw);
+
+// One role of a bulk assignment: the column and its role index 0..14.
+struct ColumnRoleAssignment {
+    int32_t column;
+    int16_t roleIndex;
+};
+
+// The roles of many columns at once, with the same result as clearing the
+// roles of the columns clearFirst to clearEnd - 1 and of every assigned
+// column, then calling setColumnRole for each assignment in order: a new
+// role is numbered after the columns that have its kind already, the others
+// of a cleared kind close up. Computed in one pass over the columns and
+// stored field by field (recorded for undo), so that a pattern over a
+// million columns stays linear. Marks the table modified; with redraw the
+// headers of changed columns are redrawn. 1, or 0 when a change could not be
+// recorded.
+int16_t setColumnRoles(TableDocument* doc, int32_t clearFirst, int32_t clearEnd, const ColumnRoleAssignment* roles,
+                       int32_t count, int16_t redraw);

@@ -8,6 +8,7 @@
 #include "table/formulacode.h"
 #include "table/formulalink.h"
 #include "table/tabledocument.h"
+#include "table/textimportstandin.h"
 
 namespace {
 // Global: the seam's one table, set at start-up by setTableWindowOps.
@@ -69,7 +70,8 @@ void publishColourModel(int16_t model) {
 
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup) {
-    return ops().importTableFile ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup) : 0;
+    if (ops().importTableFile) return ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup);
+    return readTextIntoTable(doc, path, options, redraw, ownEditGroup);
 }
 
 int16_t getTableClientRect(const TableDocument* doc, Rect* out) {
@@ -113,4 +115,8 @@ void showFormulaError(const char* text, int32_t position, int16_t errorCode) {
     char message[128] = {};
     copyResString(formulaErrorText(errorCode), message, sizeof message);
     showMessage(ids::table::formulaErrorBox, 1, text, position + 1, message);
+}
+
+int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection) {
+    return ops().askRolePattern ? ops().askRolePattern(doc, pattern, fromLeft, useSelection) : 0;
 }

@@ -52,7 +52,8 @@ struct TableWindowOps {
     // Empty: nothing.
     void (*setColourModel)(int16_t model);
     // Imports a file into the document's table under the options (the table
-    // import). Empty: 0, nothing imported.
+    // import). Empty: delimited text is read by the stand-in reader
+    // (table/textimportstandin.h), other kinds are not imported (0).
     int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                                int16_t redraw, int16_t ownEditGroup);
     // The client rectangle of the document's window in screen pixels, x and y
@@ -86,6 +87,10 @@ struct TableWindowOps {
     // Shows a formula that does not compile with the caret at `position`.
     // Empty: an error box with the formula, the position and the message.
     void (*showFormulaError)(const char* text, int32_t position, int16_t errorCode);
+    // Asks for a column-role pattern (257 bytes, in/out) and its options:
+    // from the left, and only the selected columns. 1 when confirmed.
+    // Empty: 0, so nothing is applied.
+    int16_t (*askRolePattern)(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
 };
 
 // Installs the operations (kept, not copied); null removes them.
@@ -111,5 +116,6 @@ void destroyOpenedTable(TableDocument* doc);
 TableDocument* nextOpenTable(const TableDocument* after);
 int16_t isTableRemotelyOwned(const TableDocument* doc);
 void showFormulaError(const char* text, int32_t position, int16_t errorCode);
+int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup);

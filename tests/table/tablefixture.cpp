@@ -11,6 +11,7 @@ FakeImport fakeImport;
 int32_t fakeScreenWidth = 0, fakeScreenHeight = 0;
 std::vector<std::string> fakeRecentFiles;
 FakeLinkedTables fakeLinked;
+FakeRolePattern fakeRolePattern;
 
 namespace {
 
@@ -107,6 +108,15 @@ TableDocument* nextOpenTable(const TableDocument* after) {
 }
 int16_t isRemotelyOwned(const TableDocument*) { return fakeLinked.owned ? 1 : 0; }
 
+int16_t askRolePattern(TableDocument*, char* pattern, int16_t* fromLeft, int16_t* useSelection) {
+    ++fakeRolePattern.asked;
+    if (!fakeRolePattern.answer) return 0;
+    std::strncpy(pattern, fakeRolePattern.pattern.c_str(), 256);
+    *fromLeft = fakeRolePattern.fromLeft;
+    *useSelection = fakeRolePattern.useSelection;
+    return 1;
+}
+
 constexpr TableWindowOps kFakeOps{
     .invalidate = invalidate,
     .areaRect = areaRect,
@@ -129,11 +139,21 @@ constexpr TableWindowOps kFakeOps{
     .nextOpenTable = nextOpenTable,
     .isRemotelyOwned = isRemotelyOwned,
     .showFormulaError = nullptr,
+    .askRolePattern = askRolePattern,
 };
+
+// The same without the import, whose empty slot reads delimited text.
+constexpr TableWindowOps kFakeOpsWithoutImport = [] {
+    TableWindowOps ops = kFakeOps;
+    ops.importTableFile = nullptr;
+    return ops;
+}();
 
 } // namespace
 
 void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
+
+void installFakeTableWindowOpsWithoutImport() { setTableWindowOps(&kFakeOpsWithoutImport); }
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
@@ -175,6 +195,7 @@ void TableTest::SetUp() {
     clearShownMessages();
     fakeImport = FakeImport{};
     fakeLinked = FakeLinkedTables{};
+    fakeRolePattern = FakeRolePattern{};
     fakeScreenWidth = fakeScreenHeight = 0;
     fakeRecentFiles.clear();
     doc = newTableDocument();

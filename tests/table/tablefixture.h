@@ -38,6 +38,15 @@ struct FakeLinkedTables {
 };
 extern FakeLinkedTables fakeLinked;
 
+// What the role pattern question answers (cancelled unless `answer`).
+struct FakeRolePattern {
+    bool answer = false;
+    std::string pattern;
+    int16_t fromLeft = 1, useSelection = 0;
+    int asked = 0;
+};
+extern FakeRolePattern fakeRolePattern;
+
 struct FakeUndoEntry {
     TableUndoStep* step;
     StringId menuText;
@@ -71,6 +80,8 @@ extern std::vector<std::string> fakeRecentFiles;
 // Installs the fake window operations; cell texts measure 7 pixels a
 // character, rich texts 10 pixels a character and 14 pixels a line.
 void installFakeTableWindowOps();
+// The same with the import slot empty (the stand-in reader of delimited text).
+void installFakeTableWindowOpsWithoutImport();
 
 // Undo and redo through the fake undo list, as the window library does.
 bool undoTable(FakeTableWindow& w);

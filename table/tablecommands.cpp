@@ -1,0 +1,254 @@
+// Filling a series, reformatting numbers and transposing a table.
+#include "table/tablecommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "framework/base/alert.h"
+#include "framework/base/memory.h"
+#include "framework/base/numbers.h"
+#include "framework/resources/reslib.h"
+#include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tablecolumns.h"
+#include "table/tabledocument.h"
+#include "table/tablegeometry.h"
+#include "table/tablerecorders.h"
+#include "table/tableundo.h"
+#include "table/tablewindowops.h"
+#include "table/undobytes.h"
+#include "text/markuptag.h"
+
+TableCommandSettings tableCommandSettings;
+
+namespace {
+
+// Switches undo recording off for bulk stores and back to what it was.
+class RecordingPause {
+public:
+    explicit RecordingPause(TableDocument* doc) : doc_(doc), was_(doc->flags & tableflag::undoOn) {
+        doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
+    }
+    ~RecordingPause() { doc_->flags |= was_; }
+    RecordingPause(const RecordingPause&) = delete;
+    RecordingPause& operator=(const RecordingPause&) = delete;
+
+private:
+    TableDocument* doc_;
+    uint8_t was_;
+};
+
+// The number of values of the series, or -1 when it never ends within the
+// table (the value stops changing, or more lines than the table can have).
+int32_t seriesLength(double start, double end, double step) {
+    const bool ascending = start <= end;
+    int32_t n = 0;
+    for (double x = start; ascending ? x <= end : x >= end;) {
+        if (++n > kMaxTableLines - 1) return -1;
+        const double next = x + step;
+        if (next == x) return -1;
+        x = next;
+    }
+    return n;
+}
+
+void seriesText(char* out, double x, int16_t decimals, int16_t decimalPoint) {
+    const bool exponent = x != 0.0 && std::fabs(std::log10(std::fabs(x))) > 10.0;
+    formatDouble(out, x, decimals, decimalPoint ? 0 : 1, exponent ? 1 : 0);
+}
+
+} // namespace
+
+int16_t fillSeriesWith(TableDocument* doc, int16_t numbers, double start, double end, double step, int16_t decimals,
+                       int16_t decimalPoint) {
+    if (step == 0.0) step = 1.0;
+    step = start <= end ? std::fabs(step) : -std::fabs(step);
+    decimals = std::clamp<int16_t>(decimals, 0, kMaxReformatDecimals);
+    const int32_t column = doc->selColumn1;
+    if (column < 0 || column >= kMaxTableColumns) return 0;
+    int32_t n = 12;
+    if (numbers) {
+        n = seriesLength(start, end, step);
+        if (n < 0) {
+            alertMessage(ids::table::tableTooLarge);
+            return 0;
+        }
+    }
+    if (n == 0) return 1;
+    beginTableEdit(doc);
+    doc->flags |= tableflag::modified;
+    setTablePointer(1);
+    int16_t ok = recordCellRange(doc, 1, column, n, column);
+    if (!ok) alertMessage(ids::graph::outOfMemory);
+    if (ok) {
+        RecordingPause pause(doc);
+        double x = start;
+        char text[kNumberTextSize];
+        for (int32_t line = 1; line <= n && ok; ++line) {
+            if (numbers) {
+                seriesText(text, x, decimals, decimalPoint);
+                x += step;
+                ok = setCellText(doc, line, column, text, 0);
+            } else {
+                copyResString(ids::table::firstMonthName + static_cast<StringId>(line - 1), text, sizeof text);
+                ok = setCellText(doc, line, column, text, 0);
+            }
+        }
+    }
+    recordRedrawAll(doc);
+    endTableEdit(doc, ids::table::fillingSeries);
+    requestScrollRangeUpdate(doc);
+    invalidateTableArea(doc, nullptr);
+    setTablePointer(0);
+    return ok;
+}
+
+int16_t reformatNumbersWith(TableDocument* doc, int16_t decimals, int16_t round, int16_t pad, int16_t comma) {
+    decimals = std::clamp<int16_t>(decimals, 0, kMaxReformatDecimals);
+    if (doc->lineCount < 2 || doc->columnCount < 2) return 1;
+    int32_t line1 = std::min(doc->selLine1, doc->selLine2), line2 = std::max(doc->selLine1, doc->selLine2);
+    int32_t column1 = std::min(doc->selColumn1, doc->selColumn2), column2 = std::max(doc->selColumn1, doc->selColumn2);
+    if (line1 == line2 && column1 == column2) {
+        line1 = column1 = 1;
+        line2 = doc->lineCount - 1;
+        column2 = doc->columnCount - 1;
+    }
+    line1 = std::max(line1, 0), column1 = std::max(column1, 0);
+    line2 = std::min(line2, doc->lineCount - 1), column2 = std::min(column2, doc->columnCount - 1);
+    if (line1 > line2 || column1 > column2) return 1;
+    setTablePointer(1);
+    doc->flags |= tableflag::modified;
+    beginTableEdit(doc);
+    int16_t ok = recordCellRange(doc, line1, column1, line2, column2);
+    if (!ok) alertMessage(ids::graph::outOfMemory);
+    if (ok) {
+        RecordingPause pause(doc);
+        std::vector<char> buffer;
+        for (int32_t c = column1; c <= column2 && ok; ++c) {
+            if (doc->columnRecords[c].hasFormat) continue;
+            int32_t line = line1;
+            for (const char* text = nextFilledCell(doc->cells[c], &line); text && line <= line2 && ok;
+                 text = nextFilledCell(doc->cells[c], &line)) {
+                char* plain = markupToPlainText(text);
+                const char* number = plain ? plain : text;
+                if (startsWithNumber(number)) {
+                    // Room for the decimals, a separator, padding and a
+                    // terminator beyond the text.
+                    const size_t length = std::strlen(number);
+                    try {
+                        buffer.assign(length + kMaxReformatDecimals + 16, 0);
+                    } catch (const std::bad_alloc&) {
+                        ok = 0;
+                    }
+                    if (ok) {
+                        std::memcpy(buffer.data(), number, length);
+                        formatNumberText(buffer.data(), decimals, round, pad, comma, 0);
+                        ok = setCellText(doc, line, c, buffer.data(), 0);
+                    }
+                    if (!ok) alertMessage(ids::graph::outOfMemory);
+                }
+                if (plain && plain != text) freeMem(plain);
+                ++line;
+            }
+        }
+    }
+    endTableEdit(doc, ids::table::reformatting);
+    requestScrollRangeUpdate(doc);
+    invalidateTableArea(doc, nullptr);
+    setTablePointer(0);
+    return ok;
+}
+
+namespace {
+
+struct MovedCell {
+    int32_t line, column;
+    char* text;
+};
+
+// Records the heights of lines first..last (their records go when the
+// table shrinks).
+bool recordLineHeights(TableDocument* doc, int32_t first, int32_t last) {
+    for (int32_t l = first; l <= last; ++l) {
+        UndoBytesWriter w;
+        w.putInt32(l);
+        w.putInt32(lineHeight(doc, l));
+        if (!recordUndoEntry(doc, tableundo::lineHeight, w.bytes.data(), w.size())) return false;
+    }
+    return true;
+}
+
+bool recordColumnRecordsOf(TableDocument* doc, int32_t first, int32_t last) {
+    for (int32_t c = first; c <= last; ++c) {
+        const ColumnRecord record = doc->columnRecords[c];
+        if (!setColumnRecord(doc, c, record)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int16_t transposeTable(TableDocument* doc) {
+    setTablePointer(1);
+    beginTableEdit(doc);
+    doc->selLine2 = doc->selLine1;
+    doc->selColumn2 = doc->selColumn1;
+    doc->flags |= tableflag::modified;
+    const int32_t lines = doc->lineCount, columns = doc->columnCount;
+    int16_t ok = 1;
+    if (lines > 0 && columns > 0) {
+        // Records first, the cells last: an undo puts the cells back (which
+        // grows the table again) before the records of the places the
+        // transposition took away.
+        ok = recordLineHeights(doc, 0, lines - 1) && recordColumnRecordsOf(doc, 0, columns - 1) &&
+             recordCellRange(doc, 0, 0, lines - 1, columns - 1);
+        if (!ok) alertMessage(ids::graph::outOfMemory);
+    }
+    std::vector<MovedCell> cells;
+    if (ok) {
+        try {
+            int64_t total = 0;
+            for (int32_t c = 0; c < columns; ++c) total += countFilledCells(doc->cells[c]);
+            cells.reserve(static_cast<size_t>(total));
+            for (int32_t c = 0; c < columns; ++c) {
+                int32_t line = 0;
+                for (const char* text = nextFilledCell(doc->cells[c], &line); text;
+                     text = nextFilledCell(doc->cells[c], &line)) {
+                    cells.push_back({line, c, nullptr});
+                    ++line;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            alertMessage(ids::graph::outOfMemory);
+            ok = 0;
+        }
+    }
+    if (ok) {
+        RecordingPause pause(doc);
+        // The texts are taken out of their cells and put back at their new
+        // places: moved, never copied.
+        for (MovedCell& cell : cells) cell.text = replaceCellText(doc->cells[cell.column], cell.line, nullptr);
+        const int32_t side = std::min(lines, columns);
+        ok = resizeTableWindow(doc, side, side) && resizeTableWindow(doc, columns, lines);
+    }
+    if (ok) ok = recordCellRange(doc, 0, 0, doc->lineCount - 1, doc->columnCount - 1);
+    if (ok) {
+        RecordingPause pause(doc);
+        for (MovedCell& cell : cells) {
+            freeMem(replaceCellText(doc->cells[cell.line], cell.column, cell.text));
+            cell.text = nullptr;
+        }
+        if (doc->flags & tableflag::autoSize) sizeTableToCells(doc);
+    }
+    // Texts that found no place (a failed step) are freed.
+    for (MovedCell& cell : cells) freeMem(cell.text);
+    recordRedrawAll(doc);
+    endTableEdit(doc, ids::table::columnWidth);
+    requestScrollRangeUpdate(doc);
+    invalidateTableArea(doc, nullptr);
+    setTablePointer(0);
+    return ok;
+}

@@ -1,0 +1,31 @@
+// Writing a table as text: CSV with the national list separator and
+// decimal character, or plain text with tabs. Used by the clipboard's
+// rendering and by the table export.
+#pragma once
+#include <cstdint>
+
+struct TableDocument;
+struct StreamFile;
+
+struct TableTextOptions {
+    int16_t csv = 1;          // CSV, else plain text with tabs
+    char separator = ',';     // the CSV field separator
+    char decimalChar = '.';   // replaces the decimal point of numbers
+    int16_t lineFeedOnly = 0; // lines end with LF alone, else CR LF
+};
+
+// CSV or plain-text options with the national list separator and decimal
+// character.
+TableTextOptions nationalTableTextOptions(int16_t csv);
+
+// Writes lines 0 to the last used one and columns 0 to the last used one:
+// markup becomes plain text, the decimal point of a cell that is a number
+// becomes the decimal character; in CSV a field holding the double quote,
+// a line break or the separator is quoted with its quotes doubled; in plain
+// text the fields are separated by tabs and line breaks inside a field
+// become blanks. Each line ends with CR LF (LF alone with lineFeedOnly). 1,
+// or 0 when a write failed.
+int16_t writeTableTextStream(const TableDocument* doc, StreamFile* stream, const TableTextOptions& options);
+// The same into a new file at path; on failure the file is deleted after
+// the message. 1/0.
+int16_t writeTableText(const TableDocument* doc, const char* path, const TableTextOptions& options);
