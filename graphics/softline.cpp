@@ -154,16 +154,23 @@ void drawRoundDot(Vgc* vgc, int32_t x, int32_t y, int32_t width) {
 
 namespace {
 
-// A segment one device unit wide (the dashes of a printer's thin lines): a
-// box or polygon of no width would draw nothing, so it goes to the driver as
-// a solid thin line.
+// A segment one device unit wide (the dashes of a printer's thin lines):
+// the wide form's box or polygon would have no width and draw nothing, so it
+// is given one unit across: a box of one row or column, else a band one unit
+// high (flat segments) or wide (steep ones).
 void drawThinSegment(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const LineAttr saved = vgc->line;
-    vgc->line.style = 1;
-    vgc->line.dashMask = 0xFFFF;
-    const Point segment[2] = {{x0, y0}, {x1, y1}};
-    strokeDriverPolyline(vgc, 2, segment);
-    vgc->line = saved;
+    if (y0 == y1) {
+        boxToDriver(vgc, {std::min(x0, x1), y0 - 1}, {std::max(x0, x1), y0});
+        return;
+    }
+    if (x0 == x1) {
+        boxToDriver(vgc, {x0, std::min(y0, y1)}, {x0 + 1, std::max(y0, y1)});
+        return;
+    }
+    const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int32_t ox = flat ? 0 : 1, oy = flat ? 1 : 0;
+    const Point band[5] = {{x0, y0}, {x1, y1}, {x1 + ox, y1 + oy}, {x0 + ox, y0 + oy}, {x0, y0}};
+    polygonToDriver(vgc, 5, band);
 }
 
 } // namespace
