@@ -152,7 +152,31 @@ void drawRoundDot(Vgc* vgc, int32_t x, int32_t y, int32_t width) {
     drawPolygonOffsets(vgc, x, y, circle, 72);
 }
 
+namespace {
+
+// A segment one device unit wide (the dashes of a printer's thin lines):
+// the wide form's box or polygon would have no width and draw nothing, so it
+// is given one unit across: a box of one row or column, else a band one unit
+// high (flat segments) or wide (steep ones).
+void drawThinSegment(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (y0 == y1) {
+        boxToDriver(vgc, {std::min(x0, x1), y0 - 1}, {std::max(x0, x1), y0});
+        return;
+    }
+    if (x0 == x1) {
+        boxToDriver(vgc, {x0, std::min(y0, y1)}, {x0 + 1, std::max(y0, y1)});
+        return;
+    }
+    const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int32_t ox = flat ? 0 : 1, oy = flat ? 1 : 0;
+    const Point band[5] = {{x0, y0}, {x1, y1}, {x1 + ox, y1 + oy}, {x0 + ox, y0 + oy}, {x0, y0}};
+    polygonToDriver(vgc, 5, band);
+}
+
+} // namespace
+
 void drawWideSegment(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, int16_t join) {
+    if (width <= 1) return drawThinSegment(vgc, x0, y0, x1, y1);
     const int32_t e = width - 1, h1 = e / 2, h2 = e - h1;
     double ux, uy;
     unitVector(x0, y0, x1, y1, &ux, &uy);

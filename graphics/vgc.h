@@ -66,6 +66,7 @@ enum VgcEscape : int32_t {
     kEscapeSaveMetafile = 7,
     kEscapeStartJob = 8,
     kEscapeNewPage = 9,
+    kEscapeAbortJob = 9, // the printer's name for it: abort the document
     kEscapeEndJob = 10,
     kEscapeClip = 11,
 };

@@ -12,7 +12,7 @@ extern const VgcDriver kMemoryBitmapDriver;
 
 // Makes the screen driver the one that initVgcDrivers registers as kind 0.
 void installScreenDriver();
-// Registers kinds 7 and 8 (after initVgcDrivers).
+// Registers kinds 7 and 8 and the printer, kind 2 (after initVgcDrivers).
 void registerGpiDrivers();
 
 // Flags of a screen open: the target is a presentation space of the caller

@@ -5,6 +5,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/drivers/printer.h"
 #include "graphics/drivers/renderer.h"
 #include "graphics/vgc.h"
 #include "platform/gpi/metafile.h"
@@ -93,6 +94,7 @@ int16_t metafileEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
 void registerGpiDrivers() {
     registerVgcDriver(kDeviceOs2Metafile, &kOs2MetafileDriver);
     registerVgcDriver(kDeviceMemoryBitmap, &kMemoryBitmapDriver);
+    registerVgcDriver(kDevicePrinter, &kPrinterDriver);
 }
 
 // Lines up to 12 twips wide go to the metafile as plain lines. Arcs, handles,

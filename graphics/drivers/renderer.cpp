@@ -357,14 +357,17 @@ int16_t gpiImage(Vgc*, RendererState* s, const Rect* rect, const PixelImage* ima
         return -1;
     }
     const gpi::Bounds dest{rect->x, rect->y - rect->h, rect->x + rect->w, rect->y};
+    // The corner's row is the image's top row, as it is a box's: the space
+    // takes the rows below its top edge.
+    const gpi::Bounds rows{dest.left, dest.bottom + 1, dest.right, dest.top + 1};
     if (s->ps) {
         if (bits == 1) {
             // Monochrome images show in black and white whatever their palette says.
             const bool blackFirst = image->palette && image->paletteBytes >= 4 && (image->palette[0] & 0xFF) == 0;
             const gpi::Colour mono[2] = {blackFirst ? 0x000000u : 0xFFFFFFu, blackFirst ? 0xFFFFFFu : 0x000000u};
-            gpi::drawBitmap(s->ps, b, dest, gpi::kRopSrcCopy, mono);
+            gpi::drawBitmap(s->ps, b, rows, gpi::kRopSrcCopy, mono);
         } else {
-            gpi::drawBitmap(s->ps, bits == 16 ? wide : b, dest);
+            gpi::drawBitmap(s->ps, bits == 16 ? wide : b, rows);
         }
     }
     // The metafile records the image at its own depth.

@@ -130,10 +130,52 @@ uint32_t applyRop(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
     return out & 0xFFFFFF;
 }
 
+namespace {
+
+// A printer's page has no pixels of its own: the bitmap becomes an image of
+// its own size, stretched onto `dest` nearest-neighbour as on the screen. The
+// raster operation meets white paper; inversion leaves the paper alone.
+void drawBitmapOnPage(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop, const Colour* mono) {
+    if (ps->mix == Mix::invert) return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_surface_flush(image);
+    uint8_t* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int32_t row = 0; row < b.height; ++row) {
+        const int32_t y = b.height - 1 - row;
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+        const uint8_t* in = b.bits.data() + static_cast<size_t>(y) * bitmapStride(b.width, b.bitsPerPixel);
+        for (int32_t x = 0; x < b.width; ++x) {
+            const Colour c = (mono && b.bitsPerPixel == 1) ? mono[indexAt(in, x, 1)] : bitmapPixel(b, x, y);
+            out[x] = applyRop(rop, ps->colour, c, 0xFFFFFF);
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_t* cr = ps->cr;
+    cairo_save(cr);
+    const double left = ps->origin.x + dest.left, top = ps->surface->h - (ps->origin.y + dest.top);
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, static_cast<double>(widthOf(dest)) / b.width, static_cast<double>(heightOf(dest)) / b.height);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, b.width, b.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(image);
+    markChanged(ps, offsetBounds(dest, ps->origin.x, ps->origin.y));
+}
+
+} // namespace
+
 void drawBitmap(PresSpace* ps, const Bitmap& b, const Bounds& dest, uint8_t rop, const Colour* mono) {
     if (isEmpty(dest) || b.width <= 0 || b.height <= 0 || ps->mix == Mix::leaveAlone) return;
     if (b.bits.size() < static_cast<size_t>(bitmapStride(b.width, b.bitsPerPixel)) * static_cast<size_t>(b.height))
         return;
+    if (ps->surface->vector) return drawBitmapOnPage(ps, b, dest, rop, mono);
     cairo_surface_flush(ps->surface->image);
     const Bounds box = offsetBounds(dest, ps->origin.x, ps->origin.y);
     const int32_t w = widthOf(dest), h = heightOf(dest);
@@ -172,6 +214,7 @@ Bitmap readBits(const Surface* s, const Bounds& area, int16_t bitsPerPixel, std:
             palette.empty() ? defaultPalette(bitsPerPixel) : std::vector<Colour>(palette.begin(), palette.end());
     const int32_t stride = bitmapStride(b.width, bitsPerPixel);
     b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(b.height), 0);
+    if (s->vector) return b; // a printer's page has no pixels to read
     cairo_surface_flush(s->image);
     const uint8_t* data = cairo_image_surface_get_data(s->image);
     const int surfaceStride = cairo_image_surface_get_stride(s->image);

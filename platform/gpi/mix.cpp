@@ -135,7 +135,8 @@ void paintPath(PresSpace* ps, PaintOp op, FillRule rule, Colour colour) {
     if (int x0, y0, x1, y1; touchedBox(ps, op, &x0, &y0, &x1, &y1))
         markChanged(ps, {x0, ps->surface->h - y1, x1, ps->surface->h - y0});
     if (ps->mix == Mix::invert) {
-        invertPath(ps, op, rule);
+        // Paper cannot be inverted: a printer's page leaves such drawing out.
+        if (!ps->surface->vector) invertPath(ps, op, rule);
         cairo_new_path(ps->cr);
         return;
     }

@@ -62,7 +62,7 @@ int32_t surfaceWidth(const Surface* s) { return s->w; }
 int32_t surfaceHeight(const Surface* s) { return s->h; }
 
 Colour surfacePixel(const Surface* s, Point p) {
-    if (p.x < 0 || p.y < 0 || p.x >= s->w || p.y >= s->h) return 0;
+    if (s->vector || p.x < 0 || p.y < 0 || p.x >= s->w || p.y >= s->h) return 0;
     cairo_surface_flush(s->image);
     const uint8_t* data = cairo_image_surface_get_data(s->image);
     int stride = cairo_image_surface_get_stride(s->image);
@@ -71,12 +71,17 @@ Colour surfacePixel(const Surface* s, Point p) {
 }
 
 const uint8_t* surfaceRows(const Surface* s, int32_t* stride) {
+    if (s->vector) {
+        *stride = 0;
+        return nullptr;
+    }
     cairo_surface_flush(s->image);
     *stride = cairo_image_surface_get_stride(s->image);
     return cairo_image_surface_get_data(s->image);
 }
 
 bool saveSurfacePng(const Surface* s, const std::string& path) {
+    if (s->vector) return false;
     return cairo_surface_write_to_png(s->image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -122,7 +127,7 @@ Surface* loadSurfacePng(const std::string& path) {
 
 void scrollSurfaceArea(Surface* s, const Bounds& area, int32_t dx, int32_t dy, const Region& clip) {
     Bounds a = intersectBounds(area, Bounds{0, 0, s->w, s->h});
-    if (isEmpty(a)) return;
+    if (isEmpty(a) || s->vector) return;
     Region dest(offsetBounds(a, dx, dy));
     dest.intersect(a);
     dest.intersect(clip);

@@ -11,6 +11,9 @@ struct Surface {
     int w = 0;
     int h = 0;
     Region changed; // drawn on since the last takeSurfaceChanges
+    // A printer's page: `image` is a vector surface with no pixels to read
+    // or change one by one.
+    bool vector = false;
 };
 
 // Sets `cr`'s clip to the region given in bottom-up coordinates of `s`.

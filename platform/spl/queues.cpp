@@ -95,6 +95,8 @@ PageSize queryPage(const std::string& queue, const std::vector<Option>& options)
     return page;
 }
 
+bool isKnownMedia(const std::string& name) { return !name.empty() && mediaNamed(name.c_str()) != nullptr; }
+
 const char* findOption(const std::vector<Option>& options, const char* name) {
     for (const Option& o : options)
         if (o.name == name) return o.value.c_str();

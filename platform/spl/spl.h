@@ -48,6 +48,9 @@ struct PageSize {
 };
 PageSize queryPage(const std::string& queue, const std::vector<Option>& options);
 
+// True when CUPS knows the medium by its PWG, legacy or PPD name.
+bool isKnownMedia(const std::string& name);
+
 // The value of an option in a list, or null.
 const char* findOption(const std::vector<Option>& options, const char* name);
 // Sets (or adds) an option in a list.

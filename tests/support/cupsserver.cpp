@@ -123,8 +123,17 @@ bool PrivateCupsServer::start() {
     return true;
 }
 
+void PrivateCupsServer::pause() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateCupsServer::resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void PrivateCupsServer::stop() {
     if (pid_ > 0) {
+        kill(pid_, SIGCONT);
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);

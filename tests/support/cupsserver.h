@@ -32,6 +32,10 @@ public:
     // arguments of lpadmin (each one word) follow. false with `error`.
     bool addQueue(const std::string& name, const std::string& description, const std::vector<std::string>& extra = {});
     bool setDefault(const std::string& name);
+    // Freezes the server (it takes connections but answers nothing) and lets
+    // it go on again.
+    void pause();
+    void resume();
     // The jobs the backend has finished, waiting up to `seconds` for `count` of them.
     std::vector<PrintedJob> jobs(size_t count, int seconds = 20) const;
 
