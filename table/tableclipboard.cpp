@@ -12,6 +12,7 @@
 #include "framework/windows/clipboard.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
+#include "table/recordingpause.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablerecorders.h"
@@ -47,21 +48,6 @@ Block selectedBlock(const TableDocument* doc) {
             std::min(std::max(doc->selLine1, doc->selLine2), doc->lineCount - 1),
             std::min(std::max(doc->selColumn1, doc->selColumn2), doc->columnCount - 1)};
 }
-
-// Switches undo recording off for bulk stores and back to what it was.
-class RecordingPause {
-public:
-    explicit RecordingPause(TableDocument* doc) : doc_(doc), was_(doc->flags & tableflag::undoOn) {
-        doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
-    }
-    ~RecordingPause() { doc_->flags |= was_; }
-    RecordingPause(const RecordingPause&) = delete;
-    RecordingPause& operator=(const RecordingPause&) = delete;
-
-private:
-    TableDocument* doc_;
-    uint8_t was_;
-};
 
 // Writes the clipboard table into a new exchange file and puts it on the
 // clipboard (which is open, or a render request runs) as `format`.

@@ -12,6 +12,7 @@
 #include "framework/base/numbers.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
+#include "table/recordingpause.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
@@ -25,21 +26,6 @@
 TableCommandSettings tableCommandSettings;
 
 namespace {
-
-// Switches undo recording off for bulk stores and back to what it was.
-class RecordingPause {
-public:
-    explicit RecordingPause(TableDocument* doc) : doc_(doc), was_(doc->flags & tableflag::undoOn) {
-        doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
-    }
-    ~RecordingPause() { doc_->flags |= was_; }
-    RecordingPause(const RecordingPause&) = delete;
-    RecordingPause& operator=(const RecordingPause&) = delete;
-
-private:
-    TableDocument* doc_;
-    uint8_t was_;
-};
 
 // The number of values of the series, or -1 when it never ends within the
 // table (the value stops changing, or more lines than the table can have).

@@ -10,6 +10,7 @@
 #include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/formulareferences.h"
+#include "table/recordingpause.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 #include "table/tablerecorders.h"
@@ -17,21 +18,6 @@
 #include "table/tablewindowops.h"
 
 namespace {
-
-// Switches undo recording off for the bulk moves and back to what it was.
-class RecordingPause {
-public:
-    explicit RecordingPause(TableDocument* doc) : doc_(doc), was_(doc->flags & tableflag::undoOn) {
-        doc->flags &= static_cast<uint8_t>(~tableflag::undoOn);
-    }
-    ~RecordingPause() { doc_->flags |= was_; }
-    RecordingPause(const RecordingPause&) = delete;
-    RecordingPause& operator=(const RecordingPause&) = delete;
-
-private:
-    TableDocument* doc_;
-    uint8_t was_;
-};
 
 struct Span {
     int32_t first, last;

@@ -55,6 +55,24 @@ void freeSnapshot(ElementSnapshot* s) {
     freeMem(s);
 }
 
+// Fills a snapshot with a byte copy of the element and a copy of its owned
+// data. False when memory ran out: the snapshot then holds no copy.
+bool copyIntoSnapshot(GraphDocument* d, GraphElement* e, ElementSnapshot* s) {
+    s->recordSize = recordDataSize(e);
+    s->copy = copyRecordBytes(e, s->recordSize);
+    if (!s->copy) return false;
+    if (hasOwnedData(e)) {
+        if (!copyElementOwnedData(d, static_cast<GraphElement*>(s->copy), 0)) {
+            freeMem(s->copy);
+            s->copy = nullptr;
+            return false;
+        }
+        s->copyOwnsData = 1;
+        s->ownedSize = askOwnedSize(d, e);
+    }
+    return true;
+}
+
 Rect boundsOf(const GraphElement* e) {
     Rect r{};
     getElementBounds(e, &r);
@@ -355,22 +373,10 @@ int16_t recordElementChange(GraphDocument* d, GraphElement* e) {
         abandonUndo(d, 0);
         return 0;
     }
-    s->recordSize = recordDataSize(e);
-    s->copy = copyRecordBytes(e, s->recordSize);
-    if (!s->copy) {
+    if (!copyIntoSnapshot(d, e, s)) {
         freeMem(s);
         abandonUndo(d, 0);
         return 0;
-    }
-    if (hasOwnedData(e)) {
-        if (!copyElementOwnedData(d, static_cast<GraphElement*>(s->copy), 0)) {
-            freeMem(s->copy);
-            freeMem(s);
-            abandonUndo(d, 0);
-            return 0;
-        }
-        s->copyOwnsData = 1;
-        s->ownedSize = askOwnedSize(d, static_cast<GraphElement*>(s->copy));
     }
     if (!pushUndoRecord(d, s, restoreElementState, 0, ids::grapheditor::undoChangeElement)) {
         freeSnapshot(s);
@@ -398,22 +404,10 @@ int16_t undoElementCreation(QplWindow* view, void* data, int16_t type) {
         return 0;
     }
     n->position = s->position;
-    n->recordSize = recordDataSize(e);
-    n->copy = copyRecordBytes(e, n->recordSize);
-    if (!n->copy) {
+    if (!copyIntoSnapshot(d, e, n)) {
         freeMem(n);
         abandonUndo(d, 0);
         return 0;
-    }
-    if (hasOwnedData(e)) {
-        if (!copyElementOwnedData(d, static_cast<GraphElement*>(n->copy), 0)) {
-            freeMem(n->copy);
-            freeMem(n);
-            abandonUndo(d, 0);
-            return 0;
-        }
-        n->copyOwnsData = 1;
-        n->ownedSize = askOwnedSize(d, e);
     }
     const Rect former = boundsOf(e);
     removeDocumentElement(d, e);
