@@ -128,6 +128,36 @@
 //   fill kind of a fill style record        FillStyleEntry::kind
 //   FillAttr flags, hatch angle             FillStyleEntry::style, angle
 //
+// Projection, extents and texts: fields of Chart
+//   viewAngles                              view.angles
+//   viewEyeX, viewEyeY, viewDistance        view.extents[0..2]
+//   projection                              view.viewFlag
+//   horizontalLayout                        stateFlags 0x8000
+//                                           (chartstate::turned)
+//   chartExtent                             textExtent
+//   plotFrame (extent box)                  plotExtent
+//   axisFrameExtent                         depthExtent
+//   savedChartExtent                        outputExtent
+//   entryPositions, entryPositionCount      places, placeCount
+//   entryAnchors                            placeOffsets
+//   graphWindow                             owner
+//   optionFlags of the 3-D scene (0x1000    stateFlags
+//     overflow, 0x800 out of memory)
+//
+// Projection, extents and texts: fields of ChartAxis and ChartTextStyle
+//   axisExtent                              axisExtent
+//   axisLineExtent                          itemExtent
+//   axisShift                               offsetValue
+//   textOptions                             ChartTextStyle::flags
+//
+// Value labels: fields of ChartCurve
+//   labelFormat                             valueLabels.decimals
+//   prefix, suffix                          valueLabels.prefix, .suffix
+//   labelStyle (the text style)             valueLabels.style
+//   labelOptions                            options3
+//   labelInterval                           labelSkip
+//   labelGap                                labelOffset
+//
 // Fields of ChartDataStore and ChartColumnInfo
 //   rowCount, columnCount                   rows, columns
 //   valueKind (1 date/time)                 columnInfo[].columnKind

@@ -48,3 +48,17 @@ void freeTextStyle(NumberLabelFormat* format) {
     format->prefix = nullptr;
     format->suffix = nullptr;
 }
+
+int copyNumberFormat(NumberLabelFormat* destination, const NumberLabelFormat* source) {
+    if (destination == source) return 1;
+    destination->decimals = source->decimals;
+    destination->digits = source->digits;
+    destination->exponentForm = source->exponentForm;
+    destination->exponent = source->exponent;
+    destination->decimalSeparator = source->decimalSeparator;
+    destination->spare1 = source->spare1;
+    destination->value = source->value;
+    destination->thousandsSeparator = source->thousandsSeparator;
+    destination->spare2 = source->spare2;
+    return 1;
+}

@@ -12,3 +12,7 @@ int initTextStyleCopy(NumberLabelFormat* destination, const NumberLabelFormat* s
 int copyTextStyle(NumberLabelFormat* target, const NumberLabelFormat* source);
 // Releases prefix and suffix and sets them null.
 void freeTextStyle(NumberLabelFormat* format);
+// Copies the number fields (kind, digits, the exponent fields, decimal and
+// separator characters, the strip word) and nothing else; the same record
+// on both sides is left alone. 1.
+int copyNumberFormat(NumberLabelFormat* destination, const NumberLabelFormat* source);
