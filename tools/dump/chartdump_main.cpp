@@ -54,6 +54,7 @@ int runRoutine(int argc, char** argv) {
     std::string out;
     const int ran =
         runChartRoutine(setup, argv[first + 1], std::vector<std::string>(argv + first + 2, argv + argc), out);
+    endRoutineMeasuring(setup);
     int result = 0;
     if (!ran) {
         std::fprintf(stderr, "chartdump: %s", out.c_str());

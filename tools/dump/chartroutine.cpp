@@ -25,7 +25,9 @@
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/textprimitive.h"
+#include "chart/layout/valuelabel.h"
 #include "chart/layout/valuemapping.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
@@ -37,6 +39,7 @@
 #include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
+#include "tools/dump/measuringscreen.h"
 
 namespace {
 
@@ -193,6 +196,13 @@ const FieldTable& chartFields() {
         addFill(t, "legendFill", offsetof(Chart, legendFill));
         for (int i = 0; i < 6; ++i)
             t.push_back({indexed("margins", i), offsetof(Chart, margins) + i * sizeof(int32_t), FieldKind::i32});
+        t.push_back({"view.viewFlag", offsetof(Chart, view) + offsetof(ChartView, viewFlag), FieldKind::i16});
+        for (int i = 0; i < 3; ++i) {
+            t.push_back({indexed("view.extents", i),
+                         offsetof(Chart, view) + offsetof(ChartView, extents) + i * sizeof(double), FieldKind::f64});
+            t.push_back({indexed("view.angles", i),
+                         offsetof(Chart, view) + offsetof(ChartView, angles) + i * sizeof(double), FieldKind::f64});
+        }
         return t;
     }();
     return table;
@@ -292,6 +302,10 @@ const FieldTable& curveFields() {
         FIELD(ChartCurve, labelSkip, i16);
         FIELD(ChartCurve, labelCountdown, i16);
         FIELD(ChartCurve, labelOffset, i32);
+        t.push_back({"valueLabels.decimals", offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, decimals),
+                     FieldKind::i16});
+        t.push_back({"valueLabels.digits", offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, digits),
+                     FieldKind::i16});
         FIELD(ChartCurve, styleValue, i32);
         FIELD(ChartCurve, styleWord, i16);
         addFill(t, "fill1", offsetof(ChartCurve, fill1));
@@ -412,6 +426,7 @@ struct RoutineSetup {
     std::map<std::string, std::unique_ptr<FillStyleEntry>> fills;
     std::map<std::string, std::unique_ptr<CharStyle>> texts;
     std::vector<std::string> faces; // font id n of a text style is faces[n - 1]
+    bool measuring = false;         // the measuring screen is open
 };
 
 namespace {
@@ -633,6 +648,51 @@ void drawLoadedCurve(RoutineCall& c) {
     freeMem(y);
 }
 
+// A value label of a curve at a point, in the named character style with
+// the strip flags as its text options.
+void drawRoutineValueLabel(RoutineCall& c) {
+    ChartTextStyle style{};
+    ChartCurve* curve = routineCurve(c, 9);
+    const CharStyle* text = c.text(10);
+    style = curve->valueLabels.style;
+    if (text) style.charStyle = *text;
+    style.flags = c.i16(11);
+    const int16_t made = drawValueLabel(c.chart, c.i32(0), c.i32(1), c.i32(2), 0, c.i32(3), c.axis(4), c.number(5),
+                                        static_cast<uint32_t>(c.i32(6)), c.i16(7), c.string(8), style, curve);
+    c.give(made);
+}
+
+// The twelve edges of the box from (x, y, z) to (x + dx, y + dy, z - dz),
+// turned and projected by the chart's view about the box's centre, as
+// lines; the result lists the projected corners.
+void emitProjectedBox(RoutineCall& c) {
+    const int32_t x = c.i32(0), y = c.i32(1), z = c.i32(2);
+    const int64_t dx = c.i32(3), dy = c.i32(4), dz = c.i32(5);
+    const auto mid = [](int64_t a, int64_t d) { return static_cast<int32_t>(a + d / 2); };
+    const int32_t cx = mid(x, dx), cy = mid(y, dy), cz = mid(z, -dz);
+    ViewProjection view{};
+    setupViewProjection(c.chart, &view);
+    ChartPoint corners[8];
+    for (int k = 0; k < 8; ++k) {
+        int32_t px = static_cast<int32_t>((k & 1 ? x + dx : x) - cx);
+        int32_t py = static_cast<int32_t>((k & 2 ? y + dy : y) - cy);
+        int32_t pz = static_cast<int32_t>((k & 4 ? z - dz : z) - cz);
+        rotateAndProjectPoint(&view, &px, &py, &pz);
+        corners[k] = ChartPoint{px + cx, py + cy, pz + cz, 0};
+        if (k) c.result += " ";
+        c.result += "(" + std::to_string(corners[k].x) + " " + std::to_string(corners[k].y) + " " +
+                    std::to_string(corners[k].z) + ")";
+    }
+    for (int a = 0; a < 8; ++a) {
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (a & bit) continue;
+            const ChartPoint& p = corners[a];
+            const ChartPoint& q = corners[a | bit];
+            emitLine(c.chart, p.x, p.y, p.z, q.x, q.y, q.z);
+        }
+    }
+}
+
 using RoutineFn = void (*)(RoutineCall& c);
 
 struct Routine {
@@ -781,6 +841,13 @@ constexpr Routine kRoutines[] = {
         char text[64];
         std::snprintf(text, sizeof text, "%d value %.17g", r, v);
         c.result = text; }},
+    {"drawValueLabel", 12, "X Y Z HEIGHT AXIS VALUE OPTIONS COMBINE \"TEXT\" CURVE STYLE STRIPFLAGS",
+     drawRoutineValueLabel},
+    {"chooseLabelAngle", 5, "CATEGORYWIDTH AXIS CURVE FIRST LAST", [](RoutineCall& c) {
+        ChartCurve* curve = routineCurve(c, 2);
+        chooseLabelAngle(c.i32(0), c.chart, c.axis(1), curve, c.i32(3), c.i32(4));
+        c.give(curve->labelAngle); }},
+    {"emitProjectedBox", 6, "X Y Z DX DY DZ", emitProjectedBox},
     {"collectAxisDateFormats", 2, "AXIS TYPE", [](RoutineCall& c) {
         int32_t count = 0;
         const int16_t r = collectAxisDateFormats(c.chart, c.axis(0), c.i16(1), &count);
@@ -995,6 +1062,7 @@ RoutineSetup* readRoutineFixture(const char* path, std::string* error) {
         return nullptr;
     }
     initChart(setup->chart);
+    setup->measuring = openMeasuringScreen(setup.get()) != 0;
     if (!beginChartOutput(setup->chart)) {
         *error = "out of memory";
         freeRoutineSetup(setup.release());
@@ -1017,6 +1085,11 @@ RoutineSetup* readRoutineFixture(const char* path, std::string* error) {
 }
 
 Chart* getSetupChart(RoutineSetup* setup) { return setup->chart; }
+
+void endRoutineMeasuring(RoutineSetup* setup) {
+    if (setup->measuring) closeMeasuringScreen();
+    setup->measuring = false;
+}
 
 std::string getRoutineFace(const RoutineSetup* setup, int16_t font) {
     return font >= 1 && font <= static_cast<int>(setup->faces.size()) ? setup->faces[font - 1] : std::string();
@@ -1049,6 +1122,7 @@ int runChartRoutine(RoutineSetup* setup, const std::string& routine, const std::
 
 void freeRoutineSetup(RoutineSetup* setup) {
     if (!setup) return;
+    endRoutineMeasuring(setup);
     if (Chart* chart = setup->chart) {
         endChartOutput(chart);
         freeArray(&chart->wordList);

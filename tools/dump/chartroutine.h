@@ -27,10 +27,14 @@ struct Chart;
 // The chart of a routine run and the named styles it points at.
 struct RoutineSetup;
 
-// Reads the fixture into a fresh chart whose output has begun. Null with a
-// message in *error when the fixture cannot be read.
+// Reads the fixture into a fresh chart whose output has begun, with texts
+// measured on the measuring screen (measuringscreen.h), which stays open
+// until endRoutineMeasuring or freeRoutineSetup. Null with a message in
+// *error when the fixture cannot be read.
 RoutineSetup* readRoutineFixture(const char* path, std::string* error);
 Chart* getSetupChart(RoutineSetup* setup);
+// Closes the measuring screen (before other contexts are opened).
+void endRoutineMeasuring(RoutineSetup* setup);
 // The face name of font id `font` of the fixture's text styles (numbered
 // from 1 in their order of appearance); empty for other ids.
 std::string getRoutineFace(const RoutineSetup* setup, int16_t font);

@@ -121,6 +121,48 @@ TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
     }
 }
 
+// Value labels at every placement, upright and turned by 900: the dumps of
+// the label primitive and the fields that changed.
+TEST(ChartdumpRoutine, ValueLabelsAtEveryPlacement) {
+    struct Placement {
+        const char* name;
+        const char* options;
+        const char* height; // of the bar for the fit test
+        const char* text;
+        const char* combine;
+    };
+    const Placement placements[] = {
+        {"none", "0x81", "0", "null", "0"},
+        {"plot-bottom", "0x83", "0", "null", "0"},
+        {"above", "0x91", "0", "null", "0"},
+        {"above-alt", "0x400081", "0", "null", "0"},
+        {"below", "0x89", "0", "null", "0"},
+        {"centred", "0xA1", "0", "null", "0"},
+        {"plot-top", "0x85", "0", "null", "0"},
+        {"inside", "0xC1", "0", "null", "0"},
+        {"above-left", "0x2091", "0", "null", "0"},
+        {"above-right", "0x4091", "0", "null", "0"},
+        {"below-fit-dropped", "0x80089", "3000", "null", "0"},
+        {"below-fit-kept", "0x80089", "40000", "null", "0"},
+        {"inside-fit-kept", "0x800C1", "40000", "null", "0"},
+        {"percent-combined", "0x8181", "0", "\"Jan//b\"", "0"},
+        {"text-only", "0x101", "0", "\"M\\xE4rz\"", "0"},
+        {"missing-value", "0x81", "0", "null", "0"},
+    };
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    for (const char* fixture : {"labels", "labels-turned"}) {
+        for (const Placement& p : placements) {
+            const std::string value = std::string(p.name) == "missing-value" ? "inf" : "12.5";
+            const ToolRun run = runChartdump({kRoutines + fixture + ".txt", "drawValueLabel", "100000", "60000", "0",
+                                              p.height, "4", value, p.options, p.combine, p.text, "1", "sans", "0"});
+            EXPECT_EQ(run.status, 0) << p.name << ": " << run.out;
+            const std::string golden = kRoutines + fixture + "-" + p.name + ".golden";
+            if (write) std::ofstream(golden, std::ios::binary) << run.out;
+            EXPECT_EQ(run.out, readFile(golden)) << golden;
+        }
+    }
+}
+
 TEST(ChartdumpRoutine, CutsValuesToTheRangeOfTheirField) {
     const fs::path fixture =
         fs::temp_directory_path() / ("qavo_routine_range_" + std::to_string(std::random_device{}()) + ".txt");
@@ -208,6 +250,48 @@ TEST(ChartdumpRoutine, PictureOfEveryPrimitiveKind) {
                                         "0", "20000", "5000", "\"Another text, longer\"", "sans", "0", "0", "null"});
     ASSERT_EQ(other.status, 0) << other.out;
     EXPECT_GT(differingShare(golden, out.string(), 24), 0.001);
+    fs::remove(out);
+}
+
+// The value labels of every placement over bars, upright and turned, and
+// one box under the four projections, against golden pictures.
+TEST(ChartdumpRoutine, PicturesOfLabelsAndProjections) {
+    struct Picture {
+        const char* golden;
+        std::vector<std::string> run; // fixture and routine
+    };
+    const std::vector<std::string> lastLabel = {"drawValueLabel", "300000", "20000",   "0", "0",    "4", "9.5",
+                                                "0x4091",         "1",      "\"Jan\"", "1", "sans", "0"};
+    std::vector<Picture> pictures;
+    for (const char* name : {"labels-picture", "labels-picture-turned"}) {
+        std::vector<std::string> run = {kRoutines + name + ".txt"};
+        run.insert(run.end(), lastLabel.begin(), lastLabel.end());
+        pictures.push_back({name, run});
+    }
+    for (const char* p : {"0", "1", "2", "3"}) {
+        pictures.push_back({"",
+                            {kRoutines + "box-projection-" + p + ".txt", "emitProjectedBox", "0", "0", "0", "60000",
+                             "40000", "80000"}});
+    }
+    const char* boxNames[] = {"box-projection-0", "box-projection-1", "box-projection-2", "box-projection-3"};
+    for (size_t i = 2; i < pictures.size(); ++i) pictures[i].golden = boxNames[i - 2];
+    const fs::path out = fs::temp_directory_path() / ("qavo_label_" + std::to_string(std::random_device{}()) + ".png");
+    std::vector<std::string> written;
+    for (const Picture& p : pictures) {
+        std::vector<std::string> args = {"--png", out.string()};
+        args.insert(args.end(), p.run.begin(), p.run.end());
+        const ToolRun run = runChartdump(args);
+        ASSERT_EQ(run.status, 0) << run.out;
+        const std::string golden = kRoutines + p.golden + ".png";
+        if (std::getenv("QAVO_WRITE_GOLDEN")) fs::copy_file(out, golden, fs::copy_options::overwrite_existing);
+        EXPECT_LE(differingShare(golden, out.string(), 24), 0.001) << "pixels off the golden picture " << golden;
+        written.push_back(golden);
+    }
+    // The comparison sees the difference between two projections and
+    // between upright and turned labels.
+    EXPECT_GT(differingShare(written[2], written[3], 24), 0.001);
+    EXPECT_GT(differingShare(written[4], written[5], 24), 0.001);
+    EXPECT_GT(differingShare(written[0], written[1], 24), 0.001);
     fs::remove(out);
 }
 
