@@ -89,6 +89,31 @@ TEST_F(TextExtentTest, OverridesLeaveTagsOutAlignmentAndIndentsNeverCount) {
     }
 }
 
+// Global: allocations counted by the test's memory table.
+int gAllocations = 0;
+constexpr MemoryOps kCountingOps = {.mayAllocate = [](int64_t) {
+    ++gAllocations;
+    return true;
+}};
+
+TEST_F(TextExtentTest, OnlyTextsWithTagsAreCopied) {
+    const ChartTextStyle style = textStyle();
+    TextFormat format{};
+    charStyleToFormat(&format, &style.charStyle);
+    for (const char* text : {"abcd efgh", "a//b", "x/p{20000}y"}) {
+        int32_t w = 0, h = 0;
+        setMemoryOps(&kCountingOps);
+        gAllocations = 0;
+        ASSERT_EQ(measureMarkup(&vgc, text, &format, &w, &h, 0), 1);
+        const int engine = gAllocations;
+        gAllocations = 0;
+        ASSERT_EQ(measureTextExtent(chart.get(), text, &style, &w, &h, 1), 1);
+        const int measured = gAllocations;
+        setMemoryOps(nullptr);
+        EXPECT_EQ(measured, engine + (std::strchr(text, '/') ? 1 : 0)) << text;
+    }
+}
+
 TEST_F(TextExtentTest, WrappedTextsTakeTheIncomingWidth) {
     int32_t w = 0, h = 0;
     measure("aaaa bbbb cccc", textStyle(), &w, &h);
