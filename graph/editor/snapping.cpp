@@ -21,7 +21,8 @@ namespace {
 // The state of the classes' snapping through snapDocumentPoint: one marker
 // at a time, as only one tool tracks the pointer.
 // Global: shared by every window because the pointer is.
-SnapState editorSnap{};
+// Vertices and edges attract.
+SnapState editorSnap{{0, 0}, 3, 0, 0};
 
 bool attracts(const GraphElement* e, int16_t mode) {
     if (mode & snapmode::includeSelected) return true;

@@ -1,7 +1,11 @@
 // Transforms built from rectangles, and the undoable move, nudge,
 // duplicate and resize of the selection.
 #include "editing_fixture.h"
+#include "framework/base/memory.h"
 #include "graph/editor/arrange.h"
+#include "graph/editor/statustext.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/graphundo.h"
 #include "graph/model/elementtransform.h"
 
 TEST(ElementTransformTable, RectanglesGiveMovesAndScales) {
@@ -176,4 +180,62 @@ TEST_F(ArrangeTest, TransformAndShiftDoNotRecordUndo) {
     EXPECT_EQ(rectAt(1)->header.bounds.w, 202);
     EXPECT_EQ(countUndoSteps(frame), 0);
     EXPECT_EQ(d->modified, 1);
+}
+
+TEST_F(ArrangeTest, RestoreElementsPutsSavedBytesBackOverChangedElements) {
+    RectElement* a = addRect(0, 0, 1000, 1000);
+    RectElement* b = addRect(2000, 0, 3000, 1000, false, 0, "b");
+    select(&a->header);
+    select(&b->header);
+    ElementSelectionCopies saved{};
+    saved.selection.selectionRef = -1;
+    ASSERT_EQ(snapshotSelectionCopies(d, &saved, nullptr), 1);
+    const auto before = snapshot();
+    shiftSelection(d, 500, 500);
+    // A longer name makes the current record larger than the saved one.
+    ASSERT_NE(setElementProperty(d, at(2), propertycode::name, "a much longer name"), nullptr);
+    ASSERT_EQ(restoreElements(d, saved.copies, saved.selection.positions, saved.selection.count), 1);
+    EXPECT_EQ(snapshot(), before);
+    char name[32] = {};
+    getElementProperty(at(2), propertycode::name, name);
+    EXPECT_STREQ(name, "b");
+    EXPECT_EQ(getRecordSize(d->elements, 2), static_cast<int32_t>(sizeof(RectElement)) + 2);
+    freeElementList(saved.copies);
+    freeMem(saved.selection.positions);
+}
+
+TEST_F(ArrangeTest, StatusTextsAndAutoScroll) {
+    EXPECT_EQ(formatPointerPosition(d, d->pageX, d->pageY, 0), "x=0.000  y=0.000 mm");
+    EXPECT_EQ(formatSizeStatus(d, 25000, 1000), "w=25.00  h=1.000 mm");
+    d->unit = 1;
+    EXPECT_EQ(formatSizeStatus(d, 25000, 1000), "w=2.500  h=0.1000 cm");
+    // A device point: the page corner mapped to the view.
+    const Point corner = toDevice(d->pageX, d->pageY);
+    EXPECT_EQ(formatPointerPosition(d, corner.x, corner.y, 1).substr(0, 8), "x=0.000 ");
+    // Without an object palette nothing is shown (and nothing fails).
+    showPointerPosition(d, 0, 0, 0);
+    showSizeStatus(d, 1, 1);
+    const Rect& view = v->view;
+    struct Case {
+        int32_t x, y;
+        int16_t result;
+        int32_t dx, dy;
+    } cases[] = {
+        {view.x - 1, view.y - 5, 1, -16, 0},     // x first
+        {view.x + view.w, view.y + 3, 1, 16, 0}, //
+        {view.x + 3, view.y - 1, 1, 0, -16},     //
+        {view.x + 3, view.y + view.h, 1, 0, 16}, //
+        {view.x + 3, view.y + 3, 0, 0, 0},       // inside: the timer stops
+    };
+    for (const Case& k : cases) {
+        int32_t dx = 99, dy = 99;
+        EXPECT_EQ(checkAutoScroll(d, k.x, k.y, &dx, &dy), k.result);
+        EXPECT_EQ(dx, k.dx);
+        EXPECT_EQ(dy, k.dy);
+    }
+    // The element classes reach the same through the editor's table.
+    int32_t dx = 0, dy = 0;
+    EXPECT_EQ(checkEditorAutoScroll(d, view.x - 1, view.y + 3, &dx, &dy), 1);
+    EXPECT_EQ(dx, -16);
+    checkEditorAutoScroll(d, view.x + 3, view.y + 3, &dx, &dy);
 }
