@@ -92,6 +92,13 @@ int16_t applyMoveRecord(GraphDocument* d, MoveRecord* r, int16_t type) {
     return 1;
 }
 
+// Plain groups follow their members: after a move or a scale their boxes
+// are the unions of the members' boxes, recomputed for all groups in one
+// pass over the list (a pass per group would make many groups quadratic).
+void fitGroupsAfterTransform(GraphDocument* d, const ElementTransform& t) {
+    if (t.flags != 0) updateAllGroupBounds(d);
+}
+
 int16_t applyResizeRecord(GraphDocument* d, ResizeRecord* r, int16_t type) {
     setPointer(pointershape::wait);
     ElementTransform t{};
@@ -99,7 +106,9 @@ int16_t applyResizeRecord(GraphDocument* d, ResizeRecord* r, int16_t type) {
     Rect before{}, after{};
     unionBoundsAt(d->elements, r->selection.positions, r->selection.count, &before, 1, 1);
     for (int32_t i = 0; i < r->selection.count; ++i)
-        if (GraphElement* e = elementAt(d, r->selection.positions[i])) transformElement(d, e, &t);
+        if (GraphElement* e = elementAt(d, r->selection.positions[i]); e && e->type != elementtype::group)
+            transformElement(d, e, &t);
+    fitGroupsAfterTransform(d, t);
     d->modified = 1;
     unionBoundsAt(d->elements, r->selection.positions, r->selection.count, &after, 1, 1);
     setPointer(pointershape::arrow);
@@ -170,12 +179,12 @@ int16_t transformSelection(GraphDocument* d, const Rect& from, Rect* to, int16_t
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
         GraphElement* e = elementAt(d, i);
-        if (e && isSelectedUnlocked(*e)) transformElement(d, e, &t);
+        if (e && isSelectedUnlocked(*e) && e->type != elementtype::group) transformElement(d, e, &t);
     }
+    fitGroupsAfterTransform(d, t);
     applyChartRescale(d, plan);
     freeChartRescale(plan);
     d->modified = 1;
-    updateSelectedGroupBounds(d, 1);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "graph/editor/tools/editorstart.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elementlist.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t kRows = 100;
 constexpr int32_t kColumns = 100;
-constexpr int32_t kCellW = 2100, kCellH = 2970;
 
 int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
@@ -44,6 +44,7 @@ struct ManyElements {
     QplWindow* frame = nullptr;
     GraphDocument* d = nullptr;
     QplWindow* view = nullptr;
+    int32_t cellW = 0, cellH = 0;
 
     ManyElements() {
         ::unsetenv("DISPLAY");
@@ -68,6 +69,8 @@ struct ManyElements {
         setWindowRect(frame, &client);
         zoomGraph(view, zoomkind::fitPage, 0);
         win::test::processPending();
+        cellW = d->pageWidth / kColumns;
+        cellH = d->pageHeight / kRows;
         ElementLineAttr line{};
         line.packed = linebits::pack(0, 0, 1, 1);
         ElementFillAttr fill{};
@@ -76,8 +79,8 @@ struct ManyElements {
         for (int32_t row = 0; row < kRows; ++row) {
             deselectAll(d);
             for (int32_t column = 0; column < kColumns; ++column) {
-                const int32_t x = d->pageX + column * kCellW + 300, y = d->pageY + row * kCellH + 400;
-                const RectParams p{x, y, x + 1500, y + 2000, &line, &fill, nullptr};
+                const int32_t x = d->pageX + column * cellW + cellW / 8, y = d->pageY + row * cellH + cellH / 8;
+                const RectParams p{x, y, x + cellW * 3 / 4, y + cellH * 3 / 4, &line, &fill, nullptr};
                 setElementSelected(d, createElement(elementtype::rectangle, d, &p), 1);
             }
             groupSelection(d);
@@ -95,7 +98,7 @@ struct ManyElements {
     }
     // The document point of a rectangle's middle.
     Point middle(int32_t row, int32_t column) const {
-        return {d->pageX + column * kCellW + 1050, d->pageY + row * kCellH + 1400};
+        return {d->pageX + column * cellW + cellW / 2, d->pageY + row * cellH + cellH / 2};
     }
 };
 
@@ -104,15 +107,17 @@ void repaintManyElements(benchmark::State& state) {
     const Point p = page.middle(50, 50);
     int32_t px = 0, py = 0;
     page.d->viewVgc->toLogical.point(&page.d->viewVgc->toLogical, p.x, p.y, &px, &py);
+    bool drawn = true;
     for (auto _ : state) {
         invalidateWindow(page.view, nullptr);
         win::test::processPending();
         state.PauseTiming();
         const gpi::Colour c =
             win::test::desktopPixel(win::test::toDesktop(page.view->clientHwnd, {px, page.view->client.h - 1 - py}));
-        if ((c & 0xFFFFFF) == 0xFFFFFF) state.SkipWithError("the middle rectangle was not drawn");
+        if ((c & 0xFFFFFF) == 0xFFFFFF) drawn = false;
         state.ResumeTiming();
     }
+    if (!drawn) state.SkipWithError("the middle rectangle was not drawn");
 }
 BENCHMARK(repaintManyElements)->Unit(benchmark::kMillisecond);
 
@@ -133,15 +138,17 @@ void rubberBandSelectAll(benchmark::State& state) {
     ManyElements page;
     RubberBand band{};
     band.rect = {page.d->pageX, page.d->pageY, page.d->pageWidth, page.d->pageHeight};
+    bool allSelected = true;
     for (auto _ : state) {
         selectInRect(page.d, &band, nullptr, 0);
         state.PauseTiming();
-        const auto* last = static_cast<GraphElement*>(getRecord(page.d->elements, 50));
-        if (page.d->selectedCount != kRows || !(last->flags & elementflag::memberSelected))
-            state.SkipWithError("not every group was selected");
+        const auto* member = static_cast<GraphElement*>(getRecord(page.d->elements, 50));
+        if (page.d->selectedCount != kRows || !(member->flags & elementflag::memberSelected)) allSelected = false;
+        state.counters["selected"] = page.d->selectedCount;
         deselectAll(page.d);
         state.ResumeTiming();
     }
+    if (!allSelected) state.SkipWithError("not every group was selected");
 }
 BENCHMARK(rubberBandSelectAll)->Unit(benchmark::kMillisecond);
 
@@ -150,16 +157,40 @@ void moveAllAndUndo(benchmark::State& state) {
     selectAll(page.d, 1);
     const auto* first = reinterpret_cast<const RectElement*>(getRecord(page.d->elements, 1));
     const int32_t x0 = first->xMin;
+    bool moved = true;
     for (auto _ : state) {
         moveSelectionBy(page.d, 1000, -500);
-        if (first->xMin != x0 + 1000) state.SkipWithError("the move did not reach the elements");
+        if (first->xMin != x0 + 1000) moved = false;
         undoStep(page.frame);
-        if (first->xMin != x0) state.SkipWithError("the undo did not restore the elements");
+        if (first->xMin != x0) moved = false;
         state.PauseTiming();
         clearUndoList(page.frame);
         state.ResumeTiming();
     }
+    if (!moved) state.SkipWithError("the move or its undo did not reach the elements");
 }
 BENCHMARK(moveAllAndUndo)->Unit(benchmark::kMillisecond);
+
+void resizeAllAndUndo(benchmark::State& state) {
+    ManyElements page;
+    selectAll(page.d, 1);
+    Rect from{0, 0, 0, 0};
+    unionSelectedBounds(page.d->elements, &from, 0);
+    const Rect to = {from.x, from.y, from.w / 2, from.h / 2};
+    const auto* group = static_cast<const GraphElement*>(getRecord(page.d->elements, 101));
+    const Rect before = group->bounds;
+    bool resized = true;
+    for (auto _ : state) {
+        resizeSelection(page.d, from, to, 0);
+        if (group->bounds.w > before.w / 2 + 2) resized = false;
+        undoStep(page.frame);
+        if (group->bounds.w != before.w || group->bounds.x != before.x) resized = false;
+        state.PauseTiming();
+        clearUndoList(page.frame);
+        state.ResumeTiming();
+    }
+    if (!resized) state.SkipWithError("the groups did not follow the resize or its undo");
+}
+BENCHMARK(resizeAllAndUndo)->Unit(benchmark::kMillisecond);
 
 } // namespace

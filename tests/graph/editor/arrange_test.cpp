@@ -3,6 +3,9 @@
 #include "editing_fixture.h"
 #include "framework/base/memory.h"
 #include "graph/editor/arrange.h"
+#include "graph/editor/deletion.h"
+#include "resources/stringids.h"
+#include "tests/support/allocfail.h"
 #include "graph/editor/statustext.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/graphundo.h"
@@ -238,4 +241,42 @@ TEST_F(ArrangeTest, StatusTextsAndAutoScroll) {
     EXPECT_EQ(checkEditorAutoScroll(d, view.x - 1, view.y + 3, &dx, &dy), 1);
     EXPECT_EQ(dx, -16);
     checkEditorAutoScroll(d, view.x + 3, view.y + 3, &dx, &dy);
+}
+
+TEST_F(ArrangeTest, ADuplicateThatRunsOutOfMemoryKeepsItsCopiesAndRecordsNothing) {
+    addRect(0, 0, 1000, 1000);
+    addRect(3000, 0, 4000, 1000);
+    addRect(6000, 0, 7000, 1000);
+    selectAll(d, 1);
+    bool failedInTheCopies = false;
+    for (int32_t k = 1; k < 60 && !failedInTheCopies; ++k) {
+        clearShownMessages();
+        const int16_t undoBefore = canUndoRedo(frame, 1);
+        failAllocation(k);
+        const int16_t result = duplicateSelection(d, 2000, 2000);
+        failAllocation(0);
+        if (result == 0) {
+            const auto ids = shownMessageIds();
+            ASSERT_FALSE(ids.empty());
+            if (ids.back() != ids::graph::outOfMemory) continue;
+            failedInTheCopies = count() > 3;
+            EXPECT_LT(count(), 6);
+            EXPECT_EQ(canUndoRedo(frame, 1), undoBefore);
+            // The list stays sound: every copy is a rectangle in the document.
+            for (int32_t i = 1; i <= count(); ++i) EXPECT_EQ(at(i)->type, elementtype::rectangle);
+            while (count() > 3) {
+                deselectAll(d);
+                select(at(count()));
+                d->undoEnabled = 0;
+                deleteSelection(d);
+                d->undoEnabled = 1;
+            }
+        } else {
+            undoStep(frame);
+            ASSERT_EQ(count(), 3);
+        }
+        deselectAll(d);
+        selectAll(d, 1);
+    }
+    EXPECT_TRUE(failedInTheCopies);
 }
