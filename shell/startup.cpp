@@ -17,6 +17,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
@@ -127,6 +128,7 @@ bool startSteps() {
     if (!initFontLists()) return false;
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
+    if (started.graphModule) initGraphEditor();
     startTableModule();
     started.tableModule = true;
     return true;

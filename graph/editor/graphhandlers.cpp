@@ -5,6 +5,7 @@
 
 #include "framework/base/alert.h"
 #include "framework/windows/canvas.h"
+#include "framework/windows/crossthread.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/undolist.h"
@@ -201,7 +202,8 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
             return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
         case qplmsg::paint: return 1;
         case qplmsg::mouseButton: raiseWindow(frame); return 1;
-        case qplmsg::key:
+        // Keys reach the view through a drag's or tool's handler while one runs.
+        case qplmsg::key: return view ? sendWindowMessage(view, msg, mp1, mp2) : 0;
         case qplmsg::commandState: return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
         case qplmsg::size: return frameSized(frame, d);
         case qplmsg::hideQuery:

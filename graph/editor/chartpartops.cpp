@@ -1,0 +1,43 @@
+// The chart modules' table as the editor calls it, with the defaults of a
+// document without charts.
+#include "graph/editor/chartpartops.h"
+
+namespace {
+
+// Global: installed by the chart modules at start-up.
+const ChartPartOps* chartOps = nullptr;
+
+} // namespace
+
+void setChartPartOps(const ChartPartOps* ops) { chartOps = ops; }
+
+int16_t collectMarkedCharts(GraphDocument* d, DynArray* charts) {
+    return chartOps && chartOps->collectMarkedCharts ? chartOps->collectMarkedCharts(d, charts) : 1;
+}
+int16_t areChartsFullySelected(GraphDocument* d, const DynArray* charts) {
+    return chartOps && chartOps->areChartsFullySelected ? chartOps->areChartsFullySelected(d, charts) : 1;
+}
+int16_t selectChartParts(GraphDocument* d, const DynArray* charts) {
+    return chartOps && chartOps->selectChartParts ? chartOps->selectChartParts(d, charts) : 1;
+}
+int32_t countFlaggedCurves(GraphDocument* d) {
+    return chartOps && chartOps->countFlaggedCurves ? chartOps->countFlaggedCurves(d) : 0;
+}
+void* planChartRescale(GraphDocument* d, const Rect& from, const Rect& to) {
+    return chartOps && chartOps->planChartRescale ? chartOps->planChartRescale(d, from, to) : nullptr;
+}
+void applyChartRescale(GraphDocument* d, void* plan) {
+    if (plan && chartOps && chartOps->applyChartRescale) chartOps->applyChartRescale(d, plan);
+}
+void freeChartRescale(void* plan) {
+    if (plan && chartOps && chartOps->freeChartRescale) chartOps->freeChartRescale(plan);
+}
+int16_t cloneCharts(GraphDocument* d, const DynArray* charts, DynArray* copies) {
+    return chartOps && chartOps->cloneCharts ? chartOps->cloneCharts(d, charts, copies) : 1;
+}
+void attachLoadedCharts(GraphDocument* d, int16_t flag) {
+    if (chartOps && chartOps->attachLoadedCharts) chartOps->attachLoadedCharts(d, flag);
+}
+void releaseCharts(GraphDocument* d, DynArray* charts) {
+    if (chartOps && chartOps->releaseCharts) chartOps->releaseCharts(d, charts);
+}

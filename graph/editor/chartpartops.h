@@ -1,0 +1,49 @@
+// What the editor's selection operations ask of the chart modules, which
+// lie above the graph editor: charts whose parts are selected, their
+// rescaling with a resize and their copies with a duplicate. The chart
+// modules install the table at start-up; until then (or with an empty slot)
+// a document holds no charts.
+#pragma once
+#include <cstdint>
+
+#include "framework/base/rect.h"
+
+struct DynArray;
+struct GraphDocument;
+
+struct ChartPartOps {
+    // Appends the charts (Chart*) with a selected part; 1, or 0 on failure.
+    // Empty: none (1).
+    int16_t (*collectMarkedCharts)(GraphDocument* document, DynArray* charts);
+    // 1 when every part of the charts is selected. Empty: 1.
+    int16_t (*areChartsFullySelected)(GraphDocument* document, const DynArray* charts);
+    // Selects every part of the charts; 1, or 0 on failure. Empty: 1.
+    int16_t (*selectChartParts)(GraphDocument* document, const DynArray* charts);
+    // Charts of the selection with flagged curves. Empty: 0.
+    int32_t (*countFlaggedCurves)(GraphDocument* document);
+    // The rescale plan of the selected charts for a resize (null: none).
+    // Empty: null.
+    void* (*planChartRescale)(GraphDocument* document, const Rect& from, const Rect& to);
+    // Applies (recording its own undo step) and frees a plan. Empty: nothing.
+    void (*applyChartRescale)(GraphDocument* document, void* plan);
+    void (*freeChartRescale)(void* plan);
+    // Copies the charts into the document, appending the copies to
+    // `copies`; 1, or 0 when memory ran out. Empty: none (1).
+    int16_t (*cloneCharts)(GraphDocument* document, const DynArray* charts, DynArray* copies);
+    // Binds copied chart parts to the copied charts. Empty: nothing.
+    void (*attachLoadedCharts)(GraphDocument* document, int16_t flag);
+    // Frees charts no longer in the document. Empty: nothing.
+    void (*releaseCharts)(GraphDocument* document, DynArray* charts);
+};
+void setChartPartOps(const ChartPartOps* ops);
+
+int16_t collectMarkedCharts(GraphDocument* document, DynArray* charts);
+int16_t areChartsFullySelected(GraphDocument* document, const DynArray* charts);
+int16_t selectChartParts(GraphDocument* document, const DynArray* charts);
+int32_t countFlaggedCurves(GraphDocument* document);
+void* planChartRescale(GraphDocument* document, const Rect& from, const Rect& to);
+void applyChartRescale(GraphDocument* document, void* plan);
+void freeChartRescale(void* plan);
+int16_t cloneCharts(GraphDocument* document, const DynArray* charts, DynArray* copies);
+void attachLoadedCharts(GraphDocument* document, int16_t flag);
+void releaseCharts(GraphDocument* document, DynArray* charts);

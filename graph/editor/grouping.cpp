@@ -1,0 +1,305 @@
+// Group and ungroup commands and their undo steps.
+#include "graph/editor/grouping.h"
+
+#include <vector>
+
+#include "framework/base/alert.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/memory.h"
+#include "framework/windows/pointers.h"
+#include "graph/editor/chartpartops.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+
+namespace {
+
+// The data of the group and ungroup steps: the members' positions and the
+// group's position.
+struct GroupRecord {
+    ElementSelection selection;
+    int32_t groupPosition;
+};
+
+// One member of a dissolved group: its position and its group's number,
+// negated, as relinking expects it.
+struct MemberEntry {
+    int32_t position;
+    int32_t groupNumber;
+};
+
+// The data of the dissolve and restore steps: the containers' positions
+// (selection), their copies and their members.
+struct UngroupRecord {
+    ElementSelection selection;
+    RecordList* copies;
+    MemberEntry* members;
+    int32_t memberCount;
+};
+
+constexpr int32_t kGroupRecordSize = static_cast<int32_t>(sizeof(GroupRecord));
+constexpr int32_t kUngroupRecordSize = static_cast<int32_t>(sizeof(UngroupRecord));
+constexpr int16_t kRestoreFlags = transferflag::relink | 0x04;
+
+GraphElement* elementAt(GraphDocument* d, int32_t position) {
+    auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
+    return e && !isRecordDeleted(e) ? e : nullptr;
+}
+
+int16_t directlySelected(GraphDocument*, GraphElement* e) {
+    return (e->flags & elementflag::selected) && !(e->flags & elementflag::locked) ? 1 : 0;
+}
+
+int16_t selectedGroup(GraphDocument* d, GraphElement* e) {
+    return isGroupType(e->type) && directlySelected(d, e) ? 1 : 0;
+}
+
+int16_t ownNumber(GraphElement* e) {
+    int16_t number = 0;
+    getElementProperty(e, propertycode::ownGroup, &number);
+    return number;
+}
+
+int16_t applyGroup(GraphDocument* d, GroupRecord* r, int16_t type) {
+    drawSelectionMarks(d, 0);
+    compactRecordList(d->elements);
+    const int16_t number = insertGroupElement(d, r->groupPosition);
+    if (number < 0) {
+        drawSelectionMarks(d, 0);
+        showMessage(ids::graph::outOfMemory, 1);
+        return 0;
+    }
+    for (int32_t i = 0; i < r->selection.count; ++i) {
+        GraphElement* m = elementAt(d, r->selection.positions[i]);
+        if (!m) continue;
+        m->groupNumber = number;
+        if ((m->flags & elementflag::selected) && d->selectedCount > 0) --d->selectedCount;
+        m->flags = static_cast<uint8_t>((m->flags & ~elementflag::selected) | elementflag::memberSelected);
+    }
+    computeElementBounds(d, elementAt(d, r->groupPosition));
+    drawSelectionMarks(d, 0);
+    d->modified = 1;
+    if (type == 0 || type == 1) recordUndo(d, r, kGroupRecordSize, ungroupStep, type, ids::grapheditor::undoGroup);
+    return 1;
+}
+
+int16_t applyUngroup(GraphDocument* d, GroupRecord* r, int16_t type) {
+    GraphElement* g = elementAt(d, r->groupPosition);
+    if (!g || !isGroupType(g->type)) return 0;
+    const bool selected = directlySelected(d, g) != 0;
+    if (selected) drawSelectionMarks(d, 0);
+    setPointer(pointershape::wait);
+    const int16_t own = ownNumber(g);
+    const int32_t n = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        GraphElement* m = elementAt(d, i);
+        if (!m || m == g || m->groupNumber != own) continue;
+        m->groupNumber = 0;
+        if (selected) {
+            m->flags = static_cast<uint8_t>((m->flags & ~elementflag::memberSelected) | elementflag::selected);
+            ++d->selectedCount;
+        }
+    }
+    removeElement(d, g);
+    compactRecordList(d->elements);
+    if (selected && d->selectedCount > 0) --d->selectedCount;
+    drawSelectionMarks(d, 0);
+    setPointer(pointershape::arrow);
+    d->modified = 1;
+    if (type == 1) recordUndo(d, r, kGroupRecordSize, groupStep, 1, ids::grapheditor::undoGroup);
+    return 1;
+}
+
+void releaseGroupRecord(GraphDocument* d, GroupRecord* r) {
+    if (d) {
+        releaseSelectionRecord(d, &r->selection);
+        releaseUndoSize(d, kGroupRecordSize);
+    }
+    freeMem(r);
+}
+
+void releaseUngroupRecord(GraphDocument* d, UngroupRecord* r) {
+    if (d && releaseSelectionRecord(d, &r->selection)) {
+        freeElementList(r->copies);
+        freeMem(r->members);
+    }
+    if (d) releaseUndoSize(d, kUngroupRecordSize);
+    freeMem(r);
+}
+
+int16_t applyDissolve(GraphDocument* d, UngroupRecord* r, int16_t type) {
+    drawSelectionMarks(d, 0);
+    for (int32_t i = 0; i < r->memberCount; ++i) {
+        GraphElement* m = elementAt(d, r->members[i].position);
+        if (!m) continue;
+        m->groupNumber = 0;
+        m->flags = static_cast<uint8_t>((m->flags & ~elementflag::memberSelected) | elementflag::selected);
+        ++d->selectedCount;
+    }
+    for (int32_t i = r->selection.count - 1; i >= 0; --i) {
+        GraphElement* g = elementAt(d, r->selection.positions[i]);
+        if (!g) continue;
+        removeElement(d, g);
+        if (d->selectedCount > 0) --d->selectedCount;
+    }
+    compactRecordList(d->elements);
+    markSelectedMembers(d);
+    drawSelectionMarks(d, 0);
+    d->modified = 1;
+    if (type == 0 || type == 1) {
+        RecordList* copies = r->copies;
+        MemberEntry* members = r->members;
+        if (!recordUndo(d, r, kUngroupRecordSize, restoreGroupsStep, type, ids::grapheditor::undoUngroup) &&
+            type == 0) {
+            freeElementList(copies);
+            freeMem(members);
+        }
+    }
+    return 1;
+}
+
+int16_t applyRestore(GraphDocument* d, UngroupRecord* r, int16_t type) {
+    compactRecordList(d->elements);
+    drawSelectionMarks(d, 0);
+    for (int32_t i = 0; i < r->selection.count; ++i) {
+        if (!transferElement(d, r->copies, d->elements, i + 1, kRestoreFlags, r->selection.positions[i])) {
+            for (int32_t k = i - 1; k >= 0; --k)
+                if (GraphElement* g = elementAt(d, r->selection.positions[k])) removeElement(d, g);
+            compactRecordList(d->elements);
+            drawSelectionMarks(d, 0);
+            return 0;
+        }
+    }
+    for (int32_t i = 0; i < r->memberCount; ++i) {
+        GraphElement* m = elementAt(d, r->members[i].position);
+        if (!m) continue;
+        m->groupNumber = static_cast<int16_t>(r->members[i].groupNumber);
+        if ((m->flags & elementflag::selected) && !(m->flags & elementflag::locked) && d->selectedCount > 0)
+            --d->selectedCount;
+        m->flags = static_cast<uint8_t>((m->flags & ~elementflag::selected) | elementflag::memberSelected);
+    }
+    fixGroupsAfterLoad(d);
+    markSelectedMembers(d);
+    drawSelectionMarks(d, 0);
+    d->modified = 1;
+    if (type == 1) recordUndo(d, r, kUngroupRecordSize, dissolveStep, 1, ids::grapheditor::undoUngroup);
+    return 1;
+}
+
+// Charts with parts in the selection take part only as a whole.
+bool chartsAllowGrouping(GraphDocument* d) {
+    DynArray charts{};
+    initArrayStep(&charts, sizeof(void*), 4);
+    bool ok = collectMarkedCharts(d, &charts) != 0;
+    if (ok && charts.count > 0 && !areChartsFullySelected(d, &charts))
+        ok = askMessage(ids::grapheditor::groupWholeCharts) == 0 && selectChartParts(d, &charts);
+    freeArray(&charts);
+    return ok;
+}
+
+} // namespace
+
+int16_t groupStep(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<GroupRecord*>(data);
+    if (type == -1) {
+        releaseGroupRecord(d, r);
+        return 1;
+    }
+    return d ? applyGroup(d, r, type) : 0;
+}
+
+int16_t ungroupStep(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<GroupRecord*>(data);
+    if (type == -1) {
+        releaseGroupRecord(d, r);
+        return 1;
+    }
+    return d ? applyUngroup(d, r, type) : 0;
+}
+
+int16_t dissolveStep(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<UngroupRecord*>(data);
+    if (type == -1) {
+        releaseUngroupRecord(d, r);
+        return 1;
+    }
+    return d ? applyDissolve(d, r, type) : 0;
+}
+
+int16_t restoreGroupsStep(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<UngroupRecord*>(data);
+    if (type == -1) {
+        releaseUngroupRecord(d, r);
+        return 1;
+    }
+    return d ? applyRestore(d, r, type) : 0;
+}
+
+int16_t groupSelection(GraphDocument* d) {
+    if (!chartsAllowGrouping(d)) return 0;
+    GroupRecord r{};
+    r.selection.selectionRef = -1;
+    if (!snapshotSelection(d, &r.selection, directlySelected)) return 0;
+    if (r.selection.count < 2) {
+        freeMem(r.selection.positions);
+        return 0;
+    }
+    r.groupPosition = countRecords(d->elements, 1) + 1;
+    if (applyGroup(d, &r, 0)) return 1;
+    freeMem(r.selection.positions);
+    return 0;
+}
+
+int16_t ungroupSelection(GraphDocument* d) {
+    UngroupRecord r{};
+    r.selection.selectionRef = -1;
+    if (!snapshotSelection(d, &r.selection, selectedGroup)) return 0;
+    RecordList* copies = newRecordList();
+    std::vector<MemberEntry> members;
+    bool failed = !copies;
+    std::vector<char> dissolved(static_cast<size_t>(d->elements->groupSlots) + 1, 0);
+    for (int32_t i = 0; !failed && i < r.selection.count; ++i) {
+        const int32_t position = r.selection.positions[i];
+        r.selection.byteSize += getRecordSize(d->elements, position);
+        GraphElement* g = elementAt(d, position);
+        failed = !g || !transferElement(d, d->elements, copies, position, 0, -1);
+        if (!failed) {
+            const int16_t number = ownNumber(g);
+            if (number > 0 && number < static_cast<int16_t>(dissolved.size()))
+                dissolved[static_cast<size_t>(number)] = 1;
+        }
+    }
+    if (!failed) {
+        const int32_t n = countRecords(d->elements, 1);
+        for (int32_t p = 1; p <= n; ++p) {
+            GraphElement* m = elementAt(d, p);
+            if (!m || m->groupNumber <= 0 || m->groupNumber >= static_cast<int16_t>(dissolved.size())) continue;
+            if (dissolved[static_cast<size_t>(m->groupNumber)]) members.push_back({p, -m->groupNumber});
+        }
+        r.members = static_cast<MemberEntry*>(allocMem(static_cast<int32_t>(members.size() + 1) * 8));
+        failed = !r.members;
+    }
+    if (failed) {
+        freeElementList(copies);
+        freeMem(r.selection.positions);
+        showMessage(ids::graph::outOfMemory, 1);
+        return 0;
+    }
+    for (size_t i = 0; i < members.size(); ++i) r.members[i] = members[i];
+    r.memberCount = static_cast<int32_t>(members.size());
+    r.selection.byteSize += 8 * r.memberCount;
+    r.copies = copies;
+    d->modified = 1;
+    return applyDissolve(d, &r, 0);
+}

@@ -1,0 +1,36 @@
+// The graph editor's table for the element classes.
+#include "graph/editor/tools/editorstart.h"
+
+#include "graph/editor/selection.h"
+#include "graph/editor/snapping.h"
+#include "graph/editor/statustext.h"
+#include "graph/editor/tools/recttool.h"
+#include "graph/model/element.h"
+#include "graph/model/elements/elementkinds.h"
+#include "graph/model/grapheditorops.h"
+
+namespace {
+
+int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
+    switch (type) {
+        case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
+        default: return 0;
+    }
+}
+
+constexpr GraphEditorOps kGraphEditorOps{
+    .startCreationTool = startTool,
+    .snapPoint = snapDocumentPoint,
+    .checkAutoScroll = checkAutoScroll,
+    .showPointerPosition = showPointerPosition,
+    .showSizeStatus = showSizeStatus,
+    .selectElement = selectElement,
+};
+
+} // namespace
+
+int16_t initGraphEditor() {
+    installElementKinds();
+    setGraphEditorOps(&kGraphEditorOps);
+    return 1;
+}

@@ -1,0 +1,154 @@
+// Rectangle creation tool.
+#include "graph/editor/tools/recttool.h"
+
+#include <cstdlib>
+
+#include "framework/windows/menus.h"
+#include "framework/windows/pointers.h"
+#include "framework/windows/window.h"
+#include "graph/editor/graphhandlers.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/snapping.h"
+#include "graph/editor/statustext.h"
+#include "graph/editor/trackingkeys.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/editor/viewmapping.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementgeometry.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/rectelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "graph/model/recordlist.h"
+#include "graphics/draw.h"
+#include "graphics/vgc.h"
+
+namespace {
+
+constexpr int16_t kCrossPointer = 9;
+
+// One creation at a time: the pointer is captured.
+struct RectToolState {
+    GraphDocument* document;
+    int32_t x1, y1, x2, y2;
+    int32_t minimumSize;
+    int16_t square;
+    int16_t drawn;
+    SnapState snap;
+};
+// Global: the running creation (the captured pointer allows one).
+RectToolState tool{};
+
+void drawFeedback() {
+    GraphDocument* d = tool.document;
+    if (!d || !d->viewVgc) return;
+    Vgc* vgc = d->viewVgc;
+    beginInvertDraw(vgc);
+    setLineAttr(vgc, kOutlineViewPen);
+    const Point outline[5] = {
+        {tool.x1, tool.y1}, {tool.x2, tool.y1}, {tool.x2, tool.y2}, {tool.x1, tool.y2}, {tool.x1, tool.y1}};
+    drawPolyline(vgc, 5, outline);
+}
+
+void eraseFeedback() {
+    if (tool.drawn) drawFeedback();
+    tool.drawn = 0;
+}
+
+void endTool(GraphDocument* d) {
+    if (d->viewWindow) {
+        setWindowCapture(d->viewWindow, 0);
+        setOverrideHandler(d->viewWindow, nullptr);
+    }
+    eraseFeedback();
+    snapToElement(d, nullptr, &tool.snap);
+    setPointer(pointershape::arrow);
+    tool.document = nullptr;
+}
+
+void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+    Point p{};
+    deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
+    if (!snapToElement(d, &p, &tool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
+    eraseFeedback();
+    if (tool.square) {
+        const int32_t dx = p.x - tool.x1, dy = p.y - tool.y1;
+        const int32_t side = std::abs(dx) < std::abs(dy) ? std::abs(dx) : std::abs(dy);
+        tool.x2 = tool.x1 + (dx < 0 ? -side : side);
+        tool.y2 = tool.y1 + (dy < 0 ? -side : side);
+    } else {
+        tool.x2 = p.x;
+        tool.y2 = p.y;
+    }
+    drawFeedback();
+    tool.drawn = 1;
+    showSizeStatus(d, std::abs(tool.x2 - tool.x1), std::abs(tool.y2 - tool.y1));
+}
+
+void finishRectangle(GraphDocument* d) {
+    const RectToolState done = tool;
+    endTool(d);
+    if (std::abs(done.x2 - done.x1) > done.minimumSize && std::abs(done.y2 - done.y1) > done.minimumSize) {
+        const RectParams params{done.x1, done.y1, done.x2, done.y2, &d->defaultLine, &d->defaultFill, nullptr};
+        GraphElement* e = createElement(elementtype::rectangle, d, &params);
+        if (e) {
+            Rect b{};
+            invalidateDocRect(d, *getElementBounds(e, &b));
+            recordElementCreated(d, countRecords(d->elements, 1));
+            d->modified = 1;
+            drawSelectionMarks(d, 0);
+            deselectAll(d);
+            selectElement(d, e, 1);
+        }
+    }
+    if (d->frameWindow) updateUndoMenus(d->frameWindow);
+}
+
+int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    GraphDocument* d = tool.document;
+    if (!d) return 0;
+    if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    switch (msg) {
+        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseButton: {
+            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+            if (ev->button == 1 && !ev->down) finishRectangle(d);
+            return 1;
+        }
+        case qplmsg::key: {
+            const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
+            if (isEscapeKey(key)) {
+                endTool(d);
+                return 1;
+            }
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+        }
+        case qplmsg::hideQuery: endTool(d); return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
+        case qplmsg::paint: {
+            const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+            waitForDrawing(d);
+            if (tool.drawn) drawFeedback();
+            setVisibleArea(d, view->view);
+            return result;
+        }
+        default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+    }
+}
+
+} // namespace
+
+int16_t startRectangleTool(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
+    if (tool.document || !d->viewWindow) return 0;
+    tool = RectToolState{};
+    tool.document = d;
+    tool.x1 = tool.x2 = x;
+    tool.y1 = tool.y2 = y;
+    tool.minimumSize = minimumSize;
+    tool.square = mode == 0 ? 1 : 0;
+    tool.snap.mode = 3;
+    setPointer(kCrossPointer);
+    setOverrideHandler(d->viewWindow, rectToolHandler);
+    setWindowCapture(d->viewWindow, 1);
+    return 1;
+}

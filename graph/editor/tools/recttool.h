@@ -1,0 +1,10 @@
+// The rectangle creation tool: a drag from a snapped start point to the
+// opposite corner creates a rectangle with the document's default
+// attributes.
+#pragma once
+#include <cstdint>
+
+struct GraphDocument;
+
+// mode 0: a square. minimumSize: both sides must exceed it.
+int16_t startRectangleTool(GraphDocument* document, int16_t mode, int32_t x, int32_t y, int32_t minimumSize);

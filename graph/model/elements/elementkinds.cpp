@@ -1,0 +1,12 @@
+// Installation of the built element kinds.
+#include "graph/model/elements/elementkinds.h"
+
+#include "graph/model/elementclass.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/rectelement.h"
+
+int16_t installElementKinds() {
+    installElementClass(elementtype::group, &kGroupClass);
+    installElementClass(elementtype::rectangle, &kRectangleClass);
+    return 1;
+}

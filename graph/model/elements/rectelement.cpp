@@ -1,0 +1,323 @@
+// The rectangle class (type 2).
+#include "graph/model/elements/rectelement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/base/numfunc.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementgeometry.h"
+#include "graph/model/elementtransform.h"
+#include "graph/model/grapheditorops.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "graph/model/recordlist.h"
+#include "graphics/draw.h"
+#include "graphics/geometry.h"
+#include "graphics/transform.h"
+#include "graphics/vgc.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr int32_t kRectSize = static_cast<int32_t>(sizeof(RectElement));
+
+// The style record of property 5: mask bit 0 line, bit 1 fill.
+struct RectStyle {
+    int16_t mask;
+    ElementLineAttr line;
+    ElementFillAttr fill;
+};
+
+RectElement* asRect(GraphElement* e) { return reinterpret_cast<RectElement*>(e); }
+char* nameOf(RectElement* r) { return reinterpret_cast<char*>(r) + kRectSize; }
+
+int16_t nameLengthOf(const char* name) {
+    if (!name) return 0;
+    return static_cast<int16_t>(std::min<size_t>(std::strlen(name), 255));
+}
+
+void normalise(RectElement* r) {
+    if (r->xMin > r->xMax) std::swap(r->xMin, r->xMax);
+    if (r->yMin > r->yMax) std::swap(r->yMin, r->yMax);
+}
+
+GraphElement* computeRectBounds(GraphDocument*, GraphElement* e) {
+    RectElement* r = asRect(e);
+    e->bounds = {r->xMin, r->yMin, r->xMax - r->xMin + 1, r->yMax - r->yMin + 1};
+    e->extent = lineExtent(r->line);
+    return e;
+}
+
+GraphElement* createRect(GraphDocument* d, const void* params) {
+    const auto* p = static_cast<const RectParams*>(params);
+    if (!d || !p) return nullptr;
+    const int16_t length = nameLengthOf(p->name);
+    auto* r = static_cast<RectElement*>(appendRecord(d->elements, kRectSize + length + 1));
+    if (!r) return nullptr;
+    r->header.type = elementtype::rectangle;
+    r->header.nameLength = length;
+    if (length > 0) std::memcpy(nameOf(r), p->name, static_cast<size_t>(length));
+    r->xMin = p->x1;
+    r->yMin = p->y1;
+    r->xMax = p->x2;
+    r->yMax = p->y2;
+    normalise(r);
+    if (p->line) r->line = *p->line;
+    if (p->fill) copyFillAttributes(&r->fill, p->fill);
+    return computeRectBounds(d, &r->header);
+}
+
+int destroyRect(GraphDocument* d, GraphElement* e) {
+    if (d) markRecordDeleted(d->elements, e);
+    return 1;
+}
+
+int32_t rectMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t) {
+    return message == elementmsg::snapMoveOne || message == elementmsg::snapMoveFour ? 1 : 0;
+}
+
+int getRectProperty(GraphElement* e, int32_t code, void* out) {
+    RectElement* r = asRect(e);
+    switch (code) {
+        case propertycode::line:
+            if (out) *static_cast<ElementLineAttr*>(out) = r->line;
+            return 1;
+        case propertycode::fill:
+            if (out) copyFillAttributes(static_cast<ElementFillAttr*>(out), &r->fill);
+            return 1;
+        case propertycode::attributeSet:
+            if (out) {
+                auto* style = static_cast<RectStyle*>(out);
+                style->mask = 3;
+                style->line = r->line;
+                copyFillAttributes(&style->fill, &r->fill);
+            }
+            return 1;
+        case propertycode::name:
+            if (out) std::memcpy(out, nameOf(r), static_cast<size_t>(e->nameLength) + 1);
+            return 1;
+        default: return 0;
+    }
+}
+
+GraphElement* renameRect(GraphDocument* d, GraphElement* e, const char* name) {
+    const int16_t length = nameLengthOf(name);
+    void* data = e;
+    if (!resizeRecord(d->elements, &data, kRectSize + length + 1)) return nullptr;
+    auto* r = static_cast<RectElement*>(data);
+    if (length > 0) std::memcpy(nameOf(r), name, static_cast<size_t>(length));
+    nameOf(r)[length] = 0;
+    r->header.nameLength = length;
+    return &r->header;
+}
+
+GraphElement* setRectProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
+    RectElement* r = asRect(e);
+    switch (code) {
+        case propertycode::line: r->line = *static_cast<const ElementLineAttr*>(in); break;
+        case propertycode::fill: copyFillAttributes(&r->fill, static_cast<const ElementFillAttr*>(in)); break;
+        case propertycode::attributeSet: {
+            const auto* style = static_cast<const RectStyle*>(in);
+            if (!(style->mask & 3)) return nullptr;
+            if (d) recordElementChange(d, e);
+            if (style->mask & 1) r->line = style->line;
+            if (style->mask & 2) copyFillAttributes(&r->fill, &style->fill);
+            break;
+        }
+        case propertycode::name: return d ? renameRect(d, e, static_cast<const char*>(in)) : nullptr;
+        default: return nullptr;
+    }
+    return computeRectBounds(d, e);
+}
+
+int startRectCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
+    return startCreationTool(d, elementtype::rectangle, mode, x, y, minimumSize);
+}
+
+void strokeOutline(Vgc* vgc, const RectElement* r) {
+    const Point outline[5] = {
+        {r->xMin, r->yMin}, {r->xMin, r->yMax}, {r->xMax, r->yMax}, {r->xMax, r->yMin}, {r->xMin, r->yMin}};
+    drawPolyline(vgc, 5, outline);
+}
+
+int drawRectElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
+    RectElement* r = asRect(e);
+    if (e->flags & elementflag::neverDrawn) return 1;
+    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
+    const bool screen = vgc->kind == kDeviceScreen;
+    if (!screen) {
+        if (e->flags & elementflag::notPrinted) return 1;
+        beginVgcGroup(vgc);
+        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
+    }
+    setAttributesForDraw(vgc, &r->line, &r->fill);
+    if (screen && (e->flags & elementflag::notPrinted)) {
+        setLineAttr(vgc, kNotPrintedPen);
+        strokeOutline(vgc, r);
+        return 1;
+    }
+    if ((r->fill.kind & 7) != 0 && !vgc->outlineView) drawBox(vgc, CornerBox{r->xMin, r->yMin, r->xMax, r->yMax});
+    if (linebits::lineMode(r->line.packed) == linemode::drawn || vgc->outlineView) strokeOutline(vgc, r);
+    if (!screen) endVgcGroup(vgc);
+    return 1;
+}
+
+GraphElement* moveRect(GraphDocument*, GraphElement* e, int32_t dx, int32_t dy) {
+    RectElement* r = asRect(e);
+    e->bounds.x += dx;
+    e->bounds.y += dy;
+    r->xMin += dx;
+    r->xMax += dx;
+    r->yMin += dy;
+    r->yMax += dy;
+    return e;
+}
+
+// The corners under the transform, normalised.
+void transformCorners(const ElementTransform& t, int32_t c[4]) {
+    if (t.flags & transformflag::shift) {
+        c[0] += t.dx;
+        c[2] += t.dx;
+        c[1] += t.dy;
+        c[3] += t.dy;
+    }
+    if (t.flags & transformflag::scale) {
+        scalePoint(t, &c[0], &c[1]);
+        scalePoint(t, &c[2], &c[3]);
+    }
+    if (c[0] > c[2]) std::swap(c[0], c[2]);
+    if (c[1] > c[3]) std::swap(c[1], c[3]);
+}
+
+int transformRect(GraphDocument* d, GraphElement* e, const ElementTransform* t) {
+    RectElement* r = asRect(e);
+    int32_t c[4] = {r->xMin, r->yMin, r->xMax, r->yMax};
+    transformCorners(*t, c);
+    r->xMin = c[0];
+    r->yMin = c[1];
+    r->xMax = c[2];
+    r->yMax = c[3];
+    if ((t->flags & transformflag::scale) && linebits::lineMode(r->line.packed) != 0 && t->scaleLineWidth)
+        r->line.width = static_cast<int16_t>(std::abs(roundToInt(r->line.width * t->scaleX)));
+    computeRectBounds(d, e);
+    return 1;
+}
+
+int16_t drawRectOutline(GraphDocument* d, GraphElement* e, int16_t mode, const void* parameter) {
+    if (!d || !d->viewVgc || !parameter) return 0;
+    RectElement* r = asRect(e);
+    int32_t c[4] = {r->xMin, r->yMin, r->xMax, r->yMax};
+    ElementTransform t{};
+    if (mode == 1) {
+        const auto* pair = static_cast<const int32_t*>(parameter);
+        t.flags = transformflag::shift;
+        t.dx = pair[0];
+        t.dy = pair[1];
+    } else {
+        t = *static_cast<const ElementTransform*>(parameter);
+    }
+    transformCorners(t, c);
+    const Point outline[5] = {{c[0], c[1]}, {c[0], c[3]}, {c[2], c[3]}, {c[2], c[1]}, {c[0], c[1]}};
+    drawPolyline(d->viewVgc, 5, outline);
+    return 1;
+}
+
+int rotateRect(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
+    if (rotation->angle % 900 != 0) {
+        GraphElement* converted = e;
+        const int result = convertToPolyline(d, &converted);
+        if (!result) return result;
+        return rotateElement(d, converted, rotation);
+    }
+    RectElement* r = asRect(e);
+    rotatePoint(&r->xMin, &r->yMin, *rotation);
+    rotatePoint(&r->xMax, &r->yMax, *rotation);
+    normalise(r);
+    r->fill.angle = static_cast<int16_t>((r->fill.angle + rotation->angle / 10) % 360);
+    computeRectBounds(d, e);
+    return 1;
+}
+
+int skewRect(GraphDocument* d, GraphElement* e, DistortParams* params) {
+    GraphElement* converted = e;
+    const int result = convertToPolyline(d, &converted);
+    if (!result) return result;
+    return skewElement(d, converted, params);
+}
+
+int mirrorRect(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
+    RectElement* r = asRect(e);
+    if (axis == 0) {
+        r->yMin = 2 * y - r->yMin;
+        r->yMax = 2 * y - r->yMax;
+    } else {
+        r->xMin = 2 * x - r->xMin;
+        r->xMax = 2 * x - r->xMax;
+    }
+    normalise(r);
+    computeRectBounds(d, e);
+    return 1;
+}
+
+int hitTestRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x, int32_t y) {
+    RectElement* r = asRect(e);
+    const bool outline = d && d->viewVgc && d->viewVgc->outlineView;
+    if ((r->fill.kind & 7) != 0 && !outline) return 1;
+    return x <= r->xMin + t || x >= r->xMax - t || y <= r->yMin + t || y >= r->yMax - t ? 1 : 0;
+}
+
+int findRectSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point* point, int16_t* mode) {
+    const Rect& b = e->bounds;
+    if (*mode == 4) {
+        point->x = b.x + b.w / 2;
+        point->y = b.y + b.h / 2;
+        return 1;
+    }
+    Point polygon[5];
+    rectToPolygon(b, polygon);
+    const int16_t m = *mode;
+    if ((m & 1) != 0) {
+        for (const Point& vertex : polygon) {
+            int16_t found = m;
+            if (snapToVertex(vertex, point, tolerance, &found)) {
+                *mode = found;
+                return 1;
+            }
+        }
+    }
+    if ((m & 2) != 0 || m == 8 || m == 16 || m == 32 || m == 64) {
+        int16_t found = m;
+        if (snapToSegments(polygon, nullptr, 5, point, tolerance, &found)) {
+            *mode = found;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* rectangleName(const RectElement* rect) { return reinterpret_cast<const char*>(rect) + kRectSize; }
+
+const ElementClass kRectangleClass{
+    .create = createRect,
+    .destroy = destroyRect,
+    .handleMessage = rectMessage,
+    .getProperty = getRectProperty,
+    .setProperty = setRectProperty,
+    .startCreation = startRectCreation,
+    .computeBounds = computeRectBounds,
+    .draw = drawRectElement,
+    .move = moveRect,
+    .transform = transformRect,
+    .drawDragOutline = drawRectOutline,
+    .rotate = rotateRect,
+    .skew = skewRect,
+    .mirror = mirrorRect,
+    .hitTestEdge = hitTestRectEdge,
+    .findSnapPoint = findRectSnapPoint,
+    .nameId = ids::grapheditor::rectangle,
+};
