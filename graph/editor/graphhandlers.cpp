@@ -10,6 +10,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphpaint.h"
+#include "graph/editor/graphpalettes.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/printarea.h"
@@ -221,7 +222,12 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
         case qplmsg::show:
             if (d) updatePrintArea(d);
             return 1;
-        case qplmsg::beforePaint: return 1;
+        case qplmsg::beforePaint:
+            if (d && d->toolPalette) {
+                abortDrawing(d);
+                paintPaletteSeparator(frame, reinterpret_cast<const Rect*>(mp1));
+            }
+            return 1;
         case qplmsg::undo:
         case qplmsg::freeUndo:
         case qplmsg::redo:

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/windows/form.h"
+
 struct GraphDocument;
 struct QplWindow;
 struct Chart;
@@ -42,6 +44,19 @@ struct GraphServiceOps {
     // Converts the chart's output list into elements of the document's
     // current element list; 1, or 0 on failure. Empty: converts nothing (1).
     int16_t (*chartOutputToElements)(GraphDocument* document, Chart* chart);
+    // The file name of the table document that a table window shows; null
+    // for a window without one. Empty: null, so no table window is found.
+    const char* (*tableFileName)(const QplWindow* window);
+    // The form callbacks of the tool palette and of the object palette.
+    // Empty: the palette's clicks do nothing.
+    QplFormCallback toolPaletteCallback;
+    QplFormCallback objectPaletteCallback;
+    // Makes the pointer tool current in a new window. Empty: the tool stays
+    // unset.
+    void (*selectPointerTool)(QplWindow* frame);
+    // Sets the object palette's switches from their stored values. Empty:
+    // the switches keep their template's state.
+    void (*refreshPaletteSwitches)(QplWindow* frame);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphServiceOps(const GraphServiceOps* ops);
@@ -59,6 +74,10 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
                            uint32_t frameStyle, int32_t windowFlags);
 // The first graph frame whose document's file name is exactly `path`.
 QplWindow* findGraphWindow(const char* path);
+// The kind value of table frames.
+inline constexpr int16_t kTableWindowKind = 2;
+// The first table frame whose document's file name is exactly `path`.
+QplWindow* findTableWindow(const char* path);
 // Sets the document's file name and the frame's title; refreshes the file
 // name system texts.
 void setGraphFileName(QplWindow* frame, const char* path);
