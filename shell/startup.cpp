@@ -49,8 +49,6 @@ Started started;
 // Flags of the desktop context: 4 makes it the context text is measured through.
 constexpr int16_t kDesktopContextFlags = 5;
 constexpr int16_t kPageUnitsPerInch = 25400;
-// Window kind of a table document frame.
-constexpr int16_t kTableWindowKind = 2;
 
 // User-drawn form items paint through a screen context on the paint's
 // presentation space, in pixels with y counted from the item's top.

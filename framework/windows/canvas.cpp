@@ -76,6 +76,15 @@ void placeAttachedForm(const QplWindow* w, const QplForm* form, int16_t flags) {
         height = w->client.h;
     }
     win::setWindowPos(form->frame, 0, x, y, width, height, win::swp::move | win::swp::size);
+    // The items keep their distance from the form's top edge (the window
+    // system counts from the bottom), so that a form stretched to the
+    // client's height shows them at its top.
+    const int32_t grow = height - gpi::heightOf(now);
+    if (grow == 0 || !form->client) return;
+    for (win::Hwnd child : win::queryChildren(form->client)) {
+        const win::Bounds b = win::windowBounds(child);
+        win::setWindowPos(child, 0, b.left, b.bottom + grow, 0, 0, win::swp::move);
+    }
 }
 
 } // namespace

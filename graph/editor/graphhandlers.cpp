@@ -11,6 +11,9 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphpaint.h"
+#include "graph/editor/graphdrop.h"
+#include "graph/editor/graphpalettes.h"
+#include "graph/editor/graphrequests.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/printarea.h"
@@ -223,7 +226,12 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
         case qplmsg::show:
             if (d) updatePrintArea(d);
             return 1;
-        case qplmsg::beforePaint: return 1;
+        case qplmsg::beforePaint:
+            if (d && d->toolPalette) {
+                abortDrawing(d);
+                paintPaletteSeparator(frame, reinterpret_cast<const Rect*>(mp1));
+            }
+            return 1;
         case qplmsg::undo:
         case qplmsg::freeUndo:
         case qplmsg::redo:
@@ -268,6 +276,13 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
         case qplmsg::freeUndo:
         case 32: return undoMessage(view, d, msg, mp1);
         case qplmsg::undoSwitched: setDocumentUndo(d, static_cast<int16_t>(mp1)); return 1;
-        default: return 0;
+        case qplmsg::dragOver:
+            if (!isGraphDropType(static_cast<int32_t>(mp1))) return 0;
+            dragFeedback(view, 1, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2));
+            return 1;
+        case qplmsg::dragLeave: dragFeedback(view, 0, 0, 0); return 1;
+        case qplmsg::drop: return dropOnGraphView(view, reinterpret_cast<const char*>(mp1), static_cast<int32_t>(mp2));
+        case qplmsg::resolutionChanged: screenResolutionChanged(view); return 1;
+        default: return msg >= 275 && msg <= 291 ? chartRequest(view, msg, mp1, mp2) : 0;
     }
 }

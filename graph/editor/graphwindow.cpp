@@ -16,6 +16,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphhandlers.h"
+#include "graph/editor/graphpalettes.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
@@ -135,6 +136,7 @@ GraphDocument* graphDocumentOf(const QplWindow* window) {
 
 void freeGraphDocument(GraphDocument* d) {
     if (!d) return;
+    closeGraphPalettes(d);
     if (d->viewVgc) closeVgc(d->viewVgc);
     if (d->overlayVgc) closeVgc(d->overlayVgc);
     freeArray(&d->charts);
@@ -174,6 +176,10 @@ QplWindow* createGraphWindow(uint32_t frameStyle, int32_t windowFlags) {
     if (!(windowFlags & graphflag::noMenu)) {
         if (loadWindowMenu(frame, "SG", 0, 41)) showWindowMenu(frame, 1);
     }
+    if (!openGraphPalettes(frame, d)) {
+        discardWindow(frame, d);
+        return nullptr;
+    }
     const uint32_t viewStyle =
         (windowFlags & graphflag::viewTakesFrameStyle) ? (style & ~qplstyle::paintPs) : kGraphViewStyle;
     QplWindow* view = createWindow(frame, viewStyle, qpltype::inner, kGraphWindowKind, "", graphViewHandler, d, 0);
@@ -198,6 +204,9 @@ QplWindow* createGraphWindow(uint32_t frameStyle, int32_t windowFlags) {
     setInitialPage(d);
     nextUntitledTitle(frame, d->fileName);
     d->hasFile = 0;
+    if (serviceOps && !(windowFlags & graphflag::noToolPalette) && serviceOps->selectPointerTool)
+        serviceOps->selectPointerTool(frame);
+    if (serviceOps && d->objectPalette && serviceOps->refreshPaletteSwitches) serviceOps->refreshPaletteSwitches(frame);
     showWindow(view, &view->client);
     focusWindow(view);
     return frame;
@@ -206,9 +215,16 @@ QplWindow* createGraphWindow(uint32_t frameStyle, int32_t windowFlags) {
 void layoutGraphView(QplWindow* frame) {
     GraphDocument* d = graphDocumentOf(frame);
     if (!d || !d->viewWindow) return;
-    // Without palettes the view takes the whole client.
-    const Rect rect = {0, 0, frame->client.w, frame->client.h};
-    setWindowRect(d->viewWindow, &rect);
+    // The view's frame (with its scroll bars) fills the client beside the
+    // palettes, overlapping the object palette's top row by one pixel.
+    const int32_t toolWidth = getToolPaletteWidth(d);
+    const int32_t objectHeight = getObjectPaletteHeight(d);
+    const int32_t left = d->toolPalette ? toolWidth + 1 : 0;
+    const int32_t height = d->objectPalette ? frame->client.h - objectHeight + 1 : frame->client.h;
+    const Rect outer = {left, 0, frame->client.w - left, height};
+    Rect inner{};
+    calcFrameRect(d->viewWindow, &outer, &inner, 1);
+    setWindowRect(d->viewWindow, &inner);
 }
 
 void nextUntitledTitle(QplWindow* frame, char* buffer) {
@@ -241,6 +257,16 @@ void setGraphFileName(QplWindow* frame, const char* path) {
 QplWindow* findGraphWindow(const char* path) {
     for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
         if (isGraphFrame(w) && std::strcmp(static_cast<GraphDocument*>(w->userData)->fileName, path) == 0) return w;
+    return nullptr;
+}
+
+QplWindow* findTableWindow(const char* path) {
+    if (!serviceOps || !serviceOps->tableFileName) return nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+        if (w->type != qpltype::document || w->kindCode != kTableWindowKind) continue;
+        const char* name = serviceOps->tableFileName(w);
+        if (name && std::strcmp(name, path) == 0) return w;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/windows/form.h"
+
+struct DynArray;
 struct GraphDocument;
 struct QplWindow;
 struct Chart;
@@ -42,6 +45,47 @@ struct GraphServiceOps {
     // Converts the chart's output list into elements of the document's
     // current element list; 1, or 0 on failure. Empty: converts nothing (1).
     int16_t (*chartOutputToElements)(GraphDocument* document, Chart* chart);
+    // The file name of the table document that a table window shows; null
+    // for a window without one. Empty: null, so no table window is found.
+    const char* (*tableFileName)(const QplWindow* window);
+    // The form callbacks of the tool palette and of the object palette.
+    // Empty: the palette's clicks do nothing.
+    QplFormCallback toolPaletteCallback;
+    QplFormCallback objectPaletteCallback;
+    // Relinks the group numbers of elements that entered the document's
+    // current element list from another list (negated numbers) and removes
+    // groups left without members. Empty: an element still carrying a
+    // negated number becomes top-level and loses its selection flags.
+    void (*relinkGroups)(GraphDocument* document);
+    // When the chart's new-chart flag is set: clears it, makes the chart its
+    // own source chart and answers 1; else 0. Empty: 0, no chart is new.
+    int16_t (*takeNewChartFlag)(Chart* chart);
+    // Removes the chart's chart-part elements from the document, remembers
+    // the lowest removed position in the chart and repaints the chart's
+    // former bounds. Empty: nothing is removed.
+    void (*removeChartElements)(GraphDocument* document, Chart* chart);
+    // Computes the chart into the document again. Empty: nothing.
+    void (*recalculateChart)(QplWindow* view, Chart* chart);
+    // Frees the chart with all its parts and takes it out of the document's
+    // chart list. Empty: the chart is only taken out of the list.
+    void (*freeChart)(QplWindow* view, Chart* chart);
+    // Imports a file dropped on the view at the point (x in the high, y from
+    // the top in the low 16 bits). 1 when it was taken. Empty: 0, refused.
+    int16_t (*importDroppedFile)(QplWindow* view, const char* path, int32_t point);
+    // Handles a request that a chart computation posted to the view (275,
+    // 277 to 281, 286 to 291) and answers it. Empty: 0.
+    int32_t (*handleChartRequest)(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
+    // Recomputes the charts of the list (Chart pointers) with the flags and
+    // repaints them. Empty: nothing is recomputed.
+    void (*updateChartList)(QplWindow* view, DynArray* list, intptr_t flags);
+    // Selects a part of a chart with its handles. Empty: nothing.
+    void (*selectChartPart)(QplWindow* view, Chart* chart, int16_t partId);
+    // Makes the pointer tool current in a new window. Empty: the tool stays
+    // unset.
+    void (*selectPointerTool)(QplWindow* frame);
+    // Sets the object palette's switches from their stored values. Empty:
+    // the switches keep their template's state.
+    void (*refreshPaletteSwitches)(QplWindow* frame);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphServiceOps(const GraphServiceOps* ops);
@@ -59,6 +103,10 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
                            uint32_t frameStyle, int32_t windowFlags);
 // The first graph frame whose document's file name is exactly `path`.
 QplWindow* findGraphWindow(const char* path);
+// The kind value of table frames.
+inline constexpr int16_t kTableWindowKind = 2;
+// The first table frame whose document's file name is exactly `path`.
+QplWindow* findTableWindow(const char* path);
 // Sets the document's file name and the frame's title; refreshes the file
 // name system texts.
 void setGraphFileName(QplWindow* frame, const char* path);

@@ -13,6 +13,7 @@ struct QplForm;
 struct RecordList;
 struct Vgc;
 struct GraphDocument;
+struct GraphToolResources;
 
 // How the current tool draws its marks on the selection. The tools of the
 // graph editor fill one table each (the pointer tool's draws the handles of
@@ -48,6 +49,8 @@ struct GraphDocument {
     DynArray pendingRects;  // Rect
     DynArray comment;       // char
     DynArray selectionRefs; // SelectionRef
+    // The palettes' resource copy and forms; owned, null without palettes.
+    GraphToolResources* toolResources;
     QplForm* toolPalette;
     QplForm* objectPalette;
     int32_t nudging;

@@ -20,7 +20,9 @@
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/styles.h"
 #include "platform/win/system.h"
+#include "platform/win/window.h"
 #include "platform/win/test.h"
 
 // Last: Xlib defines macros that clash with names above.
@@ -105,6 +107,38 @@ TEST(GraphViewX11, AnA4PageWithRulersAndGridMatchesTheGoldenImage) {
     // The view's client on the desktop, y from the top.
     const win::Point topLeft = win::test::toDesktop(view->clientHwnd, {0, view->client.h - 1});
     gpi::Surface* shot = pictureOf(img, topLeft.x, height - 1 - topLeft.y, view->client.w, view->client.h);
+    // Both scroll bars of the view show on the screen inside the frame's
+    // client: their arrows (dark marks at both ends) are on the X picture.
+    const win::Bounds client = win::windowRect(frame->clientHwnd);
+    const win::Point clientLow = win::test::toDesktop(frame->clientHwnd, {client.left, client.bottom});
+    const win::Point clientHigh = win::test::toDesktop(frame->clientHwnd, {client.right - 1, client.top - 1});
+    for (uint16_t id : {win::fid::vertScroll, win::fid::horzScroll}) {
+        SCOPED_TRACE(id);
+        const win::Hwnd bar = win::windowFromId(view->frameHwnd, id);
+        ASSERT_NE(bar, 0u);
+        const win::Bounds b = win::windowRect(bar);
+        const win::Point low = win::test::toDesktop(bar, {b.left, b.bottom});
+        const win::Point high = win::test::toDesktop(bar, {b.right - 1, b.top - 1});
+        EXPECT_GE(low.x, clientLow.x);
+        EXPECT_GE(low.y, clientLow.y);
+        EXPECT_LE(high.x, clientHigh.x);
+        EXPECT_LE(high.y, clientHigh.y);
+        const bool vertical = id == win::fid::vertScroll;
+        const int32_t length = vertical ? high.y - low.y + 1 : high.x - low.x + 1;
+        auto darkAt = [&](int32_t from, int32_t to) {
+            int dark = 0;
+            for (int32_t y = low.y; y <= high.y; ++y)
+                for (int32_t x = low.x; x <= high.x; ++x) {
+                    const int32_t along = vertical ? y - low.y : x - low.x;
+                    if (along < from || along >= to) continue;
+                    const unsigned long p = XGetPixel(img, x, height - 1 - y) & 0xFFFFFF;
+                    if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) ++dark;
+                }
+            return dark;
+        };
+        EXPECT_GT(darkAt(0, 16), 3);
+        EXPECT_GT(darkAt(length - 16, length), 3);
+    }
     XDestroyImage(img);
     XCloseDisplay(x);
     gpi::saveSurfacePng(shot, QAVO_SCREENSHOT);

@@ -1,0 +1,21 @@
+// Files dragged over and dropped on a graph view: the inverting feedback
+// rectangle and the hand-over of a dropped file to the chart parts or to the
+// graphics import.
+#pragma once
+#include <cstdint>
+
+struct QplWindow;
+
+// 1 for the file types the view takes in a drag: tables, graphs and the
+// importable pictures.
+int16_t isGraphDropType(int32_t fileType);
+// 1 for the file types that a chart takes as data.
+int16_t isTableLikeType(int32_t fileType);
+// With over 1: the feedback rectangle for a file of that type at the drop
+// point (x in the high, y from the top in the low 16 bits): the visible area
+// inset by 5 pixels, or the chart parts' own; drawn inverting when it
+// changed. With over 0: the feedback is erased.
+void dragFeedback(QplWindow* view, int16_t over, int32_t fileType, int32_t point);
+// A file dropped at the point: to the chart parts when they take it, else to
+// the graphics import; 1 taken, 0 refused.
+int32_t dropOnGraphView(QplWindow* view, const char* path, int32_t point);
