@@ -7,6 +7,7 @@
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -74,22 +75,9 @@ void releaseChartRecord(QplWindow* view, GraphDocument* d, ChartUndoRecord* r, b
     freeMem(r);
 }
 
-// Without the group relinking of the element classes: elements still
-// carrying a negated number join no group.
-void relinkGroups(GraphDocument* d) {
-    if (services() && services()->relinkGroups) {
-        services()->relinkGroups(d);
-        return;
-    }
-    const int32_t n = countRecords(d->elements, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        GraphElement* e = elementAt(d->elements, i);
-        if (!e || e->groupNumber >= 0) continue;
-        e->groupNumber = 0;
-        if (countsAsSelected(*e)) --d->selectedCount;
-        e->flags &= static_cast<uint8_t>(~(elementflag::selected | elementflag::memberSelected));
-    }
-}
+// Elements that entered the list from another one carry negated group
+// numbers: groups relink their members, the rest become top-level.
+void relinkGroups(GraphDocument* d) { fixGroupsAfterLoad(d); }
 
 GraphElement* groupOf(GraphDocument* d, const GraphElement* e) {
     return e->groupNumber > 0 ? static_cast<GraphElement*>(getGroupElement(d->elements, e->groupNumber)) : nullptr;

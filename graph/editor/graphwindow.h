@@ -52,11 +52,6 @@ struct GraphServiceOps {
     // Empty: the palette's clicks do nothing.
     QplFormCallback toolPaletteCallback;
     QplFormCallback objectPaletteCallback;
-    // Relinks the group numbers of elements that entered the document's
-    // current element list from another list (negated numbers) and removes
-    // groups left without members. Empty: an element still carrying a
-    // negated number becomes top-level and loses its selection flags.
-    void (*relinkGroups)(GraphDocument* document);
     // When the chart's new-chart flag is set: clears it, makes the chart its
     // own source chart and answers 1; else 0. Empty: 0, no chart is new.
     int16_t (*takeNewChartFlag)(Chart* chart);
