@@ -186,11 +186,12 @@ int16_t transposeTable(TableDocument* doc) {
     const int32_t lines = doc->lineCount, columns = doc->columnCount;
     int16_t ok = 1;
     if (lines > 0 && columns > 0) {
-        // Records first, the cells last: an undo puts the cells back (which
-        // grows the table again) before the records of the places the
-        // transposition took away.
-        ok = recordLineHeights(doc, 0, lines - 1) && recordColumnRecordsOf(doc, 0, columns - 1) &&
-             recordCellRange(doc, 0, 0, lines - 1, columns - 1);
+        // The size first, then the records, the cells last: an undo puts the
+        // cells back (which grows the table to hold both shapes) before the
+        // records of the places the transposition took away, and sizes the
+        // table back last.
+        ok = recordTableSize(doc) && recordLineHeights(doc, 0, lines - 1) &&
+             recordColumnRecordsOf(doc, 0, columns - 1) && recordCellRange(doc, 0, 0, lines - 1, columns - 1);
         if (!ok) alertMessage(ids::graph::outOfMemory);
     }
     std::vector<MovedCell> cells;
@@ -231,6 +232,12 @@ int16_t transposeTable(TableDocument* doc) {
     }
     // Texts that found no place (a failed step) are freed.
     for (MovedCell& cell : cells) freeMem(cell.text);
+    // The size the command leaves, replayed first by an undo and last by a
+    // redo, which so ends at this size too.
+    if (lines > 0 && columns > 0 && !recordTableSize(doc) && ok) {
+        alertMessage(ids::graph::outOfMemory);
+        ok = 0;
+    }
     recordRedrawAll(doc);
     endTableEdit(doc, ids::table::columnWidth);
     requestScrollRangeUpdate(doc);
