@@ -41,6 +41,12 @@ int32_t seriesLength(double start, double end, double step) {
     return n;
 }
 
+// A step of 0 counts as 1; its sign follows from start and end.
+double seriesStep(double start, double end, double step) {
+    if (step == 0.0) step = 1.0;
+    return start <= end ? std::fabs(step) : -std::fabs(step);
+}
+
 void seriesText(char* out, double x, int16_t decimals, int16_t decimalPoint) {
     const bool exponent = x != 0.0 && std::fabs(std::log10(std::fabs(x))) > 10.0;
     formatDouble(out, x, decimals, decimalPoint ? 0 : 1, exponent ? 1 : 0);
@@ -48,10 +54,13 @@ void seriesText(char* out, double x, int16_t decimals, int16_t decimalPoint) {
 
 } // namespace
 
+int32_t countSeriesValues(double start, double end, double step) {
+    return seriesLength(start, end, seriesStep(start, end, step));
+}
+
 int16_t fillSeriesWith(TableDocument* doc, int16_t numbers, double start, double end, double step, int16_t decimals,
                        int16_t decimalPoint) {
-    if (step == 0.0) step = 1.0;
-    step = start <= end ? std::fabs(step) : -std::fabs(step);
+    step = seriesStep(start, end, step);
     decimals = std::clamp<int16_t>(decimals, 0, kMaxReformatDecimals);
     const int32_t column = doc->selColumn1;
     if (column < 0 || column >= kMaxTableColumns) return 0;

@@ -147,6 +147,11 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
     const int32_t lastLine = std::max(line1, line2);
     const int32_t firstColumn = std::max(std::min(column1, column2), 0);
     const int32_t lastColumn = std::max(column1, column2);
+    // A range beyond the table grows it: the size before goes first, so that
+    // an undo sizes the table back once the cells are back.
+    // (A range beyond the limits is refused by the growth with nothing recorded.)
+    const bool grows = lastLine >= doc->lineCount || lastColumn >= doc->columnCount;
+    if (grows && lastLine < kMaxTableLines && lastColumn < kMaxTableColumns && !recordTableSize(doc)) return 0;
     if (!growTableToHold(doc, lastLine, lastColumn)) return 0;
     if (firstLine != 0) {
         // The column edges and the column names, which automatic naming may fill.

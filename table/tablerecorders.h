@@ -21,7 +21,7 @@ int16_t recordLineFlags(TableDocument* doc, int32_t first, int32_t last);
 // What a bulk change of a cell range records: the range in blocks of about
 // 1000 filled cells, the line names and line flags and, unless the range
 // starts at line 0, the column names and edges. Grows the table to hold the
-// range. The cost follows the filled cells, not the size of the range.
+// range, recording its size first. The cost follows the filled cells, not the size of the range.
 int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
 // The table's size (entry kind 14): its replay resizes the table back to it,
 // so that a command that changes the size is undone to the exact size (undo

@@ -37,9 +37,9 @@ protected:
         TableTest::SetUp();
         switchTableUndo(doc, 1);
     }
-    // One undo step with the menu text; undo gives back the first lines x
-    // columns as they were (undo neither shrinks nor grows a table back),
-    // redo the first afterLines x afterColumns as the edit left them.
+    // One undo step with the menu text; undo gives back the table as it was
+    // (the first lines x columns with limits), redo the table (the first
+    // afterLines x afterColumns) as the edit left it.
     void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines = -1, int32_t columns = -1,
                            int32_t afterLines = -1, int32_t afterColumns = -1) {
         ASSERT_EQ(fake.undoList.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(CommandTest, FillSeries) {
         const std::string before = snapshot();
         ASSERT_EQ(fillSeriesWith(doc, c.numbers, c.start, c.end, c.step, c.decimals, c.point), 1);
         EXPECT_EQ(columnTexts(doc, 2, 1, 13), c.texts);
-        expectOneUndoStep(ids::table::fillingSeries, before, 6, 3);
+        expectOneUndoStep(ids::table::fillingSeries, before); // the size too
     }
 }
 
