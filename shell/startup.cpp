@@ -16,6 +16,7 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
@@ -25,6 +26,7 @@
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "shell/commandline.h"
 #include "shell/mainwindow.h"
 #include "table/tableclipboard.h"
 #include "text/textcontrol.h"
@@ -46,6 +48,8 @@ Started started;
 // Flags of the desktop context: 4 makes it the context text is measured through.
 constexpr int16_t kDesktopContextFlags = 5;
 constexpr int16_t kPageUnitsPerInch = 25400;
+// Window kind of a table document frame.
+constexpr int16_t kTableWindowKind = 2;
 
 // User-drawn form items paint through a screen context on the paint's
 // presentation space, in pixels with y counted from the item's top.
@@ -161,4 +165,11 @@ void endProgram() {
         termWindowLibrary();
     }
     started = Started{};
+}
+
+void openDefaultDocument() {
+    if (isBatchMode()) return;
+    for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
+        if (countWindows(qpltype::document, kind, 1) > 0) return;
+    openGraphWindow("", 0, 1, 1, 0, 0, 0);
 }

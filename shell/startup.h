@@ -12,3 +12,7 @@ int16_t startProgram();
 // Ends what startProgram started, in reverse order; the window library last.
 // Nothing when nothing is started.
 void endProgram();
+// Opens the document a start shows when the command line opened none: a new
+// empty graph window, unless the program runs in batch mode or a table or
+// graph window is already shown.
+void openDefaultDocument();

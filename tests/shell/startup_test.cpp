@@ -38,19 +38,26 @@ struct ProgramCopy {
         out.write(bytes.data(), static_cast<std::streamsize>(std::min(keep, bytes.size())));
     }
     // Runs the program without a display; its exit status, and its standard
-    // error in `log`.
-    int run(std::string& log, const std::string& environment = "") const {
+    // error in `log`. The arguments default to a switch that opens nothing and
+    // runs no message loop.
+    int run(std::string& log, const std::string& environment = "", const std::string& args = "/X none",
+            std::string* output = nullptr) const {
+        fs::path out = dir / "stdout.txt";
         fs::path err = dir / "stderr.txt";
         // The settings directory lies in the copy's folder unless the test
         // names one, never in the user's home.
         const std::string settings = environment.find("XDG_CONFIG_HOME=") == std::string::npos
                                          ? " XDG_CONFIG_HOME='" + (dir / "config").string() + "'"
                                          : "";
-        std::string command = "env -u DISPLAY" + settings + " " + environment + " '" + (dir / "qavo").string() +
-                              "' 2>'" + err.string() + "'";
+        std::string command = "env -u DISPLAY" + settings + " " + environment + " '" + (dir / "qavo").string() + "' " +
+                              args + " 2>'" + err.string() + "' >'" + out.string() + "'";
         int status = std::system(command.c_str());
         std::ifstream in(err);
         log.assign(std::istreambuf_iterator<char>(in), {});
+        if (output) {
+            std::ifstream outIn(out);
+            output->assign(std::istreambuf_iterator<char>(outIn), {});
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
@@ -82,6 +89,40 @@ TEST(Startup, StartsAndEndsCleanlyWithTheShippedLibrary) {
     // Sanitizer builds report leaks and faults on standard error.
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// The program as a shell user starts it: usage, switches that end at once,
+// batch printing before printing is available.
+TEST(Startup, CommandLinesThatEndAtOnce) {
+    ProgramCopy program;
+    program.putLibrary(SIZE_MAX);
+    std::ofstream(program.dir / "a.qgf").flush();
+    struct Case {
+        std::string args;
+        int status;
+        const char* out; // in standard output
+        const char* err; // in standard error
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: qavo", ""},
+        {"-h", 0, "Usage: qavo", ""},
+        {"/X '" + (program.dir / "a.qgf").string() + "'", 0, "", ""},
+        {"/P '" + (program.dir / "a.qgf").string() + "'", 1, "",
+         "printing graph files from the command line is not available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string log, out;
+        EXPECT_EQ(program.run(log, "", c.args, &out), c.status) << log;
+        EXPECT_NE(out.find(c.out), std::string::npos) << out;
+        EXPECT_NE(log.find(c.err), std::string::npos) << log;
+        EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    }
+    // --help is answered before anything starts: even without the library.
+    ProgramCopy bare;
+    std::string log, out;
+    EXPECT_EQ(bare.run(log, "", "--help", &out), 0) << log;
+    EXPECT_NE(out.find("Usage: qavo"), std::string::npos);
 }
 
 // The colour palette of the program directory is loaded at start and written

@@ -1,0 +1,46 @@
+// The command line: the files named on it opened by their type, and the two
+// switches other programs start the program with ("-b" from the desktop
+// classes, "/P" for printing graph files in batch). It also serves the files
+// handed to the running program.
+#pragma once
+#include <cstdint>
+
+struct QplWindow;
+
+// What the command line needs of the modules above the shell's start.
+// Every slot may be empty; the comment says what happens then.
+struct CommandLineOps {
+    // Opens a table file, or imports another format, into a new shown table
+    // window; 1 when a window opened. Empty: the user is told that the file
+    // cannot be opened by this program yet.
+    int16_t (*openTableWindow)(const char* path);
+    // Opens a graphics library file. Empty: as openTableWindow.
+    int16_t (*openGraphicsLibrary)(const char* path);
+    // Runs a macro file to its end. Empty: as openTableWindow.
+    int16_t (*runRexxMacro)(const char* path);
+    // Prints the document of a loaded, hidden graph window; 1 on success.
+    // Empty: batch printing says on standard error that it is not
+    // available, and the program ends with status 1.
+    int16_t (*printGraphFiles)(QplWindow* frame);
+    // Enters a file in the recent-file list. Empty: nothing.
+    void (*addRecentFile)(const char* path);
+    // Whether a new empty graph window is opened beside the files that are
+    // loaded (the recalculate-after-loading option). Empty: never.
+    int16_t (*recalculateAfterLoading)();
+};
+void setCommandLineOps(const CommandLineOps* ops);
+
+// Opens the files of the argument vector (argument 0, the program name, is
+// never looked at) or prints them in batch. Relative paths are taken from
+// the directory that was current when the program started. A file that does
+// not exist is skipped with one line on standard error. 0 when the program
+// is to end after the call (batch printing done, or an unknown "/" switch),
+// otherwise 1.
+int16_t processCommandLine(int argc, const char* const* argv);
+
+// 1 when the last command line started the program for the desktop classes
+// ("-b") or for batch printing.
+int16_t isBatchMode();
+// The exit status the command line asks for: 1 after a batch print that
+// failed or was not available, else 0.
+int commandLineExitStatus();

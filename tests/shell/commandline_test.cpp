@@ -1,0 +1,192 @@
+// The command line as the program meets it at start, run in the test program
+// on the headless presenter after the program's own start: argument vectors
+// against the windows they leave open, the batch flag and the exit status.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/files/places.h"
+#include "framework/windows/window.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "resources/stringids.h"
+#include "shell/commandline.h"
+#include "shell/startup.h"
+#include "tests/support/messagebox_double.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t countGraphFrames() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
+
+void closeAllDocumentWindows() {
+    auto isDocument = [](QplWindow* w, void*) -> int32_t { return w->type == qpltype::document; };
+    while (QplWindow* w = findWindow(isDocument, nullptr)) destroyWindow(w);
+}
+
+// What the recording slots saw.
+struct Seen {
+    std::vector<std::string> calls; // "print <file> <owner> <shown>", "macro <file> <frames>", "recent <file>"
+    int16_t printResult = 1;
+    int16_t recalculate = 0;
+} seen;
+
+int16_t recordPrint(QplWindow* frame) {
+    GraphDocument* doc = graphDocumentOf(frame);
+    seen.calls.push_back("print " + fs::path(doc->fileName).filename().string() + " " +
+                         std::to_string(frame->ownerTag) + " " +
+                         std::to_string(countWindows(qpltype::document, kGraphWindowKind, 1)));
+    return seen.printResult;
+}
+int16_t recordMacro(const char* path) {
+    seen.calls.push_back("macro " + fs::path(path).filename().string() + " " + std::to_string(countGraphFrames()));
+    return 1;
+}
+void recordRecent(const char* path) { seen.calls.push_back("recent " + fs::path(path).filename().string()); }
+int16_t askRecalculate() { return seen.recalculate; }
+
+constexpr CommandLineOps kRecorders{
+    .runRexxMacro = recordMacro,
+    .printGraphFiles = recordPrint,
+    .addRecentFile = recordRecent,
+    .recalculateAfterLoading = askRecalculate,
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-cmdline-" + std::to_string(std::random_device{}()));
+    fs::path settings = dir / "config";
+    fs::path before = fs::current_path();
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        fs::create_directories(dir / "sub");
+        // Graph files without elements open as empty documents.
+        for (const char* name : {"a.qgf", "b.qgf", "sub/c.qgf"}) std::ofstream(dir / name).flush();
+        std::ofstream(dir / "t.qtf") << "table";
+        std::ofstream(dir / "m.qcd") << "say 'hello'";
+        // The program starts in the scratch folder, which becomes its start directory.
+        fs::current_path(dir);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        clearShownMessages();
+        seen = Seen{};
+        fs::current_path("/");
+    }
+    void TearDown() override {
+        setCommandLineOps(nullptr);
+        endProgram();
+        fs::current_path(before);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    static int16_t run(std::vector<std::string> args) {
+        args.insert(args.begin(), "qavo");
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        return processCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
+};
+
+} // namespace
+
+TEST_F(CommandLine, ArgumentVectorsOpenWhatTheGrammarSays) {
+    struct Case {
+        std::vector<std::string> args;
+        int16_t result;
+        int16_t batch;
+        int status;
+        int32_t windows;      // graph windows after the command line
+        int32_t afterDefault; // and after the default document
+    };
+    const Case cases[] = {
+        {{"a.qgf"}, 1, 0, 0, 1, 1},
+        {{"a.qgf", "a.qgf"}, 1, 0, 0, 1, 1},
+        {{"a.qgf", "sub/c.qgf", "b.qgf"}, 1, 0, 0, 3, 3},
+        {{"/X", "a.qgf"}, 0, 0, 0, 0, 0},
+        {{"/P"}, 1, 0, 0, 0, 1},          // too few arguments: a (missing) file name
+        {{"/P", "a.qgf"}, 0, 1, 1, 0, 0}, // printing is not available
+        {{"/p", "a.qgf", "b.qgf"}, 0, 1, 1, 0, 0},
+        {{"-b"}, 1, 1, 0, 0, 0},
+        {{"-bx", "a.qgf"}, 1, 1, 0, 1, 1},
+        {{"missing.qgf"}, 1, 0, 0, 0, 1},
+        {{}, 1, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        EXPECT_EQ(run(c.args), c.result);
+        EXPECT_EQ(isBatchMode(), c.batch);
+        EXPECT_EQ(commandLineExitStatus(), c.status);
+        EXPECT_EQ(countGraphFrames(), c.windows);
+        if (c.result) openDefaultDocument();
+        EXPECT_EQ(countGraphFrames(), c.afterDefault);
+        // The command line leaves the current directory as it found it.
+        EXPECT_EQ(fs::current_path(), fs::path("/"));
+        EXPECT_TRUE(shownMessages().empty());
+        closeAllDocumentWindows();
+    }
+}
+
+TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndKeptWhole) {
+    ASSERT_EQ(run({"sub/c.qgf"}), 1);
+    ASSERT_EQ(countGraphFrames(), 1);
+    // The document keeps a name that stays valid once the directory changes.
+    QplWindow* frame = findGraphWindow((dir / "sub" / "c.qgf").c_str());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(run({(dir / "sub" / "c.qgf").string()}), 1);
+    EXPECT_EQ(countGraphFrames(), 1);
+}
+
+TEST_F(CommandLine, FilesOfOtherKindsSayTheyCannotBeOpenedYet) {
+    EXPECT_EQ(run({"t.qtf", "m.qcd", "a.qgf"}), 1);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::fileKindNotOpened, ids::graph::fileKindNotOpened}));
+    EXPECT_EQ(shownMessages()[0].args.at(0), (dir / "t.qtf").string());
+    EXPECT_EQ(countGraphFrames(), 1);
+}
+
+TEST_F(CommandLine, AMacroRunsBeforeTheFilesAfterItOpen) {
+    setCommandLineOps(&kRecorders);
+    EXPECT_EQ(run({"m.qcd", "b.qgf"}), 1);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"macro m.qcd 0", "recent b.qgf"}));
+    EXPECT_EQ(countGraphFrames(), 1);
+}
+
+TEST_F(CommandLine, BatchPrintingLoadsEachGraphFileHiddenPrintsItAndClosesIt) {
+    setCommandLineOps(&kRecorders);
+    EXPECT_EQ(run({"/P", "a.qgf", "t.qtf", "missing.qgf", "sub/c.qgf"}), 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"print a.qgf -1 0", "print c.qgf -1 0"}));
+    EXPECT_EQ(countGraphFrames(), 0);
+    EXPECT_EQ(isBatchMode(), 1);
+    EXPECT_EQ(commandLineExitStatus(), 0);
+    // A print that fails makes the program end with status 1.
+    seen.calls.clear();
+    seen.printResult = 0;
+    EXPECT_EQ(run({"/P", "a.qgf"}), 0);
+    EXPECT_EQ(commandLineExitStatus(), 1);
+    EXPECT_EQ(countGraphFrames(), 0);
+}
+
+TEST_F(CommandLine, TheRecalculateOptionOpensAnExtraWindowOnlyWhileFilesLoad) {
+    setCommandLineOps(&kRecorders);
+    seen.recalculate = 1;
+    EXPECT_EQ(run({"a.qgf"}), 1);
+    EXPECT_EQ(countGraphFrames(), 1);
+    EXPECT_NE(findGraphWindow((dir / "a.qgf").c_str()), nullptr);
+}
+
+TEST_F(CommandLine, TheDefaultDocumentIsNotOpenedBesideAShownGraph) {
+    ASSERT_EQ(run({"a.qgf"}), 1);
+    openDefaultDocument();
+    openDefaultDocument();
+    EXPECT_EQ(countGraphFrames(), 1);
+}

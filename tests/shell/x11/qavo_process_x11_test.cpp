@@ -1,0 +1,138 @@
+// The built program as a user starts it on an X display: it shows a graph
+// window and keeps running; a click on the window's close box ends it with
+// status 0 after the end has written the settings.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib defines macros that clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The top-level window named "Qavo", or 0.
+Window findQavoWindow(Display* d) {
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (std::string(name) == "Qavo") found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+unsigned long pixelAt(Display* d, Window w, int x, int y) {
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p;
+}
+
+struct ChildProcess {
+    pid_t pid = -1;
+    ~ChildProcess() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+} // namespace
+
+TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("qavo-process-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.qgf").flush();
+    struct Case {
+        std::vector<std::string> args;
+        const char* err; // expected on standard error
+    };
+    const Case cases[] = {
+        {{"a.qgf"}, ""},
+        {{}, ""},
+        {{"missing.qgf"}, "missing.qgf: no such file"},
+    };
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        const fs::path settings = dir / "config";
+        fs::remove_all(settings);
+        ChildProcess run;
+        run.pid = fork();
+        ASSERT_GE(run.pid, 0);
+        if (run.pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(111);
+            setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+            if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+            std::vector<char*> argv{const_cast<char*>("qavo")};
+            for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(113);
+        }
+        Display* d = XOpenDisplay(display);
+        ASSERT_NE(d, nullptr);
+        // The window appears, and the page is painted white beside the grey client.
+        Window w = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        bool painted = false;
+        while (Clock::now() < deadline && !painted) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!w) w = findQavoWindow(d);
+            if (w) painted = pixelAt(d, w, 300, 400) == 0xFFFFFF && pixelAt(d, w, 900, 400) != 0xFFFFFF;
+        }
+        ASSERT_TRUE(painted) << "no graph window shown";
+        // It keeps running.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int status = 0;
+        ASSERT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the program ended by itself";
+        // A click on the frame's close box in the upper left corner.
+        XTestFakeMotionEvent(d, -1, 22, 22, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XFlush(d);
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        pid_t ended = 0;
+        while (Clock::now() < end && (ended = waitpid(run.pid, &status, WNOHANG)) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XCloseDisplay(d);
+        ASSERT_EQ(ended, run.pid) << "the program did not end";
+        run.pid = -1;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The end wrote the settings.
+        EXPECT_TRUE(fs::exists(settings / "qavo" / "QAVO.PAL"));
+        std::ifstream in(dir / "stderr.txt");
+        const std::string log(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(log.find(c.err), std::string::npos) << log;
+        EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    }
+    fs::remove_all(dir);
+}
