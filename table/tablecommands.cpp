@@ -41,6 +41,12 @@ int32_t seriesLength(double start, double end, double step) {
     return n;
 }
 
+// A step of 0 counts as 1; its sign follows from start and end.
+double seriesStep(double start, double end, double step) {
+    if (step == 0.0) step = 1.0;
+    return start <= end ? std::fabs(step) : -std::fabs(step);
+}
+
 void seriesText(char* out, double x, int16_t decimals, int16_t decimalPoint) {
     const bool exponent = x != 0.0 && std::fabs(std::log10(std::fabs(x))) > 10.0;
     formatDouble(out, x, decimals, decimalPoint ? 0 : 1, exponent ? 1 : 0);
@@ -48,10 +54,13 @@ void seriesText(char* out, double x, int16_t decimals, int16_t decimalPoint) {
 
 } // namespace
 
+int32_t countSeriesValues(double start, double end, double step) {
+    return seriesLength(start, end, seriesStep(start, end, step));
+}
+
 int16_t fillSeriesWith(TableDocument* doc, int16_t numbers, double start, double end, double step, int16_t decimals,
                        int16_t decimalPoint) {
-    if (step == 0.0) step = 1.0;
-    step = start <= end ? std::fabs(step) : -std::fabs(step);
+    step = seriesStep(start, end, step);
     decimals = std::clamp<int16_t>(decimals, 0, kMaxReformatDecimals);
     const int32_t column = doc->selColumn1;
     if (column < 0 || column >= kMaxTableColumns) return 0;
@@ -186,11 +195,12 @@ int16_t transposeTable(TableDocument* doc) {
     const int32_t lines = doc->lineCount, columns = doc->columnCount;
     int16_t ok = 1;
     if (lines > 0 && columns > 0) {
-        // Records first, the cells last: an undo puts the cells back (which
-        // grows the table again) before the records of the places the
-        // transposition took away.
-        ok = recordLineHeights(doc, 0, lines - 1) && recordColumnRecordsOf(doc, 0, columns - 1) &&
-             recordCellRange(doc, 0, 0, lines - 1, columns - 1);
+        // The size first, then the records, the cells last: an undo puts the
+        // cells back (which grows the table to hold both shapes) before the
+        // records of the places the transposition took away, and sizes the
+        // table back last.
+        ok = recordTableSize(doc) && recordLineHeights(doc, 0, lines - 1) &&
+             recordColumnRecordsOf(doc, 0, columns - 1) && recordCellRange(doc, 0, 0, lines - 1, columns - 1);
         if (!ok) alertMessage(ids::graph::outOfMemory);
     }
     std::vector<MovedCell> cells;
@@ -231,6 +241,12 @@ int16_t transposeTable(TableDocument* doc) {
     }
     // Texts that found no place (a failed step) are freed.
     for (MovedCell& cell : cells) freeMem(cell.text);
+    // The size the command leaves, replayed first by an undo and last by a
+    // redo, which so ends at this size too.
+    if (lines > 0 && columns > 0 && !recordTableSize(doc) && ok) {
+        alertMessage(ids::graph::outOfMemory);
+        ok = 0;
+    }
     recordRedrawAll(doc);
     endTableEdit(doc, ids::table::columnWidth);
     requestScrollRangeUpdate(doc);

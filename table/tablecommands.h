@@ -35,6 +35,10 @@ constexpr int16_t kMaxReformatDecimals = 20;
 // 0 (refused, or a failure alerted; the edit is closed either way).
 int16_t fillSeriesWith(TableDocument* doc, int16_t numbers, double start, double end, double step, int16_t decimals,
                        int16_t decimalPoint);
+// The number of values of that series (its lines), or -1 when it never ends
+// within a table: its value stops changing, or it has more values than a
+// table has lines after line 0.
+int32_t countSeriesValues(double start, double end, double step);
 
 // Rewrites the number texts of the selection (of the whole data area, lines
 // and columns from 1, when one cell is selected) with the decimals (at most

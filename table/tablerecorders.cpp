@@ -147,6 +147,11 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
     const int32_t lastLine = std::max(line1, line2);
     const int32_t firstColumn = std::max(std::min(column1, column2), 0);
     const int32_t lastColumn = std::max(column1, column2);
+    // A range beyond the table grows it: the size before goes first, so that
+    // an undo sizes the table back once the cells are back.
+    // (A range beyond the limits is refused by the growth with nothing recorded.)
+    const bool grows = lastLine >= doc->lineCount || lastColumn >= doc->columnCount;
+    if (grows && lastLine < kMaxTableLines && lastColumn < kMaxTableColumns && !recordTableSize(doc)) return 0;
     if (!growTableToHold(doc, lastLine, lastColumn)) return 0;
     if (firstLine != 0) {
         // The column edges and the column names, which automatic naming may fill.
@@ -157,6 +162,14 @@ int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int3
     for (int32_t first = firstLine; first <= lastLine; first += kFlagsPerEntry)
         if (!recordLineFlags(doc, first, std::min(first + kFlagsPerEntry - 1, lastLine))) return 0;
     return recordCellBlock(doc, firstLine, firstColumn, lastLine, lastColumn);
+}
+
+int16_t recordTableSize(TableDocument* doc) {
+    if (!isRecordingUndo(doc)) return 1;
+    UndoBytesWriter w;
+    w.putInt32(doc->lineCount);
+    w.putInt32(doc->columnCount);
+    return recordUndoEntry(doc, tableundo::tableSize, w.bytes.data(), w.size());
 }
 
 int16_t recordRedrawAll(TableDocument* doc) { return recordUndoEntry(doc, tableundo::redrawAll, nullptr, 0); }
@@ -212,4 +225,21 @@ int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry) {
         if (line >= 0 && line < doc->lineCount) doc->lineRecords[size_t(line)].chosen = chosen;
     }
     return 1;
+}
+
+int16_t restoreTableSize(TableDocument* doc, const TableUndoEntry* entry) {
+    UndoBytesReader r(entry->data, entry->size);
+    int32_t lines, columns;
+    if (!r.getInt32(&lines) || !r.getInt32(&columns)) return 0;
+    if (lines < 0 || columns < 0 || lines > kMaxTableLines || columns > kMaxTableColumns) return 0;
+    // The size first, then what the smaller size drops: the inverse step
+    // puts the cells back (growing the table) before it sizes the table.
+    if (!recordTableSize(doc)) return 0;
+    if (lines < doc->lineCount && doc->columnCount > 0 &&
+        !recordCellBlock(doc, lines, 0, doc->lineCount - 1, doc->columnCount - 1))
+        return 0;
+    if (columns < doc->columnCount && lines > 0 && doc->lineCount > 0 &&
+        !recordCellBlock(doc, 0, columns, std::min(lines, doc->lineCount) - 1, doc->columnCount - 1))
+        return 0;
+    return resizeTableWindow(doc, lines, columns);
 }

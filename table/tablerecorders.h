@@ -21,8 +21,12 @@ int16_t recordLineFlags(TableDocument* doc, int32_t first, int32_t last);
 // What a bulk change of a cell range records: the range in blocks of about
 // 1000 filled cells, the line names and line flags and, unless the range
 // starts at line 0, the column names and edges. Grows the table to hold the
-// range. The cost follows the filled cells, not the size of the range.
+// range, recording its size first. The cost follows the filled cells, not the size of the range.
 int16_t recordCellRange(TableDocument* doc, int32_t line1, int32_t column1, int32_t line2, int32_t column2);
+// The table's size (entry kind 14): its replay resizes the table back to it,
+// so that a command that changes the size is undone to the exact size (undo
+// otherwise grows a table to hold what it puts back, and never shrinks it).
+int16_t recordTableSize(TableDocument* doc);
 // The marker that makes a replay redraw the whole window (entry kind 10).
 int16_t recordRedrawAll(TableDocument* doc);
 
@@ -32,3 +36,6 @@ int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry);
 // Writes recorded edges / flags back; 1.
 int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry);
 int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry);
+// Sizes the table to a recorded size, recording the current size and the
+// cells that a smaller size drops first; 1, or 0.
+int16_t restoreTableSize(TableDocument* doc, const TableUndoEntry* entry);

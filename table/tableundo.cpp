@@ -124,6 +124,7 @@ bool replayEntry(TableDocument* doc, const TableUndoEntry& entry, RedrawArea* re
             return true;
         case tableundo::columnEdges: redraw->addWhole(); return restoreColumnEdges(doc, &entry) != 0;
         case tableundo::lineFlags: redraw->addWhole(); return restoreLineFlags(doc, &entry) != 0;
+        case tableundo::tableSize: redraw->addWhole(); return restoreTableSize(doc, &entry) != 0;
         default: return true;
     }
 }

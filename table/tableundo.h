@@ -26,6 +26,7 @@ constexpr int16_t redrawAll = 10;   // no data
 constexpr int16_t columnEdges = 11; // int32 first, int32 count, the right edges
 constexpr int16_t lineFlags = 12;   // int32 first, int32 count, the int16 chosen flags
 constexpr int16_t lineHeight = 13;  // int32 line, int32 height
+constexpr int16_t tableSize = 14;   // int32 lines, int32 columns
 } // namespace tableundo
 
 // One recorded change: the state it overwrote. Owns data (a block of

@@ -9,6 +9,7 @@
 #include "table/tablecells.h"
 #include "table/tablecommands.h"
 #include "table/tablegeometry.h"
+#include "table/tablerecorders.h"
 #include "table/tablesort.h"
 #include "table/tableundo.h"
 #include "tablefixture.h"
@@ -36,9 +37,9 @@ protected:
         TableTest::SetUp();
         switchTableUndo(doc, 1);
     }
-    // One undo step with the menu text; undo gives back the first lines x
-    // columns as they were (undo neither shrinks nor grows a table back),
-    // redo the first afterLines x afterColumns as the edit left them.
+    // One undo step with the menu text; undo gives back the table as it was
+    // (the first lines x columns with limits), redo the table (the first
+    // afterLines x afterColumns) as the edit left it.
     void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines = -1, int32_t columns = -1,
                            int32_t afterLines = -1, int32_t afterColumns = -1) {
         ASSERT_EQ(fake.undoList.size(), 1u);
@@ -124,7 +125,7 @@ TEST_F(CommandTest, FillSeries) {
         const std::string before = snapshot();
         ASSERT_EQ(fillSeriesWith(doc, c.numbers, c.start, c.end, c.step, c.decimals, c.point), 1);
         EXPECT_EQ(columnTexts(doc, 2, 1, 13), c.texts);
-        expectOneUndoStep(ids::table::fillingSeries, before, 6, 3);
+        expectOneUndoStep(ids::table::fillingSeries, before); // the size too
     }
 }
 
@@ -204,7 +205,6 @@ TEST_F(CommandTest, TransposingTwiceGivesTheTextsBack) {
         for (int32_t c = 0; c < 5; ++c)
             if ((l + c) % 4) putCellText(doc, l, c, ("\x81" + std::to_string(l) + std::to_string(c)).c_str(), 4);
     setColumnWidth(doc, 4, 150, 0);
-    const std::string before = snapshot();
     doc->selLine1 = 2, doc->selColumn1 = 1, doc->selLine2 = 1, doc->selColumn2 = 3;
     ASSERT_EQ(transposeTable(doc), 1);
     ASSERT_EQ(doc->lineCount, 5);
@@ -214,16 +214,67 @@ TEST_F(CommandTest, TransposingTwiceGivesTheTextsBack) {
             EXPECT_EQ(getCellText(doc, c, l), (l + c) % 4 ? "\x81" + std::to_string(l) + std::to_string(c) : "");
     EXPECT_EQ(doc->selLine2, 2);
     EXPECT_EQ(doc->selColumn2, 1);
-    expectOneUndoStep(ids::table::columnWidth, before, 3, 5, 5, 3);
-    ASSERT_TRUE(undoTable(fake));
-    clearFakeUndoList(fake);
-    resizeTable(doc, 3, 5); // an undo leaves the table at the larger size
-    // Twice: the same texts at the same places.
-    ASSERT_EQ(transposeTable(doc), 1);
+    // Twice: the same texts at the same places and the same size.
     ASSERT_EQ(transposeTable(doc), 1);
     EXPECT_EQ(doc->lineCount, 3);
     EXPECT_EQ(doc->columnCount, 5);
     for (int32_t l = 0; l < 3; ++l)
         for (int32_t c = 0; c < 5; ++c)
             EXPECT_EQ(getCellText(doc, l, c), (l + c) % 4 ? "\x81" + std::to_string(l) + std::to_string(c) : "");
+}
+
+TEST_F(CommandTest, UndoingATransposeRestoresTheExactSize) {
+    struct Case {
+        const char* name;
+        int32_t lines, columns;
+    };
+    const Case cases[] = {
+        {"wide", 3, 5}, {"tall", 6, 2}, {"one line", 1, 4}, {"square", 4, 4}, {"one cell", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFakeUndoList(fake);
+        freeTableCells(doc);
+        ASSERT_EQ(resizeTable(doc, c.lines, c.columns), 1);
+        for (int32_t l = 0; l < c.lines; ++l)
+            for (int32_t k = 0; k < c.columns; ++k)
+                if ((l + k) % 3) {
+                    const std::string text = "\x94" + std::to_string(l) + "," + std::to_string(k);
+                    putCellText(doc, l, k, text.c_str(), static_cast<int32_t>(text.size()));
+                }
+        setColumnWidth(doc, c.columns - 1, 150, 0);
+        setLineHeight(doc, c.lines - 1, 45, 0);
+        doc->lineRecords[0].chosen = 0;
+        const std::string before = snapshot();
+        ASSERT_EQ(transposeTable(doc), 1);
+        EXPECT_EQ(doc->lineCount, c.columns);
+        EXPECT_EQ(doc->columnCount, c.lines);
+        // The whole table, its size included, both ways.
+        expectOneUndoStep(ids::table::columnWidth, before);
+        EXPECT_EQ(doc->lineCount, c.columns);
+        EXPECT_EQ(doc->columnCount, c.lines);
+        ASSERT_TRUE(undoTable(fake));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(doc->lineCount, c.lines);
+        EXPECT_EQ(doc->columnCount, c.columns);
+    }
+}
+
+TEST_F(CommandTest, UndoingASizeRecordKeepsTheCellsItDrops) {
+    // A size record replayed over a larger table records the cells it
+    // drops, so that the redo brings them back.
+    resizeTable(doc, 2, 2);
+    beginTableEdit(doc);
+    ASSERT_EQ(recordTableSize(doc), 1);
+    resizeTable(doc, 4, 3);
+    putCellText(doc, 3, 2, "far", 3);
+    putCellText(doc, 1, 2, "right", 5);
+    putCellText(doc, 3, 0, "low", 3);
+    endTableEdit(doc, ids::table::columnWidth);
+    const std::string after = snapshot();
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(doc->lineCount, 2);
+    EXPECT_EQ(doc->columnCount, 2);
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_EQ(snapshot(), after);
 }

@@ -211,7 +211,9 @@ void TableTest::TearDown() {
     setTableWindowOps(nullptr);
 }
 
-std::string TableTest::snapshot(int32_t lines, int32_t columns) const {
+std::string TableTest::snapshot(int32_t lines, int32_t columns) const { return tableSnapshot(doc, lines, columns); }
+
+std::string tableSnapshot(const TableDocument* doc, int32_t lines, int32_t columns) {
     if (lines < 0) lines = doc->lineCount;
     if (columns < 0) columns = doc->columnCount;
     std::string s = "size " + std::to_string(lines) + "x" + std::to_string(columns) + "\n";

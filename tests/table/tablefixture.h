@@ -88,6 +88,11 @@ bool undoTable(FakeTableWindow& w);
 bool redoTable(FakeTableWindow& w);
 void clearFakeUndoList(FakeTableWindow& w);
 
+// Every cell text, column record and line record of a table, for exact
+// comparisons; with limits, the records of the first lines and columns only
+// and the number of filled cells beyond them.
+std::string tableSnapshot(const TableDocument* doc, int32_t lines = -1, int32_t columns = -1);
+
 class TableTest : public ::testing::Test {
 protected:
     FakeTableWindow fake;
@@ -95,9 +100,7 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    // Every cell text, column record and line record, for exact comparisons;
-    // with limits, the records of the first lines and columns only (undo
-    // does not shrink a table that an edit grew) and the number of filled
-    // cells beyond them.
+    // tableSnapshot of the document (with limits where an undo leaves a
+    // table larger than it was, as after a paste that grew it).
     std::string snapshot(int32_t lines = -1, int32_t columns = -1) const;
 };
