@@ -210,8 +210,10 @@ TEST_F(ElementsTest, TheCreationToolMakesARectangleOnlyBeyondTheMinimumSize) {
     RectElement* r = rectAt(1);
     EXPECT_EQ(r->xMin, c.x);
     EXPECT_EQ(r->yMin, c.y);
-    EXPECT_NEAR(r->xMax - r->xMin, 40 * step, step);
-    EXPECT_NEAR(r->yMax - r->yMin, 20 * step, step);
+    // Within two pixels: the start is a document point, the end the pixel
+    // under the pointer.
+    EXPECT_NEAR(r->xMax - r->xMin, 40 * step, 2 * step);
+    EXPECT_NEAR(r->yMax - r->yMin, 20 * step, 2 * step);
     EXPECT_EQ(r->header.flags & elementflag::selected, elementflag::selected);
     EXPECT_EQ(d->selectedCount, 1);
     EXPECT_EQ(d->modified, 1);
