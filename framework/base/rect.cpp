@@ -17,6 +17,18 @@ void rectToShortRect(Rect16* out, const Rect& in) { *out = Rect16{cut16(in.x), c
 
 void shortRectToRect(Rect* out, const Rect16& in) { *out = Rect{in.x, in.y, in.w, in.h}; }
 
+Rect normalizedRect(Rect r) {
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
 void unionRect(Rect* out, const Rect& a, const Rect& b) {
     int32_t x = std::min(a.x, b.x), y = std::min(a.y, b.y);
     int32_t right = std::max(a.x + a.w, b.x + b.w), top = std::max(a.y + a.h, b.y + b.h);

@@ -27,6 +27,9 @@ struct RectPieces {
 // Field-by-field copies (values cut to 16 bits one way).
 void rectToShortRect(Rect16* out, const Rect& in);
 void shortRectToRect(Rect* out, const Rect16& in);
+// The same area with positive sizes: a negative width or height (a mapping
+// that flips an axis gives them) moves the origin to the other side.
+Rect normalizedRect(Rect r);
 // Smallest rectangle holding both (empty rectangles are not special).
 void unionRect(Rect* out, const Rect& a, const Rect& b);
 // out = (max x, max y, min right - max x, min top - max y), written even when

@@ -1,6 +1,7 @@
 // Dragging files over a graph view and dropping them on it.
 #include "graph/editor/graphdrop.h"
 
+#include "framework/base/rect.h"
 #include "framework/files/filetype.h"
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/window.h"
@@ -19,18 +20,6 @@ constexpr int32_t kDropInsetPixels = 5;
 bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool isEmpty(const Rect& r) { return r.w <= 0 || r.h <= 0; }
 
-Rect normalized(Rect r) {
-    if (r.w < 0) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
-}
-
 Point toDocument(GraphDocument* d, int32_t point) {
     const int32_t x = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
     const int32_t y = static_cast<int16_t>(point & 0xFFFF);
@@ -46,7 +35,7 @@ void drawFeedback(GraphDocument* d, const Rect& doc) {
     QplWindow* view = d->viewWindow;
     Rect device{};
     d->viewVgc->toLogical.rect(&d->viewVgc->toLogical, &doc, &device);
-    device = normalized(device);
+    device = normalizedRect(device);
     // The window system counts y from the bottom, with y the top edge.
     const Rect system = {device.x, view->client.h - 1 - device.y, device.w, device.h};
     drawDragFeedback(view, &system);
@@ -84,7 +73,7 @@ void dragFeedback(QplWindow* view, int16_t over, int32_t fileType, int32_t point
     const int32_t inset = vgc->fromLogical.lengthX(&vgc->fromLogical, kDropInsetPixels);
     Rect visible{};
     vgc->fromLogical.rect(&vgc->fromLogical, &view->view, &visible);
-    visible = normalized(visible);
+    visible = normalizedRect(visible);
     ElementDropInfo info{nullptr, fileType, toDocument(d, point),
                          Rect{visible.x + inset, visible.y + inset, visible.w - 2 * inset, visible.h - 2 * inset}};
     const Rect candidate = info.area;

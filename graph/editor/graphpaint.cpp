@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "framework/base/rect.h"
 #include "framework/base/alert.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/window.h"
@@ -29,22 +30,10 @@ constexpr LineAttr kStandardPen = {{0, 0, 0, 255}, -1, 0, 0, 1, 0xFFFF};
 constexpr LineAttr kPrintAreaPen = {{0, 0, 0, 255}, -1, 0, 0, 7, 0x5555};
 constexpr ColourRecord kPageWhite = {255, 255, 255, 0};
 
-Rect normalized(Rect r) {
-    if (r.w < 0) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
-}
-
 Rect docToDevice(Vgc* vgc, const Rect& doc) {
     Rect r{};
     vgc->toLogical.rect(&vgc->toLogical, &doc, &r);
-    return normalized(r);
+    return normalizedRect(r);
 }
 
 Rect deviceToDoc(Vgc* vgc, const Rect& device) {
@@ -168,7 +157,7 @@ void paintGraphView(QplWindow* view, const Rect* rect) {
     if (!overlapRect(&r, *rect, view->view) || !overlapRect(&r, r, page)) return;
     setDriverValue(kDeviceScreen, kSetQuality, graphPreferences().drawingQuality);
     setVgcDrawBounds(d->viewVgc, &r);
-    const Rect doc = normalized(deviceToDoc(d->viewVgc, r));
+    const Rect doc = normalizedRect(deviceToDoc(d->viewVgc, r));
     if (!mergePendingRect(d, doc) && !appendArrayItem(&d->pendingRects, &doc)) {
         showMessage(ids::graph::outOfMemory, 1);
         return;

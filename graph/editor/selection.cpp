@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/base/rect.h"
 #include "framework/windows/window.h"
 #include "graph/editor/hittest.h"
 #include "graph/model/elementdispatch.h"
@@ -40,18 +41,6 @@ void setFlag(GraphElement* e, uint8_t bit, bool on) {
 }
 
 Rect pageRect(const GraphDocument* d) { return {d->pageX, d->pageY, d->pageWidth, d->pageHeight}; }
-
-Rect normalised(Rect r) {
-    if (r.w < 0) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
-}
 
 } // namespace
 
@@ -188,12 +177,12 @@ void drawAllSelectionHandles(GraphDocument* d, const Rect* deviceRect) {
         Rect page{};
         const Rect doc = pageRect(d);
         vgc->toLogical.rect(&vgc->toLogical, &doc, &page);
-        Rect visible = d->viewWindow ? d->viewWindow->view : normalised(page);
+        Rect visible = d->viewWindow ? d->viewWindow->view : normalizedRect(page);
         Rect cut{};
-        if (!overlapRect(&cut, normalised(page), visible)) cut = Rect{0, 0, 0, 0};
+        if (!overlapRect(&cut, normalizedRect(page), visible)) cut = Rect{0, 0, 0, 0};
         vgc->fromLogical.rect(&vgc->fromLogical, &cut, &area);
     }
-    area = normalised(area);
+    area = normalizedRect(area);
     const int32_t h7 = handleSize(d);
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
@@ -228,7 +217,7 @@ int16_t selectNeighbour(GraphDocument* d, int16_t mode, int16_t direction) {
     if (d->viewVgc && d->viewWindow) {
         const Rect device = d->viewWindow->view;
         d->viewVgc->fromLogical.rect(&d->viewVgc->fromLogical, &device, &visible);
-        visible = normalised(visible);
+        visible = normalizedRect(visible);
     }
     for (int32_t i = start + direction; i >= 1 && i <= n; i += direction) {
         GraphElement* e = elementAt(d->elements, i);

@@ -1,6 +1,7 @@
 // Zoom and scroll of a graph view in its graphics contexts.
 #include "graph/editor/viewmapping.h"
 
+#include "framework/base/rect.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/draw.h"
@@ -15,15 +16,7 @@ namespace {
 Rect toDeviceRect(Vgc* vgc, const Rect& page) {
     Rect r;
     vgc->toLogical.rect(&vgc->toLogical, &page, &r);
-    if (r.w < 0) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
+    return normalizedRect(r);
 }
 
 Rect pageRect(const GraphDocument* document) {
