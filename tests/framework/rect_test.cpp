@@ -27,6 +27,19 @@ TEST(Rect, UnionAndIntersection) {
     EXPECT_TRUE(isRect(out, 0, 0, 100, 100));
 }
 
+// A flipped axis gives negative sizes; the same area comes back with the
+// origin at its low corner.
+TEST(Rect, NormalizedMovesTheOriginOfNegativeSizes) {
+    struct Case {
+        Rect in, out;
+    };
+    for (const Case& c : {Case{{10, 20, 5, 6}, {10, 20, 5, 6}}, Case{{10, 20, -5, 6}, {5, 20, 5, 6}},
+                          Case{{10, 20, 5, -6}, {10, 14, 5, 6}}, Case{{10, 20, -5, -6}, {5, 14, 5, 6}},
+                          Case{{0, 0, 0, 0}, {0, 0, 0, 0}}}) {
+        EXPECT_TRUE(isRect(normalizedRect(c.in), c.out.x, c.out.y, c.out.w, c.out.h));
+    }
+}
+
 TEST(Rect, SubtractOverlapping) {
     RectPieces p;
     subtractRect(&p, Rect{0, 0, 10, 10}, Rect{5, 5, 10, 10});
