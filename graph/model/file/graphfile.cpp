@@ -184,6 +184,14 @@ int16_t nextFileChunk(GraphStream* s, int32_t fileSize, int16_t* tag) {
     return int64_t(s->chunks.dataStart) + s->chunks.length <= fileSize ? 1 : -1;
 }
 
+// A file that this program wrote ends with its element list (graph streams)
+// or with the colour model behind it (documents, which carry chunk 8): a
+// file without them was cut at a chunk boundary.
+int16_t isComplete(uint32_t seen) {
+    if (!(seen >> graphchunk::elements & 1)) return 0;
+    return !(seen >> graphchunk::settings & 1) || (seen >> graphchunk::colourModel & 1);
+}
+
 int16_t readChunks(GraphStream* s) {
     const int32_t fileSize = fileSizeOf(s->stream);
     if (fileSize < 0) return 0;
@@ -192,8 +200,10 @@ int16_t readChunks(GraphStream* s) {
     int16_t tag = 0;
     int16_t found;
     while ((found = nextFileChunk(s, fileSize, &tag)) == 1 && !accepts(accepted, tag)) {}
-    if (found <= 0) return found == 0 ? 1 : 0;
-    if (tag == graphchunk::version) {
+    // Not even one chunk with content: not a whole graph file.
+    if (found <= 0) return 0;
+    const bool versioned = tag == graphchunk::version;
+    if (versioned) {
         int32_t version;
         if (!readInt32(s->stream, &version)) return 0;
         s->version = uint32_t(version);
@@ -204,9 +214,12 @@ int16_t readChunks(GraphStream* s) {
         s->chunks.length = afterMagic;
         accepted = (s->readerFlags & graphread::elementsOnly) ? tags({5}) : tags({2, 3, 4, 5, 6});
     }
+    uint32_t seen = 0;
     for (;;) {
         found = nextFileChunk(s, fileSize, &tag);
-        if (found <= 0) return found == 0 ? 1 : 0;
+        if (found < 0) return 0;
+        if (found == 0) return versioned ? isComplete(seen) : 1;
+        if (tag >= 0 && tag < 32) seen |= 1u << tag;
         if (!accepts(accepted, tag)) continue;
         if (!readChunk(s, tag)) return 0;
         // A reader that ran past its chunk took a damaged length for good.
@@ -284,6 +297,10 @@ int16_t readGraphFile(GraphDocument* document, StreamFile* file, const char* fil
     if (ok) {
         if (!(flags & graphread::elementsOnly)) placeFrameWindow(&s);
         s.done = 1;
+    } else {
+        // Whatever failed, no element is left waiting for a group that
+        // will never be linked.
+        dropOrphanElements(document);
     }
     closeGraphStream(&s);
     return ok;
