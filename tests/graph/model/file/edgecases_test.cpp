@@ -59,6 +59,12 @@ TEST_F(GraphFileTest, CraftedFilesReadOrFailOnce) {
          versioned(Bytes{}.chunk(
              11, elementList({Bytes{}.u8(2).u8(0).le16(0).le16(0).le32(52).raw(rectData(0, 0, 1, 1).s + "z")}))),
          0, 0},
+        {"a positive group number fails (files hold them negated)",
+         versioned(Bytes{}.chunk(11, elementList({element(2, rectData(0, 0, 1, 1), 1)}))), 0, 0},
+        {"a group that is its own member fails",
+         versioned(
+             Bytes{}.chunk(11, elementList({element(64, Bytes{}.le16(1), -1), element(2, rectData(0, 0, 1, 1), -1)}))),
+         0, 0},
         {"a negative sub-record count fails", versioned(Bytes{}.chunk(8, Bytes{}.le16(-1))), 0, 0},
         {"a negative sub-record length fails", versioned(Bytes{}.chunk(9, Bytes{}.le16(1).raw("Xtra").le32(-1))), 0, 0},
         {"an unknown sub-record of length 10 is skipped",
@@ -201,6 +207,38 @@ TEST_F(GraphFileTest, SymbolsFollowTheChartsActuallyRead) {
     ASSERT_EQ(load(&plain.d, file.s, 0), 1);
     EXPECT_EQ(plain.d.charts.count, 0);
     EXPECT_EQ(plain.count(), 1);
+}
+
+// Groups inside a user symbol are linked when it is read, so that writing
+// the symbol again stores its members under their group.
+TEST_F(GraphFileTest, SymbolGroupsLinkWhenRead) {
+    const Bytes symbol = Bytes{}
+                             .le32(3)
+                             .le32(0)
+                             .coord(0)
+                             .coord(0)
+                             .coord(10)
+                             .coord(10)
+                             .raw(element(2, rectData(1, 1, 2, 2), -3).s)
+                             .raw(element(64, Bytes{}.le16(3)).s)
+                             .raw(element(2, rectData(3, 3, 4, 4)).s);
+    const Bytes file = versioned(Bytes{}.chunk(6, Bytes{}.le32(2).le32(5)).chunk(12, symbol));
+    TestDocument t;
+    ASSERT_EQ(load(&t.d, file.s), 1);
+    ASSERT_EQ(t.d.charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&t.d.charts, 0));
+    ASSERT_EQ(chart->symbols.count, 1);
+    auto* read = static_cast<UserSymbol*>(getArrayPtr(&chart->symbols, 0));
+    ASSERT_EQ(read->count, 3);
+    auto* member = static_cast<GraphElement*>(getRecord(read->elements, 1));
+    auto* group = static_cast<GroupElement*>(getRecord(read->elements, 2));
+    EXPECT_EQ(member->groupNumber, group->ownGroupNumber);
+    EXPECT_FALSE(member->flags & elementflag::selected) << "members are selected through their group";
+    EXPECT_TRUE(group->header.flags & elementflag::selected);
+
+    const std::string again = save(&t.d);
+    TestDocument back;
+    ASSERT_EQ(load(&back.d, again), 1) << "the member is written with its group's number negated";
 }
 
 // The golden file cut short anywhere fails with one message and leaves no
