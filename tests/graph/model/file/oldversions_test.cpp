@@ -179,3 +179,24 @@ TEST_F(GraphFileTest, GemChunkGoesToTheGraphicsImport) {
 }
 
 } // namespace
+
+namespace {
+
+// Before 0x40401 "Info" has no show-bitmaps bit: bitmaps are shown.
+TEST_F(GraphFileTest, InfoBeforeShowBitmapsBitShowsBitmaps) {
+    for (const auto& [version, shown] : {std::pair{0x40400, 1}, std::pair{0x40401, 0}, std::pair{0x60002, 0}}) {
+        const Bytes info = Bytes{}.le16(1).sub("Info", Bytes{}.le16(1).le32(0));
+        const Bytes file = magic()
+                               .chunk(7, Bytes{}.le32(version))
+                               .chunk(8, info)
+                               .chunk(11, Bytes{}.le32(0))
+                               .chunk(13, Bytes{}.le16(0).le16(3));
+        TestDocument t;
+        t.d.showBitmaps = 7;
+        ASSERT_EQ(load(&t.d, file.s), 1) << version;
+        EXPECT_EQ(t.d.showBitmaps, shown) << version;
+        EXPECT_EQ(t.d.showLockedElements, 1) << version;
+    }
+}
+
+} // namespace
