@@ -115,3 +115,29 @@ void replaceDateFormatField(DateToken* format, const DateToken* field, char lett
     std::memcpy(format, result, sizeof(DateToken) * static_cast<size_t>(kept));
     for (int k = kept; k < kDateFormatTokens; ++k) format[k] = 0;
 }
+
+int16_t hasDateComponent(const DateToken* list, char letter) {
+    return findField(list, listLength(list), letter) >= 0 ? 1 : 0;
+}
+
+char precedingDateComponent(const DateToken* list, char letter) {
+    const char* p = letter ? std::strchr(kLetters, letter) : nullptr;
+    if (!p) return 0;
+    for (const char* q = p; q != kLetters;)
+        if (hasDateComponent(list, *--q)) return *q;
+    return 0;
+}
+
+char followingDateComponent(const DateToken* list, char letter) {
+    const char* p = letter ? std::strchr(kLetters, letter) : nullptr;
+    if (!p) return 0;
+    for (const char* q = p + 1; *q; ++q)
+        if (hasDateComponent(list, *q)) return *q;
+    return 0;
+}
+
+void appendDateTokens(DateToken* dest, const DateToken* source) {
+    int at = listLength(dest);
+    for (int k = 0; source[k] && k < kDateFormatTokens && at < kDateFormatTokens - 1; ++k) dest[at++] = source[k];
+    dest[at] = 0;
+}

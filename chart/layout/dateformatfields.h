@@ -24,3 +24,12 @@ int16_t extractDateFormatField(DateToken* out, int16_t* length, const DateToken*
 // (kDateFormatTokens entries): in place of the format's own field of that
 // letter, else after the nearest preceding field it holds, else in front.
 void replaceDateFormatField(DateToken* format, const DateToken* field, char letter);
+// 1 when the list holds the field of `letter`.
+int16_t hasDateComponent(const DateToken* list, char letter);
+// The nearest field before / after `letter` in the order "DMYhmsc" that the
+// list holds, or 0.
+char precedingDateComponent(const DateToken* list, char letter);
+char followingDateComponent(const DateToken* list, char letter);
+// Appends the source tokens to the end of dest (kDateFormatTokens entries),
+// cut to 37 tokens and the terminator.
+void appendDateTokens(DateToken* dest, const DateToken* source);

@@ -35,3 +35,5 @@ int32_t toDrawingCoordQuiet(const Chart*, double value) {
 bool isInRange(double a, double b, double c) { return (b <= a && a <= c) || (c <= a && a <= b); }
 
 bool isIntInRange(int32_t a, int32_t b, int32_t c) { return (b <= a && a <= c) || (c <= a && a <= b); }
+
+bool isOrdered(int16_t flag, int32_t a, int32_t b) { return flag ? a >= b : b >= a; }

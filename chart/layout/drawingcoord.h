@@ -19,3 +19,5 @@ int32_t toDrawingCoordQuiet(const Chart* chart, double value);
 // for unordered values.
 bool isInRange(double a, double b, double c);
 bool isIntInRange(int32_t a, int32_t b, int32_t c);
+// flag set: a >= b; clear: b >= a.
+bool isOrdered(int16_t flag, int32_t a, int32_t b);

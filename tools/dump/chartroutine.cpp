@@ -14,11 +14,15 @@
 #include <memory>
 #include <sstream>
 
+#include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
+#include "chart/layout/chartcolumns.h"
 #include "chart/layout/curvedata.h"
+#include "chart/layout/dateticks.h"
+#include "chart/layout/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -260,6 +264,13 @@ const FieldTable& axisFields() {
         FIELD(ChartAxis, flags2, u32);
         FIELD(ChartAxis, extraValue, i32);
         FIELD(ChartAxis, halfTickLength, i32);
+        const size_t labels = offsetof(ChartAxis, labels);
+        t.push_back({"labels.decimals", labels + offsetof(NumberLabelFormat, decimals), FieldKind::i16});
+        t.push_back({"labels.digits", labels + offsetof(NumberLabelFormat, digits), FieldKind::i16});
+        t.push_back({"labels.exponentForm", labels + offsetof(NumberLabelFormat, exponentForm), FieldKind::i16});
+        t.push_back({"labels.exponent", labels + offsetof(NumberLabelFormat, exponent), FieldKind::i16});
+        t.push_back({"labels.style.angle",
+                     labels + offsetof(NumberLabelFormat, style) + offsetof(ChartTextStyle, angle), FieldKind::i16});
         return t;
     }();
     return table;
@@ -848,6 +859,32 @@ constexpr Routine kRoutines[] = {
         chooseLabelAngle(c.i32(0), c.chart, c.axis(1), curve, c.i32(3), c.i32(4));
         c.give(curve->labelAngle); }},
     {"emitProjectedBox", 6, "X Y Z DX DY DZ", emitProjectedBox},
+    {"autoscaleAxis", 1, "AXIS", [](RoutineCall& c) {
+        double step = 0;
+        autoscaleAxis(c.chart, c.axis(0), &step);
+        c.giveReal(step); }},
+    {"chooseDateTicks", 2, "AXIS CHECKFORMAT", [](RoutineCall& c) {
+        c.give(chooseDateTicks(c.chart, c.axis(0), c.i16(1))); }},
+    {"checkColumnsForLogAxis", 1, "TYPE", [](RoutineCall& c) {
+        c.give(checkColumnsForLogAxis(c.chart, c.i16(0)));
+        c.result += " empty cells";
+        const ChartDataStore& store = c.chart->dataStore;
+        for (int32_t row = 1; row <= store.rows; ++row)
+            for (int32_t column = 1; column <= store.columns; ++column)
+                if (store.cells[row][column] == kMissingValue)
+                    c.result += " " + std::to_string(row) + ":" + std::to_string(column); }},
+    {"collectYDeviationColumns", 2, "SET YCOUNT", [](RoutineCall& c) {
+        int32_t counts[3] = {};
+        int32_t* lists[3] = {};
+        c.give(collectYDeviationColumns(c.chart, c.i16(0), c.i32(1), &counts[0], &counts[1], &counts[2], &lists[0],
+                                        &lists[1], &lists[2]));
+        for (int k = 0; k < 3; ++k) {
+            c.result += std::string(k == 0 ? " symmetric" : k == 1 ? " minus" : " plus");
+            for (int32_t i = 1; lists[k] && i <= counts[k]; ++i) c.result += " " + std::to_string(lists[k][i]);
+            freeMem(lists[k]);
+        } }},
+    {"mergeXDateFormats", 1, "AXIS", [](RoutineCall& c) { mergeXDateFormats(c.chart, c.axis(0)); }},
+    {"toDrawingCoord", 1, "VALUE", [](RoutineCall& c) { c.give(toDrawingCoord(c.chart, c.number(0))); }},
     {"collectAxisDateFormats", 2, "AXIS TYPE", [](RoutineCall& c) {
         int32_t count = 0;
         const int16_t r = collectAxisDateFormats(c.chart, c.axis(0), c.i16(1), &count);

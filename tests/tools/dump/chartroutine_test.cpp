@@ -90,6 +90,16 @@ const GoldenCase kCases[] = {
     {"column-type-range", "store", {"getColumnTypeRange", "1", "0"}},
     {"column-mean-two-values", "store", {"getColumnMeanStdDev", "4", "4"}},
     {"axis-date-formats", "store", {"collectAxisDateFormats", "1", "2"}},
+    // Autoscaling, cells a log axis cannot show, deviation columns and the
+    // overflow of drawing coordinates.
+    {"autoscale-bottom-x", "autoscale", {"autoscaleAxis", "1"}},
+    {"autoscale-left-y-zero", "autoscale", {"autoscaleAxis", "4"}},
+    {"autoscale-equal-limits", "autoscale", {"autoscaleAxis", "2"}},
+    {"log-cells-cleared", "log-cells", {"checkColumnsForLogAxis", "1"}},
+    {"log-cells-linear-kept", "log-cells", {"checkColumnsForLogAxis", "8"}},
+    {"deviations-two-for-three", "deviations", {"collectYDeviationColumns", "0", "3"}},
+    {"drawing-coord-overflow", "emit", {"toDrawingCoord", "300000"}},
+    {"merge-x-date-formats", "store", {"mergeXDateFormats", "1"}},
     // Curve data to clipped polylines, from the data store to primitives.
     {"curve-linear-gaps-broken", "curves", {"drawCurve", "1", "1", "0"}},
     {"curve-linear-gaps-joined", "curves", {"drawCurve", "1", "0", "0"}},

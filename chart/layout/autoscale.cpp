@@ -1,0 +1,247 @@
+// Autoscaling of axes and their tick steps.
+#include "chart/layout/autoscale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "chart/layout/axischain.h"
+#include "chart/layout/axistickops.h"
+#include "chart/layout/axisvalues.h"
+#include "chart/layout/dateticks.h"
+#include "chart/layout/dateunits.h"
+#include "chart/layout/numbertext.h"
+#include "chart/layout/scaletransform.h"
+#include "chart/layout/textextent.h"
+#include "chart/model/chart.h"
+
+namespace {
+
+constexpr double kTiny = 1e-300;
+constexpr double kUnitsPerCm = 10000.0;
+
+bool isYAxis(const ChartAxis* axis) { return axis->placement >= axisLeftY && axis->placement <= axisLastFurtherY; }
+bool isDateAxis(const ChartAxis* axis) { return (axis->dateFlags & dateaxis::dateAxis) != 0; }
+uint8_t transformOf(const ChartAxis* axis) { return static_cast<uint8_t>(axis->scaleTransform & 0xFF); }
+double divisorOf(const ChartAxis* axis) { return axis->labelDivisor != 0 ? axis->labelDivisor : 1.0; }
+
+// Width and height of a text in the first label style, in chart units.
+bool measureLabel(const Chart* chart, const ChartAxis* axis, const char* text, double* w, double* h) {
+    int32_t width = 0, height = 0;
+    if (!measureTextExtent(chart, text, &axis->labels.style, &width, &height, 1)) return false;
+    *w = width / kUnitsPerCm;
+    *h = height / kUnitsPerCm;
+    return true;
+}
+
+// The exponent of |x| (0 for 0).
+int exponentOf(double x) { return x == 0 ? 0 : static_cast<int>(std::floor(std::log10(x + kTiny))); }
+
+// Logarithmic labels: whole decades.
+int16_t computeLogStep(Chart* chart, ChartAxis* axis, double low, double high, bool along, double* step) {
+    const uint8_t t = transformOf(axis);
+    const double div = divisorOf(axis);
+    const double tLow = transformScale(t, low / div);
+    const double tHigh = transformScale(t, high / div);
+    const double decades = std::floor(tHigh - tLow + 1);
+    const double e = std::floor(std::max(std::fabs(tLow), std::fabs(tHigh)));
+    if (!std::isfinite(decades) || !std::isfinite(e) || std::fabs(e) > INT16_MAX) return 0;
+    int32_t w = 0, h = 0;
+    if (!measureLogLabel(chart, axis, untransformAxisValue(axis, e), static_cast<int16_t>(e), &w, &h)) return 0;
+    const double fit = along ? axis->length / (3 * h / kUnitsPerCm) : axis->length / (1.5 * w / kUnitsPerCm);
+    const double s = std::max(1.0, std::floor(decades / fit));
+    if (!std::isfinite(s)) return 0;
+    *step = axis->majorStep = s;
+    axis->labels.decimals = tLow < 0 ? static_cast<int16_t>(std::lround(std::fabs(std::ceil(tLow)))) : int16_t{0};
+    return 1;
+}
+
+// The space one label takes along (H) and across (W) the axis, chart units.
+bool measureLinearLabel(Chart* chart, ChartAxis* axis, int e, int characters, bool along, double* W, double* H) {
+    NumberLabelFormat& format = axis->labels;
+    double w0 = 0, h0 = 0;
+    if (!measureLabel(chart, axis, "0", &w0, &h0)) return false;
+    *W = characters * w0;
+    *H = h0;
+    if (format.exponentForm) {
+        char text[kNumberMarkupSize];
+        formatNumberMarkup(text, std::pow(10.0, e), format, 1);
+        double w = 0, h = 0;
+        if (!measureLabel(chart, axis, text, &w, &h)) return false;
+        *H = 0.7375 * h;
+        *W = 0.8313 * w;
+        *W += *W / 3;
+        return true;
+    }
+    for (const char* part : {format.prefix, format.suffix}) {
+        if (!part || !*part) continue;
+        double w = 0, h = 0;
+        if (!measureLabel(chart, axis, part, &w, &h)) return false;
+        if (along) {
+            *W += w;
+            *H = std::max(*H, h);
+        } else {
+            *H += h;
+            *W = std::max(*W, w);
+        }
+    }
+    *H *= 0.7375;
+    *W *= 0.8313;
+    return true;
+}
+
+// The step 1, 2, 2.5, 5 or 10 times a power of ten at or above k.
+double roundStepUp(double k) {
+    const double p = std::ceil(std::log10(k)) - 2;
+    const double scale = std::pow(10.0, p);
+    const double m = k / scale;
+    const double nice = m > 50 ? 100 : m > 25 ? 50 : m > 20 ? 25 : m > 10 ? 20 : 10;
+    return nice * scale;
+}
+
+int16_t computeLinearStep(Chart* chart, ChartAxis* axis, double low, double high, bool along, double* step) {
+    const double range = high - low;
+    const double lowest = low, highest = high;
+    NumberLabelFormat& format = axis->labels;
+    if (std::max(std::fabs(low), std::fabs(high)) >= std::pow(10.0, format.digits - 1)) format.exponentForm = 1;
+    const double epsilon = range * 0.0001;
+    high += epsilon;
+    if (low != 0) low -= epsilon;
+    const int neg = low < 0 || high < 0 ? 1 : 0;
+    int e = std::max(std::abs(exponentOf(std::fabs(low))), std::abs(exponentOf(std::fabs(high))));
+    if (e == 0) e = 1;
+    ++e;
+    double W = 0, H = 0;
+    if (!measureLinearLabel(chart, axis, e, neg + e + 5, along, &W, &H)) return 0;
+    const double fit = along ? axis->length / H / 2 : axis->length / W;
+    const double s = roundStepUp(range / fit);
+    const double div = divisorOf(axis);
+    const double exponent = std::floor(std::log10(std::max(std::fabs(lowest), std::fabs(highest)) / div));
+    if (!std::isfinite(s) || s <= 0) return 0;
+    *step = axis->majorStep = s;
+    format.exponent = std::isfinite(exponent) ? static_cast<int16_t>(std::clamp(exponent, -300.0, 300.0)) : 0;
+    format.decimals =
+        format.exponentForm ? countDecimals(s / div / std::pow(10.0, format.exponent)) : countDecimals(s / div);
+    return 1;
+}
+
+// The next tick after the first in direction dir, and both.
+bool dateTickPair(const Chart* chart, const ChartAxis* axis, double* first, double* next) {
+    const int32_t dir = axis->minimum <= axis->maximum ? 1 : -1;
+    int32_t index = 0;
+    *first = getFirstDateTick(chart, axis, &index);
+    *next = getFollowingDateTick(chart, axis, index + dir);
+    return *first != kMissingValue && *next != kMissingValue;
+}
+
+bool isBetween(double v, double a, double b) { return (a <= v && v <= b) || (b <= v && v <= a); }
+
+// True when the date ticks of the present unit and step need another search.
+// No whole step between the limits (k = 0) counts as unreadable only for the
+// autoscaling.
+bool dateTicksUnreadable(const Chart* chart, const ChartAxis* axis, bool noStepUnreadable) {
+    double first = 0, next = 0;
+    if (!dateTickPair(chart, axis, &first, &next) || !isBetween(next, axis->minimum, axis->maximum)) return true;
+    const double d = std::fabs(next - first);
+    if (d <= 0) return false;
+    const double k = std::floor(std::fabs(axis->minimum - axis->maximum) / d);
+    if (k == 0) return noStepUnreadable;
+    return axis->length / k < 0.3;
+}
+
+// The chart's state bit that lets a user's range of the axis's group stand.
+uint32_t rescaleBitOf(const ChartAxis* axis) {
+    if (axis->placement >= axisBottomX && axis->placement <= axisTopX) return chartstate::rescaleX;
+    if (isYAxis(axis)) return chartstate::rescaleY;
+    if (axis->placement >= axisZ && axis->placement <= axisZ2) return chartstate::rescaleZ;
+    return 0;
+}
+
+void autoscaleLinear(Chart* chart, ChartAxis* axis, double* step) {
+    if (axis->placement >= axisLeftY && !(chart->stateFlags & chartstate::zeroNotInRange) &&
+        !((chart->kindFlags & 0x20000) && !(axis->flags2 & 0x10))) {
+        if (axis->minimum > 0) axis->minimum = 0;
+        if (axis->maximum < 0) axis->maximum = 0;
+    }
+    const double savedLow = axis->minimum, savedHigh = axis->maximum, savedStep = axis->majorStep;
+    if (!computeTickStep(chart, axis, step)) return;
+    for (int pass = 0; pass < 9; ++pass) {
+        const double s = *step;
+        const double up = axis->maximum / s;
+        if (axis->maximum != 0 && std::fabs(up - std::trunc(up)) > kTiny) axis->maximum = s * std::ceil(up);
+        const double down = axis->minimum / s;
+        if (axis->minimum != 0 && std::fabs(down - std::trunc(down)) > kTiny) axis->minimum = s * std::floor(down);
+        const NumberLabelFormat kept = axis->labels;
+        if (!computeTickStep(chart, axis, step)) break;
+        if (*step == s) break;
+        // A step beyond the whole rounded range means not even two labels
+        // fit; widening again would only grow the range pass by pass (data
+        // of -1.4 to -0.5 ending at -200 to 0). The limits are multiples of
+        // the previous step: keep it.
+        if (*step > std::fabs(axis->maximum - axis->minimum)) {
+            *step = axis->majorStep = s;
+            axis->labels = kept;
+            break;
+        }
+    }
+    if (!std::isfinite(axis->minimum) || !std::isfinite(axis->maximum) || !std::isfinite(*step)) {
+        axis->minimum = savedLow;
+        axis->maximum = savedHigh;
+        *step = axis->majorStep = savedStep;
+    }
+}
+
+} // namespace
+
+int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
+    if (!(axis->flags & axislabel::scaledAutomatically)) return 0;
+    const double low = std::min(axis->minimum, axis->maximum);
+    const double high = std::max(axis->minimum, axis->maximum);
+    const bool along = isYAxis(axis) || axis->labels.style.angle != 0;
+    if (axis->flags & axislabel::logBits) return computeLogStep(chart, axis, low, high, along, step);
+    if (!(high - low >= kTiny)) return 0;
+    if (isDateAxis(axis)) {
+        if (!chooseDateTicks(chart, axis, 0)) return 0;
+        *step = axis->majorStep;
+        return 1;
+    }
+    return computeLinearStep(chart, axis, low, high, along, step);
+}
+
+int16_t ticksAcceptable(const Chart* chart, const ChartAxis* axis) {
+    if (isDateAxis(axis)) return dateTicksUnreadable(chart, axis, false) ? 0 : 1;
+    const bool transformed = transformOf(axis) != scaleLinear;
+    auto g = [&](double x) { return transformed ? transformAxisValue(axis, x) : x; };
+    const double n = std::fabs(g(axis->maximum) - g(axis->minimum)) / axis->majorStep;
+    if (!std::isfinite(n) || n == 0 || n < 1) return 0;
+    if (axis->length / n < 0.3 || axis->length / n / (axis->minorStep + 1) < 0.1) return 0;
+    return 1;
+}
+
+void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step) {
+    *step = axis->majorStep;
+    // The last axis of a chain is scaled over the whole chain's length.
+    const double savedLength = axis->length;
+    const int16_t n = static_cast<int16_t>(axis - chart->axes + 1);
+    const bool chainEnd = (chart->stateFlags & chartstate::axisChains) &&
+                          !(axis->chainNext >= 1 && axis->chainNext <= kChartAxisCount) && axis->chainPrevious >= 1 &&
+                          axis->chainPrevious <= kChartAxisCount;
+    if (chainEnd) axis->length = sumChainLengths(chart->axes, n);
+    if (std::fabs(axis->maximum - axis->minimum) < kTiny) axis->maximum = axis->minimum + 1;
+    if (transformOf(axis) == scaleLinear) {
+        const bool userRange = !(axis->flags & axislabel::scaledAutomatically) &&
+                               (chart->stateFlags & rescaleBitOf(axis)) && ticksAcceptable(chart, axis);
+        if (!userRange) {
+            axis->flags |= axislabel::scaledAutomatically;
+            axis->flags &= ~axislabel::clearedByAutoscale;
+            if (isDateAxis(axis)) {
+                chooseDateTicks(chart, axis, axis->dateTokens[0] == 0 ? 1 : 0);
+                if (dateTicksUnreadable(chart, axis, true)) chooseDateTicks(chart, axis, 1);
+                *step = axis->majorStep;
+            } else {
+                autoscaleLinear(chart, axis, step);
+            }
+        }
+    }
+    axis->length = savedLength;
+}

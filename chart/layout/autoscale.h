@@ -1,0 +1,24 @@
+// Ranges and tick steps of chart axes: widening the data range of an axis to
+// rounded limits, the tick step and label format from the labels that fit,
+// and the check that a range the user fixed still gives readable ticks.
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct ChartAxis;
+
+// Scales one axis (limits, step, label format; date axes their unit and
+// steps) and returns the step (date axes: units per major tick). Equal
+// limits become lower..lower + 1; axes with a non-linear scale transform
+// keep their limits. A Y or Z axis takes 0 into its range unless the chart
+// says otherwise. A computation whose result is not finite leaves the
+// axis's step and limits as they were.
+void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step);
+// The step (1, 2, 2.5 or 5 times a power of ten, or whole decades for
+// logarithmic labels) and the decimals, exponent form and exponent of the
+// first label format, from how many labels fit along the axis. Nothing
+// unless the axis is scaled automatically (flag 0x8). 1 when the axis got
+// a step, 0 when it was left unchanged.
+int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step);
+// 1 when the present limits and step give readable ticks.
+int16_t ticksAcceptable(const Chart* chart, const ChartAxis* axis);
