@@ -1,0 +1,80 @@
+// Loading and placing user symbols.
+#include "graph/editor/usersymbols.h"
+
+#include <algorithm>
+
+#include "framework/base/alert.h"
+#include "graph/editor/arrange.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
+#include "graph/model/usersymbol.h"
+#include "graphics/geometry.h"
+#include "resources/stringids.h"
+
+namespace {
+
+// A copy entering the document: group kinds re-register there.
+constexpr int16_t kPlaceTransfer = transferflag::relink;
+
+GraphElement* elementAt(RecordList* list, int32_t position) {
+    auto* e = static_cast<GraphElement*>(getRecord(list, position));
+    return e && !isRecordDeleted(e) ? e : nullptr;
+}
+
+// Takes the copies placed so far (positions first + 1 onwards) out again.
+void removePlacedCopies(GraphDocument* d, int32_t first) {
+    const int32_t n = countRecords(d->elements, 0);
+    for (int32_t p = first + 1; p <= n; ++p)
+        if (GraphElement* e = elementAt(d->elements, p)) removeElement(d, e);
+    compactRecordList(d->elements);
+}
+
+} // namespace
+
+int16_t placeUserSymbol(QplWindow* view, const UserSymbol* symbol, Rect target, int16_t groupNumber) {
+    GraphDocument* d = graphDocumentOf(view);
+    if (!d || !symbol || !symbol->elements) return 0;
+    const int32_t count = std::min(symbol->count, countRecords(symbol->elements, 0));
+    if (count <= 0) return 1;
+    RecordList* scratch = newRecordList();
+    if (!scratch) {
+        alertMessage(ids::graph::outOfMemory);
+        return 0;
+    }
+    RecordList* own = d->elements;
+    d->elements = scratch;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (transferElement(d, symbol->elements, scratch, i, 0, -1)) continue;
+        d->elements = own;
+        freeElementList(scratch);
+        return 0;
+    }
+    const int32_t selectedBefore = d->selectedCount;
+    transformSelection(d, symbol->bounds, &target, 1);
+    d->selectedCount = selectedBefore;
+    d->elements = own;
+
+    const int32_t first = countRecords(own, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        GraphElement* e = transferElement(d, scratch, own, i, kPlaceTransfer, -1);
+        if (!e) {
+            // A symbol is placed whole or not at all: the chart that asked
+            // learns of the failure instead of showing half a point.
+            alertMessage(ids::graph::outOfMemory);
+            d->selectedCount = selectedBefore;
+            removePlacedCopies(d, first);
+            freeElementList(scratch);
+            return 0;
+        }
+        // The relinking copy counted it as selected; the symbol's marks are
+        // not the user's selection.
+        if ((e->flags & elementflag::selected) && !(e->flags & elementflag::locked)) --d->selectedCount;
+        e->flags = 0;
+        e->groupNumber = groupNumber;
+    }
+    freeElementList(scratch);
+    return 1;
+}
