@@ -17,6 +17,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/internalclipboard.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
@@ -40,6 +41,7 @@ struct Started {
     bool resourceLibrary = false;
     bool undo = false;
     bool graphModule = false;
+    bool graphClipboard = false;
     bool tableModule = false;
     bool palette = false;
 };
@@ -127,6 +129,7 @@ bool startSteps() {
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
     if (started.graphModule) initGraphEditor();
+    if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     startTableModule();
     started.tableModule = true;
     return true;
@@ -142,6 +145,8 @@ int16_t startProgram() {
 
 void endProgram() {
     if (started.palette) saveProgramPalette();
+    // The clipboard's elements go through their classes before the rows go.
+    if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();
     if (started.tableModule) endTableModule();
     // The main window may have gone already; its handler closes the desktop context.
