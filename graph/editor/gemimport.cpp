@@ -11,6 +11,7 @@
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/pageformat.h"
+#include "graph/model/file/graphchartops.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
@@ -32,15 +33,16 @@ constexpr char kChartMark[4] = {'M', 'V', 'G', '\0'};
 // Reads and adds the chart behind the GEM data; 0 only when memory ran out
 // (a chart that cannot be read is dropped silently).
 int16_t readAppendedChart(GraphDocument* d, StreamFile* stream) {
-    Chart* chart = newGemChart();
+    Chart* chart = newFileChart();
     if (!chart) return 0;
     if (!addChartToGraph(d->frameWindow, chart)) {
-        freeDetachedChart(chart);
+        freeFileChart(chart);
         return 0;
     }
-    if (!readGemChart(chart, stream)) {
+    setFileChartOwner(chart, d->viewWindow);
+    if (!readFileChart(chart, stream)) {
         removeChartFromGraph(d->frameWindow, chart);
-        freeDetachedChart(chart);
+        freeFileChart(chart);
     }
     return 1;
 }

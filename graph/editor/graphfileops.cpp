@@ -17,13 +17,6 @@ int16_t importGraphicsFile(GraphDocument* d, const char* path, FileType type, in
 int32_t importGemData(GraphDocument* d, StreamFile* stream) {
     return fileOps && fileOps->importGemData ? fileOps->importGemData(d, stream) : 0;
 }
-Chart* newGemChart() { return fileOps && fileOps->newChart ? fileOps->newChart() : nullptr; }
-int16_t readGemChart(Chart* chart, StreamFile* stream) {
-    return fileOps && fileOps->readChart ? fileOps->readChart(chart, stream) : 0;
-}
-void freeDetachedChart(Chart* chart) {
-    if (chart && fileOps && fileOps->freeChart) fileOps->freeChart(chart);
-}
 void getSaveStartDirectory(QplWindow* frame, int16_t asTemplate, char* out) {
     out[0] = '\0';
     if (fileOps && fileOps->getStartDirectory) fileOps->getStartDirectory(frame, asTemplate, out);

@@ -1,6 +1,5 @@
 // What the graph file commands ask of the subsystems above the graph editor:
-// the picture imports, the chart record behind a GEM file, the start
-// directories of the file dialogs, the recent-file list and the library
+// the picture imports, the start directories of the file dialogs, the recent-file list and the library
 // windows. The shell and the import modules install the table at start-up;
 // a test installs its own. Every slot has a default for an empty slot (or no
 // table at all), given beside it.
@@ -9,7 +8,6 @@
 
 #include "framework/files/filetype.h"
 
-struct Chart;
 struct GraphDocument;
 struct QplWindow;
 struct StreamFile;
@@ -24,13 +22,6 @@ struct GraphFileOps {
     // -1 for a damaged file, 0 or -2 when nothing was imported or the user
     // cancelled. Empty: 0.
     int32_t (*importGemData)(GraphDocument* document, StreamFile* stream);
-    // A new chart record with its defaults; null when memory ran out.
-    // Empty: null (no chart is read).
-    Chart* (*newChart)();
-    // Reads a chart record at the stream's position; 1 or 0. Empty: 0.
-    int16_t (*readChart)(Chart* chart, StreamFile* stream);
-    // Frees a chart record that no document holds. Empty: nothing.
-    void (*freeChart)(Chart* chart);
     // The directory the save dialog of the frame starts in (templates: the
     // templates directory; else the last directory opened), kMaxPath bytes.
     // Empty: "" (the current directory).
@@ -46,9 +37,6 @@ void setGraphFileOps(const GraphFileOps* ops);
 
 int16_t importGraphicsFile(GraphDocument* document, const char* path, FileType type, int16_t mode);
 int32_t importGemData(GraphDocument* document, StreamFile* stream);
-Chart* newGemChart();
-int16_t readGemChart(Chart* chart, StreamFile* stream);
-void freeDetachedChart(Chart* chart);
 void getSaveStartDirectory(QplWindow* frame, int16_t asTemplate, char* out);
 void addRecentGraphFile(QplWindow* frame, const char* path);
 void announceSavedFile(const char* path);

@@ -2,13 +2,11 @@
 #include "graph/editor/internalclipboard.h"
 
 #include "framework/base/alert.h"
-#include "graph/editor/graphfileops.h"
+#include "graph/model/file/graphchartops.h"
+#include "graph/model/file/graphclipboard.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
-
-DynArray clipboardCharts{};
-RecordList* clipboardElements = nullptr;
 
 int16_t initInternalClipboard() {
     initArrayStep(&clipboardCharts, sizeof(void*), 4);
@@ -22,7 +20,7 @@ int16_t initInternalClipboard() {
 
 void freeInternalClipboard() {
     for (int32_t i = 0; i < clipboardCharts.count; ++i)
-        freeDetachedChart(static_cast<Chart*>(getArrayPtr(&clipboardCharts, i)));
+        freeFileChart(static_cast<Chart*>(getArrayPtr(&clipboardCharts, i)));
     freeArray(&clipboardCharts);
     // The elements go through their classes, which release what they own.
     freeElementList(clipboardElements);

@@ -3,16 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/dynarray.h"
-
-struct RecordList;
-
-// Global: one internal clipboard for the whole program, created at start by
-// initInternalClipboard and freed at the end by freeInternalClipboard.
-// `clipboardCharts` holds Chart pointers it owns; `clipboardElements` the
-// copied elements (null before the start and after the end).
-extern DynArray clipboardCharts;
-extern RecordList* clipboardElements;
+// The clipboard's lists are clipboardCharts (Chart pointers it owns) and
+// clipboardElements (null before the start and after the end) of
+// graph/model/file/graphclipboard.h.
 
 // Creates the empty clipboard. 1, or 0 after the out-of-memory box when the
 // element list cannot be created.

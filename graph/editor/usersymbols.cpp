@@ -10,7 +10,7 @@
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
-#include "graph/model/usersymbol.h"
+#include "graph/model/file/usersymbol.h"
 #include "graphics/geometry.h"
 #include "resources/stringids.h"
 

@@ -8,6 +8,7 @@
 #include "framework/files/streamfile.h"
 #include "graph/editor/gemimport.h"
 #include "graph/editor/graphfileops.h"
+#include "graph/model/file/graphchartops.h"
 #include "resources/stringids.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -39,7 +40,7 @@ int32_t importStandIn(GraphDocument* d, StreamFile* stream) {
     return gem.answer;
 }
 Chart* newStandIn() { return reinterpret_cast<Chart*>(new StandInChart{}); }
-int16_t readStandIn(Chart* chart, StreamFile* stream) {
+int readStandIn(Chart* chart, StreamFile* stream) {
     ++gem.chartsRead;
     auto* c = reinterpret_cast<StandInChart*>(chart);
     return readBytes(stream, c->bytes, 4) && std::memcmp(c->bytes, "CHRT", 4) == 0 ? 1 : 0;
@@ -49,11 +50,11 @@ void freeStandIn(Chart* chart) {
     delete reinterpret_cast<StandInChart*>(chart);
 }
 
-constexpr GraphFileOps kGemOps{
-    .importGemData = importStandIn,
+constexpr GraphFileOps kGemOps{.importGemData = importStandIn};
+constexpr GraphChartOps kStandInCharts{
     .newChart = newStandIn,
-    .readChart = readStandIn,
     .freeChart = freeStandIn,
+    .readChart = readStandIn,
 };
 
 // A GEM file: 15 header words (page size in words 8 and 9), GEM data up to
@@ -77,11 +78,13 @@ protected:
         EditingTest::SetUp();
         gem = GemStandIn{};
         setGraphFileOps(&kGemOps);
+        setGraphChartOps(&kStandInCharts);
     }
     void TearDown() override {
         for (int32_t i = 0; i < d->charts.count; ++i) freeStandIn(static_cast<Chart*>(getArrayPtr(&d->charts, i)));
         d->charts.count = 0;
         setGraphFileOps(nullptr);
+        setGraphChartOps(nullptr);
         EditingTest::TearDown();
     }
     ScratchDir dir;

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "graph/editor/graphfileops.h"
 #include "graph/editor/internalclipboard.h"
+#include "graph/model/file/graphchartops.h"
+#include "graph/model/file/graphclipboard.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/recordlist.h"
 
@@ -20,7 +21,7 @@ int destroyCounted(GraphDocument*, GraphElement* element) {
 void freeCounted(Chart* chart) { released.push_back(chart); }
 
 constexpr ElementClass kCountedClass{.destroy = destroyCounted};
-constexpr GraphFileOps kCountingOps{.freeChart = freeCounted};
+constexpr GraphChartOps kCountingOps{.freeChart = freeCounted};
 constexpr uint8_t kCountedType = 90;
 
 } // namespace
@@ -28,7 +29,7 @@ constexpr uint8_t kCountedType = 90;
 TEST(InternalClipboard, TheEndReleasesEveryChartAndElementThroughItsOwner) {
     released.clear();
     installElementClass(kCountedType, &kCountedClass);
-    setGraphFileOps(&kCountingOps);
+    setGraphChartOps(&kCountingOps);
     ASSERT_EQ(initInternalClipboard(), 1);
     ASSERT_NE(clipboardElements, nullptr);
     std::vector<const void*> expected;
@@ -51,6 +52,6 @@ TEST(InternalClipboard, TheEndReleasesEveryChartAndElementThroughItsOwner) {
     // Ending again, or without a start, does nothing.
     freeInternalClipboard();
     EXPECT_EQ(released.size(), expected.size());
-    setGraphFileOps(nullptr);
+    setGraphChartOps(nullptr);
     clearElementClasses();
 }

@@ -1,8 +1,9 @@
 // Placing user symbols into a document: fitting, flags and group numbers,
 // the count of selected elements, empty symbols and failed copies.
 #include "editing_fixture.h"
+#include "framework/base/memory.h"
 #include "graph/editor/usersymbols.h"
-#include "graph/model/usersymbol.h"
+#include "graph/model/file/usersymbol.h"
 #include "graphics/geometry.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -16,7 +17,7 @@ protected:
     // Two rectangles, the first with a line 100 wide, selected as a reader
     // leaves them; the bounds enclose both.
     void makeSymbol() {
-        symbol = newUserSymbol();
+        symbol = emptySymbol();
         RecordList* own = d->elements;
         d->elements = symbol->elements;
         const int32_t selected = d->selectedCount;
@@ -30,6 +31,12 @@ protected:
             e->flags = elementflag::selected;
             extendRect(&symbol->bounds, e->bounds);
         }
+    }
+    static UserSymbol* emptySymbol() {
+        auto* s = static_cast<UserSymbol*>(allocMem(sizeof(UserSymbol)));
+        *s = UserSymbol{};
+        s->elements = newRecordList();
+        return s;
     }
     UserSymbol* symbol = nullptr;
 };
@@ -69,7 +76,7 @@ TEST_F(UserSymbolTest, CopiesAreFittedUnflaggedInTheGroupAndTheSelectionStays) {
 }
 
 TEST_F(UserSymbolTest, AnEmptySymbolPlacesNothingAndSucceeds) {
-    symbol = newUserSymbol();
+    symbol = emptySymbol();
     addRect(0, 0, 10, 10);
     EXPECT_EQ(placeUserSymbol(v, symbol, Rect{0, 0, 100, 100}, 3), 1);
     EXPECT_EQ(count(), 1);

@@ -1,5 +1,5 @@
 // Reading and drawing the preview of graph files.
-#include "graph/editor/graphpreview.h"
+#include "graph/editor/graphfilepreview.h"
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"

@@ -6,7 +6,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/files/chunkfile.h"
-#include "graph/editor/graphpreview.h"
+#include "graph/editor/graphfilepreview.h"
 #include "graphics/imagefile.h"
 #include "resources/stringids.h"
 #include "tests/framework/scratch_dir.h"
