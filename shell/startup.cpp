@@ -16,6 +16,7 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/internalclipboard.h"
 #include "graph/editor/tools/editorstart.h"
@@ -102,6 +103,11 @@ bool openDesktopContext(QplWindow* mainWindow) {
     return true;
 }
 
+// What graph windows ask of the program: the graph file reader.
+constexpr GraphServiceOps kGraphServices{
+    .loadGraphDocument = loadGraphWindowFile,
+};
+
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
@@ -130,6 +136,7 @@ bool startSteps() {
     started.graphModule = initGraphModule() != 0;
     if (started.graphModule) initGraphEditor();
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
+    setGraphServiceOps(&kGraphServices);
     startTableModule();
     started.tableModule = true;
     return true;
@@ -145,6 +152,7 @@ int16_t startProgram() {
 
 void endProgram() {
     if (started.palette) saveProgramPalette();
+    setGraphServiceOps(nullptr);
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();

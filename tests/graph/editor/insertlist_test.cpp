@@ -2,7 +2,11 @@
 // groups, the selection, undo, and a move that runs out of memory.
 #include "editing_fixture.h"
 #include "graph/editor/deletion.h"
+#include "graph/editor/graphsave.h"
 #include "graph/editor/insertlist.h"
+#include "graph/model/file/graphfile.h"
+#include "framework/files/streamfile.h"
+#include "tests/framework/scratch_dir.h"
 #include "graph/model/elementlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -99,4 +103,48 @@ TEST_F(InsertListTest, AFailedMoveLeavesTheDocumentAsItWas) {
         EXPECT_EQ(canUndoRedo(frame, 1), undoBefore);
     }
     EXPECT_TRUE(failedWhileMoving);
+}
+
+// A graph stream read as a paste (elements only, with charts) and inserted:
+// its top-level elements arrive in one new group, nested groups inside it.
+TEST_F(InsertListTest, APastedStreamArrivesAsOneNewGroup) {
+    RectElement* a = addRect(0, 0, 1000, 1000);
+    RectElement* b = addRect(3000, 0, 4000, 1000);
+    addRect(0, 3000, 1000, 4000);
+    groupTwo(&a->header, &b->header);
+    deselectAll(d);
+    ScratchDir dir;
+    const std::string path = dir.file("PASTE.QGF");
+    ASSERT_EQ(saveGraphDocument(d, path.c_str(), 0, 0), 1);
+    clearDocument();
+    RectElement* old = addRect(-9000, -9000, -8000, -8000);
+
+    RecordList* list = newRecordList();
+    RecordList* own = d->elements;
+    d->elements = list;
+    StreamFile stream{};
+    ASSERT_TRUE(openStream(&stream, path.c_str(), 'r'));
+    ASSERT_EQ(readGraphFile(d, &stream, path.c_str(), graphread::elementsOnly | graphread::withCharts), 1);
+    closeStream(&stream);
+    fixGroupsAfterLoad(d);
+    selectAll(d, 1);
+    d->elements = own;
+    ASSERT_EQ(insertElementList(frame, list, Rect{20000, 20000, 0, 0}), 1);
+
+    ASSERT_EQ(count(), 6);
+    EXPECT_EQ(at(1), &old->header);
+    EXPECT_EQ(countGroups(d->elements), 2);
+    auto* outer = reinterpret_cast<GroupElement*>(at(6));
+    ASSERT_EQ(at(6)->type, elementtype::group);
+    EXPECT_EQ(at(6)->groupNumber, 0);
+    EXPECT_EQ(at(6)->flags & elementflag::selected, elementflag::selected);
+    EXPECT_EQ(d->selectedCount, 1);
+    // The inner group and the single rectangle are members of the new one.
+    int32_t members = 0;
+    for (int32_t i = 2; i <= 5; ++i)
+        if (at(i)->groupNumber == outer->ownGroupNumber) ++members;
+    EXPECT_EQ(members, 2);
+    EXPECT_EQ(outer->header.bounds.x, 20000);
+    undoStep(frame);
+    EXPECT_EQ(count(), 1);
 }
