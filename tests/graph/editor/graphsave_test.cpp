@@ -19,6 +19,7 @@
 #include "graph/editor/usersymbols.h"
 #include "graph/model/file/usersymbol.h"
 #include "graph/model/graphprefs.h"
+#include "graph/model/graphstream.h"
 #include "graphics/geometry.h"
 #include "platform/os/savefile.h"
 #include "resources/stringids.h"
@@ -280,6 +281,45 @@ TEST_F(GraphSaveTest, AUserSymbolFromAFileKeepsOnlyTheMembersAllTopLevel) {
     ASSERT_EQ(placeUserSymbol(v, symbol, Rect{10000, 10000, 2000, 2000}, 0), 1);
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(d->selectedCount, 1);
+    freeUserSymbol(symbol);
+}
+
+namespace {
+
+// A stand-in row for chart parts (type 65): the group class, whose record
+// chart parts share; what it reads becomes a chart part again.
+int readChartPartStandIn(GraphStream* s, const ElementFileHeader* header) {
+    if (!kGroupClass.readElement(s, header)) return 0;
+    RecordList* list = s->document->elements;
+    static_cast<GraphElement*>(getRecord(list, countRecords(list, 0)))->type = elementtype::chartPart;
+    return 1;
+}
+
+} // namespace
+
+TEST_F(GraphSaveTest, AUserSymbolDropsChartPartsAndKeepsTheirMembers) {
+    static ElementClass chartPartRow = kGroupClass;
+    chartPartRow.readElement = readChartPartStandIn;
+    installElementClass(elementtype::chartPart, &chartPartRow);
+    RectElement* a = addRect(0, 0, 1000, 1000);
+    RectElement* b = addRect(3000, 0, 4000, 2000);
+    addRect(-2000, 5000, -1000, 6000);
+    GroupElement* part = groupTwo(&a->header, &b->header);
+    part->header.type = elementtype::chartPart;
+    deselectAll(d);
+    save("PART.QGF");
+    UserSymbol* symbol = loadUserSymbol(v, dir.file("PART.QGF").c_str());
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->count, 3);
+    for (int32_t i = 1; i <= symbol->count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(symbol->elements, i));
+        EXPECT_EQ(e->type, elementtype::rectangle) << i;
+        EXPECT_EQ(e->groupNumber, 0) << i;
+    }
+    EXPECT_EQ(symbol->bounds.x, -2000);
+    EXPECT_EQ(symbol->bounds.y, 0);
+    EXPECT_EQ(symbol->bounds.x + symbol->bounds.w, 4001);
+    EXPECT_EQ(symbol->bounds.y + symbol->bounds.h, 6001);
     freeUserSymbol(symbol);
 }
 
