@@ -63,6 +63,9 @@ int16_t readElementHeader(GraphStream* s, ElementFileHeader* h) {
         if (h->nameLength < 0) return 0;
     }
     if (!readInt16(s->stream, &h->groupNumber) || !readInt32(s->stream, &h->dataLength)) return 0;
+    // Files carry group numbers negated; a positive one would join the
+    // element to whatever group of the document has that number.
+    if (h->groupNumber > 0) return 0;
     if ((s->readerFlags & graphread::elementsOnly) && h->groupNumber == 0) h->groupNumber = kPastedGroupLink;
     return h->dataLength >= 0 ? 1 : 0;
 }

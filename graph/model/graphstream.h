@@ -86,8 +86,8 @@ constexpr int16_t kPastedGroupLink = -32001;
 int16_t writeElementHeader(GraphStream* stream, const ElementFileHeader* header);
 // Reads a header in the form of the stream's version; the short form of files
 // before 0x41001 gives flags and name length 0. With the elements-only reader
-// flag, group number 0 becomes kPastedGroupLink. A negative data length
-// fails. Resets attributeBytes. 1/0.
+// flag, group number 0 becomes kPastedGroupLink. A negative data length or
+// a positive group number fails. Resets attributeBytes. 1/0.
 int16_t readElementHeader(GraphStream* stream, ElementFileHeader* header);
 // Skips the header's data bytes. 1/0.
 int16_t skipElementData(GraphStream* stream, const ElementFileHeader* header);

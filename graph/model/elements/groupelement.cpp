@@ -161,6 +161,8 @@ int readGroupElement(GraphStream* s, const ElementFileHeader* fileHeader) {
         return 0;
     }
     if (!matchDataLength(s, &h, 2)) return 0;
+    // A group that claims to be its own member is damaged.
+    if (number > 0 && h.groupNumber == -number) return 0;
     std::string name(size_t(h.nameLength) + 1, '\0');
     if (!readElementName(s, name.data(), h.nameLength)) return 0;
     // A number the group class cannot carry as a link reads as no link.

@@ -129,6 +129,24 @@ int16_t readSymbolChunk(GraphStream* s) {
     return 1;
 }
 
+const GraphImportOps* importOps = nullptr;
+
+// Chunk 5: the GEM metafile of the oldest files, read by the graphics import.
+int16_t readGemChunk(GraphStream* s) {
+    if (!importOps || !importOps->importGemChunk) return 0;
+    const bool elementsOnly = s->readerFlags & graphread::elementsOnly;
+    const int16_t flags = int16_t((elementsOnly ? 1 : 0) | (s->quiet ? 4 : 0));
+    const int16_t result = importOps->importGemChunk(s->document, s->document->frameWindow, s->stream, s->fileName,
+                                                     int16_t(elementsOnly ? 6 : 2), flags);
+    if (result >= 1) {
+        s->document->untitledNumber = 0;
+        return 1;
+    }
+    if (result == 0 || result == -2) s->done = 1;
+    if (result == -2) dropOrphanElements(s->document);
+    return 0;
+}
+
 int16_t readColourModelChunk(GraphStream* s) {
     int16_t marker, model;
     if (!readInt16(s->stream, &marker) || !readInt16(s->stream, &model)) return 0;
@@ -149,7 +167,8 @@ int16_t readChunk(GraphStream* s, int16_t tag) {
         case graphchunk::elements: return readElementList(s);
         case graphchunk::userSymbol: return readSymbolChunk(s);
         case graphchunk::colourModel: return readColourModelChunk(s);
-        default: return 0; // old GEM metafiles are read by the graphics import
+        case graphchunk::gem: return readGemChunk(s);
+        default: return 0;
     }
 }
 
@@ -184,6 +203,15 @@ int16_t nextFileChunk(GraphStream* s, int32_t fileSize, int16_t* tag) {
     return int64_t(s->chunks.dataStart) + s->chunks.length <= fileSize ? 1 : -1;
 }
 
+// A versioned file ends with its element list (graph streams) or, from the
+// current version on, with the colour model behind it (documents, which
+// carry chunk 8): a file without them was cut at a chunk boundary.
+int16_t isComplete(const GraphStream* s, uint32_t seen) {
+    if (!(seen >> graphchunk::elements & 1)) return 0;
+    if (s->version < graphversion::current) return 1;
+    return !(seen >> graphchunk::settings & 1) || (seen >> graphchunk::colourModel & 1);
+}
+
 int16_t readChunks(GraphStream* s) {
     const int32_t fileSize = fileSizeOf(s->stream);
     if (fileSize < 0) return 0;
@@ -192,8 +220,10 @@ int16_t readChunks(GraphStream* s) {
     int16_t tag = 0;
     int16_t found;
     while ((found = nextFileChunk(s, fileSize, &tag)) == 1 && !accepts(accepted, tag)) {}
-    if (found <= 0) return found == 0 ? 1 : 0;
-    if (tag == graphchunk::version) {
+    // Not even one chunk with content: not a whole graph file.
+    if (found <= 0) return 0;
+    const bool versioned = tag == graphchunk::version;
+    if (versioned) {
         int32_t version;
         if (!readInt32(s->stream, &version)) return 0;
         s->version = uint32_t(version);
@@ -204,9 +234,12 @@ int16_t readChunks(GraphStream* s) {
         s->chunks.length = afterMagic;
         accepted = (s->readerFlags & graphread::elementsOnly) ? tags({5}) : tags({2, 3, 4, 5, 6});
     }
+    uint32_t seen = 0;
     for (;;) {
         found = nextFileChunk(s, fileSize, &tag);
-        if (found <= 0) return found == 0 ? 1 : 0;
+        if (found < 0) return 0;
+        if (found == 0) return versioned ? isComplete(s, seen) : 1;
+        if (tag >= 0 && tag < 32) seen |= 1u << tag;
         if (!accepts(accepted, tag)) continue;
         if (!readChunk(s, tag)) return 0;
         // A reader that ran past its chunk took a damaged length for good.
@@ -238,6 +271,8 @@ int16_t stepGraphProgress(GraphStream* s, int32_t index) {
     s->done = 1;
     return 0;
 }
+
+void setGraphImportOps(const GraphImportOps* ops) { importOps = ops; }
 
 int16_t openGraphStream(GraphStream* s, GraphDocument* document, StreamFile* file, const char* fileName,
                         int16_t writing) {
@@ -284,6 +319,10 @@ int16_t readGraphFile(GraphDocument* document, StreamFile* file, const char* fil
     if (ok) {
         if (!(flags & graphread::elementsOnly)) placeFrameWindow(&s);
         s.done = 1;
+    } else {
+        // Whatever failed, no element is left waiting for a group that
+        // will never be linked.
+        dropOrphanElements(document);
     }
     closeGraphStream(&s);
     return ok;

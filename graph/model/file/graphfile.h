@@ -8,6 +8,7 @@
 
 struct GraphDocument;
 struct StreamFile;
+struct QplWindow;
 
 // Reads the file on the open stream into the document; flags graphread::
 // (elements only, with charts, quiet): 2 loads a document, 3 pastes a graph
@@ -82,6 +83,20 @@ void startGraphProgress(GraphStream* stream, int32_t count);
 int16_t stepGraphProgress(GraphStream* stream, int32_t index);
 // Element lists of this many elements or more show a progress box.
 constexpr int32_t kProgressElementCount = 320;
+
+// What graph files ask of the graphics import above them: the GEM metafile
+// that the oldest graph files carry as chunk 5.
+struct GraphImportOps {
+    // Reads the metafile at the stream's position into the document; mode 6
+    // (elements only) or 2; flags: 1 elements only, 4 quiet. Answers 1 or
+    // more when read, 0 when it failed and said so, -2 when the user
+    // cancelled, other negative values for a failure still to report.
+    // Empty slot or no table: the chunk fails the read.
+    int16_t (*importGemChunk)(GraphDocument* document, QplWindow* frame, StreamFile* stream, const char* fileName,
+                              int16_t mode, int16_t flags);
+};
+// Installs the table (kept, not copied); null removes it.
+void setGraphImportOps(const GraphImportOps* ops);
 
 // Chunk tags of graph files.
 namespace graphchunk {

@@ -5,6 +5,7 @@
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
@@ -40,6 +41,9 @@ int16_t readSymbolBody(GraphStream* s, UserSymbol* symbol) {
     const int16_t ok = readElementRecords(s, count);
     s->readerFlags = flags;
     if (!ok) return 0;
+    // Groups inside the symbol link up now: nothing relinks them later, and
+    // a member left waiting would be written with a number of the document.
+    fixGroupsAfterLoad(s->document);
     symbol->count = countRecords(symbol->elements, 1);
     for (int32_t i = 1; i <= symbol->count; ++i) {
         auto* e = static_cast<GraphElement*>(getRecord(symbol->elements, i));

@@ -17,6 +17,7 @@
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "graphics/drivers/drivers.h"
 #include "graphics/fontman.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/support/messagebox_double.h"
@@ -205,6 +206,7 @@ protected:
     ScratchDir dir;
     void SetUp() override {
         installTestFonts();
+        registerGpiDrivers();
         installElementClass(2, &kRectangleClass);
         installElementClass(12, &kLabelClass);
         installElementClass(64, &kGroupClass);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "graph/model/elements/groupelement.h"
+#include "framework/base/memory.h"
+#include "graphics/imagefile.h"
+#include "graphics/pixelimage.h"
 #include "resources/stringids.h"
 #include "tests/graph/model/file/graphfile_fixture.h"
 
@@ -108,6 +111,69 @@ TEST_F(GraphFileTest, CoordinateBeyondTwentyFourBitsFailsTheSave) {
     t.rect(0, 0, 8388608, 10);
     save(&t.d, "BIG.QGF", 0);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
+}
+
+} // namespace
+
+namespace {
+
+// The chunks of a written file: tag and payload, in file order.
+std::vector<std::pair<int, std::string>> chunksOf(const std::string& bytes) {
+    std::vector<std::pair<int, std::string>> out;
+    size_t at = 4;
+    while (at + 6 <= bytes.size()) {
+        const auto u = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
+        const int tag = int(u(at) << 8 | u(at + 1));
+        const uint32_t length = u(at + 2) << 24 | u(at + 3) << 16 | u(at + 4) << 8 | u(at + 5);
+        out.emplace_back(tag, bytes.substr(at + 6, length));
+        at += 6 + length;
+    }
+    return out;
+}
+
+// The preview shows the page: white paper, the dark rectangle in its middle,
+// in the page's proportions within 148 x 136 pixels.
+TEST_F(GraphFileTest, PreviewShowsThePageInItsProportions) {
+    TestDocument t;
+    ElementLineAttr line{{0, 0, 0, 255}, 0, 0};
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    fill.colour = {0, 0, 0, 255};
+    const RectParams p{-50000, -50000, 50000, 50000, &line, &fill, nullptr};
+    kRectangleClass.create(&t.d, &p);
+    const auto chunks = chunksOf(save(&t.d));
+    ASSERT_FALSE(chunks.empty());
+    ASSERT_EQ(chunks[0].first, 1);
+    const std::string path = dir.write("preview.bin", chunks[0].second);
+    StreamFile f;
+    ASSERT_EQ(openStream(&f, path.c_str(), 'r'), 1);
+    PixelImage image{};
+    ASSERT_NE(readImage(&f, &image), nullptr);
+    closeStream(&f);
+    EXPECT_EQ(image.width, 96); // 210 x 297 mm fitted to the height of 136
+    EXPECT_EQ(image.height, 136);
+    ASSERT_EQ(image.bitsPerPixel, 24);
+    const auto pixel = [&](int32_t x, int32_t y) {
+        const uint8_t* p = image.data + y * image.bytesPerRow + x * 3;
+        return int(p[0]) + p[1] + p[2];
+    };
+    EXPECT_EQ(pixel(2, 2), 3 * 255);
+    EXPECT_LT(pixel(48, 68), 60);
+    // 100 mm of 210 mm across 96 pixels: about 46 pixels wide.
+    EXPECT_LT(pixel(48 - 21, 68), 60);
+    EXPECT_EQ(pixel(48 - 26, 68), 3 * 255);
+    EXPECT_LT(pixel(48 + 21, 68), 60);
+    EXPECT_EQ(pixel(48 + 26, 68), 3 * 255);
+    freeMem(image.data);
+    freeMem(image.palette);
+}
+
+// An empty document has no preview chunk.
+TEST_F(GraphFileTest, EmptyDocumentHasNoPreview) {
+    TestDocument t;
+    const auto chunks = chunksOf(save(&t.d));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks[0].first, 7);
 }
 
 } // namespace
