@@ -16,7 +16,9 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/internalclipboard.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
@@ -40,6 +42,7 @@ struct Started {
     bool resourceLibrary = false;
     bool undo = false;
     bool graphModule = false;
+    bool graphClipboard = false;
     bool tableModule = false;
     bool palette = false;
 };
@@ -100,6 +103,11 @@ bool openDesktopContext(QplWindow* mainWindow) {
     return true;
 }
 
+// What graph windows ask of the program: the graph file reader.
+constexpr GraphServiceOps kGraphServices{
+    .loadGraphDocument = loadGraphWindowFile,
+};
+
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
@@ -127,6 +135,8 @@ bool startSteps() {
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
     if (started.graphModule) initGraphEditor();
+    if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
+    setGraphServiceOps(&kGraphServices);
     startTableModule();
     started.tableModule = true;
     return true;
@@ -142,6 +152,9 @@ int16_t startProgram() {
 
 void endProgram() {
     if (started.palette) saveProgramPalette();
+    setGraphServiceOps(nullptr);
+    // The clipboard's elements go through their classes before the rows go.
+    if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();
     if (started.tableModule) endTableModule();
     // The main window may have gone already; its handler closes the desktop context.

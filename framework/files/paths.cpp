@@ -126,8 +126,6 @@ void nextNumberedName(char* name, size_t size, int16_t prefix, char separator) {
             char digits[8];
             std::snprintf(digits, sizeof digits, "%02d", v);
             n.replace(len - 2, 2, digits);
-        } else if (len > 5) {
-            n.clear();
         } else {
             n += separator;
             n += "00";
@@ -139,8 +137,6 @@ void nextNumberedName(char* name, size_t size, int16_t prefix, char separator) {
             std::snprintf(digits, sizeof digits, "%02d", v);
             n[0] = digits[0];
             n[1] = digits[1];
-        } else if (len > 5) {
-            n.clear();
         } else {
             n.insert(0, 1, separator);
             n.insert(0, "00");

@@ -39,8 +39,7 @@ char* findLastSeparator(char* text);
 // An empty result is "/". out may be the same buffer as base.
 void resolvePath(char* out, const char* base, const char* relative);
 // The name with the next version number, without extension: suffix form
-// PLAN -> PLAN_00 -> PLAN_01, prefix form PLAN -> 00_PLAN -> 01_PLAN; "" when
-// an unnumbered name is longer than 5 characters. `name` is a buffer of
-// `size` bytes; a numbered name that would not fit it (numbering adds up to
-// three characters) gives "" as well.
+// PLAN -> PLAN_00 -> PLAN_01, prefix form PLAN -> 00_PLAN -> 01_PLAN, names
+// of any length. `name` is a buffer of `size` bytes; a numbered name that
+// would not fit it (numbering adds up to three characters) gives "".
 void nextNumberedName(char* name, size_t size, int16_t prefix, char separator);

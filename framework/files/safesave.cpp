@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/files/workfiles.h"
 #include "platform/os/file.h"
@@ -31,6 +32,35 @@ int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workP
     return ok ? 1 : 0;
 }
 
+namespace {
+
+// A copy of the file `source` in a fresh work file beside `backup`, whose
+// path goes to `copy`. False (nothing left) when it cannot be made whole.
+bool copyBesideBackup(const char* source, const std::string& backup, char* copy) {
+    int32_t size = 0;
+    if (!getFileSize(source, &size)) return false;
+    char dir[kMaxPath];
+    splitPath(backup.c_str(), dir, nullptr);
+    if (!*dir) dir[0] = '.', dir[1] = '\0';
+    StreamFile in{}, out{};
+    if (!openStream(&in, source, 'r')) return false;
+    if (!createTempStream(&out, dir, copy)) {
+        closeStream(&in);
+        return false;
+    }
+    noteWorkFile(copy);
+    bool ok = copyStreamBytes(&out, &in, size) != 0;
+    closeStream(&in);
+    ok = closeStream(&out) && ok;
+    if (!ok) {
+        os::removeFile(copy);
+        forgetWorkFile(copy);
+    }
+    return ok;
+}
+
+} // namespace
+
 int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath) {
     std::string real;
     os::PathInfo old;
@@ -45,8 +75,17 @@ int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, cons
         return int16_t(0);
     };
     if (!closeStream(stream)) return fail();
+    // The old file stays in its place until the new one replaces it in one
+    // rename: the backup is a copy of it, so that a save killed at any
+    // moment leaves the old file or the new one under the target's name.
+    char copy[kMaxPath] = "";
+    if (!copyBesideBackup(real.c_str(), backup, copy)) return fail();
+    const auto dropCopy = [&] {
+        os::removeFile(copy);
+        forgetWorkFile(copy);
+    };
     // The older backup waits under a fresh name until the new file is in
-    // place, so that a failed rename can give it back.
+    // place, so that a failed step can give it back.
     char aside[kMaxPath] = "";
     os::PathInfo older;
     if (os::statPath(backup.c_str(), older) && older.exists) {
@@ -54,22 +93,28 @@ int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, cons
         splitPath(backup.c_str(), dir, nullptr);
         if (!*dir) dir[0] = '.', dir[1] = '\0';
         StreamFile holder;
-        if (!createTempStream(&holder, dir, aside)) return fail();
+        if (!createTempStream(&holder, dir, aside)) {
+            dropCopy();
+            return fail();
+        }
         closeStream(&holder);
         if (!os::renamePath(backup.c_str(), aside)) {
             os::removeFile(aside);
+            dropCopy();
             return fail();
         }
     }
     const auto giveBackOlder = [&] {
         if (*aside) os::renamePath(aside, backup.c_str());
     };
-    if (!os::renamePath(real.c_str(), backup.c_str())) {
+    if (!os::commitWorkFile(copy, backup.c_str())) {
+        dropCopy();
         giveBackOlder();
         return fail();
     }
+    forgetWorkFile(copy);
     if (!os::commitWorkFile(workPath, real.c_str())) {
-        os::renamePath(backup.c_str(), real.c_str());
+        os::removeFile(backup.c_str());
         giveBackOlder();
         return fail();
     }

@@ -24,11 +24,12 @@ int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath);
 // fails after its space was claimed may leave it torn).
 int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workPath);
 // finishSafeSave that keeps the old file: when the file the target names
-// exists, it is renamed to its own path with the last character replaced by
-// '~' (NAME.QTF becomes NAME.QT~, replacing an older backup there) before the
-// work file takes its place. Every rename is checked and undone when a later
-// step fails, so on any failure the work file is deleted, the target and the
-// older backup are as they were, and the result is 0.
+// exists, a copy of it goes to its own path with the last character replaced
+// by '~' (NAME.QTF becomes NAME.QT~, replacing an older backup there) before
+// the work file takes its place; the old file itself stays under the
+// target's name until that one rename. Every step is checked and undone when
+// a later one fails, so on any failure the work file is deleted, the target
+// and the older backup are as they were, and the result is 0.
 int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath);
 // Gives up: closes the stream and deletes the work file.
 void abandonSafeSave(StreamFile* stream, const char* workPath);

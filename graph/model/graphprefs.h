@@ -25,7 +25,12 @@ struct GraphPreferences {
     ColourRecord textColour{0, 0, 0, 255};
     ElementLineAttr defaultLine{};
     ElementFillAttr defaultFill{};
-    int16_t drawingQuality = 1;      // the screen driver's value 17 while a view paints
+    int16_t drawingQuality = 1;       // the screen driver's value 17 while a view paints
+    int16_t makeBackups = 0;          // saving keeps the old file as NAME.QG~
+    int16_t recalculateAfterLoad = 0; // a loaded document's charts are computed again
+    // Save As of a document read from another format proposes a numbered
+    // name: 0x20 the number in front, 0x40 behind; neither: no name.
+    int16_t numberedNames = 0;
     int16_t logFontReplacements = 0; // 1: reading a graph file logs its replaced fonts
 };
 

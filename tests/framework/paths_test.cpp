@@ -126,10 +126,17 @@ TEST(Paths, NumberedNames) {
         const char* out;
     };
     const Case cases[] = {
-        {"PLAN.QGF", 0, "PLAN_00"}, {"PLAN_00.QGF", 0, "PLAN_01"},  {"PLAN_07", 0, "PLAN_08"},
-        {"VERYLONG.QGF", 0, ""},    {"PLAN_99.QGF", 0, "PLAN_100"}, {"AB", 0, "AB_00"},
-        {"PLAN.QGF", 1, "00_PLAN"}, {"07_PLAN.QGF", 1, "08_PLAN"},  {"99_PLAN", 1, "10_PLAN"},
-        {"VERYLONG", 1, ""},
+        {"PLAN.QGF", 0, "PLAN_00"},
+        {"PLAN_00.QGF", 0, "PLAN_01"},
+        {"PLAN_07", 0, "PLAN_08"},
+        {"VERYLONG.QGF", 0, "VERYLONG_00"},
+        {"PLAN_99.QGF", 0, "PLAN_100"},
+        {"AB", 0, "AB_00"},
+        {"PLAN.QGF", 1, "00_PLAN"},
+        {"07_PLAN.QGF", 1, "08_PLAN"},
+        {"99_PLAN", 1, "10_PLAN"},
+        {"VERYLONG", 1, "00_VERYLONG"},
+        {"Messreihe Mai 2026.QGF", 0, "Messreihe Mai 2026_00"},
     };
     for (const Case& c : cases) {
         char name[kMaxPath];

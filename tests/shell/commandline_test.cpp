@@ -14,7 +14,11 @@
 
 #include "framework/files/places.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elements/rectelement.h"
+#include "graph/model/recordlist.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
@@ -24,6 +28,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A session owner: its window saves under the given name without a dialog.
+constexpr int32_t kInternalOwnerForTest = -1;
 
 int32_t countGraphFrames() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
 
@@ -182,6 +189,39 @@ TEST_F(CommandLine, TheRecalculateOptionOpensAnExtraWindowOnlyWhileFilesLoad) {
     EXPECT_EQ(run({"a.qgf"}), 1);
     EXPECT_EQ(countGraphFrames(), 1);
     EXPECT_NE(findGraphWindow((dir / "a.qgf").c_str()), nullptr);
+}
+
+TEST_F(CommandLine, ASavedGraphOpensWithItsElementsAndADamagedOneDoesNot) {
+    // Saved by the program itself, from a window of its own.
+    QplWindow* maker = openGraphWindow("", 0, 1, 0, kInternalOwnerForTest, 0, 0);
+    ASSERT_NE(maker, nullptr);
+    GraphDocument* made = graphDocumentOf(maker);
+    ElementLineAttr line{};
+    ElementFillAttr fill{};
+    for (int32_t i = 0; i < 3; ++i) {
+        const RectParams p{i * 2000, 0, i * 2000 + 1000, 1000, &line, &fill, nullptr};
+        ASSERT_NE(createElement(elementtype::rectangle, made, &p), nullptr);
+    }
+    const std::string saved = (dir / "plan.qgf").string();
+    ASSERT_EQ(saveGraphDocument(made, saved.c_str(), 1, 0), 1);
+    destroyWindow(maker);
+    ASSERT_EQ(countGraphFrames(), 0);
+
+    EXPECT_EQ(run({"plan.QGF"}), 1);
+    QplWindow* frame = findGraphWindow((dir / "plan.QGF").c_str());
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* opened = graphDocumentOf(frame);
+    ASSERT_EQ(countRecords(opened->elements, 1), 3);
+    EXPECT_EQ(static_cast<GraphElement*>(getRecord(opened->elements, 3))->bounds.x, 4000);
+    EXPECT_EQ(opened->hasFile, 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+
+    closeAllDocumentWindows();
+    std::ofstream(dir / "bad.qgf") << "not a graph";
+    clearShownMessages();
+    run({"bad.qgf"});
+    EXPECT_EQ(countGraphFrames(), 0);
+    EXPECT_EQ(shownMessageIds().size(), 1u);
 }
 
 TEST_F(CommandLine, TheDefaultDocumentIsNotOpenedBesideAShownGraph) {

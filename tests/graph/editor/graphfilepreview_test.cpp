@@ -1,0 +1,149 @@
+// The preview of graph files in the file dialogs: the image of the preview
+// chunk, files without one, files that are not graph files, and how each is
+// drawn.
+#include <string>
+#include <vector>
+
+#include "framework/base/memory.h"
+#include "framework/files/chunkfile.h"
+#include "graph/editor/graphfilepreview.h"
+#include "graphics/imagefile.h"
+#include "resources/stringids.h"
+#include "tests/framework/scratch_dir.h"
+#include "tests/graphics/vgc_fixture.h"
+
+namespace {
+
+// A graph file with the chunks of `tags` in order; chunk 1 holds a 24-bit
+// image of the given size, the others a few bytes.
+void writeGraphFixture(const std::string& path, const std::vector<int16_t>& tags, int32_t w, int32_t h) {
+    StreamFile s{};
+    ASSERT_TRUE(createStream(&s, path.c_str()));
+    ChunkFile file{&s, nullptr, 0, -1, 0};
+    ASSERT_TRUE(writeChunkMagic(&file, kGraphFileMagic));
+    for (int16_t tag : tags) {
+        ASSERT_TRUE(beginChunk(&file, tag));
+        if (tag == 1) {
+            PixelImage im{};
+            im.version = kImageVersion;
+            im.bitsPerPixel = 24;
+            im.resolution = 96;
+            im.width = w;
+            im.height = h;
+            im.bytesPerRow = (w * 3 + 3) / 4 * 4;
+            im.dataBytes = im.bytesPerRow * h;
+            std::vector<uint8_t> pixels(static_cast<size_t>(im.dataBytes), 0x5A);
+            im.data = pixels.data();
+            ASSERT_TRUE(writeImage(&s, &im));
+        } else {
+            ASSERT_TRUE(writeText(&s, "data"));
+        }
+        ASSERT_TRUE(endChunk(&file));
+    }
+    ASSERT_TRUE(closeStream(&s));
+}
+
+void release(PixelImage* image) {
+    if (!image) return;
+    freeImageData(image);
+    freeMem(image);
+}
+
+} // namespace
+
+class GraphPreviewTest : public RecordingVgcTest {
+protected:
+    void SetUp() override {
+        installMessageRecorder();
+        RecordingVgcTest::SetUp();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(GraphPreviewTest, TheFirstPreviewChunkIsReadWhereverItStands) {
+    const struct {
+        const char* name;
+        std::vector<int16_t> tags;
+        int16_t found;
+    } cases[] = {
+        {"first", {1, 7, 11}, 1},
+        {"behind other chunks", {7, 8, 1, 11}, 1},
+        {"none", {7, 8, 11}, 0},
+        {"no chunks at all", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("g.qgf");
+        writeGraphFixture(path, c.tags, 30, 20);
+        clearShownMessages();
+        PixelImage* image = reinterpret_cast<PixelImage*>(1);
+        EXPECT_EQ(readGraphPreview(path.c_str(), &image), c.found);
+        EXPECT_TRUE(shownMessageIds().empty());
+        if (c.found) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->width, 30);
+            EXPECT_EQ(image->height, 20);
+            EXPECT_EQ(image->data[0], 0x5A);
+        } else {
+            EXPECT_EQ(image, nullptr);
+        }
+        release(image);
+    }
+}
+
+TEST_F(GraphPreviewTest, MissingAndForeignFilesAreReportedWithTheirPath) {
+    const std::string foreign = dir.write("text.qgf", "not a graph at all");
+    const struct {
+        std::string path;
+        StringId message;
+    } cases[] = {
+        {dir.file("missing.qgf"), ids::graph::fileCannotOpen},
+        {foreign, ids::grapheditor::notGraphFile},
+    };
+    for (const auto& c : cases) {
+        clearShownMessages();
+        PixelImage* image = nullptr;
+        EXPECT_EQ(readGraphPreview(c.path.c_str(), &image), 0);
+        EXPECT_EQ(image, nullptr);
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages()[0].id, c.message);
+        EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{c.path});
+    }
+}
+
+TEST_F(GraphPreviewTest, ThePreviewIsCentredOnWhiteAndAFileWithoutOneIsGrey) {
+    Vgc* vgc = open(kDeviceGem, kRecordingDriver);
+    ASSERT_NE(vgc, nullptr);
+    writeGraphFixture(dir.file("small.qgf"), {1, 11}, 30, 20);
+    writeGraphFixture(dir.file("plain.qgf"), {7, 11}, 0, 0);
+    writeGraphFixture(dir.file("big.mtl"), {1}, 300, 200);
+    writeGraphFixture(dir.file("picture.txt"), {1}, 30, 20);
+    const struct {
+        const char* name;
+        int32_t boxRight, boxTop; // the filled box's far corner
+        uint8_t red;
+        std::vector<int64_t> image; // x, y, w, h of the image; empty: none
+    } cases[] = {
+        {"small.qgf", 110, 60, 255, {10 + 3 + 35, 0 + 1 + 20, 30, 20}},
+        {"big.mtl", 110, 60, 255, {13, 1, 300, 200}},
+        {"plain.qgf", 113, 63, 222, {}},
+        // Only graph documents and templates are asked for a preview.
+        {"picture.txt", 113, 63, 222, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        EXPECT_EQ(drawGraphFilePreview(dir.file(c.name).c_str(), vgc, 10, 0, 100, 60, nullptr), 1);
+        const auto boxes = recorder.callsOf("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].fill.colour.red, c.red);
+        EXPECT_EQ(boxes[0].fill.kind, kFillSolid);
+        const auto images = recorder.callsOf("image");
+        if (c.image.empty()) {
+            EXPECT_TRUE(images.empty());
+            continue;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(std::vector<int64_t>(images[0].values.begin(), images[0].values.begin() + 4), c.image);
+    }
+}
