@@ -38,12 +38,25 @@ std::array<int, 4> boundingBoxIn(const std::string& text) {
 
 constexpr const char* kGs = "/usr/bin/gs";
 
-// Renders a PostScript file as the 400 x 300 screen at 80 dots per inch.
+// Renders a PostScript file as the 400 x 300 screen at 80 dots per inch,
+// under the screen's raster rules. A pixel is inked when its centre lies in
+// the area (no fill adjustment). The screen addresses pixels: a stroke at x
+// runs through the centre of pixel x, half a pixel right of and below where
+// PostScript puts it, while a box from x0 to x1 covers the pixels x0 to
+// x1 - 1, where PostScript's centre rule puts it too. So every stroke is
+// drawn a little less than half a pixel (0.44 point) right and down; the
+// file's y, one tenth of a point lower than the page's (its matrix turns y
+// into H - 1 - y), takes 0.1 point less. The little less gives the pixel of
+// a stroke edge that meets a pixel centre to the side the screen gives it.
 ToolRun renderPostScript(const std::string& ps, const std::string& png, bool quiet = true) {
     return runTool(std::string(kGs) + (quiet ? " -q" : "") +
                    " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r80 -dDEVICEWIDTHPOINTS=360"
                    " -dDEVICEHEIGHTPOINTS=270 -dFIXEDMEDIA -sOutputFile=" +
-                   quoted(png) + " -c '0 0 .setfilladjust2' -f " + quoted(ps));
+                   quoted(png) +
+                   " -c '0 0 .setfilladjust2 /stroke {[{/moveto load} {/lineto load} {/curveto load}"
+                   " {/closepath load} pathforall] newpath gsave 0.44 -0.34 translate cvx exec"
+                   " systemdict /stroke get exec grestore} bind def' -f " +
+                   quoted(ps));
 }
 
 } // namespace
@@ -76,7 +89,8 @@ protected:
             ADD_FAILURE() << "no picture from " << ps;
             return {kWidth * kHeight, 1, "", 0, 0};
         }
-        const PageDifference d = comparePages(drawn, surface, text, referenceImageAreas(kHeight));
+        const PageDifference d =
+            comparePages(drawn, surface, text, referenceImageAreas(kHeight), referenceStrictAreas(kHeight));
         if (!matchesScreen(d, kWidth * kHeight)) {
             gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / (name + "-screen.png")).string());
             std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / (name + "-gs.png"),
@@ -101,13 +115,15 @@ TEST_F(PostScriptTest, ReferenceDrawingRendersAsOnTheScreen) {
     }
 }
 
-// The comparison sees a dotted line drawn solid and texts drawn bold.
+// The comparison sees a dotted line drawn solid, texts drawn bold and the
+// dash lines a pixel lower.
 TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
     std::vector<int16_t> fonts;
     VectorPage page = referencePage(fonts);
     static ReferenceFault fault;
     page.draw = [](Vgc* v, void*) { drawReferencePicture(v, fault); };
-    for (ReferenceFault f : {ReferenceFault::dottedLineSolid, ReferenceFault::boldText}) {
+    for (ReferenceFault f :
+         {ReferenceFault::dottedLineSolid, ReferenceFault::boldText, ReferenceFault::dashesPixelLower}) {
         fault = ReferenceFault::none;
         drawReferencePicture(vgc);
         fault = f;
@@ -116,7 +132,8 @@ TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
         ASSERT_EQ(renderPostScript(ps, png).status, 0);
         gpi::Surface* drawn = gpi::loadSurfacePng(png);
         ASSERT_NE(drawn, nullptr);
-        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight));
+        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight),
+                                              referenceStrictAreas(kHeight));
         EXPECT_FALSE(matchesScreen(d, kWidth * kHeight)) << d;
         gpi::destroySurface(drawn);
     }
