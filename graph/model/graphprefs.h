@@ -25,7 +25,8 @@ struct GraphPreferences {
     ColourRecord textColour{0, 0, 0, 255};
     ElementLineAttr defaultLine{};
     ElementFillAttr defaultFill{};
-    int16_t drawingQuality = 1; // the screen driver's value 17 while a view paints
+    int16_t drawingQuality = 1;      // the screen driver's value 17 while a view paints
+    int16_t logFontReplacements = 0; // 1: reading a graph file logs its replaced fonts
 };
 
 // The program's graph preferences. Global: one set for the program, loaded by

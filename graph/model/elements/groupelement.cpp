@@ -2,14 +2,17 @@
 #include "graph/model/elements/groupelement.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
+#include "framework/files/streamfile.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/graphstream.h"
 #include "graph/model/recordlist.h"
 #include "graphics/geometry.h"
 #include "graphics/vgc.h"
@@ -146,6 +149,39 @@ int rotateGroup(GraphDocument* d, GraphElement* e, const Rotation*) {
 int mirrorGroup(GraphDocument* d, GraphElement* e, int32_t, int32_t, int16_t) {
     computeGroupBounds(d, e);
     return 1;
+}
+
+// File data: the group's own number, which its members carry negated, and
+// the name.
+int readGroupElement(GraphStream* s, const ElementFileHeader* fileHeader) {
+    ElementFileHeader h = *fileHeader;
+    int16_t number;
+    if (!readInt16(s->stream, &number)) {
+        s->readStatus = -2;
+        return 0;
+    }
+    if (!matchDataLength(s, &h, 2)) return 0;
+    std::string name(size_t(h.nameLength) + 1, '\0');
+    if (!readElementName(s, name.data(), h.nameLength)) return 0;
+    // A number the group class cannot carry as a link reads as no link.
+    const GroupParams params{number > 0 ? int16_t(-number) : int16_t(-32000), name.c_str()};
+    GraphElement* e = createGroup(s->document, &params);
+    if (!e) {
+        s->done = 1;
+        s->outOfMemory = 1;
+        return 0;
+    }
+    e->flags = h.flags;
+    e->groupNumber = h.groupNumber;
+    return 1;
+}
+
+int writeGroupElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
+    GroupElement* g = asGroup(e);
+    h->dataLength = 2 + e->nameLength;
+    const char* name = reinterpret_cast<const char*>(g) + kGroupHeadSize;
+    return writeElementHeader(s, h) && writeInt16(s->stream, g->ownGroupNumber) &&
+           (e->nameLength == 0 || writeBytes(s->stream, name, e->nameLength));
 }
 
 } // namespace
@@ -311,5 +347,7 @@ const ElementClass kGroupClass{
     .transform = transformGroup,
     .rotate = rotateGroup,
     .mirror = mirrorGroup,
+    .readElement = readGroupElement,
+    .writeElement = writeGroupElement,
     .nameId = ids::grapheditor::group,
 };

@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/base/numfunc.h"
+#include "framework/files/streamfile.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/graphstream.h"
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
 #include "graphics/draw.h"
@@ -298,6 +301,38 @@ int findRectSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point*
     return 0;
 }
 
+// File data: four coordinates, the line and fill records, the name.
+int readRectElement(GraphStream* s, const ElementFileHeader* fileHeader) {
+    ElementFileHeader h = *fileHeader;
+    int32_t corner[4];
+    ElementLineAttr line;
+    ElementFillAttr fill;
+    for (int32_t& c : corner)
+        if (!readCoordinate(s, &c)) return 0;
+    if (!readLineAttributes(s, &line) || !readFillAttributes(s, &fill)) return 0;
+    if (!matchDataLength(s, &h, 12)) return 0;
+    std::string name(size_t(h.nameLength) + 1, '\0');
+    if (!readElementName(s, name.data(), h.nameLength)) return 0;
+    const RectParams params{corner[0], corner[1], corner[2], corner[3], &line, &fill, name.c_str()};
+    GraphElement* e = createRect(s->document, &params);
+    if (!e) {
+        s->done = 1;
+        s->outOfMemory = 1;
+        return 0;
+    }
+    e->flags = h.flags;
+    e->groupNumber = h.groupNumber;
+    return 1;
+}
+
+int writeRectElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
+    RectElement* r = asRect(e);
+    h->dataLength = 51 + e->nameLength;
+    return writeElementHeader(s, h) && writeCoordinate(s, r->xMin) && writeCoordinate(s, r->yMin) &&
+           writeCoordinate(s, r->xMax) && writeCoordinate(s, r->yMax) && writeLineAttributes(s, &r->line) &&
+           writeFillAttributes(s, &r->fill) && (e->nameLength == 0 || writeBytes(s->stream, nameOf(r), e->nameLength));
+}
+
 } // namespace
 
 const char* rectangleName(const RectElement* rect) { return reinterpret_cast<const char*>(rect) + kRectSize; }
@@ -319,5 +354,7 @@ const ElementClass kRectangleClass{
     .mirror = mirrorRect,
     .hitTestEdge = hitTestRectEdge,
     .findSnapPoint = findRectSnapPoint,
+    .readElement = readRectElement,
+    .writeElement = writeRectElement,
     .nameId = ids::grapheditor::rectangle,
 };
