@@ -23,7 +23,10 @@ bool needsSoftwareLine(const Vgc* vgc, bool forPolyline) {
     const bool wide = d->capLineWidth < vgc->deviceLineWidth;
     const bool dashed = vgc->line.dashMask != 0xFFFF;
     const bool roundEnds = vgc->line.lineEnd == 1 || vgc->line.lineJoin == 1;
-    if (forPolyline && wide && vgc->kind == kDeviceScreen && vgc->line.lineJoin == 2) return true;
+    // A wide line with round ends and joins goes to every driver that draws
+    // wide lines itself, the screen included: the screen, the memory bitmaps
+    // and the PostScript output then draw it alike (the software stroker
+    // widens an even width by one and builds the ends from polygons).
     if (roundEnds && !d->capRoundEnds) return true;
     if (wide && !d->capWideLines) return true;
     if (wide && dashed && !d->capWideDashed) return true;

@@ -3,6 +3,7 @@
 // document declared, re-encoded for code page 850 and, on request, embedded,
 // and a font report written beside the output.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -184,12 +185,45 @@ void writeRoundEnd(PsDriverState* s, Point p) {
     putText(&s->out, "rnd\r\n");
 }
 
+// From this many points on, a point list after its first point is written
+// compactly: "x y L" in whole device units (tenths of a point), several to a
+// line, which takes about two thirds of the room of one "%.1f %.1f l" line a
+// point. Shorter lists keep the one-point-a-line form.
+constexpr int32_t kCompactPoints = 64;
+// A compact line is ended once it holds this many characters (DSC lines stay
+// below 255).
+constexpr int32_t kCompactLineLength = 72;
+
+// Points 1..n-1 of a polyline or polygon as linetos.
+void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
+    if (n < kCompactPoints) {
+        for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+        return;
+    }
+    char text[kCompactLineLength + 40];
+    int32_t k = 0;
+    for (int32_t i = 1; i < n && !s->out.error; ++i) {
+        if (k) text[k++] = ' ';
+        for (const int32_t v : {points[i].x, points[i].y}) {
+            k = static_cast<int32_t>(std::to_chars(text + k, text + sizeof text, v).ptr - text);
+            text[k++] = ' ';
+        }
+        text[k++] = 'L';
+        if (k >= kCompactLineLength || i == n - 1) {
+            text[k++] = '\r';
+            text[k++] = '\n';
+            putBytes(&s->out, text, k);
+            k = 0;
+        }
+    }
+}
+
 int16_t psPolyline(Vgc* vgc, int32_t n, const Point* points) {
     PsDriverState* s = stateOf(vgc);
     if (n < 2) return 0;
     takeStrokeAttributes(vgc, s);
     putPoint(s, points[0], " m\r\n");
-    for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+    writeLinetos(s, n, points);
     s->closedPath = samePoint(points[0], points[n - 1]) ? 1 : 0;
     writeStroke(vgc, s);
     if (s->startCap == 2) writeRoundEnd(s, points[0]);
@@ -216,7 +250,7 @@ int16_t psPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
     s->fillColour = vgc->fill.colour;
     if (n < 2) return 0;
     putPoint(s, points[0], " m\r\n");
-    for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+    writeLinetos(s, n, points);
     writeFill(vgc, s);
     return 1;
 }

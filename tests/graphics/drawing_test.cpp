@@ -28,7 +28,7 @@ VgcDriver withCaps(int16_t lineWidth, int16_t wideLines, int16_t wideDashed, int
     return d;
 }
 
-TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheFiveTests) {
+TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheLineTests) {
     struct Case {
         const char* name;
         DeviceKind kind;
@@ -37,7 +37,9 @@ TEST_F(DrawingTest, PolylineGoesToTheDriverOrToSoftwareByTheFiveTests) {
         bool software;
     };
     const Case cases[] = {
-        {"wide round join on the screen", kDeviceScreen, withCaps(1, 1, 1, 1), 2540, 0, 2, 1, true},
+        // The screen strokes wide round-joined lines itself, as the memory
+        // bitmaps and the PostScript output do, so that their pictures agree.
+        {"wide round join on the screen", kDeviceScreen, withCaps(1, 1, 1, 1), 2540, 0, 2, 1, false},
         {"wide round join elsewhere", kDevicePostScript, withCaps(1, 1, 1, 1), 2540, 0, 2, 1, false},
         {"thin round join on the screen", kDeviceScreen, withCaps(1, 1, 1, 1), 0, 0, 2, 1, false},
         {"arrow without round ends", kDevicePostScript, withCaps(1, 1, 1, 0), 0, 1, 0, 1, true},

@@ -40,7 +40,7 @@ std::filesystem::path workDir() {
     return dir;
 }
 
-// Lines of the file that end with the operator (" l" before CR LF, or gnuplot's " V").
+// Lines of the file that end with the operator (gnuplot's " V" before the line end).
 int64_t countLines(const std::string& path, const std::string& ending) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -48,6 +48,20 @@ int64_t countLines(const std::string& path, const std::string& ending) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         n += line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+    }
+    return n;
+}
+
+// The linetos of the driver's long point lists ("x y L", several to a CR LF
+// line), or -1 when a line does not end with CR LF or is 255 characters or longer.
+int64_t countCompactLinetos(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int64_t n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.back() != '\r' || line.size() > 255) return -1;
+        for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 2))
+            n += at + 2 < line.size() && (line[at + 2] == ' ' || line[at + 2] == '\r');
     }
     return n;
 }
@@ -80,7 +94,7 @@ void qavoEpsPolyline(benchmark::State& state) {
     for (auto _ : state)
         if (!exportPostScript(path.c_str(), options, page)) state.SkipWithError("the export failed");
     // One moveto and a lineto for every further point.
-    if (countLines(path, " l") != kPoints - 1) state.SkipWithError("the file lacks points");
+    if (countCompactLinetos(path) != kPoints - 1) state.SkipWithError("the file lacks points");
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     shutdownVgcDrivers();
 }

@@ -84,9 +84,9 @@ TEST_F(BitmapExportTest, EveryFormatHasThePagesSizeDepthAndResolution) {
 }
 
 // The 24-bit TIFF and BMP of the page show what the screen shows: at most
-// 0.25 % of the pixels off by more than 24 in a channel, texts aside (the
-// memory bitmap strokes wide lines itself where the screen driver draws them
-// in software, and their joins differ by a pixel here and there).
+// 0.1 % of the pixels off by more than 24 in a channel, texts aside. The
+// memory bitmap and the screen draw through the same renderer, the wide
+// round-joined chevrons included.
 TEST_F(BitmapExportTest, TwentyFourBitFilesLookLikeTheScreen) {
     page.draw(vgc, page.user);
     const std::vector<gpi::Bounds> texts = referenceTextAreas(vgc);
@@ -116,8 +116,8 @@ TEST_F(BitmapExportTest, TwentyFourBitFilesLookLikeTheScreen) {
                         break;
                     }
             }
-        EXPECT_LE(off, kWidth * kHeight / 400) << name;
-        if (off > kWidth * kHeight / 400) gpi::saveSurfacePng(surface, file("screen.png"));
+        EXPECT_LE(off, kWidth * kHeight / 1000) << name;
+        if (off > kWidth * kHeight / 1000) gpi::saveSurfacePng(surface, file("screen.png"));
     }
 }
 

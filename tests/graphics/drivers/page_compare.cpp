@@ -23,7 +23,7 @@ bool inside(const std::vector<gpi::Bounds>& areas, int x, int y) {
 } // namespace
 
 PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std::vector<gpi::Bounds>& textAreas,
-                            const std::vector<gpi::Bounds>& images) {
+                            const std::vector<gpi::Bounds>& images, const std::vector<gpi::Bounds>& strict) {
     const int w = gpi::surfaceWidth(screen), h = gpi::surfaceHeight(screen);
     auto colour = [&](gpi::Surface* s, int x, int y) {
         const gpi::Colour c = gpi::surfacePixel(s, {x, y});
@@ -53,7 +53,8 @@ PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std
                 d.textInkScreen += darkness(b);
                 continue;
             }
-            if (channelDistance(a, b) > kTolerance && (!matchesNear(screen, x, y, a) || !matchesNear(drawn, x, y, b)))
+            if (channelDistance(a, b) > kTolerance &&
+                (inside(strict, x, y) || !matchesNear(screen, x, y, a) || !matchesNear(drawn, x, y, b)))
                 ++d.off;
         }
     constexpr int kTile = 8;
@@ -96,6 +97,14 @@ std::vector<gpi::Bounds> referenceImageAreas(int height) {
     std::vector<gpi::Bounds> out;
     for (int i = 0; i < 3; ++i) out.push_back({359, height - (31 + 30 * i), 387, height - (9 + 30 * i)});
     return out;
+}
+
+std::vector<gpi::Bounds> referenceStrictAreas(int height) {
+    // Top-down rows of the drawing's 400 x 300 pixels, three pixels around.
+    auto rows = [height](int left, int top, int right, int bottom) {
+        return gpi::Bounds{left, height - bottom, right, height - top};
+    };
+    return {rows(7, 16, 134, 85), rows(146, 94, 345, 107), rows(7, 106, 204, 174)};
 }
 
 // Ink bounds of a picture (pixels not white), as x0, y0, x1, y1 from the top left.

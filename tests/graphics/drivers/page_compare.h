@@ -14,11 +14,14 @@ int channelDistance(gpi::Colour a, gpi::Colour b);
 // 0 for white, 255 for black.
 int darkness(gpi::Colour c);
 
-// How a rendered page differs from the screen's picture. Outside the texts
-// a pixel is off when it differs by more than 24 in a channel from every
-// pixel of the other picture within one pixel of it (either way round), so
-// that a stroke half a pixel wider or placed a pixel apart by the other
-// rasteriser is no fault while a missing, added or recoloured one is. The
+// How a rendered page differs from the screen's picture. A pixel is off when
+// it differs by more than 24 in a channel. In the strict areas every such
+// pixel counts. Elsewhere outside the texts a pixel only counts when it also
+// differs by that much from every pixel of the other picture within one
+// pixel of it (either way round): slanted and curved edges, whose corners
+// the screen rounds to its pixels and PostScript to tenths of a point, and
+// images, which the screen resamples to its pixels and the interpreter
+// samples itself, come out a pixel apart here and there by design. The
 // images are compared in grey, which is how the PostScript driver writes
 // them. In the texts, whose glyphs two rasterisers shape differently, the
 // ink must agree within 10 percent. In every 8 x 8 tile the ink must agree
@@ -32,11 +35,15 @@ struct PageDifference {
 };
 
 PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std::vector<gpi::Bounds>& textAreas,
-                            const std::vector<gpi::Bounds>& images);
+                            const std::vector<gpi::Bounds>& images, const std::vector<gpi::Bounds>& strict = {});
 // At most 0.1 % of `pixels` off, no tile off, the texts' ink within 10 %.
 bool matchesScreen(const PageDifference& d, int pixels);
 std::ostream& operator<<(std::ostream& os, const PageDifference& d);
 // The device boxes of the reference drawing's three images (bottom-up).
 std::vector<gpi::Bounds> referenceImageAreas(int height);
+// The device boxes (bottom-up) of the reference drawing's straight strokes
+// and fills, which must match pixel for pixel: the seven dash styles, the
+// wide dashed line and the hatch and gradient boxes.
+std::vector<gpi::Bounds> referenceStrictAreas(int height);
 // Ink bounds of a picture (pixels not white), as x0, y0, x1, y1 from the top left.
 std::array<int, 4> inkBounds(gpi::Surface* s);

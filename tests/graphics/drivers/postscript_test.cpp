@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/areafill.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/fontman.h"
@@ -36,12 +38,25 @@ std::array<int, 4> boundingBoxIn(const std::string& text) {
 
 constexpr const char* kGs = "/usr/bin/gs";
 
-// Renders a PostScript file as the 400 x 300 screen at 80 dots per inch.
+// Renders a PostScript file as the 400 x 300 screen at 80 dots per inch,
+// under the screen's raster rules. A pixel is inked when its centre lies in
+// the area (no fill adjustment). The screen addresses pixels: a stroke at x
+// runs through the centre of pixel x, half a pixel right of and below where
+// PostScript puts it, while a box from x0 to x1 covers the pixels x0 to
+// x1 - 1, where PostScript's centre rule puts it too. So every stroke is
+// drawn a little less than half a pixel (0.44 point) right and down; the
+// file's y, one tenth of a point lower than the page's (its matrix turns y
+// into H - 1 - y), takes 0.1 point less. The little less gives the pixel of
+// a stroke edge that meets a pixel centre to the side the screen gives it.
 ToolRun renderPostScript(const std::string& ps, const std::string& png, bool quiet = true) {
     return runTool(std::string(kGs) + (quiet ? " -q" : "") +
                    " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r80 -dDEVICEWIDTHPOINTS=360"
                    " -dDEVICEHEIGHTPOINTS=270 -dFIXEDMEDIA -sOutputFile=" +
-                   quoted(png) + " -c '0 0 .setfilladjust2' -f " + quoted(ps));
+                   quoted(png) +
+                   " -c '0 0 .setfilladjust2 /stroke {[{/moveto load} {/lineto load} {/curveto load}"
+                   " {/closepath load} pathforall] newpath gsave 0.44 -0.34 translate cvx exec"
+                   " systemdict /stroke get exec grestore} bind def' -f " +
+                   quoted(ps));
 }
 
 } // namespace
@@ -74,7 +89,8 @@ protected:
             ADD_FAILURE() << "no picture from " << ps;
             return {kWidth * kHeight, 1, "", 0, 0};
         }
-        const PageDifference d = comparePages(drawn, surface, text, referenceImageAreas(kHeight));
+        const PageDifference d =
+            comparePages(drawn, surface, text, referenceImageAreas(kHeight), referenceStrictAreas(kHeight));
         if (!matchesScreen(d, kWidth * kHeight)) {
             gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / (name + "-screen.png")).string());
             std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / (name + "-gs.png"),
@@ -99,13 +115,15 @@ TEST_F(PostScriptTest, ReferenceDrawingRendersAsOnTheScreen) {
     }
 }
 
-// The comparison sees a dotted line drawn solid and texts drawn bold.
+// The comparison sees a dotted line drawn solid, texts drawn bold and the
+// dash lines a pixel lower.
 TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
     std::vector<int16_t> fonts;
     VectorPage page = referencePage(fonts);
     static ReferenceFault fault;
     page.draw = [](Vgc* v, void*) { drawReferencePicture(v, fault); };
-    for (ReferenceFault f : {ReferenceFault::dottedLineSolid, ReferenceFault::boldText}) {
+    for (ReferenceFault f :
+         {ReferenceFault::dottedLineSolid, ReferenceFault::boldText, ReferenceFault::dashesPixelLower}) {
         fault = ReferenceFault::none;
         drawReferencePicture(vgc);
         fault = f;
@@ -114,7 +132,8 @@ TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
         ASSERT_EQ(renderPostScript(ps, png).status, 0);
         gpi::Surface* drawn = gpi::loadSurfacePng(png);
         ASSERT_NE(drawn, nullptr);
-        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight));
+        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight),
+                                              referenceStrictAreas(kHeight));
         EXPECT_FALSE(matchesScreen(d, kWidth * kHeight)) << d;
         gpi::destroySurface(drawn);
     }
@@ -638,4 +657,79 @@ TEST_F(PostScriptFileTest, ExportsRoundPageUnitsToTheNearestDeviceUnit) {
     const std::string text = readWholeFile(file("r.eps"));
     // The page is 720 units high: y' = 719 - y.
     EXPECT_NE(text.find("\r\n9.0 62.9 m\r\n18.0 44.9 l\r\n"), std::string::npos) << bodyOf(text);
+}
+
+// A long polyline or polygon is written as "x y L" in whole device units,
+// several to a CR LF line of fewer than 255 characters; Ghostscript draws it
+// exactly as the same points written one "l" a line (a stroked and a filled
+// path), and the file is smaller.
+TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
+    std::vector<Point> zigzag, star;
+    for (int32_t i = 0; i < 300; ++i) zigzag.push_back({100 + 11 * i, 300 + (i * 37) % 200 * 10});
+    for (int32_t i = 0; i < 100; ++i) {
+        const double a = i * 2 * 3.14159265 / 100, r = i % 2 ? 400 : 1000;
+        star.push_back({static_cast<int32_t>(1800 + r * std::cos(a)), static_cast<int32_t>(1350 + r * std::sin(a))});
+    }
+    const std::vector<uint8_t> types(zigzag.size(), 0);
+    FileDeviceParams p{};
+    p.pageHeight = 2700; // the 360 x 270 points that the renderer's page has
+    LineAttr l{};
+    l.colour = {0, 0, 200, 0};
+    l.style = 1;
+    FillAttr f{};
+    f.kind = kFillSolid;
+    f.colour = {0, 150, 0, 0};
+    const auto n = [](const std::vector<Point>& v) { return static_cast<int32_t>(v.size()); };
+    const std::string compact = write(
+        "compact.eps",
+        [&](Vgc* v) {
+            setLineAttr(v, l);
+            drawPolyline(v, n(zigzag), zigzag.data());
+            setFillAttr(v, f);
+            fillPolygon(v, n(star), star.data());
+        },
+        p);
+    ASSERT_EQ(result, 1);
+    const std::string plain = write(
+        "plain.eps",
+        [&](Vgc* v) {
+            setLineAttr(v, l);
+            strokePath(v, n(zigzag), types.data(), zigzag.data());
+            setFillAttr(v, f);
+            fillPath(v, n(star), types.data(), star.data());
+        },
+        p);
+    ASSERT_EQ(result, 1);
+    // The second point and the last, in tenths of a point with y turned.
+    const std::string body = bodyOf(compact);
+    EXPECT_NE(body.find("\r\n10.0 239.9 m\r\n111 2029 L 122 "), std::string::npos) << body.substr(0, 400);
+    EXPECT_NE(body.find(" 3389 " + std::to_string(2699 - (300 + 299 * 37 % 200 * 10)) + " L\r\nls1 1 ls 0.1 "),
+              std::string::npos);
+    EXPECT_EQ(body.find(" l\r\n"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = 0, end; (end = compact.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
+        ASSERT_GT(end, at);
+        ASSERT_EQ(compact[end - 1], '\r') << at;
+        ASSERT_LT(end - at, 255u) << compact.substr(at, end - at);
+    }
+    EXPECT_LT(body.size() * 10, bodyOf(plain).size() * 9);
+    const std::string a = file("compact.png"), b = file("plain.png");
+    ASSERT_EQ(renderPostScript(file("compact.eps"), a).status, 0);
+    ASSERT_EQ(renderPostScript(file("plain.eps"), b).status, 0);
+    gpi::Surface* drawnCompact = gpi::loadSurfacePng(a);
+    gpi::Surface* drawnPlain = gpi::loadSurfacePng(b);
+    ASSERT_TRUE(drawnCompact && drawnPlain);
+    int differing = 0, blue = 0, green = 0;
+    for (int y = 0; y < gpi::surfaceHeight(drawnPlain); ++y)
+        for (int x = 0; x < gpi::surfaceWidth(drawnPlain); ++x) {
+            const gpi::Colour c = gpi::surfacePixel(drawnCompact, {x, y});
+            differing += c != gpi::surfacePixel(drawnPlain, {x, y});
+            blue += c == 0x0000C8;
+            green += c == 0x009600;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(blue, 300);
+    EXPECT_GT(green, 1000);
+    gpi::destroySurface(drawnCompact);
+    gpi::destroySurface(drawnPlain);
 }

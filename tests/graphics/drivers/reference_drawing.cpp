@@ -38,7 +38,7 @@ void dashes(Vgc* vgc, ReferenceFault fault) {
         if (style == 3 && fault == ReferenceFault::dottedLineMissing) continue;
         const int16_t drawn = style == 3 && fault == ReferenceFault::dottedLineSolid ? 1 : style;
         setLineAttr(vgc, line(0, 0, 0, 0, drawn, 0, 0));
-        const int32_t y = kPx + style * kPx;
+        const int32_t y = kPx + style * kPx + (fault == ReferenceFault::dashesPixelLower ? kPx / 10 : 0);
         const Point p[2] = {{kPx, y}, {13 * kPx, y}};
         drawPolyline(vgc, 2, p);
     }

@@ -15,6 +15,7 @@ enum class ReferenceFault {
     dottedLineSolid,   // the dotted line (style 3) drawn solid
     dottedLineMissing, // the dotted line left out
     boldText,          // the texts in the bold faces of their families
+    dashesPixelLower,  // the seven dash lines one pixel lower
 };
 
 void drawReferencePicture(Vgc* vgc, ReferenceFault fault = ReferenceFault::none);

@@ -114,8 +114,8 @@ TEST_F(ScreenTest, GoldenComparisonCatchesSmallFaults) {
     ASSERT_NE(golden, nullptr) << kGolden;
     const std::vector<gpi::Bounds> textAreas = referenceTextAreas(vgc);
     ASSERT_EQ(textAreas.size(), 3u);
-    for (const ReferenceFault fault :
-         {ReferenceFault::dottedLineSolid, ReferenceFault::dottedLineMissing, ReferenceFault::boldText}) {
+    for (const ReferenceFault fault : {ReferenceFault::dottedLineSolid, ReferenceFault::dottedLineMissing,
+                                       ReferenceFault::boldText, ReferenceFault::dashesPixelLower}) {
         gpi::Surface* drawn = gpi::createSurface(kWidth, kHeight);
         gpi::PresSpace* space = gpi::openPresSpace(drawn, {0, 0}, gpi::Region(gpi::Bounds{0, 0, kWidth, kHeight}));
         Vgc* v = openScreen(space);
