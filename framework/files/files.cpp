@@ -53,6 +53,11 @@ int16_t queryFileInfo(const char* path, FileInfo* info) {
     return 1;
 }
 
+int16_t isReadOnlyFile(const char* path) {
+    FileInfo info;
+    return queryFileInfo(path, &info) && info.readOnly ? 1 : 0;
+}
+
 int16_t getFileSize(const char* path, int32_t* size) {
     FileInfo info;
     if (!queryFileInfo(path, &info)) return 0;

@@ -20,6 +20,8 @@ int16_t deleteFile(const char* path);
 int16_t renameFile(const char* oldPath, const char* newPath);
 // 1 and the fields for an existing file or directory, else 0 and all zero.
 int16_t queryFileInfo(const char* path, FileInfo* info);
+// 1 when the file exists and the user may not write to it.
+int16_t isReadOnlyFile(const char* path);
 // 1 and the size, or 0 (size untouched) when the file cannot be queried.
 int16_t getFileSize(const char* path, int32_t* size);
 // Date bits 0-4 day, 5-8 month, 9-15 year - 1980; time bits 0-4 seconds / 2,

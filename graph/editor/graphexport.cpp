@@ -24,11 +24,6 @@ using Render = std::function<int16_t(StreamFile*)>;
 
 bool isUserWindow(const GraphDocument* d) { return d->frameWindow && d->frameWindow->ownerTag == 0; }
 
-bool isReadOnly(const char* path) {
-    FileInfo info{};
-    return queryFileInfo(path, &info) && info.readOnly;
-}
-
 bool exists(const char* path) {
     FileInfo info{};
     return queryFileInfo(path, &info) != 0;
@@ -42,7 +37,7 @@ int16_t prepareTarget(GraphDocument* d, const char* path, const char* extension,
     std::strcpy(out, path);
     setFileExtension(out, extension);
     if (std::strlen(out) >= static_cast<size_t>(kMaxPath) - 1) return 0;
-    if (checkReadOnly && isReadOnly(out)) {
+    if (checkReadOnly && isReadOnlyFile(out)) {
         showMessage(ids::graph::fileReadOnly, 1, out);
         return 0;
     }

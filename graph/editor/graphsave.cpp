@@ -25,11 +25,6 @@ namespace {
 constexpr FileType kDocumentType = 1;
 constexpr FileType kTemplateType = 2;
 
-bool isReadOnly(const char* path) {
-    FileInfo info{};
-    return queryFileInfo(path, &info) && info.readOnly;
-}
-
 bool exists(const char* path) {
     FileInfo info{};
     return queryFileInfo(path, &info) != 0;
@@ -46,7 +41,7 @@ int16_t acceptTemplates(const char* name, int16_t) { return getFileType(name) ==
 
 // Whether the user may save to the chosen name; each refusal says why.
 bool mayTakeName(GraphDocument* d, const char* target) {
-    if (isReadOnly(target)) {
+    if (isReadOnlyFile(target)) {
         showMessage(ids::graph::fileReadOnly, 1, target);
         return false;
     }
@@ -138,7 +133,7 @@ int16_t saveGraphDocument(GraphDocument* d, const char* path, int16_t saveAs, in
         setFileExtension(target, "QGF");
     } else if (saveAs) {
         if (!chooseSaveName(d, asTemplate, target)) return 0;
-    } else if (isReadOnly(target)) {
+    } else if (isReadOnlyFile(target)) {
         showMessage(ids::graph::fileReadOnly, 1, target);
         return 0;
     }

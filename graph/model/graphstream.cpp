@@ -222,6 +222,17 @@ int16_t readElementName(GraphStream* s, char* name, int16_t length) {
     return 1;
 }
 
+int16_t adoptReadElement(GraphStream* s, const ElementFileHeader* h, GraphElement* e) {
+    if (!e) {
+        s->done = 1;
+        s->outOfMemory = 1;
+        return 0;
+    }
+    e->flags = h->flags;
+    e->groupNumber = h->groupNumber;
+    return 1;
+}
+
 int16_t addFontToTable(GraphStream* s, int16_t fontId) {
     FontTableEntry entry{};
     int16_t codePage;

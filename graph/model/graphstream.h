@@ -127,6 +127,10 @@ int16_t matchDataLength(const GraphStream* stream, ElementFileHeader* header, in
 // Reads the element's name of `length` bytes into `name` (length + 1 bytes)
 // and terminates it; a short read sets readStatus -2. 1/0.
 int16_t readElementName(GraphStream* stream, char* name, int16_t length);
+// The last step of an element reader: the element just created takes the
+// header's flags and group number (1); a null element, whose creation ran
+// out of memory, ends the stream with outOfMemory set (0).
+int16_t adoptReadElement(GraphStream* stream, const ElementFileHeader* header, GraphElement* element);
 
 // The collector that a class's collectFonts calls for every font an element
 // uses; code 1 adds the font to the stream's table, other codes are ignored.

@@ -48,9 +48,12 @@ TEST(Files, ExistenceInfoAndSize) {
     EXPECT_TRUE(getFileSize(path.c_str(), &size));
     EXPECT_EQ(size, 5);
 
+    EXPECT_FALSE(isReadOnlyFile(path.c_str()));
+    EXPECT_FALSE(isReadOnlyFile(dir.file("none").c_str())); // a new name may be written
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
     ASSERT_TRUE(queryFileInfo(path.c_str(), &info));
     EXPECT_EQ(info.readOnly, 1);
+    EXPECT_TRUE(isReadOnlyFile(path.c_str()));
 }
 
 TEST(Files, PackedStamps) {

@@ -167,15 +167,7 @@ int readGroupElement(GraphStream* s, const ElementFileHeader* fileHeader) {
     if (!readElementName(s, name.data(), h.nameLength)) return 0;
     // A number the group class cannot carry as a link reads as no link.
     const GroupParams params{number > 0 ? int16_t(-number) : int16_t(-32000), name.c_str()};
-    GraphElement* e = createGroup(s->document, &params);
-    if (!e) {
-        s->done = 1;
-        s->outOfMemory = 1;
-        return 0;
-    }
-    e->flags = h.flags;
-    e->groupNumber = h.groupNumber;
-    return 1;
+    return adoptReadElement(s, &h, createGroup(s->document, &params));
 }
 
 int writeGroupElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {

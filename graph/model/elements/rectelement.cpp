@@ -314,15 +314,7 @@ int readRectElement(GraphStream* s, const ElementFileHeader* fileHeader) {
     std::string name(size_t(h.nameLength) + 1, '\0');
     if (!readElementName(s, name.data(), h.nameLength)) return 0;
     const RectParams params{corner[0], corner[1], corner[2], corner[3], &line, &fill, name.c_str()};
-    GraphElement* e = createRect(s->document, &params);
-    if (!e) {
-        s->done = 1;
-        s->outOfMemory = 1;
-        return 0;
-    }
-    e->flags = h.flags;
-    e->groupNumber = h.groupNumber;
-    return 1;
+    return adoptReadElement(s, &h, createRect(s->document, &params));
 }
 
 int writeRectElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
