@@ -4,6 +4,7 @@
 #include "chart/layout/chartgeometry.h"
 #include "chart/layout/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
+#include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/scaletransform.h"
@@ -55,8 +56,7 @@ void drawAxisMarker(Chart* chart, const ChartAxis* axis, int16_t group, int16_t 
     const int32_t side = far ? 1 : -1;
     const int32_t z = toDrawingCoord(chart, axis->offset);
     const int32_t zFar = toDrawingCoord(chart, farCornerZ(chart, axis, axisNumber));
-    chart->currentAttributes = &marker.line;
-    chart->currentAttributeData = nullptr; // the chart keeps no fill of its axis parts
+    setAttributes(chart, &marker.line, nullptr); // the chart keeps no fill of its axis parts
     int32_t w = 0, h = 0;
     const bool measured =
         text && measureTextExtent(chart, marker.text, &marker.style, &w, &h, 1) == 1 && w >= 0 && h >= 0;

@@ -70,6 +70,10 @@
 //   previousAxis, nextAxis                  chainPrevious, chainNext
 //   markers (switch, value, line style)     marks (kind, position, line)
 //   marker rotateText, textGap, overhang    marks option, size1, size2
+//   title, titlePosition                    titleText, titleOption
+//   titleOffset                             not held by the record: 0
+//                                           (chart/layout/axistitle.cpp)
+//   majorTickLength                         tickLength
 //   tickOrigin                              values[5] (getTickOrigin,
 //                                           setTickOrigin)
 //   powerReference                          not held by the record: its
