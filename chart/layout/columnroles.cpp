@@ -1,5 +1,9 @@
 #include "chart/layout/columnroles.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "chart/layout/columncounts.h"
 #include "chart/layout/curvecount.h"
 #include "chart/model/chart.h"
@@ -30,20 +34,68 @@ struct Cursors {
     }
 };
 
+// The columns of each data set in column order, so that a search looks at
+// the columns of its data set only: moving on through many data sets stays
+// linear in the number of columns.
+struct DataSetColumns {
+    std::vector<int32_t> order; // column numbers by data set, then column
+    std::vector<int32_t> start; // start[d]..start[d + 1] - 1: data set d in order
+
+    void build(const Chart* chart, int16_t highest) {
+        const int32_t columns = chart->dataStore.columns;
+        start.assign(static_cast<size_t>(highest) + 2, 0);
+        for (int32_t c = 1; c <= columns; ++c) {
+            const int16_t d = chart->dataStore.columnInfo[c - 1].dataSet;
+            if (d >= 0) ++start[d + 1];
+        }
+        for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        order.assign(static_cast<size_t>(start.back()), 0);
+        std::vector<int32_t> next(start.begin(), start.end() - 1);
+        for (int32_t c = 1; c <= columns; ++c) {
+            const int16_t d = chart->dataStore.columnInfo[c - 1].dataSet;
+            if (d >= 0) order[next[d]++] = c;
+        }
+    }
+};
+
 struct Assignment {
     Chart* chart;
     Cursors cursors;
     int16_t dataSet;
     int16_t ordinal;
+    const DataSetColumns* sets;
 
+    // findTypedColumn (forward) over the columns of the current data set.
+    int16_t search(int32_t* cursor, int16_t* switchFlag, int16_t type) {
+        const int32_t columns = chart->dataStore.columns;
+        if (*cursor == 0) return 0;
+        if (ordinal > 0) *cursor = 1;
+        if (*cursor > columns) {
+            *cursor = 0;
+            return 0;
+        }
+        if (dataSet >= 0 && static_cast<size_t>(dataSet) + 1 < sets->start.size()) {
+            const auto first = sets->order.begin() + sets->start[dataSet];
+            const auto last = sets->order.begin() + sets->start[dataSet + 1];
+            for (auto it = std::lower_bound(first, last, *cursor); it != last; ++it) {
+                if (!columnMatches(chart, *it, dataSet, ordinal, type)) continue;
+                *cursor = *it + 1;
+                *switchFlag |= chart->dataStore.columnInfo[*it - 1].flags & 1;
+                return 1;
+            }
+        }
+        *cursor = columns + 1;
+        return 0;
+    }
     // The column of the type, or 0; its switch bit goes to *switchFlag.
     int32_t find(int16_t type, int16_t* switchFlag) {
         int32_t& cursor = cursors.at[type];
-        return findTypedColumn(chart, 1, &cursor, dataSet, ordinal, switchFlag, type) ? cursor - 1 : 0;
+        return search(&cursor, switchFlag, type) ? cursor - 1 : 0;
     }
     void skip(int16_t type, int32_t count) {
         int16_t ignored = 0;
-        skipTypedColumns(chart, &cursors.at[type], count, dataSet, ordinal, &ignored, type);
+        for (int32_t i = 0; i < count; ++i)
+            if (!search(&cursors.at[type], &ignored, type)) return;
     }
     // Left Y else right Y; the type found, 0 when none.
     int16_t findY(ChartCurve& w, int16_t* switchFlag) {
@@ -218,9 +270,16 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
     const uint32_t kind = chart->kindFlags;
     const int16_t highest = highestDataSet(chart);
     bool mustFill = false;
-    Assignment a{chart, {}, 0, 0};
-    a.cursors.reset();
     if (!chart->dataStore.cells || !chart->dataStore.columnInfo) return n == 0 ? 1 : 0;
+    DataSetColumns sets;
+    try {
+        sets.build(chart, highest);
+    } catch (const std::bad_alloc&) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
+    }
+    Assignment a{chart, {}, 0, 0, &sets};
+    a.cursors.reset();
 
     for (int32_t curve = 1; curve <= n;) {
         ChartCurve w = curveSlot(chart, curve);

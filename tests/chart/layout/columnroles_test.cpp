@@ -257,3 +257,22 @@ TEST(ColumnRoles, FillMissingXColsTakesTheNeighbours) {
 }
 
 } // namespace
+
+namespace {
+
+// Thirty thousand data sets of which only the last has a Y column: the
+// search moves through them in linear time.
+TEST(ColumnRoles, ManyDataSetsStayLinear) {
+    const int32_t n = 30000;
+    std::vector<ColumnSpec> columns;
+    for (int32_t c = 0; c < n; ++c) columns.push_back({c == n - 1 ? columnY : columnNone, static_cast<int16_t>(c), 1});
+    ChartPtr chart = makeColumnChart(columns, 1);
+    chart->layoutCurveCount = 1;
+    ColumnTypeCounts counts;
+    countColumnTypes(chart.get(), &counts);
+    ASSERT_EQ(assignColumnRoles(chart.get(), &counts), 1);
+    EXPECT_EQ(chart->slots[1].yColumn, n);
+    EXPECT_EQ(chart->slots[1].dataSet, n - 1);
+}
+
+} // namespace
