@@ -174,6 +174,29 @@
 //   rowCount, columnCount                   rows, columns
 //   valueKind (1 date/time)                 columnInfo[].columnKind
 //   dateFormatText                          columnInfo[].displayFormat
+//
+// Layout passes: fields and routines under the names of the passes
+//   barWidth, barGap (percent, 0.3..100)    ChartCurve::shapeValues[3], [4]
+//   meanReference (bar zero line)           ChartCurve::shapeValues[5]
+//   barSectionPercent                       ChartCurve::shapeValues[10]
+//   third mask word (cleared with the       ChartCurve::labelAngle
+//     default feature 0x200)
+//   label position code of an axis          ChartAxis::labelOption,
+//                                           labelOption2
+//   scaled-automatically flag               ChartAxis::flags 0x8
+//                                           (axislabel::scaledAutomatically)
+//   date axis                               ChartAxis::dateFlags 0x1
+//   axis out of use                         ChartAxis::placement 0
+//   resetUnusedAxis                         resetMarkedAxes (axischain.h)
+//   findAxisChainHead                       findAxisChainStart
+//   listFurtherAxes                         listExtraAxisNumbers
+//   countJoinedFurtherAxes                  countMarkedExtraAxes
+//   default entry of curve k                curveStyleSets entry k - 1:
+//                                           line1 curveLineSet, fill1
+//                                           markerFillSet, line2 and line3
+//                                           markerLineSet, fill2
+//                                           curveFillSet
+//   program default background colour       chartPreferences.plotAreaColour
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,142 @@
+#include "chart/layout/curvecount.h"
+
+#include "chart/layout/columncounts.h"
+#include "chart/model/chart.h"
+#include "framework/base/alert.h"
+#include "resources/stringids.h"
+
+int32_t wrapCurveNumber(int32_t n) { return n > kMaxLayoutCurves ? n - kMaxLayoutCurves : n; }
+
+int32_t curveColumnStep(const Chart* chart, int32_t* columnsUsed, uint32_t options) {
+    const uint32_t kind = chart->kindFlags;
+    if ((options & 0x04) && (options & 0x30)) {
+        *columnsUsed += 2;
+        return 1;
+    }
+    if (kind & 0x4000) {
+        *columnsUsed += 4;
+        return 1;
+    }
+    if (kind & 0x2000) {
+        *columnsUsed += 3;
+        return 1;
+    }
+    if ((options & 0x01) && (options & 0x10) && *columnsUsed == 0) {
+        *columnsUsed += 2;
+        return 1;
+    }
+    if ((options & 0x01) && (options & 0x20)) {
+        *columnsUsed += 2;
+        return 2;
+    }
+    if ((options & 0x01000000) && chart->layoutCurveCount == 0) return 2;
+    *columnsUsed += 1;
+    return 1;
+}
+
+int16_t countChartCurves(Chart* chart, ColumnTypeCounts* counts) {
+    chart->layoutCurveCount = 0;
+    int32_t used = 0;
+    for (;;) {
+        const uint32_t options = chart->slots[wrapCurveNumber(chart->layoutCurveCount)].options;
+        const int32_t step = curveColumnStep(chart, &used, options);
+        if (used > counts->yTotal) break;
+        chart->layoutCurveCount += step;
+        if (chart->layoutCurveCount > kMaxLayoutCurves) {
+            showMessage(ids::analysis::tooManyCurves, 1, kMaxLayoutCurves);
+            chart->layoutCurveCount -= step;
+            break;
+        }
+    }
+    computeLayoutFlags(chart, counts);
+    return 1;
+}
+
+void computeLayoutFlags(Chart* chart, ColumnTypeCounts* counts) {
+    if (chart->stateFlags & chartstate::againstRowNumbers) {
+        counts->byType[columnX] = 0;
+        counts->byType[columnXTop] = 0;
+        counts->xTotal = 0;
+    }
+    const uint32_t kind = chart->kindFlags;
+    const int32_t* n = counts->byType;
+    uint32_t flags = 0;
+    for (int32_t curve = 1; curve <= chart->layoutCurveCount; ++curve) {
+        const uint32_t o = chart->slots[wrapCurveNumber(curve)].options;
+        if (o & 0x08) flags |= layoutflag::stacked;
+        if ((o & 0x04) || (o & 0x3c00000) || (flags & layoutflag::stackedBars)) flags |= layoutflag::bars;
+        if ((o & 0x04) && (o & 0x40)) flags |= layoutflag::stackedBars;
+        if (kind & 0x6000) flags |= layoutflag::stock;
+        if ((flags & layoutflag::bars) && (o & 0x1c00000)) flags |= layoutflag::columnsAsValues;
+        if ((flags & layoutflag::bars) && (o & 0x2000000)) flags |= layoutflag::columnsAsValues2;
+        if (((o & 0x400) && counts->yDevTotal > 0) || ((o & 0x800) && counts->xDevTotal > 0))
+            flags |= layoutflag::deviations;
+        if (o & 0x400) {
+            if (n[columnYDev]) flags |= 0x100;
+            if (n[columnYDevPlus]) flags |= 0x200;
+            if (n[columnYDevMinus]) flags |= 0x400;
+            if (n[columnYRightDev]) flags |= 0x800;
+            if (n[columnYRightDevPlus]) flags |= 0x1000;
+            if (n[columnYRightDevMinus]) flags |= 0x2000;
+        }
+        if (o & 0x800) {
+            if (n[columnXDev]) flags |= 0x4000;
+            if (n[columnXTopDev]) flags |= 0x20000;
+        }
+        if (kind & 0x3ee) flags |= layoutflag::specialKind;
+    }
+    // Polar angle units: neither stacks nor bars.
+    if (chart->layoutMode & 0x1fe) flags &= ~(layoutflag::stacked | layoutflag::bars);
+    chart->layoutFlags = flags;
+}
+
+int16_t countAxesInUse(Chart* chart, const ColumnTypeCounts* counts) {
+    const int32_t* n = counts->byType;
+    uint32_t& flags = chart->layoutFlags;
+    chart->bottomXInUse = chart->topXInUse = chart->leftYInUse = chart->rightYInUse = 0;
+    chart->zInUse = chart->z2InUse = 0;
+    if (flags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) {
+        chart->leftYInUse = n[columnX] + n[columnY] + n[columnZ];
+        chart->rightYInUse = n[columnXTop] + n[columnYRight] + n[columnZ2];
+        chart->bottomXInUse = 1;
+        flags |= layoutflag::rowNumbers;
+    } else if (flags & layoutflag::stacked) {
+        if (n[columnY] > n[columnYRight])
+            chart->leftYInUse = counts->yTotal;
+        else
+            chart->rightYInUse = counts->yTotal;
+        const bool barsStacked = (flags & layoutflag::bars) && (flags & layoutflag::stackedBars);
+        if (counts->xTotal > 0 && (barsStacked || !(flags & layoutflag::bars))) {
+            if (n[columnX] > n[columnXTop])
+                chart->bottomXInUse = counts->xTotal;
+            else
+                chart->topXInUse = counts->xTotal;
+        } else {
+            flags |= layoutflag::rowNumbers;
+            chart->bottomXInUse = 1;
+            if (flags & layoutflag::stackedBars) {
+                showMessage(ids::analysis::tooFewRoleColumns, 1, "", 1, "L X");
+                return 0;
+            }
+        }
+    } else {
+        chart->leftYInUse = n[columnY];
+        chart->rightYInUse = n[columnYRight];
+        chart->bottomXInUse = n[columnX];
+        chart->topXInUse = n[columnXTop];
+        if (counts->xTotal == 0 || ((flags & layoutflag::bars) && !(flags & layoutflag::stackedBars))) {
+            chart->bottomXInUse = 1;
+            flags |= layoutflag::rowNumbers;
+        }
+    }
+    const bool anyZ = n[columnZ] > 0 || ((chart->kindFlags & 0x20000) && n[columnZ2] > 0);
+    if (anyZ) {
+        chart->zInUse = n[columnZ];
+        if (chart->kindFlags & 0x20000) chart->z2InUse = n[columnZ2];
+        flags &= ~layoutflag::noZColumns;
+    } else {
+        flags |= layoutflag::noZColumns;
+        if (!(chart->kindFlags & 0x20000) && (chart->kindFlags & 0x1)) chart->zInUse = 1;
+    }
+    return 1;
+}
