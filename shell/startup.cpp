@@ -19,6 +19,7 @@
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/internalclipboard.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
 #include "graphics/drivers/drivers.h"
@@ -106,6 +107,10 @@ bool openDesktopContext(QplWindow* mainWindow) {
 // What graph windows ask of the program: the graph file reader.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
+    .toolPaletteCallback = toolPaletteCallback,
+    .objectPaletteCallback = objectPaletteCallback,
+    .selectPointerTool = selectPointerTool,
+    .refreshPaletteSwitches = refreshPaletteSwitches,
 };
 
 bool startSteps() {

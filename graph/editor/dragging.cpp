@@ -195,7 +195,13 @@ int32_t moveHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
         case qplmsg::mouseMove: moveTo(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (!ev->down && ev->button == 1) endMove(d, ev);
+            if (ev->down) return 1;
+            // A drag of either button ends on its release; the drag button
+            // released without moving is then the view's own click (the
+            // context gesture of the same button).
+            const bool moved = move.moved != 0;
+            endMove(d, ev);
+            if (!moved && ev->button != 1 && view->handler) return view->handler(view, msg, mp1, mp2);
             return 1;
         }
         case qplmsg::key:

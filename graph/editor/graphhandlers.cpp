@@ -10,6 +10,7 @@
 #include "framework/windows/pointers.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphinput.h"
 #include "graph/editor/graphpaint.h"
 #include "graph/editor/graphdrop.h"
 #include "graph/editor/graphpalettes.h"
@@ -245,6 +246,8 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     GraphDocument* d = graphDocumentOf(view);
     if (!d) return 0;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    // The mouse, the keys and the tool requests of the view.
+    if (isGraphInputMessage(msg)) return graphInputMessage(view, msg, mp1, mp2);
     switch (msg) {
         case qplmsg::command: {
             if (d->windowFlags & graphflag::noMenu) return 0;

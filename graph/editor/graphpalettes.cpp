@@ -9,6 +9,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/graphpaint.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/geometry.h"
 #include "graphics/vgc.h"
@@ -60,6 +61,7 @@ int16_t openGraphPalettes(QplWindow* frame, GraphDocument* d) {
         closeGraphPalettes(d);
         return 0;
     }
+    hookToolPaletteButtons(d);
     if (d->windowFlags & graphflag::noObjectPalette) return 1;
     d->objectPalette = &resources->objectForm;
     if (!openPalette(frame, d->objectPalette, getResourceTree(resources->copy, 1), 0, 200, objectCallback,

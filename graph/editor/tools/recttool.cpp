@@ -11,6 +11,7 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
@@ -57,14 +58,11 @@ void eraseFeedback() {
 }
 
 void endTool(GraphDocument* d) {
-    if (d->viewWindow) {
-        setWindowCapture(d->viewWindow, 0);
-        setOverrideHandler(d->viewWindow, nullptr);
-    }
     eraseFeedback();
     snapToElement(d, nullptr, &tool.snap);
     setPointer(pointershape::arrow);
     tool.document = nullptr;
+    if (d->viewWindow) endToolTracking(d->viewWindow, 0);
 }
 
 void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {

@@ -193,15 +193,17 @@ TEST_F(ElementsTest, TheCreationToolMakesARectangleOnlyBeyondTheMinimumSize) {
     d->snapToGrid = 0;
     objectSnapping = 0;
     const int32_t step = viewLength(d, 1); // one pixel in document units
+    // The tool starts here as a press of the rectangle tool starts it; the
+    // button is only released (a press would reach the pointer tool).
     // Two pixels with a minimum of three: nothing.
-    win::test::pressButton(onDesktop(c.x, c.y));
+    win::test::movePointer(onDesktop(c.x, c.y));
     ASSERT_EQ(startElementCreation(elementtype::rectangle, d, 1, c.x, c.y, 3 * step), 1);
     win::test::movePointer(onDesktop(c.x + 2 * step, c.y + 2 * step));
     win::test::releaseButton(onDesktop(c.x + 2 * step, c.y + 2 * step));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(v->overrideHandler, nullptr);
     // Forty pixels: a rectangle, selected, undoable.
-    win::test::pressButton(onDesktop(c.x, c.y));
+    win::test::movePointer(onDesktop(c.x, c.y));
     ASSERT_EQ(startElementCreation(elementtype::rectangle, d, 1, c.x, c.y, 3 * step), 1);
     win::test::movePointer(onDesktop(c.x + 20 * step, c.y + 10 * step));
     win::test::movePointer(onDesktop(c.x + 40 * step, c.y + 20 * step));
@@ -218,7 +220,7 @@ TEST_F(ElementsTest, TheCreationToolMakesARectangleOnlyBeyondTheMinimumSize) {
     EXPECT_EQ(d->selectedCount, 1);
     EXPECT_EQ(d->modified, 1);
     // Square mode takes the smaller offset on both axes.
-    win::test::pressButton(onDesktop(c.x, c.y));
+    win::test::movePointer(onDesktop(c.x, c.y));
     ASSERT_EQ(startElementCreation(elementtype::rectangle, d, 0, c.x, c.y, 3 * step), 1);
     win::test::movePointer(onDesktop(c.x - 40 * step, c.y + 20 * step));
     win::test::releaseButton(onDesktop(c.x - 40 * step, c.y + 20 * step));
@@ -226,7 +228,7 @@ TEST_F(ElementsTest, TheCreationToolMakesARectangleOnlyBeyondTheMinimumSize) {
     EXPECT_EQ(rectAt(2)->header.bounds.w, rectAt(2)->header.bounds.h);
     EXPECT_EQ(rectAt(2)->xMax, c.x);
     // Esc ends the tool without a rectangle.
-    win::test::pressButton(onDesktop(c.x, c.y));
+    win::test::movePointer(onDesktop(c.x, c.y));
     ASSERT_EQ(startElementCreation(elementtype::rectangle, d, 1, c.x, c.y, 3 * step), 1);
     win::test::movePointer(onDesktop(c.x + 40 * step, c.y + 20 * step));
     win::test::pressKey(win::vk::esc);

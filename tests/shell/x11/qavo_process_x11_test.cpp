@@ -136,3 +136,75 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
     }
     fs::remove_all(dir);
 }
+
+// The rectangle button of the tool palette in the first graph window.
+constexpr int kBoxButtonX = 32, kBoxButtonY = 151;
+
+// The user picks the rectangle tool on the palette and drags a rectangle
+// open on the page: its outline and handles appear where the page was white.
+TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("qavo-rect-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    ChildProcess run;
+    run.pid = fork();
+    ASSERT_GE(run.pid, 0);
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        char* argv[] = {const_cast<char*>("qavo"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(113);
+    }
+    Display* d = XOpenDisplay(display);
+    ASSERT_NE(d, nullptr);
+    Window w = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    bool painted = false;
+    while (Clock::now() < deadline && !painted) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!w) w = findQavoWindow(d);
+        if (w) painted = pixelAt(d, w, 300, 400) == 0xFFFFFF && pixelAt(d, w, kBoxButtonX, kBoxButtonY) != 0xFFFFFF;
+    }
+    ASSERT_TRUE(painted) << "no graph window shown";
+    // The top middle of the rectangle to come: white page before.
+    const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
+    ASSERT_EQ(pixelAt(d, w, (x1 + x2) / 2, y1), 0xFFFFFFu);
+    ASSERT_EQ(pixelAt(d, w, x1, (y1 + y2) / 2), 0xFFFFFFu);
+    auto motion = [&](int x, int y) {
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    auto button = [&](bool down) {
+        XTestFakeButtonEvent(d, 1, down ? True : False, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    // A quick click on the palette's rectangle button: no fly-out, the tool.
+    motion(kBoxButtonX, kBoxButtonY);
+    button(true);
+    button(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    motion(x1, y1);
+    button(true);
+    for (int i = 1; i <= 4; ++i) motion(x1 + (x2 - x1) * i / 4, y1 + (y2 - y1) * i / 4);
+    button(false);
+    bool drawn = false;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until && !drawn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        drawn = pixelAt(d, w, (x1 + x2) / 2, y1) != 0xFFFFFF && pixelAt(d, w, x1, (y1 + y2) / 2) != 0xFFFFFF;
+    }
+    XCloseDisplay(d);
+    EXPECT_TRUE(drawn) << "no rectangle on the page";
+    int status = 0;
+    EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the program ended";
+    std::ifstream in(dir / "stderr.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    fs::remove_all(dir);
+}
