@@ -6,13 +6,14 @@
 #include <string>
 
 #include "chart/layout/axischain.h"
-#include "chart/layout/axistickops.h"
+#include "chart/layout/axisticks.h"
 #include "chart/layout/axisvalues.h"
 #include "chart/layout/dateticks.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/numbertext.h"
 #include "chart/layout/scaletransform.h"
 #include "chart/layout/textextent.h"
+#include "chart/layout/ticklabel.h"
 #include "chart/model/chart.h"
 
 namespace {
@@ -47,7 +48,10 @@ int16_t computeLogStep(Chart* chart, ChartAxis* axis, double low, double high, b
     const double e = std::floor(std::max(std::fabs(tLow), std::fabs(tHigh)));
     if (!std::isfinite(decades) || !std::isfinite(e) || std::fabs(e) > INT16_MAX) return 0;
     int32_t w = 0, h = 0;
-    if (!measureLogLabel(chart, axis, untransformAxisValue(axis, e), static_cast<int16_t>(e), &w, &h)) return 0;
+    std::string label;
+    if (!formatNumberLabel(chart, axis, untransformAxisValue(axis, e), static_cast<int16_t>(e), label, &w, &h,
+                           axis->labels, 1))
+        return 0;
     const double fit = along ? axis->length / (3 * h / kUnitsPerCm) : axis->length / (1.5 * w / kUnitsPerCm);
     const double s = std::max(1.0, std::floor(decades / fit));
     if (!std::isfinite(s)) return 0;
@@ -125,12 +129,21 @@ int16_t computeLinearStep(Chart* chart, ChartAxis* axis, double low, double high
     return 1;
 }
 
-// The next tick after the first in direction dir, and both.
-bool dateTickPair(const Chart* chart, const ChartAxis* axis, double* first, double* next) {
-    const int32_t dir = axis->minimum <= axis->maximum ? 1 : -1;
-    int32_t index = 0;
-    *first = getFirstDateTick(chart, axis, &index);
-    *next = getFollowingDateTick(chart, axis, index + dir);
+// Two neighbouring date ticks: the first that does not lie before the
+// minimum and the one after it, walked on a copy of the axis (the walk
+// rounds the step and sets the tick origin).
+bool dateTickPair(const ChartAxis* axis, double* first, double* next) {
+    ChartAxis copy = *axis;
+    copy.tickListText = nullptr;
+    TickSequence seq{};
+    *first = firstTickValue(&copy, copy.majorStep, &seq);
+    *next = nextTickValue(&copy, &seq);
+    const bool before = seq.direction > 0 ? *first < copy.minimum : *first > copy.minimum;
+    if (before && *next != kMissingValue) {
+        *first = *next;
+        *next = nextTickValue(&copy, &seq);
+    }
+    endTickSequence(&seq);
     return *first != kMissingValue && *next != kMissingValue;
 }
 
@@ -139,9 +152,9 @@ bool isBetween(double v, double a, double b) { return (a <= v && v <= b) || (b <
 // True when the date ticks of the present unit and step need another search.
 // No whole step between the limits (k = 0) counts as unreadable only for the
 // autoscaling.
-bool dateTicksUnreadable(const Chart* chart, const ChartAxis* axis, bool noStepUnreadable) {
+bool dateTicksUnreadable(const ChartAxis* axis, bool noStepUnreadable) {
     double first = 0, next = 0;
-    if (!dateTickPair(chart, axis, &first, &next) || !isBetween(next, axis->minimum, axis->maximum)) return true;
+    if (!dateTickPair(axis, &first, &next) || !isBetween(next, axis->minimum, axis->maximum)) return true;
     const double d = std::fabs(next - first);
     if (d <= 0) return false;
     const double k = std::floor(std::fabs(axis->minimum - axis->maximum) / d);
@@ -208,8 +221,8 @@ int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
     return computeLinearStep(chart, axis, low, high, along, step);
 }
 
-int16_t ticksAcceptable(const Chart* chart, const ChartAxis* axis) {
-    if (isDateAxis(axis)) return dateTicksUnreadable(chart, axis, false) ? 0 : 1;
+int16_t ticksAcceptable([[maybe_unused]] const Chart* chart, const ChartAxis* axis) {
+    if (isDateAxis(axis)) return dateTicksUnreadable(axis, false) ? 0 : 1;
     const bool transformed = transformOf(axis) != scaleLinear;
     auto g = [&](double x) { return transformed ? transformAxisValue(axis, x) : x; };
     const double n = std::fabs(g(axis->maximum) - g(axis->minimum)) / axis->majorStep;
@@ -236,7 +249,7 @@ void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step) {
             axis->flags &= ~axislabel::clearedByAutoscale;
             if (isDateAxis(axis)) {
                 chooseDateTicks(chart, axis, axis->dateTokens[0] == 0 ? 1 : 0);
-                if (dateTicksUnreadable(chart, axis, true)) chooseDateTicks(chart, axis, 1);
+                if (dateTicksUnreadable(axis, true)) chooseDateTicks(chart, axis, 1);
                 *step = axis->majorStep;
             } else {
                 autoscaleLinear(chart, axis, step);

@@ -69,6 +69,14 @@
 //   axisShift                               offsetValue
 //   previousAxis, nextAxis                  chainPrevious, chainNext
 //   markers (switch, value, line style)     marks (kind, position, line)
+//   marker rotateText, textGap, overhang    marks option, size1, size2
+//   tickOrigin                              values[5] (getTickOrigin,
+//                                           setTickOrigin)
+//   powerReference                          not held by the record: its
+//                                           default 1.0 (getPowerReference)
+//   minorCount                              minorStep
+//   majorLabels, minorLabels                labels, labels2
+//   powerNotation (label record)            NumberLabelFormat::exponentForm
 //   angleOffset, angleDirection (polar      renderOption, renderOption2
 //     angle axes)
 //   farCorner (x, y, z)                     ChartLayoutWork::farCorner
@@ -186,3 +194,11 @@ inline int16_t getPolynomialDegree(const ChartCurve* curve) { return curve->curv
 // Nonzero when the statistics block writes r and the coefficients of
 // determination in exponent form.
 inline int16_t getStatsForceExponent(const ChartCurve* curve) { return curve->labelValue != 0 ? 1 : 0; }
+
+// The value through which the ticks of an axis with a user step pass.
+inline double getTickOrigin(const ChartAxis* axis) { return axis->values[5]; }
+inline void setTickOrigin(ChartAxis* axis, double value) { axis->values[5] = value; }
+// The reference value of power labels: the exponent shown is the tick index
+// minus the nearest integer to T(reference). The stored record has no field
+// for it, so every axis has the default 1.0.
+inline double getPowerReference(const ChartAxis*) { return 1.0; }

@@ -1,5 +1,5 @@
 // Graph files on any bytes: loaded as a document and pasted as a graph
-// stream, with rectangles, groups and a stand-in chart record. A file that
+// stream, with rectangles, groups and the stand-in chart record. A file that
 // reads and writes again must read back and write the very same bytes.
 #include <cstdint>
 #include <string>
@@ -14,61 +14,11 @@
 #include "graph/model/recordlist.h"
 #include "graphics/drivers/drivers.h"
 #include "tests/fuzz/fuzz_support.h"
-
-// The stand-in chart record: a key and a value.
-struct Chart {
-    int32_t key;
-    int32_t value;
-    DynArray symbols; // UserSymbol*
-};
+#include "tests/graph/model/file/standinchart.h"
 
 namespace {
 
-Chart* newChart() {
-    auto* c = static_cast<Chart*>(allocMem(sizeof(Chart)));
-    if (!c) return nullptr;
-    *c = {};
-    initArray(&c->symbols, sizeof(UserSymbol*));
-    return c;
-}
-
-void freeChart(Chart* c) {
-    for (int32_t i = 0; i < c->symbols.count; ++i)
-        freeUserSymbol(static_cast<UserSymbol*>(getArrayPtr(&c->symbols, i)));
-    freeArray(&c->symbols);
-    freeMem(c);
-}
-
-constexpr GraphChartOps kChartOps{
-    .newChart = newChart,
-    .freeChart = freeChart,
-    .readChart = [](Chart* c, StreamFile* f) { return readInt32(f, &c->key) && readInt32(f, &c->value) ? 1 : 0; },
-    .writeChart = [](StreamFile* f, const Chart* c,
-                     int32_t key) { return writeInt32(f, key) && writeInt32(f, c->value) ? 1 : 0; },
-    .getChartKey = [](const Chart* c) { return c->key; },
-    .setChartKey = [](Chart* c, int32_t key) { c->key = key; },
-    .countUserSymbols = [](const Chart* c) { return int16_t(c->symbols.count); },
-    .getUserSymbol = [](const Chart* c, int16_t i) { return static_cast<UserSymbol*>(getArrayPtr(&c->symbols, i)); },
-    .addUserSymbol = [](Chart* c, UserSymbol* s) { return int(appendArrayItem(&c->symbols, &s)); },
-};
-
-struct Document {
-    GraphDocument d{};
-    Document() {
-        d.elements = newRecordList();
-        initArray(&d.comment, 1);
-        initArray(&d.charts, sizeof(Chart*));
-        d.zoom = 1.0;
-        d.pageWidth = 210000;
-        d.pageHeight = 297000;
-    }
-    ~Document() {
-        for (int32_t i = 0; i < d.charts.count; ++i) freeChart(static_cast<Chart*>(getArrayPtr(&d.charts, i)));
-        freeArray(&d.charts);
-        freeArray(&d.comment);
-        freeRecordList(d.elements);
-    }
-};
+using Document = graphtest::StandInDocument;
 
 int16_t readBytes(Document& doc, const std::string& bytes, int16_t flags) {
     StreamFile in;
@@ -97,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerGpiDrivers();
     installElementClass(elementtype::rectangle, &kRectangleClass);
     installElementClass(elementtype::group, &kGroupClass);
-    setGraphChartOps(&kChartOps);
+    setGraphChartOps(&graphtest::kStandInChartOps);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // A graph document for the file tests: rectangles and groups of the real
-// classes, a label class that uses a font, installed test fonts, and a
+// classes, a label class that uses a font, installed test fonts, and the
 // stand-in chart record behind the chart operations.
 #pragma once
 #include <gtest/gtest.h>
@@ -17,18 +17,11 @@
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "tests/graph/model/file/standinchart.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/fontman.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/support/messagebox_double.h"
-
-// The stand-in chart: its key and one value; the value -1 makes its record
-// unreadable.
-struct Chart {
-    int32_t key;
-    int32_t value;
-    DynArray symbols; // UserSymbol*
-};
 
 namespace graphtest {
 
@@ -93,38 +86,6 @@ inline const ElementClass kLabelClass{
     .collectFonts = collectLabelFonts,
 };
 
-// Stand-in chart operations.
-inline Chart* newStandInChart() {
-    auto* c = static_cast<Chart*>(allocMem(sizeof(Chart)));
-    if (!c) return nullptr;
-    *c = {};
-    initArray(&c->symbols, sizeof(UserSymbol*));
-    return c;
-}
-inline void freeStandInChart(Chart* c) {
-    for (int32_t i = 0; i < c->symbols.count; ++i)
-        freeUserSymbol(static_cast<UserSymbol*>(getArrayPtr(&c->symbols, i)));
-    freeArray(&c->symbols);
-    freeMem(c);
-}
-inline int readStandInChart(Chart* c, StreamFile* f) {
-    return readInt32(f, &c->key) && readInt32(f, &c->value) && c->value != -1 ? 1 : 0;
-}
-inline int writeStandInChart(StreamFile* f, const Chart* c, int32_t key) {
-    return writeInt32(f, key) && writeInt32(f, c->value);
-}
-inline const GraphChartOps kStandInChartOps{
-    .newChart = newStandInChart,
-    .freeChart = freeStandInChart,
-    .readChart = readStandInChart,
-    .writeChart = writeStandInChart,
-    .getChartKey = [](const Chart* c) { return c->key; },
-    .setChartKey = [](Chart* c, int32_t key) { c->key = key; },
-    .countUserSymbols = [](const Chart* c) { return int16_t(c->symbols.count); },
-    .getUserSymbol = [](const Chart* c, int16_t i) { return static_cast<UserSymbol*>(getArrayPtr(&c->symbols, i)); },
-    .addUserSymbol = [](Chart* c, UserSymbol* s) { return int(appendArrayItem(&c->symbols, &s)); },
-};
-
 // Font ids 0 Courier (the fallback), 1 Helvetica, 2 Times Roman.
 inline void installTestFonts() {
     if (fontTable.count > 0) return;
@@ -140,28 +101,15 @@ inline void installTestFonts() {
     }
 }
 
-// A document without windows, freed with its charts.
-struct TestDocument {
-    GraphDocument d{};
+// The stand-in document with the page, grid and colour model of the tests.
+struct TestDocument : StandInDocument {
     TestDocument() {
-        d.elements = newRecordList();
-        initArray(&d.comment, 1);
-        initArray(&d.charts, sizeof(Chart*));
-        d.zoom = 1.0;
-        d.pageWidth = 210000;
-        d.pageHeight = 297000;
         d.pageX = -105000;
         d.pageY = -148500;
         d.orientation = 1;
         d.gridStepX = d.gridStepY = 0.5;
         d.showBitmaps = 1;
         d.colourModel = 3;
-    }
-    ~TestDocument() {
-        for (int32_t i = 0; i < d.charts.count; ++i) freeStandInChart(static_cast<Chart*>(getArrayPtr(&d.charts, i)));
-        freeArray(&d.charts);
-        freeArray(&d.comment);
-        freeRecordList(d.elements);
     }
     GraphElement* rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* name = nullptr) {
         ElementLineAttr line{{10, 20, 30, 0}, 250, 0x0811};
