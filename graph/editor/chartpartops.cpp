@@ -41,3 +41,9 @@ void attachLoadedCharts(GraphDocument* d, int16_t flag) {
 void releaseCharts(GraphDocument* d, DynArray* charts) {
     if (chartOps && chartOps->releaseCharts) chartOps->releaseCharts(d, charts);
 }
+int16_t getChartKind(const Chart* chart) {
+    return chartOps && chartOps->getChartKind ? chartOps->getChartKind(chart) : 0;
+}
+uint16_t getChartOptionBytes(const Chart* chart) {
+    return chartOps && chartOps->getChartOptionBytes ? chartOps->getChartOptionBytes(chart) : 0;
+}

@@ -8,6 +8,7 @@
 
 #include "framework/base/rect.h"
 
+struct Chart;
 struct DynArray;
 struct GraphDocument;
 
@@ -34,6 +35,10 @@ struct ChartPartOps {
     void (*attachLoadedCharts)(GraphDocument* document, int16_t flag);
     // Frees charts no longer in the document. Empty: nothing.
     void (*releaseCharts)(GraphDocument* document, DynArray* charts);
+    // The chart's kind, which the enabling of chart commands tests. Empty: 0.
+    int16_t (*getChartKind)(const Chart* chart);
+    // The chart's two option bytes, the first in the low byte. Empty: 0.
+    uint16_t (*getChartOptionBytes)(const Chart* chart);
 };
 void setChartPartOps(const ChartPartOps* ops);
 
@@ -47,3 +52,5 @@ void freeChartRescale(void* plan);
 int16_t cloneCharts(GraphDocument* document, const DynArray* charts, DynArray* copies);
 void attachLoadedCharts(GraphDocument* document, int16_t flag);
 void releaseCharts(GraphDocument* document, DynArray* charts);
+int16_t getChartKind(const Chart* chart);
+uint16_t getChartOptionBytes(const Chart* chart);

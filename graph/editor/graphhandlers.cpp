@@ -13,6 +13,7 @@
 #include "graph/editor/graphinput.h"
 #include "graph/editor/graphpaint.h"
 #include "graph/editor/graphdrop.h"
+#include "graph/editor/graphhints.h"
 #include "graph/editor/graphpalettes.h"
 #include "graph/editor/graphrequests.h"
 #include "graph/editor/graphwindow.h"
@@ -66,8 +67,6 @@ int32_t undoMessage(QplWindow* view, GraphDocument* d, int32_t msg, intptr_t mp1
     return dispatchGraphUndo(d->frameWindow, entry, mode);
 }
 
-int32_t checkAnswer(int16_t on) { return cmdstate::enabled | (on ? cmdstate::checked : cmdstate::unchecked); }
-
 } // namespace
 
 int16_t filterEventWhileDrawing(GraphDocument* d, int32_t msg, intptr_t mp1, intptr_t) {
@@ -118,67 +117,6 @@ void setDocumentUndo(GraphDocument* d, int16_t on) {
         auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
         if (e && !isRecordDeleted(e)) sendElementMessage(e->type, d, elementmsg::undoSwitched, e, on);
     }
-}
-
-int16_t closeQuery(QplWindow* view) {
-    GraphDocument* d = graphDocumentOf(view);
-    if (!d || !d->modified || (d->frameWindow && d->frameWindow->ownerTag != 0)) return 1;
-    // Saving comes with the graph file writer; until then the first answer
-    // keeps the window as the third does.
-    const int16_t answer = showMessage(ids::graph::saveChangesAsk, 0, d->fileName);
-    return answer == 1 ? 1 : 0;
-}
-
-int32_t runGraphCommand(QplWindow* view, int16_t command) {
-    GraphDocument* d = graphDocumentOf(view);
-    if (!d) return 0;
-    refreshViewMapping(d);
-    d->nudging = 0;
-    switch (command) {
-        case 26: destroyWindow(d->frameWindow); return 1;
-        case 87: pageFormatCommand(d); return 1;
-        case 90: zoomGraph(view, zoomkind::fitPage, 1); return 1;
-        case 91: zoomGraph(view, zoomkind::actual, 1); return 1;
-        case 92: zoomGraph(view, zoomkind::twice, 1); return 1;
-        case 93: swapZoom(view); return 1;
-        case 96: toggleRulers(view); return 1;
-        case 97:
-            d->showBitmaps = !d->showBitmaps;
-            invalidateWindow(view, nullptr);
-            return 1;
-        case 98:
-            d->showLockedElements = !d->showLockedElements;
-            invalidateWindow(view, nullptr);
-            return 1;
-        default: return 0;
-    }
-}
-
-int32_t queryGraphCommand(QplWindow* view, int16_t command) {
-    GraphDocument* d = graphDocumentOf(view);
-    if (!d) return cmdstate::askMain;
-    const bool owned = d->frameWindow && d->frameWindow->ownerTag != 0;
-    int32_t answer = cmdstate::askMain;
-    if (owned) {
-        answer = (command == 49 || (command >= 90 && command <= 94)) ? cmdstate::enabled : 0;
-    } else {
-        switch (command) {
-            case 51: answer = canUndoRedo(d->frameWindow, 1) ? cmdstate::enabled : 0; break;
-            case 52: answer = canUndoRedo(d->frameWindow, 0) ? cmdstate::enabled : 0; break;
-            case 96: answer = checkAnswer(d->rulersShown); break;
-            case 97: answer = checkAnswer(d->showBitmaps); break;
-            case 98: answer = checkAnswer(d->showLockedElements); break;
-            case 26:
-            case 87:
-            case 90:
-            case 91:
-            case 92:
-            case 93: answer = cmdstate::enabled; break;
-            default: break;
-        }
-    }
-    if (view->busy && (answer & cmdstate::enabled)) answer &= ~cmdstate::enabled;
-    return answer;
 }
 
 int16_t dispatchGraphUndo(QplWindow* frame, void* entryPointer, int16_t mode) {
@@ -246,6 +184,7 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     GraphDocument* d = graphDocumentOf(view);
     if (!d) return 0;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    if (msg == qplmsg::mouseButton && showHintsAtFirstClick(d->windowFlags)) return 1;
     // The mouse, the keys and the tool requests of the view.
     if (isGraphInputMessage(msg)) return graphInputMessage(view, msg, mp1, mp2);
     switch (msg) {

@@ -4,17 +4,28 @@
 #pragma once
 #include <cstdint>
 
+struct Chart;
 struct GraphDocument;
 struct QplWindow;
 
 int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t mp2);
 int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 
-// 1 handled, 0 not a command of this slice.
+// The command table (graphcommands.cpp): 1 handled, 0 not a command the
+// window runs (yet).
 int32_t runGraphCommand(QplWindow* view, int16_t command);
-// Command-state answer (cmdstate bits); 8 for commands not handled here.
+// Command-state answer (cmdstate bits); 8 for commands that are not the
+// window's. A command whose operation is not there yet answers disabled.
 int32_t queryGraphCommand(QplWindow* view, int16_t command);
-// 1 when the window may close, 0 when the user refused.
+// The chart test behind the chart commands' enabling: the charts with a
+// selected part, else all charts of the document. `any`: there is one;
+// `one`: exactly one, or charts with selected parts. With `one` and kind1
+// given: 0 when a chart is not of kind1 (allSame) or is of kind 1, 2 or 3
+// (that chart in *chartOut); else 1. A failed collection: 0, one and any 0.
+int16_t chartCommandCheck(GraphDocument* document, int16_t* one, int16_t* any, int16_t kind1, int16_t kind2,
+                          int16_t kind3, int16_t allSame, Chart** chartOut);
+// The close question (graphclose.cpp): 1 when the window may close, 0 when
+// the user kept it.
 int16_t closeQuery(QplWindow* view);
 // mode 1 undo, 2 redo, -1 release; the handler's result.
 int16_t dispatchGraphUndo(QplWindow* frame, void* record, int16_t mode);

@@ -33,7 +33,14 @@ struct GraphPreferences {
     int16_t numberedNames = 0;
     int16_t logFontReplacements = 0; // 1: reading a graph file logs its replaced fonts
     int16_t returnToPointer = 1;     // a finished tool hands back to the pointer tool
+    // The program's option word, kept in the settings file; the graph window
+    // reads and sets kHintsShown.
+    int32_t preferenceFlags = 0x4D;
 };
+
+// Bit of GraphPreferences::preferenceFlags: the graph window's hints panel
+// was shown once and is not shown again.
+inline constexpr int32_t kHintsShown = 0x80;
 
 // The program's graph preferences. Global: one set for the program, loaded by
 // the settings at start and read by every new graph window.

@@ -36,6 +36,9 @@ protected:
         setUndoLimits(frame, 0, 1 << 30);
     }
     void TearDown() override {
+        // Closed without the question about the changes, which a test answers
+        // where it asks it.
+        if (frame && graphDocumentOf(frame)) doc(frame)->modified = 0;
         if (frame) destroyWindow(frame);
         win::test::processPending();
         setGraphEditorOps(nullptr);

@@ -1,5 +1,7 @@
 // Files dragged over and dropped on a graph view, a change of the screen
-// resolution, and the requests that chart computations post to the view.
+// resolution, the first scroll of a new view, and the requests that chart
+// computations post to the view.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -186,4 +188,46 @@ TEST_F(GraphDropTest, ChartRequestsGoToTheChartCodeAndOwnedWindowsRefuseMost) {
     EXPECT_EQ(send(283, reinterpret_cast<intptr_t>(list), 1), 1);
     EXPECT_EQ(send(284, 0x40, 23000), 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"update 1 1", "select 64 23000"}));
+}
+
+TEST_F(GraphDropTest, AGraphFileDroppedOnTheViewGoesToTheImportAtTheDropPoint) {
+    char graph[] = "/data/\x9A"
+                   "bersicht.QGF"; // code page 850
+    char macro[] = "/data/START.QCD";
+    const int32_t at = packPoint(210, 160);
+    const int32_t y = v->client.h / 2;
+    const gpi::Colour edge = viewPixel(v, 5, y);
+    EXPECT_EQ(send(qplmsg::dragOver, 1, at), 1);
+    EXPECT_EQ(viewPixel(v, 5, y), (~edge) & 0xFFFFFF);
+    EXPECT_EQ(send(qplmsg::drop, reinterpret_cast<intptr_t>(graph), at), 1);
+    // The drop erased the feedback.
+    EXPECT_EQ(viewPixel(v, 5, y), edge);
+    EXPECT_EQ(d->dragFeedback.w, 0);
+    EXPECT_EQ(send(qplmsg::dragOver, 15, at), 0);
+    EXPECT_EQ(send(qplmsg::drop, reinterpret_cast<intptr_t>(macro), at), 0);
+    const std::string point = std::to_string(at);
+    EXPECT_EQ(calls, (std::vector<std::string>{"parts 4", "parts 4 " + std::string(graph),
+                                               "import " + std::string(graph) + " " + point}));
+}
+
+TEST_F(GraphDropTest, TheFirstScrollShowsThePageTwoCentimetresInWhenThereIsRoom) {
+    // Two centimetres of the 80 dpi screen, whatever the zoom.
+    struct Case {
+        double zoom;
+        bool room; // the canvas is wider than the view by the margin
+    };
+    for (const Case c : {Case{0.2, false}, Case{3.0, true}}) {
+        SCOPED_TRACE(c.zoom);
+        d->zoom = c.zoom;
+        setZoom(v, zoomkind::keepSaved, v->view, 0);
+        const int32_t margin = 63;
+        v->scrollX = v->scrollY = 17;
+        initialScroll(v);
+        EXPECT_EQ(v->canvasWidth >= margin + v->view.w, c.room);
+        EXPECT_EQ(v->scrollX, c.room ? margin : 0);
+        EXPECT_EQ(v->scrollY, std::max(0, v->canvasHeight - v->view.h - margin));
+        if (!c.room) {
+            EXPECT_EQ(v->scrollY, 0);
+        }
+    }
 }

@@ -30,6 +30,8 @@ protected:
         ::unsetenv("DISPLAY");
         ::setenv("CUPS_SERVER", "/nonexistent/qavo/cups.sock", 1);
         graphPreferences() = GraphPreferences{};
+        // The hints panel of the first click was seen (its own test clears it).
+        graphPreferences().preferenceFlags |= kHintsShown;
         setGraphServiceOps(nullptr);
         installScreenDriver();
         initVgcDrivers();

@@ -1,0 +1,56 @@
+// The operations behind graph window commands that modules above the graph
+// editor bring: the graphics import and export, printing, macros, pasting
+// through the picture imports, the tools, the style dialogs, the symbol
+// libraries, the recent-file list and the chart commands. Each module fills
+// its slots at start-up; until it does, its commands stay in the menu,
+// disabled.
+#pragma once
+#include <cstdint>
+
+struct GraphDocument;
+struct QplWindow;
+
+struct GraphCommandOps {
+    // Command 31: imports a graphics file chosen by the user. Empty: disabled.
+    void (*importGraphics)(QplWindow* view);
+    // Command 32: the export dialog. Empty: disabled.
+    void (*exportGraph)(QplWindow* view);
+    // Command 33: prints the window's graph. Empty: disabled.
+    void (*printGraph)(QplWindow* view);
+    // Command 34: the printer set-up. Empty: disabled.
+    void (*setupPrinter)(QplWindow* view);
+    // Command 36: chooses and runs a macro for the window. Empty: disabled.
+    void (*runMacro)(QplWindow* view);
+    // Command 56: pastes the graph clipboard's elements when it holds any,
+    // else the best format on the clipboard. Empty: disabled.
+    void (*pasteFromClipboard)(GraphDocument* document);
+    // Command 57 after the choice: pastes the clipboard's format by its
+    // index in the paste-special list (0 to 4). Empty: disabled.
+    void (*pasteClipboardFormat)(GraphDocument* document, int16_t format);
+    // Command 102: the digitizer. Empty: disabled.
+    void (*startDigitizer)(QplWindow* view);
+    // Command 115: rotates the selection by the angle step. Empty: disabled.
+    void (*rotateByStep)(QplWindow* view);
+    // Command 121: the symbol libraries. Empty: disabled.
+    void (*manageSymbolLibraries)(QplWindow* view);
+    // Commands 124 to 127: font, line style, fill and marker of the
+    // selection. Each empty slot: its command disabled.
+    void (*editSelectionFont)(QplWindow* view);
+    void (*editSelectionLineStyle)(QplWindow* view);
+    void (*editSelectionFill)(QplWindow* view);
+    void (*editSelectionMarker)(QplWindow* view);
+    // Command 161: flips the document's reopen-at-start mark in the
+    // recent-file list. Empty: disabled.
+    void (*toggleReopenAtStart)(QplWindow* view);
+    // The chart commands (137, 139-143, 145-151, 153-156, 158, 165): the
+    // command's result. Empty: disabled.
+    int32_t (*runChartCommand)(QplWindow* view, int16_t command);
+    // Commands 168 and 169: the criteria dialog that selects or searches.
+    // Empty: disabled.
+    void (*selectByCriteria)(QplWindow* view, int16_t command);
+    // Command 170: charts from a template. Empty: disabled.
+    void (*createChartsFromTemplate)(QplWindow* view);
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setGraphCommandOps(const GraphCommandOps* ops);
+const GraphCommandOps* getGraphCommandOps();
