@@ -1,6 +1,7 @@
 // Saving and loading graph documents through the file commands: the backup,
 // failed and killed saves that leave the old file whole, the names Save As
 // proposes, pipe sessions' saves, and documents and user symbols read back.
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -149,16 +150,34 @@ TEST_F(GraphSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     const std::string newBytes = save("NEW.QGF");
     ASSERT_GT(newBytes.size(), 100000u);
     const std::string target = dir.file("DOC.QGF");
+    // A save run to its end in a child, timed: the kills below spread over
+    // one and a half times that, so they fall before and after the file is
+    // replaced however busy the machine is.
+    auto saveInChild = [&] {
+        const pid_t child = fork();
+        if (child == 0) _exit(saveGraphDocument(d, target.c_str(), 0, 0) == 1 ? 0 : 1);
+        return child;
+    };
+    dir.write("DOC.QGF", oldBytes);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t timed = saveInChild();
+    ASSERT_GE(timed, 0);
+    int timedStatus = 0;
+    waitpid(timed, &timedStatus, 0);
+    ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
+    ASSERT_EQ(dir.read("DOC.QGF"), newBytes);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    constexpr int kKills = 12;
     int sawOld = 0, sawNew = 0;
     for (int16_t backups : {0, 1}) {
         graphPreferences().makeBackups = backups;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < kKills; ++i) {
             dir.write("DOC.QGF", oldBytes);
             fs::remove(dir.file("DOC.QG~"));
-            const pid_t child = fork();
+            const pid_t child = saveInChild();
             ASSERT_GE(child, 0);
-            if (child == 0) _exit(saveGraphDocument(d, target.c_str(), 0, 0) == 1 ? 0 : 1);
-            usleep(static_cast<useconds_t>(i * i * 4000));
+            usleep(static_cast<useconds_t>(whole.count() * 3 / 2 * i / (kKills - 1)));
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);

@@ -19,6 +19,7 @@
 // Last: Xlib defines macros that clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
@@ -184,6 +185,17 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     };
+    // The first click on the page of a first start brings the hints panel;
+    // Return closes it.
+    motion(x2 + 60, y2 + 60);
+    button(true);
+    button(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const KeyCode enter = XKeysymToKeycode(d, XK_Return);
+    XTestFakeKeyEvent(d, enter, True, 0);
+    XTestFakeKeyEvent(d, enter, False, 0);
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     // A quick click on the palette's rectangle button: no fly-out, the tool.
     motion(kBoxButtonX, kBoxButtonY);
     button(true);
