@@ -32,6 +32,7 @@ struct GraphPreferences {
     // name: 0x20 the number in front, 0x40 behind; neither: no name.
     int16_t numberedNames = 0;
     int16_t logFontReplacements = 0; // 1: reading a graph file logs its replaced fonts
+    int16_t returnToPointer = 1;     // 1: the pointer tool returns after another tool was used
 };
 
 // The program's graph preferences. Global: one set for the program, loaded by
