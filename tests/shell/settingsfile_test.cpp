@@ -105,6 +105,7 @@ protected:
         ASSERT_EQ(initRecentFileList(&recentFiles), 1);
         setGraphicsLibraryOps(&kLibraryRecorder);
         libraryCall = {};
+        installMessageRecorder();
         clearShownMessages();
     }
     void TearDown() override {
