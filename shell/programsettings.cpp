@@ -8,6 +8,7 @@
 #include "chart/model/stylesets.h"
 #include "framework/resources/reslib.h"
 #include "graph/model/graphprefs.h"
+#include "graphics/vgc.h"
 #include "platform/prf/national.h"
 #include "resources/stringids.h"
 #include "table/tableprefs.h"
@@ -36,6 +37,14 @@ ImportOptions defaultImportOptions(char thousands, char decimal) {
     return options;
 }
 
+// The best bitmap colour mode the screen shows: 4, else 2, else 0.
+int16_t bestBitmapMode() {
+    const intptr_t capabilities = queryDriverValue(kDeviceScreen, kQueryBitmapDepths);
+    if (capabilities & 0x10) return 4;
+    if (capabilities & 0x4) return 2;
+    return 0;
+}
+
 } // namespace
 
 void setPreferenceDefaults(const char* programDir) {
@@ -60,6 +69,8 @@ void setPreferenceDefaults(const char* programDir) {
     s.exchangeOptions.lineStep = 0;
     s.chartDecimalChar = country.decimalSeparator;
     s.chartThousandsChar = country.thousandsSeparator;
+    s.clipboardBitmapMode = bestBitmapMode();
+    s.exportBitmapMode = s.clipboardBitmapMode;
 
     GraphPreferences& graph = graphPreferences();
     graph.drawingQuality = 1;
