@@ -6,15 +6,16 @@
 #include "framework/views/jobwindow.h"
 #include "framework/base/national.h"
 #include "graphics/vgc.h"
+#include "shell/recentfilecommands.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
     (void)window;
-    (void)mp1;
     (void)mp2;
     switch (msg) {
-        case qplmsg::command:      // no main-menu command is handled yet
-        case qplmsg::commandState: // and none is enabled
-            return 0;
+        // Of the commands document windows leave here, the recent-file ones are
+        // served; no other is handled yet, and none other is enabled.
+        case qplmsg::command: return runRecentFileCommand(static_cast<int16_t>(mp1));
+        case qplmsg::commandState: return queryRecentFileCommand(static_cast<int16_t>(mp1));
         case qplmsg::destroy: // the desktop graphics context lives on the main window
             closeVgc(defaultScreenVgc);
             return 0;

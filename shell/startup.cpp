@@ -2,6 +2,7 @@
 // that a start that fails half-way and the normal end take down the same.
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "framework/views/jobwindow.h"
@@ -16,12 +17,14 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/internalclipboard.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
+#include "graph/model/graphprefs.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
 #include "framework/windows/clipboard.h"
@@ -32,6 +35,9 @@
 #include "graphics/vgcdriver.h"
 #include "shell/commandline.h"
 #include "shell/mainwindow.h"
+#include "shell/programsettings.h"
+#include "shell/recentfiles.h"
+#include "shell/settingsfile.h"
 #include "table/tableclipboard.h"
 #include "text/textcontrol.h"
 
@@ -45,7 +51,8 @@ struct Started {
     bool graphModule = false;
     bool graphClipboard = false;
     bool tableModule = false;
-    bool palette = false;
+    bool settings = false;
+    bool recentFiles = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -104,6 +111,42 @@ bool openDesktopContext(QplWindow* mainWindow) {
     return true;
 }
 
+// The start directory of the graph save dialog: the templates directory for
+// templates, else the directory last opened.
+void getGraphStartDirectory(QplWindow*, int16_t asTemplate, char* out) {
+    const char* dir = asTemplate ? programSettings.templateSaveDir : programSettings.lastOpenDir;
+    std::snprintf(out, kMaxPath, "%s", dir);
+}
+void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFile(frame, path); }
+constexpr GraphFileOps kGraphFileOps{
+    .getStartDirectory = getGraphStartDirectory,
+    .addRecentFile = addRecentGraphWindowFile,
+};
+
+// A file the command line opened goes into the recent-file list with the
+// window that shows it, when there is one.
+void addCommandLineFile(const char* path) { addRecentFile(findGraphWindow(path), path); }
+int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterLoad; }
+constexpr CommandLineOps kCommandLineOps{
+    .addRecentFile = addCommandLineFile,
+    .recalculateAfterLoading = recalculatesAfterLoading,
+};
+
+// The recent-file list and the settings, after every module has set its
+// defaults; a first start lists the sample files.
+bool loadProgramSettings() {
+    char dir[kMaxPath];
+    getProgramDir(dir);
+    setPreferenceDefaults(dir);
+    if (!initRecentFileList(&recentFiles)) return false;
+    started.recentFiles = true;
+    if (!loadSettings() || !fillSampleRecentFiles(dir)) return false;
+    started.settings = true;
+    setGraphFileOps(&kGraphFileOps);
+    setCommandLineOps(&kCommandLineOps);
+    return true;
+}
+
 // What graph windows ask of the program: the graph file reader.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
@@ -130,10 +173,6 @@ bool startSteps() {
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;
     started.undo = initUndoList(nullptr) != 0;
-    // The colour palette of the settings directory or the program directory;
-    // the defaults when neither has a readable one.
-    loadProgramPalette();
-    started.palette = true;
     QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
     if (!mainWindow || !openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
@@ -144,7 +183,9 @@ bool startSteps() {
     setGraphServiceOps(&kGraphServices);
     startTableModule();
     started.tableModule = true;
-    return true;
+    // The colour palette and the settings of the settings directory or the
+    // program directory; the defaults when neither has a readable one.
+    return loadProgramSettings();
 }
 
 } // namespace
@@ -156,7 +197,10 @@ int16_t startProgram() {
 }
 
 void endProgram() {
-    if (started.palette) saveProgramPalette();
+    // The palette and the settings, with the recent-file list trimmed.
+    if (started.settings) saveSettings();
+    setCommandLineOps(nullptr);
+    setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
@@ -174,6 +218,7 @@ void endProgram() {
         setJobWindowOps(nullptr);
     }
     if (started.undo) freeUndoList(nullptr);
+    if (started.recentFiles) freeRecentFileList(&recentFiles);
     if (started.windowLibrary) {
         freeFontLists();
         // Forms and drivers end before the window classes and the message queue.

@@ -126,7 +126,7 @@ TEST(Startup, CommandLinesThatEndAtOnce) {
 }
 
 // The colour palette of the program directory is loaded at start and written
-// into the settings directory at the end.
+// into the settings directory at the end, with the settings file.
 TEST(Startup, LoadsThePaletteAtStartAndSavesItAtTheEnd) {
     ProgramCopy program;
     program.putLibrary(SIZE_MAX);
@@ -141,6 +141,10 @@ TEST(Startup, LoadsThePaletteAtStartAndSavesItAtTheEnd) {
     std::ifstream in(program.dir / "config" / "qavo" / "QAVO.PAL", std::ios::binary);
     std::string saved(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(saved, bytes);
+    // The settings beside it.
+    std::ifstream cfg(program.dir / "config" / "qavo" / "QAVO.CFG", std::ios::binary);
+    const std::string settings(std::istreambuf_iterator<char>(cfg), {});
+    EXPECT_EQ(settings.substr(0, 4), "Q9G3");
 }
 
 // A save killed midway leaves its work file beside the document and its note

@@ -1,6 +1,8 @@
 // The built program as a user starts it on an X display: it shows a graph
 // window and keeps running; a click on the window's close box ends it with
-// status 0 after the end has written the settings.
+// status 0 after the end has written the settings, which the next start
+// reads: a file opened in one run is still in the recent-file list that the
+// next run writes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -81,10 +83,10 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
         {{"missing.qgf"}, "missing.qgf: no such file"},
     };
     const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    // One settings directory for the runs, one after the other.
+    const fs::path settings = dir / "config";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
-        const fs::path settings = dir / "config";
-        fs::remove_all(settings);
         ChildProcess run;
         run.pid = fork();
         ASSERT_GE(run.pid, 0);
@@ -128,8 +130,18 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
         run.pid = -1;
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        // The end wrote the settings.
+        // The end wrote the settings; the file opened in the first run is
+        // listed, marked for reopening or not, by every later run's end.
         EXPECT_TRUE(fs::exists(settings / "qavo" / "QAVO.PAL"));
+        const fs::path cfg = settings / "qavo" / "QAVO.CFG";
+        ASSERT_TRUE(fs::exists(cfg));
+        const fs::path listing = dir / "cfg.txt";
+        const std::string reader = "/usr/bin/python3 '" + std::string(QAVO_FIXTURES) +
+                                   "/settings/settings_reader.py' '" + cfg.string() + "' > '" + listing.string() + "'";
+        ASSERT_EQ(std::system(reader.c_str()), 0);
+        std::ifstream cfgText(listing);
+        const std::string records(std::istreambuf_iterator<char>(cfgText), {});
+        EXPECT_NE(records.find("=" + (dir / "a.qgf").string() + "|"), std::string::npos) << records;
         std::ifstream in(dir / "stderr.txt");
         const std::string log(std::istreambuf_iterator<char>(in), {});
         EXPECT_NE(log.find(c.err), std::string::npos) << log;
