@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/files/streamfile.h"
+#include "graph/model/graphprefs.h"
 #include "shell/programsettings.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
@@ -35,7 +36,7 @@ void freshSettings() {
 
 // The settings as written, without the mark that a read ran to its end.
 std::string written(const std::string& path) {
-    programSettings.preferenceFlags &= ~prefflag::settingsLoaded;
+    graphPreferences().preferenceFlags &= ~prefflag::settingsLoaded;
     fuzz::check(writeSettingsFile(path.c_str()) == 1, "the settings could not be written");
     return fileBytes(path.c_str());
 }
