@@ -13,7 +13,6 @@
 #include "framework/files/files.h"
 #include "framework/files/palette.h"
 #include "framework/files/places.h"
-#include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "framework/views/jobwindow.h"
 #include "framework/windows/windowlist.h"
@@ -24,6 +23,7 @@
 #include "shell/graphicslibraryops.h"
 #include "shell/programsettings.h"
 #include "shell/recentfiles.h"
+#include "shell/safewrite.h"
 #include "shell/styleentryio.h"
 #include "table/tableprefs.h"
 #include "text/charstylefile.h"
@@ -674,26 +674,7 @@ int16_t findSettingsFont(const char* name, int16_t codePage) {
 }
 
 int16_t writeSettingsFile(const char* path) {
-    if (fileExists(path) && isReadOnlyFile(path)) {
-        showMessage(ids::graph::fileReadOnly, 1, path);
-        return 0;
-    }
-    StreamFile stream{};
-    char workPath[kMaxPath];
-    if (!beginSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    if (!writeSettingsStream(&stream)) {
-        abandonSafeSave(&stream, workPath);
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    if (!finishSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    return 1;
+    return writeFileSafely(path, writeSettingsStream, ids::graph::fileNotSaved);
 }
 
 int16_t readSettingsFile(const char* path) {

@@ -8,10 +8,10 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
-#include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "graph/model/element.h"
 #include "resources/stringids.h"
+#include "shell/safewrite.h"
 #include "shell/styleentryio.h"
 
 namespace {
@@ -36,31 +36,6 @@ int16_t writeFillSet(StreamFile* stream) {
     if (!writeInt16(stream, kStyleSetFileVersion)) return 0;
     for (int i = 0; i < 32; ++i)
         if (!writeFillStyleEntry(stream, &curveStyleSets.curveFillSet[i])) return 0;
-    return 1;
-}
-
-// Writes through a work file beside the target; the old file stays until the
-// new one is complete.
-int16_t writeStyleSetFile(const char* path, int16_t (*write)(StreamFile*)) {
-    if (fileExists(path) && isReadOnlyFile(path)) {
-        showMessage(ids::graph::fileReadOnly, 1, path);
-        return 0;
-    }
-    StreamFile stream{};
-    char workPath[kMaxPath];
-    if (!beginSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileCannotOpen, 1, path);
-        return 0;
-    }
-    if (!write(&stream)) {
-        abandonSafeSave(&stream, workPath);
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    if (!finishSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
     return 1;
 }
 
@@ -174,9 +149,13 @@ void withExtension(const char* name, const char* extension, char* out) {
 
 } // namespace
 
-int16_t writeLineStyleSetFile(const char* path) { return writeStyleSetFile(path, writeLineSets); }
+int16_t writeLineStyleSetFile(const char* path) {
+    return writeFileSafely(path, writeLineSets, ids::graph::fileCannotOpen);
+}
 int16_t readLineStyleSetFile(const char* path) { return readStyleSetFile(path, readLineSets); }
-int16_t writeFillStyleSetFile(const char* path) { return writeStyleSetFile(path, writeFillSet); }
+int16_t writeFillStyleSetFile(const char* path) {
+    return writeFileSafely(path, writeFillSet, ids::graph::fileCannotOpen);
+}
 int16_t readFillStyleSetFile(const char* path) { return readStyleSetFile(path, readFillSet); }
 
 void styleSetSavePath(const char* name, const char* extension, char* out) { withExtension(name, extension, out); }

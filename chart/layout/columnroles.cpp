@@ -111,6 +111,21 @@ struct Assignment {
         }
         return 0;
     }
+    // Bottom X else top X, the bottom X axis when neither; the type found, 0
+    // when none.
+    int16_t findX(ChartCurve& w, int16_t* switchFlag) {
+        w.xAxis = axisBottomX;
+        if (int32_t c = find(columnX, switchFlag)) {
+            w.xColumn = c;
+            return columnX;
+        }
+        if (int32_t c = find(columnXTop, switchFlag)) {
+            w.xAxis = axisTopX;
+            w.xColumn = c;
+            return columnXTop;
+        }
+        return 0;
+    }
     // A deviation column, unless it is switched off.
     int32_t findDeviation(int16_t type) {
         int16_t off = 0;
@@ -313,16 +328,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
             a.ordinal = columnOrdinal(chart, curve, 1);
             const int16_t yType = a.findY(w, &ySwitch);
             if (yType && !newVersion) a.skip(yType, 1);
-            if (int32_t c = a.find(columnX, &xSwitch)) {
-                w.xAxis = axisBottomX;
-                w.xColumn = c;
-            } else if (int32_t c2 = a.find(columnXTop, &xSwitch)) {
-                w.xAxis = axisTopX;
-                w.xColumn = c2;
-                if (!newVersion) a.skip(columnXTop, 1);
-            } else {
-                w.xAxis = axisBottomX;
-            }
+            if (a.findX(w, &xSwitch) == columnXTop && !newVersion) a.skip(columnXTop, 1);
             xSwitch = 0;
         } else if (o & 0x08) { // case C: stacked curves
             a.ordinal = columnOrdinal(chart, curve, 1);
@@ -348,17 +354,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
         } else { // case F
             a.ordinal = static_cast<int16_t>(columnOrdinal(chart, curve, 1) + (newVersion && (o & 0x10) ? 1 : 0));
             a.findY(w, &ySwitch);
-            if (hasX) {
-                if (int32_t c = a.find(columnX, &xSwitch)) {
-                    w.xAxis = axisBottomX;
-                    w.xColumn = c;
-                } else if (int32_t c2 = a.find(columnXTop, &xSwitch)) {
-                    w.xAxis = axisTopX;
-                    w.xColumn = c2;
-                } else {
-                    w.xAxis = axisBottomX;
-                }
-            }
+            if (hasX) a.findX(w, &xSwitch);
             if (xSwitch) w.options |= kCurveSwitchedOff;
             if (int32_t c = a.find(columnZ, &zSwitch)) {
                 w.zAxis = axisZ;

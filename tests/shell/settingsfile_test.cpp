@@ -28,6 +28,7 @@
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "table/tableprefs.h"
+#include "tests/support/filesizelimit.h"
 
 namespace fs = std::filesystem;
 
@@ -403,15 +404,7 @@ TEST_F(SettingsFileTest, AFileOfAnUnknownMagicIsKeptAsideAndTheDefaultsStay) {
 // a write that fails (here: the file size limit) keeps the old file.
 TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFile) {
     spit(cfg, "Q9G3");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int16_t result = writeSettingsFile(cfg.c_str());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
+    const int16_t result = writeUnderFileSizeLimit(1000, [&] { return writeSettingsFile(cfg.c_str()); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(slurp(cfg), "Q9G3");
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});

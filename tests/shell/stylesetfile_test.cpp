@@ -15,6 +15,7 @@
 #include "resources/stringids.h"
 #include "shell/stylesetfile.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/filesizelimit.h"
 
 namespace fs = std::filesystem;
 
@@ -199,15 +200,7 @@ TEST_F(StyleSetFileTest, ANameWithoutExtensionIsSavedAndLoadedAsQlo) {
 TEST_F(StyleSetFileTest, AFailedSaveKeepsTheOldFile) {
     const fs::path qlo = dir / "sets.qlo";
     spit(qlo, "old sets");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int16_t result = writeLineStyleSetFile(qlo.c_str());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
+    const int16_t result = writeUnderFileSizeLimit(1000, [&] { return writeLineStyleSetFile(qlo.c_str()); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(slurp(qlo), "old sets");
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});

@@ -12,6 +12,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "tests/support/timerscript.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ const uint8_t kSquareBits[32] = {
 };
 const ToolImage kSquare{kSquareBits, 2, 16};
 
-// The steps the script window runs, one a tick; a step answering false is
-// tried again at the next tick.
-std::vector<std::function<bool()>> script;
-size_t nextStep = 0;
-
-win::MsgResult scriptProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
-    if (nextStep < script.size() && script[nextStep]()) ++nextStep;
-    if (nextStep >= script.size()) win::stopTimer(h, 1);
-    return 0;
-}
+// The steps of the script window, run inside the palette's loop.
+using timerscript::nextStep;
+using timerscript::script;
+using timerscript::scriptProc;
 
 class ToolPaletteTest : public ViewsTest {
 protected:

@@ -24,6 +24,7 @@
 #include "graph/model/contextmenuspec.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "tests/support/timerscript.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -34,16 +35,10 @@ constexpr GraphServiceOps kToolServices{.toolPaletteCallback = toolPaletteCallba
                                         .selectPointerTool = selectPointerTool,
                                         .refreshPaletteSwitches = refreshPaletteSwitches};
 
-// Steps a timer runs inside the fly-out's loop, one a tick; a step answering
-// false is tried again at the next tick.
-std::vector<std::function<bool()>> script;
-size_t nextStep = 0;
-win::MsgResult scriptProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
-    if (nextStep < script.size() && script[nextStep]()) ++nextStep;
-    if (nextStep >= script.size()) win::stopTimer(h, 1);
-    return 0;
-}
+// The steps of the script window, run inside the fly-out's loop.
+using timerscript::nextStep;
+using timerscript::script;
+using timerscript::scriptProc;
 
 win::Bounds desktopBounds(win::Hwnd hwnd) {
     const win::Bounds b = win::windowRect(hwnd);

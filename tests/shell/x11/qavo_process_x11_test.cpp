@@ -55,6 +55,19 @@ unsigned long pixelAt(Display* d, Window w, int x, int y) {
     return p;
 }
 
+// The program's window once its page is painted: white at (300, 400) and not
+// white at (x, y); 0 when that does not come within a minute.
+Window waitForPaintedWindow(Display* d, int x, int y) {
+    Window w = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!w) w = findQavoWindow(d);
+        if (w && pixelAt(d, w, 300, 400) == 0xFFFFFF && pixelAt(d, w, x, y) != 0xFFFFFF) return w;
+    }
+    return 0;
+}
+
 struct ChildProcess {
     pid_t pid = -1;
     ~ChildProcess() {
@@ -103,15 +116,8 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
         Display* d = XOpenDisplay(display);
         ASSERT_NE(d, nullptr);
         // The window appears, and the page is painted white beside the grey client.
-        Window w = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        bool painted = false;
-        while (Clock::now() < deadline && !painted) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (!w) w = findQavoWindow(d);
-            if (w) painted = pixelAt(d, w, 300, 400) == 0xFFFFFF && pixelAt(d, w, 900, 400) != 0xFFFFFF;
-        }
-        ASSERT_TRUE(painted) << "no graph window shown";
+        const Window w = waitForPaintedWindow(d, 900, 400);
+        ASSERT_NE(w, 0u) << "no graph window shown";
         // It keeps running.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         int status = 0;
@@ -174,15 +180,8 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
     }
     Display* d = XOpenDisplay(display);
     ASSERT_NE(d, nullptr);
-    Window w = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    bool painted = false;
-    while (Clock::now() < deadline && !painted) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!w) w = findQavoWindow(d);
-        if (w) painted = pixelAt(d, w, 300, 400) == 0xFFFFFF && pixelAt(d, w, kBoxButtonX, kBoxButtonY) != 0xFFFFFF;
-    }
-    ASSERT_TRUE(painted) << "no graph window shown";
+    const Window w = waitForPaintedWindow(d, kBoxButtonX, kBoxButtonY);
+    ASSERT_NE(w, 0u) << "no graph window shown";
     // The top middle of the rectangle to come: white page before.
     const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
     ASSERT_EQ(pixelAt(d, w, (x1 + x2) / 2, y1), 0xFFFFFFu);

@@ -1,0 +1,26 @@
+// Input for modal loops in tests: a window whose timer runs the steps of a
+// script, one a tick, inside whatever loop is running. A step answering
+// false is tried again at the next tick; the timer stops after the last.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/win/messages.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+
+namespace timerscript {
+
+inline std::vector<std::function<bool()>> script;
+inline size_t nextStep = 0;
+
+inline win::MsgResult scriptProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
+    if (nextStep < script.size() && script[nextStep]()) ++nextStep;
+    if (nextStep >= script.size()) win::stopTimer(h, 1);
+    return 0;
+}
+
+} // namespace timerscript
