@@ -4,9 +4,11 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/textelement.h"
 
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
+    installElementClass(elementtype::text, &kTextClass);
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
+#include "graph/model/elementdispatch.h"
 #include "graph/model/file/graphchartops.h"
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
@@ -63,6 +64,12 @@ struct StandInDocument {
         d.pageHeight = 297000;
     }
     ~StandInDocument() {
+        // Elements own data outside their records (texts their engine state).
+        const int32_t count = countRecords(d.elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d.elements, i));
+            if (e && !isRecordDeleted(e)) destroyElement(nullptr, e);
+        }
         for (int32_t i = 0; i < d.charts.count; ++i) freeStandInChart(static_cast<Chart*>(getArrayPtr(&d.charts, i)));
         freeArray(&d.charts);
         freeArray(&d.comment);
