@@ -27,8 +27,6 @@ struct TextStyleRecord {
     DynArray* old; // ElementTextAttr
 };
 constexpr int32_t kRecordSize = static_cast<int32_t>(sizeof(TextStyleRecord));
-// What the record counts for in the undo memory besides the saved values.
-constexpr int32_t kCountedSize = 60;
 
 GraphElement* elementAt(GraphDocument* d, int32_t position) {
     return static_cast<GraphElement*>(getRecord(d->elements, position));
@@ -70,12 +68,13 @@ int16_t runRecord(QplWindow* view, void* data, int16_t type, bool restore) {
     auto* r = static_cast<TextStyleRecord*>(data);
     if (type == -1) {
         if (d) {
-            const int32_t saved = savedSize(*r);
+            // The saved values go with the last record of the pair.
             if (releaseSelectionRecord(d, &r->selection) && r->old) {
+                releaseUndoSize(d, savedSize(*r));
                 freeArray(r->old);
                 freeMem(r->old);
             }
-            releaseUndoSize(d, kCountedSize + saved);
+            releaseUndoSize(d, kRecordSize);
         }
         freeMem(r);
         return 1;
@@ -84,8 +83,6 @@ int16_t runRecord(QplWindow* view, void* data, int16_t type, bool restore) {
     giveValues(d, r, restore);
     if (type == 1) {
         // The pair alternates: undoing one records the other.
-        addSelectionRef(d, r->selection.selectionRef);
-        addUndoSize(d, kCountedSize + savedSize(*r));
         recordUndo(d, r, kRecordSize, restore ? applyNewTextAttributes : restoreOldTextAttributes, 1,
                    ids::grapheditor::undoTextAttributes);
     }
@@ -154,11 +151,11 @@ int16_t applySelectionTextAttributes(GraphDocument* d, const ElementTextAttr& va
         releaseSelectionRecord(d, &r.selection);
         return 0;
     }
-    addUndoSize(d, kCountedSize + savedSize(r));
     giveValues(d, &r, false);
-    if (!recordUndo(d, &r, kRecordSize, restoreOldTextAttributes, 0, ids::grapheditor::undoTextAttributes)) {
-        // Nothing took the block: the saved values go now.
-        releaseUndoSize(d, kCountedSize + savedSize(r));
+    if (recordUndo(d, &r, kRecordSize, restoreOldTextAttributes, 0, ids::grapheditor::undoTextAttributes)) {
+        addUndoSize(d, savedSize(r));
+    } else {
+        // Nothing took the block (undo is off): the saved values go now.
         freeArray(r.old);
         freeMem(r.old);
     }
