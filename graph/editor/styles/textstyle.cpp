@@ -1,6 +1,8 @@
 // The text attributes command and its undo step.
 #include "graph/editor/styles/textstyle.h"
 
+#include <cstring>
+
 #include "framework/base/alert.h"
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
@@ -14,6 +16,7 @@
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
 #include "graphics/fontman.h"
+#include "graphics/geometry.h"
 #include "resources/stringids.h"
 #include "text/textformatdialog.h"
 
@@ -170,8 +173,8 @@ int16_t editSelectionFont(GraphDocument* d) {
     int16_t postScript = 0;
     if (!getFamilyStyleOfFont(values.fontId, getFontCodepage(values.fontId), family, style, &postScript))
         getFamilyStyleOfFont(values.fontId, 0, family, style, &postScript);
-    snprintf(font.family, sizeof font.family, "%s", family);
-    snprintf(font.style, sizeof font.style, "%s", style);
+    std::memcpy(font.family, family, sizeof font.family - 1);
+    std::memcpy(font.style, style, sizeof font.style - 1);
     font.codePage = getFontCodepage(values.fontId);
     font.size = values.size;
     font.colour = values.colour;

@@ -25,7 +25,7 @@ protected:
         p.text = text;
         p.textLength = int32_t(std::strlen(text));
         GraphElement* e = createElement(elementtype::text, d, &p);
-        e->flags |= elementflag::selected;
+        setElementSelected(d, e, 1);
         return reinterpret_cast<TextElement*>(e);
     }
     TextElement* textAt(int32_t position) { return reinterpret_cast<TextElement*>(at(position)); }
@@ -103,7 +103,7 @@ TEST_F(TextStyleTest, LockedTextsAreNeitherReadNorChanged) {
 
 TEST_F(TextStyleTest, WithoutSelectedTextsTheDefaultsChangeWithoutAStep) {
     RectElement* r = addRect(0, 0, 1000, 1000);
-    r->header.flags |= elementflag::selected;
+    setElementSelected(d, &r->header, 1);
     d->defaultText.size = 12000;
     d->defaultText.fontStyle = 0;
     ElementTextAttr values{};
