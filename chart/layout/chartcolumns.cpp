@@ -122,7 +122,7 @@ int16_t collectYDeviationColumns(Chart* chart, int16_t set, int32_t yCount, int3
             alertMessage(ids::analysis::deviationColumnCount);
             return 0;
         }
-        if (nA || nB) alertMessage(ids::analysis::deviationsBesideSymmetric);
+        if (nA || nB) showMessage(ids::analysis::deviationsBesideSymmetric, 1, "");
     } else if (nA != yCount || nB != yCount) {
         alertMessage(ids::analysis::deviationColumnCount);
         return 0;

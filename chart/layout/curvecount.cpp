@@ -54,12 +54,9 @@ int16_t countChartCurves(Chart* chart, ColumnTypeCounts* counts) {
 
 void computeLayoutFlags(Chart* chart, ColumnTypeCounts* counts) {
     if (chart->stateFlags & chartstate::againstRowNumbers) {
-        counts->byType[columnX] = 0;
-        counts->byType[columnXTop] = 0;
-        counts->xTotal = 0;
+        counts->x = counts->x2 = counts->xTotal = counts->xBothSides = 0;
     }
     const uint32_t kind = chart->kindFlags;
-    const int32_t* n = counts->byType;
     uint32_t flags = 0;
     for (int32_t curve = 1; curve <= chart->layoutCurveCount; ++curve) {
         const uint32_t o = chart->slots[wrapCurveNumber(curve)].options;
@@ -69,19 +66,19 @@ void computeLayoutFlags(Chart* chart, ColumnTypeCounts* counts) {
         if (kind & 0x6000) flags |= layoutflag::stock;
         if ((flags & layoutflag::bars) && (o & 0x1c00000)) flags |= layoutflag::columnsAsValues;
         if ((flags & layoutflag::bars) && (o & 0x2000000)) flags |= layoutflag::columnsAsValues2;
-        if (((o & 0x400) && counts->yDevTotal > 0) || ((o & 0x800) && counts->xDevTotal > 0))
+        if (((o & 0x400) && counts->devTotal > 0) || ((o & 0x800) && counts->xDevTotal > 0))
             flags |= layoutflag::deviations;
         if (o & 0x400) {
-            if (n[columnYDev]) flags |= 0x100;
-            if (n[columnYDevPlus]) flags |= 0x200;
-            if (n[columnYDevMinus]) flags |= 0x400;
-            if (n[columnYRightDev]) flags |= 0x800;
-            if (n[columnYRightDevPlus]) flags |= 0x1000;
-            if (n[columnYRightDevMinus]) flags |= 0x2000;
+            if (counts->dev) flags |= 0x100;
+            if (counts->devPlus) flags |= 0x200;
+            if (counts->devMinus) flags |= 0x400;
+            if (counts->dev2) flags |= 0x800;
+            if (counts->devPlus2) flags |= 0x1000;
+            if (counts->devMinus2) flags |= 0x2000;
         }
         if (o & 0x800) {
-            if (n[columnXDev]) flags |= 0x4000;
-            if (n[columnXTopDev]) flags |= 0x20000;
+            if (counts->xDev) flags |= 0x4000;
+            if (counts->xDev2) flags |= 0x20000;
         }
         if (kind & 0x3ee) flags |= layoutflag::specialKind;
     }
@@ -91,23 +88,22 @@ void computeLayoutFlags(Chart* chart, ColumnTypeCounts* counts) {
 }
 
 int16_t countAxesInUse(Chart* chart, const ColumnTypeCounts* counts) {
-    const int32_t* n = counts->byType;
     uint32_t& flags = chart->layoutFlags;
     chart->bottomXInUse = chart->topXInUse = chart->leftYInUse = chart->rightYInUse = 0;
     chart->zInUse = chart->z2InUse = 0;
     if (flags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) {
-        chart->leftYInUse = n[columnX] + n[columnY] + n[columnZ];
-        chart->rightYInUse = n[columnXTop] + n[columnYRight] + n[columnZ2];
+        chart->leftYInUse = counts->x + counts->y + counts->z;
+        chart->rightYInUse = counts->x2 + counts->y2 + counts->z2;
         chart->bottomXInUse = 1;
         flags |= layoutflag::rowNumbers;
     } else if (flags & layoutflag::stacked) {
-        if (n[columnY] > n[columnYRight])
+        if (counts->y > counts->y2)
             chart->leftYInUse = counts->yTotal;
         else
             chart->rightYInUse = counts->yTotal;
         const bool barsStacked = (flags & layoutflag::bars) && (flags & layoutflag::stackedBars);
         if (counts->xTotal > 0 && (barsStacked || !(flags & layoutflag::bars))) {
-            if (n[columnX] > n[columnXTop])
+            if (counts->x > counts->x2)
                 chart->bottomXInUse = counts->xTotal;
             else
                 chart->topXInUse = counts->xTotal;
@@ -120,19 +116,19 @@ int16_t countAxesInUse(Chart* chart, const ColumnTypeCounts* counts) {
             }
         }
     } else {
-        chart->leftYInUse = n[columnY];
-        chart->rightYInUse = n[columnYRight];
-        chart->bottomXInUse = n[columnX];
-        chart->topXInUse = n[columnXTop];
+        chart->leftYInUse = counts->y;
+        chart->rightYInUse = counts->y2;
+        chart->bottomXInUse = counts->x;
+        chart->topXInUse = counts->x2;
         if (counts->xTotal == 0 || ((flags & layoutflag::bars) && !(flags & layoutflag::stackedBars))) {
             chart->bottomXInUse = 1;
             flags |= layoutflag::rowNumbers;
         }
     }
-    const bool anyZ = n[columnZ] > 0 || ((chart->kindFlags & 0x20000) && n[columnZ2] > 0);
+    const bool anyZ = counts->z > 0 || ((chart->kindFlags & 0x20000) && counts->z2 > 0);
     if (anyZ) {
-        chart->zInUse = n[columnZ];
-        if (chart->kindFlags & 0x20000) chart->z2InUse = n[columnZ2];
+        chart->zInUse = counts->z;
+        if (chart->kindFlags & 0x20000) chart->z2InUse = counts->z2;
         flags &= ~layoutflag::noZColumns;
     } else {
         flags |= layoutflag::noZColumns;

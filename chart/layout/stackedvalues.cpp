@@ -53,7 +53,7 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
     ChartDataStore& store = chart->dataStore;
 
     // One side for every Y column.
-    const bool toLeft = counts->byType[columnY] >= counts->byType[columnYRight];
+    const bool toLeft = counts->y >= counts->y2;
     const int16_t from = toLeft ? columnYRight : columnY;
     const int16_t to = toLeft ? columnY : columnYRight;
     saved[0] = from;
@@ -62,8 +62,9 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
         saved[c] = from;
         store.cells[0][c] = to;
     }
-    counts->byType[to] = counts->yTotal;
-    counts->byType[from] = 0;
+    *columnTypeCount(counts, to) = counts->yTotal;
+    *columnTypeCount(counts, from) = 0;
+    counts->yBothSides = 0;
 
     auto undo = [&] {
         putTypesBack(chart, saved);
@@ -159,9 +160,10 @@ int16_t mergeTopXColumns(Chart* chart, ColumnTypeCounts* counts, int16_t** saved
         saved[c] = columnXTop;
         chart->dataStore.cells[0][c] = columnX;
     }
-    saved[0] = static_cast<int16_t>(counts->byType[columnXTop]);
-    counts->byType[columnX] += counts->byType[columnXTop];
-    counts->byType[columnXTop] = 0;
+    saved[0] = static_cast<int16_t>(counts->x2);
+    counts->x += counts->x2;
+    counts->x2 = 0;
+    counts->xBothSides = 0;
     return 1;
 }
 
@@ -169,8 +171,9 @@ void restoreTopXColumns(Chart* chart, ColumnTypeCounts* counts, int16_t** savedT
     if (!*savedTypes) return;
     const int16_t* saved = *savedTypes;
     putTypesBack(chart, saved);
-    counts->byType[columnXTop] = saved[0];
-    counts->byType[columnX] -= saved[0];
+    counts->x2 = saved[0];
+    counts->x -= saved[0];
+    counts->xBothSides = counts->x && counts->x2 ? 1 : 0;
     freeMem(*savedTypes);
     *savedTypes = nullptr;
 }

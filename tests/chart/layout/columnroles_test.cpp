@@ -129,7 +129,7 @@ TEST(ColumnRoles, AssignsColumnsAndAxesCurveByCurve) {
             slot.xAxis = 2;
         }
         ColumnTypeCounts counts;
-        countColumnTypes(chart.get(), &counts);
+        countStoreColumns(chart.get(), &counts);
         clearDebugLines();
         EXPECT_EQ(assignColumnRoles(chart.get(), &counts), c.result);
         if (c.debugLine) {
@@ -155,7 +155,7 @@ TEST(ColumnRoles, TemplateOptionLetsCurvesGoWithoutColumns) {
     chart->templateCurve.options = 0x01000000;
     chart->slots[3].yColumn = 7; // stale
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     clearDebugLines();
     EXPECT_EQ(assignColumnRoles(chart.get(), &counts), 1);
     EXPECT_TRUE(shownDebugLines().empty());
@@ -170,7 +170,7 @@ TEST(ColumnRoles, OldChartWritesCurveGroupsIntoTheColumns) {
     chart->layoutCurveCount = 2;
     chart->slots[1].dataSet = 3;
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     ASSERT_EQ(assignColumnRoles(chart.get(), &counts), 1);
     const ChartColumnInfo* info = chart->dataStore.columnInfo;
     EXPECT_EQ(info[0].curveGroup, 1); // the one X column
@@ -190,7 +190,7 @@ TEST(ColumnRoles, SwitchedOffColumnsLeaveTheCurveOutAndDeviationsUnused) {
                                       {columnZ2, 0, 2}});
     chart->layoutCurveCount = 2;
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     ASSERT_EQ(assignColumnRoles(chart.get(), &counts), 1);
     const ChartCurve& one = chart->slots[1];
     const ChartCurve& two = chart->slots[2];
@@ -269,7 +269,7 @@ TEST(ColumnRoles, ManyDataSetsStayLinear) {
     ChartPtr chart = makeColumnChart(columns, 1);
     chart->layoutCurveCount = 1;
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     ASSERT_EQ(assignColumnRoles(chart.get(), &counts), 1);
     EXPECT_EQ(chart->slots[1].yColumn, n);
     EXPECT_EQ(chart->slots[1].dataSet, n - 1);

@@ -76,7 +76,7 @@ TEST(CurveCount, CountsFlagsAndAxesInUse) {
         chart->layoutMode = c.layoutMode;
         for (ChartCurve& slot : chart->slots) slot.options = c.curveOptions;
         ColumnTypeCounts counts;
-        countColumnTypes(chart.get(), &counts);
+        countStoreColumns(chart.get(), &counts);
         clearShownMessages();
         EXPECT_EQ(countChartCurves(chart.get(), &counts), 1);
         EXPECT_EQ(chart->layoutCurveCount, c.curves);
@@ -101,7 +101,7 @@ TEST(CurveCount, CountsFlagsAndAxesInUse) {
 TEST(CurveCount, FortyYColumnsGiveThirtyTwoCurvesAndOneMessage) {
     ChartPtr chart = makeColumnChart(columnsOf({{columnY, 40}}));
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     clearShownMessages();
     EXPECT_EQ(countChartCurves(chart.get(), &counts), 1);
     EXPECT_EQ(chart->layoutCurveCount, 32);
@@ -111,7 +111,7 @@ TEST(CurveCount, FortyYColumnsGiveThirtyTwoCurvesAndOneMessage) {
 
     // Exactly 32 columns fit without a message.
     ChartPtr exact = makeColumnChart(columnsOf({{columnY, 32}}));
-    countColumnTypes(exact.get(), &counts);
+    countStoreColumns(exact.get(), &counts);
     clearShownMessages();
     countChartCurves(exact.get(), &counts);
     EXPECT_EQ(exact->layoutCurveCount, 32);
@@ -152,7 +152,7 @@ TEST(CurveCount, DeviationFlagsFollowTheColumnsOfEachSide) {
         {{columnX}, {columnY}, {columnYDev}, {columnYDevMinus}, {columnYRightDevPlus}, {columnXTopDev}});
     for (ChartCurve& slot : chart->slots) slot.options = 0x400 | 0x800;
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     countChartCurves(chart.get(), &counts);
     EXPECT_EQ(chart->layoutFlags & 0x2ff80u, 0x80u | 0x100u | 0x400u | 0x1000u | 0x20000u);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/layout/emitstate.h"
+#include "chart/model/chartcopy.h"
 #include "chart/model/datastore.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
@@ -27,6 +28,7 @@ std::string ResultTableTest::cell(int32_t line, int32_t column) const { return g
 void ChartDeleter::operator()(Chart* chart) const {
     endChartOutput(chart);
     freeDataStore(&chart->dataStore, 0, storeparts::all);
+    freeValueMatrix(&chart->valueMatrix, 0);
     delete chart;
 }
 

@@ -27,6 +27,14 @@ void setRow(Chart* chart, int32_t row, std::initializer_list<double> values) {
     for (double v : values) chart->dataStore.cells[row][c++] = v;
 }
 
+void countStoreColumns(const Chart* chart, ColumnTypeCounts* counts) {
+    *counts = ColumnTypeCounts{};
+    const ChartDataStore& store = chart->dataStore;
+    for (int32_t c = 1; store.cells && c <= store.columns; ++c)
+        if (int32_t* n = columnTypeCount(counts, static_cast<int32_t>(store.cells[0][c]))) ++*n;
+    formColumnTypeTotals(counts);
+}
+
 StoreSnapshot snapshotStore(const Chart* chart) {
     StoreSnapshot s;
     const ChartDataStore& store = chart->dataStore;

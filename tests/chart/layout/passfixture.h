@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "chart/layout/columncounts.h"
 #include "chart/model/chart.h"
 #include "layoutfixture.h"
 
@@ -21,6 +22,10 @@ struct ColumnSpec {
 ChartPtr makeColumnChart(const std::vector<ColumnSpec>& columns, int32_t rows = 3);
 // Fills row r (1-based) with the values; kMissingValue for an empty cell.
 void setRow(Chart* chart, int32_t row, std::initializer_list<double> values);
+
+// Counts every column of the store by its row-0 type, whatever its data set
+// (the counts the layout passes get summed over the data sets).
+void countStoreColumns(const Chart* chart, ColumnTypeCounts* counts);
 
 // Row 0 (the types) and every cell, and the descriptors.
 struct StoreSnapshot {

@@ -26,7 +26,7 @@ struct Stacking {
     int16_t* saved = nullptr;
     double* factors = nullptr;
     int16_t prepare(Chart* chart) {
-        countColumnTypes(chart, &counts);
+        countStoreColumns(chart, &counts);
         return prepareStackedValues(chart, &counts, counts.yTotal, &saved, &factors);
     }
     void restore(Chart* chart) { restoreStackedValues(chart, &saved, &factors); }
@@ -40,8 +40,8 @@ TEST(StackedValues, BothSidesStackOnTheLargerOneForTheComputation) {
     Stacking s;
     ASSERT_EQ(s.prepare(chart.get()), 1);
     for (int32_t c = 1; c <= 5; ++c) EXPECT_EQ(cell(chart.get(), 0, c), columnY) << c;
-    EXPECT_EQ(s.counts.byType[columnY], 5);
-    EXPECT_EQ(s.counts.byType[columnYRight], 0);
+    EXPECT_EQ(s.counts.y, 5);
+    EXPECT_EQ(s.counts.y2, 0);
     EXPECT_EQ(s.factors, nullptr);
     s.restore(chart.get());
     EXPECT_EQ(snapshotStore(chart.get()), before);
@@ -104,9 +104,9 @@ TEST(StackedValues, EmptyCellOfAStackedLineChartLeavesTheStoreUnchanged) {
         EXPECT_EQ(s.saved, nullptr);
         EXPECT_EQ(s.factors, nullptr);
         ColumnTypeCounts fresh;
-        countColumnTypes(chart.get(), &fresh);
-        EXPECT_EQ(s.counts.byType[columnY], fresh.byType[columnY]);
-        EXPECT_EQ(s.counts.byType[columnYRight], fresh.byType[columnYRight]);
+        countStoreColumns(chart.get(), &fresh);
+        EXPECT_EQ(s.counts.y, fresh.y);
+        EXPECT_EQ(s.counts.y2, fresh.y2);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(StackedValues, RightSideStacksAreTestedAndScaled) {
     Stacking s;
     ASSERT_EQ(s.prepare(chart.get()), 1);
     EXPECT_EQ(cell(chart.get(), 0, 3), columnYRight);
-    EXPECT_EQ(s.counts.byType[columnYRight], 3);
+    EXPECT_EQ(s.counts.y2, 3);
     EXPECT_DOUBLE_EQ(cell(chart.get(), 1, 1), 20);
     EXPECT_DOUBLE_EQ(cell(chart.get(), 1, 2), 30);
     EXPECT_DOUBLE_EQ(cell(chart.get(), 1, 3), 50);
@@ -143,13 +143,13 @@ TEST(StackedValues, TopXColumnsMergeIntoTheBottomAndBack) {
     ChartPtr chart = makeColumnChart({{columnXTop}, {columnX}, {columnXTop}, {columnY}});
     const StoreSnapshot before = snapshotStore(chart.get());
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     const ColumnTypeCounts original = counts;
     int16_t* saved = nullptr;
     ASSERT_EQ(mergeTopXColumns(chart.get(), &counts, &saved), 1);
     for (int32_t c = 1; c <= 3; ++c) EXPECT_EQ(cell(chart.get(), 0, c), columnX);
-    EXPECT_EQ(counts.byType[columnX], 3);
-    EXPECT_EQ(counts.byType[columnXTop], 0);
+    EXPECT_EQ(counts.x, 3);
+    EXPECT_EQ(counts.x2, 0);
     EXPECT_EQ(counts.xTotal, 3);
     restoreTopXColumns(chart.get(), &counts, &saved);
     EXPECT_EQ(snapshotStore(chart.get()), before);
@@ -186,7 +186,7 @@ TEST(StackedValues, PrepareOrMergeThenRestoreLeavesAnyStoreIdentical) {
         const StoreSnapshot before = snapshotStore(chart.get());
         Stacking s;
         ColumnTypeCounts original;
-        countColumnTypes(chart.get(), &original);
+        countStoreColumns(chart.get(), &original);
         clearShownMessages();
         if (s.prepare(chart.get())) s.restore(chart.get());
         ASSERT_EQ(snapshotStore(chart.get()), before) << "round " << round;
@@ -212,7 +212,7 @@ TEST(StackedValues, LackOfMemorySetsTheErrorBitAndChangesNothing) {
     for (int n = 1; n < 10; ++n) {
         chart->stateFlags = chartstate::stacksOfHundred;
         Stacking s;
-        countColumnTypes(chart.get(), &s.counts);
+        countStoreColumns(chart.get(), &s.counts);
         const ColumnTypeCounts original = s.counts;
         failAllocation(n);
         const int16_t result = prepareStackedValues(chart.get(), &s.counts, 2, &s.saved, &s.factors);
@@ -235,7 +235,7 @@ TEST(StackedValues, LackOfMemorySetsTheErrorBitAndChangesNothing) {
     EXPECT_EQ(failures, 2); // the saved types, then the row factors
 
     ColumnTypeCounts counts;
-    countColumnTypes(chart.get(), &counts);
+    countStoreColumns(chart.get(), &counts);
     int16_t* saved = nullptr;
     chart->stateFlags = 0;
     failAllocation(1);

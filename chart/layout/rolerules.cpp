@@ -1,0 +1,192 @@
+#include "chart/layout/rolerules.h"
+
+#include <string>
+
+#include "chart/layout/columncounts.h"
+#include "chart/layout/rolelimits.h"
+#include "framework/base/alert.h"
+#include "framework/resources/reslib.h"
+#include "resources/stringids.h"
+
+namespace {
+
+bool notMultiple(int32_t count, int32_t group) { return count % group != 0; }
+
+// "L Dev", "R XDev": a side letter and the deviation word of the program.
+std::string deviationRole(char side, bool xDeviation) {
+    std::string text(1, side);
+    text += ' ';
+    text += getResString(xDeviation ? ids::table::xDeviationWord : ids::table::deviationWord);
+    return text;
+}
+
+int16_t refuseGroup(const char* name, int32_t group, const char* role) {
+    showMessage(ids::analysis::notColumnGroupMultiple, 1, name, group, role);
+    return 0;
+}
+
+int16_t refuseTooFew(const char* name, int32_t minimum, const char* role) {
+    showMessage(ids::analysis::tooFewRoleColumns, 1, name, minimum, role);
+    return 0;
+}
+
+int16_t refuseTooMany(const char* name, int32_t maximum, const char* role) {
+    showMessage(ids::analysis::tooManyRoleColumns, 1, name, maximum, role);
+    return 0;
+}
+
+int16_t refuseRole(const char* name, const char* role) {
+    showMessage(ids::analysis::roleNotAllowed, 1, name, role);
+    return 0;
+}
+
+int16_t refuseMismatch(const char* name, const char* more, const char* fewer) {
+    showMessage(ids::analysis::roleCountMismatch, 1, name, more, fewer);
+    return 0;
+}
+
+} // namespace
+
+int16_t checkRoleMinimums(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l) {
+    const int32_t g = l->columnGroup;
+    if (g > 1) {
+        if (l->minYTotal != 0 && notMultiple(c->y, g)) return refuseGroup(name, g, "L Y");
+        if (l->minYTotal != 0 && notMultiple(c->y2, g)) return refuseGroup(name, g, "R Y");
+        if ((l->minY != 0 && notMultiple(c->y, g)) || (l->minY2 != 0 && notMultiple(c->y2, g)))
+            return refuseGroup(name, g, "Y");
+        if ((l->minX != 0 && notMultiple(c->x, g)) || (l->minX2 != 0 && notMultiple(c->x2, g)))
+            return refuseGroup(name, g, "X");
+        if (l->minZTotal != 0 && notMultiple(c->z, g)) return refuseGroup(name, g, "L Z");
+        if (l->minZTotal != 0 && notMultiple(c->z2, g)) return refuseGroup(name, g, "R Z");
+        if ((l->minZ != 0 && notMultiple(c->z, g)) || (l->minZ2 != 0 && notMultiple(c->z2, g)))
+            return refuseGroup(name, g, "Z");
+    }
+    const struct {
+        int32_t minimum;
+        int32_t count;
+        const char* role;
+    } minimums[] = {
+        {l->minYTotal, c->yTotal, "Y"}, {l->minY, c->y, "L Y"}, {l->minY2, c->y2, "R Y"},
+        {l->minXTotal, c->xTotal, "X"}, {l->minX, c->x, "U X"}, {l->minX2, c->x2, "O X"},
+        {l->minZTotal, c->zTotal, "Z"}, {l->minZ, c->z, "L Z"}, {l->minZ2, c->z2, "R Z"},
+    };
+    for (const auto& m : minimums)
+        if (m.minimum != 0 && m.count < m.minimum) return refuseTooFew(name, m.minimum, m.role);
+    return 1;
+}
+
+int16_t checkRoleMaximums(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l) {
+    if (l->maxY == 0 && c->y > 0) return refuseRole(name, "L Y");
+    if (l->maxY2 == 0 && c->y2 > 0) return refuseRole(name, "R Y");
+    if (l->maxX == 0 && c->x > 0 && l->maxX2 == 0 && c->x2 > 0) return refuseRole(name, "X");
+    if (l->maxX == 0 && c->x > 0) return refuseRole(name, "U X");
+    if (l->maxX2 == 0 && c->x2 > 0) return refuseRole(name, "O X");
+    if (l->maxDevLeft == 0 && c->dev > 0) return refuseRole(name, deviationRole('L', false).c_str());
+    if (l->maxDevRight == 0 && c->dev2 > 0) return refuseRole(name, deviationRole('R', false).c_str());
+    if (l->maxXDevLeft == 0 && c->xDev > 0) return refuseRole(name, deviationRole('L', true).c_str());
+    if (l->maxXDevRight == 0 && c->xDev2 > 0) return refuseRole(name, deviationRole('R', true).c_str());
+
+    const struct {
+        int32_t maximum;
+        int32_t count;
+        const char* role;
+    } maximums[] = {
+        {l->maxY, c->y, "L Y"},   {l->maxY2, c->y2, "R Y"}, {l->maxX, c->x, "U X"},
+        {l->maxX2, c->x2, "O X"}, {l->maxZ, c->z, "L Z"},   {l->maxZ2, c->z2, "R Z"},
+    };
+    for (const auto& m : maximums)
+        if (m.count > m.maximum) return refuseTooMany(name, m.maximum, m.role);
+
+    if (l->bothZ == 0 && c->zBothSides) {
+        showMessage(ids::analysis::bothSidesNotAllowed, 1, name, "Z");
+        return 0;
+    }
+    if (l->bothY == 0 && c->yBothSides) {
+        showMessage(ids::analysis::bothSidesNotAllowed, 1, name, "Y");
+        return 0;
+    }
+    if (l->bothX == 0 && c->xBothSides) {
+        showMessage(ids::analysis::xBothSidesNotAllowed, 1, name, "X");
+        return 0;
+    }
+    return 1;
+}
+
+int16_t checkPairedColumns(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l, int16_t pairedXY) {
+    if (l->bothX) {
+        if (l->bothY && c->xTotal > 1 && c->xTotal != c->yTotal)
+            return c->xTotal < c->yTotal ? refuseMismatch(name, "Y", "X") : refuseMismatch(name, "X", "Y");
+        return 1;
+    }
+    if (l->pairBottomX && l->pairLeftY && l->maxX && c->x > 0) {
+        if (!pairedXY && c->x2 == 0) {
+            if (c->x > c->yTotal) return refuseMismatch(name, "U X", "Y");
+            if (c->x > 1 && c->x < c->yTotal) return refuseMismatch(name, "Y", "U X");
+        } else if (c->x == 1) {
+            if (c->y <= 0) return refuseMismatch(name, "U X", "L Y");
+        } else {
+            if (c->x > c->y) return refuseMismatch(name, "U X", "L Y");
+            if (c->x < c->y) return refuseMismatch(name, "L Y", "U X");
+        }
+    }
+    if (l->pairTopX && l->pairRightY && l->maxX2 && c->x2 > 1) {
+        if (c->x2 > c->y2) return refuseMismatch(name, "O X", "R Y");
+        if (c->x2 < c->y2) return refuseMismatch(name, "R Y", "O X");
+    }
+    if (l->pairZ && l->pairAllY && l->pairAllX && l->keepZ && c->zTotal > 0) {
+        if (c->zTotal != c->yTotal && c->yTotal != c->x) {
+            showMessage(ids::analysis::zColumnsDoNotPair, 1, name, l->minZTotal);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int16_t checkDeviationColumns(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l) {
+    const bool right = c->dev2 || c->devMinus2 || c->devPlus2;
+    if (l->checkDevTotal && c->devTotal > l->maxDevTotal)
+        return refuseTooMany(name, l->maxDevTotal, deviationRole(right ? 'R' : 'L', false).c_str());
+    if (l->checkXDevTotal && c->xDevTotal > l->maxXDevTotal)
+        return refuseTooMany(name, l->maxXDevTotal, deviationRole(c->xDev2 > 0 ? 'R' : 'L', true).c_str());
+    if ((c->y > 0 && (l->checkDevLeft || l->checkDevTotal)) || (c->x > 0 && (l->checkXDevLeft || l->checkXDevTotal))) {
+        if (!checkSideDeviations(name, 'L', l->minDevLeft, l->maxDevLeft, l->minXDevLeft, l->maxXDevLeft, c->dev,
+                                 c->devMinus, c->devPlus, c->xDev, c->y))
+            return 0;
+    }
+    if ((c->y2 > 0 && (l->checkDevRight || l->checkDevTotal)) ||
+        (c->x2 > 0 && (l->checkXDevRight || l->checkXDevTotal))) {
+        if (!checkSideDeviations(name, 'R', l->minDevRight, l->maxDevRight, l->minXDevRight, l->maxXDevRight, c->dev2,
+                                 c->devMinus2, c->devPlus2, c->xDev2, c->y2))
+            return 0;
+    }
+    return 1;
+}
+
+int16_t checkSideDeviations(const char* name, char side, int32_t minDev, int32_t maxDev, int32_t minXDev,
+                            int32_t maxXDev, int32_t dev, int32_t devMinus, int32_t devPlus, int32_t xDev,
+                            int32_t yCount) {
+    const std::string d = deviationRole(side, false) + ' ';
+    const std::string e = deviationRole(side, true) + ' ';
+    const std::string y = std::string(1, side) + " Y ";
+    const bool any = dev || devMinus || devPlus;
+    const int32_t series = dev ? dev : devMinus;
+    if ((minDev != 0 && !any) || (minXDev != 0 && xDev == 0)) {
+        showMessage(ids::analysis::noDeviationColumns, 1, name);
+        return 0;
+    }
+    if (minDev != 0 || (maxDev != 0 && any)) {
+        if (series < minDev) return refuseTooFew(name, minDev, d.c_str());
+        if (dev && (devMinus || devPlus)) {
+            showMessage(ids::analysis::deviationsBesideSymmetric, 1, name);
+            return 0;
+        }
+        if (dev > maxDev) return refuseTooMany(name, maxDev, d.c_str());
+        if (dev > yCount) return refuseMismatch(name, d.c_str(), y.c_str());
+    }
+    if (minXDev != 0 || (maxXDev != 0 && xDev > 0)) {
+        if (xDev > maxXDev) return refuseTooMany(name, maxXDev, e.c_str());
+        if (xDev > yCount) return refuseMismatch(name, e.c_str(), y.c_str());
+        if (xDev < minXDev) return refuseTooFew(name, minXDev, e.c_str());
+    }
+    return 1;
+}
