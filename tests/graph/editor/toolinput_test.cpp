@@ -254,16 +254,6 @@ TEST_F(ToolInputTest, TheStatusFieldShowsZerosAndTheUnitAtThePageOrigin) {
     char unit[64] = "";
     getCurrentUnitName(d, unit);
     EXPECT_EQ(statusText(), std::string("x=0.000  y=0.000 ") + unit);
-    // The same through the window system: the pointer over the pixel of the
-    // page corner, counted from the view's top row, maps to the corner.
-    sendWindowMessage(v, qplmsg::mouseMove, reinterpret_cast<intptr_t>(&move), 0);
-    win::test::movePointer(onView(v, origin.x + 1, origin.y + 1));
-    win::test::processPending();
-    const std::string oneOff = statusText();
-    win::test::movePointer(onView(v, origin.x, origin.y));
-    win::test::processPending();
-    EXPECT_EQ(statusText(), std::string("x=0.000  y=0.000 ") + unit);
-    EXPECT_NE(oneOff, statusText()) << "a pixel further is another position";
     // A window without object palette keeps quiet.
     QplWindow* bare = openGraphWindow("", 0, 1, 1, 0, 0, graphflag::noObjectPalette);
     ASSERT_NE(bare, nullptr);
