@@ -33,7 +33,7 @@ bool readNames(const drag::DragItem& item, char* container, char* source) {
 int32_t dropPoint(QplWindow* w, const drag::DragInfo* info) {
     win::Point p = info->pointer;
     win::mapWindowPoints(0, w->clientHwnd, std::span<win::Point>(&p, 1));
-    int32_t y = w->client.h - p.y;
+    int32_t y = w->client.h - 1 - p.y;
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.x)) << 16) | static_cast<uint16_t>(y));
 }
 

@@ -77,7 +77,7 @@ bool translateMouse(uint32_t msg, win::MsgParam mp1, win::MsgParam mp2, int32_t 
                         0,
                         0,
                         win::lowShort(mp1),
-                        static_cast<int16_t>(clientHeight - win::highShort(mp1)),
+                        static_cast<int16_t>(clientHeight - 1 - win::highShort(mp1)),
                         translateShift(win::highUShort(mp2))};
     switch (msg) {
         case win::msg::mouseMove: return true;

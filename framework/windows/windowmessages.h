@@ -91,6 +91,6 @@ struct QplMouseEvent {
     int16_t down;   // 1 press, 0 release
     int16_t clicks; // 1, or 2 for a double click
     int16_t x;
-    int16_t y; // down from the top of the client
+    int16_t y; // down from the top of the client: 0 in its top pixel row
     int16_t shift;
 };

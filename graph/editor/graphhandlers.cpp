@@ -67,6 +67,12 @@ int32_t undoMessage(QplWindow* view, GraphDocument* d, int32_t msg, intptr_t mp1
     return dispatchGraphUndo(d->frameWindow, entry, mode);
 }
 
+// The view's context gives the program its current colour model.
+void publishViewColourModel(const GraphDocument* d) {
+    const GraphServiceOps* ops = getGraphServiceOps();
+    if (d->viewVgc && ops && ops->setCurrentColourModel) ops->setCurrentColourModel(d->viewVgc->colorModel);
+}
+
 } // namespace
 
 int16_t filterEventWhileDrawing(GraphDocument* d, int32_t msg, intptr_t mp1, intptr_t) {
@@ -153,7 +159,9 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
             endActiveEditing(d);
             if (frame->busy) return 0;
             return view ? closeQuery(view) : 1;
-        case qplmsg::help: return 0;
+        case qplmsg::help:
+            if (view && !(d->windowFlags & graphflag::noMenu)) graphViewHandler(view, msg, mp1, mp2);
+            return 0;
         case qplmsg::mouseMove: setPointer(0); return 1;
         case qplmsg::destroy:
             if (!d || !(d->windowFlags & graphflag::noMenu)) freeWindowMenu(frame);
@@ -184,6 +192,7 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     GraphDocument* d = graphDocumentOf(view);
     if (!d) return 0;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    publishViewColourModel(d);
     if (msg == qplmsg::mouseButton && showHintsAtFirstClick(d->windowFlags)) return 1;
     // The mouse, the keys and the tool requests of the view.
     if (isGraphInputMessage(msg)) return graphInputMessage(view, msg, mp1, mp2);

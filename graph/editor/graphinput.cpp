@@ -1,8 +1,10 @@
 // Mouse, keys and tool requests of the graph view.
 #include "graph/editor/graphinput.h"
 
+#include "framework/base/memory.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/clicklogic.h"
@@ -33,6 +35,17 @@ int32_t mouseButton(QplWindow* view, GraphDocument* d, const QplMouseEvent* e) {
     return 1;
 }
 
+// A mouse event that a tool posts again for the current tool.
+int32_t replayedMouse(QplWindow* view, GraphDocument* d, QplMouseEvent* e) {
+    if (!view->busy && e) {
+        refreshViewMapping(d);
+        graphMouseEvent(view, e);
+        if (graphDocumentOf(view)) refreshMenus(d);
+    }
+    freeMem(e);
+    return 1;
+}
+
 int32_t pointerMove(QplWindow* view, GraphDocument* d, const QplMouseEvent* e) {
     if (view->busy) {
         setPointer(pointershape::wait);
@@ -54,10 +67,20 @@ int32_t key(QplWindow* view, GraphDocument* d, const QplKeyEvent* k) {
     return result;
 }
 
+// Help panels of the tools 1 to 11; 0: the view's own.
+constexpr int16_t kToolHelpPanels[graphtool::count + 1] = {0,     10622, 10623, 0,     10614, 10615,
+                                                           10616, 10617, 10618, 10620, 10621, 10619};
+
 } // namespace
 
+int16_t toolHelpPanel(int16_t tool, int16_t viewPanel) {
+    const int16_t panel = tool >= 1 && tool <= graphtool::count ? kToolHelpPanels[tool] : 0;
+    return panel ? panel : viewPanel;
+}
+
 bool isGraphInputMessage(int32_t msg) {
-    return msg == qplmsg::mouseButton || msg == qplmsg::mouseMove || msg == qplmsg::key || msg == kToolRequestMessage;
+    return msg == qplmsg::mouseButton || msg == qplmsg::mouseMove || msg == qplmsg::key || msg == kToolRequestMessage ||
+           msg == kReplayedMouseMessage || msg == qplmsg::help;
 }
 
 int32_t graphInputMessage(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
@@ -67,6 +90,8 @@ int32_t graphInputMessage(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
         case qplmsg::mouseButton: return mouseButton(view, d, reinterpret_cast<const QplMouseEvent*>(mp1));
         case qplmsg::mouseMove: return pointerMove(view, d, reinterpret_cast<const QplMouseEvent*>(mp1));
         case qplmsg::key: return key(view, d, reinterpret_cast<const QplKeyEvent*>(mp1));
+        case kReplayedMouseMessage: return replayedMouse(view, d, reinterpret_cast<QplMouseEvent*>(mp1));
+        case qplmsg::help: showHelpPanel(toolHelpPanel(d->tool, view->helpPanel)); return 0;
         case kToolRequestMessage:
             if (!(d->windowFlags & graphflag::noToolPalette))
                 selectTool(view, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2));

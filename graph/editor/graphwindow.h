@@ -81,6 +81,10 @@ struct GraphServiceOps {
     // Sets the object palette's switches from their stored values. Empty:
     // the switches keep their template's state.
     void (*refreshPaletteSwitches)(QplWindow* frame);
+    // Makes the colour model the program's current one (the model its colour
+    // and style dialogs start from); a view passes its context's model with
+    // every message it handles. Empty: the program keeps no current model.
+    void (*setCurrentColourModel)(int16_t model);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphServiceOps(const GraphServiceOps* ops);

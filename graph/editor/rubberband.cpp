@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/base/memory.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
@@ -99,9 +100,10 @@ int32_t bandHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
         case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton:
         case kSyntheticRelease: {
-            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (ev && ev->down) return 1;
-            finishBand(d, ev ? ev->button : 1);
+            auto* ev = reinterpret_cast<QplMouseEvent*>(mp1);
+            if (!ev || !ev->down) finishBand(d, ev ? ev->button : 1);
+            // A replayed event is a copy that its receiver frees.
+            if (msg == kSyntheticRelease) freeMem(ev);
             return 1;
         }
         case qplmsg::key: {

@@ -27,6 +27,9 @@ constexpr int16_t count = 11;
 
 // The view message of a palette choice: mp1 the tool, mp2 the sub-tool.
 inline constexpr int32_t kToolRequestMessage = 256;
+// The view message of a replayed mouse event: mp1 a copy of a QplMouseEvent
+// (allocMem) that the receiver frees.
+inline constexpr int32_t kReplayedMouseMessage = 257;
 
 // The tools that are built later: each becomes current through selectTool
 // and starts through its slot here. The modules of those tools install the

@@ -118,7 +118,7 @@ TEST_F(DragTest, DragOverAsksTheHandlerForEachFile) {
     EXPECT_EQ(script.overs[0].first, getFileType("a.qtf"));
     EXPECT_NE(script.overs[0].first, 0);
     // y as mouse events count it: the client height minus the system's upward y.
-    EXPECT_EQ(script.overs[0].second, (30 << 16) | (40 + 1));
+    EXPECT_EQ(script.overs[0].second, (30 << 16) | 40);
 }
 
 TEST_F(DragTest, UnreadableOrUncopyableFilesAreRefused) {
@@ -153,7 +153,7 @@ TEST_F(DragTest, ADropDeliversTheFilesUntilTheHandlerStops) {
     ASSERT_EQ(script.drops.size(), 2u);
     EXPECT_EQ(script.drops[0].first, "/d/one.qtf");
     EXPECT_EQ(script.drops[1].first, "/d/Maß.qgf");
-    EXPECT_EQ(script.drops[0].second, (12 << 16) | (34 + 1));
+    EXPECT_EQ(script.drops[0].second, (12 << 16) | 34);
     EXPECT_FALSE(drag::isDragInfo(info)) << "freed after the delivery";
     // A name that cannot be read stops with 2.
     info = dragOf({"/d/one.qtf"}, drag::dop::copy, point(12, 34));
@@ -174,7 +174,7 @@ TEST_F(DragTest, AFileDraggedToAnotherWindowIsDroppedThere) {
     win::test::queueRelease(to, 2);
     EXPECT_EQ(startFileDrag(source, "/data/files/Maß.qtf"), 1);
     ASSERT_FALSE(script.overs.empty());
-    EXPECT_EQ(script.overs.back().second, (60 << 16) | (70 + 1));
+    EXPECT_EQ(script.overs.back().second, (60 << 16) | 70);
     ASSERT_EQ(script.drops.size(), 1u);
     EXPECT_EQ(script.drops[0].first, "/data/files/Maß.qtf");
     // Refused over the target: no drop, the pointer goes back.

@@ -70,12 +70,21 @@ TEST_F(WindowLibTest, DocumentWindowsReceiveTheirLifeInOrder) {
     EXPECT_EQ(buttons[0].mouse.down, 1);
     EXPECT_EQ(buttons[0].mouse.clicks, 1);
     EXPECT_EQ(buttons[0].mouse.x, 10);
-    EXPECT_EQ(buttons[0].mouse.y, 200 - (200 - 1 - 20));
+    EXPECT_EQ(buttons[0].mouse.y, 20) << "the pixel clicked, counted from the client's top row";
     EXPECT_EQ(buttons[1].mouse.down, 0);
     auto moves = received(a, mouseMove);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().mouse.x, 10);
     EXPECT_EQ(moves.back().mouse.button, 0);
+    // The client's top and bottom rows are rows 0 and height - 1.
+    for (int32_t row : {0, 199}) {
+        clearReceived();
+        win::test::click(onClient(a, 10, row));
+        buttons = received(a, mouseButton);
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0].mouse.y, row);
+        EXPECT_EQ(buttons[1].mouse.y, row);
+    }
 
     clearReceived();
     win::test::typeText("x ");

@@ -11,6 +11,8 @@
 #include "framework/windows/crossthread.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/pointers.h"
+#include "framework/windows/windowhelp.h"
+#include "framework/base/memory.h"
 #include "graph/editor/clicklogic.h"
 #include "graph/editor/contextmenu.h"
 #include "graph/editor/dragging.h"
@@ -509,4 +511,74 @@ TEST_F(ToolInputTest, AClickInAWindowOfAPipeSessionReportsTheNameInsteadOfSelect
     clickOnView({c.x + 10 * pixel, c.y + 10 * pixel});
     EXPECT_TRUE(isSelected(r));
     EXPECT_EQ(sentName, "");
+}
+
+namespace {
+
+// What the program was told of the colour model.
+std::vector<int16_t> publishedModels;
+void recordColourModel(int16_t model) { publishedModels.push_back(model); }
+
+} // namespace
+
+// A press that a tool posts again reaches the current tool as a press; the
+// view frees the copy, also while it is busy.
+TEST_F(ToolInputTest, AReplayedPressIsHandledByTheCurrentTool) {
+    const Point c = centre();
+    RectElement* r = rectAround(c, 30, 20);
+    const Point at = toDevice(c.x, c.y);
+    auto replay = [&] {
+        auto* e = static_cast<QplMouseEvent*>(allocMem(sizeof(QplMouseEvent)));
+        *e = QplMouseEvent{1, 1, 1, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), 0};
+        postWindowMessage(v, kReplayedMouseMessage, reinterpret_cast<intptr_t>(e), 0);
+        win::test::processPending();
+    };
+    v->busy = 1;
+    replay();
+    EXPECT_FALSE(isSelected(r));
+    v->busy = 0;
+    replay();
+    EXPECT_TRUE(isSelected(r));
+}
+
+TEST_F(ToolInputTest, HelpShowsTheCurrentToolsPanel) {
+    const std::string helpFile = std::string(QAVO_BINARY_DIR) + "/shell/ZOZORO2.HLP";
+    ASSERT_EQ(initHelp(main, "Qavo Help", helpFile.c_str()), 1);
+    const struct {
+        int16_t tool;
+        int32_t panel;
+    } cases[] = {{graphtool::pointer, 10622},   {graphtool::nodeEdit, 10623}, {graphtool::zoom, 10006},
+                 {graphtool::rectangle, 10614}, {graphtool::arc, 10615},      {graphtool::line, 10616},
+                 {graphtool::polyline, 10617},  {graphtool::text, 10618},     {graphtool::distort, 10620},
+                 {graphtool::rotate, 10621},    {graphtool::pipette, 10619}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        d->tool = c.tool;
+        // The help key reaches the frame, which hands it to the view.
+        EXPECT_EQ(sendWindowMessage(frame, qplmsg::help, 0, 0), 0);
+        const help::HelpView shown = help::queryHelpView(getHelpInstance());
+        EXPECT_EQ(shown.page, help::HelpPage::panel);
+        EXPECT_EQ(shown.panel, c.panel);
+    }
+    d->tool = graphtool::pointer;
+    termHelp(main);
+}
+
+TEST_F(ToolInputTest, TheViewPublishesItsContextsColourModel) {
+    static constexpr GraphServiceOps kServices{.toolPaletteCallback = toolPaletteCallback,
+                                               .objectPaletteCallback = objectPaletteCallback,
+                                               .selectPointerTool = selectPointerTool,
+                                               .refreshPaletteSwitches = refreshPaletteSwitches,
+                                               .setCurrentColourModel = recordColourModel};
+    setGraphServiceOps(&kServices);
+    publishedModels.clear();
+    d->viewVgc->colorModel = 1;
+    sendWindowMessage(v, qplmsg::commandState, 90, 0);
+    ASSERT_FALSE(publishedModels.empty());
+    EXPECT_EQ(publishedModels.back(), 1);
+    d->viewVgc->colorModel = 2;
+    win::test::movePointer(onDesktop(centre().x, centre().y));
+    win::test::processPending();
+    EXPECT_EQ(publishedModels.back(), 2);
+    setGraphServiceOps(&kToolServices);
 }
