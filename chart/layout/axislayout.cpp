@@ -266,9 +266,9 @@ void drawTickMark(AxisFrame& f, TickKind& t, int32_t P) {
 bool placeLabel(AxisFrame& f, TickKind& t, int32_t P, int32_t w, int32_t h, bool collisionTest) {
     const NumberLabelFormat& labels = *t.labels;
     int32_t x = 0, y = 0, alongStart = 0;
-    const int32_t acrossAt = f.orientation == 90 ? f.across + (t.labels == &f.axis->labels ? f.axis->labelDistance
-                                                                                           : f.axis->labelDistance2)
-                                                 : f.across + t.labelDistance;
+    const int32_t acrossAt =
+        f.orientation == 90 ? f.across + (t.labels == &f.axis->labels ? f.axis->labelDistance : f.axis->labelDistance2)
+                            : f.across + t.labelDistance;
     if (f.vertical) {
         x = acrossAt - f.negativeSide * w;
         y = (labels.style.flags & kAlignLow) ? P - h : (labels.style.flags & kAlignHigh) ? P : P - h / 2;
@@ -390,8 +390,7 @@ bool drawMinorTicks(AxisFrame& f, TickKind& minor, TickSequence seq, double v, d
                 drawGridLine(f, minor, P, p);
             }
             minor.positions.push_back(p - f.start);
-            if (!(axis->flags & minor.noTicksFlag) && inWindow(p, f.strictLow, f.strictHigh))
-                drawTickMark(f, minor, P);
+            if (!(axis->flags & minor.noTicksFlag) && inWindow(p, f.strictLow, f.strictHigh)) drawTickMark(f, minor, P);
             if (labelsOn && labelCounter <= 0 && !isMarkerValue(u, axis)) {
                 labelCounter += minor.labelInterval + 1;
                 placeLabel(f, minor, P, lw, lh, false);
@@ -501,7 +500,8 @@ void drawClosingParts(AxisFrame& f, int16_t titlesPermitted) {
     setElementId(chart, f.n, 0);
     drawAxisBreak(chart, axis, f.vertical ? 1 : 0);
     const double cross = (f.farAcross - f.across) / 10000.0;
-    for (int16_t k = 0; k < 3; ++k) drawAxisMarker(chart, axis, static_cast<int16_t>(5 + k), f.n, f.factor, axis->marks[k], cross);
+    for (int16_t k = 0; k < 3; ++k)
+        drawAxisMarker(chart, axis, static_cast<int16_t>(5 + k), f.n, f.factor, axis->marks[k], cross);
     setElementId(chart, f.n, 0);
     setAttributes(chart, &axis->axisLine, f.partFill);
     f.line(f.alongEnd, f.across, f.zOrigin, f.alongStart, f.across, f.zOrigin);
@@ -524,11 +524,11 @@ void drawClosingParts(AxisFrame& f, int16_t titlesPermitted) {
     registerPart(chart, axis, f.n, 3, 0x201);
     setElementId(chart, f.n, 3);
     if (f.vertical)
-        drawTitleForAxisAlongY(f.orientation, axis, f.majorLabelDistance, f.largestExtent, f.across, alongStart,
-                               length, chart, f.depthPass);
+        drawTitleForAxisAlongY(f.orientation, axis, f.majorLabelDistance, f.largestExtent, f.across, alongStart, length,
+                               chart, f.depthPass);
     else
-        drawTitleForAxisAlongX(f.orientation, axis, f.majorLabelDistance, f.largestExtent, alongStart, f.across,
-                               length, chart, f.depthPass);
+        drawTitleForAxisAlongX(f.orientation, axis, f.majorLabelDistance, f.largestExtent, alongStart, f.across, length,
+                               chart, f.depthPass);
 }
 
 } // namespace
@@ -678,8 +678,7 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     f.negativeSide = (axis->flags & kLabelsPositive) ? 0 : 1;
     f.partFill = f.vertical ? &chart->plotFill : &chart->secondFill;
 
-    TickKind major{&axis->tickSets[0], &axis->labels, axis->labelOption, &axis->tickLine, 0, 0, 0, 1, 9,
-                   kNoMajorTicks};
+    TickKind major{&axis->tickSets[0], &axis->labels, axis->labelOption, &axis->tickLine, 0, 0, 0, 1, 9, kNoMajorTicks};
     TickKind minor{&axis->tickSets[1], &axis->labels2, axis->labelOption2, &axis->minorTickLine, 0, 0, 0, 8, 10,
                    kNoMinorTicks};
     placeTicks(f, major, axis->tickLength, axis->labelDistance);
@@ -729,8 +728,8 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     if (major.drewGrid && axis->tickSets[0].line.width > 0) registerPart(chart, axis, n, 1, 0x204);
     if (minor.drewGrid && axis->tickSets[1].line.width > 0) registerPart(chart, axis, n, 8, 0x204);
     const bool majorPart = major.emittedMark || major.emittedLabel;
-    if (majorPart && ((axis->tickLength != 0 && axis->tickLine.width > 0) ||
-                      (majorLabels && !(axis->flags & kNoMajorTicks))))
+    if (majorPart &&
+        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
         registerPart(chart, axis, n, 9, 0x205);
     const bool minorPart = minor.emittedMark || minor.emittedLabel;
     if (minorPart && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||

@@ -26,9 +26,7 @@ ChartPrimitive* labelAt(const Chart* chart, int32_t n, int16_t elementId) {
 }
 
 // The last index to visit: `last` within the list.
-int32_t lastLabel(const Chart* chart, int32_t last) {
-    return std::min(last, countRecords(chart->primitives, 0));
-}
+int32_t lastLabel(const Chart* chart, int32_t last) { return std::min(last, countRecords(chart->primitives, 0)); }
 
 bool nothingToAlign(const Chart* chart, const NumberLabelFormat& labels, int32_t first) {
     return (chart->stateFlags & chartstate::measuring) || !(labels.style.flags & kLabelsOn) || !chart->primitives ||
@@ -57,8 +55,8 @@ int16_t alignLabelsAlongY(Chart* chart, const ChartAxis* axis, const NumberLabel
                           int32_t first, int32_t last, int32_t position, int32_t* extent) {
     if (nothingToAlign(chart, labels, first)) return 1;
     int32_t widest = 0, height = 0, widestIndex = -1, highestIndex = -1;
-    findLargestTextItems(chart->primitives, primkind::text, elementId, 1, first, last, &widest, &widestIndex,
-                         &height, &highestIndex);
+    findLargestTextItems(chart->primitives, primkind::text, elementId, 1, first, last, &widest, &widestIndex, &height,
+                         &highestIndex);
     const bool positive = (axis->flags & kLabelsPositive) != 0;
     const bool equal = (labels.style.flags & kEqualWidths) != 0;
     for (int32_t i = std::max(first, 1); i <= lastLabel(chart, last); ++i) {
@@ -77,8 +75,7 @@ int16_t alignLabelsAlongY(Chart* chart, const ChartAxis* axis, const NumberLabel
     *extent = widest;
     if (labels.style.angle != 0) {
         int32_t outer = 0, top = 0;
-        rotateLabelsAlongY(chart, elementId, first, last, positive ? 1 : 0, position, labels.style.angle, &outer,
-                           &top);
+        rotateLabelsAlongY(chart, elementId, first, last, positive ? 1 : 0, position, labels.style.angle, &outer, &top);
     }
     return 1;
 }
@@ -87,8 +84,8 @@ int16_t alignLabelsAlongX(Chart* chart, const ChartAxis* axis, const NumberLabel
                           int32_t first, int32_t last, int32_t position, int32_t* extent) {
     if (nothingToAlign(chart, labels, first)) return 1;
     int32_t widest = 0, highest = 0, widestIndex = -1, highestIndex = -1;
-    findLargestTextItems(chart->primitives, primkind::text, elementId, 1, first, last, &widest, &widestIndex,
-                         &highest, &highestIndex);
+    findLargestTextItems(chart->primitives, primkind::text, elementId, 1, first, last, &widest, &widestIndex, &highest,
+                         &highestIndex);
     if (widestIndex < 0 && highestIndex < 0) return 1;
     const bool positive = (axis->flags & kLabelsPositive) != 0;
     const bool equal = (labels.style.flags & kEqualWidths) != 0;

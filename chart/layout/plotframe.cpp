@@ -19,9 +19,9 @@ constexpr uint32_t kBreakBefore = 0x100;
 constexpr uint32_t kFrameWanted = 0x02; // Chart::stateFlags
 constexpr uint32_t kChainsInUse = 0x20000000;
 constexpr uint32_t kChainsSpanned = 0x40000000;
-constexpr uint32_t kWithDepth = 0x01;     // Chart::kindFlags byte 0
-constexpr int16_t kPolarModes = 0x1fe;    // Chart::layoutMode
-constexpr int16_t kFrameParts = 4;        // registry group of depth walls
+constexpr uint32_t kWithDepth = 0x01;  // Chart::kindFlags byte 0
+constexpr int16_t kPolarModes = 0x1fe; // Chart::layoutMode
+constexpr int16_t kFrameParts = 4;     // registry group of depth walls
 
 bool isAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
 
@@ -50,8 +50,8 @@ struct FrameSide {
     int32_t side, edge;
 };
 
-void drawOutline(Chart* chart, const ChartAxis* horizontalAxis, const ChartAxis* verticalAxis,
-                 const FrameRectangle& r, bool exchanged) {
+void drawOutline(Chart* chart, const ChartAxis* horizontalAxis, const ChartAxis* verticalAxis, const FrameRectangle& r,
+                 bool exchanged) {
     const int32_t z = toDrawingCoord(chart, horizontalAxis ? horizontalAxis->offset : 0.0);
     // Which axis runs along x and which along y.
     const ChartAxis* alongX = exchanged ? verticalAxis : horizontalAxis;

@@ -43,6 +43,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
 #include "tools/dump/measuringscreen.h"
@@ -284,7 +285,8 @@ const FieldTable& axisFields() {
         t.push_back({"titleStyle.charStyle", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, charStyle),
                      FieldKind::charStyle});
         for (const char* name : {"labels", "labels2"}) {
-            const size_t at = std::string(name) == "labels" ? offsetof(ChartAxis, labels) : offsetof(ChartAxis, labels2);
+            const size_t at =
+                std::string(name) == "labels" ? offsetof(ChartAxis, labels) : offsetof(ChartAxis, labels2);
             const std::string n = name;
             const size_t style = at + offsetof(NumberLabelFormat, style);
             t.push_back({n + ".decimals", at + offsetof(NumberLabelFormat, decimals), FieldKind::i16});
@@ -1001,6 +1003,18 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
             return true;
         }
         return setField(chart, what, std::vector<std::string>(w.begin() + 2, w.end()), error);
+    }
+    // dateformat N "PATTERN": the label date format of axis N.
+    if (what == "dateformat") {
+        if (!number(1, &a)) return false;
+        const int32_t n = toInt32(a);
+        if (n < 1 || n > kChartAxisCount || w.size() != 3 || w[2][0] != '"' ||
+            w[2].size() > std::size(chart->axes[0].labelTokens)) {
+            *error = "dateformat AXIS \"PATTERN\" (at most 37 characters)";
+            return false;
+        }
+        parseDateFormat(chart->axes[n - 1].labelTokens, w[2].c_str() + 1);
+        return true;
     }
     // corner N X Y Z: the far corner of axis N in the computation's work.
     if (what == "corner") {

@@ -325,11 +325,7 @@ TEST_F(AxisLayoutTest, MirroredCopyShowsWhatItsBitsAllow) {
         uint32_t bits;
         size_t labels, majorMarks, minorMarks;
     } cases[] = {
-        {0, 0, 0, 0},
-        {0x10000, 3, 0, 0},
-        {0x20000, 0, 3, 0},
-        {0x40000, 0, 0, 2},
-        {0x70000, 3, 3, 2},
+        {0, 0, 0, 0}, {0x10000, 3, 0, 0}, {0x20000, 0, 3, 0}, {0x40000, 0, 0, 2}, {0x70000, 3, 3, 2},
     };
     for (const auto& c : cases) {
         renew();
@@ -377,10 +373,18 @@ TEST_F(AxisLayoutTest, WhichAxesGetATitle) {
         uint32_t kindFlags;
         bool titled;
     } cases[] = {
-        {axisBottomX, kFlat, 0, true},    {axisTopX, kFlat, 0, true},   {3, kFlat, 0, false},
-        {axisLeftY, kFlat, 0, true},      {18, kFlat, 0, true},         {19, kFlat, 0, false},
-        {axisZ, kFlat, 0, true},          {axisZ2, kFlat, 0, false},    {axisLeftY, 101, 0, false},
-        {axisBottomX, 100, 0, true},      {axisLeftY, kFlat, 0x80, false}, {axisLeftY, kFlat, 0x0800, false},
+        {axisBottomX, kFlat, 0, true},
+        {axisTopX, kFlat, 0, true},
+        {3, kFlat, 0, false},
+        {axisLeftY, kFlat, 0, true},
+        {18, kFlat, 0, true},
+        {19, kFlat, 0, false},
+        {axisZ, kFlat, 0, true},
+        {axisZ2, kFlat, 0, false},
+        {axisLeftY, 101, 0, false},
+        {axisBottomX, 100, 0, true},
+        {axisLeftY, kFlat, 0x80, false},
+        {axisLeftY, kFlat, 0x0800, false},
     };
     for (const auto& c : cases) {
         renew();
@@ -532,8 +536,8 @@ TEST_F(AxisLayoutTest, LabelStartAlongAHorizontalAxis) {
         int16_t flags, angle;
         int32_t x, start;
     } cases[] = {
-        {0, 0, 800, 400}, {0x08, 0, 1000, 600}, {0x10, 0, 600, 200},
-        {0, 450, 800, 900},             {0x08, 450, 850, 900},      {0x10, 450, 750, 900},
+        {0, 0, 800, 400},   {0x08, 0, 1000, 600},  {0x10, 0, 600, 200},
+        {0, 450, 800, 900}, {0x08, 450, 850, 900}, {0x10, 450, 750, 900},
     };
     for (const auto& c : cases) {
         f.style.flags = c.flags;

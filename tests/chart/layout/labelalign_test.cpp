@@ -48,14 +48,14 @@ protected:
     std::vector<const ChartPrimitive*> texts() {
         std::vector<const ChartPrimitive*> out;
         for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i)
-            if (primitiveKind(getPrimitive(chart.get(), i)) == primkind::text) out.push_back(getPrimitive(chart.get(), i));
+            if (primitiveKind(getPrimitive(chart.get(), i)) == primkind::text)
+                out.push_back(getPrimitive(chart.get(), i));
         return out;
     }
     int32_t alignY() {
         int32_t extent = -1;
-        EXPECT_EQ(alignLabelsAlongY(chart.get(), &axis, labels, kLabelId, 1, countPrimitives(chart.get()), 1000,
-                                    &extent),
-                  1);
+        EXPECT_EQ(
+            alignLabelsAlongY(chart.get(), &axis, labels, kLabelId, 1, countPrimitives(chart.get()), 1000, &extent), 1);
         return extent;
     }
 };

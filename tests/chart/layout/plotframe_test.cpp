@@ -94,8 +94,9 @@ TEST_F(PlotFrameTest, OnlyAFlatCartesianChartWithTheFrameBitHasAFrame) {
 TEST_F(PlotFrameTest, APlainRectangle) {
     drawPlotFrame(chart.get(), &chart->axes[3], 4);
     const Frame f = frame();
-    EXPECT_EQ(f.polygon, (std::vector<ChartPoint>{
-                             {20000, 30000, 0, 0}, {120000, 30000, 0, 0}, {120000, 130000, 0, 0}, {20000, 130000, 0, 0}}));
+    EXPECT_EQ(f.polygon,
+              (std::vector<ChartPoint>{
+                  {20000, 30000, 0, 0}, {120000, 30000, 0, 0}, {120000, 130000, 0, 0}, {20000, 130000, 0, 0}}));
     EXPECT_EQ(f.lines, 4);
     ASSERT_EQ(chart->registryCount, 1);
     EXPECT_EQ(chart->registry[1].id, 30104);
