@@ -19,6 +19,7 @@
 #include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
 #include "outputfixture.h"
 #include "textfixture.h"
 
@@ -528,6 +529,32 @@ TEST_F(AxisLayoutTest, BadInputEnds) {
         }
         a->labels.suffix = nullptr;
     }
+}
+
+TEST_F(AxisLayoutTest, TickPositionsAndGridArcs) {
+    ChartAxis* a = setUpAxis(axisLeftY, 1, 1000, 1);
+    a->scaleTransform = 3; // log10
+    double p = -1;
+    EXPECT_EQ(mapTickPosition(a, 2.0, 100, 3, &p), 1);
+    EXPECT_DOUBLE_EQ(p, 7.0);
+    // A value the logarithm cannot take and the missing value map nowhere.
+    for (const double bad : {0.0, -5.0, kMissingValue}) {
+        p = -1;
+        EXPECT_EQ(mapTickPosition(a, 2.0, bad, 3, &p), 0) << bad;
+        EXPECT_EQ(isTickVisible(a, 2.0, 3, bad, -1e9, 1e9), 0) << bad;
+    }
+    EXPECT_EQ(isTickVisible(a, 2.0, 3, 100, 9, 7), 1) << "bounds in either order, included";
+    EXPECT_EQ(isTickVisible(a, 2.0, 3, 100, 7.5, 9), 0);
+    int16_t start = -1, end = -1;
+    gridArcAngles(0, 1, 1, -1, 0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 3600);
+    gridArcAngles(1, 0, 5, 0, -5, &start, &end);
+    EXPECT_EQ(start, 900);
+    EXPECT_EQ(end, 2700);
+    gridArcAngles(1, 1, 1, -1, 0, &start, &end);
+    EXPECT_EQ(start, 450);
+    EXPECT_EQ(end, 1800);
 }
 
 TEST_F(AxisLayoutTest, LabelStartAlongAHorizontalAxis) {
