@@ -531,6 +531,30 @@ TEST_F(AxisLayoutTest, BadInputEnds) {
     }
 }
 
+TEST_F(AxisLayoutTest, DepthWallOwnsTheLinesOfItsAxis) {
+    for (const int32_t thickness : {2000, 200}) {
+        renew();
+        chart->kindFlags = 0x01;
+        chart->plotFrame = kTestLine;
+        chart->plotFill = kTestFill;
+        ChartAxis* a = setUpAxis(axisLeftY, 0, 10, 5);
+        getLayoutWork(chart.get())->farCorner[axisLeftY - 1][2] = 5;
+        a->flags = 0x10;
+        a->tickSize = thickness;
+        ASSERT_EQ(draw(a, 0, 1), 1);
+        const auto faces = withId(30104, primkind::quad);
+        EXPECT_EQ(faces.size(), 6u) << "a box of six faces";
+        const auto marks = withId(30604, primkind::line);
+        ASSERT_FALSE(marks.empty());
+        // A wall thinner than 300 units owns no lines.
+        if (thickness >= 300)
+            EXPECT_GT(marks[0]->ownerIndex, 0);
+        else
+            EXPECT_EQ(marks[0]->ownerIndex, 0);
+        EXPECT_EQ(chart->lineSegmentValue, 0) << "the owner index is 0 afterwards";
+    }
+}
+
 TEST_F(AxisLayoutTest, TickPositionsAndGridArcs) {
     ChartAxis* a = setUpAxis(axisLeftY, 1, 1000, 1);
     a->scaleTransform = 3; // log10
