@@ -85,6 +85,16 @@
 //     angle axes)
 //   farCorner (x, y, z)                     ChartLayoutWork::farCorner
 //                                           (work, per axis)
+//   majorGrid, minorGrid                    tickSets[0], tickSets[1]
+//   gridFlags, positions, gridStyle         flags, values, line
+//   grid interval, overhang                 length, value
+//   majorLabels/minorLabels distance        labelDistance, labelDistance2
+//   majorLabels/minorLabels interval        labelOption, labelOption2
+//   majorTickStyle, minorTickStyle          tickLine, minorTickLine
+//   axisLineStyle                           axisLine
+//   wallThickness                           tickSize
+//   breakWidth                              halfTickLength
+//   textOptions of a label record           style.flags
 //
 // Curve data, polylines: fields of ChartCurve
 //   optionFlags                             options
@@ -197,6 +207,12 @@
 //                                           markerLineSet, fill2
 //                                           curveFillSet
 //   program default background colour       chartPreferences.plotAreaColour
+//
+// Axis layout and plot frame: fields of Chart
+//   wallLineStyle                           plotFrame
+//   verticalPartFill                        plotFill
+//   horizontalPartFill                      secondFill
+//   frameStyle                              plotGroup
 #pragma once
 #include <cstdint>
 

@@ -16,6 +16,7 @@
 
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
+#include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
@@ -28,6 +29,7 @@
 #include "chart/layout/emitters.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
+#include "chart/layout/plotframe.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/layout/valuemapping.h"
@@ -41,6 +43,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
 #include "tools/dump/measuringscreen.h"
@@ -130,7 +133,9 @@ bool parseNumber(const std::string& word, double* value) {
 
 // ---- fields by name ------------------------------------------------------
 
-enum class FieldKind { u8, i16, u16, i32, u32, f64, colour };
+// text: an owned char* field, given as a quoted word ("null" for none);
+// charStyle: a CharStyle, given by the name of a fixture text style.
+enum class FieldKind { u8, i16, u16, i32, u32, f64, colour, text, charStyle };
 
 // x within [low, high]; 0 for a value that is not a number.
 double cutToRange(double x, double low, double high) {
@@ -192,6 +197,7 @@ const FieldTable& chartFields() {
         FIELD(Chart, drawFlags, u16);
         FIELD(Chart, currentElementId, i16);
         FIELD(Chart, lineSegmentValue, i32);
+        FIELD(Chart, plotGroup, i16);
         addFill(t, "plotFill", offsetof(Chart, plotFill));
         addLine(t, "plotFrame", offsetof(Chart, plotFrame));
         addFill(t, "secondFill", offsetof(Chart, secondFill));
@@ -236,6 +242,8 @@ const FieldTable& axisFields() {
             const size_t at = offsetof(ChartAxis, tickSets) + i * sizeof(AxisTickSet);
             t.push_back({indexed("tickSets", i) + ".flags", at + offsetof(AxisTickSet, flags), FieldKind::u16});
             addLine(t, indexed("tickSets", i) + ".line", at + offsetof(AxisTickSet, line));
+            t.push_back({indexed("tickSets", i) + ".length", at + offsetof(AxisTickSet, length), FieldKind::i16});
+            t.push_back({indexed("tickSets", i) + ".value", at + offsetof(AxisTickSet, value), FieldKind::i32});
         }
         FIELD(ChartAxis, labelDivisor, f64);
         FIELD(ChartAxis, offsetValue, i32);
@@ -248,6 +256,11 @@ const FieldTable& axisFields() {
             t.push_back({indexed("marks", i) + ".kind", at + offsetof(AxisMark, kind), FieldKind::i16});
             t.push_back({indexed("marks", i) + ".position", at + offsetof(AxisMark, position), FieldKind::f64});
             addLine(t, indexed("marks", i) + ".line", at + offsetof(AxisMark, line));
+            t.push_back({indexed("marks", i) + ".text", at + offsetof(AxisMark, text), FieldKind::text});
+            t.push_back({indexed("marks", i) + ".size1", at + offsetof(AxisMark, size1), FieldKind::i32});
+            t.push_back({indexed("marks", i) + ".size2", at + offsetof(AxisMark, size2), FieldKind::i32});
+            t.push_back({indexed("marks", i) + ".style.charStyle",
+                         at + offsetof(AxisMark, style) + offsetof(ChartTextStyle, charStyle), FieldKind::charStyle});
         }
         FIELD(ChartAxis, renderOption, i16);
         FIELD(ChartAxis, renderOption2, i16);
@@ -264,13 +277,26 @@ const FieldTable& axisFields() {
         FIELD(ChartAxis, flags2, u32);
         FIELD(ChartAxis, extraValue, i32);
         FIELD(ChartAxis, halfTickLength, i32);
-        const size_t labels = offsetof(ChartAxis, labels);
-        t.push_back({"labels.decimals", labels + offsetof(NumberLabelFormat, decimals), FieldKind::i16});
-        t.push_back({"labels.digits", labels + offsetof(NumberLabelFormat, digits), FieldKind::i16});
-        t.push_back({"labels.exponentForm", labels + offsetof(NumberLabelFormat, exponentForm), FieldKind::i16});
-        t.push_back({"labels.exponent", labels + offsetof(NumberLabelFormat, exponent), FieldKind::i16});
-        t.push_back({"labels.style.angle",
-                     labels + offsetof(NumberLabelFormat, style) + offsetof(ChartTextStyle, angle), FieldKind::i16});
+        FIELD(ChartAxis, labelOption, i16);
+        FIELD(ChartAxis, labelDistance2, i32);
+        FIELD(ChartAxis, labelOption2, i16);
+        FIELD(ChartAxis, titleText, text);
+        FIELD(ChartAxis, tickListText, text);
+        t.push_back({"titleStyle.charStyle", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, charStyle),
+                     FieldKind::charStyle});
+        for (const char* name : {"labels", "labels2"}) {
+            const size_t at =
+                std::string(name) == "labels" ? offsetof(ChartAxis, labels) : offsetof(ChartAxis, labels2);
+            const std::string n = name;
+            const size_t style = at + offsetof(NumberLabelFormat, style);
+            t.push_back({n + ".decimals", at + offsetof(NumberLabelFormat, decimals), FieldKind::i16});
+            t.push_back({n + ".digits", at + offsetof(NumberLabelFormat, digits), FieldKind::i16});
+            t.push_back({n + ".exponentForm", at + offsetof(NumberLabelFormat, exponentForm), FieldKind::i16});
+            t.push_back({n + ".exponent", at + offsetof(NumberLabelFormat, exponent), FieldKind::i16});
+            t.push_back({n + ".style.angle", style + offsetof(ChartTextStyle, angle), FieldKind::i16});
+            t.push_back({n + ".style.flags", style + offsetof(ChartTextStyle, flags), FieldKind::i16});
+            t.push_back({n + ".style.charStyle", style + offsetof(ChartTextStyle, charStyle), FieldKind::charStyle});
+        }
         return t;
     }();
     return table;
@@ -416,6 +442,8 @@ bool setField(Chart* chart, const std::string& path, const std::vector<std::stri
             *reinterpret_cast<uint32_t*>(at) = static_cast<uint32_t>(static_cast<int64_t>(v[0]));
             break;
         case FieldKind::f64: *reinterpret_cast<double*>(at) = v[0]; break;
+        case FieldKind::text:
+        case FieldKind::charStyle: break; // set by readFixtureLine
         case FieldKind::colour: {
             auto* c = reinterpret_cast<ColourRecord*>(at);
             *c = ColourRecord{static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]), static_cast<int16_t>(v[2]),
@@ -789,6 +817,9 @@ constexpr Routine kRoutines[] = {
         c.give(fitTextBox(c.chart->primitives, c.i32(0), c.i32(1), c.i16(2), c.i32(3), c.i16(4))); }},
     {"emitObjectReference", 5, "X1 Y1 Z X2 Y2 (no element)", [](RoutineCall& c) {
         emitObjectReference(c.chart, c.i32(0), c.i32(1), c.i32(2), c.i32(3), c.i32(4), nullptr); }},
+    {"drawAxis", 4, "ORIENTATION AXIS NUMBER DEPTHPASS", [](RoutineCall& c) {
+        c.give(drawAxis(c.i16(0), c.axis(1), c.i16(2), c.chart, c.i16(3))); }},
+    {"drawPlotFrame", 2, "AXIS NUMBER", [](RoutineCall& c) { drawPlotFrame(c.chart, c.axis(0), c.i16(1)); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {
@@ -936,7 +967,68 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
     double a = 0, b = 0;
     const std::string& what = w[0];
     if (w.size() >= 3 && w[1] == "=") {
+        char* at = nullptr;
+        FieldKind kind{};
+        if (findField(chart, what, &at, &kind) && (kind == FieldKind::text || kind == FieldKind::charStyle)) {
+            if (w.size() != 3) {
+                *error = "one value for " + what;
+                return false;
+            }
+            if (kind == FieldKind::charStyle) {
+                const auto style = setup->texts.find(w[2]);
+                if (style == setup->texts.end()) {
+                    *error = w[2] + " names no text style";
+                    return false;
+                }
+                *reinterpret_cast<CharStyle*>(at) = *style->second;
+                return true;
+            }
+            char** field = reinterpret_cast<char**>(at);
+            if (w[2] != "null" && w[2][0] != '"') {
+                *error = what + " takes a quoted text or null";
+                return false;
+            }
+            char* copy = nullptr;
+            if (w[2] != "null") {
+                const std::string text = w[2].substr(1);
+                copy = static_cast<char*>(allocMem(static_cast<int32_t>(text.size() + 1)));
+                if (!copy) {
+                    *error = "out of memory";
+                    return false;
+                }
+                std::memcpy(copy, text.c_str(), text.size() + 1);
+            }
+            freeMem(*field);
+            *field = copy;
+            return true;
+        }
         return setField(chart, what, std::vector<std::string>(w.begin() + 2, w.end()), error);
+    }
+    // dateformat N "PATTERN": the label date format of axis N.
+    if (what == "dateformat") {
+        if (!number(1, &a)) return false;
+        const int32_t n = toInt32(a);
+        if (n < 1 || n > kChartAxisCount || w.size() != 3 || w[2][0] != '"' ||
+            w[2].size() > std::size(chart->axes[0].labelTokens)) {
+            *error = "dateformat AXIS \"PATTERN\" (at most 37 characters)";
+            return false;
+        }
+        parseDateFormat(chart->axes[n - 1].labelTokens, w[2].c_str() + 1);
+        return true;
+    }
+    // corner N X Y Z: the far corner of axis N in the computation's work.
+    if (what == "corner") {
+        double v[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < 4; ++i)
+            if (!number(i + 1, &v[i])) return false;
+        ChartLayoutWork* work = getLayoutWork(chart);
+        const int32_t n = toInt32(v[0]);
+        if (!work || n < 1 || n > kChartAxisCount) {
+            *error = "corner: no axis number";
+            return false;
+        }
+        std::copy(v + 1, v + 4, work->farCorner[n - 1]);
+        return true;
     }
     if (what == "store") {
         return number(1, &a) && number(2, &b) && setUpStore(chart, toInt32(a), toInt32(b), error);

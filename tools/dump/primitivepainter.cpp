@@ -73,7 +73,10 @@ bool setLine(Vgc* vgc, const ChartPrimitive* p) {
     LineAttr line = kDefaultLineAttr;
     line.colour = lineColour(p);
     line.width = p->attrRecord->width;
-    line.style = 1;
+    // The dashed line types (2 to 6) of the style record are drawn dashed;
+    // any other type is solid.
+    const unsigned type = linebits::lineType(p->attrRecord->packed);
+    line.style = type >= 2 && type <= 6 ? static_cast<int16_t>(type) : int16_t{1};
     setLineAttr(vgc, line);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gpi/surface.h"
 
@@ -327,6 +328,122 @@ TEST(ChartdumpRoutine, PicturesOfCurves) {
     const ToolRun joined = runChartdump({"--png", out.string(), kRoutines + "curves.txt", "drawCurve", "1", "0", "0"});
     ASSERT_EQ(joined.status, 0) << joined.out;
     EXPECT_GT(differingShare(kRoutines + "curve-cartesian.png", out.string(), 24), 0.001);
+    fs::remove(out);
+}
+
+// Axis layouts and plot frames: each case appends its own lines to a base
+// fixture and runs drawAxis or drawPlotFrame; the dumps are goldens, and one
+// picture per axis kind is compared with its golden picture.
+struct AxisCase {
+    std::string golden;
+    std::string fixture;
+    std::vector<std::string> lines;
+    std::vector<std::string> routine;
+    bool picture = false;
+};
+
+// The packed word of a solid line (line type 1) beside the dotted grid lines
+// (type 3) of the axes' defaults.
+const char* const kSolidPacked = "0x81A";
+
+// The base fixture with the case's lines appended, written to `out`.
+void writeAxisFixture(const AxisCase& c, const fs::path& out) {
+    std::ofstream file(out);
+    file << readFile(kRoutines + c.fixture + ".txt");
+    for (const std::string& line : c.lines) file << line << "\n";
+}
+
+std::vector<AxisCase> axisCases() {
+    const std::vector<std::string> left = {"drawAxis", "-1000", "4", "4", "0"};
+    const std::vector<std::string> bottom = {"drawAxis", "-1000", "1", "1", "0"};
+    std::vector<AxisCase> cases = {
+        {"axis-linear", "axis-left", {}, left, true},
+        {"axis-reversed", "axis-left", {"axes[3].minimum = 2.7", "axes[3].maximum = 0.3"}, left},
+        // Decades from 0.1 (index -1), labels 10 with raised exponents, the
+        // minor ticks of minorCount 8 at 2, 4, 6 and 8.
+        {"axis-log",
+         "axis-left",
+         {"axes[3].scaleTransform = 3", "axes[3].flags = 0x80000", "axes[3].minimum = 0.5", "axes[3].maximum = 2000",
+          "axes[3].majorStep = 1", "axes[3].minorStep = 8", "axes[3].labels.exponentForm = 1"},
+         left,
+         true},
+        // 15 November 2023 to 20 April 2024 in months (December to January),
+        // and 25 February to 5 March 2024 in days (28, 29 February, 1 March).
+        {"axis-date-months",
+         "axis-bottom",
+         {"axes[0].dateFlags = 0x13", "axes[0].minimum = 6386722560000", "axes[0].maximum = 6388079040000",
+          "axes[0].majorStep = 1", "axes[0].values[5] = 6387128640000", "dateformat 1 \"MMM YYYY\""},
+         bottom,
+         true},
+        {"axis-date-days",
+         "axis-bottom",
+         {"axes[0].dateFlags = 0x23", "axes[0].minimum = 6387603840000", "axes[0].maximum = 6387681600000",
+          "axes[0].majorStep = 1", "axes[0].values[5] = 6387128640000", "dateformat 1 \"DD.MM.\""},
+         bottom},
+        {"axis-tick-list",
+         "axis-left",
+         {"axes[3].flags = 0x200", "axes[3].tickListText = \"0.5{low} 1 1.5 2{high} 2.5\""},
+         left,
+         true},
+        {"axis-labels-far-side", "axis-left", {"axes[3].flags = 0x800000", "axes[3].labels2.style.flags = 0x02"}, left},
+        {"axis-crossing-ticks", "axis-left", {"axes[3].tickLength = -2000", "axes[3].minorTickLength = -1000"}, left},
+        {"axis-turned-labels", "axis-bottom", {"axes[0].labels.style.angle = 450"}, bottom},
+        {"axis-equal-widths", "axis-left", {"axes[3].labels.style.flags = 0x03", "axes[3].maximum = 12.7"}, left},
+        {"axis-markers",
+         "axis-left",
+         {"axes[3].marks[0].kind = 1", "axes[3].marks[0].position = 1", "axes[3].marks[0].text = \"one\"",
+          "axes[3].marks[0].style.charStyle = sans", "axes[3].marks[1].kind = 1", "axes[3].marks[1].position = 2.7",
+          "axes[3].marks[1].text = \"top\"", "axes[3].marks[1].style.charStyle = sans", "axes[3].marks[2].kind = 1",
+          "axes[3].marks[2].position = 1.75", "axes[3].marks[2].line.width = 0",
+          "axes[3].marks[2].text = \"text only\"", "axes[3].marks[2].style.charStyle = sans"},
+         left},
+        {"axis-mirrored", "axis-left", {"axes[3].flags = 0x70004", "axes[3].titleText = \"Volts\""}, left},
+        {"axis-depth", "axis-depth", {}, {"drawAxis", "-1000", "20", "20", "0"}},
+        {"axis-polar", "axis-left", {"axes[3].valueMode = 0", "axes[3].minimum = 0"}, left, true},
+        {"frame-plain", "frame", {}, {"drawPlotFrame", "4", "4"}},
+        {"frame-bands", "frame-bands", {}, {"drawPlotFrame", "7", "7"}, true},
+    };
+    for (int p = 0; p <= 13; ++p)
+        cases.push_back({"axis-title-" + std::to_string(p),
+                         "axis-left",
+                         {"axes[3].titleText = \"Voltage\"", "axes[3].titleOption = " + std::to_string(p)},
+                         left});
+    return cases;
+}
+
+TEST(ChartdumpRoutine, AxisLayoutsMatchTheGoldens) {
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    const fs::path fixture =
+        fs::temp_directory_path() / ("qavo_axis_" + std::to_string(std::random_device{}()) + ".txt");
+    const fs::path out = fs::temp_directory_path() / ("qavo_axis_" + std::to_string(std::random_device{}()) + ".png");
+    for (const AxisCase& c : axisCases()) {
+        writeAxisFixture(c, fixture);
+        std::vector<std::string> args = {fixture.string()};
+        args.insert(args.end(), c.routine.begin(), c.routine.end());
+        const ToolRun run = runChartdump(args);
+        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+        const std::string golden = kRoutines + c.golden + ".golden";
+        if (write) std::ofstream(golden, std::ios::binary) << run.out;
+        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
+        if (!c.picture) continue;
+        args.insert(args.begin(), {"--png", out.string()});
+        const ToolRun drawn = runChartdump(args);
+        ASSERT_EQ(drawn.status, 0) << drawn.out;
+        const std::string picture = kRoutines + c.golden + ".png";
+        if (write) fs::copy_file(out, picture, fs::copy_options::overwrite_existing);
+        EXPECT_LE(differingShare(picture, out.string(), 24), 0.001) << "pixels off the golden picture " << picture;
+    }
+    // The comparison sees dotted grid lines drawn solid.
+    AxisCase solid = axisCases()[0];
+    solid.lines = {"axes[3].tickSets[0].line.packed = " + std::string(kSolidPacked),
+                   "axes[3].tickSets[1].line.packed = " + std::string(kSolidPacked)};
+    writeAxisFixture(solid, fixture);
+    std::vector<std::string> args = {"--png", out.string(), fixture.string()};
+    args.insert(args.end(), solid.routine.begin(), solid.routine.end());
+    const ToolRun drawn = runChartdump(args);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    EXPECT_GT(differingShare(kRoutines + "axis-linear.png", out.string(), 24), 0.001);
+    fs::remove(fixture);
     fs::remove(out);
 }
 
