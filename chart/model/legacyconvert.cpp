@@ -722,7 +722,7 @@ void clearConvertedFields(Chart* chart) {
     chart->placeCount = 0;
     for (ChartTitle& title : chart->titles) setString(&title.text, nullptr);
     setString(&chart->statisticsText, nullptr);
-    DateToken tokens[32];
+    DateToken tokens[32] = {};
     parseDateFormat(tokens, "DD.MM.YY hh:mm:ss:cc");
     for (ChartAxis& axis : chart->axes) {
         setString(&axis.titleText, nullptr);

@@ -405,7 +405,7 @@ void readMatrixBlock(LegacyReader& r, LegacyMatrixBlock& m) {
 }
 
 void startAxes(LegacyChart& c) {
-    DateToken tokens[32];
+    DateToken tokens[32] = {};
     parseDateFormat(tokens, "DD.MM.YY hh:mm:ss:cc");
     for (LegacyAxis& axis : c.axes)
         for (int i = 0; i < 21; ++i) axis.labelTokens[i] = tokens[i];

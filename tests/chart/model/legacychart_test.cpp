@@ -279,25 +279,36 @@ TEST_F(LegacyChartTest, DamagedCountsAreRefused) {
     }
 }
 
-TEST_F(LegacyChartTest, EveryCutPointFailsCleanly) {
-    const char* names[] = {"legacy-v26", "legacy-v28", "legacy-v30",   "legacy-v32",     "legacy-v33",
-                           "legacy-v36", "legacy-v37", "legacy-table", "legacy-nomatrix"};
-    for (const char* name : names) {
-        const Bytes full = legacyFixture(name);
-        ASSERT_GT(full.size(), 1000u);
-        for (size_t cut = 0; cut < full.size(); ++cut) {
-            clearShownMessages();
-            const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
-            ChartPtr chart(newDefaultChart());
-            ASSERT_EQ(readChartBytes(part, chart.get()), 0) << name << " cut at " << cut;
-            const std::vector<StringId> shown = shownMessageIds();
-            ASSERT_FALSE(shown.empty()) << name << " cut at " << cut;
-            for (StringId id : shown)
-                ASSERT_TRUE(id == ids::graph::fileDamaged || id == ids::graph::outOfMemory)
-                    << name << " cut at " << cut;
-        }
+class LegacyCutTest : public LegacyChartTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LegacyCutTest, EveryCutPointFailsCleanly) {
+    const char* name = GetParam();
+    const Bytes full = legacyFixture(name);
+    ASSERT_GT(full.size(), 1000u);
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        clearShownMessages();
+        const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
+        ChartPtr chart(newDefaultChart());
+        ASSERT_EQ(readChartBytes(part, chart.get()), 0) << name << " cut at " << cut;
+        const std::vector<StringId> shown = shownMessageIds();
+        ASSERT_FALSE(shown.empty()) << name << " cut at " << cut;
+        for (StringId id : shown)
+            ASSERT_TRUE(id == ids::graph::fileDamaged || id == ids::graph::outOfMemory) << name << " cut at " << cut;
     }
 }
+
+std::string fixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LegacyCutTest,
+                         ::testing::Values("legacy-v26", "legacy-v28", "legacy-v30", "legacy-v32", "legacy-v33",
+                                           "legacy-v36", "legacy-v37", "legacy-kind1-sub4", "legacy-table",
+                                           "legacy-nomatrix", "legacy-longtexts"),
+                         fixtureTestName);
 
 TEST_F(LegacyChartTest, AFailedConversionGivesUpTheChart) {
     // Each allocation of the conversion in turn fails; the read fails with

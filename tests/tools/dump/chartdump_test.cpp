@@ -154,8 +154,8 @@ namespace {
 // The oldest chart records: the dump of each fixture after reading equals its
 // golden dump beside it. QAVO_WRITE_GOLDEN=1 writes the dumps anew.
 TEST_F(ChartDumpTest, LegacyRecordsDumpAsTheirGoldenDumps) {
-    const char* names[] = {"legacy-v26", "legacy-v28", "legacy-v30", "legacy-v32", "legacy-v33", "legacy-v36",
-                           "legacy-v37", "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix"};
+    const char* names[] = {"legacy-v26", "legacy-v28", "legacy-v30",        "legacy-v32",   "legacy-v33",
+                           "legacy-v36", "legacy-v37", "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix"};
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
     for (const char* name : names) {
         const Bytes record = readFixtureBytes(std::string("legacy/") + name + ".rec");
