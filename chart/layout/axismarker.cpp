@@ -2,7 +2,7 @@
 #include "chart/layout/axismarker.h"
 
 #include "chart/layout/chartgeometry.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"

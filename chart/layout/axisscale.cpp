@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/scaletransform.h"
 #include "chart/model/chart.h"

@@ -1,7 +1,7 @@
 // Axis titles.
 #include "chart/layout/axistitle.h"
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"

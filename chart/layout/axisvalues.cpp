@@ -25,16 +25,6 @@ double reciprocalOf(double x) { return x == 0 ? std::numeric_limits<double>::inf
 
 } // namespace
 
-int16_t countDecimals(double x) {
-    if (!std::isfinite(x) || x == std::trunc(x)) return 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.12f", std::fabs(std::fmod(x, 1.0)));
-    if (text[0] != '0') return 0; // the fraction printed as 1.000000000000
-    size_t n = std::strlen(text);
-    while (n > 2 && text[n - 1] == '0') --n;
-    return static_cast<int16_t>(n - 2);
-}
-
 double transformAxisValue(const ChartAxis* axis, double x) {
     switch (labelTransformOf(axis)) {
         case LabelTransform::log10: return std::log10(x);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/model/labelformat.h"
+
 struct ChartAxis;
 
 // The label bits of ChartAxis::flags: values are labelled as powers of ten,
@@ -17,9 +19,6 @@ constexpr uint32_t reciprocal = 0x400000;
 constexpr uint32_t logBits = log10 | log2 | ln;
 } // namespace axislabel
 
-// The decimals of x: 0 for whole numbers; else the digits of the fraction
-// written with 12 decimals, trailing zeros dropped (0.1 + 0.2 counts 1).
-int16_t countDecimals(double x);
 // By the first label bit of log10, ln, log2, reciprocal: log10 x, ln x,
 // log2 x, 1/x (+infinity for 0); the identity without one.
 double transformAxisValue(const ChartAxis* axis, double x);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "chart/layout/chartprimitive.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
 #include "graph/model/recordlist.h"

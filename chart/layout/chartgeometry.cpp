@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "framework/base/numfunc.h"
 
 int16_t clipSegmentAtLevel(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t level,

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "chart/layout/axischain.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"

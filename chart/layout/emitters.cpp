@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chart/layout/chartgeometry.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/outputrecord.h"

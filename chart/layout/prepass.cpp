@@ -14,12 +14,13 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/model/chartpreferences.h"
+#include "chart/model/curvemarks.h"
 #include "chart/model/stylesets.h"
 #include "framework/base/memory.h"
+#include "graph/model/element.h"
 
 namespace {
 
-constexpr uint32_t kLayoutBit = 0x10000000;       // options5: derived layout bit
 constexpr uint32_t kJoinedAxesInUse = 0x10000000; // stateFlags
 constexpr uint32_t kChainedMainAxes = 0x20000000; // stateFlags
 constexpr int32_t kDrawingUnitsPerCm = 10000;
@@ -99,26 +100,6 @@ KindTraits deriveKindTraits(uint32_t k, uint32_t o) {
     if (o & 0x2000000) t |= 0x20000;
     if ((o & 0x1) && (o & 0x20)) t |= 0x40000;
     return t;
-}
-
-void markCurve(const Chart* chart, ChartCurve* c, int32_t number) {
-    const uint32_t k = chart->kindFlags;
-    const uint32_t o = c->options;
-    const uint32_t p = c->options5;
-    bool set;
-    if ((k & 0x2000) && (k & 0x1))
-        set = true;
-    else if (p & 0x200)
-        set = (o & 0x200) || ((o & 0x8) && !(o & 0x200000)) || (number == 1 && (o & 0x10));
-    else
-        set = (p & 0x400) || ((p & 0x100) && !(o & 0x2000000)) || ((p & 0x800) && (o & 0x200)) ||
-              (p & (0x1000 | 0x4000 | 0x2000)) || (k & 0x4) || ((k & 0x8) && (o & 0x200));
-    c->options5 = set ? (p | kLayoutBit) : (p & ~kLayoutBit);
-}
-
-void markCurves(Chart* chart) {
-    markCurve(chart, &chart->templateCurve, 0);
-    for (int n = 0; n < kChartSlotCount; ++n) markCurve(chart, &chart->slots[n], n);
 }
 
 void orderAxisLimits(ChartAxis* axis) {
@@ -329,6 +310,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->plotFill.style |= 0x10;
         chart->plotFill.colour = chartPreferences.plotAreaColour;
         chart->plotFill.background = kWhiteColour;
+        setFillPreset(&chart->plotFill, 0);
         chart->plotFill.angle = 90;
         chart->secondFrame.width = 100;
         chart->plotFrame.width = 100;

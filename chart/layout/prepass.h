@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/model/curvemarks.h"
+
 struct Chart;
 struct ChartAxis;
 struct ChartCurve;
@@ -14,11 +16,6 @@ struct ChartCurve;
 using KindTraits = uint32_t;
 
 KindTraits deriveKindTraits(uint32_t kindFlags, uint32_t options);
-// Writes the derived layout bit (options5 0x10000000) of one curve; number
-// 0 is the template or slot 0.
-void markCurve(const Chart* chart, ChartCurve* curve, int32_t number);
-// markCurve on the template and slots 0 to 32.
-void markCurves(Chart* chart);
 // Exchanges minimum and maximum when the minimum is larger.
 void orderAxisLimits(ChartAxis* axis);
 // Clears bits 0x8 and 0x10 of the flags of both label formats.

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "chart/layout/chartprimitive.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
 

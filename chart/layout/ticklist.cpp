@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/numbertext.h"
 #include "chart/model/chartaxis.h"
 #include "chart/model/chartenums.h"

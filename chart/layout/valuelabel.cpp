@@ -10,7 +10,7 @@
 
 #include "chart/layout/chartgeometry.h"
 #include "chart/layout/chartprimitive.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/layout/numbertext.h"
 #include "chart/layout/scaletransform.h"

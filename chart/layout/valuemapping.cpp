@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/scaletransform.h"
 #include "chart/model/chart.h"
 #include "framework/base/missingvalue.h"

@@ -1,6 +1,10 @@
 // Copy and release of number label formats.
 #include "chart/model/labelformat.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "chart/model/copycount.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
@@ -61,4 +65,14 @@ int copyNumberFormat(NumberLabelFormat* destination, const NumberLabelFormat* so
     destination->thousandsSeparator = source->thousandsSeparator;
     destination->spare2 = source->spare2;
     return 1;
+}
+
+int16_t countDecimals(double x) {
+    if (!std::isfinite(x) || x == std::trunc(x)) return 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12f", std::fabs(std::fmod(x, 1.0)));
+    if (text[0] != '0') return 0; // the fraction printed as 1.000000000000
+    size_t n = std::strlen(text);
+    while (n > 2 && text[n - 1] == '0') --n;
+    return static_cast<int16_t>(n - 2);
 }

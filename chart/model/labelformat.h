@@ -1,5 +1,7 @@
-// Copy and release of a NumberLabelFormat with its two owned texts.
+// Copy and release of a NumberLabelFormat with its two owned texts, and the
+// decimals a step of labels needs.
 #pragma once
+#include <cstdint>
 
 #include "chart/model/chartparts.h"
 
@@ -16,3 +18,6 @@ void freeTextStyle(NumberLabelFormat* format);
 // separator characters, the strip word) and nothing else; the same record
 // on both sides is left alone. 1.
 int copyNumberFormat(NumberLabelFormat* destination, const NumberLabelFormat* source);
+// The decimals of x: 0 for whole numbers; else the digits of the fraction
+// written with 12 decimals, trailing zeros dropped (0.1 + 0.2 counts 1).
+int16_t countDecimals(double x);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/layout/chartgeometry.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chart/layout/curvedata.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/valuemapping.h"

@@ -23,7 +23,7 @@
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/dateticks.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"

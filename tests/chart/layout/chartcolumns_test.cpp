@@ -11,7 +11,7 @@
 #include "chart/layout/axisvalues.h"
 #include "chart/layout/barsection.h"
 #include "chart/layout/chartcolumns.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "framework/base/missingvalue.h"

@@ -9,7 +9,7 @@
 
 #include "chart/layout/chartextents.h"
 #include "chart/model/chartdefaults.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/primitives3d.h"

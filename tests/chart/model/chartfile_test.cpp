@@ -259,10 +259,14 @@ TEST_F(ChartRecordTest, VersionWordsAboveEightyAreRefused) {
     }
 }
 
-TEST_F(ChartRecordTest, LegacyVersionsFailLikeADamagedRecordForNow) {
+TEST_F(ChartRecordTest, ShortLegacyRecordShowsTheLegacyReadersMessageAndThenTheRecordReaders) {
     const Bytes bytes = {0, 30, 0, 0, 1, 2, 3};
     ChartPtr chart = readBack(bytes, 0);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+    ASSERT_EQ(shownMessages().size(), 2u);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::fileDamaged);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{""});
+    EXPECT_EQ(shownMessages()[1].id, ids::graph::fileDamaged);
+    EXPECT_EQ(shownMessages()[1].args, std::vector<std::string>{"Error reading graphics file"});
 }
 
 TEST_F(ChartRecordTest, RecordCutInsideCurveSlot17LeavesTitlesPlacesAndLegendsEmpty) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "chart/model/chartcopy.h"
@@ -144,6 +145,36 @@ TEST_F(ChartDumpTest, ToolPrintsTheRecordOfAFile) {
     EXPECT_EQ(status, 2);
     std::remove(shifted.c_str());
     std::remove(cut.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// The oldest chart records: the dump of each fixture after reading equals its
+// golden dump beside it. QAVO_WRITE_GOLDEN=1 writes the dumps anew.
+TEST_F(ChartDumpTest, LegacyRecordsDumpAsTheirGoldenDumps) {
+    const char* names[] = {"legacy-v26", "legacy-v28", "legacy-v30",        "legacy-v32",   "legacy-v33",
+                           "legacy-v36", "legacy-v37", "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix"};
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    for (const char* name : names) {
+        const Bytes record = readFixtureBytes(std::string("legacy/") + name + ".rec");
+        ASSERT_FALSE(record.empty()) << name;
+        ChartPtr chart(newDefaultChart());
+        ASSERT_EQ(readChartBytes(record, chart.get()), 1) << name;
+        const std::string dump = dumpOf(chart.get());
+        const std::string path = std::string(QAVO_FIXTURES) + "/chart/legacy/" + name + ".dump";
+        if (write) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(dump.data(), 1, dump.size(), f);
+            std::fclose(f);
+            continue;
+        }
+        const Bytes golden = readFixtureBytes(std::string("legacy/") + name + ".dump");
+        const std::string expected(golden.begin(), golden.end());
+        EXPECT_EQ(dump, expected) << name << ": " << firstDifferentLine(dump, expected);
+    }
 }
 
 } // namespace

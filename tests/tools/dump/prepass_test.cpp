@@ -248,6 +248,8 @@ TEST(PrepareChart, SwitchingTo3DSetsTheViewAndTheAxes) {
         chart->previousKindFlags = c.previousKind;
         chart->kindFlags = 0x1;
         chart->plotFill.background = ColourRecord{1, 2, 3, 4};
+        chart->plotFill.spacing = 33; // not a preset's spacing
+        chart->plotFill.style = 0x14; // hatch form 4 and the kept bit
         int16_t rescaleX = 0, rescaleY = 0;
         ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
         const ChartView& view = chart->view;
@@ -260,6 +262,11 @@ TEST(PrepareChart, SwitchingTo3DSetsTheViewAndTheAxes) {
             EXPECT_DOUBLE_EQ(view.extents[2], 200000);
             EXPECT_TRUE(chart->plotFill.background == (ColourRecord{255, 255, 255, 0}));
             EXPECT_EQ(chart->plotFill.kind, 1);
+            // The pattern of fill preset 0 (single hatch, spacing 120), then the angle 90.
+            EXPECT_EQ(chart->plotFill.spacing, 120);
+            EXPECT_EQ(chart->plotFill.style, 0x11);
+            EXPECT_EQ(chart->plotFill.angle, 90);
+            EXPECT_EQ(chart->plotFill.hatchA, 6);
         } else {
             EXPECT_EQ(chart->axes[axisBottomX - 1].tickSize, 700);
             EXPECT_TRUE(chart->plotFill.background == (ColourRecord{1, 2, 3, 4}));

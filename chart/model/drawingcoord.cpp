@@ -1,5 +1,5 @@
 // Drawing coordinates and range tests.
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 
 #include <cmath>
 
