@@ -23,6 +23,7 @@
 #include "framework/windows/formitems.h"
 #include "framework/windows/notebookpages.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowstate.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -37,6 +38,7 @@
 #include "shell/documentdialogs.h"
 #include "shell/exchangeoptions.h"
 #include "shell/fontlistfile.h"
+#include "shell/maincommands.h"
 #include "shell/preferencesdialog.h"
 #include "shell/preferenceentries.h"
 #include "shell/programsettings.h"
@@ -94,11 +96,13 @@ class PreferencesTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("qavo-prefs-" + std::to_string(std::random_device{}()));
     win::Hwnd scripter = 0;
+    intptr_t screenResolution = 0;
 
     void SetUp() override {
         ::unsetenv("DISPLAY");
         fs::create_directories(dir);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        screenResolution = queryDriverValue(kDeviceScreen, kQueryResolutionX);
         ASSERT_EQ(startProgram(), 1);
         installMessageRecorder();
         clearShownMessages();
@@ -112,6 +116,9 @@ protected:
         setPreferenceDialogOps(nullptr);
         win::destroyWindow(scripter);
         endProgram();
+        // The screen driver outlives the program's end: the next tests see
+        // the screen as it was.
+        if (screenResolution > 0) setDriverValue(kDeviceScreen, kSetResolution, static_cast<int32_t>(screenResolution));
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
@@ -585,4 +592,21 @@ TEST_F(PreferencesTest, TheSettingsKeepTheJobWindowAsItIsAtTheEnd) {
     EXPECT_EQ(le32At(6), frame.y);
     EXPECT_EQ(le32At(10), frame.w);
     EXPECT_EQ(le32At(14), frame.h);
+}
+
+// ---- the main window's commands ----
+
+TEST_F(PreferencesTest, AGraphWindowsFileCommandsReachTheMainWindow) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    bool notebookOpen = false;
+    runScripted([&] { runCommand(frame, maincommand::preferences); }, {[&] {
+                    notebookOpen = getPreferencesForm() != nullptr;
+                    pressCancel();
+                }});
+    EXPECT_TRUE(notebookOpen);
+    // New with a graph chosen opens one more graph window.
+    const int32_t before = countWindows(qpltype::document, kGraphWindowKind, 0);
+    runScripted([&] { runCommand(frame, maincommand::newDocument); }, {[] { press(topForm(), 2); }});
+    EXPECT_EQ(countWindows(qpltype::document, kGraphWindowKind, 0), before + 1);
 }
