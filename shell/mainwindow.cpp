@@ -6,16 +6,24 @@
 #include "framework/views/jobwindow.h"
 #include "framework/base/national.h"
 #include "graphics/vgc.h"
+#include "shell/maincommands.h"
 #include "shell/recentfilecommands.h"
 
 int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
     (void)window;
     (void)mp2;
     switch (msg) {
-        // Of the commands document windows leave here, the recent-file ones are
+        // Of the commands document windows leave here, the recent-file ones,
+        // New, the job list, the preferences and the new graphics library are
         // served; no other is handled yet, and none other is enabled.
-        case qplmsg::command: return runRecentFileCommand(static_cast<int16_t>(mp1));
-        case qplmsg::commandState: return queryRecentFileCommand(static_cast<int16_t>(mp1));
+        case qplmsg::command: {
+            const auto id = static_cast<int16_t>(mp1);
+            return runRecentFileCommand(id) || runMainCommand(id) ? 1 : 0;
+        }
+        case qplmsg::commandState: {
+            const auto id = static_cast<int16_t>(mp1);
+            return queryRecentFileCommand(id) | queryMainCommand(id);
+        }
         case qplmsg::destroy: // the desktop graphics context lives on the main window
             closeVgc(defaultScreenVgc);
             return 0;

@@ -120,3 +120,21 @@ void setPreferenceDefaults(const char* programDir) {
 
     curveStyleSets = defaultCurveStyleSets();
 }
+
+int16_t limitBitmapMode(intptr_t capabilities, int16_t mode) {
+    if (mode == 1 && (capabilities & 0x2)) return 1;
+    if (mode == 2 && (capabilities & 0x4)) return 2;
+    if (mode == 4 && (capabilities & 0x10)) return 4;
+    return 0;
+}
+
+bool offersBitmapMode(intptr_t capabilities, int16_t mode) {
+    const intptr_t bit = mode == 0 ? 0x1 : mode == 1 ? 0x2 : mode == 2 ? 0x4 : mode == 4 ? 0x10 : 0;
+    return (capabilities & bit) != 0;
+}
+
+void checkBitmapModes() {
+    const intptr_t capabilities = queryDriverValue(kDeviceScreen, kQueryBitmapDepths);
+    programSettings.clipboardBitmapMode = limitBitmapMode(capabilities, programSettings.clipboardBitmapMode);
+    programSettings.exportBitmapMode = limitBitmapMode(capabilities, programSettings.exportBitmapMode);
+}

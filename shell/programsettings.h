@@ -85,3 +85,13 @@ constexpr int32_t settingsLoaded = 0x200;
 // curve style sets. The start directories lie below `programDir`; the
 // country's number characters come from the national settings.
 void setPreferenceDefaults(const char* programDir);
+
+// A bitmap colour mode the screen's capabilities (static query 0 of the
+// screen driver) allow: mode 1 with bit 0x2, 2 with 0x4, 4 with 0x10; every
+// other case gives 0.
+int16_t limitBitmapMode(intptr_t capabilities, int16_t mode);
+// Whether the choice of a bitmap colour mode (0, 1, 2 or 4) is offered:
+// the capability bit 0x1, 0x2, 0x4 or 0x10 is set.
+bool offersBitmapMode(intptr_t capabilities, int16_t mode);
+// Limits the clipboard and export bitmap colour modes to what the screen shows.
+void checkBitmapModes();

@@ -615,20 +615,6 @@ void lookUpFonts(const ReadState& state, int32_t magic) {
     lookUp(2, [](int16_t id) { chartPreferences.textFont = id; });
 }
 
-// A bitmap colour mode the screen cannot show becomes 0.
-int16_t supportedBitmapMode(int16_t mode, intptr_t capabilities) {
-    if (mode == 1 && (capabilities & 0x2)) return 1;
-    if (mode == 2 && (capabilities & 0x4)) return 2;
-    if (mode == 4 && (capabilities & 0x10)) return 4;
-    return 0;
-}
-
-void checkBitmapModes() {
-    const intptr_t capabilities = queryDriverValue(kDeviceScreen, kQueryBitmapDepths);
-    programSettings.clipboardBitmapMode = supportedBitmapMode(programSettings.clipboardBitmapMode, capabilities);
-    programSettings.exportBitmapMode = supportedBitmapMode(programSettings.exportBitmapMode, capabilities);
-}
-
 void finishReading(const ReadState& state, int32_t magic) {
     ProgramSettings& s = programSettings;
     if (magic < kMagicQ9G2) {
@@ -710,9 +696,21 @@ int16_t readSettingsFile(const char* path) {
     return 1;
 }
 
+// The job window as it is now: open or not, and its frame (the one of its
+// last opening when it is closed).
+void takeJobWindowState(ProgramSettings& s) {
+    Rect frame{0, 0, 0, 0};
+    s.jobWindowOpen = getJobWindowPos(&frame);
+    s.jobWindowRect[0] = frame.x;
+    s.jobWindowRect[1] = frame.y;
+    s.jobWindowRect[2] = frame.w;
+    s.jobWindowRect[3] = frame.h;
+}
+
 int16_t saveSettings() {
     saveProgramPalette();
     trimRecentFiles(&recentFiles, kRecentFileCount, recentflag::reopen);
+    takeJobWindowState(programSettings);
     char path[kMaxPath];
     if (!makeSettingsDir() || !getSettingsFilePath(kSettingsFileName, path)) return 1;
     writeSettingsFile(path);
