@@ -501,10 +501,13 @@ void endDrag(QplWindow* view) {
     setWindowCapture(view, 0);
 }
 
-int16_t startDrag(QplWindow* view, int32_t point) {
+// The drag follows the pointer from where it was pressed, so that a click
+// without a move leaves the point where it is.
+int16_t startDrag(QplWindow* view, int32_t point, const QplMouseEvent* ev) {
     editor->dragPoint = point;
-    editor->lastX = pointAt(point).x;
-    editor->lastY = pointAt(point).y;
+    GraphDocument* d = editor->document;
+    deviceToDocPoint(d, ev->x, ev->y, &editor->lastX, &editor->lastY);
+    if (has(point, workflag::node)) snapToGrid(d, &editor->lastX, &editor->lastY, d->pageX, d->pageY);
     editor->dragging = 1;
     editor->notMoved = 1;
     setWindowCapture(view, 1);
@@ -541,7 +544,7 @@ int32_t nodeEditorButton(QplWindow* view, const QplMouseEvent* ev) {
             makeCurrentNode(node);
             invalidateEdited(before);
         }
-        return startDrag(view, hit);
+        return startDrag(view, hit, ev);
     }
     if (!editor->dragging) return 1;
     const bool moved = !editor->notMoved;
@@ -609,8 +612,8 @@ int32_t nodeEditorKey(QplWindow* view, const QplKeyEvent* key) {
         return 1;
     }
     if (key->kind == qplkey::named) {
-        const bool ctrl = (key->shift & 2) != 0;
-        const bool shift = (key->shift & 1) != 0;
+        const bool ctrl = (key->shift & qplshift::ctrl) != 0;
+        const bool shift = (key->shift & qplshift::shift) != 0;
         const int32_t step = arrowStep(d, shift);
         switch (key->code) {
             case qplkey::right:
