@@ -180,8 +180,12 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
             }
             return 1;
         case qplmsg::undo:
-        case qplmsg::freeUndo:
         case qplmsg::redo:
+            // A tool that tracks the view (an editor holding an element)
+            // ends before the step changes the elements.
+            if (view && view->overrideHandler) return view->overrideHandler(view, msg, mp1, mp2);
+            return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
+        case qplmsg::freeUndo:
         case 32:
         case qplmsg::undoSwitched: return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
         default: return 0;

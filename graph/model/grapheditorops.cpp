@@ -53,3 +53,8 @@ void selectEditorElement(GraphDocument* d, GraphElement* e, int16_t on) {
         if (d->selectedCount > 0) --d->selectedCount;
     }
 }
+
+int16_t editEditorPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
+    if (!editorOps || !editorOps->editPoints) return 0;
+    return editorOps->editPoints(d, e, argument);
+}

@@ -26,6 +26,9 @@ struct GraphEditorOps {
     // Selects or deselects an element and draws its handles. Empty: only
     // the element's flag and the count change.
     void (*selectElement)(GraphDocument* document, GraphElement* element, int16_t on);
+    // Starts the point editing of a polyline element; 1 when it runs.
+    // Empty: nothing is edited (0).
+    int16_t (*editPoints)(GraphDocument* document, GraphElement* element, int32_t argument);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphEditorOps(const GraphEditorOps* ops);
@@ -37,3 +40,4 @@ int16_t checkEditorAutoScroll(GraphDocument* document, int32_t x, int32_t y, int
 void showEditorPointerPosition(GraphDocument* document, int32_t x, int32_t y, int16_t devicePoint);
 void showEditorSizeStatus(GraphDocument* document, int32_t width, int32_t height);
 void selectEditorElement(GraphDocument* document, GraphElement* element, int16_t on);
+int16_t editEditorPoints(GraphDocument* document, GraphElement* element, int32_t argument);

@@ -4,6 +4,9 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/tools/freehandtool.h"
+#include "graph/editor/tools/nodeeditor.h"
+#include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/recttool.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
@@ -14,8 +17,14 @@ namespace {
 int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
     switch (type) {
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
+        case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
+        case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
         default: return 0;
     }
+}
+
+int16_t editPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
+    return static_cast<int16_t>(enterNodeEditor(d, e, argument));
 }
 
 constexpr GraphEditorOps kGraphEditorOps{
@@ -25,6 +34,7 @@ constexpr GraphEditorOps kGraphEditorOps{
     .showPointerPosition = showPointerPosition,
     .showSizeStatus = showSizeStatus,
     .selectElement = selectElement,
+    .editPoints = editPoints,
 };
 
 } // namespace

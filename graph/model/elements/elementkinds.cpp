@@ -3,12 +3,17 @@
 
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/elements/textelement.h"
 
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
+    installElementClass(elementtype::freehandTool, &kFreehandToolClass);
+    installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
+    installElementClass(elementtype::polyline, &kPolylineClass);
     installElementClass(elementtype::text, &kTextClass);
     return 1;
 }

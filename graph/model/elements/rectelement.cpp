@@ -11,6 +11,7 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -265,6 +266,30 @@ int mirrorRect(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t 
     return 1;
 }
 
+// In place into a closed 5-point polyline (type 9) with the outline's
+// corners; attributes, header flags, group and bounds stay.
+int rectToPolyline(GraphDocument* d, GraphElement** element) {
+    if (!d || !element || !*element) return 0;
+    RectElement* r = asRect(*element);
+    const Point corners[5] = {
+        {r->xMin, r->yMin}, {r->xMin, r->yMax}, {r->xMax, r->yMax}, {r->xMax, r->yMin}, {r->xMin, r->yMin}};
+    const std::string name(nameOf(r), size_t(std::max<int16_t>(r->header.nameLength, 0)));
+    const int32_t size = computePolylineSize(elementtype::polyline, 5);
+    void* data = r;
+    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return 0;
+    auto* p = static_cast<PolylineElement*>(data);
+    p->header.type = elementtype::polyline;
+    p->pointCount = 5;
+    p->reserved[0] = p->reserved[1] = 0;
+    std::memcpy(polylinePoints(p), corners, sizeof corners);
+    std::memset(polylineFlags(p), 0, 6);
+    char* out = reinterpret_cast<char*>(p) + size;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = 0;
+    *element = &p->header;
+    return 1;
+}
+
 int hitTestRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x, int32_t y) {
     RectElement* r = asRect(e);
     const bool outline = d && d->viewVgc && d->viewVgc->outlineView;
@@ -344,6 +369,7 @@ const ElementClass kRectangleClass{
     .rotate = rotateRect,
     .skew = skewRect,
     .mirror = mirrorRect,
+    .toPolyline = rectToPolyline,
     .hitTestEdge = hitTestRectEdge,
     .findSnapPoint = findRectSnapPoint,
     .readElement = readRectElement,

@@ -82,13 +82,10 @@ TEST_F(ElementsTest, AQuarterTurnSwapsTheSidesAndTurnsTheHatch) {
     r->fill.angle = 30;
     rotateElement(d, &r->header, &rotation);
     EXPECT_EQ(r->fill.angle, -60);
-    // Other angles need the polyline class, which is not installed here:
-    // the rectangle stays as it was.
-    const Rect before = r->header.bounds;
+    // Other angles turn it into a polyline.
     initRotation(0, 0, 450, &rotation);
-    EXPECT_EQ(rotateElement(d, &r->header, &rotation), 0);
-    EXPECT_EQ(r->header.bounds.w, before.w);
-    EXPECT_EQ(r->header.type, elementtype::rectangle);
+    EXPECT_EQ(rotateElement(d, &r->header, &rotation), 1);
+    EXPECT_EQ(at(1)->type, elementtype::polyline);
 }
 
 TEST_F(ElementsTest, MirrorAndTransformKeepTheCornersNormalised) {

@@ -1,0 +1,210 @@
+// Point-by-point polyline tool.
+#include "graph/editor/tools/polylinetool.h"
+
+#include <new>
+#include <vector>
+
+#include "framework/base/alert.h"
+#include "framework/windows/menus.h"
+#include "framework/windows/pointers.h"
+#include "framework/windows/window.h"
+#include "graph/editor/graphhandlers.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/snapping.h"
+#include "graph/editor/statustext.h"
+#include "graph/editor/toolselect.h"
+#include "graph/editor/trackingkeys.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/editor/viewmapping.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementgeometry.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "graph/model/recordlist.h"
+#include "graphics/draw.h"
+#include "graphics/vgc.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr int16_t kCrossPointer = 9;
+constexpr size_t kFirstCapacity = 512; // points
+constexpr size_t kGrowth = 64;         // points
+// An open polyline holds at most this many points (its coordinate count is
+// an int16).
+constexpr size_t kMaxPoints = 16383;
+
+// The fixed points, then the moving point.
+struct PolylineToolState {
+    GraphDocument* document;
+    std::vector<Point> points;
+    int16_t ignoreRelease;
+    SnapState snap;
+};
+// Global: the running tool (the captured pointer allows one).
+PolylineToolState tool{};
+
+void drawSegment(size_t end) {
+    GraphDocument* d = tool.document;
+    if (!d || !d->viewVgc || end == 0 || end >= tool.points.size()) return;
+    Vgc* vgc = d->viewVgc;
+    beginInvertDraw(vgc);
+    setLineAttr(vgc, kOutlineViewPen);
+    const Point segment[2] = {tool.points[end - 1], tool.points[end]};
+    drawPolyline(vgc, 2, segment);
+}
+
+void drawRubber() {
+    for (size_t i = 1; i < tool.points.size(); ++i) drawSegment(i);
+}
+
+Point snappedPointer(GraphDocument* d, const QplMouseEvent* ev) {
+    Point p{};
+    deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
+    if (!snapToElement(d, &p, &tool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
+    return p;
+}
+
+void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+    const Point p = snappedPointer(d, ev);
+    Point& moving = tool.points.back();
+    if (p != moving) {
+        drawSegment(tool.points.size() - 1);
+        moving = p;
+        drawSegment(tool.points.size() - 1);
+    }
+    showPointerPosition(d, p.x, p.y, 0);
+}
+
+void finishPolylineTool(GraphDocument* d, bool cancelled) {
+    const std::vector<Point> points = std::move(tool.points);
+    drawRubber();
+    tool.points.clear();
+    snapToElement(d, nullptr, &tool.snap);
+    setPointer(pointershape::arrow);
+    tool.document = nullptr;
+    if (d->viewWindow) endToolTracking(d->viewWindow, cancelled ? 1 : 0);
+    // The moving point is dropped.
+    const size_t fixed = points.empty() ? 0 : points.size() - 1;
+    if (!cancelled && fixed >= 2) {
+        d->defaultLine.packed = static_cast<uint16_t>((d->defaultLine.packed & ~linebits::lineModeMask) |
+                                                      linebits::pack(0, 0, 0, linemode::drawn));
+        ElementFillAttr fill{};
+        copyFillAttributes(&fill, &d->defaultFill);
+        fill.kind = 0;
+        const FreehandParams params{reinterpret_cast<const int32_t*>(points.data()), static_cast<int16_t>(2 * fixed),
+                                    &d->defaultLine, &fill, nullptr};
+        GraphElement* e = createElement(elementtype::openPolyline, d, &params);
+        if (e) {
+            recordElementCreated(d, countRecords(d->elements, 1));
+            Rect b{};
+            invalidateDocRect(d, *getElementBounds(e, &b));
+            d->modified = 1;
+            drawSelectionMarks(d, 0);
+            deselectAll(d);
+            selectElement(d, e, 1);
+        }
+    }
+    if (d->frameWindow) updateUndoMenus(d->frameWindow);
+}
+
+// Fixes the moving point and starts a new one there; false when memory ran
+// out (the tool has ended).
+bool fixPoint(GraphDocument* d) {
+    if (tool.points.size() >= kMaxPoints) return true;
+    try {
+        if (tool.points.size() == tool.points.capacity()) tool.points.reserve(tool.points.size() + kGrowth);
+        tool.points.push_back(tool.points.back());
+    } catch (const std::bad_alloc&) {
+        showMessage(ids::graph::outOfMemory, 1);
+        finishPolylineTool(d, true);
+        return false;
+    }
+    drawSegment(tool.points.size() - 1);
+    return true;
+}
+
+void takeBackPoint(GraphDocument* d) {
+    if (tool.points.size() <= 2) {
+        finishPolylineTool(d, false);
+        return;
+    }
+    const size_t moving = tool.points.size() - 1;
+    drawSegment(moving);
+    drawSegment(moving - 1);
+    tool.points[moving - 1] = tool.points[moving];
+    tool.points.pop_back();
+    drawSegment(tool.points.size() - 1);
+}
+
+int32_t polylineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    GraphDocument* d = tool.document;
+    if (!d) return 0;
+    if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    switch (msg) {
+        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseButton: {
+            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+            if (ev->button != 1) return 1;
+            if (ev->down && ev->clicks == 2) {
+                trackPointer(d, ev);
+                finishPolylineTool(d, false);
+                return 1;
+            }
+            if (!ev->down) {
+                if (tool.ignoreRelease) {
+                    tool.ignoreRelease = 0;
+                    return 1;
+                }
+                trackPointer(d, ev);
+                fixPoint(d);
+            }
+            return 1;
+        }
+        case qplmsg::key: {
+            const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
+            if (isEscapeKey(key)) {
+                finishPolylineTool(d, true);
+            } else if (key->kind == qplkey::named && key->code == qplkey::backspace) {
+                takeBackPoint(d);
+            }
+            return 1;
+        }
+        case qplmsg::hideQuery:
+            finishPolylineTool(d, true);
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
+        case qplmsg::paint: {
+            const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+            waitForDrawing(d);
+            setVisibleArea(d, view->view);
+            return result;
+        }
+        default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+    }
+}
+
+} // namespace
+
+int16_t startPolylineTool(GraphDocument* d, int16_t, int32_t x, int32_t y, int32_t) {
+    if (tool.document || !d->viewWindow) return 0;
+    tool = PolylineToolState{};
+    try {
+        tool.points.reserve(kFirstCapacity);
+    } catch (const std::bad_alloc&) {
+        showMessage(ids::graph::outOfMemory, 1);
+        return 0;
+    }
+    tool.document = d;
+    tool.points.push_back({x, y});
+    tool.points.push_back({x, y});
+    tool.ignoreRelease = 1;
+    tool.snap.mode = 3;
+    setPointer(kCrossPointer);
+    setOverrideHandler(d->viewWindow, polylineToolHandler);
+    setWindowCapture(d->viewWindow, 1);
+    drawSegment(1);
+    return 1;
+}
