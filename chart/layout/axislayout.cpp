@@ -16,7 +16,7 @@
 #include "chart/layout/chartextents.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/curvedata.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"

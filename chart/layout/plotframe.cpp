@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "chart/layout/axischain.h"
-#include "chart/layout/drawingcoord.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
