@@ -204,8 +204,8 @@ TEST_F(ListViewTest, DoubleClickEnterAndTheContextMenuGesture) {
     EXPECT_TRUE(eventsOf(listevent::activate).empty());
     events.clear();
     win::test::click(onClient(v->window, 170, 21), 2);
-    // The window library counts mouse y from 1 at the client's top pel row.
-    const intptr_t point = (170 << 16) | 22;
+    // The menu gesture reports the pointer's own pixel.
+    const intptr_t point = (170 << 16) | 21;
     EXPECT_EQ(eventsOf(listevent::contextMenu), (std::vector<Event>{{104, 5, point}}));
 }
 

@@ -114,11 +114,11 @@ protected:
     // A stroke through the pixel offsets, pressed at the first and
     // released at the last.
     void stroke(const std::vector<Point>& offsets, int32_t minimum) {
-        // The start as the press under the pointer gives it: the view's
-        // events count y from one row below the pixel's top.
+        // The start as the press under the pointer gives it: the page point
+        // of the pixel under the pointer.
         const Point pixel = toDevice(px(offsets[0].x, offsets[0].y).x, px(offsets[0].x, offsets[0].y).y);
         Point start{};
-        deviceToDocPoint(d, pixel.x, pixel.y + 1, &start.x, &start.y);
+        deviceToDocPoint(d, pixel.x, pixel.y, &start.x, &start.y);
         win::test::movePointer(onDesktop(start.x, start.y));
         ASSERT_EQ(startElementCreation(elementtype::freehandTool, d, 2, start.x, start.y, minimum), 1);
         for (const Point& o : offsets) {

@@ -219,8 +219,8 @@ TEST_F(X11LibTest, FilesDraggedFromAnotherProgramArriveInCodePage850) {
     ASSERT_TRUE(pump([&] { return statusFlags != -1; }));
     EXPECT_EQ(statusFlags & 1, 1) << "the window takes the copy";
     ASSERT_EQ(dropLog.overs.size(), 2u);
-    // y as mouse events count it: the client height minus the upward y.
-    intptr_t point = (40 << 16) | (50 + 1);
+    // The drop point is the pixel under the pointer, as mouse events give it.
+    intptr_t point = (40 << 16) | 50;
     EXPECT_EQ(dropLog.overs[0].second, point);
     sendClient(d, qavo, drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
     ASSERT_TRUE(pump([&] { return finishedFlags != -1; }));
