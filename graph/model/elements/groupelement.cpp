@@ -10,6 +10,7 @@
 #include "framework/files/streamfile.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/shapeattributes.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphstream.h"
@@ -28,12 +29,6 @@ GraphElement* elementAt(RecordList* list, int32_t position) {
 }
 bool isLive(const GraphElement* e) { return e && !isRecordDeleted(e); }
 
-int16_t nameLengthOf(const char* name) {
-    if (!name) return 0;
-    const size_t n = std::strlen(name);
-    return static_cast<int16_t>(n > 255 ? 255 : n);
-}
-
 void storeName(GroupElement* g, const char* name, int16_t length) {
     char* out = reinterpret_cast<char*>(g) + kGroupHeadSize;
     if (length > 0) std::memcpy(out, name, static_cast<size_t>(length));
@@ -44,7 +39,7 @@ void storeName(GroupElement* g, const char* name, int16_t length) {
 GraphElement* createGroup(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const GroupParams*>(params);
     if (!d || !p || p->link >= 0) return nullptr;
-    const int16_t length = nameLengthOf(p->name);
+    const int16_t length = elementNameLength(p->name);
     auto* g = static_cast<GroupElement*>(appendRecord(d->elements, kGroupHeadSize + length + 1));
     if (!g) return nullptr;
     const int16_t number = registerGroup(d->elements, g);
@@ -85,14 +80,11 @@ int getGroupProperty(GraphElement* e, int32_t code, void* out) {
 
 GraphElement* setGroupProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
     if (code != propertycode::name || !d) return nullptr;
-    const auto* name = static_cast<const char*>(in);
-    const int16_t length = nameLengthOf(name);
-    void* data = e;
-    if (!resizeRecord(d->elements, &data, kGroupHeadSize + length + 1)) return nullptr;
-    auto* g = static_cast<GroupElement*>(data);
-    storeName(g, name, length);
+    GraphElement* moved = renameElementRecord(d, e, kGroupHeadSize, static_cast<const char*>(in));
+    if (!moved) return nullptr;
+    GroupElement* g = asGroup(moved);
     setGroupElement(d->elements, g->ownGroupNumber, g);
-    return &g->header;
+    return moved;
 }
 
 GraphElement* computeGroupBounds(GraphDocument* d, GraphElement* e) {

@@ -14,6 +14,7 @@
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elements/polylineelement.h"
+#include "graph/model/elements/shapeattributes.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -29,12 +30,6 @@
 
 namespace {
 
-struct OpenPolylineStyle {
-    int16_t mask;
-    ElementLineAttr line;
-    ElementFillAttr fill;
-};
-
 // Points the hit test and the drag outline keep on the stack.
 constexpr int32_t kHitStackPoints = 256;
 constexpr int32_t kOutlineStackBytes = 1000;
@@ -44,11 +39,6 @@ OpenPolylineElement* asOpen(GraphElement* e) { return reinterpret_cast<OpenPolyl
 int32_t sizeOf(int32_t n) { return computePolylineSize(elementtype::openPolyline, n); }
 
 char* nameOf(OpenPolylineElement* p) { return reinterpret_cast<char*>(p) + sizeOf(p->pointCount); }
-
-int16_t nameLengthOf(const char* name) {
-    if (!name) return 0;
-    return static_cast<int16_t>(std::min<size_t>(std::strlen(name), 255));
-}
 
 GraphElement* computeOpenBounds(GraphDocument*, GraphElement* e) {
     OpenPolylineElement* p = asOpen(e);
@@ -62,7 +52,7 @@ GraphElement* createOpen(GraphDocument* d, const void* params) {
     if (!d || !p || !p->coords) return nullptr;
     const int32_t n = p->coordCount / 2;
     if (n < 1) return nullptr;
-    const int16_t length = nameLengthOf(p->name);
+    const int16_t length = elementNameLength(p->name);
     auto* e = static_cast<OpenPolylineElement*>(appendRecord(d->elements, sizeOf(n) + length + 1));
     if (!e) return nullptr;
     e->header.type = elementtype::openPolyline;
@@ -87,57 +77,15 @@ int32_t freehandMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t
 
 int getOpenProperty(GraphElement* e, int32_t code, void* out) {
     OpenPolylineElement* p = asOpen(e);
-    switch (code) {
-        case propertycode::line:
-            if (out) *static_cast<ElementLineAttr*>(out) = p->line;
-            return 1;
-        case propertycode::fill:
-            if (out) copyFillAttributes(static_cast<ElementFillAttr*>(out), &p->fill);
-            return 1;
-        case propertycode::attributeSet:
-            if (out) {
-                auto* style = static_cast<OpenPolylineStyle*>(out);
-                style->mask = 3;
-                style->line = p->line;
-                copyFillAttributes(&style->fill, &p->fill);
-            }
-            return 1;
-        case propertycode::pointEditing: return 1;
-        case propertycode::name:
-            if (out) std::memcpy(out, nameOf(p), static_cast<size_t>(std::max<int16_t>(e->nameLength, 0)) + 1);
-            return 1;
-        default: return 0;
-    }
-}
-
-GraphElement* renameOpen(GraphDocument* d, GraphElement* e, const char* name) {
-    const int16_t length = nameLengthOf(name);
-    const std::string kept(name ? name : "", size_t(length));
-    void* data = e;
-    if (!resizeRecord(d->elements, &data, sizeOf(asOpen(e)->pointCount) + length + 1)) return nullptr;
-    auto* p = static_cast<OpenPolylineElement*>(data);
-    if (length > 0) std::memcpy(nameOf(p), kept.data(), size_t(length));
-    nameOf(p)[length] = 0;
-    p->header.nameLength = length;
-    return &p->header;
+    if (code == propertycode::pointEditing) return 1;
+    return getShapeProperty(p->line, p->fill, nameOf(p), e->nameLength, code, out);
 }
 
 GraphElement* setOpenProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
+    if (code == propertycode::name)
+        return d ? renameElementRecord(d, e, sizeOf(asOpen(e)->pointCount), static_cast<const char*>(in)) : nullptr;
     OpenPolylineElement* p = asOpen(e);
-    switch (code) {
-        case propertycode::line: p->line = *static_cast<const ElementLineAttr*>(in); break;
-        case propertycode::fill: copyFillAttributes(&p->fill, static_cast<const ElementFillAttr*>(in)); break;
-        case propertycode::attributeSet: {
-            const auto* style = static_cast<const OpenPolylineStyle*>(in);
-            if (!(style->mask & 3)) return nullptr;
-            if (d) recordElementChange(d, e);
-            if (style->mask & 1) p->line = style->line;
-            if (style->mask & 2) copyFillAttributes(&p->fill, &style->fill);
-            break;
-        }
-        case propertycode::name: return d ? renameOpen(d, e, static_cast<const char*>(in)) : nullptr;
-        default: return nullptr;
-    }
+    if (setShapeAttributes(d, e, &p->line, &p->fill, code, in) != 1) return nullptr;
     return computeOpenBounds(d, e);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/files/streamfile.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementgeometry.h"
+#include "graph/model/elements/shapeattributes.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -27,13 +28,6 @@
 
 namespace {
 
-// The style record of property 5: mask bit 0 line, bit 1 fill.
-struct PolylineStyle {
-    int16_t mask;
-    ElementLineAttr line;
-    ElementFillAttr fill;
-};
-
 // Flattened points the hit test keeps on the stack.
 constexpr int32_t kHitStackPoints = 512;
 // Bytes of element data the drag outline copies on the stack.
@@ -44,11 +38,6 @@ PolylineElement* asPolyline(GraphElement* e) { return reinterpret_cast<PolylineE
 int32_t sizeOf(int32_t n) { return computePolylineSize(elementtype::polyline, n); }
 
 char* nameOf(PolylineElement* p) { return reinterpret_cast<char*>(p) + sizeOf(p->pointCount); }
-
-int16_t nameLengthOf(const char* name) {
-    if (!name) return 0;
-    return static_cast<int16_t>(std::min<size_t>(std::strlen(name), 255));
-}
 
 GraphElement* computePolylineBounds(GraphDocument*, GraphElement* e) {
     PolylineElement* p = asPolyline(e);
@@ -62,7 +51,7 @@ GraphElement* createPolyline(GraphDocument* d, const void* params) {
     if (!d || !p || !p->coords || !p->flags) return nullptr;
     const int32_t n = p->coordCount / 2;
     if (n < 1) return nullptr;
-    const int16_t length = nameLengthOf(p->name);
+    const int16_t length = elementNameLength(p->name);
     auto* e = static_cast<PolylineElement*>(appendRecord(d->elements, sizeOf(n) + length + 1));
     if (!e) return nullptr;
     e->header.type = elementtype::polyline;
@@ -87,58 +76,15 @@ int32_t polylineMessage(GraphDocument*, int32_t, GraphElement*, intptr_t) { retu
 
 int getPolylineProperty(GraphElement* e, int32_t code, void* out) {
     PolylineElement* p = asPolyline(e);
-    switch (code) {
-        case propertycode::line:
-            if (out) *static_cast<ElementLineAttr*>(out) = p->line;
-            return 1;
-        case propertycode::fill:
-            if (out) copyFillAttributes(static_cast<ElementFillAttr*>(out), &p->fill);
-            return 1;
-        case propertycode::attributeSet:
-            if (out) {
-                auto* style = static_cast<PolylineStyle*>(out);
-                style->mask = 3;
-                style->line = p->line;
-                copyFillAttributes(&style->fill, &p->fill);
-            }
-            return 1;
-        case propertycode::pointEditing: return 1;
-        case propertycode::name:
-            if (out) std::memcpy(out, nameOf(p), static_cast<size_t>(std::max<int16_t>(e->nameLength, 0)) + 1);
-            return 1;
-        default: return 0;
-    }
-}
-
-GraphElement* renamePolyline(GraphDocument* d, GraphElement* e, const char* name) {
-    const int16_t length = nameLengthOf(name);
-    // The name may live in the record itself: keep a copy across the resize.
-    const std::string kept(name ? name : "", size_t(length));
-    void* data = e;
-    if (!resizeRecord(d->elements, &data, sizeOf(asPolyline(e)->pointCount) + length + 1)) return nullptr;
-    auto* p = static_cast<PolylineElement*>(data);
-    if (length > 0) std::memcpy(nameOf(p), kept.data(), size_t(length));
-    nameOf(p)[length] = 0;
-    p->header.nameLength = length;
-    return &p->header;
+    if (code == propertycode::pointEditing) return 1;
+    return getShapeProperty(p->line, p->fill, nameOf(p), e->nameLength, code, out);
 }
 
 GraphElement* setPolylineProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
+    if (code == propertycode::name)
+        return d ? renameElementRecord(d, e, sizeOf(asPolyline(e)->pointCount), static_cast<const char*>(in)) : nullptr;
     PolylineElement* p = asPolyline(e);
-    switch (code) {
-        case propertycode::line: p->line = *static_cast<const ElementLineAttr*>(in); break;
-        case propertycode::fill: copyFillAttributes(&p->fill, static_cast<const ElementFillAttr*>(in)); break;
-        case propertycode::attributeSet: {
-            const auto* style = static_cast<const PolylineStyle*>(in);
-            if (!(style->mask & 3)) return nullptr;
-            if (d) recordElementChange(d, e);
-            if (style->mask & 1) p->line = style->line;
-            if (style->mask & 2) copyFillAttributes(&p->fill, &style->fill);
-            break;
-        }
-        case propertycode::name: return d ? renamePolyline(d, e, static_cast<const char*>(in)) : nullptr;
-        default: return nullptr;
-    }
+    if (setShapeAttributes(d, e, &p->line, &p->fill, code, in) != 1) return nullptr;
     return computePolylineBounds(d, e);
 }
 

@@ -12,6 +12,7 @@
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elements/polylineelement.h"
+#include "graph/model/elements/shapeattributes.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -28,20 +29,8 @@ namespace {
 
 constexpr int32_t kRectSize = static_cast<int32_t>(sizeof(RectElement));
 
-// The style record of property 5: mask bit 0 line, bit 1 fill.
-struct RectStyle {
-    int16_t mask;
-    ElementLineAttr line;
-    ElementFillAttr fill;
-};
-
 RectElement* asRect(GraphElement* e) { return reinterpret_cast<RectElement*>(e); }
 char* nameOf(RectElement* r) { return reinterpret_cast<char*>(r) + kRectSize; }
-
-int16_t nameLengthOf(const char* name) {
-    if (!name) return 0;
-    return static_cast<int16_t>(std::min<size_t>(std::strlen(name), 255));
-}
 
 void normalise(RectElement* r) {
     if (r->xMin > r->xMax) std::swap(r->xMin, r->xMax);
@@ -58,7 +47,7 @@ GraphElement* computeRectBounds(GraphDocument*, GraphElement* e) {
 GraphElement* createRect(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const RectParams*>(params);
     if (!d || !p) return nullptr;
-    const int16_t length = nameLengthOf(p->name);
+    const int16_t length = elementNameLength(p->name);
     auto* r = static_cast<RectElement*>(appendRecord(d->elements, kRectSize + length + 1));
     if (!r) return nullptr;
     r->header.type = elementtype::rectangle;
@@ -85,55 +74,14 @@ int32_t rectMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t) {
 
 int getRectProperty(GraphElement* e, int32_t code, void* out) {
     RectElement* r = asRect(e);
-    switch (code) {
-        case propertycode::line:
-            if (out) *static_cast<ElementLineAttr*>(out) = r->line;
-            return 1;
-        case propertycode::fill:
-            if (out) copyFillAttributes(static_cast<ElementFillAttr*>(out), &r->fill);
-            return 1;
-        case propertycode::attributeSet:
-            if (out) {
-                auto* style = static_cast<RectStyle*>(out);
-                style->mask = 3;
-                style->line = r->line;
-                copyFillAttributes(&style->fill, &r->fill);
-            }
-            return 1;
-        case propertycode::name:
-            if (out) std::memcpy(out, nameOf(r), static_cast<size_t>(e->nameLength) + 1);
-            return 1;
-        default: return 0;
-    }
-}
-
-GraphElement* renameRect(GraphDocument* d, GraphElement* e, const char* name) {
-    const int16_t length = nameLengthOf(name);
-    void* data = e;
-    if (!resizeRecord(d->elements, &data, kRectSize + length + 1)) return nullptr;
-    auto* r = static_cast<RectElement*>(data);
-    if (length > 0) std::memcpy(nameOf(r), name, static_cast<size_t>(length));
-    nameOf(r)[length] = 0;
-    r->header.nameLength = length;
-    return &r->header;
+    return getShapeProperty(r->line, r->fill, nameOf(r), e->nameLength, code, out);
 }
 
 GraphElement* setRectProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
+    if (code == propertycode::name)
+        return d ? renameElementRecord(d, e, kRectSize, static_cast<const char*>(in)) : nullptr;
     RectElement* r = asRect(e);
-    switch (code) {
-        case propertycode::line: r->line = *static_cast<const ElementLineAttr*>(in); break;
-        case propertycode::fill: copyFillAttributes(&r->fill, static_cast<const ElementFillAttr*>(in)); break;
-        case propertycode::attributeSet: {
-            const auto* style = static_cast<const RectStyle*>(in);
-            if (!(style->mask & 3)) return nullptr;
-            if (d) recordElementChange(d, e);
-            if (style->mask & 1) r->line = style->line;
-            if (style->mask & 2) copyFillAttributes(&r->fill, &style->fill);
-            break;
-        }
-        case propertycode::name: return d ? renameRect(d, e, static_cast<const char*>(in)) : nullptr;
-        default: return nullptr;
-    }
+    if (setShapeAttributes(d, e, &r->line, &r->fill, code, in) != 1) return nullptr;
     return computeRectBounds(d, e);
 }
 

@@ -17,6 +17,7 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
+#include "graph/model/elements/shapeattributes.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -52,11 +53,6 @@ int16_t writeByte(GraphStream* s, uint8_t value) { return writeBytes(s->stream, 
 
 TextElement* asText(GraphElement* e) { return reinterpret_cast<TextElement*>(e); }
 char* nameOf(TextElement* t) { return reinterpret_cast<char*>(t) + kTextSize; }
-
-int16_t nameLengthOf(const char* name) {
-    if (!name) return 0;
-    return static_cast<int16_t>(std::min<size_t>(std::strlen(name), 255));
-}
 
 // The four corners of a box from its top-left corner on: top-left,
 // top-right, bottom-right, bottom-left (inclusive).
@@ -176,7 +172,7 @@ void refit(GraphDocument* d, TextElement* t) {
 
 GraphElement* createTextElement(GraphDocument* d, const TextParams* p, TextContent* content) {
     if (!d || !p) return nullptr;
-    const int16_t length = nameLengthOf(p->name);
+    const int16_t length = elementNameLength(p->name);
     auto* t = static_cast<TextElement*>(appendRecord(d->elements, kTextSize + length + 1));
     if (!t) return nullptr;
     t->header.type = elementtype::text;
@@ -347,17 +343,6 @@ int getTextProperty(GraphElement* e, int32_t code, void* out) {
     }
 }
 
-GraphElement* renameText(GraphDocument* d, GraphElement* e, const char* name) {
-    const int16_t length = nameLengthOf(name);
-    void* data = e;
-    if (!resizeRecord(d->elements, &data, kTextSize + length + 1)) return nullptr;
-    auto* t = static_cast<TextElement*>(data);
-    if (length > 0) std::memcpy(nameOf(t), name, static_cast<size_t>(length));
-    nameOf(t)[length] = 0;
-    t->header.nameLength = length;
-    return &t->header;
-}
-
 GraphElement* setTextProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
     TextElement* t = asText(e);
     switch (code) {
@@ -373,7 +358,8 @@ GraphElement* setTextProperty(GraphDocument* d, GraphElement* e, int32_t code, c
             if (style->mask & 8) applyTextAttributes(d, t, style->text);
             break;
         }
-        case propertycode::name: return d ? renameText(d, e, static_cast<const char*>(in)) : nullptr;
+        case propertycode::name:
+            return d ? renameElementRecord(d, e, kTextSize, static_cast<const char*>(in)) : nullptr;
         default: return nullptr;
     }
     return computeTextBounds(d, e);
