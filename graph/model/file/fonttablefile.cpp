@@ -40,6 +40,11 @@ void loadReplacementMap(DynArray* map) {
     if (map->count == 0) loadFontMap(map, "QGFMAP.TXT", "#notify");
 }
 
+bool isFirstFont(const char* name) {
+    char first[40] = {};
+    return getFontName(0, first, nullptr) && matchFontName(0, 0, name, first);
+}
+
 int16_t readEntries(GraphStream* s, int16_t count, DynArray* map, DynArray* made, int64_t* size) {
     const int64_t perEntry = s->version >= graphversion::codePages ? 3 : 1;
     for (int16_t i = 0; i < count; ++i) {
@@ -51,7 +56,8 @@ int16_t readEntries(GraphStream* s, int16_t count, DynArray* map, DynArray* made
         int16_t codePage = -1;
         if (s->version >= graphversion::codePages && !readInt16(s->stream, &codePage)) return 0;
         int16_t id = getFontIdByName(0, 0, e->name, codePage, 0);
-        if (id < 1) id = findReplacementFont(e->name, codePage, map, made);
+        // The lookup answers 0 both for the first font and for none.
+        if (id < 1 && !isFirstFont(e->name)) id = findReplacementFont(e->name, codePage, map, made);
         e->fontId = id;
         *size += n + perEntry;
     }

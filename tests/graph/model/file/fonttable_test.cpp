@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "graph/model/graphprefs.h"
+#include "graphics/fontman.h"
 #include "resources/stringids.h"
 #include "tests/graph/model/file/graphfile_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
@@ -68,6 +69,32 @@ TEST_F(FontTableTest, MissingFontLoadsReplaced) {
     EXPECT_EQ(fontOf(t, 2), 1);
     EXPECT_EQ(fontOf(t, 3), 1) << "index beyond the table";
     EXPECT_FALSE(std::filesystem::exists(dir.file("PLOT.LOG")));
+}
+
+// The first installed font is a font like any other: a file that names it
+// keeps it, and nothing is logged as replaced.
+TEST_F(FontTableTest, TheFirstInstalledFontIsKept) {
+    char first[40] = {};
+    ASSERT_EQ(getFontName(0, first, nullptr), 1);
+    ASSERT_NE(first[0], 0);
+    graphPreferences().logFontReplacements = 1;
+    const std::string name(first);
+    Bytes fonts;
+    fonts.le16(2).u8(uint8_t(name.size())).raw(name).le16(-1).u8(9).raw("Helvetica").le16(-1);
+    Bytes labels;
+    labels.le32(2);
+    for (int index : {0, 1}) labels.raw(element(12, Bytes{}.le16(index).coord(index).coord(0)).s);
+    const std::string file = magic()
+                                 .chunk(7, version(0x60002))
+                                 .chunk(10, Bytes{}.le16(1).sub("Font", fonts))
+                                 .chunk(11, labels)
+                                 .chunk(13, Bytes{}.le16(0).le16(2))
+                                 .s;
+    TestDocument t;
+    ASSERT_EQ(load(&t.d, file, graphread::withCharts, "FIRST.QGF"), 1);
+    EXPECT_EQ(fontOf(t, 1), 0) << name;
+    EXPECT_EQ(fontOf(t, 2), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("FIRST.LOG")));
 }
 
 // The map of the settings directory chooses the replacement, and the log
