@@ -123,13 +123,7 @@ int drawOpen(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
 
 GraphElement* moveOpen(GraphDocument*, GraphElement* e, int32_t dx, int32_t dy) {
     OpenPolylineElement* p = asOpen(e);
-    Point* points = openPolylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
-    }
-    e->bounds.x += dx;
-    e->bounds.y += dy;
+    movePointsAndBounds(e, openPolylinePoints(p), p->pointCount, dx, dy);
     return e;
 }
 
@@ -139,9 +133,8 @@ int transformOpen(GraphDocument* d, GraphElement* e, const ElementTransform* t) 
     if (t->flags & transformflag::scale) {
         Point* points = openPolylinePoints(p);
         for (int32_t i = 0; i < p->pointCount; ++i) scalePoint(*t, &points[i].x, &points[i].y);
-        if (linebits::lineMode(p->line.packed) != 0 && t->scaleLineWidth)
-            p->line.width = static_cast<int16_t>(std::abs(roundToInt(p->line.width * t->scaleX)));
     }
+    scaleLineWidth(*t, &p->line);
     computeOpenBounds(d, e);
     return 1;
 }

@@ -115,13 +115,7 @@ int drawPolylineElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) 
 
 GraphElement* movePolyline(GraphDocument*, GraphElement* e, int32_t dx, int32_t dy) {
     PolylineElement* p = asPolyline(e);
-    Point* points = polylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
-    }
-    e->bounds.x += dx;
-    e->bounds.y += dy;
+    movePointsAndBounds(e, polylinePoints(p), p->pointCount, dx, dy);
     return e;
 }
 
@@ -131,9 +125,8 @@ int transformPolyline(GraphDocument* d, GraphElement* e, const ElementTransform*
     if (t->flags & transformflag::scale) {
         Point* points = polylinePoints(p);
         for (int32_t i = 0; i < p->pointCount; ++i) scalePoint(*t, &points[i].x, &points[i].y);
-        if (linebits::lineMode(p->line.packed) != 0 && t->scaleLineWidth)
-            p->line.width = static_cast<int16_t>(std::abs(roundToInt(p->line.width * t->scaleX)));
     }
+    scaleLineWidth(*t, &p->line);
     computePolylineBounds(d, e);
     return 1;
 }

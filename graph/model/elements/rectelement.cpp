@@ -152,8 +152,7 @@ int transformRect(GraphDocument* d, GraphElement* e, const ElementTransform* t) 
     r->yMin = c[1];
     r->xMax = c[2];
     r->yMax = c[3];
-    if ((t->flags & transformflag::scale) && linebits::lineMode(r->line.packed) != 0 && t->scaleLineWidth)
-        r->line.width = static_cast<int16_t>(std::abs(roundToInt(r->line.width * t->scaleX)));
+    scaleLineWidth(*t, &r->line);
     computeRectBounds(d, e);
     return 1;
 }

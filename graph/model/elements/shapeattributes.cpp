@@ -2,12 +2,16 @@
 #include "graph/model/elements/shapeattributes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "framework/base/numfunc.h"
+#include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
+#include "graphics/styleentry.h"
 
 int16_t elementNameLength(const char* name) {
     if (!name) return 0;
@@ -67,4 +71,18 @@ int setShapeAttributes(GraphDocument* d, GraphElement* e, ElementLineAttr* line,
         }
         default: return -1;
     }
+}
+
+void movePointsAndBounds(GraphElement* e, Point* points, int32_t n, int32_t dx, int32_t dy) {
+    for (int32_t i = 0; i < n; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    e->bounds.x += dx;
+    e->bounds.y += dy;
+}
+
+void scaleLineWidth(const ElementTransform& t, ElementLineAttr* line) {
+    if ((t.flags & transformflag::scale) && linebits::lineMode(line->packed) != 0 && t.scaleLineWidth)
+        line->width = static_cast<int16_t>(std::abs(roundToInt(line->width * t.scaleX)));
 }

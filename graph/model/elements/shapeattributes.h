@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "graph/model/element.h"
+#include "graphics/point.h"
+
+struct ElementTransform;
 
 struct GraphDocument;
 
@@ -36,3 +39,10 @@ int getShapeProperty(const ElementLineAttr& line, const ElementFillAttr& fill, c
 // empty mask, -1 when `code` is none of them.
 int setShapeAttributes(GraphDocument* d, GraphElement* e, ElementLineAttr* line, ElementFillAttr* fill, int32_t code,
                        const void* in);
+
+// Moves the points by (dx, dy) and the element's bounds with them.
+void movePointsAndBounds(GraphElement* e, Point* points, int32_t n, int32_t dx, int32_t dy);
+
+// Scales a drawn line's width by the transform's x factor when the transform
+// scales and asks for line widths to follow.
+void scaleLineWidth(const ElementTransform& t, ElementLineAttr* line);

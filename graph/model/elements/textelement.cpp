@@ -570,9 +570,8 @@ int transformText(GraphDocument* d, GraphElement* e, const ElementTransform* tr)
         }
         if (t->autoSize) fitBoxToText(t);
         syncEditorBox(t);
-        if (linebits::lineMode(t->line.packed) != 0 && tr->scaleLineWidth)
-            t->line.width = static_cast<int16_t>(std::abs(roundToInt(t->line.width * tr->scaleX)));
     }
+    scaleLineWidth(*tr, &t->line);
     computeTextBounds(d, e);
     return 1;
 }
