@@ -12,6 +12,7 @@
 #include "chart/layout/fitresultbox.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/primitives3d.h"
+#include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/memory.h"
@@ -309,6 +310,36 @@ void oldChartArrangement(Chart* chart, const Arrangement& a, DrawingBox* box) {
     arrangeFresh(chart, a, box, primarySize(a, *box));
 }
 
+// Gives every legend text the width of the widest one (its left edge stays)
+// and widens each entry by the most its texts grew.
+void equaliseTextWidths(Chart* chart, int32_t first, int32_t last) {
+    int32_t widest = 0;
+    for (int32_t slot = first; slot <= last; ++slot) {
+        const LegendEntry* e = getLegendEntry(chart, slot);
+        if (!e || !e->primitives) continue;
+        const int32_t n = countRecords(e->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(e->primitives, i));
+            if (p && primitiveKind(p) == primkind::text) widest = std::max(widest, primitivePoints(p)[4].x);
+        }
+    }
+    for (int32_t slot = first; slot <= last; ++slot) {
+        LegendEntry* e = getLegendEntry(chart, slot);
+        if (!e || !e->primitives) continue;
+        int32_t grown = 0;
+        const int32_t n = countRecords(e->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(e->primitives, i));
+            if (!p || primitiveKind(p) != primkind::text) continue;
+            const ChartPoint size = primitivePoints(p)[4];
+            if (size.x >= widest) continue;
+            fitTextBox(e->primitives, i, widest, 1, size.y, 2);
+            grown = std::max(grown, widest - size.x);
+        }
+        e->right += grown;
+    }
+}
+
 } // namespace
 
 void inflateBox(DrawingBox* box, int32_t d) {
@@ -372,6 +403,7 @@ int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box)
     for (int32_t p = first; p <= last; ++p)
         if (a.at(p)) ++entries;
     if (entries == 0) return 0;
+    if (chart->legendStyle.flags & 0x01) equaliseTextWidths(chart, first, last);
 
     const int32_t fontH = fontHeight(chart);
     a.columnGap = roundHalfAway(fontH * l.values2[0] / 100);

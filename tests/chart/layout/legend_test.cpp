@@ -412,6 +412,27 @@ TEST_F(LegendLayoutTest, EntryWiderThanTheBoxGetsARowOfItsOwn) {
     EXPECT_GT(ys[1], ys[2]);
 }
 
+TEST_F(LegendLayoutTest, EqualWidthsWidenEveryTextToTheWidest) {
+    for (int16_t flags : {int16_t{0}, int16_t{0x01}}) {
+        endChartOutput(chart.get());
+        ASSERT_EQ(beginChartOutput(chart.get()), 1);
+        chart->legendStyle.flags = flags;
+        chart->valueBoxes[0].workWord = 1;
+        makeEntries({{1, "a"}, {2, "a much wider text"}});
+        const int32_t narrow = entry(1).right, wide = entry(2).right;
+        ASSERT_LT(narrow, wide);
+        ASSERT_EQ(buildLegend(chart.get(), 1, 2), 1);
+        std::vector<int32_t> widths;
+        for (const ChartPrimitive* p : records(chart->primitives))
+            if (primitiveKind(p) == primkind::text) widths.push_back(primitivePoints(p)[4].x);
+        ASSERT_EQ(widths.size(), 2u);
+        if (flags)
+            EXPECT_EQ(widths[0], widths[1]);
+        else
+            EXPECT_LT(widths[0], widths[1]);
+    }
+}
+
 TEST_F(LegendLayoutTest, LegendWithoutFrameUsesNoMarginButKeepsIt) {
     makeEntries({{1, "a"}});
     chart->valueBoxes[0].option = 0;
@@ -508,12 +529,15 @@ TEST_F(LegendLayoutTest, OldChartsTakeTheOldArrangement) {
     l.values[2] = 3.0;
     l.values[3] = 2.0;
     chart->groupSwitches = 0x04;
+    chart->places[0] = ChartPlace{2.0, 3.0, {0, 0}, 1}; // placed by the user
     makeEntries({{1, "a"}});
     const int32_t height = entry(1).top - entry(1).bottom;
+    ASSERT_GT(height, 0);
     ASSERT_EQ(buildLegend(chart.get(), 1, 1), 1);
     // Separate elements, and the entry's place raised by its height.
     EXPECT_EQ(chart->groupSwitches & 0x04, 0);
-    EXPECT_GT(height, 0);
+    EXPECT_DOUBLE_EQ(chart->places[0].y, 3.0 + height / 10000.0);
+    EXPECT_DOUBLE_EQ(chart->places[0].x, 2.0);
     // A legend switched off in an old chart is still laid out.
     endChartOutput(chart.get());
     ASSERT_EQ(beginChartOutput(chart.get()), 1);
