@@ -13,6 +13,7 @@
 #include "chart/layout/legendentry.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/textprimitive.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/memory.h"
@@ -340,6 +341,24 @@ void equaliseTextWidths(Chart* chart, int32_t first, int32_t last) {
     }
 }
 
+void shiftExtent(ExtentBox* box, int32_t dx, int32_t dy) {
+    box->minX += dx;
+    box->maxX += dx;
+    box->minY += dy;
+    box->maxY += dy;
+}
+
+// A pie stands where the offsets of axis 1 put it: the chart's boxes follow
+// it through the 3-D view before the legend is placed beside them.
+void moveExtentsWithPie(Chart* chart) {
+    const int32_t dx = chart->axes[0].offsets[0][0];
+    const int32_t dy = chart->axes[0].offsets[0][1];
+    for (ExtentBox* box : {&chart->textExtent, &chart->plotExtent, &chart->depthExtent}) {
+        shiftExtent(box, dx, dy);
+        projectExtentBox(chart, box);
+    }
+}
+
 } // namespace
 
 void inflateBox(DrawingBox* box, int32_t d) {
@@ -483,6 +502,7 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
         fit.value2 = fitMargin;
     };
     chart->outputExtent = chart->textExtent;
+    if (chart->kindFlags & 0x02) moveExtentsWithPie(chart);
 
     placeColourScale(chart);
     const LineStyleEntry* attributes = static_cast<const LineStyleEntry*>(chart->currentAttributes);

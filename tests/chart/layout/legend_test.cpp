@@ -433,6 +433,19 @@ TEST_F(LegendLayoutTest, EqualWidthsWidenEveryTextToTheWidest) {
     }
 }
 
+TEST_F(LegendLayoutTest, PieChartBoxesFollowThePie) {
+    makeEntries({{1, "a"}});
+    chart->kindFlags = 0x02;
+    chart->axes[0].offsets[0][0] = 30000;
+    chart->axes[0].offsets[0][1] = -10000;
+    ASSERT_EQ(buildLegend(chart.get(), 1, 1), 1);
+    // The box stands 1 cm right of the moved chart; the unmoved extent is kept.
+    EXPECT_DOUBLE_EQ(chart->valueBoxes[0].values[0], 19.0);
+    EXPECT_EQ(chart->outputExtent.maxX, 150000);
+    EXPECT_EQ(chart->textExtent.maxX, 180000);
+    EXPECT_EQ(chart->plotExtent.minY, 10000);
+}
+
 TEST_F(LegendLayoutTest, LegendWithoutFrameUsesNoMarginButKeepsIt) {
     makeEntries({{1, "a"}});
     chart->valueBoxes[0].option = 0;
