@@ -41,6 +41,7 @@ int beginChartOutput(Chart* chart) {
     chart->lineSegmentValue = 0;
     freeOutputList(chart->primitives);
     chart->primitives = nullptr;
+    freeLegendEntries(chart);
     freeMem(chart->workPointer);
     chart->workPointer = nullptr;
     auto* work = static_cast<ChartLayoutWork*>(allocMem(sizeof(ChartLayoutWork)));
@@ -65,6 +66,7 @@ void endChartOutput(Chart* chart) {
     chart->points = nullptr;
     chart->pointCount = 0;
     chart->pointCapacity = 0;
+    freeLegendEntries(chart);
     freeMem(chart->workPointer);
     chart->workPointer = nullptr;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/legendentry.h"
+
 struct Chart;
 
 struct ChartLayoutWork {
@@ -11,6 +13,8 @@ struct ChartLayoutWork {
     // The far corner (x, y, z in cm) of each axis, AxisNumber n at n - 1,
     // placed by the axis layout along linked chains.
     double farCorner[21][3];
+    // The legend entries built so far, one per curve slot (legendentry.h).
+    LegendEntry legendEntries[kLegendEntryCount];
 };
 
 // The work record of the running computation, or null outside one.

@@ -29,6 +29,9 @@
 #include "chart/layout/emitters.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
+#include "chart/layout/colourscale.h"
+#include "chart/layout/legendentry.h"
+#include "chart/layout/legendlayout.h"
 #include "chart/layout/plotframe.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
@@ -193,6 +196,44 @@ const FieldTable& chartFields() {
         FIELD(Chart, layoutFlags, u32);
         FIELD(Chart, layoutCurveCount, i32);
         FIELD(Chart, legendFlags, i32);
+        FIELD(Chart, legendOption, i16);
+        FIELD(Chart, statisticsText, text);
+        for (int b = 0; b < 2; ++b) {
+            const std::string n = indexed("valueBoxes", b);
+            const size_t at = offsetof(Chart, valueBoxes) + b * sizeof(ChartValueBox);
+            for (int i = 0; i < 4; ++i)
+                t.push_back({n + indexed(".values", i), at + offsetof(ChartValueBox, values) + i * sizeof(double),
+                             FieldKind::f64});
+            t.push_back({n + ".mode", at + offsetof(ChartValueBox, mode), FieldKind::i16});
+            t.push_back({n + ".value1", at + offsetof(ChartValueBox, value1), FieldKind::i32});
+            t.push_back({n + ".value2", at + offsetof(ChartValueBox, value2), FieldKind::i32});
+            for (int i = 0; i < 2; ++i)
+                t.push_back({n + indexed(".values2", i), at + offsetof(ChartValueBox, values2) + i * sizeof(double),
+                             FieldKind::f64});
+            for (int i = 0; i < 3; ++i)
+                t.push_back({n + indexed(".words", i), at + offsetof(ChartValueBox, words) + i * sizeof(int16_t),
+                             FieldKind::i16});
+            t.push_back({n + ".option", at + offsetof(ChartValueBox, option), FieldKind::i16});
+            t.push_back({n + ".workWord", at + offsetof(ChartValueBox, workWord), FieldKind::i16});
+            addLine(t, n + ".frame", at + offsetof(ChartValueBox, frame));
+            addFill(t, n + ".fill", at + offsetof(ChartValueBox, fill));
+        }
+        t.push_back({"legendStyle.charStyle", offsetof(Chart, legendStyle) + offsetof(ChartTextStyle, charStyle),
+                     FieldKind::charStyle});
+        t.push_back(
+            {"legendStyle.margin", offsetof(Chart, legendStyle) + offsetof(ChartTextStyle, margin), FieldKind::i32});
+        t.push_back({"legendStyle.storedValue", offsetof(Chart, legendStyle) + offsetof(ChartTextStyle, storedValue),
+                     FieldKind::i32});
+        t.push_back(
+            {"legendStyle.flags", offsetof(Chart, legendStyle) + offsetof(ChartTextStyle, flags), FieldKind::i16});
+        for (const char* box : {"textExtent", "plotExtent"}) {
+            const size_t at =
+                std::string(box) == "textExtent" ? offsetof(Chart, textExtent) : offsetof(Chart, plotExtent);
+            t.push_back({std::string(box) + ".minX", at + offsetof(ExtentBox, minX), FieldKind::i32});
+            t.push_back({std::string(box) + ".minY", at + offsetof(ExtentBox, minY), FieldKind::i32});
+            t.push_back({std::string(box) + ".maxX", at + offsetof(ExtentBox, maxX), FieldKind::i32});
+            t.push_back({std::string(box) + ".maxY", at + offsetof(ExtentBox, maxY), FieldKind::i32});
+        }
         FIELD(Chart, level, i16);
         FIELD(Chart, drawFlags, u16);
         FIELD(Chart, currentElementId, i16);
@@ -345,6 +386,10 @@ const FieldTable& curveFields() {
                      FieldKind::i16});
         FIELD(ChartCurve, styleValue, i32);
         FIELD(ChartCurve, styleWord, i16);
+        FIELD(ChartCurve, legendText, text);
+        for (int i = 0; i < 3; ++i)
+            t.push_back(
+                {indexed("shapeWords", i), offsetof(ChartCurve, shapeWords) + i * sizeof(int16_t), FieldKind::i16});
         addFill(t, "fill1", offsetof(ChartCurve, fill1));
         addLine(t, "line1", offsetof(ChartCurve, line1));
         addLine(t, "line2", offsetof(ChartCurve, line2));
@@ -669,6 +714,19 @@ std::string describeArray(const char* name, const double* a) {
 ChartCurve* routineCurve(RoutineCall& c, size_t i) { return &c.chart->slots[wrapCurveNumber(c.i32(i))]; }
 
 // Loads the curve positionally and draws it on its own axes.
+// Builds the legend entry of a curve and copies its primitives into the
+// output list, so that the dump shows them at the entry's own origin.
+void showLegendEntry(RoutineCall& c) {
+    const int32_t curve = c.i32(0);
+    const int16_t r = emitLegendEntry(c.chart, curve, static_cast<uint32_t>(c.i32(1)), c.string(2));
+    c.result = std::to_string(r);
+    if (const LegendEntry* e = getLegendEntry(c.chart, curve)) {
+        c.result += " box " + std::to_string(e->left) + " " + std::to_string(e->right) + " " + std::to_string(e->top) +
+                    " " + std::to_string(e->bottom);
+        copyEntryPrimitives(c.chart, e->primitives);
+    }
+}
+
 void drawLoadedCurve(RoutineCall& c) {
     ChartCurve* curve = routineCurve(c, 0);
     int32_t* rows = nullptr;
@@ -868,6 +926,13 @@ constexpr Routine kRoutines[] = {
                         static_cast<void*>(dev), static_cast<void*>(xdev)})
             freeMem(a); }},
     {"drawCurve", 3, "CURVE BREAK Z", drawLoadedCurve},
+    {"emitLegendEntry", 3, "CURVE FLAGS \"EXTRA\"", [](RoutineCall& c) {
+        c.give(emitLegendEntry(c.chart, c.i32(0), static_cast<uint32_t>(c.i32(1)), c.string(2))); }},
+    {"legendEntry", 3, "CURVE FLAGS \"EXTRA\"", showLegendEntry},
+    {"buildCurveLegendText", 5, "COLUMNNAMES CURVE NAMEINDEX ROWINDEX \"TEXT\"", [](RoutineCall& c) {
+        c.give(buildCurveLegendText(c.chart, c.i16(0), c.i32(1), c.i32(2), c.i32(3), c.string(4))); }},
+    {"buildLegend", 2, "FIRST LAST", [](RoutineCall& c) { c.give(buildLegend(c.chart, c.i32(0), c.i32(1))); }},
+    {"layoutColourScale", 0, "", [](RoutineCall& c) { c.give(layoutColourScale(c.chart)); }},
     {"mapCurvePoint", 5, "X Y XAXIS YAXIS CHECK", [](RoutineCall& c) {
         int32_t x = 0, y = 0;
         const int16_t r = mapCurvePoint(c.chart, &x, &y, c.number(0), c.number(1), c.axis(2), c.axis(3), c.i16(4));

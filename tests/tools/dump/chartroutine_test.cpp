@@ -447,4 +447,92 @@ TEST(ChartdumpRoutine, AxisLayoutsMatchTheGoldens) {
     fs::remove(out);
 }
 
+// Legend entries of every sample kind, legends in columns, rows and reverse
+// order, and the fit-result box and the colour scale beside them: the dumps
+// are goldens, and one picture per kind is compared with its golden picture.
+std::vector<AxisCase> legendCases() {
+    const std::vector<std::string> allEntries = {
+        "call emitLegendEntry 1 0x1 null",    "call emitLegendEntry 2 0x2 null",     "call emitLegendEntry 3 0x10 null",
+        "call emitLegendEntry 4 0x4000 null", "call emitLegendEntry 5 0x8000 null",  "call emitLegendEntry 6 0x22 null",
+        "call emitLegendEntry 7 0x102 null",  "call emitLegendEntry 8 0x10012 null", "call emitLegendEntry 9 0x7 null"};
+    const std::vector<std::string> build = {"buildLegend", "1", "9"};
+    const auto with = [&](std::vector<std::string> lines) {
+        lines.insert(lines.end(), allEntries.begin(), allEntries.end());
+        return lines;
+    };
+    const std::vector<std::string> scale = {"kindFlags = 0x20000",
+                                            "axes[20].minimum = 0",
+                                            "axes[20].maximum = 10",
+                                            "axes[20].majorStep = 5",
+                                            "axes[20].flags = 0",
+                                            "axes[20].labels.style.charStyle = sans",
+                                            "axes[20].labels.decimals = 0",
+                                            "axes[20].tickSets[0].flags = 0",
+                                            "axes[20].tickSets[1].flags = 0",
+                                            "axes[20].minorStep = 0"};
+    const auto withScale = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), scale.begin(), scale.end());
+        return with(lines);
+    };
+    return {
+        {"legend-entry-line", "legend", {}, {"legendEntry", "1", "0x1", "null"}},
+        {"legend-entry-marker", "legend", {}, {"legendEntry", "2", "0x2", "null"}},
+        {"legend-entry-drop-line", "legend", {}, {"legendEntry", "9", "0x5", "null"}},
+        {"legend-entry-bar", "legend", {}, {"legendEntry", "3", "0x10", "null"}},
+        {"legend-entry-open-circle", "legend", {}, {"legendEntry", "4", "0x4000", "null"}},
+        {"legend-entry-filled-circle", "legend", {}, {"legendEntry", "5", "0x8000", "null"}},
+        {"legend-entry-error-vertical", "legend", {}, {"legendEntry", "6", "0x22", "null"}},
+        {"legend-entry-error-horizontal", "legend", {}, {"legendEntry", "7", "0x102", "null"}},
+        {"legend-entry-enlarged", "legend", {}, {"legendEntry", "8", "0x10012", "null"}},
+        {"legend-entry-texts-only",
+         "legend",
+         {"valueBoxes[0].value1 = 0xC00502"},
+         {"legendEntry", "3", "0x10", "null"}},
+        {"legend-rows", "legend", with({"valueBoxes[0].value1 = 0x81"}), build, true},
+        {"legend-columns", "legend", with({"valueBoxes[0].value1 = 0x102"}), build, true},
+        {"legend-reverse", "legend", with({"valueBoxes[0].value1 = 0x106"}), build},
+        {"legend-fit-result", "legend",
+         with({"valueBoxes[0].value1 = 0x300102", "statisticsText = \"@1y = 2.5 x + 1@2r = 0.998\""}), build, true},
+        {"legend-scale-below", "legend", withScale({"valueBoxes[0].value1 = 0x102", "legendFlags = 0x80"}), build,
+         true},
+        {"legend-scale-right", "legend", withScale({"valueBoxes[0].value1 = 0x102", "legendFlags = 0x100"}), build},
+    };
+}
+
+TEST(ChartdumpRoutine, LegendsMatchTheGoldens) {
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    const fs::path fixture =
+        fs::temp_directory_path() / ("qavo_legend_" + std::to_string(std::random_device{}()) + ".txt");
+    const fs::path out = fs::temp_directory_path() / ("qavo_legend_" + std::to_string(std::random_device{}()) + ".png");
+    for (const AxisCase& c : legendCases()) {
+        writeAxisFixture(c, fixture);
+        std::vector<std::string> args = {fixture.string()};
+        args.insert(args.end(), c.routine.begin(), c.routine.end());
+        const ToolRun run = runChartdump(args);
+        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+        const std::string golden = kRoutines + c.golden + ".golden";
+        if (write) std::ofstream(golden, std::ios::binary) << run.out;
+        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
+        if (!c.picture) continue;
+        args.insert(args.begin(), {"--png", out.string()});
+        const ToolRun drawn = runChartdump(args);
+        ASSERT_EQ(drawn.status, 0) << drawn.out;
+        const std::string picture = kRoutines + c.golden + ".png";
+        if (write) fs::copy_file(out, picture, fs::copy_options::overwrite_existing);
+        EXPECT_LE(differingShare(picture, out.string(), 24), 0.001) << "pixels off the golden picture " << picture;
+    }
+    // The comparison sees the arrangement: the rows legend drawn in reverse
+    // order differs from its picture.
+    AxisCase reversed = legendCases()[10];
+    reversed.lines[0] = "valueBoxes[0].value1 = 0x85";
+    writeAxisFixture(reversed, fixture);
+    std::vector<std::string> args = {"--png", out.string(), fixture.string()};
+    args.insert(args.end(), reversed.routine.begin(), reversed.routine.end());
+    const ToolRun drawn = runChartdump(args);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    EXPECT_GT(differingShare(kRoutines + "legend-rows.png", out.string(), 24), 0.001);
+    fs::remove(fixture);
+    fs::remove(out);
+}
+
 } // namespace

@@ -1,0 +1,74 @@
+// The representation of a curve: the small tests on its option word that the
+// renderers share, the flag word of its registry entry, and the commands the
+// chart object offers for a curve element (line, staircase, bars, stacked,
+// 3-D blocks, box kinds, integrate, differentiate).
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct ChartCurve;
+struct DynArray;
+
+// Bits of a curve's option word (ChartCurve::options) named here.
+namespace curveoption {
+constexpr uint32_t line = 0x00000001;
+constexpr uint32_t notStaircaseCommand = 0x00000002; // cleared by all but the staircase commands
+constexpr uint32_t barCurve = 0x00000004;
+constexpr uint32_t stackedBars = 0x00000008;
+constexpr uint32_t rangeBarsSideBySide = 0x00000010;
+constexpr uint32_t rangeBars = 0x00000020;
+constexpr uint32_t intervalBars = 0x00000040;
+constexpr uint32_t sideBySideBars = 0x00000080;
+constexpr uint32_t rectBarOption = 0x00000100;
+constexpr uint32_t areaFill = 0x00000200;
+constexpr uint32_t errorBars = 0x00000C00;
+constexpr uint32_t blockBars = 0x00001000;
+constexpr uint32_t unfilled = 0x00008000;
+constexpr uint32_t lineCommand = 0x00100000;
+constexpr uint32_t staircase = 0x00200000;
+constexpr uint32_t hingeBoxes = 0x00400000;
+constexpr uint32_t notchedBoxes = 0x00800000;
+constexpr uint32_t outlierBoxes = 0x01000000;
+constexpr uint32_t dotPlot = 0x02000000;
+constexpr uint32_t boxKinds = 0x03C00000;
+constexpr uint32_t interpolation = 0x84030000;
+constexpr uint32_t fits = 0x080C0000;
+constexpr uint32_t integrate = 0x20000000;
+constexpr uint32_t differentiate = 0x40000000;
+} // namespace curveoption
+
+// The curve's markerBars switch (the third stored shape word): nonzero lets
+// bars, circles and markers be drawn as enlarged outlined markers.
+int16_t getMarkerBars(const ChartCurve* curve);
+
+// Predicates on a curve's option word: 1 or 0.
+int16_t isBarOrBoxCurve(const ChartCurve* curve);
+int16_t isBlockLineCurve(const ChartCurve* curve);
+int16_t isLineLikeCurve(const ChartCurve* curve);
+int16_t isStepLikeCurve(const ChartCurve* curve);
+int16_t hasErrorBarOption(const ChartCurve* curve);
+int16_t isBlockBarOrBoxCurve(const ChartCurve* curve);
+int16_t isIntervalBarCurve(const ChartCurve* curve);
+int16_t isSideBySideBarCurve(const ChartCurve* curve);
+
+// The curve that an element identifier belongs to: the template curve for 0
+// and below, else the slot of curve, error-bar, series-line or legend ids
+// (n + 21, n + 1021, n + 2021, 10021 + n, 11021 + n), wrapped by 32.
+ChartCurve* getChartCurve(Chart* chart, int16_t elementId);
+
+// Curves 1..curveCount (slots wrapped by 32) with any bit of mask.
+int32_t countCurvesWithOptions(const Chart* chart, uint32_t mask);
+
+// The registry flag word of a curve from the samples it drew (its
+// legendSymbolWord) and its markerBars switch.
+uint32_t convertCurveFlags(uint32_t legendFlags, int16_t markerBars);
+
+// Which commands apply to the curve of the element: 1 with *mask and
+// *current (the curve's option word) set, 0 when none apply.
+int16_t getCurveCommandMask(Chart* chart, int16_t elementId, uint32_t* mask, uint32_t* current);
+// Appends the offered command ids (int32) to the list, in menu order; stops
+// at the first append that fails. The integrate and differentiate ids come
+// last and form their own group.
+void listCurveCommands(Chart* chart, int16_t elementId, DynArray* list);
+// Rewrites the curve's option words for the command.
+void applyCurveCommand(const Chart* chart, ChartCurve* curve, int32_t commandId);
