@@ -71,8 +71,8 @@ bool takesBlackCurves(const LegacyChart& c) {
 
 // The kinds whose plot area is not filled.
 bool hasEmptyPlotArea(const LegacyChart& c) {
-    return isKind(c, 1, {1, 2, 3, 8, 9, 10}) || isKind(c, 2, {1, 2, 3, 4, 9}) || isKind(c, 5, {}) ||
-           isKind(c, 7, {}) || isKind(c, 6, {3, 4, 5, 6, 7, 8}) || isKind(c, 9, {3, 4});
+    return isKind(c, 1, {1, 2, 3, 8, 9, 10}) || isKind(c, 2, {1, 2, 3, 4, 9}) || isKind(c, 5, {}) || isKind(c, 7, {}) ||
+           isKind(c, 6, {3, 4, 5, 6, 7, 8}) || isKind(c, 9, {3, 4});
 }
 
 void readOldHeader(LegacyReader& r, LegacyChart& c) {

@@ -19,8 +19,7 @@ struct OldFont {
     int16_t number, styleFlags, genericKind;
 };
 constexpr OldFont kOldFonts[] = {
-    {14, 0, 3},   {1011, 0, 3}, {1004, 2, 4}, {1005, 1, 4},
-    {1006, 3, 4}, {1012, 2, 3}, {1013, 1, 3}, {1014, 3, 3},
+    {14, 0, 3}, {1011, 0, 3}, {1004, 2, 4}, {1005, 1, 4}, {1006, 3, 4}, {1012, 2, 3}, {1013, 1, 3}, {1014, 3, 3},
 };
 
 constexpr double kOldLengthFactor = 9212.598425 / 600;
