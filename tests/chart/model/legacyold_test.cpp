@@ -182,6 +182,27 @@ TEST_F(OldChartTest, BarChartsWidenTheirBottomAxis) {
     EXPECT_DOUBLE_EQ(x.maximum, 4.5);
 }
 
+TEST_F(OldChartTest, OptionFlagsAreRebuiltFromKindAndSubtype) {
+    // These versions store no option flags: kind 1 subtype 1 sets flags 1,
+    // 20 and 19 (labels 0x400, markers 0x100); kind 2 subtype 9 sets flags
+    // 10 and 19 (0x10, 0x100). Every slot takes them.
+    struct Case {
+        const char* name;
+        uint32_t set, clear;
+    };
+    const Case cases[] = {
+        {"legacy-v12", 0x400 | 0x100, 0x10},
+        {"legacy-v21", 0x10 | 0x100, 0x400},
+    };
+    for (const Case& c : cases) {
+        ChartPtr chart = read(c.name);
+        for (int i : {0, 1, 17, 32}) {
+            EXPECT_EQ(chart->slots[i].options & c.set, c.set) << c.name << " slot " << i;
+            EXPECT_EQ(chart->slots[i].options & c.clear, 0u) << c.name << " slot " << i;
+        }
+    }
+}
+
 TEST_F(OldChartTest, DeviationColumnsLendTheirColours) {
     // Kind 7 with one value column (type 7) and one deviation column (type
     // 10): curve 1 takes the line of entry 2.
