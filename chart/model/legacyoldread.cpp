@@ -213,9 +213,11 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     h[30] = r.be16();
     h[31] = r.be16();
     const double valueD = r.f64();
-    if (kind == 3)
-        c.boxes[0].w[18] = static_cast<int16_t>(std::trunc(((valueD - 1) / 2 + 1) * 100));
-    else
+    if (kind == 3) {
+        // A share in percent; a damaged value that is no word gives 0.
+        const double share = std::trunc(((valueD - 1) / 2 + 1) * 100);
+        c.boxes[0].w[18] = share > INT16_MIN - 1.0 && share < INT16_MAX + 1.0 ? static_cast<int16_t>(share) : 0;
+    } else
         t.d[15] = valueD;
     t.d[16] = r.f64();
     t.d[17] = r.f64();
