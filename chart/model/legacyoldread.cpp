@@ -5,6 +5,7 @@
 // records imply.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "chart/model/chartpreferences.h"
@@ -73,6 +74,18 @@ bool takesBlackCurves(const LegacyChart& c) {
 bool hasEmptyPlotArea(const LegacyChart& c) {
     return isKind(c, 1, {1, 2, 3, 8, 9, 10}) || isKind(c, 2, {1, 2, 3, 4, 9}) || isKind(c, 5, {}) || isKind(c, 7, {}) ||
            isKind(c, 6, {3, 4, 5, 6, 7, 8}) || isKind(c, 9, {3, 4});
+}
+
+// The place arrays of n places. A failed allocation is reported at once and
+// then fails the read like a damaged record.
+void allocatePlaces(LegacyChart& c, int16_t n) {
+    try {
+        c.places.resize(static_cast<size_t>(n));
+        c.placeOffsets.resize(2 * static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        alertMessage(ids::graph::outOfMemory);
+        throw LegacyReadError{false};
+    }
 }
 
 void readOldHeader(LegacyReader& r, LegacyChart& c) {
@@ -246,7 +259,7 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
         alertMessage(ids::graph::outOfMemory);
         throw LegacyReadError{false};
     }
-    c.places.resize(static_cast<size_t>(n));
+    allocatePlaces(c, n);
     for (LegacyPlace& place : c.places) {
         place.x = r.f64();
         place.y = r.f64();
@@ -258,7 +271,6 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
         fixed.values[1] = r.f64();
         fixed.flags = r.be16();
     }
-    c.placeOffsets.resize(2 * static_cast<size_t>(n));
     for (int32_t& value : c.placeOffsets) value = convertOldLength(r.be16());
 
     // 26 to 31: words, doubles, fonts and sizes
