@@ -38,9 +38,13 @@ bool isPlaceholder(const char* name) {
            std::strcmp(name, getResString(ids::graph::placeholderNameB)) == 0;
 }
 
+// The type code of a column; a code that is no word (not a number, or out
+// of range, as a damaged record may hold) names no type.
 int16_t columnType(const ChartDataStore& store, int32_t column) {
     if (!store.cells) return 0;
-    return static_cast<int16_t>(store.cells[0][column]);
+    const double code = store.cells[0][column];
+    if (!(code > INT16_MIN - 1.0 && code < INT16_MAX + 1.0)) return 0;
+    return static_cast<int16_t>(code);
 }
 
 int32_t labelRoom(const ChartAxis& axis, int placement) {

@@ -1,4 +1,4 @@
-// The chart records of versions 26 to 37 as they are read, before they are
+// The chart records of versions 12 to 37 as they are read, before they are
 // brought to the current Chart. Items keep the numbers of the record layout
 // (header H1.., axis A1.., curve C1.., value box F1.., table layout S1..):
 // word and double items sit at their own number in the arrays below. Owned
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "chart/model/chart.h"
+
+struct Vgc;
 
 // A text that may be absent (a stored count of 0).
 using LegacyText = std::optional<std::string>;
@@ -146,10 +148,17 @@ struct LegacyChart {
 int convertLegacyChart(Chart* chart, LegacyChart& legacy);
 
 // What the chart model asks of the graph window that shows a chart: the page
-// origin of its view context (drawing units). Without the table, or without
-// the slot, the origin is (0, 0).
+// origin of its view context (drawing units), and the view context itself,
+// on which the titles of the oldest records are measured. Without the table,
+// or without the slot, the origin is (0, 0) and titles are measured on the
+// program's screen context (defaultScreenVgc).
 struct ChartPageOriginOps {
     void (*getPageOrigin)(const void* owner, int32_t* x, int32_t* y);
+    Vgc* (*getViewContext)(const void* owner);
 };
 void setChartPageOriginOps(const ChartPageOriginOps* ops);
 void getChartPageOrigin(const Chart* chart, int32_t* x, int32_t* y);
+// The context on which the chart's texts are measured while it is read:
+// the view context of its graph window, else the screen context; null when
+// there is neither.
+Vgc* getChartViewContext(const Chart* chart);

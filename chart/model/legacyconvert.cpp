@@ -20,6 +20,7 @@
 #include "framework/resources/dateformat.h"
 #include "framework/resources/reslib.h"
 #include "graph/model/element.h"
+#include "graphics/vgc.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -886,6 +887,13 @@ void getChartPageOrigin(const Chart* chart, int32_t* x, int32_t* y) {
     *y = 0;
     if (gPageOriginOps && gPageOriginOps->getPageOrigin && chart->owner)
         gPageOriginOps->getPageOrigin(chart->owner, x, y);
+}
+
+Vgc* getChartViewContext(const Chart* chart) {
+    Vgc* vgc = nullptr;
+    if (gPageOriginOps && gPageOriginOps->getViewContext && chart->owner)
+        vgc = gPageOriginOps->getViewContext(chart->owner);
+    return vgc ? vgc : defaultScreenVgc;
 }
 
 int convertLegacyChart(Chart* chart, LegacyChart& legacy) {

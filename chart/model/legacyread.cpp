@@ -1,4 +1,4 @@
-// Reading chart records of versions 26 to 37 into a LegacyChart, then
+// Reading chart records of versions 12 to 37 into a LegacyChart, then
 // converting it into the chart. Every count, row and column number and text
 // length of the record is checked against the bytes left before anything is
 // allocated for it, and texts longer than their fields are cut.
@@ -11,6 +11,7 @@
 
 #include "chart/model/chartfile.h"
 #include "chart/model/legacychart.h"
+#include "chart/model/legacyreader.h"
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/dateformat.h"
@@ -18,126 +19,6 @@
 #include "resources/stringids.h"
 
 namespace {
-
-// Thrown by the primitive reads; outOfMemory tells a failed allocation from
-// a damaged or short record.
-struct LegacyReadError {
-    bool outOfMemory;
-};
-
-struct LegacyReader {
-    StreamFile* stream;
-    const DynArray* fontTable;
-    int16_t version;
-    int64_t bytesLeft; // -1: the stream cannot tell
-    // The fonts looked up so far: a record names a few faces many times.
-    std::vector<std::pair<std::string, int16_t>> fonts;
-
-    int16_t lookUpFont(const std::string& face) {
-        for (const auto& [name, id] : fonts)
-            if (name == face) return id;
-        const int16_t found = getFontIdByName(-1, -1, face.c_str(), -1, 1);
-        const int16_t id = found < 0 ? 0 : found;
-        if (fonts.size() < 64) fonts.emplace_back(face, id);
-        return id;
-    }
-
-    void take(void* buffer, int64_t count) {
-        if (count < 0 || (bytesLeft >= 0 && count > bytesLeft)) throw LegacyReadError{false};
-        if (count > 0 && !readBytes(stream, buffer, static_cast<int32_t>(count))) throw LegacyReadError{false};
-        if (bytesLeft >= 0) bytesLeft -= count;
-    }
-    // Refuses `count` items of at least `itemBytes` bytes that cannot be behind the position.
-    void require(int64_t count, int64_t itemBytes) const {
-        if (count < 0) throw LegacyReadError{false};
-        if (bytesLeft >= 0 && count > bytesLeft / itemBytes) throw LegacyReadError{false};
-    }
-    int16_t be16() {
-        uint8_t b[2];
-        take(b, 2);
-        return static_cast<int16_t>(b[0] << 8 | b[1]);
-    }
-    int16_t le16() {
-        uint8_t b[2];
-        take(b, 2);
-        return static_cast<int16_t>(b[1] << 8 | b[0]);
-    }
-    int32_t le32() {
-        uint8_t b[4];
-        take(b, 4);
-        return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-    }
-    double f64() {
-        uint8_t b[8];
-        take(b, 8);
-        uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    void colour(uint8_t (&c)[4]) { take(c, 4); }
-    // Bytes up to the NUL; the first `limit` characters are kept.
-    std::string zstr(size_t limit) {
-        std::string text;
-        for (;;) {
-            char c;
-            take(&c, 1);
-            if (c == '\0') return text;
-            if (text.size() < limit) text.push_back(c);
-        }
-    }
-    // `n` bytes as a text (a NUL added; the text ends at its first NUL).
-    std::string bytes(int32_t n) {
-        require(n, 1);
-        std::string text(static_cast<size_t>(n), '\0');
-        take(text.data(), n);
-        text.resize(std::strlen(text.c_str()));
-        return text;
-    }
-    // LE32 n then n bytes; n = 0 is no text.
-    LegacyText counted() {
-        const int32_t n = le32();
-        if (n == 0) return std::nullopt;
-        return bytes(n);
-    }
-    int32_t size() { return version >= 25 ? le32() : be16() * 1000; }
-    void fill(LegacyFill& f) {
-        const bool big = version >= 37;
-        f.kind = big ? be16() : le16();
-        f.preset = big ? be16() : le16();
-        colour(f.colour1);
-        colour(f.colour2);
-        f.pattern = big ? be16() : le16();
-        f.flag = big ? be16() : le16();
-    }
-    void textAttr(LegacyTextAttr& a) {
-        a.font = lookUpFont(zstr(255));
-        a.size = le32();
-        a.styleFlags = le16();
-        take(a.colour, 3);
-        a.colour[3] = 0;
-        a.alignment = le16();
-        a.lineSpacing = le32();
-    }
-};
-
-// Code table of the layout mode and the axis option word before version 35.
-int16_t remapLayoutCode(int16_t v) {
-    switch (v) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 4;
-        case 3: return 8;
-        case 4: return 0x10;
-        case 11: return 0x20;
-        case 12: return 0x40;
-        case 13: return 0x80;
-        case 14: return 0x100;
-        default: return 1;
-    }
-}
 
 void readValueBox(LegacyReader& r, LegacyValueBox& b) {
     const int16_t v = r.version;
@@ -342,40 +223,57 @@ void readTableLayout(LegacyReader& r, LegacyChart& c) {
     for (int i = 1; i <= 4; ++i) c.s[i] = r.f64();
     r.be16();
     for (int i = 5; i <= 11; ++i) c.sw[i] = r.be16();
+    if (r.version < 23) {
+        c.s[1] = (c.s[1] + 1) * 2 / 3;
+        if (c.h[28] == 5)
+            for (int16_t& entry : c.arrays[3]) entry = c.sw[5];
+    }
 }
 
 // Rows, columns and cells of the data block. A block without a row or a
-// column cannot be kept: the store needs at least one of each.
+// column cannot be kept: the store needs at least one of each. Records
+// before 22 store their counts in 16 bits, no column descriptors, cell texts
+// up to their NUL and names in the oldest text form.
 void readDataBlock(LegacyReader& r, LegacyDataBlock& d, bool textCells) {
     const int16_t v = r.version;
-    d.rows = r.le32();
-    d.columns = r.le32();
+    const bool oldest = v < 22;
+    d.rows = oldest ? r.be16() : r.le32();
+    d.columns = oldest ? r.be16() : r.le32();
     if (d.rows <= 0 || d.columns <= 0) {
         if (d.rows == 0 || d.columns == 0) alertMessage(ids::graph::outOfMemory);
         throw LegacyReadError{false};
     }
     const int16_t nameLength = v < 29 ? r.be16() : 0;
     if (nameLength < 0) throw LegacyReadError{false};
-    // A descriptor holds at least 7 bytes; a cell 8 (a double) or 4 (a text length).
-    r.require(d.columns, 7);
+    // A descriptor holds at least 7 bytes; a cell 8 (a double), 4 (a text
+    // length) or 1 (a text up to its NUL).
+    if (!oldest) r.require(d.columns, 7);
     const int64_t cellCount = (int64_t{d.rows} + 1) * (int64_t{d.columns} + 1);
-    r.require(cellCount, textCells ? 4 : 8);
+    r.require(cellCount, textCells ? (oldest ? 1 : 4) : 8);
     d.descriptors.resize(static_cast<size_t>(d.columns));
     for (LegacyColumn& column : d.descriptors) {
+        if (oldest) {
+            column.sourceColumn = 1;
+            column.sourceAttribute = 0;
+            continue;
+        }
         column.sourceColumn = r.le32();
         column.sourceAttribute = r.le16();
         column.displayFormat = r.zstr(37);
     }
-    d.values[0] = r.le32();
-    d.values[1] = r.le32();
+    if (!oldest) {
+        d.values[0] = r.le32();
+        d.values[1] = r.le32();
+    }
     if (textCells) {
         d.texts.resize(static_cast<size_t>(cellCount));
-        for (std::string& text : d.texts) text = r.bytes(r.le32());
+        for (std::string& text : d.texts) text = oldest ? convertOldText(r.zstr(255)) : r.bytes(r.le32());
     } else {
         d.cells.resize(static_cast<size_t>(cellCount));
         for (double& cell : d.cells) cell = r.f64();
     }
     auto readName = [&]() -> std::string {
+        if (oldest) return convertOldText(r.bytes(nameLength));
         if (v < 29) return r.bytes(nameLength);
         return r.counted().value_or(std::string());
     };
@@ -389,9 +287,20 @@ void readDataBlock(LegacyReader& r, LegacyDataBlock& d, bool textCells) {
     for (std::string& name : d.columnNames) name = readName();
 }
 
+// A matrix text of the oldest layout: BE16 n then n bytes, of which 255
+// characters are kept; n = 0 is no text.
+LegacyText readOldMatrixText(LegacyReader& r) {
+    const int16_t n = r.be16();
+    if (n == 0) return std::nullopt;
+    std::string text = r.bytes(n);
+    if (text.size() > 255) text.resize(255);
+    return convertOldText(text);
+}
+
 void readMatrixBlock(LegacyReader& r, LegacyMatrixBlock& m) {
-    m.rows = r.le32();
-    m.columns = r.le32();
+    const bool oldest = r.version < 22;
+    m.rows = oldest ? r.be16() : r.le32();
+    m.columns = oldest ? r.be16() : r.le32();
     if (m.rows == 0 || m.columns == 0) {
         m.rows = m.columns = 0;
         return;
@@ -401,7 +310,7 @@ void readMatrixBlock(LegacyReader& r, LegacyMatrixBlock& m) {
     r.require(cellCount, 8);
     m.cells.resize(static_cast<size_t>(cellCount));
     for (double& cell : m.cells) cell = r.f64();
-    for (LegacyText& title : m.titles) title = r.counted();
+    for (LegacyText& title : m.titles) title = oldest ? readOldMatrixText(r) : r.counted();
 }
 
 void startAxes(LegacyChart& c) {
@@ -412,50 +321,37 @@ void startAxes(LegacyChart& c) {
 }
 
 void readRecordBody(LegacyReader& r, LegacyChart& c) {
-    readHeader(r, c);
-    for (LegacyAxis& axis : c.axes) readAxis(r, axis);
-    readCurve(r, c.templateCurve);
-    if (c.h[28] == 9 && r.version <= 36) {
-        c.templateCurve.labelAttr.font = c.h[48];
-        c.templateCurve.labelAttr.size = c.templateSize;
-        c.templateCurve.suffix = c.axes[3].title;
+    if (r.version < 22) {
+        readOldRecordBody(r, c);
+    } else {
+        readHeader(r, c);
+        for (LegacyAxis& axis : c.axes) readAxis(r, axis);
+        readCurve(r, c.templateCurve);
+        if (c.h[28] == 9 && r.version <= 36) {
+            c.templateCurve.labelAttr.font = c.h[48];
+            c.templateCurve.labelAttr.size = c.templateSize;
+            c.templateCurve.suffix = c.axes[3].title;
+        }
+        c.curveCount = r.version >= 33 ? r.le32() : 32;
+        for (LegacyCurve& slot : c.slots) readCurve(r, slot);
     }
-    c.curveCount = r.version >= 33 ? r.le32() : 32;
-    for (LegacyCurve& slot : c.slots) readCurve(r, slot);
     readTableLayout(r, c);
     readDataBlock(r, c.data, c.h[28] == 5);
     if (c.h[28] != 5) readMatrixBlock(r, c.matrix);
 }
 
-// Whether some data column has the type code n (row 0 of the cells).
-bool hasColumnType(const LegacyChart& c, int n) {
-    const LegacyDataBlock& d = c.data;
-    if (d.cells.empty()) return false;
-    for (int32_t i = 1; i <= d.columns; ++i)
-        if (d.cells[static_cast<size_t>(i)] == n) return true;
-    return false;
-}
-
-// Records before 33 kept the limits of the bottom axis on the first and last
-// category; they are widened by half a category on either side.
-void fixBefore33(LegacyChart& c) {
-    const int16_t kind = c.h[28];
-    const int16_t subtype = c.h[29];
-    LegacyAxis& x = c.axes[0];
-    if (c.h[45] & 0x1FE) return;
-    if (kind == 1 && (hasColumnType(c, 2) || hasColumnType(c, 8))) return;
-    if ((kind == 7 || kind == 8) && hasColumnType(c, 2)) return;
-    if (kind == 3 || kind == 4 || kind == 5 || kind == 9) return;
-    if (kind == 6 && subtype < 5) return;
-    if (x.w[13] == 0) return;
-    if (x.d[5] <= x.d[6]) {
-        x.d[5] -= 0.5;
-        x.d[6] += 0.5;
-    } else {
-        x.d[5] += 0.5;
-        x.d[6] -= 0.5;
+// The steps that bring a record of versions 12 to 21 to the shape of
+// version 37, and the fix-up of every record before 33.
+void bringToVersion37(Chart* chart, LegacyChart& c, int16_t version) {
+    if (version < 22) {
+        rebuildOptionFlags(c);
+        if (!convertOldRecord(chart, c, version)) throw LegacyReadError{false};
+        fixBefore33(c, version);
+        if (!spreadTemplateCurve(c)) throw LegacyReadError{false};
+        rebuildOptionFlags(c);
+    } else if (version <= 32) {
+        fixBefore33(c, version);
     }
-    x.w[38] = 2;
 }
 
 // Bytes from the position to the end of the stream, or -1 when it cannot tell.
@@ -481,9 +377,8 @@ int readChartData(Chart* chart, int16_t version, StreamFile* stream, DynArray* f
         showMessage(ids::analysis::chartVersionTooOld, 1, version);
         return 0;
     }
-    // Records of versions 12 to 21 (and 22 to 25, which were never written)
-    // are not read.
-    if (version < 26) {
+    // Versions 17 and 22 to 25 were never written.
+    if (version == 17 || (version >= 22 && version <= 25)) {
         showMessage(ids::analysis::chartVersionUnknown, 1, version);
         return 0;
     }
@@ -501,7 +396,7 @@ int readChartData(Chart* chart, int16_t version, StreamFile* stream, DynArray* f
     try {
         startAxes(*legacy);
         readRecordBody(reader, *legacy);
-        if (version <= 32) fixBefore33(*legacy);
+        bringToVersion37(chart, *legacy, version);
     } catch (const LegacyReadError& error) {
         reportReadFailure(error.outOfMemory);
         return 0;

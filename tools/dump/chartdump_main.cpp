@@ -24,6 +24,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
 #include "tools/dump/chartdump.h"
+#include "tools/dump/measuringscreen.h"
 #include "tools/dump/chartroutine.h"
 #include "tools/dump/primitivepainter.h"
 
@@ -84,7 +85,10 @@ int dumpRecord(const char* path, long offset) {
     Chart* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
     if (!chart) return 1;
     initChart(chart);
+    // The titles of the oldest records are measured on the screen context.
+    const int screen = openMeasuringScreen(nullptr);
     const int ok = readChart(chart, &stream);
+    if (screen) closeMeasuringScreen();
     closeStream(&stream);
     if (ok) {
         std::string out;

@@ -26,6 +26,7 @@ struct MeasuringScreen {
 
 // The font table's id of fixture font n (0 when the fixture has none).
 int16_t tableFont(int16_t fixtureFont) {
+    if (!gScreen.setup) return fixtureFont;
     const std::string face = getRoutineFace(gScreen.setup, fixtureFont);
     return face.empty() ? 0 : getFontIdByName(0, 0, face.c_str(), 0, 0);
 }

@@ -9,6 +9,7 @@
 struct RoutineSetup;
 
 // Opens the context and makes it the program's screen context; 1, or 0 when
-// it cannot be opened. Every open is matched by closeMeasuringScreen.
+// it cannot be opened. Without a fixture, font ids are those of the font
+// table. Every open is matched by closeMeasuringScreen.
 int openMeasuringScreen(const RoutineSetup* setup);
 void closeMeasuringScreen();

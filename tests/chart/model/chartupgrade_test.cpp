@@ -3,6 +3,7 @@
 // to the meaning of version 80.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -249,6 +250,8 @@ TEST_F(ChartUpgradeTest, NumberDataSetsStartsASetAtEveryYColumn) {
         {chartKindLine, {2, 1, 1}, {5, 5, 5}, {5, 5, 5}}, // every set numbered: unchanged
         {chartKindLine, {0, 1}, {0, 4}, {0, 4}},          // an untyped column does not count
         {chartKindTable, {0, 0, 0}, {0, 7, 7}, {1, 2, 3}},
+        // Codes of a damaged record that are no word name no type.
+        {chartKindLine, {std::nan(""), 65537, -1e12, 1}, {0, 0, 0, 0}, {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         ChartPtr chart(newPopulatedChart(1));

@@ -11,6 +11,7 @@
 #include "framework/base/ownedstring.h"
 #include "framework/resources/reslib.h"
 #include "tests/chart/model/chartfixture.h"
+#include "tests/chart/model/oldchartcontext.h"
 #include "tests/chart/model/recordio.h"
 #include "tests/support/messagebox_double.h"
 #include "tools/dump/chartdump.h"
@@ -153,9 +154,7 @@ namespace {
 
 // The oldest chart records: the dump of each fixture after reading equals its
 // golden dump beside it. QAVO_WRITE_GOLDEN=1 writes the dumps anew.
-TEST_F(ChartDumpTest, LegacyRecordsDumpAsTheirGoldenDumps) {
-    const char* names[] = {"legacy-v26", "legacy-v28", "legacy-v30",        "legacy-v32",   "legacy-v33",
-                           "legacy-v36", "legacy-v37", "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix"};
+void expectGoldenDumps(std::initializer_list<const char*> names) {
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
     for (const char* name : names) {
         const Bytes record = readFixtureBytes(std::string("legacy/") + name + ".rec");
@@ -175,6 +174,26 @@ TEST_F(ChartDumpTest, LegacyRecordsDumpAsTheirGoldenDumps) {
         const std::string expected(golden.begin(), golden.end());
         EXPECT_EQ(dump, expected) << name << ": " << firstDifferentLine(dump, expected);
     }
+}
+
+TEST_F(ChartDumpTest, LegacyRecordsDumpAsTheirGoldenDumps) {
+    expectGoldenDumps({"legacy-v26", "legacy-v28", "legacy-v30", "legacy-v32", "legacy-v33", "legacy-v36", "legacy-v37",
+                       "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix"});
+}
+
+// The oldest records name their fonts by number or by the record's font
+// table, and measure their titles: on the screen context with the fonts of
+// the set-up.
+TEST_F(ChartDumpTest, OldestRecordsDumpAsTheirGoldenDumps) {
+    OldChartContext context;
+    expectGoldenDumps({"legacy-v12", "legacy-v13", "legacy-v16", "legacy-v19", "legacy-v20", "legacy-v21"});
+}
+
+TEST_F(ChartDumpTest, ToolPrintsAnOldestRecordWithMeasuredTitles) {
+    auto [status, out] = runTool("record " QAVO_FIXTURES "/chart/legacy/legacy-v12.rec");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("version = ", 0), 0u);
+    EXPECT_NE(out.find("\nfixedPlaces[0].flags = 1\n"), std::string::npos);
 }
 
 } // namespace
