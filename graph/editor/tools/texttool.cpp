@@ -275,6 +275,31 @@ int32_t textCommandState(GraphDocument* d, QplWindow* view, TextEditor* ed, int1
     }
 }
 
+// Takes the document's editing state away and gives the edited text its
+// resting state; the state, or null when none was there.
+std::unique_ptr<TextEditState> takeEditState(GraphDocument* d) {
+    auto it = std::find_if(editStates.begin(), editStates.end(), [d](const auto& s) { return s->document == d; });
+    GraphElement* e = d->activeElement;
+    if (it == editStates.end() || !e) return nullptr;
+    std::unique_ptr<TextEditState> state = std::move(*it);
+    editStates.erase(it);
+    TextElement* t = asText(e);
+    TextEditor* ed = &t->editor;
+    ed->state &= static_cast<uint8_t>(~kStateUndoOn);
+    setEditorCaret(ed, ed->cursor.offset, 0, 0);
+    showEditorCaret(ed, 0);
+    setEditorUpdate(ed, 0);
+    setEditorActive(ed, 0);
+    setEditorHost(ed, nullptr);
+    setVgcClipRect(d->viewVgc, nullptr);
+    if (state->rotated) popVgcMatrix(d->viewVgc);
+    t->editing = 0;
+    d->activeElement = nullptr;
+    return state;
+}
+
+void dropEditState(GraphDocument* d) { takeEditState(d); }
+
 // Ends editing and gives the view to the tool the palette asked for.
 void switchToRequestedTool(GraphDocument* d, QplWindow* view, intptr_t tool, intptr_t subTool) {
     GraphElement* e = d->activeElement;
@@ -337,6 +362,11 @@ int32_t textEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             return 1;
         }
         case qplmsg::hideQuery: endTextEditing(d); return normalHandler(view, msg, mp1, mp2);
+        case qplmsg::destroy:
+            // The window goes with its document: the editing goes without
+            // touching the window.
+            dropEditState(d);
+            return normalHandler(view, msg, mp1, mp2);
         case qplmsg::mouseMove:
             if (s->capturing) {
                 editorMouseMove(ed, reinterpret_cast<const QplMouseEvent*>(mp1));
@@ -548,34 +578,20 @@ int16_t startTextEditing(GraphDocument* d, GraphElement* e, int32_t x, int32_t y
 
 int16_t endTextEditing(GraphDocument* d) {
     if (!d) return 0;
-    auto it = std::find_if(editStates.begin(), editStates.end(), [d](const auto& s) { return s->document == d; });
     GraphElement* e = d->activeElement;
-    if (it == editStates.end() || !e) return 0;
-    std::unique_ptr<TextEditState> state = std::move(*it);
-    editStates.erase(it);
+    if (!e || !stateOf(d)) return 0;
     SearchRequest* search = getSharedSearchRequest();
     if (search->form.open) {
         search->flags |= searchflag::stop;
         closeSearchDialog(search);
     }
-    TextElement* t = asText(e);
-    TextEditor* ed = &t->editor;
-    ed->state &= static_cast<uint8_t>(~kStateUndoOn);
-    setEditorCaret(ed, ed->cursor.offset, 0, 0);
-    showEditorCaret(ed, 0);
-    setEditorUpdate(ed, 0);
+    const std::unique_ptr<TextEditState> state = takeEditState(d);
     if (state->capturing && d->viewWindow) setWindowCapture(d->viewWindow, 0);
-    setEditorActive(ed, 0);
-    setEditorHost(ed, nullptr);
-    setVgcClipRect(d->viewVgc, nullptr);
-    if (state->rotated) popVgcMatrix(d->viewVgc);
-    t->editing = 0;
     // The groups around the text take its new size.
     if (e->groupNumber != 0) {
         GraphElement* top = outermostGroup(d, e, 0);
         if (top && top != e) computeElementBounds(d, top);
     }
-    d->activeElement = nullptr;
     invalidateText(d, e);
     if (d->viewWindow) endToolTracking(d->viewWindow, 1);
     return 1;

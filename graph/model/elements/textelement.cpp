@@ -14,6 +14,7 @@
 #include "framework/base/sine.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/dragdrop.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
@@ -751,6 +752,24 @@ int findTextSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point*
 
 // A double click: editing starts at the document's tool point, where the
 // click was.
+// The element menu: for each kind among the selected elements the line,
+// fill and font dialogs; for a text under the pointer outside groups its
+// properties, the text dialog and the margins.
+int addTextMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t flag) {
+    if (flag == 0) {
+        static constexpr StringId kAttributes[3] = {ids::grapheditor::menuLineStyle, ids::grapheditor::menuFillPattern,
+                                                    ids::grapheditor::menuFont};
+        for (int i = 0; i < 3 && i < menu->sectionCounts[0]; ++i)
+            menu->sections[0][i].id = static_cast<int32_t>(kAttributes[i]);
+        return 0;
+    }
+    if (e->groupNumber != 0) return 0;
+    appendMenuEntry(menu, 1, 0, static_cast<int32_t>(ids::grapheditor::menuProperties));
+    appendMenuEntry(menu, 1, 0, kEditTextCommand);
+    appendMenuEntry(menu, 1, 0, kTextMarginsCommand);
+    return 1;
+}
+
 int editTextProperties(GraphDocument* d, GraphElement* e, int32_t) {
     return d ? startEditorTextEditing(d, e, d->toolPointX, d->toolPointY) : 0;
 }
@@ -989,6 +1008,7 @@ const ElementClass kTextClass{
     .skew = skewText,
     .mirror = mirrorText,
     .findSnapPoint = findTextSnapPoint,
+    .addMenuEntries = addTextMenuEntries,
     .editProperties = editTextProperties,
     .readElement = readTextElement,
     .writeElement = writeTextElement,

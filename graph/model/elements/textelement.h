@@ -7,6 +7,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
 #include "graph/model/element.h"
+#include "resources/stringids.h"
 #include "text/texteditor.h"
 
 struct ElementClass;
@@ -22,9 +23,9 @@ constexpr int32_t startEditing = 18; // in-place editing at the box's corner
 constexpr int32_t endEditing = 19;   // ends in-place editing
 } // namespace textproperty
 
-// The element menu's commands of a text.
-inline constexpr int32_t kEditTextCommand = 0x0F850000;
-inline constexpr int32_t kTextMarginsCommand = 0x16950067;
+// The element menu's commands of a text: the text dialog and the margins.
+inline constexpr int32_t kEditTextCommand = static_cast<int32_t>(ids::textelement::menuEditText);
+inline constexpr int32_t kTextMarginsCommand = static_cast<int32_t>(ids::grapheditor::menuMargins);
 
 // The argument of the insert message: RTF of `length` bytes (kind
 // kInsertRtfKind with `flag` set), or with `flag` 0 the plain text file

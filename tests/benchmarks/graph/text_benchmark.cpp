@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "framework/resources/reslib.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphsave.h"

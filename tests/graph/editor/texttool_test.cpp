@@ -16,7 +16,9 @@
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/texttool.h"
 #include "graph/editor/viewmapping.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/elements/textelement.h"
+#include "resources/stringids.h"
 #include "tests/framework/views/dialog_fixture.h"
 #include "text/searchdialog.h"
 #include "text/textcontrol.h"
@@ -394,4 +396,33 @@ TEST_F(TextDialogTest, TheMarginsDialogSetsMarginsAndTheAutomaticSize) {
                                          }});
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(t->marginX, 0);
+}
+
+TEST_F(TextToolTest, TheElementMenuOffersTheTextsDialogsOutsideGroupsOnly) {
+    TextElement* loose = addText("loose", px(-60, 0));
+    TextElement* member = addText("member", px(-60, 40));
+    RectElement* r = addRect(px(20, 20).x, px(20, 20).y, px(60, 60).x, px(60, 60).y);
+    ASSERT_TRUE(loose && member && r);
+    groupTwo(&member->header, &r->header);
+    const int32_t dialogs[] = {static_cast<int32_t>(ids::grapheditor::menuProperties), kEditTextCommand,
+                               kTextMarginsCommand};
+    struct Case {
+        const char* what;
+        GraphElement* element;
+        bool offered;
+    } cases[] = {{"a text outside groups", &loose->header, true}, {"a text in a group", &member->header, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ContextMenuSpec spec{};
+        for (int i = 0; i < 3; ++i) appendMenuEntry(&spec, 1, 0, 0);
+        EXPECT_EQ(addElementMenuEntries(d, k.element, &spec, 0), 0) << "one call answers for every text";
+        EXPECT_EQ(spec.sections[0][0].id, static_cast<int32_t>(ids::grapheditor::menuLineStyle));
+        EXPECT_EQ(spec.sections[0][1].id, static_cast<int32_t>(ids::grapheditor::menuFillPattern));
+        EXPECT_EQ(spec.sections[0][2].id, static_cast<int32_t>(ids::grapheditor::menuFont));
+        addElementMenuEntries(d, k.element, &spec, 1);
+        ASSERT_EQ(spec.sectionCounts[0], k.offered ? 6 : 3);
+        if (k.offered) {
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(spec.sections[0][3 + i].id, dialogs[i]);
+        }
+    }
 }
