@@ -5,6 +5,7 @@
 // ink where the texts lie.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,8 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/transform.h"
+#include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "platform/win/system.h"
 #include "platform/win/test.h"
@@ -66,7 +69,8 @@ struct TextDocument {
         createWindow(nullptr, 0, qpltype::main, 0, "main", quietMain, nullptr, 1);
         initGraphEditor();
         setGraphServiceOps(&kLoader);
-        frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
+        // Shown: closing the loaded windows never leaves the program without one.
+        frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
         d = graphDocumentOf(frame);
         const int32_t rows = kTexts / kColumns;
         const int32_t cellW = d->pageWidth / kColumns, cellH = d->pageHeight / rows;
@@ -108,14 +112,30 @@ bool textsWhole(GraphDocument* loaded, const GraphDocument* original) {
     return std::string(a->editor.text, kCharacters) == std::string(b->editor.text, kCharacters);
 }
 
-// Dark pixels in the middle of the view, where texts lie.
-int32_t inkInView(QplWindow* view) {
+// Pixels that are not white where the text under the middle of the view
+// begins (its first line), on the desktop.
+int32_t inkInView(GraphDocument* d) {
+    QplWindow* view = d->viewWindow;
+    Rect visible{};
+    const Rect device = view->view;
+    d->viewVgc->fromLogical.rect(&d->viewVgc->fromLogical, &device, &visible);
+    const int32_t mx = visible.x + visible.w / 2, my = visible.y + visible.h / 2;
+    const auto* t = static_cast<const TextElement*>(getRecord(d->elements, 1));
+    for (int32_t i = 1; i <= countRecords(d->elements, 0); ++i) {
+        const auto* u = static_cast<const TextElement*>(getRecord(d->elements, i));
+        const Rect& b = u->box;
+        if (mx >= std::min(b.x, b.x + b.w) && mx <= std::max(b.x, b.x + b.w) && my >= std::min(b.y, b.y + b.h) &&
+            my <= std::max(b.y, b.y + b.h))
+            t = u;
+    }
+    Point corner{};
+    d->viewVgc->toLogical.point(&d->viewVgc->toLogical, t->box.x, t->box.y, &corner.x, &corner.y);
     int32_t ink = 0;
-    const int32_t cx = view->client.w / 2, cy = view->client.h / 2;
-    for (int32_t y = cy - 30; y < cy + 30; ++y)
-        for (int32_t x = cx - 30; x < cx + 30; ++x) {
+    for (int32_t y = corner.y; y < corner.y + 12; ++y)
+        for (int32_t x = corner.x; x < corner.x + 60; ++x) {
+            if (x < 0 || y < 0 || x >= view->client.w || y >= view->client.h) continue;
             const gpi::Colour c = win::test::desktopPixel(win::test::toDesktop(view->clientHwnd, {x, y}));
-            if (((c >> 16) & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && (c & 0xFF) < 0x80) ++ink;
+            if ((c & 0xFFFFFF) != 0xFFFFFF) ++ink;
         }
     return ink;
 }
@@ -123,9 +143,12 @@ int32_t inkInView(QplWindow* view) {
 void loadAndRepaintThousandTexts(benchmark::State& state) {
     TextDocument doc;
     if (saveGraphDocument(doc.d, doc.path.c_str(), 0, 0) != 1) state.SkipWithError("the save failed");
+    // A copy under another name: the window of the saved file stays alone.
+    const std::string copy = (doc.dir / "COPY.QGF").string();
+    std::filesystem::copy_file(doc.path, copy, std::filesystem::copy_options::overwrite_existing);
     bool whole = true, inked = true;
     for (auto _ : state) {
-        QplWindow* other = openGraphWindow(doc.path.c_str(), 0, 0, 0, 0, 0, 0);
+        QplWindow* other = openGraphWindow(copy.c_str(), 0, 0, 0, 0, 0, 0);
         GraphDocument* loaded = other ? graphDocumentOf(other) : nullptr;
         if (loaded) {
             invalidateWindow(loaded->viewWindow, nullptr);
@@ -133,9 +156,8 @@ void loadAndRepaintThousandTexts(benchmark::State& state) {
         }
         state.PauseTiming();
         if (!loaded || !textsWhole(loaded, doc.d)) whole = false;
-        if (loaded && inkInView(loaded->viewWindow) == 0) inked = false;
-        if (other) destroyWindow(other);
-        win::test::processPending();
+        if (loaded && inkInView(loaded) == 0) inked = false;
+        if (other && other != doc.frame) destroyWindow(other);
         state.ResumeTiming();
     }
     if (!whole) state.SkipWithError("the loaded texts are not whole");
