@@ -335,7 +335,9 @@ int32_t textEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             } else if (ev->down && !s->capturing) {
                 int32_t x = 0, y = 0;
                 deviceToDocPoint(d, ev->x, ev->y, &x, &y);
-                if (!insideFrame(t, unrotatePoint(t, x, y))) {
+                // The view's context carries the text's rotation: the point
+                // is in the text's own axes.
+                if (!insideFrame(t, Point{x, y})) {
                     endTextEditing(d);
                     return 1;
                 }

@@ -2,6 +2,7 @@
 // drives them: clicks and drags with the tool's sub-tools, typing, Enter and
 // Backspace, undo while editing, a double click on a text; and the search
 // inside the texts that match select criteria.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -206,23 +207,42 @@ TEST_F(TextToolTest, DraggedBoxesWithSubToolsOneAndTwo) {
 }
 
 TEST_F(TextToolTest, ADoubleClickStartsEditingAtThePointer) {
-    TextElement* t = addText("abcdefghij", px(-60, 0));
-    ASSERT_NE(t, nullptr);
-    ASSERT_GT(t->box.w, 10 * step);
-    // The pointer over the right part of the text, the middle of its line.
-    const Point over{t->box.x + t->box.w * 3 / 4, t->box.y + t->box.h / 2};
-    clickAt(over);
-    doubleClickAt(over);
-    ASSERT_EQ(d->activeElement, &t->header);
-    EXPECT_NE(v->overrideHandler, nullptr);
-    EXPECT_GE(t->editor.cursor.offset, 6);
-    EXPECT_LE(t->editor.cursor.offset, 9);
-    type("X");
-    EXPECT_EQ(textOf(t).find('X'), static_cast<size_t>(t->editor.cursor.offset - 1));
-    // A press outside the text ends editing.
-    clickAt(px(100, 100));
-    EXPECT_EQ(d->activeElement, nullptr);
-    EXPECT_EQ(v->overrideHandler, nullptr);
+    // Upright and turned by 30 degrees about the box's corner.
+    for (int16_t angle : {int16_t(0), int16_t(300)}) {
+        SCOPED_TRACE(angle);
+        TextElement* t = addText("abcdefghij", px(-60, 0));
+        ASSERT_NE(t, nullptr);
+        ASSERT_GT(t->box.w, 10 * step);
+        if (angle) {
+            Rotation turn{};
+            turn.angle = angle;
+            turn.sin = std::sin(angle / 10.0 * 3.14159265358979 / 180.0);
+            turn.cos = std::cos(angle / 10.0 * 3.14159265358979 / 180.0);
+            turn.cx = t->box.x;
+            turn.cy = t->box.y;
+            rotateElement(d, &t->header, &turn);
+        }
+        // The pointer over the right part of the text, the middle of its
+        // line, turned with the text.
+        const double r = angle / 10.0 * 3.14159265358979 / 180.0;
+        const double dx = t->box.w * 3.0 / 4.0, dy = t->box.h / 2.0;
+        const Point over{static_cast<int32_t>(t->box.x + dx * std::cos(r) + dy * std::sin(r)),
+                         static_cast<int32_t>(t->box.y - dx * std::sin(r) + dy * std::cos(r))};
+        clickAt(over);
+        doubleClickAt(over);
+        ASSERT_EQ(d->activeElement, &t->header);
+        EXPECT_NE(v->overrideHandler, nullptr);
+        EXPECT_GE(t->editor.cursor.offset, 6);
+        EXPECT_LE(t->editor.cursor.offset, 9);
+        type("X");
+        EXPECT_EQ(textOf(t).find('X'), static_cast<size_t>(t->editor.cursor.offset - 1));
+        // A press outside the text ends editing.
+        clickAt(px(100, 100));
+        EXPECT_EQ(d->activeElement, nullptr);
+        EXPECT_EQ(v->overrideHandler, nullptr);
+        destroyElement(d, &t->header);
+        countRecords(d->elements, 1);
+    }
 }
 
 // The search request of the operations below, with its own buffers.
