@@ -750,8 +750,6 @@ int findTextSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point*
     return 0;
 }
 
-// A double click: editing starts at the document's tool point, where the
-// click was.
 // The element menu: for each kind among the selected elements the line,
 // fill and font dialogs; for a text under the pointer outside groups its
 // properties, the text dialog and the margins.
@@ -770,6 +768,8 @@ int addTextMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, i
     return 1;
 }
 
+// A double click: editing starts at the document's tool point, where the
+// click was.
 int editTextProperties(GraphDocument* d, GraphElement* e, int32_t) {
     return d ? startEditorTextEditing(d, e, d->toolPointX, d->toolPointY) : 0;
 }
