@@ -17,10 +17,12 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/internalclipboard.h"
+#include "graph/editor/styles/textstyle.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
@@ -156,6 +158,11 @@ constexpr GraphServiceOps kGraphServices{
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
 
+// The graph window commands whose operations have landed above the window.
+constexpr GraphCommandOps kGraphCommandOps{
+    .editSelectionFont = editSelectionFontCommand,
+};
+
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
@@ -181,6 +188,7 @@ bool startSteps() {
     if (started.graphModule) initGraphEditor();
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     setGraphServiceOps(&kGraphServices);
+    setGraphCommandOps(&kGraphCommandOps);
     startTableModule();
     started.tableModule = true;
     // The colour palette and the settings of the settings directory or the
@@ -202,6 +210,7 @@ void endProgram() {
     setCommandLineOps(nullptr);
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
+    setGraphCommandOps(nullptr);
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();

@@ -176,6 +176,9 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
         GraphElement* e = hitTestAt(d, deviceX, deviceY, &handle, 1);
         if (e && !(e->flags & elementflag::locked) && hasEditProperties(e)) {
             clearSelection(d);
+            // Where the click was, for classes that start there (texts).
+            d->toolPointX = x;
+            d->toolPointY = y;
             editElementProperties(d, e, 0);
         }
         return 0;

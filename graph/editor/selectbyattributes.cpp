@@ -8,9 +8,11 @@
 #include "graph/editor/selection.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "text/editormarkup.h"
+#include "text/searchdialog.h"
 #include "text/texteditor.h"
 
 namespace {
@@ -142,4 +144,29 @@ int32_t selectMatching(GraphDocument* d, const SelectCriteria& c, int16_t drawHa
         ++selected;
     }
     return selected;
+}
+
+int32_t searchInMatching(GraphDocument* d, GraphElement* e, const SelectCriteria& criteria, SearchRequest* r) {
+    if (!e || !r || !matchesCriteria(e, criteria)) return -2;
+    if (!getElementProperty(e, textproperty::startEditing, d)) return 0;
+    r->flags &= static_cast<uint16_t>(~searchflag::stop);
+    r->position = -2;
+    int32_t count = 0;
+    while (getElementProperty(e, textproperty::find, r) && r->position != -1) {
+        ++count;
+        if (!runSearchDialog(r)) break;
+        if (r->flags & searchflag::stop) {
+            r->flags &= static_cast<uint16_t>(~searchflag::stop);
+            return count;
+        }
+        if ((r->flags & (searchflag::replace | searchflag::replaceAll)) &&
+            !getElementProperty(e, textproperty::replace, r))
+            return 0;
+    }
+    if (r->flags & searchflag::stop) {
+        r->flags &= static_cast<uint16_t>(~searchflag::stop);
+        return count;
+    }
+    if (!getElementProperty(e, textproperty::endEditing, d)) return 0;
+    return count;
 }

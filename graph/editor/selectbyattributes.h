@@ -8,6 +8,7 @@
 #include "graph/model/element.h"
 
 struct GraphDocument;
+struct SearchRequest;
 
 namespace selectcriterion {
 constexpr int32_t line = 1 << 0;
@@ -46,3 +47,9 @@ int16_t matchesCriteria(GraphElement* element, const SelectCriteria& criteria);
 // Selects every matching element (for a chart member its whole chart) that is
 // not selected yet; the number of selections made.
 int32_t selectMatching(GraphDocument* document, const SelectCriteria& criteria, int16_t drawHandles);
+// Searches (and replaces, as the search dialog asks) inside a matching text,
+// which is edited in place meanwhile: -2 when the element does not match, 0
+// when it cannot be searched or the search was stopped or refused, else the
+// number of occurrences found in it.
+int32_t searchInMatching(GraphDocument* document, GraphElement* element, const SelectCriteria& criteria,
+                         SearchRequest* request);

@@ -58,3 +58,18 @@ int16_t editEditorPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
     if (!editorOps || !editorOps->editPoints) return 0;
     return editorOps->editPoints(d, e, argument);
 }
+
+int16_t startEditorTextEditing(GraphDocument* d, GraphElement* e, int32_t x, int32_t y) {
+    if (!editorOps || !editorOps->startTextEditing) return 0;
+    return editorOps->startTextEditing(d, e, x, y);
+}
+
+int16_t endEditorTextEditing(GraphDocument* d) {
+    if (!editorOps || !editorOps->endTextEditing) return 0;
+    return editorOps->endTextEditing(d);
+}
+
+int16_t runEditorTextDialog(GraphDocument* d, GraphElement* e, int32_t command) {
+    if (!editorOps || !editorOps->runTextDialog) return 0;
+    return editorOps->runTextDialog(d, e, command);
+}

@@ -29,6 +29,15 @@ struct GraphEditorOps {
     // Starts the point editing of a polyline element; 1 when it runs.
     // Empty: nothing is edited (0).
     int16_t (*editPoints)(GraphDocument* document, GraphElement* element, int32_t argument);
+    // Starts editing a text element in place with the cursor at the text
+    // under the page point; 1 when it runs. Empty: nothing is edited (0).
+    int16_t (*startTextEditing)(GraphDocument* document, GraphElement* element, int32_t x, int32_t y);
+    // Ends the document's in-place editing, if any, and returns the view to
+    // the pointer tool; 1 when editing ran. Empty: 0.
+    int16_t (*endTextEditing)(GraphDocument* document);
+    // Runs a text element's dialog (command 0x0F850000 the text, 0x16950067
+    // the margins); 1 after OK. Empty: nothing opens (0).
+    int16_t (*runTextDialog)(GraphDocument* document, GraphElement* element, int32_t command);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphEditorOps(const GraphEditorOps* ops);
@@ -41,3 +50,6 @@ void showEditorPointerPosition(GraphDocument* document, int32_t x, int32_t y, in
 void showEditorSizeStatus(GraphDocument* document, int32_t width, int32_t height);
 void selectEditorElement(GraphDocument* document, GraphElement* element, int16_t on);
 int16_t editEditorPoints(GraphDocument* document, GraphElement* element, int32_t argument);
+int16_t startEditorTextEditing(GraphDocument* document, GraphElement* element, int32_t x, int32_t y);
+int16_t endEditorTextEditing(GraphDocument* document);
+int16_t runEditorTextDialog(GraphDocument* document, GraphElement* element, int32_t command);

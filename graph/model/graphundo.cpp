@@ -110,7 +110,8 @@ int16_t pushUndoRecord(GraphDocument* d, void* data, GraphUndoHandler handler, i
     return 1;
 }
 
-int16_t pushElementUndo(GraphDocument* d, GraphElement* e, int32_t value, int16_t kind, int16_t shared, StringId text) {
+int16_t pushElementUndo(GraphDocument* d, GraphElement* e, intptr_t value, int16_t kind, int16_t shared,
+                        StringId text) {
     auto* r = static_cast<UndoRecord*>(allocMem(sizeof(UndoRecord)));
     if (!r) return 0;
     r->kind = kind;

@@ -27,7 +27,7 @@ struct UndoRecord {
     int16_t kind;
     void* data;
     GraphUndoHandler handler;
-    int32_t value;
+    intptr_t value;
     int32_t position;
 };
 
@@ -74,7 +74,7 @@ void invalidateDocumentRect(GraphDocument* document, const Rect& rect);
 
 // Undo list.
 int16_t pushUndoRecord(GraphDocument* document, void* data, GraphUndoHandler handler, int16_t shared, StringId text);
-int16_t pushElementUndo(GraphDocument* document, GraphElement* element, int32_t value, int16_t kind, int16_t shared,
+int16_t pushElementUndo(GraphDocument* document, GraphElement* element, intptr_t value, int16_t kind, int16_t shared,
                         StringId text);
 // The data (kind 0) or value (other kinds) of the next undo's record when
 // it is of `kind`; else 0.

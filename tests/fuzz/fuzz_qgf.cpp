@@ -1,5 +1,5 @@
 // Graph files on any bytes: loaded as a document and pasted as a graph
-// stream, with rectangles, groups and the stand-in chart record. A file that
+// stream, with rectangles, groups, texts and the stand-in chart record. A file that
 // reads and writes again must read back and write the very same bytes.
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/file/graphchartops.h"
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerGpiDrivers();
     installElementClass(elementtype::rectangle, &kRectangleClass);
     installElementClass(elementtype::group, &kGroupClass);
+    installElementClass(elementtype::text, &kTextClass);
     setGraphChartOps(&graphtest::kStandInChartOps);
     return 0;
 }

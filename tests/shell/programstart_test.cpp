@@ -14,6 +14,11 @@
 #include "framework/windows/formitems.h"
 #include "framework/files/textlist.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphhandlers.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/drivers/drivers.h"
@@ -182,4 +187,20 @@ TEST_F(ProgramStartTest, AMainWindowClosedBeforeTheEndTakesTheDesktopContextWith
     EXPECT_EQ(getMainWindow(), nullptr);
     EXPECT_EQ(defaultScreenVgc, nullptr);
     endProgram(); // nothing of the main window is touched twice
+}
+
+// The Font command of a graph window is there once the program started,
+// and gone with its end.
+TEST_F(ProgramStartTest, TheGraphWindowsFontCommandWorksAfterTheStart) {
+    ASSERT_EQ(startProgram(), 1);
+    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(queryGraphCommand(d->viewWindow, 124) & cmdstate::enabled);
+    d->modified = 0;
+    destroyWindow(frame);
+    win::test::processPending();
+    endProgram();
+    EXPECT_EQ(getGraphCommandOps(), nullptr);
 }

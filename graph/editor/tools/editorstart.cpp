@@ -8,6 +8,8 @@
 #include "graph/editor/tools/nodeeditor.h"
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/recttool.h"
+#include "graph/editor/tools/textdialogs.h"
+#include "graph/editor/tools/texttool.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
 #include "graph/model/grapheditorops.h"
@@ -19,6 +21,7 @@ int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
+        case elementtype::text: return startTextTool(d, mode, x, y, minimumSize);
         default: return 0;
     }
 }
@@ -35,6 +38,9 @@ constexpr GraphEditorOps kGraphEditorOps{
     .showSizeStatus = showSizeStatus,
     .selectElement = selectElement,
     .editPoints = editPoints,
+    .startTextEditing = startTextEditing,
+    .endTextEditing = endTextEditing,
+    .runTextDialog = runTextDialog,
 };
 
 } // namespace

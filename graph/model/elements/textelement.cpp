@@ -14,6 +14,7 @@
 #include "framework/base/sine.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/dragdrop.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
@@ -34,6 +35,10 @@
 #include "text/markuptag.h"
 #include "text/textlayout.h"
 #include "text/textundo.h"
+#include "text/editorcommands.h"
+#include "text/editorrtf.h"
+#include "text/searchdialog.h"
+#include "text/textsearch.h"
 
 namespace {
 
@@ -295,6 +300,8 @@ struct TextStyle {
     ElementTextAttr text;
 };
 
+int32_t textSearchProperty(GraphDocument* d, TextElement* t, int32_t code, void* argument);
+
 int getTextProperty(GraphElement* e, int32_t code, void* out) {
     TextElement* t = asText(e);
     TextEditor* ed = &t->editor;
@@ -339,6 +346,41 @@ int getTextProperty(GraphElement* e, int32_t code, void* out) {
         case 15:
             if (out) std::memcpy(out, ed, sizeof(TextEditor));
             return 1;
+        case textproperty::find:
+        case textproperty::replace: return textSearchProperty(static_cast<GraphDocument*>(ed->host), t, code, out);
+        case textproperty::startEditing:
+        case textproperty::endEditing: return textSearchProperty(static_cast<GraphDocument*>(out), t, code, nullptr);
+        default: return 0;
+    }
+}
+
+// Properties 16 to 19, which need the document: find, replace, start and end
+// in-place editing.
+int32_t textSearchProperty(GraphDocument* d, TextElement* t, int32_t code, void* argument) {
+    TextEditor* ed = &t->editor;
+    switch (code) {
+        case textproperty::find: {
+            auto* request = static_cast<SearchRequest*>(argument);
+            if (!request) return 0;
+            if (request->position == -2) {
+                const bool backward = (request->flags & searchoption::backward) != 0;
+                const TextPos at{backward ? ed->length : 0, 0};
+                setEditorSelection(ed, &at, &at, 0, 0);
+            }
+            const int16_t found = findEditorText(ed, request);
+            if (d) invalidateDocumentRect(d, t->header.bounds);
+            return found;
+        }
+        case textproperty::replace: {
+            auto* request = static_cast<SearchRequest*>(argument);
+            if (!request) return 0;
+            const int16_t done = replaceEditorSelection(ed, request);
+            refit(d, t);
+            if (d) invalidateDocumentRect(d, t->header.bounds);
+            return done;
+        }
+        case textproperty::startEditing: return d ? startEditorTextEditing(d, &t->header, t->box.x, t->box.y) : 0;
+        case textproperty::endEditing: return d ? endEditorTextEditing(d) : 0;
         default: return 0;
     }
 }
@@ -380,10 +422,57 @@ int16_t replaceTextMarkup(GraphDocument* d, TextElement* t, const char* markup, 
     return loaded;
 }
 
+// Inserts data at the cursor: RTF of the given length, or the plain text
+// file that the data names.
+int32_t insertTextData(GraphDocument* d, TextElement* t, const TextInsertData* data) {
+    if (!data || !data->data) return 0;
+    TextEditor* ed = &t->editor;
+    int16_t done = 0;
+    if (data->kind == kInsertRtfKind && data->flag) {
+        const TextFormat start = ed->baseFormat;
+        done = loadEditorRtf(ed, static_cast<const char*>(data->data), data->length, &start);
+    } else if (data->flag == 0) {
+        done = insertTextFile(ed, static_cast<const char*>(data->data));
+    }
+    refit(d, t);
+    return done ? 1 : 0;
+}
+
+// Undo (10) or redo (11) of a step list the editor handed to the undo list:
+// in-place editing starts first. Undo records the steps that take it back,
+// which the undo list keeps for the redo.
+int32_t replayTextSteps(GraphDocument* d, GraphElement* e, int32_t message, const intptr_t* pair) {
+    if (!pair || !pair[0]) return 0;
+    TextElement* t = asText(e);
+    if (d && d->activeElement != e) startEditorTextEditing(d, e, t->box.x, t->box.y);
+    auto* steps = reinterpret_cast<DynArray*>(pair[0]);
+    const auto label = static_cast<StringId>(pair[1]);
+    const int16_t done = message == elementmsg::undoOwn ? undoEditorSteps(&t->editor, steps, label)
+                                                        : redoEditorSteps(&t->editor, steps, label);
+    refit(d, t);
+    if (d) invalidateDocumentRect(d, e->bounds);
+    return done;
+}
+
 int32_t textMessage(GraphDocument* d, int32_t message, GraphElement* e, intptr_t argument) {
+    // The release of a step list names no element.
+    if (message == elementmsg::releaseOwnUndo) {
+        const auto* pair = reinterpret_cast<const intptr_t*>(argument);
+        if (pair && pair[0]) freeUndoBlock(reinterpret_cast<DynArray*>(pair[0]));
+        return 1;
+    }
+    if (!e) return 0;
     TextElement* t = asText(e);
     TextEditor* ed = &t->editor;
     switch (message) {
+        case elementmsg::menuCommand:
+            if (argument == kEditTextCommand || argument == kTextMarginsCommand)
+                return runEditorTextDialog(d, e, static_cast<int32_t>(argument));
+            return 0;
+        case elementmsg::insertData: return insertTextData(d, t, reinterpret_cast<const TextInsertData*>(argument));
+        case elementmsg::undoOwn:
+        case elementmsg::redoOwn: return replayTextSteps(d, e, message, reinterpret_cast<const intptr_t*>(argument));
+        case elementmsg::editingEnds: return d ? endEditorTextEditing(d) : 0;
         case elementmsg::ownedBytes: return getEditorMemorySize(ed);
         case elementmsg::undoSwitched:
             if (argument)
@@ -661,7 +750,29 @@ int findTextSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point*
     return 0;
 }
 
-int editTextProperties(GraphDocument*, GraphElement*, int32_t) { return 0; }
+// The element menu: for each kind among the selected elements the line,
+// fill and font dialogs; for a text under the pointer outside groups its
+// properties, the text dialog and the margins.
+int addTextMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t flag) {
+    if (flag == 0) {
+        static constexpr StringId kAttributes[3] = {ids::grapheditor::menuLineStyle, ids::grapheditor::menuFillPattern,
+                                                    ids::grapheditor::menuFont};
+        for (int i = 0; i < 3 && i < menu->sectionCounts[0]; ++i)
+            menu->sections[0][i].id = static_cast<int32_t>(kAttributes[i]);
+        return 0;
+    }
+    if (e->groupNumber != 0) return 0;
+    appendMenuEntry(menu, 1, 0, static_cast<int32_t>(ids::grapheditor::menuProperties));
+    appendMenuEntry(menu, 1, 0, kEditTextCommand);
+    appendMenuEntry(menu, 1, 0, kTextMarginsCommand);
+    return 1;
+}
+
+// A double click: editing starts at the document's tool point, where the
+// click was.
+int editTextProperties(GraphDocument* d, GraphElement* e, int32_t) {
+    return d ? startEditorTextEditing(d, e, d->toolPointX, d->toolPointY) : 0;
+}
 
 // ---- Graph file form ----
 
@@ -897,6 +1008,7 @@ const ElementClass kTextClass{
     .skew = skewText,
     .mirror = mirrorText,
     .findSnapPoint = findTextSnapPoint,
+    .addMenuEntries = addTextMenuEntries,
     .editProperties = editTextProperties,
     .readElement = readTextElement,
     .writeElement = writeTextElement,

@@ -7,11 +7,36 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/rect.h"
 #include "graph/model/element.h"
+#include "resources/stringids.h"
 #include "text/texteditor.h"
 
 struct ElementClass;
 struct GraphDocument;
 struct ElementTransform;
+
+// Properties of the text class beyond the common codes; the document goes
+// with 18 and 19, the search request with 16 and 17.
+namespace textproperty {
+constexpr int32_t find = 16;         // finds the next occurrence; 1 when found
+constexpr int32_t replace = 17;      // replaces the found selection
+constexpr int32_t startEditing = 18; // in-place editing at the box's corner
+constexpr int32_t endEditing = 19;   // ends in-place editing
+} // namespace textproperty
+
+// The element menu's commands of a text: the text dialog and the margins.
+inline constexpr int32_t kEditTextCommand = static_cast<int32_t>(ids::textelement::menuEditText);
+inline constexpr int32_t kTextMarginsCommand = static_cast<int32_t>(ids::grapheditor::menuMargins);
+
+// The argument of the insert message: RTF of `length` bytes (kind
+// kInsertRtfKind with `flag` set), or with `flag` 0 the plain text file
+// whose path `data` is.
+inline constexpr int32_t kInsertRtfKind = 37;
+struct TextInsertData {
+    int32_t kind;
+    int16_t flag;
+    const void* data;
+    int32_t length;
+};
 
 namespace textoption {
 constexpr int16_t chartText = 0x02; // a title or label inside a chart part
