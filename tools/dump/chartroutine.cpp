@@ -18,6 +18,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/barshapes.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/chartcolumns.h"
@@ -32,6 +33,7 @@
 #include "chart/layout/plotframe.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
+#include "chart/layout/valuelist.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
@@ -820,6 +822,14 @@ constexpr Routine kRoutines[] = {
     {"drawAxis", 4, "ORIENTATION AXIS NUMBER DEPTHPASS", [](RoutineCall& c) {
         c.give(drawAxis(c.i16(0), c.axis(1), c.i16(2), c.chart, c.i16(3))); }},
     {"drawPlotFrame", 2, "AXIS NUMBER", [](RoutineCall& c) { drawPlotFrame(c.chart, c.axis(0), c.i16(1)); }},
+    {"setGridPosition", 3, "AXIS INDEX VALUE (cm)", [](RoutineCall& c) {
+        c.give(setValueListItem(c.chart, &c.axis(0)->tickSets[0].values, c.i32(1), c.number(2))); }},
+    {"emitBarShape", 11, "CURVE XAXIS YAXIS X YBASE Z BOTTOMWIDTH TOPWIDTH HEIGHT LOWERBREAK UPPERBREAK", [](RoutineCall& c) {
+        c.give(emitBarShape(c.chart, routineCurve(c, 0), c.axis(1), c.axis(2), c.i32(3), c.i32(4), c.i32(5),
+                            c.i32(6), c.i32(7), c.i32(8), c.i16(9), c.i16(10))); }},
+    {"emitBarBlock", 9, "CURVE XAXIS YAXIS LEFT YBASE ZFRONT WIDTH DEPTH HEIGHT", [](RoutineCall& c) {
+        c.give(emitBarBlock(c.chart, routineCurve(c, 0), c.axis(1), c.axis(2), c.i32(3), c.i32(4), c.i32(5),
+                            c.i32(6), c.i32(7), c.i32(8))); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {

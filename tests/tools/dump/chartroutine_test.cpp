@@ -420,6 +420,21 @@ std::vector<AxisCase> axisCases() {
           "axes[5].endPoints[3] = 20000"},
          {"drawPlotFrame", "6", "6"}},
     };
+    // Bars with the grid across them: a rectangle, a pyramid whose grid
+    // lines end on its edges, a bar cut at both ends with break marks, an
+    // interval bar with the X grid; and a block seen turned, its grid lines
+    // on its side faces.
+    cases.push_back({"bars-flat",
+                     "bars",
+                     {},
+                     {"emitBarShape", "4", "1", "4", "80000", "0", "0", "16000", "16000", "40000", "0", "0"},
+                     true});
+    cases.push_back({"bar-block",
+                     "bars",
+                     {"view.angles[0] = 0.35", "view.angles[1] = 0.6", "slots[5].options5 = 0x2040000"},
+                     {"emitBarBlock", "5", "1", "4", "72000", "0", "0", "16000", "12000", "40000"},
+                     true,
+                     true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",
