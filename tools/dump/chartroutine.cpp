@@ -28,6 +28,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
+#include "chart/layout/extraaxes.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/plotframe.h"
@@ -822,6 +823,10 @@ constexpr Routine kRoutines[] = {
     {"drawAxis", 4, "ORIENTATION AXIS NUMBER DEPTHPASS", [](RoutineCall& c) {
         c.give(drawAxis(c.i16(0), c.axis(1), c.i16(2), c.chart, c.i16(3))); }},
     {"drawPlotFrame", 2, "AXIS NUMBER", [](RoutineCall& c) { drawPlotFrame(c.chart, c.axis(0), c.i16(1)); }},
+    {"shareAxisRange", 2, "AXIS RESCALE (titles untouched)", [](RoutineCall& c) {
+        c.give(shareAxisRange(c.chart, c.axis(0), nullptr, c.i16(1))); }},
+    {"drawExtraYAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraYAxes(c.chart, c.i16(0))); }},
+    {"drawExtraXAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraXAxes(c.chart, c.i16(0))); }},
     {"setGridPosition", 3, "AXIS INDEX VALUE (cm)", [](RoutineCall& c) {
         c.give(setValueListItem(c.chart, &c.axis(0)->tickSets[0].values, c.i32(1), c.number(2))); }},
     {"emitBarShape", 11, "CURVE XAXIS YAXIS X YBASE Z BOTTOMWIDTH TOPWIDTH HEIGHT LOWERBREAK UPPERBREAK", [](RoutineCall& c) {

@@ -435,6 +435,10 @@ std::vector<AxisCase> axisCases() {
                      {"emitBarBlock", "5", "1", "4", "72000", "0", "0", "16000", "12000", "40000"},
                      true,
                      true});
+    // The member before the end of a chain takes the upper part of the
+    // shared range; an unlinked extra axis of the kind on the far side the
+    // whole range.
+    cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",
