@@ -1,6 +1,8 @@
 // Bar shapes, their grid lines and the 3-D drawing order of bars.
 #include "chart/layout/barshapes.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "chart/layout/chartprimitive.h"
@@ -9,6 +11,7 @@
 #include "chart/layout/valuelist.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
 #include "graph/model/recordlist.h"
 #include "graphics/geometry.h"
 
@@ -23,6 +26,22 @@ int32_t gridCoord(double position, double origin) {
 }
 
 bool between(int64_t v, int64_t a, int64_t b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; }
+
+// Keeps a span that starts at `from` inside the drawing range, so that no
+// sum of a position and an extent leaves it, and the extent itself within
+// +-INT32_MAX (so that it can be negated).
+int32_t extentInRange(int32_t from, int64_t extent) {
+    const int64_t to = std::clamp<int64_t>(int64_t{from} + extent, kMinDrawingCoord, kMaxDrawingCoord);
+    return static_cast<int32_t>(std::clamp<int64_t>(to - from, -INT32_MAX, INT32_MAX));
+}
+
+// A width centred on x whose halves keep inside the drawing range.
+int32_t widthInRange(int32_t x, int32_t width) {
+    const int64_t room =
+        std::max<int64_t>(0, std::min<int64_t>(int64_t{kMaxDrawingCoord} - x, int64_t{x} - kMinDrawingCoord));
+    const int64_t limit = std::min<int64_t>(2 * room, INT32_MAX);
+    return static_cast<int32_t>(std::clamp<int64_t>(width, -limit, limit));
+}
 
 bool hasGrid(const ChartAxis* axis) { return axis && axis->tickSets[0].line.width > 0; }
 
@@ -84,6 +103,11 @@ int32_t emitBarShape(Chart* chart, const ChartCurve* curve, const ChartAxis* xAx
     const bool interval = (curve->options & barshape::intervalBars) != 0;
     const int16_t shape = interval ? int16_t{0} : curve->sectionShape;
     if (height == 0) return 0;
+    x = std::clamp(x, kMinDrawingCoord, kMaxDrawingCoord);
+    yBase = std::clamp(yBase, kMinDrawingCoord, kMaxDrawingCoord);
+    height = extentInRange(yBase, height);
+    bottomWidth = widthInRange(x, bottomWidth);
+    topWidth = widthInRange(x, topWidth);
     const bool breaks = (curve->options5 & barshape::barBreakMarks) && (lowerBreak || upperBreak);
     const int32_t index =
         emitFlatBar(chart, shape, breaks, x, yBase, z, bottomWidth, topWidth, height, lowerBreak, upperBreak);
@@ -121,6 +145,12 @@ int32_t emitBarShape(Chart* chart, const ChartCurve* curve, const ChartAxis* xAx
 int32_t emitBarBlock(Chart* chart, const ChartCurve* curve, const ChartAxis* xAxis, const ChartAxis* yAxis,
                      int32_t left, int32_t yBase, int32_t zFront, int32_t width, int32_t depth, int32_t height) {
     if (height == 0) return 0;
+    yBase = std::clamp(yBase, kMinDrawingCoord, kMaxDrawingCoord);
+    left = std::clamp(left, kMinDrawingCoord, kMaxDrawingCoord);
+    zFront = std::clamp(zFront, kMinDrawingCoord, kMaxDrawingCoord);
+    height = extentInRange(yBase, height);
+    width = extentInRange(left, width);
+    depth = -extentInRange(zFront, -int64_t{depth});
     if (height < 0) {
         height = -height;
         yBase -= height;
@@ -177,9 +207,11 @@ int16_t hasDrawingOrderTurned(const Chart* chart, const ViewProjection* view, co
     const int64_t a = int64_t{x} - axisBox[0];
     const int64_t half = (int64_t{axisBox[1]} - axisBox[0]) / 2;
     const bool turned = (chart->stateFlags & chartstate::turned) != 0;
-    const auto p = static_cast<int32_t>(turned ? half - a : a + width - half);
+    const auto p = static_cast<int32_t>(
+        std::clamp<int64_t>(turned ? half - a : a + width - half, kMinDrawingCoord, kMaxDrawingCoord));
     int32_t x1 = turned ? 0 : p, y1 = turned ? p : 0, z1 = 0;
-    int32_t x2 = x1, y2 = y1, z2 = -depth;
+    int32_t x2 = x1, y2 = y1;
+    int32_t z2 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{depth}, kMinDrawingCoord, kMaxDrawingCoord));
     rotateAndProjectPoint(view, &x1, &y1, &z1);
     rotateAndProjectPoint(view, &x2, &y2, &z2);
     if (turned) {

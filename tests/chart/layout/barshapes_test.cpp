@@ -3,6 +3,7 @@
 // painter's order of 3-D bars.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "chart/layout/valuelist.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
 #include "graph/model/recordlist.h"
 #include "outputfixture.h"
 
@@ -73,6 +75,34 @@ TEST_F(BarShapeTest, NothingForAnEmptyOrNarrowBar) {
     EXPECT_EQ(countPrimitives(chart.get()), 0);
     EXPECT_EQ(emitBarBlock(chart.get(), curve, xAxis, yAxis, 0, 0, 0, 1000, 1000, 0), 0);
     EXPECT_EQ(countPrimitives(chart.get()), 0);
+}
+
+// Bars at the edge of the drawing range, with extents that would carry
+// them past it, keep every point inside (and no sum overflows).
+TEST_F(BarShapeTest, BarsAtTheEdgeOfTheDrawingRangeStayInside) {
+    grid(yAxis, {214748.3, -214748.3});
+    grid(xAxis, {214748.3});
+    curve->options5 = barshape::horizontalGridOverBars | barshape::verticalGridOverBars;
+    const int32_t hi = kMaxDrawingCoord - 10, lo = kMinDrawingCoord + 10;
+    for (const int16_t shape : {0, 1}) {
+        curve->sectionShape = shape;
+        emitBarShape(chart.get(), curve, xAxis, yAxis, hi, hi, 0, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0);
+        emitBarShape(chart.get(), curve, xAxis, yAxis, lo, lo, 0, INT32_MAX, 0, INT32_MIN, 0, 0);
+    }
+    curve->options = barshape::intervalBars;
+    curve->options5 |= barshape::barBreakMarks;
+    emitBarShape(chart.get(), curve, xAxis, yAxis, hi, lo, 0, INT32_MAX, INT32_MAX, INT32_MAX, 1, 1);
+    emitBarBlock(chart.get(), curve, xAxis, yAxis, hi, hi, lo, INT32_MAX, INT32_MAX, INT32_MIN);
+    ASSERT_GT(countPrimitives(chart.get()), 0);
+    for (const ChartPrimitive* p : all())
+        for (const ChartPoint& q : pointsOf(p)) {
+            EXPECT_GE(q.x, kMinDrawingCoord);
+            EXPECT_LE(q.x, kMaxDrawingCoord);
+            EXPECT_GE(q.y, kMinDrawingCoord);
+            EXPECT_LE(q.y, kMaxDrawingCoord);
+            EXPECT_GE(q.z, kMinDrawingCoord);
+            EXPECT_LE(q.z, kMaxDrawingCoord);
+        }
 }
 
 // A rectangle gets the Y grid across its full width, the positions on its
