@@ -1,14 +1,19 @@
 // Category labels and class rhythm.
 #include "chart/layout/categorylabels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "chart/layout/axisvalues.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/datelabelformat.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/numbertext.h"
+#include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -141,4 +146,66 @@ void fitCategoryDateUnits(ChartAxis* axis, DateValue first, DateValue last) {
         if (flags == before) break; // no finer or coarser unit left
     }
     axis->dateFlags = flags;
+}
+
+double categoryClassWidth(const ChartAxis* axis) {
+    const double range = axis->maximum - axis->minimum;
+    if (!(std::fabs(range) > 1e-300)) return axis->length;
+    return std::fabs(axis->length / range);
+}
+
+void chooseCategoryRhythm(const Chart* chart, ChartAxis* axis) {
+    const double w = categoryClassWidth(axis);
+    if (!(axis->majorStep >= 1.0)) axis->majorStep = 1.0;
+    const double wholeStep = std::trunc(std::fmin(axis->majorStep, double{INT16_MAX}));
+    axis->minorStep = static_cast<int16_t>(std::clamp<double>(axis->minorStep, 1.0, wholeStep));
+    if (!(axis->flags & axislabel::scaledAutomatically)) {
+        if (!(axis->dateFlags & dateaxis::dateAxis)) setTickOrigin(axis, std::nearbyint(getTickOrigin(axis)));
+        return;
+    }
+    const bool grouped = (axis->flags & categoryaxis::groupedLabels) != 0;
+    const ChartTextStyle& style = grouped ? axis->labels2.style : axis->labels.style;
+    const bool exchanged = (chart->stateFlags & chartstate::turned) != 0;
+    const bool turned = (exchanged && style.angle == 0) || (!exchanged && style.angle != 0) || w <= 0.5;
+    setTickOrigin(axis, axis->maximum > axis->minimum ? std::ceil(axis->minimum) : std::floor(axis->minimum));
+    axis->majorStep = 1.0;
+    const double h = style.charStyle.size * 0.0351 / 1000.0;
+    if (turned && !grouped && h > w) axis->majorStep = std::fmin(std::ceil(h / w), double{INT16_MAX});
+}
+
+void fillCategoryTickPositions(Chart* chart, ChartAxis* axis) {
+    ValueList& major = axis->tickSets[0].values;
+    ValueList& minor = axis->tickSets[1].values;
+    clearValueList(&major);
+    clearValueList(&minor);
+    const double w = categoryClassWidth(axis);
+    const double end = axis->length + 0.01;
+    const bool boundaries = (axis->flags & categoryaxis::ticksAtBoundaries) != 0;
+    const double low = std::ceil(std::fmin(axis->minimum, axis->maximum));
+    const double high = std::floor(std::fmax(axis->minimum, axis->maximum));
+    if (!std::isfinite(low) || !std::isfinite(high) || !(w > 0)) return;
+    const int direction = axis->maximum > axis->minimum ? 1 : -1;
+    const double start = direction > 0 ? low : high;
+    // One position per class between the limits, and the far boundary.
+    const double classes = std::fmin(high - low + 2, double{INT16_MAX});
+    std::vector<double> majors, minors;
+    for (int32_t i = 0; i < classes; ++i) {
+        const double p = i * w;
+        if (p > end) break;
+        const double at = boundaries ? p : p + w / 2;
+        if (at < 0 || at > end) continue;
+        const double k = start + direction * i;
+        if (std::fabs(k) > INT32_MAX) break;
+        const auto cls = static_cast<int32_t>(k);
+        if (isMajorCategory(cls, axis))
+            majors.push_back(at);
+        else if (isMinorCategory(cls, axis))
+            minors.push_back(at);
+    }
+    // The last entry first, so that each list is allocated once.
+    for (auto [list, values] : {std::pair{&major, &majors}, std::pair{&minor, &minors}}) {
+        const auto n = static_cast<int32_t>(std::min<size_t>(values->size(), INT16_MAX));
+        if (n == 0 || !setValueListItem(chart, list, n - 1, (*values)[n - 1])) continue;
+        for (int32_t i = 0; i < n - 1; ++i) list->values[i] = (*values)[i];
+    }
 }

@@ -54,3 +54,20 @@ int16_t formatCategoryLabel(Chart* chart, char** classText, char** groupText, co
 // from the axis's date format, moving the units finer or coarser until one
 // shows them. The unit bits are stored in dateFlags.
 void fitCategoryDateUnits(ChartAxis* axis, DateValue first, DateValue last);
+
+// The width of one class along the axis (cm): |length / (maximum -
+// minimum)|, or the length for equal limits.
+double categoryClassWidth(const ChartAxis* axis);
+// The class rhythm before a layout: majorStep at least 1, minorCount 1 to
+// the step; with an automatic step (flag 0x08) the tick origin at the first
+// class and a step of 1, or, for turned labels (the label angle not 0, or 0
+// while X and Y are exchanged, or classes of 0.5 cm or less) higher than a
+// class is wide, as many classes as one label height needs. Without it the
+// tick origin is rounded to a class (not on a date axis).
+void chooseCategoryRhythm(const Chart* chart, ChartAxis* axis);
+// Refills the grid position lists (cm from the origin) of an axis without
+// grouped labels: the major classes into the major list, the minor classes
+// that are not major into the minor one, at class centres or, with
+// ticksAtBoundaries, at the class starts, up to the far end. The walk ends
+// after the last class between the limits and at the capacity of a list.
+void fillCategoryTickPositions(Chart* chart, ChartAxis* axis);

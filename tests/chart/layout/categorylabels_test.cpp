@@ -3,14 +3,17 @@
 // Python's datetime, and the unit search of date categories.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "chart/layout/axisvalues.h"
 #include "chart/layout/categorylabels.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/dateunits.h"
+#include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -208,6 +211,123 @@ TEST_F(CategoryLabelTest, DateUnitsFollowTheSpan) {
     ASSERT_TRUE(makeDateValue(DateParts{2000, 1, 1, 0, 0, 0, 0}, b));
     fitCategoryDateUnits(&axis, a, b);
     EXPECT_NE(axis.dateFlags & dateaxis::calendar, 0);
+}
+
+} // namespace
+
+namespace {
+
+class CategoryRhythmTest : public ::testing::Test {
+protected:
+    ChartPtr chart = makeChart(1, 1);
+    ChartAxis axis{};
+    void TearDown() override {
+        clearValueList(&axis.tickSets[0].values);
+        clearValueList(&axis.tickSets[1].values);
+    }
+    std::vector<double> positions(int set) {
+        const ValueList& l = axis.tickSets[set].values;
+        return std::vector<double>(l.values, l.values + l.count);
+    }
+};
+
+// 0.5..5.5 over 10 cm: classes 2 cm wide, ticks at the centres 1, 3, ..., 9
+// cm, or at the boundaries 0, 2, ..., 10 cm; reversed the same positions.
+TEST_F(CategoryRhythmTest, TicksAtClassCentresOrBoundaries) {
+    struct Case {
+        double low, high;
+        uint32_t flags;
+        std::vector<double> major;
+    };
+    const Case cases[] = {
+        {0.5, 5.5, 0, {1, 3, 5, 7, 9}},
+        {0.5, 5.5, categoryaxis::ticksAtBoundaries, {0, 2, 4, 6, 8, 10}},
+        {5.5, 0.5, 0, {1, 3, 5, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        axis.minimum = c.low;
+        axis.maximum = c.high;
+        axis.length = 10;
+        axis.flags = c.flags | axislabel::scaledAutomatically;
+        axis.labels.style.charStyle.size = 10000;
+        chooseCategoryRhythm(chart.get(), &axis);
+        EXPECT_EQ(categoryClassWidth(&axis), 2);
+        EXPECT_EQ(axis.majorStep, 1);
+        fillCategoryTickPositions(chart.get(), &axis);
+        EXPECT_EQ(positions(0), c.major) << c.low << " " << c.flags;
+        EXPECT_TRUE(positions(1).empty());
+    }
+}
+
+// Turned labels 0.7 cm high (about 19.94 pt) on classes 0.3 cm wide label
+// every third class; labels that are not turned, or not higher than a
+// class, every class. The minor count is cut to the step.
+TEST_F(CategoryRhythmTest, TurnedLabelsSkipClassesTheyWouldCover) {
+    struct Case {
+        double length;
+        int16_t angle;
+        uint32_t stateFlags;
+        double step;
+    };
+    const Case cases[] = {
+        {3, 900, 0, 3},                   // 10 classes of 0.3 cm: ceil(0.7 / 0.3)
+        {3, 0, 0, 3},                     // 0.3 cm classes count as turned
+        {3, 0, chartstate::turned, 3},    // angle 0 on an upright axis is turned
+        {30, 0, 0, 1},                    // 3 cm classes, labels flat
+        {30, 900, chartstate::turned, 1}, // upright axis, angle 900: flat
+        {6, 900, 0, 2},                   // 0.6 cm classes
+    };
+    for (const Case& c : cases) {
+        axis.minimum = 0.5;
+        axis.maximum = 10.5;
+        axis.length = c.length;
+        axis.flags = axislabel::scaledAutomatically;
+        axis.majorStep = 7;
+        axis.minorStep = 5;
+        axis.labels.style.angle = c.angle;
+        axis.labels.style.charStyle.size = static_cast<int32_t>(0.7 / 0.0351 * 1000);
+        chart->stateFlags = c.stateFlags;
+        chooseCategoryRhythm(chart.get(), &axis);
+        EXPECT_EQ(axis.majorStep, c.step) << c.length << " " << c.angle;
+        EXPECT_EQ(axis.minorStep, 5) << "cut to the step before it was chosen";
+        EXPECT_EQ(axis.values[5], 1);
+        fillCategoryTickPositions(chart.get(), &axis);
+        EXPECT_EQ(static_cast<int>(positions(0).size()), static_cast<int>(std::ceil(10 / c.step)));
+    }
+    // A user step: the minor count is cut to it, the origin rounded.
+    axis.flags = 0;
+    axis.majorStep = 2.7;
+    axis.minorStep = 9;
+    axis.values[5] = 1.6;
+    chooseCategoryRhythm(chart.get(), &axis);
+    EXPECT_EQ(axis.minorStep, 2);
+    EXPECT_EQ(axis.values[5], 2);
+    axis.majorStep = 0;
+    chooseCategoryRhythm(chart.get(), &axis);
+    EXPECT_EQ(axis.majorStep, 1);
+    EXPECT_EQ(axis.minorStep, 1);
+}
+
+// Every class that is not major but minor gets a minor position; 100,000
+// classes and a range of 1e12 classes stay fast and within a list.
+TEST_F(CategoryRhythmTest, MinorClassesAndLargeRanges) {
+    axis.minimum = 0.5;
+    axis.maximum = 6.5;
+    axis.length = 12;
+    axis.majorStep = 3;
+    axis.minorStep = 1;
+    axis.values[5] = 1;
+    chooseCategoryRhythm(chart.get(), &axis);
+    fillCategoryTickPositions(chart.get(), &axis);
+    EXPECT_EQ(positions(0), (std::vector<double>{1, 7}));
+    EXPECT_EQ(positions(1), (std::vector<double>{3, 5, 9, 11}));
+    for (const double high : {100000.5, 1e12}) {
+        axis.maximum = high;
+        axis.majorStep = 1;
+        fillCategoryTickPositions(chart.get(), &axis);
+        EXPECT_LE(axis.tickSets[0].values.count, INT16_MAX);
+        EXPECT_GT(axis.tickSets[0].values.count, 0);
+    }
 }
 
 } // namespace
