@@ -8,6 +8,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/categoryaxis.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/scaletransform.h"
@@ -228,12 +229,17 @@ int16_t drawExtraYAxes(Chart* chart, int16_t n) {
     return drawn;
 }
 
-int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t number, const ChartAxis* mainAxis) {
+int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t number, const ChartAxis* mainAxis,
+                       char* const* categoryLabels) {
     if (number == -1) return 0;
     registerExtraAxis(chart, axis, number);
     computeAxisScale(axis);
     setAxisEndCoordsX(chart, axis, mainAxis);
-    if (chart->layoutFlags & kRowCategories) return 1;
+    if (chart->layoutFlags & kRowCategories) {
+        drawCategoryAxis(chart, axis, number, mainAxis, categoryLabels, static_cast<int16_t>(chart->kindFlags & 0x01),
+                         0);
+        return 1;
+    }
     if (!(chart->stateFlags & chartstate::turned)) {
         drawAxis(-1000, axis, number, chart, 0);
         return 1;
@@ -250,7 +256,7 @@ int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t n
     return 1;
 }
 
-int16_t drawExtraXAxes(Chart* chart, int16_t n) {
+int16_t drawExtraXAxes(Chart* chart, int16_t n, char* const* categoryLabels) {
     if (!stateAllowsExtraAxes(chart) || !isAxisNumber(n)) return 0;
     ChartAxis* axes = chart->axes;
     const ChartAxis& first = axes[0].placement == 1 ? axes[0] : axes[1];
@@ -262,7 +268,8 @@ int16_t drawExtraXAxes(Chart* chart, int16_t n) {
             ChartAxis& a = axes[k - 1];
             if (a.placement == 0 || !(a.flags & extraaxis::alongX) || (a.flags2 & extraaxis::rangeShared)) continue;
             a.flags2 |= extraaxis::rangeShared;
-            drawn = static_cast<int16_t>(drawn + drawExtraXAxis(chart, &a, position, k, &axes[member - 1]));
+            drawn =
+                static_cast<int16_t>(drawn + drawExtraXAxis(chart, &a, position, k, &axes[member - 1], categoryLabels));
         }
     });
     for (int16_t k = kFirstExtra; k <= kLastExtra; ++k) {

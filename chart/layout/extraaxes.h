@@ -62,7 +62,8 @@ int16_t drawExtraYAxes(Chart* chart, int16_t n);
 // for number -1, else 1.
 int16_t drawExtraYAxis(Chart* chart, ChartAxis* axis, int16_t number, const ChartAxis* mainAxis);
 // The same for the extra axes along x, at the far end P of the longer of
-// the chains of axes 1 and 2. With row categories the axes are scaled and
-// placed but not drawn: their category layout is not built here.
-int16_t drawExtraXAxes(Chart* chart, int16_t n);
-int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t number, const ChartAxis* mainAxis);
+// the chains of axes 1 and 2; with row categories laid out as category
+// axes with `categoryLabels` (null: the row names).
+int16_t drawExtraXAxes(Chart* chart, int16_t n, char* const* categoryLabels = nullptr);
+int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t number, const ChartAxis* mainAxis,
+                       char* const* categoryLabels = nullptr);

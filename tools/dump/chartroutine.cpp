@@ -18,6 +18,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/categoryaxis.h"
 #include "chart/layout/barshapes.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
@@ -46,6 +47,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/ownedstring.h"
 #include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
@@ -234,6 +236,8 @@ const FieldTable& axisFields() {
             t.push_back({indexed("values", i), offsetof(ChartAxis, values) + i * sizeof(double), FieldKind::f64});
         FIELD(ChartAxis, majorStep, f64);
         FIELD(ChartAxis, scaleFactor, f64);
+        // The group separator of category labels (a character code).
+        t.push_back({"unitText[0]", offsetof(ChartAxis, unitText), FieldKind::u8});
         FIELD(ChartAxis, placement, i16);
         FIELD(ChartAxis, minorStep, i16);
         addLine(t, "axisLine", offsetof(ChartAxis, axisLine));
@@ -823,6 +827,8 @@ constexpr Routine kRoutines[] = {
     {"drawAxis", 4, "ORIENTATION AXIS NUMBER DEPTHPASS", [](RoutineCall& c) {
         c.give(drawAxis(c.i16(0), c.axis(1), c.i16(2), c.chart, c.i16(3))); }},
     {"drawPlotFrame", 2, "AXIS NUMBER", [](RoutineCall& c) { drawPlotFrame(c.chart, c.axis(0), c.i16(1)); }},
+    {"drawCategoryAxis", 5, "AXIS NUMBER CROSSAXIS DEPTHPASS DATECATEGORIES", [](RoutineCall& c) {
+        c.give(drawCategoryAxis(c.chart, c.axis(0), c.i16(1), c.axis(2), nullptr, c.i16(3), c.i16(4))); }},
     {"shareAxisRange", 2, "AXIS RESCALE (titles untouched)", [](RoutineCall& c) {
         c.give(shareAxisRange(c.chart, c.axis(0), nullptr, c.i16(1))); }},
     {"drawExtraYAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraYAxes(c.chart, c.i16(0))); }},
@@ -1068,6 +1074,26 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         info.columnKind = 1;
         std::strncpy(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str(), sizeof info.displayFormat);
         return true;
+    }
+    if (what == "rowname") {
+        // rowname ROW "TEXT": the name of a row of the store (row names are
+        // made on first use).
+        if (!number(1, &a) || w.size() < 3) return false;
+        const auto row = toInt32(a);
+        ChartDataStore& s = chart->dataStore;
+        if (!s.cells || row < 1 || row > s.rows) {
+            *error = "row outside the store";
+            return false;
+        }
+        if (!s.rowNames) {
+            s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
+            if (!s.rowNames) {
+                *error = "out of memory";
+                return false;
+            }
+            for (int32_t r = 0; r <= s.rows; ++r) s.rowNames[r] = nullptr;
+        }
+        return setString(&s.rowNames[row], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
     }
     if (what == "row") {
         if (!number(1, &a)) return false;

@@ -252,6 +252,13 @@ TEST_F(ExtraAxesTest, AnExtraAxisDrawnExchangedIsGivenBack) {
         EXPECT_EQ(getLayoutWork(chart.get())->farCorner[n - 1][1], 12);
         EXPECT_EQ(axis(n).flags2 & extraaxis::rangeShared, 0u);
     }
+    // With row categories an extra X axis is laid out as a category axis.
+    chart->stateFlags = 0x48000000 | 0x20000000;
+    chart->layoutFlags = 0x200000;
+    axis(7).flags = extraaxis::alongX;
+    EXPECT_EQ(drawExtraXAxes(chart.get(), 1), 1);
+    EXPECT_NE(axis(7).flags & 0x01, 0u) << "laid out as a category axis";
+    chart->layoutFlags = 0;
     // Without the chart's chain state nothing is drawn.
     chart->stateFlags = chartstate::turned;
     EXPECT_EQ(drawExtraYAxes(chart.get(), 4), 0);

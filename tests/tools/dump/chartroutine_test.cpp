@@ -438,6 +438,14 @@ std::vector<AxisCase> axisCases() {
     // The member before the end of a chain takes the upper part of the
     // shared range; an unlinked extra axis of the kind on the far side the
     // whole range.
+    // A category axis with month classes grouped by year, and the same
+    // labels whole on classes of 0.42 cm, turned by 900.
+    cases.push_back({"category-grouped", "category", {}, {"drawCategoryAxis", "1", "1", "4", "0", "0"}, true});
+    cases.push_back({"category-turned",
+                     "category",
+                     {"axes[0].flags = 0x08", "axes[0].length = 2.5"},
+                     {"drawCategoryAxis", "1", "1", "4", "0", "0"},
+                     true});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
