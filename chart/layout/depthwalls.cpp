@@ -2,16 +2,20 @@
 #include "chart/layout/depthwalls.h"
 
 #include <cmath>
+#include <utility>
 #include <initializer_list>
 
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/categoryaxis.h"
+#include "chart/layout/chartprimitive.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
+#include "graph/model/recordlist.h"
 #include "graphics/styleentry.h"
 
 namespace {
@@ -113,4 +117,51 @@ int16_t commitAxisObjects(Chart* chart, int16_t a, int16_t b) {
         axis.drawnItems = nullptr;
     }
     return 1;
+}
+
+namespace {
+
+int16_t drawAxisAtEdge(Chart* chart, ChartAxis* axis, int16_t number, bool back) {
+    if (back)
+        axis->flags |= kFarSide;
+    else
+        axis->flags &= ~kFarSide;
+    ChartLayoutWork* work = getLayoutWork(chart);
+    if (work && number >= 1 && number <= kChartAxisCount) {
+        double* corner = work->farCorner[number - 1];
+        corner[0] = axis->originX;
+        if (!(axis->flags & depthwall::wall)) corner[1] = axis->originY;
+    }
+    const int16_t r = drawAxisForDepth(chart, axis, number);
+    setLineSegmentValue(chart, 0);
+    return r;
+}
+
+} // namespace
+
+int16_t drawAxisAtFront(Chart* chart, ChartAxis* axis, int16_t number) {
+    return drawAxisAtEdge(chart, axis, number, false);
+}
+
+int16_t drawAxisAtBack(Chart* chart, ChartAxis* axis, int16_t number) {
+    return drawAxisAtEdge(chart, axis, number, true);
+}
+
+int16_t mirrorAxisTexts3D(int16_t orientation, ChartAxis* axis, int16_t number, Chart* chart, int16_t categoryAxis) {
+    (void)orientation; // the axis is laid out as an ordinary one and mirrored
+    const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
+    const int32_t first = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
+    axis->flags |= depthwall::drawnIn3D;
+    const int16_t r = categoryAxis ? drawCategoryAxis(chart, axis, number, nullptr, nullptr, 0, 0)
+                                   : drawAxis(0, axis, number, chart, 0);
+    if (measuring) return r;
+    const int32_t last = countRecords(chart->primitives, 0);
+    for (int32_t i = first; i <= last; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || primitiveKind(p) != primkind::text) continue;
+        ChartPoint* corners = primitivePoints(p);
+        std::swap(corners[0], corners[1]);
+        std::swap(corners[2], corners[3]);
+    }
+    return r;
 }

@@ -47,6 +47,18 @@ void drawDepthGrid(Chart* chart, const ChartAxis* axis, const AxisTickSet& grid)
 // points its marks and labels into the depth (orientation 90 on the far
 // side, -90 on the near side), any other axis orientation 0.
 int16_t drawAxisForDepth(Chart* chart, ChartAxis* axis, int16_t number);
+// An axis at the front (far-side flag cleared) or at the back edge (set) of
+// a chart with depth: its far corner collapsed onto its origin (in x, and
+// in y too unless it has a wall), laid out by drawAxisForDepth, the owner
+// value reset. The result of drawAxis.
+int16_t drawAxisAtFront(Chart* chart, ChartAxis* axis, int16_t number);
+int16_t drawAxisAtBack(Chart* chart, ChartAxis* axis, int16_t number);
+// An axis of a 3-D chart seen from behind: marked as laid out by the 3-D
+// layout (flag 0x08000000), laid out (as a category axis when
+// `categoryAxis`), and its texts given mirrored corners (first and second,
+// third and fourth exchanged) so that they read correctly from behind. The
+// result of the layout.
+int16_t mirrorAxisTexts3D(int16_t orientation, ChartAxis* axis, int16_t number, Chart* chart, int16_t categoryAxis);
 // For a chart drawn with depth, moves the set-aside parts of axes a and b
 // into the chart's output list, without the grid lines of an axis with a
 // depth wall, and clears the axes' lists. 1; a chart without depth: 1 and

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "chart/layout/axislayout.h"
 #include "chart/layout/depthwalls.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -195,6 +196,89 @@ TEST_F(DepthWallTest, CommitAxisObjects) {
     x.flags = depthwall::wall;
     EXPECT_EQ(commitAxisObjects(chart.get(), 1, 4), 1);
     EXPECT_EQ(countPrimitives(chart.get()), 4) << "the wall grid lines stay out";
+}
+
+} // namespace
+
+namespace {
+
+class DepthAxisTest : public DepthWallTest {
+protected:
+    ChartAxis& valueAxis(int16_t n = 1) {
+        ChartAxis& x = axis(n, 2, 3, 10);
+        x.minimum = 0;
+        x.maximum = 10;
+        x.majorStep = 5;
+        x.valueMode = 1;
+        x.tickLine = x.axisLine = kTestLine;
+        x.tickLength = 3000;
+        x.labels = labelFormat(0);
+        x.labels.style = textStyle(0, 10000);
+        x.labels.style.flags = 0x02;
+        double* corner = getLayoutWork(chart.get())->farCorner[n - 1];
+        corner[0] = n == 1 ? 2 : 12;
+        corner[1] = n == 1 ? 9 : 3;
+        corner[2] = -5;
+        return x;
+    }
+    std::vector<std::vector<ChartPoint>> textCorners() {
+        std::vector<std::vector<ChartPoint>> out;
+        for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i) {
+            const ChartPrimitive* p = getPrimitive(chart.get(), i);
+            if (primitiveKind(p) == primkind::text) {
+                const ChartPoint* c = primitivePoints(p);
+                out.push_back({c[0], c[1], c[2], c[3]});
+            }
+        }
+        return out;
+    }
+};
+
+// Seen from behind, the texts of an axis get their corners mirrored and the
+// axis is marked as laid out in 3-D.
+TEST_F(DepthAxisTest, TextsSeenFromBehindAreMirrored) {
+    ChartAxis& x = valueAxis();
+    // The first layout settles the side of the labels; the second is the
+    // one to compare with.
+    ASSERT_EQ(drawAxis(0, &x, 1, chart.get(), 0), 1);
+    endChartOutput(chart.get());
+    ASSERT_EQ(beginChartOutput(chart.get()), 1);
+    ASSERT_EQ(drawAxis(0, &x, 1, chart.get(), 0), 1);
+    const auto plain = textCorners();
+    ASSERT_EQ(plain.size(), 3u);
+    endChartOutput(chart.get());
+    ASSERT_EQ(beginChartOutput(chart.get()), 1);
+    ASSERT_EQ(mirrorAxisTexts3D(0, &x, 1, chart.get(), 0), 1);
+    const auto mirrored = textCorners();
+    ASSERT_EQ(mirrored.size(), plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_EQ(mirrored[k][0], plain[k][1]);
+        EXPECT_EQ(mirrored[k][1], plain[k][0]);
+        EXPECT_EQ(mirrored[k][2], plain[k][3]);
+        EXPECT_EQ(mirrored[k][3], plain[k][2]);
+    }
+    EXPECT_NE(x.flags & depthwall::drawnIn3D, 0u);
+}
+
+// At the back edge the far-side flag of a vertical axis is set, at the
+// front cleared; the far corner collapses onto the origin (in y too without
+// a wall).
+TEST_F(DepthAxisTest, AxesAtTheFrontAndTheBack) {
+    chart->kindFlags = 0x01;
+    ChartAxis& y = valueAxis(4);
+    ASSERT_EQ(drawAxisAtBack(chart.get(), &y, 4), 1);
+    EXPECT_NE(y.flags & 0x02, 0u);
+    double* corner = getLayoutWork(chart.get())->farCorner[3];
+    EXPECT_EQ(corner[0], 2);
+    EXPECT_EQ(corner[1], 3);
+    EXPECT_EQ(chart->lineSegmentValue, 0);
+    y.flags |= depthwall::wall;
+    corner[0] = 12;
+    corner[1] = 9;
+    ASSERT_EQ(drawAxisAtFront(chart.get(), &y, 4), 1);
+    EXPECT_EQ(y.flags & 0x02, 0u);
+    EXPECT_EQ(corner[0], 2);
+    EXPECT_EQ(corner[1], 9) << "an axis with a wall keeps its far y";
 }
 
 } // namespace
