@@ -221,6 +221,21 @@ int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
     return computeLinearStep(chart, axis, low, high, along, step);
 }
 
+int16_t prepareAxisTicks(Chart* chart, ChartAxis* axis, double* step) {
+    if (!(axis->flags & axislabel::scaledAutomatically)) return 0;
+    const double kept = axis->majorStep;
+    double chosen = *step;
+    const int16_t done = computeTickStep(chart, axis, &chosen);
+    axis->majorStep = kept;
+    if (!done) return 0;
+    *step = chosen;
+    if (isDateAxis(axis)) {
+        const double units = std::nearbyint(std::clamp(chosen, 1.0, double{INT16_MAX}));
+        alignDateTickOrigin(axis, static_cast<int16_t>(units));
+    }
+    return 1;
+}
+
 int16_t ticksAcceptable([[maybe_unused]] const Chart* chart, const ChartAxis* axis) {
     if (isDateAxis(axis)) return dateTicksUnreadable(axis, false) ? 0 : 1;
     const bool transformed = transformOf(axis) != scaleLinear;

@@ -20,5 +20,11 @@ void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step);
 // unless the axis is scaled automatically (flag 0x8). 1 when the axis got
 // a step, 0 when it was left unchanged.
 int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step);
+// The automatic step of a value axis before its layout: for an axis scaled
+// automatically (flag 0x8) the step and label precision of computeTickStep
+// come back through *step (a date axis gets its unit, minor step and label
+// angle, and its tick origin at the start of the step's period at the
+// minimum); the axis's own step stays. 0 with *step unchanged otherwise.
+int16_t prepareAxisTicks(Chart* chart, ChartAxis* axis, double* step);
 // 1 when the present limits and step give readable ticks.
 int16_t ticksAcceptable(const Chart* chart, const ChartAxis* axis);

@@ -644,7 +644,7 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     }
 
     double step = axis->majorStep;
-    if ((axis->flags & kAutomaticStep) && computeTickStep(chart, axis, &step)) axis->majorStep = step;
+    if (prepareAxisTicks(chart, axis, &step) && (axis->flags & kAutomaticStep)) axis->majorStep = step;
 
     f.vertical = isVerticalAxis(kind);
     const double alongStartCm = f.vertical ? axis->originY : axis->originX;

@@ -7,6 +7,7 @@
 #include "chart/layout/axisvalues.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/datestep.h"
+#include "chart/layout/dateticks.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/ticklist.h"
 #include "framework/base/missingvalue.h"
@@ -57,16 +58,6 @@ double firstDateTickFromOrigin(const ChartAxis* axis, double step, int16_t d, bo
     }
 }
 
-// The start of the tick period at the minimum, the next one for a reversed
-// axis when that start lies below the minimum.
-double alignedDateTick(const ChartAxis* axis, int16_t step, int16_t d) {
-    DateValue start = kMissingValue;
-    if (!datePeriodStart(axis->dateFlags, step, 0, axis->minimum, &start)) return kMissingValue;
-    if (d < 0 && start < axis->minimum && !datePeriodStart(axis->dateFlags, step, 1, axis->minimum, &start))
-        return kMissingValue;
-    return start;
-}
-
 double firstDateTick(ChartAxis* axis, TickSequence* seq, int16_t d) {
     const double step = axis->majorStep >= 1 ? std::nearbyint(std::min(axis->majorStep, double{INT16_MAX})) : 1.0;
     axis->majorStep = step;
@@ -80,9 +71,10 @@ double firstDateTick(ChartAxis* axis, TickSequence* seq, int16_t d) {
         const double v = firstDateTickFromOrigin(axis, step, d, &found);
         if (found) return v;
     }
-    const double v = alignedDateTick(axis, static_cast<int16_t>(step), d);
-    if (v != kMissingValue) setTickOrigin(axis, v);
-    return v;
+    // An automatic step, or a user's tick origin that gave no tick: the
+    // ticks start at the period of the minimum.
+    if (!alignDateTickOrigin(axis, static_cast<int16_t>(step))) return kMissingValue;
+    return getTickOrigin(axis);
 }
 
 double firstListTick(const ChartAxis* axis, TickSequence* seq, int16_t d) {

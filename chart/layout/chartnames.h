@@ -94,7 +94,13 @@
 //   axisLineStyle                           axisLine
 //   wallThickness                           tickSize
 //   breakWidth                              halfTickLength
+//   dataMinimum, dataMaximum                values[0], values[1]
+//   groupSeparator (category labels)        unitText[0] ('\0' none)
+//   hiddenLabels (category labels)          extraText
 //   textOptions of a label record           style.flags
+//
+// Bar shapes: fields of ChartCurve
+//   barShape, shapeFacets                   sectionShape, cornerCount
 //
 // Curve data, polylines: fields of ChartCurve
 //   optionFlags                             options

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/layout/chartnames.h"
 #include "chart/layout/datelabelformat.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/numbertext.h"
@@ -13,6 +14,7 @@
 #include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
 #include "framework/resources/dateformat.h"
 
 namespace {
@@ -185,4 +187,14 @@ int16_t chooseDateMinorStep(Chart* chart, ChartAxis* axis, DateValue low, DateVa
             return 1;
         }
     }
+}
+
+int16_t alignDateTickOrigin(ChartAxis* axis, int16_t unitsPerTick) {
+    const bool reversed = axis->minimum > axis->maximum;
+    DateValue start = kMissingValue;
+    if (!datePeriodStart(axis->dateFlags, unitsPerTick, 0, axis->minimum, &start)) return 0;
+    if (reversed && start < axis->minimum && !datePeriodStart(axis->dateFlags, unitsPerTick, 1, axis->minimum, &start))
+        return 0;
+    setTickOrigin(axis, start);
+    return 1;
 }

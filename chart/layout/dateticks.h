@@ -32,3 +32,9 @@ int16_t fitDateTicks(Chart* chart, int16_t checkFormat, ChartAxis* axis, int16_t
 // stays as it was. 0 when a label could not be measured or low plus one
 // unit is no date.
 int16_t chooseDateMinorStep(Chart* chart, ChartAxis* axis, DateValue low, DateValue high);
+// Sets the tick origin of a date axis (the first tick of an automatic step)
+// to the start of the period of `unitsPerTick` units that holds the
+// minimum; on a reversed axis, which runs downward from its minimum, to the
+// first period start at or above the minimum.
+// 0 (origin unchanged) when the date cannot be formed.
+int16_t alignDateTickOrigin(ChartAxis* axis, int16_t unitsPerTick);

@@ -47,7 +47,8 @@ struct FrameSide {
     bool far;
     bool alongY;   // a vertical side
     bool backward; // the polygon runs against the chain's direction
-    int32_t side, edge;
+    int32_t side;
+    int32_t edge; // where the walk starts: the chain's start, or the far end for a backward side
 };
 
 void drawOutline(Chart* chart, const ChartAxis* horizontalAxis, const ChartAxis* verticalAxis, const FrameRectangle& r,
@@ -59,8 +60,8 @@ void drawOutline(Chart* chart, const ChartAxis* horizontalAxis, const ChartAxis*
     const FrameSide sides[4] = {
         {r.left, r.bottom, r.right, r.bottom, alongX, false, false, false, r.bottom, r.left},
         {r.right, r.bottom, r.right, r.top, alongYAxis, true, true, false, r.right, r.bottom},
-        {r.right, r.top, r.left, r.top, alongX, true, false, true, r.top, r.left},
-        {r.left, r.top, r.left, r.bottom, alongYAxis, false, true, true, r.left, r.bottom},
+        {r.right, r.top, r.left, r.top, alongX, true, false, true, r.top, r.right},
+        {r.left, r.top, r.left, r.bottom, alongYAxis, false, true, true, r.left, r.top},
     };
     bool banded[4] = {false, false, false, false};
     chart->pointCount = 0;
@@ -69,10 +70,11 @@ void drawOutline(Chart* chart, const ChartAxis* horizontalAxis, const ChartAxis*
         const FrameSide& s = sides[k];
         pushPolygonPoint(chart, s.fromX, s.fromY, z, 1);
         bands.clear();
-        if (sideHasBands(chart, s.axis, s.far) &&
-            addBreakBands(chart, s.axis, s.side, s.edge, z, s.alongY, bands) > 0) {
+        if (!sideHasBands(chart, s.axis, s.far)) continue;
+        const int32_t added = s.backward ? addBreakBandsBackward(chart, s.axis, s.side, s.edge, z, s.alongY, bands)
+                                         : addBreakBands(chart, s.axis, s.side, s.edge, z, s.alongY, bands);
+        if (added > 0) {
             banded[k] = true;
-            if (s.backward) std::reverse(bands.begin(), bands.end());
             for (const ChartPoint& p : bands) pushPolygonPoint(chart, p.x, p.y, p.z, 1);
         }
     }
@@ -113,6 +115,39 @@ int32_t addBreakBands(Chart* chart, const ChartAxis* axis, int32_t side, int32_t
         p += gap + toDrawingCoordQuiet(chart, m.length);
         from = at;
         at = m.chainNext;
+    }
+    return static_cast<int32_t>(points.size() - before);
+}
+
+int32_t addBreakBandsBackward(Chart* chart, const ChartAxis* axis, int32_t side, int32_t edge, int32_t z, bool alongY,
+                              std::vector<ChartPoint>& points) {
+    ChartAxis* axes = chart->axes;
+    const size_t before = points.size();
+    // A cycle makes the axis stand alone: its start is itself, and the walk
+    // below finds no previous member.
+    const ChartAxis* start = findAxisChainStart(axes, const_cast<ChartAxis*>(axis));
+    if (start == axis) return 0;
+    // p is the far end of the member m; its gap lies below its own length.
+    int64_t p = edge;
+    int16_t at = static_cast<int16_t>(axis - axes + 1);
+    for (int steps = 0; steps < kChartAxisCount; ++steps) {
+        const ChartAxis& m = axes[at - 1];
+        const int16_t previous = m.chainPrevious;
+        if (!isAxisNumber(previous) || axes[previous - 1].chainNext != at) break;
+        const int64_t e = p - toDrawingCoordQuiet(chart, m.length);
+        const int64_t a = e - toDrawingCoordQuiet(chart, m.chainGap);
+        if (m.flags & kBreakBefore) {
+            // The band of the forward walk, followed from its far end.
+            const int64_t w = m.halfTickLength;
+            const int64_t along[4] = {e, e - std::llabs(w), a + std::llabs(w), a};
+            const int64_t across[4] = {side, side - w, side + w, side};
+            for (int k = 0; k < 4; ++k) {
+                const int32_t u = clampCoord(along[k]), c = clampCoord(across[k]);
+                points.push_back(alongY ? ChartPoint{c, u, z, 0} : ChartPoint{u, c, z, 0});
+            }
+        }
+        p = a;
+        at = previous;
     }
     return static_cast<int32_t>(points.size() - before);
 }

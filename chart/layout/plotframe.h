@@ -37,3 +37,9 @@ void drawFrameOutlineExchanged(Chart* chart, const ChartAxis* horizontalAxis, co
 // `edge` and its points get z. The number of points added (four a band).
 int32_t addBreakBands(Chart* chart, const ChartAxis* axis, int32_t side, int32_t edge, int32_t z, bool alongY,
                       std::vector<ChartPoint>& points);
+// The same for the frame sides that the outline follows against the chain's
+// direction: from `edge`, the far end of `axis`, back along the previous
+// members to the chain's start, so that only the gaps at and before the axis
+// get bands, each in the order the outline meets its points.
+int32_t addBreakBandsBackward(Chart* chart, const ChartAxis* axis, int32_t side, int32_t edge, int32_t z, bool alongY,
+                              std::vector<ChartPoint>& points);

@@ -1,11 +1,13 @@
 // chartdump: prints chart records as text, and runs chart layout routines.
 //   chartdump record FILE [OFFSET]   the chart record at OFFSET (default 0)
-//   chartdump [--png OUT] FIXTURE ROUTINE [ARG...]
+//   chartdump [--png OUT | --png-view OUT] FIXTURE ROUTINE [ARG...]
 //                                    the routine on the chart of a text
 //                                    fixture (chartroutine.h): its
 //                                    primitives, registry, changed fields
 //                                    and message boxes; with --png the
-//                                    primitives drawn into OUT
+//                                    primitives drawn into OUT, with
+//                                    --png-view drawn as the chart's 3-D
+//                                    view shows them
 //   chartdump routines               the routines and their arguments
 // The exit status is 0 when the record was read or the routine ran, 1 when
 // the record was refused or the picture not written, 2 on bad arguments or
@@ -32,16 +34,18 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: chartdump record FILE [OFFSET]\n"
-                         "       chartdump [--png OUT] FIXTURE ROUTINE [ARG...]\n"
+                         "       chartdump [--png OUT | --png-view OUT] FIXTURE ROUTINE [ARG...]\n"
                          "       chartdump routines\n");
     return 2;
 }
 
 int runRoutine(int argc, char** argv) {
     const char* png = nullptr;
+    bool throughView = false;
     int first = 1;
-    if (std::strcmp(argv[1], "--png") == 0) {
+    if (std::strcmp(argv[1], "--png") == 0 || std::strcmp(argv[1], "--png-view") == 0) {
         if (argc < 5) return usage();
+        throughView = argv[1][5] == '-';
         png = argv[2];
         first = 3;
     }
@@ -62,7 +66,7 @@ int runRoutine(int argc, char** argv) {
         result = 2;
     } else {
         std::fwrite(out.data(), 1, out.size(), stdout);
-        if (png && !paintPrimitivesPng(setup, png, &error)) {
+        if (png && !paintPrimitivesPng(setup, png, &error, throughView)) {
             std::fprintf(stderr, "chartdump: %s\n", error.c_str());
             result = 1;
         }

@@ -18,6 +18,8 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/categoryaxis.h"
+#include "chart/layout/barshapes.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/chartcolumns.h"
@@ -27,6 +29,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
+#include "chart/layout/extraaxes.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/colourscale.h"
@@ -35,6 +38,7 @@
 #include "chart/layout/plotframe.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
+#include "chart/layout/valuelist.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
@@ -46,6 +50,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/ownedstring.h"
 #include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
@@ -272,6 +277,8 @@ const FieldTable& axisFields() {
             t.push_back({indexed("values", i), offsetof(ChartAxis, values) + i * sizeof(double), FieldKind::f64});
         FIELD(ChartAxis, majorStep, f64);
         FIELD(ChartAxis, scaleFactor, f64);
+        // The group separator of category labels (a character code).
+        t.push_back({"unitText[0]", offsetof(ChartAxis, unitText), FieldKind::u8});
         FIELD(ChartAxis, placement, i16);
         FIELD(ChartAxis, minorStep, i16);
         addLine(t, "axisLine", offsetof(ChartAxis, axisLine));
@@ -878,6 +885,20 @@ constexpr Routine kRoutines[] = {
     {"drawAxis", 4, "ORIENTATION AXIS NUMBER DEPTHPASS", [](RoutineCall& c) {
         c.give(drawAxis(c.i16(0), c.axis(1), c.i16(2), c.chart, c.i16(3))); }},
     {"drawPlotFrame", 2, "AXIS NUMBER", [](RoutineCall& c) { drawPlotFrame(c.chart, c.axis(0), c.i16(1)); }},
+    {"drawCategoryAxis", 5, "AXIS NUMBER CROSSAXIS DEPTHPASS DATECATEGORIES", [](RoutineCall& c) {
+        c.give(drawCategoryAxis(c.chart, c.axis(0), c.i16(1), c.axis(2), nullptr, c.i16(3), c.i16(4))); }},
+    {"shareAxisRange", 2, "AXIS RESCALE (titles untouched)", [](RoutineCall& c) {
+        c.give(shareAxisRange(c.chart, c.axis(0), nullptr, c.i16(1))); }},
+    {"drawExtraYAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraYAxes(c.chart, c.i16(0))); }},
+    {"drawExtraXAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraXAxes(c.chart, c.i16(0))); }},
+    {"setGridPosition", 3, "AXIS INDEX VALUE (cm)", [](RoutineCall& c) {
+        c.give(setValueListItem(c.chart, &c.axis(0)->tickSets[0].values, c.i32(1), c.number(2))); }},
+    {"emitBarShape", 11, "CURVE XAXIS YAXIS X YBASE Z BOTTOMWIDTH TOPWIDTH HEIGHT LOWERBREAK UPPERBREAK", [](RoutineCall& c) {
+        c.give(emitBarShape(c.chart, routineCurve(c, 0), c.axis(1), c.axis(2), c.i32(3), c.i32(4), c.i32(5),
+                            c.i32(6), c.i32(7), c.i32(8), c.i16(9), c.i16(10))); }},
+    {"emitBarBlock", 9, "CURVE XAXIS YAXIS LEFT YBASE ZFRONT WIDTH DEPTH HEIGHT", [](RoutineCall& c) {
+        c.give(emitBarBlock(c.chart, routineCurve(c, 0), c.axis(1), c.axis(2), c.i32(3), c.i32(4), c.i32(5),
+                            c.i32(6), c.i32(7), c.i32(8))); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {
@@ -1118,6 +1139,26 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         info.columnKind = 1;
         std::strncpy(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str(), sizeof info.displayFormat);
         return true;
+    }
+    if (what == "rowname") {
+        // rowname ROW "TEXT": the name of a row of the store (row names are
+        // made on first use).
+        if (!number(1, &a) || w.size() < 3) return false;
+        const auto row = toInt32(a);
+        ChartDataStore& s = chart->dataStore;
+        if (!s.cells || row < 1 || row > s.rows) {
+            *error = "row outside the store";
+            return false;
+        }
+        if (!s.rowNames) {
+            s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
+            if (!s.rowNames) {
+                *error = "out of memory";
+                return false;
+            }
+            for (int32_t r = 0; r <= s.rows; ++r) s.rowNames[r] = nullptr;
+        }
+        return setString(&s.rowNames[row], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
     }
     if (what == "row") {
         if (!number(1, &a)) return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "graph/model/recordlist.h"
@@ -186,11 +187,25 @@ struct PaintContext {
     }
 };
 
+// Turns and projects the points of every primitive through the chart's view.
+void projectThroughView(Chart* chart, int32_t n) {
+    ViewProjection view{};
+    setupViewProjection(chart, &view);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || primitiveKind(p) == primkind::none) continue;
+        ChartPoint* points = primitivePoints(p);
+        for (int32_t k = 0; k < geometricPoints(p); ++k)
+            rotateAndProjectPoint(&view, &points[k].x, &points[k].y, &points[k].z);
+    }
+}
+
 } // namespace
 
-int paintPrimitivesPng(RoutineSetup* setup, const char* path, std::string* error) {
+int paintPrimitivesPng(RoutineSetup* setup, const char* path, std::string* error, bool throughView) {
     Chart* chart = getSetupChart(setup);
     const int32_t n = countRecords(chart->primitives, 0);
+    if (throughView) projectThroughView(chart, n);
     Extent extent;
     for (int32_t i = 1; i <= n; ++i) {
         const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));

@@ -7,5 +7,7 @@
 
 struct RoutineSetup;
 
-// 1 when the picture was written, 0 with the reason in *error.
-int paintPrimitivesPng(RoutineSetup* setup, const char* path, std::string* error);
+// 1 when the picture was written, 0 with the reason in *error. With
+// `throughView` every point is first turned and projected through the
+// chart's 3-D view, so that a scene laid out in depth shows as on the page.
+int paintPrimitivesPng(RoutineSetup* setup, const char* path, std::string* error, bool throughView = false);

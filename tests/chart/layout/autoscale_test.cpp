@@ -549,3 +549,68 @@ TEST_F(AutoscaleTest, DateAxesAreScaledByTheTickSearch) {
 }
 
 } // namespace
+
+namespace {
+
+// The step a layout takes: chosen only for an axis scaled automatically, and
+// handed back without touching the axis's own step; a date axis gets its
+// first tick at the start of the step's period.
+TEST_F(AutoscaleTest, PrepareAxisTicksHandsTheStepBack) {
+    ChartAxis* a = axis(axisLeftY, 0.3, 2.7);
+    a->majorStep = 7;
+    double step = 7;
+    EXPECT_EQ(prepareAxisTicks(chart.get(), a, &step), 0) << "a user's step stands";
+    EXPECT_EQ(step, 7);
+
+    a->flags |= axislabel::scaledAutomatically;
+    EXPECT_EQ(prepareAxisTicks(chart.get(), a, &step), 1);
+    EXPECT_EQ(a->majorStep, 7) << "the axis keeps its step";
+    ChartAxis copy = *a;
+    double direct = 0;
+    ASSERT_EQ(computeTickStep(chart.get(), &copy, &direct), 1);
+    EXPECT_EQ(step, direct);
+    EXPECT_TRUE(isNiceStep(step));
+
+    struct DateCase {
+        DateValue low, high;
+    };
+    const DateCase cases[] = {
+        {at(2023, 11, 15, 7), at(2024, 4, 20)},  // months
+        {at(2024, 2, 25, 13), at(2024, 3, 5)},   // days
+        {at(2024, 4, 20), at(2023, 11, 15, 7)},  // reversed
+        {at(1900, 2, 27, 5), at(1900, 3, 2, 18)} // hours across a short February
+    };
+    for (const DateCase& c : cases) {
+        ChartAxis* d = axis(axisBottomX, c.low, c.high, 12);
+        d->dateFlags = dateAxis | calendar;
+        d->flags |= axislabel::scaledAutomatically;
+        parseDateFormat(d->dateTokens, "DD.MM.YYYY hh:mm");
+        d->values[5] = 0;
+        double s = 0;
+        ASSERT_EQ(prepareAxisTicks(chart.get(), d, &s), 1);
+        ASSERT_GE(s, 1);
+        const double origin = d->values[5];
+        DateValue start = 0;
+        ASSERT_EQ(datePeriodStart(d->dateFlags, static_cast<int16_t>(s), 0, origin, &start), 1);
+        EXPECT_EQ(start, origin) << "the origin starts a period";
+        DateValue next = 0;
+        ASSERT_EQ(datePeriodStart(d->dateFlags, static_cast<int16_t>(s), 1, origin, &next), 1);
+        if (c.low <= c.high) {
+            EXPECT_LE(origin, c.low);
+            EXPECT_GT(next, c.low) << "the period holds the minimum";
+        } else {
+            // A reversed axis runs downward: its origin is the first period
+            // start at or above the minimum.
+            DateValue below = 0;
+            ASSERT_EQ(datePeriodStart(d->dateFlags, static_cast<int16_t>(s), 0, c.low, &below), 1);
+            DateValue after = below;
+            if (below != c.low) {
+                ASSERT_EQ(datePeriodStart(d->dateFlags, static_cast<int16_t>(s), 1, c.low, &after), 1);
+            }
+            EXPECT_EQ(origin, after);
+            EXPECT_GE(origin, c.low);
+        }
+    }
+}
+
+} // namespace

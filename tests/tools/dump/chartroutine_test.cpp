@@ -340,6 +340,7 @@ struct AxisCase {
     std::vector<std::string> lines;
     std::vector<std::string> routine;
     bool picture = false;
+    bool throughView = false; // the picture as the chart's 3-D view shows it
 };
 
 // The packed word of a solid line (line type 1) beside the dotted grid lines
@@ -399,10 +400,53 @@ std::vector<AxisCase> axisCases() {
          left},
         {"axis-mirrored", "axis-left", {"axes[3].flags = 0x70004", "axes[3].titleText = \"Volts\""}, left},
         {"axis-depth", "axis-depth", {}, {"drawAxis", "-1000", "20", "20", "0"}},
+        // The same axis seen turned (x 0.35, y 0.6 radians): it runs into
+        // the depth, its labels and title along it.
+        {"axis-depth-view",
+         "axis-depth",
+         {"view.angles[0] = 0.35", "view.angles[1] = 0.6"},
+         {"drawAxis", "-1000", "20", "20", "0"},
+         true,
+         true},
         {"axis-polar", "axis-left", {"axes[3].valueMode = 0", "axes[3].minimum = 0"}, left, true},
         {"frame-plain", "frame", {}, {"drawPlotFrame", "4", "4"}},
         {"frame-bands", "frame-bands", {}, {"drawPlotFrame", "7", "7"}, true},
+        // The frame of the middle member 6 spans the chain up to its far end
+        // (y 7.2 cm): its left side, walked back from there, gets the band
+        // of the gap before 6 only, not that of the gap above it before 7.
+        {"frame-bands-middle",
+         "frame-bands",
+         {"axes[5].endPoints[0] = 30000", "axes[5].endPoints[1] = 130000", "axes[5].endPoints[2] = 72000",
+          "axes[5].endPoints[3] = 20000"},
+         {"drawPlotFrame", "6", "6"}},
     };
+    // Bars with the grid across them: a rectangle, a pyramid whose grid
+    // lines end on its edges, a bar cut at both ends with break marks, an
+    // interval bar with the X grid; and a block seen turned, its grid lines
+    // on its side faces.
+    cases.push_back({"bars-flat",
+                     "bars",
+                     {},
+                     {"emitBarShape", "4", "1", "4", "80000", "0", "0", "16000", "16000", "40000", "0", "0"},
+                     true});
+    cases.push_back({"bar-block",
+                     "bars",
+                     {"view.angles[0] = 0.35", "view.angles[1] = 0.6", "slots[5].options5 = 0x2040000"},
+                     {"emitBarBlock", "5", "1", "4", "72000", "0", "0", "16000", "12000", "40000"},
+                     true,
+                     true});
+    // The member before the end of a chain takes the upper part of the
+    // shared range; an unlinked extra axis of the kind on the far side the
+    // whole range.
+    // A category axis with month classes grouped by year, and the same
+    // labels whole on classes of 0.42 cm, turned by 900.
+    cases.push_back({"category-grouped", "category", {}, {"drawCategoryAxis", "1", "1", "4", "0", "0"}, true});
+    cases.push_back({"category-turned",
+                     "category",
+                     {"axes[0].flags = 0x08", "axes[0].length = 2.5"},
+                     {"drawCategoryAxis", "1", "1", "4", "0", "0"},
+                     true});
+    cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",
@@ -426,7 +470,7 @@ TEST(ChartdumpRoutine, AxisLayoutsMatchTheGoldens) {
         if (write) std::ofstream(golden, std::ios::binary) << run.out;
         EXPECT_EQ(run.out, readFile(golden)) << c.golden;
         if (!c.picture) continue;
-        args.insert(args.begin(), {"--png", out.string()});
+        args.insert(args.begin(), {c.throughView ? "--png-view" : "--png", out.string()});
         const ToolRun drawn = runChartdump(args);
         ASSERT_EQ(drawn.status, 0) << drawn.out;
         const std::string picture = kRoutines + c.golden + ".png";

@@ -1,0 +1,572 @@
+// The layout of category axes.
+#include "chart/layout/categoryaxis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/layout/axischain.h"
+#include "chart/layout/axislayout.h"
+#include "chart/layout/axismarker.h"
+#include "chart/layout/axisscale.h"
+#include "chart/layout/axistitle.h"
+#include "chart/layout/axisvalues.h"
+#include "chart/layout/categorylabels.h"
+#include "chart/layout/chartextents.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/columnscans.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/emitters.h"
+#include "chart/layout/labelalign.h"
+#include "chart/layout/layoutwork.h"
+#include "chart/layout/primitives3d.h"
+#include "chart/layout/scaletransform.h"
+#include "chart/layout/textextent.h"
+#include "chart/layout/textprimitive.h"
+#include "chart/layout/valuelist.h"
+#include "chart/layout/valuemapping.h"
+#include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+#include "graph/model/recordlist.h"
+#include "text/markuptag.h"
+
+namespace {
+
+constexpr uint32_t kFarSide = 0x02; // ChartAxis::flags
+constexpr uint32_t kDepthWall = 0x10;
+constexpr uint32_t kTicksPositive = 0x80;
+constexpr uint32_t kTickList = 0x200;
+constexpr uint32_t kNoOriginTick = 0x800;
+constexpr uint32_t kNoEndTick = 0x1000;
+constexpr uint32_t kLabelsPositive = 0x00800000;
+constexpr uint32_t kNoMajorTicks = 0x01000000;
+constexpr uint32_t kNoMinorTicks = 0x02000000;
+constexpr uint32_t kFlaggedEntries = 0x01; // ChartAxis::flags2
+constexpr uint32_t kChainTitle = 0x02;
+constexpr uint32_t kColourScaleAxis = 0x20000; // Chart::kindFlags
+constexpr uint32_t kChainsInUse = 0x20000000;  // Chart::stateFlags
+constexpr int16_t kLabelsOn = 0x02;            // ChartTextStyle::flags
+constexpr int16_t kFixedAngle = 0x04;
+constexpr int16_t kAlignPlus = 0x08;
+constexpr int16_t kAlignMinus = 0x10;
+constexpr uint16_t kGridOn = 0x01; // AxisTickSet::flags
+constexpr uint16_t kNoGridAtOrigin = 0x02;
+constexpr uint16_t kNoGridAtEnd = 0x04;
+constexpr int16_t kDepthAxis = 20;
+
+bool isYNumber(int16_t n) { return n >= 4 && n <= 19; }
+
+int16_t registryBase(const Chart* chart, int16_t n) {
+    return (chart->kindFlags & kColourScaleAxis) && n == 21 ? 23100 : 20000;
+}
+
+void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group, int32_t flags) {
+    if (axis->flags2 & kFlaggedEntries) flags |= 0x10000000;
+    registerElement(chart, n, group, 4, flags, registryBase(chart, n));
+}
+
+// Everything the layout changes only for its own duration, given back on
+// every path.
+class CategoryAxisGuard {
+public:
+    CategoryAxisGuard(Chart* chart, ChartAxis* axis, double* corner)
+        : chart_(chart), axis_(axis), corner_(corner), placement_(axis->placement),
+          state_(chart->stateFlags), origin_{axis->originX, axis->originY, axis->offset}, minimum_(axis->minimum),
+          maximum_(axis->maximum),
+          sideBits_(axis->flags & (kTicksPositive | kLabelsPositive)), angles_{axis->labels.style.angle,
+                                                                               axis->labels2.style.angle} {
+        if (corner_) std::copy(corner_, corner_ + 3, savedCorner_);
+    }
+    CategoryAxisGuard(const CategoryAxisGuard&) = delete;
+    CategoryAxisGuard& operator=(const CategoryAxisGuard&) = delete;
+    ~CategoryAxisGuard() {
+        axis_->placement = placement_;
+        axis_->originX = origin_[0];
+        axis_->originY = origin_[1];
+        axis_->offset = origin_[2];
+        axis_->minimum = minimum_;
+        axis_->maximum = maximum_;
+        if (corner_) std::copy(savedCorner_, savedCorner_ + 3, corner_);
+        axis_->flags = (axis_->flags & ~(kTicksPositive | kLabelsPositive)) | sideBits_;
+        if (raisedAngle_) {
+            axis_->labels.style.angle = angles_[0];
+            axis_->labels2.style.angle = angles_[1];
+        }
+        chart_->stateFlags = (chart_->stateFlags & ~chartstate::turned) | (state_ & chartstate::turned);
+        try {
+            computeAxisScale(axis_);
+        } catch (...) {}
+    }
+    // The label angles are raised for the alignment of an upright axis and
+    // come back with the rest (the angle the layout chose stays).
+    void keepAngles() {
+        angles_[0] = axis_->labels.style.angle;
+        angles_[1] = axis_->labels2.style.angle;
+        raisedAngle_ = true;
+    }
+
+private:
+    Chart* chart_;
+    ChartAxis* axis_;
+    double* corner_;
+    double savedCorner_[3] = {};
+    int16_t placement_;
+    uint32_t state_;
+    double origin_[3];
+    double minimum_, maximum_;
+    uint32_t sideBits_;
+    int16_t angles_[2];
+    bool raisedAngle_ = false;
+};
+
+// The labels of the classes, released at the end.
+struct ClassLabel {
+    char* text = nullptr;
+    char* group = nullptr;
+    ClassLabel() = default;
+    ClassLabel(const ClassLabel&) = delete;
+    ClassLabel& operator=(const ClassLabel&) = delete;
+    ~ClassLabel() {
+        freeMem(text);
+        freeMem(group);
+    }
+};
+
+struct Layout {
+    Chart* chart;
+    ChartAxis* axis;
+    const ChartAxis* cross;
+    int16_t n;
+    int16_t depthPass;
+    bool regular;
+    bool exchanged;
+    bool grouped;
+    bool measuring;
+    char* const* labels;
+    int32_t count;
+    int32_t dateColumn;
+    double w;       // class width, cm
+    double L;       // length, cm
+    int32_t lo, hi; // classes between the limits, within 1..count
+    const double* corner;
+};
+
+// Formats class k; false when memory ran out.
+bool formatClass(Layout& l, int32_t k, ClassLabel& out) {
+    return formatCategoryLabel(l.chart, &out.text, &out.group, l.axis, l.dateColumn, l.labels, k) != 0;
+}
+
+bool hasLabel(const Layout& l, int32_t k) { return l.dateColumn > 0 || (l.labels && l.labels[k]); }
+
+bool measure(const Chart* chart, const char* text, const ChartTextStyle* style, int32_t* w, int32_t* h) {
+    return measureTextExtent(chart, text ? text : "", style, w, h, 1) != 0;
+}
+
+// Step 10: the automatic label angle. False when a label failed.
+bool chooseLabelAngle(Layout& l) {
+    ChartAxis* axis = l.axis;
+    const bool minorInForce = l.grouped && (axis->labels2.style.flags & kLabelsOn);
+    ChartTextStyle& style = minorInForce ? axis->labels2.style : axis->labels.style;
+    if (l.exchanged || (style.flags & kFixedAngle)) return true;
+    const bool own = l.regular && !isYNumber(l.n);
+    if (l.w <= 0.5) {
+        if (own) axis->labels.style.angle = 900;
+        return true;
+    }
+    int32_t widest = 0;
+    for (int32_t k = l.lo; k <= l.hi; ++k) {
+        if (!hasLabel(l, k)) continue;
+        ClassLabel c;
+        if (!formatClass(l, k, c)) return false;
+        const char* text = l.grouped && !minorInForce ? c.group : c.text;
+        int32_t w = 0, h = 0;
+        if (!measure(l.chart, text, &style, &w, &h)) return false;
+        widest = std::max(widest, w);
+    }
+    if (own) style.angle = widest / 10000.0 > l.w ? 900 : 0;
+    return true;
+}
+
+// The x of a label centred at P on an upright axis.
+int32_t uprightLabelX(int32_t P, int32_t width, int32_t height, int16_t options) {
+    int32_t x = P - width / 2;
+    if (options & kAlignPlus) x += height / 2;
+    if (options & kAlignMinus) x -= height / 2;
+    return x;
+}
+
+// Steps 17 and 18 for one list: tick marks and grid lines. Returns whether
+// a mark or a grid line was drawn.
+void drawMarksAndGrid(Layout& l, int set, const std::vector<double>& skip, bool* mark, bool* grid) {
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const AxisTickSet& ticks = axis->tickSets[set];
+    const bool major = set == 0;
+    const double eps = l.L / 1000;
+    const double T = (major ? axis->tickLength : axis->minorTickLength) / 10000.0;
+    const LineStyleEntry& markStyle = major ? axis->tickLine : axis->minorTickLine;
+    const bool noMarks = (axis->flags & (major ? kNoMajorTicks : kNoMinorTicks)) != 0;
+    const int16_t interval = ticks.length;
+    int32_t counter = major ? 1 : interval + 1;
+    size_t at = 0;
+    const double x0 = axis->originX, y0 = axis->originY;
+    for (int32_t i = 0; i < ticks.values.count; ++i) {
+        const double p = ticks.values.values[i];
+        // A minor position on a major one is left to the major list.
+        while (at < skip.size() && skip[at] < p - eps) ++at;
+        if (at < skip.size() && std::fabs(skip[at] - p) <= eps) continue;
+        const double x = x0 + p;
+        const bool atOrigin = std::fabs(p) <= eps, atEnd = std::fabs(p - l.L) <= eps;
+        if (!noMarks && !((axis->flags & kNoOriginTick) && atOrigin) && !((axis->flags & kNoEndTick) && atEnd)) {
+            double b = y0;
+            if (!l.depthPass && T < 0) b += std::fabs(T) / 2;
+            if (!l.depthPass && (axis->flags & kTicksPositive)) b += std::fabs(T);
+            setElementId(chart, l.n, major ? 9 : 10);
+            setAttributes(chart, &markStyle, &chart->secondFill);
+            emitLineAt(chart, x, b, 0, x, b - std::fabs(T), 0);
+            *mark = true;
+        }
+        if (--counter > 0) continue;
+        counter += interval + 1;
+        if (!(ticks.flags & kGridOn)) continue;
+        if ((ticks.flags & kNoGridAtOrigin) && std::fabs(x - x0) <= eps) continue;
+        if ((ticks.flags & kNoGridAtEnd) && std::fabs(x - (x0 + l.L)) <= eps) continue;
+        const int32_t owner = chart->lineSegmentValue;
+        setLineSegmentValue(chart, 0);
+        setElementId(chart, l.n, major ? 1 : 8);
+        setAttributes(chart, &ticks.line, &chart->secondFill);
+        const double overhang = ticks.value / 10000.0;
+        if (l.regular && !l.depthPass)
+            emitLineAt(chart, x, y0 - overhang, 0, x, l.corner ? l.corner[1] : y0, 0);
+        else if (l.regular)
+            emitLineAt(chart, x, y0 - overhang, axis->offset, x, y0, l.corner ? l.corner[2] : axis->offset);
+        else
+            emitLineAt(chart, x, y0, axis->offset, x, y0, l.cross ? l.cross->offset - l.cross->length : axis->offset);
+        setLineSegmentValue(chart, owner);
+        *grid = true;
+    }
+}
+
+std::vector<double> listOf(const ValueList& v) { return std::vector<double>(v.values, v.values + v.count); }
+
+// Appends to a list of at most INT16_MAX entries.
+void appendPosition(Chart* chart, ValueList* list, double p) {
+    if (list->count < INT16_MAX) setValueListItem(chart, list, list->count, p);
+}
+
+// Step 16: the groups of grouped labels. False when a label failed.
+bool drawGroups(Layout& l, int32_t row, const ChartTextStyle& style, int32_t* extent) {
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    ValueList& major = axis->tickSets[0].values;
+    appendPosition(chart, &major, 0.0);
+    const bool boundaries = (axis->flags & categoryaxis::ticksAtBoundaries) != 0;
+    const bool positive = (axis->flags & kLabelsPositive) != 0;
+    const int32_t X0 = toDrawingCoord(chart, axis->originX);
+    const bool labelsOn = (axis->labels.style.flags & kLabelsOn) != 0;
+    int32_t c = 0, counter = 1;
+    const int32_t first = std::max(l.lo, 1), last = std::min(l.hi, l.count);
+    std::string groupText;
+    for (int32_t k = first; k <= last;) {
+        bool started = false;
+        const int16_t before = major.count;
+        for (; k <= last; ++k) {
+            if (!hasLabel(l, k)) {
+                ++c;
+                ++k;
+                break;
+            }
+            ClassLabel label;
+            if (!formatClass(l, k, label)) return false;
+            const char* source = label.group ? label.group : "";
+            char* stripped = markupToPlainText(source);
+            const std::string plain = stripped ? stripped : source;
+            if (stripped && stripped != source) freeMem(stripped);
+            if (!started) {
+                groupText = plain;
+                started = true;
+            } else if (plain != groupText) {
+                break;
+            }
+            ++c;
+        }
+        const double at = boundaries ? c * l.w : c * l.w + l.w / 2;
+        if (boundaries || (at >= 0 && at <= l.L + 0.01)) appendPosition(chart, &major, at);
+        const double centre = major.count > before && major.count >= 2
+                                  ? (major.values[major.count - 1] + major.values[major.count - 2]) / 2
+                                  : (major.count ? major.values[major.count - 1] : 0) +
+                                        (l.L - (major.count ? major.values[major.count - 1] : 0)) / 2;
+        if (!started || --counter > 0) continue;
+        counter += axis->labelOption + 1;
+        if (!labelsOn) continue;
+        int32_t w = 0, h = 0;
+        if (!measure(chart, groupText.c_str(), &style, &w, &h)) return false;
+        const int32_t P = X0 + toDrawingCoord(chart, centre);
+        int32_t start = 0;
+        const int32_t x = l.exchanged ? uprightLabelX(P, w, h, axis->labels.style.flags) - (positive ? h : 0)
+                                      : labelStartAlongAxis(axis->labels, &start, P, w, h);
+        const int32_t y = positive && !l.exchanged ? row : row - h;
+        setElementId(chart, l.n, 9);
+        emitText(chart, x, y, 0, w, h, groupText.c_str(), &style.charStyle, static_cast<uint16_t>(style.flags), 0,
+                 nullptr);
+        *extent = std::max(*extent, h);
+    }
+    return true;
+}
+
+} // namespace
+
+int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, const ChartAxis* crossAxis,
+                         char* const* categoryLabels, int16_t depthPass, int16_t dateCategories) {
+    const int16_t n = axisNumber;
+    if (!(axis->flags & categoryaxis::laidOut)) axis->minorStep = 1;
+    if (axis->flags & kTickList) {
+        const int16_t r = drawAxis(0, axis, n, chart, depthPass);
+        axis->flags |= categoryaxis::laidOut;
+        return r;
+    }
+    ChartLayoutWork* work = getLayoutWork(chart);
+    double* corner = work && n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1] : nullptr;
+    CategoryAxisGuard guard(chart, axis, corner);
+    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    axis->flags |= categoryaxis::laidOut;
+    const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
+    const int32_t first = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
+    computeAxisScale(axis);
+
+    double depthOrigin[3] = {axis->originX, axis->originY, axis->offset};
+    if (n == kDepthAxis && !depthPass) {
+        chart->stateFlags |= chartstate::turned;
+        std::swap(axis->originX, axis->originY);
+        std::swap(axis->minimum, axis->maximum);
+        if (corner) std::swap(corner[0], corner[1]);
+        computeAxisScale(axis);
+    } else if (n == kDepthAxis) {
+        axis->originX = axis->originY = axis->offset = 0;
+        if (corner)
+            for (int k = 0; k < 3; ++k) corner[k] -= depthOrigin[k];
+    }
+    Layout l{};
+    l.chart = chart;
+    l.axis = axis;
+    l.cross = crossAxis;
+    l.n = n;
+    l.depthPass = depthPass;
+    l.regular = (n >= 1 && n <= 2) || isYNumber(n) || (n == kDepthAxis && depthPass);
+    l.exchanged = (chart->stateFlags & chartstate::turned) != 0;
+    l.grouped = (axis->flags & categoryaxis::groupedLabels) != 0;
+    l.measuring = measuring;
+    l.corner = corner;
+    if (isYNumber(n)) axis->placement = 1;
+
+    const ChartDataStore& store = chart->dataStore;
+    if (l.regular && !categoryLabels) {
+        l.labels = store.rowNames;
+        l.count = store.rows;
+        if (dateCategories && (axis->dateFlags & categoryaxis::dateCategories)) {
+            for (int32_t c = 1; c <= store.columns && l.dateColumn == 0; ++c)
+                if (checkAxisDateColumn(chart, axis, 2, c) || checkAxisDateColumn(chart, axis, 9, c)) l.dateColumn = c;
+            if (l.dateColumn == 0) axis->dateFlags &= ~categoryaxis::dateCategories;
+        }
+    } else {
+        l.labels = l.regular ? categoryLabels : store.columnNames;
+        l.count = store.columns;
+    }
+    setElementId(chart, n, 0);
+    const FillStyleEntry* partFill = isYNumber(n) ? &chart->plotFill : &chart->secondFill;
+    setAttributes(chart, &axis->axisLine, partFill);
+
+    chooseCategoryRhythm(chart, axis);
+    l.w = categoryClassWidth(axis);
+    l.L = axis->length;
+    const double low = std::ceil(std::fmin(axis->minimum, axis->maximum));
+    const double high = std::floor(std::fmax(axis->minimum, axis->maximum));
+    l.lo = static_cast<int32_t>(std::clamp(low, 1.0, double{INT32_MAX}));
+    l.hi = static_cast<int32_t>(std::clamp(high, 0.0, static_cast<double>(l.count)));
+    if (!std::isfinite(low) || !std::isfinite(high)) l.hi = 0;
+
+    auto abandon = [&]() {
+        chart->stateFlags |= chartstate::error;
+        if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+        return int16_t{0};
+    };
+    if ((axis->flags & axislabel::scaledAutomatically) && l.dateColumn > 0 && store.cells) {
+        const int32_t a = std::max<int32_t>(1, l.lo), b = std::min<int32_t>(l.hi, store.rows);
+        if (a <= b) fitCategoryDateUnits(axis, store.cells[a][l.dateColumn], store.cells[b][l.dateColumn]);
+    }
+    if (!chooseLabelAngle(l)) return abandon();
+
+    const int32_t X0 = toDrawingCoord(chart, axis->originX);
+    const int32_t Y0 = toDrawingCoord(chart, axis->originY);
+    const int32_t lambda = toDrawingCoord(chart, l.L);
+    const NumberLabelFormat& record = l.grouped ? axis->labels2 : axis->labels;
+    const int16_t labelGroup = l.grouped ? 10 : 9;
+    const int32_t T = l.grouped ? axis->minorTickLength : axis->tickLength;
+    const int32_t D = l.grouped ? axis->labelDistance2 : axis->labelDistance;
+    const bool positive = (axis->flags & kLabelsPositive) != 0;
+    int32_t allowance = std::abs(T);
+    if (!depthPass && (axis->flags & kTicksPositive) && T >= 0) allowance = positive ? T : 0;
+    if (depthPass && (axis->flags & kDepthWall)) allowance = std::max(axis->tickSize, T);
+    if (!depthPass && T < 0) allowance = std::abs(T) / 2;
+    int32_t row =
+        positive ? ((axis->flags & kTicksPositive) || T <= 0 ? Y0 + D + allowance : Y0 + D) : Y0 - D - allowance;
+    int32_t titleDistance = D + allowance;
+
+    // Step 13: the class labels.
+    int32_t labelExtent = 0;
+    const bool labelsOn = (record.style.flags & kLabelsOn) != 0;
+    const int16_t interval = l.grouped ? axis->labelOption2 : axis->labelOption;
+    int32_t counter = 1;
+    bool emittedLabel = false;
+    for (int32_t k = l.lo; labelsOn && k <= l.hi; ++k) {
+        if (!isMajorCategory(k, axis)) continue;
+        if (--counter > 0) continue;
+        counter += interval + 1;
+        if (isMarkerValue(k, axis) || !hasLabel(l, k)) continue;
+        ClassLabel c;
+        if (!formatClass(l, k, c)) return abandon();
+        int32_t w = 0, h = 0;
+        if (!measure(chart, c.text, &record.style, &w, &h)) return abandon();
+        if (!l.regular) continue;
+        const int32_t P = mapAxisValue(chart, k, axis);
+        int32_t start = 0;
+        const int32_t x = l.exchanged ? uprightLabelX(P, w, h, axis->labels.style.flags)
+                                      : labelStartAlongAxis(axis->labels, &start, P, w, h);
+        setElementId(chart, n, labelGroup);
+        emitText(chart, x, positive ? row : row - h, 0, w, h, c.text, &record.style.charStyle,
+                 static_cast<uint16_t>(record.style.flags), 0, nullptr);
+        emittedLabel = true;
+        labelExtent = std::max(labelExtent, h);
+    }
+    const auto labelId = static_cast<int16_t>(getElementGroupBase(labelGroup) + n);
+    if (labelsOn && !measuring) {
+        const int32_t last = countRecords(chart->primitives, 0);
+        NumberLabelFormat& aligned = l.grouped ? axis->labels2 : axis->labels;
+        if (l.exchanged) {
+            guard.keepAngles();
+            aligned.style.angle = static_cast<int16_t>(aligned.style.angle + 900);
+        }
+        alignLabelsAlongX(chart, axis, aligned, labelId, first, last, row, &labelExtent);
+        if (l.exchanged) aligned.style.angle = static_cast<int16_t>(aligned.style.angle - 900);
+    }
+
+    // Step 15 and 16: positions (and groups).
+    if (!l.grouped) {
+        fillCategoryTickPositions(chart, axis);
+    } else {
+        // The major classes go to the minor list, the groups to the major.
+        const int16_t step = axis->minorStep;
+        axis->minorStep = static_cast<int16_t>(std::clamp(axis->majorStep, 1.0, double{INT16_MAX}));
+        fillCategoryTickPositions(chart, axis);
+        axis->minorStep = step;
+        std::swap(axis->tickSets[0].values, axis->tickSets[1].values);
+        clearValueList(&axis->tickSets[0].values);
+        int32_t groupRow = row;
+        if (!(positive && l.exchanged)) groupRow = positive ? groupRow + labelExtent : groupRow - labelExtent;
+        groupRow = positive ? groupRow + axis->labelDistance : groupRow - axis->labelDistance;
+        const int32_t groupFirst = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
+        int32_t groupExtent = 0;
+        if (!drawGroups(l, groupRow, axis->labels.style, &groupExtent)) return abandon();
+        titleDistance = std::max(titleDistance, std::abs(Y0 - groupRow) + groupExtent);
+        if (!measuring && (axis->labels.style.flags & kLabelsOn)) {
+            const int32_t last = countRecords(chart->primitives, 0);
+            alignLabelsAlongX(chart, axis, axis->labels, static_cast<int16_t>(getElementGroupBase(9) + n), groupFirst,
+                              last, groupRow, &groupExtent);
+        }
+        labelExtent = std::max(labelExtent, groupExtent);
+    }
+
+    // Steps 17 and 18: marks, grid lines and registry entries.
+    const std::vector<double> majorList = listOf(axis->tickSets[0].values);
+    bool minorMark = false, minorGrid = false, majorMark = false, majorGrid = false;
+    drawMarksAndGrid(l, 1, majorList, &minorMark, &minorGrid);
+    if (minorGrid && (axis->tickSets[1].flags & kGridOn) && axis->tickSets[1].line.width > 0)
+        registerPart(chart, axis, n, 8, 0x204);
+    drawMarksAndGrid(l, 0, {}, &majorMark, &majorGrid);
+    if (majorGrid && (axis->tickSets[0].flags & kGridOn) && axis->tickSets[0].line.width > 0)
+        registerPart(chart, axis, n, 1, 0x204);
+    setLineSegmentValue(chart, 0);
+    setElementId(chart, n, 0);
+    const bool minorLabels = l.grouped && labelsOn;
+    const bool majorLabels = (axis->labels.style.flags & kLabelsOn) != 0;
+    if ((minorMark || (l.grouped && emittedLabel)) && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||
+                                                       (minorLabels && !(axis->flags & kNoMinorTicks))))
+        registerPart(chart, axis, n, 10, 0x205);
+    if ((majorMark || (!l.grouped && emittedLabel)) &&
+        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
+        registerPart(chart, axis, n, 9, 0x205);
+
+    // Step 19: the axis line, the depth edge and the markers.
+    setElementId(chart, n, 0);
+    setAttributes(chart, &axis->axisLine, partFill);
+    emitLineAt(chart, axis->originX, axis->originY, axis->offset, axis->originX + l.L, axis->originY, axis->offset);
+    if (corner) {
+        setAttributes(chart, &axis->axisLine, &chart->secondFill);
+        const int16_t level = chart->level;
+        setPrimitiveLevel(chart, -1);
+        emitLineAt(chart, axis->originX, axis->originY, axis->offset, axis->originX, axis->originY, corner[2]);
+        setPrimitiveLevel(chart, level);
+    }
+    const auto t = static_cast<uint8_t>(axis->scaleTransform & 0xFF);
+    const double F = l.L / (transformScale(t, axis->maximum) - transformScale(t, axis->minimum));
+    const double across =
+        l.regular && !depthPass && corner ? corner[1] - axis->originY : (crossAxis ? crossAxis->length : 0.0);
+    for (int16_t g = 0; g < 3; ++g)
+        drawAxisMarker(chart, axis, static_cast<int16_t>(5 + g), n, F, axis->marks[g], across);
+    setElementId(chart, n, 0);
+
+    // Step 20: title and extents.
+    const bool hasTitle = axis->titleText && *axis->titleText;
+    if (l.regular && hasTitle) registerPart(chart, axis, n, 3, 0x201);
+    if (positive) labelExtent = titleDistance = 0;
+    int32_t titleLength = lambda;
+    if ((chart->stateFlags & kChainsInUse) && (axis->flags2 & kChainTitle))
+        titleLength = toDrawingCoord(chart, getAxisChainOffset(chart->axes, axis));
+    if (n == kDepthAxis && depthPass) {
+        setElementId(chart, n, 3);
+        if (hasTitle)
+            drawTitleForAxisAlongX(0, axis, -titleDistance, labelExtent, X0, Y0, titleLength, chart, depthPass);
+        const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);
+        if (!measuring && end >= first) accumulateAxisExtents(chart, chart->primitives, n, first, end);
+        axis->originX = depthOrigin[0];
+        axis->originY = depthOrigin[1];
+        axis->offset = depthOrigin[2];
+        if (corner)
+            for (int k = 0; k < 3; ++k) corner[k] += depthOrigin[k];
+        if (!(chart->stateFlags & (chartstate::measuring | chartstate::error)) && end >= first) {
+            const double angles[3] = {chart->view.angles[0], chart->view.angles[1], chart->view.angles[2]};
+            chart->view.angles[0] = 0;
+            chart->view.angles[1] = std::numbers::pi / 2;
+            chart->view.angles[2] = 0;
+            rotatePrimitives3D(chart, first, end);
+            translatePrimitives3D(chart, depthOrigin[0], depthOrigin[1], depthOrigin[2], first, end);
+            std::copy(angles, angles + 3, chart->view.angles);
+        }
+    } else if (!l.exchanged) {
+        setElementId(chart, n, 3);
+        if (hasTitle)
+            drawTitleForAxisAlongX(0, axis, -titleDistance, labelExtent, X0, Y0, titleLength, chart, depthPass);
+        const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);
+        if (!measuring && end >= first) accumulateAxisExtents(chart, chart->primitives, n, first, end);
+    } else {
+        if (!measuring && countRecords(chart->primitives, 0) >= first)
+            rotatePrimitivesAbout(chart, first, axis->originX, axis->originY, l.L);
+        setElementId(chart, n, 3);
+        if (hasTitle)
+            drawTitleForAxisAlongY(0, axis, -titleDistance, labelExtent, Y0, X0, titleLength, chart, depthPass);
+        setElementId(chart, n, 0);
+        const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);
+        if (!measuring && end >= first) accumulateAxisExtents(chart, chart->primitives, n, first, end);
+    }
+    setElementId(chart, n, 0);
+    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    return 1;
+}

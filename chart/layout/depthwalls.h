@@ -1,0 +1,66 @@
+// The walls of a chart drawn with depth and the grid lines on them: the
+// back wall box, the grid lines of an axis pair on the back wall and of the
+// depth axis on the floor, an axis laid out for a depth pass, and the
+// merge of the axis parts that were set aside into the chart's output.
+//
+// Fields under the names of this code (chartnames.h): wallThickness =
+// ChartAxis::tickSize, drawnObjects = drawnItems, the grid records
+// tickSets[0] and [1] (gridFlags = flags, positions = values, gridStyle =
+// line, interval = length), wallLineStyle = Chart::plotFrame,
+// verticalPartFill = plotFill; the far corners are the layout's work state.
+#pragma once
+#include <cstdint>
+
+struct AxisTickSet;
+struct Chart;
+struct ChartAxis;
+
+namespace depthwall {
+constexpr uint32_t wall = 0x10;         // ChartAxis::flags: the axis has a depth wall
+constexpr uint32_t noWall = 0x04000000; // ticks and labels point into the depth
+constexpr uint32_t drawnIn3D = 0x08000000;
+} // namespace depthwall
+
+// 1 when the chart wants walls (state bit 0x02) with a visible outline (a
+// wall line of positive width and line type 1): the wall edges then stand
+// for the outermost grid lines.
+int16_t isWallOutlineVisible(const Chart* chart);
+// The back wall box behind the plot of yAxis and xAxis (only when the chart
+// wants walls), under identifier 30100 + number; *faceA and *faceB get the
+// indices of its two visible faces (0 when nothing was emitted).
+void emitBackWall(Chart* chart, int32_t* faceA, int32_t* faceB, double depth, int16_t number, const ChartAxis* yAxis,
+                  const ChartAxis* xAxis);
+// Grid lines on the back wall from the stored positions of a grid record:
+// across at y = origin y + p from x1 to x2 (drawWallGridY), or upright at
+// x = origin x + p from y1 to y2 (drawWallGridX), at the z of the axis's far
+// corner; every (interval + 1)-th position, with omitEdges none within
+// length / 1000 of either end.
+void drawWallGridY(Chart* chart, const ChartAxis* yAxis, double x1, double x2, const AxisTickSet& grid,
+                   int16_t omitEdges);
+void drawWallGridX(Chart* chart, const ChartAxis* xAxis, double y1, double y2, const AxisTickSet& grid,
+                   int16_t omitEdges);
+// Grid lines of a depth axis on the floor: at depth -q for each (interval +
+// 1)-th position q, at the axis's origin height from its far x to its
+// origin x.
+void drawDepthGrid(Chart* chart, const ChartAxis* axis, const AxisTickSet& grid);
+// drawAxis in a depth pass: an axis without wall in a chart with walls
+// points its marks and labels into the depth (orientation 90 on the far
+// side, -90 on the near side), any other axis orientation 0.
+int16_t drawAxisForDepth(Chart* chart, ChartAxis* axis, int16_t number);
+// An axis at the front (far-side flag cleared) or at the back edge (set) of
+// a chart with depth: its far corner collapsed onto its origin (in x, and
+// in y too unless it has a wall), laid out by drawAxisForDepth, the owner
+// value reset. The result of drawAxis.
+int16_t drawAxisAtFront(Chart* chart, ChartAxis* axis, int16_t number);
+int16_t drawAxisAtBack(Chart* chart, ChartAxis* axis, int16_t number);
+// An axis of a 3-D chart seen from behind: marked as laid out by the 3-D
+// layout (flag 0x08000000), laid out (as a category axis when
+// `categoryAxis`), and its texts given mirrored corners (first and second,
+// third and fourth exchanged) so that they read correctly from behind. The
+// result of the layout.
+int16_t mirrorAxisTexts3D(int16_t orientation, ChartAxis* axis, int16_t number, Chart* chart, int16_t categoryAxis);
+// For a chart drawn with depth, moves the set-aside parts of axes a and b
+// into the chart's output list, without the grid lines of an axis with a
+// depth wall, and clears the axes' lists. 1; a chart without depth: 1 and
+// nothing changes.
+int16_t commitAxisObjects(Chart* chart, int16_t a, int16_t b);
