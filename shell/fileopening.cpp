@@ -281,9 +281,13 @@ int32_t reopenRecentFiles(int16_t mask) {
         return -1;
     }
     int32_t opened = 0;
+    // A file that is gone fails without a box: the start is not the moment
+    // to report files the user did not ask for now (the sample files of a
+    // first start may not be installed); the list forgets it as it forgets
+    // any file that fails.
     auto tryOpen = [&](const std::string& path) {
         if (path.empty()) return;
-        if (openFileByName(path.c_str())) {
+        if (fileExists(path.c_str()) && openFileByName(path.c_str())) {
             ++opened;
         } else if (!removeRecentFile(path.c_str(), kKeptRecentFiles)) {
             setRecentFileFlags(path.c_str(), mask, 0);

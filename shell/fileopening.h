@@ -35,7 +35,8 @@ int16_t openFileByName(const char* path);
 int16_t openRecentFile(int32_t n);
 // Opens the recent files whose flags have a bit of `mask`, oldest first, or
 // the newest when none has; a file that fails is dropped from a list longer
-// than five, else unmarked. The number opened; -1 when memory ran out.
+// than five, else unmarked (a file that no longer exists without a box). The
+// number opened; -1 when memory ran out.
 int32_t reopenRecentFiles(int16_t mask);
 
 // The macro command of graph and table windows: the macro file dialog, the

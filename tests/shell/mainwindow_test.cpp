@@ -293,15 +293,15 @@ TEST_F(MainWindow, ReopeningOpensTheMarkedFilesOrElseTheNewest) {
     EXPECT_NE(findGraphWindow(c.c_str()), nullptr);
     closeAllDocumentWindows();
 
-    // A marked missing file leaves a list of six; in a list of five it only
-    // loses its mark.
+    // A marked missing file leaves a list of six, without a box; in a list of
+    // five it only loses its mark.
     const std::string gone = (dir / "gone.qgf").string();
     const std::string d = file("d.qgf"), e = file("e.qgf"), f = file("f.qgf");
     fill({{a, 0}, {gone, 1}, {b, 0}, {c, 0}, {d, 0}, {e, 1}});
     clearShownMessages();
     EXPECT_EQ(reopenRecentFiles(1), 1);
     EXPECT_EQ(findRecentFile(gone.c_str()), -1);
-    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::fileCannotOpen}));
+    EXPECT_TRUE(shownMessageIds().empty());
     closeAllDocumentWindows();
     fill({{a, 0}, {gone, 1}, {b, 0}, {c, 0}, {f, 0}});
     EXPECT_EQ(reopenRecentFiles(1), 1); // nothing opened: the newest is tried

@@ -43,6 +43,7 @@ struct SeenRun {
     int32_t screenDpi = 0;          // the screen driver's resolution at the loop
     int16_t resolutionPreference = 0;
     int16_t jobWindowOpen = -1;
+    std::vector<int16_t> recentFlags; // of the recent-file entries, oldest first
 } run;
 
 // What the test sets up after the start (the settings are read by then).
@@ -104,6 +105,8 @@ void lookAndExit() {
     run.resolutionPreference = programSettings.screenResolution;
     Rect frame{};
     run.jobWindowOpen = getJobWindowPos(&frame);
+    for (int32_t i = 0; i < recentFiles.count; ++i)
+        run.recentFlags.push_back(static_cast<const RecentFile*>(getArrayItem(&recentFiles, i))->flags);
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -208,7 +211,9 @@ TEST_F(ProgramEntry, TheDefaultDocument) {
     EXPECT_EQ(enter({}), 0);
     EXPECT_EQ(run.graphWindows, 1);
     EXPECT_EQ(run.shown, (std::vector<std::string>{"Untitled 1"}));
-    EXPECT_FALSE(shownMessages().empty()); // the missing files were named
+    // The missing files are not reported; they lose their marks.
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(run.recentFlags, (std::vector<int16_t>{0, 0}));
 }
 
 TEST_F(ProgramEntry, WithoutASettingsFileTheScreenKeepsItsStartResolution) {
