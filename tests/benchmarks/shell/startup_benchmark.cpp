@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "framework/windows/crossthread.h"
@@ -17,12 +18,15 @@
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
 #include "platform/win/test.h"
+#include "graphics/styleentry.h"
+#include "graphics/vgc.h"
 #include "platform/win/window.h"
 #include "shell/programentry.h"
 #include "shell/startup.h"
@@ -33,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kColumns = 100, kRows = 100;
 constexpr int32_t kRectangles = kColumns * kRows;
-constexpr uint32_t kFill = 0x0000FFu; // blue
+constexpr uint32_t kPage = 0xFFFFFFu; // white
 constexpr int16_t kExitCommand = 49;
 
 // The file, written once by the program itself.
@@ -52,6 +56,7 @@ struct PageOfRectangles {
         GraphDocument* d = maker ? graphDocumentOf(maker) : nullptr;
         if (d) {
             ElementLineAttr line{};
+            line.packed = linebits::pack(0, 0, 1, 1);
             ElementFillAttr fill{};
             fill.kind = 1;
             fill.colour = {0, 0, 255, 0};
@@ -84,22 +89,50 @@ struct RunState {
 
 int32_t isGraphFrame(QplWindow* w, void*) { return w->type == qpltype::document && w->kindCode == kGraphWindowKind; }
 
-void paintAndExit() {
-    win::test::processPending();
-    runState.seconds = std::chrono::duration<double>(Clock::now() - runState.start).count();
-    QplWindow* frame = findWindow(isGraphFrame, nullptr);
-    GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
-    runState.whole = d && countRecords(d->elements, 1) == kRectangles;
-    if (d && d->viewWindow) {
-        const win::Hwnd h = d->viewWindow->clientHwnd;
-        const win::Bounds r = win::windowRect(h);
-        const win::Point middle{(r.right - r.left) / 2, (r.top - r.bottom) / 2};
-        runState.painted = (win::test::desktopPixel(win::test::toDesktop(h, middle)) & 0xFFFFFFu) == kFill;
+// Whether the view shows the rectangles: the middles of those in the
+// corners and the middle of the page, where inside the view, are not white.
+bool showsRectangles(GraphDocument* d) {
+    if (!d || !d->viewWindow || !d->viewVgc) return false;
+    QplWindow* view = d->viewWindow;
+    refreshViewMapping(d);
+    const int32_t w = d->pageWidth / kColumns, h = d->pageHeight / kRows;
+    int32_t inside = 0, filled = 0;
+    for (const auto& [row, column] :
+         {std::pair{0, 0}, {0, kColumns - 1}, {kRows - 1, 0}, {kRows - 1, kColumns - 1}, {kRows / 2, kColumns / 2}}) {
+        int32_t px = 0, py = 0;
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, d->pageX + column * w + w / 2, d->pageY + row * h + h / 2,
+                                    &px, &py);
+        if (px < 0 || py < 0 || px >= view->client.w || py >= view->client.h) continue;
+        ++inside;
+        const win::Point at = win::test::toDesktop(view->clientHwnd, {px, view->client.h - 1 - py});
+        if ((win::test::peekDesktopPixel(at) & 0xFFFFFFu) != kPage) ++filled;
     }
-    postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
+    return inside > 0 && filled == inside;
 }
 
-constexpr ProgramHooks kHooks{.beforeLoop = paintAndExit};
+// A hidden window whose timer looks at the view while the program's loop
+// runs, until the rectangles show or a minute has passed; then the exit.
+// The time is taken when they show.
+int32_t watchHandler(QplWindow* w, int32_t msg, intptr_t, intptr_t) {
+    if (msg != qplmsg::timer) return 1;
+    QplWindow* frame = findWindow(isGraphFrame, nullptr);
+    GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
+    const double seconds = std::chrono::duration<double>(Clock::now() - runState.start).count();
+    runState.painted = showsRectangles(d);
+    if (!runState.painted && seconds < 60) return 1;
+    runState.seconds = seconds;
+    runState.whole = d && countRecords(d->elements, 1) == kRectangles;
+    setWindowTimer(w, 0);
+    postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
+    return 1;
+}
+
+void watchTheView() {
+    QplWindow* watch = createWindow(nullptr, 0, qpltype::document, 99, "watch", watchHandler, nullptr, 0);
+    if (watch) setWindowTimer(watch, 1);
+}
+
+constexpr ProgramHooks kHooks{.beforeLoop = watchTheView};
 
 void startWithTenThousandRectangles(benchmark::State& state) {
     PageOfRectangles file;
@@ -115,9 +148,11 @@ void startWithTenThousandRectangles(benchmark::State& state) {
         if (runProgram(2, argv, &kHooks) != 0) state.SkipWithError("the program failed");
         state.SetIterationTime(runState.seconds);
         if (!runState.whole) state.SkipWithError("the window does not hold every rectangle");
-        if (!runState.painted) state.SkipWithError("the middle of the view is not painted with the rectangles");
+        if (!runState.painted) state.SkipWithError("the middle of the view shows no rectangle's fill");
     }
 }
 BENCHMARK(startWithTenThousandRectangles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+BENCHMARK_MAIN();
