@@ -103,7 +103,7 @@ void openFile(const char* path) {
         if (ops->openGraphicsLibrary(path) && ops->addRecentFile) ops->addRecentFile(path);
     } else if (type == kTypeQcd) {
         if (!ops->runRexxMacro) return tellNotYet(path);
-        ops->runRexxMacro(path);
+        ops->runRexxMacro(nullptr, path);
     } else {
         if (!ops->openTableWindow) return tellNotYet(path);
         if (ops->openTableWindow(path) && type == kTypeQtf && ops->addRecentFile) ops->addRecentFile(path);
@@ -136,6 +136,8 @@ void printFiles(int argc, const char* const* argv) {
 } // namespace
 
 void setCommandLineOps(const CommandLineOps* newOps) { ops = newOps ? newOps : &kNoOps; }
+
+const CommandLineOps& getCommandLineOps() { return *ops; }
 
 int16_t isBatchMode() { return batchMode; }
 

@@ -16,8 +16,9 @@ struct CommandLineOps {
     int16_t (*openTableWindow)(const char* path);
     // Opens a graphics library file. Empty: as openTableWindow.
     int16_t (*openGraphicsLibrary)(const char* path);
-    // Runs a macro file to its end. Empty: as openTableWindow.
-    int16_t (*runRexxMacro)(const char* path);
+    // Runs a macro file to its end, for `window` (null: for no window).
+    // Empty: as openTableWindow.
+    int16_t (*runRexxMacro)(QplWindow* window, const char* path);
     // Prints the document of a loaded, hidden graph window; 1 on success.
     // Empty: batch printing says on standard error that it is not
     // available, and the program ends with status 1.
@@ -27,8 +28,21 @@ struct CommandLineOps {
     // Whether a new empty graph window is opened beside the files that are
     // loaded (the recalculate-after-loading option). Empty: never.
     int16_t (*recalculateAfterLoading)();
+    // The main window's commands use the same table for what they open.
+    // Imports a drawing of another format into the (busy) graph window's
+    // document; 1 on success. Empty: the file is offered to the tables.
+    int16_t (*importFileIntoGraph)(QplWindow* frame, const char* path, int32_t fileType);
+    // The copy tool of the File menu. Empty: the command does nothing.
+    void (*copyGraphFilesTool)();
+    // The REXX functions of the main program, registered when a macro
+    // starts. Empty: nothing.
+    void (*registerRexxFunctions)();
+    // A request of a pipe session; its result. Empty: -1 (not served).
+    int32_t (*runPipeCommand)(intptr_t mp1, intptr_t mp2);
 };
 void setCommandLineOps(const CommandLineOps* ops);
+// The table installed (a table of empty slots when none is).
+const CommandLineOps& getCommandLineOps();
 
 // Opens the files of the argument vector (argument 0, the program name, is
 // never looked at) or prints them in batch. Relative paths are taken from

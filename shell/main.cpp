@@ -1,41 +1,4 @@
 // Entry point of the main program.
-#include <cstdio>
-#include <cstring>
+#include "shell/programentry.h"
 
-#include "framework/windows/window.h"
-#include "platform/win/system.h"
-#include "shell/commandline.h"
-#include "shell/startup.h"
-
-namespace {
-
-constexpr const char* kUsage = "Usage: qavo [file...]\n"
-                               "       qavo -b\n"
-                               "       qavo /P file...\n"
-                               "\n"
-                               "Opens graph files (.qgf, .mtl, .gem) in graph windows; with no file\n"
-                               "a new graph. -b starts without a document for other programs;\n"
-                               "/P prints the graph files and ends.\n";
-
-bool asksForHelp(int argc, char** argv) {
-    return argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    if (asksForHelp(argc, argv)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!startProgram()) return 1;
-    if (processCommandLine(argc, argv)) {
-        if (win::activePresenter() == win::PresenterKind::headless && !isBatchMode())
-            std::fputs("qavo: no display (DISPLAY is not set): the windows are not shown\n", stderr);
-        openDefaultDocument();
-        // Runs until the main window is closed, or the last document window.
-        runMessageLoop();
-    }
-    endProgram();
-    return commandLineExitStatus();
-}
+int main(int argc, char** argv) { return runProgram(argc, argv); }

@@ -1,11 +1,13 @@
 // The File menu commands that every document window leaves to the main
-// window: New, the job list, the preferences and the new graphics library.
-// The recent-file commands are in shell/recentfilecommands.h.
+// window: New, Open, Import table, the job list, the preferences, the copy
+// tool, Exit and the new graphics library. The recent-file commands are in
+// shell/recentfilecommands.h.
 #pragma once
 #include <cstdint>
 
 namespace maincommand {
-constexpr int16_t newDocument = 23, jobList = 38, preferences = 40, newGraphicsLibrary = 160;
+constexpr int16_t newDocument = 23, open = 24, jobList = 38, preferences = 40, copyTool = 41, exit = 49,
+                  newGraphicsLibrary = 160, importTable = 164;
 } // namespace maincommand
 
 // 1 when the command is one of these and was run, else 0.

@@ -69,10 +69,8 @@ void setPreferenceDefaults(const char* programDir) {
     s.exchangeOptions.lineStep = 0;
     s.chartDecimalChar = country.decimalSeparator;
     s.chartThousandsChar = country.thousandsSeparator;
-    // The screen's own resolution: the driver draws at it until the file
-    // says otherwise, so a first start and the next look the same.
-    const intptr_t dpi = queryDriverValue(kDeviceScreen, kQueryResolutionX);
-    if (dpi > 0) s.screenResolution = static_cast<int16_t>(dpi);
+    // The preference keeps its default (92) while the screen driver starts
+    // at its own 80; the settings file's value sets both.
     s.clipboardBitmapMode = bestBitmapMode();
     s.exportBitmapMode = s.clipboardBitmapMode;
 

@@ -32,7 +32,7 @@ struct ProgramSettings {
     // the settings tables are exchanged with over the clipboard.
     ImportOptions importDefaults;
     ImportOptions exchangeOptions;
-    int16_t screenResolution = 92; // dots per inch; the screen driver's own when it has one
+    int16_t screenResolution = 92; // dots per inch; the settings file sets the screen driver to it
     int16_t jobWindowOpen = 0;
     int32_t jobWindowRect[4] = {0, 0, -1, -1}; // x, y, width, height
     int16_t startWithNewTable = 0;

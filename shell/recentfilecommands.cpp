@@ -3,19 +3,14 @@
 
 #include <string>
 
-#include "framework/base/alert.h"
-#include "framework/files/filetype.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
-#include "resources/stringids.h"
+#include "shell/fileopening.h"
 #include "shell/recentfiles.h"
 
 namespace {
-
-constexpr FileType kTypeQgf = 1;
-constexpr FileType kTypeMtl = 2;
 
 // The path of the recent-file item (43 the newest entry), or "" when the
 // item shows no file.
@@ -38,17 +33,6 @@ std::string activeFile(QplWindow** window) {
     return w->title;
 }
 
-void openRecentFile(int16_t id) {
-    const std::string path = itemPath(id);
-    if (path.empty()) return;
-    const FileType type = getFileType(path.c_str());
-    if (type != kTypeQgf && type != kTypeMtl) {
-        showMessage(ids::graph::fileKindNotOpened, 1, path.c_str());
-        return;
-    }
-    if (QplWindow* frame = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0)) addRecentFile(frame, path.c_str());
-}
-
 void toggleReopen() {
     QplWindow* window = nullptr;
     const std::string path = activeFile(&window);
@@ -63,7 +47,7 @@ void toggleReopen() {
 
 int32_t runRecentFileCommand(int16_t id) {
     if (id >= kRecentFileItem && id < kRecentFileItem + kRecentFileCount) {
-        openRecentFile(id);
+        openRecentFile(id - kRecentFileItem);
         return 1;
     }
     if (id == kReopenItem) {

@@ -18,6 +18,8 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphcommandops.h"
+#include "framework/windows/windowhelp.h"
+#include "framework/windows/debuglog.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
@@ -36,6 +38,8 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "shell/commandline.h"
+#include "shell/fileopening.h"
+#include "shell/helppanels.h"
 #include "shell/mainwindow.h"
 #include "shell/programsettings.h"
 #include "shell/recentfiles.h"
@@ -55,6 +59,7 @@ struct Started {
     bool tableModule = false;
     bool settings = false;
     bool recentFiles = false;
+    bool help = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -62,6 +67,10 @@ Started started;
 // Flags of the desktop context: 4 makes it the context text is measured through.
 constexpr int16_t kDesktopContextFlags = 5;
 constexpr int16_t kPageUnitsPerInch = 25400;
+// Bit of the preference flags: the recent files marked for it open at start.
+constexpr int32_t kReopenAtStartFlag = 0x1;
+// The screen's resolution until the settings file says otherwise.
+constexpr int32_t kStartScreenResolution = 80;
 
 // User-drawn form items paint through a screen context on the paint's
 // presentation space, in pixels with y counted from the item's top.
@@ -140,6 +149,7 @@ bool loadProgramSettings() {
     char dir[kMaxPath];
     getProgramDir(dir);
     setPreferenceDefaults(dir);
+    setDriverValue(kDeviceScreen, kSetResolution, kStartScreenResolution);
     if (!initRecentFileList(&recentFiles)) return false;
     started.recentFiles = true;
     if (!loadSettings() || !fillSampleRecentFiles(dir)) return false;
@@ -163,6 +173,20 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionFont = editSelectionFontCommand,
 };
 
+int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
+
+// Help for the main window from the help file beside the program; the
+// program runs on without help when the file cannot be read.
+void startHelp(QplWindow* mainWindow) {
+    char dir[kMaxPath];
+    getProgramDir(dir);
+    const std::string file = std::string(dir) + "/ZOZORO2.HLP";
+    started.help = initHelp(mainWindow, "Qavo", file.c_str()) != 0;
+    if (!started.help) writeDebugLogLine("no help available");
+    mainWindow->menuHelpCallback = helpPanelOfCommand;
+    mainWindow->helpPanel = static_cast<int16_t>(kDefaultHelpPanel);
+}
+
 bool startSteps() {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
@@ -171,6 +195,7 @@ bool startSteps() {
     if (!initJobs()) return false;
     started.jobs = true;
     setJobWindowOps(&kJobWindowOps);
+    setLibraryHelpIds(21501, 21505, 21506, 21002, 21019, 23508, 23509, 21130);
     registerGpiDrivers();
     registerFileDrivers();
     storeProgramDir();
@@ -181,7 +206,9 @@ bool startSteps() {
     started.resourceLibrary = true;
     started.undo = initUndoList(nullptr) != 0;
     QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
-    if (!mainWindow || !openDesktopContext(mainWindow)) return false;
+    if (!mainWindow) return false;
+    startHelp(mainWindow);
+    if (!openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
@@ -193,7 +220,9 @@ bool startSteps() {
     started.tableModule = true;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
-    return loadProgramSettings();
+    if (!loadProgramSettings()) return false;
+    if (programSettings.jobWindowOpen) showJobWindow();
+    return true;
 }
 
 } // namespace
@@ -216,6 +245,7 @@ void endProgram() {
     if (started.graphModule) exitGraphModule();
     if (started.tableModule) endTableModule();
     // The main window may have gone already; its handler closes the desktop context.
+    if (started.help) termHelp(getMainWindow());
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
     if (started.resourceLibrary) {
         setTextListOps(nullptr);
@@ -243,5 +273,11 @@ void openDefaultDocument() {
     if (isBatchMode()) return;
     for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
         if (countWindows(qpltype::document, kind, 1) > 0) return;
+    if (programSettings.startWithNewTable) {
+        // Until tables have their window, a graph stands in for the table.
+        auto open = getCommandLineOps().openTableWindow;
+        if (open && open("")) return;
+    }
+    if ((graphPreferences().preferenceFlags & kReopenAtStartFlag) && reopenRecentFiles(recentflag::reopen) >= 1) return;
     openGraphWindow("", 0, 1, 1, 0, 0, 0);
 }

@@ -30,12 +30,14 @@ int16_t hideWindow(QplWindow* w) {
 
 int16_t destroyWindow(QplWindow* w) {
     if (!w) return 0;
+    // Only the going of a shown document window can leave the program
+    // without one; a window that was never shown (a file that failed to
+    // load, a hidden helper) leaves the program as it was.
+    const bool shownDocument = w->type == qpltype::document && w->visible;
     if (w->visible && !hideWindow(w)) return 0;
-    bool document = w->type == qpltype::document;
     win::Hwnd frame = w->frameHwnd;
     win::destroyWindow(frame);
-    // Only the going of a document window can leave the program without one.
-    if (document && countWindows(qpltype::document, -1, 1) == 0 && canCloseJobs()) closeMainWindow();
+    if (shownDocument && countWindows(qpltype::document, -1, 1) == 0 && canCloseJobs()) closeMainWindow();
     return 1;
 }
 

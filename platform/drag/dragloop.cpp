@@ -7,6 +7,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 
 namespace drag {
@@ -24,6 +25,17 @@ bool isButtonPress(uint32_t m) {
 bool insideDesktop(win::Point p) {
     win::Bounds d = win::windowRect(win::desktopWindow());
     return gpi::containsPoint(d, p);
+}
+
+// On the headless presenter input comes only from the test driver, which
+// queues it before the drag starts or from a timer's handler while it runs.
+// With nothing queued, no send waiting and no timer, the button can never be
+// released: the drag ends as Esc would end it instead of waiting forever.
+bool noInputCanCome() {
+    if (win::activePresenter() != win::PresenterKind::headless) return false;
+    win::Message m;
+    if (win::peekMessage(m, 0, false)) return false;
+    return win::pendingSendCount() == 0 && !win::hasTimers();
 }
 
 struct Loop {
@@ -84,6 +96,10 @@ DragResult runDrag(win::Hwnd source, DragInfo* info, win::Pointer image) {
     bool cancelled = false;
     win::Message m;
     while (true) {
+        if (noInputCanCome()) {
+            cancelled = true;
+            break;
+        }
         if (!win::getMessage(m)) {
             win::postQuitMessage(static_cast<int32_t>(m.mp1));
             cancelled = true;

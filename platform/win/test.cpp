@@ -149,6 +149,8 @@ gpi::Colour desktopPixel(Point p) {
     return sys().surface ? gpi::surfacePixel(sys().surface, p) : 0;
 }
 
+gpi::Colour peekDesktopPixel(Point p) { return sys().surface ? gpi::surfacePixel(sys().surface, p) : 0; }
+
 Point toDesktop(Hwnd hwnd, Point p) {
     mapWindowPoints(hwnd, 0, std::span<Point>(&p, 1));
     return p;

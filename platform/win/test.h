@@ -46,6 +46,9 @@ void clearTones();
 // Whether input queued by this driver waits to be taken (a scripted run).
 bool hasQueuedInput();
 gpi::Colour desktopPixel(Point p);
+// The pixel as drawn so far, without processing anything: for a handler
+// that looks while a modal loop (a drag) runs.
+gpi::Colour peekDesktopPixel(Point p);
 // A point of a window in desktop coordinates.
 Point toDesktop(Hwnd hwnd, Point p);
 

@@ -53,6 +53,8 @@ bool takeDueTimer(Message& m, Hwnd filter, bool remove) {
     return true;
 }
 
+bool hasTimers() { return !sys().timers.empty(); }
+
 int msUntilNextTimer() {
     auto& timers = sys().timers;
     if (timers.empty()) return -1;

@@ -11,5 +11,7 @@ namespace win {
 // or an interval of 0.
 bool startTimer(Hwnd hwnd, uintptr_t id, uint32_t milliseconds);
 bool stopTimer(Hwnd hwnd, uintptr_t id);
+// Whether any timer runs.
+bool hasTimers();
 
 } // namespace win

@@ -20,6 +20,7 @@
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/recordlist.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/startup.h"
@@ -53,7 +54,7 @@ int16_t recordPrint(QplWindow* frame) {
                          std::to_string(countWindows(qpltype::document, kGraphWindowKind, 1)));
     return seen.printResult;
 }
-int16_t recordMacro(const char* path) {
+int16_t recordMacro(QplWindow*, const char* path) {
     seen.calls.push_back("macro " + fs::path(path).filename().string() + " " + std::to_string(countGraphFrames()));
     return 1;
 }
@@ -83,6 +84,9 @@ protected:
         // The program starts in the scratch folder, which becomes its start directory.
         fs::current_path(dir);
         ASSERT_EQ(startProgram(), 1);
+        // The default document is a new graph, not the recent files marked
+        // for reopening (the sample files of a first start).
+        graphPreferences().preferenceFlags &= ~1;
         installMessageRecorder();
         clearShownMessages();
         seen = Seen{};

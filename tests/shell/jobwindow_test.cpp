@@ -3,6 +3,9 @@
 // it is opened, its remembered frame, its help panel and its look.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -70,8 +73,13 @@ std::vector<std::string> listedNames() {
 
 class JobWindowTest : public ::testing::Test {
 protected:
+    // The end writes whether the job window was open, which the next start
+    // reads: each test has a settings directory of its own.
+    std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("qavo-jobs-" + std::to_string(std::random_device{}()));
     void SetUp() override {
         ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         ASSERT_EQ(startProgram(), 1);
         Rect none{0, 0, 0, 0};
         saveJobWindowPos(&none);
@@ -80,6 +88,8 @@ protected:
         for (TestJob* job : running) setEventSem(job->release, 1);
         for (TestJob* job : running) EXPECT_TRUE(pumpUntil([job] { return job->ended.load(); }));
         endProgram();
+        std::error_code ignored;
+        std::filesystem::remove_all(settings, ignored);
     }
     void start(TestJob& job, const char* name, int16_t flags) {
         ASSERT_GT(startJob(name, runTestJob, 0, &job, flags), 0);

@@ -1,12 +1,20 @@
 // Start-up of the program with a missing, damaged or intact resource library:
 // the program ends with the library message, never with a crash, and with an
 // intact one it starts and ends cleanly without a display.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +67,57 @@ struct ProgramCopy {
             output->assign(std::istreambuf_iterator<char>(outIn), {});
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The program started without a display and left running; stopped by the
+// test once its standard error holds what the test waits for.
+struct RunningProgram {
+    pid_t pid = -1;
+    fs::path err;
+    RunningProgram(const ProgramCopy& program, const std::vector<std::string>& args) {
+        err = program.dir / "running-stderr.txt";
+        const std::string exe = (program.dir / "qavo").string();
+        const std::string settings = "XDG_CONFIG_HOME=" + (program.dir / "config").string();
+        pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("DISPLAY");
+            ::putenv(const_cast<char*>(settings.c_str()));
+            if (::chdir(program.dir.c_str()) != 0) ::_exit(127);
+            std::FILE* e = std::freopen(err.c_str(), "w", stderr);
+            (void)e;
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~RunningProgram() { stop(); }
+    std::string log() const {
+        std::ifstream in(err);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Waits up to a minute (the machine is shared) for the text; whether it came.
+    bool waitFor(const std::string& text) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < end) {
+            if (log().find(text) != std::string::npos) return true;
+            if (!running()) return log().find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool running() const {
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0;
+    }
+    void stop() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
     }
 };
 
@@ -178,4 +237,33 @@ TEST(Startup, RemovesWorkFilesThatKilledSavesLeftBehind) {
     EXPECT_TRUE(fs::exists(document));
     EXPECT_FALSE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000001"));
     EXPECT_TRUE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000002"));
+}
+
+// A file named on the command line that does not exist is named on standard
+// error and skipped; one that is not a graph file is reported by the headless
+// presenter's log. Either way the program starts and keeps running with a new
+// graph.
+TEST(Startup, FilesThatCannotBeOpenedAreReportedAndTheProgramRunsOn) {
+    ProgramCopy program;
+    program.putLibrary(SIZE_MAX);
+    std::ofstream(program.dir / "bad.qgf") << "this is not a graph file at all";
+    struct Case {
+        const char* arg;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"missing.qgf", "missing.qgf: no such file"},
+        {"bad.qgf", "bad.qgf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        RunningProgram running(program, {c.arg});
+        ASSERT_TRUE(running.waitFor(c.report)) << running.log();
+        // The windows are not shown without a display: the program says so
+        // after the command line, and it keeps running in its loop.
+        EXPECT_TRUE(running.waitFor("no display")) << running.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(running.running()) << running.log();
+        EXPECT_EQ(running.log().find("Sanitizer"), std::string::npos) << running.log();
+    }
 }

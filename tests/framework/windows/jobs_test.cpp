@@ -210,6 +210,21 @@ TEST_F(JobsTest, ClosingTheLastDocumentWaitsForAPrintJobButNotForASession) {
     EXPECT_TRUE(loopEndsWithin(5000));
 }
 
+// Only the going of the last shown document window ends the program: a
+// window that was never shown (a file that failed to load) goes quietly.
+TEST_F(JobsTest, ADocumentWindowNeverShownLeavesTheProgramRunningWhenItGoes) {
+    QplWindow* hidden =
+        createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "/data/b.qgf", recordingHandler, nullptr, 0);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(destroyWindow(hidden), 1);
+    EXPECT_FALSE(loopEndsWithin(300));
+    EXPECT_EQ(getMainWindow(), main);
+    // The last shown one ends it.
+    QplWindow* doc = openDocument("/data/a.qgf", {40, 40, 200, 150});
+    EXPECT_EQ(destroyWindow(doc), 1);
+    EXPECT_TRUE(loopEndsWithin(5000));
+}
+
 TEST_F(JobsTest, ASessionJobDoesNotKeepTheProgramOpen) {
     TestJob session;
     QplWindow* doc = openDocument("/data/a.qgf", {40, 40, 200, 150});

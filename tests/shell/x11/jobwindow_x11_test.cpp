@@ -2,9 +2,12 @@
 // of the window with two jobs against a golden picture.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "framework/base/semaphores.h"
@@ -90,6 +93,11 @@ TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
     ASSERT_TRUE(display && *display) << "run under xvfb-run";
     static Display* keeper = XOpenDisplay(nullptr);
     ASSERT_NE(keeper, nullptr);
+    // A job window left open by an earlier run would open at the start, where
+    // that run left it: a settings directory of this run's own.
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("qavo-jobs-x11-" + std::to_string(::getpid()));
+    ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     ASSERT_EQ(startProgram(), 1);
     ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
     Display* d = XOpenDisplay(nullptr);
@@ -125,5 +133,7 @@ TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
     setEventSem(session.release, 1);
     ASSERT_TRUE(x11test::pumpUntil([&] { return print.ended.load() && session.ended.load(); }));
     endProgram();
+    std::error_code ignored;
+    std::filesystem::remove_all(settings, ignored);
     XCloseDisplay(d);
 }

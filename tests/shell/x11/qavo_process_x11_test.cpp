@@ -231,3 +231,150 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     fs::remove_all(dir);
 }
+
+namespace {
+
+// A program run on a graph file of its own folder, driven through XTest.
+struct DrivenProgram {
+    fs::path dir;
+    fs::path file;
+    ChildProcess run;
+    Display* d = nullptr;
+    Window w = 0;
+
+    explicit DrivenProgram(const std::string& tag) {
+        dir = fs::temp_directory_path() / ("qavo-close-" + tag + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        file = dir / "a.qgf";
+        std::ofstream(file).flush();
+    }
+    ~DrivenProgram() {
+        if (d) XCloseDisplay(d);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // Starts the program on the file; false when its window does not show.
+    bool start() {
+        const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+        run.pid = fork();
+        if (run.pid < 0) return false;
+        if (run.pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(111);
+            setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+            if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+            char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("a.qgf"), nullptr};
+            execv(program.c_str(), argv);
+            _exit(113);
+        }
+        d = XOpenDisplay(std::getenv("DISPLAY"));
+        if (!d) return false;
+        w = waitForPaintedWindow(d, kBoxButtonX, kBoxButtonY);
+        return w != 0;
+    }
+    void motion(int x, int y) {
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(d, 1, down ? True : False, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    void key(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void click(int x, int y) {
+        motion(x, y);
+        button(true);
+        button(false);
+    }
+    // The hints panel of the first click goes with Return; the rectangle tool
+    // of the palette draws a rectangle; whether it shows.
+    bool drawRectangle(int x1, int y1, int x2, int y2) {
+        click(x2 + 60, y2 + 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        key(XK_Return);
+        click(kBoxButtonX, kBoxButtonY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        motion(x1, y1);
+        button(true);
+        for (int i = 1; i <= 4; ++i) motion(x1 + (x2 - x1) * i / 4, y1 + (y2 - y1) * i / 4);
+        button(false);
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (pixelAt(d, w, (x1 + x2) / 2, y1) != 0xFFFFFF) return true;
+        }
+        return false;
+    }
+    // Waits up to a minute for the program to end; its exit status, or -1.
+    int waitForEnd(std::chrono::milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        int status = 0;
+        while (Clock::now() < end) {
+            if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+                run.pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+    std::string log() const {
+        std::ifstream in(dir / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+} // namespace
+
+// A changed document closed by its close box asks whether to save: the
+// first answer saves into the file and closes, the second closes and leaves
+// the file as it was, the third keeps the window and the program.
+TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    struct Case {
+        const char* answer;
+        std::vector<KeySym> keys; // in the question box
+        bool ends;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"save (the default button)", {XK_Return}, true, true},
+        {"discard", {XK_Tab, XK_Return}, true, false},
+        {"cancel", {XK_Escape}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DrivenProgram p(std::to_string(&c - cases));
+        ASSERT_TRUE(p.start()) << "no graph window shown\n" << p.log();
+        const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
+        ASSERT_TRUE(p.drawRectangle(x1, y1, x2, y2)) << p.log();
+        ASSERT_EQ(fs::file_size(p.file), 0u);
+        // The close box, then the answer.
+        p.click(22, 22);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_EQ(p.waitForEnd(std::chrono::milliseconds(0)), -1) << "the program ended without asking";
+        for (KeySym k : c.keys) p.key(k);
+        if (c.ends) {
+            EXPECT_EQ(p.waitForEnd(std::chrono::seconds(60)), 0) << p.log();
+        } else {
+            EXPECT_EQ(p.waitForEnd(std::chrono::milliseconds(1500)), -1) << "the program ended";
+            // The window and its rectangle are still there.
+            EXPECT_NE(findQavoWindow(p.d), 0u);
+            EXPECT_NE(pixelAt(p.d, p.w, (x1 + x2) / 2, y1), 0xFFFFFFu);
+        }
+        if (c.saved) {
+            // The rectangle went into the file, which was empty.
+            EXPECT_GT(fs::file_size(p.file), 16u);
+        } else {
+            EXPECT_EQ(fs::file_size(p.file), 0u);
+        }
+        EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
+    }
+}

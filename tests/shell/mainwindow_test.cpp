@@ -1,0 +1,335 @@
+// The main window scripted after the program's own start: the help panel of
+// every command, opening chosen and recent files by their type, reopening the
+// marked recent files, and files handed to the running program.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/base/memory.h"
+#include "framework/resources/reslib.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowlist.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elements/rectelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+#include "shell/commandline.h"
+#include "shell/fileopening.h"
+#include "shell/helppanels.h"
+#include "shell/mainwindow.h"
+#include "shell/recentfiles.h"
+#include "shell/startup.h"
+#include "tests/support/messagebox_double.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The panels as the help file's authors list them: commands joined by "/"
+// share a panel.
+constexpr const char* kPanelList = R"(
+23 11001; 24/160/164 11002; 26 11004; 27 11005; 28 11006; 31 11007; 32 11008; 33 11009; 39 11010;
+40 11011; 29 11012; 49 11013; 161/163 11014; 34 11016; 36 11018; 38 11019; 41 11021;
+54 11101; 55 11102; 56 11103; 58 11104; 60 11105; 61 11106; 62 11107; 51 11108; 52 11109; 64 11113;
+65 11114; 169 11115; 168 11116;
+76 11201; 77 11202; 71 11203; 72 11204; 78 11205; 80 11206; 81 11207; 83 11208; 85 11209; 74 11210;
+67 11211; 68 11212; 84 11213; 69 11214; 166 11215;
+87 11301; 90 11302; 91 11303; 92 11304; 93 11305; 94 11306; 96 11309; 100 11310; 97 11311; 98 11312;
+102 11313; 88 11314;
+104 11401; 105 11402; 109 11403; 110 11404; 106 11405; 107 11406; 112 11407; 113 11408; 116 11409;
+118 11412; 119 11413;
+124 11501; 125 11502; 127 11503; 126 11504; 129 11505; 130 11506; 133 11507; 134 11508; 135 11509;
+121 11510; 122 11511;
+170 11601; 137 11602; 139 11603; 141 11604; 142 11605; 143 11606; 146 11607; 147 11608; 148 11609;
+150 11610; 149 11612; 153 11613; 155 11614; 156 11615; 154 11617; 158 11618; 145 11619; 140 11620;
+165 11621;
+171 11701; 173 11702; 174 11703; 175 11704; 177 11705; 178 11706; 179 11707;
+151 21641;
+)";
+
+struct Pair {
+    int command;
+    int panel;
+};
+std::vector<Pair> parsePanelList() {
+    std::vector<Pair> pairs;
+    std::stringstream entries(kPanelList);
+    std::string entry;
+    while (std::getline(entries, entry, ';')) {
+        std::stringstream fields(entry);
+        std::string commands;
+        int panel = 0;
+        if (!(fields >> commands >> panel)) continue;
+        std::stringstream each(commands);
+        std::string command;
+        while (std::getline(each, command, '/')) pairs.push_back({std::stoi(command), panel});
+    }
+    return pairs;
+}
+
+int32_t countGraphFrames() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
+
+void closeAllDocumentWindows() {
+    auto isDocument = [](QplWindow* w, void*) -> int32_t { return w->type == qpltype::document; };
+    while (QplWindow* w = findWindow(isDocument, nullptr)) destroyWindow(w);
+}
+
+std::string shownFile(QplWindow* frame) {
+    GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
+    return d ? fs::path(d->fileName).filename().string() : "<none>";
+}
+
+// What the stand-ins of the modules still to come saw.
+struct Seen {
+    std::vector<std::string> calls;
+    int32_t importedElements = 0; // rectangles the import stand-in adds
+} seen;
+
+int16_t recordTable(const char* path) {
+    seen.calls.push_back("table " + fs::path(path).filename().string());
+    return 1;
+}
+int16_t recordMacro(QplWindow*, const char* path) {
+    seen.calls.push_back("macro " + fs::path(path).filename().string());
+    return 1;
+}
+int16_t importRectangles(QplWindow* frame, const char* path, int32_t) {
+    seen.calls.push_back("import " + fs::path(path).filename().string() + " owner " + std::to_string(frame->ownerTag));
+    GraphDocument* d = graphDocumentOf(frame);
+    ElementLineAttr line{};
+    ElementFillAttr fill{};
+    for (int32_t i = 0; i < seen.importedElements; ++i) {
+        const RectParams p{i * 2000, 0, i * 2000 + 1000, 1000, &line, &fill, nullptr};
+        createElement(elementtype::rectangle, d, &p);
+    }
+    return 1;
+}
+
+CommandLineOps standIns{};
+
+struct Entry {
+    std::string path;
+    int16_t flags;
+    bool operator==(const Entry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Entry& e) { return out << e.path << "|" << e.flags; }
+
+std::vector<Entry> listed() {
+    std::vector<Entry> out;
+    for (int32_t i = 0; i < recentFiles.count; ++i) {
+        const auto* r = static_cast<const RecentFile*>(getArrayItem(&recentFiles, i));
+        out.push_back({r->path ? r->path : "", r->flags});
+    }
+    return out;
+}
+
+void fill(const std::vector<Entry>& entries) {
+    freeRecentFileList(&recentFiles);
+    initRecentFileList(&recentFiles);
+    resizeArray(&recentFiles, 0);
+    for (const Entry& e : entries) {
+        RecentFile r{static_cast<char*>(allocMem(static_cast<int32_t>(e.path.size() + 1))), e.flags, 0};
+        std::memcpy(r.path, e.path.c_str(), e.path.size() + 1);
+        appendArrayItem(&recentFiles, &r);
+    }
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-main-" + std::to_string(std::random_device{}()));
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        fs::create_directories(dir);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        clearShownMessages();
+        setMessageAnswer(0);
+        standIns = getCommandLineOps();
+        standIns.openTableWindow = recordTable;
+        standIns.runRexxMacro = recordMacro;
+        standIns.importFileIntoGraph = importRectangles;
+        setCommandLineOps(&standIns);
+        seen = Seen{};
+        // Free the list of the sample entries a first start fills in.
+        for (const Entry& e : listed())
+            if (!e.path.empty()) removeRecentFile(e.path.c_str(), 0);
+    }
+    void TearDown() override {
+        setMessageAnswer(0);
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string file(const char* name, const char* content = "") const {
+        std::ofstream(dir / name) << content;
+        return (dir / name).string();
+    }
+};
+
+} // namespace
+
+TEST(HelpPanels, EveryCommandHasItsPanelAndOthersTheDefault) {
+    const std::vector<Pair> pairs = parsePanelList();
+    ASSERT_EQ(pairs.size(), 109u);
+    std::vector<bool> listedCommand(1000, false);
+    for (const Pair& p : pairs) {
+        EXPECT_EQ(getCommandHelpPanel(static_cast<int16_t>(p.command)), p.panel) << "command " << p.command;
+        listedCommand[static_cast<size_t>(p.command)] = true;
+    }
+    for (int command = -1; command < 1000; ++command) {
+        if (command >= 0 && listedCommand[static_cast<size_t>(command)]) continue;
+        EXPECT_EQ(getCommandHelpPanel(static_cast<int16_t>(command)), 10001) << "command " << command;
+    }
+}
+
+TEST_F(MainWindow, AChosenNameWithoutExtensionIsTriedAsGraphThenTableThenBare) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files; // created before the name is chosen
+        const char* chosen;
+        std::string graph; // the file of the graph window that results, or "<none>"
+        std::vector<std::string> calls;
+        std::vector<StringId> messages;
+    };
+    const Case cases[] = {
+        {"a graph and a table of the name: the graph wins", {"plan.QGF", "plan.QTF"}, "plan", "plan.QGF", {}, {}},
+        {"a lower-case extension is found as well", {"low.qgf"}, "low", "low.qgf", {}, {}},
+        {"a table alone", {"data.QTF"}, "data", "<none>", {"table data.QTF"}, {}},
+        {"an existing bare name goes to the tables", {"raw"}, "raw", "<none>", {"table raw"}, {}},
+        {"nothing of the name", {}, "none", "<none>", {}, {ids::graph::fileCannotOpen}},
+        {"a missing file with extension", {}, "none.qgf", "<none>", {}, {ids::graph::fileCannotOpen}},
+        {"a graph file by its own name", {"full.qgf"}, "full.qgf", "full.qgf", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : c.files) file(f);
+        seen = Seen{};
+        clearShownMessages();
+        const std::string chosen = (dir / c.chosen).string();
+        openChosenFile(chosen.c_str());
+        QplWindow* frame = getActiveDocWindow(nullptr);
+        EXPECT_EQ(countGraphFrames() ? shownFile(frame) : "<none>", c.graph);
+        EXPECT_EQ(seen.calls, c.calls);
+        EXPECT_EQ(shownMessageIds(), c.messages);
+        closeAllDocumentWindows();
+        for (const char* f : c.files) fs::remove(dir / f);
+    }
+}
+
+TEST_F(MainWindow, AnImportIntoAGraphKeepsItsWindowOnlyWithElements) {
+    const std::string drawing = file("drawing.dxf", "0\nEOF\n");
+    // Nothing imported: no empty window is left, and the tables get the file.
+    seen.importedElements = 0;
+    EXPECT_EQ(openChosenFile(drawing.c_str()), 1);
+    EXPECT_EQ(countGraphFrames(), 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1", "table drawing.dxf"}));
+    // Two rectangles: a window the user owns shows them.
+    seen = Seen{.importedElements = 2};
+    EXPECT_EQ(openChosenFile(drawing.c_str()), 1);
+    ASSERT_EQ(countGraphFrames(), 1);
+    QplWindow* frame = getActiveDocWindow(nullptr);
+    ASSERT_NE(graphDocumentOf(frame), nullptr);
+    EXPECT_EQ(countRecords(graphDocumentOf(frame)->elements, 1), 2);
+    EXPECT_EQ(frame->ownerTag, 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1"}));
+}
+
+TEST_F(MainWindow, RecentFileCommandsOpenTheNewestAndTheOldest) {
+    std::vector<Entry> entries;
+    for (const char* name : {"1.qgf", "2.qgf", "3.qgf", "4.qgf", "5.qgf"}) entries.push_back({file(name), 0});
+    fill(entries);
+    QplWindow* main = getMainWindow();
+    for (int16_t command = 43; command <= 47; ++command)
+        EXPECT_EQ(sendWindowMessage(main, qplmsg::commandState, command, 0), cmdstate::enabled) << command;
+    EXPECT_EQ(sendWindowMessage(main, qplmsg::command, 43, 0), 1);
+    EXPECT_EQ(shownFile(getActiveDocWindow(nullptr)), "5.qgf");
+    closeAllDocumentWindows();
+    fill(entries);
+    EXPECT_EQ(sendWindowMessage(main, qplmsg::command, 47, 0), 1);
+    EXPECT_EQ(shownFile(getActiveDocWindow(nullptr)), "1.qgf");
+    EXPECT_EQ(countGraphFrames(), 1);
+    // The opened file became the newest entry.
+    EXPECT_EQ(listed().back().path, (dir / "1.qgf").string());
+}
+
+TEST_F(MainWindow, TheMainWindowServesItsCommandsAndEnablesThem) {
+    QplWindow* main = getMainWindow();
+    for (int16_t command : {23, 24, 38, 40, 41, 49, 160, 163, 164})
+        EXPECT_EQ(sendWindowMessage(main, qplmsg::commandState, command, 0) & cmdstate::enabled, cmdstate::enabled)
+            << command;
+    for (int16_t command : {22, 25, 42, 48, 50, 162, 165})
+        EXPECT_EQ(sendWindowMessage(main, qplmsg::commandState, command, 0), 0) << command;
+    EXPECT_EQ(main->helpPanel, 10001);
+    ASSERT_NE(main->menuHelpCallback, nullptr);
+    EXPECT_EQ(main->menuHelpCallback(164), 11002);
+}
+
+TEST_F(MainWindow, ReopeningOpensTheMarkedFilesOrElseTheNewest) {
+    const std::string a = file("a.qgf"), b = file("b.qgf"), c = file("c.qgf");
+    // Nothing marked: only the newest.
+    fill({{a, 0}, {b, 0}, {c, 0}});
+    EXPECT_EQ(reopenRecentFiles(1), 1);
+    EXPECT_EQ(countGraphFrames(), 1);
+    EXPECT_NE(findGraphWindow(c.c_str()), nullptr);
+    closeAllDocumentWindows();
+    // The marked ones, oldest first.
+    fill({{a, 1}, {b, 0}, {c, 1}});
+    EXPECT_EQ(reopenRecentFiles(1), 2);
+    EXPECT_NE(findGraphWindow(a.c_str()), nullptr);
+    EXPECT_EQ(findGraphWindow(b.c_str()), nullptr);
+    EXPECT_NE(findGraphWindow(c.c_str()), nullptr);
+    closeAllDocumentWindows();
+
+    // A marked missing file leaves a list of six, without a box; in a list of
+    // five it only loses its mark.
+    const std::string gone = (dir / "gone.qgf").string();
+    const std::string d = file("d.qgf"), e = file("e.qgf"), f = file("f.qgf");
+    fill({{a, 0}, {gone, 1}, {b, 0}, {c, 0}, {d, 0}, {e, 1}});
+    clearShownMessages();
+    EXPECT_EQ(reopenRecentFiles(1), 1);
+    EXPECT_EQ(findRecentFile(gone.c_str()), -1);
+    EXPECT_TRUE(shownMessageIds().empty());
+    closeAllDocumentWindows();
+    fill({{a, 0}, {gone, 1}, {b, 0}, {c, 0}, {f, 0}});
+    EXPECT_EQ(reopenRecentFiles(1), 1); // nothing opened: the newest is tried
+    EXPECT_NE(findGraphWindow(f.c_str()), nullptr);
+    EXPECT_EQ(listed().at(1), (Entry{gone, 0}));
+}
+
+TEST_F(MainWindow, AMacroHandedToTheProgramRunsOnlyWhenTheUserSaysSo) {
+    const std::string macro = file("m.qcd", "say 'hello'");
+    const std::string graph = file("g.qgf");
+    // The question's default button (the one Enter and the headless presenter
+    // press) is No.
+    const std::string text = getResString(ids::graph::runHandedMacroAsk);
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 3), "@1@");
+    EXPECT_NE(text.find("@Yes|*No@"), std::string::npos);
+
+    QplWindow* main = getMainWindow();
+    setMessageAnswer(1);
+    EXPECT_EQ(sendWindowMessage(main, qplmsg::openFile, reinterpret_cast<intptr_t>(macro.c_str()), 0), 1);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::runHandedMacroAsk}));
+    EXPECT_TRUE(seen.calls.empty());
+    setMessageAnswer(0);
+    EXPECT_EQ(sendWindowMessage(main, qplmsg::openFile, reinterpret_cast<intptr_t>(macro.c_str()), 0), 1);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"macro m.qcd"}));
+    // Other files open without a question.
+    clearShownMessages();
+    EXPECT_EQ(sendWindowMessage(main, qplmsg::openFile, reinterpret_cast<intptr_t>(graph.c_str()), 0), 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_NE(findGraphWindow(graph.c_str()), nullptr);
+}

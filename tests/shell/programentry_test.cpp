@@ -1,0 +1,227 @@
+// The program's entry run on argument vectors in the test program, on the
+// headless presenter with a scratch settings directory: what each command
+// line opens, whether the message loop runs, the exit status, the settings
+// file written at every end, and the default document a start opens.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/base/memory.h"
+#include "framework/views/jobwindow.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowlist.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "graphics/vgc.h"
+#include "graphics/vgcdriver.h"
+#include "shell/commandline.h"
+#include "shell/programentry.h"
+#include "shell/programsettings.h"
+#include "shell/recentfiles.h"
+#include "tests/support/messagebox_double.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t kExitCommand = 49;
+
+// What one run of the entry saw.
+struct SeenRun {
+    bool loopRan = false;
+    int32_t graphWindows = -1;      // shown graph windows just before the loop
+    std::vector<std::string> shown; // file names of the shown graph documents
+    std::vector<std::string> calls; // the stand-ins' calls, in order
+    int32_t screenDpi = 0;          // the screen driver's resolution at the loop
+    int16_t resolutionPreference = 0;
+    int16_t jobWindowOpen = -1;
+    std::vector<int16_t> recentFlags; // of the recent-file entries, oldest first
+} run;
+
+// What the test sets up after the start (the settings are read by then).
+struct StartSetup {
+    bool newTable = false;
+    bool reopenMissingRecentFiles = false;
+} setup;
+
+CommandLineOps standIns{};
+
+int16_t recordMacro(QplWindow*, const char* path) {
+    run.calls.push_back("macro " + fs::path(path).filename().string() + " with " +
+                        std::to_string(countWindows(qpltype::document, kGraphWindowKind, 0)) + " graphs");
+    return 1;
+}
+int16_t recordTable(const char* path) {
+    run.calls.push_back(std::string("table '") + path + "'");
+    return 0;
+}
+void recordRecent(const char* path) { run.calls.push_back("recent " + fs::path(path).filename().string()); }
+
+// The program's own slots, with recording stand-ins for the modules still
+// to come.
+void installStandIns() {
+    standIns = getCommandLineOps();
+    standIns.runRexxMacro = recordMacro;
+    standIns.openTableWindow = recordTable;
+    standIns.addRecentFile = recordRecent;
+    setCommandLineOps(&standIns);
+    installMessageRecorder();
+    programSettings.startWithNewTable = setup.newTable ? 1 : 0;
+    if (setup.reopenMissingRecentFiles) {
+        graphPreferences().preferenceFlags |= 1;
+        freeRecentFileList(&recentFiles);
+        initRecentFileList(&recentFiles);
+        resizeArray(&recentFiles, 0);
+        for (const char* missing : {"/nonexistent/one.qgf", "/nonexistent/two.qgf"}) {
+            const std::string p = missing;
+            RecentFile r{static_cast<char*>(allocMem(static_cast<int32_t>(p.size() + 1))), 1, 0};
+            std::copy(p.c_str(), p.c_str() + p.size() + 1, r.path);
+            appendArrayItem(&recentFiles, &r);
+        }
+    }
+}
+
+int32_t collectShown(QplWindow* w, void*) {
+    if (w->type == qpltype::document && w->kindCode == kGraphWindowKind)
+        if (GraphDocument* d = graphDocumentOf(w)) run.shown.push_back(fs::path(d->fileName).filename().string());
+    return 0;
+}
+
+// Notes what the start left open, then asks for the exit command so that
+// only the loop can end the run.
+void lookAndExit() {
+    run.loopRan = true;
+    run.graphWindows = countWindows(qpltype::document, kGraphWindowKind, 1);
+    findWindow(collectShown, nullptr);
+    run.screenDpi = static_cast<int32_t>(queryDriverValue(kDeviceScreen, 5));
+    run.resolutionPreference = programSettings.screenResolution;
+    Rect frame{};
+    run.jobWindowOpen = getJobWindowPos(&frame);
+    for (int32_t i = 0; i < recentFiles.count; ++i)
+        run.recentFlags.push_back(static_cast<const RecentFile*>(getArrayItem(&recentFiles, i))->flags);
+    postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
+}
+
+constexpr ProgramHooks kHooks{.afterStart = installStandIns, .beforeLoop = lookAndExit};
+
+class ProgramEntry : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-entry-" + std::to_string(std::random_device{}()));
+    fs::path settings = dir / "config";
+    fs::path before = fs::current_path();
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        fs::create_directories(dir / "sub");
+        fs::create_directories(dir / "elsewhere");
+        for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) std::ofstream(dir / name).flush();
+        std::ofstream(dir / "x.qcd") << "say 'hello'";
+        fs::current_path(dir);
+        run = SeenRun{};
+        setup = StartSetup{};
+    }
+    void TearDown() override {
+        fs::current_path(before);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    int enter(std::vector<std::string> args) {
+        args.insert(args.begin(), "qavo");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return runProgram(static_cast<int>(args.size()), argv.data(), &kHooks);
+    }
+    bool settingsWritten() const { return fs::exists(settings / "qavo" / "QAVO.CFG"); }
+};
+
+} // namespace
+
+TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* from; // the directory current at start, below the scratch folder
+        int status;
+        bool loop;
+        std::vector<std::string> shown;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{"a.qgf"}, "", 0, true, {"a.qgf"}, {"recent a.qgf"}},
+        {{"a.qgf", "a.qgf"}, "", 0, true, {"a.qgf"}, {"recent a.qgf", "recent a.qgf"}},
+        {{"/X", "a.qgf"}, "", 0, false, {}, {}},
+        // Too few arguments for a switch: a file name that names no file.
+        {{"/P"}, "", 0, true, {"Untitled 1"}, {}},
+        {{"/P", "a.qgf"}, "", 1, false, {}, {}},
+        {{"-b"}, "", 0, true, {}, {}},
+        {{"x.qcd", "b.qgf"}, "", 0, true, {"b.qgf"}, {"macro x.qcd with 0 graphs", "recent b.qgf"}},
+        {{"sub/a.qgf"}, "", 0, true, {"a.qgf"}, {"recent a.qgf"}},
+        {{"../sub/a.qgf"}, "elsewhere", 0, true, {"a.qgf"}, {"recent a.qgf"}},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        fs::remove_all(settings);
+        fs::current_path(dir / c.from);
+        run = SeenRun{};
+        EXPECT_EQ(enter(c.args), c.status);
+        EXPECT_EQ(run.loopRan, c.loop);
+        EXPECT_EQ(run.shown, c.shown);
+        EXPECT_EQ(run.calls, c.calls);
+        EXPECT_TRUE(settingsWritten());
+    }
+}
+
+TEST_F(ProgramEntry, ARelativePathNamesTheFileBelowTheStartDirectory) {
+    fs::current_path(dir / "sub");
+    std::ofstream("a.qgf").flush();
+    fs::remove(dir / "a.qgf");
+    // Only the start directory's "a.qgf" exists; the program moves to its own
+    // directory while it starts.
+    EXPECT_EQ(enter({"a.qgf"}), 0);
+    EXPECT_EQ(run.graphWindows, 1);
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"recent a.qgf"}));
+}
+
+TEST_F(ProgramEntry, TheDefaultDocument) {
+    // A new table is asked for only when no file opened.
+    setup.newTable = true;
+    EXPECT_EQ(enter({"a.qgf"}), 0);
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"recent a.qgf"}));
+    EXPECT_EQ(run.graphWindows, 1);
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    // Until tables have their window, a graph stands in for the table.
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"table ''"}));
+    EXPECT_EQ(run.graphWindows, 1);
+
+    // Marked recent files that cannot be opened: one new graph, no more.
+    setup = StartSetup{.reopenMissingRecentFiles = true};
+    run = SeenRun{};
+    clearShownMessages();
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.graphWindows, 1);
+    EXPECT_EQ(run.shown, (std::vector<std::string>{"Untitled 1"}));
+    // The missing files are not reported; they lose their marks.
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(run.recentFlags, (std::vector<int16_t>{0, 0}));
+}
+
+TEST_F(ProgramEntry, WithoutASettingsFileTheScreenKeepsItsStartResolution) {
+    ASSERT_FALSE(settingsWritten());
+    // A resolution left by an earlier run in this process does not stay.
+    setDriverValue(kDeviceScreen, kSetResolution, 120);
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.screenDpi, 80);
+    EXPECT_EQ(run.resolutionPreference, 92);
+    EXPECT_EQ(run.jobWindowOpen, 0);
+}
