@@ -58,3 +58,8 @@ int16_t editEditorPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
     if (!editorOps || !editorOps->editPoints) return 0;
     return editorOps->editPoints(d, e, argument);
 }
+
+int16_t editEditorGeometry(GraphDocument* d, GraphElement* e) {
+    if (!editorOps || !editorOps->editGeometry) return 0;
+    return editorOps->editGeometry(d, e);
+}

@@ -29,6 +29,9 @@ struct GraphEditorOps {
     // Starts the point editing of a polyline element; 1 when it runs.
     // Empty: nothing is edited (0).
     int16_t (*editPoints)(GraphDocument* document, GraphElement* element, int32_t argument);
+    // Opens the dimensions dialog of an element (a line's length and angle);
+    // 1 when the element changed. Empty: nothing opens (0).
+    int16_t (*editGeometry)(GraphDocument* document, GraphElement* element);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphEditorOps(const GraphEditorOps* ops);
@@ -41,3 +44,4 @@ void showEditorPointerPosition(GraphDocument* document, int32_t x, int32_t y, in
 void showEditorSizeStatus(GraphDocument* document, int32_t width, int32_t height);
 void selectEditorElement(GraphDocument* document, GraphElement* element, int16_t on);
 int16_t editEditorPoints(GraphDocument* document, GraphElement* element, int32_t argument);
+int16_t editEditorGeometry(GraphDocument* document, GraphElement* element);

@@ -5,6 +5,7 @@
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/tools/freehandtool.h"
+#include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/recttool.h"
@@ -17,6 +18,7 @@ namespace {
 int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
     switch (type) {
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
+        case elementtype::line: return startLineTool(d, mode, x, y, minimumSize);
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
         default: return 0;
@@ -27,6 +29,11 @@ int16_t editPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
     return static_cast<int16_t>(enterNodeEditor(d, e, argument));
 }
 
+int16_t editGeometry(GraphDocument* d, GraphElement* e) {
+    if (e && e->type == elementtype::line) return editLineGeometry(d, e);
+    return 0;
+}
+
 constexpr GraphEditorOps kGraphEditorOps{
     .startCreationTool = startTool,
     .snapPoint = snapDocumentPoint,
@@ -35,6 +42,7 @@ constexpr GraphEditorOps kGraphEditorOps{
     .showSizeStatus = showSizeStatus,
     .selectElement = selectElement,
     .editPoints = editPoints,
+    .editGeometry = editGeometry,
 };
 
 } // namespace

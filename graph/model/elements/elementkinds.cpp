@@ -3,6 +3,7 @@
 
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
@@ -11,6 +12,7 @@
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
+    installElementClass(elementtype::line, &kLineClass);
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
     installElementClass(elementtype::polyline, &kPolylineClass);
