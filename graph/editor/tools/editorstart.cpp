@@ -18,6 +18,7 @@ namespace {
 int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
     switch (type) {
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
+        case elementtype::roundRect: return startRoundRectTool(d, x, y, minimumSize);
         case elementtype::line: return startLineTool(d, mode, x, y, minimumSize);
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);

@@ -7,11 +7,13 @@
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/roundrectelement.h"
 #include "graph/model/elements/textelement.h"
 
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
+    installElementClass(elementtype::roundRect, &kRoundRectClass);
     installElementClass(elementtype::line, &kLineClass);
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
