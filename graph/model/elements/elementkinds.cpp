@@ -2,6 +2,7 @@
 #include "graph/model/elements/elementkinds.h"
 
 #include "graph/model/elementclass.h"
+#include "graph/model/elements/arcelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
@@ -14,6 +15,7 @@ int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
     installElementClass(elementtype::roundRect, &kRoundRectClass);
+    installElementClass(elementtype::ellipse, &kArcClass);
     installElementClass(elementtype::line, &kLineClass);
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
