@@ -95,6 +95,16 @@ int32_t saveAsTemplate(QplWindow*, GraphDocument* d) {
     saveGraphDocument(d, "", 1, 1);
     return 1;
 }
+int32_t joinPaths(QplWindow*, GraphDocument* d) {
+    joinSelection(d);
+    return 1;
+}
+
+int32_t mergePaths(QplWindow*, GraphDocument* d) {
+    mergeSelection(d);
+    return 1;
+}
+
 int32_t mirrorVertically(QplWindow*, GraphDocument* d) {
     mirrorSelection(d, 1);
     return 1;
@@ -270,11 +280,11 @@ constexpr GraphCommand kGraphCommands[] = {
      offersView<&GraphCommandOps::editSelectionFill>},
     {127, Rule::always, viewOperation<&GraphCommandOps::editSelectionMarker>,
      offersView<&GraphCommandOps::editSelectionMarker>},
-    {129, Rule::selection},  // convert to polylines
-    {130, Rule::exactlyTwo}, // join
-    {133, Rule::mergeable},  // merge
-    {134, Rule::selection},  // split
-    {135, Rule::selection},  // smooth
+    {129, Rule::selection}, // convert to polylines
+    {130, Rule::exactlyTwo, joinPaths},
+    {133, Rule::mergeable, mergePaths},
+    {134, Rule::selection}, // split
+    {135, Rule::selection}, // smooth
     {137, Rule::anyChart, nullptr, offersChartCommands, chartCommand},
     {139, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},
     {140, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},

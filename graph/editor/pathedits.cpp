@@ -1,7 +1,15 @@
-// Mirroring the selection.
+// Joining, merging and mirroring the selection.
 #include "graph/editor/pathedits.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "framework/base/alert.h"
 #include "framework/base/memory.h"
+#include "framework/base/numfunc.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/undolist.h"
@@ -9,7 +17,10 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
@@ -61,7 +72,252 @@ int16_t applyMirrorRecord(GraphDocument* d, MirrorRecord* r, int16_t type) {
     return 1;
 }
 
+// Join and merge: the copies of the elements before, and the position of
+// the path that holds them afterwards.
+struct PathRecord {
+    ElementSelectionCopies copies;
+    int32_t position;
+    int16_t merge; // 0 join, 1 merge
+};
+constexpr int32_t kPathRecordSize = static_cast<int32_t>(sizeof(PathRecord));
+constexpr int16_t kRestoreFlags = transferflag::relink | 0x04;
+
+int16_t applyPathEdit(QplWindow* view, void* data, int16_t type);
+int16_t restorePaths(QplWindow* view, void* data, int16_t type);
+
+StringId pathEditText(const PathRecord* r) {
+    return r->merge ? ids::grapheditor::undoMerge : ids::grapheditor::undoJoin;
+}
+
+int16_t isPathSource(GraphDocument*, GraphElement* e) {
+    if (!(e->flags & elementflag::selected) || (e->flags & elementflag::locked) || isGroupType(e->type)) return 0;
+    if (e->type == elementtype::openPolyline || e->type == elementtype::polyline) return 1;
+    const ElementClass* row = getElementClass(e->type);
+    return row && row->toPolyline ? 1 : 0;
+}
+
+struct Path {
+    std::vector<Point> points;
+    std::vector<uint8_t> flags;
+};
+
+Path pathOf(PolylineElement* p) {
+    return {{polylinePoints(p), polylinePoints(p) + p->pointCount},
+            {polylineFlags(p), polylineFlags(p) + p->pointCount}};
+}
+
+// The polyline with new points and flags, its name kept; null when memory
+// runs out or the path would exceed the points a polyline holds.
+PolylineElement* rewritePolyline(GraphDocument* d, PolylineElement* p, const Path& path) {
+    const auto n = static_cast<int32_t>(path.points.size());
+    if (n > kMaxPolylinePoints) {
+        showMessage(ids::graph::outOfMemory, 1);
+        return nullptr;
+    }
+    const std::string name(polylineName(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
+    const int32_t size = computePolylineSize(elementtype::polyline, n);
+    void* data = p;
+    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) {
+        showMessage(ids::graph::outOfMemory, 1);
+        return nullptr;
+    }
+    p = static_cast<PolylineElement*>(data);
+    p->pointCount = n;
+    std::memcpy(polylinePoints(p), path.points.data(), sizeof(Point) * size_t(n));
+    std::memset(polylineFlags(p), 0, size_t(size) - sizeof(PolylineElement) - sizeof(Point) * size_t(n));
+    std::memcpy(polylineFlags(p), path.flags.data(), size_t(n));
+    char* out = reinterpret_cast<char*>(p) + size;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = 0;
+    computeElementBounds(d, &p->header);
+    return p;
+}
+
+// The element at the position as a polyline, or null.
+PolylineElement* polylineAt(GraphDocument* d, int32_t position) {
+    GraphElement* e = elementAt(d, position);
+    if (!e) return nullptr;
+    if (e->type != elementtype::polyline && !convertToPolyline(d, &e)) return nullptr;
+    return e->type == elementtype::polyline ? reinterpret_cast<PolylineElement*>(e) : nullptr;
+}
+
+void dropElement(GraphDocument* d, GraphElement* e) {
+    if ((e->flags & elementflag::selected) && d->selectedCount > 0) --d->selectedCount;
+    removeElement(d, e);
+}
+
+// Joins the paths at the two positions; the index of the kept one (0 or
+// 1), -1 on failure.
+int16_t joinPolylines(GraphDocument* d, int32_t positionA, int32_t positionB) {
+    PolylineElement* a = polylineAt(d, positionA);
+    PolylineElement* b = polylineAt(d, positionB);
+    a = polylineAt(d, positionA); // converting B may have moved A
+    if (!a || !b || a->pointCount < 1 || b->pointCount < 1) return -1;
+    Path pa = pathOf(a), pb = pathOf(b);
+    const int16_t ends = findClosestEnds(pa.points.front(), pa.points.back(), pb.points.front(), pb.points.back());
+    if (ends == 0) reversePath(&pa.points, &pa.flags);
+    if (ends == 3) reversePath(&pb.points, &pb.flags);
+    const bool keepB = ends == 1;
+    Path joined = keepB ? pb : pa;
+    const Path& tail = keepB ? pa : pb;
+    joined.points.insert(joined.points.end(), tail.points.begin(), tail.points.end());
+    const size_t first = joined.flags.size();
+    joined.flags.insert(joined.flags.end(), tail.flags.begin(), tail.flags.end());
+    joined.flags[first] &= static_cast<uint8_t>(~pointflag::newFigure); // a straight segment joins them
+    PolylineElement* target = rewritePolyline(d, keepB ? b : a, joined);
+    if (!target) return -1;
+    dropElement(d, elementAt(d, keepB ? positionA : positionB));
+    compactRecordList(d->elements);
+    return keepB ? 1 : 0;
+}
+
+// Merges the paths at the positions into the first; 1 when done.
+int16_t mergePolylines(GraphDocument* d, const int32_t* positions, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (!polylineAt(d, positions[i])) return 0;
+    Path merged;
+    for (int32_t i = 0; i < n; ++i) {
+        const Path p = pathOf(reinterpret_cast<PolylineElement*>(elementAt(d, positions[i])));
+        if (p.points.empty()) continue;
+        const size_t first = merged.flags.size();
+        merged.points.insert(merged.points.end(), p.points.begin(), p.points.end());
+        merged.flags.insert(merged.flags.end(), p.flags.begin(), p.flags.end());
+        if (first > 0) merged.flags[first] |= pointflag::newFigure;
+    }
+    if (!rewritePolyline(d, reinterpret_cast<PolylineElement*>(elementAt(d, positions[0])), merged)) return 0;
+    for (int32_t i = 1; i < n; ++i) dropElement(d, elementAt(d, positions[i]));
+    compactRecordList(d->elements);
+    return 1;
+}
+
+int16_t applyPathRecord(GraphDocument* d, PathRecord* r, int16_t type) {
+    const int32_t* positions = r->copies.selection.positions;
+    const int32_t n = r->copies.selection.count;
+    Rect before{};
+    unionBoundsAt(d->elements, positions, n, &before, 1, 1);
+    if (r->merge) {
+        if (!mergePolylines(d, positions, n)) return 0;
+        r->position = positions[0];
+    } else {
+        const int16_t kept = joinPolylines(d, positions[0], positions[1]);
+        if (kept < 0) return 0;
+        r->position = positions[kept] - kept;
+    }
+    if (GraphElement* e = elementAt(d, r->position)) {
+        Rect after{};
+        extendRect(&before, *getElementBounds(e, &after));
+    }
+    invalidateDocRect(d, before);
+    d->modified = 1;
+    if (type == 0) recordUndoWithCopies(d, &r->copies, kPathRecordSize, restorePaths, 0, pathEditText(r));
+    if (type == 1) recordUndo(d, r, kPathRecordSize, restorePaths, 1, pathEditText(r));
+    return 1;
+}
+
+int16_t applyPathEdit(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<PathRecord*>(data);
+    if (type == -1) {
+        if (d) releaseSelectionCopies(d, &r->copies, kPathRecordSize);
+        return 1;
+    }
+    return d ? applyPathRecord(d, r, type) : 0;
+}
+
+// The joined or merged path goes; the elements come back at their places.
+int16_t restorePaths(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<PathRecord*>(data);
+    if (type == -1) {
+        if (d) releaseSelectionCopies(d, &r->copies, kPathRecordSize);
+        return 1;
+    }
+    if (!d || !r->copies.copies) return 0;
+    Rect area{};
+    if (GraphElement* e = elementAt(d, r->position)) {
+        getElementBounds(e, &area);
+        dropElement(d, e);
+        compactRecordList(d->elements);
+    }
+    for (int32_t i = 0; i < r->copies.selection.count; ++i) {
+        GraphElement* e =
+            transferElement(d, r->copies.copies, d->elements, i + 1, kRestoreFlags, r->copies.selection.positions[i]);
+        if (!e) {
+            invalidateDocRect(d, area);
+            abandonUndo(d, 0);
+            return 0;
+        }
+        Rect b{};
+        extendRect(&area, *getElementBounds(e, &b));
+    }
+    fixGroupsAfterLoad(d);
+    invalidateDocRect(d, area);
+    d->modified = 1;
+    if (type == 1) recordUndo(d, r, kPathRecordSize, applyPathEdit, 1, pathEditText(r));
+    return 1;
+}
+
+int16_t startPathEdit(GraphDocument* d, int16_t merge) {
+    if (!d) return 0;
+    PathRecord r{};
+    r.copies.selection.selectionRef = -1;
+    r.merge = merge;
+    int32_t count = 0;
+    int32_t* listed = listSelectedIndexes(d, &count, isPathSource);
+    freeMem(listed);
+    if (merge ? count < 2 : count != 2) return 0;
+    if (!snapshotSelectionCopies(d, &r.copies, isPathSource)) return 0;
+    if (!applyPathRecord(d, &r, 0)) {
+        // Nothing was recorded: the snapshot is this function's own.
+        releaseSelectionRecord(d, &r.copies.selection);
+        if (r.copies.copies) freeElementList(r.copies.copies);
+        return 0;
+    }
+    if (d->frameWindow) updateUndoMenus(d->frameWindow);
+    return 1;
+}
+
+// The rounded distance of two ends.
+int32_t endDistance(Point a, Point b) {
+    const int32_t dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
+    if (dx == 0 && dy == 0) return 0;
+    if (dx < 2 && dy < 2) return 1;
+    if (dx == 0) return dy;
+    if (dy == 0) return dx;
+    return roundToInt(std::hypot(double(dx), double(dy)));
+}
+
 } // namespace
+
+int16_t findClosestEnds(Point firstA, Point lastA, Point firstB, Point lastB) {
+    const int32_t distances[4] = {endDistance(firstA, firstB), endDistance(firstA, lastB), endDistance(lastA, firstB),
+                                  endDistance(lastA, lastB)};
+    int16_t best = 0;
+    for (int16_t i = 1; i < 4; ++i)
+        if (distances[i] < distances[best]) best = i;
+    return best;
+}
+
+void reversePath(std::vector<Point>* points, std::vector<uint8_t>* flags) {
+    const auto n = static_cast<int32_t>(points->size());
+    std::reverse(points->begin(), points->end());
+    std::vector<uint8_t>& f = *flags;
+    for (int32_t i = n - 1; i >= 0; --i)
+        if ((f[size_t(i)] & pointflag::bezier) && i < n - 3) {
+            f[size_t(i)] &= static_cast<uint8_t>(~pointflag::bezier);
+            f[size_t(i + 3)] |= pointflag::bezier;
+        }
+    for (int32_t i = 1; i < n; ++i)
+        if (f[size_t(i)] & pointflag::newFigure) {
+            f[size_t(i)] &= static_cast<uint8_t>(~pointflag::newFigure);
+            f[size_t(i - 1)] |= pointflag::newFigure;
+        }
+    std::reverse(f.begin(), f.end());
+}
+
+int16_t joinSelection(GraphDocument* d) { return startPathEdit(d, 0); }
+
+int16_t mergeSelection(GraphDocument* d) { return startPathEdit(d, 1); }
 
 int16_t applyMirror(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
