@@ -820,8 +820,6 @@ void nodeEditorMove(const QplMouseEvent* ev) {
 // One auto-scroll step: the view moves on and the drag or band follows the
 // pointer, which stays where it is on the screen.
 void autoScrollStep(QplWindow* view) {
-    if (!editor->dragging && !editor->banding) return;
-    if (editor->scrollDx == 0 && editor->scrollDy == 0) return;
     eraseSnapMarker();
     scrollWindow(view, editor->scrollDx, editor->scrollDy);
     refreshViewMapping(editor->document);
@@ -957,7 +955,12 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
             if (nodeEditorKey(view, reinterpret_cast<const QplKeyEvent*>(mp1))) return 1;
             return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
         }
-        case qplmsg::timer: autoScrollStep(view); return 1;
+        case qplmsg::timer:
+            if ((editor->dragging || editor->banding) && (editor->scrollDx != 0 || editor->scrollDy != 0)) {
+                autoScrollStep(view);
+                return 1;
+            }
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
         case qplmsg::command:
             if (mp1 == kNodePositionCommand) return runNodeCommand(view, nodecommand::position);
             return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
