@@ -105,6 +105,11 @@ int32_t mergePaths(QplWindow*, GraphDocument* d) {
     return 1;
 }
 
+int32_t splitPaths(QplWindow*, GraphDocument* d) {
+    splitSelection(d);
+    return 1;
+}
+
 int32_t mirrorVertically(QplWindow*, GraphDocument* d) {
     mirrorSelection(d, 1);
     return 1;
@@ -283,7 +288,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {129, Rule::selection}, // convert to polylines
     {130, Rule::exactlyTwo, joinPaths},
     {133, Rule::mergeable, mergePaths},
-    {134, Rule::selection}, // split
+    {134, Rule::selection, splitPaths},
     {135, Rule::selection}, // smooth
     {137, Rule::anyChart, nullptr, offersChartCommands, chartCommand},
     {139, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},

@@ -277,6 +277,140 @@ int16_t startPathEdit(GraphDocument* d, int16_t merge) {
     return 1;
 }
 
+// Split: the copies of the polylines before, and how many parts follow
+// them at the end of the list.
+struct SplitRecord {
+    ElementSelectionCopies copies;
+    int32_t results;
+};
+constexpr int32_t kSplitRecordSize = static_cast<int32_t>(sizeof(SplitRecord));
+
+int16_t applySplit(QplWindow* view, void* data, int16_t type);
+int16_t restoreSplit(QplWindow* view, void* data, int16_t type);
+
+int16_t isSplittable(GraphDocument*, GraphElement* e) {
+    return (e->flags & elementflag::selected) && !(e->flags & elementflag::locked) && e->type == elementtype::polyline
+               ? 1
+               : 0;
+}
+
+// One part of a split: a figure with the attributes of its polyline.
+struct SplitPart {
+    Path path;
+    ElementLineAttr line;
+    ElementFillAttr fill;
+    std::string name; // the first figure keeps the polyline's name
+    uint8_t flags;
+    int16_t groupNumber;
+};
+
+int16_t applySplitRecord(GraphDocument* d, SplitRecord* r, int16_t type) {
+    const int32_t* positions = r->copies.selection.positions;
+    const int32_t n = r->copies.selection.count;
+    Rect area{};
+    unionBoundsAt(d->elements, positions, n, &area, 1, 1);
+    std::vector<SplitPart> parts;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* p = reinterpret_cast<PolylineElement*>(elementAt(d, positions[i]));
+        if (!p || p->header.type != elementtype::polyline) continue;
+        const Path whole = pathOf(p);
+        size_t begin = 0;
+        for (size_t k = 1; k <= whole.points.size(); ++k) {
+            if (k < whole.points.size() && !(whole.flags[k] & pointflag::newFigure)) continue;
+            SplitPart part{};
+            part.path.points.assign(whole.points.begin() + long(begin), whole.points.begin() + long(k));
+            part.path.flags.assign(whole.flags.begin() + long(begin), whole.flags.begin() + long(k));
+            part.path.flags[0] &= static_cast<uint8_t>(~pointflag::newFigure);
+            part.line = p->line;
+            copyFillAttributes(&part.fill, &p->fill);
+            if (begin == 0) {
+                part.name.assign(polylineName(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
+                part.flags = p->header.flags;
+            } else {
+                part.flags = elementflag::selected;
+            }
+            part.groupNumber = p->header.groupNumber;
+            parts.push_back(std::move(part));
+            begin = k;
+        }
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (GraphElement* e = elementAt(d, positions[i])) dropElement(d, e);
+    compactRecordList(d->elements);
+    int32_t created = 0;
+    for (SplitPart& part : parts) {
+        const PolylineParams params{reinterpret_cast<const int32_t*>(part.path.points.data()),
+                                    part.path.flags.data(),
+                                    static_cast<int16_t>(2 * part.path.points.size()),
+                                    &part.line,
+                                    &part.fill,
+                                    part.name.c_str()};
+        GraphElement* e = createElement(elementtype::polyline, d, &params);
+        if (!e) {
+            showMessage(ids::graph::outOfMemory, 1);
+            break;
+        }
+        e->flags = part.flags;
+        e->groupNumber = part.groupNumber;
+        if (e->flags & elementflag::selected) ++d->selectedCount;
+        Rect b{};
+        extendRect(&area, *getElementBounds(e, &b));
+        ++created;
+    }
+    r->results = created;
+    invalidateDocRect(d, area);
+    d->modified = 1;
+    if (type == 0) recordUndoWithCopies(d, &r->copies, kSplitRecordSize, restoreSplit, 0, ids::grapheditor::undoSplit);
+    if (type == 1) recordUndo(d, r, kSplitRecordSize, restoreSplit, 1, ids::grapheditor::undoSplit);
+    return created == int32_t(parts.size()) ? 1 : 0;
+}
+
+int16_t applySplit(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<SplitRecord*>(data);
+    if (type == -1) {
+        if (d) releaseSelectionCopies(d, &r->copies, kSplitRecordSize);
+        return 1;
+    }
+    return d ? applySplitRecord(d, r, type) : 0;
+}
+
+// The parts at the end of the list go; the polylines come back at their places.
+int16_t restoreSplit(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<SplitRecord*>(data);
+    if (type == -1) {
+        if (d) releaseSelectionCopies(d, &r->copies, kSplitRecordSize);
+        return 1;
+    }
+    if (!d || !r->copies.copies) return 0;
+    Rect area{};
+    const int32_t total = countRecords(d->elements, 1);
+    for (int32_t i = 0; i < r->results && total - i >= 1; ++i)
+        if (GraphElement* e = elementAt(d, total - i)) {
+            Rect b{};
+            extendRect(&area, *getElementBounds(e, &b));
+            dropElement(d, e);
+        }
+    compactRecordList(d->elements);
+    for (int32_t i = 0; i < r->copies.selection.count; ++i) {
+        GraphElement* e =
+            transferElement(d, r->copies.copies, d->elements, i + 1, kRestoreFlags, r->copies.selection.positions[i]);
+        if (!e) {
+            invalidateDocRect(d, area);
+            abandonUndo(d, 0);
+            return 0;
+        }
+        Rect b{};
+        extendRect(&area, *getElementBounds(e, &b));
+    }
+    fixGroupsAfterLoad(d);
+    invalidateDocRect(d, area);
+    d->modified = 1;
+    if (type == 1) recordUndo(d, r, kSplitRecordSize, applySplit, 1, ids::grapheditor::undoSplit);
+    return 1;
+}
+
 // The rounded distance of two ends.
 int32_t endDistance(Point a, Point b) {
     const int32_t dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y);
@@ -318,6 +452,16 @@ void reversePath(std::vector<Point>* points, std::vector<uint8_t>* flags) {
 int16_t joinSelection(GraphDocument* d) { return startPathEdit(d, 0); }
 
 int16_t mergeSelection(GraphDocument* d) { return startPathEdit(d, 1); }
+
+int16_t splitSelection(GraphDocument* d) {
+    if (!d) return 0;
+    SplitRecord r{};
+    r.copies.selection.selectionRef = -1;
+    if (!snapshotSelectionCopies(d, &r.copies, isSplittable)) return 0;
+    applySplitRecord(d, &r, 0);
+    if (d->frameWindow) updateUndoMenus(d->frameWindow);
+    return 1;
+}
 
 int16_t applyMirror(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);

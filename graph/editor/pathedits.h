@@ -1,5 +1,6 @@
 // Edits of the selection's paths and geometry: joining two paths at their
-// nearest ends, merging paths into one polyline of several figures, and
+// nearest ends, merging paths into one polyline of several figures,
+// splitting polylines into their figures, and
 // mirroring about the centre line of the selection's box, each one undo step.
 #pragma once
 #include <cstdint>
@@ -26,6 +27,10 @@ int16_t mergeSelection(GraphDocument* document);
 // Which ends of two paths lie nearest: 0 first-first, 1 first-last,
 // 2 last-first, 3 last-last; a tie takes the earlier.
 int16_t findClosestEnds(Point firstA, Point lastA, Point firstB, Point lastB);
+// Splits every selected polyline into one element per figure; the parts go
+// to the end of the drawing order, selected.
+int16_t splitSelection(GraphDocument* document);
+
 // Reverses a path in place: Bezier segments start at their former end
 // points, figure breaks stay between the same two points.
 void reversePath(std::vector<Point>* points, std::vector<uint8_t>* flags);

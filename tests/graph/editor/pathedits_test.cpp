@@ -188,3 +188,58 @@ TEST_F(PathEditsTest, JoinAndMergeWithUndoAndRedo) {
     win::test::processPending();
     EXPECT_EQ(geometry(), three) << "undo restores the three at their positions";
 }
+
+TEST_F(PathEditsTest, SplittingMovesTheFiguresToTheEndAsSelectedElements) {
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 1);
+    ElementFillAttr fill{};
+    auto addPolyline = [&](std::vector<Point> points, std::vector<uint8_t> flags, const char* name) {
+        const PolylineParams p{reinterpret_cast<const int32_t*>(points.data()),
+                               flags.data(),
+                               int16_t(2 * points.size()),
+                               &line,
+                               &fill,
+                               name};
+        return createElement(elementtype::polyline, d, &p);
+    };
+    const uint8_t F = pointflag::newFigure;
+    addPolyline({{0, 0}, {100, 0}, {100, 100}}, {0, 0, 0}, "eins");
+    addRect(5000, 5000, 6000, 6000);
+    // One figure: the shape stays, the element goes to the end, recorded.
+    select(at(1));
+    const std::vector<int32_t> before = geometry();
+    ASSERT_EQ(splitSelection(d), 1);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(at(1)->type, elementtype::rectangle);
+    ASSERT_EQ(at(2)->type, elementtype::polyline);
+    EXPECT_STREQ(polylineName(reinterpret_cast<PolylineElement*>(at(2))), "eins");
+    undoStep(frame);
+    win::test::processPending();
+    EXPECT_EQ(geometry(), before) << "undo puts it back at its place";
+    // Three figures: three selected elements, last in the drawing order.
+    removeElement(d, at(1));
+    deselectAll(d);
+    addPolyline({{0, 0}, {10, 0}, {20, 20}, {30, 30}, {40, 0}, {50, 0}, {60, 60}}, {0, 0, F, 0, F, 0, 0}, nullptr);
+    select(at(2));
+    ASSERT_EQ(splitSelection(d), 1);
+    ASSERT_EQ(count(), 4);
+    EXPECT_EQ(at(1)->type, elementtype::rectangle);
+    const std::vector<std::vector<Point>> figures{
+        {{0, 0}, {10, 0}}, {{20, 20}, {30, 30}}, {{40, 0}, {50, 0}, {60, 60}}};
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* p = reinterpret_cast<PolylineElement*>(at(2 + i));
+        ASSERT_EQ(p->header.type, elementtype::polyline);
+        EXPECT_EQ(std::vector<Point>(polylinePoints(p), polylinePoints(p) + p->pointCount), figures[size_t(i)]);
+        EXPECT_EQ(polylineFlags(p)[0], 0) << "a part starts no new figure";
+        EXPECT_TRUE(p->header.flags & elementflag::selected);
+    }
+    EXPECT_EQ(d->selectedCount, 3);
+    const std::vector<int32_t> split = geometry();
+    undoStep(frame);
+    win::test::processPending();
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(reinterpret_cast<PolylineElement*>(at(2))->pointCount, 7);
+    redoStep(frame);
+    win::test::processPending();
+    EXPECT_EQ(geometry(), split);
+}
