@@ -16,6 +16,7 @@
 #include "graph/editor/deletion.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
+#include "graph/editor/pathedits.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/grouping.h"
@@ -94,6 +95,31 @@ int32_t saveAsTemplate(QplWindow*, GraphDocument* d) {
     saveGraphDocument(d, "", 1, 1);
     return 1;
 }
+int32_t joinPaths(QplWindow*, GraphDocument* d) {
+    joinSelection(d);
+    return 1;
+}
+
+int32_t mergePaths(QplWindow*, GraphDocument* d) {
+    mergeSelection(d);
+    return 1;
+}
+
+int32_t splitPaths(QplWindow*, GraphDocument* d) {
+    splitSelection(d);
+    return 1;
+}
+
+int32_t mirrorVertically(QplWindow*, GraphDocument* d) {
+    mirrorSelection(d, 1);
+    return 1;
+}
+
+int32_t mirrorHorizontally(QplWindow*, GraphDocument* d) {
+    mirrorSelection(d, 0);
+    return 1;
+}
+
 int32_t deleteSelected(QplWindow*, GraphDocument* d) {
     deleteSelection(d);
     return 1;
@@ -245,9 +271,9 @@ constexpr GraphCommand kGraphCommands[] = {
     {112, Rule::selection},            // alignment
     {113, Rule::selectionWithPointer}, // position and size
     {115, Rule::selection, viewOperation<&GraphCommandOps::rotateByStep>, offersView<&GraphCommandOps::rotateByStep>},
-    {116, Rule::always},               // rotation dialog
-    {118, Rule::selectionWithPointer}, // mirror
-    {119, Rule::selectionWithPointer},
+    {116, Rule::always}, // rotation dialog
+    {118, Rule::selectionWithPointer, mirrorVertically},
+    {119, Rule::selectionWithPointer, mirrorHorizontally},
     {121, Rule::always, viewOperation<&GraphCommandOps::manageSymbolLibraries>,
      offersView<&GraphCommandOps::manageSymbolLibraries>},
     {122, Rule::always}, // name table
@@ -259,11 +285,11 @@ constexpr GraphCommand kGraphCommands[] = {
      offersView<&GraphCommandOps::editSelectionFill>},
     {127, Rule::always, viewOperation<&GraphCommandOps::editSelectionMarker>,
      offersView<&GraphCommandOps::editSelectionMarker>},
-    {129, Rule::selection},  // convert to polylines
-    {130, Rule::exactlyTwo}, // join
-    {133, Rule::mergeable},  // merge
-    {134, Rule::selection},  // split
-    {135, Rule::selection},  // smooth
+    {129, Rule::selection}, // convert to polylines
+    {130, Rule::exactlyTwo, joinPaths},
+    {133, Rule::mergeable, mergePaths},
+    {134, Rule::selection, splitPaths},
+    {135, Rule::selection}, // smooth
     {137, Rule::anyChart, nullptr, offersChartCommands, chartCommand},
     {139, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},
     {140, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},

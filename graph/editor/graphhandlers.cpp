@@ -147,12 +147,14 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
                 redoStep(frame);
                 return 1;
             }
-            return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
+            // Through a tool's own handler when one runs (the node editor
+            // answers commands of its own).
+            return view ? sendWindowMessage(view, msg, mp1, mp2) : 0;
         case qplmsg::paint: return 1;
         case qplmsg::mouseButton: raiseWindow(frame); return 1;
         // Keys reach the view through a drag's or tool's handler while one runs.
         case qplmsg::key: return view ? sendWindowMessage(view, msg, mp1, mp2) : 0;
-        case qplmsg::commandState: return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
+        case qplmsg::commandState: return view ? sendWindowMessage(view, msg, mp1, mp2) : 0;
         case qplmsg::size: return frameSized(frame, d);
         case qplmsg::hideQuery:
             if (!d) return 1;

@@ -73,3 +73,8 @@ int16_t runEditorTextDialog(GraphDocument* d, GraphElement* e, int32_t command) 
     if (!editorOps || !editorOps->runTextDialog) return 0;
     return editorOps->runTextDialog(d, e, command);
 }
+
+int16_t editEditorGeometry(GraphDocument* d, GraphElement* e) {
+    if (!editorOps || !editorOps->editGeometry) return 0;
+    return editorOps->editGeometry(d, e);
+}

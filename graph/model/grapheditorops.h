@@ -38,6 +38,9 @@ struct GraphEditorOps {
     // Runs a text element's dialog (command 0x0F850000 the text, 0x16950067
     // the margins); 1 after OK. Empty: nothing opens (0).
     int16_t (*runTextDialog)(GraphDocument* document, GraphElement* element, int32_t command);
+    // Opens the dimensions dialog of an element (a line's length and angle);
+    // 1 when the element changed. Empty: nothing opens (0).
+    int16_t (*editGeometry)(GraphDocument* document, GraphElement* element);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphEditorOps(const GraphEditorOps* ops);
@@ -53,3 +56,4 @@ int16_t editEditorPoints(GraphDocument* document, GraphElement* element, int32_t
 int16_t startEditorTextEditing(GraphDocument* document, GraphElement* element, int32_t x, int32_t y);
 int16_t endEditorTextEditing(GraphDocument* document);
 int16_t runEditorTextDialog(GraphDocument* document, GraphElement* element, int32_t command);
+int16_t editEditorGeometry(GraphDocument* document, GraphElement* element);

@@ -5,6 +5,7 @@
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/tools/freehandtool.h"
+#include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/recttool.h"
@@ -19,6 +20,8 @@ namespace {
 int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
     switch (type) {
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
+        case elementtype::roundRect: return startRoundRectTool(d, x, y, minimumSize);
+        case elementtype::line: return startLineTool(d, mode, x, y, minimumSize);
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
         case elementtype::text: return startTextTool(d, mode, x, y, minimumSize);
@@ -28,6 +31,11 @@ int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32
 
 int16_t editPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
     return static_cast<int16_t>(enterNodeEditor(d, e, argument));
+}
+
+int16_t editGeometry(GraphDocument* d, GraphElement* e) {
+    if (e && e->type == elementtype::line) return editLineGeometry(d, e);
+    return 0;
 }
 
 constexpr GraphEditorOps kGraphEditorOps{
@@ -41,6 +49,7 @@ constexpr GraphEditorOps kGraphEditorOps{
     .startTextEditing = startTextEditing,
     .endTextEditing = endTextEditing,
     .runTextDialog = runTextDialog,
+    .editGeometry = editGeometry,
 };
 
 } // namespace

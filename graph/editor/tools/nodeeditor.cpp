@@ -11,11 +11,16 @@
 
 #include "framework/base/alert.h"
 #include "framework/base/numfunc.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
+#include "graph/editor/clicklogic.h"
+#include "graph/editor/contextmenu.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/positionsize.h"
+#include "graph/editor/rubberband.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
@@ -23,9 +28,11 @@
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/graphdocument.h"
@@ -50,14 +57,27 @@ constexpr uint8_t smooth = 0x80;
 } // namespace workflag
 
 constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kSnapPointer = 15;
 constexpr size_t kGrowth = 512; // points
+constexpr int16_t kNodePositionCommand = 114;
+constexpr int16_t kSnapPointsAndSegments = 3;
+constexpr int32_t kMenuOffset = 10;    // pixels right of and below the pointer
+constexpr int32_t kMenuPlacement = 20; // runContextMenu's own shift to the right
 
 struct NodeEditor {
     GraphDocument* document = nullptr;
     PolylineElement* element = nullptr;
     int16_t dragging = 0;
     int16_t notMoved = 0;
+    int16_t banding = 0;
     int16_t closed = 0;
+    int16_t multiSelect = 0; // nodes toggled or band-selected: control points hidden
+    Point bandStart{};       // the band's fixed corner and the pointer's, page units
+    Point bandEnd{};
+    QplMouseEvent bandPress{}; // replayed when the band was a mere click
+    QplMouseEvent lastMove{};  // repeated after each auto-scroll step
+    int32_t scrollDx = 0, scrollDy = 0;
+    SnapState snap{};
     int32_t currentNode = 0;
     int32_t dragPoint = -1;
     int32_t lastX = 0, lastY = 0;
@@ -148,12 +168,56 @@ void markAround(int32_t i) {
 void makeCurrentNode(int32_t i) {
     const int32_t n = pointCount();
     for (uint8_t& f : editor->flags) f &= static_cast<uint8_t>(~(workflag::selected | workflag::shown));
+    editor->multiSelect = 0;
     if (n == 0) return;
     i = std::clamp(i, 0, n - 1);
     if (editor->closed && i == n - 1) i = 0;
     editor->currentNode = i;
     markAround(i);
     if (editor->closed && i == 0 && n > 1) markAround(n - 1);
+}
+
+// Toggles node i in a multiple selection: the selected nodes keep their
+// marks, each with the control points it drags along.
+void toggleNodeSelection(int32_t i) {
+    const int32_t n = pointCount();
+    if (i < 0 || i >= n || !has(i, workflag::node)) return;
+    if (editor->closed && i == n - 1) i = 0;
+    std::vector<int32_t> nodes;
+    for (int32_t k = 0; k < n; ++k) {
+        if (editor->closed && k == n - 1) continue;
+        if (has(k, workflag::node) && has(k, workflag::selected) && k != i) nodes.push_back(k);
+    }
+    if (!has(i, workflag::selected)) nodes.push_back(i);
+    for (uint8_t& f : editor->flags) f &= static_cast<uint8_t>(~(workflag::selected | workflag::shown));
+    for (int32_t k : nodes) {
+        markAround(k);
+        if (editor->closed && k == 0 && n > 1) markAround(n - 1);
+    }
+    editor->multiSelect = 1;
+}
+
+// The band with its corners in order.
+Rect bandRect() {
+    const Point a = editor->bandStart, b = editor->bandEnd;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x) + 1, std::abs(b.y - a.y) + 1};
+}
+
+// Toggles on every node inside the band; 0 when the band was a mere click
+// (both sides shorter than half a handle).
+int16_t selectNodesInBand() {
+    const Rect r = bandRect();
+    const int32_t half = handleSize(editor->document) / 2;
+    if (r.w < half && r.h < half) return 0;
+    const int32_t n = pointCount();
+    for (int32_t i = 0; i < n; ++i) {
+        if (editor->closed && i == n - 1) continue;
+        const Point p = pointAt(i);
+        if (!has(i, workflag::node) || has(i, workflag::selected)) continue;
+        if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h) toggleNodeSelection(i);
+    }
+    editor->multiSelect = 1;
+    return 1;
 }
 
 // The view area the element and its marks cover.
@@ -295,6 +359,21 @@ int32_t hitWorkPoint(int32_t deviceX, int32_t deviceY) {
     return control >= 0 ? control : node;
 }
 
+// The current node when its handle is under the pointer, else the first
+// node whose handle is; -1 when none.
+int32_t hitNode(int32_t deviceX, int32_t deviceY) {
+    Vgc* vgc = editor->document->viewVgc;
+    if (!vgc) return -1;
+    const int32_t n = pointCount();
+    const int32_t c = editor->currentNode;
+    if (c >= 0 && c < n && hitTestHandle(vgc, deviceX, deviceY, pointAt(c).x, pointAt(c).y)) return c;
+    for (int32_t i = 0; i < n; ++i) {
+        if (editor->closed && i == n - 1) continue;
+        if (has(i, workflag::node) && hitTestHandle(vgc, deviceX, deviceY, pointAt(i).x, pointAt(i).y)) return i;
+    }
+    return -1;
+}
+
 void drawMarks() {
     GraphDocument* d = editor->document;
     Vgc* vgc = d->viewVgc;
@@ -311,7 +390,7 @@ void drawMarks() {
         if (has(i, workflag::node)) {
             const bool filled = has(i, workflag::selected) && !has(i, workflag::shown);
             drawHandles(vgc, 1, &pointAt(i), filled ? 1 : 0);
-        } else if (has(i, workflag::selected | workflag::shown)) {
+        } else if (!editor->multiSelect && has(i, workflag::selected | workflag::shown)) {
             const int32_t owner = has(i, workflag::control1) ? i - 1 : i + 1;
             if (owner < 0 || owner >= n) continue;
             setLineAttr(vgc, kNotPrintedPen);
@@ -325,6 +404,7 @@ void drawMarks() {
             drawPolyline(vgc, 2, down);
         }
     }
+    if (editor->banding) drawTrackingRect(vgc, bandRect());
 }
 
 // Node commands ------------------------------------------------------
@@ -495,9 +575,33 @@ int16_t smoothOrCorner() {
     return 1;
 }
 
+void stopAutoScroll(QplWindow* view) {
+    editor->scrollDx = editor->scrollDy = 0;
+    setWindowTimer(view, 0);
+}
+
+void eraseSnapMarker() { snapToElement(editor->document, nullptr, &editor->snap); }
+
+// The current node's position typed in the position dialog; its selected
+// control points move with it.
+int16_t editNodePosition() {
+    const int32_t i = editor->currentNode;
+    if (i < 0 || i >= pointCount() || editor->multiSelect) return 0;
+    const Point from = pointAt(i);
+    int32_t x = from.x, y = from.y, w = 1, h = 1;
+    if (!editPositionSize(editor->document, 0, &x, &y, &w, &h) || !editor) return 0;
+    if (x == from.x && y == from.y) return 0;
+    editor->dragPoint = i;
+    dragPoints(x - from.x, y - from.y);
+    editor->dragPoint = -1;
+    return 1;
+}
+
 void endDrag(QplWindow* view) {
     editor->dragging = 0;
     editor->dragPoint = -1;
+    stopAutoScroll(view);
+    eraseSnapMarker();
     setWindowCapture(view, 0);
 }
 
@@ -510,30 +614,122 @@ int16_t startDrag(QplWindow* view, int32_t point, const QplMouseEvent* ev) {
     if (has(point, workflag::node)) snapToGrid(d, &editor->lastX, &editor->lastY, d->pageX, d->pageY);
     editor->dragging = 1;
     editor->notMoved = 1;
+    editor->lastMove = *ev;
     setWindowCapture(view, 1);
     return 1;
 }
 
-void replayPress(QplWindow* view, const QplMouseEvent* ev) {
-    QplMouseEvent press = *ev;
+Rect bandArea() {
+    Rect r = bandRect();
+    const int32_t grow = viewLength(editor->document, 2);
+    r.x -= grow;
+    r.y -= grow;
+    r.w += 2 * grow;
+    r.h += 2 * grow;
+    return r;
+}
+
+// A band from the pointer; without Ctrl everything is deselected first.
+int16_t startNodeBand(QplWindow* view, const QplMouseEvent* ev, bool ctrl) {
+    const Rect before = editedArea();
+    if (!ctrl) {
+        for (uint8_t& f : editor->flags) f &= static_cast<uint8_t>(~(workflag::selected | workflag::shown));
+        editor->multiSelect = 1;
+    }
+    Point p{};
+    deviceToDocPoint(editor->document, ev->x, ev->y, &p.x, &p.y);
+    editor->bandStart = editor->bandEnd = p;
+    editor->bandPress = *ev;
+    editor->lastMove = *ev;
+    editor->banding = 1;
+    setWindowCapture(view, 1);
+    invalidateEdited(before);
+    return 1;
+}
+
+// Any button event ends a band. A mere click beside the points ends the
+// editor, and the pointer tool gets the click.
+int16_t endNodeBand(QplWindow* view, const QplMouseEvent* ev) {
+    GraphDocument* d = editor->document;
+    Rect before = editedArea();
+    extendRect(&before, bandArea());
+    editor->banding = 0;
+    stopAutoScroll(view);
+    setWindowCapture(view, 0);
+    const int16_t selected = selectNodesInBand();
+    invalidateEdited(before);
+    if (selected) return 1;
+    QplMouseEvent press = editor->bandPress;
     press.clicks = 1;
-    if (view->handler) view->handler(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&press), 0);
+    QplMouseEvent release = *ev;
+    release.button = press.button;
+    release.down = 0;
+    release.clicks = 1;
+    leaveNodeEditor(view, 0);
+    endToolTracking(view, 1);
+    if (view->handler) {
+        view->handler(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&press), 0);
+        view->handler(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&release), 0);
+    }
+    (void)d;
+    return 1;
+}
+
+// The node menu at the pointer; the chosen entry runs its command.
+void showNodeMenu(QplWindow* view, int32_t deviceX, int32_t deviceY) {
+    static constexpr StringId kEntries[] = {
+        ids::grapheditor::nodeInsert,  ids::grapheditor::nodeDelete,         ids::grapheditor::nodeToLine,
+        ids::grapheditor::nodeToCurve, ids::grapheditor::nodeOpen,           ids::grapheditor::nodeJoin,
+        ids::grapheditor::nodeClose,   ids::grapheditor::nodeSmoothOrCorner, ids::grapheditor::menuPositionSize};
+    static constexpr int16_t kCommands[] = {nodecommand::insert,  nodecommand::remove,         nodecommand::toLine,
+                                            nodecommand::toCurve, nodecommand::open,           nodecommand::join,
+                                            nodecommand::close,   nodecommand::smoothOrCorner, nodecommand::position};
+    ContextMenuSpec spec{};
+    int16_t commandAt[kContextMenuEntries] = {};
+    for (size_t k = 0; k < std::size(kEntries); ++k) {
+        const auto id = static_cast<int32_t>(kEntries[k]);
+        commandAt[spec.mainCount] = kCommands[k];
+        appendMenuEntry(&spec, 0, 0, isNodeCommandEnabled(kCommands[k]) ? id : -id);
+        if (k == 1 || k == 3 || k == 6) appendMenuEntry(&spec, 0, 0, -1);
+    }
+    // runContextMenu places the menu 20 pixels right of the point it gets.
+    const int16_t chosen =
+        runContextMenu(view, &spec, deviceX + kMenuOffset - kMenuPlacement, deviceY + kMenuOffset, 0);
+    if (chosen >= 0 && editor && commandAt[chosen] != 0) runNodeCommand(view, commandAt[chosen]);
 }
 
 int32_t nodeEditorButton(QplWindow* view, const QplMouseEvent* ev) {
     GraphDocument* d = editor->document;
+    if (editor->banding) return endNodeBand(view, ev);
+    if (!editor->dragging && (decodeClickFlags(ev) & clickflag::contextMenu)) {
+        const int32_t hit = hitNode(ev->x, ev->y);
+        if (hit >= 0) {
+            setCurrentNode(hit);
+            showNodeMenu(view, ev->x, ev->y);
+        }
+        return 1;
+    }
     if (ev->button != 1) return 1;
     if (ev->down) {
         if (editor->dragging) return 1;
-        const int32_t hit = hitWorkPoint(ev->x, ev->y);
-        if (hit < 0) {
-            // A click beside the element: the editor ends and the pointer
-            // tool takes the press.
-            leaveNodeEditor(view, 0);
-            endToolTracking(view, 1);
-            replayPress(view, ev);
-            return 1;
+        const bool ctrl = (ev->shift & qplshift::ctrl) != 0;
+        if (editor->multiSelect || ctrl) {
+            const int32_t hit = hitNode(ev->x, ev->y);
+            if (hit < 0) return startNodeBand(view, ev, ctrl);
+            const Rect before = editedArea();
+            if (ctrl) {
+                toggleNodeSelection(hit);
+                invalidateEdited(before);
+                return 1;
+            }
+            if (!has(hit, workflag::selected)) {
+                makeCurrentNode(hit);
+                invalidateEdited(before);
+            }
+            return startDrag(view, hit, ev);
         }
+        const int32_t hit = hitWorkPoint(ev->x, ev->y);
+        if (hit < 0) return startNodeBand(view, ev, false);
         const Rect before = editedArea();
         if (!has(hit, workflag::selected)) {
             int32_t node = hit;
@@ -548,29 +744,87 @@ int32_t nodeEditorButton(QplWindow* view, const QplMouseEvent* ev) {
     }
     if (!editor->dragging) return 1;
     const bool moved = !editor->notMoved;
+    const int32_t pressed = editor->dragPoint;
     endDrag(view);
+    const Rect before = editedArea();
     if (moved) {
-        const Rect before = editedArea();
         writeBackPoints();
-        invalidateEdited(before);
         if (d->frameWindow) updateUndoMenus(d->frameWindow);
+    } else if (editor->multiSelect && has(pressed, workflag::node)) {
+        makeCurrentNode(pressed);
     }
+    invalidateEdited(before);
     return 1;
+}
+
+// A dragged node snaps to the other elements, else to the grid; control
+// points follow the pointer as it is. 1 when an element took the point.
+int16_t snapDraggedNode(Point* p) {
+    GraphDocument* d = editor->document;
+    GraphElement* e = &editor->element->header;
+    eraseSnapMarker();
+    if (objectSnapping) {
+        // The edited element counts as selected, so that it is not its own target.
+        const uint8_t flags = e->flags;
+        e->flags |= elementflag::selected;
+        editor->snap.mode = kSnapPointsAndSegments;
+        const int16_t snapped = snapToElement(d, p, &editor->snap);
+        e->flags = flags;
+        // The marks are repainted under the drag: the pointer shows the snap.
+        eraseSnapMarker();
+        if (snapped) {
+            setPointer(kSnapPointer);
+            return 1;
+        }
+    }
+    setPointer(kCrossPointer);
+    snapToGrid(d, &p->x, &p->y, d->pageX, d->pageY);
+    return 0;
 }
 
 void nodeEditorMove(const QplMouseEvent* ev) {
     GraphDocument* d = editor->document;
+    editor->lastMove = *ev;
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    if (has(editor->dragPoint, workflag::node)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
-    const int32_t dx = p.x - editor->lastX, dy = p.y - editor->lastY;
+    if (editor->banding) {
+        setPointer(kCrossPointer);
+        Rect before = bandArea();
+        editor->bandEnd = p;
+        extendRect(&before, bandArea());
+        invalidateDocRect(d, before);
+        return;
+    }
+    int32_t dx = 0, dy = 0;
+    if (has(editor->dragPoint, workflag::node) && snapDraggedNode(&p)) {
+        // The node itself lands on the snap point; the pointer keeps its
+        // distance from where it was pressed.
+        const Point node = pointAt(editor->dragPoint);
+        dx = p.x - node.x;
+        dy = p.y - node.y;
+        editor->lastX += dx;
+        editor->lastY += dy;
+    } else {
+        dx = p.x - editor->lastX;
+        dy = p.y - editor->lastY;
+        editor->lastX = p.x;
+        editor->lastY = p.y;
+    }
     if (dx == 0 && dy == 0) return;
     const Rect before = editedArea();
     dragPoints(dx, dy);
-    editor->lastX = p.x;
-    editor->lastY = p.y;
     editor->notMoved = 0;
     invalidateEdited(before);
+}
+
+// One auto-scroll step: the view moves on and the drag or band follows the
+// pointer, which stays where it is on the screen.
+void autoScrollStep(QplWindow* view) {
+    eraseSnapMarker();
+    scrollWindow(view, editor->scrollDx, editor->scrollDy);
+    refreshViewMapping(editor->document);
+    const QplMouseEvent again = editor->lastMove;
+    nodeEditorMove(&again);
 }
 
 // One step of the arrow keys in page units.
@@ -595,6 +849,18 @@ void moveSelected(int32_t dx, int32_t dy) {
 }
 
 int32_t nodeEditorKey(QplWindow* view, const QplKeyEvent* key) {
+    if (editor->banding) {
+        if (isEscapeKey(key)) {
+            // The band is dropped; the selection stays as it was before it.
+            Rect before = editedArea();
+            extendRect(&before, bandArea());
+            editor->banding = 0;
+            stopAutoScroll(view);
+            setWindowCapture(view, 0);
+            invalidateEdited(before);
+        }
+        return 1;
+    }
     if (editor->dragging) {
         if (isEscapeKey(key)) {
             // The drag is cancelled: the points as they were before it.
@@ -674,7 +940,8 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
         case qplmsg::mouseButton: return nodeEditorButton(view, reinterpret_cast<const QplMouseEvent*>(mp1));
         case qplmsg::mouseMove: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (editor->dragging) {
+            if (editor->dragging || editor->banding) {
+                checkAutoScroll(d, ev->x, ev->y, &editor->scrollDx, &editor->scrollDy);
                 nodeEditorMove(ev);
             } else {
                 setPointer(hitWorkPoint(ev->x, ev->y) >= 0 ? kCrossPointer : pointershape::arrow);
@@ -687,6 +954,24 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
         case qplmsg::key: {
             if (nodeEditorKey(view, reinterpret_cast<const QplKeyEvent*>(mp1))) return 1;
             return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+        }
+        case qplmsg::timer:
+            if ((editor->dragging || editor->banding) && (editor->scrollDx != 0 || editor->scrollDy != 0)) {
+                autoScrollStep(view);
+                return 1;
+            }
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+        case qplmsg::command:
+            if (mp1 == kNodePositionCommand) return runNodeCommand(view, nodecommand::position);
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+        case qplmsg::commandState: {
+            if (mp1 == kNodePositionCommand) return editor->multiSelect ? 0 : cmdstate::enabled;
+            // Undo and redo (which end the editor), the zoom commands and the
+            // view switches keep their state; the rest waits for the editor.
+            static constexpr int16_t kKept[] = {51, 52, 90, 91, 92, 93, 94, 96, 97};
+            for (int16_t command : kKept)
+                if (mp1 == command) return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+            return 0;
         }
         case qplmsg::hideQuery:
         case qplmsg::undo:
@@ -702,13 +987,36 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
     }
 }
 
+// Two points become a line element with the path's line attributes.
+GraphElement* downgradeToLine(GraphDocument* d, PolylineElement* p) {
+    const Point a = polylinePoints(p)[0], b = polylinePoints(p)[1];
+    const ElementLineAttr line = p->line;
+    const std::string name(polylineName(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
+    const auto size = static_cast<int32_t>(sizeof(LineElement));
+    void* data = p;
+    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return &p->header;
+    auto* l = static_cast<LineElement*>(data);
+    l->header.type = elementtype::line;
+    l->line = line;
+    l->x1 = a.x;
+    l->y1 = a.y;
+    l->x2 = b.x;
+    l->y2 = b.y;
+    char* out = reinterpret_cast<char*>(l) + size;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = 0;
+    computeElementBounds(d, &l->header);
+    return &l->header;
+}
+
 // Plain flags only: an open polyline when no flag is left and it has three
-// points or more. Two points stay a polyline until lines are built.
+// points or more, a line with two.
 GraphElement* downgradePolyline(GraphDocument* d, PolylineElement* p) {
     const int32_t n = p->pointCount;
     const uint8_t* flags = polylineFlags(p);
     for (int32_t i = 0; i < n; ++i)
         if (flags[i] != 0) return &p->header;
+    if (n == 2) return downgradeToLine(d, p);
     if (n < 3) return &p->header;
     const std::string name(polylineName(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
     const int32_t size = computePolylineSize(elementtype::openPolyline, n);
@@ -764,6 +1072,11 @@ void leaveNodeEditor(QplWindow* view, int16_t select) {
     GraphDocument* d = editor->document;
     const Rect area = editedArea();
     if (editor->dragging) endDrag(view);
+    if (editor->banding) {
+        editor->banding = 0;
+        setWindowCapture(view, 0);
+    }
+    stopAutoScroll(view);
     GraphElement* e = downgradePolyline(d, editor->element);
     if (e->type != elementtype::polyline) d->modified = 1;
     delete editor;
@@ -773,7 +1086,7 @@ void leaveNodeEditor(QplWindow* view, int16_t select) {
 }
 
 int16_t runNodeCommand(QplWindow*, int16_t code) {
-    if (!editor || editor->dragging) return 0;
+    if (!editor || editor->dragging || editor->banding) return 0;
     const Rect before = editedArea();
     const std::vector<Point> points = editor->points;
     const std::vector<uint8_t> flags = editor->flags;
@@ -788,6 +1101,7 @@ int16_t runNodeCommand(QplWindow*, int16_t code) {
         case nodecommand::join: done = joinAtNode(); break;
         case nodecommand::close: done = closePath(); break;
         case nodecommand::smoothOrCorner: done = smoothOrCorner(); break;
+        case nodecommand::position: done = editNodePosition(); break;
         default: break;
     }
     if (done && !writeBackPoints()) {
@@ -802,6 +1116,40 @@ int16_t runNodeCommand(QplWindow*, int16_t code) {
     invalidateEdited(before);
     return done;
 }
+
+int16_t isNodeCommandEnabled(int16_t code) {
+    if (!editor) return 0;
+    const int32_t n = pointCount(), i = editor->currentNode;
+    const bool closed = editor->closed != 0;
+    const bool last = i == n - 1;
+    switch (code) {
+        case nodecommand::insert: return !(last && closed);
+        case nodecommand::remove: return n >= 3 && (!closed || n >= 4);
+        case nodecommand::toLine: return has(i, pointflag::bezier) && !last;
+        case nodecommand::toCurve: return !has(i, pointflag::bezier) && !last && !has(i + 1, pointflag::newFigure);
+        case nodecommand::open: return i > 0 && i < n - 1 && !has(i + 1, pointflag::newFigure);
+        case nodecommand::join: return (i < n - 1 && has(i + 1, pointflag::newFigure)) || (!closed && (i == 0 || last));
+        case nodecommand::close: return !closed;
+        case nodecommand::smoothOrCorner: return has(i, pointflag::bezier) || (i > 0 && has(i - 1, workflag::control2));
+        case nodecommand::position: return 1;
+        default: return 0;
+    }
+}
+
+int16_t nodeEditorMultiSelect() { return editor ? editor->multiSelect : 0; }
+
+std::vector<int32_t> selectedNodes() {
+    std::vector<int32_t> out;
+    if (!editor) return out;
+    const int32_t n = pointCount();
+    for (int32_t i = 0; i < n; ++i) {
+        if (editor->closed && i == n - 1) continue;
+        if (has(i, workflag::node) && has(i, workflag::selected)) out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<Point> workingPoints() { return editor ? editor->points : std::vector<Point>{}; }
 
 GraphElement* nodeEditorElement() { return editor ? &editor->element->header : nullptr; }
 

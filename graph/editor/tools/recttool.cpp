@@ -1,6 +1,7 @@
 // Rectangle creation tool.
 #include "graph/editor/tools/recttool.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/windows/menus.h"
@@ -19,6 +20,7 @@
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/roundrectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
@@ -35,11 +37,14 @@ struct RectToolState {
     int32_t x1, y1, x2, y2;
     int32_t minimumSize;
     int16_t square;
+    int16_t rounded; // a rounded rectangle with a fifth of the smaller side as radius
     int16_t drawn;
     SnapState snap;
 };
 // Global: the running creation (the captured pointer allows one).
 RectToolState tool{};
+
+int32_t cornerRadius(const RectToolState& t) { return std::min(std::abs(t.x2 - t.x1), std::abs(t.y2 - t.y1)) / 5; }
 
 void drawFeedback() {
     GraphDocument* d = tool.document;
@@ -47,6 +52,10 @@ void drawFeedback() {
     Vgc* vgc = d->viewVgc;
     beginInvertDraw(vgc);
     setLineAttr(vgc, kOutlineViewPen);
+    if (tool.rounded) {
+        strokeRoundRect(vgc, tool.x1, tool.y1, tool.x2, tool.y2, cornerRadius(tool));
+        return;
+    }
     const Point outline[5] = {
         {tool.x1, tool.y1}, {tool.x2, tool.y1}, {tool.x2, tool.y2}, {tool.x1, tool.y2}, {tool.x1, tool.y1}};
     drawPolyline(vgc, 5, outline);
@@ -88,8 +97,15 @@ void finishRectangle(GraphDocument* d) {
     const RectToolState done = tool;
     endTool(d);
     if (std::abs(done.x2 - done.x1) > done.minimumSize && std::abs(done.y2 - done.y1) > done.minimumSize) {
-        const RectParams params{done.x1, done.y1, done.x2, done.y2, &d->defaultLine, &d->defaultFill, nullptr};
-        GraphElement* e = createElement(elementtype::rectangle, d, &params);
+        GraphElement* e = nullptr;
+        if (done.rounded) {
+            const RoundRectParams params{done.x1,         done.y1,         done.x2, done.y2, cornerRadius(done),
+                                         &d->defaultLine, &d->defaultFill, nullptr};
+            e = createElement(elementtype::roundRect, d, &params);
+        } else {
+            const RectParams params{done.x1, done.y1, done.x2, done.y2, &d->defaultLine, &d->defaultFill, nullptr};
+            e = createElement(elementtype::rectangle, d, &params);
+        }
         if (e) {
             Rect b{};
             invalidateDocRect(d, *getElementBounds(e, &b));
@@ -135,6 +151,12 @@ int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
 }
 
 } // namespace
+
+int16_t startRoundRectTool(GraphDocument* d, int32_t x, int32_t y, int32_t minimumSize) {
+    if (!startRectangleTool(d, 1, x, y, minimumSize)) return 0;
+    tool.rounded = 1;
+    return 1;
+}
 
 int16_t startRectangleTool(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
     if (tool.document || !d->viewWindow) return 0;

@@ -8,3 +8,6 @@ struct GraphDocument;
 
 // mode 0: a square. minimumSize: both sides must exceed it.
 int16_t startRectangleTool(GraphDocument* document, int16_t mode, int32_t x, int32_t y, int32_t minimumSize);
+// The same drag for a rounded rectangle whose radius is a fifth of the
+// smaller side.
+int16_t startRoundRectTool(GraphDocument* document, int32_t x, int32_t y, int32_t minimumSize);

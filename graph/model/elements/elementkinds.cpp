@@ -2,15 +2,21 @@
 #include "graph/model/elements/elementkinds.h"
 
 #include "graph/model/elementclass.h"
+#include "graph/model/elements/arcelement.h"
 #include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/roundrectelement.h"
 #include "graph/model/elements/textelement.h"
 
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
+    installElementClass(elementtype::roundRect, &kRoundRectClass);
+    installElementClass(elementtype::ellipse, &kArcClass);
+    installElementClass(elementtype::line, &kLineClass);
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
     installElementClass(elementtype::polyline, &kPolylineClass);

@@ -317,6 +317,10 @@ double squaredDistance(Point a, Point b) {
     return dx * dx + dy * dy;
 }
 
+int addPathMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t pass) {
+    return addShapeMenuEntries(e, menu, pass);
+}
+
 } // namespace
 
 Point* openPolylinePoints(OpenPolylineElement* polyline) { return reinterpret_cast<Point*>(polyline + 1); }
@@ -361,6 +365,7 @@ const ElementClass kOpenPolylineClass{
     .toPolyline = openToPolyline,
     .hitTestEdge = hitTestOpenEdge,
     .findSnapPoint = findOpenSnapPoint,
+    .addMenuEntries = addPathMenuEntries,
     .editProperties = editOpenProperties,
     .readElement = readOpenElement,
     .writeElement = writeOpenElement,

@@ -287,6 +287,10 @@ int editPolyline(GraphDocument* d, GraphElement* e, int32_t argument) { return e
 // A third of the way from `from` towards `to`, truncated towards zero.
 Point thirdTowards(Point from, Point to) { return {from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3}; }
 
+int addPathMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t pass) {
+    return addShapeMenuEntries(e, menu, pass);
+}
+
 } // namespace
 
 Point* polylinePoints(PolylineElement* polyline) { return reinterpret_cast<Point*>(polyline + 1); }
@@ -360,6 +364,7 @@ const ElementClass kPolylineClass{
     .mirror = mirrorPolyline,
     .hitTestEdge = hitTestPolylineEdge,
     .findSnapPoint = findPolylineSnapPoint,
+    .addMenuEntries = addPathMenuEntries,
     .editProperties = editPolyline,
     .readElement = readPolylineElement,
     .writeElement = writePolylineElement,

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "framework/base/numfunc.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "graph/model/recordlist.h"
 #include "graphics/styleentry.h"
+#include "resources/stringids.h"
 
 int16_t elementNameLength(const char* name) {
     if (!name) return 0;
@@ -85,4 +87,18 @@ void movePointsAndBounds(GraphElement* e, Point* points, int32_t n, int32_t dx, 
 void scaleLineWidth(const ElementTransform& t, ElementLineAttr* line) {
     if ((t.flags & transformflag::scale) && linebits::lineMode(line->packed) != 0 && t.scaleLineWidth)
         line->width = static_cast<int16_t>(std::abs(roundToInt(line->width * t.scaleX)));
+}
+
+int addShapeMenuEntries(const GraphElement* e, ContextMenuSpec* menu, int16_t pass) {
+    if (!e || !menu) return 0;
+    if (pass == 0) {
+        // The first two entries of section 1 are kept for the attribute dialogs.
+        if (menu->sectionCounts[0] >= 2) {
+            menu->sections[0][0].id = static_cast<int32_t>(ids::grapheditor::menuLineStyle);
+            menu->sections[0][1].id = static_cast<int32_t>(ids::grapheditor::menuFillPattern);
+        }
+        return 0;
+    }
+    if (e->groupNumber == 0) appendMenuEntry(menu, 3, 0, static_cast<int32_t>(ids::grapheditor::menuProperties));
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "graph/model/element.h"
 #include "graphics/point.h"
 
+struct ContextMenuSpec;
 struct ElementTransform;
 
 struct GraphDocument;
@@ -46,3 +47,8 @@ void movePointsAndBounds(GraphElement* e, Point* points, int32_t n, int32_t dx, 
 // Scales a drawn line's width by the transform's x factor when the transform
 // scales and asks for line widths to follow.
 void scaleLineWidth(const ElementTransform& t, ElementLineAttr* line);
+
+// The element menu entries of a shape with a line and a fill: with pass 0
+// the line-style and fill-pattern entries, with pass 1 the properties entry
+// when the element is no group member. Answers 0.
+int addShapeMenuEntries(const GraphElement* e, ContextMenuSpec* menu, int16_t pass);

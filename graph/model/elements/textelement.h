@@ -25,7 +25,7 @@ constexpr int32_t endEditing = 19;   // ends in-place editing
 
 // The element menu's commands of a text: the text dialog and the margins.
 inline constexpr int32_t kEditTextCommand = static_cast<int32_t>(ids::textelement::menuEditText);
-inline constexpr int32_t kTextMarginsCommand = static_cast<int32_t>(ids::grapheditor::menuMargins);
+inline constexpr int32_t kTextMarginsCommand = static_cast<int32_t>(ids::grapheditor::menuGeometry);
 
 // The argument of the insert message: RTF of `length` bytes (kind
 // kInsertRtfKind with `flag` set), or with `flag` 0 the plain text file

@@ -93,18 +93,18 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
     };
     const Case cases[] = {
         {"nothing selected, nothing on the clipboards", [] {}, {}},
-        {"one selected with the pointer: position, join and merge are still to come",
+        {"one selected with the pointer: position is still to come, join and merge need two",
          [&] {
              select(a);
              d->tool = 1;
          },
          {{58, E}, {60, E}, {65, E}, {109, E}}},
-        {"two selected: join and merge are still to come",
+        {"two selected: join and merge",
          [&] {
              select(a);
              select(b);
          },
-         {{58, E}, {60, E}, {65, E}, {109, E}}},
+         {{58, E}, {60, E}, {65, E}, {109, E}, {130, E}, {133, E}}},
         {"a group selected", [&] { select(&g->header); }, {{58, E}, {60, E}, {65, E}, {109, E}, {110, E}}},
         {"a locked group selected",
          [&] {

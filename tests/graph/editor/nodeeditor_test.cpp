@@ -1,11 +1,20 @@
 // The node editor driven through the view: drags of nodes and control
 // points (smooth joints stay smooth), Esc, the node keys, leaving by a
-// click beside the element, and the one undo step of an editing run.
+// click beside the element, multiple selection by Ctrl and band, the node
+// menu, the position dialog, auto-scroll and object snapping, and the one
+// undo step of an editing run.
 #include <cmath>
 #include <vector>
 
 #include "editing_fixture.h"
 #include "framework/windows/undolist.h"
+#include "framework/windows/crossthread.h"
+#include "graph/editor/contextmenu.h"
+#include "graph/editor/units.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/contextmenuspec.h"
+#include "resources/stringids.h"
+#include "tests/framework/views/dialog_fixture.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/nodeeditor.h"
@@ -327,4 +336,240 @@ TEST_F(NodeEditorTest, ADoubleClickedFreehandLineIsEditedAndComesBackAsAnOpenPol
     undoStep(frame);
     win::test::processPending();
     EXPECT_EQ(at(1)->type, elementtype::openPolyline);
+}
+
+TEST_F(NodeEditorTest, CtrlClicksAndBandsSelectNodesThatMoveTogether) {
+    PolylineElement* p = addPath({{0, 0}, {30, 0}, {60, 0}, {90, 0}, {120, 0}}, {});
+    enter(&p->header);
+    // A band beside the points around nodes 1 and 2.
+    dragFromTo(px(20, -20), px(70, 20));
+    ASSERT_NE(edited(), nullptr) << "a band that encloses nodes keeps the editor";
+    EXPECT_EQ(nodeEditorMultiSelect(), 1);
+    EXPECT_EQ(selectedNodes(), (std::vector<int32_t>{1, 2}));
+    // Ctrl toggles nodes on and off.
+    win::test::click(onDesktop(px(120, 0).x, px(120, 0).y), 1, win::kc::ctrl);
+    win::test::processPending();
+    EXPECT_EQ(selectedNodes(), (std::vector<int32_t>{1, 2, 4}));
+    win::test::click(onDesktop(px(30, 0).x, px(30, 0).y), 1, win::kc::ctrl);
+    win::test::processPending();
+    EXPECT_EQ(selectedNodes(), (std::vector<int32_t>{2, 4}));
+    // Dragging one of them moves all selected nodes, and only those.
+    dragFromTo(px(60, 0), px(60, 30));
+    const std::vector<Point> moved = pointsOf(edited());
+    const std::vector<Point> expected{px(0, 0), px(30, 0), px(60, 30), px(90, 0), px(120, 30)};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR_POINT(moved[i], expected[i], 2 * step);
+    EXPECT_EQ(moved[2].y, moved[4].y);
+    // A click without a move makes the pressed node the only current one.
+    clickOn(moved[4]);
+    EXPECT_EQ(nodeEditorMultiSelect(), 0);
+    EXPECT_EQ(currentNodeIndex(), 4);
+    EXPECT_EQ(selectedNodes(), (std::vector<int32_t>{4}));
+    // A band with Ctrl adds to the selection.
+    win::test::movePointer(onDesktop(px(-10, -10).x, px(-10, -10).y));
+    win::test::pressButton(onDesktop(px(-10, -10).x, px(-10, -10).y), 1, win::kc::ctrl);
+    win::test::movePointer(onDesktop(px(10, 10).x, px(10, 10).y), win::kc::ctrl);
+    win::test::releaseButton(onDesktop(px(10, 10).x, px(10, 10).y), 1, win::kc::ctrl);
+    win::test::processPending();
+    EXPECT_EQ(selectedNodes(), (std::vector<int32_t>{0, 4}));
+    // The position dialog is offered for one node only.
+    EXPECT_EQ(sendWindowMessage(frame, qplmsg::commandState, 114, 0), 0);
+    clickOn(moved[4]);
+    EXPECT_EQ(sendWindowMessage(frame, qplmsg::commandState, 114, 0) & cmdstate::enabled, cmdstate::enabled);
+}
+
+TEST_F(NodeEditorTest, TheNodeMenuOffersTheCommandsThatApplyAtTheCurrentNode) {
+    // The commands 1 to 9 enabled, as bits 0 to 8.
+    struct Case {
+        const char* what;
+        std::vector<Point> path;
+        std::vector<uint8_t> flags;
+        int32_t node;
+        unsigned enabled;
+    } cases[] = {
+        {"first node of an open path", {{0, 0}, {60, 0}, {60, 60}}, {}, 0, 0b101101011},
+        {"middle node of an open path", {{0, 0}, {60, 0}, {60, 60}}, {}, 1, 0b101011011},
+        {"three points closed", {{0, 0}, {60, 0}, {0, 0}}, {}, 1, 0b100011001},
+        {"start of a curve", {{0, 0}, {20, -20}, {40, -20}, {60, 0}}, {B, 0, 0, 0}, 0, 0b111100111},
+        {"end of a curve", {{0, 0}, {20, -20}, {40, -20}, {60, 0}}, {B, 0, 0, 0}, 3, 0b111100011},
+        {"before a figure break", {{0, 0}, {60, 0}, {60, 60}, {0, 60}}, {0, 0, 2, 0}, 1, 0b101100011},
+    };
+    for (const Case& k : cases) {
+        PolylineElement* p = addPath(k.path, k.flags);
+        enter(&p->header);
+        ASSERT_EQ(setCurrentNode(k.node), 1) << k.what;
+        unsigned enabled = 0;
+        for (int16_t code = 1; code <= 9; ++code)
+            if (isNodeCommandEnabled(code)) enabled |= 1u << (code - 1);
+        EXPECT_EQ(enabled, k.enabled) << k.what;
+        leaveNodeEditor(v, 0);
+        endToolTracking(v, 1);
+        removeElement(d, at(count()));
+    }
+}
+
+TEST_F(NodeEditorTest, TheContextMenuOnANodeRunsTheChosenCommandThere) {
+    PolylineElement* p = addPath({{0, 0}, {60, 0}, {60, 60}}, {});
+    enter(&p->header);
+    // The context click on node 1; the second entry deletes it.
+    const win::Point on = onDesktop(px(60, 0).x, px(60, 0).y);
+    win::test::queueMove(on);
+    win::test::queueClick(on, 2);
+    win::test::queueKey(win::vk::down);
+    win::test::queueKey(win::vk::down);
+    win::test::queueKey(win::vk::enter);
+    win::test::processPending();
+    ASSERT_NE(edited(), nullptr);
+    EXPECT_EQ(pointsOf(edited()), (std::vector<Point>{px(0, 0), px(60, 60)}));
+    EXPECT_EQ(currentNodeIndex(), 0);
+    // A context click beside the nodes opens no menu and changes nothing.
+    const win::Point beside = onDesktop(px(30, 30).x, px(30, 30).y);
+    win::test::queueMove(beside);
+    win::test::queueClick(beside, 2);
+    win::test::processPending();
+    ASSERT_NE(edited(), nullptr);
+    EXPECT_EQ(pointsOf(edited()), (std::vector<Point>{px(0, 0), px(60, 60)}));
+}
+
+TEST_F(NodeEditorTest, ThePositionDialogMovesTheNodeWithItsControl) {
+    PolylineElement* p = addPath({{0, 0}, {20, -20}, {40, -20}, {60, 0}, {90, 0}}, {B, 0, 0, 0, 0});
+    const std::vector<Point> before = pointsOf(p);
+    enter(&p->header);
+    double shownX = 0, shownY = 0;
+    char unit[16] = "", shownUnit[16] = "";
+    getCurrentUnitName(d, unit);
+    runScripted({[&](QplForm* f) {
+                     shownX = getFormItemNumber(f, 4);
+                     shownY = getFormItemNumber(f, 7);
+                     getFormItemText(f, 5, shownUnit, sizeof shownUnit);
+                     setFormItemNumber(f, 4, "%-.5g", shownX + 2);
+                 },
+                 [&](QplForm* f) { win::sendMessage(formItemWindow(f, 16), win::bm::click, 0, 0); }},
+                [&] { return sendWindowMessage(frame, qplmsg::command, 114, 0); });
+    // The node's place from the page corner, in the window's unit.
+    double xCm = 0, yCm = 0;
+    unitsPointToCm(d->viewVgc, before[0].x, before[0].y, &xCm, &yCm);
+    EXPECT_NEAR(shownX, cmToCurrentUnit(d, xCm), 1e-3 * std::max(1.0, std::abs(shownX)));
+    EXPECT_NEAR(shownY, cmToCurrentUnit(d, yCm), 1e-3 * std::max(1.0, std::abs(shownY)));
+    std::string shownName = shownUnit;
+    while (!shownName.empty() && shownName.back() == ' ') shownName.pop_back();
+    EXPECT_EQ(shownName, unit);
+    ASSERT_NE(edited(), nullptr);
+    const std::vector<Point> after = pointsOf(edited());
+    const int32_t dx = cmToUnits(currentUnitToCm(d, 2.0));
+    EXPECT_NEAR(after[0].x - before[0].x, dx, 2 + dx / 1000);
+    EXPECT_EQ(after[0].y, before[0].y);
+    EXPECT_EQ(after[1].x - before[1].x, after[0].x - before[0].x) << "the node's control moves with it";
+    EXPECT_EQ(after[1].y, before[1].y);
+    for (size_t i = 2; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    // Cancel leaves the node.
+    runScripted({[&](QplForm* f) {
+                    setFormItemNumber(f, 4, "%-.5g", shownX + 5);
+                    win::sendMessage(formItemWindow(f, 17), win::bm::click, 0, 0);
+                }},
+                [&] { return sendWindowMessage(frame, qplmsg::command, 114, 0); });
+    EXPECT_EQ(pointsOf(edited()), after);
+}
+
+TEST_F(NodeEditorTest, ADragPastTheViewScrollsItAndTheNodeFollows) {
+    zoomGraph(v, zoomkind::twice, 0);
+    win::test::processPending();
+    step = viewLength(d, 1);
+    c = centre();
+    PolylineElement* p = addPath({{0, 0}, {60, 0}, {60, 60}}, {});
+    enter(&p->header);
+    const int32_t scrollBefore = v->scrollY;
+    press(px(60, 60));
+    moveTo(px(60, 80));
+    // Below the view's bottom edge, the pointer held still (the captured
+    // pointer's moves, as the view gets them).
+    const Point node = toDevice(px(60, 80).x, px(60, 80).y);
+    QplMouseEvent below{1, 0, 1, static_cast<int16_t>(node.x), static_cast<int16_t>(v->view.y + v->view.h + 5), 0};
+    win::test::processPending();
+    ASSERT_NEAR(workingPoints()[2].y, px(60, 80).y, 2 * step);
+    sendWindowMessage(v, qplmsg::mouseMove, reinterpret_cast<intptr_t>(&below), 0);
+    std::vector<int32_t> ys{workingPoints()[2].y};
+    for (int i = 0; i < 3; ++i) {
+        sendWindowMessage(v, qplmsg::timer, 0, 0);
+        ys.push_back(workingPoints()[2].y);
+    }
+    EXPECT_NE(v->scrollY, scrollBefore) << "the view scrolled";
+    // Every step moves the node on in the same direction.
+    for (size_t i = 1; i < ys.size(); ++i) {
+        EXPECT_NE(ys[i], ys[i - 1]) << i;
+        EXPECT_EQ(ys[i] < ys[i - 1], ys[1] < ys[0]) << i;
+    }
+    // Back inside the view nothing scrolls any more; the release keeps the
+    // scrolled position.
+    QplMouseEvent inside = below;
+    inside.y = static_cast<int16_t>(v->view.y + v->view.h - 5);
+    sendWindowMessage(v, qplmsg::mouseMove, reinterpret_cast<intptr_t>(&inside), 0);
+    const int32_t scrolled = v->scrollY;
+    const int32_t y = workingPoints()[2].y;
+    sendWindowMessage(v, qplmsg::timer, 0, 0);
+    EXPECT_EQ(v->scrollY, scrolled);
+    QplMouseEvent release = inside;
+    release.down = 0;
+    sendWindowMessage(v, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&release), 0);
+    EXPECT_EQ(pointsOf(edited())[2].y, y) << "the release writes the scrolled position back";
+}
+
+TEST_F(NodeEditorTest, DraggedNodesSnapToOtherElementsButNotToTheirOwn) {
+    struct Case {
+        const char* what;
+        int16_t snapping;
+        Point to;       // where the pointer is released
+        Point expected; // where node 1 lands
+    } cases[] = {
+        {"onto the corner of the rectangle", 1, {102, -2}, {100, 0}},
+        {"without object snapping at the pointer", 0, {102, -2}, {102, -2}},
+        {"not onto a point of the edited path", 1, {62, 58}, {62, 58}},
+    };
+    RectElement* r = addRect(px(100, 0).x, px(100, 0).y, px(140, 40).x, px(140, 40).y);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        objectSnapping = k.snapping;
+        PolylineElement* p = addPath({{0, 0}, {60, 0}, {60, 60}}, {});
+        enter(&p->header);
+        dragFromTo(px(60, 0), px(k.to.x, k.to.y));
+        ASSERT_NE(edited(), nullptr) << k.what;
+        const Point landed = polylinePoints(edited())[1];
+        if (k.snapping && k.expected.x == 100)
+            EXPECT_EQ(landed, (Point{r->xMin, r->yMin})) << k.what;
+        else
+            EXPECT_NEAR_POINT(landed, px(k.expected.x, k.expected.y), 2 * step);
+        leaveNodeEditor(v, 0);
+        endToolTracking(v, 1);
+        removeElement(d, at(count()));
+    }
+    objectSnapping = 0;
+}
+
+TEST_F(NodeEditorTest, PathsOfferTheirStylesAndPropertiesInTheElementMenu) {
+    const std::vector<Point> points{px(0, 0), px(40, 10), px(80, 0)};
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 1);
+    const FreehandParams params{reinterpret_cast<const int32_t*>(points.data()), 6, &line, nullptr, nullptr};
+    ASSERT_NE(createElement(elementtype::openPolyline, d, &params), nullptr);
+    addPath({{0, 60}, {40, 70}, {80, 60}}, {});
+    const auto properties = static_cast<int32_t>(ids::grapheditor::menuProperties);
+    for (int32_t position : {1, 2}) {
+        GraphElement* e = at(position);
+        const Point on = toDevice(e->bounds.x + e->bounds.w / 2, e->bounds.y);
+        ContextMenuSpec spec{};
+        ASSERT_EQ(buildElementMenu(d, e, on.x, on.y, &spec), 1);
+        EXPECT_EQ(spec.sections[0][0].id, static_cast<int32_t>(ids::grapheditor::menuLineStyle)) << position;
+        EXPECT_EQ(spec.sections[0][1].id, static_cast<int32_t>(ids::grapheditor::menuFillPattern)) << position;
+        bool offered = false;
+        for (int16_t i = 0; i < spec.sectionCounts[2]; ++i) offered = offered || spec.sections[2][i].id == properties;
+        EXPECT_TRUE(offered) << "type " << int(e->type);
+    }
+    // A member of a group offers no properties of its own.
+    GroupElement* g = groupTwo(at(1), at(2));
+    ASSERT_NE(g, nullptr);
+    GraphElement* member = at(1);
+    ASSERT_NE(member->groupNumber, 0);
+    ContextMenuSpec spec{};
+    const Point on = toDevice(member->bounds.x, member->bounds.y);
+    ASSERT_EQ(buildElementMenu(d, member, on.x, on.y, &spec), 1);
+    for (int16_t i = 0; i < spec.sectionCounts[2]; ++i) EXPECT_NE(spec.sections[2][i].id, properties);
 }

@@ -144,6 +144,31 @@ TEST_F(FreehandToolTest, ASmallStrokeCreatesNothing) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(FreehandToolTest, TheInkOfAStrokeThatCreatesNothingIsErased) {
+    // A pixel on the stroke's path on the page: the page before, the ink
+    // while the stroke runs, the page again once the too small stroke has
+    // ended.
+    const int32_t x0 = -120;
+    const Point on = toDevice(px(x0 + 20, 0).x, px(x0 + 20, 0).y);
+    repaint(v);
+    const gpi::Colour page = viewPixel(v, on.x, on.y);
+    const Point pixel = toDevice(px(x0, 0).x, px(x0, 0).y);
+    Point start{};
+    deviceToDocPoint(d, pixel.x, pixel.y, &start.x, &start.y);
+    win::test::movePointer(onDesktop(start.x, start.y));
+    ASSERT_EQ(startElementCreation(elementtype::freehandTool, d, 2, start.x, start.y, 200 * step), 1);
+    for (int32_t i = 0; i <= 40; i += 2) win::test::movePointer(onDesktop(px(x0 + i, 0).x, px(x0 + i, 0).y));
+    win::test::processPending();
+    EXPECT_NE(viewPixel(v, on.x, on.y), page) << "the ink is drawn while the stroke runs";
+    // Turning back above the line ends the stroke away from the pixel.
+    for (int32_t i = 40; i >= 0; i -= 4) win::test::movePointer(onDesktop(px(x0 + i, -30).x, px(x0 + i, -30).y));
+    win::test::releaseButton(onDesktop(px(x0, -30).x, px(x0, -30).y));
+    win::test::processPending();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    EXPECT_EQ(viewPixel(v, on.x, on.y), page) << "the ink is erased";
+}
+
 TEST_F(FreehandToolTest, AHorizontalStrokeKeepsItsEndsOnly) {
     std::vector<Point> offsets;
     for (int32_t i = 0; i <= 100; i += 3) offsets.push_back({i, 0});

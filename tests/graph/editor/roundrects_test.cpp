@@ -1,0 +1,107 @@
+// Rounded rectangles in the graph window: the drag that creates them with a
+// fifth of the smaller side as radius, the radius as drawn, quarter turns in
+// place and other turns through a polyline.
+#include <vector>
+
+#include "editing_fixture.h"
+#include "graph/editor/snapping.h"
+#include "graph/editor/viewmapping.h"
+#include "graph/model/elements/polylineelement.h"
+#include "graph/model/elements/roundrectelement.h"
+#include "graphics/geometry.h"
+
+class RoundRectsTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        if (HasFatalFailure()) return;
+        d->snapToGrid = 0;
+        objectSnapping = 0;
+        step = viewLength(d, 1);
+        c = centre();
+    }
+    void TearDown() override {
+        objectSnapping = 1;
+        EditingTest::TearDown();
+    }
+
+public:
+    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
+    RoundRectElement* roundAt(int32_t position) { return reinterpret_cast<RoundRectElement*>(at(position)); }
+    int32_t step = 1;
+    Point c{};
+};
+
+TEST_F(RoundRectsTest, ADragCreatesOneAboveTheMinimumInBothDirections) {
+    struct Case {
+        const char* what;
+        Point to; // pixel offset from the start
+        bool created;
+    } cases[] = {
+        {"both sides above the minimum", {50, 30}, true},
+        {"long in x, short in y", {80, 3}, false},
+        {"short in x, long in y", {3, 80}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Point pixel = toDevice(px(0, 0).x, px(0, 0).y);
+        Point start{};
+        deviceToDocPoint(d, pixel.x, pixel.y, &start.x, &start.y);
+        win::test::movePointer(onDesktop(start.x, start.y));
+        ASSERT_EQ(startElementCreation(elementtype::roundRect, d, 1, start.x, start.y, 5 * step), 1);
+        const Point end = px(k.to.x, k.to.y);
+        win::test::movePointer(onDesktop(px(k.to.x / 2, k.to.y / 2).x, px(k.to.x / 2, k.to.y / 2).y));
+        win::test::movePointer(onDesktop(end.x, end.y));
+        win::test::releaseButton(onDesktop(end.x, end.y));
+        win::test::processPending();
+        EXPECT_EQ(v->overrideHandler, nullptr);
+        if (!k.created) {
+            EXPECT_EQ(count(), 0);
+            continue;
+        }
+        ASSERT_EQ(count(), 1);
+        RoundRectElement* r = roundAt(1);
+        ASSERT_EQ(r->header.type, elementtype::roundRect);
+        const int32_t w = r->xMax - r->xMin, h = r->yMax - r->yMin;
+        EXPECT_NEAR(w, 50 * step, 2 * step);
+        EXPECT_NEAR(h, 30 * step, 2 * step);
+        EXPECT_EQ(r->radius, std::min(w, h) / 5) << "a fifth of the smaller side";
+        removeElement(d, at(1));
+    }
+}
+
+TEST_F(RoundRectsTest, TheRadiusIsDrawnAtMostHalfTheSmallerSide) {
+    struct Case {
+        int32_t radius, w, h, drawn;
+    } cases[] = {
+        {100, 1000, 600, 100}, {400, 1000, 600, 300}, {300, 1000, 600, 300}, {-5, 1000, 600, 1}, {50, 1000, 0, 0},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(clampCornerRadius(k.radius, 0, 0, k.w, k.h), k.drawn) << k.radius << " in " << k.w << "x" << k.h;
+}
+
+TEST_F(RoundRectsTest, QuarterTurnsStayInPlaceOtherTurnsMakeAPolyline) {
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 1);
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    fill.angle = 300;
+    const RoundRectParams p{px(0, 0).x, px(0, 0).y, px(60, 20).x, px(60, 20).y, 5 * step, &line, &fill, "R"};
+    ASSERT_NE(createElement(elementtype::roundRect, d, &p), nullptr);
+    Rotation quarter{};
+    initRotation(px(0, 0).x, px(0, 0).y, 900, &quarter);
+    ASSERT_EQ(rotateElement(d, at(1), &quarter), 1);
+    RoundRectElement* r = roundAt(1);
+    ASSERT_EQ(r->header.type, elementtype::roundRect);
+    EXPECT_EQ(r->fill.angle, 30) << "(300 + 90) modulo 360";
+    EXPECT_NEAR(r->xMax - r->xMin, 20 * step, 2);
+    EXPECT_NEAR(r->yMax - r->yMin, 60 * step, 2);
+    EXPECT_LE(r->xMin, r->xMax);
+    Rotation eighth{};
+    initRotation(px(0, 0).x, px(0, 0).y, 450, &eighth);
+    ASSERT_EQ(rotateElement(d, at(1), &eighth), 1);
+    ASSERT_EQ(at(1)->type, elementtype::polyline);
+    auto* polyline = reinterpret_cast<PolylineElement*>(at(1));
+    EXPECT_EQ(polyline->pointCount, kRoundRectPoints);
+    EXPECT_STREQ(polylineName(polyline), "R");
+}
