@@ -260,14 +260,22 @@ bool isFloorInFront(const Chart* chart, const ViewProjection& view, const ChartA
 }
 
 // Lays out one axis of the pair at its edge into a list of its own.
-bool drawAxisAside(Chart* chart, ChartAxis* axis, int16_t number, RecordList*& list) {
+bool drawAxisAside(Chart* chart, ChartAxis* axis, int16_t number, bool vertical, RecordList*& list) {
     RecordList* saved = nullptr;
     if (!keepAside(chart, &saved)) return false;
     setLineSegmentValue(chart, 0);
+    // The grid lines of a horizontal axis run along the floor into the
+    // depth: its far corner is taken down to the floor for the layout.
+    ChartLayoutWork* work = getLayoutWork(chart);
+    double* corner = work && number >= 1 && number <= kChartAxisCount ? work->farCorner[number - 1] : nullptr;
+    const bool floor = corner && !vertical;
+    const double farY = corner ? corner[1] : 0;
+    if (floor) corner[1] = axis->originY;
     if (axis->flags & kFarSide)
         drawAxisAtBack(chart, axis, number);
     else
         drawAxisAtFront(chart, axis, number);
+    if (floor) corner[1] = farY;
     restoreOutput(&list, chart, saved);
     return true;
 }
@@ -376,8 +384,8 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 
     RecordList* yList = nullptr;
     RecordList* xList = nullptr;
-    if (drawY && !drawAxisAside(chart, yAxis, yNumber, yList)) return 0;
-    if (drawX && !drawAxisAside(chart, xAxis, xNumber, xList)) {
+    if (drawY && !drawAxisAside(chart, yAxis, yNumber, true, yList)) return 0;
+    if (drawX && !drawAxisAside(chart, xAxis, xNumber, false, xList)) {
         discardList(yList);
         return 0;
     }
@@ -503,7 +511,11 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
             } else {
+                // Nothing of the depth axis itself reaches into the depth.
+                const double farZ = zc[2];
+                zc[2] = z.offset;
                 drawAxis(0, &z, depthN, chart, 1);
+                zc[2] = farZ;
             }
             drawn = true;
         }
