@@ -1,12 +1,14 @@
 // Walls and wall grids of charts drawn with depth.
 #include "chart/layout/depthwalls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <initializer_list>
 
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/barshapes.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/elementregistry.h"
@@ -14,7 +16,10 @@
 #include "chart/layout/emitters.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/valuelist.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "graph/model/elementdispatch.h"
 #include "graph/model/recordlist.h"
 #include "graphics/styleentry.h"
 
@@ -163,5 +168,387 @@ int16_t mirrorAxisTexts3D(int16_t orientation, ChartAxis* axis, int16_t number, 
         std::swap(corners[0], corners[1]);
         std::swap(corners[2], corners[3]);
     }
+    return r;
+}
+
+int16_t keepAside(Chart* chart, RecordList** saved) {
+    RecordList* fresh = newRecordList();
+    if (!fresh) {
+        chart->stateFlags |= chartstate::error;
+        *saved = nullptr;
+        return 0;
+    }
+    *saved = chart->primitives;
+    chart->primitives = fresh;
+    return 1;
+}
+
+void restoreOutput(RecordList** kept, Chart* chart, RecordList* saved) {
+    *kept = chart->primitives;
+    chart->primitives = saved;
+}
+
+namespace {
+
+constexpr uint32_t kMirrored = 0x04;
+constexpr uint32_t kMirrorLabels = 0x10000;
+constexpr uint32_t kMirrorMajorTicks = 0x20000;
+constexpr uint32_t kMirrorMinorTicks = 0x40000;
+constexpr uint32_t kNoMajorTicks = 0x01000000;
+constexpr uint32_t kNoMinorTicks = 0x02000000;
+constexpr uint16_t kGridOn = 0x01;
+constexpr int16_t kLabelsOn = 0x02;
+
+bool isGridShown(const AxisTickSet& grid) { return (grid.flags & kGridOn) && grid.line.width > 0; }
+
+// Releases a set-aside list that is not wanted any more.
+void discardList(RecordList*& list) {
+    if (!list) return;
+    for (int32_t i = 1; i <= list->count; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(list, i));
+        if (p && primitiveKind(p) == primkind::object && p->object) {
+            destroyElement(nullptr, p->object);
+            p->object = nullptr;
+        }
+    }
+    freeRecordList(list);
+    list = nullptr;
+}
+
+// Appends a set-aside list to the output and releases it; false when memory
+// ran out on the way.
+bool mergeList(Chart* chart, RecordList*& list) {
+    RecordList* l = list;
+    list = nullptr;
+    mergeAxisItems(chart, l, 0, 0);
+    return !(chart->stateFlags & chartstate::error);
+}
+
+// The painter's test for the wall of a vertical axis: the bar test of
+// hasDrawingOrderTurned taken at the end of the plot where the axis stands
+// (its left end, or its right end for an axis on the far side, compared the
+// other way round). 1 when the depth recedes towards the axis, so that the
+// viewer sees the outer face of its wall and the wall stands in front.
+bool isSideWallInFront(const Chart* chart, const ViewProjection& view, const ChartAxis* yAxis, const ChartAxis* xAxis,
+                       int32_t depth) {
+    const int32_t box[6] = {toDrawingCoordQuiet(chart, xAxis->originX),
+                            toDrawingCoordQuiet(chart, xAxis->originX + xAxis->length),
+                            0,
+                            0,
+                            0,
+                            0};
+    const bool farSide = (yAxis->flags & kFarSide) != 0;
+    return hasDrawingOrderTurned(chart, &view, box, farSide ? box[1] : box[0], 0, depth, farSide ? 1 : 0) != 0;
+}
+
+// The same test across the other direction of the plot for the floor of a
+// horizontal axis (the ceiling for one on the far side): 1 when the floor is
+// seen from below.
+bool isFloorInFront(const Chart* chart, const ViewProjection& view, const ChartAxis* xAxis, const ChartAxis* yAxis,
+                    int32_t depth) {
+    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
+    const bool top = (xAxis->flags & kFarSide) != 0;
+    const int32_t half = toDrawingCoordQuiet(chart, yAxis->length) / 2;
+    const int32_t q = top ? half : -half;
+    int32_t x1 = turned ? q : 0, y1 = turned ? 0 : q, z1 = 0;
+    int32_t x2 = x1, y2 = y1, z2 = -depth;
+    rotateAndProjectPoint(&view, &x1, &y1, &z1);
+    rotateAndProjectPoint(&view, &x2, &y2, &z2);
+    const int32_t front = turned ? x1 : y1;
+    const int32_t back = turned ? x2 : y2;
+    return top ? back > front : back < front;
+}
+
+// Lays out one axis of the pair at its edge into a list of its own.
+bool drawAxisAside(Chart* chart, ChartAxis* axis, int16_t number, bool vertical, RecordList*& list) {
+    RecordList* saved = nullptr;
+    if (!keepAside(chart, &saved)) return false;
+    setLineSegmentValue(chart, 0);
+    // The grid lines of a horizontal axis run along the floor into the
+    // depth: its far corner is taken down to the floor for the layout.
+    ChartLayoutWork* work = getLayoutWork(chart);
+    double* corner = work && number >= 1 && number <= kChartAxisCount ? work->farCorner[number - 1] : nullptr;
+    const bool floor = corner && !vertical;
+    const double farY = corner ? corner[1] : 0;
+    if (floor) corner[1] = axis->originY;
+    if (axis->flags & kFarSide)
+        drawAxisAtBack(chart, axis, number);
+    else
+        drawAxisAtFront(chart, axis, number);
+    if (floor) corner[1] = farY;
+    restoreOutput(&list, chart, saved);
+    return true;
+}
+
+} // namespace
+
+void drawWallGrids(Chart* chart, const ChartAxis* yAxis, int16_t yNumber, const ChartAxis* xAxis, int16_t xNumber,
+                   int32_t owner, int16_t backEdge) {
+    const int16_t omit = isWallOutlineVisible(chart);
+    const double x1 = xAxis->originX, x2 = xAxis->originX + xAxis->length;
+    const double y1 = yAxis->originY, y2 = yAxis->originY + yAxis->length;
+    setLineSegmentValue(chart, owner);
+    for (int k = 0; k < 2; ++k) {
+        if (!isGridShown(yAxis->tickSets[k])) continue;
+        setElementId(chart, yNumber, k == 0 ? 1 : 8);
+        drawWallGridY(chart, yAxis, x1, x2, yAxis->tickSets[k], omit);
+    }
+    const bool anyGrid = (yAxis->tickSets[0].flags & kGridOn) || (yAxis->tickSets[1].flags & kGridOn);
+    if (backEdge && anyGrid) {
+        setElementId(chart, yNumber, 0);
+        setAttributeRecord(chart, &yAxis->axisLine);
+        const double z = farZ(chart, yAxis);
+        emitLineAt(chart, x1, y2, z, x2, y2, z);
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!isGridShown(xAxis->tickSets[k])) continue;
+        setElementId(chart, xNumber, k == 0 ? 1 : 8);
+        drawWallGridX(chart, xAxis, y1, y2, xAxis->tickSets[k], omit);
+    }
+    setLineSegmentValue(chart, 0);
+}
+
+int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, double x, double z) {
+    const uint32_t flags = axis->flags;
+    const uint16_t grids[2] = {axis->tickSets[0].flags, axis->tickSets[1].flags};
+    const int16_t markers[3] = {axis->marks[0].kind, axis->marks[1].kind, axis->marks[2].kind};
+    char* title = axis->titleText;
+    const int16_t labelFlags[2] = {axis->labels.style.flags, axis->labels2.style.flags};
+    const double origin[3] = {axis->originX, axis->originY, axis->offset};
+    ChartLayoutWork* work = getLayoutWork(chart);
+    double* corner = work && number >= 1 && number <= kChartAxisCount ? work->farCorner[number - 1] : nullptr;
+    double savedCorner[3] = {0, 0, 0};
+    if (corner) std::copy(corner, corner + 3, savedCorner);
+
+    for (AxisTickSet& set : axis->tickSets) set.flags &= ~kGridOn;
+    for (AxisMark& mark : axis->marks) mark.kind = 0;
+    axis->titleText = nullptr;
+    uint32_t copy = (flags & ~(kMirrored | depthwall::wall)) | kFarSide;
+    if (!(flags & kMirrorMajorTicks)) copy |= kNoMajorTicks;
+    if (!(flags & kMirrorMinorTicks)) copy |= kNoMinorTicks;
+    axis->flags = copy;
+    if (!(flags & kMirrorLabels)) {
+        axis->labels.style.flags &= ~kLabelsOn;
+        axis->labels2.style.flags &= ~kLabelsOn;
+    }
+    axis->originX = x;
+    axis->offset = z;
+    if (corner) {
+        corner[0] = x;
+        corner[2] = z;
+    }
+    const int16_t r = drawAxisForDepth(chart, axis, number);
+    setLineSegmentValue(chart, 0);
+
+    axis->originX = origin[0];
+    axis->originY = origin[1];
+    axis->offset = origin[2];
+    if (corner) std::copy(savedCorner, savedCorner + 3, corner);
+    for (int k = 0; k < 2; ++k) axis->tickSets[k].flags = grids[k];
+    for (int k = 0; k < 3; ++k) axis->marks[k].kind = markers[k];
+    axis->flags = flags;
+    axis->labels.style.flags = labelFlags[0];
+    axis->labels2.style.flags = labelFlags[1];
+    axis->titleText = title;
+    return r;
+}
+
+// Design decision: the emission order is derived from the painter's test
+// (hasDrawingOrderTurned and the same test across the floor) instead of
+// tabling the cases of which axes are drawn, which walls are turned and
+// which have walls. Each drawn axis is laid out into a list of its own first
+// (the wall grids need the tick positions the layout stores); the output
+// then gets the back wall, the grid lines on it (after the wall, owned by
+// its face), the axes whose walls lie behind the plot, the mirrored copy of
+// the vertical axis at the back edge, and last the axes whose walls stand in
+// front, so that a part facing away is always painted before the parts in
+// front of it.
+int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t yNumber, ChartAxis* xAxis,
+                          int16_t drawX, int16_t xNumber, double depth) {
+    ViewProjection view{};
+    setupViewProjection(chart, &view);
+    const double extent = std::max(std::fabs(farZ(chart, yAxis) - yAxis->offset), depth);
+    const int32_t d = std::max(toDrawingCoord(chart, extent), 1);
+    bool yFront = false, xFront = false;
+    if (drawY) {
+        discardList(yAxis->drawnItems);
+        discardList(yAxis->drawnItems2);
+        yFront = isSideWallInFront(chart, view, yAxis, xAxis, d);
+    }
+    if (drawX) {
+        discardList(xAxis->drawnItems);
+        discardList(xAxis->drawnItems2);
+        xFront = isFloorInFront(chart, view, xAxis, yAxis, d);
+    }
+    setLineSegmentValue(chart, 0);
+
+    RecordList* yList = nullptr;
+    RecordList* xList = nullptr;
+    if (drawY && !drawAxisAside(chart, yAxis, yNumber, true, yList)) return 0;
+    if (drawX && !drawAxisAside(chart, xAxis, xNumber, false, xList)) {
+        discardList(yList);
+        return 0;
+    }
+    // The vertical axis keeps its part until the end of the pair.
+    yAxis->drawnItems2 = yList;
+
+    int32_t faceA = 0, faceB = 0;
+    const bool mirrored = drawY && (yAxis->flags & kMirrored);
+    if (drawY || drawX) {
+        emitBackWall(chart, &faceA, &faceB, depth, yNumber, yAxis, xAxis);
+        drawWallGrids(chart, yAxis, yNumber, xAxis, xNumber, faceA, !yFront && !mirrored);
+    }
+
+    bool ok = true;
+    if (drawX && !xFront) ok = mergeList(chart, xList) && ok;
+    if (drawY && !yFront) ok = mergeList(chart, yAxis->drawnItems2) && ok;
+    if (mirrored) {
+        const double z = farZ(chart, yAxis) - depth;
+        drawMirrorCopyForDepth(chart, yAxis, yNumber, xAxis->originX + xAxis->length + depth, z);
+    }
+    if (drawX && xFront) ok = mergeList(chart, xList) && ok;
+    discardList(xList);
+    if (yAxis->drawnItems2) ok = mergeList(chart, yAxis->drawnItems2) && ok;
+    setLineSegmentValue(chart, 0);
+    return ok ? 1 : 0;
+}
+
+namespace {
+
+constexpr uint16_t kZUpright = 0x200;            // Chart::layoutMode
+constexpr uint32_t kRowCategories = 0x200000;    // Chart::layoutFlags
+constexpr int16_t kVerticalNumbers[2] = {4, 5};  // the pair's vertical axis
+constexpr int16_t kUprightNumbers[2] = {20, 21}; // with the Z axis upright
+
+// The fields of an axis that the 3-D layout moves for a while.
+struct AxisPlacementSave {
+    ChartAxis* axis;
+    double* corner;
+    uint32_t flags;
+    int16_t placement;
+    double origin[3];
+    double farCorner[3];
+    uint16_t grids[2];
+    AxisPlacementSave(ChartAxis* a, double* c)
+        : axis(a), corner(c), flags(a->flags), placement(a->placement), origin{a->originX, a->originY, a->offset},
+          farCorner{c[0], c[1], c[2]}, grids{a->tickSets[0].flags, a->tickSets[1].flags} {}
+    void restoreRecord() const {
+        axis->flags = (flags & ~kFarSide) | (axis->flags & kFarSide);
+        axis->placement = placement;
+        axis->originX = origin[0];
+        axis->originY = origin[1];
+        axis->offset = origin[2];
+        axis->tickSets[0].flags = grids[0];
+        axis->tickSets[1].flags = grids[1];
+    }
+};
+
+} // namespace
+
+int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth) {
+    ChartLayoutWork* work = getLayoutWork(chart);
+    if (!work) return 1;
+    const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
+    const bool upright = (chart->layoutMode & kZUpright) != 0;
+    const int16_t* numbers = upright ? kUprightNumbers : kVerticalNumbers;
+    const int16_t verticalN = columns(numbers[0]) > 0 ? numbers[0] : numbers[1];
+    const int16_t pairNumber = columns(numbers[0]) > 0 ? kVerticalNumbers[0] : kVerticalNumbers[1];
+    const int16_t depthN = upright ? int16_t{4} : int16_t{20};
+    ChartAxis& x = chart->axes[0];
+    ChartAxis& z = chart->axes[depthN - 1];
+    ChartAxis& v = chart->axes[verticalN - 1];
+    double* xc = work->farCorner[0];
+    double* zc = work->farCorner[depthN - 1];
+    double* vc = work->farCorner[verticalN - 1];
+    const bool category = (chart->layoutFlags & kRowCategories) != 0;
+
+    // The floor under the plot.
+    if (draw && ((x.flags & depthwall::wall) || (z.flags & depthwall::wall))) {
+        const double thickness = std::max(x.tickSize, z.tickSize) / 10000.0;
+        registerElement(chart, 1, 4, 4, 0x214, 20000);
+        setElementId(chart, 1, 4);
+        setAttributes(chart, &chart->plotFrame, &chart->secondFill);
+        setPrimitiveLevel(chart, 255);
+        setDrawFlags(chart, 0x0d);
+        emitBoxAt(chart, x.originX - depth, x.originY, x.offset, x.length + 2 * depth, -thickness,
+                  -(z.length + 2 * depth));
+    }
+
+    // Axis 1 in front.
+    xc[0] = x.originX - depth;
+    xc[1] = x.originY;
+    xc[2] = x.offset - (z.length + depth);
+    x.flags &= ~kFarSide;
+    if (draw) {
+        if (category)
+            drawCategoryAxis(chart, &x, 1, &v, nullptr, 1, 0);
+        else
+            drawAxis(0, &x, 1, chart, 1);
+    }
+
+    // The depth axis along the floor.
+    zc[0] = x.originX;
+    zc[1] = x.originY;
+    zc[2] = x.offset - (2 * depth + z.length);
+    {
+        const AxisPlacementSave saved(&z, zc);
+        const bool hasGrid = (saved.grids[0] & kGridOn) || (saved.grids[1] & kGridOn);
+        z.flags &= ~(depthwall::wall | kFarSide);
+        z.tickSets[0].flags &= ~kGridOn;
+        z.tickSets[1].flags &= ~kGridOn;
+        bool drawn = false;
+        if (draw) {
+            ViewProjection view{};
+            setupViewProjection(chart, &view);
+            const int32_t y0 = toDrawingCoord(chart, x.originY), z0 = toDrawingCoord(chart, x.offset);
+            // Seen from behind when the far end of axis 1 shows left of its
+            // origin.
+            const bool behind = isDepthFlippedOnScreen(chart, &view, toDrawingCoord(chart, x.originX + x.length), y0,
+                                                       z0, toDrawingCoord(chart, x.originX), y0, z0) == 0;
+            if (behind) {
+                z.originX = x.originX - depth;
+                zc[0] = x.originX + x.length;
+                mirrorAxisTexts3D(0, &z, depthN, chart, 0);
+                z.originX = saved.origin[0];
+            } else {
+                // Nothing of the depth axis itself reaches into the depth.
+                const double farZ = zc[2];
+                zc[2] = z.offset;
+                drawAxis(0, &z, depthN, chart, 1);
+                zc[2] = farZ;
+            }
+            drawn = true;
+        }
+        if (!drawn && hasGrid) {
+            const uint32_t measuring = chart->stateFlags & chartstate::measuring;
+            chart->stateFlags |= chartstate::measuring;
+            drawAxis(0, &z, depthN, chart, 1);
+            chart->stateFlags = (chart->stateFlags & ~chartstate::measuring) | measuring;
+        }
+        z.tickSets[0].flags = saved.grids[0];
+        z.tickSets[1].flags = saved.grids[1];
+        zc[0] = x.originX + x.length;
+        const int16_t groups[2] = {1, 8};
+        for (int k = 0; k < 2; ++k) {
+            if (!draw || !isGridShown(z.tickSets[k])) continue;
+            registerElement(chart, depthN, groups[k], 4, 0x204, 20000);
+            setElementId(chart, depthN, groups[k]);
+            drawDepthGrid(chart, &z, z.tickSets[k]);
+        }
+        saved.restoreRecord();
+        zc[0] = x.originX;
+    }
+
+    // The vertical axis and axis 1 as the pair of a chart with depth.
+    const AxisPlacementSave saved(&v, vc);
+    v.originX = x.originX;
+    v.originY = x.originY;
+    v.offset = x.offset;
+    vc[0] = x.originX;
+    vc[1] = x.originY + v.length;
+    vc[2] = x.offset - (z.length + 2 * depth);
+    v.placement = pairNumber;
+    const int16_t r = drawDepthAxisPair(chart, &v, draw, pairNumber, &x, 0, 1, depth);
+    saved.restoreRecord();
     return r;
 }

@@ -14,6 +14,7 @@
 struct AxisTickSet;
 struct Chart;
 struct ChartAxis;
+struct RecordList;
 
 namespace depthwall {
 constexpr uint32_t wall = 0x10;         // ChartAxis::flags: the axis has a depth wall
@@ -64,3 +65,43 @@ int16_t mirrorAxisTexts3D(int16_t orientation, ChartAxis* axis, int16_t number, 
 // depth wall, and clears the axes' lists. 1; a chart without depth: 1 and
 // nothing changes.
 int16_t commitAxisObjects(Chart* chart, int16_t a, int16_t b);
+
+// Puts a new empty output list in place of the chart's and hands the old
+// one to *saved: 1, or 0 when no list can be made (the chart's error bit
+// set, the output left as it was).
+int16_t keepAside(Chart* chart, RecordList** saved);
+// Hands what was emitted since keepAside to *kept and puts the saved
+// output list back.
+void restoreOutput(RecordList** kept, Chart* chart, RecordList* saved);
+// The grid lines of an axis pair on the back wall, owned by the wall face
+// `owner`: those of the vertical axis across the plot of the horizontal
+// one, those of the horizontal axis upright over the height of the vertical
+// one, each kind under the axis's grid identifier (10000 + n major, 30500 +
+// n minor) when switched on and drawn with a visible line. With `backEdge`
+// and any grid of the vertical axis on, the top edge of the wall in the
+// vertical axis's line style.
+void drawWallGrids(Chart* chart, const ChartAxis* yAxis, int16_t yNumber, const ChartAxis* xAxis, int16_t xNumber,
+                   int32_t owner, int16_t backEdge);
+// The mirrored copy of an axis of a chart drawn with depth, standing at
+// (x, z) on the far side: no title, grid, markers or wall; major and minor
+// tick marks and labels only as the axis's mirror bits (0x20000, 0x40000,
+// 0x10000) allow. The axis record is given back as it came. The result of
+// the layout.
+int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, double x, double z);
+// The axis pair of a chart drawn with depth in painter's order for the
+// chart's view: the back wall, the grid lines on it, the axes whose walls
+// lie behind the plot, the mirrored copy of the vertical axis, then the
+// axes whose walls stand in front of the plot. 1, or 0 when a list could
+// not be made or merged (the chart's error bit set).
+int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t yNumber, ChartAxis* xAxis,
+                          int16_t drawX, int16_t xNumber, double depth);
+// The three axes of a 3-D chart: the floor box when axis 1 or the depth
+// axis has a wall; axis 1 in front; the depth axis (mirrored texts when the
+// chart is seen from behind; a measuring pass when it is not drawn but its
+// grid positions are needed) with its floor grids; the vertical axis and
+// axis 1 as the pair of a chart with depth. Roles: vertical axis 4 (5 when
+// 4 has no columns) and depth axis 20; with the Z axis upright (layout
+// mode 0x200) vertical axis 20 (21) and depth axis 4. `columnCounts` by
+// axis number (1..21), null for none. Every axis record comes back as it
+// was but for what drawAxis keeps. 1, or 0 when the pair failed.
+int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth);

@@ -25,6 +25,7 @@
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/dateticks.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
@@ -889,6 +890,16 @@ constexpr Routine kRoutines[] = {
         c.give(drawCategoryAxis(c.chart, c.axis(0), c.i16(1), c.axis(2), nullptr, c.i16(3), c.i16(4))); }},
     {"shareAxisRange", 2, "AXIS RESCALE (titles untouched)", [](RoutineCall& c) {
         c.give(shareAxisRange(c.chart, c.axis(0), nullptr, c.i16(1))); }},
+    {"drawDepthAxisPair", 7, "YAXIS DRAWY YNUMBER XAXIS DRAWX XNUMBER DEPTH (cm)", [](RoutineCall& c) {
+        c.give(drawDepthAxisPair(c.chart, c.axis(0), c.i16(1), c.i16(2), c.axis(3), c.i16(4), c.i16(5),
+                                 c.number(6))); }},
+    {"drawAxes3D", 3, "VERTICALCOLUMNS DRAW DEPTH (cm; axis 1 and the vertical axis have columns)",
+     [](RoutineCall& c) {
+        int16_t columns[kChartAxisCount + 1] = {};
+        columns[1] = 1;
+        columns[4] = columns[20] = c.i16(0);
+        columns[5] = columns[21] = 1;
+        c.give(drawAxes3D(c.chart, columns, c.i16(1), c.number(2))); }},
     {"drawExtraYAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraYAxes(c.chart, c.i16(0))); }},
     {"drawExtraXAxes", 1, "AXIS", [](RoutineCall& c) { c.give(drawExtraXAxes(c.chart, c.i16(0))); }},
     {"setGridPosition", 3, "AXIS INDEX VALUE (cm)", [](RoutineCall& c) {

@@ -627,3 +627,63 @@ TEST_F(AxisLayoutTest, BreakMarkStaysWithinTheTickLength) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything a primitive shows: kind, identifier, points and text.
+std::string describePrimitive(const ChartPrimitive* p) {
+    std::string s = std::to_string(primitiveKind(p)) + " " + std::to_string(p->elementId) + ":";
+    for (const ChartPoint& q : pointsOf(p))
+        s += " " + std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.z);
+    if (primitiveKind(p) == primkind::text) s += " '" + std::string(primitiveText(p)) + "'";
+    return s;
+}
+
+} // namespace
+
+TEST_F(AxisLayoutTest, LayingOutTheSameAxisTwiceGivesTheSameOutput) {
+    // The record and the chart are left as the layout found them, so a
+    // second layout of the axis repeats the first one primitive for
+    // primitive, labels included.
+    const struct {
+        const char* what;
+        int16_t n;
+        uint32_t flags;
+        bool farSide;
+        int16_t orientation;
+        int16_t depthPass;
+    } cases[] = {
+        {"bottom X", axisBottomX, 0, false, kFlat, 0},
+        {"bottom X, labels turned", axisBottomX, 0, false, kFlat, 0},
+        {"left Y", axisLeftY, 0, false, kFlat, 0},
+        {"X on the far side", axisBottomX, 0, true, kFlat, 0},
+        {"Y on the far side", axisLeftY, 0, true, kFlat, 0},
+        {"mirrored Y", axisLeftY, 0x04 | 0x10000 | 0x20000, false, kFlat, 0},
+        {"Y of a depth chart, far side", axisLeftY, 0x02, false, 0, 1},
+        {"depth axis", axisZ, 0, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        renew();
+        ChartAxis* a = setUpAxis(c.n, 0, 10, 2);
+        a->flags = c.flags;
+        a->tickSets[0].flags = 0x01;
+        if (std::string(c.what).find("turned") != std::string::npos) a->labels.style.angle = 450;
+        if (c.depthPass) chart->kindFlags |= 0x01;
+        if (c.farSide) {
+            double* corner = getLayoutWork(chart.get())->farCorner[c.n - 1];
+            (vertical(c.n) ? corner[0] : corner[1]) = -8;
+        }
+        const uint32_t flagsBefore = a->flags;
+        ASSERT_EQ(draw(a, c.orientation, c.depthPass), 1) << c.what;
+        const uint32_t flagsAfter = a->flags;
+        const int32_t count = countPrimitives(chart.get());
+        ASSERT_GT(count, 0) << c.what;
+        ASSERT_EQ(draw(a, c.orientation, c.depthPass), 1) << c.what;
+        EXPECT_EQ(a->flags, flagsAfter) << c.what << " (came in as " << flagsBefore << ")";
+        ASSERT_EQ(countPrimitives(chart.get()), 2 * count) << c.what;
+        for (int32_t i = 1; i <= count; ++i)
+            EXPECT_EQ(describePrimitive(getPrimitive(chart.get(), count + i)),
+                      describePrimitive(getPrimitive(chart.get(), i)))
+                << c.what << ", primitive " << i;
+    }
+}

@@ -447,6 +447,20 @@ std::vector<AxisCase> axisCases() {
                      {"drawCategoryAxis", "1", "1", "4", "0", "0"},
                      true});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
+    // An axis pair with walls seen from the front right and from the left
+    // and below: the back wall, its grid lines, the axes whose walls lie
+    // behind, then those in front.
+    const std::vector<std::string> pair = {"drawDepthAxisPair", "4", "1", "4", "1", "1", "1", "0.5"};
+    cases.push_back(
+        {"depth-walls", "depth-walls", {"view.angles[0] = 0.35", "view.angles[1] = -0.6"}, pair, true, true});
+    cases.push_back(
+        {"depth-walls-turned", "depth-walls", {"view.angles[0] = -0.3", "view.angles[1] = 0.6"}, pair, true, true});
+    cases.push_back({"axes-3d",
+                     "depth-walls",
+                     {"view.angles[0] = 0.35", "view.angles[1] = -0.6"},
+                     {"drawAxes3D", "1", "1", "0.5"},
+                     true,
+                     true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",
