@@ -56,12 +56,8 @@ GraphElement* computeArcBounds(GraphDocument*, GraphElement* e) {
 GraphElement* createArc(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const ArcParams*>(params);
     if (!d || !p) return nullptr;
-    const int16_t length = elementNameLength(p->name);
-    auto* a = static_cast<ArcElement*>(appendRecord(d->elements, kArcSize + length + 1));
+    auto* a = reinterpret_cast<ArcElement*>(appendNamedRecord(d, kArcSize, elementtype::ellipse, p->name));
     if (!a) return nullptr;
-    a->header.type = elementtype::ellipse;
-    a->header.nameLength = length;
-    if (length > 0) std::memcpy(nameOf(a), p->name, static_cast<size_t>(length));
     a->cx = p->cx;
     a->cy = p->cy;
     a->rx = std::abs(p->rx);
@@ -74,23 +70,9 @@ GraphElement* createArc(GraphDocument* d, const void* params) {
     return computeArcBounds(d, &a->header);
 }
 
-int destroyArc(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
 int32_t arcMessage(GraphDocument* d, int32_t message, GraphElement* e, intptr_t argument) {
     if (message == elementmsg::snapMoveOne) return 1;
-    if (message != elementmsg::menuCommand || !e) return 0;
-    if (argument == static_cast<intptr_t>(ids::grapheditor::menuProperties)) {
-        editElementProperties(d, e, 0);
-        return 1;
-    }
-    if (argument == static_cast<intptr_t>(ids::grapheditor::menuGeometry)) {
-        editEditorGeometry(d, e);
-        return 1;
-    }
-    return 0;
+    return handleShapeMenuCommand(d, message, e, argument, editElementProperties);
 }
 
 int getArcProperty(GraphElement* e, int32_t code, void* out) {
@@ -138,16 +120,8 @@ void drawPieEdges(Vgc* vgc, const ArcElement* a) {
 
 int drawArcElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     ArcElement* a = asArc(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
-    if (screen && (e->flags & elementflag::notPrinted)) {
-        setLineAttr(vgc, kNotPrintedPen);
+    if (!beginElementDraw(vgc, e)) return 1;
+    if (startNotPrintedOutline(vgc, e)) {
         drawArc(vgc, a->cx, a->cy, a->rx, a->ry, a->start, a->end, a->rotation);
         drawPieEdges(vgc, a);
         return 1;
@@ -158,7 +132,7 @@ int drawArcElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
         drawArc(vgc, a->cx, a->cy, a->rx, a->ry, a->start, a->end, a->rotation);
         drawPieEdges(vgc, a);
     }
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -235,13 +209,6 @@ int rotateArc(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
     return 1;
 }
 
-int skewArc(GraphDocument* d, GraphElement* e, DistortParams* params) {
-    GraphElement* converted = e;
-    const int result = convertToPolyline(d, &converted);
-    if (!result) return result;
-    return skewElement(d, converted, params);
-}
-
 int mirrorArc(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
     ArcElement* a = asArc(e);
     const int32_t start = a->start, end = a->end;
@@ -267,28 +234,7 @@ int arcToPolyline(GraphDocument* d, GraphElement** element) {
     uint8_t types[kArcPathMaxPoints];
     const int32_t n =
         arcToPath(points, types, a->cx, a->cy, a->rx, a->ry, a->start, a->end, a->rotation, a->fill.kind != 0);
-    const ElementLineAttr line = a->line;
-    ElementFillAttr fill{};
-    copyFillAttributes(&fill, &a->fill);
-    const std::string name(nameOf(a), size_t(std::max<int16_t>(a->header.nameLength, 0)));
-    const int32_t size = computePolylineSize(elementtype::polyline, n);
-    void* data = a;
-    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return 0;
-    auto* p = static_cast<PolylineElement*>(data);
-    p->header.type = elementtype::polyline;
-    p->line = line;
-    copyFillAttributes(&p->fill, &fill);
-    p->pointCount = n;
-    p->reserved[0] = p->reserved[1] = 0;
-    std::memcpy(polylinePoints(p), points, sizeof(Point) * size_t(n));
-    std::memset(polylineFlags(p), 0, size_t(size) - sizeof(PolylineElement) - sizeof(Point) * size_t(n));
-    std::memcpy(polylineFlags(p), types, size_t(n));
-    polylineFlags(p)[0] &= static_cast<uint8_t>(~pointflag::newFigure);
-    char* out = reinterpret_cast<char*>(p) + size;
-    std::memcpy(out, name.data(), name.size());
-    out[name.size()] = 0;
-    *element = &p->header;
-    return 1;
+    return replaceWithPolyline(d, element, kArcSize, points, types, n, a->line, a->fill);
 }
 
 // The point in the ellipse's own axes.
@@ -475,7 +421,7 @@ Rect computeArcBox(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int16_t start
 
 const ElementClass kArcClass{
     .create = createArc,
-    .destroy = destroyArc,
+    .destroy = destroyElementRecord,
     .handleMessage = arcMessage,
     .getProperty = getArcProperty,
     .setProperty = setArcProperty,
@@ -486,7 +432,7 @@ const ElementClass kArcClass{
     .transform = transformArc,
     .drawDragOutline = drawArcOutline,
     .rotate = rotateArc,
-    .skew = skewArc,
+    .skew = skewAsPolyline,
     .mirror = mirrorArc,
     .toPolyline = arcToPolyline,
     .hitTestEdge = hitTestArcEdge,

@@ -44,12 +44,8 @@ GraphElement* computeLineBounds(GraphDocument*, GraphElement* e) {
 GraphElement* createLine(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const LineParams*>(params);
     if (!d || !p) return nullptr;
-    const int16_t length = elementNameLength(p->name);
-    auto* l = static_cast<LineElement*>(appendRecord(d->elements, kLineSize + length + 1));
+    auto* l = reinterpret_cast<LineElement*>(appendNamedRecord(d, kLineSize, elementtype::line, p->name));
     if (!l) return nullptr;
-    l->header.type = elementtype::line;
-    l->header.nameLength = length;
-    if (length > 0) std::memcpy(nameOf(l), p->name, static_cast<size_t>(length));
     l->x1 = p->x1;
     l->y1 = p->y1;
     l->x2 = p->x2;
@@ -58,25 +54,11 @@ GraphElement* createLine(GraphDocument* d, const void* params) {
     return computeLineBounds(d, &l->header);
 }
 
-int destroyLine(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
 int editLineProperties(GraphDocument* d, GraphElement* e, int32_t argument);
 
 int32_t lineMessage(GraphDocument* d, int32_t message, GraphElement* e, intptr_t argument) {
-    if (message == elementmsg::snapMoveOne || message == elementmsg::snapMoveFour) return 1;
-    if (message != elementmsg::menuCommand || !e) return 0;
-    if (argument == static_cast<intptr_t>(ids::grapheditor::menuProperties)) {
-        editLineProperties(d, e, 0);
-        return 1;
-    }
-    if (argument == static_cast<intptr_t>(ids::grapheditor::menuGeometry)) {
-        editEditorGeometry(d, e);
-        return 1;
-    }
-    return 0;
+    if (acceptSnapMoves(d, message, e, argument)) return 1;
+    return handleShapeMenuCommand(d, message, e, argument, editLineProperties);
 }
 
 int getLineProperty(GraphElement* e, int32_t code, void* out) {
@@ -126,21 +108,11 @@ int startLineCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int3
 
 int drawLineElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     LineElement* l = asLine(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
-    if (screen && (e->flags & elementflag::notPrinted))
-        setLineAttr(vgc, kNotPrintedPen);
-    else
-        setAttributesForDraw(vgc, &l->line, nullptr);
+    if (!beginElementDraw(vgc, e)) return 1;
+    if (!startNotPrintedOutline(vgc, e)) setAttributesForDraw(vgc, &l->line, nullptr);
     const Point segment[2] = {{l->x1, l->y1}, {l->x2, l->y2}};
     drawPolyline(vgc, 2, segment);
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -182,18 +154,9 @@ int16_t drawLineOutline(GraphDocument* d, GraphElement* e, int16_t mode, const v
     if (!d || !d->viewVgc || !parameter) return 0;
     LineElement* l = asLine(e);
     Point ends[2] = {{l->x1, l->y1}, {l->x2, l->y2}};
-    ElementTransform t{};
-    if (mode == 1) {
-        const auto* pair = static_cast<const int32_t*>(parameter);
-        t.flags = transformflag::shift;
-        t.dx = pair[0];
-        t.dy = pair[1];
-    } else if (mode == 2) {
-        t = *static_cast<const ElementTransform*>(parameter);
-        t.flags |= transformflag::shift; // the offset applies in either case
-    } else {
-        return 0;
-    }
+    ElementTransform t;
+    if (!getDragTransform(mode, parameter, &t)) return 0;
+    t.flags |= transformflag::shift; // the offset applies in either case
     transformEnds(t, ends);
     drawPolyline(d->viewVgc, 2, ends);
     return 1;
@@ -238,32 +201,16 @@ int lineToPolyline(GraphDocument* d, GraphElement** element) {
     if (!d || !element || !*element) return 0;
     LineElement* l = asLine(*element);
     const Point ends[2] = {{l->x1, l->y1}, {l->x2, l->y2}};
-    const ElementLineAttr line = l->line;
-    const std::string name(nameOf(l), size_t(std::max<int16_t>(l->header.nameLength, 0)));
-    const int32_t size = computePolylineSize(elementtype::polyline, 2);
-    void* data = l;
-    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return 0;
-    auto* p = static_cast<PolylineElement*>(data);
-    p->header.type = elementtype::polyline;
-    p->line = line;
-    p->fill = ElementFillAttr{};
-    p->fill.style = 0x10;
-    p->fill.spacing = 80;
-    p->fill.colour = {0, 0, 0, 255};
-    p->fill.background = {255, 255, 255, 0};
-    p->fill.hatchA = 6;
-    p->fill.hatchB = 6;
-    p->fill.hatchC = 1;
-    p->fill.hatchD = 1;
-    p->pointCount = 2;
-    p->reserved[0] = p->reserved[1] = 0;
-    std::memcpy(polylinePoints(p), ends, sizeof ends);
-    std::memset(polylineFlags(p), 0, size_t(size) - sizeof(PolylineElement) - sizeof ends);
-    char* out = reinterpret_cast<char*>(p) + size;
-    std::memcpy(out, name.data(), name.size());
-    out[name.size()] = 0;
-    *element = &p->header;
-    return 1;
+    ElementFillAttr fill{};
+    fill.style = 0x10;
+    fill.spacing = 80;
+    fill.colour = {0, 0, 0, 255};
+    fill.background = {255, 255, 255, 0};
+    fill.hatchA = 6;
+    fill.hatchB = 6;
+    fill.hatchC = 1;
+    fill.hatchD = 1;
+    return replaceWithPolyline(d, element, kLineSize, ends, nullptr, 2, l->line, fill);
 }
 
 int hitTestLineEdge(GraphDocument*, GraphElement* e, int32_t tolerance, int32_t x, int32_t y) {
@@ -380,7 +327,7 @@ void setLineLengthAngle(LineElement* l, int32_t length, int16_t angle) {
 
 const ElementClass kLineClass{
     .create = createLine,
-    .destroy = destroyLine,
+    .destroy = destroyElementRecord,
     .handleMessage = lineMessage,
     .getProperty = getLineProperty,
     .setProperty = setLineProperty,

@@ -66,11 +66,6 @@ GraphElement* createOpen(GraphDocument* d, const void* params) {
     return computeOpenBounds(d, &e->header);
 }
 
-int destroyOpen(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
 int32_t freehandMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t) {
     return message == elementmsg::snapMoveFour ? 1 : 0;
 }
@@ -99,25 +94,17 @@ int startFreehandCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y, 
 
 int drawOpen(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     OpenPolylineElement* p = asOpen(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
+    if (!beginElementDraw(vgc, e)) return 1;
     const int32_t n = p->pointCount;
     setAttributesForDraw(vgc, &p->line, &p->fill);
-    if (screen && (e->flags & elementflag::notPrinted)) {
-        setLineAttr(vgc, kNotPrintedPen);
+    if (startNotPrintedOutline(vgc, e)) {
         drawPolyline(vgc, n, openPolylinePoints(p));
         return 1;
     }
     if (p->fill.kind != 0 && !vgc->outlineView) fillPolygon(vgc, n, openPolylinePoints(p));
     if (linebits::lineMode(p->line.packed) == linemode::drawn || vgc->outlineView)
         drawPolyline(vgc, n, openPolylinePoints(p));
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -163,9 +150,7 @@ int16_t drawOpenOutline(GraphDocument* d, GraphElement* e, int16_t mode, const v
 
 int rotateOpen(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
     OpenPolylineElement* p = asOpen(e);
-    Point* points = openPolylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) rotatePoint(&points[i].x, &points[i].y, *rotation);
-    p->fill.angle = static_cast<int16_t>((p->fill.angle + rotation->angle / 10) % 360);
+    rotatePointsAndFill(openPolylinePoints(p), p->pointCount, *rotation, &p->fill);
     computeOpenBounds(d, e);
     return 1;
 }
@@ -179,13 +164,7 @@ int skewOpen(GraphDocument* d, GraphElement* e, DistortParams* params) {
 
 int mirrorOpen(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
     OpenPolylineElement* p = asOpen(e);
-    Point* points = openPolylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) {
-        if (axis != 0)
-            points[i].x = 2 * x - points[i].x;
-        else
-            points[i].y = 2 * y - points[i].y;
-    }
+    mirrorPoints(openPolylinePoints(p), p->pointCount, x, y, axis);
     computeOpenBounds(d, e);
     return 1;
 }
@@ -349,7 +328,7 @@ int32_t thinStroke(const Point* points, Point* out, int32_t maximum, int32_t n) 
 
 const ElementClass kOpenPolylineClass{
     .create = createOpen,
-    .destroy = destroyOpen,
+    .destroy = destroyElementRecord,
     .handleMessage = freehandMessage,
     .getProperty = getOpenProperty,
     .setProperty = setOpenProperty,

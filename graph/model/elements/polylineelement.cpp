@@ -67,11 +67,6 @@ GraphElement* createPolyline(GraphDocument* d, const void* params) {
     return computePolylineBounds(d, &e->header);
 }
 
-int destroyPolyline(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
 int32_t polylineMessage(GraphDocument*, int32_t, GraphElement*, intptr_t) { return 0; }
 
 int getPolylineProperty(GraphElement* e, int32_t code, void* out) {
@@ -90,26 +85,17 @@ GraphElement* setPolylineProperty(GraphDocument* d, GraphElement* e, int32_t cod
 
 int drawPolylineElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     PolylineElement* p = asPolyline(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
+    if (!beginElementDraw(vgc, e)) return 1;
     const int32_t n = p->pointCount;
-    if (screen && (e->flags & elementflag::notPrinted)) {
-        setAttributesForDraw(vgc, &p->line, &p->fill);
-        setLineAttr(vgc, kNotPrintedPen);
+    setAttributesForDraw(vgc, &p->line, &p->fill);
+    if (startNotPrintedOutline(vgc, e)) {
         strokePath(vgc, n, polylineFlags(p), polylinePoints(p));
         return 1;
     }
-    setAttributesForDraw(vgc, &p->line, &p->fill);
     if (p->fill.kind != 0 && !vgc->outlineView) fillPath(vgc, n, polylineFlags(p), polylinePoints(p));
     if (linebits::lineMode(p->line.packed) == linemode::drawn || vgc->outlineView)
         strokePath(vgc, n, polylineFlags(p), polylinePoints(p));
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -156,9 +142,7 @@ int16_t drawPolylineOutline(GraphDocument* d, GraphElement* e, int16_t mode, con
 
 int rotatePolyline(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
     PolylineElement* p = asPolyline(e);
-    Point* points = polylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) rotatePoint(&points[i].x, &points[i].y, *rotation);
-    p->fill.angle = static_cast<int16_t>((p->fill.angle + rotation->angle / 10) % 360);
+    rotatePointsAndFill(polylinePoints(p), p->pointCount, *rotation, &p->fill);
     computePolylineBounds(d, e);
     return 1;
 }
@@ -172,13 +156,7 @@ int skewPolyline(GraphDocument* d, GraphElement* e, DistortParams* params) {
 
 int mirrorPolyline(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
     PolylineElement* p = asPolyline(e);
-    Point* points = polylinePoints(p);
-    for (int32_t i = 0; i < p->pointCount; ++i) {
-        if (axis != 0)
-            points[i].x = 2 * x - points[i].x;
-        else
-            points[i].y = 2 * y - points[i].y;
-    }
+    mirrorPoints(polylinePoints(p), p->pointCount, x, y, axis);
     computePolylineBounds(d, e);
     return 1;
 }
@@ -350,7 +328,7 @@ int16_t smoothPolyline(GraphDocument* d, GraphElement* e) {
 
 const ElementClass kPolylineClass{
     .create = createPolyline,
-    .destroy = destroyPolyline,
+    .destroy = destroyElementRecord,
     .handleMessage = polylineMessage,
     .getProperty = getPolylineProperty,
     .setProperty = setPolylineProperty,

@@ -47,12 +47,8 @@ GraphElement* computeRectBounds(GraphDocument*, GraphElement* e) {
 GraphElement* createRect(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const RectParams*>(params);
     if (!d || !p) return nullptr;
-    const int16_t length = elementNameLength(p->name);
-    auto* r = static_cast<RectElement*>(appendRecord(d->elements, kRectSize + length + 1));
+    auto* r = reinterpret_cast<RectElement*>(appendNamedRecord(d, kRectSize, elementtype::rectangle, p->name));
     if (!r) return nullptr;
-    r->header.type = elementtype::rectangle;
-    r->header.nameLength = length;
-    if (length > 0) std::memcpy(nameOf(r), p->name, static_cast<size_t>(length));
     r->xMin = p->x1;
     r->yMin = p->y1;
     r->xMax = p->x2;
@@ -61,15 +57,6 @@ GraphElement* createRect(GraphDocument* d, const void* params) {
     if (p->line) r->line = *p->line;
     if (p->fill) copyFillAttributes(&r->fill, p->fill);
     return computeRectBounds(d, &r->header);
-}
-
-int destroyRect(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
-int32_t rectMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t) {
-    return message == elementmsg::snapMoveOne || message == elementmsg::snapMoveFour ? 1 : 0;
 }
 
 int getRectProperty(GraphElement* e, int32_t code, void* out) {
@@ -97,23 +84,15 @@ void strokeOutline(Vgc* vgc, const RectElement* r) {
 
 int drawRectElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     RectElement* r = asRect(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
+    if (!beginElementDraw(vgc, e)) return 1;
     setAttributesForDraw(vgc, &r->line, &r->fill);
-    if (screen && (e->flags & elementflag::notPrinted)) {
-        setLineAttr(vgc, kNotPrintedPen);
+    if (startNotPrintedOutline(vgc, e)) {
         strokeOutline(vgc, r);
         return 1;
     }
     if ((r->fill.kind & 7) != 0 && !vgc->outlineView) drawBox(vgc, CornerBox{r->xMin, r->yMin, r->xMax, r->yMax});
     if (linebits::lineMode(r->line.packed) == linemode::drawn || vgc->outlineView) strokeOutline(vgc, r);
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -161,15 +140,9 @@ int16_t drawRectOutline(GraphDocument* d, GraphElement* e, int16_t mode, const v
     if (!d || !d->viewVgc || !parameter) return 0;
     RectElement* r = asRect(e);
     int32_t c[4] = {r->xMin, r->yMin, r->xMax, r->yMax};
-    ElementTransform t{};
-    if (mode == 1) {
-        const auto* pair = static_cast<const int32_t*>(parameter);
-        t.flags = transformflag::shift;
-        t.dx = pair[0];
-        t.dy = pair[1];
-    } else {
-        t = *static_cast<const ElementTransform*>(parameter);
-    }
+    ElementTransform t;
+    // Any mode but an offset carries a transform.
+    getDragTransform(mode == 1 ? 1 : 2, parameter, &t);
     transformCorners(t, c);
     const Point outline[5] = {{c[0], c[1]}, {c[0], c[3]}, {c[2], c[3]}, {c[2], c[1]}, {c[0], c[1]}};
     drawPolyline(d->viewVgc, 5, outline);
@@ -177,12 +150,7 @@ int16_t drawRectOutline(GraphDocument* d, GraphElement* e, int16_t mode, const v
 }
 
 int rotateRect(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
-    if (rotation->angle % 900 != 0) {
-        GraphElement* converted = e;
-        const int result = convertToPolyline(d, &converted);
-        if (!result) return result;
-        return rotateElement(d, converted, rotation);
-    }
+    if (rotation->angle % 900 != 0) return rotateAsPolyline(d, e, rotation);
     RectElement* r = asRect(e);
     rotatePoint(&r->xMin, &r->yMin, *rotation);
     rotatePoint(&r->xMax, &r->yMax, *rotation);
@@ -190,13 +158,6 @@ int rotateRect(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
     r->fill.angle = static_cast<int16_t>((r->fill.angle + rotation->angle / 10) % 360);
     computeRectBounds(d, e);
     return 1;
-}
-
-int skewRect(GraphDocument* d, GraphElement* e, DistortParams* params) {
-    GraphElement* converted = e;
-    const int result = convertToPolyline(d, &converted);
-    if (!result) return result;
-    return skewElement(d, converted, params);
 }
 
 int mirrorRect(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
@@ -220,21 +181,7 @@ int rectToPolyline(GraphDocument* d, GraphElement** element) {
     RectElement* r = asRect(*element);
     const Point corners[5] = {
         {r->xMin, r->yMin}, {r->xMin, r->yMax}, {r->xMax, r->yMax}, {r->xMax, r->yMin}, {r->xMin, r->yMin}};
-    const std::string name(nameOf(r), size_t(std::max<int16_t>(r->header.nameLength, 0)));
-    const int32_t size = computePolylineSize(elementtype::polyline, 5);
-    void* data = r;
-    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return 0;
-    auto* p = static_cast<PolylineElement*>(data);
-    p->header.type = elementtype::polyline;
-    p->pointCount = 5;
-    p->reserved[0] = p->reserved[1] = 0;
-    std::memcpy(polylinePoints(p), corners, sizeof corners);
-    std::memset(polylineFlags(p), 0, 6);
-    char* out = reinterpret_cast<char*>(p) + size;
-    std::memcpy(out, name.data(), name.size());
-    out[name.size()] = 0;
-    *element = &p->header;
-    return 1;
+    return replaceWithPolyline(d, element, kRectSize, corners, nullptr, 5, r->line, r->fill);
 }
 
 int hitTestRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x, int32_t y) {
@@ -245,12 +192,8 @@ int hitTestRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x, int
 }
 
 int findRectSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point* point, int16_t* mode) {
+    if (snapToBoundsCentre(e, point, *mode)) return 1;
     const Rect& b = e->bounds;
-    if (*mode == 4) {
-        point->x = b.x + b.w / 2;
-        point->y = b.y + b.h / 2;
-        return 1;
-    }
     Point polygon[5];
     rectToPolygon(b, polygon);
     const int16_t m = *mode;
@@ -303,8 +246,8 @@ const char* rectangleName(const RectElement* rect) { return reinterpret_cast<con
 
 const ElementClass kRectangleClass{
     .create = createRect,
-    .destroy = destroyRect,
-    .handleMessage = rectMessage,
+    .destroy = destroyElementRecord,
+    .handleMessage = acceptSnapMoves,
     .getProperty = getRectProperty,
     .setProperty = setRectProperty,
     .startCreation = startRectCreation,
@@ -314,7 +257,7 @@ const ElementClass kRectangleClass{
     .transform = transformRect,
     .drawDragOutline = drawRectOutline,
     .rotate = rotateRect,
-    .skew = skewRect,
+    .skew = skewAsPolyline,
     .mirror = mirrorRect,
     .toPolyline = rectToPolyline,
     .hitTestEdge = hitTestRectEdge,

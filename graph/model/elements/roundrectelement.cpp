@@ -57,26 +57,14 @@ GraphElement* computeRoundRectBounds(GraphDocument*, GraphElement* e) {
 GraphElement* createRoundRect(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const RoundRectParams*>(params);
     if (!d || !p) return nullptr;
-    const int16_t length = elementNameLength(p->name);
-    auto* r = static_cast<RoundRectElement*>(appendRecord(d->elements, kRoundRectSize + length + 1));
+    auto* r =
+        reinterpret_cast<RoundRectElement*>(appendNamedRecord(d, kRoundRectSize, elementtype::roundRect, p->name));
     if (!r) return nullptr;
-    r->header.type = elementtype::roundRect;
-    r->header.nameLength = length;
-    if (length > 0) std::memcpy(nameOf(r), p->name, static_cast<size_t>(length));
     setCorners(r, p->x1, p->y1, p->x2, p->y2);
     r->radius = p->radius;
     if (p->line) r->line = *p->line;
     if (p->fill) copyFillAttributes(&r->fill, p->fill);
     return computeRoundRectBounds(d, &r->header);
-}
-
-int destroyRoundRect(GraphDocument* d, GraphElement* e) {
-    if (d) markRecordDeleted(d->elements, e);
-    return 1;
-}
-
-int32_t roundRectMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t) {
-    return message == elementmsg::snapMoveOne || message == elementmsg::snapMoveFour ? 1 : 0;
 }
 
 int getRoundRectProperty(GraphElement* e, int32_t code, void* out) {
@@ -99,27 +87,19 @@ int startRoundRectCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y,
 
 int drawRoundRectElement(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     RoundRectElement* r = asRoundRect(e);
-    if (e->flags & elementflag::neverDrawn) return 1;
-    if ((e->flags & elementflag::hidden) && !vgc->outlineView) return 1;
-    const bool screen = vgc->kind == kDeviceScreen;
-    if (!screen) {
-        if (e->flags & elementflag::notPrinted) return 1;
-        beginVgcGroup(vgc);
-        if (e->groupNumber != 0) setVgcGroupId(vgc, e->groupNumber);
-    }
+    if (!beginElementDraw(vgc, e)) return 1;
     const int32_t radius = clampCornerRadius(r->radius, r->xMin, r->yMin, r->xMax, r->yMax);
     Point points[kRoundRectPoints];
     uint8_t types[kRoundRectPoints];
     const int32_t n = roundRectPath(r, radius, points, types);
-    if (screen && (e->flags & elementflag::notPrinted)) {
-        setLineAttr(vgc, kNotPrintedPen);
+    if (startNotPrintedOutline(vgc, e)) {
         strokePath(vgc, n, types, points);
         return 1;
     }
     setAttributesForDraw(vgc, &r->line, &r->fill);
     if ((r->fill.kind & 7) != 0 && !vgc->outlineView) fillPath(vgc, n, types, points);
     if (linebits::lineMode(r->line.packed) == linemode::drawn || vgc->outlineView) strokePath(vgc, n, types, points);
-    if (!screen) endVgcGroup(vgc);
+    endElementDraw(vgc);
     return 1;
 }
 
@@ -164,29 +144,15 @@ int16_t drawRoundRectOutline(GraphDocument* d, GraphElement* e, int16_t mode, co
     RoundRectElement* r = asRoundRect(e);
     int32_t c[4] = {r->xMin, r->yMin, r->xMax, r->yMax};
     int32_t radius = r->radius;
-    ElementTransform t{};
-    if (mode == 1) {
-        const auto* pair = static_cast<const int32_t*>(parameter);
-        t.flags = transformflag::shift;
-        t.dx = pair[0];
-        t.dy = pair[1];
-    } else if (mode == 2) {
-        t = *static_cast<const ElementTransform*>(parameter);
-    } else {
-        return 0;
-    }
+    ElementTransform t;
+    if (!getDragTransform(mode, parameter, &t)) return 0;
     transformShape(t, c, &radius);
     strokeRoundRect(d->viewVgc, c[0], c[1], c[2], c[3], radius);
     return 1;
 }
 
 int rotateRoundRect(GraphDocument* d, GraphElement* e, const Rotation* rotation) {
-    if (rotation->angle % 900 != 0) {
-        GraphElement* converted = e;
-        const int result = convertToPolyline(d, &converted);
-        if (!result) return result;
-        return rotateElement(d, converted, rotation);
-    }
+    if (rotation->angle % 900 != 0) return rotateAsPolyline(d, e, rotation);
     RoundRectElement* r = asRoundRect(e);
     int32_t x1 = r->xMin, y1 = r->yMin, x2 = r->xMax, y2 = r->yMax;
     rotatePoint(&x1, &y1, *rotation);
@@ -195,13 +161,6 @@ int rotateRoundRect(GraphDocument* d, GraphElement* e, const Rotation* rotation)
     r->fill.angle = static_cast<int16_t>((rotation->angle / 10 + r->fill.angle) % 360);
     computeRoundRectBounds(d, e);
     return 1;
-}
-
-int skewRoundRect(GraphDocument* d, GraphElement* e, DistortParams* params) {
-    GraphElement* converted = e;
-    const int result = convertToPolyline(d, &converted);
-    if (!result) return result;
-    return skewElement(d, converted, params);
 }
 
 int mirrorRoundRect(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16_t axis) {
@@ -222,28 +181,7 @@ int roundRectToPolyline(GraphDocument* d, GraphElement** element) {
     Point points[kRoundRectPoints];
     uint8_t types[kRoundRectPoints];
     const int32_t n = roundRectPath(r, r->radius, points, types);
-    const ElementLineAttr line = r->line;
-    ElementFillAttr fill{};
-    copyFillAttributes(&fill, &r->fill);
-    const std::string name(nameOf(r), size_t(std::max<int16_t>(r->header.nameLength, 0)));
-    const int32_t size = computePolylineSize(elementtype::polyline, n);
-    void* data = r;
-    if (!resizeRecord(d->elements, &data, size + int32_t(name.size()) + 1)) return 0;
-    auto* p = static_cast<PolylineElement*>(data);
-    p->header.type = elementtype::polyline;
-    p->line = line;
-    copyFillAttributes(&p->fill, &fill);
-    p->pointCount = n;
-    p->reserved[0] = p->reserved[1] = 0;
-    std::memcpy(polylinePoints(p), points, sizeof(Point) * size_t(n));
-    std::memset(polylineFlags(p), 0, size_t(size) - sizeof(PolylineElement) - sizeof(Point) * size_t(n));
-    std::memcpy(polylineFlags(p), types, size_t(n));
-    polylineFlags(p)[0] &= static_cast<uint8_t>(~pointflag::newFigure);
-    char* out = reinterpret_cast<char*>(p) + size;
-    std::memcpy(out, name.data(), name.size());
-    out[name.size()] = 0;
-    *element = &p->header;
-    return 1;
+    return replaceWithPolyline(d, element, kRoundRectSize, points, types, n, r->line, r->fill);
 }
 
 int hitTestRoundRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x, int32_t y) {
@@ -254,12 +192,7 @@ int hitTestRoundRectEdge(GraphDocument* d, GraphElement* e, int32_t t, int32_t x
 }
 
 int findRoundRectSnapPoint(GraphDocument*, GraphElement* e, int32_t tolerance, Point* point, int16_t* mode) {
-    const Rect& b = e->bounds;
-    if (*mode == 4) {
-        point->x = b.x + b.w / 2;
-        point->y = b.y + b.h / 2;
-        return 1;
-    }
+    if (snapToBoundsCentre(e, point, *mode)) return 1;
     RoundRectElement* r = asRoundRect(e);
     Point points[kRoundRectPoints];
     uint8_t types[kRoundRectPoints];
@@ -321,8 +254,8 @@ void strokeRoundRect(Vgc* vgc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, i
 
 const ElementClass kRoundRectClass{
     .create = createRoundRect,
-    .destroy = destroyRoundRect,
-    .handleMessage = roundRectMessage,
+    .destroy = destroyElementRecord,
+    .handleMessage = acceptSnapMoves,
     .getProperty = getRoundRectProperty,
     .setProperty = setRoundRectProperty,
     .startCreation = startRoundRectCreation,
@@ -332,7 +265,7 @@ const ElementClass kRoundRectClass{
     .transform = transformRoundRect,
     .drawDragOutline = drawRoundRectOutline,
     .rotate = rotateRoundRect,
-    .skew = skewRoundRect,
+    .skew = skewAsPolyline,
     .mirror = mirrorRoundRect,
     .toPolyline = roundRectToPolyline,
     .hitTestEdge = hitTestRoundRectEdge,
