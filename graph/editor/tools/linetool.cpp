@@ -20,6 +20,7 @@
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/trackingkeys.h"
+#include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
@@ -107,27 +108,17 @@ void finishLine(GraphDocument* d) {
     const LineToolState done = tool;
     endTool(d, 0);
     if (std::abs(done.x1 - done.x2) > done.minimumSize || std::abs(done.y1 - done.y2) > done.minimumSize) {
-        d->defaultLine.packed = static_cast<uint16_t>((d->defaultLine.packed & ~linebits::lineModeMask) |
-                                                      linebits::pack(0, 0, 0, linemode::drawn));
+        setDefaultLineDrawn(d);
         const LineParams params{done.x1, done.y1, done.x2, done.y2, &d->defaultLine, nullptr};
         GraphElement* e = createElement(elementtype::line, d, &params);
-        if (e) {
-            Rect b{};
-            invalidateDocRect(d, *getElementBounds(e, &b));
-            recordElementCreated(d, countRecords(d->elements, 1));
-            d->modified = 1;
-            drawSelectionMarks(d, 0);
-            deselectAll(d);
-            selectElement(d, e, 1);
-        }
+        if (e) adoptCreatedElement(d, e);
     }
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
 }
 
 int32_t lineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = tool.document;
-    if (!d) return 0;
-    if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
@@ -139,13 +130,7 @@ int32_t lineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             if (isEscapeKey(reinterpret_cast<const QplKeyEvent*>(mp1))) endTool(d, 1);
             return 1;
         case qplmsg::hideQuery: endTool(d, 1); return 1;
-        case qplmsg::paint: {
-            const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
-            waitForDrawing(d);
-            if (tool.drawn) drawFeedback();
-            setVisibleArea(d, view->view);
-            return result;
-        }
+        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, tool.drawn != 0, drawFeedback);
         default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
     }
 }

@@ -15,6 +15,7 @@
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/trackingkeys.h"
+#include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elementdispatch.h"
@@ -90,23 +91,14 @@ void finishPolylineTool(GraphDocument* d, bool cancelled) {
     // The moving point is dropped.
     const size_t fixed = points.empty() ? 0 : points.size() - 1;
     if (!cancelled && fixed >= 2) {
-        d->defaultLine.packed = static_cast<uint16_t>((d->defaultLine.packed & ~linebits::lineModeMask) |
-                                                      linebits::pack(0, 0, 0, linemode::drawn));
+        setDefaultLineDrawn(d);
         ElementFillAttr fill{};
         copyFillAttributes(&fill, &d->defaultFill);
         fill.kind = 0;
         const FreehandParams params{reinterpret_cast<const int32_t*>(points.data()), static_cast<int16_t>(2 * fixed),
                                     &d->defaultLine, &fill, nullptr};
         GraphElement* e = createElement(elementtype::openPolyline, d, &params);
-        if (e) {
-            recordElementCreated(d, countRecords(d->elements, 1));
-            Rect b{};
-            invalidateDocRect(d, *getElementBounds(e, &b));
-            d->modified = 1;
-            drawSelectionMarks(d, 0);
-            deselectAll(d);
-            selectElement(d, e, 1);
-        }
+        if (e) adoptCreatedElement(d, e);
     }
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
 }
@@ -142,8 +134,7 @@ void takeBackPoint(GraphDocument* d) {
 
 int32_t polylineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = tool.document;
-    if (!d) return 0;
-    if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
@@ -176,12 +167,7 @@ int32_t polylineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t
         case qplmsg::hideQuery:
             finishPolylineTool(d, true);
             return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
-        case qplmsg::paint: {
-            const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
-            waitForDrawing(d);
-            setVisibleArea(d, view->view);
-            return result;
-        }
+        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, false, nullptr);
         default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
     }
 }

@@ -14,6 +14,7 @@
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/trackingkeys.h"
+#include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elementdispatch.h"
@@ -106,23 +107,14 @@ void finishRectangle(GraphDocument* d) {
             const RectParams params{done.x1, done.y1, done.x2, done.y2, &d->defaultLine, &d->defaultFill, nullptr};
             e = createElement(elementtype::rectangle, d, &params);
         }
-        if (e) {
-            Rect b{};
-            invalidateDocRect(d, *getElementBounds(e, &b));
-            recordElementCreated(d, countRecords(d->elements, 1));
-            d->modified = 1;
-            drawSelectionMarks(d, 0);
-            deselectAll(d);
-            selectElement(d, e, 1);
-        }
+        if (e) adoptCreatedElement(d, e);
     }
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
 }
 
 int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = tool.document;
-    if (!d) return 0;
-    if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
+    if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
@@ -139,13 +131,7 @@ int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
         }
         case qplmsg::hideQuery: endTool(d); return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
-        case qplmsg::paint: {
-            const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
-            waitForDrawing(d);
-            if (tool.drawn) drawFeedback();
-            setVisibleArea(d, view->view);
-            return result;
-        }
+        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, tool.drawn != 0, drawFeedback);
         default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
     }
 }
