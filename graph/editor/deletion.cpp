@@ -96,16 +96,11 @@ int16_t undeleteElements(QplWindow* view, void* data, int16_t type) {
     }
     if (!d || !s->copies) return 0;
     Rect area{0, 0, 0, 0};
-    for (int32_t i = 0; i < s->selection.count; ++i) {
-        GraphElement* e = transferElement(d, s->copies, d->elements, i + 1, kRestoreFlags, s->selection.positions[i]);
-        if (!e) {
-            fixGroupsAfterLoad(d);
-            invalidateDocRect(d, area);
-            abandonUndo(d, 0);
-            return 0;
-        }
-        Rect b{};
-        extendRect(&area, *getElementBounds(e, &b));
+    if (!putBackSelectionCopies(d, s, &area)) {
+        fixGroupsAfterLoad(d);
+        invalidateDocRect(d, area);
+        abandonUndo(d, 0);
+        return 0;
     }
     fixGroupsAfterLoad(d);
     invalidateDocRect(d, area);
@@ -117,10 +112,7 @@ int16_t undeleteElements(QplWindow* view, void* data, int16_t type) {
 int16_t undoElementInsertion(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
     auto* s = static_cast<ElementSelectionCopies*>(data);
-    if (type == -1) {
-        if (d) releaseSelectionCopies(d, s, kRecordSize);
-        return 1;
-    }
+    if (releaseDiscardedCopies(d, s, kRecordSize, type)) return 1;
     if (!d) return 0;
     // A record applied again keeps the copies it made the first time: undo
     // has brought the elements back to the state they were copied in.
@@ -172,4 +164,21 @@ void deleteSelection(GraphDocument* d) {
     removeRecorded(d, &s, 0);
     d->selectedCount = 0;
     d->modified = 1;
+}
+
+bool putBackSelectionCopies(GraphDocument* d, ElementSelectionCopies* copies, Rect* area) {
+    for (int32_t i = 0; i < copies->selection.count; ++i) {
+        GraphElement* e =
+            transferElement(d, copies->copies, d->elements, i + 1, kRestoreFlags, copies->selection.positions[i]);
+        if (!e) return false;
+        Rect b{};
+        extendRect(area, *getElementBounds(e, &b));
+    }
+    return true;
+}
+
+bool releaseDiscardedCopies(GraphDocument* d, ElementSelectionCopies* copies, int32_t size, int16_t type) {
+    if (type != -1) return false;
+    if (d) releaseSelectionCopies(d, copies, size);
+    return true;
 }

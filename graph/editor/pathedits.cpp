@@ -13,6 +13,7 @@
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/undolist.h"
+#include "graph/editor/deletion.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementclass.h"
@@ -80,7 +81,6 @@ struct PathRecord {
     int16_t merge; // 0 join, 1 merge
 };
 constexpr int32_t kPathRecordSize = static_cast<int32_t>(sizeof(PathRecord));
-constexpr int16_t kRestoreFlags = transferflag::relink | 0x04;
 
 int16_t applyPathEdit(QplWindow* view, void* data, int16_t type);
 int16_t restorePaths(QplWindow* view, void* data, int16_t type);
@@ -217,10 +217,7 @@ int16_t applyPathRecord(GraphDocument* d, PathRecord* r, int16_t type) {
 int16_t applyPathEdit(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
     auto* r = static_cast<PathRecord*>(data);
-    if (type == -1) {
-        if (d) releaseSelectionCopies(d, &r->copies, kPathRecordSize);
-        return 1;
-    }
+    if (releaseDiscardedCopies(d, &r->copies, kPathRecordSize, type)) return 1;
     return d ? applyPathRecord(d, r, type) : 0;
 }
 
@@ -228,10 +225,7 @@ int16_t applyPathEdit(QplWindow* view, void* data, int16_t type) {
 int16_t restorePaths(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
     auto* r = static_cast<PathRecord*>(data);
-    if (type == -1) {
-        if (d) releaseSelectionCopies(d, &r->copies, kPathRecordSize);
-        return 1;
-    }
+    if (releaseDiscardedCopies(d, &r->copies, kPathRecordSize, type)) return 1;
     if (!d || !r->copies.copies) return 0;
     Rect area{};
     if (GraphElement* e = elementAt(d, r->position)) {
@@ -239,16 +233,10 @@ int16_t restorePaths(QplWindow* view, void* data, int16_t type) {
         dropElement(d, e);
         compactRecordList(d->elements);
     }
-    for (int32_t i = 0; i < r->copies.selection.count; ++i) {
-        GraphElement* e =
-            transferElement(d, r->copies.copies, d->elements, i + 1, kRestoreFlags, r->copies.selection.positions[i]);
-        if (!e) {
-            invalidateDocRect(d, area);
-            abandonUndo(d, 0);
-            return 0;
-        }
-        Rect b{};
-        extendRect(&area, *getElementBounds(e, &b));
+    if (!putBackSelectionCopies(d, &r->copies, &area)) {
+        invalidateDocRect(d, area);
+        abandonUndo(d, 0);
+        return 0;
     }
     fixGroupsAfterLoad(d);
     invalidateDocRect(d, area);
@@ -368,10 +356,7 @@ int16_t applySplitRecord(GraphDocument* d, SplitRecord* r, int16_t type) {
 int16_t applySplit(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
     auto* r = static_cast<SplitRecord*>(data);
-    if (type == -1) {
-        if (d) releaseSelectionCopies(d, &r->copies, kSplitRecordSize);
-        return 1;
-    }
+    if (releaseDiscardedCopies(d, &r->copies, kSplitRecordSize, type)) return 1;
     return d ? applySplitRecord(d, r, type) : 0;
 }
 
@@ -379,10 +364,7 @@ int16_t applySplit(QplWindow* view, void* data, int16_t type) {
 int16_t restoreSplit(QplWindow* view, void* data, int16_t type) {
     GraphDocument* d = graphDocumentOf(view);
     auto* r = static_cast<SplitRecord*>(data);
-    if (type == -1) {
-        if (d) releaseSelectionCopies(d, &r->copies, kSplitRecordSize);
-        return 1;
-    }
+    if (releaseDiscardedCopies(d, &r->copies, kSplitRecordSize, type)) return 1;
     if (!d || !r->copies.copies) return 0;
     Rect area{};
     const int32_t total = countRecords(d->elements, 1);
@@ -393,16 +375,10 @@ int16_t restoreSplit(QplWindow* view, void* data, int16_t type) {
             dropElement(d, e);
         }
     compactRecordList(d->elements);
-    for (int32_t i = 0; i < r->copies.selection.count; ++i) {
-        GraphElement* e =
-            transferElement(d, r->copies.copies, d->elements, i + 1, kRestoreFlags, r->copies.selection.positions[i]);
-        if (!e) {
-            invalidateDocRect(d, area);
-            abandonUndo(d, 0);
-            return 0;
-        }
-        Rect b{};
-        extendRect(&area, *getElementBounds(e, &b));
+    if (!putBackSelectionCopies(d, &r->copies, &area)) {
+        invalidateDocRect(d, area);
+        abandonUndo(d, 0);
+        return 0;
     }
     fixGroupsAfterLoad(d);
     invalidateDocRect(d, area);
