@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tool_fixture.h"
 #include "framework/windows/crossthread.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/tools/linetool.h"
@@ -32,25 +32,15 @@ std::string trimmed(QplForm* form, int16_t item) {
 
 } // namespace
 
-class LinesTest : public EditingTest {
+class LinesTest : public ToolTest {
 protected:
-    void SetUp() override {
-        EditingTest::SetUp();
-        if (HasFatalFailure()) return;
-        d->snapToGrid = 0;
-        objectSnapping = 0;
-        step = viewLength(d, 1);
-        c = centre();
-    }
     void TearDown() override {
         if (nodeEditorElement()) leaveNodeEditor(v, 0);
         freeModalStack();
-        objectSnapping = 1;
-        EditingTest::TearDown();
+        ToolTest::TearDown();
     }
 
 public:
-    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
     LineElement* addLine(Point a, Point b, const char* name = nullptr) {
         ElementLineAttr line{};
         line.width = 300;
@@ -76,8 +66,6 @@ public:
         }
         win::test::processPending();
     }
-    int32_t step = 1;
-    Point c{};
 };
 
 TEST_F(LinesTest, TheToolDrawsFreeHorizontalAndVerticalLinesAboveTheMinimumSize) {

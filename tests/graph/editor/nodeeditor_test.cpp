@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tool_fixture.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/crossthread.h"
 #include "graph/editor/contextmenu.h"
@@ -26,24 +26,14 @@ namespace {
 constexpr uint8_t B = pointflag::bezier;
 }
 
-class NodeEditorTest : public EditingTest {
+class NodeEditorTest : public ToolTest {
 protected:
-    void SetUp() override {
-        EditingTest::SetUp();
-        if (HasFatalFailure()) return;
-        d->snapToGrid = 0;
-        objectSnapping = 0;
-        step = viewLength(d, 1);
-        c = centre();
-    }
     void TearDown() override {
         if (nodeEditorElement()) leaveNodeEditor(v, 0);
-        objectSnapping = 1;
-        EditingTest::TearDown();
+        ToolTest::TearDown();
     }
 
 public:
-    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
     // A path through the pixel offsets with the flags, line shown.
     PolylineElement* addPath(const std::vector<Point>& offsets, std::vector<uint8_t> flags) {
         std::vector<Point> points;
@@ -89,12 +79,6 @@ public:
         win::test::pressCharKey(k);
         win::test::processPending();
     }
-    void key(uint16_t vk) {
-        win::test::pressKey(vk);
-        win::test::processPending();
-    }
-    int32_t step = 1;
-    Point c{};
 };
 
 #define EXPECT_NEAR_POINT(a, b, tolerance)                                                                             \

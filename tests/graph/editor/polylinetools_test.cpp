@@ -3,44 +3,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tool_fixture.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elements/openpolyline.h"
 
-class PolylineToolsTest : public EditingTest {
-protected:
-    void SetUp() override {
-        EditingTest::SetUp();
-        if (HasFatalFailure()) return;
-        d->snapToGrid = 0;
-        objectSnapping = 0;
-        step = viewLength(d, 1);
-        c = centre();
-    }
-    void TearDown() override {
-        objectSnapping = 1;
-        EditingTest::TearDown();
-    }
-
+class PolylineToolsTest : public ToolTest {
 public:
-    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
-    void clickAt(Point p) {
-        win::test::movePointer(onDesktop(p.x, p.y));
-        win::test::click(onDesktop(p.x, p.y));
-        win::test::processPending();
-    }
-    void doubleClickAt(Point p) {
-        win::test::movePointer(onDesktop(p.x, p.y));
-        win::test::doubleClick(onDesktop(p.x, p.y));
-        win::test::processPending();
-    }
-    void key(uint16_t named) {
-        win::test::pressKey(named);
-        win::test::processPending();
-    }
     OpenPolylineElement* openAt(int32_t position) { return reinterpret_cast<OpenPolylineElement*>(at(position)); }
     void expectPoints(OpenPolylineElement* o, const std::vector<Point>& expected) {
         ASSERT_EQ(o->pointCount, int32_t(expected.size()));
@@ -49,8 +20,6 @@ public:
             EXPECT_NEAR(openPolylinePoints(o)[i].y, expected[i].y, 2 * step) << i;
         }
     }
-    int32_t step = 1;
-    Point c{};
 };
 
 TEST_F(PolylineToolsTest, ClicksBackspaceAndADoubleClickCreateAnOpenPolylineWithUndo) {

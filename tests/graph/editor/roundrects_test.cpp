@@ -3,33 +3,16 @@
 // place and other turns through a polyline.
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tool_fixture.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/roundrectelement.h"
 #include "graphics/geometry.h"
 
-class RoundRectsTest : public EditingTest {
-protected:
-    void SetUp() override {
-        EditingTest::SetUp();
-        if (HasFatalFailure()) return;
-        d->snapToGrid = 0;
-        objectSnapping = 0;
-        step = viewLength(d, 1);
-        c = centre();
-    }
-    void TearDown() override {
-        objectSnapping = 1;
-        EditingTest::TearDown();
-    }
-
+class RoundRectsTest : public ToolTest {
 public:
-    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
     RoundRectElement* roundAt(int32_t position) { return reinterpret_cast<RoundRectElement*>(at(position)); }
-    int32_t step = 1;
-    Point c{};
 };
 
 TEST_F(RoundRectsTest, ADragCreatesOneAboveTheMinimumInBothDirections) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tool_fixture.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/selectbyattributes.h"
 #include "graph/editor/snapping.h"
@@ -25,46 +25,8 @@
 #include "text/textcontrol.h"
 #include "text/textlayout.h"
 
-class TextToolTest : public EditingTest {
-protected:
-    void SetUp() override {
-        EditingTest::SetUp();
-        if (HasFatalFailure()) return;
-        d->snapToGrid = 0;
-        objectSnapping = 0;
-        step = viewLength(d, 1);
-        c = centre();
-    }
-    void TearDown() override {
-        objectSnapping = 1;
-        EditingTest::TearDown();
-    }
-
+class TextToolTest : public ToolTest {
 public:
-    Point px(int32_t dx, int32_t dy) const { return {c.x + dx * step, c.y + dy * step}; }
-    void clickAt(Point p) {
-        win::test::movePointer(onDesktop(p.x, p.y));
-        win::test::click(onDesktop(p.x, p.y));
-        win::test::processPending();
-    }
-    void doubleClickAt(Point p) {
-        win::test::movePointer(onDesktop(p.x, p.y));
-        win::test::doubleClick(onDesktop(p.x, p.y));
-        win::test::processPending();
-    }
-    void dragFrom(Point a, Point b) {
-        win::test::movePointer(onDesktop(a.x, a.y));
-        win::test::drag(onDesktop(a.x, a.y), onDesktop(b.x, b.y));
-        win::test::processPending();
-    }
-    void type(std::string_view s) {
-        win::test::typeText(s);
-        win::test::processPending();
-    }
-    void key(uint16_t named) {
-        win::test::pressKey(named);
-        win::test::processPending();
-    }
     TextElement* textAt(int32_t position) { return reinterpret_cast<TextElement*>(at(position)); }
     static std::string textOf(const TextElement* t) {
         return std::string(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
@@ -78,8 +40,6 @@ public:
         p.autoSize = autoSize;
         return reinterpret_cast<TextElement*>(createElement(elementtype::text, d, &p));
     }
-    int32_t step = 1;
-    Point c{};
 };
 
 TEST_F(TextToolTest, AClickCreatesAnAutoSizeTextThatGrowsWithTypingAndNeverShrinks) {
