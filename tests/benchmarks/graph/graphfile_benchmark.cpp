@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchwindow.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphload.h"
@@ -48,19 +49,8 @@ struct BigDocument {
     std::string path;
 
     BigDocument() {
-        ::unsetenv("DISPLAY");
-        ::setenv("CUPS_SERVER", "/nonexistent/qavo/cups.sock", 1);
-        dir = std::filesystem::temp_directory_path() / ("qavo-qgf-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = startGraphBenchmark("qavo-qgf-benchmark", "qavo-qgf-bench-", 800, 600, quietMain, &kLoader);
         path = (dir / "BIG.QGF").string();
-        win::initWindowSystem(win::PresenterKind::headless, 800, 600);
-        installScreenDriver();
-        initVgcDrivers();
-        initWindowLibrary("qavo-qgf-benchmark");
-        openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
-        createWindow(nullptr, 0, qpltype::main, 0, "main", quietMain, nullptr, 1);
-        initGraphEditor();
-        setGraphServiceOps(&kLoader);
         graphPreferences().makeBackups = 1;
         frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
         d = graphDocumentOf(frame);
@@ -80,16 +70,7 @@ struct BigDocument {
         }
         deselectAll(d);
     }
-    ~BigDocument() {
-        d->modified = 0;
-        destroyWindow(frame);
-        setGraphServiceOps(nullptr);
-        termWindowLibrary();
-        closeResLib();
-        shutdownVgcDrivers();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    ~BigDocument() { endGraphBenchmark(frame, d, dir); }
     // Opens the file in a new window; whether it holds every rectangle in
     // its group. The window is closed again.
     bool loadsWhole() const {

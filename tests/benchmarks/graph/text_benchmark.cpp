@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchwindow.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/window.h"
@@ -56,19 +57,8 @@ struct TextDocument {
     std::string path;
 
     TextDocument() {
-        ::unsetenv("DISPLAY");
-        ::setenv("CUPS_SERVER", "/nonexistent/qavo/cups.sock", 1);
-        dir = std::filesystem::temp_directory_path() / ("qavo-text-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = startGraphBenchmark("qavo-text-benchmark", "qavo-text-bench-", 1200, 1000, quietMain, &kLoader);
         path = (dir / "TEXTS.QGF").string();
-        win::initWindowSystem(win::PresenterKind::headless, 1200, 1000);
-        installScreenDriver();
-        initVgcDrivers();
-        initWindowLibrary("qavo-text-benchmark");
-        openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
-        createWindow(nullptr, 0, qpltype::main, 0, "main", quietMain, nullptr, 1);
-        initGraphEditor();
-        setGraphServiceOps(&kLoader);
         // Shown: closing the loaded windows never leaves the program without one.
         frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
         d = graphDocumentOf(frame);
@@ -86,16 +76,7 @@ struct TextDocument {
             createElement(elementtype::text, d, &p);
         }
     }
-    ~TextDocument() {
-        d->modified = 0;
-        destroyWindow(frame);
-        setGraphServiceOps(nullptr);
-        termWindowLibrary();
-        closeResLib();
-        shutdownVgcDrivers();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    ~TextDocument() { endGraphBenchmark(frame, d, dir); }
 };
 
 // Every text of the loaded document has its 200 characters in more than one
