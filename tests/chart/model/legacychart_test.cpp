@@ -16,17 +16,13 @@
 #include "chartfixture.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
+#include "legacyreading.h"
 #include "recordio.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
 namespace {
-
-struct ChartDeleter {
-    void operator()(Chart* chart) const { destroyChart(chart); }
-};
-using ChartPtr = std::unique_ptr<Chart, ChartDeleter>;
 
 Bytes legacyFixture(const std::string& name) { return readFixtureBytes("legacy/" + name + ".rec"); }
 
@@ -266,16 +262,9 @@ TEST_F(LegacyChartTest, DamagedCountsAreRefused) {
         {"damaged-negativeplaces", false}, {"damaged-titlelength", false},  {"damaged-negativetitle", false},
     };
     for (const Case& c : cases) {
-        clearShownMessages();
         const Bytes bytes = legacyFixture(c.name);
         ASSERT_FALSE(bytes.empty()) << c.name;
-        ChartPtr chart(newDefaultChart());
-        EXPECT_EQ(readChartBytes(bytes, chart.get()), 0) << c.name;
-        std::vector<StringId> expected;
-        if (c.outOfMemoryFirst) expected.push_back(ids::graph::outOfMemory);
-        expected.push_back(ids::graph::fileDamaged);
-        expected.push_back(ids::graph::fileDamaged);
-        EXPECT_EQ(shownMessageIds(), expected) << c.name;
+        expectDamagedRecord(bytes, c.outOfMemoryFirst, c.name);
     }
 }
 
@@ -283,25 +272,7 @@ class LegacyCutTest : public LegacyChartTest, public ::testing::WithParamInterfa
 
 TEST_P(LegacyCutTest, EveryCutPointFailsCleanly) {
     const char* name = GetParam();
-    const Bytes full = legacyFixture(name);
-    ASSERT_GT(full.size(), 1000u);
-    for (size_t cut = 0; cut < full.size(); ++cut) {
-        clearShownMessages();
-        const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
-        ChartPtr chart(newDefaultChart());
-        ASSERT_EQ(readChartBytes(part, chart.get()), 0) << name << " cut at " << cut;
-        const std::vector<StringId> shown = shownMessageIds();
-        ASSERT_FALSE(shown.empty()) << name << " cut at " << cut;
-        for (StringId id : shown)
-            ASSERT_TRUE(id == ids::graph::fileDamaged || id == ids::graph::outOfMemory) << name << " cut at " << cut;
-    }
-}
-
-std::string fixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    expectEveryCutFails(legacyFixture(name), name, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LegacyCutTest,

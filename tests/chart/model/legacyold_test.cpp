@@ -18,16 +18,12 @@
 #include "framework/resources/reslib.h"
 #include "graphics/fontman.h"
 #include "oldchartcontext.h"
+#include "legacyreading.h"
 #include "recordio.h"
 #include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 
 namespace {
-
-struct ChartDeleter {
-    void operator()(Chart* chart) const { destroyChart(chart); }
-};
-using ChartPtr = std::unique_ptr<Chart, ChartDeleter>;
 
 Bytes oldFixture(const std::string& name) { return readFixtureBytes("legacy/" + name + ".rec"); }
 
@@ -256,43 +252,14 @@ TEST_F(OldChartTest, DamagedCountsAreRefusedBeforeAllocating) {
         {"damaged-old-norows", true},
         {"damaged-old-manycells", false},
     };
-    for (const Case& c : cases) {
-        clearShownMessages();
-        ChartPtr chart(newDefaultChart());
-        EXPECT_EQ(readChartBytes(oldFixture(c.name), chart.get()), 0) << c.name;
-        std::vector<StringId> expected;
-        if (c.outOfMemoryFirst) expected.push_back(ids::graph::outOfMemory);
-        expected.push_back(ids::graph::fileDamaged);
-        expected.push_back(ids::graph::fileDamaged);
-        EXPECT_EQ(shownMessageIds(), expected) << c.name;
-    }
+    for (const Case& c : cases) expectDamagedRecord(oldFixture(c.name), c.outOfMemoryFirst, c.name);
 }
 
 class OldCutTest : public OldChartTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OldCutTest, EveryCutPointFailsCleanly) {
     const char* name = GetParam();
-    const Bytes full = oldFixture(name);
-    ASSERT_GT(full.size(), 1000u);
-    for (size_t cut = 0; cut < full.size(); ++cut) {
-        clearShownMessages();
-        const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
-        ChartPtr chart(newDefaultChart());
-        chart->owner = &context->window;
-        ASSERT_EQ(readChartBytes(part, chart.get()), 0) << name << " cut at " << cut;
-        chart->owner = nullptr;
-        const std::vector<StringId> shown = shownMessageIds();
-        ASSERT_FALSE(shown.empty()) << name << " cut at " << cut;
-        for (StringId id : shown)
-            ASSERT_TRUE(id == ids::graph::fileDamaged || id == ids::graph::outOfMemory) << name << " cut at " << cut;
-    }
-}
-
-std::string fixtureTestName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    expectEveryCutFails(oldFixture(name), name, &context->window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, OldCutTest,
