@@ -354,6 +354,39 @@ void writeAxisFixture(const AxisCase& c, const fs::path& out) {
     for (const std::string& line : c.lines) file << line << "\n";
 }
 
+// A scratch file of this run in the temporary folder.
+fs::path scratchFile(const std::string& stem, const char* extension) {
+    return fs::temp_directory_path() / (stem + std::to_string(std::random_device{}()) + extension);
+}
+
+// Draws the case into the picture `out`, through the chart's 3-D view when
+// the case asks for it; `fixture` is its scratch fixture file.
+ToolRun drawCase(const AxisCase& c, const fs::path& fixture, const fs::path& out) {
+    writeAxisFixture(c, fixture);
+    std::vector<std::string> args = {c.throughView ? "--png-view" : "--png", out.string(), fixture.string()};
+    args.insert(args.end(), c.routine.begin(), c.routine.end());
+    return runChartdump(args);
+}
+
+// The case's dump matches its golden and, for a case with a picture, its
+// picture the golden picture; with `write` the goldens are written first.
+void checkAgainstGoldens(const AxisCase& c, const fs::path& fixture, const fs::path& out, bool write) {
+    writeAxisFixture(c, fixture);
+    std::vector<std::string> args = {fixture.string()};
+    args.insert(args.end(), c.routine.begin(), c.routine.end());
+    const ToolRun run = runChartdump(args);
+    EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+    const std::string golden = kRoutines + c.golden + ".golden";
+    if (write) std::ofstream(golden, std::ios::binary) << run.out;
+    EXPECT_EQ(run.out, readFile(golden)) << c.golden;
+    if (!c.picture) return;
+    const ToolRun drawn = drawCase(c, fixture, out);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    const std::string picture = kRoutines + c.golden + ".png";
+    if (write) fs::copy_file(out, picture, fs::copy_options::overwrite_existing);
+    EXPECT_LE(differingShare(picture, out.string(), 24), 0.001) << "pixels off the golden picture " << picture;
+}
+
 std::vector<AxisCase> axisCases() {
     const std::vector<std::string> left = {"drawAxis", "-1000", "4", "4", "0"};
     const std::vector<std::string> bottom = {"drawAxis", "-1000", "1", "1", "0"};
@@ -471,34 +504,16 @@ std::vector<AxisCase> axisCases() {
 
 TEST(ChartdumpRoutine, AxisLayoutsMatchTheGoldens) {
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
-    const fs::path fixture =
-        fs::temp_directory_path() / ("qavo_axis_" + std::to_string(std::random_device{}()) + ".txt");
-    const fs::path out = fs::temp_directory_path() / ("qavo_axis_" + std::to_string(std::random_device{}()) + ".png");
+    const fs::path fixture = scratchFile("qavo_axis_", ".txt");
+    const fs::path out = scratchFile("qavo_axis_", ".png");
     for (const AxisCase& c : axisCases()) {
-        writeAxisFixture(c, fixture);
-        std::vector<std::string> args = {fixture.string()};
-        args.insert(args.end(), c.routine.begin(), c.routine.end());
-        const ToolRun run = runChartdump(args);
-        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
-        const std::string golden = kRoutines + c.golden + ".golden";
-        if (write) std::ofstream(golden, std::ios::binary) << run.out;
-        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
-        if (!c.picture) continue;
-        args.insert(args.begin(), {c.throughView ? "--png-view" : "--png", out.string()});
-        const ToolRun drawn = runChartdump(args);
-        ASSERT_EQ(drawn.status, 0) << drawn.out;
-        const std::string picture = kRoutines + c.golden + ".png";
-        if (write) fs::copy_file(out, picture, fs::copy_options::overwrite_existing);
-        EXPECT_LE(differingShare(picture, out.string(), 24), 0.001) << "pixels off the golden picture " << picture;
+        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
     }
     // The comparison sees dotted grid lines drawn solid.
     AxisCase solid = axisCases()[0];
     solid.lines = {"axes[3].tickSets[0].line.packed = " + std::string(kSolidPacked),
                    "axes[3].tickSets[1].line.packed = " + std::string(kSolidPacked)};
-    writeAxisFixture(solid, fixture);
-    std::vector<std::string> args = {"--png", out.string(), fixture.string()};
-    args.insert(args.end(), solid.routine.begin(), solid.routine.end());
-    const ToolRun drawn = runChartdump(args);
+    const ToolRun drawn = drawCase(solid, fixture, out);
     ASSERT_EQ(drawn.status, 0) << drawn.out;
     EXPECT_GT(differingShare(kRoutines + "axis-linear.png", out.string(), 24), 0.001);
     fs::remove(fixture);
@@ -559,34 +574,16 @@ std::vector<AxisCase> legendCases() {
 
 TEST(ChartdumpRoutine, LegendsMatchTheGoldens) {
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
-    const fs::path fixture =
-        fs::temp_directory_path() / ("qavo_legend_" + std::to_string(std::random_device{}()) + ".txt");
-    const fs::path out = fs::temp_directory_path() / ("qavo_legend_" + std::to_string(std::random_device{}()) + ".png");
+    const fs::path fixture = scratchFile("qavo_legend_", ".txt");
+    const fs::path out = scratchFile("qavo_legend_", ".png");
     for (const AxisCase& c : legendCases()) {
-        writeAxisFixture(c, fixture);
-        std::vector<std::string> args = {fixture.string()};
-        args.insert(args.end(), c.routine.begin(), c.routine.end());
-        const ToolRun run = runChartdump(args);
-        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
-        const std::string golden = kRoutines + c.golden + ".golden";
-        if (write) std::ofstream(golden, std::ios::binary) << run.out;
-        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
-        if (!c.picture) continue;
-        args.insert(args.begin(), {"--png", out.string()});
-        const ToolRun drawn = runChartdump(args);
-        ASSERT_EQ(drawn.status, 0) << drawn.out;
-        const std::string picture = kRoutines + c.golden + ".png";
-        if (write) fs::copy_file(out, picture, fs::copy_options::overwrite_existing);
-        EXPECT_LE(differingShare(picture, out.string(), 24), 0.001) << "pixels off the golden picture " << picture;
+        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
     }
     // The comparison sees the arrangement: the rows legend drawn in reverse
     // order differs from its picture.
     AxisCase reversed = legendCases()[10];
     reversed.lines[0] = "valueBoxes[0].value1 = 0x85";
-    writeAxisFixture(reversed, fixture);
-    std::vector<std::string> args = {"--png", out.string(), fixture.string()};
-    args.insert(args.end(), reversed.routine.begin(), reversed.routine.end());
-    const ToolRun drawn = runChartdump(args);
+    const ToolRun drawn = drawCase(reversed, fixture, out);
     ASSERT_EQ(drawn.status, 0) << drawn.out;
     EXPECT_GT(differingShare(kRoutines + "legend-rows.png", out.string(), 24), 0.001);
     fs::remove(fixture);
