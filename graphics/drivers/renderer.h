@@ -52,8 +52,9 @@ struct RendererState {
     // The engine objects behind the space: pixels, or recorded orders.
     gpi::PresSpace* ps;
     gpi::Metafile* metafile;
-    int16_t textFontInForce; // the font id whose font text is drawn with
-    int16_t ownedSpace;      // 1: the driver made `ps` for a window and releases it
+    int16_t textFontInForce;   // the font id whose font text is drawn with
+    int16_t ownedSpace;        // 1: the driver made `ps` for a window and releases it
+    uint64_t layoutGeneration; // the window layout `ps` was made under (owned spaces)
     // The driver's own step before each primitive (the screen's bounds and
     // clip); null for none.
     void (*prepare)(Vgc* vgc);

@@ -56,7 +56,9 @@ gpi::Region polygonRegion(Vgc* vgc, const gpi::Bounds* bounds) {
 // Gives the space this context's bounds and clip before it draws.
 void applyBoundsAndClip(Vgc* vgc) {
     RendererState* s = stateOf(vgc);
-    if (s->ownedSpace && vgc->ownerWindow && windowMoved(vgc, s)) refreshWindowSpace(vgc, s);
+    if (s->ownedSpace && vgc->ownerWindow &&
+        (s->layoutGeneration != win::windowLayoutGeneration() || windowMoved(vgc, s)))
+        refreshWindowSpace(vgc, s);
     if (s->clipOwner == vgc && !vgc->boundsChanged && !vgc->clipChanged) return;
     const bool hasBounds = vgc->boundsRect.w >= 0 && vgc->boundsRect.h >= 0;
     const bool hasClip = vgc->clipActive != 0;
@@ -144,6 +146,7 @@ RendererState* windowState(Vgc* vgc, QplWindow* w) {
         return nullptr;
     }
     s->ownedSpace = 1;
+    s->layoutGeneration = win::windowLayoutGeneration();
     s->width = w->client.w;
     setRendererHeight(s, w->client.h);
     w->ps = ps;
@@ -158,6 +161,7 @@ void refreshWindowSpace(Vgc* vgc, RendererState* s) {
     if (!fresh) return;
     win::releasePresSpace(s->ps);
     s->ps = fresh;
+    s->layoutGeneration = win::windowLayoutGeneration();
     s->presentationSpace = reinterpret_cast<uintptr_t>(fresh);
     w->ps = fresh;
     vgc->device = s->presentationSpace;

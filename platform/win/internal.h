@@ -83,6 +83,9 @@ struct System {
     bool paintPending = false;
     gpi::Region damage; // desktop area drawn since the last present
     int paintDepth = 0;
+    // Counts the changes of where windows show: creation, destruction, moves,
+    // sizes, z-order and visibility.
+    uint64_t layoutGeneration = 0;
 };
 
 System& sys();

@@ -133,6 +133,7 @@ Hwnd createWindow(const CreateParams& p) {
     }
     Hwnd hwnd = w->hwnd;
     insertChild(parent, w, p.behind);
+    ++s.layoutGeneration;
     if (callProc(hwnd, msg::create, reinterpret_cast<MsgParam>(p.createData), reinterpret_cast<MsgParam>(&p)) != 0) {
         destroyTree(hwnd);
         return 0;
@@ -152,6 +153,7 @@ bool destroyWindow(Hwnd hwnd) {
     bool showing = isShowing(w);
     gpi::Region covered = showing ? visibleRegion(w, false) : gpi::Region();
     destroyTree(hwnd);
+    ++sys().layoutGeneration;
     if (showing) invalidateDesktopArea(covered);
     return true;
 }
@@ -178,6 +180,7 @@ bool setParent(Hwnd hwnd, Hwnd newParent) {
     unlinkChild(w);
     w->parent = np;
     insertChild(np, w, kHwndTop);
+    ++sys().layoutGeneration;
     if (isShowing(w)) invalidateWindowArea(w, gpi::Region(desktopBounds(w)), true);
     return true;
 }

@@ -88,6 +88,11 @@ Bounds windowRect(Hwnd hwnd);
 bool showWindow(Hwnd hwnd, bool show);
 // Visible when the window and all its ancestors are.
 bool isWindowVisible(Hwnd hwnd);
+// A number that changes whenever any window is created, destroyed, moved,
+// sized, reordered, shown or hidden: a space kept for a window's drawing is
+// made anew when it differs from the number the space was made under, so
+// its clip follows what the window shows.
+uint64_t windowLayoutGeneration();
 // Enables or disables the window (msg::enable). A disabled window and its
 // children get no mouse or keyboard input.
 bool enableWindow(Hwnd hwnd, bool enable);

@@ -69,6 +69,8 @@ bool setWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
     if (flags & swp::maximize) w->style = (w->style | ws::maximized) & ~ws::minimized;
     if (flags & swp::restore) w->style &= ~(ws::minimized | ws::maximized);
 
+    if (sized || moved || shown || hidden || (flags & (swp::zorder | swp::minimize | swp::maximize | swp::restore)))
+        ++sys().layoutGeneration;
     bool nowShowing = isShowing(w);
     gpi::Region after = nowShowing ? visibleRegion(w, false) : gpi::Region();
     if (!hidden && !nowShowing) discardUpdates(w);
@@ -107,6 +109,8 @@ Bounds windowRect(Hwnd hwnd) {
 }
 
 bool showWindow(Hwnd hwnd, bool show) { return setWindowPos(hwnd, 0, 0, 0, 0, 0, show ? swp::show : swp::hide); }
+
+uint64_t windowLayoutGeneration() { return sys().layoutGeneration; }
 
 bool isWindowVisible(Hwnd hwnd) {
     Window* w = windowOf(hwnd);

@@ -128,3 +128,30 @@ TEST_F(WindowScreenTest, AContextOpenedBeforeItsWindowShowsDrawsOnceItShows) {
     EXPECT_EQ(win::test::desktopPixel(win::test::toDesktop(later->clientHwnd, {15, 80 - 1 - 15})), 0x0000C8u);
     closeVgc(v);
 }
+
+// A window that covered part of the context's window goes away: drawing
+// reaches the part it uncovered, though the window itself neither moved
+// nor changed its size.
+TEST_F(WindowScreenTest, DrawingReachesThePartAClosedWindowUncovered) {
+    QplWindow* cover =
+        createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 7, "cover", quietHandler, nullptr, 0);
+    ASSERT_NE(cover, nullptr);
+    Rect over{20, 40, 200, 120};
+    showWindow(cover, &over);
+    win::test::processPending();
+    Vgc* v = openOnWindow(); // its space is made with the cover in place
+    ASSERT_NE(v, nullptr);
+    FillAttr f = kDefaultFillAttr;
+    f.kind = kFillSolid;
+    f.colour = {0, 120, 0, 0};
+    setFillAttr(v, f);
+    drawBox(v, CornerBox{0, 0, 199, 99});
+    destroyWindow(cover);
+    win::test::processPending();
+    f.colour = {200, 0, 0, 0};
+    setFillAttr(v, f);
+    drawBox(v, CornerBox{0, 0, 199, 99});
+    EXPECT_EQ(clientPixel(100, 50), 0xC80000u);
+    EXPECT_EQ(clientPixel(5, 95), 0xC80000u);
+    closeVgc(v);
+}
