@@ -45,7 +45,10 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/layout/barsection.h"
+#include "chart/render/barsolid.h"
 #include "chart/render/clipping.h"
+#include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
@@ -721,6 +724,22 @@ std::string describeArray(const char* name, const double* a) {
 // The curve of a routine argument (numbers above 32 wrap).
 ChartCurve* routineCurve(RoutineCall& c, size_t i) { return &c.chart->slots[wrapCurveNumber(c.i32(i))]; }
 
+// The solid of a curve with profiles built from its shape for the width
+// and depth (and, given a top width, a top profile for a truncated cone).
+void drawBarSolid(RoutineCall& c) {
+    const int32_t curve = c.i32(0);
+    const int32_t corners = routineCurve(c, 0)->cornerCount;
+    const size_t n = corners >= 1 && corners <= 4096 ? static_cast<size_t>(corners) + 1 : 1;
+    std::vector<ChartPoint> outer(n), inner(n), top;
+    buildBarSectionOutline(c.chart, curve, outer, inner, c.i32(6), c.i32(7));
+    if (c.i32(8) > 0) {
+        top.resize(n);
+        std::vector<ChartPoint> unused(n);
+        buildBarSectionOutline(c.chart, curve, top, unused, c.i32(8), c.i32(9));
+    }
+    emitBarSolid(c.chart, c.axis(1), curve, outer, inner, top, c.i32(2), c.i32(3), c.i32(4), c.i32(5));
+}
+
 // Loads the curve positionally and draws it on its own axes.
 // Builds the legend entry of a curve and copies its primitives into the
 // output list, so that the dump shows them at the entry's own origin.
@@ -910,6 +929,10 @@ constexpr Routine kRoutines[] = {
     {"emitBarBlock", 9, "CURVE XAXIS YAXIS LEFT YBASE ZFRONT WIDTH DEPTH HEIGHT", [](RoutineCall& c) {
         c.give(emitBarBlock(c.chart, routineCurve(c, 0), c.axis(1), c.axis(2), c.i32(3), c.i32(4), c.i32(5),
                             c.i32(6), c.i32(7), c.i32(8))); }},
+    {"emitBarSolid", 10, "CURVE YAXIS X YBASE Z HEIGHT WIDTH DEPTH TOPWIDTH TOPDEPTH", drawBarSolid},
+    {"drawErrorBar", 9, "XAXIS YAXIS XVALUE YVALUE XSHIFT Z ERROR CAPWIDTH VERTICAL", [](RoutineCall& c) {
+        c.give(drawErrorBar(c.chart, c.axis(0), c.axis(1), c.number(2), c.number(3), c.i32(4), c.i32(5),
+                            c.number(6), c.i32(7), c.i16(8))); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {

@@ -65,7 +65,8 @@ std::vector<EmittedPrimitive> emittedPrimitives(const Chart* chart) {
     for (int32_t i = 1; i <= n; ++i) {
         const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
         const ChartPoint* pts = primitivePoints(p);
-        out.push_back({primitiveKind(p), primitiveDrawFlags(p), std::vector<ChartPoint>(pts, pts + p->pointCount)});
+        out.push_back({primitiveKind(p), primitiveDrawFlags(p), std::vector<ChartPoint>(pts, pts + p->pointCount),
+                       p->elementId, p->ownerIndex});
     }
     return out;
 }

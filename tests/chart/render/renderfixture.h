@@ -26,6 +26,8 @@ struct EmittedPrimitive {
     uint32_t kind;
     uint16_t drawFlags;
     std::vector<ChartPoint> points;
+    int16_t elementId = 0;
+    int32_t ownerIndex = 0;
 };
 std::vector<EmittedPrimitive> emittedPrimitives(const Chart* chart);
 // The primitives with a kind (what a picture shows).

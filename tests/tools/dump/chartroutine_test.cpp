@@ -468,6 +468,30 @@ std::vector<AxisCase> axisCases() {
                      {"emitBarBlock", "5", "1", "4", "72000", "0", "0", "16000", "12000", "40000"},
                      true,
                      true});
+    // Bar solids seen turned: a prism, cones full and cut, a hollow prism
+    // and a prism of facet pairs, the grid across the faces.
+    cases.push_back({"bar-solids",
+                     "solids",
+                     {"view.angles[0] = 0.35", "view.angles[1] = 0.6"},
+                     {"emitBarSolid", "5", "4", "120000", "0", "0", "40000", "16000", "16000", "0", "0"},
+                     true,
+                     true});
+    // Error bars kept in the plot box, and on a log axis (ascending and
+    // reversed) an error below zero running to the low end without a cap.
+    const std::vector<std::string> logAxis = {"axes[3].scaleTransform = 3", "axes[3].minimum = 1",
+                                              "axes[3].maximum = 1000", "call computeAxisScale 4",
+                                              "call setAxisEndCoords 4 1"};
+    std::vector<std::string> reversedLog = logAxis;
+    reversedLog[1] = "axes[3].minimum = 1000";
+    reversedLog[2] = "axes[3].maximum = 1";
+    cases.push_back(
+        {"error-bars", "errorbars", {}, {"drawErrorBar", "1", "4", "8", "5", "3000", "0", "2", "4000", "1"}, true});
+    cases.push_back(
+        {"error-bars-log", "errorbars", logAxis, {"drawErrorBar", "1", "4", "9", "10", "0", "0", "-20", "4000", "1"}});
+    cases.push_back({"error-bars-log-reversed",
+                     "errorbars",
+                     reversedLog,
+                     {"drawErrorBar", "1", "4", "9", "10", "0", "0", "-20", "4000", "1"}});
     // The member before the end of a chain takes the upper part of the
     // shared range; an unlinked extra axis of the kind on the far side the
     // whole range.
