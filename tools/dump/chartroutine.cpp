@@ -46,6 +46,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/layout/barsection.h"
+#include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
@@ -395,6 +396,10 @@ const FieldTable& curveFields() {
                      FieldKind::i16});
         t.push_back({"valueLabels.digits", offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, digits),
                      FieldKind::i16});
+        t.push_back({"valueLabels.style.charStyle",
+                     offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, style) +
+                         offsetof(ChartTextStyle, charStyle),
+                     FieldKind::charStyle});
         FIELD(ChartCurve, styleValue, i32);
         FIELD(ChartCurve, styleWord, i16);
         FIELD(ChartCurve, legendText, text);
@@ -933,6 +938,11 @@ constexpr Routine kRoutines[] = {
     {"drawErrorBar", 9, "XAXIS YAXIS XVALUE YVALUE XSHIFT Z ERROR CAPWIDTH VERTICAL", [](RoutineCall& c) {
         c.give(drawErrorBar(c.chart, c.axis(0), c.axis(1), c.number(2), c.number(3), c.i32(4), c.i32(5),
                             c.number(6), c.i32(7), c.i16(8))); }},
+    {"emitCategoryBarLabel", 13, "CURVE YAXIS BASEINRANGE KIND X WIDTH DEPTH YBASE Y Z \"ROW\" VALUE SECONDVALUE",
+     [](RoutineCall& c) {
+         c.give(emitCategoryBarLabel(c.chart, routineCurve(c, 0), c.axis(1), c.i16(2), c.i16(3), c.i32(4), c.i32(5),
+                                     c.i32(6), c.i32(7), c.i32(8), c.i32(9), c.string(10), c.number(11),
+                                     c.number(12))); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {

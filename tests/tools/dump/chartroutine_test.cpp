@@ -479,8 +479,8 @@ std::vector<AxisCase> axisCases() {
     // Error bars kept in the plot box, and on a log axis (ascending and
     // reversed) an error below zero running to the low end without a cap.
     const std::vector<std::string> logAxis = {"axes[3].scaleTransform = 3", "axes[3].minimum = 1",
-                                              "axes[3].maximum = 1000", "call computeAxisScale 4",
-                                              "call setAxisEndCoords 4 1"};
+                                              "axes[3].maximum = 1000",     "call computeAxisScale 4",
+                                              "call setAxisEndCoords 4 1",  "call setAxisEndCoordsX 1 4"};
     std::vector<std::string> reversedLog = logAxis;
     reversedLog[1] = "axes[3].minimum = 1000";
     reversedLog[2] = "axes[3].maximum = 1";
@@ -492,6 +492,14 @@ std::vector<AxisCase> axisCases() {
                      "errorbars",
                      reversedLog,
                      {"drawErrorBar", "1", "4", "9", "10", "0", "0", "-20", "4000", "1"}});
+    // Bar labels: a downward bar with "above" labelled below its end, a
+    // stacked segment at its end, a range bar with one label at each end.
+    cases.push_back(
+        {"bar-labels",
+         "bar-labels",
+         {},
+         {"emitCategoryBarLabel", "1", "4", "1", "3", "160000", "10000", "0", "20000", "50000", "0", "null", "5", "2"},
+         true});
     // The member before the end of a chain takes the upper part of the
     // shared range; an unlinked extra axis of the kind on the far side the
     // whole range.
