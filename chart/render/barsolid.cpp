@@ -29,15 +29,27 @@ int32_t gridHeight(double position, double origin) {
     return static_cast<int32_t>(v);
 }
 
+// Pushes the points of one polygon at a time. A polygon that lost a point
+// to a failed allocation (the error bit is set then) is dropped rather than
+// stored with a corner missing; store answers -1 for it.
 struct Solid {
     Chart* chart;
     int32_t x;
     int32_t z;
-    void push(const ChartPoint& p, int32_t y) const {
-        pushPolygonPoint(chart, offsetBy(x, p.x), y, offsetBy(z, p.y), 1);
+    mutable bool complete = true;
+    void pushAt(int32_t px, int32_t y, int32_t pz) const {
+        if (!pushPolygonPoint(chart, px, y, pz, 1)) complete = false;
     }
-    void pushApex(int32_t y) const { pushPolygonPoint(chart, x, y, z, 1); }
-    int32_t store() const { return pushPolygonPoint(chart, 0, 0, 0, 2); }
+    void push(const ChartPoint& p, int32_t y) const { pushAt(offsetBy(x, p.x), y, offsetBy(z, p.y)); }
+    void pushApex(int32_t y) const { pushAt(x, y, z); }
+    int32_t store() const {
+        if (!complete) {
+            chart->pointCount = 0;
+            complete = true;
+            return -1;
+        }
+        return pushPolygonPoint(chart, 0, 0, 0, 2);
+    }
     void line(const ChartPoint& a, int32_t ya, const ChartPoint& b, int32_t yb) const {
         emitLine(chart, offsetBy(x, a.x), ya, offsetBy(z, a.y), offsetBy(x, b.x), yb, offsetBy(z, b.y));
     }
@@ -92,7 +104,7 @@ void emitFlatCap(const Solid& s, std::span<const ChartPoint> profile, int32_t k,
 void emitTopRing(Chart* chart, int32_t k, std::span<const ChartPoint> outer, std::span<const ChartPoint> inner,
                  int32_t x, int32_t z, int32_t y, int16_t separate) {
     if (k < 0 || outer.size() <= static_cast<size_t>(k) || inner.size() <= static_cast<size_t>(k)) return;
-    const Solid s{chart, x, z};
+    const Solid s{chart, x, z, true};
     for (int32_t i = k; i >= 0; --i) s.push(outer[i], y);
     if (separate) {
         s.push(outer[k], y);
@@ -109,7 +121,7 @@ void emitTopRing(Chart* chart, int32_t k, std::span<const ChartPoint> outer, std
 void emitBottomRing(Chart* chart, int32_t k, std::span<const ChartPoint> outer, std::span<const ChartPoint> inner,
                     int32_t x, int32_t z, int32_t y, int16_t separate) {
     if (k < 0 || outer.size() <= static_cast<size_t>(k) || inner.size() <= static_cast<size_t>(k)) return;
-    const Solid s{chart, x, z};
+    const Solid s{chart, x, z, true};
     for (int32_t i = 0; i <= k; ++i) s.push(outer[i], y);
     if (separate) {
         s.push(outer[0], y);
@@ -155,7 +167,7 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
     if (outlined && facetsForOutline < 16) setDrawFlags(chart, 0x01);
     setElementId(chart, static_cast<int16_t>(n + 21), 0);
 
-    const Solid s{chart, x, z};
+    const Solid s{chart, x, z, true};
     if (shape == barsolid::hollowPrism) {
         for (int32_t w = 0; w < k; ++w) {
             const ChartPoint& i0 = inner[w];
@@ -183,8 +195,9 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
         }
         s.push(p1, yBase);
         s.push(p0, yBase);
-        setLineSegmentValue(chart, s.store());
-        if (gridLines) {
+        const int32_t face = s.store();
+        setLineSegmentValue(chart, face);
+        if (gridLines && face >= 0) {
             setAttributes(chart, &valueAxis->tickSets[0].line, &chart->plotFill);
             const ChartPoint apex{0, 0, 0, 0};
             for (int32_t i = 0; i < grid.count; ++i) {

@@ -250,3 +250,39 @@ TEST(BarSolid, GridHeightsThatCannotBeAllocatedSetTheErrorBit) {
 }
 
 } // namespace
+
+namespace {
+
+// Every allocation of a solid failing in turn: the error bit tells, what
+// was stored stays, a polygon that lost a corner is not stored, and nothing
+// leaks (the sanitizer build checks that).
+TEST(BarSolid, EachFailedAllocationSetsTheErrorBit) {
+    const std::vector<ChartPoint> outer = square(30000), inner = square(20000);
+    size_t complete = 0;
+    {
+        RenderChartPtr chart = makeSolidChart(2, 0x80, 0x2200000);
+        setGrid(chart.get());
+        emitBarSolid(chart.get(), &chart->axes[3], 1, outer, inner, {}, kX, kBase, kZ, kHeight);
+        complete = emittedPrimitives(chart.get()).size();
+    }
+    bool anyFailed = false;
+    for (int32_t failAt = 1; failAt <= 64; ++failAt) {
+        RenderChartPtr chart = makeSolidChart(2, 0x80, 0x2200000);
+        setGrid(chart.get());
+        chart->stateFlags &= ~chartstate::error;
+        failAllocation(failAt);
+        emitBarSolid(chart.get(), &chart->axes[3], 1, outer, inner, {}, kX, kBase, kZ, kHeight);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (!failed) break;
+        anyFailed = true;
+        EXPECT_TRUE(chart->stateFlags & chartstate::error) << failAt;
+        const std::vector<EmittedPrimitive> kept = emittedPrimitives(chart.get());
+        EXPECT_LT(kept.size(), complete) << failAt;
+        for (const EmittedPrimitive& p : kept)
+            EXPECT_TRUE(p.kind != primkind::polygon || p.points.size() >= 5u) << failAt;
+    }
+    EXPECT_TRUE(anyFailed);
+}
+
+} // namespace
