@@ -54,6 +54,12 @@ private:
     const ChartCurve* curve_;
 };
 
+// The Y axis of a collected label's curve, or null.
+ChartAxis* axisOfCurve(Chart* chart, const ChartCurve* curve) {
+    if (!curve || curve->yAxis < 1 || curve->yAxis > kChartAxisCount) return nullptr;
+    return &chart->axes[curve->yAxis - 1];
+}
+
 int32_t heightOf(int32_t yBase, int32_t y) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} - yBase, -INT32_MAX, INT32_MAX));
 }
@@ -152,6 +158,35 @@ int16_t emitIntervalBarLabel(Chart* chart, ChartCurve* curve, const ChartAxis* y
     return 1;
 }
 
+int16_t drawCurveBarLabel(Chart* chart, const char* rowName, const BarLabelEntry* entry) {
+    ChartCurve* curve = entry->curve;
+    const ChartAxis* yAxis = axisOfCurve(chart, curve);
+    if (!yAxis) return 0;
+    setPrimitiveLevel(chart, kLabelLevel);
+    chart->currentElementId = entry->elementId;
+    return emitCurveBarLabel(chart, curve, yAxis, entry->baseInRange, entry->x, entry->width, entry->yBase, entry->y,
+                             entry->z, rowName, entry->value);
+}
+
+int16_t drawCategoryBarLabel(Chart* chart, const ChartAxis* yAxis, const char* rowName, const BarLabelEntry* entry,
+                             int16_t elementId) {
+    if (!entry->curve) return 0;
+    setPrimitiveLevel(chart, kLabelLevel);
+    chart->currentElementId = elementId;
+    return emitCategoryBarLabel(chart, entry->curve, yAxis, entry->baseInRange, entry->barKind, entry->x, entry->width,
+                                entry->depth, entry->yBase, entry->y, entry->z, rowName, entry->value,
+                                entry->secondValue);
+}
+
+void placeCurveBarLabels(Chart* chart, const LabelRegistry* registry,
+                         const char* (*rowNameOf)(const Chart* chart, int32_t row)) {
+    for (int32_t c = 0; c < registry->count; ++c) {
+        const BarLabelCategory& category = registry->categories[c];
+        const char* rowName = rowNameOf ? rowNameOf(chart, category.key) : nullptr;
+        for (int32_t i = 0; i < category.count; ++i) drawCurveBarLabel(chart, rowName, &category.entries[i]);
+    }
+}
+
 bool chooseGroupLabel(const BarLabelEntry* const* group, int32_t count, bool axisAscending, BarLabelEntry* out) {
     if (count <= 0 || !group[0]->curve) return false;
     const BarLabelEntry* low = group[0];
@@ -213,9 +248,8 @@ void placeCategoryBarLabels(Chart* chart, LabelRegistry* registry, const int32_t
                     claimed[j] = true;
                     group.push_back(&category.entries[j]);
                 }
-            ChartCurve* curve = group[0]->curve;
-            if (!curve || curve->yAxis < 1 || curve->yAxis > kChartAxisCount) continue;
-            ChartAxis* yAxis = &chart->axes[curve->yAxis - 1];
+            ChartAxis* yAxis = axisOfCurve(chart, group[0]->curve);
+            if (!yAxis) continue;
             BarLabelEntry e{};
             if (!chooseGroupLabel(group.data(), static_cast<int32_t>(group.size()), !(yAxis->minimum > yAxis->maximum),
                                   &e))
@@ -223,10 +257,7 @@ void placeCategoryBarLabels(Chart* chart, LabelRegistry* registry, const int32_t
             int32_t saved[4];
             std::copy(yAxis->endPoints, yAxis->endPoints + 4, saved);
             std::copy(box, box + 4, yAxis->endPoints);
-            setPrimitiveLevel(chart, kLabelLevel);
-            chart->currentElementId = e.elementId;
-            emitCategoryBarLabel(chart, curve, yAxis, e.baseInRange, e.barKind, e.x, e.width, e.depth, e.yBase, e.y,
-                                 e.z, rowName, e.value, e.secondValue);
+            drawCategoryBarLabel(chart, yAxis, rowName, &e, e.elementId);
             std::copy(saved, saved + 4, yAxis->endPoints);
         }
     }

@@ -50,15 +50,26 @@ int16_t emitCurveBarLabel(Chart* chart, ChartCurve* curve, const ChartAxis* yAxi
 int16_t emitIntervalBarLabel(Chart* chart, ChartCurve* curve, const ChartAxis* yAxis, int32_t x, int32_t width,
                              int32_t yBase, int32_t y, int32_t z, const char* rowName, double value);
 
+// A collected label drawn at level 255 with the entry's element id (the
+// curve bar form) or the given one (the category form).
+struct BarLabelEntry;
+int16_t drawCurveBarLabel(Chart* chart, const char* rowName, const BarLabelEntry* entry);
+int16_t drawCategoryBarLabel(Chart* chart, const ChartAxis* yAxis, const char* rowName, const BarLabelEntry* entry,
+                             int16_t elementId);
+
 // One group of the collected labels of a category: the entry to draw with
 // the ends it is drawn with, or false when the group draws no label.
-struct BarLabelEntry;
 bool chooseGroupLabel(const BarLabelEntry* const* group, int32_t count, bool axisAscending, BarLabelEntry* out);
 // Places the labels collected for category bars: per category, one label
 // per group of equal element id, at level 255, over the whole plot box.
 // rowNameOf gives the name of a category's row (key).
 void placeCategoryBarLabels(Chart* chart, LabelRegistry* registry, const int32_t plotBox[4],
                             const char* (*rowNameOf)(const Chart* chart, int32_t row));
+
+// Places the labels collected for the bars of X-Y curves, every entry in
+// filing order, each with the curve's Y axis.
+void placeCurveBarLabels(Chart* chart, const LabelRegistry* registry,
+                         const char* (*rowNameOf)(const Chart* chart, int32_t row));
 
 // Charts of stamp 75 or older, stacked curves on row categories: on a
 // descending value axis, when no value of the curve's column in the rows

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "chart/layout/emitstate.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/render/barlabels.h"
@@ -243,6 +244,43 @@ TEST(BarLabels, RangeBarPiecesTakeTheWholeRange) {
     ASSERT_TRUE(chooseGroupLabel(reversed, 2, true, &out));
     EXPECT_EQ(out.yBase, 500);
     EXPECT_EQ(out.y, 200);
+}
+
+// Placing the collected labels lends the value axis the plot box for the
+// time of a label only and leaves the level and element id as they were;
+// entries of a curve without a usable axis are passed over.
+TEST(BarLabels, PlacingCollectedLabelsRestoresTheAxisAndState) {
+    RenderChartPtr chart = makeRenderChart();
+    ChartCurve& curve = chart->slots[1];
+    curve.options3 = above; // labels off: nothing is measured
+    curve.labelCountdown = 1;
+    ChartCurve noAxis = curveWith(above);
+    noAxis.yAxis = 0;
+    LabelRegistry r;
+    newLabelRegistry(chart.get(), &r);
+    addBarLabel(chart.get(), &r, 1, 22, barkind::sideBySide, 100, 0, 0, 10, 0, 500, 1, 0, 1, &curve);
+    addBarLabel(chart.get(), &r, 1, 22, barkind::sideBySide, 100, 700, 0, 10, 0, 900, 1, 0, 1, &curve);
+    addBarLabel(chart.get(), &r, 2, 23, barkind::sideBySide, 200, 0, 0, 10, 0, 500, 1, 0, 1, &noAxis);
+    const int32_t before[4] = {chart->axes[3].endPoints[0], chart->axes[3].endPoints[1], chart->axes[3].endPoints[2],
+                               chart->axes[3].endPoints[3]};
+    setPrimitiveLevel(chart.get(), 3);
+    chart->currentElementId = 7;
+    const int32_t plot[4] = {-5, 500000, 400000, -7};
+    placeCategoryBarLabels(chart.get(), &r, plot, nullptr);
+    placeCurveBarLabels(chart.get(), &r, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(chart->axes[3].endPoints[i], before[i]);
+    EXPECT_EQ(chart->level, 255); // the curve bar labels leave it at 255
+    freeLabelRegistry(&r);
+    RenderChartPtr other = makeRenderChart();
+    LabelRegistry empty;
+    newLabelRegistry(other.get(), &empty);
+    setPrimitiveLevel(other.get(), 3);
+    other->currentElementId = 7;
+    placeCategoryBarLabels(other.get(), &empty, plot, nullptr);
+    EXPECT_EQ(other->level, 3);
+    EXPECT_EQ(other->currentElementId, 7);
+    freeLabelRegistry(&empty);
+    EXPECT_TRUE(drawnPrimitives(chart.get()).empty());
 }
 
 TEST(BarLabels, OlderChartsMoveStackedLabelBits) {
