@@ -99,6 +99,25 @@ void emitFlatCap(const Solid& s, std::span<const ChartPoint> profile, int32_t k,
     setDrawFlags(s.chart, 0x1000);
 }
 
+using RingEmitter = void (*)(Chart*, int32_t, std::span<const ChartPoint>, std::span<const ChartPoint>, int32_t,
+                             int32_t, int32_t, int16_t);
+
+// A cap of the hollow prism: the ring filled, its pattern drawn solid in
+// the colour that solidFill (0x20 or 0x40) picks, and with outlines the two
+// outlines again unfilled.
+void emitRingCap(Chart* chart, RingEmitter ring, int32_t k, std::span<const ChartPoint> outer,
+                 std::span<const ChartPoint> inner, int32_t x, int32_t z, int32_t y, bool outlined,
+                 uint16_t solidFill) {
+    setDrawFlags(chart, 0x208);
+    setDrawFlags(chart, solidFill);
+    ring(chart, k, outer, inner, x, z, y, 0);
+    if (outlined) {
+        setDrawFlags(chart, 0x801);
+        ring(chart, k, outer, inner, x, z, y, 1);
+    }
+    setDrawFlags(chart, 0x1000);
+}
+
 } // namespace
 
 void emitTopRing(Chart* chart, int32_t k, std::span<const ChartPoint> outer, std::span<const ChartPoint> inner,
@@ -219,27 +238,13 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
     if (flatCaps) {
         emitFlatCap(s, frustum ? top : bottom, k, yTop, outlined, 0x40, true);
     } else if (shape == barsolid::hollowPrism) {
-        setDrawFlags(chart, 0x208);
-        setDrawFlags(chart, 0x40);
-        emitTopRing(chart, k, bottom, inner, x, z, yTop, 0);
-        if (outlined) {
-            setDrawFlags(chart, 0x801);
-            emitTopRing(chart, k, bottom, inner, x, z, yTop, 1);
-        }
-        setDrawFlags(chart, 0x1000);
+        emitRingCap(chart, emitTopRing, k, bottom, inner, x, z, yTop, outlined, 0x40);
     }
     if (curve.options & barsolid::bottomCapVisible) {
         if (flatCaps) {
             emitFlatCap(s, bottom, k, yBase, outlined, 0x20, false);
         } else if (shape == barsolid::hollowPrism) {
-            setDrawFlags(chart, 0x208);
-            setDrawFlags(chart, 0x20);
-            emitBottomRing(chart, k, bottom, inner, x, z, yBase, 0);
-            if (outlined) {
-                setDrawFlags(chart, 0x801);
-                emitBottomRing(chart, k, bottom, inner, x, z, yBase, 1);
-            }
-            setDrawFlags(chart, 0x1000);
+            emitRingCap(chart, emitBottomRing, k, bottom, inner, x, z, yBase, outlined, 0x20);
         }
     }
     setAttributes(chart, &curve.line1, &curve.fill2);
