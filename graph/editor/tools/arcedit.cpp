@@ -4,24 +4,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 
-#include "framework/base/alert.h"
 #include "framework/base/numfunc.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
-#include "framework/windows/windowhelp.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
-#include "graph/editor/toolselect.h"
-#include "graph/editor/trackingkeys.h"
 #include "graph/editor/tools/handlemode.h"
 #include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/units.h"
@@ -37,7 +32,6 @@
 #include "graphics/geometry.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
-#include "resources/stringids.h"
 
 namespace {
 
@@ -303,12 +297,8 @@ int16_t enteredAngle(double degrees) {
 
 int16_t editArcHandles(GraphDocument* d, GraphElement* e) {
     if (!d || !e || e->type != elementtype::ellipse || !d->viewWindow || edit) return 0;
-    auto* state = new (std::nothrow) ArcEditState;
-    if (!state) {
-        showMessage(ids::graph::outOfMemory, 1);
-        return 0;
-    }
-    prepareHandleMode(d);
+    auto* state = beginHandleMode<ArcEditState>(d);
+    if (!state) return 0;
     auto* a = reinterpret_cast<ArcElement*>(e);
     edit = state;
     edit->document = d;

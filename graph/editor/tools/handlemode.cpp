@@ -1,6 +1,7 @@
 // What the handle modes of shapes share.
 #include "graph/editor/tools/handlemode.h"
 
+#include "framework/base/alert.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
@@ -12,6 +13,7 @@
 #include "graph/editor/viewmapping.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ void prepareHandleMode(GraphDocument* d) {
         deselectAll(d);
     }
 }
+
+void reportNoHandleMode() { showMessage(ids::graph::outOfMemory, 1); }
 
 void installHandleMode(GraphDocument* d, GraphElement* e, int32_t (*handler)(QplWindow*, int32_t, intptr_t, intptr_t)) {
     recordElementChange(d, e);

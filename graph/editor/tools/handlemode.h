@@ -5,6 +5,7 @@
 // or redo, or another tool chosen in the palette.
 #pragma once
 #include <cstdint>
+#include <new>
 
 struct GraphDocument;
 struct GraphElement;
@@ -23,6 +24,22 @@ struct HandleModeOps {
 // Makes node editing the current tool and clears the selection before a
 // mode starts on an element.
 void prepareHandleMode(GraphDocument* d);
+
+// Tells the user that no memory was left for a mode's state.
+void reportNoHandleMode();
+
+// A mode's state for document `d`, allocated and the document prepared
+// (prepareHandleMode); null after telling the user when memory ran out.
+template <class State>
+State* beginHandleMode(GraphDocument* d) {
+    auto* state = new (std::nothrow) State;
+    if (!state) {
+        reportNoHandleMode();
+        return nullptr;
+    }
+    prepareHandleMode(d);
+    return state;
+}
 
 // Records the element for undo (one step for the whole mode), installs the
 // mode's handler and refreshes the menus.

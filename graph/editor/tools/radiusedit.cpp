@@ -4,20 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <new>
 
-#include "framework/base/alert.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
-#include "framework/windows/windowhelp.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/statustext.h"
-#include "graph/editor/toolselect.h"
 #include "graph/editor/tools/handlemode.h"
-#include "graph/editor/trackingkeys.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
@@ -30,7 +25,6 @@
 #include "graphics/draw.h"
 #include "graphics/geometry.h"
 #include "graphics/vgc.h"
-#include "resources/stringids.h"
 
 namespace {
 
@@ -217,12 +211,8 @@ int32_t radiusEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
 
 int16_t editCornerRadius(GraphDocument* d, GraphElement* e) {
     if (!d || !e || e->type != elementtype::roundRect || !d->viewWindow || edit) return 0;
-    auto* state = new (std::nothrow) RadiusEditState;
-    if (!state) {
-        showMessage(ids::graph::outOfMemory, 1);
-        return 0;
-    }
-    prepareHandleMode(d);
+    auto* state = beginHandleMode<RadiusEditState>(d);
+    if (!state) return 0;
     auto* r = reinterpret_cast<RoundRectElement*>(e);
     edit = state;
     edit->document = d;
