@@ -80,7 +80,7 @@ void drawArcHandles(Vgc* vgc) {
         return;
     }
     const bool meet = edit->handles[kStartHandle] == edit->handles[kEndHandle];
-    drawHandles(vgc, meet ? 2 : 3, edit->handles, 1);
+    for (int32_t i = 0; i < (meet ? 2 : 3); ++i) drawHandles(vgc, 1, &edit->handles[i], 1);
 }
 
 void drawArcEditOutline(Vgc* vgc) {

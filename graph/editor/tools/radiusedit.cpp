@@ -79,7 +79,8 @@ void drawMarks() {
         drawPolyline(vgc, 2, line);
     }
     const std::vector<Point> handles = radiusHandlePoints(edit->xMin, edit->yMin, edit->xMax, edit->yMax, edit->radius);
-    drawHandles(vgc, static_cast<int32_t>(handles.size()), handles.data(), 1);
+    // One by one, as the device inverts each: a handle drawn twice would vanish.
+    for (const Point& h : handles) drawHandles(vgc, 1, &h, 1);
     if (edit->outlineShown) {
         setLineAttr(vgc, kOutlineViewPen);
         strokeRoundRect(vgc, edit->xMin, edit->yMin, edit->xMax, edit->yMax, edit->radius);

@@ -342,3 +342,22 @@ TEST_F(ArcToolsTest, APieIsFilledInsideItsWedgeAnArcIsNot) {
         EXPECT_EQ(painted, k.painted);
     }
 }
+
+TEST_F(ArcToolsTest, AWholeEllipseShowsItsMeetingEndHandleOnce) {
+    // Left of the view's centre, where the page ends.
+    const int32_t r = 30 * step;
+    ArcElement* a = addArc(px(-120, 0), r, r, 0, 3600, false);
+    repaint(v);
+    ASSERT_EQ(editElementProperties(d, &a->header, 0), 1);
+    win::test::processPending();
+    // Looked at off the handles' centres, away from the outline.
+    for (const Point& h : {Point{a->cx + r, a->cy}, Point{a->cx, a->cy}}) {
+        const Point p = toDevice(h.x, h.y);
+        EXPECT_NE(viewPixel(v, p.x - 2, p.y + 2), 0xFFFFFFu) << "handle at " << p.x << "," << p.y;
+    }
+    win::test::pressKey(win::vk::esc);
+    win::test::processPending();
+    EXPECT_EQ(arcHandleElement(), nullptr);
+    const Point p = toDevice(a->cx, a->cy);
+    EXPECT_EQ(viewPixel(v, p.x - 2, p.y + 2), 0xFFFFFFu) << "the handles go with the mode";
+}

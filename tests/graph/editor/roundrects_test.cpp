@@ -161,7 +161,8 @@ TEST_F(RoundRectsTest, CoincidingHandlesAreDrawnOnce) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const Point a = px(0, 0), b = px(k.corner.x, k.corner.y);
+        // Left of the view's centre, where the page ends.
+        const Point a = px(-100, -20), b = px(k.corner.x - 100, k.corner.y - 20);
         EXPECT_EQ(radiusHandlePoints(a.x, a.y, b.x, b.y, k.radius * step).size(), k.handles);
         RoundRectElement* r = addRoundRect(d, a, b, k.radius * step);
         repaint(v);
