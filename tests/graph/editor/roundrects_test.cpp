@@ -15,6 +15,14 @@
 #include "graphics/geometry.h"
 
 class RoundRectsTest : public ToolTest {
+protected:
+    void TearDown() override {
+        // A failed check must not leave the radius mode to the next test.
+        if (radiusEditElement()) win::test::pressKey(win::vk::esc);
+        win::test::processPending();
+        ToolTest::TearDown();
+    }
+
 public:
     RoundRectElement* roundAt(int32_t position) { return reinterpret_cast<RoundRectElement*>(at(position)); }
 };
