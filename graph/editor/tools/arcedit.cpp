@@ -143,12 +143,7 @@ void applyArcEdit() {
     a->cy = centre().y;
     a->start = edit->start;
     a->end = edit->end;
-    computeElementBounds(d, &a->header);
-    Rect after{};
-    getElementBounds(&a->header, &after);
-    extendRect(&before, after);
-    invalidateDocRect(d, before);
-    d->modified = 1;
+    showElementChange(d, &a->header, before);
 }
 
 void eraseSnapMarker() { snapToElement(edit->document, nullptr, &edit->snap); }
@@ -365,12 +360,7 @@ int16_t editArcGeometry(GraphDocument* d, GraphElement* e) {
     a->ry = ry;
     a->start = start;
     a->end = end;
-    computeElementBounds(d, e);
-    Rect after{};
-    getElementBounds(e, &after);
-    extendRect(&before, after);
-    invalidateDocRect(d, before);
-    d->modified = 1;
+    showElementChange(d, e, before);
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return 1;
 }

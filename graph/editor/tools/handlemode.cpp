@@ -10,9 +10,13 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/trackingkeys.h"
+#include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementlist.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
+#include "graphics/geometry.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -40,6 +44,15 @@ void installHandleMode(GraphDocument* d, GraphElement* e, int32_t (*handler)(Qpl
     setPointer(kCrossPointer);
     setOverrideHandler(d->viewWindow, handler);
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
+}
+
+void showElementChange(GraphDocument* d, GraphElement* e, Rect before) {
+    computeElementBounds(d, e);
+    Rect after{};
+    getElementBounds(e, &after);
+    extendRect(&before, after);
+    invalidateDocRect(d, before);
+    d->modified = 1;
 }
 
 void endHandleModeTracking(QplWindow* view, GraphDocument* d, GraphElement* e, bool choose, int16_t tool,

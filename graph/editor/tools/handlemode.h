@@ -10,6 +10,7 @@
 struct GraphDocument;
 struct GraphElement;
 struct QplWindow;
+struct Rect;
 
 // One mode's own parts of the shared messages.
 struct HandleModeOps {
@@ -49,6 +50,10 @@ void installHandleMode(GraphDocument* d, GraphElement* e, int32_t (*handler)(Qpl
 // or the chosen tool with the element selected.
 void endHandleModeTracking(QplWindow* view, GraphDocument* d, GraphElement* e, bool choose, int16_t tool,
                            int16_t subTool);
+
+// After an element's geometry changed: its bounds computed again, the
+// union of `before` and the new bounds invalidated, the document modified.
+void showElementChange(GraphDocument* d, GraphElement* e, Rect before);
 
 // Answers what every mode answers alike: paint with the marks over it, Esc,
 // the command states (the listed view commands keep theirs, the rest wait),

@@ -105,12 +105,7 @@ void applyCornerRadius() {
     Rect before{};
     getElementBounds(&r->header, &before);
     r->radius = edit->radius;
-    computeElementBounds(d, &r->header);
-    Rect after{};
-    getElementBounds(&r->header, &after);
-    extendRect(&before, after);
-    invalidateDocRect(d, before);
-    d->modified = 1;
+    showElementChange(d, &r->header, before);
 }
 
 void endRadiusEditing() {
