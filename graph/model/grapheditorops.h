@@ -26,8 +26,9 @@ struct GraphEditorOps {
     // Selects or deselects an element and draws its handles. Empty: only
     // the element's flag and the count change.
     void (*selectElement)(GraphDocument* document, GraphElement* element, int16_t on);
-    // Starts the point editing of a polyline element; 1 when it runs.
-    // Empty: nothing is edited (0).
+    // Starts the point editing of an element: the nodes of a polyline, the
+    // corner radius of a rounded rectangle, the centre and angles of an
+    // ellipse; 1 when it runs. Empty: nothing is edited (0).
     int16_t (*editPoints)(GraphDocument* document, GraphElement* element, int32_t argument);
     // Starts editing a text element in place with the cursor at the text
     // under the page point; 1 when it runs. Empty: nothing is edited (0).
@@ -38,8 +39,9 @@ struct GraphEditorOps {
     // Runs a text element's dialog (command 0x0F850000 the text, 0x16950067
     // the margins); 1 after OK. Empty: nothing opens (0).
     int16_t (*runTextDialog)(GraphDocument* document, GraphElement* element, int32_t command);
-    // Opens the dimensions dialog of an element (a line's length and angle);
-    // 1 when the element changed. Empty: nothing opens (0).
+    // Opens the dimensions dialog of an element (a line's length and angle,
+    // an ellipse's radii and angles); 1 when it opened. Empty: nothing
+    // opens (0).
     int16_t (*editGeometry)(GraphDocument* document, GraphElement* element);
 };
 // Installs `ops` (kept, not copied); null removes them.

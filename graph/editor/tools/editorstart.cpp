@@ -4,10 +4,13 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/tools/arcedit.h"
+#include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
 #include "graph/editor/tools/polylinetool.h"
+#include "graph/editor/tools/radiusedit.h"
 #include "graph/editor/tools/recttool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
@@ -21,6 +24,8 @@ int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32
     switch (type) {
         case elementtype::rectangle: return startRectangleTool(d, mode, x, y, minimumSize);
         case elementtype::roundRect: return startRoundRectTool(d, x, y, minimumSize);
+        case elementtype::ellipseTool: return startEllipseTool(d, mode, x, y, minimumSize);
+        case elementtype::ellipse: return startQuarterArcTool(d, mode, x, y, minimumSize);
         case elementtype::line: return startLineTool(d, mode, x, y, minimumSize);
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
@@ -30,11 +35,14 @@ int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32
 }
 
 int16_t editPoints(GraphDocument* d, GraphElement* e, int32_t argument) {
+    if (e && e->type == elementtype::roundRect) return editCornerRadius(d, e);
+    if (e && e->type == elementtype::ellipse) return editArcHandles(d, e);
     return static_cast<int16_t>(enterNodeEditor(d, e, argument));
 }
 
 int16_t editGeometry(GraphDocument* d, GraphElement* e) {
     if (e && e->type == elementtype::line) return editLineGeometry(d, e);
+    if (e && e->type == elementtype::ellipse) return editArcGeometry(d, e);
     return 0;
 }
 

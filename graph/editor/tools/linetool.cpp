@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int16_t kCrossPointer = 9;
-constexpr int16_t kSnapPointer = 15;
 
 namespace linemode3 {
 constexpr int16_t vertical = 1;   // bit 0: y follows the pointer
@@ -86,15 +85,7 @@ void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
     eraseFeedback();
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    if (snapToElement(d, &p, &tool.snap)) {
-        setPointer(kSnapPointer);
-    } else {
-        int32_t step = 0;
-        int16_t fromStart = 0;
-        getSnapGrid(d, &step, &fromStart);
-        snapToGrid(d, &p.x, &p.y, fromStart ? tool.lastX : d->pageX, fromStart ? tool.lastY : d->pageY);
-        setPointer(kCrossPointer);
-    }
+    snapToolPoint(d, &p, &tool.snap, creationGridOrigin(d, {tool.lastX, tool.lastY}));
     if (tool.mode & linemode3::horizontal) tool.x2 = p.x;
     if (tool.mode & linemode3::vertical) tool.y2 = p.y;
     drawFeedback();

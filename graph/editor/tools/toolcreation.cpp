@@ -1,9 +1,11 @@
 // What the creation tools share.
 #include "graph/editor/tools/toolcreation.h"
 
+#include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/selection.h"
+#include "graph/editor/snapping.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elementlist.h"
@@ -39,4 +41,20 @@ void adoptCreatedElement(GraphDocument* d, GraphElement* e) {
     drawSelectionMarks(d, 0);
     deselectAll(d);
     selectElement(d, e, 1);
+}
+
+bool snapToolPoint(GraphDocument* d, Point* p, SnapState* snap, Point gridOrigin) {
+    constexpr int16_t kCrossPointer = 9;
+    constexpr int16_t kSnapPointer = 15;
+    if (snapToElement(d, p, snap)) {
+        setPointer(kSnapPointer);
+        return true;
+    }
+    snapToGrid(d, &p->x, &p->y, gridOrigin.x, gridOrigin.y);
+    setPointer(kCrossPointer);
+    return false;
+}
+
+Point creationGridOrigin(const GraphDocument* d, Point last) {
+    return d->snapFromStart ? last : Point{d->pageX, d->pageY};
 }

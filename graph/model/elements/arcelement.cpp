@@ -93,6 +93,13 @@ int startArcCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32
     return startCreationTool(d, elementtype::ellipse, mode, x, y, minimumSize);
 }
 
+int startEllipseCreation(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
+    return startCreationTool(d, elementtype::ellipseTool, mode, x, y, minimumSize);
+}
+
+// The centre and the two angles by their handles.
+int editArcProperties(GraphDocument* d, GraphElement* e, int32_t argument) { return editEditorPoints(d, e, argument); }
+
 // The point at an angle before rotation, rounded halves away from zero.
 Point pointAtAngle(const ArcElement* a, int32_t angle) {
     const double t = angle * kTenthToRadians;
@@ -438,7 +445,14 @@ const ElementClass kArcClass{
     .hitTestEdge = hitTestArcEdge,
     .findSnapPoint = findArcSnapPoint,
     .addMenuEntries = addArcMenuEntries,
+    .editProperties = editArcProperties,
     .readElement = readArcElement,
     .writeElement = writeArcElement,
     .nameId = ids::grapheditor::arc,
+};
+
+// The ellipse and circle tool's row: the tool alone.
+const ElementClass kEllipseToolClass{
+    .startCreation = startEllipseCreation,
+    .nameId = ids::grapheditor::typeEllipseTool,
 };

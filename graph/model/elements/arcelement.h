@@ -32,6 +32,8 @@ struct ArcParams {
 };
 
 extern const ElementClass kArcClass;
+// The ellipse tool's row (type 4): it creates ellipse elements.
+extern const ElementClass kEllipseToolClass;
 
 const char* arcName(const ArcElement* arc);
 // 1 when the element shows only a part of its ellipse.

@@ -15,6 +15,7 @@ int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
     installElementClass(elementtype::roundRect, &kRoundRectClass);
+    installElementClass(elementtype::ellipseTool, &kEllipseToolClass);
     installElementClass(elementtype::ellipse, &kArcClass);
     installElementClass(elementtype::line, &kLineClass);
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);

@@ -232,6 +232,11 @@ int writeRoundRectElement(GraphStream* s, ElementFileHeader* h, GraphElement* e)
            (e->nameLength == 0 || writeBytes(s->stream, nameOf(r), e->nameLength));
 }
 
+// The corner radius by its four handles.
+int editRoundRectProperties(GraphDocument* d, GraphElement* e, int32_t argument) {
+    return editEditorPoints(d, e, argument);
+}
+
 } // namespace
 
 const char* roundRectName(const RoundRectElement* r) { return reinterpret_cast<const char*>(r) + kRoundRectSize; }
@@ -271,6 +276,7 @@ const ElementClass kRoundRectClass{
     .hitTestEdge = hitTestRoundRectEdge,
     .findSnapPoint = findRoundRectSnapPoint,
     .addMenuEntries = addRoundRectMenuEntries,
+    .editProperties = editRoundRectProperties,
     .readElement = readRoundRectElement,
     .writeElement = writeRoundRectElement,
     .nameId = ids::grapheditor::roundedRectangle,

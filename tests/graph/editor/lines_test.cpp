@@ -22,14 +22,6 @@ namespace {
 
 constexpr int16_t kAngleItem = 2, kLengthItem = 3, kOkItem = 6, kUnitItem = 9;
 
-std::string trimmed(QplForm* form, int16_t item) {
-    char text[64] = "";
-    getFormItemText(form, item, text, sizeof text);
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 } // namespace
 
 class LinesTest : public ToolTest {
@@ -133,9 +125,9 @@ TEST_F(LinesTest, TheDialogShowsLengthAndAngleAndSetsTheEndPoint) {
     LineElement* l = addLine(px(0, 0), px(0, 0));
     std::string angle, length, unit;
     runScripted({[&](QplForm* f) {
-                     angle = trimmed(f, kAngleItem);
-                     length = trimmed(f, kLengthItem);
-                     unit = trimmed(f, kUnitItem);
+                     angle = trimmedItemText(f, kAngleItem);
+                     length = trimmedItemText(f, kLengthItem);
+                     unit = trimmedItemText(f, kUnitItem);
                      // -45 degrees, 3 cm: the end turns 45 degrees clockwise on the page.
                      setFormItemText(f, kAngleItem, "-45");
                      setFormItemText(f, kLengthItem, "3");

@@ -243,3 +243,43 @@ TEST_F(PathEditsTest, SplittingMovesTheFiguresToTheEndAsSelectedElements) {
     win::test::processPending();
     EXPECT_EQ(geometry(), split);
 }
+
+TEST_F(PathEditsTest, AJoinBeyondThePointsAPolylineHoldsIsRefusedAndChangesNothing) {
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 1);
+    // Two open paths of 8,192 points each: joined they would hold 16,384.
+    auto addPath = [&](int32_t y, int32_t points) {
+        std::vector<int32_t> coords;
+        for (int32_t i = 0; i < points; ++i) coords.insert(coords.end(), {i * 10, y + (i % 2) * 10});
+        std::vector<uint8_t> flags(size_t(points), 0);
+        const PolylineParams p{coords.data(), flags.data(), static_cast<int16_t>(coords.size()),
+                               &line,         nullptr,      nullptr};
+        return createElement(elementtype::polyline, d, &p);
+    };
+    struct Case {
+        int32_t first, second;
+        bool joins;
+    } cases[] = {{8192, 8192, false}, {8192, 8191, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.first + k.second);
+        ASSERT_NE(addPath(0, k.first), nullptr);
+        ASSERT_NE(addPath(100000, k.second), nullptr);
+        select(at(1));
+        select(at(2));
+        const std::vector<int32_t> before = geometry();
+        clearShownMessages();
+        const int16_t joined = joinSelection(d);
+        if (k.joins) {
+            EXPECT_EQ(joined, 1);
+            ASSERT_EQ(count(), 1);
+            EXPECT_EQ(reinterpret_cast<PolylineElement*>(at(1))->pointCount, kMaxPolylinePoints);
+            EXPECT_TRUE(shownMessageIds().empty());
+        } else {
+            EXPECT_EQ(joined, 0);
+            EXPECT_EQ(count(), 2);
+            EXPECT_EQ(geometry(), before) << "both paths stay as they were";
+            EXPECT_EQ(shownMessageIds().size(), 1u) << "the user is told";
+        }
+        while (count() > 0) removeElement(d, at(1));
+    }
+}

@@ -1,16 +1,28 @@
 // Rounded rectangles in the graph window: the drag that creates them with a
 // fifth of the smaller side as radius, the radius as drawn, quarter turns in
-// place and other turns through a polyline.
+// place and other turns through a polyline, and the corner radius edited
+// by its four handles.
 #include <vector>
 
 #include "tool_fixture.h"
 #include "graph/editor/snapping.h"
+#include "graph/editor/toolselect.h"
+#include "graph/editor/tools/radiusedit.h"
+#include "graph/editor/units.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/roundrectelement.h"
 #include "graphics/geometry.h"
 
 class RoundRectsTest : public ToolTest {
+protected:
+    void TearDown() override {
+        // A failed check must not leave the radius mode to the next test.
+        if (radiusEditElement()) win::test::pressKey(win::vk::esc);
+        win::test::processPending();
+        ToolTest::TearDown();
+    }
+
 public:
     RoundRectElement* roundAt(int32_t position) { return reinterpret_cast<RoundRectElement*>(at(position)); }
 };
@@ -87,4 +99,93 @@ TEST_F(RoundRectsTest, QuarterTurnsStayInPlaceOtherTurnsMakeAPolyline) {
     auto* polyline = reinterpret_cast<PolylineElement*>(at(1));
     EXPECT_EQ(polyline->pointCount, kRoundRectPoints);
     EXPECT_STREQ(polylineName(polyline), "R");
+}
+
+namespace {
+
+RoundRectElement* addRoundRect(GraphDocument* d, Point a, Point b, int32_t radius) {
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 1);
+    ElementFillAttr fill{};
+    const RoundRectParams p{a.x, a.y, b.x, b.y, radius, &line, &fill, nullptr};
+    return reinterpret_cast<RoundRectElement*>(createElement(elementtype::roundRect, d, &p));
+}
+
+} // namespace
+
+TEST_F(RoundRectsTest, AHandleDraggedPastTheCentreStopsAtHalfTheSmallerSide) {
+    d->unit = 1; // cm
+    addRoundRect(d, px(0, 0), px(60, 40), 5 * step);
+    repaint(v);
+    // A double click on the outline starts the radius mode.
+    doubleClickAt(px(30, 0));
+    ASSERT_EQ(radiusEditElement(), at(1));
+    EXPECT_EQ(d->tool, graphtool::nodeEdit);
+    RoundRectElement* r = roundAt(1);
+    struct Case {
+        const char* what;
+        Point handle; // the circle centre the drag starts on
+        Point to;
+        int32_t radius;
+    } cases[] = {
+        {"top-left inward by 10", {5, 5}, {5, 10}, 10 * step},
+        {"top-right, further in x than in y", {50, 10}, {45, 12}, 15 * step},
+        {"bottom-right past the centre", {45, 25}, {-20, -30}, 20 * step},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Point from = px(k.handle.x, k.handle.y), to = px(k.to.x, k.to.y);
+        win::test::movePointer(onDesktop(from.x, from.y));
+        win::test::pressButton(onDesktop(from.x, from.y));
+        win::test::movePointer(onDesktop(to.x, to.y));
+        win::test::releaseButton(onDesktop(to.x, to.y));
+        win::test::processPending();
+        r = roundAt(1);
+        EXPECT_NEAR(r->radius, k.radius, step);
+        EXPECT_EQ(editedCornerRadius(), r->radius);
+    }
+    EXPECT_EQ(r->radius, 20 * step) << "half the smaller side";
+    EXPECT_EQ(formatRadiusStatus(d, kUnitsPerCm / 2), "r=0.5000 cm");
+    // A press beside the handles ends the mode; one undo step for all of it.
+    win::test::click(onDesktop(px(90, 70).x, px(90, 70).y));
+    win::test::processPending();
+    EXPECT_EQ(radiusEditElement(), nullptr);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    undoStep(frame);
+    win::test::processPending();
+    EXPECT_EQ(roundAt(1)->radius, 5 * step);
+}
+
+TEST_F(RoundRectsTest, CoincidingHandlesAreDrawnOnce) {
+    struct Case {
+        const char* what;
+        Point corner; // the far corner in pixels from the centre
+        int32_t radius;
+        size_t handles;
+    } cases[] = {
+        {"radius below half of both sides", {60, 40}, 5, 4},
+        {"half the width of a tall box", {40, 60}, 20, 2},
+        {"half of both sides of a square", {40, 40}, 20, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Left of the view's centre, where the page ends.
+        const Point a = px(-100, -20), b = px(k.corner.x - 100, k.corner.y - 20);
+        EXPECT_EQ(radiusHandlePoints(a.x, a.y, b.x, b.y, k.radius * step).size(), k.handles);
+        RoundRectElement* r = addRoundRect(d, a, b, k.radius * step);
+        repaint(v);
+        ASSERT_EQ(editElementProperties(d, &r->header, 0), 1);
+        win::test::processPending();
+        // Every handle shows: none is drawn a second time and so erased.
+        // Looked at off its centre, where the radius lines do not cross it.
+        for (const Point& h : radiusHandlePoints(r->xMin, r->yMin, r->xMax, r->yMax, k.radius * step)) {
+            const Point p = toDevice(h.x, h.y);
+            EXPECT_NE(viewPixel(v, p.x + 2, p.y + 2), 0xFFFFFFu) << "handle at " << p.x << "," << p.y;
+        }
+        win::test::pressKey(win::vk::esc);
+        win::test::processPending();
+        EXPECT_EQ(radiusEditElement(), nullptr);
+        removeElement(d, at(1));
+        repaint(v);
+    }
 }
