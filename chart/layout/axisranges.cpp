@@ -124,6 +124,8 @@ constexpr int16_t kTypeRightY = 8;
 constexpr int16_t kTypeTopX = 9;
 constexpr uint32_t kTitleBits = chartstate::refilledFromTemplate | chartstate::namesFromColumns;
 constexpr uint32_t kNewSpectrum = 0x80000;
+constexpr uint32_t kTwoDepthAxes = 0x20000;
+constexpr int16_t kTypeZ2 = 10;
 
 // The title of the axis from the first column of the type, when the side
 // has one column of it.
@@ -138,6 +140,51 @@ void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int1
     }
     if (columns != 1 || !s.columnNames || !s.columnNames[column]) return;
     setTitle(chart, s.columnNames[column], axis);
+}
+
+double cellOf(const Chart* chart, int32_t row, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (column < 0 || column > s.columns) return kMissingValue;
+    return s.cells[row][column];
+}
+
+// The X values of the curves on the axis widened by their X deviations.
+void widenByXDeviations(Chart* chart, ChartAxis* axis) {
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = curveSlot(chart, n);
+        if (c.xAxis != axis->placement || !c.devXColumn) continue;
+        for (int32_t r = 1; r <= chart->dataStore.rows; ++r) {
+            const double x = cellOf(chart, r, c.xColumn ? c.xColumn : 0);
+            if (isMissingValue(x)) continue;
+            widenDataRange(axis, x, x);
+            const double d = cellOf(chart, r, c.devXColumn);
+            if (!isMissingValue(d)) widenDataRange(axis, x - d, x + d);
+        }
+    }
+}
+
+// The Y values of the curves on the axis widened by their deviations.
+void widenByYDeviations(Chart* chart, ChartAxis* axis) {
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = curveSlot(chart, n);
+        if (c.yAxis != axis->placement) continue;
+        for (int32_t r = 1; r <= chart->dataStore.rows; ++r) {
+            if (c.xColumn && isMissingValue(cellOf(chart, r, c.xColumn))) continue;
+            const double y = cellOf(chart, r, c.yColumn);
+            if (isMissingValue(y)) continue;
+            widenDataRange(axis, y, y);
+            if (c.devMinusColumn) {
+                const double m = cellOf(chart, r, c.devMinusColumn);
+                if (!isMissingValue(m)) widenDataRange(axis, y - m, y - m);
+            }
+            if (c.devColumn) {
+                const double d = cellOf(chart, r, c.devColumn);
+                if (isMissingValue(d)) continue;
+                widenDataRange(axis, y + d, y + d);
+                if (!c.devMinusColumn) widenDataRange(axis, y - d, y - d);
+            }
+        }
+    }
 }
 
 bool isValueColumnOfClass(int16_t type, int16_t valueClass) {
@@ -274,6 +321,7 @@ int16_t computeXAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const Col
                 high = 1;
             }
             setDataRange(axis, low, high);
+            if (chart->layoutFlags & layoutflag::deviations) widenByXDeviations(chart, axis);
             if (rescale) {
                 takeDataRangeAsLimits(axis);
                 int32_t count = 0;
@@ -304,6 +352,9 @@ int16_t computeYAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const Col
             return 0;
         }
         setDataRange(axis, low, high);
+    } else if (lf & layoutflag::deviations) {
+        result = axisCurvesRange(chart, axis, type);
+        if (result) widenByYDeviations(chart, axis);
     } else if (lf & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) {
         // The value axis of these charts has its own range pass.
     } else {
@@ -469,8 +520,29 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
             computeCountAxisRange(chart, &right, 0, rescaleRight);
         }
     }
-    // 11. The depth axis.
-    if (chart->zInUse && !(flags & layoutflag::noZColumns)) {
+    // 11. The depth axes.
+    if (chart->kindFlags & kTwoDepthAxes) {
+        ChartAxis& z2 = axes[20];
+        int16_t rescale = (chart->stateFlags & chartstate::rescaleZ) ? 1 : 0;
+        if ((chart->zInUse || chart->z2InUse) && z2.placement == 0) {
+            z2.placement = 1;
+            rescale = 1;
+        }
+        if (!(flags & layoutflag::noZColumns)) {
+            if (chart->zInUse == 1 && chart->z2InUse == 0) takeTitle(chart, &z2, setTitle, kTypeZ, rescale);
+            if (chart->z2InUse == 1 && chart->zInUse == 0) takeTitle(chart, &z2, setTitle, kTypeZ2, rescale);
+            if (rescale || again) {
+                emptyDataRange(&z2);
+                for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+                    const ChartCurve& c = curveSlot(chart, n);
+                    if (c.zColumn > 1) widenByColumn(chart, &z2, columnType(chart, c.zColumn), c.zColumn);
+                }
+                if (!hasDataRange(&z2)) return 0;
+                if (rescale) takeDataRangeAsLimits(&z2);
+            }
+            if (z2.scaleTransform != 0 && (z2.minimum <= 0 || z2.maximum <= 0)) z2.scaleTransform = 0;
+        }
+    } else if (chart->zInUse && !(flags & layoutflag::noZColumns)) {
         if (rescaleY || again) computeSimpleAxisRange(chart, &z, kTypeZ, counts, rescaleY);
         if (rescaleY && z.maximum - z.minimum < kNarrowest) z.maximum = z.minimum + 5e-300;
         if (chart->kindFlags & kAngularZ) {

@@ -206,6 +206,12 @@ const FieldTable& chartFields() {
         FIELD(Chart, sectorOption2, i16);
         FIELD(Chart, layoutFlags, u32);
         FIELD(Chart, layoutCurveCount, i32);
+        FIELD(Chart, bottomXInUse, i32);
+        FIELD(Chart, topXInUse, i32);
+        FIELD(Chart, leftYInUse, i32);
+        FIELD(Chart, rightYInUse, i32);
+        FIELD(Chart, zInUse, i32);
+        FIELD(Chart, z2InUse, i32);
         FIELD(Chart, legendFlags, i32);
         FIELD(Chart, legendOption, i16);
         FIELD(Chart, statisticsText, text);
@@ -397,6 +403,10 @@ const FieldTable& curveFields() {
                      FieldKind::i16});
         t.push_back({"valueLabels.digits", offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, digits),
                      FieldKind::i16});
+        t.push_back({"valueLabels.style.charStyle",
+                     offsetof(ChartCurve, valueLabels) + offsetof(NumberLabelFormat, style) +
+                         offsetof(ChartTextStyle, charStyle),
+                     FieldKind::charStyle});
         FIELD(ChartCurve, styleValue, i32);
         FIELD(ChartCurve, styleWord, i16);
         FIELD(ChartCurve, legendText, text);

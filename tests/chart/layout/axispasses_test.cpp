@@ -250,6 +250,46 @@ TEST(AxisRanges, TitlesFromTheSingleColumnOfEachSideWhenRescaled) {
     EXPECT_EQ(gTitles.size(), 2u);
 }
 
+TEST(AxisRanges, DeviationsWidenTheValueRanges) {
+    // X, Y, Y deviation, X deviation.
+    AxisChartPtr chart = makeAxisChart({2, 1, 4, 7}, 3);
+    setColumn(chart.get(), 1, {1, 2, 3});
+    setColumn(chart.get(), 2, {10, 20, 30});
+    setColumn(chart.get(), 3, {5, kMissingValue, 8});
+    setColumn(chart.get(), 4, {0.5, 0.25, 2});
+    setCurve(chart.get(), 1, 1, 2);
+    chart->slots[1].devColumn = 3;
+    chart->slots[1].devXColumn = 4;
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[1], 30) << "without the deviation flag";
+    chart->layoutFlags |= layoutflag::deviations;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[0], 5) << "10 - 5 (no minus column: both ways)";
+    EXPECT_EQ(chart->axes[3].values[1], 38) << "30 + 8";
+    EXPECT_EQ(chart->axes[0].values[0], 0.5);
+    EXPECT_EQ(chart->axes[0].values[1], 5);
+}
+
+TEST(AxisRanges, SecondDepthAxisWithoutAnyDepthValueFails) {
+    for (const bool values : {false, true}) {
+        AxisChartPtr chart = makeAxisChart({2, 1, 3}, 2);
+        setColumn(chart.get(), 1, {1, 2});
+        setColumn(chart.get(), 2, {1, 2});
+        setColumn(chart.get(), 3, {values ? 4.0 : kMissingValue, values ? -2.0 : kMissingValue});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->slots[1].zColumn = 3;
+        chart->bottomXInUse = chart->leftYInUse = chart->zInUse = 1;
+        chart->kindFlags = 0x20000;
+        EXPECT_EQ(ranges(chart.get()), values ? 1 : 0);
+        if (values) {
+            EXPECT_EQ(chart->axes[20].placement, 1);
+            EXPECT_EQ(chart->axes[20].minimum, -2);
+            EXPECT_EQ(chart->axes[20].maximum, 4);
+        }
+    }
+}
+
 TEST(AxisRanges, SnapToHalfUnits) {
     struct Case {
         double low, high;

@@ -122,7 +122,7 @@ const GoldenCase kCases[] = {
     {"axes-both-y", "axes-both-y", {"runAxisPasses", "1", "1"}},
     {"axes-date-x", "axes-date-x", {"runAxisPasses", "1", "1"}},
     {"axes-log-y", "axes-log-y", {"runAxisPasses", "1", "1"}},
-    {"axes-log-y-zero", "axes-log-y-zero", {"runAxisPasses", "1", "1"}},
+    {"axes-log-y-zero", "axes-log-y-zero", {"runAxisPasses", "1", "0"}},
     {"axes-hundred", "axes-hundred", {"runAxisPasses", "1", "1"}},
     {"axes-box", "axes-box", {"runAxisPasses", "1", "1"}},
     {"axes-3d-line", "axes-3d-line", {"runAxisPasses", "1", "1"}},
