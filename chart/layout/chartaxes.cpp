@@ -1,7 +1,13 @@
 // The axes, walls and grid lines of a chart, in the order they are drawn.
 #include "chart/layout/chartaxes.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "chart/layout/axislayout.h"
+#include "chart/layout/axisrecordguard.h"
+#include "chart/layout/axischain.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/depthwalls.h"
@@ -28,6 +34,7 @@ constexpr uint32_t kPolarGridOption = 0x200; // template options
 constexpr uint32_t kFarSide = 0x02;
 constexpr uint32_t kWall = 0x10;
 constexpr uint32_t kHorizontalAxis = 0x2000;
+constexpr uint32_t kRightYAxis = 0x4000000;
 // ChartAxis::flags2
 constexpr uint32_t kDrawnMark = 0x04;
 // ChartAxis::valueMode
@@ -41,6 +48,57 @@ constexpr int16_t kGroupBase = 20000;
 constexpr int16_t kWallLevel = 255;
 constexpr uint16_t kWallDrawFlags = 13;
 constexpr int32_t kThinWall = 300;
+
+double* farCornerOf(Chart* chart, int n) {
+    ChartLayoutWork* work = getLayoutWork(chart);
+    return work ? work->farCorner[n - 1] : nullptr;
+}
+
+// An axis of rotated output turned for one pass: placement, origin, far
+// corner and limits come back at the end of the pass.
+struct TurnedAxis {
+    std::optional<AxisRecordGuard> record;
+};
+
+// An X axis turned upright: origin (y, x + extent - length), limits
+// swapped.
+void turnUpright(Chart* chart, ChartAxis* axis, int n, double extent, TurnedAxis* turned) {
+    double* corner = farCornerOf(chart, n);
+    turned->record.emplace(axis, corner, axisrecord::limits, 0u);
+    const double x = axis->originX;
+    axis->placement = static_cast<int16_t>(n == 1 ? 4 : 5);
+    axis->originX = axis->originY;
+    axis->originY = x + extent - axis->length;
+    if (corner) {
+        corner[0] = corner[1];
+        corner[1] = x + extent - axis->length;
+    }
+    std::swap(axis->minimum, axis->maximum);
+}
+
+// A Y axis laid along the X direction: origin x and y exchanged, the far
+// corner across the bottom X axis's length.
+void layAlong(Chart* chart, ChartAxis* axis, int n, int16_t placement, TurnedAxis* turned) {
+    double* corner = farCornerOf(chart, n);
+    turned->record.emplace(axis, corner, axisrecord::limits, 0u);
+    axis->placement = placement;
+    std::swap(axis->originX, axis->originY);
+    if (corner) {
+        corner[0] = axis->originX;
+        corner[1] = axis->originY + chart->axes[0].length;
+    }
+}
+
+// The wall of a Y axis of rotated output as a box along it.
+void drawTurnedWall(Chart* chart, ChartAxis* axis, int16_t n, double thickness) {
+    registerElement(chart, n, 4, 4, kWallFlags, kGroupBase);
+    setElementId(chart, n, 4);
+    setAttributes(chart, &chart->plotFrame, &chart->plotFill);
+    setPrimitiveLevel(chart, kWallLevel);
+    setDrawFlags(chart, kWallDrawFlags);
+    emitBoxAt(chart, axis->originX, axis->originY - thickness, axis->offset, axis->length, thickness,
+              chart->axes[19].length);
+}
 
 bool isDepthChart(const Chart* chart) { return (chart->kindFlags & kDepthKind) != 0; }
 
@@ -86,6 +144,15 @@ int16_t drawXAxes(Chart* chart) {
     if (chart->bottomXInUse) registerAxisLine(chart, &bottom, 1);
     if (chart->topXInUse) registerAxisLine(chart, &topX, 2);
     const bool rowNumbers = (chart->layoutFlags & layoutflag::rowNumbers) != 0;
+
+    // Rotated output stands the X axes upright for the pass.
+    TurnedAxis turned[2];
+    if (chart->stateFlags & chartstate::turned) {
+        const double extent =
+            std::max(getAxisChainOffset(chart->axes, &bottom), getAxisChainOffset(chart->axes, &topX));
+        if (chart->bottomXInUse) turnUpright(chart, &bottom, 1, extent, &turned[0]);
+        if (chart->topXInUse) turnUpright(chart, &topX, 2, extent, &turned[1]);
+    }
 
     if (isDepthChart(chart)) {
         const int32_t wall = drawAxisWall(chart, &bottom);
@@ -136,6 +203,41 @@ int16_t drawXAxes(Chart* chart) {
     return 1;
 }
 
+namespace {
+
+// The Y axes of rotated output, each lying along the X direction.
+int16_t drawTurnedYAxes(Chart* chart) {
+    ChartAxis& bottom = chart->axes[0];
+    ChartAxis& left = chart->axes[3];
+    ChartAxis& right = chart->axes[4];
+    const bool depth = isDepthChart(chart);
+    const bool boxes = (chart->stateFlags & chartstate::wallsAsBoxes) != 0;
+    if (chart->leftYInUse) {
+        TurnedAxis turned;
+        layAlong(chart, &left, 4, 1, &turned);
+        drawPlotFrame(chart, &left, 4);
+        if (depth && !(left.flags & kRightYAxis) && (left.flags & kWall)) {
+            double t = left.tickSize / 10000.0;
+            if (boxes && (bottom.flags & kWall) && !(bottom.flags & kRightYAxis)) t += bottom.tickSize / 10000.0;
+            drawTurnedWall(chart, &left, 4, t);
+            if (!drawAxis(-90, &left, 4, chart, 1) && (chart->stateFlags & chartstate::error)) return 0;
+        } else {
+            if (depth && boxes) registerElement(chart, 4, 4, 4, kWallFlags, kGroupBase);
+            if (!drawAxis(kAutomaticAngle, &left, 4, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;
+        }
+    }
+    if (chart->rightYInUse) {
+        TurnedAxis turned;
+        layAlong(chart, &right, 5, 1, &turned);
+        if (depth && !chart->leftYInUse && boxes) drawTurnedWall(chart, &right, 5, right.tickSize / 10000.0);
+        if (!chart->leftYInUse) drawPlotFrame(chart, &right, 5);
+        if (!drawAxis(kAutomaticAngle, &right, 5, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
 int16_t drawYAxes(Chart* chart) {
     ChartAxis& bottom = chart->axes[0];
     ChartAxis& left = chart->axes[3];
@@ -143,6 +245,7 @@ int16_t drawYAxes(Chart* chart) {
     if (chart->leftYInUse) registerAxisLine(chart, &left, 4);
     if (chart->rightYInUse) registerAxisLine(chart, &right, 5);
 
+    if (chart->stateFlags & chartstate::turned) return drawTurnedYAxes(chart);
     if (isDepthChart(chart)) {
         int16_t columns[kChartAxisCount + 1] = {};
         columns[1] = static_cast<int16_t>(chart->bottomXInUse);

@@ -548,4 +548,35 @@ TEST_F(ChartAxesDrawn, PolarChartDrawsItsGridInsteadOfTheLeftAxis) {
     EXPECT_EQ(countPrimitives(chart.get()), 0);
 }
 
+// Rotated 3-D output turns the axes for the pass and gives every axis
+// record back as it came.
+TEST_F(ChartAxesDrawn, RotatedOutputGivesTheAxesBack) {
+    AxisChartPtr chart = placedChart(20);
+    chart->kindFlags |= 0x01;
+    chart->stateFlags |= chartstate::turned;
+    chart->axes[3].flags |= 0x10;
+    chart->axes[3].tickSize = 2000;
+    struct Kept {
+        int16_t placement;
+        double x, y, minimum, maximum;
+    };
+    auto keep = [&](const ChartAxis& a) { return Kept{a.placement, a.originX, a.originY, a.minimum, a.maximum}; };
+    const Kept before[2] = {keep(chart->axes[0]), keep(chart->axes[3])};
+    ASSERT_EQ(drawChartAxes(chart.get()), 1);
+    EXPECT_GT(countPrimitives(chart.get()), 0);
+    for (int k = 0; k < 2; ++k) {
+        const Kept after = keep(chart->axes[k == 0 ? 0 : 3]);
+        EXPECT_EQ(after.placement, before[k].placement) << k;
+        EXPECT_EQ(after.x, before[k].x) << k;
+        EXPECT_EQ(after.y, before[k].y) << k;
+        EXPECT_EQ(after.minimum, before[k].minimum) << k;
+        EXPECT_EQ(after.maximum, before[k].maximum) << k;
+    }
+    // The left wall is registered as a wall of axis 4.
+    bool wall = false;
+    for (int16_t i = 0; i < chart->registryCount; ++i)
+        if ((chart->registry[i].flags & 0x10) && chart->registry[i].id == getElementGroupBase(4) + 4) wall = true;
+    EXPECT_TRUE(wall);
+}
+
 } // namespace

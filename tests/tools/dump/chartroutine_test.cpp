@@ -126,8 +126,10 @@ const GoldenCase kCases[] = {
     {"axes-hundred", "axes-hundred", {"runAxisPasses", "1", "1"}},
     {"axes-box", "axes-box", {"runAxisPasses", "1", "1"}},
     {"axes-3d-line", "axes-3d-line", {"runAxisPasses", "1", "1"}},
+    {"axes-3d-turned", "axes-3d-turned", {"runAxisPasses", "1", "1"}},
     {"axes-polar", "axes-polar", {"runAxisPasses", "1", "1"}},
     {"axes-chained-x", "axes-chained-x", {"runAxisPasses", "1", "1"}},
+    {"axes-angle-z-negative", "axes-angle-z-negative", {"runAxisPasses", "1", "1"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
