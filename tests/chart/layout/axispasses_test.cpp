@@ -509,7 +509,7 @@ AxisChartPtr placedChart(int16_t width) {
 }
 
 bool isRegistered(const Chart* chart, int16_t id) {
-    for (int16_t i = 0; i < chart->registryCount; ++i)
+    for (int16_t i = 1; i <= chart->registryCount; ++i)
         if (chart->registry[i].id == id && chart->registry[i].value == 4 && (chart->registry[i].flags & 516) == 516)
             return true;
     return false;
@@ -574,9 +574,56 @@ TEST_F(ChartAxesDrawn, RotatedOutputGivesTheAxesBack) {
     }
     // The left wall is registered as a wall of axis 4.
     bool wall = false;
-    for (int16_t i = 0; i < chart->registryCount; ++i)
+    for (int16_t i = 1; i <= chart->registryCount; ++i)
         if ((chart->registry[i].flags & 0x10) && chart->registry[i].id == getElementGroupBase(4) + 4) wall = true;
     EXPECT_TRUE(wall);
+}
+
+TEST(ReferenceLines, AMarkWithinTheLimitsDrawsOneLineAcrossThePartner) {
+    struct Case {
+        int16_t kind;
+        double position;
+        int16_t width;
+        int32_t lines;
+        bool registered;
+        int32_t x; // drawing units
+    };
+    const Case cases[] = {
+        {1, 5, 20, 1, true, 70000}, // half-way over 10 cm from x = 2 cm
+        {1, 5, 0, -1, false, 0},    // no line width, no text: not selectable
+        {0, 5, 20, 0, false, 0},    // mark not in use
+        {1, 12, 20, 0, false, 0},   // beyond the upper limit
+        {1, 0, 20, 1, true, 20000}, // at the lower limit
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({1}, 1);
+        ChartAxis& x = chart->axes[0];
+        ChartAxis& y = chart->axes[4];
+        x.minimum = 0;
+        x.maximum = 10;
+        x.length = 10;
+        x.scaleTransform = 0;
+        y.originX = 2;
+        y.originY = 1;
+        y.length = 6;
+        AxisMark& m = x.marks[1];
+        m.kind = k.kind;
+        m.position = k.position;
+        m.line = k.width > 0 ? kTestLine : kNoLine;
+        drawReferenceLine(chart.get(), &y, &x, 1.0, 6, 5, 1);
+        const std::vector<int32_t> xs = lineXs(chart.get());
+        if (k.lines >= 0) {
+            ASSERT_EQ(static_cast<int32_t>(xs.size()), k.lines) << k.position;
+        }
+        if (k.lines > 0) {
+            EXPECT_EQ(xs[0], k.x);
+        }
+        bool registered = false;
+        for (int16_t i = 1; i <= chart->registryCount; ++i)
+            if (chart->registry[i].id == getElementGroupBase(6) + 5 && (chart->registry[i].flags & 517) == 517)
+                registered = true;
+        EXPECT_EQ(registered, k.registered) << k.position << " " << k.width;
+    }
 }
 
 } // namespace
