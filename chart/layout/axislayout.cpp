@@ -11,6 +11,7 @@
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axismarker.h"
+#include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisticks.h"
 #include "chart/layout/axistitle.h"
 #include "chart/layout/chartextents.h"
@@ -91,54 +92,6 @@ double* farCornerOf(Chart* chart, const ChartAxis* axis, int16_t axisNumber) {
     if (axis >= chart->axes && axis < chart->axes + kChartAxisCount) n = static_cast<int16_t>(axis - chart->axes + 1);
     return n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1] : nullptr;
 }
-
-// Puts the axis record back as it came on every way out of drawAxis: the
-// origin and far corner of a depth axis, the side bits and the switches the
-// mirrored copy turns off. Bit 0x01 stays cleared and bit 0x02 keeps the
-// side found by the layout.
-class AxisRecordGuard {
-public:
-    AxisRecordGuard(ChartAxis* axis, double* farCorner) : axis_(axis), farCorner_(farCorner) {
-        flags_ = axis->flags;
-        origin_[0] = axis->originX;
-        origin_[1] = axis->originY;
-        origin_[2] = axis->offset;
-        if (farCorner) std::copy(farCorner, farCorner + 3, corner_);
-        for (int k = 0; k < 2; ++k) gridFlags_[k] = axis->tickSets[k].flags;
-        for (int k = 0; k < 3; ++k) markers_[k] = axis->marks[k].kind;
-        title_ = axis->titleText;
-        labelFlags_[0] = axis->labels.style.flags;
-        labelFlags_[1] = axis->labels2.style.flags;
-    }
-    AxisRecordGuard(const AxisRecordGuard&) = delete;
-    AxisRecordGuard& operator=(const AxisRecordGuard&) = delete;
-    ~AxisRecordGuard() {
-        const uint32_t side = axis_->flags & kFarSide;
-        axis_->flags = (flags_ & ~(kDrawnAsCategory | kFarSide)) | side;
-        axis_->originX = origin_[0];
-        axis_->originY = origin_[1];
-        axis_->offset = origin_[2];
-        if (farCorner_) std::copy(corner_, corner_ + 3, farCorner_);
-        for (int k = 0; k < 2; ++k) axis_->tickSets[k].flags = gridFlags_[k];
-        for (int k = 0; k < 3; ++k) axis_->marks[k].kind = markers_[k];
-        axis_->titleText = title_;
-        axis_->labels.style.flags = labelFlags_[0];
-        axis_->labels2.style.flags = labelFlags_[1];
-    }
-    // The flags as they came, for the later steps that read them.
-    uint32_t entryFlags() const { return flags_; }
-
-private:
-    ChartAxis* axis_;
-    double* farCorner_;
-    uint32_t flags_;
-    double origin_[3];
-    double corner_[3] = {0, 0, 0};
-    uint16_t gridFlags_[2];
-    int16_t markers_[3];
-    char* title_;
-    int16_t labelFlags_[2];
-};
 
 // Every way out leaves the owner index at 0.
 struct OwnerIndexReset {
@@ -615,7 +568,9 @@ void drawAxisBreak(Chart* chart, const ChartAxis* axis, int16_t vertical) {
 int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart* chart, int16_t depthPass) {
     const int16_t n = axisNumber;
     double* farCorner = farCornerOf(chart, axis, n);
-    AxisRecordGuard guard(axis, farCorner);
+    // The record comes back as it came; bit 0x01 stays cleared and bit 0x02
+    // keeps the side found by the layout.
+    AxisRecordGuard guard(axis, farCorner, axisrecord::switches, ~(kDrawnAsCategory | kFarSide), kDrawnAsCategory);
     OwnerIndexReset ownerReset{chart};
     const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axismarker.h"
+#include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/axistitle.h"
 #include "chart/layout/axisvalues.h"
@@ -78,24 +80,14 @@ void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group,
 class CategoryAxisGuard {
 public:
     CategoryAxisGuard(Chart* chart, ChartAxis* axis, double* corner)
-        : chart_(chart), axis_(axis), corner_(corner), placement_(axis->placement),
-          state_(chart->stateFlags), origin_{axis->originX, axis->originY, axis->offset}, minimum_(axis->minimum),
-          maximum_(axis->maximum),
-          sideBits_(axis->flags & (kTicksPositive | kLabelsPositive)), angles_{axis->labels.style.angle,
-                                                                               axis->labels2.style.angle} {
-        if (corner_) std::copy(corner_, corner_ + 3, savedCorner_);
+        : chart_(chart), axis_(axis),
+          state_(chart->stateFlags), angles_{axis->labels.style.angle, axis->labels2.style.angle} {
+        record_.emplace(axis, corner, axisrecord::limits, kTicksPositive | kLabelsPositive);
     }
     CategoryAxisGuard(const CategoryAxisGuard&) = delete;
     CategoryAxisGuard& operator=(const CategoryAxisGuard&) = delete;
     ~CategoryAxisGuard() {
-        axis_->placement = placement_;
-        axis_->originX = origin_[0];
-        axis_->originY = origin_[1];
-        axis_->offset = origin_[2];
-        axis_->minimum = minimum_;
-        axis_->maximum = maximum_;
-        if (corner_) std::copy(savedCorner_, savedCorner_ + 3, corner_);
-        axis_->flags = (axis_->flags & ~(kTicksPositive | kLabelsPositive)) | sideBits_;
+        record_.reset();
         if (raisedAngle_) {
             axis_->labels.style.angle = angles_[0];
             axis_->labels2.style.angle = angles_[1];
@@ -116,13 +108,9 @@ public:
 private:
     Chart* chart_;
     ChartAxis* axis_;
-    double* corner_;
-    double savedCorner_[3] = {};
-    int16_t placement_;
+    // The placement, origin, far corner, limits and side bits.
+    std::optional<AxisRecordGuard> record_;
     uint32_t state_;
-    double origin_[3];
-    double minimum_, maximum_;
-    uint32_t sideBits_;
     int16_t angles_[2];
     bool raisedAngle_ = false;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <initializer_list>
 
+#include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/barshapes.h"
@@ -310,15 +311,9 @@ void drawWallGrids(Chart* chart, const ChartAxis* yAxis, int16_t yNumber, const 
 
 int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, double x, double z) {
     const uint32_t flags = axis->flags;
-    const uint16_t grids[2] = {axis->tickSets[0].flags, axis->tickSets[1].flags};
-    const int16_t markers[3] = {axis->marks[0].kind, axis->marks[1].kind, axis->marks[2].kind};
-    char* title = axis->titleText;
-    const int16_t labelFlags[2] = {axis->labels.style.flags, axis->labels2.style.flags};
-    const double origin[3] = {axis->originX, axis->originY, axis->offset};
     ChartLayoutWork* work = getLayoutWork(chart);
     double* corner = work && number >= 1 && number <= kChartAxisCount ? work->farCorner[number - 1] : nullptr;
-    double savedCorner[3] = {0, 0, 0};
-    if (corner) std::copy(corner, corner + 3, savedCorner);
+    const AxisRecordGuard guard(axis, corner, axisrecord::switches);
 
     for (AxisTickSet& set : axis->tickSets) set.flags &= ~kGridOn;
     for (AxisMark& mark : axis->marks) mark.kind = 0;
@@ -339,17 +334,6 @@ int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, do
     }
     const int16_t r = drawAxisForDepth(chart, axis, number);
     setLineSegmentValue(chart, 0);
-
-    axis->originX = origin[0];
-    axis->originY = origin[1];
-    axis->offset = origin[2];
-    if (corner) std::copy(savedCorner, savedCorner + 3, corner);
-    for (int k = 0; k < 2; ++k) axis->tickSets[k].flags = grids[k];
-    for (int k = 0; k < 3; ++k) axis->marks[k].kind = markers[k];
-    axis->flags = flags;
-    axis->labels.style.flags = labelFlags[0];
-    axis->labels2.style.flags = labelFlags[1];
-    axis->titleText = title;
     return r;
 }
 

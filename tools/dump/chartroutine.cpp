@@ -17,10 +17,14 @@
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/axisplacement.h"
+#include "chart/layout/axisranges.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/barshapes.h"
+#include "chart/layout/chartaxes.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncounts.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/curvedata.h"
@@ -31,6 +35,7 @@
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/extraaxes.h"
+#include "chart/layout/gridlines.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/colourscale.h"
@@ -205,6 +210,12 @@ const FieldTable& chartFields() {
         FIELD(Chart, sectorOption2, i16);
         FIELD(Chart, layoutFlags, u32);
         FIELD(Chart, layoutCurveCount, i32);
+        FIELD(Chart, bottomXInUse, i32);
+        FIELD(Chart, topXInUse, i32);
+        FIELD(Chart, leftYInUse, i32);
+        FIELD(Chart, rightYInUse, i32);
+        FIELD(Chart, zInUse, i32);
+        FIELD(Chart, z2InUse, i32);
         FIELD(Chart, legendFlags, i32);
         FIELD(Chart, legendOption, i16);
         FIELD(Chart, statisticsText, text);
@@ -822,6 +833,35 @@ void emitProjectedBox(RoutineCall& c) {
     }
 }
 
+// "n (x y z)" for every placed axis, the far corners of the computation.
+std::string describeFarCorners(const Chart* chart) {
+    const ChartLayoutWork* work = getLayoutWork(chart);
+    std::string out;
+    char text[120];
+    for (int n = 1; work && n <= kChartAxisCount; ++n) {
+        if (!chart->axes[n - 1].placement) continue;
+        const double* k = work->farCorner[n - 1];
+        std::snprintf(text, sizeof text, "%s%d (%.10g %.10g %.10g)", out.empty() ? "" : " ", n, k[0], k[1], k[2]);
+        out += text;
+    }
+    return out;
+}
+
+// The axis passes of one computation in their order: the ranges, the
+// depth of a chart drawn with depth, the placement, the scale checks, the
+// axes themselves and the move of a polar chart's axes to its centre.
+std::string runAxisPasses(Chart* chart, int16_t rescaleX, int16_t rescaleY) {
+    const ColumnTypeCounts counts{};
+    if (!computeAxisRanges(chart, &counts, rescaleX, rescaleY)) return "ranges 0";
+    if (chart->kindFlags & 0x01) computeChartDepth(chart, &chart->axes[0]);
+    placeAxes(chart);
+    checkAxisScales(chart);
+    const std::string corners = describeFarCorners(chart);
+    const int16_t drawn = drawChartAxes(chart);
+    shiftPolarAxes(chart);
+    return "ranges 1 axes " + std::to_string(drawn) + " far " + corners;
+}
+
 using RoutineFn = void (*)(RoutineCall& c);
 
 struct Routine {
@@ -1050,6 +1090,22 @@ constexpr Routine kRoutines[] = {
         int32_t count = 0;
         const int16_t r = collectAxisDateFormats(c.chart, c.axis(0), c.i16(1), &count);
         c.result = std::to_string(r) + " count " + std::to_string(count); }},
+    {"computeAxisRanges", 2, "RESCALEX RESCALEY", [](RoutineCall& c) {
+        const ColumnTypeCounts counts{};
+        c.give(computeAxisRanges(c.chart, &counts, c.i16(0), c.i16(1))); }},
+    {"snapToHalfUnits", 2, "AXIS APPLY", [](RoutineCall& c) { snapToHalfUnits(c.axis(0), c.i16(1)); }},
+    {"computeChartDepth", 0, "", [](RoutineCall& c) { computeChartDepth(c.chart, &c.chart->axes[0]); }},
+    {"placeAxes", 0, "(far corners of the placed axes)", [](RoutineCall& c) {
+        placeAxes(c.chart);
+        c.result = describeFarCorners(c.chart); }},
+    {"checkAxisScales", 0, "", [](RoutineCall& c) { checkAxisScales(c.chart); }},
+    {"shiftPolarAxes", 0, "", [](RoutineCall& c) { shiftPolarAxes(c.chart); }},
+    {"drawGridLines", 4, "AXIS SET FROM TO (cm)", [](RoutineCall& c) {
+        const ChartAxis* axis = c.axis(0);
+        drawGridLines(c.chart, axis, c.number(2), c.number(3), axis->tickSets[c.i16(1) == 1 ? 1 : 0]); }},
+    {"drawChartAxes", 0, "", [](RoutineCall& c) { c.give(drawChartAxes(c.chart)); }},
+    {"runAxisPasses", 2, "RESCALEX RESCALEY (ranges, depth, placement, scale checks, axes, polar shift)",
+     [](RoutineCall& c) { c.result = runAxisPasses(c.chart, c.i16(0), c.i16(1)); }},
 };
 // clang-format on
 

@@ -117,6 +117,19 @@ const GoldenCase kCases[] = {
     {"curve-position-to-value", "curves", {"axisPositionToValue", "1", "3", "1"}},
     {"curve-bad-data", "curves-bad", {"drawCurve", "40", "1", "0"}},
     {"curve-empty-store", "curves-empty", {"drawCurve", "1", "1", "0"}},
+    // The axis passes of a computation: ranges, placement, scale checks and
+    // the axes drawn, on the charts a user meets.
+    {"axes-both-y", "axes-both-y", {"runAxisPasses", "1", "1"}},
+    {"axes-date-x", "axes-date-x", {"runAxisPasses", "1", "1"}},
+    {"axes-log-y", "axes-log-y", {"runAxisPasses", "1", "1"}},
+    {"axes-log-y-zero", "axes-log-y-zero", {"runAxisPasses", "1", "0"}},
+    {"axes-hundred", "axes-hundred", {"runAxisPasses", "1", "1"}},
+    {"axes-box", "axes-box", {"runAxisPasses", "1", "1"}},
+    {"axes-3d-line", "axes-3d-line", {"runAxisPasses", "1", "1"}},
+    {"axes-3d-turned", "axes-3d-turned", {"runAxisPasses", "1", "1"}},
+    {"axes-polar", "axes-polar", {"runAxisPasses", "1", "1"}},
+    {"axes-chained-x", "axes-chained-x", {"runAxisPasses", "1", "1"}},
+    {"axes-angle-z-negative", "axes-angle-z-negative", {"runAxisPasses", "1", "1"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {

@@ -1,0 +1,677 @@
+// Data ranges and limits of the axes of a chart.
+#include "chart/layout/axisranges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "chart/layout/autoscale.h"
+#include "chart/layout/axischain.h"
+#include "chart/layout/axisscale.h"
+#include "chart/layout/chartcolumns.h"
+#include "chart/layout/columncounts.h"
+#include "chart/layout/columnscans.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/textextent.h"
+#include "chart/layout/valuelabel.h"
+#include "chart/model/chart.h"
+#include "framework/base/alert.h"
+#include "framework/base/missingvalue.h"
+#include "resources/stringids.h"
+
+namespace {
+
+// Chart::kindFlags
+constexpr uint32_t kAngularZ = 0x10;
+constexpr uint32_t kProfileKind = 0x400;
+constexpr uint32_t kStockA = 0x2000;
+constexpr uint32_t kStockB = 0x4000;
+constexpr uint32_t kSpectrumKinds = 0x40000 | 0x80000 | 0x100000 | 0x02000000;
+constexpr uint32_t kTicksOnAllSides = 0x02000000;
+// ChartAxis::flags
+constexpr uint32_t kMirrored = 0x04;
+constexpr uint32_t kRightYBits = 0x4000000;
+constexpr uint32_t kRightYCleared = 0x10;
+constexpr uint32_t kBarLabels = 0x20;
+constexpr uint32_t kAngleTicks = 0x1000;
+// ChartAxis::valueMode / Chart::layoutMode
+constexpr int16_t kFromData = 0x01;
+constexpr int16_t kAngleModes = 0x1fe;
+constexpr int16_t kDegrees = 0x02;
+constexpr int16_t kRadians = 0x08;
+constexpr int16_t kGon = 0x10;
+// ChartCurve::options
+constexpr uint32_t kStackedCurve = 0x08;
+constexpr uint32_t kNoNegativeA = 0x100000;
+constexpr uint32_t kNoNegativeB = 0x40;
+constexpr uint32_t kPreviousColumn = 0x04;
+constexpr uint32_t kPairedColumns = 0x10 | 0x20;
+// Template options
+constexpr uint32_t kNoBarLabels = 0x200000;
+constexpr uint32_t kTwoFewerCurves = 0x01000000;
+constexpr uint16_t kGridSetOn = 0x01;
+constexpr uint32_t kKeepDateFormats = 0x100; // template filterFlags
+
+constexpr double kNarrowest = 1e-300;
+
+// Column types
+constexpr int16_t kTypeY = 1;
+constexpr int16_t kTypeX = 2;
+constexpr int16_t kTypeZ = 3;
+
+bool recomputing(const Chart* chart) { return (chart->stateFlags & chartstate::rolesFromAddedFile) != 0; }
+
+void emptyDataRange(ChartAxis* axis) {
+    axis->values[0] = kMissingValue;
+    axis->values[1] = -kMissingValue;
+}
+
+bool hasDataRange(const ChartAxis* axis) { return axis->values[0] <= axis->values[1]; }
+
+void widenDataRange(ChartAxis* axis, double low, double high) {
+    axis->values[0] = std::min(axis->values[0], low);
+    axis->values[1] = std::max(axis->values[1], high);
+}
+
+void setDataRange(ChartAxis* axis, double low, double high) {
+    axis->values[0] = low;
+    axis->values[1] = high;
+}
+
+void takeDataRangeAsLimits(ChartAxis* axis) {
+    axis->minimum = axis->values[0];
+    axis->maximum = axis->values[1];
+}
+
+void placeUnusedMarks(ChartAxis* axis) {
+    for (AxisMark& m : axis->marks)
+        if (m.kind == 0) m.position = axis->minimum;
+}
+
+// The full circle of an angle mode; 0 when the mode has none of the units.
+double fullCircle(int16_t mode) {
+    if (mode & kDegrees) return 360.0;
+    if (mode & kRadians) return 2 * std::numbers::pi;
+    if (mode & kGon) return 400.0;
+    return 0.0;
+}
+
+void autoscale(Chart* chart, ChartAxis* axis, const char* caption) {
+    checkAxisScale(axis, caption);
+    double step = 0;
+    autoscaleAxis(chart, axis, &step);
+}
+
+ChartCurve& curveSlot(Chart* chart, int32_t n) { return chart->slots[wrapCurveNumber(n)]; }
+
+// Widens the axis by the range of one column; 0 when it has none.
+int16_t widenByColumn(Chart* chart, ChartAxis* axis, int16_t type, int32_t column) {
+    double low = 0, high = 0;
+    if (!getColumnValueRange(type, column, chart, &low, &high)) return 0;
+    widenDataRange(axis, low, high);
+    return 1;
+}
+
+int16_t columnType(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.cells || column < 1 || column > s.columns) return 0;
+    return static_cast<int16_t>(s.cells[0][column]);
+}
+
+// Column types of the sides.
+constexpr int16_t kTypeRightY = 8;
+constexpr int16_t kTypeTopX = 9;
+constexpr uint32_t kTitleBits = chartstate::refilledFromTemplate | chartstate::namesFromColumns;
+constexpr uint32_t kNewSpectrum = 0x80000;
+constexpr uint32_t kTwoDepthAxes = 0x20000;
+constexpr int16_t kTypeZ2 = 10;
+
+// The title of the axis from the first column of the type, when the side
+// has one column of it.
+void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int16_t type, int16_t rescale) {
+    if (!setTitle || !(rescale || (chart->stateFlags & kTitleBits))) return;
+    const ChartDataStore& s = chart->dataStore;
+    int32_t column = 0, columns = 0;
+    for (int32_t c = 1; c <= s.columns; ++c) {
+        if (columnType(chart, c) != type) continue;
+        if (!column) column = c;
+        ++columns;
+    }
+    if (columns != 1 || !s.columnNames || !s.columnNames[column]) return;
+    setTitle(chart, s.columnNames[column], axis);
+}
+
+double cellOf(const Chart* chart, int32_t row, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (column < 0 || column > s.columns) return kMissingValue;
+    return s.cells[row][column];
+}
+
+// The X values of the curves on the axis widened by their X deviations.
+void widenByXDeviations(Chart* chart, ChartAxis* axis) {
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = curveSlot(chart, n);
+        if (c.xAxis != axis->placement || !c.devXColumn) continue;
+        for (int32_t r = 1; r <= chart->dataStore.rows; ++r) {
+            const double x = cellOf(chart, r, c.xColumn ? c.xColumn : 0);
+            if (isMissingValue(x)) continue;
+            widenDataRange(axis, x, x);
+            const double d = cellOf(chart, r, c.devXColumn);
+            if (!isMissingValue(d)) widenDataRange(axis, x - d, x + d);
+        }
+    }
+}
+
+// The Y values of the curves on the axis widened by their deviations.
+void widenByYDeviations(Chart* chart, ChartAxis* axis) {
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = curveSlot(chart, n);
+        if (c.yAxis != axis->placement) continue;
+        for (int32_t r = 1; r <= chart->dataStore.rows; ++r) {
+            if (c.xColumn && isMissingValue(cellOf(chart, r, c.xColumn))) continue;
+            const double y = cellOf(chart, r, c.yColumn);
+            if (isMissingValue(y)) continue;
+            widenDataRange(axis, y, y);
+            if (c.devMinusColumn) {
+                const double m = cellOf(chart, r, c.devMinusColumn);
+                if (!isMissingValue(m)) widenDataRange(axis, y - m, y - m);
+            }
+            if (c.devColumn) {
+                const double d = cellOf(chart, r, c.devColumn);
+                if (isMissingValue(d)) continue;
+                widenDataRange(axis, y + d, y + d);
+                if (!c.devMinusColumn) widenDataRange(axis, y - d, y - d);
+            }
+        }
+    }
+}
+
+bool isValueColumnOfClass(int16_t type, int16_t valueClass) {
+    const bool first = type == 1 || type == 2 || type == 3;
+    return valueClass ? first : !first;
+}
+
+} // namespace
+
+void snapToHalfUnits(ChartAxis* axis, int16_t apply) {
+    if (!apply) return;
+    // Halves go outwards: a whole lower limit k becomes k - 0.5 and a whole
+    // upper limit k + 0.5, so that the rows at both ends stay inside.
+    axis->minimum = std::ceil(axis->minimum - 1.0) + 0.5;
+    axis->maximum = std::floor(axis->maximum + 1.0) - 0.5;
+    if (axis->minimum == axis->maximum) axis->maximum += 1;
+}
+
+int16_t dataColumnsRange(const Chart* chart, int16_t valueClass, double* minimum, double* maximum, int16_t quiet) {
+    const ChartDataStore& s = chart->dataStore;
+    double low = kMissingValue, high = -kMissingValue;
+    for (int32_t c = 1; c <= s.columns; ++c) {
+        const int16_t type = columnType(chart, c);
+        if (type <= 0 || !isValueColumnOfClass(type, valueClass)) continue;
+        double a = 0, b = 0;
+        if (getColumnValueRange(type, c, chart, &a, &b)) {
+            low = std::min(low, a);
+            high = std::max(high, b);
+        } else if (!quiet) {
+            showMessage(ids::analysis::columnWithoutValues, 0, c);
+        }
+    }
+    if (low > high) return 0;
+    *minimum = low;
+    *maximum = high;
+    return 1;
+}
+
+int16_t curveValueRange(Chart* chart, int32_t curve, ChartAxis* axis, int16_t type) {
+    const ChartCurve& c = curveSlot(chart, curve);
+    widenByColumn(chart, axis, type, c.yColumn);
+    return 1;
+}
+
+int16_t axisCurvesRange(Chart* chart, ChartAxis* axis, int16_t type) {
+    emptyDataRange(axis);
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = curveSlot(chart, n);
+        if (c.yAxis != axis->placement) continue;
+        if (!curveValueRange(chart, n, axis, type)) return 0;
+        // Further columns of the curve's data set.
+        int32_t extra[3] = {0, 0, 0};
+        int count = 0;
+        if ((c.options & kPreviousColumn) && (c.options & kPairedColumns))
+            extra[count++] = c.yColumn - 1;
+        else if (n == 1 && (c.options & 0x10) && (c.options & kNoNegativeA))
+            extra[count++] = c.yColumn + 1;
+        else if (chart->kindFlags & (kStockA | kStockB)) {
+            extra[count++] = c.yColumn + 1;
+            extra[count++] = c.yColumn + 2;
+            if (chart->kindFlags & kStockB) extra[count++] = c.yColumn + 3;
+        }
+        for (int k = 0; k < count; ++k) {
+            if (extra[k] < 1 || extra[k] > chart->dataStore.columns) return 0;
+            double a = 0, b = 0;
+            if (getColumnValueRange(columnType(chart, extra[k]), extra[k], chart, &a, &b)) widenDataRange(axis, a, b);
+        }
+    }
+    if (!hasDataRange(axis)) {
+        if (axis->scaleTransform != 0)
+            setDataRange(axis, 1, 100);
+        else
+            setDataRange(axis, 0, 1);
+    }
+    return 1;
+}
+
+int16_t stackedValueRange(int16_t type, const Chart* chart, double* minimum, double* maximum) {
+    const ChartDataStore& s = chart->dataStore;
+    bool forbid = false;
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = chart->slots[wrapCurveNumber(n)];
+        if ((c.options & kStackedCurve) && (c.options & (kNoNegativeA | kNoNegativeB))) forbid = true;
+    }
+    double low = kMissingValue, high = -kMissingValue;
+    for (int32_t r = 1; r <= s.rows; ++r) {
+        double sum = 0;
+        for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+            const ChartCurve& c = chart->slots[wrapCurveNumber(n)];
+            if (!(c.options & kStackedCurve) || columnType(chart, c.yColumn) != type) continue;
+            const double v = s.cells[r][c.yColumn];
+            if (isMissingValue(v)) continue;
+            if (forbid && v < 0) return 0;
+            sum += v;
+            low = std::min(low, sum);
+            high = std::max(high, sum);
+        }
+    }
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const ChartCurve& c = chart->slots[wrapCurveNumber(n)];
+        if (c.options & kStackedCurve) continue;
+        double a = 0, b = 0;
+        if (getColumnValueRange(type, c.yColumn, chart, &a, &b)) {
+            low = std::min(low, a);
+            high = std::max(high, b);
+        }
+    }
+    if (low > high) {
+        low = 0;
+        high = 1;
+    }
+    *minimum = low;
+    *maximum = high;
+    return 1;
+}
+
+int16_t computeXAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const ColumnTypeCounts*, int16_t rescale) {
+    if (chart->layoutMode & kFromData) {
+        bool mergeDates = true;
+        if (type <= 0) {
+            const int32_t n = type == 0 ? chart->dataStore.rows
+                                        : (type == -1 ? chart->layoutCurveCount : chart->layoutCurveCount - 2);
+            setDataRange(axis, 0.5, n + 0.5);
+            if (rescale) takeDataRangeAsLimits(axis);
+        } else {
+            if (rescale && (chart->kindFlags & kSpectrumKinds) &&
+                !(chart->templateCurve.filterFlags & kKeepDateFormats)) {
+                axis->dateFlags &= ~0x01;
+                mergeDates = false;
+            }
+            double low = 0, high = 1;
+            if (!getColumnTypeRange(type, chart, &low, &high, 0)) {
+                low = 0;
+                high = 1;
+            }
+            setDataRange(axis, low, high);
+            if (chart->layoutFlags & layoutflag::deviations) widenByXDeviations(chart, axis);
+            if (rescale) {
+                takeDataRangeAsLimits(axis);
+                int32_t count = 0;
+                if (mergeDates) collectAxisDateFormats(chart, axis, type, &count);
+                autoscale(chart, axis, "X");
+            }
+        }
+    } else {
+        const double full = fullCircle(chart->layoutMode);
+        axis->minimum = full > 0 ? 0.0 : 1.0;
+        if (full > 0) axis->maximum = full;
+        setDataRange(axis, axis->minimum, axis->maximum);
+    }
+    if (rescale) {
+        swapReversedAxisLimits(axis);
+        if (!((chart->stateFlags & chartstate::rescaleX) && !(axis->flags & 0x08))) placeUnusedMarks(axis);
+    }
+    return 1;
+}
+
+int16_t computeYAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const ColumnTypeCounts*, int16_t rescale) {
+    int16_t result = 1;
+    const uint32_t lf = chart->layoutFlags;
+    if (lf & layoutflag::stacked) {
+        double low = 0, high = 100;
+        if (!(chart->stateFlags & chartstate::stacksOfHundred) && !stackedValueRange(type, chart, &low, &high)) {
+            showMessage(ids::analysis::negativeStackValues, 1);
+            return 0;
+        }
+        setDataRange(axis, low, high);
+    } else if (lf & layoutflag::deviations) {
+        result = axisCurvesRange(chart, axis, type);
+        if (result) widenByYDeviations(chart, axis);
+    } else if (lf & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) {
+        // The value axis of these charts has its own range pass.
+    } else {
+        result = axisCurvesRange(chart, axis, type);
+    }
+    if (rescale) {
+        takeDataRangeAsLimits(axis);
+        int32_t count = 0;
+        collectAxisDateFormats(chart, axis, type, &count);
+        autoscale(chart, axis, "Y");
+        placeUnusedMarks(axis);
+        swapReversedAxisLimits(axis);
+    }
+    return result;
+}
+
+int16_t computeSimpleAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const ColumnTypeCounts*, int16_t rescale) {
+    if (type > 0) {
+        double low = 0, high = 1;
+        if (!getColumnTypeRange(type, chart, &low, &high, 0)) {
+            low = 0;
+            high = 1;
+        }
+        setDataRange(axis, low, high);
+        if (!rescale) return 1;
+        takeDataRangeAsLimits(axis);
+        if (axis->maximum - axis->minimum < kNarrowest) axis->maximum = axis->minimum + 1;
+        int32_t count = 0;
+        collectAxisDateFormats(chart, axis, type, &count);
+    } else {
+        setDataRange(axis, 0.5, chart->layoutCurveCount + 0.5);
+        if (!rescale) return 1;
+        takeDataRangeAsLimits(axis);
+    }
+    swapReversedAxisLimits(axis);
+    placeUnusedMarks(axis);
+    return 1;
+}
+
+int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass, int16_t rescale) {
+    double low = 0, high = 1;
+    if (!dataColumnsRange(chart, valueClass, &low, &high, 1)) {
+        low = 0;
+        high = 1;
+    }
+    setDataRange(axis, low, high);
+    if (!rescale) return 1;
+    takeDataRangeAsLimits(axis);
+    int32_t count = 0;
+    collectAxisDateFormats(chart, axis, kTypeY, &count);
+    autoscale(chart, axis, "Y");
+
+    // Room above the data for the sample-size label.
+    char text[32];
+    std::snprintf(text, sizeof text, " n= %d ", static_cast<int>(chart->dataStore.rows));
+    int32_t width = 0, height = 0;
+    const double span = std::fabs(axis->maximum - axis->minimum);
+    if (span > 0 && measureTextExtent(chart, text, &chart->templateCurve.valueLabels.style, &width, &height, 1)) {
+        const double h = ((chart->stateFlags & chartstate::turned) ? width : height) / 10000.0;
+        const double scale = axis->length / span;
+        const double upper = std::max(axis->minimum, axis->maximum);
+        if (scale > 0 && (upper - high) * scale < h) {
+            if (axis->maximum >= axis->minimum)
+                axis->maximum = high + h / scale;
+            else
+                axis->minimum = high + h / scale;
+            collectAxisDateFormats(chart, axis, kTypeY, &count);
+            autoscale(chart, axis, "Y");
+        }
+    }
+    swapReversedAxisLimits(axis);
+    return 1;
+}
+
+int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY,
+                          AxisTitleFromColumn setTitle) {
+    ChartAxis* axes = chart->axes;
+    ChartAxis& bottom = axes[0];
+    ChartAxis& topX = axes[1];
+    ChartAxis& left = axes[3];
+    ChartAxis& right = axes[4];
+    ChartAxis& z = axes[19];
+    const uint32_t lf = chart->layoutFlags;
+    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
+    const bool again = recomputing(chart);
+    const int16_t alignment = turned ? 4 : 2;
+    bool failed = false;
+
+    // 1. The default lengths of the two directions.
+    const double xDefault = std::max(getAxisChainOffset(axes, &bottom), getAxisChainOffset(axes, &topX));
+    const double yDefault = std::max(getAxisChainOffset(axes, &left), getAxisChainOffset(axes, &right));
+
+    // 2. Bars side by side stand along the bottom axis.
+    if ((lf & layoutflag::bars) && !(lf & layoutflag::stackedBars)) {
+        chart->bottomXInUse = 1;
+        chart->topXInUse = 0;
+        chart->layoutFlags |= layoutflag::rowNumbers;
+    }
+    const uint32_t flags = chart->layoutFlags;
+    const bool countAxes = (flags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) != 0;
+
+    // 3. A new depth axis.
+    if (chart->zInUse && z.placement == 0) {
+        z.placement = 20;
+        z.tickSets[0].flags &= ~kGridSetOn;
+        z.flags &= ~kMirrored;
+    }
+    // 4. Axes not in use.
+    if (!chart->leftYInUse) resetMarkedAxes(chart, &left);
+    if (!chart->rightYInUse) resetMarkedAxes(chart, &right);
+    if (!chart->bottomXInUse) resetMarkedAxes(chart, &bottom);
+    if (!chart->topXInUse) resetMarkedAxes(chart, &topX);
+
+    // 6. A new left Y axis.
+    int16_t rescaleLeft = rescaleY;
+    if (chart->leftYInUse && left.placement == 0) {
+        left.placement = 4;
+        rescaleLeft = 1;
+        if (yDefault > 0) left.length = yDefault;
+        left.tickSets[0].flags |= kGridSetOn;
+        if (chart->layoutMode & kAngleModes) {
+            left.length /= 2;
+            left.tickLength = -2 * left.tickLength;
+            left.minorTickLength = left.tickLength / 2;
+            left.flags |= kAngleTicks;
+        }
+        if (turned) left.flags &= ~kMirrored;
+        if (chart->kindFlags & kTicksOnAllSides) left.tickSets[0].flags &= ~kGridSetOn;
+        left.labels.style.charStyle.alignment = alignment;
+        left.labels2.style.charStyle.alignment = alignment;
+    }
+    // 7.
+    left.valueMode = chart->layoutMode;
+    // 8. A new right Y axis.
+    int16_t rescaleRight = rescaleY;
+    if (chart->rightYInUse && right.placement == 0) {
+        right.placement = 5;
+        rescaleRight = 1;
+        if (yDefault > 0) right.length = yDefault;
+        if (chart->leftYInUse) right.tickSets[0].flags &= ~kGridSetOn;
+        right.flags = (right.flags | kRightYBits) & ~kRightYCleared;
+        if (turned) right.flags &= ~kMirrored;
+        if (chart->kindFlags & kTicksOnAllSides) right.tickSets[0].flags &= ~kGridSetOn;
+        right.labels.style.charStyle.alignment = alignment;
+        right.labels2.style.charStyle.alignment = alignment;
+    }
+    // 9. Left Y range.
+    const bool newlySpectrum = (chart->kindFlags & kNewSpectrum) && !(chart->previousKindFlags & kNewSpectrum);
+    if (chart->leftYInUse && !countAxes && !newlySpectrum) takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
+    if (chart->rightYInUse && ((flags & layoutflag::stacked) || !countAxes))
+        takeTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
+    if (chart->leftYInUse && (rescaleLeft || again)) {
+        if (countAxes)
+            computeCountAxisRange(chart, &left, 1, rescaleLeft);
+        else if (!computeYAxisRange(chart, &left, kTypeY, counts, rescaleLeft))
+            failed = true;
+    }
+    // 10. Right Y range.
+    if (chart->rightYInUse && (rescaleRight || again)) {
+        if ((flags & layoutflag::stacked) || !countAxes) {
+            if (!computeYAxisRange(chart, &right, kTypeRightY, counts, rescaleRight)) failed = true;
+        } else {
+            computeCountAxisRange(chart, &right, 0, rescaleRight);
+        }
+    }
+    // 11. The depth axes.
+    if (chart->kindFlags & kTwoDepthAxes) {
+        ChartAxis& z2 = axes[20];
+        int16_t rescale = (chart->stateFlags & chartstate::rescaleZ) ? 1 : 0;
+        if ((chart->zInUse || chart->z2InUse) && z2.placement == 0) {
+            z2.placement = 1;
+            rescale = 1;
+        }
+        if (!(flags & layoutflag::noZColumns)) {
+            if (chart->zInUse == 1 && chart->z2InUse == 0) takeTitle(chart, &z2, setTitle, kTypeZ, rescale);
+            if (chart->z2InUse == 1 && chart->zInUse == 0) takeTitle(chart, &z2, setTitle, kTypeZ2, rescale);
+            if (rescale || again) {
+                emptyDataRange(&z2);
+                for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+                    const ChartCurve& c = curveSlot(chart, n);
+                    if (c.zColumn > 1) widenByColumn(chart, &z2, columnType(chart, c.zColumn), c.zColumn);
+                }
+                if (!hasDataRange(&z2)) return 0;
+                if (rescale) takeDataRangeAsLimits(&z2);
+            }
+            if (z2.scaleTransform != 0 && (z2.minimum <= 0 || z2.maximum <= 0)) z2.scaleTransform = 0;
+        }
+    } else if (chart->zInUse && !(flags & layoutflag::noZColumns)) {
+        if (rescaleY || again) computeSimpleAxisRange(chart, &z, kTypeZ, counts, rescaleY);
+        if (rescaleY && z.maximum - z.minimum < kNarrowest) z.maximum = z.minimum + 5e-300;
+        if (chart->kindFlags & kAngularZ) {
+            if (z.minimum < 0) {
+                showMessage(ids::analysis::angleBelowZero, 1, static_cast<int>(findColumnOfType(chart, kTypeZ)));
+                failed = true;
+            }
+            z.minimum = 0;
+        } else {
+            takeTitle(chart, &z, setTitle, kTypeZ, rescaleY);
+        }
+        if (failed) return 0;
+        if (rescaleY) {
+            int32_t count = 0;
+            collectAxisDateFormats(chart, &z, kTypeZ, &count);
+        }
+    } else if (chart->zInUse) {
+        // Curve numbers into the depth. The limits were put in their
+        // reversed order by the range step when it rescaled; swapping them
+        // again on every computation would turn a reversed axis around
+        // each time it is drawn.
+        if (rescaleY || again) {
+            computeSimpleAxisRange(chart, &z, -1, counts, rescaleY);
+            if (rescaleY) mergeXDateFormats(chart, &z);
+        }
+    }
+    // 12.
+    if (failed) return 0;
+
+    // 13. A new bottom X axis.
+    int16_t rescaleBottom = rescaleX;
+    if (chart->bottomXInUse && bottom.placement == 0) {
+        bottom.placement = 1;
+        rescaleBottom = 1;
+        if (xDefault > 0) bottom.length = xDefault;
+        if ((flags & layoutflag::rowNumbers) && (flags & layoutflag::bars) &&
+            !(chart->templateCurve.options & kNoBarLabels)) {
+            bottom.flags |= kBarLabels;
+            bottom.labelDistance += bottom.tickLength;
+            bottom.labelDistance2 = bottom.labelDistance;
+        }
+        if (flags & layoutflag::rowNumbers) bottom.minorStep = 0;
+        bottom.labels.style.charStyle.alignment = alignment;
+        bottom.labels2.style.charStyle.alignment = alignment;
+        bottom.tickSets[0].flags &= ~kGridSetOn;
+        if ((chart->kindFlags & kTicksOnAllSides) ||
+            ((chart->kindFlags & kProfileKind) && (chart->kindFlags & 0x40000)))
+            bottom.tickSets[0].flags |= kGridSetOn;
+    }
+    // 14. The angle units of a polar chart.
+    bottom.valueMode = chart->layoutMode;
+    if (const double full = fullCircle(chart->layoutMode); full > 0 && (chart->layoutMode & kAngleModes)) {
+        bottom.minimum = 0;
+        bottom.maximum = full;
+        setDataRange(&bottom, 0, full);
+    }
+    // 15. A new top X axis.
+    int16_t rescaleTop = rescaleX;
+    if (chart->topXInUse && topX.placement == 0) {
+        topX.placement = 2;
+        rescaleTop = 1;
+        if (xDefault > 0) topX.length = xDefault;
+        topX.tickSets[0].flags &= ~kGridSetOn;
+        if (chart->kindFlags & kTicksOnAllSides) topX.tickSets[0].flags |= kGridSetOn;
+        topX.labels.style.charStyle.alignment = alignment;
+        topX.labels2.style.charStyle.alignment = alignment;
+    }
+    // 16. X ranges.
+    if (flags & layoutflag::rowNumbers) {
+        if (rescaleBottom || again) {
+            const int16_t type =
+                countAxes ? ((chart->templateCurve.options & kTwoFewerCurves) ? int16_t{-2} : int16_t{-1}) : 0;
+            computeXAxisRange(chart, &bottom, type, counts, rescaleBottom);
+            if (rescaleBottom) mergeXDateFormats(chart, &bottom);
+        }
+        const ChartDataStore& s = chart->dataStore;
+        if (setTitle && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames && s.columns >= 1 &&
+            s.columnNames[1])
+            setTitle(chart, s.columnNames[1], &bottom);
+    } else {
+        if (chart->bottomXInUse) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
+        if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);
+        if (chart->bottomXInUse && (rescaleBottom || again))
+            computeXAxisRange(chart, &bottom, kTypeX, counts, rescaleBottom);
+        if (chart->topXInUse && (rescaleTop || again)) computeXAxisRange(chart, &topX, kTypeTopX, counts, rescaleTop);
+    }
+    // 17. The X ranges handed to the curves.
+    const bool bottomRescaled = chart->bottomXInUse && rescaleBottom;
+    const bool topRescaled = chart->topXInUse && rescaleTop;
+    if (!bottomRescaled && !topRescaled) return 1;
+    ChartCurve& t = chart->templateCurve;
+    if (bottomRescaled) {
+        double low = 0, high = 0;
+        if ((bottom.valueMode & kAngleModes) && getColumnTypeRange(kTypeX, chart, &low, &high, 0)) {
+            t.shapeValues[6] = low;
+            t.shapeValues[7] = high;
+        } else {
+            t.shapeValues[6] = bottom.minimum;
+            t.shapeValues[7] = bottom.maximum;
+        }
+        t.shapeValues[11] = t.shapeValues[7];
+    }
+    if (topRescaled) {
+        if (!chart->bottomXInUse) {
+            t.shapeValues[6] = topX.minimum;
+            t.shapeValues[7] = topX.maximum;
+        } else {
+            t.shapeValues[6] = std::min(t.shapeValues[6], topX.minimum);
+            t.shapeValues[7] = std::max(t.shapeValues[7], topX.maximum);
+        }
+        t.shapeValues[11] = t.shapeValues[7];
+    }
+    if (t.curveWord1 == 0) {
+        const int32_t rows = chart->dataStore.rows;
+        const int32_t memory = rows > 0 ? static_cast<int32_t>(5 * std::log10(static_cast<double>(rows))) : 0;
+        t.curveWord1 = static_cast<decltype(t.curveWord1)>(std::max(memory, 3));
+    }
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        ChartCurve& c = curveSlot(chart, n);
+        const ChartAxis* x = c.xAxis >= 1 && c.xAxis <= kChartAxisCount ? &axes[c.xAxis - 1] : nullptr;
+        if (x && x->placement && !(x->valueMode & kAngleModes)) {
+            c.shapeValues[6] = x->minimum;
+            c.shapeValues[7] = x->maximum;
+        } else {
+            c.shapeValues[6] = t.shapeValues[6];
+            c.shapeValues[7] = t.shapeValues[7];
+        }
+        c.shapeValues[11] = c.shapeValues[7];
+        c.curveWord1 = t.curveWord1;
+    }
+    return 1;
+}

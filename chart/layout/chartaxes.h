@@ -1,0 +1,32 @@
+// Everything of a chart that belongs to its axes and is drawn before its
+// curves: the walls of charts drawn with depth, the plot frames, the axes
+// with their ticks, labels and titles, and reference lines.
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct ChartAxis;
+
+// The grid of a polar chart, drawn by the polar layout. Empty slot, or no
+// table: a polar chart draws no grid and no left Y axis.
+struct PolarGridOps {
+    // 1 when drawn, 0 when it failed (the chart's error bit set).
+    int16_t (*drawPolarGrid)(Chart* chart);
+};
+// Installs `ops` (kept, not copied); null takes the empty table.
+void setPolarGridOps(const PolarGridOps* ops);
+
+// 1, or 0 when the Y axes failed (a text that could not be measured, which
+// also sets the chart's error bit, or a failure of the 3-D axes).
+int16_t drawChartAxes(Chart* chart);
+int16_t drawXAxes(Chart* chart);
+int16_t drawYAxes(Chart* chart);
+// The wall of an axis with flag 0x10 as a box along it, registered as a
+// wall element; the number of primitives written (0 without a wall).
+int32_t drawAxisWall(Chart* chart, ChartAxis* axis);
+// A line across the plot at the position of mark `mark` of `axis` (a value
+// within its limits), from the partner axis's origin along its length,
+// registered under the partner's number and `group` when it has a line or
+// a text. `scale` is cm per transformed unit of the axis.
+void drawReferenceLine(Chart* chart, const ChartAxis* partner, const ChartAxis* axis, double scale, int16_t group,
+                       int16_t partnerNumber, int16_t mark);

@@ -1,0 +1,629 @@
+// The axis passes of a computation: ranges, placement, depth, scale checks,
+// and the axes, walls and grid lines they draw.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "chart/layout/axisplacement.h"
+#include "chart/layout/axisranges.h"
+#include "chart/layout/chartaxes.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncounts.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/gridlines.h"
+#include "chart/layout/textextent.h"
+#include "chart/layout/valuelist.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+#include "framework/base/ownedstring.h"
+#include "graph/model/recordlist.h"
+#include "outputfixture.h"
+#include "resources/stringids.h"
+#include "tests/support/messagebox_double.h"
+#include "textfixture.h"
+
+namespace {
+
+struct AxisChartDeleter {
+    void operator()(Chart* chart) const {
+        for (ChartAxis& axis : chart->axes) freeAxisParts(&axis, 0);
+        ChartDeleter()(chart);
+    }
+};
+using AxisChartPtr = std::unique_ptr<Chart, AxisChartDeleter>;
+
+// A chart whose output has begun, with default axes and columns of the
+// given types; rows are filled with setCells.
+AxisChartPtr makeAxisChart(std::initializer_list<int16_t> types, int32_t rows) {
+    AxisChartPtr chart(makeOutputChart(rows, static_cast<int32_t>(types.size())).release());
+    for (int i = 0; i < kChartAxisCount; ++i) initAxis(&chart->axes[i], i);
+    int32_t c = 1;
+    for (int16_t t : types) chart->dataStore.cells[0][c++] = t;
+    chart->layoutMode = 1;
+    return chart;
+}
+
+void setColumn(Chart* chart, int32_t column, std::initializer_list<double> values) {
+    int32_t r = 1;
+    for (double v : values) chart->dataStore.cells[r++][column] = v;
+}
+
+// Curve n draws column y against column x (0: row numbers) on the axes.
+void setCurve(Chart* chart, int32_t n, int32_t x, int32_t y, int16_t yAxis = 4, uint32_t options = 0) {
+    ChartCurve& c = chart->slots[n];
+    c.xColumn = x;
+    c.yColumn = y;
+    c.xAxis = 1;
+    c.yAxis = yAxis;
+    c.options = options;
+    chart->layoutCurveCount = std::max(chart->layoutCurveCount, n);
+}
+
+int16_t ranges(Chart* chart, int16_t rescaleX = 1, int16_t rescaleY = 1) {
+    const ColumnTypeCounts counts{};
+    return computeAxisRanges(chart, &counts, rescaleX, rescaleY);
+}
+
+// ---- ranges ---------------------------------------------------------------
+
+TEST(AxisRanges, AnglesOfAPolarChartSpanTheFullCircleWhateverTheData) {
+    struct Case {
+        int16_t mode;
+        double upper;
+    };
+    for (const Case& k : {Case{0x02, 360.0}, Case{0x08, 2 * std::acos(-1.0)}, Case{0x10, 400.0}}) {
+        AxisChartPtr chart = makeAxisChart({2, 1}, 3);
+        setColumn(chart.get(), 1, {5, 17, 50});
+        setColumn(chart.get(), 2, {1, 2, 3});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->layoutMode = k.mode;
+        ASSERT_EQ(ranges(chart.get()), 1);
+        const ChartAxis& x = chart->axes[0];
+        EXPECT_EQ(x.minimum, 0) << k.mode;
+        EXPECT_DOUBLE_EQ(x.maximum, k.upper) << k.mode;
+        EXPECT_DOUBLE_EQ(x.values[1], k.upper) << "the data range equals the limits";
+        EXPECT_EQ(x.valueMode, k.mode);
+    }
+}
+
+TEST(AxisRanges, RowNumbersRunFromHalfToRowsAndAHalf) {
+    AxisChartPtr chart = makeAxisChart({1}, 10);
+    setColumn(chart.get(), 1, {3, 1, 4, 1, 5, 9, 2, 6, 5, 3});
+    setCurve(chart.get(), 1, 0, 1);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    chart->layoutFlags = layoutflag::rowNumbers;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[0].minimum, 0.5);
+    EXPECT_EQ(chart->axes[0].maximum, 10.5);
+    // The curves learn the X range.
+    EXPECT_EQ(chart->slots[1].shapeValues[6], 0.5);
+    EXPECT_EQ(chart->slots[1].shapeValues[7], 10.5);
+    EXPECT_EQ(chart->slots[1].shapeValues[11], 10.5);
+    EXPECT_EQ(chart->templateCurve.curveWord1, 5) << "trunc(5 log10 10)";
+}
+
+TEST(AxisRanges, HundredPercentStacksRunOverNoughtToHundred) {
+    AxisChartPtr chart = makeAxisChart({1, 1}, 3);
+    setColumn(chart.get(), 1, {30, 40, 50});
+    setColumn(chart.get(), 2, {70, 60, 50});
+    setCurve(chart.get(), 1, 0, 1, 4, 0x08);
+    setCurve(chart.get(), 2, 0, 2, 4, 0x08);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    chart->layoutFlags = layoutflag::stacked;
+    chart->stateFlags |= chartstate::stacksOfHundred;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[0], 0);
+    EXPECT_EQ(chart->axes[3].values[1], 100);
+
+    // Without the hundred-percent form: the running sums.
+    chart->stateFlags &= ~chartstate::stacksOfHundred;
+    chart->axes[3].placement = 0;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[0], 30);
+    EXPECT_EQ(chart->axes[3].values[1], 100);
+}
+
+TEST(AxisRanges, NegativeValueInAForbiddingStackFailsWithItsMessage) {
+    clearShownMessages();
+    AxisChartPtr chart = makeAxisChart({1, 1}, 2);
+    setColumn(chart.get(), 1, {3, -1});
+    setColumn(chart.get(), 2, {2, 2});
+    setCurve(chart.get(), 1, 0, 1, 4, 0x08 | 0x40);
+    setCurve(chart.get(), 2, 0, 2, 4, 0x08);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    chart->layoutFlags = layoutflag::stacked;
+    EXPECT_EQ(ranges(chart.get()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::negativeStackValues});
+}
+
+TEST(AxisRanges, AngleDepthAxisBelowZeroFailsAndOtherwiseStartsAtZero) {
+    struct Case {
+        double low, high;
+        int16_t result;
+        bool message;
+    };
+    for (const Case& k : {Case{-1, 9, 0, true}, Case{2, 9, 1, false}}) {
+        clearShownMessages();
+        AxisChartPtr chart = makeAxisChart({2, 1, 3}, 2);
+        setColumn(chart.get(), 1, {1, 2});
+        setColumn(chart.get(), 2, {1, 2});
+        setColumn(chart.get(), 3, {k.low, k.high});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->bottomXInUse = chart->leftYInUse = chart->zInUse = 1;
+        chart->kindFlags = 0x10;
+        EXPECT_EQ(ranges(chart.get()), k.result) << k.low;
+        if (k.message) {
+            ASSERT_EQ(shownMessages().size(), 1u);
+            EXPECT_EQ(shownMessages()[0].id, ids::analysis::angleBelowZero);
+            EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"3"}) << "the first Z column";
+        } else {
+            EXPECT_TRUE(shownMessages().empty());
+            EXPECT_EQ(chart->axes[19].minimum, 0);
+            EXPECT_EQ(chart->axes[19].maximum, 9);
+            EXPECT_EQ(chart->axes[19].placement, 20);
+        }
+    }
+}
+
+TEST(AxisRanges, ColumnsFromAnAddedFileRecomputeDataRangesAndKeepUserLimits) {
+    AxisChartPtr chart = makeAxisChart({2, 1}, 3);
+    setColumn(chart.get(), 1, {1, 2, 3});
+    setColumn(chart.get(), 2, {10, 20, 30});
+    setCurve(chart.get(), 1, 1, 2);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    // The user fixes the limits; then new data arrive.
+    ChartAxis& y = chart->axes[3];
+    y.minimum = -5;
+    y.maximum = 500;
+    setColumn(chart.get(), 2, {7, 70, 700});
+    ASSERT_EQ(ranges(chart.get(), 0, 0), 1);
+    EXPECT_EQ(y.values[1], 30) << "no request: data range untouched";
+    chart->stateFlags |= chartstate::rolesFromAddedFile;
+    ASSERT_EQ(ranges(chart.get(), 0, 0), 1);
+    EXPECT_EQ(y.values[0], 7);
+    EXPECT_EQ(y.values[1], 700);
+    EXPECT_EQ(y.minimum, -5);
+    EXPECT_EQ(y.maximum, 500);
+}
+
+// A depth axis of curve numbers that the user reversed keeps its direction
+// however often the chart is computed.
+TEST(AxisRanges, ReversedDepthAxisWithoutDepthColumnsKeepsItsDirection) {
+    AxisChartPtr chart = makeAxisChart({1, 1, 1}, 2);
+    for (int32_t c = 1; c <= 3; ++c) {
+        setColumn(chart.get(), c, {1, 2});
+        setCurve(chart.get(), c, 0, c);
+    }
+    chart->bottomXInUse = chart->leftYInUse = chart->zInUse = 1;
+    chart->layoutFlags = layoutflag::rowNumbers | layoutflag::noZColumns;
+    ChartAxis& z = chart->axes[19];
+    z.flags |= 0x40;
+    ASSERT_EQ(ranges(chart.get(), 1, 1), 1);
+    EXPECT_EQ(z.minimum, 3.5);
+    EXPECT_EQ(z.maximum, 0.5);
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_EQ(ranges(chart.get(), 0, 0), 1);
+        EXPECT_EQ(z.minimum, 3.5) << run;
+        EXPECT_EQ(z.maximum, 0.5) << run;
+    }
+    ASSERT_EQ(ranges(chart.get(), 1, 1), 1);
+    EXPECT_EQ(z.minimum, 3.5) << "rescaled again: still reversed";
+}
+
+// The titles the ranges pass asks for: "axis number: column name".
+std::vector<std::string> gTitles;
+void recordTitle(Chart* chart, const char* name, ChartAxis* axis) {
+    gTitles.push_back(std::to_string(axis - chart->axes + 1) + ": " + name);
+}
+
+TEST(AxisRanges, TitlesFromTheSingleColumnOfEachSideWhenRescaled) {
+    AxisChartPtr chart = makeAxisChart({2, 1, 8, 8}, 2);
+    ChartDataStore& s = chart->dataStore;
+    s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(5 * sizeof(char*))));
+    const char* names[] = {"Zeit", "Temperatur \xB0 C", "Druck", "Dichte"};
+    for (int32_t c = 1; c <= 4; ++c) {
+        setString(&s.columnNames[c], names[c - 1]);
+        setColumn(chart.get(), c, {1, 2});
+    }
+    setCurve(chart.get(), 1, 1, 2);
+    setCurve(chart.get(), 2, 1, 3, 5);
+    setCurve(chart.get(), 3, 1, 4, 5);
+    chart->bottomXInUse = chart->leftYInUse = chart->rightYInUse = 1;
+    gTitles.clear();
+    const ColumnTypeCounts counts{};
+    ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
+    // Two right-Y columns give that side no title.
+    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Temperatur \xB0 C", "1: Zeit"}));
+    gTitles.clear();
+    ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 0, 0, recordTitle), 1);
+    EXPECT_TRUE(gTitles.empty()) << "not rescaled, no title bit";
+    chart->stateFlags |= chartstate::namesFromColumns;
+    ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 0, 0, recordTitle), 1);
+    EXPECT_EQ(gTitles.size(), 2u);
+}
+
+TEST(AxisRanges, DeviationsWidenTheValueRanges) {
+    // X, Y, Y deviation, X deviation.
+    AxisChartPtr chart = makeAxisChart({2, 1, 4, 7}, 3);
+    setColumn(chart.get(), 1, {1, 2, 3});
+    setColumn(chart.get(), 2, {10, 20, 30});
+    setColumn(chart.get(), 3, {5, kMissingValue, 8});
+    setColumn(chart.get(), 4, {0.5, 0.25, 2});
+    setCurve(chart.get(), 1, 1, 2);
+    chart->slots[1].devColumn = 3;
+    chart->slots[1].devXColumn = 4;
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[1], 30) << "without the deviation flag";
+    chart->layoutFlags |= layoutflag::deviations;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    EXPECT_EQ(chart->axes[3].values[0], 5) << "10 - 5 (no minus column: both ways)";
+    EXPECT_EQ(chart->axes[3].values[1], 38) << "30 + 8";
+    EXPECT_EQ(chart->axes[0].values[0], 0.5);
+    EXPECT_EQ(chart->axes[0].values[1], 5);
+}
+
+TEST(AxisRanges, SecondDepthAxisWithoutAnyDepthValueFails) {
+    for (const bool values : {false, true}) {
+        AxisChartPtr chart = makeAxisChart({2, 1, 3}, 2);
+        setColumn(chart.get(), 1, {1, 2});
+        setColumn(chart.get(), 2, {1, 2});
+        setColumn(chart.get(), 3, {values ? 4.0 : kMissingValue, values ? -2.0 : kMissingValue});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->slots[1].zColumn = 3;
+        chart->bottomXInUse = chart->leftYInUse = chart->zInUse = 1;
+        chart->kindFlags = 0x20000;
+        EXPECT_EQ(ranges(chart.get()), values ? 1 : 0);
+        if (values) {
+            EXPECT_EQ(chart->axes[20].placement, 1);
+            EXPECT_EQ(chart->axes[20].minimum, -2);
+            EXPECT_EQ(chart->axes[20].maximum, 4);
+        }
+    }
+}
+
+TEST(AxisRanges, SnapToHalfUnits) {
+    struct Case {
+        double low, high;
+        int16_t apply;
+        double wantLow, wantHigh;
+    };
+    const Case cases[] = {
+        {1, 5, 1, 0.5, 5.5},     {-2.3, 2.3, 1, -2.5, 2.5}, {3, 3, 1, 2.5, 3.5},
+        {0.5, 0.5, 1, 0.5, 1.5}, {1, 5, 0, 1, 5},           {-4, -1, 1, -4.5, -0.5},
+    };
+    for (const Case& k : cases) {
+        ChartAxis axis{};
+        axis.minimum = k.low;
+        axis.maximum = k.high;
+        snapToHalfUnits(&axis, k.apply);
+        EXPECT_EQ(axis.minimum, k.wantLow) << k.low << " " << k.high;
+        EXPECT_EQ(axis.maximum, k.wantHigh) << k.low << " " << k.high;
+    }
+}
+
+class AxisRangesMeasured : public ChartTextTest {};
+
+// A box chart leaves room above its data for the label " n= 12 ".
+TEST_F(AxisRangesMeasured, BoxChartLeavesRoomForTheSampleSize) {
+    // The limits a value axis over 1..100 gets with a label too small to
+    // need room, then with a large one.
+    auto boxChart = [&](int32_t size) {
+        AxisChartPtr chart = makeAxisChart({1, 1}, 12);
+        setColumn(chart.get(), 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 100});
+        setColumn(chart.get(), 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        setCurve(chart.get(), 1, 0, 1);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->layoutFlags = layoutflag::rowNumbers | layoutflag::columnsAsValues;
+        chart->templateCurve.valueLabels.style = textStyle(3, size);
+        EXPECT_EQ(ranges(chart.get()), 1);
+        EXPECT_EQ(chart->axes[3].values[1], 100) << "the data range stays the data's";
+        return chart;
+    };
+    AxisChartPtr tight = boxChart(1);
+    AxisChartPtr roomy = boxChart(40000);
+    const ChartAxis& y0 = tight->axes[3];
+    const ChartAxis& y = roomy->axes[3];
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(measureTextExtent(roomy.get(), " n= 12 ", &roomy->templateCurve.valueLabels.style, &w, &h, 1), 1);
+    const double scale0 = y0.length / std::fabs(y0.maximum - y0.minimum);
+    ASSERT_LT((y0.maximum - 100) * scale0, h / 10000.0) << "the large label needs room";
+    EXPECT_GE(y.maximum, 100 + h / 10000.0 / scale0 - 1e-9);
+    EXPECT_EQ(y.minimum, y0.minimum);
+}
+
+// ---- placement and scale checks ------------------------------------------
+
+TEST(AxisPlacement, LogAxisFromZeroTurnsLinearNamingTheAxis) {
+    struct Case {
+        int axis;
+        const char* caption;
+    };
+    for (const Case& k : {Case{4, "L Y"}, Case{5, "R Y"}, Case{1, "U X"}, Case{2, "O X"}, Case{20, "Z"}}) {
+        clearShownMessages();
+        AxisChartPtr chart = makeAxisChart({1}, 1);
+        chart->bottomXInUse = chart->topXInUse = chart->leftYInUse = chart->rightYInUse = chart->zInUse = 1;
+        for (int n : {1, 2, 4, 5, 20}) {
+            chart->axes[n - 1].minimum = 1;
+            chart->axes[n - 1].maximum = 10;
+            chart->axes[n - 1].length = 5;
+        }
+        ChartAxis& a = chart->axes[k.axis - 1];
+        a.scaleTransform = 3;
+        a.minimum = 0;
+        a.maximum = 100;
+        checkAxisScales(chart.get());
+        EXPECT_EQ(a.scaleTransform, 0) << k.caption;
+        ASSERT_EQ(shownMessages().size(), 1u) << k.caption;
+        EXPECT_EQ(shownMessages()[0].id, ids::analysis::axisScaleReset);
+        EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{k.caption});
+    }
+}
+
+TEST(AxisPlacement, DepthOfCurves) {
+    struct Case {
+        const char* what;
+        uint32_t options;
+        double depthOffset, ownDepth;
+        double want;
+    };
+    const Case cases[] = {
+        {"one flat line", 0x01, 0, 0, 0.03},
+        {"line with its own depth", 0x01 | 0x1000, 0.5, 2, 2.5},
+        {"switched off", 0x10000000 | 0x1000, 4, 4, 0.03},
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({1}, 2);
+        chart->zInUse = 1;
+        chart->axes[0].minimum = 0;
+        chart->axes[0].maximum = 10;
+        chart->axes[0].length = 10;
+        setCurve(chart.get(), 1, 0, 1, 4, k.options);
+        chart->slots[1].depthOffset = k.depthOffset;
+        chart->slots[1].shapeValues[1] = k.ownDepth;
+        computeChartDepth(chart.get(), &chart->axes[0]);
+        EXPECT_DOUBLE_EQ(chart->axes[19].length, k.want) << k.what;
+    }
+}
+
+TEST(AxisPlacement, AxesMeetAtOneCornerAndTheRightAxisStandsAtTheEnd) {
+    AxisChartPtr chart = makeAxisChart({1}, 1);
+    chart->bottomXInUse = chart->leftYInUse = chart->rightYInUse = chart->topXInUse = 1;
+    ChartAxis* a = chart->axes;
+    for (int n : {1, 2, 4, 5}) a[n - 1].placement = static_cast<int16_t>(n);
+    a[0].originX = 3;
+    a[0].originY = 1;
+    a[0].length = 12;
+    a[1].length = 10;
+    a[3].originX = 9;
+    a[3].originY = 2;
+    a[3].length = 7;
+    a[4].length = 6;
+    placeAxes(chart.get());
+    EXPECT_EQ(a[0].originY, 2) << "X takes the Y axis's y";
+    EXPECT_EQ(a[3].originX, 3) << "Y takes the X axis's x";
+    EXPECT_EQ(a[4].originX, 15) << "right Y at x + X extent";
+    EXPECT_EQ(a[4].originY, 2);
+    EXPECT_EQ(a[1].originY, 9) << "top X at y + Y extent";
+    EXPECT_EQ(a[1].originX, 3);
+    EXPECT_TRUE(a[0].flags & 0x2000);
+    EXPECT_TRUE(a[1].flags & 0x2000);
+    EXPECT_FALSE(a[3].flags & 0x04);
+    EXPECT_FALSE(a[4].flags & 0x04);
+}
+
+TEST(AxisPlacement, PolarOriginMovesOutForTheCurvesAndBack) {
+    AxisChartPtr chart = makeAxisChart({1}, 1);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ChartAxis* a = chart->axes;
+    a[0].placement = 1;
+    a[3].placement = 4;
+    a[0].valueMode = 0x02;
+    a[0].originX = 2;
+    a[0].originY = 3;
+    a[0].length = 8;
+    a[3].originY = 3;
+    a[3].length = 4;
+    chart->renderOption = 7;
+    placeAxes(chart.get());
+    EXPECT_EQ(a[0].originX, 6);
+    EXPECT_EQ(a[0].originY, 7);
+    EXPECT_EQ(a[3].originX, 6);
+    EXPECT_EQ(a[3].originY, 7);
+    EXPECT_EQ(a[0].renderOption, 7);
+    shiftPolarAxes(chart.get());
+    EXPECT_EQ(a[0].originX, 2);
+    EXPECT_EQ(a[0].originY, 3);
+    EXPECT_EQ(a[3].originX, 2);
+    EXPECT_EQ(a[3].originY, 3);
+}
+
+// ---- grid lines and axes --------------------------------------------------
+
+// The x positions of the line primitives (upright lines of an X axis).
+std::vector<int32_t> lineXs(Chart* chart) {
+    std::vector<int32_t> xs;
+    for (int32_t i = 1; i <= countPrimitives(chart); ++i) {
+        const ChartPrimitive* p = getPrimitive(chart, i);
+        if (primitiveKind(p) == primkind::line) xs.push_back(pointsOf(p)[0].x);
+    }
+    return xs;
+}
+
+TEST(GridLines, EndFlagsAndThinning) {
+    struct Case {
+        uint16_t flags;
+        int16_t thinning;
+        std::vector<int32_t> want; // drawing units of the positions
+    };
+    const Case cases[] = {
+        {0x01, 0, {0, 10000, 20000, 30000, 40000}},
+        {0x01 | gridflag::noLowerEnd, 0, {10000, 20000, 30000, 40000}},
+        {0x01 | gridflag::noUpperEnd, 0, {0, 10000, 20000, 30000}},
+        {0x01 | gridflag::noLowerEnd | gridflag::noUpperEnd, 0, {10000, 20000, 30000}},
+        {0x01, 1, {0, 20000, 40000}},
+        {0x01 | gridflag::noLowerEnd, 1, {10000, 30000}},
+        {0x01, 3, {0, 40000}},
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({1}, 1);
+        ChartAxis& x = chart->axes[0];
+        x.placement = 1;
+        x.originX = 0;
+        x.length = 4;
+        AxisTickSet& set = x.tickSets[0];
+        set.flags = k.flags;
+        set.length = k.thinning;
+        // The lower end within 1/1000 of the length counts as the end.
+        for (double p : {0.003, 1.0, 2.0, 3.0, 4.0}) setValueListItem(chart.get(), &set.values, set.values.count, p);
+        drawGridLines(chart.get(), &x, 0, 5, set);
+        std::vector<int32_t> want = k.want;
+        if (!want.empty() && want[0] == 0) want[0] = 30;
+        EXPECT_EQ(lineXs(chart.get()), want) << k.flags << " " << k.thinning;
+    }
+}
+
+class ChartAxesDrawn : public ChartTextTest {};
+
+// A flat chart with its axes ranged and placed; `width` is the width of
+// the left Y axis's line.
+AxisChartPtr placedChart(int16_t width) {
+    AxisChartPtr chart = makeAxisChart({2, 1}, 3);
+    setColumn(chart.get(), 1, {1, 2, 3});
+    setColumn(chart.get(), 2, {4, 5, 6});
+    setCurve(chart.get(), 1, 1, 2);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    EXPECT_EQ(ranges(chart.get()), 1);
+    placeAxes(chart.get());
+    checkAxisScales(chart.get());
+    chart->axes[3].axisLine.width = width;
+    return chart;
+}
+
+bool isRegistered(const Chart* chart, int16_t id) {
+    for (int16_t i = 1; i <= chart->registryCount; ++i)
+        if (chart->registry[i].id == id && chart->registry[i].value == 4 && (chart->registry[i].flags & 516) == 516)
+            return true;
+    return false;
+}
+
+TEST_F(ChartAxesDrawn, AxisLineOfWidthNoughtIsDrawnButNotRegistered) {
+    for (const int16_t width : {int16_t{0}, int16_t{20}}) {
+        AxisChartPtr chart = placedChart(width);
+        ASSERT_EQ(drawChartAxes(chart.get()), 1);
+        EXPECT_GT(countPrimitives(chart.get()), 0);
+        EXPECT_EQ(isRegistered(chart.get(), 4), width > 0) << width;
+        for (const ChartAxis& a : chart->axes) EXPECT_FALSE(a.flags2 & 0x04) << "drawn marks cleared";
+    }
+}
+
+int gPolarCalls = 0;
+int16_t recordPolarGrid(Chart*) {
+    ++gPolarCalls;
+    return 1;
+}
+constexpr PolarGridOps kRecordingPolarGrid{.drawPolarGrid = recordPolarGrid};
+
+TEST_F(ChartAxesDrawn, PolarChartDrawsItsGridInsteadOfTheLeftAxis) {
+    AxisChartPtr chart = placedChart(20);
+    chart->axes[0].valueMode = 0x02;
+    chart->kindFlags |= 0x800;
+    chart->templateCurve.options |= 0x200;
+    setPolarGridOps(&kRecordingPolarGrid);
+    gPolarCalls = 0;
+    const int16_t r = drawChartAxes(chart.get());
+    setPolarGridOps(nullptr);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(gPolarCalls, 1);
+    // Registered, but its axis is not drawn: the X axis of a polar chart
+    // is not drawn here either.
+    EXPECT_EQ(countPrimitives(chart.get()), 0);
+}
+
+// Rotated 3-D output turns the axes for the pass and gives every axis
+// record back as it came.
+TEST_F(ChartAxesDrawn, RotatedOutputGivesTheAxesBack) {
+    AxisChartPtr chart = placedChart(20);
+    chart->kindFlags |= 0x01;
+    chart->stateFlags |= chartstate::turned;
+    chart->axes[3].flags |= 0x10;
+    chart->axes[3].tickSize = 2000;
+    struct Kept {
+        int16_t placement;
+        double x, y, minimum, maximum;
+    };
+    auto keep = [&](const ChartAxis& a) { return Kept{a.placement, a.originX, a.originY, a.minimum, a.maximum}; };
+    const Kept before[2] = {keep(chart->axes[0]), keep(chart->axes[3])};
+    ASSERT_EQ(drawChartAxes(chart.get()), 1);
+    EXPECT_GT(countPrimitives(chart.get()), 0);
+    for (int k = 0; k < 2; ++k) {
+        const Kept after = keep(chart->axes[k == 0 ? 0 : 3]);
+        EXPECT_EQ(after.placement, before[k].placement) << k;
+        EXPECT_EQ(after.x, before[k].x) << k;
+        EXPECT_EQ(after.y, before[k].y) << k;
+        EXPECT_EQ(after.minimum, before[k].minimum) << k;
+        EXPECT_EQ(after.maximum, before[k].maximum) << k;
+    }
+    // The left wall is registered as a wall of axis 4.
+    bool wall = false;
+    for (int16_t i = 1; i <= chart->registryCount; ++i)
+        if ((chart->registry[i].flags & 0x10) && chart->registry[i].id == getElementGroupBase(4) + 4) wall = true;
+    EXPECT_TRUE(wall);
+}
+
+TEST(ReferenceLines, AMarkWithinTheLimitsDrawsOneLineAcrossThePartner) {
+    struct Case {
+        int16_t kind;
+        double position;
+        int16_t width;
+        int32_t lines;
+        bool registered;
+        int32_t x; // drawing units
+    };
+    const Case cases[] = {
+        {1, 5, 20, 1, true, 70000}, // half-way over 10 cm from x = 2 cm
+        {1, 5, 0, -1, false, 0},    // no line width, no text: not selectable
+        {0, 5, 20, 0, false, 0},    // mark not in use
+        {1, 12, 20, 0, false, 0},   // beyond the upper limit
+        {1, 0, 20, 1, true, 20000}, // at the lower limit
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({1}, 1);
+        ChartAxis& x = chart->axes[0];
+        ChartAxis& y = chart->axes[4];
+        x.minimum = 0;
+        x.maximum = 10;
+        x.length = 10;
+        x.scaleTransform = 0;
+        y.originX = 2;
+        y.originY = 1;
+        y.length = 6;
+        AxisMark& m = x.marks[1];
+        m.kind = k.kind;
+        m.position = k.position;
+        m.line = k.width > 0 ? kTestLine : kNoLine;
+        drawReferenceLine(chart.get(), &y, &x, 1.0, 6, 5, 1);
+        const std::vector<int32_t> xs = lineXs(chart.get());
+        if (k.lines >= 0) {
+            ASSERT_EQ(static_cast<int32_t>(xs.size()), k.lines) << k.position;
+        }
+        if (k.lines > 0) {
+            EXPECT_EQ(xs[0], k.x);
+        }
+        bool registered = false;
+        for (int16_t i = 1; i <= chart->registryCount; ++i)
+            if (chart->registry[i].id == getElementGroupBase(6) + 5 && (chart->registry[i].flags & 517) == 517)
+                registered = true;
+        EXPECT_EQ(registered, k.registered) << k.position << " " << k.width;
+    }
+}
+
+} // namespace
