@@ -5,6 +5,7 @@
 #include "graph/model/elements/arcelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
+#include "graph/model/elements/markerelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
@@ -20,6 +21,7 @@ int16_t installElementKinds() {
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
     installElementClass(elementtype::polyline, &kPolylineClass);
+    installElementClass(elementtype::marker, &kMarkerClass);
     installElementClass(elementtype::text, &kTextClass);
     return 1;
 }
