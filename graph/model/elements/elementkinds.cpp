@@ -7,6 +7,7 @@
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/markerelement.h"
 #include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polygonelement.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/elements/roundrectelement.h"
@@ -23,5 +24,6 @@ int16_t installElementKinds() {
     installElementClass(elementtype::polyline, &kPolylineClass);
     installElementClass(elementtype::marker, &kMarkerClass);
     installElementClass(elementtype::text, &kTextClass);
+    installElementClass(elementtype::polygon, &kPolygonClass);
     return 1;
 }
