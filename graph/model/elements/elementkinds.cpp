@@ -3,6 +3,7 @@
 
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/arcelement.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/markerelement.h"
@@ -23,6 +24,7 @@ int16_t installElementKinds() {
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
     installElementClass(elementtype::polyline, &kPolylineClass);
     installElementClass(elementtype::marker, &kMarkerClass);
+    installElementClass(elementtype::bitmap, &kBitmapClass);
     installElementClass(elementtype::text, &kTextClass);
     installElementClass(elementtype::polygon, &kPolygonClass);
     return 1;
