@@ -5,12 +5,7 @@
 #include <cstdint>
 
 #include "graph/model/element.h"
-
-// A marker: property 4 of marker elements.
-struct MarkerRecord {
-    int32_t size;   // page units
-    int32_t symbol; // the graphics layer's symbol code
-};
+#include "graph/model/graphstream.h" // MarkerRecord: property 4 of marker elements
 
 // The symbols offered, in grid order (3 rows of 6).
 struct MarkerSymbolEntry {

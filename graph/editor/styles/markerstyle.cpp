@@ -30,8 +30,12 @@ GraphElement* elementAt(GraphDocument* d, int32_t position) {
     return static_cast<GraphElement*>(getRecord(d->elements, position));
 }
 
+// Groups are taken but passed over, and so are the markers inside a
+// selected group (their flag is only memberSelected): they keep their markers.
 int16_t takesMarker(GraphDocument*, GraphElement* e) {
-    return isSelectedUnlocked(*e) && (e->type == elementtype::marker || isGroupType(e->type)) ? 1 : 0;
+    if (!isSelectedUnlocked(*e)) return 0;
+    if (isGroupType(e->type)) return 1;
+    return e->type == elementtype::marker && (e->flags & elementflag::selected) ? 1 : 0;
 }
 
 void saveMarker(GraphElement* e, void* saved) {

@@ -17,6 +17,7 @@
 #include "graph/editor/styles/linestyledialog.h"
 #include "graph/editor/styles/markerdialog.h"
 #include "graph/editor/styles/markerstyle.h"
+#include "graph/model/elements/markerelement.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/attributes.h"
 #include "tests/framework/views/dialog_fixture.h"
@@ -140,6 +141,19 @@ protected:
     }
     void command(int16_t number, Steps steps) {
         runScripted(std::move(steps), [&] { return runGraphCommand(v, number); });
+    }
+    // A marker element at (x, y), outlined with `width`, not filled.
+    GraphElement* addMarker(int32_t x, int32_t y, int32_t symbol, int32_t size, int16_t width = 100) {
+        const MarkerRecord m{size, symbol};
+        const ElementLineAttr l{{0, 0, 0, 255}, width, linebits::pack(0, 0, 1, 1)};
+        ElementFillAttr f{};
+        const MarkerParams p{x, y, 0, &m, &l, &f, nullptr};
+        return createElement(elementtype::marker, d, &p);
+    }
+    MarkerRecord markerOf(GraphElement* e) {
+        MarkerRecord m{};
+        EXPECT_TRUE(getElementProperty(e, propertycode::marker, &m));
+        return m;
     }
     ElementLineAttr lineOf(GraphElement* e) {
         ElementLineAttr l{};
@@ -606,6 +620,126 @@ TEST_F(StyleDialogTest, CancellingTheCommandsChangesNeitherSelectionNorDefaults)
     EXPECT_EQ(std::memcmp(&d->defaultLine, &line0, sizeof line0), 0);
     EXPECT_EQ(std::memcmp(&d->defaultFill, &fill0, sizeof fill0), 0);
     EXPECT_EQ(countUndoSteps(frame), steps);
+}
+
+TEST_F(StyleDialogTest, ALineStyleOnAMarkerAndARectangleGivesTheMarkerOnlyTheWidth) {
+    addMarker(0, 0, 6, 3000, 100);
+    addRect(20000, 0, 30000, 10000, false, 100);
+    select(at(1));
+    select(at(2));
+    const ElementLineAttr markerBefore = lineOf(at(1));
+    command(125, {[&](QplForm* form) {
+                      press(form, line::dotted);
+                      press(form, line::startArrow);
+                      press(form, line::visible);        // no line
+                      clickColour(form, line::grid, 30); // the grid is disabled: no colour
+                  },
+                  [&](QplForm* form) {
+                      press(form, line::visible); // drawn again, with the width
+                      setFormItemText(form, line::width, "0.4");
+                      clickColour(form, line::grid, 31);
+                  },
+                  [&](QplForm* form) { press(form, line::ok); }});
+    const ElementLineAttr marker = lineOf(at(1)), rect = lineOf(at(2));
+    EXPECT_EQ(marker.width, 400);
+    EXPECT_EQ(marker.packed, markerBefore.packed) << "style, ends and mode stay";
+    EXPECT_TRUE(sameColour(marker.colour, markerBefore.colour));
+    EXPECT_EQ(rect.width, 400);
+    EXPECT_EQ(linebits::lineType(rect.packed), 2u);
+    EXPECT_EQ(rect.packed & linebits::startStyleMask, 2);
+    EXPECT_EQ(linebits::lineMode(rect.packed), linemode::drawn);
+    EXPECT_TRUE(sameColour(rect.colour, standardColour(31)));
+    undoStep(frame);
+    EXPECT_EQ(lineOf(at(1)).width, 100);
+    EXPECT_EQ(lineOf(at(2)).width, 100);
+    EXPECT_EQ(linebits::lineType(lineOf(at(2)).packed), 1u);
+}
+
+TEST_F(StyleDialogTest, TheMarkerCommandChangesSelectedMarkersButNotThoseInGroups) {
+    GraphElement* loose = addMarker(0, 0, 6, 3000);
+    GraphElement* inGroupA = addMarker(20000, 0, 6, 3000);
+    GraphElement* inGroupB = addMarker(30000, 0, 6, 3000);
+    addRect(40000, 0, 50000, 10000, true, 100);
+    groupTwo(inGroupA, inGroupB);
+    (void)loose;
+    // The loose marker, the group and the rectangle.
+    deselectAll(d);
+    for (int32_t i = 1; i <= count(); ++i)
+        if (at(i)->groupNumber == 0) select(at(i));
+    std::string sizeShown;
+    command(127, {[&](QplForm* form) {
+                      sizeShown = text(form, mark::size);
+                      clickSymbol(form, 3); // filled symbol 4
+                  },
+                  [&](QplForm* form) { setFormItemText(form, mark::size, "5"); },
+                  [&](QplForm* form) { press(form, mark::ok); }});
+    EXPECT_EQ(sizeShown, "3") << "in mm";
+    int changed = 0, kept = 0;
+    for (int32_t i = 1; i <= count(); ++i) {
+        GraphElement* e = at(i);
+        if (e->type == elementtype::rectangle) {
+            EXPECT_EQ(fillOf(e).kind, kFillSolid);
+            EXPECT_EQ(lineOf(e).width, 100);
+        }
+        if (e->type != elementtype::marker) continue;
+        const MarkerRecord m = markerOf(e);
+        if (e->groupNumber == 0) {
+            ++changed;
+            EXPECT_EQ(m.symbol, 4);
+            EXPECT_EQ(m.size, 5000);
+            EXPECT_EQ(fillOf(e).kind, kFillSolid);
+            EXPECT_EQ(linebits::lineMode(lineOf(e).packed), linemode::none);
+        } else {
+            ++kept;
+            EXPECT_EQ(m.symbol, 6);
+            EXPECT_EQ(m.size, 3000);
+        }
+    }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(kept, 2);
+    undoStep(frame);
+    for (int32_t i = 1; i <= count(); ++i)
+        if (at(i)->type == elementtype::marker) {
+            EXPECT_EQ(markerOf(at(i)).symbol, 6);
+            EXPECT_EQ(markerOf(at(i)).size, 3000);
+            EXPECT_EQ(fillOf(at(i)).kind, kFillNone);
+        }
+}
+
+TEST_F(StyleDialogTest, SelectingByMarkerSelectsSameSymbolAndSizeAndChangesNothingElse) {
+    addMarker(0, 0, 7, 2000);     // selected: gives the marker
+    addMarker(10000, 0, 7, 2000); // same
+    addMarker(20000, 0, 7, 2500); // other size
+    addMarker(30000, 0, 8, 2000); // other symbol
+    addRect(40000, 0, 50000, 10000, false, 100);
+    select(at(1));
+    const int32_t steps = countUndoSteps(frame);
+    command(127, {[&](QplForm* form) {
+                      clickSymbol(form, 0); // a change the selection must not take
+                  },
+                  [&](QplForm* form) { setFormItemText(form, mark::size, "2"); },
+                  [&](QplForm* form) { clickSymbol(form, 15); }, // open symbol 7
+                  [&](QplForm* form) { press(form, mark::selectAll); }});
+    EXPECT_TRUE(at(2)->flags & elementflag::selected);
+    EXPECT_FALSE(at(3)->flags & elementflag::selected);
+    EXPECT_FALSE(at(4)->flags & elementflag::selected);
+    EXPECT_FALSE(at(5)->flags & elementflag::selected);
+    EXPECT_EQ(markerOf(at(1)).symbol, 7);
+    EXPECT_EQ(countUndoSteps(frame), steps);
+}
+
+TEST_F(StyleDialogTest, WithoutAMarkerTheCommandOpensOnSymbolOneOfTwoMillimetres) {
+    addRect(0, 0, 10000, 10000, true, 100);
+    select(at(1));
+    std::string sizeShown;
+    const int32_t steps = countUndoSteps(frame);
+    command(127, {[&](QplForm* form) {
+                sizeShown = text(form, mark::size);
+                press(form, mark::ok);
+            }});
+    EXPECT_EQ(sizeShown, "2");
+    EXPECT_EQ(countUndoSteps(frame), steps) << "the rectangle takes no marker";
+    EXPECT_EQ(fillOf(at(1)).kind, kFillSolid);
 }
 
 } // namespace
