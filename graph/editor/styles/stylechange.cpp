@@ -106,7 +106,11 @@ int16_t applyStyleChange(GraphDocument* d, const StyleChangeKind& kind, const vo
     giveValues(d, &r, false);
     if (recordUndo(d, &r, kRecordSize, kind.restoreOld, 0, kind.menuText))
         addUndoSize(d, savedBytes(r));
-    else
-        freeSaved(&r); // nothing took the block (undo is off)
+    else {
+        // Nothing took the block (undo is off, or no memory for it): the
+        // saved values go, and the positions unless recordUndo freed them.
+        freeSaved(&r);
+        freeMem(r.selection.positions);
+    }
     return 1;
 }

@@ -20,7 +20,9 @@
 #include "graph/model/elements/markerelement.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/attributes.h"
+#include "resources/stringids.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/allocfail.h"
 #include "tests/graph/editor/editing_fixture.h"
 
 namespace {
@@ -542,6 +544,24 @@ TEST_F(StyleDialogTest, UndoOfALineChangeKeepsALaterFillChange) {
     redoStep(frame);
     EXPECT_EQ(lineOf(at(1)).width, 900);
     EXPECT_EQ(fillOf(at(1)).kind, kFillSolid) << "only the line comes back";
+}
+
+TEST_F(StyleDialogTest, NoMemoryForTheOldValuesAppliesNothing) {
+    for (int32_t i = 0; i < 3; ++i) select(&addRect(i * 20000, 0, i * 20000 + 10000, 10000, true)->header);
+    bool reported = false;
+    for (int32_t n = 1; n <= 12; ++n) {
+        clearShownMessages();
+        ElementFillAttr f = hatchFill();
+        f.spacing = static_cast<int16_t>(200 + n);
+        failAllocation(n);
+        const int16_t result = applySelectionFill(d, f);
+        failAllocation(0);
+        int32_t changed = 0;
+        for (int32_t i = 1; i <= 3; ++i) changed += fillOf(at(i)).spacing == f.spacing ? 1 : 0;
+        EXPECT_EQ(changed, result ? 3 : 0) << "failing allocation " << n;
+        for (StringId id : shownMessageIds()) reported |= id == ids::graph::outOfMemory;
+    }
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(StyleDialogTest, ALineModeKeptByTheElementStays) {
