@@ -3,8 +3,8 @@
 
 #include "framework/files/palette.h"
 #include "framework/resources/formitem.h"
-#include "framework/resources/systemvalues.h"
 #include "framework/windows/form.h"
+#include "graph/editor/styles/stylepaint.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/vgc.h"
@@ -33,12 +33,6 @@ void initColourGrid(ColourGrid* g, int32_t w, int32_t h) {
     g->cellHeight = (h - 28) / 8;
     g->x0 = ((w - 28) % 8 + 12) / 2;
     g->y0 = ((h - 28) % 8 + 12) / 2 - 3;
-}
-
-void paintDialogBackground(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    ColourRecord background{};
-    getSystemColour(syscolour::dialogBackground, &background);
-    fillBox(vgc, background, x0, y0, x1, y1);
 }
 
 void paintColourGrid(const ColourGrid& g, Vgc* vgc, const QplFormItem& item, int32_t x, int32_t y) {

@@ -18,6 +18,3 @@ void initColourGrid(ColourGrid* grid, int32_t itemWidth, int32_t itemHeight);
 void paintColourGrid(const ColourGrid& grid, Vgc* vgc, const QplFormItem& item, int32_t x, int32_t y);
 // The colour index under a point of the item (y from the top), -1 for none.
 int16_t colourIndexAt(const ColourGrid& grid, int32_t x, int32_t y);
-
-// Fills a box of item coordinates in the dialog background colour.
-void paintDialogBackground(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1);

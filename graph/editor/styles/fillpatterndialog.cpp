@@ -10,6 +10,7 @@
 #include "framework/windows/formitems.h"
 #include "graph/editor/styles/colourgrid.h"
 #include "graph/editor/styles/linestyledialog.h"
+#include "graph/editor/styles/stylepaint.h"
 #include "graph/editor/units.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -43,17 +44,6 @@ FillAttr fillAttrOf(const ElementFillAttr& fill) {
 }
 
 ColourModelPair modelPair(int16_t model) { return {model, static_cast<int16_t>(model == colourmodel::cmyk ? 1 : 0)}; }
-
-void outlineBox(Vgc* vgc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    LineAttr line = kDefaultLineAttr;
-    line.colour = {0, 0, 0, 255};
-    line.width = 0;
-    line.style = 1;
-    line.dashMask = 0xFFFF;
-    setLineAttr(vgc, line);
-    const Point points[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    drawPolyline(vgc, 5, points);
-}
 
 // A box painted in the dialog background, then with the fill (no outline).
 void paintFill(Vgc* vgc, const ElementFillAttr& fill, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -201,6 +191,73 @@ int16_t softwareHatchCallback(QplForm* form, int16_t item) {
     return -1;
 }
 
+// What the two hatch dialogs share: their items, and the set-up of their own.
+struct HatchForm {
+    int index;
+    QplFormCallback callback;
+    int16_t help, preview, foreground, background, noBackground, spacing, spacingUnit, ok;
+    void (*prepare)(HatchEdit* e);
+};
+
+void prepareHatchLines(HatchEdit* e) {
+    showForm(e);
+    setFormSpinRange(&e->form, hatchitem::angle, 0, 359);
+    setFormItemInt(&e->form, hatchitem::angle, ((e->fill.angle + 270) % 360 + 360) % 360);
+}
+
+void prepareSoftwareHatch(HatchEdit* e) {
+    setFormItemChecked(&e->form, softitem::angle45, e->fill.angle != 270 ? 1 : 0);
+    setFormItemNumber(&e->form, softitem::width, "%-.3g", cmToUnit(e->unit, e->fill.hatchA / kSpacingPerCm));
+    char name[16] = "";
+    getUnitName(e->unit, name);
+    setFormItemText(&e->form, softitem::widthUnit, name);
+}
+
+constexpr HatchForm kHatchLinesForm{1,
+                                    hatchCallback,
+                                    kHatchHelp,
+                                    hatchitem::preview,
+                                    hatchitem::foreground,
+                                    hatchitem::background,
+                                    hatchitem::noBackground,
+                                    hatchitem::spacing,
+                                    hatchitem::spacingUnit,
+                                    hatchitem::ok,
+                                    prepareHatchLines};
+constexpr HatchForm kSoftwareHatchForm{2,
+                                       softwareHatchCallback,
+                                       kSoftwareHatchHelp,
+                                       softitem::preview,
+                                       softitem::foreground,
+                                       softitem::background,
+                                       softitem::noBackground,
+                                       softitem::spacing,
+                                       softitem::spacingUnit,
+                                       softitem::ok,
+                                       prepareSoftwareHatch};
+
+int16_t runHatchForm(const HatchForm& h, int16_t* colourModel, int16_t unit, ElementFillAttr* fill) {
+    HatchEdit e;
+    e.fill = *fill;
+    e.model = *colourModel;
+    e.unit = unit;
+    e.form.userData = &e;
+    if (!openForm(&e.form, "RSCPATT", h.index, h.callback, kFormFlags)) return 0;
+    e.form.helpId = h.help;
+    setFormItemCallbacks(&e.form, h.preview, paintHatchPreview, nullptr, &e.fill);
+    setFormItemCallbacks(&e.form, h.foreground, paintForeground, nullptr, &e.fill);
+    setFormItemCallbacks(&e.form, h.background, paintBackground, nullptr, &e.fill);
+    setFormItemChecked(&e.form, h.noBackground, e.fill.style & kNoBackgroundBit ? 1 : 0);
+    showSpacing(&e.form, unit, h.spacing, h.spacingUnit, e.fill.spacing);
+    h.prepare(&e);
+    const int16_t result = runForm(&e.form, h.spacing);
+    closeForm(&e.form);
+    if (result != h.ok) return 0;
+    *fill = e.fill;
+    *colourModel = e.model;
+    return 1;
+}
+
 // ---- the main dialog ----
 
 struct FillEdit {
@@ -344,53 +401,11 @@ int16_t hatchSpacingOf(int16_t unit, double value, int16_t old) {
 }
 
 int16_t editHatchLines(int16_t* colourModel, int16_t unit, ElementFillAttr* fill) {
-    HatchEdit e;
-    e.fill = *fill;
-    e.model = *colourModel;
-    e.unit = unit;
-    e.form.userData = &e;
-    if (!openForm(&e.form, "RSCPATT", 1, hatchCallback, kFormFlags)) return 0;
-    e.form.helpId = kHatchHelp;
-    setFormItemCallbacks(&e.form, hatchitem::preview, paintHatchPreview, nullptr, &e.fill);
-    setFormItemCallbacks(&e.form, hatchitem::foreground, paintForeground, nullptr, &e.fill);
-    setFormItemCallbacks(&e.form, hatchitem::background, paintBackground, nullptr, &e.fill);
-    showForm(&e);
-    setFormItemChecked(&e.form, hatchitem::noBackground, e.fill.style & kNoBackgroundBit ? 1 : 0);
-    setFormSpinRange(&e.form, hatchitem::angle, 0, 359);
-    setFormItemInt(&e.form, hatchitem::angle, ((e.fill.angle + 270) % 360 + 360) % 360);
-    showSpacing(&e.form, unit, hatchitem::spacing, hatchitem::spacingUnit, e.fill.spacing);
-    const int16_t result = runForm(&e.form, hatchitem::spacing);
-    closeForm(&e.form);
-    if (result != hatchitem::ok) return 0;
-    *fill = e.fill;
-    *colourModel = e.model;
-    return 1;
+    return runHatchForm(kHatchLinesForm, colourModel, unit, fill);
 }
 
 int16_t editSoftwareHatch(int16_t* colourModel, int16_t unit, ElementFillAttr* fill) {
-    HatchEdit e;
-    e.fill = *fill;
-    e.model = *colourModel;
-    e.unit = unit;
-    e.form.userData = &e;
-    if (!openForm(&e.form, "RSCPATT", 2, softwareHatchCallback, kFormFlags)) return 0;
-    e.form.helpId = kSoftwareHatchHelp;
-    setFormItemCallbacks(&e.form, softitem::preview, paintHatchPreview, nullptr, &e.fill);
-    setFormItemCallbacks(&e.form, softitem::foreground, paintForeground, nullptr, &e.fill);
-    setFormItemCallbacks(&e.form, softitem::background, paintBackground, nullptr, &e.fill);
-    setFormItemChecked(&e.form, softitem::noBackground, e.fill.style & kNoBackgroundBit ? 1 : 0);
-    setFormItemChecked(&e.form, softitem::angle45, e.fill.angle != 270 ? 1 : 0);
-    setFormItemNumber(&e.form, softitem::width, "%-.3g", cmToUnit(unit, e.fill.hatchA / kSpacingPerCm));
-    char name[16] = "";
-    getUnitName(unit, name);
-    setFormItemText(&e.form, softitem::widthUnit, name);
-    showSpacing(&e.form, unit, softitem::spacing, softitem::spacingUnit, e.fill.spacing);
-    const int16_t result = runForm(&e.form, softitem::spacing);
-    closeForm(&e.form);
-    if (result != softitem::ok) return 0;
-    *fill = e.fill;
-    *colourModel = e.model;
-    return 1;
+    return runHatchForm(kSoftwareHatchForm, colourModel, unit, fill);
 }
 
 int16_t editFillPattern(int16_t* colourModel, int16_t unit, ElementFillAttr* fill, int16_t allowed) {

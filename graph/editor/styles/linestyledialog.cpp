@@ -13,6 +13,7 @@
 #include "framework/windows/formitems.h"
 #include "framework/windows/listcontrol.h"
 #include "graph/editor/styles/colourgrid.h"
+#include "graph/editor/styles/stylepaint.h"
 #include "graph/editor/units.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -44,11 +45,6 @@ struct LineStyleEdit {
     bool settingWidth = false;
 };
 
-int32_t widthToPixels(int16_t width) {
-    const intptr_t dpi = queryDriverValue(kDeviceScreen, kQueryResolutionX);
-    return dpi > 0 ? static_cast<int32_t>(std::lround(width * static_cast<double>(dpi) / 25400.0)) : 0;
-}
-
 int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
     auto* e = static_cast<LineStyleEdit*>(userData);
     paintDialogBackground(vgc, x, y, x + item->w - 1, y + item->h - 1);
@@ -58,7 +54,7 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
     line.style = e->line.style;
     line.lineEnd = e->line.startEnd < 0 ? 0 : e->line.startEnd;
     line.lineJoin = e->line.finishEnd < 0 ? 0 : e->line.finishEnd;
-    line.width = static_cast<int16_t>(widthToPixels(e->line.width));
+    line.width = static_cast<int16_t>(screenPixelsOf(e->line.width));
     line.dashMask = getDashMask(line.style, 0xFFFF);
     setLineAttr(vgc, line);
     const int32_t middle = y + item->h / 2;

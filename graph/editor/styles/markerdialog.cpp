@@ -13,6 +13,7 @@
 #include "graph/editor/styles/fillpatterndialog.h"
 #include "graph/editor/styles/linestyle.h"
 #include "graph/editor/styles/linestyledialog.h"
+#include "graph/editor/styles/stylepaint.h"
 #include "graph/editor/units.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
@@ -41,20 +42,6 @@ struct MarkerEdit {
     bool settingSize = false;
 };
 
-int32_t pixelsOf(int32_t micrometres) {
-    const intptr_t dpi = queryDriverValue(kDeviceScreen, kQueryResolutionX);
-    return dpi > 0 ? static_cast<int32_t>(std::lround(micrometres * static_cast<double>(dpi) / 25400.0)) : 0;
-}
-
-void setThinLine(Vgc* vgc) {
-    LineAttr line = kDefaultLineAttr;
-    line.colour = {0, 0, 0, 255};
-    line.width = 0;
-    line.style = 1;
-    line.dashMask = 0xFFFF;
-    setLineAttr(vgc, line);
-}
-
 int paintSymbols(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
     auto* e = static_cast<MarkerEdit*>(userData);
     paintDialogBackground(vgc, x + 2, y + 2, x + item->w - 5, y + item->h - 5);
@@ -63,7 +50,7 @@ int paintSymbols(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
     const int16_t current = findMarkerSymbol(e->marker.symbol, e->fill);
     for (int16_t i = 0; i < 18; ++i) {
         const int32_t cx = x + cw / 2 + (i % 6) * cw, cy = y + ch / 2 + (i / 6) * ch;
-        setThinLine(vgc);
+        setThinBlackLine(vgc);
         FillAttr fill = kDefaultFillAttr;
         fill.kind = kMarkerSymbolTable[i].filled ? kFillSolid : kFillNone;
         fill.colour = {0, 0, 0, 255};
@@ -71,12 +58,7 @@ int paintSymbols(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
         drawMarkerSymbol(vgc, cx, cy, kMarkerSymbolTable[i].symbol, size, 1);
         if (i == current) {
             const int32_t half = (size + 8) / 2;
-            const Point box[5] = {{cx - half, cy - half},
-                                  {cx + half, cy - half},
-                                  {cx + half, cy + half},
-                                  {cx - half, cy + half},
-                                  {cx - half, cy - half}};
-            drawPolyline(vgc, 5, box);
+            outlineBox(vgc, cx - half, cy - half, cx + half, cy + half);
         }
     }
     return 1;
@@ -89,13 +71,13 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
     paintDialogBackground(vgc, x, y, x + item->w - 1, y + item->h - 1);
     LineAttr line{};
     unpackLineAttributes(&line, &e->line);
-    line.width = static_cast<int16_t>(pixelsOf(e->line.width));
+    line.width = static_cast<int16_t>(screenPixelsOf(e->line.width));
     line.dashMask = getDashMask(line.style, 0xFFFF);
     setLineAttr(vgc, line);
     FillAttr fill{};
     std::memcpy(&fill, &e->fill, sizeof fill);
     setFillAttr(vgc, fill);
-    const int32_t size = std::min<int32_t>(pixelsOf(e->marker.size) + 1, item->h - 8);
+    const int32_t size = std::min<int32_t>(screenPixelsOf(e->marker.size) + 1, item->h - 8);
     const int16_t outline = linebits::lineMode(e->line.packed) == linemode::drawn ? 1 : 0;
     drawMarkerSymbol(vgc, x + item->w / 2, y + item->h / 2, static_cast<int16_t>(e->marker.symbol), size, outline);
     return 1;
