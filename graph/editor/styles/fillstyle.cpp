@@ -17,7 +17,7 @@ int16_t takesFill(GraphDocument*, GraphElement* e) {
     return isSelectedUnlocked(*e) && getElementProperty(e, propertycode::fill, nullptr) ? 1 : 0;
 }
 
-void saveFill(GraphElement* e, void* saved) { getElementProperty(e, propertycode::fill, saved); }
+void saveFill(GraphElement* e, const void*, void* saved) { getElementProperty(e, propertycode::fill, saved); }
 
 void giveFill(GraphDocument* d, GraphElement* e, const void* values, const void* saved, int16_t) {
     if (!getElementProperty(e, propertycode::fill, nullptr)) return;

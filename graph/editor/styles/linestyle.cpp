@@ -26,7 +26,7 @@ int16_t takesLine(GraphDocument*, GraphElement* e) {
     return isSelectedUnlocked(*e) && getElementProperty(e, propertycode::line, nullptr) ? 1 : 0;
 }
 
-void saveLine(GraphElement* e, void* saved) { getElementProperty(e, propertycode::line, saved); }
+void saveLine(GraphElement* e, const void*, void* saved) { getElementProperty(e, propertycode::line, saved); }
 
 void giveLine(GraphDocument* d, GraphElement* e, const void* values, const void* saved, int16_t colourAllowed) {
     ElementLineAttr line{};

@@ -38,7 +38,7 @@ int16_t takesMarker(GraphDocument*, GraphElement* e) {
     return e->type == elementtype::marker && (e->flags & elementflag::selected) ? 1 : 0;
 }
 
-void saveMarker(GraphElement* e, void* saved) {
+void saveMarker(GraphElement* e, const void*, void* saved) {
     auto* v = static_cast<MarkerValues*>(saved);
     getElementProperty(e, propertycode::marker, &v->marker);
     getElementProperty(e, propertycode::line, &v->line);
@@ -75,7 +75,7 @@ int16_t readSelectionMarker(GraphDocument* d, MarkerRecord* marker, ElementLineA
         GraphElement* e = elementAt(d, i);
         if (!e || e->type != elementtype::marker || !isSelectedUnlocked(*e)) continue;
         MarkerValues v{};
-        saveMarker(e, &v);
+        saveMarker(e, nullptr, &v);
         *marker = v.marker;
         *line = v.line;
         *fill = v.fill;

@@ -95,7 +95,7 @@ int16_t applyStyleChange(GraphDocument* d, const StyleChangeKind& kind, const vo
     for (int32_t i = 0; r.old && i < r.selection.count; ++i) {
         std::fill(saved.begin(), saved.end(), 0);
         if (auto* e = static_cast<GraphElement*>(getRecord(d->elements, r.selection.positions[i])))
-            kind.save(e, saved.data());
+            kind.save(e, values, saved.data());
         if (!appendArrayItem(r.old, saved.data())) freeSaved(&r);
     }
     if (!r.old) {

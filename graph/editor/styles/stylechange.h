@@ -19,8 +19,9 @@ inline constexpr int32_t kStyleValuesSize = 48;
 struct StyleChangeKind {
     ElementPredicate takes;
     int32_t savedSize; // bytes saved per element
-    // Reads an element's current values into `saved` (savedSize bytes).
-    void (*save)(GraphElement* element, void* saved);
+    // Reads an element's current values into `saved` (savedSize bytes);
+    // `values` are the new ones.
+    void (*save)(GraphElement* element, const void* values, void* saved);
     // Gives the element the new values (`saved` null) or its saved ones;
     // `option` is the caller's word kept with the step.
     void (*give)(GraphDocument* document, GraphElement* element, const void* values, const void* saved, int16_t option);
