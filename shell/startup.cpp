@@ -24,6 +24,9 @@
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/internalclipboard.h"
+#include "graph/editor/styles/fillstyle.h"
+#include "graph/editor/styles/linestyle.h"
+#include "graph/editor/styles/markerstyle.h"
 #include "graph/editor/styles/textstyle.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/editorstart.h"
@@ -41,9 +44,11 @@
 #include "shell/fileopening.h"
 #include "shell/helppanels.h"
 #include "shell/mainwindow.h"
+#include "shell/preferenceentries.h"
 #include "shell/programsettings.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
+#include "shell/styledialogentries.h"
 #include "table/tableclipboard.h"
 #include "text/textcontrol.h"
 
@@ -171,6 +176,16 @@ constexpr GraphServiceOps kGraphServices{
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionFont = editSelectionFontCommand,
+    .editSelectionLineStyle = editSelectionLineStyleCommand,
+    .editSelectionFill = editSelectionFillCommand,
+    .editSelectionMarker = editSelectionMarkerCommand,
+};
+
+// The dialogs of the preferences that other modules own.
+constexpr PreferenceDialogOps kPreferenceDialogOps{
+    .editLineStyle = editPreferenceLineStyle,
+    .editMarker = editPreferenceMarker,
+    .editFillPattern = editPreferenceFill,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
@@ -216,6 +231,7 @@ bool startSteps() {
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     setGraphServiceOps(&kGraphServices);
     setGraphCommandOps(&kGraphCommandOps);
+    setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
     // The colour palette and the settings of the settings directory or the
@@ -240,6 +256,7 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setGraphCommandOps(nullptr);
+    setPreferenceDialogOps(nullptr);
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();

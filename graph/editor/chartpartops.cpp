@@ -47,3 +47,10 @@ int16_t getChartKind(const Chart* chart) {
 uint16_t getChartOptionBytes(const Chart* chart) {
     return chartOps && chartOps->getChartOptionBytes ? chartOps->getChartOptionBytes(chart) : 0;
 }
+int16_t applyCurveMarkers(GraphDocument* d, int32_t size, int32_t symbol, const LineStyleEntry& line,
+                          const FillStyleEntry& fill) {
+    return chartOps && chartOps->applyCurveMarkers ? chartOps->applyCurveMarkers(d, size, symbol, line, fill) : 0;
+}
+int32_t selectCurvesByMarker(GraphDocument* d, int32_t size, int32_t symbol) {
+    return chartOps && chartOps->selectCurvesByMarker ? chartOps->selectCurvesByMarker(d, size, symbol) : 0;
+}

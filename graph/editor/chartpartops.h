@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/base/rect.h"
+#include "graphics/styleentry.h"
 
 struct Chart;
 struct DynArray;
@@ -39,6 +40,14 @@ struct ChartPartOps {
     int16_t (*getChartKind)(const Chart* chart);
     // The chart's two option bytes, the first in the low byte. Empty: 0.
     uint16_t (*getChartOptionBytes)(const Chart* chart);
+    // The marker command on chart curves: gives the selected curves the
+    // marker (size and symbol), its outline and fill; 1 when a curve
+    // changed. Empty: no curve is selected (0).
+    int16_t (*applyCurveMarkers)(GraphDocument* document, int32_t size, int32_t symbol, const LineStyleEntry& line,
+                                 const FillStyleEntry& fill);
+    // Selects every curve whose marker has the symbol and size; the number
+    // selected. Empty: 0.
+    int32_t (*selectCurvesByMarker)(GraphDocument* document, int32_t size, int32_t symbol);
 };
 void setChartPartOps(const ChartPartOps* ops);
 
@@ -54,3 +63,6 @@ void attachLoadedCharts(GraphDocument* document, int16_t flag);
 void releaseCharts(GraphDocument* document, DynArray* charts);
 int16_t getChartKind(const Chart* chart);
 uint16_t getChartOptionBytes(const Chart* chart);
+int16_t applyCurveMarkers(GraphDocument* document, int32_t size, int32_t symbol, const LineStyleEntry& line,
+                          const FillStyleEntry& fill);
+int32_t selectCurvesByMarker(GraphDocument* document, int32_t size, int32_t symbol);

@@ -78,3 +78,8 @@ int16_t editEditorGeometry(GraphDocument* d, GraphElement* e) {
     if (!editorOps || !editorOps->editGeometry) return 0;
     return editorOps->editGeometry(d, e);
 }
+
+int16_t runEditorElementDialog(GraphDocument* d, GraphElement* e) {
+    if (!editorOps || !editorOps->runElementDialog) return 0;
+    return editorOps->runElementDialog(d, e);
+}

@@ -43,6 +43,9 @@ struct GraphEditorOps {
     // an ellipse's radii and angles); 1 when it opened. Empty: nothing
     // opens (0).
     int16_t (*editGeometry)(GraphDocument* document, GraphElement* element);
+    // Runs the properties dialog of a regular polygon or a bitmap element; 1
+    // when the element changed. Empty: nothing opens (0).
+    int16_t (*runElementDialog)(GraphDocument* document, GraphElement* element);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphEditorOps(const GraphEditorOps* ops);
@@ -59,3 +62,4 @@ int16_t startEditorTextEditing(GraphDocument* document, GraphElement* element, i
 int16_t endEditorTextEditing(GraphDocument* document);
 int16_t runEditorTextDialog(GraphDocument* document, GraphElement* element, int32_t command);
 int16_t editEditorGeometry(GraphDocument* document, GraphElement* element);
+int16_t runEditorElementDialog(GraphDocument* document, GraphElement* element);

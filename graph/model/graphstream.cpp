@@ -67,7 +67,9 @@ int16_t readElementHeader(GraphStream* s, ElementFileHeader* h) {
     // element to whatever group of the document has that number.
     if (h->groupNumber > 0) return 0;
     if ((s->readerFlags & graphread::elementsOnly) && h->groupNumber == 0) h->groupNumber = kPastedGroupLink;
-    return h->dataLength >= 0 ? 1 : 0;
+    // The length of a bitmap record carries no meaning (older writers stored
+    // none); the class reads its record by its own fields.
+    return h->dataLength >= 0 || h->type == elementtype::bitmap ? 1 : 0;
 }
 
 int16_t skipElementData(GraphStream* s, const ElementFileHeader* h) {

@@ -413,7 +413,44 @@ TEST_F(PreferencesTest, ClickingACurveEntryEditsTheCopyThatOkStores) {
     EXPECT_EQ(curveStyleSets.curveLineSet[4].width, defaultCurveStyleSets().curveLineSet[4].width);
 }
 
+// The style dialogs the program installs at start, played inside the
+// preferences: line and marker of a curve, then a fill.
+TEST_F(PreferencesTest, TheStylePagesOpenTheStyleDialogsAndOkStoresTheirResults) {
+    const CurveStyleSets before = curveStyleSets;
+    for (bool ok : {false, true}) {
+        runDialog({
+            [] { turnTo(prefpage::lineSet); },
+            [] { clickUserItem(page(prefpage::lineSet), 7 + 2); },                              // curve 3
+            [] { win::sendMessage(formItemWindow(topForm(), 23), win::lm::selectItem, 9, 1); }, // 1 mm
+            [] { press(topForm(), 25); },
+            [] { setFormItemText(topForm(), 4, "3"); }, // the marker dialog, in mm
+            [] { press(topForm(), 6); },
+            [] { turnTo(prefpage::fillSet); },
+            [] { clickUserItem(page(prefpage::fillSet), 7 + 1); }, // curve 2
+            [] {
+                QplForm* fill = topForm();
+                EXPECT_FALSE(isEnabled(fill, 3)) << "no fill is not offered";
+                press(fill, 17); // hatch drawn by the program
+            },
+            [] { press(topForm(), 13); },
+            ok ? std::function<void()>(pressOk) : std::function<void()>(pressCancel),
+        });
+        if (!ok) {
+            EXPECT_EQ(curveStyleSets.curveLineSet[2].width, before.curveLineSet[2].width);
+            EXPECT_EQ(curveStyleSets.curveMarkerSet[2].size, before.curveMarkerSet[2].size);
+            EXPECT_EQ(curveStyleSets.curveFillSet[1].kind, before.curveFillSet[1].kind);
+        }
+    }
+    EXPECT_EQ(curveStyleSets.curveLineSet[2].width, 1000);
+    EXPECT_EQ(curveStyleSets.curveMarkerSet[2].size, 3000);
+    EXPECT_EQ(curveStyleSets.curveMarkerSet[2].symbol, before.curveMarkerSet[2].symbol);
+    EXPECT_EQ(curveStyleSets.curveFillSet[1].kind, 3);
+    EXPECT_EQ(curveStyleSets.curveFillSet[1].style & 0x20, 0x20);
+    EXPECT_EQ(curveStyleSets.curveLineSet[3].width, before.curveLineSet[3].width);
+}
+
 TEST_F(PreferencesTest, ButtonsOfDialogsNotYetInstalledDoNothing) {
+    setPreferenceDialogOps(nullptr);
     const std::string before = settingsBytes("before.cfg");
     runDialog({
         [] {

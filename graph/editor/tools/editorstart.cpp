@@ -30,6 +30,7 @@ int16_t startTool(GraphDocument* d, uint8_t type, int16_t mode, int32_t x, int32
         case elementtype::freehandTool: return startFreehand(d, mode, x, y, minimumSize);
         case elementtype::openPolyline: return startPolylineTool(d, mode, x, y, minimumSize);
         case elementtype::text: return startTextTool(d, mode, x, y, minimumSize);
+        case elementtype::polygon: return startPolygonTool(d, mode, x, y, minimumSize);
         default: return 0;
     }
 }

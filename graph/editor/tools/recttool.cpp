@@ -20,6 +20,7 @@
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/polygonelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/elements/roundrectelement.h"
 #include "graph/model/graphdocument.h"
@@ -39,6 +40,8 @@ struct RectToolState {
     int32_t minimumSize;
     int16_t square;
     int16_t rounded; // a rounded rectangle with a fifth of the smaller side as radius
+    int16_t polygon; // a regular polygon or star in a square along the larger distance
+    PolygonProperties shape;
     int16_t drawn;
     SnapState snap;
 };
@@ -55,6 +58,13 @@ void drawFeedback() {
     setLineAttr(vgc, kOutlineViewPen);
     if (tool.rounded) {
         strokeRoundRect(vgc, tool.x1, tool.y1, tool.x2, tool.y2, cornerRadius(tool));
+        return;
+    }
+    if (tool.polygon) {
+        const CornerBox box{std::min(tool.x1, tool.x2), std::min(tool.y1, tool.y2), std::max(tool.x1, tool.x2),
+                            std::max(tool.y1, tool.y2)};
+        Point points[kMaxPolygonPoints];
+        drawPolyline(vgc, polygonPoints(box, tool.shape, points), points);
         return;
     }
     const Point outline[5] = {
@@ -80,7 +90,13 @@ void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (!snapToElement(d, &p, &tool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
     eraseFeedback();
-    if (tool.square) {
+    if (tool.polygon) {
+        // The larger distance with its sign gives both sides.
+        const int32_t dx = p.x - tool.x1, dy = p.y - tool.y1;
+        const int32_t side = std::abs(dx) > std::abs(dy) ? dx : dy;
+        tool.x2 = tool.x1 + side;
+        tool.y2 = tool.y1 + side;
+    } else if (tool.square) {
         const int32_t dx = p.x - tool.x1, dy = p.y - tool.y1;
         const int32_t side = std::abs(dx) < std::abs(dy) ? std::abs(dx) : std::abs(dy);
         tool.x2 = tool.x1 + (dx < 0 ? -side : side);
@@ -99,7 +115,20 @@ void finishRectangle(GraphDocument* d) {
     endTool(d);
     if (std::abs(done.x2 - done.x1) > done.minimumSize && std::abs(done.y2 - done.y1) > done.minimumSize) {
         GraphElement* e = nullptr;
-        if (done.rounded) {
+        if (done.polygon) {
+            const PolygonParams params{done.x1,
+                                       done.y1,
+                                       done.x2,
+                                       done.y2,
+                                       &d->defaultLine,
+                                       &d->defaultFill,
+                                       done.shape.corners,
+                                       done.shape.innerRatio,
+                                       0,
+                                       done.shape.isStar,
+                                       nullptr};
+            e = createElement(elementtype::polygon, d, &params);
+        } else if (done.rounded) {
             const RoundRectParams params{done.x1,         done.y1,         done.x2, done.y2, cornerRadius(done),
                                          &d->defaultLine, &d->defaultFill, nullptr};
             e = createElement(elementtype::roundRect, d, &params);
@@ -141,6 +170,13 @@ int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
 int16_t startRoundRectTool(GraphDocument* d, int32_t x, int32_t y, int32_t minimumSize) {
     if (!startRectangleTool(d, 1, x, y, minimumSize)) return 0;
     tool.rounded = 1;
+    return 1;
+}
+
+int16_t startPolygonTool(GraphDocument* d, int16_t subTool, int32_t x, int32_t y, int32_t minimumSize) {
+    if (!startRectangleTool(d, 1, x, y, minimumSize)) return 0;
+    tool.polygon = 1;
+    tool.shape = subTool == 3 ? PolygonProperties{6, 0, 58, 1} : PolygonProperties{3, 0, 50, 0};
     return 1;
 }
 

@@ -3,9 +3,12 @@
 
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/arcelement.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
+#include "graph/model/elements/markerelement.h"
 #include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polygonelement.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/elements/roundrectelement.h"
@@ -21,6 +24,9 @@ int16_t installElementKinds() {
     installElementClass(elementtype::freehandTool, &kFreehandToolClass);
     installElementClass(elementtype::openPolyline, &kOpenPolylineClass);
     installElementClass(elementtype::polyline, &kPolylineClass);
+    installElementClass(elementtype::marker, &kMarkerClass);
+    installElementClass(elementtype::bitmap, &kBitmapClass);
     installElementClass(elementtype::text, &kTextClass);
+    installElementClass(elementtype::polygon, &kPolygonClass);
     return 1;
 }

@@ -1,0 +1,11 @@
+// The line, marker and fill dialogs of the graph editor as the preferences'
+// style set pages open them, in the preferences' unit and colour model.
+#pragma once
+#include <cstdint>
+
+#include "chart/model/stylesets.h"
+
+int16_t editPreferenceLineStyle(LineStyleEntry* line, int16_t unit);
+// The dialog's second confirm counts as a confirm: the pages select nothing.
+int16_t editPreferenceMarker(MarkerEntry* marker, LineStyleEntry* outline, FillStyleEntry* fill);
+int16_t editPreferenceFill(FillStyleEntry* fill, int16_t allowedKinds);

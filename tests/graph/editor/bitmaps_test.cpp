@@ -1,0 +1,284 @@
+// Bitmap elements in a graph window: quarter turns, scaling of turned
+// images, the size change of the bitmap dialog with its undo step, the
+// owned image through copies, deletion and undo, and drawing by device
+// and by the show-bitmaps switch.
+#include <cstring>
+#include <vector>
+
+#include "editing_fixture.h"
+#include "framework/base/memory.h"
+#include "graph/editor/arrange.h"
+#include "graph/editor/deletion.h"
+#include "graph/editor/snapping.h"
+#include "graph/model/contextmenuspec.h"
+#include "graph/model/elements/bitmapelement.h"
+#include "graphics/imagefile.h"
+#include "graphics/vgcdriver.h"
+#include "resources/stringids.h"
+#include "tests/graphics/recording_driver.h"
+
+namespace {
+
+// A raw image of `bits` per pixel (8: with a palette of 256 entries) whose
+// bytes count up from `seed`; the palette and pixels come from allocMem.
+PixelImage makeImage(uint16_t bits, int32_t width, int32_t height, uint8_t seed = 1) {
+    PixelImage image{};
+    image.version = 101;
+    image.bitsPerPixel = bits;
+    image.resolution = 100;
+    image.width = width;
+    image.height = height;
+    image.bytesPerRow = (width * bits / 8 + 3) / 4 * 4;
+    image.dataBytes = image.bytesPerRow * height;
+    image.data = static_cast<uint8_t*>(allocMem(image.dataBytes));
+    for (int32_t i = 0; i < image.dataBytes; ++i) image.data[i] = static_cast<uint8_t>(seed + i * 7);
+    if (bits <= 8) {
+        image.paletteBytes = static_cast<uint16_t>(4 << bits);
+        image.palette = static_cast<int32_t*>(allocMem(image.paletteBytes));
+        for (int i = 0; i < (1 << bits); ++i) image.palette[i] = 0x010203 * i;
+    }
+    return image;
+}
+
+class BitmapsTest : public EditingTest {
+protected:
+    BitmapElement* addBitmap(int32_t x, int32_t y, int32_t w, int32_t h, int16_t rotation = 0, uint16_t bits = 24,
+                             const char* name = nullptr) {
+        BitmapParams p{x, y, w, h, rotation, makeImage(bits, 40, 30), name};
+        GraphElement* e = createElement(elementtype::bitmap, d, &p);
+        if (!e) freeImageData(&p.image);
+        return reinterpret_cast<BitmapElement*>(e);
+    }
+    BitmapElement* bitmapAt(int32_t position) { return reinterpret_cast<BitmapElement*>(at(position)); }
+    Vgc* openRecording(bool screen) {
+        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
+        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
+        if (!vgc) return nullptr;
+        setVgcMapping(vgc, 0, 0, 25400, 25400);
+        if (screen) vgc->kind = kDeviceScreen;
+        recorder.answers[kQueryDrawsImages] = 1;
+        recorder.answers[kQueryRotatesImages] = 1;
+        recorder.clear();
+        return vgc;
+    }
+    void closeRecording(Vgc* vgc) {
+        vgc->kind = kDevicePrinter;
+        closeVgc(vgc);
+        recorder.answers.clear();
+    }
+};
+
+TEST_F(BitmapsTest, TurnsGoToTheNearestQuarterWhileThePlacementTurnsFully) {
+    struct Case {
+        int16_t start;
+        int16_t angle;
+        int16_t rotation;
+    } cases[] = {
+        {0, 400, 0},    {0, 500, 900},   {0, 3200, 0}, {0, 900, 900},      {900, 900, 1800},
+        {2700, 900, 0}, {0, -500, 2700}, {0, -400, 0}, {1800, 1300, 2700},
+    };
+    for (const Case& k : cases) {
+        BitmapElement* b = addBitmap(1000, 2000, 4000, 3000, k.start);
+        ASSERT_NE(b, nullptr);
+        Rotation rotation{};
+        initRotation(-500, 700, k.angle, &rotation);
+        ASSERT_EQ(rotateElement(d, &b->header, &rotation), 1);
+        EXPECT_EQ(b->rotation, k.rotation) << k.start << " by " << k.angle;
+        EXPECT_EQ(b->header.type, elementtype::bitmap);
+        int32_t x = 1000, y = 2000;
+        rotatePoint(&x, &y, rotation);
+        EXPECT_EQ(b->placement.x, x) << k.angle;
+        EXPECT_EQ(b->placement.y, y) << k.angle;
+        EXPECT_EQ(b->placement.w, 4000);
+        // The bounds hold the turned image.
+        const bool across = k.rotation == 900 || k.rotation == 2700;
+        EXPECT_EQ(b->header.bounds.w, across ? 3000 : 4000) << k.angle;
+        EXPECT_EQ(b->header.bounds.h, across ? 4000 : 3000) << k.angle;
+        // The image turns about the placement's origin, a corner of the bounds.
+        const Rect& r = b->header.bounds;
+        EXPECT_TRUE(x == r.x || x == r.x + r.w - 1) << k.angle;
+        EXPECT_TRUE(y == r.y || y == r.y + r.h - 1) << k.angle;
+    }
+}
+
+TEST_F(BitmapsTest, ScalingATurnedBitmapScalesItsSidesAcross) {
+    BitmapElement* b = addBitmap(1000, 1000, 4000, 3000, 900);
+    ElementTransform t{};
+    t.flags = transformflag::scale | transformflag::shift;
+    t.dx = 100;
+    t.dy = 0;
+    t.originX = 0;
+    t.originY = 0;
+    t.scaleX = 2.0;
+    t.scaleY = 1.0;
+    transformElement(d, &b->header, &t);
+    EXPECT_EQ(b->placement.x, 2200);
+    EXPECT_EQ(b->placement.y, 1000);
+    EXPECT_EQ(b->placement.w, 4000);
+    EXPECT_EQ(b->placement.h, 6000) << "the page's x runs along the image's height";
+    EXPECT_EQ(b->header.bounds.w, 6000);
+    BitmapElement* flat = addBitmap(0, 0, 4000, 3000, 0);
+    transformElement(d, &flat->header, &t);
+    EXPECT_EQ(flat->placement.w, 8000);
+    EXPECT_EQ(flat->placement.h, 3000);
+}
+
+TEST_F(BitmapsTest, SkewMirrorAndSnappingChangeNothing) {
+    BitmapElement* b = addBitmap(1000, 1000, 4000, 3000, 900, 8, "Bild");
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(b), reinterpret_cast<uint8_t*>(b) + sizeof(BitmapElement));
+    DistortParams skew{};
+    skew.spanX = skew.spanY = 1000;
+    skew.shiftX = 500;
+    EXPECT_EQ(skewElement(d, &b->header, &skew), 1);
+    mirrorElement(d, &b->header, 7000, 0, 1);
+    mirrorElement(d, &b->header, 0, 7000, 0);
+    ASSERT_EQ(at(1), &b->header);
+    EXPECT_EQ(std::memcmp(before.data(), b, sizeof(BitmapElement)), 0);
+    const Point c = centre();
+    moveElement(d, &b->header, c.x - 1000, c.y - 1000);
+    int16_t mode = 1;
+    Point p{c.x + 1200, c.y + 900};
+    EXPECT_EQ(findSnapElement(d, &p, &mode, 1), &b->header);
+    EXPECT_EQ(p.x, c.x + 1200);
+    EXPECT_EQ(p.y, c.y + 900);
+    char name[16] = {};
+    EXPECT_EQ(getElementProperty(&b->header, propertycode::name, name), 1);
+    EXPECT_STREQ(name, "Bild");
+    EXPECT_EQ(getElementProperty(&b->header, propertycode::line, nullptr), 0);
+}
+
+TEST_F(BitmapsTest, TheSizeChangeTakesFactorsAndResolutionWithOneUndoStep) {
+    // 40 x 30 pixels shown at 100 dpi: 10160 x 7620 units.
+    BitmapElement* b = addBitmap(0, 0, 10160, 7620);
+    EXPECT_DOUBLE_EQ(getBitmapFactor(b, false), 1.0);
+    EXPECT_DOUBLE_EQ(getBitmapFactor(b, true), 1.0);
+    struct Case {
+        int16_t resolution;
+        double fx, fy;
+        int32_t width, height;
+    } cases[] = {
+        {100, 2.0, 0.5, 20320, 3810},
+        {200, 1.0, 1.0, 5080, 3810},
+        {100, 0.0, -3.0, 1016, 762}, // a factor not above 0 counts as 0.1
+    };
+    int steps = 0;
+    for (const Case& k : cases) {
+        ASSERT_EQ(resizeBitmap(d, b, k.resolution, k.fx, k.fy), 1);
+        ++steps;
+        b = bitmapAt(1);
+        EXPECT_EQ(b->placement.w, k.width) << k.fx;
+        EXPECT_EQ(b->placement.h, k.height) << k.fy;
+        EXPECT_EQ(b->image.resolution, k.resolution);
+        EXPECT_EQ(b->header.bounds.w, k.width);
+    }
+    EXPECT_EQ(resizeBitmap(d, b, 0, 1.0, 1.0), 0) << "no resolution of 0";
+    for (int i = 0; i < steps; ++i) undoStep(frame);
+    b = bitmapAt(1);
+    EXPECT_EQ(b->placement.w, 10160);
+    EXPECT_EQ(b->placement.h, 7620);
+    EXPECT_EQ(b->image.resolution, 100);
+    redoStep(frame);
+    EXPECT_EQ(bitmapAt(1)->placement.w, 20320);
+    undoStep(frame);
+    EXPECT_EQ(bitmapAt(1)->placement.w, 10160);
+}
+
+TEST_F(BitmapsTest, CopiesOwnTheirImagesThroughDuplicateDeleteAndUndo) {
+    BitmapElement* b = addBitmap(0, 0, 4000, 3000, 0, 8);
+    addBitmap(9000, 0, 4000, 3000, 900, 24);
+    selectAll(d, 1);
+    ASSERT_EQ(duplicateSelection(d, 1000, 1000), 1);
+    ASSERT_EQ(count(), 4);
+    b = bitmapAt(1);
+    BitmapElement* copy = bitmapAt(3);
+    ASSERT_EQ(copy->header.type, elementtype::bitmap);
+    EXPECT_NE(copy->image.data, b->image.data);
+    EXPECT_NE(copy->image.palette, b->image.palette);
+    EXPECT_EQ(std::memcmp(copy->image.data, b->image.data, size_t(b->image.dataBytes)), 0);
+    EXPECT_EQ(std::memcmp(copy->image.palette, b->image.palette, b->image.paletteBytes), 0);
+    // Delete the originals, undo, redo and undo again; then a size change.
+    deselectAll(d);
+    select(at(1));
+    select(at(2));
+    deleteSelection(d);
+    EXPECT_EQ(count(), 2);
+    undoStep(frame);
+    EXPECT_EQ(count(), 4);
+    redoStep(frame);
+    EXPECT_EQ(count(), 2);
+    undoStep(frame);
+    ASSERT_EQ(count(), 4);
+    ASSERT_EQ(resizeBitmap(d, bitmapAt(1), 50, 1.0, 1.0), 1);
+    undoStep(frame);
+    undoStep(frame); // the duplicate
+    EXPECT_EQ(count(), 2);
+    redoStep(frame);
+    EXPECT_EQ(count(), 4);
+    // Every image is its own: writing into each finds no other's bytes.
+    for (int32_t i = 1; i <= count(); ++i) std::memset(bitmapAt(i)->image.data, i, 4);
+    for (int32_t i = 1; i <= count(); ++i) EXPECT_EQ(bitmapAt(i)->image.data[0], i);
+    // Closing the window releases the list and the images (AddressSanitizer
+    // finds any leak or double release).
+}
+
+TEST_F(BitmapsTest, DrawingFollowsTheDeviceTheSwitchAndTheFlags) {
+    BitmapElement* b = addBitmap(0, 0, 4000, 3000, 900);
+    Vgc* vgc = openRecording(true);
+    ASSERT_NE(vgc, nullptr);
+    struct Case {
+        const char* what;
+        bool screen;
+        int16_t showBitmaps;
+        int16_t outlineView;
+        uint8_t flags;
+        size_t images, lines;
+    } cases[] = {
+        {"screen", true, 1, 0, 0, 1, 0},
+        {"screen, bitmaps hidden", true, 0, 0, 0, 0, 3},
+        {"outline view", true, 1, 1, 0, 0, 3},
+        {"printer, bitmaps hidden", false, 0, 0, 0, 1, 0},
+        {"not printed, printer", false, 1, 0, elementflag::notPrinted, 0, 0},
+        {"not printed, screen", true, 1, 0, elementflag::notPrinted, 1, 0},
+        {"never drawn", true, 1, 0, elementflag::neverDrawn, 0, 0},
+        {"hidden", true, 1, 0, elementflag::hidden, 0, 0},
+    };
+    for (const Case& k : cases) {
+        vgc->kind = k.screen ? kDeviceScreen : kDevicePrinter;
+        d->showBitmaps = k.showBitmaps;
+        vgc->outlineView = k.outlineView;
+        b->header.flags = k.flags;
+        recorder.clear();
+        drawElement(d, vgc, &b->header, nullptr);
+        const auto images = recorder.callsOf("image");
+        EXPECT_EQ(images.size(), k.images) << k.what;
+        EXPECT_EQ(recorder.callsOf("polyline").size(), k.lines) << k.what;
+        if (!images.empty()) {
+            EXPECT_EQ(images[0].values[4], 900) << k.what;
+            EXPECT_EQ(images[0].values[5], 40) << k.what;
+        }
+    }
+    d->showBitmaps = 1;
+    closeRecording(vgc);
+}
+
+TEST_F(BitmapsTest, TheMenuOffersTheBitmapDialogOutsideGroups) {
+    BitmapElement* b = addBitmap(0, 0, 4000, 3000);
+    ContextMenuSpec spec{};
+    addElementMenuEntries(d, &b->header, &spec, 0);
+    EXPECT_EQ(spec.sectionCounts[0], 0);
+    addElementMenuEntries(d, &b->header, &spec, 1);
+    ASSERT_EQ(spec.sectionCounts[0], 1);
+    EXPECT_EQ(spec.sections[0][0].id, static_cast<int32_t>(ids::grapheditor::menuBitmap));
+    b->header.groupNumber = 3;
+    spec = {};
+    addElementMenuEntries(d, &b->header, &spec, 1);
+    EXPECT_EQ(spec.sectionCounts[0], 0);
+    b->header.groupNumber = 0;
+    int32_t owned = 0;
+    EXPECT_EQ(sendElementMessage(elementtype::bitmap, d, elementmsg::ownedBytes, &b->header,
+                                 reinterpret_cast<intptr_t>(&owned)),
+              1);
+    EXPECT_EQ(owned, b->image.dataBytes);
+}
+
+} // namespace
