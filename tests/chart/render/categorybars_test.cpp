@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/layout/barshapes.h"
+#include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "chart/render/categorybars.h"
 #include "framework/base/matrix.h"
@@ -269,6 +270,68 @@ TEST(CategoryBars, SeriesLinesJoinNeighbouringCategoriesOnly) {
             EXPECT_EQ(ends[1], std::make_pair(16000, 20000));
         }
     }
+}
+
+// Axis 4 broken into three linked segments of 10 units each, 3 cm long,
+// from 0, 3.5 and 7 cm: 0..10 (4), 10..20 (5), 20..30 (6).
+void chainValueAxis(Chart* chart) {
+    for (int i = 0; i < 3; ++i) {
+        ChartAxis& a = chart->axes[3 + i];
+        a.scaleTransform = 0;
+        a.valueMode = 0x01;
+        a.originX = a.offset = 0;
+        for (int k = 0; k < 2; ++k) a.endPoints[k] = chart->axes[3].endPoints[k];
+        a.placement = static_cast<int16_t>(4 + i);
+        a.minimum = 10.0 * i;
+        a.maximum = 10.0 * (i + 1);
+        a.length = 3;
+        a.scaleFactor = 0.3;
+        a.originY = 3.5 * i;
+        a.endPoints[kClipBottom] = 35000 * i;
+        a.endPoints[kClipTop] = 35000 * i + 30000;
+        a.chainPrevious = i < 2 ? static_cast<int16_t>(5 + i) : int16_t{-1};
+    }
+}
+
+TEST(CategoryBars, ABrokenValueAxisGetsEveryBarOncePerSegment) {
+    RenderChartPtr chart = makeBarChart({{25, 5}}, baroption::sideBySideBars, 1);
+    chainValueAxis(chart.get());
+    chart->slots[1].options5 |= barshape::barBreakMarks;
+    int32_t depth = 0;
+    ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1);
+    EXPECT_EQ(chart->slots[1].yAxis, 4); // restored
+    std::vector<Bar> bars = barsOf(chart.get());
+    // Value 25: a piece in every segment, cut at the segment ends; value 5
+    // lies in the first segment only.
+    ASSERT_EQ(bars.size(), 4u);
+    std::sort(bars.begin(), bars.end(),
+              [](const Bar& a, const Bar& b) { return a.left != b.left ? a.left < b.left : a.top < b.top; });
+    EXPECT_NEAR(bars[0].top, 30000, 1000); // a break mark at the cut
+    EXPECT_GT(bars[0].points, 5u);
+    EXPECT_LT(bars[1].bottom, 35000); // the zigzag around the segment start
+    EXPECT_GT(bars[1].top, 64000);
+    EXPECT_EQ(bars[2].top, 85000);
+    EXPECT_EQ(bars[3].bottom, 0);
+    EXPECT_EQ(bars[3].top, 15000);
+}
+
+TEST(CategoryBars, ACyclicAxisChainEnds) {
+    RenderChartPtr chart = makeBarChart({{5}}, baroption::sideBySideBars, 1);
+    ChartAxis& other = chart->axes[4];
+    other.minimum = 0;
+    other.maximum = 10;
+    other.length = 10;
+    other.scaleFactor = 1;
+    other.scaleTransform = 0;
+    other.valueMode = 0x01;
+    for (int k = 0; k < 4; ++k) other.endPoints[k] = chart->axes[3].endPoints[k];
+    chart->axes[3].chainPrevious = 5;
+    chart->axes[4].chainPrevious = 4;
+    int32_t depth = 0;
+    ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1);
+    const size_t drawn = barsOf(chart.get()).size();
+    EXPECT_GE(drawn, 1u);
+    EXPECT_LE(drawn, 21u);
 }
 
 TEST(CategoryBars, NoCurveOfTheKindDrawsNothing) {
