@@ -453,6 +453,10 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
         cv.legendSymbolWord |= 0x800 | 0x10000;
         if (kind == 2 || (kind != 1 && (cv.options & intervalBars))) cv.legendSymbolWord |= 0x1000000;
         cv.legendSymbolWord |= 0x4600000;
+        const int32_t nameColumn = isRangeKind(kind) ? cv.yColumn - 1 : cv.yColumn;
+        if (!buildCurveLegendText(chart, 1, c, nameColumn, 0, nullptr) ||
+            !emitLegendEntry(chart, c, cv.legendSymbolWord, nullptr))
+            return 0;
         registerCurveElement(chart, c, static_cast<int32_t>(convertCurveFlags(cv.legendSymbolWord, 0)));
         if (kind == 1 && (cv.options5 & seriesLines) && !(cv.options & blockBars))
             registerElement(chart, static_cast<int16_t>(c + 2021), 0, 3, 0x8080, 20000);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/layout/barshapes.h"
+#include "chart/layout/legendentry.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "chart/render/categorybars.h"
@@ -34,6 +35,10 @@ RenderChartPtr makeBarChart(const std::vector<std::vector<double>>& columns, uin
         for (int32_t r = 0; r < rows; ++r) s.cells[r + 1][c + 1] = columns[c][r];
     chart->layoutFlags |= baroption::rowCategories;
     chart->curveCount = curves;
+    // The legend is switched off here: the entries are measured texts, seen
+    // in chartdump's dumps of the passes.
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+    chart->version = kChartRecordVersion;
     for (int32_t k = 1; k <= curves; ++k) {
         ChartCurve& cv = chart->slots[k];
         cv.options = baroption::barCurve | options;
