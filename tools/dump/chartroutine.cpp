@@ -53,6 +53,7 @@
 #include "chart/layout/barsection.h"
 #include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
+#include "chart/render/categorybars.h"
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
@@ -983,6 +984,14 @@ constexpr Routine kRoutines[] = {
          c.give(emitCategoryBarLabel(c.chart, routineCurve(c, 0), c.axis(1), c.i16(2), c.i16(3), c.i32(4), c.i32(5),
                                      c.i32(6), c.i32(7), c.i32(8), c.i32(9), c.string(10), c.number(11),
                                      c.number(12))); }},
+    {"drawBarPasses", 1, "DEPTH", [](RoutineCall& c) {
+         int32_t depth = c.i32(0);
+         c.give(drawBarPasses(c.chart, &depth)); }},
+    {"drawCategoryBars", 4, "AXIS KIND MODE DEPTH (mode 1 stacked, 2 side by side, 3 range)", [](RoutineCall& c) {
+         BarArrays arrays;
+         int32_t depth = c.i32(3);
+         c.give(buildBarArrays(c.chart, c.i16(2), &arrays) &&
+                drawCategoryBars(c.chart, c.axis(0), arrays, &depth, c.i16(1))); }},
     {"checkAxisScale", 2, "AXIS \"NAME\"", [](RoutineCall& c) { checkAxisScale(c.axis(0), c.string(1)); }},
     {"computeAxisScale", 1, "AXIS", [](RoutineCall& c) { c.give(computeAxisScale(c.axis(0))); }},
     {"setAxisEndCoords", 2, "VERTICAL HORIZONTAL", [](RoutineCall& c) {

@@ -513,6 +513,49 @@ std::vector<AxisCase> axisCases() {
          {},
          {"emitCategoryBarLabel", "1", "4", "1", "3", "160000", "10000", "0", "20000", "50000", "0", "null", "5", "2"},
          true});
+    // Bars over row categories, one picture per kind: side by side (row 2
+    // of curve 1 missing: a gap, the others keep their places), stacked
+    // with series lines, range bars, stacked pyramids; and as dumps a
+    // reversed category axis, a base below the value range with break
+    // marks, and value labels placed once per bar.
+    const std::vector<std::string> passes = {"drawBarPasses", "0"};
+    const std::vector<std::string> stackedPass = {"drawCategoryBars", "1", "1", "1", "0"};
+    const std::vector<std::string> stacked = {"slots[1].options = 0xC", "slots[2].options = 0xC",
+                                              "slots[3].options = 0xC"};
+    std::vector<std::string> seriesLines = stacked;
+    for (const char* line : {"slots[1].options5 = 0x4", "slots[2].options5 = 0x4", "slots[3].options5 = 0x4",
+                             "slots[1].line2.width = 40", "slots[2].line2.width = 40", "slots[3].line2.width = 40"})
+        seriesLines.push_back(line);
+    std::vector<std::string> pyramids = stacked;
+    for (const char* line : {"slots[1].sectionShape = 1", "slots[2].sectionShape = 1", "slots[3].sectionShape = 1"})
+        pyramids.push_back(line);
+    std::vector<std::string> reversed = stacked;
+    reversed.push_back("axes[0].minimum = 4.5");
+    reversed.push_back("axes[0].maximum = 0.5");
+    reversed.push_back("call setAxisEndCoordsX 1 4");
+    cases.push_back({"category-side-by-side", "category-bars", {}, passes, true});
+    cases.push_back({"category-stacked", "category-bars", seriesLines, stackedPass, true});
+    cases.push_back({"category-range",
+                     "category-bars",
+                     {"curveCount = 2", "slots[1].options = 0x24", "slots[1].yColumn = 2", "slots[2].options = 0x24",
+                      "slots[2].yColumn = 4"},
+                     passes,
+                     true});
+    cases.push_back({"category-pyramids", "category-bars", pyramids, stackedPass, true});
+    cases.push_back({"category-reversed", "category-bars", reversed, stackedPass});
+    cases.push_back({"category-base-outside",
+                     "category-bars",
+                     {"axes[3].minimum = 1", "call computeAxisScale 4", "slots[1].options5 = 0x20000000",
+                      "slots[2].options5 = 0x20000000", "slots[3].options5 = 0x20000000"},
+                     passes});
+    std::vector<std::string> labels;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string s = "slots[" + std::to_string(k) + "].";
+        for (const std::string& line : {s + "options3 = 0x91", s + "labelCountdown = 1", s + "labelOffset = 800",
+                                        s + "valueLabels.decimals = 0", s + "valueLabels.style.charStyle = sans"})
+            labels.push_back(line);
+    }
+    cases.push_back({"category-labels", "category-bars", labels, passes, true});
     // The member before the end of a chain takes the upper part of the
     // shared range; an unlinked extra axis of the kind on the far side the
     // whole range.

@@ -1,0 +1,92 @@
+// Bars over categories: the rows of the chart's data store stand along the
+// category axis and every bar curve draws one bar per row, laid out with the
+// bars of the other curves of its kind (stacked, side by side, range bars).
+// Also the value arrays these passes read.
+//
+// Coordinates are drawing units, categories along x and values along y.
+//
+// Curve fields under the names of this code. The bar fields that the chart
+// record holds are read from it; the ones it has no field for take a fixed
+// default:
+//   optionFlags, optionFlags2     options, options5
+//   labelOptions, legendFlags     options3, legendSymbolWord
+//   barShape, shapeFacets         sectionShape, cornerCount
+//   barWidthPercent               shapeValues[3] (bar width)
+//   barDepthPercent               shapeValues[4] (the record's second bar
+//                                 percentage, "bar gap")
+//   referenceValue                shapeValues[5] (bar zero line)
+//   barShiftPercent               no field: 0
+//   markerBars                    no field: 0 (no bar is a rectangle marker)
+//   line and fill of the bars     line1, fill2
+//   series-line style             line2
+// Chart fields: calcStatus = stateFlags, contentFlags = layoutFlags, the
+// chart version = version, horizontalLayout = stateFlags 0x8000.
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct ChartAxis;
+struct ChartCurve;
+
+namespace baroption {
+constexpr uint32_t barCurve = 0x4; // ChartCurve::options
+constexpr uint32_t stackedBars = 0x8;
+constexpr uint32_t rangeBarsSideBySide = 0x10;
+constexpr uint32_t rangeBars = 0x20;
+constexpr uint32_t intervalBars = 0x40;
+constexpr uint32_t sideBySideBars = 0x80;
+constexpr uint32_t blockBars = 0x1000;
+constexpr uint32_t curveHidden = 0x10000000;
+constexpr uint32_t seriesLines = 0x4; // ChartCurve::options5
+constexpr uint32_t curveDrawn = 0x8;
+constexpr uint32_t fullDrawCommand = 0x200000;
+constexpr uint32_t axisChainsInUse = 0x20000000; // Chart::stateFlags
+constexpr uint32_t rowCategories = 0x200000;     // Chart::layoutFlags: the X values are row numbers
+constexpr int32_t noTurn = static_cast<int32_t>(0x80000030);
+} // namespace baroption
+
+namespace barfield {
+inline constexpr int barWidthPercent = 3; // ChartCurve::shapeValues index
+inline constexpr int barDepthPercent = 4;
+inline constexpr int referenceValue = 5;
+inline constexpr double barShiftPercent = 0.0;
+} // namespace barfield
+
+// The values a pass reads: x[1..rows] the category of each row (the row
+// number on row categories), and per selected curve k (1..columns) a
+// column of rows values, column(k)[1..rows]; a missing cell is
+// kMissingValue.
+struct BarArrays {
+    double* x = nullptr;
+    double* cells = nullptr;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    BarArrays() = default;
+    BarArrays(const BarArrays&) = delete;
+    BarArrays& operator=(const BarArrays&) = delete;
+    ~BarArrays();
+    double* column(int32_t k) const { return cells + static_cast<int64_t>(k - 1) * (rows + 1); }
+    double at(int32_t row, int32_t k) const { return column(k)[row]; }
+};
+
+// Mode 1: the stacked curves; mode 2: bar curves with side-by-side or
+// interval bars; mode 3: two columns per range curve (the column left of
+// its Y column, then its Y column). Hidden curves keep their columns. 1, or
+// 0 with the chart's error bit set when memory ran out.
+int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays);
+
+int16_t isBarCurveSkipped(const ChartCurve* curve, int16_t kind);
+void getBarWidthAndDepth(const ChartCurve* curve, int32_t a, int32_t b, int32_t* width, int32_t* depth);
+// The first row after `row` in the direction of step whose X is not
+// missing, 0 when there is none between first and last.
+int32_t findNextValidX(const double* x, int32_t step, int32_t first, int32_t last, int32_t row);
+
+// One pass of a bar kind (1 stacked, 2 side by side, 3 range bars side by
+// side, 4 range bars) over the row categories. *depth becomes the largest
+// depth reached. 1, or 0 with the chart's error bit set; bars already
+// emitted stay.
+int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays& arrays, int32_t* depth, int16_t kind);
+// Chooses and runs the side-by-side or the range bar pass over category
+// axis 1. 1 (also when no curve has such bars), or 0 with the chart's error
+// bit set.
+int16_t drawBarPasses(Chart* chart, int32_t* depth);
