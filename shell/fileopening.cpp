@@ -24,6 +24,11 @@
 #include "framework/windows/windowbusy.h"
 #include "graph/editor/graphfilepreview.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/insertlist.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
@@ -86,24 +91,68 @@ QplWindow* openGraph(const char* path, FileType type) {
     return frame;
 }
 
-// A drawing of another format imported into a new graph window; null, with
-// no window left behind, when the import fails or brings no element.
+// Where imported elements of the bounds `box` go in the visible part of the
+// document: centred along each side the view is wider than, else one
+// centimetre in from its corner.
+Rect placeImported(const Rect& visible, const Rect& box) {
+    constexpr int32_t kInset = 10000; // micrometres
+    const int32_t x = box.w < visible.w ? visible.x + (visible.w - box.w) / 2 : visible.x + kInset;
+    const int32_t y = box.h < visible.h ? visible.y + (visible.h - box.h) / 2 : visible.y + kInset;
+    return Rect{x, y, box.w, box.h};
+}
+
+// Gives the document its own list back after an import into `imported`.
+void restoreElements(GraphDocument* d, RecordList* own, int32_t selected) {
+    d->elements = own;
+    d->selectedCount = selected;
+}
+
+// A drawing of another format imported into a new graph window: the import
+// fills a list of its own, whose elements then enter the document centred
+// in the view as one undoable step. Null, with no window left behind, when
+// the import fails or brings no element.
 QplWindow* importIntoNewGraph(const char* path, FileType type) {
     const CommandLineOps& ops = getCommandLineOps();
     if (!ops.importFileIntoGraph) return nullptr;
     QplWindow* frame = openGraphWindow("", 0, 1, 1, kProgramOwner, 0, 0);
-    if (!frame) return nullptr;
-    setWindowBusy(frame, 1);
-    const int16_t imported = ops.importFileIntoGraph(frame, path, type);
-    setWindowBusy(frame, 0);
-    GraphDocument* doc = graphDocumentOf(frame);
-    if (!imported || !doc || countRecords(doc->elements, 1) == 0) {
+    GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
+    if (!d) return nullptr;
+    refreshViewMapping(d);
+    RecordList* imported = newRecordList();
+    if (!imported) {
+        showMessage(ids::graph::outOfMemory, 1);
         frame->ownerTag = 0;
         destroyWindow(frame);
         return nullptr;
     }
-    frame->ownerTag = 0;
+    RecordList* own = d->elements;
+    const int32_t selected = d->selectedCount;
+    d->elements = imported;
+    d->selectedCount = 0;
+    setWindowBusy(frame, 1);
+    if (!ops.importFileIntoGraph(frame, path, type) || countRecords(imported, 1) == 0) {
+        restoreElements(d, own, selected);
+        freeElementList(imported);
+        setWindowBusy(frame, 0);
+        frame->ownerTag = 0;
+        destroyWindow(frame);
+        return nullptr;
+    }
     raiseWindow(frame);
+    fixGroupsAfterLoad(d);
+    selectAll(d, 1);
+    restoreElements(d, own, selected);
+    setWindowBusy(frame, 0);
+    Rect box{0, 0, 0, 0};
+    unionSelectedBounds(imported, &box, 0);
+    Rect visible{0, 0, 0, 0};
+    getVisibleDocRect(d, &visible);
+    const Rect target = placeImported(visible, box);
+    if (insertElementList(frame, imported, target)) {
+        d->modified = 1;
+        invalidateDocRect(d, target);
+    }
+    frame->ownerTag = 0;
     return frame;
 }
 
@@ -303,6 +352,12 @@ int32_t reopenRecentFiles(int16_t mask) {
 }
 
 void chooseAndRunMacro(QplWindow* window) {
+    const CommandLineOps& ops = getCommandLineOps();
+    // Without the interpreter the user learns it before choosing a file.
+    if (!ops.runRexxMacro) {
+        showMessage(ids::graph::macrosNotAvailable, 1);
+        return;
+    }
     const char* filters[] = {getResString(ids::graph::macroFilesFilter)};
     if (!filters[0]) filters[0] = kOpenFilterMark;
     FileRequest request;
@@ -316,8 +371,6 @@ void chooseAndRunMacro(QplWindow* window) {
     if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return;
     char path[kMaxPath];
     chosenPath(path, dir, name);
-    const CommandLineOps& ops = getCommandLineOps();
-    if (!ops.runRexxMacro) return tellNotYet(path);
     ops.runRexxMacro(window, path);
     // The windows the macro opened belong to the user from now on.
     auto ownedByMacro = [](QplWindow* w, void*) -> int32_t { return w->ownerTag == kProgramOwner; };

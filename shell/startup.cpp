@@ -31,6 +31,7 @@
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
+#include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
@@ -40,6 +41,7 @@
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
 #include "shell/helppanels.h"
@@ -173,8 +175,15 @@ constexpr GraphServiceOps kGraphServices{
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
 
+// The macro command of a graph window runs the macro for its document window.
+void runGraphWindowMacro(QplWindow* view) {
+    GraphDocument* d = graphDocumentOf(view);
+    chooseAndRunMacro(d && d->frameWindow ? d->frameWindow : view);
+}
+
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
+    .runMacro = runGraphWindowMacro,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,
     .editSelectionFill = editSelectionFillCommand,
@@ -189,6 +198,10 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
+// Every document frame's help on its menu items.
+constexpr CommandHelpOps kCommandHelpOps{
+    .panelOfCommand = helpPanelOfCommand,
+};
 
 // Help for the main window from the help file beside the program; the
 // program runs on without help when the file cannot be read.
@@ -198,6 +211,7 @@ void startHelp(QplWindow* mainWindow) {
     const std::string file = std::string(dir) + "/ZOZORO2.HLP";
     started.help = initHelp(mainWindow, "Qavo", file.c_str()) != 0;
     if (!started.help) writeDebugLogLine("no help available");
+    setCommandHelpOps(&kCommandHelpOps);
     mainWindow->menuHelpCallback = helpPanelOfCommand;
     mainWindow->helpPanel = static_cast<int16_t>(kDefaultHelpPanel);
 }
@@ -220,11 +234,12 @@ bool startSteps() {
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;
     started.undo = initUndoList(nullptr) != 0;
-    QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "Qavo", mainWindowProc, nullptr, 1);
+    QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "", mainWindowProc, nullptr, 1);
     if (!mainWindow) return false;
     startHelp(mainWindow);
     if (!openDesktopContext(mainWindow)) return false;
     if (!initFontLists()) return false;
+    if (const char* title = getResString(ids::graph::mainWindowTitle)) setWindowTitle(mainWindow, title);
     registerClipboardFormats();
     started.graphModule = initGraphModule() != 0;
     if (started.graphModule) initGraphEditor();
@@ -263,6 +278,7 @@ void endProgram() {
     if (started.tableModule) endTableModule();
     // The main window may have gone already; its handler closes the desktop context.
     if (started.help) termHelp(getMainWindow());
+    setCommandHelpOps(nullptr);
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
     if (started.resourceLibrary) {
         setTextListOps(nullptr);

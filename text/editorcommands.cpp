@@ -232,6 +232,13 @@ int16_t pasteIntoEditor(TextEditor* editor, int32_t formats) {
     return result;
 }
 
+int16_t canPasteIntoEditor(int32_t formats) {
+    const bool rtf = (formats & kCopyRtf) && isClipboardFormatAvailable(kClipRtf);
+    const bool markup = (formats & kCopyMarkup) && isClipboardFormatAvailable(kClipMarkup);
+    const bool plain = (formats & kCopyPlainText) && isClipboardFormatAvailable(kClipText);
+    return rtf || markup || plain ? 1 : 0;
+}
+
 int16_t cutEditorSelection(TextEditor* editor, int32_t formats) {
     if (!copyEditorToClipboard(editor, formats)) return 0;
     ChangeBracket bracket(editor, ids::framework::cutting);
@@ -415,7 +422,7 @@ constexpr MenuRow kMenuRows[] = {
 
 bool rowEnabled(const TextEditor* editor, int16_t command) {
     if (command == cmd::cut || command == cmd::copy) return editor->anchor.offset != editor->cursor.offset;
-    if (command == cmd::paste) return isClipboardFormatAvailable(kClipText) != 0;
+    if (command == cmd::paste) return canPasteIntoEditor(kCopyAll) != 0;
     return true;
 }
 

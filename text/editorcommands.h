@@ -31,6 +31,9 @@ int16_t copyEditorToClipboard(TextEditor* editor, int32_t formats);
 // the clipboard holds, replacing the selection; one undo step. The
 // insertion's result, 0 when nothing suitable is there.
 int16_t pasteIntoEditor(TextEditor* editor, int32_t formats);
+// Whether the clipboard holds text in one of the formats that
+// pasteIntoEditor takes: Paste on a text is enabled only then.
+int16_t canPasteIntoEditor(int32_t formats);
 // Copies, then deletes the selection; deletes nothing when the copy failed.
 int16_t cutEditorSelection(TextEditor* editor, int32_t formats);
 int16_t deleteSelectionAsChange(TextEditor* editor);

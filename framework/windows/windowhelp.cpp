@@ -11,6 +11,8 @@ namespace {
 help::HelpInstance* instance = nullptr;
 // Global: the library dialogs' panels, set once by the shell.
 int32_t libraryHelpIds[libhelp::kCount] = {};
+// Global: the program's panels of menu commands, installed by the shell.
+const CommandHelpOps* commandHelpOps = nullptr;
 
 bool hookRequest(int16_t mode, uint16_t topic, uint16_t subtopic) { return helpHook(mode, topic, subtopic) != 0; }
 
@@ -51,8 +53,17 @@ int16_t helpHook(int16_t mode, uint16_t, uint16_t subtopic) {
     if (mode != help::hlpm::menu) return 0;
     QplWindow* w = windowLibrary().lastActive;
     if (!w || !w->menuHelpCallback) return 0;
-    showHelpPanel(w->menuHelpCallback(static_cast<int16_t>(subtopic)));
+    const int16_t panel = w->menuHelpCallback(static_cast<int16_t>(subtopic));
+    if (!panel) return 0;
+    showHelpPanel(panel);
     return 1;
+}
+
+void setCommandHelpOps(const CommandHelpOps* ops) { commandHelpOps = ops; }
+
+int16_t lookUpCommandHelpPanel(int16_t command) {
+    if (!commandHelpOps || !commandHelpOps->panelOfCommand) return 0;
+    return commandHelpOps->panelOfCommand(command);
 }
 
 int16_t hasHelp() { return instance ? 1 : 0; }

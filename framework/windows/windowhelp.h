@@ -23,9 +23,23 @@ void setHelpActiveWindow(win::Hwnd frame);
 void activateWindowHelp(QplWindow* window);
 // The help hook: help on a menu item (mode -3) of the last activated
 // document window with a menu-help call-back shows the panel the call-back
-// gives and answers 1; every other request answers 0, for the help
-// manager's own handling.
+// gives and answers 1; every other request, and a call-back that knows no
+// panel (0), answers 0, for the help manager's own handling.
 int16_t helpHook(int16_t mode, uint16_t topic, uint16_t subtopic);
+
+// The program's help panels of menu commands, which document frames of every
+// kind take as their menu-help call-back; the shell installs the table at
+// start-up, since the panels of the whole menu are the program's business.
+struct CommandHelpOps {
+    // The help panel of a menu command. Empty: 0.
+    int16_t (*panelOfCommand)(int16_t command);
+};
+// Installs `ops` (kept, not copied); null removes them.
+void setCommandHelpOps(const CommandHelpOps* ops);
+// The panel of a menu command by the installed table; 0 without one, and
+// help on the item then shows the help contents. A frame's menuHelpCallback.
+int16_t lookUpCommandHelpPanel(int16_t command);
+
 // Whether a help instance exists.
 int16_t hasHelp();
 // The help instance, null when none (to ask what its window shows).

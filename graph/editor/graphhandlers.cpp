@@ -10,6 +10,7 @@
 #include "framework/windows/pointers.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowhelp.h"
 #include "graph/editor/graphinput.h"
 #include "graph/editor/graphpaint.h"
 #include "graph/editor/graphdrop.h"
@@ -169,8 +170,11 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
             if (!d || !(d->windowFlags & graphflag::noMenu)) freeWindowMenu(frame);
             return 1;
         case qplmsg::create:
-            if (!(static_cast<GraphDocument*>(reinterpret_cast<void*>(mp1))->windowFlags & graphflag::noMenu))
+            // Help on a menu item shows the program's panel of its command.
+            if (!(static_cast<GraphDocument*>(reinterpret_cast<void*>(mp1))->windowFlags & graphflag::noMenu)) {
                 frame->helpPanel = 10006;
+                frame->menuHelpCallback = lookUpCommandHelpPanel;
+            }
             return 1;
         case qplmsg::show:
             if (d) updatePrintArea(d);

@@ -47,6 +47,15 @@ void refreshViewMapping(GraphDocument* d) {
     updateViewMapping(d, ViewPlacement{v->view, v->scrollX, v->scrollY});
 }
 
+int16_t getVisibleDocRect(GraphDocument* d, Rect* out) {
+    if (!d || !d->viewWindow || !d->viewVgc) return 0;
+    refreshViewMapping(d);
+    Rect doc{};
+    d->viewVgc->fromLogical.rect(&d->viewVgc->fromLogical, &d->viewWindow->view, &doc);
+    *out = normalizedRect(doc);
+    return 1;
+}
+
 void getPagePixels(GraphDocument* d, int32_t* width, int32_t* height) {
     const double ppu = pixelsPerUnit(d);
     *width = roundAway(d->pageWidth * ppu);

@@ -38,6 +38,9 @@ void zoomToAllElements(QplWindow* view);
 void swapZoom(QplWindow* view);
 void clampScrollPosition(QplWindow* view, int16_t repaint);
 void toggleRulers(QplWindow* view);
+// The part of the document the view shows, in page units: 1 and the
+// rectangle, or 0 without a view (out untouched).
+int16_t getVisibleDocRect(GraphDocument* document, Rect* out);
 // Repaints the view over a changed document rectangle (grown by the handle
 // margin); nothing when none of it is visible.
 void invalidateDocRect(GraphDocument* document, const Rect& rect);

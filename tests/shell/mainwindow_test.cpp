@@ -1,10 +1,12 @@
 // The main window scripted after the program's own start: the help panel of
 // every command, opening chosen and recent files by their type, reopening the
 // marked recent files, and files handed to the running program.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,24 +16,42 @@
 
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
+#include "framework/views/fileselect.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
+#include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
+#include "framework/windows/windowstate.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elementlist.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
+#include "graphics/geometry.h"
+#include "graphics/vgc.h"
+#include "platform/help/help.h"
+#include "platform/win/input.h"
+#include "platform/win/menu.h"
+#include "platform/win/test.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
 #include "shell/helppanels.h"
 #include "shell/mainwindow.h"
+#include "shell/programsettings.h"
 #include "shell/recentfiles.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/timerscript.h"
 
 namespace fs = std::filesystem;
 
@@ -95,23 +115,32 @@ std::string shownFile(QplWindow* frame) {
 struct Seen {
     std::vector<std::string> calls;
     int32_t importedElements = 0; // rectangles the import stand-in adds
+    int32_t importedWidth = 1000; // of each, in micrometres
+    RecordList* importList = nullptr;
+    QplWindow* macroWindow = nullptr;
+    bool macroOpensGraph = false; // the macro stand-in opens a window of its own
 } seen;
 
 int16_t recordTable(const char* path) {
     seen.calls.push_back("table " + fs::path(path).filename().string());
     return 1;
 }
-int16_t recordMacro(QplWindow*, const char* path) {
+int16_t recordMacro(QplWindow* window, const char* path) {
     seen.calls.push_back("macro " + fs::path(path).filename().string());
+    seen.macroWindow = window;
+    if (seen.macroOpensGraph) openGraphWindow("", 0, 1, 1, -1, 0, 0);
     return 1;
 }
 int16_t importRectangles(QplWindow* frame, const char* path, int32_t) {
-    seen.calls.push_back("import " + fs::path(path).filename().string() + " owner " + std::to_string(frame->ownerTag));
+    seen.calls.push_back("import " + fs::path(path).filename().string() + " owner " + std::to_string(frame->ownerTag) +
+                         " busy " + std::to_string(frame->busy));
     GraphDocument* d = graphDocumentOf(frame);
+    seen.importList = d->elements;
     ElementLineAttr line{};
     ElementFillAttr fill{};
+    const int32_t w = seen.importedWidth;
     for (int32_t i = 0; i < seen.importedElements; ++i) {
-        const RectParams p{i * 2000, 0, i * 2000 + 1000, 1000, &line, &fill, nullptr};
+        const RectParams p{i * 2 * w, 0, i * 2 * w + w, 1000, &line, &fill, nullptr};
         createElement(elementtype::rectangle, d, &p);
     }
     return 1;
@@ -235,7 +264,7 @@ TEST_F(MainWindow, AnImportIntoAGraphKeepsItsWindowOnlyWithElements) {
     seen.importedElements = 0;
     EXPECT_EQ(openChosenFile(drawing.c_str()), 1);
     EXPECT_EQ(countGraphFrames(), 0);
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1", "table drawing.dxf"}));
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1 busy 1", "table drawing.dxf"}));
     // Two rectangles: a window the user owns shows them.
     seen = Seen{.importedElements = 2};
     EXPECT_EQ(openChosenFile(drawing.c_str()), 1);
@@ -244,7 +273,65 @@ TEST_F(MainWindow, AnImportIntoAGraphKeepsItsWindowOnlyWithElements) {
     ASSERT_NE(graphDocumentOf(frame), nullptr);
     EXPECT_EQ(countRecords(graphDocumentOf(frame)->elements, 1), 2);
     EXPECT_EQ(frame->ownerTag, 0);
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1"}));
+    EXPECT_EQ(frame->busy, 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1 busy 1"}));
+}
+
+namespace {
+
+// The device rectangle of the document's selected elements in its view.
+Rect selectionOnScreen(GraphDocument* d) {
+    Rect box{0, 0, 0, 0};
+    unionSelectedBounds(d->elements, &box, 0);
+    Rect device{};
+    d->viewVgc->toLogical.rect(&d->viewVgc->toLogical, &box, &device);
+    return normalizedRect(device);
+}
+
+} // namespace
+
+// The imported elements enter the document as the selection, in one undo
+// step, centred in the view when they fit and a centimetre in from the
+// view's corner when they do not.
+TEST_F(MainWindow, ImportedElementsAreCentredSelectedAndUndoneInOneStep) {
+    const std::string drawing = file("plan.dxf", "0\nEOF\n");
+    seen = Seen{.importedElements = 3};
+    ASSERT_EQ(openChosenFile(drawing.c_str()), 1);
+    QplWindow* frame = getActiveDocWindow(nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(seen.importList, d->elements) << "the import fills a list of its own";
+    EXPECT_EQ(countRecords(d->elements, 1), 3);
+    EXPECT_EQ(d->selectedCount, 3);
+    EXPECT_EQ(d->modified, 1);
+    const Rect view = d->viewWindow->view;
+    const Rect shown = selectionOnScreen(d);
+    EXPECT_NEAR(shown.x + shown.w / 2, view.x + view.w / 2, 2);
+    EXPECT_NEAR(shown.y + shown.h / 2, view.y + view.h / 2, 2);
+    // One step takes the whole import back.
+    ASSERT_EQ(canUndoRedo(frame, 1), 1);
+    undoStep(frame);
+    EXPECT_EQ(countRecords(d->elements, 1), 0);
+    EXPECT_EQ(canUndoRedo(frame, 1), 0);
+    setMessageAnswer(1); // the changed document is discarded
+    closeAllDocumentWindows();
+    setMessageAnswer(0);
+
+    // Two metres wide: wider than any view, so it starts a centimetre in.
+    seen = Seen{.importedElements = 1, .importedWidth = 2000000};
+    ASSERT_EQ(openChosenFile(drawing.c_str()), 1);
+    d = graphDocumentOf(getActiveDocWindow(nullptr));
+    ASSERT_NE(d, nullptr);
+    Rect visible{};
+    ASSERT_EQ(getVisibleDocRect(d, &visible), 1);
+    ASSERT_GT(visible.w, 0);
+    ASSERT_LT(visible.w, 2000000);
+    const auto* e = static_cast<GraphElement*>(getRecord(d->elements, 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->bounds.x, visible.x + 10000);
+    EXPECT_EQ(e->bounds.w, 2000000 + 1) << "the size is kept (the bounds count both edges)";
+    // The short side still fits and is centred.
+    EXPECT_NEAR(e->bounds.y + e->bounds.h / 2, visible.y + visible.h / 2, 1);
 }
 
 TEST_F(MainWindow, RecentFileCommandsOpenTheNewestAndTheOldest) {
@@ -332,4 +419,108 @@ TEST_F(MainWindow, AMacroHandedToTheProgramRunsOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(sendWindowMessage(main, qplmsg::openFile, reinterpret_cast<intptr_t>(graph.c_str()), 0), 1);
     EXPECT_TRUE(shownMessageIds().empty());
     EXPECT_NE(findGraphWindow(graph.c_str()), nullptr);
+}
+
+TEST_F(MainWindow, TheMainWindowIsTitledFromTheResources) {
+    const char* title = getResString(ids::graph::mainWindowTitle);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title[0], '\0');
+    EXPECT_STREQ(getMainWindow()->title, title);
+}
+
+// F1 on an item of a graph window's menu shows the panel of the item's
+// command from the program's table.
+TEST_F(MainWindow, HelpOnAGraphWindowsMenuItemShowsThePanelOfItsCommand) {
+    ASSERT_EQ(hasHelp(), 1) << "the help file beside the program";
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    win::test::processPending();
+    ASSERT_EQ(windowLibrary().lastActive, frame);
+    // F10, Right to Edit, Down into it and two lines further: Cut (54).
+    win::test::pressKey(win::vk::f10);
+    win::test::pressKey(win::vk::right);
+    win::test::pressKey(win::vk::down);
+    for (int i = 0; i < 2; ++i) win::test::pressKey(win::vk::down);
+    ASSERT_NE(win::openMenuWindow(), 0u);
+    ASSERT_EQ(win::menuItemIdAt(win::openMenuWindow(), win::highlightedMenuItem(win::openMenuWindow())), 54);
+    win::test::pressKey(win::vk::f1);
+    const help::HelpView shown = help::queryHelpView(getHelpInstance());
+    EXPECT_EQ(shown.panel, 11101);
+    win::cancelMenu();
+}
+
+namespace {
+
+// The dialog that runs: the form whose client holds the focus.
+QplForm* focusedForm() {
+    QplForm* f = nullptr;
+    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
+    return f;
+}
+
+// Runs `command` with a timer script that types `name` into the file
+// dialog and confirms it; false when no dialog came.
+bool chooseInFileDialog(const std::function<void()>& command, const std::string& name) {
+    // The window system ends with each test's program: a script window each run.
+    win::registerClass("mainWindowScript", timerscript::scriptProc, 0, 0);
+    const win::Hwnd scripter = win::createWindow({.className = "mainWindowScript"});
+    bool typed = false;
+    timerscript::script = {[&] {
+        QplForm* f = focusedForm();
+        if (!f) return false;
+        setFormItemText(f, fileitem::name, name.c_str());
+        win::test::queueKey(win::vk::enter);
+        typed = true;
+        return true;
+    }};
+    timerscript::nextStep = 0;
+    win::startTimer(scripter, 1, 20);
+    command();
+    win::stopTimer(scripter, 1);
+    win::destroyWindow(scripter);
+    timerscript::script.clear();
+    return typed;
+}
+
+} // namespace
+
+// The macro command of a graph window: the macro chosen in the dialog runs
+// for the window, and the windows it opened belong to the user afterwards.
+TEST_F(MainWindow, TheGraphWindowsMacroCommandRunsTheChosenMacro) {
+    file("tidy.qcd", "/* */ say 'tidy'");
+    std::snprintf(programSettings.macroDir, sizeof programSettings.macroDir, "%s", dir.c_str());
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    QplWindow* view = graphDocumentOf(frame)->viewWindow;
+    EXPECT_EQ(sendWindowMessage(view, qplmsg::commandState, 36, 0) & cmdstate::enabled, cmdstate::enabled);
+    seen.macroOpensGraph = true;
+    ASSERT_TRUE(chooseInFileDialog([&] { sendWindowMessage(view, qplmsg::command, 36, 0); }, "tidy.qcd"));
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"macro tidy.qcd"}));
+    EXPECT_EQ(seen.macroWindow, frame);
+    EXPECT_EQ(countGraphFrames(), 2);
+    auto ownedByMacro = [](QplWindow* w, void*) -> int32_t { return w->ownerTag == -1; };
+    EXPECT_EQ(findWindow(ownedByMacro, nullptr), nullptr) << "the macro's window is handed to the user";
+    EXPECT_TRUE(shownMessageIds().empty());
+
+    // Without the macro interpreter the user is told so and no dialog runs.
+    standIns.runRexxMacro = nullptr;
+    seen = Seen{};
+    clearShownMessages();
+    EXPECT_FALSE(chooseInFileDialog([&] { sendWindowMessage(view, qplmsg::command, 36, 0); }, "tidy.qcd"));
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::macrosNotAvailable}));
+    EXPECT_TRUE(seen.calls.empty());
+}
+
+// The Open command as the user gives it: a name typed without extension in
+// the dialog opens the graph file of that name, though a table has it too.
+TEST_F(MainWindow, OpenWithATypedNameWithoutExtensionPrefersTheGraph) {
+    file("plan.QGF");
+    file("plan.QTF");
+    std::snprintf(programSettings.lastOpenDir, sizeof programSettings.lastOpenDir, "%s", dir.c_str());
+    QplWindow* main = getMainWindow();
+    ASSERT_TRUE(chooseInFileDialog([&] { sendWindowMessage(main, qplmsg::command, 24, 0); }, "plan"));
+    ASSERT_EQ(countGraphFrames(), 1);
+    EXPECT_EQ(shownFile(getActiveDocWindow(nullptr)), "plan.QGF");
+    EXPECT_TRUE(seen.calls.empty()) << "the table is not opened";
+    EXPECT_EQ(listed().back().path, (dir / "plan.QGF").string());
 }

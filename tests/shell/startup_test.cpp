@@ -253,7 +253,7 @@ TEST(Startup, FilesThatCannotBeOpenedAreReportedAndTheProgramRunsOn) {
     };
     const Case cases[] = {
         {"missing.qgf", "missing.qgf: no such file"},
-        {"bad.qgf", "bad.qgf"},
+        {"bad.qgf", "bad.qgf is not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "chart/layout/chartprimitive.h"
@@ -144,6 +145,18 @@ void paintMarker(Vgc* vgc, const ChartPrimitive* p, const Placement& place) {
     drawMarkerSymbol(vgc, centre.x, centre.y, symbol, pt[2].x - pt[1].x, 0);
 }
 
+// The lines of a text: broken at each line feed, carriage returns dropped.
+std::vector<std::string> splitTextLines(const char* text) {
+    std::vector<std::string> lines(1);
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n')
+            lines.emplace_back();
+        else if (*c != '\r')
+            lines.back() += *c;
+    }
+    return lines;
+}
+
 void paintText(Vgc* vgc, const ChartPrimitive* p, const Placement& place, const RoutineSetup* setup) {
     const ChartPoint* pt = primitivePoints(p);
     TextAttr text = kDefaultTextAttr;
@@ -154,9 +167,19 @@ void paintText(Vgc* vgc, const ChartPrimitive* p, const Placement& place, const 
     text.angle = static_cast<int16_t>(pt[6].z);
     setTextAttr(vgc, text);
     char* plain = markupToPlainText(primitiveText(p));
-    const Point at = place.at(pt[0]);
-    drawText(vgc, at.x, at.y, plain);
+    const std::vector<std::string> lines = splitTextLines(plain);
     if (plain != primitiveText(p)) freeMem(plain);
+    // The last line sits on the box's anchor corner, each one before it a
+    // share of the box's height further up its (turned) side.
+    const auto n = static_cast<int64_t>(lines.size());
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t above = n - 1 - i;
+        ChartPoint base = pt[0];
+        base.x = static_cast<int32_t>(pt[0].x + (int64_t{pt[3].x} - pt[0].x) * above / n);
+        base.y = static_cast<int32_t>(pt[0].y + (int64_t{pt[3].y} - pt[0].y) * above / n);
+        const Point at = place.at(base);
+        drawText(vgc, at.x, at.y, lines[static_cast<size_t>(i)].c_str());
+    }
 }
 
 void paintObject(Vgc* vgc, const ChartPrimitive* p, const Placement& place) {

@@ -264,8 +264,8 @@ int32_t textCommandState(GraphDocument* d, QplWindow* view, TextEditor* ed, int1
         case 92:
         case 93:
         case 94:
-        case 100:
-        case editcmd::paste: return cmdstate::enabled;
+        case 100: return cmdstate::enabled;
+        case editcmd::paste: return canPasteIntoEditor(kCopyAll) ? cmdstate::enabled : 0;
         case editcmd::cut:
         case editcmd::copy:
         case editcmd::clear:

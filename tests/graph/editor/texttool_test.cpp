@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "tool_fixture.h"
+#include "framework/windows/clipboard.h"
+#include "framework/windows/crossthread.h"
 #include "framework/windows/undolist.h"
+#include "framework/windows/windowmessages.h"
 #include "graph/editor/selectbyattributes.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/toolselect.h"
@@ -278,6 +281,47 @@ TEST_F(TextToolTest, InsertingRtfAndAPlainTextFileAtTheCursor) {
               0);
     EXPECT_EQ(textOf(t), before);
     std::remove(path.c_str());
+}
+
+// Paste while a text is edited is offered only when the clipboard holds text
+// in a format the editor takes, and then pastes it.
+TEST_F(TextToolTest, PasteWhileEditingIsOfferedOnlyWhenTheClipboardHoldsText) {
+    ASSERT_EQ(registerClipboardFormats(), 1);
+    addClipboardFormat("QavoTestPicture");
+    selectTool(frame, graphtool::text, 0);
+    clickAt(px(0, 0));
+    ASSERT_EQ(count(), 1);
+    TextElement* t = textAt(1);
+    type("ab");
+    ASSERT_EQ(d->activeElement, &t->header);
+    struct Case {
+        const char* format; // null: an empty clipboard
+        int16_t flags;
+        const char* data;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "", 0},
+        {"QavoTestPicture", 0, "\x01\x02", 0},
+        {kClipText, kClipText0, "plain", cmdstate::enabled},
+        {kClipMarkup, kClipLengthPrefix, "markup", cmdstate::enabled},
+        {kClipRtf, kClipText0, "{\\rtf1\\ansi rich}", cmdstate::enabled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format ? c.format : "empty");
+        ASSERT_EQ(setClipboardOwner([](int16_t, void*) -> int32_t { return 0; }, 0), 1);
+        if (c.format) {
+            ASSERT_EQ(putClipboardData(c.format, c.flags, c.data, static_cast<int32_t>(std::strlen(c.data))), 1);
+        }
+        EXPECT_EQ(sendWindowMessage(v, qplmsg::commandState, 56, 0), c.state);
+    }
+    // The offered command pastes into the text being edited.
+    ASSERT_EQ(setClipboardOwner([](int16_t, void*) -> int32_t { return 0; }, 0), 1);
+    ASSERT_EQ(putClipboardData(kClipText, kClipText0, "xyz", 3), 1);
+    ASSERT_EQ(sendWindowMessage(v, qplmsg::commandState, 56, 0), cmdstate::enabled);
+    sendWindowMessage(v, qplmsg::command, 56, 0);
+    EXPECT_EQ(textOf(t), "abxyz");
+    setClipboardOwner(nullptr, 0);
 }
 
 // The dialogs of a text's menu, run through its class as the menu runs them,

@@ -678,4 +678,57 @@ TEST(ChartdumpRoutine, LegendsMatchTheGoldens) {
     fs::remove(out);
 }
 
+// The bands of picture rows that hold dark pixels, top to bottom: each is
+// the first and last row of a run of such rows.
+std::vector<std::pair<int32_t, int32_t>> inkBands(const std::string& picture) {
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    gpi::Surface* s = gpi::loadSurfacePng(picture);
+    if (!s) return bands;
+    bool inBand = false;
+    for (int32_t j = 0; j < gpi::surfaceHeight(s); ++j) {
+        bool ink = false;
+        for (int32_t i = 0; i < gpi::surfaceWidth(s) && !ink; ++i) {
+            const gpi::Colour c = gpi::surfacePixel(s, {i, j});
+            ink = gpi::redOf(c) < 100 && gpi::greenOf(c) < 100 && gpi::blueOf(c) < 100;
+        }
+        if (ink && !inBand) bands.push_back({j, j});
+        if (ink) bands.back().second = j;
+        inBand = ink;
+    }
+    gpi::destroySurface(s);
+    return bands;
+}
+
+// A text of two lines is drawn as two lines of one height, one above the
+// other; a text of one line as one.
+TEST(ChartdumpRoutine, PictureOfATextDrawsEachLineOnItsOwn) {
+    const fs::path fixture = scratchFile("qavo_lines_", ".txt");
+    const fs::path out = scratchFile("qavo_lines_", ".png");
+    std::ofstream(fixture) << "text sans \"Nimbus Sans\" 14000\n";
+    struct Case {
+        const char* text;
+        size_t lines; // bands of rows with ink
+    };
+    const Case cases[] = {
+        {"\"Line\\x0ALine\"", 2},
+        {"\"Line\\x0D\\x0ALine\"", 2},
+        {"\"LineLine\"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ToolRun run = runChartdump({"--png", out.string(), fixture.string(), "emitText", "0", "0", "0", "60000",
+                                          "14000", c.text, "sans", "0", "0", "null"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        const auto bands = inkBands(out.string());
+        ASSERT_EQ(bands.size(), c.lines);
+        if (c.lines == 2) {
+            // Two lines of one height.
+            const int32_t first = bands[0].second - bands[0].first, second = bands[1].second - bands[1].first;
+            EXPECT_NEAR(first, second, 3);
+        }
+    }
+    fs::remove(fixture);
+    fs::remove(out);
+}
+
 } // namespace
