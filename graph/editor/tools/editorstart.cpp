@@ -4,9 +4,11 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/tools/bitmapdialog.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
+#include "graph/editor/tools/polygondialog.h"
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/recttool.h"
 #include "graph/editor/tools/textdialogs.h"
@@ -39,6 +41,13 @@ int16_t editGeometry(GraphDocument* d, GraphElement* e) {
     return 0;
 }
 
+int16_t runElementDialog(GraphDocument* d, GraphElement* e) {
+    if (!e) return 0;
+    if (e->type == elementtype::polygon) return editPolygonProperties(d, e);
+    if (e->type == elementtype::bitmap) return editBitmapProperties(d, e);
+    return 0;
+}
+
 constexpr GraphEditorOps kGraphEditorOps{
     .startCreationTool = startTool,
     .snapPoint = snapDocumentPoint,
@@ -51,6 +60,7 @@ constexpr GraphEditorOps kGraphEditorOps{
     .endTextEditing = endTextEditing,
     .runTextDialog = runTextDialog,
     .editGeometry = editGeometry,
+    .runElementDialog = runElementDialog,
 };
 
 } // namespace
