@@ -261,6 +261,42 @@ TEST_F(BitmapsTest, DrawingFollowsTheDeviceTheSwitchAndTheFlags) {
     closeRecording(vgc);
 }
 
+TEST_F(BitmapsTest, ARepaintOfPartOfTheViewDrawsOnlyTheRowsAndColumnsInIt) {
+    // 40 x 30 pixels of 8 bits, each row holding its own number (rows run
+    // bottom-up), shown at 100 units a pixel.
+    BitmapElement* b = addBitmap(0, 0, 4000, 3000, 0, 8);
+    for (int32_t r = 0; r < 30; ++r) std::memset(b->image.data + r * b->image.bytesPerRow, r, 40);
+    Vgc* vgc = openRecording(false);
+    ASSERT_NE(vgc, nullptr);
+    struct Case {
+        const char* what;
+        Rect clip;
+        int64_t width, height;
+        uint8_t bottomRow; // the image row the part starts with
+    } cases[] = {
+        {"the top half", {0, 0, 4000, 1500}, 40, 16, 14},
+        {"the bottom rows and right columns", {3000, 2500, 5000, 5000}, 11, 6, 0},
+        {"a strip in the middle", {-100, 1000, 9000, 300}, 40, 5, 16},
+        {"all of it", {-10, -10, 9000, 9000}, 40, 30, 0},
+    };
+    for (const Case& k : cases) {
+        recorder.clear();
+        drawElement(d, vgc, &b->header, &k.clip);
+        const auto images = recorder.callsOf("image");
+        ASSERT_EQ(images.size(), 1u) << k.what;
+        EXPECT_EQ(images[0].values[5], k.width) << k.what;
+        EXPECT_EQ(images[0].values[6], k.height) << k.what;
+        ASSERT_FALSE(images[0].types.empty()) << k.what;
+        EXPECT_EQ(images[0].types[0], k.bottomRow) << k.what;
+    }
+    // Nothing in sight: nothing drawn.
+    recorder.clear();
+    const Rect away{10000, 10000, 100, 100};
+    drawElement(d, vgc, &b->header, &away);
+    EXPECT_TRUE(recorder.callsOf("image").empty());
+    closeRecording(vgc);
+}
+
 TEST_F(BitmapsTest, TheMenuOffersTheBitmapDialogOutsideGroups) {
     BitmapElement* b = addBitmap(0, 0, 4000, 3000);
     ContextMenuSpec spec{};
