@@ -7,22 +7,18 @@
 #include <cstdlib>
 
 #include "framework/base/memory.h"
-#include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/pageformat.h"
-#include "graph/editor/tools/editorstart.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "graphics/imagefile.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
-#include "graphics/drivers/drivers.h"
+#include "benchwindow.h"
 #include "graphics/vgc.h"
-#include "graphics/vgcdriver.h"
-#include "platform/win/system.h"
 #include "platform/win/test.h"
 
 namespace {
@@ -53,15 +49,8 @@ PixelImage greyImage() {
 void scrollOverBitmap(benchmark::State& state) {
     const double zoom = state.range(0) / 100.0;
     const bool withBitmap = state.range(1) != 0;
-    ::unsetenv("DISPLAY");
-    ::setenv("CUPS_SERVER", "/nonexistent/qavo/cups.sock", 1);
-    win::initWindowSystem(win::PresenterKind::headless, 1300, 1300);
-    installScreenDriver();
-    initVgcDrivers();
-    initWindowLibrary("qavo-graph-benchmark");
-    openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
-    createWindow(nullptr, 0, qpltype::main, 0, "main", quietMain, nullptr, 1);
-    initGraphEditor();
+    const std::filesystem::path dir =
+        startGraphBenchmark("qavo-graph-benchmark", "qavo-bitmap-benchmark-", 1300, 1300, quietMain, nullptr);
     graphPreferences().paperFormat = 1;
     QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
     GraphDocument* d = graphDocumentOf(frame);
@@ -104,11 +93,7 @@ void scrollOverBitmap(benchmark::State& state) {
     }
     if (!shown) state.SkipWithError("the uncovered strip does not show the image");
     state.counters["checked"] = static_cast<double>(checked);
-    d->modified = 0;
-    destroyWindow(frame);
-    termWindowLibrary();
-    closeResLib();
-    shutdownVgcDrivers();
+    endGraphBenchmark(frame, d, dir);
 }
 BENCHMARK(scrollOverBitmap)
     ->Args({100, 1})

@@ -15,36 +15,16 @@
 #include "graphics/imagefile.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "tests/graph/model/file/testimage.h"
 #include "tests/graphics/recording_driver.h"
 
 namespace {
-
-// A raw image of `bits` per pixel (8: with a palette of 256 entries) whose
-// bytes count up from `seed`; the palette and pixels come from allocMem.
-PixelImage makeImage(uint16_t bits, int32_t width, int32_t height, uint8_t seed = 1) {
-    PixelImage image{};
-    image.version = 101;
-    image.bitsPerPixel = bits;
-    image.resolution = 100;
-    image.width = width;
-    image.height = height;
-    image.bytesPerRow = (width * bits / 8 + 3) / 4 * 4;
-    image.dataBytes = image.bytesPerRow * height;
-    image.data = static_cast<uint8_t*>(allocMem(image.dataBytes));
-    for (int32_t i = 0; i < image.dataBytes; ++i) image.data[i] = static_cast<uint8_t>(seed + i * 7);
-    if (bits <= 8) {
-        image.paletteBytes = static_cast<uint16_t>(4 << bits);
-        image.palette = static_cast<int32_t*>(allocMem(image.paletteBytes));
-        for (int i = 0; i < (1 << bits); ++i) image.palette[i] = 0x010203 * i;
-    }
-    return image;
-}
 
 class BitmapsTest : public EditingTest {
 protected:
     BitmapElement* addBitmap(int32_t x, int32_t y, int32_t w, int32_t h, int16_t rotation = 0, uint16_t bits = 24,
                              const char* name = nullptr) {
-        BitmapParams p{x, y, w, h, rotation, makeImage(bits, 40, 30), name};
+        BitmapParams p{x, y, w, h, rotation, graphtest::makeTestImage(bits, 40, 30, 100), name};
         GraphElement* e = createElement(elementtype::bitmap, d, &p);
         if (!e) freeImageData(&p.image);
         return reinterpret_cast<BitmapElement*>(e);

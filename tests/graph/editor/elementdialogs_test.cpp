@@ -4,12 +4,12 @@
 #include <string>
 
 #include "editing_fixture.h"
-#include "framework/base/memory.h"
 #include "framework/windows/formitems.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "graph/model/elements/polygonelement.h"
 #include "resources/stringids.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/graph/model/file/testimage.h"
 
 namespace {
 
@@ -44,17 +44,7 @@ protected:
         return reinterpret_cast<PolygonElement*>(createElement(elementtype::polygon, d, &p));
     }
     BitmapElement* addBitmap() {
-        PixelImage image{};
-        image.version = 101;
-        image.bitsPerPixel = 8;
-        image.resolution = 100;
-        image.width = 40;
-        image.height = 30;
-        image.bytesPerRow = 40;
-        image.dataBytes = 1200;
-        image.data = static_cast<uint8_t*>(allocMem(1200));
-        image.paletteBytes = 1024;
-        image.palette = static_cast<int32_t*>(allocMem(1024));
+        PixelImage image = graphtest::makeTestImage(8, 40, 30, 100);
         // Shown at twice its size in x: 20320 units at 100 dpi.
         BitmapParams p{0, 0, 20320, 7620, 0, image, nullptr};
         return reinterpret_cast<BitmapElement*>(createElement(elementtype::bitmap, d, &p));
