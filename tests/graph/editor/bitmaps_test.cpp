@@ -11,6 +11,7 @@
 #include "graph/editor/deletion.h"
 #include "graph/editor/snapping.h"
 #include "graph/model/contextmenuspec.h"
+#include "framework/windows/canvas.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "graphics/imagefile.h"
 #include "graphics/vgcdriver.h"
@@ -275,6 +276,39 @@ TEST_F(BitmapsTest, ARepaintOfPartOfTheViewDrawsOnlyTheRowsAndColumnsInIt) {
     drawElement(d, vgc, &b->header, &away);
     EXPECT_TRUE(recorder.callsOf("image").empty());
     closeRecording(vgc);
+}
+
+TEST_F(BitmapsTest, TheImageFillsItsPlacementInTheWindow) {
+    // A grey image twice as wide as high on the page in sight: the view
+    // shows it inside its placement and white around it; with the bitmaps
+    // switched off a crossed box stands in its place.
+    Rect shown{};
+    ASSERT_EQ(intersectRect(&shown, visibleDoc(), Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight}), 1);
+    ASSERT_GT(shown.w, 50000);
+    ASSERT_GT(shown.h, 50000);
+    const Point c{shown.x + shown.w / 2 - 10000, shown.y + shown.h / 2 - 5000};
+    PixelImage image = graphtest::makeTestImage(24, 40, 20, 100);
+    std::memset(image.data, 0x80, size_t(image.dataBytes));
+    BitmapParams p{c.x, c.y, 20000, 10000, 0, image, nullptr};
+    ASSERT_NE(createElement(elementtype::bitmap, d, &p), nullptr);
+    invalidateWindow(v, nullptr);
+    win::test::processPending();
+    for (const Point& inside :
+         {Point{c.x + 10000, c.y + 5000}, Point{c.x + 500, c.y + 500}, Point{c.x + 19500, c.y + 9500}}) {
+        const Point at = toDevice(inside.x, inside.y);
+        EXPECT_EQ(viewPixel(v, at.x, at.y), 0x808080u) << inside.x << ", " << inside.y;
+    }
+    for (const Point& outside : {Point{c.x + 10000, c.y + 11000}, Point{c.x + 21000, c.y + 5000}}) {
+        const Point at = toDevice(outside.x, outside.y);
+        EXPECT_EQ(viewPixel(v, at.x, at.y), 0xFFFFFFu) << outside.x << ", " << outside.y;
+    }
+    d->showBitmaps = 0;
+    invalidateWindow(v, nullptr);
+    win::test::processPending();
+    const Point middle = toDevice(c.x + 10000, c.y + 5000), quarter = toDevice(c.x + 5000, c.y + 2500);
+    EXPECT_EQ(viewPixel(v, middle.x, middle.y), 0x000000u) << "the diagonals cross";
+    EXPECT_EQ(viewPixel(v, quarter.x + 3, quarter.y), 0xFFFFFFu) << "no image";
+    d->showBitmaps = 1;
 }
 
 TEST_F(BitmapsTest, TheMenuOffersTheBitmapDialogOutsideGroups) {
