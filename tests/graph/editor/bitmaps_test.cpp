@@ -31,20 +31,15 @@ protected:
         return reinterpret_cast<BitmapElement*>(e);
     }
     BitmapElement* bitmapAt(int32_t position) { return reinterpret_cast<BitmapElement*>(at(position)); }
+    // A recording context that takes images, turned or not, as they are.
     Vgc* openRecording(bool screen) {
-        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
-        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
-        if (!vgc) return nullptr;
-        setVgcMapping(vgc, 0, 0, 25400, 25400);
-        if (screen) vgc->kind = kDeviceScreen;
+        Vgc* vgc = openRecordingVgc(screen);
         recorder.answers[kQueryDrawsImages] = 1;
         recorder.answers[kQueryRotatesImages] = 1;
-        recorder.clear();
         return vgc;
     }
     void closeRecording(Vgc* vgc) {
-        vgc->kind = kDevicePrinter;
-        closeVgc(vgc);
+        closeRecordingVgc(vgc);
         recorder.answers.clear();
     }
 };

@@ -20,14 +20,6 @@ namespace bitmapitem {
 constexpr int16_t ok = 3, resolution = 5, cancel = 6, width = 9, height = 10, depth = 12, factorX = 15, factorY = 17;
 } // namespace bitmapitem
 
-std::string trimmed(QplForm* form, int16_t item) {
-    char text[64] = "";
-    getFormItemText(form, item, text, sizeof text);
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 void press(QplForm* form, int16_t item) { win::sendMessage(formItemWindow(form, item), win::bm::click, 0, 0); }
 bool enabled(QplForm* form, int16_t item) { return win::isWindowEnabled(formItemWindow(form, item)); }
 
@@ -60,8 +52,8 @@ TEST_F(ElementDialogsTest, ThePolygonDialogStoresTheShapeAsOneUndoStep) {
     std::string corners, rotation;
     bool ratioBefore = true, ratioAfter = false;
     runScripted({[&](QplForm* f) {
-                     corners = trimmed(f, polygonitem::corners);
-                     rotation = trimmed(f, polygonitem::rotation);
+                     corners = trimmedItemText(f, polygonitem::corners);
+                     rotation = trimmedItemText(f, polygonitem::rotation);
                      ratioBefore = enabled(f, polygonitem::ratio) || enabled(f, polygonitem::ratioLabel);
                      press(f, polygonitem::star);
                  },
@@ -105,12 +97,12 @@ TEST_F(ElementDialogsTest, TheBitmapDialogShowsTheImageAndTakesFactorsAndResolut
     BitmapElement* b = addBitmap();
     std::string width, height, depth, fx, fy, resolution;
     runScripted({[&](QplForm* f) {
-                     width = trimmed(f, bitmapitem::width);
-                     height = trimmed(f, bitmapitem::height);
-                     depth = trimmed(f, bitmapitem::depth);
-                     fx = trimmed(f, bitmapitem::factorX);
-                     fy = trimmed(f, bitmapitem::factorY);
-                     resolution = trimmed(f, bitmapitem::resolution);
+                     width = trimmedItemText(f, bitmapitem::width);
+                     height = trimmedItemText(f, bitmapitem::height);
+                     depth = trimmedItemText(f, bitmapitem::depth);
+                     fx = trimmedItemText(f, bitmapitem::factorX);
+                     fy = trimmedItemText(f, bitmapitem::factorY);
+                     resolution = trimmedItemText(f, bitmapitem::resolution);
                      // A factor of 0 becomes 0.1; the resolution doubles.
                      setFormItemText(f, bitmapitem::factorX, "0");
                      setFormItemText(f, bitmapitem::factorY, "3");
