@@ -306,6 +306,59 @@ TEST_F(BitmapsTest, TheImageFillsItsPlacementInTheWindow) {
     d->showBitmaps = 1;
 }
 
+TEST_F(BitmapsTest, ATurnedImageLiesInItsBoundsTurnedAboutItsCorner) {
+    // 40 x 20 grey pixels of 500 units each; the first row (the page's lower
+    // edge of the unturned image) holds a dark block at its start and a light
+    // one at its end. Turned, the whole image stays inside the bounds, white
+    // around them, and both blocks go where the turn about (x, y) takes them.
+    Rect shown{};
+    ASSERT_EQ(intersectRect(&shown, visibleDoc(), Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight}), 1);
+    ASSERT_GT(shown.w, 50000);
+    ASSERT_GT(shown.h, 50000);
+    const Point c{shown.x + shown.w / 2, shown.y + shown.h / 2};
+    const int32_t before = count();
+    const int16_t rotations[] = {0, 900, 1800, 2700};
+    for (const int16_t rotation : rotations) {
+        PixelImage image = graphtest::makeTestImage(24, 40, 20, 100);
+        std::memset(image.data, 0x80, size_t(image.dataBytes));
+        for (int32_t row = 0; row < 4; ++row) {
+            uint8_t* line = image.data + row * image.bytesPerRow;
+            std::memset(line, 0x40, 8 * 3);
+            std::memset(line + 32 * 3, 0xC0, 8 * 3);
+        }
+        BitmapParams p{c.x, c.y, 20000, 10000, rotation, image, nullptr};
+        GraphElement* e = createElement(elementtype::bitmap, d, &p);
+        ASSERT_NE(e, nullptr) << rotation;
+        const Rect bounds = e->bounds;
+        invalidateWindow(v, nullptr);
+        win::test::processPending();
+        Rotation turn{};
+        initRotation(c.x, c.y, rotation, &turn);
+        // A point of the unturned image, as (x, y) plus an offset, turned.
+        auto pixelAt = [&](int32_t dx, int32_t dy) {
+            int32_t x = c.x + dx, y = c.y + dy;
+            rotatePoint(&x, &y, turn);
+            const Point at = toDevice(x, y);
+            return viewPixel(v, at.x, at.y);
+        };
+        EXPECT_EQ(pixelAt(2000, 9000), 0x404040u) << rotation << ": start of the first row";
+        EXPECT_EQ(pixelAt(18000, 9000), 0xC0C0C0u) << rotation << ": end of the first row";
+        for (const Point& grey : {Point{10000, 5000}, Point{1500, 1500}, Point{18500, 1500}, Point{10000, 9000}})
+            EXPECT_EQ(pixelAt(grey.x, grey.y), 0x808080u) << rotation << " at " << grey.x << ", " << grey.y;
+        const int32_t midX = bounds.x + bounds.w / 2, midY = bounds.y + bounds.h / 2;
+        for (const Point& outside : {Point{bounds.x - 1000, midY}, Point{bounds.x + bounds.w + 1000, midY},
+                                     Point{midX, bounds.y - 1000}, Point{midX, bounds.y + bounds.h + 1000}}) {
+            const Point at = toDevice(outside.x, outside.y);
+            EXPECT_EQ(viewPixel(v, at.x, at.y), 0xFFFFFFu)
+                << rotation << " outside at " << outside.x << ", " << outside.y;
+        }
+        deselectAll(d);
+        select(e);
+        deleteSelection(d);
+        ASSERT_EQ(count(), before);
+    }
+}
+
 TEST_F(BitmapsTest, TheMenuOffersTheBitmapDialogOutsideGroups) {
     BitmapElement* b = addBitmap(0, 0, 4000, 3000);
     ContextMenuSpec spec{};
