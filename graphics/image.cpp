@@ -20,19 +20,31 @@ struct PrivateImages {
     }
 };
 
-// Moves the device rectangle so that the image turned by `r` covers the
-// same device area as the unturned one.
-void placeRotatedRect(Rect* rect, int32_t r) {
-    if (r == 1800) {
+// Moves the device rectangle so that the image turned clockwise on the
+// device by `turn` about the corner (x, y) lies where the turn puts it. A
+// device rectangle names its top left corner, y upward, and the image covers
+// y - h to y: turned by 900 it lies left of and below the corner, by 1800 left
+// of and above it, by 2700 right of and above it.
+void placeRotatedRect(Rect* rect, int32_t turn) {
+    if (turn == 1800) {
         rect->x -= rect->w;
-        rect->y -= rect->h;
-    } else if (r == 900) {
-        rect->y -= rect->w;
-        std::swap(rect->w, rect->h);
-    } else if (r == 2700) {
+        rect->y += rect->h;
+    } else if (turn == 900) {
         rect->x -= rect->h;
         std::swap(rect->w, rect->h);
+    } else if (turn == 2700) {
+        rect->y += rect->w;
+        std::swap(rect->w, rect->h);
     }
+}
+
+// The turn `r` as the device shows it, clockwise: a page whose y runs the
+// other way from the device's (a document counted from the top on a device
+// counted from the bottom) sees every turn mirrored.
+int32_t deviceTurn(const VgcTransform& t, int32_t r) {
+    const double* m = t.matrix;
+    const bool mirrored = m[0] * m[3] - m[1] * m[2] < 0;
+    return mirrored ? (3600 - r) % 3600 : r;
 }
 
 int32_t paddedStride(int64_t bits) { return static_cast<int32_t>(((bits + 31) / 32) * 4); }
@@ -58,10 +70,11 @@ int16_t drawImage(Vgc* vgc, const Rect& pageRect, const PixelImage* image, int16
 
     if (r != 0 && !queryVgcValue(vgc, kQueryRotatesImages)) {
         if (r % 900 == 0) {
-            placeRotatedRect(&rect, r);
+            const int32_t turn = deviceTurn(vgc->toDevice, r);
+            placeRotatedRect(&rect, turn);
             PixelImage turned = current;
-            if (r == 1800) turned.data = nullptr;
-            if (!rotateImage(&turned, &current, static_cast<int16_t>(r))) return -1;
+            if (turn == 1800) turned.data = nullptr;
+            if (!rotateImage(&turned, &current, static_cast<int16_t>(turn))) return -1;
             owned.keep(turned.data);
             current = turned;
         }

@@ -370,7 +370,7 @@ TEST_F(DrawingTest, ImagesDrawnByTheDriverAreTurnedInSoftware) {
     EXPECT_EQ(drawImage(vgc, Rect{kInch, kInch, kInch, 2 * kInch}, &s.image, 1800), 7);
     images = recorder.callsOf("image");
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].values, (std::vector<int64_t>{0, -80, 80, 160, 0, 2, 2, 0}));
+    EXPECT_EQ(images[0].values, (std::vector<int64_t>{0, 240, 80, 160, 0, 2, 2, 0}));
     EXPECT_EQ(images[0].types, (std::vector<uint8_t>{4, 3, 0, 0, 2, 1, 0, 0}));
     EXPECT_EQ(s.bytes[0], 1); // the caller's image is untouched
 
@@ -378,7 +378,7 @@ TEST_F(DrawingTest, ImagesDrawnByTheDriverAreTurnedInSoftware) {
     drawImage(vgc, Rect{kInch, kInch, kInch, 2 * kInch}, &s.image, 900);
     images = recorder.callsOf("image");
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].values, (std::vector<int64_t>{80, 0, 160, 80, 0, 2, 2, 0}));
+    EXPECT_EQ(images[0].values, (std::vector<int64_t>{-80, 80, 160, 80, 0, 2, 2, 0}));
     EXPECT_EQ(images[0].types, (std::vector<uint8_t>{2, 4, 0, 0, 1, 3, 0, 0}));
 }
 

@@ -6,9 +6,11 @@
 #include "graph/editor/statustext.h"
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
+#include "graph/editor/tools/bitmapdialog.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
+#include "graph/editor/tools/polygondialog.h"
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/radiusedit.h"
 #include "graph/editor/tools/recttool.h"
@@ -47,6 +49,13 @@ int16_t editGeometry(GraphDocument* d, GraphElement* e) {
     return 0;
 }
 
+int16_t runElementDialog(GraphDocument* d, GraphElement* e) {
+    if (!e) return 0;
+    if (e->type == elementtype::polygon) return editPolygonProperties(d, e);
+    if (e->type == elementtype::bitmap) return editBitmapProperties(d, e);
+    return 0;
+}
+
 constexpr GraphEditorOps kGraphEditorOps{
     .startCreationTool = startTool,
     .snapPoint = snapDocumentPoint,
@@ -59,6 +68,7 @@ constexpr GraphEditorOps kGraphEditorOps{
     .endTextEditing = endTextEditing,
     .runTextDialog = runTextDialog,
     .editGeometry = editGeometry,
+    .runElementDialog = runElementDialog,
 };
 
 } // namespace

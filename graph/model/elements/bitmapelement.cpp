@@ -23,6 +23,7 @@
 #include "graphics/draw.h"
 #include "graphics/geometry.h"
 #include "graphics/imagefile.h"
+#include "graphics/pixelimage.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "resources/stringids.h"
@@ -134,7 +135,52 @@ void drawCrossedBox(Vgc* vgc, const Rect& r) {
     drawPolyline(vgc, 2, diagonals[1]);
 }
 
-int drawBitmapElement(GraphDocument* d, Vgc* vgc, GraphElement* e, const Rect*) {
+// Draws only the image's pixels that reach into `clip` (page units), copied
+// out, so that repainting a strip of a large image does not convert and
+// scale the whole of it. Answers false where it cannot crop (a turned or
+// run-length image, a clip that holds all of it): the caller draws it whole.
+bool drawVisiblePart(Vgc* vgc, const BitmapElement* b, const Rect& clip) {
+    const PixelImage& image = b->image;
+    const Rect& p = b->placement;
+    if (b->rotation != 0 || (image.encoding != 0 && image.encoding != 255) || !image.data || p.w <= 0 || p.h <= 0 ||
+        !isImageUsable(image))
+        return false;
+    Rect seen{};
+    if (!intersectRect(&seen, normalizedRect(clip), p)) return true; // nothing of it in sight
+    const int64_t W = image.width, H = image.height;
+    // Columns from the left, rows from the top, one pixel beyond each edge.
+    const int32_t perByte = image.bitsPerPixel < 8 ? 8 / image.bitsPerPixel : 1;
+    int64_t c0 = std::max<int64_t>(0, (int64_t{seen.x - p.x} * W) / p.w - 1);
+    c0 -= c0 % perByte;
+    const int64_t c1 = std::min<int64_t>(W, (int64_t{seen.x + seen.w - p.x} * W + p.w - 1) / p.w + 1);
+    const int64_t t0 = std::max<int64_t>(0, (int64_t{seen.y - p.y} * H) / p.h - 1);
+    const int64_t t1 = std::min<int64_t>(H, (int64_t{seen.y + seen.h - p.y} * H + p.h - 1) / p.h + 1);
+    if (c1 <= c0 || t1 <= t0) return true;
+    if (c0 == 0 && t0 == 0 && c1 == W && t1 == H) return false;
+    PixelImage part = image;
+    part.width = static_cast<int32_t>(c1 - c0);
+    part.height = static_cast<int32_t>(t1 - t0);
+    part.bytesPerRow = static_cast<int32_t>((int64_t{part.width} * image.bitsPerPixel + 31) / 32 * 4);
+    part.dataBytes = part.bytesPerRow * part.height;
+    part.data = static_cast<uint8_t*>(allocMem(part.dataBytes));
+    if (!part.data) return false;
+    // Rows run bottom-up: the part's bottom row is the image's row H - t1.
+    const int64_t rowBytes = (int64_t{part.width} * image.bitsPerPixel + 7) / 8;
+    const int64_t skip = c0 * image.bitsPerPixel / 8;
+    for (int64_t r = 0; r < part.height; ++r)
+        std::memcpy(part.data + r * part.bytesPerRow, image.data + (H - t1 + r) * image.bytesPerRow + skip,
+                    size_t(std::min<int64_t>(rowBytes, image.bytesPerRow - skip)));
+    const auto at = [](int32_t origin, int32_t size, int64_t pixel, int64_t pixels) {
+        return origin + static_cast<int32_t>(pixel * size / pixels);
+    };
+    const int32_t x0 = at(p.x, p.w, c0, W), x1 = at(p.x, p.w, c1, W);
+    const int32_t y0 = at(p.y, p.h, t0, H), y1 = at(p.y, p.h, t1, H);
+    drawImage(vgc, Rect{x0, y0, x1 - x0, y1 - y0}, &part, 0);
+    freeMem(part.data);
+    return true;
+}
+
+int drawBitmapElement(GraphDocument* d, Vgc* vgc, GraphElement* e, const Rect* clip) {
     BitmapElement* b = asBitmap(e);
     if (!beginElementDraw(vgc, e)) return 1;
     if (d && vgc->kind == kDeviceScreen && (vgc->outlineView || d->showBitmaps == 0)) {
@@ -143,7 +189,7 @@ int drawBitmapElement(GraphDocument* d, Vgc* vgc, GraphElement* e, const Rect*) 
         drawCrossedBox(vgc, e->bounds);
         return 1;
     }
-    drawImage(vgc, b->placement, &b->image, b->rotation);
+    if (!clip || !drawVisiblePart(vgc, b, *clip)) drawImage(vgc, b->placement, &b->image, b->rotation);
     endElementDraw(vgc);
     return 1;
 }

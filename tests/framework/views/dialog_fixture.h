@@ -146,6 +146,14 @@ auto runScripted(std::vector<std::function<void(QplForm*)>> steps, F dialog) {
     EXPECT_EQ(script.next, script.steps.size()) << "steps left when the dialog ended";
     return result;
 }
+// An item's text without the blanks a fixed-width item pads it with.
+inline std::string trimmedItemText(QplForm* form, int16_t item) {
+    char text[64] = "";
+    getFormItemText(form, item, text, sizeof text);
+    std::string s = text;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
 // The texts of a list item's entries.
 inline std::vector<std::string> listTexts(QplForm* form, int16_t id) {
     std::vector<std::string> out;

@@ -11,59 +11,35 @@
 #include "graph/editor/deletion.h"
 #include "graph/editor/snapping.h"
 #include "graph/model/contextmenuspec.h"
+#include "framework/windows/canvas.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "graphics/imagefile.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "tests/graph/model/file/testimage.h"
 #include "tests/graphics/recording_driver.h"
 
 namespace {
-
-// A raw image of `bits` per pixel (8: with a palette of 256 entries) whose
-// bytes count up from `seed`; the palette and pixels come from allocMem.
-PixelImage makeImage(uint16_t bits, int32_t width, int32_t height, uint8_t seed = 1) {
-    PixelImage image{};
-    image.version = 101;
-    image.bitsPerPixel = bits;
-    image.resolution = 100;
-    image.width = width;
-    image.height = height;
-    image.bytesPerRow = (width * bits / 8 + 3) / 4 * 4;
-    image.dataBytes = image.bytesPerRow * height;
-    image.data = static_cast<uint8_t*>(allocMem(image.dataBytes));
-    for (int32_t i = 0; i < image.dataBytes; ++i) image.data[i] = static_cast<uint8_t>(seed + i * 7);
-    if (bits <= 8) {
-        image.paletteBytes = static_cast<uint16_t>(4 << bits);
-        image.palette = static_cast<int32_t*>(allocMem(image.paletteBytes));
-        for (int i = 0; i < (1 << bits); ++i) image.palette[i] = 0x010203 * i;
-    }
-    return image;
-}
 
 class BitmapsTest : public EditingTest {
 protected:
     BitmapElement* addBitmap(int32_t x, int32_t y, int32_t w, int32_t h, int16_t rotation = 0, uint16_t bits = 24,
                              const char* name = nullptr) {
-        BitmapParams p{x, y, w, h, rotation, makeImage(bits, 40, 30), name};
+        BitmapParams p{x, y, w, h, rotation, graphtest::makeTestImage(bits, 40, 30, 100), name};
         GraphElement* e = createElement(elementtype::bitmap, d, &p);
         if (!e) freeImageData(&p.image);
         return reinterpret_cast<BitmapElement*>(e);
     }
     BitmapElement* bitmapAt(int32_t position) { return reinterpret_cast<BitmapElement*>(at(position)); }
+    // A recording context that takes images, turned or not, as they are.
     Vgc* openRecording(bool screen) {
-        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
-        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
-        if (!vgc) return nullptr;
-        setVgcMapping(vgc, 0, 0, 25400, 25400);
-        if (screen) vgc->kind = kDeviceScreen;
+        Vgc* vgc = openRecordingVgc(screen);
         recorder.answers[kQueryDrawsImages] = 1;
         recorder.answers[kQueryRotatesImages] = 1;
-        recorder.clear();
         return vgc;
     }
     void closeRecording(Vgc* vgc) {
-        vgc->kind = kDevicePrinter;
-        closeVgc(vgc);
+        closeRecordingVgc(vgc);
         recorder.answers.clear();
     }
 };
@@ -259,6 +235,128 @@ TEST_F(BitmapsTest, DrawingFollowsTheDeviceTheSwitchAndTheFlags) {
     }
     d->showBitmaps = 1;
     closeRecording(vgc);
+}
+
+TEST_F(BitmapsTest, ARepaintOfPartOfTheViewDrawsOnlyTheRowsAndColumnsInIt) {
+    // 40 x 30 pixels of 8 bits, each row holding its own number (rows run
+    // bottom-up), shown at 100 units a pixel.
+    BitmapElement* b = addBitmap(0, 0, 4000, 3000, 0, 8);
+    for (int32_t r = 0; r < 30; ++r) std::memset(b->image.data + r * b->image.bytesPerRow, r, 40);
+    Vgc* vgc = openRecording(false);
+    ASSERT_NE(vgc, nullptr);
+    struct Case {
+        const char* what;
+        Rect clip;
+        int64_t width, height;
+        uint8_t bottomRow; // the image row the part starts with
+    } cases[] = {
+        {"the top half", {0, 0, 4000, 1500}, 40, 16, 14},
+        {"the bottom rows and right columns", {3000, 2500, 5000, 5000}, 11, 6, 0},
+        {"a strip in the middle", {-100, 1000, 9000, 300}, 40, 5, 16},
+        {"all of it", {-10, -10, 9000, 9000}, 40, 30, 0},
+    };
+    for (const Case& k : cases) {
+        recorder.clear();
+        drawElement(d, vgc, &b->header, &k.clip);
+        const auto images = recorder.callsOf("image");
+        ASSERT_EQ(images.size(), 1u) << k.what;
+        EXPECT_EQ(images[0].values[5], k.width) << k.what;
+        EXPECT_EQ(images[0].values[6], k.height) << k.what;
+        ASSERT_FALSE(images[0].types.empty()) << k.what;
+        EXPECT_EQ(images[0].types[0], k.bottomRow) << k.what;
+    }
+    // Nothing in sight: nothing drawn.
+    recorder.clear();
+    const Rect away{10000, 10000, 100, 100};
+    drawElement(d, vgc, &b->header, &away);
+    EXPECT_TRUE(recorder.callsOf("image").empty());
+    closeRecording(vgc);
+}
+
+TEST_F(BitmapsTest, TheImageFillsItsPlacementInTheWindow) {
+    // A grey image twice as wide as high on the page in sight: the view
+    // shows it inside its placement and white around it; with the bitmaps
+    // switched off a crossed box stands in its place.
+    Rect shown{};
+    ASSERT_EQ(intersectRect(&shown, visibleDoc(), Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight}), 1);
+    ASSERT_GT(shown.w, 50000);
+    ASSERT_GT(shown.h, 50000);
+    const Point c{shown.x + shown.w / 2 - 10000, shown.y + shown.h / 2 - 5000};
+    PixelImage image = graphtest::makeTestImage(24, 40, 20, 100);
+    std::memset(image.data, 0x80, size_t(image.dataBytes));
+    BitmapParams p{c.x, c.y, 20000, 10000, 0, image, nullptr};
+    ASSERT_NE(createElement(elementtype::bitmap, d, &p), nullptr);
+    invalidateWindow(v, nullptr);
+    win::test::processPending();
+    for (const Point& inside :
+         {Point{c.x + 10000, c.y + 5000}, Point{c.x + 500, c.y + 500}, Point{c.x + 19500, c.y + 9500}}) {
+        const Point at = toDevice(inside.x, inside.y);
+        EXPECT_EQ(viewPixel(v, at.x, at.y), 0x808080u) << inside.x << ", " << inside.y;
+    }
+    for (const Point& outside : {Point{c.x + 10000, c.y + 11000}, Point{c.x + 21000, c.y + 5000}}) {
+        const Point at = toDevice(outside.x, outside.y);
+        EXPECT_EQ(viewPixel(v, at.x, at.y), 0xFFFFFFu) << outside.x << ", " << outside.y;
+    }
+    d->showBitmaps = 0;
+    invalidateWindow(v, nullptr);
+    win::test::processPending();
+    const Point middle = toDevice(c.x + 10000, c.y + 5000), quarter = toDevice(c.x + 5000, c.y + 2500);
+    EXPECT_EQ(viewPixel(v, middle.x, middle.y), 0x000000u) << "the diagonals cross";
+    EXPECT_EQ(viewPixel(v, quarter.x + 3, quarter.y), 0xFFFFFFu) << "no image";
+    d->showBitmaps = 1;
+}
+
+TEST_F(BitmapsTest, ATurnedImageLiesInItsBoundsTurnedAboutItsCorner) {
+    // 40 x 20 grey pixels of 500 units each; the first row (the page's lower
+    // edge of the unturned image) holds a dark block at its start and a light
+    // one at its end. Turned, the whole image stays inside the bounds, white
+    // around them, and both blocks go where the turn about (x, y) takes them.
+    Rect shown{};
+    ASSERT_EQ(intersectRect(&shown, visibleDoc(), Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight}), 1);
+    ASSERT_GT(shown.w, 50000);
+    ASSERT_GT(shown.h, 50000);
+    const Point c{shown.x + shown.w / 2, shown.y + shown.h / 2};
+    const int32_t before = count();
+    const int16_t rotations[] = {0, 900, 1800, 2700};
+    for (const int16_t rotation : rotations) {
+        PixelImage image = graphtest::makeTestImage(24, 40, 20, 100);
+        std::memset(image.data, 0x80, size_t(image.dataBytes));
+        for (int32_t row = 0; row < 4; ++row) {
+            uint8_t* line = image.data + row * image.bytesPerRow;
+            std::memset(line, 0x40, 8 * 3);
+            std::memset(line + 32 * 3, 0xC0, 8 * 3);
+        }
+        BitmapParams p{c.x, c.y, 20000, 10000, rotation, image, nullptr};
+        GraphElement* e = createElement(elementtype::bitmap, d, &p);
+        ASSERT_NE(e, nullptr) << rotation;
+        const Rect bounds = e->bounds;
+        invalidateWindow(v, nullptr);
+        win::test::processPending();
+        Rotation turn{};
+        initRotation(c.x, c.y, rotation, &turn);
+        // A point of the unturned image, as (x, y) plus an offset, turned.
+        auto pixelAt = [&](int32_t dx, int32_t dy) {
+            int32_t x = c.x + dx, y = c.y + dy;
+            rotatePoint(&x, &y, turn);
+            const Point at = toDevice(x, y);
+            return viewPixel(v, at.x, at.y);
+        };
+        EXPECT_EQ(pixelAt(2000, 9000), 0x404040u) << rotation << ": start of the first row";
+        EXPECT_EQ(pixelAt(18000, 9000), 0xC0C0C0u) << rotation << ": end of the first row";
+        for (const Point& grey : {Point{10000, 5000}, Point{1500, 1500}, Point{18500, 1500}, Point{10000, 9000}})
+            EXPECT_EQ(pixelAt(grey.x, grey.y), 0x808080u) << rotation << " at " << grey.x << ", " << grey.y;
+        const int32_t midX = bounds.x + bounds.w / 2, midY = bounds.y + bounds.h / 2;
+        for (const Point& outside : {Point{bounds.x - 1000, midY}, Point{bounds.x + bounds.w + 1000, midY},
+                                     Point{midX, bounds.y - 1000}, Point{midX, bounds.y + bounds.h + 1000}}) {
+            const Point at = toDevice(outside.x, outside.y);
+            EXPECT_EQ(viewPixel(v, at.x, at.y), 0xFFFFFFu)
+                << rotation << " outside at " << outside.x << ", " << outside.y;
+        }
+        deselectAll(d);
+        select(e);
+        deleteSelection(d);
+        ASSERT_EQ(count(), before);
+    }
 }
 
 TEST_F(BitmapsTest, TheMenuOffersTheBitmapDialogOutsideGroups) {

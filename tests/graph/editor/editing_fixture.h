@@ -16,6 +16,8 @@
 #include "graph/model/grapheditorops.h"
 #include "graph/model/recordlist.h"
 #include "graphics/transform.h"
+#include "graphics/vgcdriver.h"
+#include "tests/graphics/recording_driver.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elementtransform.h"
 #include "platform/win/messages.h"
@@ -56,6 +58,21 @@ protected:
         fill.kind = filled ? 1 : 0;
         const RectParams p{x1, y1, x2, y2, &line, &fill, name};
         return reinterpret_cast<RectElement*>(createElement(elementtype::rectangle, d, &p));
+    }
+    // A context on the recording driver in the printer's slot; `screen`
+    // makes it answer as a screen context. Close it with closeRecordingVgc.
+    Vgc* openRecordingVgc(bool screen) {
+        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
+        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
+        if (!vgc) return nullptr;
+        setVgcMapping(vgc, 0, 0, 25400, 25400);
+        if (screen) vgc->kind = kDeviceScreen;
+        recorder.clear();
+        return vgc;
+    }
+    void closeRecordingVgc(Vgc* vgc) {
+        vgc->kind = kDevicePrinter;
+        closeVgc(vgc);
     }
     GraphElement* at(int32_t position) { return static_cast<GraphElement*>(getRecord(d->elements, position)); }
     RectElement* rectAt(int32_t position) { return reinterpret_cast<RectElement*>(at(position)); }

@@ -32,20 +32,9 @@ protected:
         const MarkerParams p{x, y, 0, &marker, &line, &fill, name};
         return reinterpret_cast<MarkerElement*>(createElement(elementtype::marker, d, &p));
     }
-    // A context on the recording driver in the printer's slot; `screen`
-    // makes it answer as a screen context.
-    Vgc* openRecording(bool screen) {
-        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
-        recording = openVgc(kDevicePrinter, 0, nullptr, nullptr);
-        if (!recording) return nullptr;
-        setVgcMapping(recording, 0, 0, 25400, 25400);
-        if (screen) recording->kind = kDeviceScreen;
-        recorder.clear();
-        return recording;
-    }
+    Vgc* openRecording(bool screen) { return recording = openRecordingVgc(screen); }
     void closeRecording() {
-        recording->kind = kDevicePrinter;
-        closeVgc(recording);
+        closeRecordingVgc(recording);
         recording = nullptr;
     }
     // The drawing calls (polylines, polygons, arcs) the element makes.

@@ -198,6 +198,43 @@ TEST_F(PolygonsTest, NotPrintedPolygonsAreLeftOutOfPrinting) {
     closeVgc(printer);
 }
 
+TEST_F(PolygonsTest, TheDragOutlineIsTheMovedOrResizedShape) {
+    PolygonElement* p = addPolygon(0, 0, 6000, 6000, {5, 0, 50, 1});
+    registerVgcDriver(kDevicePrinter, &kRecordingDriver);
+    Vgc* recording = openVgc(kDevicePrinter, 0, nullptr, nullptr);
+    ASSERT_NE(recording, nullptr);
+    setVgcMapping(recording, 0, 0, 25400, 25400);
+    Vgc* view = d->viewVgc;
+    d->viewVgc = recording;
+    recorder.clear();
+    const int32_t offset[2] = {1000, -2000};
+    EXPECT_EQ(drawElementDragOutline(d, &p->header, 1, offset), 1);
+    ElementTransform half{};
+    half.flags = transformflag::scale;
+    half.scaleX = half.scaleY = 0.5;
+    EXPECT_EQ(drawElementDragOutline(d, &p->header, 2, &half), 1);
+    d->viewVgc = view;
+    const auto lines = recorder.callsOf("polyline");
+    ASSERT_EQ(lines.size(), 2u);
+    // Both are the star's 11 points; the element itself stays.
+    EXPECT_EQ(lines[0].points.size(), 11u);
+    EXPECT_EQ(lines[1].points.size(), 11u);
+    EXPECT_EQ(p->left, 0);
+    EXPECT_EQ(p->right, 6000);
+    // The moved outline is the star of the moved rectangle, drawn alone.
+    PolygonElement* moved = addPolygon(1000, -2000, 7000, 4000, {5, 0, 50, 1}, false);
+    moved->line.packed = linebits::pack(0, 0, 1, 1);
+    recorder.clear();
+    drawElement(d, recording, &moved->header, nullptr);
+    const auto reference = recorder.callsOf("polyline");
+    ASSERT_EQ(reference.size(), 1u);
+    for (size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(lines[0].points[i].x, reference[0].points[i].x) << i;
+        EXPECT_EQ(lines[0].points[i].y, reference[0].points[i].y) << i;
+    }
+    closeVgc(recording);
+}
+
 TEST_F(PolygonsTest, TheMenuOffersStylesAndDimensions) {
     PolygonElement* p = addPolygon(0, 0, 5000, 5000, {5, 0, 50, 1});
     ContextMenuSpec spec{};

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "framework/base/memory.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "tests/graph/model/file/graphfile_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
+#include "tests/graph/model/file/testimage.h"
 
 using namespace graphtest;
 
@@ -31,25 +31,7 @@ protected:
 
 BitmapElement* asBitmap(GraphElement* e) { return reinterpret_cast<BitmapElement*>(e); }
 
-// An image whose rows and palette are all different bytes.
-PixelImage makeImage(uint16_t bits, int32_t width, int32_t height) {
-    PixelImage image{};
-    image.version = 101;
-    image.bitsPerPixel = bits;
-    image.resolution = 150;
-    image.width = width;
-    image.height = height;
-    image.bytesPerRow = (width * bits / 8 + 3) / 4 * 4;
-    image.dataBytes = image.bytesPerRow * height;
-    image.data = static_cast<uint8_t*>(allocMem(image.dataBytes));
-    for (int32_t i = 0; i < image.dataBytes; ++i) image.data[i] = static_cast<uint8_t>((i * 131) ^ (i >> 8));
-    if (bits <= 8) {
-        image.paletteBytes = static_cast<uint16_t>(4 << bits);
-        image.palette = static_cast<int32_t*>(allocMem(image.paletteBytes));
-        for (int i = 0; i < (1 << bits); ++i) image.palette[i] = 0x00FF0000 - 0x010101 * i;
-    }
-    return image;
-}
+PixelImage makeImage(uint16_t bits, int32_t width, int32_t height) { return makeTestImage(bits, width, height, 150); }
 
 GraphElement* addBitmap(TestDocument& t, const PixelImage& image, int16_t rotation, const char* name) {
     BitmapParams p{-2000, 3000, 12000, 9000, rotation, image, name};
