@@ -10,15 +10,7 @@
 #include "framework/windows/formitems.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/viewmapping.h"
-
-// The text of a dialog item without the blanks that pad it.
-inline std::string trimmedItemText(QplForm* form, int16_t item) {
-    char text[64] = "";
-    getFormItemText(form, item, text, sizeof text);
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+#include "tests/framework/views/dialog_fixture.h"
 
 class ToolTest : public EditingTest {
 protected:
