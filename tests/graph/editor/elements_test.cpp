@@ -10,24 +10,7 @@
 #include "graphics/vgcdriver.h"
 #include "tests/graphics/recording_driver.h"
 
-class ElementsTest : public EditingTest {
-protected:
-    // A context on the recording driver in the printer's slot; `screen`
-    // makes it answer as a screen context.
-    Vgc* openRecording(bool screen) {
-        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
-        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
-        if (!vgc) return nullptr;
-        setVgcMapping(vgc, 0, 0, 25400, 25400);
-        if (screen) vgc->kind = kDeviceScreen;
-        recorder.clear();
-        return vgc;
-    }
-    void closeRecording(Vgc* vgc) {
-        vgc->kind = kDevicePrinter;
-        closeVgc(vgc);
-    }
-};
+class ElementsTest : public EditingTest {};
 
 TEST_F(ElementsTest, RectanglesNormaliseTheirCornersAndKeepInclusiveBounds) {
     RectElement* r = addRect(10, 20, 5, 2);
@@ -118,7 +101,7 @@ TEST_F(ElementsTest, MirrorAndTransformKeepTheCornersNormalised) {
 TEST_F(ElementsTest, HiddenRectanglesAreInvisibleAndUnhitOutsideOutlineView) {
     RectElement* r = addRect(-5000, -5000, 5000, 5000, true);
     r->header.flags = elementflag::hidden;
-    Vgc* vgc = openRecording(true);
+    Vgc* vgc = openRecordingVgc(true);
     ASSERT_NE(vgc, nullptr);
     drawElement(d, vgc, &r->header, nullptr);
     EXPECT_TRUE(recorder.calls.empty());
@@ -127,7 +110,7 @@ TEST_F(ElementsTest, HiddenRectanglesAreInvisibleAndUnhitOutsideOutlineView) {
     // Outline view: the outline only, no fill.
     EXPECT_EQ(recorder.callsOf("box").size(), 0u);
     EXPECT_EQ(recorder.callsOf("polyline").size(), 1u);
-    closeRecording(vgc);
+    closeRecordingVgc(vgc);
     EXPECT_EQ(hitTestElements(d, 0, 0, nullptr, 0), nullptr);
     d->viewVgc->outlineView = 1;
     EXPECT_EQ(hitTestElements(d, -5000, 0, nullptr, 0), &r->header);
@@ -137,15 +120,15 @@ TEST_F(ElementsTest, HiddenRectanglesAreInvisibleAndUnhitOutsideOutlineView) {
 TEST_F(ElementsTest, NotPrintedRectanglesAreDottedOnTheScreenAndAbsentOnAPrinter) {
     RectElement* r = addRect(-5000, -5000, 5000, 5000, true);
     r->header.flags = elementflag::notPrinted;
-    Vgc* screen = openRecording(true);
+    Vgc* screen = openRecordingVgc(true);
     ASSERT_NE(screen, nullptr);
     drawElement(d, screen, &r->header, nullptr);
     const auto lines = recorder.callsOf("polyline");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].line.style, kNotPrintedPen.style);
     EXPECT_EQ(recorder.callsOf("box").size(), 0u);
-    closeRecording(screen);
-    Vgc* printer = openRecording(false);
+    closeRecordingVgc(screen);
+    Vgc* printer = openRecordingVgc(false);
     ASSERT_NE(printer, nullptr);
     drawElement(d, printer, &r->header, nullptr);
     EXPECT_TRUE(recorder.calls.empty());
@@ -155,7 +138,7 @@ TEST_F(ElementsTest, NotPrintedRectanglesAreDottedOnTheScreenAndAbsentOnAPrinter
     drawElement(d, printer, &r->header, nullptr);
     EXPECT_EQ(recorder.callsOf("box").size(), 1u);
     EXPECT_EQ(recorder.callsOf("polyline").size(), 1u);
-    closeRecording(printer);
+    closeRecordingVgc(printer);
 }
 
 TEST_F(ElementsTest, StyleChangesAreRecordedForUndo) {

@@ -78,19 +78,6 @@ protected:
         return {{polylinePoints(p), polylinePoints(p) + p->pointCount},
                 {polylineFlags(p), polylineFlags(p) + p->pointCount}};
     }
-    Vgc* openRecording(bool screen) {
-        registerVgcDriver(kDevicePrinter, &kRecordingDriver);
-        Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, nullptr);
-        if (!vgc) return nullptr;
-        setVgcMapping(vgc, 0, 0, 25400, 25400);
-        if (screen) vgc->kind = kDeviceScreen;
-        recorder.clear();
-        return vgc;
-    }
-    void closeRecording(Vgc* vgc) {
-        vgc->kind = kDevicePrinter;
-        closeVgc(vgc);
-    }
 };
 
 TEST_F(PolylinesTest, CreationClearsTheFirstFigureBitAlsoInTheCallersFlags) {
@@ -302,7 +289,7 @@ TEST_F(PolylinesTest, RectanglesTurnIntoPolylinesForOddAnglesAndSkew) {
 
 TEST_F(PolylinesTest, OpenPolylinesFillTheirPolygonButStrokeOpen) {
     OpenPolylineElement* o = addOpen({{0, 0}, {10000, 0}, {10000, 10000}}, true);
-    Vgc* vgc = openRecording(false);
+    Vgc* vgc = openRecordingVgc(false);
     ASSERT_NE(vgc, nullptr);
     drawElement(d, vgc, &o->header, nullptr);
     const auto strokes = recorder.callsOf("polyline");
@@ -310,7 +297,7 @@ TEST_F(PolylinesTest, OpenPolylinesFillTheirPolygonButStrokeOpen) {
     EXPECT_EQ(strokes[0].points.size(), 3u);
     EXPECT_NE(strokes[0].points.front(), strokes[0].points.back());
     EXPECT_EQ(recorder.callsOf("polygon").size() + recorder.callsOf("fillPath").size(), 1u);
-    closeRecording(vgc);
+    closeRecordingVgc(vgc);
     // Filled: hit inside the triangle, not outside it.
     EXPECT_EQ(hitTestElementEdge(d, &o->header, 100, 8000, 2000), 1);
     EXPECT_EQ(hitTestElementEdge(d, &o->header, 100, 2000, 8000), 0);
