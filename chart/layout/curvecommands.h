@@ -5,37 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/curveoptions.h"
+
 struct Chart;
 struct ChartCurve;
 struct DynArray;
-
-// Bits of a curve's option word (ChartCurve::options) named here.
-namespace curveoption {
-constexpr uint32_t line = 0x00000001;
-constexpr uint32_t notStaircaseCommand = 0x00000002; // cleared by all but the staircase commands
-constexpr uint32_t barCurve = 0x00000004;
-constexpr uint32_t stackedBars = 0x00000008;
-constexpr uint32_t rangeBarsSideBySide = 0x00000010;
-constexpr uint32_t rangeBars = 0x00000020;
-constexpr uint32_t intervalBars = 0x00000040;
-constexpr uint32_t sideBySideBars = 0x00000080;
-constexpr uint32_t rectBarOption = 0x00000100;
-constexpr uint32_t areaFill = 0x00000200;
-constexpr uint32_t errorBars = 0x00000C00;
-constexpr uint32_t blockBars = 0x00001000;
-constexpr uint32_t unfilled = 0x00008000;
-constexpr uint32_t lineCommand = 0x00100000;
-constexpr uint32_t staircase = 0x00200000;
-constexpr uint32_t hingeBoxes = 0x00400000;
-constexpr uint32_t notchedBoxes = 0x00800000;
-constexpr uint32_t outlierBoxes = 0x01000000;
-constexpr uint32_t dotPlot = 0x02000000;
-constexpr uint32_t boxKinds = 0x03C00000;
-constexpr uint32_t interpolation = 0x84030000;
-constexpr uint32_t fits = 0x080C0000;
-constexpr uint32_t integrate = 0x20000000;
-constexpr uint32_t differentiate = 0x40000000;
-} // namespace curveoption
 
 // The curve's markerBars switch (the third stored shape word): nonzero lets
 // bars, circles and markers be drawn as enlarged outlined markers.

@@ -359,12 +359,12 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
             const double d = cellValue(chart, row, xDevColumn);
             (*xDeviation)[k] = isValid(d) && d > 0.0 ? d : 0.0;
         }
-        if (interpolating && k > 1 && !((*x)[k] > (*x)[k - 1])) options &= ~curveoption::interpolationOptions;
+        if (interpolating && k > 1 && !((*x)[k] > (*x)[k - 1])) options &= ~curveoption::interpolation;
     }
     if (firstInvalid) showMessage(ids::analysis::valueOutsideScale, 1, firstInvalid);
     *n = k;
     curve->workValue = k;
-    if (interpolating && !(options & curveoption::interpolationOptions))
+    if (interpolating && !(options & curveoption::interpolation))
         alertMessage(ids::analysis::interpolationNeedsIncreasingX);
     if (polynomial && k - 1 < curve->curveMode) {
         showMessage(ids::analysis::tooFewPointsForFit, 1, yColumn, curve->curveMode + 1);

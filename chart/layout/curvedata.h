@@ -20,20 +20,11 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/curveoptions.h"
+
 struct Chart;
 struct ChartAxis;
 struct ChartCurve;
-
-// Option bits of a curve (ChartCurve::options) read or cleared here.
-namespace curveoption {
-constexpr uint32_t splineInterpolation = 0x00010000;
-constexpr uint32_t interpolationOptions = 0x84030000;
-constexpr uint32_t polynomialFit = 0x00040000;
-constexpr uint32_t nonlinearFit = 0x00080000;
-constexpr uint32_t polarClamp = 0x00000200;
-constexpr uint32_t integrate = 0x20000000;
-constexpr uint32_t differentiate = 0x40000000;
-} // namespace curveoption
 
 // ChartCurve::options5: use only the rows inside the X range.
 inline constexpr uint32_t kRestrictToXRange = 0x00100000;

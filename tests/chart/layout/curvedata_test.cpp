@@ -236,7 +236,7 @@ TEST(CurveData, CompactLoadGuardsFitsAndInterpolation) {
     clearShownMessages();
     Arrays b;
     ASSERT_EQ(b.loadCompact(d), 1);
-    EXPECT_EQ(d.curve->options & curveoption::interpolationOptions, 0u);
+    EXPECT_EQ(d.curve->options & curveoption::interpolation, 0u);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::analysis::interpolationNeedsIncreasingX}));
 
     // A nonlinear model of 3 parameters on 4 points: the message names the
