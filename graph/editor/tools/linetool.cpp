@@ -19,6 +19,7 @@
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
+#include "graph/editor/tools/handlemode.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/units.h"
@@ -200,12 +201,7 @@ int16_t editLineGeometry(GraphDocument* d, GraphElement* e) {
     if (!lineGeometryDialog(d, &angle, &length)) return 1;
     recordElementChange(d, e);
     setLineLengthAngle(l, length, angle);
-    computeElementBounds(d, e);
-    Rect after{};
-    getElementBounds(e, &after);
-    extendRect(&before, after);
-    invalidateDocRect(d, before);
-    d->modified = 1;
+    showElementChange(d, e, before);
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return 1;
 }
