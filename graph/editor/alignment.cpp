@@ -293,11 +293,12 @@ int16_t alignSelection(GraphDocument* d, AlignMode horizontal, AlignMode vertica
     if (d->undoEnabled) {
         storeCorners(list, r.selection, r.newCorners);
         r.selection.byteSize = 16 * r.selection.count;
+        // Once recorded the step owns positions and corners; a failed
+        // record has freed the positions or left them to end().
         if (recordUndo(d, &r, kAlignRecordSize, restoreAlignment, 0, ids::grapheditor::undoAlign)) {
             r.selection.positions = nullptr;
             r.newCorners = r.oldCorners = nullptr;
         }
-        r.selection.positions = nullptr; // freed by a failed record
     }
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return end(1);

@@ -94,8 +94,10 @@ int16_t applyOrderRecord(GraphDocument* d, OrderRecord* r, int16_t type) {
     }
     d->modified = 1;
     if (type == 0 || type == 1) {
-        recordUndo(d, r, kOrderRecordSize, restoreDrawingOrder, type, orderText(r->mode));
-        if (type == 0) r->selection.positions = nullptr;
+        // A new step owns the positions once recorded; a failed record
+        // leaves them with the caller unless it freed them already.
+        if (recordUndo(d, r, kOrderRecordSize, restoreDrawingOrder, type, orderText(r->mode)) && type == 0)
+            r->selection.positions = nullptr;
     }
     return 1;
 }

@@ -217,7 +217,8 @@ int16_t makeMultipleCopies(GraphDocument* d, const MultiCopyParams& p) {
     s.selection.positions = positions;
     s.selection.count = made;
     s.selection.byteSize = 4 * made;
-    recordUndo(d, &s, kInsertRecordSize, undoElementInsertion, 0, ids::grapheditor::undoDuplicate);
+    if (!recordUndo(d, &s, kInsertRecordSize, undoElementInsertion, 0, ids::grapheditor::undoDuplicate))
+        freeMem(s.selection.positions); // null when the failed record freed them
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "graph/editor/polylineconversion.h"
 
 #include "framework/base/alert.h"
+#include "framework/base/memory.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/undolist.h"
@@ -73,8 +74,9 @@ int16_t applyConversionRecord(GraphDocument* d, ConversionRecord* r, int16_t typ
     d->modified = 1;
     setPointer(pointershape::arrow);
     invalidateDocRect(d, area);
-    if (type == 0)
-        recordUndoWithCopies(d, &r->copies, kConversionRecordSize, restoreConvertedElements, 0, conversionText(r));
+    if (type == 0 &&
+        recordUndoWithCopies(d, &r->copies, kConversionRecordSize, restoreConvertedElements, 0, conversionText(r)))
+        r->copies.selection.positions = nullptr; // the step's now
     if (type == 1) recordUndo(d, r, kConversionRecordSize, restoreConvertedElements, 1, conversionText(r));
     return 1;
 }
@@ -86,6 +88,7 @@ int16_t startConversion(GraphDocument* d, int16_t smooth) {
     r.smooth = smooth;
     if (!snapshotSelectionCopies(d, &r.copies, smooth ? isSmoothable : isConvertible)) return 0;
     applyConversionRecord(d, &r, 0);
+    freeMem(r.copies.selection.positions); // still ours when nothing was recorded
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return 1;
 }

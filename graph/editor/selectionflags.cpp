@@ -66,9 +66,11 @@ int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
     if (type == 0 || type == 1) {
         FlagsRecord inverse = *r;
         inverse.saved = saved;
-        if (recordUndo(d, &inverse, kFlagsRecordSize, restoreSelectionFlags, type, ids::grapheditor::undoAttributes))
-            saved = nullptr;
-        if (type == 0) r->selection.positions = nullptr;
+        const bool recorded =
+            recordUndo(d, &inverse, kFlagsRecordSize, restoreSelectionFlags, type, ids::grapheditor::undoAttributes);
+        if (recorded) saved = nullptr;
+        // A failed record may have freed the positions of a new step.
+        if (type == 0) r->selection.positions = recorded ? nullptr : inverse.selection.positions;
     }
     freeMem(saved);
     return 1;

@@ -15,6 +15,8 @@
 #include "graph/editor/polylineconversion.h"
 #include "graph/editor/selectionflags.h"
 #include "graph/model/elements/polylineelement.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/windowmessages.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -82,12 +84,12 @@ TEST_F(EditOperationsTest, OrderCommandsMoveTheSelectionAndUndoRedoRestoreIt) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " first " << c.selected.front());
         const std::vector<int> before = order();
         selectPositions(c.selected);
-        const int32_t stepsBefore = steps();
+        clearUndoList(frame);
         d->modified = 0;
         EXPECT_EQ(runGraphCommand(v, c.command), 1);
         EXPECT_EQ(order(), c.expected);
         // A step is recorded even when nothing moved.
-        EXPECT_EQ(steps(), stepsBefore + 1);
+        EXPECT_EQ(steps(), 1);
         EXPECT_EQ(d->modified, 1);
         undoStep(frame);
         EXPECT_EQ(order(), before);
@@ -100,7 +102,12 @@ TEST_F(EditOperationsTest, OrderCommandsMoveTheSelectionAndUndoRedoRestoreIt) {
 
 TEST_F(EditOperationsTest, ToFrontWithTheSelectionLastChangesNothingVisible) {
     addLabelled(3);
+    const auto commandState = [&](int16_t command) {
+        return sendWindowMessage(frame, qplmsg::commandState, command, 0) & cmdstate::enabled;
+    };
+    for (int16_t command : {104, 105, 106, 107, 129, 135}) EXPECT_EQ(commandState(command), 0) << command;
     selectPositions({3});
+    for (int16_t command : {104, 105, 106, 107, 129, 135}) EXPECT_NE(commandState(command), 0) << command;
     const auto before = snapshot();
     std::vector<GraphElement*> records;
     for (int32_t i = 1; i <= count(); ++i) records.push_back(at(i));
@@ -146,6 +153,7 @@ TEST_F(EditOperationsTest, OneStepMovesOverAWholeChart) {
     for (int i = 2; i <= 4; ++i) addRect(10000 * i, 0, 10000 * i + 1000, 500);
     addRect(50000, 0, 51000, 1000);
     for (int32_t i = 2; i <= 4; ++i) at(i)->type = elementtype::chartPart;
+    clearShownMessages();
     selectPositions({1});
     EXPECT_EQ(runGraphCommand(v, 106), 1);
     EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 1, 5}));
@@ -160,7 +168,18 @@ TEST_F(EditOperationsTest, OneStepMovesOverAWholeChart) {
     undoStep(frame);
     undoStep(frame);
     EXPECT_EQ(order(), (std::vector<int>{1, 2, 3, 4, 5}));
-    for (int32_t i = 2; i <= 4; ++i) at(i)->type = elementtype::rectangle;
+    // Converting chart parts asks first; the answer No changes nothing.
+    selectPositions({2});
+    setMessageAnswer(1);
+    const auto before = snapshot();
+    const int32_t stepsBefore = steps();
+    EXPECT_EQ(convertSelectionToPolylines(d), 0);
+    setMessageAnswer(0);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::confirmChartPartChange}));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(steps(), stepsBefore);
+    for (int32_t i = 1; i <= count(); ++i)
+        if (at(i)->type == elementtype::chartPart) at(i)->type = elementtype::rectangle;
 }
 
 TEST_F(EditOperationsTest, GatherAndScatterAreInverseAndCheckTheirArguments) {
@@ -239,9 +258,19 @@ TEST_F(EditOperationsTest, FlagsUnchangedWhenMemoryRunsOut) {
         const bool failed = allocationFailed();
         failAllocation(0);
         if (!failed) break;
+        const auto shown = shownMessageIds();
+        if (snapshot() != before) {
+            // The step itself could not be recorded: the change stays, the
+            // user is told and the undo list is empty.
+            EXPECT_NE(std::find(shown.begin(), shown.end(), ids::grapheditor::undoAbandoned), shown.end()) << n;
+            EXPECT_EQ(at(2)->flags & 0x58, 0x58) << n;
+            EXPECT_EQ(steps(), 0) << n;
+            at(1)->flags = at(2)->flags = elementflag::selected;
+            done = 0;
+            continue;
+        }
         EXPECT_EQ(done, 0) << n;
         EXPECT_EQ(snapshot(), before) << n;
-        const auto shown = shownMessageIds();
         EXPECT_NE(std::find(shown.begin(), shown.end(), ids::graph::outOfMemory), shown.end()) << n;
     }
     EXPECT_EQ(done, 1);
@@ -326,6 +355,7 @@ TEST_F(EditOperationsTest, DistributingMovesOnlyTheInnerElements) {
     EXPECT_EQ(alignSelection(d, alignmode::distributeX, alignmode::keepY), 1);
     EXPECT_EQ(snapshot(), before); // two: nothing moves
     selectPositions({1, 2, 3});
+    const auto three = snapshot();
     const int32_t smallest = centreXOf(2), largest = centreXOf(1);
     EXPECT_EQ(alignSelection(d, alignmode::distributeX, alignmode::distributeY), 1);
     EXPECT_EQ(centreXOf(3), smallest + (largest - smallest) / 2);
@@ -336,7 +366,7 @@ TEST_F(EditOperationsTest, DistributingMovesOnlyTheInnerElements) {
     EXPECT_EQ(at(3)->bounds.y, 5000);
     EXPECT_EQ((centreYOf(1) == 3000) + (centreYOf(2) == 3000), 1);
     undoStep(frame);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(), three);
 }
 
 TEST_F(EditOperationsTest, OneElementCentresOnThePage) {
@@ -538,13 +568,19 @@ TEST_F(EditOperationsTest, CopiesRefuseHugeCountsAndLeaveTheDocumentOnFailure) {
     // as they were, with no step.
     p.count = 4;
     for (int32_t n = 1; n < 60; ++n) {
+        clearShownMessages();
         failAllocation(n);
         const int16_t done = makeMultipleCopies(d, p);
         const bool failed = allocationFailed();
         failAllocation(0);
-        if (!failed) {
+        const auto shown = shownMessageIds();
+        if (!failed || count() != 2) {
+            // Done; when only its undo step could not be kept the user is told.
+            const bool told = std::find(shown.begin(), shown.end(), ids::grapheditor::undoAbandoned) != shown.end();
+            EXPECT_EQ(told, failed);
             EXPECT_EQ(done, 1);
             EXPECT_EQ(count(), 10);
+            EXPECT_EQ(steps(), failed ? 0 : 1);
             break;
         }
         EXPECT_EQ(done, 0) << n;
@@ -552,6 +588,15 @@ TEST_F(EditOperationsTest, CopiesRefuseHugeCountsAndLeaveTheDocumentOnFailure) {
         EXPECT_EQ(d->selectedCount, 2) << n;
         EXPECT_EQ(steps(), 0) << n;
     }
+    // The bound on all new elements: 150 elements 1000 times.
+    for (int32_t i = 0; i < 150; ++i) addRect(i, 5000, i + 10, 5010);
+    selectAll(d, 1);
+    const int32_t elements = count();
+    clearShownMessages();
+    p.count = 1000;
+    EXPECT_EQ(makeMultipleCopies(d, p), 0);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::tooManyCopies}));
+    EXPECT_EQ(count(), elements);
 }
 
 // ---- conversion to polylines and smoothing ----
