@@ -182,6 +182,11 @@ bool buildProfiles(Chart* chart, const ChartCurve* curve, int32_t curveNumber, i
     return true;
 }
 
+const char* columnNameOf(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    return s.columnNames && column >= 0 && column <= s.columns ? s.columnNames[column] : nullptr;
+}
+
 // Writes the curve's X column (when it has one) and Y column into the
 // chart's result table. 1, or 0 when a cell could not be written.
 int16_t writeCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis* xAxis, const ChartAxis* yAxis) {
@@ -190,17 +195,14 @@ int16_t writeCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis
         if (!s.cells || column < 1 || column > s.columns || !std::isfinite(s.cells[0][column])) return int16_t{0};
         return static_cast<int16_t>(s.cells[0][column]);
     };
-    auto nameOf = [&s](int32_t column) -> const char* {
-        return s.columnNames && column >= 0 && column <= s.columns ? s.columnNames[column] : nullptr;
-    };
     if (curve->xColumn > 0) {
         if (!writeColumnCells(chart, curve->xColumn, typeOf(curve->xColumn), chart->resultColumn,
-                              nameOf(curve->xColumn), xAxis, 0, 0))
+                              columnNameOf(chart, curve->xColumn), xAxis, 0, 0))
             return 0;
         ++chart->resultColumn;
     }
     if (curve->yColumn > 0) {
-        const char* header = curve->legendText ? curve->legendText : nameOf(curve->yColumn);
+        const char* header = curve->legendText ? curve->legendText : columnNameOf(chart, curve->yColumn);
         if (!writeColumnCells(chart, curve->yColumn, typeOf(curve->yColumn), chart->resultColumn, header, yAxis, 0, 0))
             return 0;
         ++chart->resultColumn;
@@ -569,9 +571,9 @@ int16_t drawBarErrorBars(Chart* chart, int32_t xShift, const int32_t* rows, cons
     }
     if (writesToTable(chart, curve)) {
         for (int32_t column : {upperColumn, lowerColumn}) {
-            if (column < 1) continue;
-            const char* header = chart->dataStore.columnNames ? chart->dataStore.columnNames[column] : nullptr;
-            if (!writeColumnCells(chart, column, 0, chart->resultColumn, header, vertical ? yAxis : xAxis, 0, 0)) {
+            if (column < 1 || column > chart->dataStore.columns) continue; // no such column: nothing to copy
+            if (!writeColumnCells(chart, column, 0, chart->resultColumn, columnNameOf(chart, column),
+                                  vertical ? yAxis : xAxis, 0, 0)) {
                 setError(chart);
                 return 0;
             }

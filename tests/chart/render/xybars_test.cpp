@@ -18,7 +18,11 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "renderfixture.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "tests/support/allocfail.h"
 
 namespace {
@@ -215,7 +219,7 @@ TEST(XYBars, AWideErrorCapIsNarrowedToTheSideBySideBarAndStaysSo) {
         const Box b = boxOf(p);
         if (b.bottom == 50000 && b.top == 50000) {
             EXPECT_EQ(b.right - b.left, 3333 / 2 * 2); // two halves of the cap
-            EXPECT_EQ((b.left + b.right) / 2, 20000); // the middle curve's bar sits on the point
+            EXPECT_EQ((b.left + b.right) / 2, 20000);  // the middle curve's bar sits on the point
             capSeen = true;
         }
     }
@@ -319,6 +323,44 @@ TEST(XYBars, ScaledShapesTakeFactorOneForAReferenceOfZero) {
         EXPECT_EQ(50000 - b.left, c.halfWidth) << c.name;
         EXPECT_EQ(depthReached, 800) << c.name; // no Z column: depth factor 1
     }
+}
+
+TEST(XYBars, TheCurveAndItsErrorColumnsGoToTheResultTable) {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1);
+    tablePreferences = TablePreferences{};
+    TableDocument* table = newTableDocument();
+    ASSERT_NE(table, nullptr);
+    RenderChartPtr chart = makeXYChart({2, 5}, {{1.5, 2}, {0.5, 0.25}}, 0);
+    chart->curveCount = 1;
+    ChartDataStore& s = chart->dataStore;
+    s.columnNames = static_cast<char**>(allocMem(sizeof(char*) * 4));
+    const char* names[] = {"", "Time", "Level", "Spread"};
+    for (int c = 0; c <= 3; ++c) {
+        s.columnNames[c] = static_cast<char*>(allocMem(8));
+        std::strcpy(s.columnNames[c], names[c]);
+    }
+    giveErrorBars(chart.get(), 1, 3);
+    chart->resultTable = table;
+    chart->resultColumn = 1;
+    chart->stateFlags |= chartstate::resultsToTable;
+    chart->slots[1].options5 |= 0x1000000;
+    ASSERT_EQ(drawBars(chart.get(), 1), 1);
+    auto cell = [table](int32_t line, int32_t column) { return std::string(getCellText(table, line, column)); };
+    EXPECT_EQ(cell(0, 1), "Time");
+    EXPECT_EQ(cell(2, 1), "5");
+    EXPECT_EQ(cell(0, 2), "Level"); // no legend text: the column's name
+    EXPECT_EQ(cell(1, 2), "1.5");
+    EXPECT_EQ(cell(0, 3), "Spread");
+    EXPECT_EQ(cell(2, 3), "0.25");
+    EXPECT_EQ(chart->resultColumn, 4);
+    // A curve already in the table writes nothing again.
+    chart->resultColumn = 1;
+    chart->slots[1].options5 = (chart->slots[1].options5 & ~baroption::curveDrawn) | 0x40000000;
+    ASSERT_EQ(drawBars(chart.get(), 1), 1);
+    EXPECT_EQ(chart->resultColumn, 1);
+    chart->resultTable = nullptr;
+    deleteTableDocument(table);
 }
 
 TEST(XYBars, BadInputDrawsNothingOrLittleAndNeverFails) {
