@@ -594,6 +594,21 @@ std::vector<AxisCase> axisCases() {
           "slots[3].devMinusColumn = 5", "slots[3].shapeValues[0] = 0.3", "slots[3].line4.width = 60"},
          xyBars,
          true});
+    std::vector<std::string> xyLabels;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string s = "slots[" + std::to_string(k) + "].";
+        for (const std::string& line : {s + "options3 = 0x91", s + "labelCountdown = 1", s + "labelOffset = 800",
+                                        s + "valueLabels.decimals = 0", s + "valueLabels.style.charStyle = sans"})
+            xyLabels.push_back(line);
+    }
+    cases.push_back({"xy-labels", "xy-bars", xyLabels, xyBars});
+    // 3-D prisms of a plain bar curve in a depth chart.
+    cases.push_back({"xy-blocks",
+                     "xy-bars",
+                     {"curveCount = 1", "kindFlags = 0x1", "slots[1].options = 0x1004", "slots[1].depthOffset = 0.5",
+                      "slots[1].shapeValues[3] = 60", "slots[1].shapeValues[4] = 40", "view.angles[0] = 0.35",
+                      "view.angles[1] = -0.6"},
+                     {"drawCurveBars", "1", "1", "0", "0", "0"}});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     // An axis pair with walls seen from the front right and from the left
     // and below: the back wall, its grid lines, the axes whose walls lie
