@@ -85,19 +85,6 @@ std::vector<Bar> barsOf(const Chart* chart) {
     return out;
 }
 
-// The width of a polygon at height y (its points at that height).
-int32_t widthAt(const EmittedPrimitive& p, int32_t y) {
-    int32_t lo = 0, hi = 0;
-    bool any = false;
-    for (const ChartPoint& q : p.points) {
-        if (q.y != y) continue;
-        lo = any ? std::min(lo, q.x) : q.x;
-        hi = any ? std::max(hi, q.x) : q.x;
-        any = true;
-    }
-    return hi - lo;
-}
-
 int16_t runPass(Chart* chart, int16_t kind, int16_t mode) {
     BarArrays arrays;
     if (!buildBarArrays(chart, mode, &arrays)) return 0;

@@ -114,19 +114,6 @@ std::vector<EmittedPrimitive> errorLines(const Chart* chart) {
     return out;
 }
 
-// The width of a polygon at height y (its points at that height).
-int32_t widthAt(const EmittedPrimitive& p, int32_t y) {
-    int32_t lo = 0, hi = 0;
-    bool any = false;
-    for (const ChartPoint& q : p.points) {
-        if (q.y != y) continue;
-        lo = any ? std::min(lo, q.x) : q.x;
-        hi = any ? std::max(hi, q.x) : q.x;
-        any = true;
-    }
-    return hi - lo;
-}
-
 TEST(XYBars, SideBySideCurvesShareTheUnitCentredAndTouching) {
     struct Case {
         const char* name;
