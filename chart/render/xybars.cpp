@@ -106,6 +106,16 @@ bool limitBarEnds(const ChartAxis* yAxis, int32_t* yBase, int32_t* y, int16_t* l
     return !(*lowerBreak && *upperBreak && *yBase == *y);
 }
 
+// The depth slot of one bar along z: the gap beside the bar plus its depth
+// share, both percentages of the unit.
+int32_t depthSlotOf(const ChartCurve* curve, int32_t unit) {
+    const double percent =
+        100.0 - curve->shapeValues[barfield::barWidthPercent] + curve->shapeValues[barfield::barDepthPercent];
+    const double slot = percent * unit / 100.0;
+    if (!std::isfinite(slot)) return 0;
+    return static_cast<int32_t>(std::clamp(slot, -2147483600.0, 2147483600.0));
+}
+
 // The start of a bar's value: the curve's reference value.
 int32_t barBaseOf(const Chart* chart, const ChartCurve* curve, const ChartAxis* yAxis) {
     return mapAxisValue(chart, curve->shapeValues[barfield::referenceValue], yAxis);
@@ -288,11 +298,7 @@ int32_t drawCurveBarRows(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
     setAttributes(chart, &curve->line1, &curve->fill2);
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, (curve->options5 & fullDrawCommand) ? uint16_t{9} : uint16_t{520});
-    const double unit = run->unit;
-    const int32_t slot = static_cast<int32_t>(std::clamp(
-        (100.0 - curve->shapeValues[barfield::barWidthPercent] + curve->shapeValues[barfield::barDepthPercent]) * unit /
-            100.0,
-        -2147483600.0, 2147483600.0));
+    const int32_t slot = depthSlotOf(curve, run->unit);
     int32_t w = 0, d = 0;
     getBarWidthAndDepth(curve, run->unit, slot, &w, &d);
     const bool markers = (curve->options & kRectBarOption) && getMarkerBars(curve);
@@ -445,11 +451,7 @@ int16_t drawCurveBarRun(Chart* chart, ChartCurve* curve, int32_t curveNumber, do
         if (std::isfinite(lo) && std::isfinite(hi))
             chooseLabelAngle(w, chart, yAxis, curve, static_cast<int32_t>(lo), static_cast<int32_t>(hi));
         if (blocks) {
-            const int32_t slot =
-                static_cast<int32_t>(std::clamp((100.0 - curve->shapeValues[barfield::barWidthPercent] +
-                                                 curve->shapeValues[barfield::barDepthPercent]) *
-                                                    unit / 100.0,
-                                                -2147483600.0, 2147483600.0));
+            const int32_t slot = depthSlotOf(curve, unit);
             getBarWidthAndDepth(curve, unit, slot, &w, &d);
             if (!buildProfiles(chart, curve, curveNumber, w, d, &profiles)) {
                 setError(chart);
