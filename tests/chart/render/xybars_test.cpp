@@ -385,7 +385,8 @@ TEST(XYBars, BadInputDrawsNothingOrLittleAndNeverFails) {
 
 TEST(XYBars, FailedAllocationsSetTheErrorBitAndKeepTheBars) {
     for (uint32_t options : {baroption::intervalBars, baroption::blockBars, uint32_t{0}}) {
-        for (int32_t failAt = 1; failAt <= 60; ++failAt) {
+        bool finished = false;
+        for (int32_t failAt = 1; failAt <= 60 && !finished; ++failAt) {
             RenderChartPtr chart = makeXYChart({3, 1, 2}, {{1, 2, 3}, {1, 1, 1}}, options);
             chart->curveCount = 1;
             giveErrorBars(chart.get(), 1, 3);
@@ -396,11 +397,13 @@ TEST(XYBars, FailedAllocationsSetTheErrorBitAndKeepTheBars) {
             if (!failed) {
                 EXPECT_EQ(ok, 1) << failAt;
                 EXPECT_FALSE(barsOf(chart.get()).empty() && !(options & baroption::blockBars)) << failAt;
-                break;
+                finished = true;
+                continue;
             }
             EXPECT_TRUE(chart->stateFlags & chartstate::error) << options << " " << failAt;
             EXPECT_EQ(chart->dataStore.cells[1][1], 3) << "the rows keep their order " << failAt;
         }
+        EXPECT_TRUE(finished) << "every allocation of the bars was made to fail once, options " << options;
     }
 }
 
