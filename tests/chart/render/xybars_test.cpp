@@ -350,6 +350,24 @@ TEST(XYBars, TheCurveAndItsErrorColumnsGoToTheResultTable) {
     deleteTableDocument(table);
 }
 
+TEST(XYBars, TurnedBlocksAreDrawnFromTheOtherEnd) {
+    for (bool turned : {false, true}) {
+        RenderChartPtr chart = makeXYChart({2, 5, 8}, {{1, 2, 3}}, baroption::blockBars);
+        chart->slots[1].shapeValues[barfield::barWidthPercent] = 50;
+        chart->slots[1].shapeValues[barfield::barDepthPercent] = 50;
+        if (turned) chart->stateFlags |= chartstate::turned;
+        ASSERT_EQ(drawBars(chart.get(), 1), 1);
+        std::vector<int32_t> order; // the tops of the faces, in the order drawn
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            const Box b = boxOf(p);
+            if (order.empty() || order.back() != b.top) order.push_back(b.top);
+        }
+        const std::vector<int32_t> expect =
+            turned ? std::vector<int32_t>{30000, 20000, 10000} : std::vector<int32_t>{10000, 20000, 30000};
+        EXPECT_EQ(order, expect) << turned;
+    }
+}
+
 TEST(XYBars, BadInputDrawsNothingOrLittleAndNeverFails) {
     struct Case {
         const char* name;
