@@ -134,6 +134,7 @@ struct RowOrderKeeper {
         rows = s.rows;
         if (!s.cells || rows < 1) return true;
         const int32_t n = rows + 1;
+        if (n > 0x7FFFFFF0 / static_cast<int32_t>(sizeof(double*))) return false;
         cells = static_cast<double**>(allocMem(static_cast<int32_t>(sizeof(double*)) * n));
         if (s.rowNames) names = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * n));
         if (!cells || (s.rowNames && !names)) return false;
