@@ -368,6 +368,32 @@ TEST(XYBars, TurnedBlocksAreDrawnFromTheOtherEnd) {
     }
 }
 
+TEST(XYBars, DrawnCurvesAskForTheirLegendEntryUnlessTheKindHasNone) {
+    struct Case {
+        const char* name;
+        uint32_t kindFlags;
+        std::vector<double> y;
+        int16_t legend, registry;
+        uint32_t legendFlags;
+    };
+    const Case cases[] = {
+        {"drawn", 0, {1, 2}, 1, 1, 0x10 | 0x800 | 0x10000 | 0x1800000},
+        {"a kind without legend entries", 0x400, {1, 2}, 0, 1, 0x10 | 0x800 | 0x10000 | 0x1800000},
+        {"nothing drawn", 0, {M, M}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RenderChartPtr chart = makeXYChart({2, 5}, {c.y}, 0);
+        chart->kindFlags = c.kindFlags;
+        int32_t depth = 0;
+        int16_t legend = 7, registry = 7;
+        ASSERT_EQ(drawCurveBars(chart.get(), &depth, 1, 0, 0, &legend, &registry), 1) << c.name;
+        EXPECT_EQ(legend, c.legend) << c.name;
+        EXPECT_EQ(registry, c.registry) << c.name;
+        EXPECT_EQ(chart->slots[1].legendSymbolWord, c.legendFlags) << c.name;
+        EXPECT_TRUE(chart->slots[1].options5 & baroption::curveDrawn) << c.name;
+    }
+}
+
 TEST(XYBars, BadInputDrawsNothingOrLittleAndNeverFails) {
     struct Case {
         const char* name;
