@@ -16,11 +16,22 @@
 //                                 percentage, "bar gap")
 //   referenceValue                shapeValues[5] (bar zero line)
 //   barShiftPercent               no field: 0
-//   markerBars                    no field: 0 (no bar is a rectangle marker)
+//   markerBars                    shapeWords[2] (getMarkerBars); the
+//                                 category passes draw no rectangle markers
 //   line and fill of the bars     line1, fill2
 //   series-line style             line2
+//   errorCapWidth                 shapeValues[0] (chart units, default 0.3,
+//                                 scaled with the chart's sizes)
+//   errorPointStep                no field: 0 (getErrorPointStep, every
+//                                 point)
+//   errorBarAttr                  line4 (as the legend's error samples)
+//   errorColumn, errorColumn2,    devColumn, devMinusColumn, devXColumn
+//     xErrorColumn
+//   depthExtent, depthPosition    shapeValues[1], depthOffset
 // Chart fields: calcStatus = stateFlags, contentFlags = layoutFlags, the
-// chart version = version, horizontalLayout = stateFlags 0x8000.
+// chart version = version, horizontalLayout = stateFlags 0x8000,
+// dataToTable = stateFlags 0x800000, the next result column = resultColumn,
+// depthChart = kindFlags 0x01.
 #pragma once
 #include <cstdint>
 

@@ -27,6 +27,7 @@
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/chartcolumns.h"
+#include "chart/layout/curvecommands.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/dateticks.h"
 #include "chart/layout/depthwalls.h"
@@ -54,6 +55,7 @@
 #include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
+#include "chart/render/xybars.h"
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
@@ -789,6 +791,28 @@ void drawLoadedCurve(RoutineCall& c) {
     freeMem(y);
 }
 
+// Bar curves first..last as the curve loop draws them: legendFlags cleared
+// before each curve, then the legend entry (its primitives copied into the
+// output list) and the registration the curve asks for.
+void drawRoutineCurveBars(RoutineCall& c) {
+    int32_t depth = c.i32(2);
+    for (int32_t n = c.i32(0); n <= c.i32(1) && c.error.empty(); ++n) {
+        ChartCurve* curve = &c.chart->slots[wrapCurveNumber(n)];
+        curve->legendSymbolWord = 0;
+        int16_t legend = 0, registry = 0;
+        const int16_t r = drawCurveBars(c.chart, &depth, n, c.number(3), c.number(4), &legend, &registry);
+        c.result += "curve " + std::to_string(n) + " " + std::to_string(r) + " legend " + std::to_string(legend) +
+                    " register " + std::to_string(registry) + "; ";
+        if (legend && buildCurveLegendText(c.chart, 1, n, curve->yColumn, -1, nullptr) &&
+            emitLegendEntry(c.chart, n, curve->legendSymbolWord, nullptr))
+            if (const LegendEntry* e = getLegendEntry(c.chart, n)) copyEntryPrimitives(c.chart, e->primitives);
+        if (registry)
+            registerCurveElement(
+                c.chart, n, static_cast<int32_t>(convertCurveFlags(curve->legendSymbolWord, getMarkerBars(curve))));
+    }
+    c.result += "depth " + std::to_string(depth);
+}
+
 // A value label of a curve at a point, in the named character style with
 // the strip flags as its text options.
 void drawRoutineValueLabel(RoutineCall& c) {
@@ -984,6 +1008,8 @@ constexpr Routine kRoutines[] = {
          c.give(emitCategoryBarLabel(c.chart, routineCurve(c, 0), c.axis(1), c.i16(2), c.i16(3), c.i32(4), c.i32(5),
                                      c.i32(6), c.i32(7), c.i32(8), c.i32(9), c.string(10), c.number(11),
                                      c.number(12))); }},
+    {"drawCurveBars", 5, "FIRST LAST DEPTH REFERENCEX REFERENCEZ (curves first..last with legend entries)",
+     drawRoutineCurveBars},
     {"drawBarPasses", 1, "DEPTH", [](RoutineCall& c) {
          int32_t depth = c.i32(0);
          c.give(drawBarPasses(c.chart, &depth)); }},

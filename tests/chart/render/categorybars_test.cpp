@@ -7,6 +7,7 @@
 
 #include "chart/layout/barshapes.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/valuelabel.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "chart/render/categorybars.h"
@@ -82,19 +83,6 @@ std::vector<Bar> barsOf(const Chart* chart) {
         out.push_back(b);
     }
     return out;
-}
-
-// The width of a polygon at height y (its points at that height).
-int32_t widthAt(const EmittedPrimitive& p, int32_t y) {
-    int32_t lo = 0, hi = 0;
-    bool any = false;
-    for (const ChartPoint& q : p.points) {
-        if (q.y != y) continue;
-        lo = any ? std::min(lo, q.x) : q.x;
-        hi = any ? std::max(hi, q.x) : q.x;
-        any = true;
-    }
-    return hi - lo;
 }
 
 int16_t runPass(Chart* chart, int16_t kind, int16_t mode) {
@@ -376,6 +364,23 @@ TEST(CategoryBars, BadInputNeverCrashes) {
             EXPECT_EQ(drawBarPasses(chart.get(), &depth), 1) << c.name;
             EXPECT_EQ(runPass(chart.get(), 1, 1), 1) << c.name;
         }
+    }
+}
+
+TEST(CategoryBars, OldChartsConvertTheirStackedLabelBitsOnADescendingAxis) {
+    struct Case {
+        int16_t version;
+        uint32_t expect;
+    };
+    const Case cases[] = {{75, labeloption::below2 | 0x01}, {76, labeloption::above | 0x01}};
+    for (const Case& c : cases) {
+        RenderChartPtr chart = makeBarChart({{1, 2}}, baroption::stackedBars, 1);
+        chart->version = c.version;
+        chart->axes[3].minimum = 10;
+        chart->axes[3].maximum = 0;
+        chart->slots[1].options3 = labeloption::above | 0x01;
+        ASSERT_EQ(runPass(chart.get(), 1, 1), 1) << c.version;
+        EXPECT_EQ(chart->slots[1].options3, c.expect) << c.version;
     }
 }
 

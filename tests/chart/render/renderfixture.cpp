@@ -1,5 +1,7 @@
 #include "renderfixture.h"
 
+#include <algorithm>
+
 #include "chart/layout/emitstate.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
@@ -76,4 +78,17 @@ std::vector<EmittedPrimitive> drawnPrimitives(const Chart* chart) {
     for (EmittedPrimitive& p : emittedPrimitives(chart))
         if (p.kind != primkind::none) out.push_back(std::move(p));
     return out;
+}
+
+// The width of a polygon at height y (its points at that height).
+int32_t widthAt(const EmittedPrimitive& p, int32_t y) {
+    int32_t lo = 0, hi = 0;
+    bool any = false;
+    for (const ChartPoint& q : p.points) {
+        if (q.y != y) continue;
+        lo = any ? std::min(lo, q.x) : q.x;
+        hi = any ? std::max(hi, q.x) : q.x;
+        any = true;
+    }
+    return hi - lo;
 }

@@ -32,3 +32,6 @@ struct EmittedPrimitive {
 std::vector<EmittedPrimitive> emittedPrimitives(const Chart* chart);
 // The primitives with a kind (what a picture shows).
 std::vector<EmittedPrimitive> drawnPrimitives(const Chart* chart);
+// The width of a polygon at height y (between its leftmost and rightmost
+// points at that height; 0 when it has none there).
+int32_t widthAt(const EmittedPrimitive& p, int32_t y);

@@ -567,6 +567,48 @@ std::vector<AxisCase> axisCases() {
                      {"axes[0].flags = 0x08", "axes[0].length = 2.5"},
                      {"drawCategoryAxis", "1", "1", "4", "0", "0"},
                      true});
+    // Bars of X-Y curves with their legend entries: three side-by-side
+    // curves of 100 % (row B of curve 1 missing), the same with curve 2
+    // hidden, plain pyramids (one cut at the top of the range), interval
+    // bars over unsorted X, side-by-side bars with error bars whose cap is
+    // narrowed to the bar.
+    const std::vector<std::string> xyBars = {"drawCurveBars", "1", "3", "0", "0", "0"};
+    cases.push_back({"xy-side-by-side", "xy-bars", {"slots[1].options5 = 0x1000000"}, xyBars, true});
+    cases.push_back({"xy-hidden", "xy-bars", {"slots[2].options = 0x10000084"}, xyBars});
+    cases.push_back({"xy-pyramids",
+                     "xy-bars",
+                     {"curveCount = 1", "slots[1].options = 0x4", "slots[1].sectionShape = 1", "slots[1].yColumn = 3",
+                      "slots[1].shapeValues[3] = 60", "row 5 5 3 12 5 0.5"},
+                     {"drawCurveBars", "1", "1", "0", "0", "0"},
+                     true});
+    cases.push_back({"xy-interval",
+                     "xy-bars",
+                     {"curveCount = 1", "slots[1].options = 0x44", "slots[1].yColumn = 3"},
+                     {"drawCurveBars", "1", "1", "0", "0", "0"},
+                     true});
+    cases.push_back(
+        {"xy-error-bars",
+         "xy-bars",
+         {"layoutFlags = 0x80", "slots[1].options = 0x484", "slots[1].devColumn = 5", "slots[1].shapeValues[0] = 1.2",
+          "slots[1].line4.width = 60", "slots[3].options = 0xC84", "slots[3].devColumn = 5",
+          "slots[3].devMinusColumn = 5", "slots[3].shapeValues[0] = 0.3", "slots[3].line4.width = 60"},
+         xyBars,
+         true});
+    std::vector<std::string> xyLabels;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string s = "slots[" + std::to_string(k) + "].";
+        for (const std::string& line : {s + "options3 = 0x91", s + "labelCountdown = 1", s + "labelOffset = 800",
+                                        s + "valueLabels.decimals = 0", s + "valueLabels.style.charStyle = sans"})
+            xyLabels.push_back(line);
+    }
+    cases.push_back({"xy-labels", "xy-bars", xyLabels, xyBars});
+    // 3-D prisms of a plain bar curve in a depth chart.
+    cases.push_back({"xy-blocks",
+                     "xy-bars",
+                     {"curveCount = 1", "kindFlags = 0x1", "slots[1].options = 0x1004", "slots[1].depthOffset = 0.5",
+                      "slots[1].shapeValues[3] = 60", "slots[1].shapeValues[4] = 40", "view.angles[0] = 0.35",
+                      "view.angles[1] = -0.6"},
+                     {"drawCurveBars", "1", "1", "0", "0", "0"}});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     // An axis pair with walls seen from the front right and from the left
     // and below: the back wall, its grid lines, the axes whose walls lie
