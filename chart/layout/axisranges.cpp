@@ -250,8 +250,7 @@ ChartAxis* profileAxisOf(Chart* chart, int32_t n) {
 // the first curve of a chart that just became a quarter-axis profile.
 void takeProfileTitles(Chart* chart, AxisTitleFromColumn setTitle, int16_t rescale) {
     if (!setTitle || !(rescale || (chart->stateFlags & kTitleBits))) return;
-    const bool newlyQuarter =
-        (chart->kindFlags & kProfileQuarter) && !(chart->previousKindFlags & kProfileQuarter);
+    const bool newlyQuarter = (chart->kindFlags & kProfileQuarter) && !(chart->previousKindFlags & kProfileQuarter);
     for (int32_t n = 1; n <= profileCurveCount(chart); ++n) {
         if (n == 1 && newlyQuarter) continue;
         ChartAxis* axis = profileAxisOf(chart, n);
@@ -684,7 +683,8 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     }
     // 9. Left Y range.
     const bool newlySpectrum = (chart->kindFlags & kNewSpectrum) && !(chart->previousKindFlags & kNewSpectrum);
-    if (chart->leftYInUse && !profile && !countAxes && !newlySpectrum) takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
+    if (chart->leftYInUse && !profile && !countAxes && !newlySpectrum)
+        takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
     if (chart->rightYInUse && ((flags & layoutflag::stacked) || !countAxes))
         takeTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
     if (chart->leftYInUse && profile) {

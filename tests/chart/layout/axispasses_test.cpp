@@ -493,8 +493,7 @@ TEST_F(AxisRangesMeasured, ProfileChartStacksOneAxisPerCurveUpThePage) {
         const ChartAxis& last = chart->axes[7];
         EXPECT_LE(last.originY + last.length + gap, 29.7 - 2 + 1e-9) << k.name << ": the column fits the page";
         for (int32_t c = 2; c <= 5; ++c)
-            EXPECT_NEAR(chart->axes[2 + c].originY,
-                        chart->axes[1 + c].originY + chart->axes[1 + c].length + gap, 1e-9)
+            EXPECT_NEAR(chart->axes[2 + c].originY, chart->axes[1 + c].originY + chart->axes[1 + c].length + gap, 1e-9)
                 << k.name;
     }
 }
