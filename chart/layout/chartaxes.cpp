@@ -272,9 +272,9 @@ int16_t drawXAxes(Chart* chart) {
             topX.flags |= kHorizontalAxis;
             drawAxis(kAutomaticAngle, &topX, 2, chart, 0);
         }
-        // The extra axes along x, against the Y axes.
-        if (chart->leftYInUse) drawExtraXAxes(chart, 4);
-        if (chart->rightYInUse) drawExtraXAxes(chart, 5);
+        // The extra axes along x, once, against the left Y axis (the
+        // right one without it): a second pass would draw each again.
+        if (chart->leftYInUse || chart->rightYInUse) drawExtraXAxes(chart, chart->leftYInUse ? 4 : 5);
     }
 
     if (rowNumbers) {
@@ -378,9 +378,9 @@ int16_t drawYAxes(Chart* chart) {
         if (!chart->leftYInUse) drawPlotFrame(chart, &right, 5);
         if (!drawAxis(kAutomaticAngle, &right, 5, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;
     }
-    // The extra axes along y, against the X axes.
-    if (chart->bottomXInUse) drawExtraYAxes(chart, 1);
-    if (chart->topXInUse) drawExtraYAxes(chart, 2);
+    // The extra axes along y, once, against the bottom X axis (the top one
+    // without it).
+    if (chart->bottomXInUse || chart->topXInUse) drawExtraYAxes(chart, chart->bottomXInUse ? 1 : 2);
     return 1;
 }
 

@@ -892,6 +892,52 @@ TEST_F(ChartAxesDrawn, ProfileChartDrawsEveryCurveAxisWithItsTitleAndGrid) {
     EXPECT_STREQ(chart->axes[4].titleText, "Tiefe \xB5m") << "the title is given back";
 }
 
+// With chains in use the extra axes are drawn with the main ones, each
+// once, also when both X (or both Y) axes are in use.
+TEST_F(ChartAxesDrawn, ExtraAxesAreDrawnOnceWithTheMainAxes) {
+    struct Case {
+        const char* name;
+        uint32_t state;
+        bool topX, rightY;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"no chains", 0, false, false, 0},
+        {"chains", 0x50000000, false, false, 1},
+        {"chains, both sides", 0x50000000, true, true, 1},
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({2, 1, 9, 8}, 3);
+        for (int32_t c = 1; c <= 4; ++c) setColumn(chart.get(), c, {1, 2, 3});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->topXInUse = k.topX;
+        chart->rightYInUse = k.rightY;
+        if (k.topX) setCurve(chart.get(), 2, 3, 2);
+        if (k.topX) chart->slots[2].xAxis = 2;
+        if (k.rightY) setCurve(chart.get(), 3, 1, 4, 5);
+        chart->stateFlags |= k.state;
+        // Axis 7 along y beside the left Y axis, axis 8 along x.
+        for (const int n : {7, 8}) {
+            ChartAxis& a = chart->axes[n - 1];
+            a.placement = static_cast<int16_t>(n == 7 ? 4 : 1);
+            a.axisLine = kTestLine;
+            a.length = 6;
+            if (n == 8) a.flags |= 0x2000;
+        }
+        ASSERT_EQ(ranges(chart.get()), 1) << k.name;
+        placeAxes(chart.get());
+        checkAxisScales(chart.get());
+        ASSERT_EQ(drawChartAxes(chart.get()), 1) << k.name;
+        for (const int16_t n : {int16_t{7}, int16_t{8}}) {
+            int registered = 0;
+            for (int16_t i = 1; i <= chart->registryCount; ++i)
+                if (chart->registry[i].id == n && (chart->registry[i].flags & 516) == 516) ++registered;
+            EXPECT_EQ(registered, k.drawn) << k.name << " axis " << n;
+        }
+    }
+}
+
 TEST(ReferenceLines, AMarkWithinTheLimitsDrawsOneLineAcrossThePartner) {
     struct Case {
         int16_t kind;
