@@ -13,10 +13,14 @@
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/curvecount.h"
+#include "chart/layout/curvedata.h"
+#include "chart/layout/extraaxes.h"
 #include "chart/layout/textextent.h"
+#include "graphics/styleentry.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "resources/stringids.h"
 
@@ -142,6 +146,21 @@ void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int1
     setTitle(chart, s.columnNames[column], axis);
 }
 
+const char* columnName(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (column < 1 || column > s.columns || !s.columnNames) return nullptr;
+    return s.columnNames[column];
+}
+
+// With chained or joined axes in use, the axis passes its range on to its
+// chain and to the extra axes of its kind, whose titles come from the
+// first column of the type.
+void layOutAxisTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int16_t type, int16_t rescale) {
+    if (!(chart->stateFlags & (chartstate::joinedFurtherAxes | chartstate::axisChains))) return;
+    const char* name = columnName(chart, findColumnOfType(chart, type));
+    shareAxisRange(chart, axis, name, rescale, name ? setTitle : nullptr);
+}
+
 double cellOf(const Chart* chart, int32_t row, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     if (column < 0 || column > s.columns) return kMissingValue;
@@ -187,9 +206,125 @@ void widenByYDeviations(Chart* chart, ChartAxis* axis) {
     }
 }
 
+// A block of plotArray values released with the scope.
+class PlotArray {
+public:
+    PlotArray() = default;
+    PlotArray(const PlotArray&) = delete;
+    PlotArray& operator=(const PlotArray&) = delete;
+    ~PlotArray() { freeMem(block_); }
+    void** slot() { return &block_; }
+    double* values() { return static_cast<double*>(block_); }
+
+private:
+    void* block_ = nullptr;
+};
+
 bool isValueColumnOfClass(int16_t type, int16_t valueClass) {
     const bool first = type == 1 || type == 2 || type == 3;
     return valueClass ? first : !first;
+}
+
+// ---- profile charts: one Y axis per curve --------------------------------
+
+constexpr uint32_t kProfileQuarter = 0x40000; // Chart::kindFlags: the second axis a quarter long
+constexpr uint32_t kProfileAxisFlags = 0x10084;
+constexpr int kProfileAxes = 16; // axes 4 to 19
+constexpr double kTurnedProfileGap = 0.8;
+constexpr double kPageMargin = 2.0;
+constexpr int32_t kProfileLabelSize = 8000; // thousandths of a point
+constexpr unsigned kProfileGridLineType = 3;
+// The text whose height stands for a line of a title: a capital with an
+// accent and a letter with a descender.
+constexpr const char* kLineHeightText = "\xDCg";
+
+int32_t profileCurveCount(const Chart* chart) { return std::clamp<int32_t>(chart->leftYInUse, 0, kProfileAxes); }
+
+// The Y axis of curve n of a profile chart; null when the curve has none.
+ChartAxis* profileAxisOf(Chart* chart, int32_t n) {
+    const int16_t a = curveSlot(chart, n).yAxis;
+    return a >= 4 && a <= 3 + kProfileAxes ? &chart->axes[a - 1] : nullptr;
+}
+
+// Each curve's axis takes its title from the curve's Y column, but for
+// the first curve of a chart that just became a quarter-axis profile.
+void takeProfileTitles(Chart* chart, AxisTitleFromColumn setTitle, int16_t rescale) {
+    if (!setTitle || !(rescale || (chart->stateFlags & kTitleBits))) return;
+    const bool newlyQuarter = (chart->kindFlags & kProfileQuarter) && !(chart->previousKindFlags & kProfileQuarter);
+    for (int32_t n = 1; n <= profileCurveCount(chart); ++n) {
+        if (n == 1 && newlyQuarter) continue;
+        ChartAxis* axis = profileAxisOf(chart, n);
+        const char* name = columnName(chart, curveSlot(chart, n).yColumn);
+        if (axis && name) setTitle(chart, name, axis);
+    }
+}
+
+// The sixteen curve axes laid out as a column that fits the page: the
+// gap between two axes holds a title; false (the error bit set) when a
+// title could not be measured.
+bool layOutProfileAxes(Chart* chart) {
+    ChartAxis* axes = chart->axes;
+    const ChartAxis& bottom = axes[0];
+    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
+    const int32_t curves = std::max<int32_t>(profileCurveCount(chart), 1);
+    double page[4] = {0, 0, 0, 0};
+    getChartPageRectCm(chart, page);
+    double gap = kTurnedProfileGap;
+    double room = page[2] - kPageMargin - bottom.originY - (curves - 1) * gap;
+    if (!turned) {
+        int32_t lineHeight = 0, titleHeight = 0;
+        bool titled = false;
+        for (int32_t n = 1; n <= curves; ++n) {
+            const ChartAxis& a = axes[2 + n];
+            int32_t w = 0, h = 0;
+            if (!measureTextExtent(chart, kLineHeightText, &a.titleStyle, &w, &h, 1)) {
+                chart->stateFlags |= chartstate::error;
+                return false;
+            }
+            lineHeight = std::max(lineHeight, h);
+            if (!a.titleText || !*a.titleText) continue;
+            if (!measureTextExtent(chart, a.titleText, &a.titleStyle, &w, &h, 1)) {
+                chart->stateFlags |= chartstate::error;
+                return false;
+            }
+            titled = true;
+            titleHeight = std::max(titleHeight, h);
+        }
+        gap = (lineHeight + (titled ? titleHeight : lineHeight)) / 10000.0;
+        room = page[3] - kPageMargin - bottom.originY - curves * gap;
+    }
+    for (ChartCurve& c : chart->slots) c.depthOffset = gap;
+    const double length = std::min(bottom.length * 0.66, room / curves);
+    for (int i = 1; i <= kProfileAxes; ++i) {
+        ChartAxis& a = axes[i + 2];
+        a.placement = static_cast<int16_t>(i + 3);
+        a.labels.style.charStyle.size = kProfileLabelSize;
+        a.labels2.style.charStyle.size = kProfileLabelSize;
+        a.tickSets[0].flags |= kGridSetOn;
+        a.tickSets[0].line.packed = linebits::withLineType(a.tickSets[0].line.packed, kProfileGridLineType);
+        a.length = length;
+        if (i == 2 && (chart->kindFlags & kProfileQuarter)) a.length = std::max(length / 4, 2.5);
+        if (!(chart->kindFlags & kProfileQuarter) || turned) a.flags |= kProfileAxisFlags;
+    }
+    return true;
+}
+
+// The range of every curve's own axis; false when a curve's range failed.
+bool rangeProfileAxes(Chart* chart, int16_t rescale) {
+    if (!rescale && !recomputing(chart)) return true;
+    for (int32_t n = 1; n <= profileCurveCount(chart); ++n) {
+        ChartAxis* axis = profileAxisOf(chart, n);
+        if (!axis) continue;
+        emptyDataRange(axis);
+        if (!curveValueRange(chart, n, axis, kTypeY)) return false;
+        if (!hasDataRange(axis)) setDataRange(axis, 0, 1);
+        if (!rescale) continue;
+        takeDataRangeAsLimits(axis);
+        mergeColumnDateFormat(chart, axis, curveSlot(chart, n).yColumn);
+        autoscale(chart, axis, "Y");
+        swapReversedAxisLimits(axis);
+    }
+    return true;
 }
 
 } // namespace
@@ -224,8 +359,36 @@ int16_t dataColumnsRange(const Chart* chart, int16_t valueClass, double* minimum
 }
 
 int16_t curveValueRange(Chart* chart, int32_t curve, ChartAxis* axis, int16_t type) {
-    const ChartCurve& c = curveSlot(chart, curve);
-    widenByColumn(chart, axis, type, c.yColumn);
+    ChartCurve& c = curveSlot(chart, curve);
+    if (!(c.options & (curveoption::integrate | curveoption::differentiate))) {
+        widenByColumn(chart, axis, type, c.yColumn);
+        return 1;
+    }
+    // The curve is drawn as its running integral or its derivative: the
+    // axis must show those values, computed on copies of the columns.
+    const int32_t rows = std::max(chart->dataStore.rows, int32_t{0});
+    PlotArray x, y;
+    if (!allocPlotArray(chart, sizeof(double), x.slot(), rows) ||
+        !allocPlotArray(chart, sizeof(double), y.slot(), rows))
+        return 0;
+    for (int32_t r = 1; r <= rows; ++r) {
+        x.values()[r] = c.xColumn ? cellOf(chart, r, c.xColumn) : static_cast<double>(r);
+        y.values()[r] = c.yColumn >= 1 ? cellOf(chart, r, c.yColumn) : kMissingValue;
+    }
+    if (c.options & curveoption::integrate) {
+        integrateCurve(chart, &c, x.values(), y.values(), rows, 1);
+    } else {
+        const double status = differentiateCurve(x.values(), y.values(), rows);
+        if (isMissingValue(status)) {
+            chart->stateFlags |= chartstate::error;
+            return 0;
+        }
+        if (status < 0) c.options &= ~curveoption::differentiate;
+    }
+    for (int32_t r = 1; r <= rows; ++r) {
+        const double v = y.values()[r];
+        if (x.values()[r] < kMissingValue && v < kMissingValue) widenDataRange(axis, v, v);
+    }
     return 1;
 }
 
@@ -394,7 +557,13 @@ int16_t computeSimpleAxisRange(Chart* chart, ChartAxis* axis, int16_t type, cons
     return 1;
 }
 
-int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass, int16_t rescale) {
+int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass, int16_t rescale,
+                              AxisTitleFromColumn setTitle) {
+    // The title from the single value column of a side.
+    const int16_t titleType = chart->rightYInUse == 1 ? kTypeRightY : kTypeY;
+    if (setTitle && (chart->rightYInUse == 1 || chart->leftYInUse == 1) &&
+        (rescale || (chart->stateFlags & kTitleBits)))
+        if (const char* name = columnName(chart, findColumnOfType(chart, titleType))) setTitle(chart, name, axis);
     double low = 0, high = 1;
     if (!dataColumnsRange(chart, valueClass, &low, &high, 1)) {
         low = 0;
@@ -406,6 +575,7 @@ int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass,
     int32_t count = 0;
     collectAxisDateFormats(chart, axis, kTypeY, &count);
     autoscale(chart, axis, "Y");
+    layOutAxisTitle(chart, axis, setTitle, titleType, rescale);
 
     // Room above the data for the sample-size label.
     char text[32];
@@ -423,6 +593,7 @@ int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass,
                 axis->minimum = high + h / scale;
             collectAxisDateFormats(chart, axis, kTypeY, &count);
             autoscale(chart, axis, "Y");
+            layOutAxisTitle(chart, axis, setTitle, titleType, rescale);
         }
     }
     swapReversedAxisLimits(axis);
@@ -468,15 +639,24 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     if (!chart->bottomXInUse) resetMarkedAxes(chart, &bottom);
     if (!chart->topXInUse) resetMarkedAxes(chart, &topX);
 
-    // 6. A new left Y axis.
+    // 5. Profile charts: one Y axis per curve, stacked up the page.
+    const bool profile = (chart->kindFlags & kProfileKind) != 0;
     int16_t rescaleLeft = rescaleY;
-    if (chart->leftYInUse && left.placement == 0) {
+    if (profile) {
+        if (left.placement == 0) rescaleLeft = 1;
+        takeProfileTitles(chart, setTitle, rescaleLeft);
+        if (left.placement == 0 && !layOutProfileAxes(chart)) return 1; // the error bit tells
+    }
+
+    // 6. A new left Y axis.
+    if (chart->leftYInUse && left.placement == 0 && !profile) {
         left.placement = 4;
         rescaleLeft = 1;
         if (yDefault > 0) left.length = yDefault;
         left.tickSets[0].flags |= kGridSetOn;
         if (chart->layoutMode & kAngleModes) {
             left.length /= 2;
+            left.tickSets[0].line.packed = linebits::withLineType(left.tickSets[0].line.packed, 3);
             left.tickLength = -2 * left.tickLength;
             left.minorTickLength = left.tickLength / 2;
             left.flags |= kAngleTicks;
@@ -503,21 +683,29 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     }
     // 9. Left Y range.
     const bool newlySpectrum = (chart->kindFlags & kNewSpectrum) && !(chart->previousKindFlags & kNewSpectrum);
-    if (chart->leftYInUse && !countAxes && !newlySpectrum) takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
+    if (chart->leftYInUse && !profile && !countAxes && !newlySpectrum)
+        takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
     if (chart->rightYInUse && ((flags & layoutflag::stacked) || !countAxes))
         takeTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
-    if (chart->leftYInUse && (rescaleLeft || again)) {
+    if (chart->leftYInUse && profile) {
+        if (!rangeProfileAxes(chart, rescaleLeft)) return 0;
+    } else if (chart->leftYInUse && (rescaleLeft || again)) {
         if (countAxes)
-            computeCountAxisRange(chart, &left, 1, rescaleLeft);
+            computeCountAxisRange(chart, &left, 1, rescaleLeft, setTitle);
         else if (!computeYAxisRange(chart, &left, kTypeY, counts, rescaleLeft))
             failed = true;
+        else
+            layOutAxisTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
     }
     // 10. Right Y range.
     if (chart->rightYInUse && (rescaleRight || again)) {
         if ((flags & layoutflag::stacked) || !countAxes) {
-            if (!computeYAxisRange(chart, &right, kTypeRightY, counts, rescaleRight)) failed = true;
+            if (!computeYAxisRange(chart, &right, kTypeRightY, counts, rescaleRight))
+                failed = true;
+            else
+                layOutAxisTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
         } else {
-            computeCountAxisRange(chart, &right, 0, rescaleRight);
+            computeCountAxisRange(chart, &right, 0, rescaleRight, setTitle);
         }
     }
     // 11. The depth axes.
@@ -625,9 +813,14 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     } else {
         if (chart->bottomXInUse) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
         if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);
-        if (chart->bottomXInUse && (rescaleBottom || again))
+        if (chart->bottomXInUse && (rescaleBottom || again)) {
             computeXAxisRange(chart, &bottom, kTypeX, counts, rescaleBottom);
-        if (chart->topXInUse && (rescaleTop || again)) computeXAxisRange(chart, &topX, kTypeTopX, counts, rescaleTop);
+            layOutAxisTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
+        }
+        if (chart->topXInUse && (rescaleTop || again)) {
+            computeXAxisRange(chart, &topX, kTypeTopX, counts, rescaleTop);
+            layOutAxisTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);
+        }
     }
     // 17. The X ranges handed to the curves.
     const bool bottomRescaled = chart->bottomXInUse && rescaleBottom;

@@ -18,7 +18,9 @@ struct ColumnTypeCounts;
 // when a step failed (after its message).
 // Titles are taken from column names through `setTitle` (null leaves them
 // alone) when the axis is rescaled or the chart's title bits (0x200,
-// 0x02000000) ask for it.
+// 0x02000000) ask for it. With chained or joined axes (state bits
+// 0x40000000, 0x08000000) every main axis ranged passes its range on to
+// its chain and to the extra axes of its kind (shareAxisRange).
 int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY,
                           AxisTitleFromColumn setTitle = nullptr);
 // An X axis: type 2 or 9 (X or top X columns), 0 (row numbers), -1 (curve
@@ -32,8 +34,10 @@ int16_t computeSimpleAxisRange(Chart* chart, ChartAxis* axis, int16_t type, cons
                                int16_t rescale);
 // The value axis of charts whose every column is a value (box charts):
 // class 1 takes the columns of types 1, 2 and 3, class 0 the others.
-// Leaves room above the data for the sample-size label. Never fails.
-int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass, int16_t rescale);
+// Leaves room above the data for the sample-size label. The title comes
+// from the single right-Y (else Y) column through `setTitle`. Never fails.
+int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass, int16_t rescale,
+                              AxisTitleFromColumn setTitle = nullptr);
 // The data range of every curve drawn on the axis; 0 on failure.
 int16_t axisCurvesRange(Chart* chart, ChartAxis* axis, int16_t type);
 // Widens the axis's data range by the Y values of one curve; 0 on failure.

@@ -14,10 +14,13 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
+#include "chart/layout/extraaxes.h"
 #include "chart/layout/gridlines.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/plotframe.h"
 #include "chart/layout/scaletransform.h"
+#include "chart/layout/textextent.h"
+#include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 
@@ -101,6 +104,87 @@ void drawTurnedWall(Chart* chart, ChartAxis* axis, int16_t n, double thickness) 
 }
 
 bool isDepthChart(const Chart* chart) { return (chart->kindFlags & kDepthKind) != 0; }
+
+// ---- profile charts: one Y axis per curve, stacked up the page ----------
+
+constexpr uint32_t kProfileKind = 0x400;
+constexpr int32_t kAxisLineFlags = 516;
+constexpr int32_t kProfileTitleFlags = 513;
+constexpr int16_t kProfileTitleGroup = 3;
+constexpr const char* kLineHeightText = "\xDCg";
+
+bool isProfileChart(const Chart* chart) { return (chart->kindFlags & kProfileKind) != 0; }
+
+int32_t profileCurveCount(const Chart* chart) { return std::clamp<int32_t>(chart->leftYInUse, 0, 16); }
+
+// The number of the Y axis of curve n of a profile chart; 0 without one.
+int16_t profileAxisNumber(const Chart* chart, int32_t n) {
+    const int16_t a = chart->slots[wrapCurveNumber(n)].yAxis;
+    return a >= 4 && a <= 19 ? a : int16_t{0};
+}
+
+// The bottom X axis's grid lists and marks repeated across the axis of
+// every curve after the first.
+void drawProfileGrids(Chart* chart) {
+    ChartAxis& bottom = chart->axes[0];
+    const auto t = static_cast<uint8_t>(bottom.scaleTransform);
+    const double span = transformScale(t, bottom.maximum) - transformScale(t, bottom.minimum);
+    const double scale = span != 0 ? bottom.length / span : 0;
+    const int16_t groups[2] = {1, 8};
+    for (int32_t n = 2; n <= profileCurveCount(chart); ++n) {
+        const int16_t number = profileAxisNumber(chart, n);
+        if (!number) continue;
+        const ChartAxis& y = chart->axes[number - 1];
+        for (int k = 0; k < 2; ++k) {
+            const AxisTickSet& list = bottom.tickSets[k];
+            if (!(list.flags & gridflag::on)) continue;
+            registerElement(chart, number, groups[k], 4, kAxisLineFlags, kGroupBase);
+            setElementId(chart, number, groups[k]);
+            drawGridLines(chart, &bottom, y.originY, y.originY + y.length, list);
+        }
+        for (int16_t m = 0; m < 3; ++m)
+            drawReferenceLine(chart, &y, &bottom, scale, static_cast<int16_t>(5 + m), number, m);
+    }
+}
+
+// The title of a curve axis as a text of its own above the axis, over
+// the bottom X axis; false (the error bit set) when it cannot be measured.
+bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
+    if (!axis->titleText || !*axis->titleText) return true;
+    int32_t w = 0, h = 0, lineW = 0, lineH = 0;
+    if (!measureTextExtent(chart, axis->titleText, &axis->titleStyle, &w, &h, 1) ||
+        !measureTextExtent(chart, kLineHeightText, &axis->titleStyle, &lineW, &lineH, 1)) {
+        chart->stateFlags |= chartstate::error;
+        return false;
+    }
+    const ChartAxis& bottom = chart->axes[0];
+    const int32_t x0 = toDrawingCoord(chart, bottom.originX);
+    const int32_t length = toDrawingCoord(chart, bottom.originX + bottom.length) - x0;
+    int32_t x = x0;
+    const int16_t option = axis->titleOption;
+    if (option == 0 || option == 11 || option == 13)
+        x = x0 + (length - w) / 2;
+    else if (option == 2 || option == 10)
+        x = x0 + length - w;
+    const int32_t y = toDrawingCoord(chart, axis->originY + axis->length) + lineH / 2 + axis->extraValue;
+    registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kGroupBase);
+    setElementId(chart, number, kProfileTitleGroup);
+    setAttributeRecord(chart, &axis->titleStyle.frame);
+    emitText(chart, x, y, toDrawingCoord(chart, axis->offset), w, h, axis->titleText, &axis->titleStyle.charStyle,
+             static_cast<uint16_t>(axis->titleStyle.flags), 0, nullptr);
+    return true;
+}
+
+// A curve axis of a profile chart: its plot frame, the axis without its
+// title, and the title above it.
+bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
+    drawPlotFrame(chart, axis, number);
+    char* title = axis->titleText;
+    axis->titleText = nullptr;
+    drawAxis(kAutomaticAngle, axis, number, chart, 0);
+    axis->titleText = title;
+    return drawProfileTitle(chart, axis, number);
+}
 
 int16_t drawPolarGrid(Chart* chart) { return gPolarGridOps->drawPolarGrid ? gPolarGridOps->drawPolarGrid(chart) : 1; }
 
@@ -188,6 +272,9 @@ int16_t drawXAxes(Chart* chart) {
             topX.flags |= kHorizontalAxis;
             drawAxis(kAutomaticAngle, &topX, 2, chart, 0);
         }
+        // The extra axes along x, once, against the left Y axis (the
+        // right one without it): a second pass would draw each again.
+        if (chart->leftYInUse || chart->rightYInUse) drawExtraXAxes(chart, chart->leftYInUse ? 4 : 5);
     }
 
     if (rowNumbers) {
@@ -200,6 +287,7 @@ int16_t drawXAxes(Chart* chart) {
                          named ? 0 : static_cast<int16_t>(chart->layoutFlags & layoutflag::bars));
         setLineSegmentValue(chart, 0);
     }
+    if (isProfileChart(chart)) drawProfileGrids(chart);
     return 1;
 }
 
@@ -212,6 +300,16 @@ int16_t drawTurnedYAxes(Chart* chart) {
     ChartAxis& right = chart->axes[4];
     const bool depth = isDepthChart(chart);
     const bool boxes = (chart->stateFlags & chartstate::wallsAsBoxes) != 0;
+    if (isProfileChart(chart)) {
+        for (int32_t n = 1; n <= profileCurveCount(chart); ++n) {
+            const int16_t number = profileAxisNumber(chart, n);
+            if (!number) continue;
+            TurnedAxis turned;
+            layAlong(chart, &chart->axes[number - 1], number, 2, &turned);
+            if (!drawProfileAxis(chart, &chart->axes[number - 1], number)) return 0;
+        }
+        return 1;
+    }
     if (chart->leftYInUse) {
         TurnedAxis turned;
         layAlong(chart, &left, 4, 1, &turned);
@@ -243,6 +341,10 @@ int16_t drawYAxes(Chart* chart) {
     ChartAxis& left = chart->axes[3];
     ChartAxis& right = chart->axes[4];
     if (chart->leftYInUse) registerAxisLine(chart, &left, 4);
+    if (isProfileChart(chart))
+        for (int32_t n = 2; n <= profileCurveCount(chart); ++n)
+            if (const int16_t number = profileAxisNumber(chart, n); number && number != 4)
+                registerAxisLine(chart, &chart->axes[number - 1], number);
     if (chart->rightYInUse) registerAxisLine(chart, &right, 5);
 
     if (chart->stateFlags & chartstate::turned) return drawTurnedYAxes(chart);
@@ -255,6 +357,12 @@ int16_t drawYAxes(Chart* chart) {
         columns[20] = static_cast<int16_t>(chart->zInUse);
         columns[21] = static_cast<int16_t>(chart->z2InUse);
         return drawAxes3D(chart, columns, 1, chart->axes[19].length) ? 1 : 0;
+    }
+    if (isProfileChart(chart)) {
+        for (int32_t n = 1; n <= profileCurveCount(chart); ++n)
+            if (const int16_t number = profileAxisNumber(chart, n))
+                if (!drawProfileAxis(chart, &chart->axes[number - 1], number)) return 0;
+        return 1;
     }
     if (chart->leftYInUse) {
         if (bottom.valueMode & kAngleModes) {
@@ -270,7 +378,32 @@ int16_t drawYAxes(Chart* chart) {
         if (!chart->leftYInUse) drawPlotFrame(chart, &right, 5);
         if (!drawAxis(kAutomaticAngle, &right, 5, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;
     }
+    // The extra axes along y, once, against the bottom X axis (the top one
+    // without it).
+    if (chart->bottomXInUse || chart->topXInUse) drawExtraYAxes(chart, chart->bottomXInUse ? 1 : 2);
     return 1;
+}
+
+void drawYWallAndGrid(Chart* chart, double from, double to, ChartAxis* axis) {
+    setElementId(chart, 4, 4);
+    setAttributes(chart, &chart->plotFrame, &chart->plotFill);
+    setPrimitiveLevel(chart, kWallLevel);
+    setDrawFlags(chart, kWallDrawFlags);
+    if (chart->stateFlags & chartstate::wallsAsBoxes) {
+        emitBoxAt(chart, from, axis->originY, axis->offset, to - from, axis->length, -axis->tickSize / 10000.0);
+    } else if (!(axis->flags & (kRightYAxis | kWall))) {
+        setElementId(chart, 0, 4);
+        setAttributes(chart, &axis->axisLine, nullptr);
+        emitLineAt(chart, axis->originX, axis->originY, axis->offset, axis->originX, axis->originY + axis->length,
+                   axis->offset);
+    }
+    const int16_t ids[2] = {1, 8};
+    for (int k = 0; k < 2; ++k) {
+        const AxisTickSet& list = axis->tickSets[k];
+        if (!(list.flags & gridflag::on) || list.values.count <= 0) continue;
+        setElementId(chart, ids[k], 4);
+        drawGridLines(chart, axis, from, to, list);
+    }
 }
 
 int16_t drawChartAxes(Chart* chart) {
@@ -282,7 +415,16 @@ int16_t drawChartAxes(Chart* chart) {
         xDrawn = true;
     }
     const int16_t y = drawYAxes(chart);
-    if (y && !xDrawn && (!depth || chart->leftYInUse)) drawXAxes(chart);
+    if (y && !xDrawn && !depth) {
+        drawXAxes(chart);
+    } else if (y && !xDrawn && chart->leftYInUse) {
+        // Rotated output: the left wall and the grid of the left Y axis
+        // across the plot to its far corner.
+        drawXAxes(chart);
+        ChartAxis& left = chart->axes[3];
+        const double* corner = farCornerOf(chart, 4);
+        drawYWallAndGrid(chart, left.originX, corner ? corner[0] : left.originX + chart->axes[0].length, &left);
+    }
     for (ChartAxis& a : chart->axes) a.flags2 &= ~kDrawnMark;
     return y;
 }

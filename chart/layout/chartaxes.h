@@ -21,6 +21,11 @@ void setPolarGridOps(const PolarGridOps* ops);
 int16_t drawChartAxes(Chart* chart);
 int16_t drawXAxes(Chart* chart);
 int16_t drawYAxes(Chart* chart);
+// The left wall of rotated output (a box of depth -tickSize / 10000 from
+// `from` to `to` along the axis when walls are boxes, else a line along an
+// axis without the wall and right-axis flags) and the grid lines of the
+// axis's major and minor lists that are on, from `from` to `to`.
+void drawYWallAndGrid(Chart* chart, double from, double to, ChartAxis* axis);
 // The wall of an axis with flag 0x10 as a box along it, registered as a
 // wall element; the number of primitives written (0 without a wall).
 int32_t drawAxisWall(Chart* chart, ChartAxis* axis);

@@ -146,6 +146,12 @@ int16_t checkAxisDateColumn(const Chart* chart, ChartAxis* axis, int16_t type, i
                               (axis->dateFlags & 0x01) ? 0 : 1);
 }
 
+int16_t mergeColumnDateFormat(const Chart* chart, ChartAxis* axis, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.cells || column < 1 || column > s.columns) return 0;
+    return checkAxisDateColumn(chart, axis, static_cast<int16_t>(s.cells[0][column]), column);
+}
+
 int16_t collectAxisDateFormats(const Chart* chart, ChartAxis* axis, int16_t type, int32_t* count) {
     *count = 0;
     for (int32_t c = 1; c <= chart->dataStore.columns; ++c)

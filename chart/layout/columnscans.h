@@ -32,6 +32,9 @@ int16_t classifyDateColumn(const Chart* chart, DateToken* axisFormat, int16_t* d
                            int16_t merge);
 // classifyDateColumn on the axis, merging only while its dateFlags 0x01 is clear.
 int16_t checkAxisDateColumn(const Chart* chart, ChartAxis* axis, int16_t type, int32_t column);
+// Merges the date/time format of one column (of whatever type it has)
+// into the axis, as checkAxisDateColumn; 1 when it is a date column.
+int16_t mergeColumnDateFormat(const Chart* chart, ChartAxis* axis, int32_t column);
 // Counts the date columns of the type (the first one's format goes to the
 // axis); 1 when there is one.
 int16_t collectAxisDateFormats(const Chart* chart, ChartAxis* axis, int16_t type, int32_t* count);

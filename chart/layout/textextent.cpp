@@ -25,6 +25,18 @@ Vgc* measureContext(const Chart* chart) {
 
 void setChartTextOps(const ChartTextOps* ops) { installedTextOps = ops; }
 
+void getChartPageRectCm(const Chart* chart, double rect[4]) {
+    if (installedTextOps && installedTextOps->getPageRectCm) {
+        installedTextOps->getPageRectCm(chart, rect);
+        return;
+    }
+    // The fallback paper of a graph document.
+    rect[0] = 0;
+    rect[1] = 0;
+    rect[2] = 21.0;
+    rect[3] = 29.7;
+}
+
 int16_t measureTextExtent(const Chart* chart, const char* text, const ChartTextStyle* style, int32_t* width,
                           int32_t* height, int16_t unwrapped) {
     Vgc* vgc = measureContext(chart);

@@ -17,9 +17,16 @@ struct ChartTextOps {
     // (defaultScreenVgc), which measures at the screen's resolution with the
     // fonts of the set-up.
     Vgc* (*getMeasureContext)(const Chart* chart);
+    // The page of the graph document shown in the chart's window in cm:
+    // x, y, width, height. Empty slot: the fallback paper, A4 upright.
+    void (*getPageRectCm)(const Chart* chart, double rect[4]);
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setChartTextOps(const ChartTextOps* ops);
+
+// The page the chart stands on (cm: x, y, width, height), through the
+// installed table or the fallback paper.
+void getChartPageRectCm(const Chart* chart, double rect[4]);
 
 // Width and height of the markup text in the style's character style. Line
 // spacing, spacings, indents and alignment tags never count; the style's

@@ -2,6 +2,7 @@
 // and the axes, walls and grid lines they draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -19,12 +20,14 @@
 #include "chart/layout/valuelist.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/drawingcoord.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/ownedstring.h"
 #include "graph/model/recordlist.h"
 #include "outputfixture.h"
 #include "resources/stringids.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 #include "textfixture.h"
 
@@ -271,6 +274,95 @@ TEST(AxisRanges, DeviationsWidenTheValueRanges) {
     EXPECT_EQ(chart->axes[0].values[1], 5);
 }
 
+// A curve drawn as its running integral or its derivative ranges its axis
+// over the values drawn, not over the stored ones, which stay as they were.
+TEST(AxisRanges, IntegralAndDerivativeCurvesRangeTheValuesDrawn) {
+    struct Case {
+        const char* name;
+        uint32_t options;
+        std::vector<double> y; // over x = 1, 2, 3, ...
+        double low, high;
+        bool keepsOption;
+    };
+    const double gap = kMissingValue;
+    const Case cases[] = {
+        {"plain", 0, {1, 2, 3, 4}, 1, 4, true},
+        {"integral", 0x20000000, {1, 2, 3, 4}, 1, 10, true},
+        {"integral over a gap", 0x20000000, {1, gap, 3, -10}, -6, 4, true},
+        // y = x*x: the slopes between the midpoints are 2x.
+        {"derivative", 0x40000000, {1, 4, 9, 16, 25}, 4, 8, true},
+        // Too few points for a derivative: the option goes and the curve
+        // is drawn, and ranged, as it is stored.
+        {"derivative of two", 0x40000000, {1, 4}, 1, 4, false},
+    };
+    for (const Case& k : cases) {
+        const auto rows = static_cast<int32_t>(k.y.size());
+        AxisChartPtr chart = makeAxisChart({2, 1}, rows);
+        for (int32_t r = 1; r <= rows; ++r) {
+            chart->dataStore.cells[r][1] = r;
+            chart->dataStore.cells[r][2] = k.y[static_cast<size_t>(r - 1)];
+        }
+        setCurve(chart.get(), 1, 1, 2, 4, k.options);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        ASSERT_EQ(ranges(chart.get()), 1) << k.name;
+        EXPECT_EQ(chart->axes[3].values[0], k.low) << k.name;
+        EXPECT_EQ(chart->axes[3].values[1], k.high) << k.name;
+        EXPECT_EQ(chart->slots[1].options == k.options, k.keepsOption) << k.name;
+        for (int32_t r = 1; r <= rows; ++r)
+            EXPECT_EQ(chart->dataStore.cells[r][2], k.y[static_cast<size_t>(r - 1)]) << k.name << " row " << r;
+    }
+}
+
+TEST(AxisRanges, IntegralWithoutMemoryFailsWithTheErrorBit) {
+    AxisChartPtr chart = makeAxisChart({2, 1}, 3);
+    setColumn(chart.get(), 1, {1, 2, 3});
+    setColumn(chart.get(), 2, {1, 2, 3});
+    setCurve(chart.get(), 1, 1, 2, 4, 0x20000000);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ChartAxis axis{};
+    failAllocation(1);
+    const int16_t r = curveValueRange(chart.get(), 1, &axis, 1);
+    failAllocation(0);
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(chart->stateFlags & chartstate::error);
+}
+
+// With chained or joined axes, a ranged main axis passes its range and the
+// title of its column on to the extra axes of its kind.
+TEST(AxisRanges, ChainedAxesTakeTheRangeAndTitleOfTheirMainAxis) {
+    const uint32_t bits[] = {0, chartstate::axisChains, chartstate::joinedFurtherAxes};
+    for (const uint32_t b : bits) {
+        AxisChartPtr chart = makeAxisChart({2, 1}, 3);
+        ChartDataStore& s = chart->dataStore;
+        s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(3 * sizeof(char*))));
+        setString(&s.columnNames[1], "Weg");
+        setString(&s.columnNames[2], "Kraft \xB5N");
+        setColumn(chart.get(), 1, {1, 2, 3});
+        setColumn(chart.get(), 2, {10, 20, 40});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->stateFlags |= b;
+        ChartAxis& extra = chart->axes[6]; // axis 7, beside the left Y axis
+        extra.placement = 4;
+        extra.minimum = -1;
+        extra.maximum = -2;
+        gTitles.clear();
+        const ColumnTypeCounts counts{};
+        ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1) << b;
+        const ChartAxis& left = chart->axes[3];
+        if (b) {
+            EXPECT_EQ(extra.minimum, left.minimum) << b;
+            EXPECT_EQ(extra.maximum, left.maximum) << b;
+            EXPECT_EQ(extra.values[1], 40) << b;
+            EXPECT_NE(std::find(gTitles.begin(), gTitles.end(), "7: Kraft \xB5N"), gTitles.end()) << b;
+        } else {
+            EXPECT_EQ(extra.minimum, -1);
+            EXPECT_EQ(extra.maximum, -2);
+            EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Kraft \xB5N", "1: Weg"}));
+        }
+    }
+}
+
 TEST(AxisRanges, SecondDepthAxisWithoutAnyDepthValueFails) {
     for (const bool values : {false, true}) {
         AxisChartPtr chart = makeAxisChart({2, 1, 3}, 2);
@@ -338,6 +430,98 @@ TEST_F(AxisRangesMeasured, BoxChartLeavesRoomForTheSampleSize) {
     ASSERT_LT((y0.maximum - 100) * scale0, h / 10000.0) << "the large label needs room";
     EXPECT_GE(y.maximum, 100 + h / 10000.0 / scale0 - 1e-9);
     EXPECT_EQ(y.minimum, y0.minimum);
+}
+
+// A profile chart: one Y column per curve, each curve on its own Y axis
+// (4, 5, ...) against row numbers, the axes titled.
+AxisChartPtr profileChart(int32_t curves, uint32_t kind, const ChartTextStyle& titles) {
+    AxisChartPtr chart(makeOutputChart(4, curves).release());
+    for (int i = 0; i < kChartAxisCount; ++i) initAxis(&chart->axes[i], i);
+    chart->layoutMode = 1;
+    for (int32_t c = 1; c <= curves; ++c) {
+        chart->dataStore.cells[0][c] = 1;
+        setColumn(chart.get(), c, {1.0 * c, 2.0 * c, 10.0 * c, -1.0 * c});
+        setCurve(chart.get(), c, 0, c, static_cast<int16_t>(3 + c));
+    }
+    for (ChartAxis& a : chart->axes) {
+        a.titleStyle = titles;
+        setString(&a.titleText, "Tiefe \xB5m");
+    }
+    chart->kindFlags = 0x400 | kind;
+    chart->bottomXInUse = 1;
+    chart->leftYInUse = curves;
+    chart->layoutFlags = layoutflag::rowNumbers;
+    return chart;
+}
+
+// A profile chart stacks one axis per curve up the page: all sixteen laid
+// out with 8-point labels, each curve's own data on its own axis, and the
+// column of five with its title gaps fits on the page.
+TEST_F(AxisRangesMeasured, ProfileChartStacksOneAxisPerCurveUpThePage) {
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        bool profileFlags; // 0x10084 on every axis
+        bool quarter;      // the second axis a quarter long
+    };
+    const Case cases[] = {{"plain", 0, true, false}, {"quarter", 0x40000, false, true}};
+    for (const Case& k : cases) {
+        AxisChartPtr chart = profileChart(5, k.kind, textStyle(0, 12000));
+        ASSERT_EQ(ranges(chart.get()), 1) << k.name;
+        ASSERT_FALSE(chart->stateFlags & chartstate::error) << k.name;
+        const double gap = chart->slots[1].depthOffset;
+        EXPECT_GT(gap, 0) << k.name;
+        for (int i = 1; i <= 16; ++i) {
+            const ChartAxis& a = chart->axes[i + 2];
+            EXPECT_EQ(a.placement, i + 3) << k.name << " axis " << i + 3;
+            EXPECT_EQ(a.labels.style.charStyle.size, 8000) << k.name << " axis " << i + 3;
+            EXPECT_EQ(a.labels2.style.charStyle.size, 8000) << k.name << " axis " << i + 3;
+            EXPECT_TRUE(a.tickSets[0].flags & 0x01);
+            EXPECT_EQ(linebits::lineType(a.tickSets[0].line.packed), 3u);
+            EXPECT_EQ((a.flags & 0x10084) == 0x10084, k.profileFlags) << k.name << " axis " << i + 3;
+        }
+        const double full = chart->axes[3].length;
+        EXPECT_EQ(chart->axes[4].length, k.quarter ? std::max(full / 4, 2.5) : full) << k.name;
+        // Each curve's data on its own axis.
+        for (int32_t c = 1; c <= 5; ++c) {
+            EXPECT_EQ(chart->axes[2 + c].values[0], -1.0 * c) << k.name << " curve " << c;
+            EXPECT_EQ(chart->axes[2 + c].values[1], 10.0 * c) << k.name << " curve " << c;
+            EXPECT_LE(chart->axes[2 + c].minimum, -1.0 * c);
+            EXPECT_GE(chart->axes[2 + c].maximum, 10.0 * c);
+        }
+        placeAxes(chart.get());
+        const ChartAxis& last = chart->axes[7];
+        EXPECT_LE(last.originY + last.length + gap, 29.7 - 2 + 1e-9) << k.name << ": the column fits the page";
+        for (int32_t c = 2; c <= 5; ++c)
+            EXPECT_NEAR(chart->axes[2 + c].originY, chart->axes[1 + c].originY + chart->axes[1 + c].length + gap, 1e-9)
+                << k.name;
+    }
+}
+
+TEST_F(AxisRangesMeasured, ProfileTitlesFromEachCurvesColumn) {
+    AxisChartPtr chart = profileChart(3, 0, textStyle());
+    ChartDataStore& s = chart->dataStore;
+    s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(4 * sizeof(char*))));
+    const char* names[] = {"Ton", "Sand", "L\xF6\xDF"};
+    for (int32_t c = 1; c <= 3; ++c) setString(&s.columnNames[c], names[c - 1]);
+    gTitles.clear();
+    const ColumnTypeCounts counts{};
+    ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
+    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Ton", "5: Sand", "6: L\xF6\xDF", "1: Ton"}));
+    // A chart that just became a quarter-axis profile keeps curve 1's title.
+    chart->kindFlags |= 0x40000;
+    gTitles.clear();
+    ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
+    EXPECT_EQ(gTitles.front(), "5: Sand");
+}
+
+TEST_F(AxisRangesMeasured, ProfileTitleThatCannotBeMeasuredSetsTheErrorBit) {
+    AxisChartPtr chart = profileChart(2, 0, textStyle());
+    withoutContext();
+    EXPECT_EQ(ranges(chart.get()), 1);
+    withTestContext();
+    EXPECT_TRUE(chart->stateFlags & chartstate::error);
+    EXPECT_EQ(chart->axes[4].placement, 0) << "the pass ended before the layout";
 }
 
 // ---- placement and scale checks ------------------------------------------
@@ -577,6 +761,181 @@ TEST_F(ChartAxesDrawn, RotatedOutputGivesTheAxesBack) {
     for (int16_t i = 1; i <= chart->registryCount; ++i)
         if ((chart->registry[i].flags & 0x10) && chart->registry[i].id == getElementGroupBase(4) + 4) wall = true;
     EXPECT_TRUE(wall);
+}
+
+// The primitives of one element id: their kinds in order.
+std::vector<uint32_t> kindsOf(Chart* chart, int16_t index, int16_t group) {
+    std::vector<uint32_t> kinds;
+    const int16_t id = static_cast<int16_t>(getElementGroupBase(group) + index);
+    for (int32_t i = 1; i <= countPrimitives(chart); ++i) {
+        const ChartPrimitive* p = getPrimitive(chart, i);
+        if (p->elementId == id) kinds.push_back(primitiveKind(p));
+    }
+    return kinds;
+}
+
+// The left wall of rotated output: a box when walls are boxes, else a line
+// along an axis without a wall of its own; then the grid of its lists.
+TEST_F(ChartAxesDrawn, LeftWallAndGridOfRotatedOutput) {
+    struct Case {
+        const char* name;
+        uint32_t state;
+        uint32_t axisFlags;
+        uint16_t minorFlags;
+        size_t boxFaces, axisLines, minorLines;
+    };
+    const Case cases[] = {
+        {"box", chartstate::wallsAsBoxes, 0, 0x01, 6, 0, 2},
+        {"line", 0, 0, 0x01, 0, 1, 2},
+        {"own wall", 0, 0x10, 0x01, 0, 0, 2},
+        {"right axis", 0, 0x4000000, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({1}, 1);
+        chart->stateFlags |= k.state;
+        chart->plotFrame = kTestLine;
+        ChartAxis& y = chart->axes[3];
+        y.placement = 4;
+        y.originX = 2;
+        y.originY = 1;
+        y.length = 6;
+        y.tickSize = 3000;
+        y.flags = k.axisFlags;
+        y.axisLine = kTestLine;
+        AxisTickSet& major = y.tickSets[0];
+        major.flags = 0x01 | gridflag::noLowerEnd;
+        major.line = kTestLine;
+        for (double p : {0.0, 2.0, 4.0, 6.0}) setValueListItem(chart.get(), &major.values, major.values.count, p);
+        AxisTickSet& minor = y.tickSets[1];
+        minor.flags = k.minorFlags;
+        minor.line = kTestLine;
+        for (double p : {1.0, 3.0}) setValueListItem(chart.get(), &minor.values, minor.values.count, p);
+        drawYWallAndGrid(chart.get(), 2, 12, &y);
+        EXPECT_EQ(kindsOf(chart.get(), 4, 4), std::vector<uint32_t>(k.boxFaces, primkind::quad)) << k.name;
+        EXPECT_EQ(kindsOf(chart.get(), 0, 4), std::vector<uint32_t>(k.axisLines, primkind::line)) << k.name;
+        // Across the plot from x = 2 to 12 cm; the lower end left out.
+        const std::vector<uint32_t> majors = kindsOf(chart.get(), 1, 4);
+        EXPECT_EQ(majors, std::vector<uint32_t>(3, primkind::line)) << k.name;
+        EXPECT_EQ(kindsOf(chart.get(), 8, 4), std::vector<uint32_t>(k.minorLines, primkind::line)) << k.name;
+    }
+}
+
+// Rotated 3-D output draws the grid of the left Y axis after the X axes.
+TEST_F(ChartAxesDrawn, RotatedOutputDrawsTheLeftGrid) {
+    for (const bool turned : {false, true}) {
+        AxisChartPtr chart = placedChart(20);
+        chart->kindFlags |= 0x01;
+        if (turned) chart->stateFlags |= chartstate::turned;
+        chart->axes[3].tickSets[0].flags |= 0x01;
+        ASSERT_EQ(drawChartAxes(chart.get()), 1);
+        ASSERT_GT(chart->axes[3].tickSets[0].values.count, 0);
+        const std::vector<uint32_t> kinds = kindsOf(chart.get(), 1, 4);
+        const auto lines = std::count(kinds.begin(), kinds.end(), primkind::line);
+        EXPECT_EQ(lines > 0, turned) << turned;
+    }
+}
+
+// The upright lines of element (index, group) that run the whole length
+// of axis `index`.
+size_t uprightLinesAcross(Chart* chart, int16_t index, int16_t group) {
+    const ChartAxis& a = chart->axes[index - 1];
+    const int32_t y0 = toDrawingCoord(chart, a.originY);
+    const int32_t y1 = toDrawingCoord(chart, a.originY + a.length);
+    const auto id = static_cast<int16_t>(getElementGroupBase(group) + index);
+    size_t n = 0;
+    for (int32_t i = 1; i <= countPrimitives(chart); ++i) {
+        const ChartPrimitive* p = getPrimitive(chart, i);
+        if (p->elementId != id || primitiveKind(p) != primkind::line) continue;
+        const std::vector<ChartPoint> q = pointsOf(p);
+        if (q[0].x == q[1].x && std::min(q[0].y, q[1].y) == y0 && std::max(q[0].y, q[1].y) == y1) ++n;
+    }
+    return n;
+}
+
+// A profile chart draws every curve axis with its plot frame, its title
+// as a text of its own above it, and the bottom axis's grid and marks
+// repeated across every axis after the first.
+TEST_F(ChartAxesDrawn, ProfileChartDrawsEveryCurveAxisWithItsTitleAndGrid) {
+    AxisChartPtr chart = profileChart(3, 0, textStyle());
+    ASSERT_EQ(ranges(chart.get()), 1);
+    placeAxes(chart.get());
+    checkAxisScales(chart.get());
+    ChartAxis& bottom = chart->axes[0];
+    bottom.tickSets[0].flags |= 0x01;
+    bottom.tickSets[0].line = kTestLine;
+    bottom.marks[0].kind = 1;
+    bottom.marks[0].position = 2;
+    bottom.marks[0].line = kTestLine;
+    for (int n = 4; n <= 6; ++n) chart->axes[n - 1].axisLine = kTestLine;
+    ASSERT_EQ(drawChartAxes(chart.get()), 1);
+    ASSERT_GT(bottom.tickSets[0].values.count, 0);
+    const auto ticks = static_cast<size_t>(bottom.tickSets[0].values.count);
+    for (int16_t n = 4; n <= 6; ++n) {
+        EXPECT_TRUE(isRegistered(chart.get(), n)) << n;
+        // The title above the axis, once.
+        const std::vector<uint32_t> title = kindsOf(chart.get(), n, 3);
+        EXPECT_EQ(title, std::vector<uint32_t>{primkind::text}) << n;
+        if (n == 4) continue; // the first axis carries the bottom axis's own grid
+        EXPECT_EQ(uprightLinesAcross(chart.get(), n, 1), ticks) << n;
+        EXPECT_EQ(uprightLinesAcross(chart.get(), n, 5), 1u) << n;
+    }
+    // The titles stand above their axes.
+    for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i) {
+        const ChartPrimitive* p = getPrimitive(chart.get(), i);
+        for (int16_t n = 4; n <= 6; ++n)
+            if (p->elementId == getElementGroupBase(3) + n) {
+                const ChartAxis& a = chart->axes[n - 1];
+                EXPECT_GE(pointsOf(p)[0].y, toDrawingCoord(chart.get(), a.originY + a.length)) << n;
+                EXPECT_STREQ(primitiveText(p), "Tiefe \xB5m");
+            }
+    }
+    EXPECT_STREQ(chart->axes[4].titleText, "Tiefe \xB5m") << "the title is given back";
+}
+
+// With chains in use the extra axes are drawn with the main ones, each
+// once, also when both X (or both Y) axes are in use.
+TEST_F(ChartAxesDrawn, ExtraAxesAreDrawnOnceWithTheMainAxes) {
+    struct Case {
+        const char* name;
+        uint32_t state;
+        bool topX, rightY;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"no chains", 0, false, false, 0},
+        {"chains", 0x50000000, false, false, 1},
+        {"chains, both sides", 0x50000000, true, true, 1},
+    };
+    for (const Case& k : cases) {
+        AxisChartPtr chart = makeAxisChart({2, 1, 9, 8}, 3);
+        for (int32_t c = 1; c <= 4; ++c) setColumn(chart.get(), c, {1, 2, 3});
+        setCurve(chart.get(), 1, 1, 2);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->topXInUse = k.topX;
+        chart->rightYInUse = k.rightY;
+        if (k.topX) setCurve(chart.get(), 2, 3, 2);
+        if (k.topX) chart->slots[2].xAxis = 2;
+        if (k.rightY) setCurve(chart.get(), 3, 1, 4, 5);
+        chart->stateFlags |= k.state;
+        // Axis 7 along y beside the left Y axis, axis 8 along x.
+        for (const int n : {7, 8}) {
+            ChartAxis& a = chart->axes[n - 1];
+            a.placement = static_cast<int16_t>(n == 7 ? 4 : 1);
+            a.axisLine = kTestLine;
+            a.length = 6;
+            if (n == 8) a.flags |= 0x2000;
+        }
+        ASSERT_EQ(ranges(chart.get()), 1) << k.name;
+        placeAxes(chart.get());
+        checkAxisScales(chart.get());
+        ASSERT_EQ(drawChartAxes(chart.get()), 1) << k.name;
+        for (const int16_t n : {int16_t{7}, int16_t{8}}) {
+            int registered = 0;
+            for (int16_t i = 1; i <= chart->registryCount; ++i)
+                if (chart->registry[i].id == n && (chart->registry[i].flags & 516) == 516) ++registered;
+            EXPECT_EQ(registered, k.drawn) << k.name << " axis " << n;
+        }
+    }
 }
 
 TEST(ReferenceLines, AMarkWithinTheLimitsDrawsOneLineAcrossThePartner) {

@@ -130,6 +130,8 @@ const GoldenCase kCases[] = {
     {"axes-polar", "axes-polar", {"runAxisPasses", "1", "1"}},
     {"axes-chained-x", "axes-chained-x", {"runAxisPasses", "1", "1"}},
     {"axes-angle-z-negative", "axes-angle-z-negative", {"runAxisPasses", "1", "1"}},
+    {"axes-profile", "axes-profile", {"runAxisPasses", "1", "1"}},
+    {"axes-chained-shared", "axes-chained-shared", {"runAxisPasses", "1", "1"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
