@@ -181,6 +181,7 @@ struct Pass {
     int32_t depthReached; // the largest depth reached
     bool drawn;
     bool depth;                        // a depth chart
+    bool mayTurn;                      // block bars test the painter's order (the first run)
     ViewProjection view;               // set up for depth charts and block bars
     PassProfiles* profiles;            // null on numeric X
     int32_t columnOf[kChartSlotCount]; // the arrays' column of each curve
@@ -380,7 +381,8 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             if (kind == 2 || kind == 3) x += offset + (w / 2) * curveStep;
             if (kind == 3 && !(cv->options & blockBars)) x += roundToInt(p->unit * barfield::barShiftPercent / 100.0);
             const bool block = (cv->options & blockBars) != 0;
-            if (block && hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x, w, d, reverse)) return i;
+            if (block && p->mayTurn && hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x, w, d, reverse))
+                return i;
             const CurveProfiles& prof = p->profiles->curves[c];
             const bool solid = block && prof.points > 0;
             int32_t bottomW = w, topW = 0, bottomD = d, topD = 0;
@@ -567,7 +569,7 @@ int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             const int32_t base = static_cast<int32_t>(std::clamp<int64_t>(yBase, lo, hi));
             const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(yTop, lo, hi));
             const int32_t depth = toDrawingCoord(chart, cv->shapeValues[barfield::depthExtent]);
-            if ((cv->options & blockBars) &&
+            if ((cv->options & blockBars) && p->mayTurn &&
                 hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x0, width, depth, reverse))
                 return i;
             SegmentList segment{chart};
@@ -624,7 +626,12 @@ int16_t drawBarsOnAxisChain(Pass* p, int32_t first, int32_t last, int32_t step, 
     const uint32_t errorBefore = chart->stateFlags & chartstate::error;
     auto failed = [&] { return !errorBefore && (chart->stateFlags & chartstate::error); };
     for (int segment = 0; segment < kChainLimit; ++segment) {
+        p->mayTurn = true;
         const int32_t turnedAt = drawRows(p, first, last, step, reverse);
+        // The run back from the far end draws every row down to the turn:
+        // a view whose order flips more than once (an eye within the plot,
+        // points beyond the projection's reach) loses no bar.
+        p->mayTurn = false;
         if (turnedAt != noTurn && !failed()) drawRows(p, last, turnedAt, -step, reverse ? int16_t{0} : int16_t{1});
         if (failed()) break;
         bool allLinked = true;

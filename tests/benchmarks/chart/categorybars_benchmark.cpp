@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "chart/layout/chartprimitive.h"
@@ -88,7 +89,21 @@ void releaseChart(Chart* chart) {
 // Whether the output keeps its promises.
 const char* checkOutput(Chart* chart) {
     const int32_t n = countRecords(chart->primitives, 0);
-    if (n != kCategories * kCurves * kFacesPerBlock) return "a block is missing or drawn twice";
+    if (n != kCategories * kCurves * kFacesPerBlock) {
+        std::fprintf(stderr, "%d\n", n);
+        int counts[64] = {};
+        int kinds[16] = {};
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+            counts[p->elementId & 63]++;
+            kinds[primitiveKind(p) & 15]++;
+        }
+        for (int k = 0; k < 64; ++k)
+            if (counts[k]) std::fprintf(stderr, "id %d: %d\n", k, counts[k]);
+        for (int k = 0; k < 16; ++k)
+            if (kinds[k]) std::fprintf(stderr, "kind %d: %d\n", k, kinds[k]);
+        return "a block is missing or drawn twice";
+    }
     std::vector<bool> seen(kCategories + 1, false);
     std::vector<int32_t> order;
     for (int32_t i = 1; i <= n; i += kFacesPerBlock * kCurves) {
@@ -101,8 +116,11 @@ const char* checkOutput(Chart* chart) {
         const auto* first = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i + kFacesPerBlock - 1));
         int64_t sum = 0;
         for (int32_t q = 0; q < first->pointCount; ++q) sum += primitivePoints(first)[q].x;
-        const int32_t row = static_cast<int32_t>((sum / first->pointCount + kUnit / 2) / kUnit);
-        if (row < 1 || row > kCategories || seen[row]) return "a category is missing or drawn twice";
+        // Category r stands at (r - 0.5) x kUnit.
+        const int32_t row = static_cast<int32_t>(sum / first->pointCount / kUnit + 1);
+        if (row < 1 || row > kCategories || seen[row]) {
+            return "a category is missing or drawn twice";
+        }
         seen[row] = true;
         order.push_back(row);
     }
