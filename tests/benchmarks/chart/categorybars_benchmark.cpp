@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "chart/layout/chartprimitive.h"
@@ -18,6 +17,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/render/categorybars.h"
+#include "computedchart.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "graph/model/recordlist.h"
@@ -79,31 +79,10 @@ Chart* blockChart() {
     return chart;
 }
 
-void releaseChart(Chart* chart) {
-    endChartOutput(chart);
-    freeArray(&chart->wordList);
-    freeArray(&chart->userSymbols);
-    freeChart(chart, 1);
-}
-
 // Whether the output keeps its promises.
 const char* checkOutput(Chart* chart) {
     const int32_t n = countRecords(chart->primitives, 0);
-    if (n != kCategories * kCurves * kFacesPerBlock) {
-        std::fprintf(stderr, "%d\n", n);
-        int counts[64] = {};
-        int kinds[16] = {};
-        for (int32_t i = 1; i <= n; ++i) {
-            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
-            counts[p->elementId & 63]++;
-            kinds[primitiveKind(p) & 15]++;
-        }
-        for (int k = 0; k < 64; ++k)
-            if (counts[k]) std::fprintf(stderr, "id %d: %d\n", k, counts[k]);
-        for (int k = 0; k < 16; ++k)
-            if (kinds[k]) std::fprintf(stderr, "kind %d: %d\n", k, kinds[k]);
-        return "a block is missing or drawn twice";
-    }
+    if (n != kCategories * kCurves * kFacesPerBlock) return "a block is missing or drawn twice";
     std::vector<bool> seen(kCategories + 1, false);
     std::vector<int32_t> order;
     for (int32_t i = 1; i <= n; i += kFacesPerBlock * kCurves) {
@@ -118,9 +97,7 @@ const char* checkOutput(Chart* chart) {
         for (int32_t q = 0; q < first->pointCount; ++q) sum += primitivePoints(first)[q].x;
         // Category r stands at (r - 0.5) x kUnit.
         const int32_t row = static_cast<int32_t>(sum / first->pointCount / kUnit + 1);
-        if (row < 1 || row > kCategories || seen[row]) {
-            return "a category is missing or drawn twice";
-        }
+        if (row < 1 || row > kCategories || seen[row]) return "a category is missing or drawn twice";
         seen[row] = true;
         order.push_back(row);
     }
@@ -154,7 +131,7 @@ void drawStackedBlocks(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["primitives"] = static_cast<double>(countRecords(chart->primitives, 0));
-    releaseChart(chart);
+    releaseComputedChart(chart);
 }
 
 } // namespace
