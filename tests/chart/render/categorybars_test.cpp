@@ -730,3 +730,21 @@ TEST(CategoryBars, AResultTableThatCannotBeWrittenFailsThePass) {
     EXPECT_EQ(drawBarPasses(chart.get(), &depth), 0);
     EXPECT_TRUE(chart->stateFlags & chartstate::error);
 }
+
+TEST(CategoryBars, MarkerBarsAreOneRectangleEach) {
+    for (uint32_t block : {0u, static_cast<uint32_t>(baroption::blockBars)}) {
+        RenderChartPtr chart = makeBarChart({{2, 3}}, baroption::stackedBars | baroption::rectBarOption | block, 1);
+        chart->slots[1].shapeWords[2] = 1; // markerBars
+        ASSERT_EQ(runPass(chart.get(), 1, 1), 1);
+        const std::vector<Bar> bars = barsOf(chart.get());
+        ASSERT_EQ(bars.size(), 2u) << block;
+        EXPECT_EQ(bars[0].left, 6000) << block;
+        EXPECT_EQ(bars[0].right, 14000) << block;
+        EXPECT_EQ(bars[1].top, 30000) << block;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            if (isBarPrimitive(p)) {
+                EXPECT_EQ(p.kind, primkind::polygon) << block;
+            }
+        }
+    }
+}
