@@ -4,20 +4,25 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chart/layout/barsection.h"
 #include "chart/layout/barshapes.h"
 #include "chart/layout/curvecommands.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/resultcells.h"
 #include "chart/layout/valuemapping.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/barlabels.h"
+#include "chart/render/barsolid.h"
 #include "chart/render/labelregistry.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/numfunc.h"
+#include "graph/model/recordlist.h"
 
 using namespace baroption;
 
@@ -54,6 +59,18 @@ uint32_t kindBit(int16_t kind) {
 
 bool isRangeKind(int16_t kind) { return kind == 3 || kind == 4; }
 
+// The curves a chart can hold: curveCount, at most the 32 slots.
+int32_t curveLimit(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
+
+// The curves whose columns the arrays of a mode hold (hidden ones too).
+bool selectsColumn(const ChartCurve& c, int16_t mode) {
+    if (!(c.options & barCurve)) return false;
+    if (mode == 1) return (c.options & stackedBars) != 0;
+    if (mode == 2) return (c.options & (sideBySideBars | intervalBars)) != 0;
+    return (c.options & (rangeBarsSideBySide | rangeBars)) != 0;
+}
+int16_t modeOfKind(int16_t kind) { return kind == 1 ? int16_t{1} : kind == 2 ? int16_t{2} : int16_t{3}; }
+
 ChartAxis* yAxisOf(Chart* chart, const ChartCurve* curve) {
     if (curve->yAxis < 1 || curve->yAxis > kChartAxisCount) return nullptr;
     return &chart->axes[curve->yAxis - 1];
@@ -67,8 +84,10 @@ bool isInAxisRange(const ChartAxis* axis, double v) {
 bool takesPart(const ChartCurve& c, int16_t kind) {
     return !(c.options & curveHidden) && (c.options & barCurve) && (c.options & kindBit(kind));
 }
-// A curve that holds a column of the pass's arrays (hidden ones too).
-bool holdsColumn(const ChartCurve& c, int16_t kind) { return (c.options & barCurve) && (c.options & kindBit(kind)); }
+
+bool isDepthChart(const Chart* chart) { return (chart->kindFlags & depthChart) != 0; }
+bool isTurned(const Chart* chart) { return (chart->stateFlags & kTurnedLayout) != 0; }
+bool isRectMarkerBar(const ChartCurve& c) { return (c.options & rectBarOption) && getMarkerBars(&c) != 0; }
 
 const char* rowNameOf(const Chart* chart, int32_t row) {
     const ChartDataStore& s = chart->dataStore;
@@ -76,20 +95,38 @@ const char* rowNameOf(const Chart* chart, int32_t row) {
     return s.rowNames[row];
 }
 
+int32_t clampToCoord(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
+}
+
 struct BarTop {
     int32_t x, y, z, halfWidth;
     bool valid;
 };
 
-// The work arrays of one run over the rows, indexed by curve number.
+// The work arrays of one run over the rows, indexed by curve number, and
+// in a depth chart the lists of one category's stacked segments.
 struct RowWork {
     double* sums = nullptr;
     BarTop* previous = nullptr;
     BarTop* current = nullptr;
+    BarListSlot slots[kChartSlotCount] = {};
+    RowWork() = default;
+    RowWork(const RowWork&) = delete;
+    RowWork& operator=(const RowWork&) = delete;
     ~RowWork() {
         freeMem(sums);
         freeMem(previous);
         freeMem(current);
+        dropSlots();
+    }
+    // Segments of a category that was not finished (the painter's order
+    // turned there, or memory ran out): the category is drawn again.
+    void dropSlots() {
+        for (BarListSlot& s : slots) {
+            freeRecordList(s.list);
+            s.list = nullptr;
+        }
     }
     bool allocate(int32_t n) {
         sums = static_cast<double*>(allocMem(static_cast<int32_t>(sizeof(double)) * n));
@@ -104,6 +141,35 @@ struct RowWork {
     }
 };
 
+// The cross-sections of a curve's solids: outer always, inner for the
+// hollow prism; points = shapeFacets + 1, 0 when the curve has none (its
+// bars are then drawn flat).
+struct CurveProfiles {
+    ChartPoint* outer = nullptr;
+    ChartPoint* inner = nullptr;
+    int32_t points = 0;
+};
+
+struct PassProfiles {
+    CurveProfiles curves[kChartSlotCount];
+    ChartPoint* top = nullptr; // a pyramid segment's own top
+    int32_t topPoints = 0;
+    PassProfiles() = default;
+    PassProfiles(const PassProfiles&) = delete;
+    PassProfiles& operator=(const PassProfiles&) = delete;
+    ~PassProfiles() {
+        for (CurveProfiles& c : curves) {
+            freeMem(c.outer);
+            freeMem(c.inner);
+        }
+        freeMem(top);
+    }
+};
+
+ChartPoint* allocPoints(int32_t n) {
+    return static_cast<ChartPoint*>(allocMem(n * static_cast<int32_t>(sizeof(ChartPoint))));
+}
+
 struct Pass {
     Chart* chart;
     ChartAxis* categoryAxis;
@@ -111,9 +177,52 @@ struct Pass {
     int16_t kind;
     int32_t unit;
     LabelRegistry* registry;
-    int32_t depthReached;
+    int32_t depthStart;   // the depth cursor on entry
+    int32_t depthReached; // the largest depth reached
     bool drawn;
+    bool depth;                        // a depth chart
+    bool mayTurn;                      // block bars test the painter's order (the first run)
+    ViewProjection view;               // set up for depth charts and block bars
+    PassProfiles* profiles;            // null on numeric X
+    int32_t columnOf[kChartSlotCount]; // the arrays' column of each curve
 };
+
+// The profiles of the curves with block bars, for the width and depth of
+// their bars. False with the error bit set when memory ran out.
+bool buildPassProfiles(Pass* p) {
+    Chart* chart = p->chart;
+    PassProfiles& pp = *p->profiles;
+    const int32_t n = curveLimit(chart);
+    int32_t longest = 0;
+    for (int32_t c = 1; c <= n; ++c) {
+        const ChartCurve& cv = chart->slots[c];
+        if (!takesPart(cv, p->kind) || !(cv.options & blockBars) || cv.cornerCount < 1) continue;
+        CurveProfiles& cp = pp.curves[c];
+        const int32_t points = cv.cornerCount + 1;
+        cp.outer = allocPoints(points);
+        if (cv.sectionShape == barsolid::hollowPrism) cp.inner = allocPoints(points);
+        if (!cp.outer || (cv.sectionShape == barsolid::hollowPrism && !cp.inner)) {
+            setError(chart);
+            return false;
+        }
+        int32_t w = 0, d = 0;
+        getBarWidthAndDepth(&cv, p->unit, p->unit, &w, &d);
+        const std::span<ChartPoint> inner =
+            cp.inner ? std::span<ChartPoint>(cp.inner, points) : std::span<ChartPoint>();
+        if (buildBarSectionOutline(chart, c, std::span<ChartPoint>(cp.outer, points), inner, w, d) > 0)
+            cp.points = points;
+        if (p->kind == 1 && cv.sectionShape == barshape::trapezoid) longest = std::max(longest, points);
+    }
+    if (longest > 0) {
+        pp.top = allocPoints(longest);
+        if (!pp.top) {
+            setError(chart);
+            return false;
+        }
+        pp.topPoints = longest;
+    }
+    return true;
+}
 
 // The segment of a pyramid between value a and b is cut by the axis range:
 // how much of it lies beyond the range at its start and at its end.
@@ -124,13 +233,57 @@ void cutAway(const ChartAxis* axis, double a, double b, double* atStart, double*
     *atEnd = std::fabs(b - std::clamp(b, lo, hi));
 }
 
-// One run over the rows with the curves' current Y axes; the sentinel (the
-// flat bars of this code never turn the painter's order).
+// Output into a fresh list for one stacked segment of a depth chart; the
+// chart's own list comes back by restore().
+struct SegmentList {
+    Chart* chart;
+    RecordList* saved = nullptr;
+    RecordList* list = nullptr;
+    bool begin() {
+        list = newRecordList();
+        if (!list) {
+            setError(chart);
+            return false;
+        }
+        saved = chart->primitives;
+        chart->primitives = list;
+        return true;
+    }
+    // The segment's list, handed to the caller.
+    RecordList* restore() {
+        if (!saved) return nullptr;
+        chart->primitives = saved;
+        saved = nullptr;
+        RecordList* out = list;
+        list = nullptr;
+        return out;
+    }
+    ~SegmentList() { freeRecordList(restore()); }
+};
+
+// Files a finished segment in its curve's slot.
+void fileSegment(RowWork& work, int32_t c, SegmentList& segment, int32_t yBase, int32_t y) {
+    freeRecordList(work.slots[c].list);
+    work.slots[c] = BarListSlot{segment.restore(), std::max(yBase, y), std::min(yBase, y)};
+}
+
+// The columns of the pass's curves: ascending curve order over the curves
+// the arrays were built for, whatever the order of drawing.
+void mapColumns(Pass* p) {
+    const int16_t mode = modeOfKind(p->kind);
+    const int32_t n = curveLimit(p->chart);
+    for (int32_t c = 0, k = 0; c < kChartSlotCount; ++c)
+        p->columnOf[c] = (c >= 1 && c <= n && selectsColumn(p->chart->slots[c], mode)) ? ++k : 0;
+}
+
+// One run over the rows with the curves' current Y axes: the row at which
+// the painter's order of block bars turned (after the bars of that row that
+// came before the turning bar), or the sentinel.
 int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
     Chart* chart = p->chart;
     const BarArrays& a = *p->arrays;
     const int16_t kind = p->kind;
-    const int32_t n = chart->curveCount;
+    const int32_t n = curveLimit(chart);
     const int32_t curveStep = (reverse && kind != 1) ? -1 : 1;
     const int32_t c0 = curveStep > 0 ? 1 : n;
     const int32_t c1 = curveStep > 0 ? n + 1 : 0;
@@ -139,22 +292,25 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
         setError(chart);
         return noTurn;
     }
-    // The column of each curve: ascending curve order, whatever the order
-    // of drawing.
-    int32_t columnOf[kChartSlotCount] = {};
-    for (int32_t c = 1, k = 0; c <= n && c < kChartSlotCount; ++c)
-        if (holdsColumn(chart->slots[c], kind)) columnOf[c] = ++k;
+    const int32_t* columnOf = p->columnOf;
     int32_t sumW = 0;
+    int64_t slotMax = 0;
     for (int32_t c = c0; c != c1; c += curveStep) {
         const ChartCurve& cv = chart->slots[c];
         if (isBarCurveSkipped(&cv, kind) || ((cv.options & rangeBars) && kind != 4) || (cv.options5 & curveDrawn))
             continue;
+        const double percent =
+            100.0 - cv.shapeValues[barfield::barWidthPercent] + cv.shapeValues[barfield::barDepthPercent];
+        const double slot = percent * p->unit / 100.0;
+        if (std::fabs(slot) < 2147483000.0) slotMax = std::max<int64_t>(slotMax, static_cast<int64_t>(slot));
         sumW += roundToInt(p->unit * cv.shapeValues[barfield::barWidthPercent] / 100.0);
     }
     const int32_t offset0 = -(sumW / 2) * curveStep;
+    const int32_t depthBase = p->depth ? clampToCoord(int64_t{p->depthStart} + slotMax / 2) : p->depthStart;
     const double catLo = std::min(p->categoryAxis->minimum, p->categoryAxis->maximum);
     const double catHi = std::max(p->categoryAxis->minimum, p->categoryAxis->maximum);
     const uint16_t savedFlags = static_cast<uint16_t>(chart->drawFlags);
+    const bool segments = kind == 1 && p->depth;
     bool firstVisited = true;
     for (int32_t i = first; step > 0 ? i <= last : i >= last; i += step) {
         const double xv = a.x[i];
@@ -224,7 +380,12 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             y = std::clamp(y, lo, hi);
             if (kind == 2 || kind == 3) x += offset + (w / 2) * curveStep;
             if (kind == 3 && !(cv->options & blockBars)) x += roundToInt(p->unit * barfield::barShiftPercent / 100.0);
-            int32_t bottomW = w, topW = 0;
+            const bool block = (cv->options & blockBars) != 0;
+            if (block && p->mayTurn && hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x, w, d, reverse))
+                return i;
+            const CurveProfiles& prof = p->profiles->curves[c];
+            const bool solid = block && prof.points > 0;
+            int32_t bottomW = w, topW = 0, bottomD = d, topD = 0;
             bool passOver = false;
             if (kind == 1 && cv->sectionShape == barshape::trapezoid && total != 0.0) {
                 const double lo2 = std::min(yAxis->minimum, yAxis->maximum);
@@ -243,35 +404,80 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
                     cutAway(yAxis, cum, t, &cutStart, &cutEnd);
                     below += cutStart;
                     above -= cutEnd;
-                    bottomW = static_cast<int32_t>(w * (1.0 - below / total));
-                    topW = static_cast<int32_t>(w * (1.0 - above / total));
+                    const double fB = 1.0 - below / total, fT = 1.0 - above / total;
+                    bottomW = static_cast<int32_t>(w * fB);
+                    topW = static_cast<int32_t>(w * fT);
+                    bottomD = static_cast<int32_t>(d * fB);
+                    topD = static_cast<int32_t>(d * fT);
                 }
             }
             if (passOver) {
                 cum = t;
                 continue;
             }
-            setDrawFlags(chart, static_cast<uint16_t>(8 | ((cv->options & blockBars) ? 0 : 0x400)));
+            std::span<const ChartPoint> outer, inner, top;
+            if (solid) {
+                outer = std::span<const ChartPoint>(prof.outer, prof.points);
+                if (prof.inner) inner = std::span<const ChartPoint>(prof.inner, prof.points);
+                if (kind == 1 && cv->sectionShape == barshape::trapezoid && p->profiles->top) {
+                    // The segment narrows upward; one that grows downward
+                    // has its wide end at its start, above its end.
+                    const bool down = value < 0;
+                    const std::span<ChartPoint> own(p->profiles->top, prof.points);
+                    const std::span<ChartPoint> curveOwn(prof.outer, prof.points);
+                    const std::span<ChartPoint> none;
+                    const bool topOk =
+                        buildBarSectionOutline(chart, c, own, none, down ? bottomW : topW, down ? bottomD : topD) > 0;
+                    buildBarSectionOutline(chart, c, curveOwn, none, down ? topW : bottomW, down ? topD : bottomD);
+                    top = topOk ? std::span<const ChartPoint>(own) : std::span<const ChartPoint>();
+                }
+            }
+            SegmentList segment{chart};
+            if (segments && !segment.begin()) return noTurn;
+            setDrawFlags(chart, static_cast<uint16_t>(8 | (block ? 0 : 0x400)));
             setElementId(chart, static_cast<int16_t>(c + 21), 0);
             setAttributes(chart, &cv->line1, &cv->fill2);
             setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
-            const int32_t z = p->depthReached;
+            int32_t z = p->depthStart;
+            if (p->depth) z = clampToCoord(int64_t{depthBase} + toDrawingCoord(chart, cv->depthOffset));
             const bool cut = lowerBreak || upperBreak;
-            int32_t height = y - yBase;
-            if (zeroHeight) height = cut ? 0 : 2;
-            if (height != 0)
-                emitBarShape(chart, cv, p->categoryAxis, yAxis, x, yBase, z, bottomW, topW, height, lowerBreak,
-                             upperBreak);
+            int32_t reached = z;
+            if (solid) {
+                int32_t height = y - yBase;
+                if (zeroHeight && p->depth) height = -1;
+                if (isRectMarkerBar(*cv))
+                    emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
+                else if (height != 0 && !(zeroHeight && cut))
+                    emitBarSolid(chart, yAxis, c, outer, inner, top, x, yBase, z, height);
+                if (p->depth) reached = clampToCoord(int64_t{z} + slotMax / 2);
+            } else {
+                int32_t height = y - yBase;
+                if (zeroHeight) height = cut ? 0 : 2;
+                if (isRectMarkerBar(*cv))
+                    emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
+                else if (height != 0)
+                    emitBarShape(chart, cv, p->categoryAxis, yAxis, x, yBase, z, bottomW, topW, height, lowerBreak,
+                                 upperBreak);
+                d = 0;
+            }
+            p->depthReached = std::max(p->depthReached, reached);
             if (kind == 1)
-                work.current[c] = BarTop{x, y, z, (cv->sectionShape == barshape::trapezoid ? topW : bottomW) / 2, true};
+                work.current[c] = BarTop{x, y, clampToCoord(int64_t{z} + d / 2),
+                                         (cv->sectionShape == barshape::trapezoid ? topW : bottomW) / 2, true};
             p->drawn = true;
             cv->legendSymbolWord |= 0x10;
             if (cv->options3 & 0x01) {
                 const int16_t baseInRange = isInAxisRange(yAxis, cv->shapeValues[barfield::referenceValue]) ? 1 : 0;
-                if (!addBarLabel(chart, p->registry, i, static_cast<int16_t>(c + 21), kind, x, yBase, z, w, d, y, value,
-                                 isRangeKind(kind) ? second : 0.0, baseInRange, cv))
+                const double labelSecond = isRangeKind(kind) ? second : 0.0;
+                if (p->depth) {
+                    emitCategoryBarLabel(chart, cv, yAxis, baseInRange, kind, x, w, d, yBase, y, z, rowNameOf(chart, i),
+                                         value, labelSecond);
+                } else if (!addBarLabel(chart, p->registry, i, static_cast<int16_t>(c + 21), kind, x, yBase, z, w, d, y,
+                                        value, labelSecond, baseInRange, cv)) {
                     return noTurn;
+                }
             }
+            if (segments) fileSegment(work, c, segment, yBase, y);
             if (kind == 1)
                 cum = t;
             else
@@ -279,6 +485,7 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             chart->drawFlags = savedFlags;
         }
         chart->drawFlags = savedFlags;
+        if (segments) mergeBarListsByDepth(chart, work.slots, n);
         if (kind == 1) {
             if (!firstVisited && !(chart->stateFlags & axisChainsInUse)) {
                 for (int32_t c = c0; c != c1; c += curveStep) {
@@ -299,20 +506,134 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
     return noTurn;
 }
 
-// The rows once per segment of the curves' linked value axes; the labels
+// Bars at numeric X (kinds 1 and 2; kind 2 only curves with interval
+// bars): each bar spans from the X of a row to the X of the next row with
+// an X and has the value of the lower-numbered of the two.
+int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
+    Chart* chart = p->chart;
+    const BarArrays& a = *p->arrays;
+    const int16_t kind = p->kind;
+    if (kind != 1 && kind != 2) return noTurn;
+    const int32_t n = curveLimit(chart);
+    const int32_t curveStep = (step > 0 || kind == 1) ? 1 : -1;
+    const int32_t c0 = curveStep > 0 ? 1 : n;
+    const int32_t c1 = curveStep > 0 ? n + 1 : 0;
+    const bool segments = kind == 1 && p->depth;
+    int32_t maxDepth = 0;
+    if (segments)
+        for (int32_t c = 1; c <= n; ++c)
+            if (takesPart(chart->slots[c], 1))
+                maxDepth =
+                    std::max(maxDepth, toDrawingCoord(chart, chart->slots[c].shapeValues[barfield::depthExtent]));
+    RowWork work;
+    const double catLo = std::min(p->categoryAxis->minimum, p->categoryAxis->maximum);
+    const double catHi = std::max(p->categoryAxis->minimum, p->categoryAxis->maximum);
+    const uint16_t savedFlags = static_cast<uint16_t>(chart->drawFlags);
+    for (int32_t i = first; step > 0 ? i <= last : i >= last; i += step) {
+        if (!isValid(a.x[i])) continue;
+        // Row 0 as the lower bound: a walk downward reaches row 1.
+        const int32_t j = findNextValidX(a.x, step, 0, a.rows, i);
+        if (j == 0) break;
+        if (a.x[i] < catLo || a.x[i] > catHi || a.x[j] < catLo || a.x[j] > catHi) continue;
+        const int32_t row = std::min(i, j);
+        const int32_t xa = mapAxisValue(chart, a.x[row], p->categoryAxis);
+        const int32_t xb = mapAxisValue(chart, a.x[std::max(i, j)], p->categoryAxis);
+        const int32_t x0 = std::min(xa, xb);
+        const int32_t width = clampToCoord(std::llabs(int64_t{xb} - xa));
+        bool stackStarted = false;
+        int64_t stackNext = 0;
+        for (int32_t c = c0; c != c1; c += curveStep) {
+            ChartCurve* cv = &chart->slots[c];
+            if (!takesPart(*cv, kind) || (kind == 2 && !(cv->options & intervalBars))) continue;
+            if ((cv->options & rangeBars) || (cv->options5 & curveDrawn)) continue;
+            ChartAxis* yAxis = yAxisOf(chart, cv);
+            const int32_t column = p->columnOf[c];
+            if (!yAxis || column < 1 || column > a.columns) continue;
+            const double value = a.at(row, column);
+            if (!isValid(value)) continue;
+            const int32_t y = mapAxisValue(chart, value, yAxis);
+            int64_t yBase = 0, yTop = y;
+            if (kind == 2) {
+                yBase = mapAxisValue(chart, 0.0, yAxis);
+            } else {
+                yBase = stackStarted ? stackNext : mapAxisValue(chart, 0.0, yAxis);
+                const double start = yAxis->maximum >= yAxis->minimum ? yAxis->minimum : yAxis->maximum;
+                yTop = yBase + (int64_t{y} - mapAxisValue(chart, start, yAxis));
+                stackStarted = true;
+                stackNext = yTop;
+            }
+            const int32_t lo = std::min(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
+            const int32_t hi = std::max(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
+            const int16_t lowerBreak = (yBase < lo || yBase > hi) ? 1 : 0;
+            const int16_t upperBreak = (yTop < lo || yTop > hi) ? 1 : 0;
+            const int32_t base = static_cast<int32_t>(std::clamp<int64_t>(yBase, lo, hi));
+            const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(yTop, lo, hi));
+            const int32_t depth = toDrawingCoord(chart, cv->shapeValues[barfield::depthExtent]);
+            if ((cv->options & blockBars) && p->mayTurn &&
+                hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x0, width, depth, reverse))
+                return i;
+            SegmentList segment{chart};
+            if (segments && !segment.begin()) return noTurn;
+            setDrawFlags(chart, static_cast<uint16_t>(8 | ((cv->options & blockBars) ? 0 : 0x400)));
+            setElementId(chart, static_cast<int16_t>(c + 21), 0);
+            setAttributes(chart, &cv->line1, &cv->fill2);
+            setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
+            int32_t z = p->depthStart;
+            const int32_t height = top - base;
+            if (p->depth) {
+                z = clampToCoord(int64_t{z} + (int64_t{depth} + maxDepth) / 2 + toDrawingCoord(chart, cv->depthOffset));
+                if (isRectMarkerBar(*cv))
+                    emitRectMarker(chart, x0, base, z - depth / 2, width, height);
+                else
+                    emitBarBlock(chart, cv, p->categoryAxis, yAxis, x0, base, z, width, depth, height);
+            } else if (isRectMarkerBar(*cv)) {
+                emitRectMarker(chart, x0, base, z, width, height);
+            } else {
+                emitBarShape(chart, cv, p->categoryAxis, yAxis, clampToCoord(int64_t{x0} + width / 2), base, z, width,
+                             width, height, lowerBreak, upperBreak);
+            }
+            p->depthReached = std::max(p->depthReached, z);
+            p->drawn = true;
+            cv->legendSymbolWord |= 0x10 | 0x10000;
+            if (cv->options3 & 0x01)
+                emitIntervalBarLabel(chart, cv, yAxis, clampToCoord(int64_t{x0} + width / 2), width, base, top, z,
+                                     rowNameOf(chart, row), value);
+            if (segments) fileSegment(work, c, segment, base, top);
+            chart->drawFlags = savedFlags;
+        }
+        if (segments) mergeBarListsByDepth(chart, work.slots, n);
+    }
+    return noTurn;
+}
+
+int32_t drawRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
+    if (p->chart->layoutFlags & baroption::rowCategories) return drawBarRows(p, first, last, step, reverse);
+    return drawBarsAtX(p, first, last, step, reverse);
+}
+
+// The rows once per segment of the curves' linked value axes; in each, a
+// run from the first row and, when the painter's order of block bars turned,
+// a run from the far end back to the row where it turned. The labels
 // collected over all segments are placed once per bar.
 int16_t drawBarsOnAxisChain(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
     Chart* chart = p->chart;
-    const int32_t n = chart->curveCount;
+    const int32_t n = curveLimit(chart);
     LabelRegistry registry{};
     if (!newLabelRegistry(chart, &registry)) return 0;
     p->registry = &registry;
     int16_t saved[kChartSlotCount] = {};
     for (int32_t c = 1; c <= n; ++c) saved[c] = chart->slots[c].yAxis;
     const uint32_t errorBefore = chart->stateFlags & chartstate::error;
+    auto failed = [&] { return !errorBefore && (chart->stateFlags & chartstate::error); };
     for (int segment = 0; segment < kChainLimit; ++segment) {
-        drawBarRows(p, first, last, step, reverse);
-        if (!errorBefore && (chart->stateFlags & chartstate::error)) break;
+        p->mayTurn = true;
+        const int32_t turnedAt = drawRows(p, first, last, step, reverse);
+        // The run back from the far end draws every row down to the turn:
+        // a view whose order flips more than once (an eye within the plot,
+        // points beyond the projection's reach) loses no bar.
+        p->mayTurn = false;
+        if (turnedAt != noTurn && !failed()) drawRows(p, last, turnedAt, -step, reverse ? int16_t{0} : int16_t{1});
+        if (failed()) break;
         bool allLinked = true;
         bool any = false;
         for (int32_t c = 1; c <= n && allLinked; ++c) {
@@ -328,25 +649,44 @@ int16_t drawBarsOnAxisChain(Pass* p, int32_t first, int32_t last, int32_t step, 
             if (takesPart(cv, p->kind)) cv.yAxis = yAxisOf(chart, &cv)->chainPrevious;
         }
     }
-    const ChartAxis* plot = p->categoryAxis;
-    placeCategoryBarLabels(chart, &registry, plot->endPoints, rowNameOf);
+    if (!p->depth) placeCategoryBarLabels(chart, &registry, p->categoryAxis->endPoints, rowNameOf);
     freeLabelRegistry(&registry);
     p->registry = nullptr;
     for (int32_t c = 1; c <= n; ++c) chart->slots[c].yAxis = saved[c];
-    return (!errorBefore && (chart->stateFlags & chartstate::error)) ? 0 : 1;
+    return failed() ? 0 : 1;
 }
+
+// The drawn curve's columns into the result table: its X column, the
+// start column of a range curve and its Y column, each at the next result
+// column.
+int16_t writeCurveColumns(Chart* chart, const ChartAxis* categoryAxis, int32_t c, int16_t kind) {
+    ChartCurve& cv = chart->slots[c];
+    const ChartDataStore& s = chart->dataStore;
+    auto write = [&](int32_t column, const char* header, const ChartAxis* axis) {
+        if (column < 1 || column > s.columns) return true;
+        const double type = s.cells ? s.cells[0][column] : 0.0;
+        const int16_t role = std::isfinite(type) && type >= 0 && type < 100 ? static_cast<int16_t>(type) : 0;
+        if (!writeColumnCells(chart, column, role, chart->resultColumn, header, axis, 0, 0)) return false;
+        ++chart->resultColumn;
+        return true;
+    };
+    auto nameOf = [&](int32_t column) -> const char* {
+        return s.columnNames && column >= 1 && column <= s.columns ? s.columnNames[column] : nullptr;
+    };
+    const ChartAxis* yAxis = yAxisOf(chart, &cv);
+    if (cv.xColumn > 0 && !write(cv.xColumn, nameOf(cv.xColumn), categoryAxis)) return 0;
+    if (isRangeKind(kind) && !write(cv.yColumn - 1, cv.legendText, yAxis)) return 0;
+    return write(cv.yColumn, nameOf(cv.yColumn), yAxis) ? 1 : 0;
+}
+
+bool writesResultTable(const Chart* chart) { return (chart->stateFlags & chartstate::resultsToTable) != 0; }
 
 } // namespace
 
 int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays) {
     const int32_t rows = chart->dataStore.cells ? chart->dataStore.rows : 0;
     const int32_t n = std::min<int32_t>(chart->curveCount, kChartSlotCount - 1);
-    auto selected = [mode](const ChartCurve& c) {
-        if (!(c.options & barCurve)) return false;
-        if (mode == 1) return (c.options & stackedBars) != 0;
-        if (mode == 2) return (c.options & (sideBySideBars | intervalBars)) != 0;
-        return (c.options & (rangeBarsSideBySide | rangeBars)) != 0;
-    };
+    auto selected = [mode](const ChartCurve& c) { return selectsColumn(c, mode); };
     int32_t columns = 0;
     int32_t xColumn = 0;
     for (int32_t c = 1; c <= n; ++c) {
@@ -415,21 +755,24 @@ int32_t findNextValidX(const double* x, int32_t step, int32_t first, int32_t las
 
 int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays& arrays, int32_t* depth, int16_t kind) {
     setPrimitiveLevel(chart, 255);
-    const int32_t n = std::min<int32_t>(chart->curveCount, kChartSlotCount - 1);
+    const int32_t n = curveLimit(chart);
     int32_t taking = 0;
+    bool blocks = false;
     for (int32_t c = 1; c <= n; ++c) {
         ChartCurve& cv = chart->slots[c];
         if (!takesPart(cv, kind)) continue;
         ++taking;
+        blocks |= (cv.options & blockBars) != 0;
         cv.legendSymbolWord = 0;
     }
     if (taking == 0 || arrays.rows < 1 || !arrays.x || !arrays.cells) return 1;
     const double span = std::fabs(categoryAxis->maximum - categoryAxis->minimum);
     if (!(span > 0.0)) return 1;
-    if (chart->version <= 75 && kind == 1 && (chart->layoutFlags & baroption::rowCategories)) {
+    const bool rowCategories = (chart->layoutFlags & baroption::rowCategories) != 0;
+    if (chart->version <= 75 && kind == 1 && rowCategories) {
         for (int32_t c = 1, k = 0; c <= n; ++c) {
             ChartCurve& cv = chart->slots[c];
-            if (!holdsColumn(cv, 1)) continue;
+            if (!selectsColumn(cv, 1)) continue;
             ++k;
             ChartAxis* yAxis = yAxisOf(chart, &cv);
             if (takesPart(cv, 1) && yAxis && isInAxisRange(yAxis, cv.shapeValues[barfield::referenceValue]))
@@ -438,16 +781,40 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
     }
     int32_t unit = toDrawingCoord(chart, categoryAxis->length / span);
     if (kind == 2 || kind == 3) unit /= taking;
+    PassProfiles profiles;
+    Pass pass{};
+    pass.chart = chart;
+    pass.categoryAxis = categoryAxis;
+    pass.arrays = &arrays;
+    pass.kind = kind;
+    pass.unit = unit;
+    pass.depthStart = pass.depthReached = *depth;
+    pass.depth = isDepthChart(chart);
+    pass.profiles = &profiles;
+    mapColumns(&pass);
+    // Block bars get their solids in every chart; outside a depth chart
+    // they stand at the depth cursor.
+    if (rowCategories && !buildPassProfiles(&pass)) return 0;
     int32_t first = 1, last = arrays.rows, step = 1;
     if (categoryAxis->maximum < categoryAxis->minimum) std::swap(first, last), step = -1;
     int16_t reverse = 0;
-    Pass pass{chart, categoryAxis, &arrays, kind, unit, nullptr, *depth, false};
+    if (pass.depth || blocks) setupViewProjection(chart, &pass.view);
+    if (pass.depth && isTurned(chart)) {
+        step = -step;
+        reverse = 1;
+        std::swap(first, last);
+    }
     const int16_t ok = drawBarsOnAxisChain(&pass, first, last, step, reverse);
     *depth = std::max(*depth, pass.depthReached);
     if (!ok) return 0;
     for (int32_t c = 1; c <= n; ++c) {
         ChartCurve& cv = chart->slots[c];
         if (!takesPart(cv, kind) || (cv.options5 & curveDrawn)) continue;
+        if (writesResultTable(chart) && (cv.options5 & curveToTable) && !(cv.options5 & curveInTable) &&
+            !writeCurveColumns(chart, categoryAxis, c, kind)) {
+            setError(chart);
+            return 0;
+        }
         cv.options5 |= curveDrawn;
         if (cv.legendSymbolWord == 0) continue;
         cv.legendSymbolWord |= 0x800 | 0x10000;
@@ -457,7 +824,8 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
         if (!buildCurveLegendText(chart, 1, c, nameColumn, 0, nullptr) ||
             !emitLegendEntry(chart, c, cv.legendSymbolWord, nullptr))
             return 0;
-        registerCurveElement(chart, c, static_cast<int32_t>(convertCurveFlags(cv.legendSymbolWord, 0)));
+        registerCurveElement(chart, c,
+                             static_cast<int32_t>(convertCurveFlags(cv.legendSymbolWord, getMarkerBars(&cv))));
         if (kind == 1 && (cv.options5 & seriesLines) && !(cv.options & blockBars))
             registerElement(chart, static_cast<int16_t>(c + 2021), 0, 3, 0x8080, 20000);
     }
@@ -466,7 +834,7 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
 }
 
 int16_t drawBarPasses(Chart* chart, int32_t* depth) {
-    const int32_t n = std::min<int32_t>(chart->curveCount, kChartSlotCount - 1);
+    const int32_t n = curveLimit(chart);
     bool sideBySide = false, range = false, rangeOnly = false;
     for (int32_t c = 1; c <= n; ++c) {
         const uint32_t o = chart->slots[c].options;
@@ -484,6 +852,13 @@ int16_t drawBarPasses(Chart* chart, int32_t* depth) {
         return 1;
     BarArrays arrays;
     if (!buildBarArrays(chart, mode, &arrays)) return 0;
+    if (writesResultTable(chart)) {
+        if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) {
+            setError(chart);
+            return 0;
+        }
+        ++chart->resultColumn;
+    }
     if (!drawCategoryBars(chart, &chart->axes[0], arrays, depth, kind)) {
         setError(chart);
         return 0;

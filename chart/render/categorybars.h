@@ -16,8 +16,7 @@
 //                                 percentage, "bar gap")
 //   referenceValue                shapeValues[5] (bar zero line)
 //   barShiftPercent               no field: 0
-//   markerBars                    shapeWords[2] (getMarkerBars); the
-//                                 category passes draw no rectangle markers
+//   markerBars                    shapeWords[2] (getMarkerBars)
 //   line and fill of the bars     line1, fill2
 //   series-line style             line2
 //   errorCapWidth                 shapeValues[0] (chart units, default 0.3,
@@ -27,11 +26,13 @@
 //   errorBarAttr                  line4 (as the legend's error samples)
 //   errorColumn, errorColumn2,    devColumn, devMinusColumn, devXColumn
 //     xErrorColumn
-//   depthExtent, depthPosition    shapeValues[1], depthOffset
+//   depthPosition                 depthOffset (cm)
+//   depthExtent                   shapeValues[1] (cm, block depth of
+//                                 bars at numeric X)
 // Chart fields: calcStatus = stateFlags, contentFlags = layoutFlags, the
 // chart version = version, horizontalLayout = stateFlags 0x8000,
-// dataToTable = stateFlags 0x800000, the next result column = resultColumn,
-// depthChart = kindFlags 0x01.
+// depthChart = kindFlags 0x01, dataToTable = stateFlags 0x800000
+// (chartstate::resultsToTable), tableColumnCounter = resultColumn.
 #pragma once
 #include <cstdint>
 
@@ -46,13 +47,17 @@ constexpr uint32_t rangeBarsSideBySide = 0x10;
 constexpr uint32_t rangeBars = 0x20;
 constexpr uint32_t intervalBars = 0x40;
 constexpr uint32_t sideBySideBars = 0x80;
+constexpr uint32_t rectBarOption = 0x100;
 constexpr uint32_t blockBars = 0x1000;
 constexpr uint32_t curveHidden = 0x10000000;
 constexpr uint32_t seriesLines = 0x4; // ChartCurve::options5
 constexpr uint32_t curveDrawn = 0x8;
 constexpr uint32_t fullDrawCommand = 0x200000;
+constexpr uint32_t curveToTable = 0x1000000;
+constexpr uint32_t curveInTable = 0x40000000;
 constexpr uint32_t axisChainsInUse = 0x20000000; // Chart::stateFlags
 constexpr uint32_t rowCategories = 0x200000;     // Chart::layoutFlags: the X values are row numbers
+constexpr uint32_t depthChart = 0x01;            // Chart::kindFlags: every curve at its own depth
 constexpr int32_t noTurn = static_cast<int32_t>(0x80000030);
 } // namespace baroption
 
@@ -60,6 +65,7 @@ namespace barfield {
 inline constexpr int barWidthPercent = 3; // ChartCurve::shapeValues index
 inline constexpr int barDepthPercent = 4;
 inline constexpr int referenceValue = 5;
+inline constexpr int depthExtent = 1;
 inline constexpr double barShiftPercent = 0.0;
 } // namespace barfield
 
@@ -93,11 +99,16 @@ void getBarWidthAndDepth(const ChartCurve* curve, int32_t a, int32_t b, int32_t*
 int32_t findNextValidX(const double* x, int32_t step, int32_t first, int32_t last, int32_t row);
 
 // One pass of a bar kind (1 stacked, 2 side by side, 3 range bars side by
-// side, 4 range bars) over the row categories. *depth becomes the largest
-// depth reached. 1, or 0 with the chart's error bit set; bars already
-// emitted stay.
+// side, 4 range bars) over the row categories, or (row categories off,
+// kinds 1 and 2) bars spanning from each X value to the next. In a depth
+// chart each curve stands at its own depth and block bars are drawn in
+// painter's order; block bars elsewhere are drawn as the same solids at the
+// depth cursor. *depth becomes the largest depth reached. With the chart's
+// result-table switch each drawn curve that asks for it writes its columns.
+// 1, or 0 with the chart's error bit set; bars already emitted stay.
 int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays& arrays, int32_t* depth, int16_t kind);
 // Chooses and runs the side-by-side or the range bar pass over category
-// axis 1. 1 (also when no curve has such bars), or 0 with the chart's error
+// axis 1, the row names first into the result table when the chart writes
+// one. 1 (also when no curve has such bars), or 0 with the chart's error
 // bit set.
 int16_t drawBarPasses(Chart* chart, int32_t* depth);

@@ -2,6 +2,7 @@
 // and the group registry.
 #include "graph/model/recordlist.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/base/memory.h"
@@ -40,7 +41,12 @@ void* newBlock(int32_t size) {
 // Makes room for one more entry; false when the array cannot grow.
 bool ensureRoom(RecordList* list) {
     if (list->count < list->capacity) return true;
-    int32_t grown = list->capacity + kRecordListStep;
+    // Whole steps, at least one and about half the list once it is long,
+    // so that filling a long list copies its entries a bounded number of
+    // times.
+    const int32_t half = list->capacity / 2 / kRecordListStep * kRecordListStep;
+    if (list->capacity > INT32_MAX / int32_t(sizeof(void*)) - std::max(kRecordListStep, half)) return false;
+    int32_t grown = list->capacity + std::max(kRecordListStep, half);
     auto* items = static_cast<void**>(
         reallocMem(list->items, grown * int32_t(sizeof(void*)), list->capacity * int32_t(sizeof(void*))));
     if (!items) return false;

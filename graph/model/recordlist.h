@@ -16,7 +16,7 @@
 // findRecordIndex and compactRecordList, and only when a deletion is pending.
 struct RecordList {
     void** items;         // `capacity` entries; entry i holds position i + 1 or null
-    int32_t capacity;     // 1000 when created, grown in steps of 1000, 0 after a clear
+    int32_t capacity;     // 1000 when created, grown by whole steps of 1000 (about half once long), 0 after a clear
     void** groups;        // group registry: entry n - 1 is group number n; null until used
     int16_t groupSlots;   // entries of `groups`, grows in steps of 100
     int16_t groupCount;   // non-empty entries of `groups`

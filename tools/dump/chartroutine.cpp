@@ -64,6 +64,8 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/ownedstring.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
 #include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartdump.h"
@@ -199,6 +201,7 @@ const FieldTable& chartFields() {
         FIELD(Chart, originX, i32);
         FIELD(Chart, originY, i32);
         FIELD(Chart, curveCount, i32);
+        FIELD(Chart, resultColumn, i32);
         FIELD(Chart, kindFlags, u32);
         FIELD(Chart, previousKindFlags, u32);
         FIELD(Chart, stateFlags, u32);
@@ -539,8 +542,9 @@ struct RoutineSetup {
     std::map<std::string, std::unique_ptr<LineStyleEntry>> lines;
     std::map<std::string, std::unique_ptr<FillStyleEntry>> fills;
     std::map<std::string, std::unique_ptr<CharStyle>> texts;
-    std::vector<std::string> faces; // font id n of a text style is faces[n - 1]
-    bool measuring = false;         // the measuring screen is open
+    std::vector<std::string> faces;       // font id n of a text style is faces[n - 1]
+    bool measuring = false;               // the measuring screen is open
+    TableDocument* resultTable = nullptr; // owned; the chart's result table when the fixture asks for one
 };
 
 namespace {
@@ -1295,6 +1299,36 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         }
         return setString(&s.rowNames[row], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
     }
+    if (what == "colname") {
+        // colname COLUMN "TEXT": the name of a column of the store.
+        if (!number(1, &a) || w.size() < 3) return false;
+        const auto column = toInt32(a);
+        ChartDataStore& s = chart->dataStore;
+        if (!hasStoreColumn(chart, column)) {
+            *error = "no column " + w[1];
+            return false;
+        }
+        if (!s.columnNames) {
+            s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.columns + 1)));
+            if (!s.columnNames) {
+                *error = "out of memory";
+                return false;
+            }
+            for (int32_t c = 0; c <= s.columns; ++c) s.columnNames[c] = nullptr;
+        }
+        return setString(&s.columnNames[column], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
+    }
+    if (what == "resultTable") {
+        // resultTable: the chart writes its result table into an empty
+        // table, listed after the output.
+        if (!setup->resultTable) setup->resultTable = newTableDocument();
+        if (!setup->resultTable) {
+            *error = "out of memory";
+            return false;
+        }
+        chart->resultTable = setup->resultTable;
+        return true;
+    }
     if (what == "row") {
         if (!number(1, &a)) return false;
         const auto row = toInt32(a);
@@ -1414,6 +1448,24 @@ void dumpOutput(const RoutineSetup* setup, std::string& out) {
                       static_cast<unsigned>(e.flags));
         out += line;
     }
+    if (const TableDocument* table = setup->resultTable) {
+        // The columns written: each with its role and its cells from line 0.
+        const int32_t columns = std::min<int32_t>(table->columnCount, chart->resultColumn + 1);
+        out += "result table " + std::to_string(columns) + " columns\n";
+        for (int32_t c = 0; c < columns; ++c) {
+            const int16_t role =
+                c < static_cast<int32_t>(table->columnRecords.size())
+                    ? static_cast<int16_t>(table->columnRecords[c].roleKind +
+                                           ((table->columnRecords[c].roleFlags & kRightAxisFlag) ? 7 : 0))
+                    : int16_t{0};
+            out += "  column " + std::to_string(c) + " role " + columnRoleName(role) + ":";
+            for (int32_t line = 0; line < table->lineCount; ++line) {
+                const char* text = getCellText(table, line, c);
+                out += " " + chartDumpQuote(text ? text : "");
+            }
+            out += "\n";
+        }
+    }
 }
 
 } // namespace
@@ -1499,6 +1551,7 @@ void freeRoutineSetup(RoutineSetup* setup) {
         freeArray(&chart->userSymbols);
         freeChart(chart, 1);
     }
+    if (setup->resultTable) deleteTableDocument(setup->resultTable);
     delete setup;
     setAlertOps(nullptr);
 }

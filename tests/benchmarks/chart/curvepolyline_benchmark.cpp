@@ -17,6 +17,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/render/curvepolyline.h"
+#include "computedchart.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -70,13 +71,6 @@ Chart* curveChart(bool polar) {
     curve.line1.width = 100;
     if (polar) curve.options |= curveoption::polarClamp;
     return chart;
-}
-
-void releaseChart(Chart* chart) {
-    endChartOutput(chart);
-    freeArray(&chart->wordList);
-    freeArray(&chart->userSymbols);
-    freeChart(chart, 1);
 }
 
 // Whether the output keeps its promises; inside counts the data points that
@@ -143,7 +137,7 @@ void drawLargeCurve(benchmark::State& state, bool polar) {
         state.ResumeTiming();
     }
     state.counters["points_emitted"] = static_cast<double>(emitted);
-    releaseChart(chart);
+    releaseComputedChart(chart);
 }
 
 void drawLargeCurveCartesian(benchmark::State& state) { drawLargeCurve(state, false); }

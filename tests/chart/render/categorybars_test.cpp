@@ -3,17 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "chart/layout/barshapes.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/layout/valuemapping.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
 #include "framework/base/matrix.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/ownedstring.h"
+#include "framework/resources/reslib.h"
 #include "renderfixture.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "tests/support/allocfail.h"
 
 namespace {
@@ -85,11 +94,15 @@ std::vector<Bar> barsOf(const Chart* chart) {
     return out;
 }
 
-int16_t runPass(Chart* chart, int16_t kind, int16_t mode) {
+int16_t runPassAt(Chart* chart, int16_t kind, int16_t mode, int32_t* depth) {
     BarArrays arrays;
     if (!buildBarArrays(chart, mode, &arrays)) return 0;
+    return drawCategoryBars(chart, &chart->axes[0], arrays, depth, kind);
+}
+
+int16_t runPass(Chart* chart, int16_t kind, int16_t mode) {
     int32_t depth = 0;
-    return drawCategoryBars(chart, &chart->axes[0], arrays, &depth, kind);
+    return runPassAt(chart, kind, mode, &depth);
 }
 
 TEST(CategoryBars, SideBySideBarsShareTheCategory) {
@@ -403,3 +416,340 @@ TEST(CategoryBars, FailedAllocationsSetTheErrorBitAndKeepTheBars) {
 }
 
 } // namespace
+
+// ---- depth charts, 3-D blocks, bars at numeric X, result tables ----------
+
+namespace {
+
+// The row a primitive belongs to: rows stand at x = row * 10000.
+int32_t rowOf(const EmittedPrimitive& p) {
+    int64_t sum = 0;
+    for (const ChartPoint& q : p.points) sum += q.x;
+    return static_cast<int32_t>((sum / static_cast<int64_t>(p.points.size()) + 5000) / 10000);
+}
+
+// The rows in the order their bars were drawn (a row once per run of its
+// primitives).
+std::vector<int32_t> rowOrder(const Chart* chart) {
+    std::vector<int32_t> order;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart)) {
+        if (!isBarPrimitive(p) || p.points.empty()) continue;
+        const int32_t row = rowOf(p);
+        if (order.empty() || order.back() != row) order.push_back(row);
+    }
+    return order;
+}
+
+void makeBlocks(Chart* chart, int32_t curves) {
+    for (int k = 1; k <= curves; ++k) chart->slots[k].options |= baroption::blockBars;
+}
+
+} // namespace
+
+TEST(CategoryBars, DepthChartSegmentsAreMergedBottomFirstAtTheirCurvesDepth) {
+    // Curve 1 from 0 up to 3, curve 2 from 3 down to -2: curve 2 reaches
+    // lower and comes first in the output.
+    RenderChartPtr chart = makeBarChart({{3}, {-5}}, baroption::stackedBars, 2);
+    chart->axes[3].minimum = -10; // value 0 at y 50000
+    chart->axes[3].scaleFactor = 0.5;
+    chart->kindFlags |= baroption::depthChart;
+    makeBlocks(chart.get(), 2);
+    chart->slots[2].depthOffset = 0.5;
+    int32_t depth = 5000;
+    ASSERT_EQ(runPassAt(chart.get(), 1, 1, &depth), 1);
+    std::vector<int16_t> ids;
+    int32_t zLo = INT32_MAX, zHi = INT32_MIN;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+        if (!isBarPrimitive(p)) continue;
+        if (ids.empty() || ids.back() != p.elementId) ids.push_back(p.elementId);
+        if (p.elementId != 23) continue;
+        for (const ChartPoint& q : p.points) zLo = std::min(zLo, q.z), zHi = std::max(zHi, q.z);
+    }
+    EXPECT_EQ(ids, (std::vector<int16_t>{23, 22}));
+    // The slot of a bar is 100 - 80 + 80 % of the category (10000): the
+    // solid of curve 2 stands at 5000 + 5000 + 0.5 cm, its depth 8000.
+    EXPECT_EQ(zLo + zHi, 2 * 15000);
+    EXPECT_EQ(zHi - zLo, 8000);
+    EXPECT_EQ(depth, 20000); // its centre plus half a slot
+}
+
+TEST(CategoryBars, BlockBarsTurnThePaintersOrderWhereTheViewAsksForIt) {
+    struct Case {
+        const char* name;
+        double angleX, angleY;
+        int16_t projection;
+        uint32_t kindFlags;
+        size_t turnedAt; // the index of the last row in the order of drawing
+    };
+    const Case cases[] = {
+        {"front view: first to last", 0.0, 0.0, projectionkind::none, baroption::depthChart, 8},
+        {"turned view: from the far end", 0.35, 0.6, projectionkind::none, baroption::depthChart, 0},
+        {"turned view outside a depth chart", 0.35, 0.6, projectionkind::none, 0, 0},
+        // Seen from the middle, the bars right of it turn their backs the
+        // other way: rows 1 to 4, then 9 down to 5.
+        {"central projection: from both ends", 0.0, 0.0, projectionkind::central, baroption::depthChart, 4},
+    };
+    for (const Case& c : cases) {
+        RenderChartPtr chart = makeBarChart({{1, 2, 3, 4, 5, 6, 7, 8, 9}}, baroption::stackedBars, 1);
+        chart->kindFlags |= c.kindFlags;
+        chart->view.angles[0] = c.angleX;
+        chart->view.angles[1] = c.angleY;
+        chart->view.viewFlag = c.projection;
+        chart->view.extents[0] = chart->view.extents[1] = 0; // the eye above the middle
+        chart->view.extents[2] = 400000;
+        makeBlocks(chart.get(), 1);
+        ASSERT_EQ(runPass(chart.get(), 1, 1), 1) << c.name;
+        const std::vector<int32_t> order = rowOrder(chart.get());
+        const std::string shown = ::testing::PrintToString(order);
+        ASSERT_EQ(order.size(), 9u) << c.name << " " << shown;
+        // Rows 1 .. r - 1 first, then 9 down to r: the bar nearest the
+        // viewer comes last.
+        const size_t last = static_cast<size_t>(std::find(order.begin(), order.end(), 9) - order.begin());
+        EXPECT_EQ(last, c.turnedAt) << c.name << " " << shown;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int32_t expected = i < last ? static_cast<int32_t>(i) + 1 : 9 - static_cast<int32_t>(i - last);
+            EXPECT_EQ(order[i], expected) << c.name << " " << shown;
+        }
+    }
+}
+
+TEST(CategoryBars, ATurnedDepthChartVisitsTheRowsLastToFirst) {
+    RenderChartPtr chart = makeBarChart({{1, 2, 3}}, baroption::stackedBars, 1);
+    chart->kindFlags |= baroption::depthChart;
+    chart->stateFlags |= chartstate::turned;
+    ASSERT_EQ(runPass(chart.get(), 1, 1), 1);
+    EXPECT_EQ(rowOrder(chart.get()), (std::vector<int32_t>{3, 2, 1}));
+}
+
+TEST(CategoryBars, BlockBarsOutsideADepthChartAreSolidsAtTheDepthCursor) {
+    struct Case {
+        const char* name;
+        int16_t facets;
+        bool solid;
+    };
+    const Case cases[] = {{"four facets", 4, true}, {"no facets: drawn flat", 0, false}};
+    for (const Case& c : cases) {
+        RenderChartPtr chart = makeBarChart({{4}}, baroption::stackedBars, 1);
+        makeBlocks(chart.get(), 1);
+        chart->slots[1].cornerCount = c.facets;
+        int32_t depth = 3000;
+        ASSERT_EQ(runPassAt(chart.get(), 1, 1, &depth), 1) << c.name;
+        int32_t zLo = INT32_MAX, zHi = INT32_MIN;
+        size_t faces = 0;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            if (!isBarPrimitive(p)) continue;
+            ++faces;
+            for (const ChartPoint& q : p.points) zLo = std::min(zLo, q.z), zHi = std::max(zHi, q.z);
+        }
+        if (c.solid) {
+            EXPECT_EQ(faces, 5u) << c.name; // four sides and the top
+            EXPECT_EQ(zHi - zLo, 8000) << c.name;
+            EXPECT_EQ(zLo + zHi, 2 * 3000) << c.name;
+        } else {
+            EXPECT_EQ(faces, 1u) << c.name;
+            EXPECT_EQ(zLo, 3000) << c.name;
+            EXPECT_EQ(zHi, 3000) << c.name;
+        }
+        EXPECT_EQ(depth, 3000) << c.name;
+    }
+}
+
+TEST(CategoryBars, MoreCurvesThanSlotsDrawTheSlotsOnly) {
+    std::vector<std::vector<double>> columns(40, std::vector<double>{1});
+    RenderChartPtr chart = makeBarChart(columns, baroption::sideBySideBars, 32);
+    chart->curveCount = 40;
+    int32_t depth = 0;
+    ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1);
+    EXPECT_EQ(barsOf(chart.get()).size(), 32u);
+}
+
+TEST(CategoryBars, EveryCurveOfTheArraysReadsItsOwnColumn) {
+    // Curve 1 has interval bars only: it holds column 1 of the side-by-side
+    // arrays without drawing on row categories; curve 2 reads column 2.
+    RenderChartPtr chart = makeBarChart({{7}, {3}}, baroption::sideBySideBars, 2);
+    chart->slots[1].options = baroption::barCurve | baroption::intervalBars;
+    int32_t depth = 0;
+    ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1);
+    const std::vector<Bar> bars = barsOf(chart.get());
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].elementId, 23);
+    EXPECT_EQ(bars[0].top, 30000);
+}
+
+TEST(CategoryBars, BarsAtNumericXSpanToTheNextX) {
+    struct Case {
+        const char* name;
+        bool reversed;
+    };
+    for (const Case& c : {Case{"ascending axis", false}, Case{"descending axis reaches row 1", true}}) {
+        // X 1, 3, 4, missing, 6; the bar of rows i..j has the value of i.
+        RenderChartPtr chart =
+            makeBarChart({{1, 3, 4, M, 6}, {2, 5, 1, 9, 8}}, baroption::sideBySideBars | baroption::intervalBars, 1);
+        chart->layoutFlags &= ~baroption::rowCategories;
+        chart->slots[1].xColumn = 1;
+        chart->slots[1].yColumn = 2;
+        if (c.reversed) {
+            chart->axes[0].minimum = 10;
+            chart->axes[0].maximum = 0;
+            chart->axes[0].scaleFactor = -1;
+        }
+        int32_t depth = 0;
+        ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1) << c.name;
+        std::vector<Bar> bars = barsOf(chart.get());
+        std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.left < b.left; });
+        ASSERT_EQ(bars.size(), 3u) << c.name;
+        const int32_t x1 = mapAxisValue(chart.get(), 1, &chart->axes[0]);
+        const int32_t x3 = mapAxisValue(chart.get(), 3, &chart->axes[0]);
+        const int32_t x4 = mapAxisValue(chart.get(), 4, &chart->axes[0]);
+        const int32_t x6 = mapAxisValue(chart.get(), 6, &chart->axes[0]);
+        const std::vector<std::pair<int32_t, int32_t>> spans =
+            c.reversed ? std::vector<std::pair<int32_t, int32_t>>{{x6, x4}, {x4, x3}, {x3, x1}}
+                       : std::vector<std::pair<int32_t, int32_t>>{{x1, x3}, {x3, x4}, {x4, x6}};
+        const int32_t tops[] = {c.reversed ? 10000 : 20000, 50000, c.reversed ? 20000 : 10000};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(bars[i].left, spans[i].first) << c.name << " " << i;
+            EXPECT_EQ(bars[i].right, spans[i].second) << c.name << " " << i;
+            EXPECT_EQ(bars[i].bottom, 0) << c.name << " " << i;
+            EXPECT_EQ(bars[i].top, tops[i]) << c.name << " " << i;
+        }
+        EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x10000) << c.name;
+    }
+}
+
+TEST(CategoryBars, StackedBarsAtNumericXStackInDrawingUnits) {
+    RenderChartPtr chart = makeBarChart({{1, 2}, {2, 3}, {1, 4}}, baroption::stackedBars, 2);
+    chart->layoutFlags &= ~baroption::rowCategories;
+    for (int k = 1; k <= 2; ++k) {
+        chart->slots[k].xColumn = 1;
+        chart->slots[k].yColumn = k + 1;
+    }
+    ASSERT_EQ(runPass(chart.get(), 1, 1), 1);
+    const std::vector<Bar> bars = barsOf(chart.get());
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].bottom, 0);
+    EXPECT_EQ(bars[0].top, 20000);
+    EXPECT_EQ(bars[1].bottom, 20000);
+    EXPECT_EQ(bars[1].top, 30000);
+    EXPECT_EQ(bars[0].left, 10000);
+    EXPECT_EQ(bars[0].right, 20000);
+}
+
+TEST(CategoryBars, FailedAllocationsInADepthChartLeakNothing) {
+    for (int32_t failAt = 1; failAt <= 200; ++failAt) {
+        RenderChartPtr chart = makeBarChart({{1, 2, 3}, {2, 3, 4}}, baroption::stackedBars, 2);
+        chart->kindFlags |= baroption::depthChart;
+        makeBlocks(chart.get(), 2);
+        chart->slots[2].sectionShape = barshape::trapezoid;
+        chart->slots[1].sectionShape = barsolid::hollowPrism;
+        chart->view.angles[1] = 0.6;
+        int32_t depth = 0;
+        failAllocation(failAt);
+        const int16_t ok = runPassAt(chart.get(), 1, 1, &depth);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (!failed) {
+            EXPECT_EQ(ok, 1) << failAt;
+            EXPECT_EQ(rowOrder(chart.get()).size(), 3u);
+            break;
+        }
+        EXPECT_EQ(ok, 0) << failAt;
+        EXPECT_TRUE(chart->stateFlags & chartstate::error) << failAt;
+    }
+}
+
+namespace {
+
+// A result table for the chart, in the program's texts.
+struct ResultTable {
+    TableDocument* doc = nullptr;
+    explicit ResultTable(Chart* chart) {
+        static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+        EXPECT_EQ(libraryOpen, 1);
+        tablePreferences = TablePreferences{};
+        doc = newTableDocument();
+        chart->resultTable = doc;
+        chart->stateFlags |= chartstate::resultsToTable;
+    }
+    ~ResultTable() { deleteTableDocument(doc); }
+    std::string cell(int32_t line, int32_t column) const {
+        const char* text = getCellText(doc, line, column);
+        return text ? text : "";
+    }
+};
+
+void nameStore(Chart* chart, const std::vector<const char*>& columns) {
+    ChartDataStore& s = chart->dataStore;
+    s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
+    s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.columns + 1)));
+    for (int32_t r = 0; r <= s.rows; ++r) s.rowNames[r] = nullptr;
+    for (int32_t c = 0; c <= s.columns; ++c) s.columnNames[c] = nullptr;
+    for (int32_t r = 1; r <= s.rows; ++r) setString(&s.rowNames[r], ("Städte " + std::to_string(r)).c_str());
+    for (int32_t c = 1; c <= s.columns; ++c) {
+        setString(&s.columnNames[c], columns[c - 1]);
+        s.cells[0][c] = c % 2 ? 1 : 8; // YL, YR
+    }
+}
+
+} // namespace
+
+TEST(CategoryBars, DrawnCurvesWriteTheirColumnsIntoTheResultTable) {
+    struct Case {
+        const char* name;
+        uint32_t kindBits;
+        bool range;
+        std::vector<std::vector<std::string>> columns; // header, then the rows
+    };
+    const Case cases[] = {
+        {"side by side: row names, then the Y column of the curve that asks",
+         baroption::sideBySideBars,
+         false,
+         {{"", "Städte 1", "Städte 2"}, {"Äpfel", "1.5", ""}}},
+        {"range bars: the start column under the legend text, then the Y column",
+         baroption::rangeBars,
+         true,
+         {{"", "Städte 1", "Städte 2"}, {"Spanne", "1.5", ""}, {"Birnen", "2", "4"}}},
+    };
+    for (const Case& c : cases) {
+        RenderChartPtr chart = makeBarChart({{1.5, M}, {2, 4}, {3, 1}, {5, 6}}, c.kindBits, 2, c.range);
+        nameStore(chart.get(), {"Äpfel", "Birnen", "Kirschen", "Pflaumen"});
+        ResultTable table(chart.get());
+        chart->slots[1].options5 |= baroption::curveToTable;
+        chart->slots[2].options5 |= baroption::curveToTable | baroption::curveInTable; // written before
+        setString(&chart->slots[1].legendText, "Spanne");
+        int32_t depth = 0;
+        ASSERT_EQ(drawBarPasses(chart.get(), &depth), 1) << c.name;
+        EXPECT_EQ(chart->resultColumn, static_cast<int32_t>(c.columns.size())) << c.name;
+        for (size_t col = 0; col < c.columns.size(); ++col)
+            for (size_t line = 0; line < c.columns[col].size(); ++line)
+                EXPECT_EQ(table.cell(static_cast<int32_t>(line), static_cast<int32_t>(col)), c.columns[col][line])
+                    << c.name << " column " << col << " line " << line;
+        EXPECT_EQ(table.doc->columnRecords[1].roleKind, ColumnRole::y) << c.name;
+    }
+}
+
+TEST(CategoryBars, AResultTableThatCannotBeWrittenFailsThePass) {
+    RenderChartPtr chart = makeBarChart({{1, 2}}, baroption::sideBySideBars, 1);
+    chart->stateFlags |= chartstate::resultsToTable; // but no table
+    chart->slots[1].options5 |= baroption::curveToTable;
+    int32_t depth = 0;
+    EXPECT_EQ(drawBarPasses(chart.get(), &depth), 0);
+    EXPECT_TRUE(chart->stateFlags & chartstate::error);
+}
+
+TEST(CategoryBars, MarkerBarsAreOneRectangleEach) {
+    for (uint32_t block : {0u, static_cast<uint32_t>(baroption::blockBars)}) {
+        RenderChartPtr chart = makeBarChart({{2, 3}}, baroption::stackedBars | baroption::rectBarOption | block, 1);
+        chart->slots[1].shapeWords[2] = 1; // markerBars
+        ASSERT_EQ(runPass(chart.get(), 1, 1), 1);
+        const std::vector<Bar> bars = barsOf(chart.get());
+        ASSERT_EQ(bars.size(), 2u) << block;
+        EXPECT_EQ(bars[0].left, 6000) << block;
+        EXPECT_EQ(bars[0].right, 14000) << block;
+        EXPECT_EQ(bars[1].top, 30000) << block;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            if (isBarPrimitive(p)) {
+                EXPECT_EQ(p.kind, primkind::polygon) << block;
+            }
+        }
+    }
+}

@@ -558,6 +558,41 @@ std::vector<AxisCase> axisCases() {
             labels.push_back(line);
     }
     cases.push_back({"category-labels", "category-bars", labels, passes, true});
+    // Stacked 3-D blocks of a depth chart seen turned (a prism, a hollow
+    // prism of eight facets, a prism of six), drawn from both ends towards
+    // the bar nearest the viewer and merged bottom first per category; and
+    // the same chart laid out to be turned on its side.
+    std::vector<std::string> blocks = {
+        "kindFlags = 0x1",           "view.angles[0] = 0.35",     "view.angles[1] = 0.6",
+        "slots[1].options = 0x100C", "slots[2].options = 0x100C", "slots[3].options = 0x100C",
+        "slots[2].sectionShape = 2", "slots[2].cornerCount = 8",  "slots[2].inset = 0.1",
+        "slots[3].cornerCount = 6",  "slots[3].depthOffset = 0.3"};
+    cases.push_back({"category-blocks-depth", "category-bars", blocks, stackedPass, true, true});
+    std::vector<std::string> sideways = blocks;
+    sideways.push_back("stateFlags = 0x8000");
+    cases.push_back({"category-blocks-sideways", "category-bars", sideways, stackedPass});
+    // Bars at numeric X on an axis from 0.5 to 6.5: curves 1 and 2 as
+    // interval bars from each X of column 6 (2, 3, 5, 4: not sorted) to
+    // the next, each with the value of the first of the two rows; curve 2
+    // drawn over curve 1.
+    const std::vector<std::string> atX = {
+        "axes[0].maximum = 6.5",   "call computeAxisScale 1", "call setAxisEndCoordsX 1 4",
+        "layoutFlags = 0",         "curveCount = 2",          "slots[1].options = 0xC4",
+        "slots[2].options = 0xC4", "slots[1].xColumn = 6",    "slots[2].xColumn = 6"};
+    cases.push_back({"category-bars-at-x", "category-bars", atX, passes, true});
+    // The result table: the row names, then per drawn curve that asks for
+    // it (not curve 2, written before) its columns with their roles.
+    const std::vector<std::string> table = {"resultTable",
+                                            "stateFlags = 0x800000",
+                                            "type 1 1",
+                                            "type 2 1",
+                                            "type 3 8",
+                                            "colname 1 \"Nord\"",
+                                            "colname 3 \"Süd\"",
+                                            "slots[1].options5 = 0x1000000",
+                                            "slots[2].options5 = 0x41000000",
+                                            "slots[3].options5 = 0x1000000"};
+    cases.push_back({"category-result-table", "category-bars", table, passes});
     // The member before the end of a chain takes the upper part of the
     // shared range; an unlinked extra axis of the kind on the far side the
     // whole range.
