@@ -452,6 +452,7 @@ TEST_F(PreferencesTest, TheStylePagesOpenTheStyleDialogsAndOkStoresTheirResults)
 // The colour model button opens the graph editor's colour model dialog, in
 // which every model may be chosen; the preferences' OK stores the choice.
 TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
+    const int16_t kept = programSettings.newDocumentColourModel;
     for (bool ok : {false, true}) {
         programSettings.newDocumentColourModel = 3;
         bool cmykOffered = false;
@@ -477,6 +478,7 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
         EXPECT_TRUE(cmykOffered);
         EXPECT_EQ(programSettings.newDocumentColourModel, ok ? 2 : 3);
     }
+    programSettings.newDocumentColourModel = kept; // the later tests write the defaults
 }
 
 TEST_F(PreferencesTest, ButtonsOfDialogsNotYetInstalledDoNothing) {
