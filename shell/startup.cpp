@@ -195,6 +195,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editLineStyle = editPreferenceLineStyle,
     .editMarker = editPreferenceMarker,
     .editFillPattern = editPreferenceFill,
+    .editColourModel = editPreferenceColourModel,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }

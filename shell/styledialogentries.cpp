@@ -1,6 +1,7 @@
 // The style dialogs for the preferences.
 #include "shell/styledialogentries.h"
 
+#include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/styles/fillpatterndialog.h"
 #include "graph/editor/styles/linestyle.h"
 #include "graph/editor/styles/markerdialog.h"
@@ -29,3 +30,5 @@ int16_t editPreferenceFill(FillStyleEntry* fill, int16_t allowedKinds) {
     int16_t model = graphPreferences().colourModel;
     return editFillPattern(&model, graphPreferences().unit, fill, allowedKinds);
 }
+
+int16_t editPreferenceColourModel(int16_t* model) { return editColorModel(model, 1); }

@@ -10,6 +10,7 @@
 #include "framework/windows/menus.h"
 #include "framework/windows/window.h"
 #include "graph/editor/deletion.h"
+#include "graph/editor/elementnames.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/grouping.h"
 #include "graph/editor/hittest.h"
@@ -39,14 +40,6 @@ constexpr const char* kPasteFormats[] = {"QPLMetafile", "QPLBitmap", "QPLPlainTe
                                          "Qavo_Graphic_Format"};
 
 int32_t enabledIf(bool on, int32_t id) { return on ? id : -id; }
-
-std::string elementName(GraphElement* e) {
-    if (!e || e->nameLength <= 0) return {};
-    std::string name(static_cast<size_t>(e->nameLength) + 1, '\0');
-    if (!getElementProperty(e, propertycode::name, name.data())) return {};
-    name.resize(std::strlen(name.c_str()));
-    return name;
-}
 
 void setNameLine(ContextMenuSpec* spec, StringId prefix, const std::string& name) {
     const std::string line = std::string(getResString(prefix)) + name;
@@ -209,14 +202,14 @@ int16_t buildElementMenu(GraphDocument* d, GraphElement* e, int32_t deviceX, int
             sendElementMessage(member->type, d, elementmsg::showOwnMenu, member, reinterpret_cast<intptr_t>(point));
             return 0;
         }
-        const std::string groupName = elementName(e);
-        const std::string memberName = elementName(member);
+        const std::string groupName = readElementName(e);
+        const std::string memberName = readElementName(member);
         if (!groupName.empty())
             setNameLine(spec, menu::menuGroupNameLine, groupName);
         else if (!memberName.empty())
             setNameLine(spec, menu::menuNameLine, memberName);
     } else {
-        const std::string name = elementName(e);
+        const std::string name = readElementName(e);
         if (!name.empty()) setNameLine(spec, menu::menuNameLine, name);
     }
     const bool locked = (e->flags & elementflag::locked) != 0;

@@ -7,6 +7,7 @@
 #include "framework/base/stringid.h"
 #include "framework/resources/reslib.h"
 #include "graph/model/element.h"
+#include "graph/model/elementdispatch.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -81,4 +82,12 @@ char* describeElementFlags(int32_t flags, char* text) {
         appendCut(text, part ? part : "");
     }
     return text;
+}
+
+std::string readElementName(GraphElement* e) {
+    if (!e || e->nameLength <= 0) return {};
+    std::string name(static_cast<size_t>(e->nameLength) + 1, '\0');
+    if (!getElementProperty(e, propertycode::name, name.data())) return {};
+    name.resize(std::strlen(name.c_str()));
+    return name;
 }

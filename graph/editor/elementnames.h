@@ -1,7 +1,10 @@
 // The names of element types and the texts of element flags that the element
-// information dialog shows.
+// information dialog shows, and the name an element carries.
 #pragma once
 #include <cstdint>
+#include <string>
+
+struct GraphElement;
 
 // Room for describeElementFlags' text: 300 characters and the terminator.
 inline constexpr int32_t kElementFlagsTextSize = 301;
@@ -12,3 +15,5 @@ const char* getElementTypeName(int32_t type);
 // ", ", into `text` (kElementFlagsTextSize bytes; cut at 300 characters) and
 // returns it. No flag gives an empty text.
 char* describeElementFlags(int32_t flags, char* text);
+// The element's own name (property 10); empty without one.
+std::string readElementName(GraphElement* element);

@@ -13,6 +13,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/arrange.h"
 #include "graph/editor/chartpartops.h"
+#include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/deletion.h"
 #include "graph/editor/drawingorder.h"
 #include "graph/editor/graphcommandops.h"
@@ -21,9 +22,12 @@
 #include "graph/editor/polylineconversion.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/griddialog.h"
 #include "graph/editor/grouping.h"
+#include "graph/editor/nametable.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/pastespecial.h"
+#include "graph/editor/positionsize.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
@@ -169,6 +173,26 @@ int32_t pageFormat(QplWindow*, GraphDocument* d) {
     pageFormatCommand(d);
     return 1;
 }
+int32_t colourModel(QplWindow*, GraphDocument* d) {
+    colorModelCommand(d);
+    return 1;
+}
+
+int32_t grid(QplWindow* view, GraphDocument*) {
+    editGrid(view);
+    return 1;
+}
+
+int32_t positionAndSize(QplWindow*, GraphDocument* d) {
+    positionSizeCommand(d);
+    return 1;
+}
+
+int32_t nameTable(QplWindow*, GraphDocument* d) {
+    nameTableCommand(d);
+    return 1;
+}
+
 int32_t fitPage(QplWindow* view, GraphDocument*) {
     zoomGraph(view, zoomkind::fitPage, 1);
     return 1;
@@ -278,7 +302,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {64, Rule::always, selectEverything},
     {65, Rule::selection, deselectEverything},
     {87, Rule::always, pageFormat},
-    {88, Rule::always}, // colour model
+    {88, Rule::always, colourModel},
     {90, Rule::always, fitPage},
     {91, Rule::always, actualSize},
     {92, Rule::always, twiceSize},
@@ -287,7 +311,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {96, Rule::rulers, rulers},
     {97, Rule::bitmaps, bitmaps},
     {98, Rule::lockedElements, lockedElements},
-    {100, Rule::always}, // grid dialog
+    {100, Rule::always, grid},
     {102, Rule::always, digitizer, offersView<&GraphCommandOps::startDigitizer>},
     {104, Rule::selection, toFront},
     {105, Rule::selection, toBack},
@@ -295,15 +319,15 @@ constexpr GraphCommand kGraphCommands[] = {
     {107, Rule::selection, oneStepBackward},
     {109, Rule::selection, group},
     {110, Rule::dissolvable, ungroup},
-    {112, Rule::selection},            // alignment
-    {113, Rule::selectionWithPointer}, // position and size
+    {112, Rule::selection}, // alignment
+    {113, Rule::selectionWithPointer, positionAndSize},
     {115, Rule::selection, viewOperation<&GraphCommandOps::rotateByStep>, offersView<&GraphCommandOps::rotateByStep>},
     {116, Rule::always}, // rotation dialog
     {118, Rule::selectionWithPointer, mirrorVertically},
     {119, Rule::selectionWithPointer, mirrorHorizontally},
     {121, Rule::always, viewOperation<&GraphCommandOps::manageSymbolLibraries>,
      offersView<&GraphCommandOps::manageSymbolLibraries>},
-    {122, Rule::always}, // name table
+    {122, Rule::always, nameTable},
     {124, Rule::always, viewOperation<&GraphCommandOps::editSelectionFont>,
      offersView<&GraphCommandOps::editSelectionFont>},
     {125, Rule::always, viewOperation<&GraphCommandOps::editSelectionLineStyle>,

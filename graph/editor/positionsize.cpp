@@ -8,7 +8,11 @@
 
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
+#include "graph/editor/arrange.h"
+#include "graph/editor/selection.h"
 #include "graph/editor/units.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/vgc.h"
 
@@ -52,25 +56,6 @@ std::string itemText(QplForm* form, int16_t id) {
 
 bool isAsShown(PositionSizeEdit* e, int index) { return itemText(&e->form, kValueItems[index]) == e->shown[index]; }
 
-// A corner relative to the page corner in centimetres, and back.
-void cornerToCm(const GraphDocument* d, int32_t x, int32_t y, double* xCm, double* yCm) {
-    if (d->viewVgc) {
-        unitsPointToCm(d->viewVgc, x, y, xCm, yCm);
-        return;
-    }
-    *xCm = unitsToCm(x - d->pageX);
-    *yCm = unitsToCm(y - d->pageY);
-}
-
-void cmToCorner(const GraphDocument* d, double xCm, double yCm, int32_t* x, int32_t* y) {
-    if (d->viewVgc) {
-        cmPointToUnits(d->viewVgc, xCm, yCm, x, y);
-        return;
-    }
-    *x = cmToUnits(xCm) + d->pageX;
-    *y = cmToUnits(yCm) + d->pageY;
-}
-
 bool isWholePage(const GraphDocument* d, int32_t x, int32_t y, int32_t w, int32_t h) {
     return x == d->pageX && y == d->pageY && w == d->pageWidth && h == d->pageHeight;
 }
@@ -78,7 +63,7 @@ bool isWholePage(const GraphDocument* d, int32_t x, int32_t y, int32_t w, int32_
 void showRect(PositionSizeEdit* e, int32_t x, int32_t y, int32_t w, int32_t h) {
     GraphDocument* d = e->document;
     double xCm = 0, yCm = 0;
-    cornerToCm(d, x, y, &xCm, &yCm);
+    docPointToPageCm(d, x, y, &xCm, &yCm);
     setFormItemNumber(&e->form, item::x, kNumberFormat, cmToCurrentUnit(d, xCm));
     setFormItemNumber(&e->form, item::y, kNumberFormat, cmToCurrentUnit(d, yCm));
     setFormItemNumber(&e->form, item::width, kNumberFormat, cmToCurrentUnit(d, unitsToCm(w - 1)));
@@ -100,7 +85,7 @@ void readRect(PositionSizeEdit* e) {
     const double xCm = currentUnitToCm(d, getFormItemNumber(&e->form, item::x));
     const double yCm = currentUnitToCm(d, getFormItemNumber(&e->form, item::y));
     int32_t x = 0, y = 0;
-    cmToCorner(d, xCm, yCm, &x, &y);
+    pageCmToDocPoint(d, xCm, yCm, &x, &y);
     if (!isAsShown(e, 0)) e->x = x;
     if (!isAsShown(e, 1)) e->y = y;
     if (!e->allowSize) return;
@@ -165,4 +150,20 @@ int16_t editPositionSize(GraphDocument* d, int16_t allowSize, int32_t* x, int32_
     *w = e->w;
     *h = e->h;
     return 1;
+}
+
+void positionSizeCommand(GraphDocument* d) {
+    Rect from{};
+    if (!d || unionSelectedBounds(d->elements, &from, 0) == 0) return;
+    Rect to = from;
+    if (!editPositionSize(d, 1, &to.x, &to.y, &to.w, &to.h)) return;
+    drawSelectionMarks(d, 0);
+    ElementTransform t{};
+    makeRectTransform(&t, from, &to, 0);
+    if (t.flags & transformflag::scale)
+        resizeSelection(d, from, to, 0);
+    else if (t.flags & transformflag::shift)
+        moveSelectionBy(d, t.dx, t.dy);
+    else
+        drawSelectionMarks(d, 0);
 }

@@ -10,3 +10,8 @@ struct GraphDocument;
 // Without `allowSize` only the corner can be edited and the page cannot be
 // chosen. The values are left as they were on Cancel.
 int16_t editPositionSize(GraphDocument* document, int16_t allowSize, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
+
+// Command 113: the union of the selected boxes (without line widths) in the
+// dialog; on OK the selection is resized into the edited rectangle, or moved
+// when only the corner changed, as one undo step.
+void positionSizeCommand(GraphDocument* document);

@@ -70,4 +70,22 @@ void unitsPointToCm(const Vgc* vgc, int32_t x, int32_t y, double* xCm, double* y
     *yCm = (double(y) + vgc->pageOrigin.y) / kUnitsPerCm;
 }
 
+void docPointToPageCm(const GraphDocument* d, int32_t x, int32_t y, double* xCm, double* yCm) {
+    if (d->viewVgc) {
+        unitsPointToCm(d->viewVgc, x, y, xCm, yCm);
+        return;
+    }
+    *xCm = unitsToCm(x - d->pageX);
+    *yCm = unitsToCm(y - d->pageY);
+}
+
+void pageCmToDocPoint(const GraphDocument* d, double xCm, double yCm, int32_t* x, int32_t* y) {
+    if (d->viewVgc) {
+        cmPointToUnits(d->viewVgc, xCm, yCm, x, y);
+        return;
+    }
+    *x = cmToUnits(xCm) + d->pageX;
+    *y = cmToUnits(yCm) + d->pageY;
+}
+
 double getDevicePixelsPerUnit(Vgc* vgc) { return double(queryVgcValue(vgc, kQueryResolutionY)) / kUnitsPerInch; }

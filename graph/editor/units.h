@@ -43,6 +43,10 @@ double unitsToCm(int32_t units);
 // page centre, by the page origin of the view context.
 void cmPointToUnits(const Vgc* vgc, double xCm, double yCm, int32_t* x, int32_t* y);
 void unitsPointToCm(const Vgc* vgc, int32_t x, int32_t y, double* xCm, double* yCm);
+// A document point as centimetres from the page corner, and back: through the
+// view context when the document has one, else from the page rectangle.
+void docPointToPageCm(const GraphDocument* document, int32_t x, int32_t y, double* xCm, double* yCm);
+void pageCmToDocPoint(const GraphDocument* document, double xCm, double yCm, int32_t* x, int32_t* y);
 // The page corner and size in centimetres: x, y, width, height.
 void getPageRectCm(const GraphDocument* document, double rect[4]);
 

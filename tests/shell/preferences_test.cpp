@@ -449,6 +449,38 @@ TEST_F(PreferencesTest, TheStylePagesOpenTheStyleDialogsAndOkStoresTheirResults)
     EXPECT_EQ(curveStyleSets.curveLineSet[3].width, before.curveLineSet[3].width);
 }
 
+// The colour model button opens the graph editor's colour model dialog, in
+// which every model may be chosen; the preferences' OK stores the choice.
+TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
+    const int16_t kept = programSettings.newDocumentColourModel;
+    for (bool ok : {false, true}) {
+        programSettings.newDocumentColourModel = 3;
+        bool cmykOffered = false;
+        // The button runs the dialog's loop inside the press, where the
+        // script's next tick comes back into the same step; both runs of
+        // the step count, hence the empty one after it.
+        int phase = 0;
+        runDialog({
+            [&] {
+                if (phase++ == 0) {
+                    press(page(prefpage::general), 20);
+                    return;
+                }
+                QplForm* model = topForm();
+                cmykOffered = isEnabled(model, 5) && isFormItemChecked(model, 5);
+                press(model, 4); // HSV
+                press(model, 6);
+            },
+            [] {},
+            ok ? std::function<void()>(pressOk) : std::function<void()>(pressCancel),
+        });
+        EXPECT_EQ(phase, 2);
+        EXPECT_TRUE(cmykOffered);
+        EXPECT_EQ(programSettings.newDocumentColourModel, ok ? 2 : 3);
+    }
+    programSettings.newDocumentColourModel = kept; // the later tests write the defaults
+}
+
 TEST_F(PreferencesTest, ButtonsOfDialogsNotYetInstalledDoNothing) {
     setPreferenceDialogOps(nullptr);
     const std::string before = settingsBytes("before.cfg");

@@ -93,12 +93,12 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
     };
     const Case cases[] = {
         {"nothing selected, nothing on the clipboards", [] {}, {}},
-        {"one selected with the pointer: position is still to come, join and merge need two",
+        {"one selected with the pointer: position and size, join and merge need two",
          [&] {
              select(a);
              d->tool = 1;
          },
-         {{58, E}, {60, E}, {65, E}, {109, E}}},
+         {{58, E}, {60, E}, {65, E}, {109, E}, {113, E}}},
         {"two selected: join and merge",
          [&] {
              select(a);
