@@ -157,6 +157,22 @@ int32_t cutSize(double value, int32_t old) {
     return static_cast<int32_t>(value);
 }
 
+// Calls `apply` with every live element
+// of the name, members of named groups included, after adding its box to
+// the pending area. 0 when the collection failed.
+template <typename Apply>
+int16_t forEachNamedMember(GraphDocument* d, const char* name, Rect* pending, Apply apply) {
+    PositionList found;
+    if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
+    for (int32_t i = 0; i < found.count(); ++i) {
+        GraphElement* e = elementAt(d->elements, found.at(i));
+        if (!isLive(e)) continue;
+        addBox(pending, e);
+        apply(e);
+    }
+    return 1;
+}
+
 } // namespace
 
 void getAnchorPoint(const Rect& box, int16_t anchor, int32_t* x, int32_t* y) {
@@ -193,16 +209,10 @@ int16_t collectGroupMembers(DynArray* positions, RecordList* list, int32_t group
 }
 
 int16_t setNamedStyle(GraphDocument* d, const char* name, int16_t kind, const void* style, Rect* pending) {
-    PositionList found;
-    if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
-    if (kind < namedstyle::line || kind > namedstyle::textAttr || !style) return 1;
-    for (int32_t i = 0; i < found.count(); ++i) {
-        GraphElement* e = elementAt(d->elements, found.at(i));
-        if (!isLive(e)) continue;
-        addBox(pending, e);
-        if (GraphElement* changed = setElementProperty(d, e, kind, style)) addBox(pending, changed);
-    }
-    return 1;
+    const bool known = kind >= namedstyle::line && kind <= namedstyle::textAttr && style;
+    return forEachNamedMember(d, name, pending, [&](GraphElement* e) {
+        if (GraphElement* changed = known ? setElementProperty(d, e, kind, style) : nullptr) addBox(pending, changed);
+    });
 }
 
 int16_t copyNamedStyle(GraphDocument* d, const char* source, const char* target, int16_t kind, Rect* pending) {
@@ -418,29 +428,16 @@ int16_t copyNamedElements(GraphDocument* d, const char* name, const char* newNam
 }
 
 int16_t hideNamedElements(GraphDocument* d, const char* name, int16_t flag, Rect* pending) {
-    PositionList found;
-    if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
-    for (int32_t i = 0; i < found.count(); ++i) {
-        GraphElement* e = elementAt(d->elements, found.at(i));
-        if (!isLive(e)) continue;
-        addBox(pending, e);
+    return forEachNamedMember(d, name, pending, [&](GraphElement* e) {
         if (flag)
             e->flags |= elementflag::hidden;
         else
             e->flags &= static_cast<uint8_t>(~elementflag::hidden);
-    }
-    return 1;
+    });
 }
 
 int16_t deleteNamedElements(GraphDocument* d, const char* name, Rect* pending) {
-    PositionList found;
-    if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
-    for (int32_t i = 0; i < found.count(); ++i) {
-        GraphElement* e = elementAt(d->elements, found.at(i));
-        if (!isLive(e)) continue;
-        addBox(pending, e);
-        removeElement(d, e);
-    }
+    const int16_t result = forEachNamedMember(d, name, pending, [&](GraphElement* e) { removeElement(d, e); });
     compactRecordList(d->elements);
-    return 1;
+    return result;
 }

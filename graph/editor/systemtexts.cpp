@@ -16,22 +16,12 @@
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "text/editormarkup.h"
+#include "text/markuptag.h"
 
 namespace {
 
 // 0.5 cm from the page's edges.
 constexpr int32_t kSystemTextMargin = 5000;
-
-// The markup that shows `text` as it stands: the markup's escape character
-// doubled.
-std::string plainToMarkup(const char* text) {
-    std::string out;
-    for (const char* c = text; *c; ++c) {
-        out += *c;
-        if (*c == '/') out += '/';
-    }
-    return out;
-}
 
 std::tm localNow() {
     const std::time_t now = std::time(nullptr);
