@@ -22,6 +22,7 @@
 #include "text/chartable.h"
 #include "text/editormarkup.h"
 #include "text/editorrtf.h"
+#include "text/markuptag.h"
 #include "text/textedit.h"
 #include "text/textformatdialog.h"
 #include "text/texthost.h"
@@ -120,16 +121,6 @@ bool isWordChar(char c) { return c != ' ' && c != '-' && c != '\t' && c != '\n';
 int16_t applyChange(TextEditor* editor, const TextFormat& changes, int32_t bits, int16_t wholeParagraphs) {
     ChangeBracket bracket(editor, ids::framework::formatting);
     return applyEditorFormat(editor, &changes, -1, -1, bits, wholeParagraphs, 1);
-}
-
-// The markup of plain characters: a slash is written twice.
-std::string plainToMarkup(const char* text) {
-    std::string out;
-    for (const char* c = text; *c; ++c) {
-        out += *c;
-        if (*c == '/') out += '/';
-    }
-    return out;
 }
 
 } // namespace

@@ -215,3 +215,12 @@ char* stripMarkup(const char* text, int32_t mask) {
 }
 
 char* markupToPlainText(const char* text) { return stripMarkup(text, kStripAll); }
+
+std::string plainToMarkup(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        out += *c;
+        if (*c == '/') out += '/';
+    }
+    return out;
+}

@@ -2,6 +2,7 @@
 // its numbers, and removing chosen tags from a markup text.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The tags, as the writer produces them:
 //   "/fc{%i}" code page, "/fo{%s}" face name ("/f{%s}" older face name),
@@ -79,3 +80,6 @@ inline constexpr int32_t kStripAll = 0x1FF;
 char* stripMarkup(const char* text, int32_t mask);
 // stripMarkup with every tag selected.
 char* markupToPlainText(const char* text);
+// The markup that shows plain characters as they stand: a slash is written
+// twice.
+std::string plainToMarkup(const char* text);

@@ -31,6 +31,7 @@
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
@@ -523,4 +524,52 @@ TEST_F(MainWindow, OpenWithATypedNameWithoutExtensionPrefersTheGraph) {
     EXPECT_EQ(shownFile(getActiveDocWindow(nullptr)), "plan.QGF");
     EXPECT_TRUE(seen.calls.empty()) << "the table is not opened";
     EXPECT_EQ(listed().back().path, (dir / "plan.QGF").string());
+}
+
+// With the file-name and date preferences on, a new graph carries two
+// system texts 0.5 cm in from the page's lower left corner, the date above
+// the file name and written year first (the program's texts 0x15370055 and
+// 0x15370056 differ); without them it is empty.
+TEST_F(MainWindow, ANewGraphCarriesTheSystemTextsThePreferencesAskFor) {
+    const auto textAt = [](GraphDocument* d, int32_t position) {
+        return static_cast<TextElement*>(getRecord(d->elements, position));
+    };
+    const auto nameOf = [](TextElement* t) {
+        char name[300] = {};
+        getElementProperty(&t->header, propertycode::name, name);
+        return std::string(name);
+    };
+    programSettings.fileNameText = 1;
+    programSettings.dateText = 1;
+    programSettings.timeText = 0;
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    programSettings.fileNameText = programSettings.dateText = 0;
+    ASSERT_NE(frame, nullptr);
+    win::test::processPending();
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(countRecords(d->elements, 1), 2);
+    TextElement* fileName = textAt(d, 1);
+    TextElement* date = textAt(d, 2);
+    EXPECT_EQ(nameOf(fileName), "SysTextFilename");
+    EXPECT_EQ(nameOf(date), "SysTextDate");
+    EXPECT_EQ(fileName->box.x, d->pageX + 5000);
+    EXPECT_EQ(date->box.x, d->pageX + 5000);
+    EXPECT_EQ(fileName->box.y + fileName->box.h, d->pageY + d->pageHeight - 5000);
+    EXPECT_GT(date->box.h, 0);
+    EXPECT_EQ(date->box.y + date->box.h, fileName->box.y);
+    const std::string text(date->editor.text, static_cast<size_t>(date->editor.length));
+    ASSERT_EQ(text.size(), 10u) << text;
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[7], '-');
+
+    QplWindow* plain = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(plain, nullptr);
+    win::test::processPending();
+    EXPECT_EQ(countRecords(graphDocumentOf(plain)->elements, 1), 0);
+    // Closed while the element classes are there to release the texts.
+    for (QplWindow* w : {frame, plain}) {
+        graphDocumentOf(w)->modified = 0;
+        destroyWindow(w);
+    }
+    win::test::processPending();
 }

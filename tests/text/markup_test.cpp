@@ -263,6 +263,14 @@ TEST(StripMarkup, MaskSelectsTheTags) {
     EXPECT_EQ(markupToPlainText(plain), plain);
 }
 
+// Plain characters made markup read back as they were, tag-like paths too.
+TEST_F(MarkupTest, PlainTextMadeMarkupReadsBackUnchanged) {
+    for (const char* plain : {"", "no slash", "/usr/u1/p{3}/c{1,2,3,4}", "//", "x/", "/\xc3\xa4/sd"}) {
+        const std::string markup = plainToMarkup(plain);
+        EXPECT_EQ(read(markup, baseFormat()).text, plain) << plain;
+    }
+}
+
 TEST_F(MarkupTest, StrippedPlainTextMatchesWhatTheReaderReads) {
     const RunList list = everyTag();
     const std::string markup = write(list, nullptr, false);
