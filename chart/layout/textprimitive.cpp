@@ -79,6 +79,11 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
     } else {
         pt[7].x = kNoBoxFill;
     }
+    // The text colour rides in the flags of the parameter points.
+    pt[7].flag = s.colour.red;
+    pt[8].flag = s.colour.green;
+    pt[9].flag = s.colour.blue;
+    pt[10].flag = s.colour.black;
     // Stripping never lengthens a text; the record holds the length given.
     char* out = reinterpret_cast<char*>(pt + kTextPoints);
     std::strncpy(out, stripped, static_cast<size_t>(n));

@@ -1,6 +1,11 @@
 // Text primitives of the output list: a rotated box of four corners, seven
 // parameter points (size, character style, alignment and angle, box fill)
-// and the text, stripped of the markup its style overrides.
+// and the text, stripped of the markup its style overrides. The points:
+// 0..3 the corners from the anchor; 4 {width, height}; 5 {font, size,
+// character flags}; 6 {alignment, line spacing, angle}; 7..10 the box fill
+// ({style, kind, angle}, colour, background, {black, background black}) or
+// 7.x -100000 for none; the flags of 7..10 the text colour (red, green,
+// blue, black).
 #pragma once
 #include <cstdint>
 
