@@ -23,6 +23,7 @@
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/systemtexts.h"
 #include "graph/editor/internalclipboard.h"
 #include "graph/editor/styles/fillstyle.h"
 #include "graph/editor/styles/linestyle.h"
@@ -166,9 +167,17 @@ bool loadProgramSettings() {
     return true;
 }
 
-// What graph windows ask of the program: the graph file reader.
+// A new page gets the system texts that the preferences ask for.
+void createPreferredSystemTexts(GraphDocument* d) {
+    createSystemTexts(d, {programSettings.fileNameText, programSettings.timeText, programSettings.dateText});
+}
+
+// What graph windows ask of the program: the graph file reader and the
+// system texts.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
+    .createSystemTexts = createPreferredSystemTexts,
+    .refreshSystemText = refreshSystemText,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
     .selectPointerTool = selectPointerTool,
