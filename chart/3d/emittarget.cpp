@@ -3,7 +3,7 @@
 
 #include "chart/model/chart.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/model/elementdispatch.h"
+#include "graph/model/elementfactory.h"
 
 int16_t getEmitGroupNumber(const Chart* chart) { return static_cast<int16_t>(chart->workWord); }
 
@@ -16,14 +16,8 @@ GraphDocument* getEmitDocument(const Chart* chart) {
     return window ? graphDocumentOf(window) : nullptr;
 }
 
-GraphElement* createChartElement(Chart* chart, uint8_t type, const void* params, uint8_t flags) {
-    GraphDocument* document = getEmitDocument(chart);
-    GraphElement* element = document ? createElement(type, document, params) : nullptr;
-    if (!element) {
-        chart->stateFlags |= chartstate::error;
-        return nullptr;
-    }
-    element->flags = flags;
-    element->groupNumber = getEmitGroupNumber(chart);
+GraphElement* createChartElement(Chart* chart, uint8_t type, const ElementParams& params, uint8_t flags) {
+    GraphElement* element = createGraphObject(getEmitDocument(chart), type, &params, getEmitGroupNumber(chart), flags);
+    if (!element) chart->stateFlags |= chartstate::error;
     return element;
 }

@@ -12,6 +12,7 @@ struct Chart;
 struct GraphDocument;
 struct GraphElement;
 struct QplWindow;
+union ElementParams;
 
 int16_t getEmitGroupNumber(const Chart* chart);
 void setEmitGroupNumber(Chart* chart, int16_t group);
@@ -19,8 +20,8 @@ void setEmitGroupNumber(Chart* chart, int16_t group);
 QplWindow* getEmitWindow(const Chart* chart);
 GraphDocument* getEmitDocument(const Chart* chart);
 
-// Creates an element of `type` from its parameter record in the current
-// element list of the chart's document, with `flags` and the current group
-// number. Null when the element was refused (or the chart has no window);
-// the chart's out-of-memory bit (stateFlags 0x800) is then set.
-GraphElement* createChartElement(Chart* chart, uint8_t type, const void* params, uint8_t flags);
+// Creates an element of `type` from its parameter record (the member of
+// that type) through the element factory, in the current element list of
+// the chart's document, with `flags` and the current group number. Null when the element was refused (or the chart has
+// no window); the chart's out-of-memory bit (stateFlags 0x800) is then set.
+GraphElement* createChartElement(Chart* chart, uint8_t type, const ElementParams& params, uint8_t flags);

@@ -9,7 +9,7 @@
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
 #include "graph/model/elementdispatch.h"
-#include "graph/model/elements/bitmapelement.h"
+#include "graph/model/elements/elementparams.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -26,9 +26,10 @@ int16_t emitImagePrimitive(Chart* chart, ChartPrimitive* primitive) {
     // From (first x, second y) to (second x, first y), both sides + 1.
     const PagePoint corner = toPagePoint(chart, pt[0].x, pt[1].y);
     const PagePoint far = toPagePoint(chart, pt[1].x, pt[0].y);
-    const BitmapParams params{
+    ElementParams params{};
+    params.bitmap = BitmapParams{
         corner.x, corner.y, sideOf(int64_t{far.x} - corner.x), sideOf(int64_t{far.y} - corner.y), 0, source->image, ""};
-    if (!createChartElement(chart, elementtype::bitmap, &params, 0)) {
+    if (!createChartElement(chart, elementtype::bitmap, params, 0)) {
         destroyElement(nullptr, object);
         primitive->object = nullptr;
         alertMessage(ids::graph::outOfMemory);

@@ -16,13 +16,7 @@
 #include "chart/layout/chartprimitive.h"
 #include "chart/model/chart.h"
 #include "graph/model/element.h"
-#include "graph/model/elements/arcelement.h"
-#include "graph/model/elements/lineelement.h"
-#include "graph/model/elements/markerelement.h"
-#include "graph/model/elements/openpolyline.h"
-#include "graph/model/elements/polylineelement.h"
-#include "graph/model/elements/rectelement.h"
-#include "graph/model/elements/roundrectelement.h"
+#include "graph/model/elements/elementparams.h"
 #include "graph/model/graphstream.h"
 
 namespace {
@@ -49,15 +43,17 @@ int16_t createdOrFailed(const GraphElement* element) { return element ? 1 : 0; }
 int16_t createLine(Chart* chart, const ChartPoint& a, const ChartPoint& b, LineStyleEntry line) {
     const uint8_t flags = makeVisible(&line, nullptr);
     const PagePoint p = toPagePoint(chart, a.x, a.y), q = toPagePoint(chart, b.x, b.y);
-    const LineParams params{p.x, p.y, q.x, q.y, &line, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::line, &params, flags));
+    ElementParams params{};
+    params.line = LineParams{p.x, p.y, q.x, q.y, &line, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::line, params, flags));
 }
 
 int16_t createRectangle(Chart* chart, const ChartPoint& a, const ChartPoint& c, PrimitiveStyle s) {
     const uint8_t flags = makeVisible(&s.line, &s.fill);
     const PagePoint p = toPagePoint(chart, a.x, a.y), q = toPagePoint(chart, c.x, c.y);
-    const RectParams params{p.x, p.y, q.x, q.y, &s.line, &s.fill, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::rectangle, &params, flags));
+    ElementParams params{};
+    params.rectangle = RectParams{p.x, p.y, q.x, q.y, &s.line, &s.fill, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::rectangle, params, flags));
 }
 
 int16_t createRoundRect(Chart* chart, const ChartPoint& a, const ChartPoint& c, PrimitiveStyle s) {
@@ -65,8 +61,9 @@ int16_t createRoundRect(Chart* chart, const ChartPoint& a, const ChartPoint& c, 
     const PagePoint p = toPagePoint(chart, a.x, a.y), q = toPagePoint(chart, c.x, c.y);
     const int64_t w = std::llabs(int64_t{q.x} - p.x), h = std::llabs(int64_t{q.y} - p.y);
     const auto radius = static_cast<int32_t>(std::min<int64_t>(std::min(w, h) / 5, INT32_MAX));
-    const RoundRectParams params{p.x, p.y, q.x, q.y, radius, &s.line, &s.fill, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::roundRect, &params, flags));
+    ElementParams params{};
+    params.roundRect = RoundRectParams{p.x, p.y, q.x, q.y, radius, &s.line, &s.fill, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::roundRect, params, flags));
 }
 
 // One element of the points first..first + count - 1: a freehand line, or
@@ -83,11 +80,13 @@ int16_t createRun(Chart* chart, const ChartPoint* pt, PolylineRun run, bool flag
     }
     const auto n = static_cast<int16_t>(coords->size());
     if (flagged) {
-        const PolylineParams params{coords->data(), types->data(), n, &s->line, &s->fill, ""};
-        return createdOrFailed(createChartElement(chart, elementtype::polyline, &params, flags));
+        ElementParams params{};
+        params.polyline = PolylineParams{coords->data(), types->data(), n, &s->line, &s->fill, ""};
+        return createdOrFailed(createChartElement(chart, elementtype::polyline, params, flags));
     }
-    const FreehandParams params{coords->data(), n, &s->line, &s->fill, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::openPolyline, &params, flags));
+    ElementParams params{};
+    params.freehand = FreehandParams{coords->data(), n, &s->line, &s->fill, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::openPolyline, params, flags));
 }
 
 int16_t createRuns(Chart* chart, const ChartPoint* pt, int32_t n, bool flagged, PrimitiveStyle s) {
@@ -167,8 +166,9 @@ int16_t emitMarkerPrimitive(Chart* chart, ChartPrimitive* primitive) {
     const uint8_t flags = makeVisible(&line, &fill);
     const MarkerRecord marker{static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)), pt[3].x};
     const PagePoint c = toPagePoint(chart, pt[0].x, pt[0].y);
-    const MarkerParams params{c.x, c.y, 1, &marker, &line, &fill, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::marker, &params, flags));
+    ElementParams params{};
+    params.marker = MarkerParams{c.x, c.y, 1, &marker, &line, &fill, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::marker, params, flags));
 }
 
 int16_t emitEllipsePrimitive(Chart* chart, ChartPrimitive* primitive) {
@@ -192,8 +192,9 @@ int16_t emitEllipsePrimitive(Chart* chart, ChartPrimitive* primitive) {
     }
     const uint8_t flags = makeVisible(&s.line, &s.fill);
     const PagePoint c = toPagePoint(chart, centre.x, centre.y);
-    const ArcParams params{c.x, c.y, rx, ry, pt[0].flag, pt[1].flag, rotation, &s.line, &s.fill, ""};
-    return createdOrFailed(createChartElement(chart, elementtype::ellipse, &params, flags));
+    ElementParams params{};
+    params.arc = ArcParams{c.x, c.y, rx, ry, pt[0].flag, pt[1].flag, rotation, &s.line, &s.fill, ""};
+    return createdOrFailed(createChartElement(chart, elementtype::ellipse, params, flags));
 }
 
 int16_t emitPointPrimitive(Chart* chart, ChartPrimitive* primitive) {

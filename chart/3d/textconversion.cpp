@@ -9,7 +9,7 @@
 #include "chart/layout/chartprimitive.h"
 #include "chart/model/chart.h"
 #include "graph/model/element.h"
-#include "graph/model/elements/textelement.h"
+#include "graph/model/elements/elementparams.h"
 #include "text/textformat.h"
 
 namespace {
@@ -57,19 +57,20 @@ int16_t createTextElement(Chart* chart, const ChartTextRequest& request) {
     }
     TextFormat format{};
     charStyleToFormat(&format, &request.style);
-    const TextParams params{Rect{clampCoord(left), clampCoord(top), request.width, request.height},
-                            request.marginX,
-                            request.marginY,
-                            request.line,
-                            request.fill,
-                            request.text,
-                            request.angle,
-                            request.length,
-                            format,
-                            firstTextOption(chart, request.id),
-                            request.secondOption,
-                            ""};
-    return createChartElement(chart, elementtype::text, &params, 0) ? 1 : 0;
+    ElementParams params{};
+    params.text = TextParams{Rect{clampCoord(left), clampCoord(top), request.width, request.height},
+                             request.marginX,
+                             request.marginY,
+                             request.line,
+                             request.fill,
+                             request.text,
+                             request.angle,
+                             request.length,
+                             format,
+                             firstTextOption(chart, request.id),
+                             request.secondOption,
+                             ""};
+    return createChartElement(chart, elementtype::text, params, 0) ? 1 : 0;
 }
 
 int16_t emitTextPrimitive(Chart* chart, ChartPrimitive* primitive) {
