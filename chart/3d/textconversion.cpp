@@ -7,6 +7,7 @@
 
 #include "chart/3d/emittarget.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementparams.h"
@@ -97,7 +98,7 @@ int16_t emitTextPrimitive(Chart* chart, ChartPrimitive* primitive) {
     const bool upright3d = (chart->kindFlags & kThreeDView) && !(chart->stateFlags & chartstate::turned);
     r.angle = upright3d ? static_cast<int16_t>(pt[6].z) : edgeDirection(pt[0], pt[1]);
     r.style = CharStyle{static_cast<int16_t>(pt[5].x), pt[5].y,
-                        static_cast<int16_t>(pt[5].z), ColourRecord{pt[7].flag, pt[8].flag, pt[9].flag, pt[10].flag},
+                        static_cast<int16_t>(pt[5].z), getTextPrimitiveColour(primitive),
                         static_cast<int16_t>(pt[6].x), pt[6].y};
     if (primitiveDrawFlags(primitive) & drawflag::overrideColour) r.style.colour = primitive->overrideColour;
     r.secondOption = (r.id == kSecondFrame || (chart->kindFlags & kFramedTexts)) ? 0 : 1;

@@ -197,14 +197,14 @@ TEST_F(PictureTest, TurnedTexts) {
         points[8] = ChartPoint{255, 245, 200, 0};
         points[9] = ChartPoint{255, 255, 255, 0};
         points[10] = ChartPoint{0, 0, 0, 0};
-        points[8].flag = 120; // text colour: dark green
-        points[7].flag = 0;
-        points[9].flag = 0;
         ChartPrimitive* p = make(primkind::text, 0, points, 11);
         p->elementId = 30201;
         p->attrData = nullptr;
         p->level = static_cast<int32_t>(std::strlen(t.text));
-        std::strcpy(const_cast<char*>(primitiveText(p)), t.text);
+        char* text = const_cast<char*>(primitiveText(p));
+        std::strcpy(text, t.text);
+        const ColourRecord green{0, 120, 0, 0}; // the text colour follows the text
+        std::memcpy(text + p->level + 1, &green, sizeof green);
         emit(p);
     }
     expectGolden("turned_texts.png");
