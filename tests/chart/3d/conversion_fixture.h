@@ -16,6 +16,14 @@ protected:
     // A primitive of `kind` with the draw flags, the points and room for
     // `room` points (at least the points given).
     ChartPrimitive* make(uint32_t kind, uint16_t flags, const std::vector<ChartPoint>& points, int32_t room = 0);
+
+public:
+    // make() for helpers outside the fixture.
+    ChartPrimitive* makeRecord(uint32_t kind, uint16_t flags, const std::vector<ChartPoint>& points) {
+        return make(kind, flags, points);
+    }
+
+protected:
     // A user symbol of one filled rectangle w x h, added to the chart as the
     // next object number (returned).
     int16_t addSymbol(int32_t w, int32_t h);

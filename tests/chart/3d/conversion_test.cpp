@@ -18,6 +18,7 @@
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/roundrectelement.h"
 #include "graph/model/elements/textelement.h"
+#include "graphics/fontman.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -296,6 +297,97 @@ TEST_F(ConversionTest, MarkersTakeTheAspectOfTheirObjectAndAxisPartsTheirOwnReco
     ASSERT_EQ(count(), 3);
     EXPECT_NEAR(at(2)->bounds.w, 1000, 2);
     EXPECT_NEAR(at(2)->bounds.h, 1000, 2);
+}
+
+// A text primitive "Label" anchored at (x, y) along the edge to (x + dx, y + dy),
+// with a stored angle, a box of 30000 x 5000 and the text colour behind it.
+ChartPrimitive* makeText(ConversionTest* test, int32_t x, int32_t y, int32_t dx, int32_t dy, int16_t storedAngle);
+
+TEST_F(ConversionTest, TextsTakeTheirAngleBoxCornerAndOptionsFromTheChart) {
+    const struct {
+        const char* name;
+        uint32_t kindFlags;
+        uint32_t stateFlags;
+        int16_t id;
+        int32_t dx, dy;
+        int16_t angle;
+        int16_t chartText, autoSize;
+        Rect box;
+    } cases[] = {
+        // Flat charts take the direction of the first edge; the box's top
+        // left corner lies the height above the anchor, turned with it.
+        {"flat upright",
+         0,
+         0,
+         30201,
+         30000,
+         0,
+         0,
+         textoption::chartText,
+         1,
+         {10000, 200000 - 20000 - 5000, 30000, 5000}},
+        {"flat turned", 0, 0, 5, 0, 30000, 900, 0, 1, {10000 - 5000, 200000 - 20000, 30000, 5000}},
+        // A 3-D view keeps the stored angle, unless its axes are exchanged.
+        {"3-D stored", 0x01, 0, 23001, 30000, 0, 450, 0, 0, {10000 - 3535, 200000 - 20000 - 3535, 30000, 5000}},
+        {"3-D exchanged",
+         0x01,
+         chartstate::turned,
+         30001,
+         30000,
+         0,
+         0,
+         textoption::chartText,
+         1,
+         {10000, 200000 - 20000 - 5000, 30000, 5000}},
+        {"framed texts", 0x200, 0, 30001, 30000, 0, 0, textoption::chartText, 0, {10000, 200000 - 25000, 30000, 5000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->kindFlags = c.kindFlags;
+        chart->stateFlags = c.stateFlags;
+        ChartPrimitive* p = makeText(this, 10000, 20000, c.dx, c.dy, 450);
+        p->elementId = c.id;
+        ASSERT_EQ(emitPrimitive(chart.get(), p), 1);
+        auto* t = elementAt<TextElement>(count());
+        ASSERT_EQ(t->header.type, elementtype::text);
+        EXPECT_EQ(t->angle, c.angle);
+        EXPECT_EQ(t->textOptions & textoption::chartText, c.chartText);
+        EXPECT_EQ(t->autoSize, c.autoSize);
+        EXPECT_EQ(t->box.x, c.box.x);
+        EXPECT_EQ(t->box.y, c.box.y);
+        EXPECT_EQ(t->editor.baseFormat.colour.green, 120);
+        EXPECT_EQ(std::string(t->editor.text, size_t(t->editor.length)), "Label");
+    }
+    // The override colour replaces the text colour, a box fill the frame's fill.
+    ChartPrimitive* p = makeText(this, 0, 0, 30000, 0, 0);
+    p->kindAndFlags |= uint32_t{overrideColour} << 4;
+    p->overrideColour = ColourRecord{250, 0, 0, 0};
+    ChartPoint* q = primitivePoints(p);
+    q[7] = ChartPoint{0, 1, 0, 0};
+    q[8] = ChartPoint{1, 2, 3, 0};
+    ASSERT_EQ(emitPrimitive(chart.get(), p), 1);
+    auto* t = elementAt<TextElement>(count());
+    EXPECT_EQ(t->editor.baseFormat.colour.red, 250);
+    EXPECT_EQ(t->fill.kind, 1);
+    EXPECT_EQ(t->fill.colour.blue, 3);
+}
+
+ChartPrimitive* makeText(ConversionTest* test, int32_t x, int32_t y, int32_t dx, int32_t dy, int16_t storedAngle) {
+    std::vector<ChartPoint> points(11, ChartPoint{});
+    points[0] = ChartPoint{x, y, 0, 0};
+    points[1] = ChartPoint{x + dx, y + dy, 0, 0};
+    points[4] = ChartPoint{30000, 5000, 0, 0};
+    points[5] = ChartPoint{getFontIdByName(0, 0, "Nimbus Sans", 0, 0), 12000, 0, 0};
+    points[6] = ChartPoint{1, 5000, storedAngle, 0};
+    points[7].x = -100000;
+    ChartPrimitive* p = test->makeRecord(primkind::text, 0, points);
+    p->attrData = nullptr;
+    p->level = 5;
+    char* text = const_cast<char*>(primitiveText(p));
+    std::strcpy(text, "Label");
+    const ColourRecord green{0, 120, 0, 0};
+    std::memcpy(text + 6, &green, sizeof green);
+    return p;
 }
 
 // A class row whose create refuses every record.

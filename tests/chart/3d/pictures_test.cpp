@@ -17,8 +17,8 @@
 #include "graphics/draw.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/fontman.h"
-#include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
+#include "tests/graphics/membitmap_context.h"
 #include "text/textformat.h"
 
 namespace {
@@ -34,27 +34,11 @@ protected:
         ConversionTest::SetUp();
         chart->originY = kPageHeight; // drawing y 0 at the bottom of the picture
         registerGpiDrivers();
-        surface = gpi::createSurface(kWidth, kHeight);
-        ps = gpi::openPresSpace(surface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, kWidth, kHeight}));
-        screen = openVgc(kDeviceScreen, static_cast<int16_t>(kScreenOnPresSpace | 4), ps, nullptr);
-        ASSERT_NE(screen, nullptr);
-        // The desktop context as the program opens it: texts are measured
-        // through it.
-        setVgcValue(screen, kSetWidth, kWidth);
-        setVgcValue(screen, kSetHeight, kHeight);
-        setVgcMapping(screen, 0, 0, 25400, 25400);
-        setVgcRounding(screen, 1);
-        BitmapDescription description{24, 96, 96, kWidth, kHeight};
-        bitmap = openVgc(kDeviceMemoryBitmap, 0, nullptr, &description);
-        ASSERT_NE(bitmap, nullptr);
-        setVgcMapping(bitmap, 0, 0, 25400, 25400);
-        setVgcRounding(bitmap, 1);
+        ASSERT_TRUE(context.open(kWidth, kHeight));
+        bitmap = context.bitmap;
     }
     void TearDown() override {
-        if (bitmap) closeVgc(bitmap);
-        if (screen) closeVgc(screen);
-        if (ps) gpi::closePresSpace(ps);
-        if (surface) gpi::destroySurface(surface);
+        context.close();
         ConversionTest::TearDown();
     }
     void emit(ChartPrimitive* p) { ASSERT_EQ(emitPrimitive(chart.get(), p), 1); }
@@ -114,9 +98,7 @@ protected:
     }
     static ChartPoint pt(int32_t x, int32_t y) { return ChartPoint{x, y, 0, 0}; }
 
-    gpi::Surface* surface = nullptr;
-    gpi::PresSpace* ps = nullptr;
-    Vgc* screen = nullptr;
+    MemoryBitmapContext context;
     Vgc* bitmap = nullptr;
 };
 
