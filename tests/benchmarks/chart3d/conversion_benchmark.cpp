@@ -42,7 +42,8 @@ void BM_ConvertMillionPointPolyline(benchmark::State& state) {
     p->attrData = &fill;
     p->kindAndFlags = primkind::polyline | uint32_t{drawflag::outline} << 4;
     ChartPoint* pt = primitivePoints(p);
-    for (int32_t i = 0; i < kPoints; ++i) pt[i] = ChartPoint{i * 5, (i * 7919) % 100000, 0, 0};
+    for (int32_t i = 0; i < kPoints; ++i)
+        pt[i] = ChartPoint{i * 5, static_cast<int32_t>(int64_t{i} * 7919 % 100000), 0, 0};
     RecordList* own = d->elements;
     for (auto _ : state) {
         RecordList* scratch = newRecordList();
