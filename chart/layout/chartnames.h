@@ -171,6 +171,15 @@
 //   graphWindow                             owner
 //   optionFlags of the 3-D scene (0x1000    stateFlags
 //     overflow, 0x800 out of memory)
+//   sceneBox (the 3-D scene's box, which    depthExtent
+//     the axis frame extent widens)
+//   sceneCentre                             depthWork[0..2]
+//   the scene's view fields (light,         view (scene3dview.h lists
+//     shading, oblique factors, ...)          them)
+//   savedExtent of the scene                SceneWork::savedExtent on
+//                                           workPointer2 (scene3dwork.h)
+//   pieOptions                              low 16 bits of
+//                                           valueBoxes[0].value1
 //
 // Projection, extents and texts: fields of ChartAxis and ChartTextStyle
 //   axisExtent                              axisExtent

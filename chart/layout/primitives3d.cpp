@@ -6,16 +6,13 @@
 #include <numbers>
 
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/rotationmatrix.h"
+#include "chart/layout/scene3dview.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
 
 namespace {
-
-constexpr uint32_t kWholeSceneOptions = 0x400000 | 0x800000 | 0x1000000 | 0x2000000;
-constexpr uint32_t kKeepLegendUpright = 0x1000000;
-
-int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 // Truncates into the drawing range; false when the value lay beyond it.
 bool truncateInRange(double v, int32_t* out) {
@@ -38,20 +35,8 @@ bool keepsUpright(int32_t id, bool wholeScene, bool legendUpright) {
 
 } // namespace
 
-void computeRotationMatrix(const Chart* chart, int32_t matrix[9]) {
-    const double sX = std::sin(chart->view.angles[0]), cX = std::cos(chart->view.angles[0]);
-    const double sY = std::sin(chart->view.angles[1]), cY = std::cos(chart->view.angles[1]);
-    const double sZ = std::sin(chart->view.angles[2]), cZ = std::cos(chart->view.angles[2]);
-    // Rows: outputs x, y, z; columns: inputs x, y, z.
-    const double r[3][3] = {
-        {cY * cZ - sX * sY * sZ, -cX * sZ, sX * cY * sZ + sY * cZ},
-        {sX * sY * cZ + cY * sZ, cX * cZ, sY * sZ - sX * cY * cZ},
-        {-cX * sY, sX, cX * cY},
-    };
-    for (int input = 0; input < 3; ++input) {
-        for (int output = 0; output < 3; ++output)
-            matrix[input * 3 + output] = roundHalfAway(16384.0 * r[output][input]);
-    }
+int16_t computeRotationMatrix(const Chart* chart, int32_t matrix[9]) {
+    return fillRotationMatrix(chart->view.angles[0], chart->view.angles[1], chart->view.angles[2], matrix);
 }
 
 int16_t rotatePoint3D(const int32_t matrix[9], int32_t* x, int32_t* y, int32_t* z) {
@@ -70,12 +55,18 @@ int16_t rotatePoint3D(const int32_t matrix[9], int32_t* x, int32_t* y, int32_t* 
 
 void rotatePrimitives3D(Chart* chart, int32_t first, int32_t last) {
     const uint32_t templateOptions = chart->templateCurve.options;
-    const bool wholeScene = (templateOptions & kWholeSceneOptions) != 0;
-    const bool legendUpright = wholeScene && (templateOptions & kKeepLegendUpright) != 0;
+    const bool byTemplate = (templateOptions & wholescene::templateBits) != 0;
+    const bool wholeScene =
+        byTemplate || ((chart->kindFlags & scenekind::pie) && (pieOptions(chart) & wholescene::pieBits));
+    const bool legendUpright = byTemplate && (templateOptions & wholescene::keepLegendUpright) != 0;
     const double* angles = chart->view.angles;
     if (angles[0] == 0.0 && angles[1] == 0.0 && angles[2] == 0.0) return;
     int32_t matrix[9];
-    computeRotationMatrix(chart, matrix);
+    // Angles that are not numbers cannot place a point.
+    if (!computeRotationMatrix(chart, matrix)) {
+        chart->stateFlags |= chartstate::overflow;
+        return;
+    }
     RecordList* list = chart->primitives;
     if (!list) return;
     if (last > list->count) last = list->count;

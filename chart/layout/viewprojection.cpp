@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/layout/rotationmatrix.h"
 #include "chart/model/chart.h"
 
 namespace {
@@ -35,16 +36,10 @@ void setupViewProjection(const Chart* chart, ViewProjection* view) {
 }
 
 void buildRotationMatrix(ViewProjection* view) {
-    const double sa = std::sin(view->angleX), ca = std::cos(view->angleX);
-    const double sb = std::sin(view->angleY), cb = std::cos(view->angleY);
-    const double sg = std::sin(view->angleZ), cg = std::cos(view->angleZ);
-    const double m[3][3] = {
-        {cb * cg - sa * sb * sg, sa * sb * cg + cb * sg, -ca * sb},
-        {-ca * sg, ca * cg, sa},
-        {sa * cb * sg + sb * cg, sb * sg - sa * cb * cg, ca * cb},
-    };
+    int32_t matrix[9];
+    fillRotationMatrix(view->angleX, view->angleY, view->angleZ, matrix);
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) view->rotationMatrix[i][j] = roundHalfAway(16384.0 * m[i][j]);
+        for (int j = 0; j < 3; ++j) view->rotationMatrix[i][j] = matrix[i * 3 + j];
     }
 }
 

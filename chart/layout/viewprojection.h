@@ -45,7 +45,9 @@ inline constexpr int32_t kProjectionLimit = 6000000;
 
 void setupViewProjection(const Chart* chart, ViewProjection* view);
 // The turn about y by angleY, then about x by angleX, then about z by
-// angleZ, times 16384, each entry rounded (halves away from zero).
+// angleZ, times 16384, each entry rounded (halves away from zero): the
+// scene's matrix (rotationmatrix.h); angles that are not finite numbers turn
+// nothing.
 void buildRotationMatrix(ViewProjection* view);
 // The point through the matrix, each output rounded from its sum / 16384.
 void rotateViewPoint(const ViewProjection* view, int32_t* x, int32_t* y, int32_t* z);

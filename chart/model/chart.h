@@ -137,7 +137,7 @@ struct Chart {
     int32_t pointCount;
     int32_t pointCapacity;
     ChartPoint* points;
-    void* workPointer2;   // not owned
+    void* workPointer2;   // the 3-D scene's work record: plain memory, released by freeChart, not copied
     DynArray userSymbols; // UserSymbol pointers, owned, shared by copies
     uint32_t layoutFlags;
     int32_t bottomXInUse;

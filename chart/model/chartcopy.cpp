@@ -108,6 +108,9 @@ void freeChart(Chart* chart, int freeRecord) {
     }
     freeMem(chart->chartName);
     chart->chartName = nullptr;
+    // The 3-D scene's work record (plain memory, never shared by copies).
+    freeMem(chart->workPointer2);
+    chart->workPointer2 = nullptr;
     if (freeRecord) freeMem(chart);
 }
 

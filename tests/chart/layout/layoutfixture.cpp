@@ -29,6 +29,7 @@ void ChartDeleter::operator()(Chart* chart) const {
     endChartOutput(chart);
     freeDataStore(&chart->dataStore, 0, storeparts::all);
     freeValueMatrix(&chart->valueMatrix, 0);
+    freeMem(chart->workPointer2);
     delete chart;
 }
 

@@ -1,0 +1,162 @@
+// Preparing a chart's 3-D scene.
+#include "chart/layout/scene3d.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/scene3dbox.h"
+#include "chart/layout/scene3dkinds.h"
+#include "chart/layout/scene3dprojection.h"
+#include "chart/layout/scene3dview.h"
+#include "chart/layout/scene3dwork.h"
+#include "chart/layout/viewprojection.h"
+#include "chart/model/drawingcoord.h"
+#include "graph/model/recordlist.h"
+
+namespace {
+
+bool measuredInScene(int32_t id) {
+    return (id >= 22 && id <= 9999) || (id >= 4 && id <= 19) || id == 19997 || id == 19998 || id > 30200;
+}
+
+// The lines of the two vertical axes and of the depth axis.
+bool isVerticalOrDepthAxisLine(uint32_t kind, int32_t id) {
+    return kind == primkind::line && (id == 1 || id == 2 || id == 20);
+}
+
+void measureScene(Chart* chart, ExtentBox* axisBox) {
+    RecordList* list = chart->primitives;
+    const int32_t n = list ? countRecords(list, 0) : 0;
+    const bool pie = (chart->kindFlags & scenekind::pie) != 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto* p = static_cast<const ChartPrimitive*>(getRecord(list, i));
+        if (!p) continue;
+        const uint32_t kind = primitiveKind(p);
+        if (kind == primkind::none) continue;
+        const int32_t id = std::abs(static_cast<int32_t>(p->elementId));
+        if (pie) {
+            if (kind == primkind::polygon && p->pointCount > 5 && id >= 22 && id <= 9999)
+                measurePrimitive3D(&sceneBox(chart), p);
+        } else if (isVerticalOrDepthAxisLine(kind, id)) {
+            measurePrimitive3D(axisBox, p);
+        } else if (measuredInScene(id)) {
+            measurePrimitive3D(&sceneBox(chart), p);
+        }
+        if (chart->stateFlags & chartstate::overflow) return;
+    }
+}
+
+// A range that nothing widened holds no scene: 0..1. One of 1 or less
+// becomes minimum..minimum + 1.
+void settleRange(int32_t* minimum, int32_t* maximum) {
+    if (isEmptyRange(*minimum, *maximum)) {
+        *minimum = 0;
+        *maximum = 1;
+    } else if (int64_t{*maximum} - *minimum <= 1) {
+        *maximum = *minimum + 1;
+    }
+}
+
+int32_t middleOf(int32_t minimum, int32_t maximum) {
+    return static_cast<int32_t>((int64_t{maximum} - minimum) / 2 + minimum);
+}
+
+// Moves every point so that the centre is the origin.
+void subtractCentre(Chart* chart) {
+    RecordList* list = chart->primitives;
+    const int32_t n = list ? countRecords(list, 0) : 0;
+    const int32_t* centre = sceneCentre(chart);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(list, i));
+        if (!p || primitiveKind(p) == primkind::none) continue;
+        ChartPoint* points = primitivePoints(p);
+        for (int32_t k = 0; k < p->pointCount; ++k) {
+            const int64_t x = int64_t{points[k].x} - centre[0];
+            const int64_t y = int64_t{points[k].y} - centre[1];
+            if (x > kMaxDrawingCoord || x < kMinDrawingCoord || y > kMaxDrawingCoord || y < kMinDrawingCoord) {
+                chart->stateFlags |= chartstate::overflow;
+                return;
+            }
+            points[k].x = static_cast<int32_t>(x);
+            points[k].y = static_cast<int32_t>(y);
+        }
+    }
+}
+
+// The size of a range, or 0 when it holds nothing.
+double spanOf(int32_t minimum, int32_t maximum) {
+    return isEmptyRange(minimum, maximum) ? 0.0 : static_cast<double>(int64_t{maximum} - minimum);
+}
+
+// value * now / before, unless a size is 0 (a flat scene) or unknown.
+void rescale(double* value, double now, double before) {
+    if (now > 0.0 && before > 0.0) *value *= now / before;
+}
+
+} // namespace
+
+void adaptViewToExtent(Chart* chart) {
+    ChartView& view = chart->view;
+    const SceneWork* work = findSceneWork(chart);
+    const ExtentBox s = work ? work->savedExtent : ExtentBox{};
+    const ExtentBox& b = sceneBox(chart);
+    const bool central = sceneProjection(view) == projectionkind::central;
+    const bool oblique =
+        sceneProjection(view) == projectionkind::halfOblique || sceneProjection(view) == projectionkind::oblique;
+    if (s.maxX != s.minX && s.maxY != s.minY) {
+        if (b.maxX != s.maxX || b.minX != s.minX) {
+            const double ws = spanOf(s.minX, s.maxX), wb = spanOf(b.minX, b.maxX);
+            if (central && ws > 0.0 && wb > 0.0) eyeX(view) += (wb - ws) / 2;
+            rescale(&lightPosition(view)[0], wb, ws);
+            rescale(&secondPoint(view)[0], wb, ws);
+        }
+        if (central && (b.maxY != s.maxY || b.minY != s.minY))
+            rescale(&eyeY(view), spanOf(b.minY, b.maxY), spanOf(s.minY, s.maxY));
+        if (oblique && (b.maxZ != s.maxZ || b.minZ != s.minZ))
+            rescale(&eyeDistance(view), spanOf(b.minZ, b.maxZ), spanOf(s.minZ, s.maxZ));
+    }
+    computeObliqueFactors(view);
+}
+
+void prepareScene3D(Chart* chart) {
+    ChartView& view = chart->view;
+    overflowSeen(view) = 0;
+    ExtentBox axisBox;
+    clearExtentBox(&axisBox);
+    measureScene(chart, &axisBox);
+    if (chart->stateFlags & chartstate::overflow) return;
+    ExtentBox& box = sceneBox(chart);
+    if (!(chart->kindFlags & scenekind::pie)) {
+        const bool polarView = (chart->kindFlags & scenekind::view3D) && chart->layoutMode == 1 &&
+                               !(chart->kindFlags & scenekind::noAxisBox);
+        if (polarView) {
+            if (!isEmptyRange(axisBox.minX, axisBox.maxX)) {
+                box.minX = axisBox.minX;
+                box.maxX = axisBox.maxX;
+            }
+            if (!isEmptyRange(axisBox.minZ, axisBox.maxZ)) {
+                box.minZ = axisBox.minZ;
+                box.maxZ = axisBox.maxZ;
+            }
+        } else {
+            box.maxX = std::max(box.maxX, axisBox.maxX);
+            box.minX = std::min(box.minX, axisBox.minX);
+        }
+    }
+    settleRange(&box.minY, &box.maxY);
+    settleRange(&box.minX, &box.maxX);
+    int32_t* centre = sceneCentre(chart);
+    centre[0] = middleOf(box.minX, box.maxX);
+    centre[1] = middleOf(box.minY, box.maxY);
+    centre[2] = 0;
+    // The eye stays in front of the scene's farthest point.
+    const double farthest = -static_cast<double>(box.minZ);
+    if (!(eyeDistance(view) > farthest)) eyeDistance(view) = farthest + 10000;
+    // An eye below the scene moves up to just below the centre's height.
+    const int32_t below = static_cast<int32_t>(int64_t{box.minY} - centre[1]);
+    if (eyeY(view) < below) eyeY(view) = below / 10000;
+    adaptViewToExtent(chart);
+    if (SceneWork* work = getSceneWork(chart)) work->savedExtent = box;
+    subtractCentre(chart);
+}
