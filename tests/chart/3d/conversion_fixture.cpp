@@ -24,6 +24,8 @@ void ConversionTest::SetUp() {
 void ConversionTest::TearDown() {
     for (int16_t i = 0; i < countUserSymbols(chart.get()); ++i) freeUserSymbol(getUserSymbol(chart.get(), i));
     freeArray(&chart->userSymbols);
+    freeMem(chart->workPointer2); // the scene's work record
+
     EditingTest::TearDown();
 }
 

@@ -10,6 +10,14 @@
 
 #include "chart/3d/primitiveemit.h"
 #include "chart/3d/bartiles.h"
+#include "chart/layout/primitives3d.h"
+#include "chart/layout/scene3d.h"
+#include "chart/layout/scene3dbox.h"
+#include "chart/layout/scene3dkinds.h"
+#include "chart/layout/scene3dview.h"
+#include "chart/layout/viewprojection.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/recordlist.h"
 #include "conversion_fixture.h"
 #include "framework/base/memory.h"
 #include "graph/model/elements/arcelement.h"
@@ -80,21 +88,63 @@ protected:
         EXPECT_GT(count(), 0);
     }
 
-    // The faces of a block seen from the front right above: front, top and
-    // side, projected obliquely by (kx, ky) per unit of depth, at `levels`.
-    void emitBlock(int32_t x, int32_t y, int32_t w, int32_t h, int32_t depth, double kx, double ky,
-                   const int32_t levels[3]) {
-        const int32_t dx = static_cast<int32_t>(depth * kx), dy = static_cast<int32_t>(depth * ky);
-        const std::vector<ChartPoint> faces[3] = {
-            {pt(x, y), pt(x, y + h), pt(x + w, y + h), pt(x + w, y)},
-            {pt(x, y + h), pt(x + dx, y + h + dy), pt(x + w + dx, y + h + dy), pt(x + w, y + h)},
-            {pt(x + w, y), pt(x + w, y + h), pt(x + w + dx, y + h + dy), pt(x + w + dx, y + dy)},
+    // A block of six outward faces (counter-clockwise seen from outside),
+    // farthest first, filled, back faces dropped when shaded, through the chart's 3-D scene: measured,
+    // centred, turned by (angleX, angleY), shaded or flat, then moved back
+    // to its centre plus (shiftX, shiftY) as the emission does, and made
+    // into elements.
+    void emitSceneBlock(double angleX, double angleY, bool shaded, int32_t shiftX, int32_t shiftY) {
+        const int32_t x0 = 0, x1 = 24000, y0 = 0, y1 = 20000, z0 = 0, z1 = 16000;
+        const ChartPoint faces[6][4] = {
+            {{x0, y0, z0, 0}, {x0, y1, z0, 0}, {x1, y1, z0, 0}, {x1, y0, z0, 0}}, // back
+            {{x0, y0, z0, 0}, {x0, y0, z1, 0}, {x0, y1, z1, 0}, {x0, y1, z0, 0}}, // left
+            {{x0, y0, z0, 0}, {x1, y0, z0, 0}, {x1, y0, z1, 0}, {x0, y0, z1, 0}}, // bottom
+            {{x0, y0, z1, 0}, {x1, y0, z1, 0}, {x1, y1, z1, 0}, {x0, y1, z1, 0}}, // front
+            {{x1, y0, z1, 0}, {x1, y0, z0, 0}, {x1, y1, z0, 0}, {x1, y1, z1, 0}}, // right
+            {{x0, y1, z1, 0}, {x1, y1, z1, 0}, {x1, y1, z0, 0}, {x0, y1, z0, 0}}, // top
         };
-        for (int i = 0; i < 3; ++i) {
-            ChartPrimitive* p = make(primkind::quad, outline | filled, faces[i]);
-            p->level = levels[i];
+        chart->primitives = newRecordList();
+        ASSERT_NE(chart->primitives, nullptr);
+        for (const auto& face : faces) {
+            const std::vector<ChartPoint> points(face, face + 4);
+            const ChartPrimitive* made = make(primkind::quad, outline | filled | cullBackFaces, points);
+            const int32_t size = kPrimitiveHeaderSize + 4 * static_cast<int32_t>(sizeof(ChartPoint));
+            void* record = appendRecord(chart->primitives, size);
+            ASSERT_NE(record, nullptr);
+            std::memcpy(record, made, static_cast<size_t>(size));
+        }
+        chart->kindFlags = scenekind::view3D;
+        clearExtentBox(&sceneBox(chart.get()));
+        ChartView& v = chart->view;
+        sceneOn(v) = 1;
+        shadingOn(v) = shaded ? 1 : 0;
+        sceneProjection(v) = projectionkind::none;
+        v.angles[0] = angleX;
+        v.angles[1] = angleY;
+        v.angles[2] = 0;
+        lightPosition(v)[0] = -300000;
+        lightPosition(v)[1] = 500000;
+        lightPosition(v)[2] = 800000;
+        shadingPercent(v) = 60;
+        eyeDistance(v) = 100000;
+        prepareScene3D(chart.get());
+        rotatePrimitives3D(chart.get(), 1, 6);
+        int32_t front = 0;
+        for (int32_t i = 1; i <= 6; ++i) {
+            auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+            projectPrimitive3D(chart.get(), p);
+            if (primitiveKind(p) == primkind::none) continue;
+            ++front;
+            for (int k = 0; k < 4; ++k) {
+                primitivePoints(p)[k].x += sceneCentre(chart.get())[0] + shiftX;
+                primitivePoints(p)[k].y += sceneCentre(chart.get())[1] + shiftY;
+            }
             emit(p);
         }
+        EXPECT_EQ(front, shaded ? 3 : 6); // shaded: front, right side and top
+        EXPECT_EQ(chart->stateFlags & chartstate::overflow, 0u);
+        freeRecordList(chart->primitives);
+        chart->primitives = nullptr;
     }
     static ChartPoint pt(int32_t x, int32_t y) { return ChartPoint{x, y, 0, 0}; }
 
@@ -105,11 +155,18 @@ protected:
 TEST_F(PictureTest, ABlockInTwoViewsShadedAndFlat) {
     line = LineStyleEntry{{0, 0, 0, 0}, 300, linebits::pack(0, 0, 1, 1)};
     fill.colour = ColourRecord{40, 90, 200, 0};
-    const int32_t shaded[3] = {255, 150, 60}, flat[3] = {255, 255, 255};
-    emitBlock(8000, 50000, 20000, 20000, 14000, 0.8, 0.5, shaded);
-    emitBlock(70000, 50000, 20000, 20000, 14000, 0.3, 0.9, shaded);
-    emitBlock(8000, 8000, 20000, 20000, 14000, 0.8, 0.5, flat);
-    emitBlock(70000, 8000, 20000, 20000, 14000, 0.3, 0.9, flat);
+    emitSceneBlock(0.35, -0.55, true, 18000, 52000);
+    emitSceneBlock(0.7, -0.25, true, 78000, 52000);
+    emitSceneBlock(0.35, -0.55, false, 18000, 10000);
+    emitSceneBlock(0.7, -0.25, false, 78000, 10000);
+    // Turned faces are freehand lines; the shaded ones are lighter than the
+    // fill and differ from each other, the flat ones keep the fill.
+    ASSERT_EQ(count(), 18);
+    const auto redOf = [&](int32_t i) { return elementAt<OpenPolylineElement>(i)->fill.colour.red; };
+    for (int32_t i = 1; i <= 18; ++i) ASSERT_EQ(at(i)->type, elementtype::openPolyline) << i;
+    EXPECT_TRUE(redOf(1) != redOf(2) || redOf(2) != redOf(3));
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_GT(redOf(i), 40) << i;
+    for (int32_t i = 7; i <= 18; ++i) EXPECT_EQ(redOf(i), 40) << i;
     expectGolden("block.png");
 }
 
