@@ -33,16 +33,30 @@ namespace {
 
 int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
+// A graph window's document and a chart shown by it whose drawing y 0 is
+// 6,000,000 above the page's top; ended with its scene work record.
+struct BenchChart {
+    std::filesystem::path dir = startGraphBenchmark("qavo-bench", "qavo-chart3d-", 800, 600, quietMain, nullptr);
+    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
+    GraphDocument* d = graphDocumentOf(frame);
+    std::unique_ptr<Chart> chart = std::make_unique<Chart>();
+    BenchChart() {
+        chart->owner = frame;
+        chart->originY = 6000000;
+    }
+    ~BenchChart() {
+        freeMem(chart->workPointer2);
+        endGraphBenchmark(frame, d, dir);
+    }
+};
+
 constexpr int32_t kPoints = 1000000;
 constexpr int32_t kRuns = (kPoints - 1 + 2045) / 2046; // each run adds 2046 points
 
 void BM_ConvertMillionPointPolyline(benchmark::State& state) {
-    const std::filesystem::path dir = startGraphBenchmark("qavo-bench", "qavo-chart3d-", 800, 600, quietMain, nullptr);
-    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
-    GraphDocument* d = graphDocumentOf(frame);
-    auto chart = std::make_unique<Chart>();
-    chart->owner = frame;
-    chart->originY = 6000000;
+    BenchChart bench;
+    GraphDocument* d = bench.d;
+    Chart* chart = bench.chart.get();
     const LineStyleEntry line{{0, 0, 0, 0}, 20, linebits::pack(0, 0, 1, 1)};
     const FillStyleEntry fill{};
     std::vector<std::byte> block(kPrimitiveHeaderSize + sizeof(ChartPoint) * kPoints);
@@ -60,7 +74,7 @@ void BM_ConvertMillionPointPolyline(benchmark::State& state) {
     for (auto _ : state) {
         RecordList* scratch = newRecordList();
         d->elements = scratch;
-        const int16_t ok = emitPrimitive(chart.get(), p);
+        const int16_t ok = emitPrimitive(chart, p);
         state.PauseTiming();
         bool right = ok == 1 && countRecords(scratch, 0) == kRuns;
         Point previousEnd{};
@@ -79,7 +93,6 @@ void BM_ConvertMillionPointPolyline(benchmark::State& state) {
             break;
         }
     }
-    endGraphBenchmark(frame, d, dir);
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_ConvertMillionPointPolyline)->Unit(benchmark::kMillisecond);
@@ -109,12 +122,9 @@ void appendFaces(RecordList* list, const LineStyleEntry* line, const FillStyleEn
 }
 
 void BM_ShadeAndConvertFaces(benchmark::State& state) {
-    const std::filesystem::path dir = startGraphBenchmark("qavo-bench", "qavo-chart3d-", 800, 600, quietMain, nullptr);
-    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
-    GraphDocument* d = graphDocumentOf(frame);
-    auto chart = std::make_unique<Chart>();
-    chart->owner = frame;
-    chart->originY = 6000000;
+    BenchChart bench;
+    GraphDocument* d = bench.d;
+    Chart* chart = bench.chart.get();
     const LineStyleEntry line{{0, 0, 0, 0}, 20, linebits::pack(0, 0, 1, 1)};
     FillStyleEntry fill{};
     fill.kind = 1;
@@ -125,7 +135,7 @@ void BM_ShadeAndConvertFaces(benchmark::State& state) {
         chart->primitives = newRecordList();
         appendFaces(chart->primitives, &line, &fill);
         chart->kindFlags = scenekind::view3D;
-        clearExtentBox(&sceneBox(chart.get()));
+        clearExtentBox(&sceneBox(chart));
         ChartView& v = chart->view;
         v = ChartView{};
         sceneOn(v) = 1;
@@ -139,15 +149,15 @@ void BM_ShadeAndConvertFaces(benchmark::State& state) {
         RecordList* scratch = newRecordList();
         d->elements = scratch;
         state.ResumeTiming();
-        prepareScene3D(chart.get());
-        rotatePrimitives3D(chart.get(), 1, kFaces);
+        prepareScene3D(chart);
+        rotatePrimitives3D(chart, 1, kFaces);
         int32_t emitted = 0;
         bool ok = true;
         for (int32_t i = 1; i <= kFaces && ok; ++i) {
             auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
-            projectPrimitive3D(chart.get(), p);
+            projectPrimitive3D(chart, p);
             if (primitiveKind(p) == primkind::none) continue;
-            ok = emitPrimitive(chart.get(), p) == 1;
+            ok = emitPrimitive(chart, p) == 1;
             ++emitted;
         }
         state.PauseTiming();
@@ -171,8 +181,6 @@ void BM_ShadeAndConvertFaces(benchmark::State& state) {
             break;
         }
     }
-    freeMem(chart->workPointer2);
-    endGraphBenchmark(frame, d, dir);
     state.SetItemsProcessed(state.iterations() * kFaces);
 }
 BENCHMARK(BM_ShadeAndConvertFaces)->Unit(benchmark::kMillisecond);
