@@ -55,7 +55,7 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
         chart->stateFlags |= chartstate::error;
         return 0;
     }
-    ChartPrimitive* p = appendPrimitive(chart, kTextPoints, n + 1);
+    ChartPrimitive* p = appendPrimitive(chart, kTextPoints, n + 1 + static_cast<int32_t>(sizeof(ColourRecord)));
     if (!p) {
         if (stripped != text) freeMem(stripped);
         return 0;
@@ -83,8 +83,15 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
     char* out = reinterpret_cast<char*>(pt + kTextPoints);
     std::strncpy(out, stripped, static_cast<size_t>(n));
     out[n] = '\0';
+    std::memcpy(out + n + 1, &s.colour, sizeof(ColourRecord));
     if (stripped != text) freeMem(stripped);
     return 1;
+}
+
+ColourRecord getTextPrimitiveColour(const ChartPrimitive* primitive) {
+    ColourRecord colour{};
+    std::memcpy(&colour, primitiveText(primitive) + primitive->level + 1, sizeof colour);
+    return colour;
 }
 
 int fitTextBox(RecordList* list, int32_t n, int32_t newWidth, int16_t hAlign, int32_t newHeight, int16_t vAlign) {

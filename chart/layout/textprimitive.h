@@ -1,6 +1,11 @@
 // Text primitives of the output list: a rotated box of four corners, seven
 // parameter points (size, character style, alignment and angle, box fill)
-// and the text, stripped of the markup its style overrides.
+// and the text, stripped of the markup its style overrides. The points:
+// 0..3 the corners from the anchor; 4 {width, height}; 5 {font, size,
+// character flags}; 6 {alignment, line spacing, angle}; 7..10 the box fill
+// ({style, kind, angle}, colour, background, {black, background black}) or
+// 7.x -100000 for none. The text follows with its terminating zero, then
+// the text colour of the style (a ColourRecord, unaligned).
 #pragma once
 #include <cstdint>
 
@@ -16,6 +21,8 @@ struct RecordList;
 // 1 (also when there was nothing to store), 0 when memory failed.
 int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, const char* text,
              const CharStyle* style, uint16_t stripFlags, int16_t angle, const FillStyleEntry* boxFill);
+// The text colour stored behind the text of a text primitive.
+ColourRecord getTextPrimitiveColour(const ChartPrimitive* primitive);
 // Gives text record n (1-based) of the list a new width (hAlign 1 keeps the
 // anchor, 0 keeps the far end, 5 the middle; other codes keep the width) and
 // height (vAlign 2 keeps the anchor, 3 the far end, 6 the middle; others keep
