@@ -4,6 +4,7 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/bitmapdialog.h"
@@ -14,6 +15,7 @@
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/radiusedit.h"
 #include "graph/editor/tools/recttool.h"
+#include "graph/editor/tools/rotatetool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
 #include "graph/model/element.h"
@@ -71,10 +73,17 @@ constexpr GraphEditorOps kGraphEditorOps{
     .runElementDialog = runElementDialog,
 };
 
+// The tools that start on the selection; the slots left empty wait for
+// their tools.
+constexpr ToolStartOps kToolStartOps{
+    .startRotateTool = startRotateTool,
+};
+
 } // namespace
 
 int16_t initGraphEditor() {
     installElementKinds();
     setGraphEditorOps(&kGraphEditorOps);
+    setToolStartOps(&kToolStartOps);
     return 1;
 }
