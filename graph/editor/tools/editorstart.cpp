@@ -8,6 +8,7 @@
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/bitmapdialog.h"
+#include "graph/editor/tools/distorttool.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
@@ -76,6 +77,7 @@ constexpr GraphEditorOps kGraphEditorOps{
 // The tools that start on the selection; the slots left empty wait for
 // their tools.
 constexpr ToolStartOps kToolStartOps{
+    .startDistortTool = startDistortTool,
     .startRotateTool = startRotateTool,
 };
 
