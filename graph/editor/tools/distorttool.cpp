@@ -7,14 +7,11 @@
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
-#include "framework/resources/systemvalues.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
-#include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
 #include "graph/editor/arrange.h"
 #include "graph/editor/deletion.h"
-#include "graph/editor/dragging.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
@@ -22,6 +19,7 @@
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
+#include "graph/editor/tools/selectiontool.h"
 #include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
@@ -38,9 +36,7 @@
 
 namespace {
 
-constexpr int16_t kMetricDragButton = 6;
 constexpr int16_t kCrossPointer = 9;
-constexpr int16_t kMovePointer = 4;
 constexpr int16_t kHelpPanel = 10610;
 constexpr int32_t kCopiesSize = static_cast<int32_t>(sizeof(ElementSelectionCopies));
 
@@ -67,12 +63,6 @@ int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t
     return view->handler ? view->handler(view, msg, mp1, mp2) : otherwise;
 }
 
-Rect selectionBox(GraphDocument* d, int16_t withExtent) {
-    Rect b{0, 0, 0, 0};
-    unionSelectedBounds(d->elements, &b, withExtent);
-    return b;
-}
-
 // Where handle i + 1 is drawn (`hit` 0) or hit (`hit` 1).
 void handlePoints(const Rect& b, bool hit, Point out[8]) {
     const int32_t right = b.x + b.w - 1, bottom = b.y + b.h - 1;
@@ -90,7 +80,7 @@ void handlePoints(const Rect& b, bool hit, Point out[8]) {
 void drawDistortHandles(GraphDocument* d, intptr_t) {
     if (!d->viewVgc) return;
     Point points[8];
-    handlePoints(selectionBox(d, 0), false, points);
+    handlePoints(selectedBox(d, 0), false, points);
     beginInvertDraw(d->viewVgc);
     drawHandles(d->viewVgc, 8, points, 1);
 }
@@ -105,8 +95,6 @@ int16_t handleAt(GraphDocument* d, const Rect& b, int32_t deviceX, int32_t devic
         if (hitTestHandle(d->viewVgc, deviceX, deviceY, points[i].x, points[i].y)) return static_cast<int16_t>(i + 1);
     return 0;
 }
-
-bool inside(const Rect& b, const Point& p) { return p.x >= b.x && p.x < b.x + b.w && p.y >= b.y && p.y < b.y + b.h; }
 
 void drawOutline() {
     GraphDocument* d = drag.document;
@@ -156,7 +144,7 @@ void finishDistort(GraphDocument* d, ElementSelectionCopies* s, bool snapshot, c
             s->selection.positions = nullptr;
         freeMem(s->selection.positions);
     }
-    Rect area = selectionBox(d, 1);
+    Rect area = selectedBox(d, 1);
     extendRect(&area, startRect);
     invalidateDocRect(d, area);
     if (d->frameWindow) updateWindowMenus(d->frameWindow);
@@ -170,7 +158,7 @@ void applyEdgeDrag(GraphDocument* d, const DistortDrag& done) {
     if (rect.w != done.startRect.w || rect.h != done.startRect.h || rect.x != done.startRect.x ||
         rect.y != done.startRect.y)
         transformSelection(d, done.startRect, &rect, 0);
-    rect = selectionBox(d, 0);
+    rect = selectedBox(d, 0);
     DistortParams p{};
     p.anchorX = done.anchorX;
     p.anchorY = done.anchorY;
@@ -196,7 +184,7 @@ void applyCornerDrag(GraphDocument* d, const DistortDrag& done) {
     p.spanX = signX * (done.startRect.w - 1);
     p.spanY = signY * (done.startRect.h - 1);
     applyDistort(d, &p);
-    const Rect box = selectionBox(d, 1);
+    const Rect box = selectedBox(d, 1);
     DistortParams second{};
     second.perspective = 1;
     second.anchorX = done.anchorX;
@@ -338,86 +326,30 @@ void startDistortDrag(GraphDocument* d, const Rect& box, int16_t handle, int32_t
 
 // ---- idle ----
 
-void leaveDistortTool(QplWindow* view, int16_t tool, int16_t subTool) {
-    GraphDocument* d = graphDocumentOf(view);
-    drawSelectionMarks(d, 0);
-    setWindowCapture(view, 0);
-    setOverrideHandler(view, nullptr);
-    if (tool != 0) {
-        setSelectionMarkOps(d, &kPointerSelectionMarks);
-        drawSelectionMarks(d, 0);
-        selectTool(view, tool, subTool);
-        return;
-    }
-    selectPointerTool(view);
-    drawSelectionMarks(d, 0);
-}
-
 int16_t distortPress(QplWindow* view, const QplMouseEvent* ev) {
     GraphDocument* d = graphDocumentOf(view);
-    if (!ev->down) return 0;
-    Point p{};
-    deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    const Rect b = selectionBox(d, 0);
+    const Rect b = selectedBox(d, 0);
     if (ev->button == 1) {
         if (const int16_t handle = handleAt(d, b, ev->x, ev->y)) {
+            Point p{};
+            deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
             startDistortDrag(d, b, handle, p.x, p.y);
             return 1;
         }
     }
-    if (ev->button == getSystemMetric(kMetricDragButton) && inside(b, p)) {
-        GraphElement* e = hitTestTopLevel(d, p.x, p.y, 0);
-        if (!e) return 0;
-        if ((e->flags & elementflag::selected) && !(e->flags & elementflag::locked)) startMoveDrag(d, e, ev->x, ev->y);
-        return 1;
-    }
-    return 0;
+    return pressToMoveSelection(d, ev, b);
 }
 
-void showIdlePointer(GraphDocument* d, const QplMouseEvent* ev) {
-    Point p{};
-    deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    showPointerPosition(d, p.x, p.y, 0);
-    const Rect b = selectionBox(d, 0);
-    GraphElement* e = inside(b, p) ? hitTestTopLevel(d, p.x, p.y, 0) : nullptr;
-    if (handleAt(d, b, ev->x, ev->y))
-        setPointer(kCrossPointer);
-    else if (e && (e->flags & elementflag::selected) && !(e->flags & elementflag::locked))
-        setPointer(kMovePointer);
-    else
-        setPointer(pointershape::arrow);
+int16_t pointOverDistortHandle(GraphDocument* d, const QplMouseEvent* ev) {
+    if (!handleAt(d, selectedBox(d, 0), ev->x, ev->y)) return 0;
+    setPointer(kCrossPointer);
+    return 1;
 }
+
+constexpr SelectionToolOps kDistortIdle{.press = distortPress, .pointOverHandle = pointOverDistortHandle};
 
 int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = graphDocumentOf(view);
-    if (!d || !takesToolEvent(d, msg, mp1, mp2)) return 0;
-    switch (msg) {
-        case qplmsg::mouseMove: showIdlePointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
-        case qplmsg::mouseButton: {
-            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (distortPress(view, ev)) return 1;
-            if (ev->down) leaveDistortTool(view, 0, 0);
-            return passOn(view, msg, mp1, mp2, 0);
-        }
-        case qplmsg::key: {
-            const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
-            if (key->kind == qplkey::named && key->code == qplkey::f1) {
-                showHelpPanel(kHelpPanel);
-                return 1;
-            }
-            if (isEscapeKey(key)) {
-                drawSelectionMarks(d, 0);
-                endToolTracking(view, 1);
-                drawSelectionMarks(d, 0);
-                return 1;
-            }
-            return passOn(view, msg, mp1, mp2, 0);
-        }
-        case kToolRequestMessage:
-            leaveDistortTool(view, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2));
-            return 1;
-        default: return passOn(view, msg, mp1, mp2, 0);
-    }
+    return selectionToolMessage(view, kDistortIdle, kHelpPanel, msg, mp1, mp2);
 }
 
 } // namespace

@@ -10,9 +10,7 @@
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
-#include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
-#include "graph/editor/dragging.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
@@ -21,6 +19,7 @@
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
+#include "graph/editor/tools/selectiontool.h"
 #include "graph/editor/tools/toolcreation.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
@@ -36,7 +35,6 @@ namespace {
 
 constexpr int16_t kMetricDragButton = 6;
 constexpr int16_t kCrossPointer = 9;
-constexpr int16_t kMovePointer = 4;
 constexpr int16_t kSnapPointer = 15;
 constexpr int16_t kHelpPanel = 10610;
 
@@ -76,12 +74,6 @@ int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t
     return view->handler ? view->handler(view, msg, mp1, mp2) : otherwise;
 }
 
-Rect selectionBox(GraphDocument* d) {
-    Rect b{0, 0, 0, 0};
-    unionSelectedBounds(d->elements, &b, 0);
-    return b;
-}
-
 // A box no wider or no higher than two pixels shows two handles only.
 bool isThin(GraphDocument* d, const Rect& b) {
     const int32_t two = viewLength(d, 2);
@@ -91,7 +83,7 @@ bool isThin(GraphDocument* d, const Rect& b) {
 void drawRotateHandles(GraphDocument* d, intptr_t) {
     Vgc* vgc = d->viewVgc;
     if (!vgc) return;
-    const Rect b = selectionBox(d);
+    const Rect b = selectedBox(d, 0);
     const int32_t right = b.x + b.w - 1, bottom = b.y + b.h - 1;
     beginInvertDraw(vgc);
     if (isThin(d, b)) {
@@ -116,14 +108,6 @@ bool onCorner(GraphDocument* d, const Rect& b, int32_t deviceX, int32_t deviceY)
     for (const Point& p : corners)
         if (hitTestHandle(d->viewVgc, deviceX, deviceY, p.x, p.y)) return true;
     return false;
-}
-
-// A selected, unlocked top-level element under the point inside the box.
-GraphElement* selectedUnder(GraphDocument* d, const Rect& b, int32_t x, int32_t y) {
-    if (x < b.x || x >= b.x + b.w || y < b.y || y >= b.y + b.h) return nullptr;
-    GraphElement* e = hitTestTopLevel(d, x, y, 0);
-    if (!e || !(e->flags & elementflag::selected) || (e->flags & elementflag::locked)) return nullptr;
-    return e;
 }
 
 void drawOutline() {
@@ -305,32 +289,12 @@ void startPivotDrag(GraphDocument* d) {
 
 // ---- idle ----
 
-// Leaves the tool: with a tool other than 0 the pointer tool's marks come
-// back and that tool is chosen, else the pointer tool.
-void leaveRotateTool(QplWindow* view, int16_t tool, int16_t subTool) {
-    GraphDocument* d = graphDocumentOf(view);
-    drawSelectionMarks(d, 0);
-    setWindowCapture(view, 0);
-    setOverrideHandler(view, nullptr);
-    if (tool != 0) {
-        setSelectionMarkOps(d, &kPointerSelectionMarks);
-        drawSelectionMarks(d, 0);
-        selectTool(view, tool, subTool);
-        return;
-    }
-    selectPointerTool(view);
-    drawSelectionMarks(d, 0);
-}
-
-// 1 when the press was taken.
 int16_t rotatePress(QplWindow* view, const QplMouseEvent* ev) {
     GraphDocument* d = graphDocumentOf(view);
-    if (!ev->down) return 0;
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    const Rect b = selectionBox(d);
-    const bool dragButton = ev->button == getSystemMetric(kMetricDragButton);
-    if (dragButton && onPivot(d, p.x, p.y)) {
+    const Rect b = selectedBox(d, 0);
+    if (ev->button == getSystemMetric(kMetricDragButton) && onPivot(d, p.x, p.y)) {
         startPivotDrag(d);
         return 1;
     }
@@ -338,56 +302,21 @@ int16_t rotatePress(QplWindow* view, const QplMouseEvent* ev) {
         startRotateDrag(d, b, p.x, p.y);
         return 1;
     }
-    if (dragButton && p.x >= b.x && p.x < b.x + b.w && p.y >= b.y && p.y < b.y + b.h) {
-        GraphElement* e = hitTestTopLevel(d, p.x, p.y, 0);
-        if (!e) return 0;
-        if ((e->flags & elementflag::selected) && !(e->flags & elementflag::locked)) startMoveDrag(d, e, ev->x, ev->y);
-        return 1;
-    }
-    return 0;
+    return pressToMoveSelection(d, ev, b);
 }
 
-void showIdlePointer(GraphDocument* d, const QplMouseEvent* ev) {
+int16_t pointOverRotateHandle(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    showPointerPosition(d, p.x, p.y, 0);
-    const Rect b = selectionBox(d);
-    if (onPivot(d, p.x, p.y) || onCorner(d, b, ev->x, ev->y))
-        setPointer(kCrossPointer);
-    else if (selectedUnder(d, b, p.x, p.y))
-        setPointer(kMovePointer);
-    else
-        setPointer(pointershape::arrow);
+    if (!onPivot(d, p.x, p.y) && !onCorner(d, selectedBox(d, 0), ev->x, ev->y)) return 0;
+    setPointer(kCrossPointer);
+    return 1;
 }
 
+constexpr SelectionToolOps kRotateIdle{.press = rotatePress, .pointOverHandle = pointOverRotateHandle};
+
 int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = graphDocumentOf(view);
-    if (!d || !takesToolEvent(d, msg, mp1, mp2)) return 0;
-    switch (msg) {
-        case qplmsg::mouseMove: showIdlePointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
-        case qplmsg::mouseButton: {
-            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (rotatePress(view, ev)) return 1;
-            if (ev->down) leaveRotateTool(view, 0, 0);
-            return passOn(view, msg, mp1, mp2, 0);
-        }
-        case qplmsg::key: {
-            const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
-            if (key->kind == qplkey::named && key->code == qplkey::f1) {
-                showHelpPanel(kHelpPanel);
-                return 1;
-            }
-            if (isEscapeKey(key)) {
-                drawSelectionMarks(d, 0);
-                endToolTracking(view, 1);
-                drawSelectionMarks(d, 0);
-                return 1;
-            }
-            return passOn(view, msg, mp1, mp2, 0);
-        }
-        case kToolRequestMessage: leaveRotateTool(view, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2)); return 1;
-        default: return passOn(view, msg, mp1, mp2, 0);
-    }
+    return selectionToolMessage(view, kRotateIdle, kHelpPanel, msg, mp1, mp2);
 }
 
 } // namespace
