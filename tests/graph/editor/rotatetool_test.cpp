@@ -141,23 +141,27 @@ TEST_F(RotateToolTest, CornerDragsTurnByWholeStepsRoundedDownCounterClockwise) {
     const Case cases[] = {{70, 50, "5.0"}, {120, 100, "10.0"}, {-50, -50, "355.0"}, {-70, -100, "350.0"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.dragged);
+        const LineElement before = *l;
         const Pixel from = pickOnHandle(topRightHandle());
         const Pixel to = pickAtAngle(std::round(from.tenths) + k.dragged);
         dragPixels(from, to);
-        EXPECT_NEAR(turnBetween(lineTenths(&original), lineTenths(l)), k.turn, 0.5);
+        EXPECT_NEAR(turnBetween(lineTenths(&before), lineTenths(l)), k.turn, 0.5);
         EXPECT_EQ(statusText(), std::string("Angle: ") + k.status);
         EXPECT_EQ(d->toolPointX, pivot.x);
         EXPECT_EQ(d->toolPointY, pivot.y);
-        // Undo turns back by 3600 - a about the same pivot.
+        // Undo turns back by 3600 - a about the same pivot (the turned
+        // points are whole units, so a unit or two may stay).
         undoStep(frame);
         win::test::processPending();
-        EXPECT_TRUE(sameEnds(l, original, 2)) << l->x1 - original.x1 << " " << l->y1 - original.y1;
+        EXPECT_TRUE(sameEnds(l, before, 2)) << l->x1 - before.x1 << " " << l->y1 - before.y1;
         EXPECT_EQ(d->tool, graphtool::rotate) << "the tool stays";
     }
+    EXPECT_TRUE(sameEnds(l, original, 8)) << "each turn was undone";
     // Redo turns again by the last case's angle.
+    const LineElement undone = *l;
     redoStep(frame);
     win::test::processPending();
-    EXPECT_NEAR(turnBetween(lineTenths(&original), lineTenths(l)), -100, 0.5);
+    EXPECT_NEAR(turnBetween(lineTenths(&undone), lineTenths(l)), -100, 0.5);
 }
 
 TEST_F(RotateToolTest, AReleaseWithoutMovementOrAnEscRecordsNothing) {
