@@ -85,6 +85,7 @@ void setPreferenceDefaults(const char* programDir) {
     graph.orientation = 1;
     graph.textSize = 12000;
     graph.returnToPointer = 1;
+    graph.rotationStep = 50;
     graph.preferenceFlags = 0x4D;
     graph.recalculateAfterLoad = 0;
 

@@ -38,9 +38,8 @@ struct ProgramSettings {
     int16_t startWithNewTable = 0;
     int16_t startupOption = 0;
     // Graph defaults beside GraphPreferences: the system texts on new pages,
-    // the rotation step, two window defaults and the chart-change question.
+    // two window defaults and the chart-change question.
     int16_t fileNameText = 0, dateText = 0, timeText = 0;
-    int16_t rotationStep = 50; // tenths of a degree
     int16_t graphWindowDefaults[2] = {0, 0};
     int16_t askBeforeChartChange = 1;
     int16_t objectSnapping = 1;

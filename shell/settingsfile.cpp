@@ -132,7 +132,7 @@ void writeProgramRecords(Writer& w, const ProgramSettings& s, const GraphPrefere
 
 void writeGraphRecords(Writer& w, const ProgramSettings& s, const GraphPreferences& g) {
     w.begin(48);
-    for (int16_t v : {s.fileNameText, s.dateText, s.timeText, g.makeBackups, s.rotationStep, g.undoOn}) w.be16(v);
+    for (int16_t v : {s.fileNameText, s.dateText, s.timeText, g.makeBackups, g.rotationStep, g.undoOn}) w.be16(v);
     w.be32(g.undoBytes);
     w.be32(g.undoSteps);
     for (int16_t v : {g.unit, g.paperFormat, g.orientation, s.graphWindowDefaults[0], s.graphWindowDefaults[1]})
@@ -396,7 +396,7 @@ void readGraphDefaults(Reader& r, ProgramSettings& s, ReadState& state, bool ful
         s.dateText = r.be16();
         s.timeText = r.be16();
         g.makeBackups = r.be16();
-        s.rotationStep = r.be16();
+        g.rotationStep = r.be16();
     }
     g.undoOn = r.be16();
     g.undoBytes = r.be32();

@@ -29,8 +29,6 @@ struct GraphCommandOps {
     void (*pasteClipboardFormat)(GraphDocument* document, int16_t format);
     // Command 102: the digitizer. Empty: disabled.
     void (*startDigitizer)(QplWindow* view);
-    // Command 115: rotates the selection by the angle step. Empty: disabled.
-    void (*rotateByStep)(QplWindow* view);
     // Command 121: the symbol libraries. Empty: disabled.
     void (*manageSymbolLibraries)(QplWindow* view);
     // Commands 124 to 127: font, line style, fill and marker of the

@@ -28,6 +28,8 @@
 #include "graph/editor/pageformat.h"
 #include "graph/editor/pastespecial.h"
 #include "graph/editor/positionsize.h"
+#include "graph/editor/rotation.h"
+#include "graph/editor/rotationdialog.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
@@ -193,6 +195,14 @@ int32_t nameTable(QplWindow*, GraphDocument* d) {
     return 1;
 }
 
+int32_t turnByStep(QplWindow*, GraphDocument* d) {
+    rotateByStep(d);
+    return 1;
+}
+int32_t rotation(QplWindow*, GraphDocument* d) {
+    rotationDialog(d);
+    return 1;
+}
 int32_t fitPage(QplWindow* view, GraphDocument*) {
     zoomGraph(view, zoomkind::fitPage, 1);
     return 1;
@@ -321,8 +331,8 @@ constexpr GraphCommand kGraphCommands[] = {
     {110, Rule::dissolvable, ungroup},
     {112, Rule::selection}, // alignment
     {113, Rule::selectionWithPointer, positionAndSize},
-    {115, Rule::selection, viewOperation<&GraphCommandOps::rotateByStep>, offersView<&GraphCommandOps::rotateByStep>},
-    {116, Rule::always}, // rotation dialog
+    {115, Rule::selection, turnByStep},
+    {116, Rule::always, rotation},
     {118, Rule::selectionWithPointer, mirrorVertically},
     {119, Rule::selectionWithPointer, mirrorHorizontally},
     {121, Rule::always, viewOperation<&GraphCommandOps::manageSymbolLibraries>,

@@ -33,6 +33,9 @@ struct GraphPreferences {
     int16_t numberedNames = 0;
     int16_t logFontReplacements = 0; // 1: reading a graph file logs its replaced fonts
     int16_t returnToPointer = 1;     // a finished tool hands back to the pointer tool
+    // The rotate tool's angle step in tenths of a degree, as the settings
+    // file holds it (the tool takes a value outside 1 to 3600 as 1).
+    int16_t rotationStep = 50;
     // The program's option word, kept in the settings file; the graph window
     // reads and sets kHintsShown.
     int32_t preferenceFlags = 0x4D;

@@ -340,7 +340,7 @@ TEST_F(SettingsFileTest, TheOlderRecordsAreReadIntoTodaysValues) {
     EXPECT_EQ(g.textSize, 9000);
     EXPECT_EQ(g.returnToPointer, 0);
     EXPECT_EQ(g.makeBackups, 1);
-    EXPECT_EQ(s.rotationStep, 50);
+    EXPECT_EQ(g.rotationStep, 50);
     // 50 then 44: 44 has no first field, so record 50's stays.
     EXPECT_EQ(s.tableOption, 0);
     EXPECT_EQ(tablePreferences.undoOn, 1);

@@ -4,9 +4,11 @@
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/statustext.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/bitmapdialog.h"
+#include "graph/editor/tools/distorttool.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
 #include "graph/editor/tools/nodeeditor.h"
@@ -14,6 +16,7 @@
 #include "graph/editor/tools/polylinetool.h"
 #include "graph/editor/tools/radiusedit.h"
 #include "graph/editor/tools/recttool.h"
+#include "graph/editor/tools/rotatetool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
 #include "graph/model/element.h"
@@ -71,10 +74,18 @@ constexpr GraphEditorOps kGraphEditorOps{
     .runElementDialog = runElementDialog,
 };
 
+// The tools that start on the selection; the slots left empty wait for
+// their tools.
+constexpr ToolStartOps kToolStartOps{
+    .startDistortTool = startDistortTool,
+    .startRotateTool = startRotateTool,
+};
+
 } // namespace
 
 int16_t initGraphEditor() {
     installElementKinds();
     setGraphEditorOps(&kGraphEditorOps);
+    setToolStartOps(&kToolStartOps);
     return 1;
 }
