@@ -16,6 +16,9 @@
 #include "graph/editor/tools/recttool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
+#include "graph/editor/tools/pipette.h"
+#include "graph/editor/tools/zoomrect.h"
+#include "graph/editor/toolselect.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
 #include "graph/model/grapheditorops.h"
@@ -71,10 +74,18 @@ constexpr GraphEditorOps kGraphEditorOps{
     .runElementDialog = runElementDialog,
 };
 
+void pipettePress(GraphDocument* d, int16_t flags, int32_t x, int32_t y) { pipetteClick(d, x, y, flags); }
+
+constexpr ToolStartOps kToolStartOps{
+    .startZoomRectangle = startZoomRectangle,
+    .startPipette = pipettePress,
+};
+
 } // namespace
 
 int16_t initGraphEditor() {
     installElementKinds();
     setGraphEditorOps(&kGraphEditorOps);
+    setToolStartOps(&kToolStartOps);
     return 1;
 }
