@@ -69,7 +69,7 @@ void finishZoom(QplWindow* view, GraphDocument* d, const QplMouseEvent* ev) {
     if (r.w >= m && r.h >= m) {
         kind = ev->button == 1 ? zoomkind::rectangle : zoomkind::out;
     } else {
-        r = {zoomTrack.rect.x, zoomTrack.rect.y, 0, 0};
+        r.w = r.h = 0;
         kind = ev->button == 2 ? zoomkind::out : zoomkind::in;
     }
     setZoom(view, kind, r, 1);
