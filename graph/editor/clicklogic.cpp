@@ -69,8 +69,10 @@ void dispatchPress(GraphDocument* d, int16_t flags, int32_t x, int32_t y) {
     const ToolStartOps* later = getToolStartOps();
     switch (d->tool) {
         case graphtool::zoom:
-            if (!(flags & clickflag::select)) return;
+            // The drag button zooms out: its press starts the rectangle too.
+            if (!(flags & (clickflag::select | clickflag::drag))) return;
             if (d->subTool == 4) {
+                if (!(flags & clickflag::select)) return;
                 if (later && later->startPlotZoom) later->startPlotZoom(d, x, y);
                 d->subTool = -1;
             } else if (later && later->startZoomRectangle) {

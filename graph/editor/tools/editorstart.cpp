@@ -19,6 +19,9 @@
 #include "graph/editor/tools/rotatetool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
+#include "graph/editor/tools/pipette.h"
+#include "graph/editor/tools/zoomrect.h"
+#include "graph/editor/toolselect.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
 #include "graph/model/grapheditorops.h"
@@ -74,11 +77,15 @@ constexpr GraphEditorOps kGraphEditorOps{
     .runElementDialog = runElementDialog,
 };
 
-// The tools that start on the selection; the slots left empty wait for
-// their tools.
+void pipettePress(GraphDocument* d, int16_t flags, int32_t x, int32_t y) { pipetteClick(d, x, y, flags); }
+
+// The tools that start on the selection or on a click; the slots left empty
+// wait for their tools.
 constexpr ToolStartOps kToolStartOps{
     .startDistortTool = startDistortTool,
     .startRotateTool = startRotateTool,
+    .startZoomRectangle = startZoomRectangle,
+    .startPipette = pipettePress,
 };
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementgeometry.h"
 #include "graph/model/elements/shapeattributes.h"
+#include "graph/model/elements/attributeset.h"
 #include "graph/model/elementtransform.h"
 #include "graph/model/grapheditorops.h"
 #include "graph/model/graphdocument.h"
@@ -292,14 +293,6 @@ void applyTextAttributes(GraphDocument* d, TextElement* t, const ElementTextAttr
     refit(d, t);
 }
 
-// The attribute set of property 5.
-struct TextStyle {
-    int16_t mask; // bit 0 line, bit 1 fill, bit 3 text
-    ElementLineAttr line;
-    ElementFillAttr fill;
-    ElementTextAttr text;
-};
-
 int32_t textSearchProperty(GraphDocument* d, TextElement* t, int32_t code, void* argument);
 
 int getTextProperty(GraphElement* e, int32_t code, void* out) {
@@ -320,10 +313,10 @@ int getTextProperty(GraphElement* e, int32_t code, void* out) {
         }
         case propertycode::attributeSet:
             if (out) {
-                auto* style = static_cast<TextStyle*>(out);
-                style->mask = 11;
-                style->line = t->line;
-                copyFillAttributes(&style->fill, &t->fill);
+                auto* style = static_cast<AttributeSet*>(out);
+                style->shape.mask = 11;
+                style->shape.line = t->line;
+                copyFillAttributes(&style->shape.fill, &t->fill);
                 TextFormat f;
                 getFormatAt(ed, 0, &f);
                 style->text = textAttrOf(f, textmask::all);
@@ -392,12 +385,12 @@ GraphElement* setTextProperty(GraphDocument* d, GraphElement* e, int32_t code, c
         case propertycode::fill: copyFillAttributes(&t->fill, static_cast<const ElementFillAttr*>(in)); break;
         case propertycode::textAttr: applyTextAttributes(d, t, *static_cast<const ElementTextAttr*>(in)); break;
         case propertycode::attributeSet: {
-            const auto* style = static_cast<const TextStyle*>(in);
-            if (!(style->mask & 11)) return nullptr;
+            const auto* style = static_cast<const AttributeSet*>(in);
+            if (!(style->shape.mask & 11)) return nullptr;
             if (d) recordElementChange(d, e);
-            if (style->mask & 1) t->line = style->line;
-            if (style->mask & 2) copyFillAttributes(&t->fill, &style->fill);
-            if (style->mask & 8) applyTextAttributes(d, t, style->text);
+            if (style->shape.mask & 1) t->line = style->shape.line;
+            if (style->shape.mask & 2) copyFillAttributes(&t->fill, &style->shape.fill);
+            if (style->shape.mask & 8) applyTextAttributes(d, t, style->text);
             break;
         }
         case propertycode::name:
