@@ -1,0 +1,353 @@
+// Reading data values off a picture: calibration from four reference
+// points and the conversion of page points, on straight and turned pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graph/editor/graphtableops.h"
+#include "graph/editor/tools/digitizercalibration.h"
+#include "graph/editor/tools/digitizerstate.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr int32_t kCm = 10000;
+
+struct Reading {
+    double x;
+    double y;
+};
+
+// Calibrates from points X1, X2, Y1, Y2 with values as typed.
+DigitizerCalibration calibrated(const Point (&points)[4], const double (&values)[4], int16_t xType = 0,
+                                int16_t yType = 0) {
+    DigitizerCalibration c;
+    c.xScaleType = xType;
+    c.yScaleType = yType;
+    c.x1Value = toScaleSpace(xType, values[refX1]);
+    c.x2Value = toScaleSpace(xType, values[refX2]);
+    c.y1Value = toScaleSpace(yType, values[refY1]);
+    c.y2Value = toScaleSpace(yType, values[refY2]);
+    Point turned[4] = {points[0], points[1], points[2], points[3]};
+    EXPECT_EQ(checkCalibration(points, values, xType, yType), 0u);
+    EXPECT_EQ(calibrate(&c, turned), 1);
+    return c;
+}
+
+Reading read(const DigitizerCalibration& c, Point p) {
+    Reading r{};
+    pageToData(c, p, &r.x, &r.y);
+    return r;
+}
+
+// The page point `p` turned counter-clockwise on the page (y down) by
+// `degrees` about `o`, as a picture turned on the page carries it.
+Point turnedOnPage(Point p, Point o, double degrees) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    const double dx = p.x - o.x;
+    const double dy = p.y - o.y;
+    return {static_cast<int32_t>(std::lround(o.x + dx * std::cos(a) + dy * std::sin(a))),
+            static_cast<int32_t>(std::lround(o.y - dx * std::sin(a) + dy * std::cos(a)))};
+}
+
+// The axes of a straight chart: x from 0 to 100 along 10 cm, y from 0 to 50
+// along 10 cm upwards, both starting at (0, 10 cm).
+constexpr Point kStraight[4] = {{0, 10 * kCm}, {10 * kCm, 10 * kCm}, {0, 10 * kCm}, {0, 0}};
+constexpr double kStraightValues[4] = {0, 100, 0, 50};
+
+TEST(DigitizerReading, LinearAxesReadTheChartsValues) {
+    const DigitizerCalibration c = calibrated(kStraight, kStraightValues);
+    struct Case {
+        Point p;
+        double x;
+        double y;
+    } cases[] = {
+        {{5 * kCm, 5 * kCm}, 50, 25},
+        {{0, 10 * kCm}, 0, 0},
+        {{10 * kCm, 0}, 100, 50},
+        {{12 * kCm, 12 * kCm}, 120, -10}, // outside the reference points
+    };
+    for (const Case& k : cases) {
+        const Reading r = read(c, k.p);
+        EXPECT_DOUBLE_EQ(r.x, k.x) << k.p.x << "," << k.p.y;
+        EXPECT_DOUBLE_EQ(r.y, k.y) << k.p.x << "," << k.p.y;
+    }
+}
+
+TEST(DigitizerReading, ATurnedPictureReadsAsTheStraightOne) {
+    const Point origin{3 * kCm, 4 * kCm};
+    for (double degrees : {10.0, -10.0, 35.0, 90.0, 170.0}) {
+        Point turned[4];
+        for (int i = 0; i < 4; ++i) turned[i] = turnedOnPage(kStraight[i], origin, degrees);
+        const DigitizerCalibration c = calibrated(turned, kStraightValues);
+        for (Point p : {Point{5 * kCm, 5 * kCm}, Point{2 * kCm, 9 * kCm}, Point{11 * kCm, -kCm}}) {
+            const Reading straight = read(calibrated(kStraight, kStraightValues), p);
+            const Reading r = read(c, turnedOnPage(p, origin, degrees));
+            // A page unit of rounding is a thousandth of a data unit here.
+            EXPECT_NEAR(r.x, straight.x, 0.005) << degrees;
+            EXPECT_NEAR(r.y, straight.y, 0.005) << degrees;
+        }
+    }
+}
+
+TEST(DigitizerReading, LogarithmicAxesReadTheirValues) {
+    // x: log10 from 1 to 1000 along 10 cm; y: the dialog's list entries.
+    struct Case {
+        int16_t entry;
+        double y1;
+        double y2;
+        double halfway;
+    } cases[] = {
+        {1, 1, 1000, std::sqrt(1000.0)}, // log10
+        {2, 1, std::exp(4.0), std::exp(2.0)},
+        {3, 2, 32, std::sqrt(64.0)},
+        {0, 1, 1000, 500.5},
+    };
+    for (const Case& k : cases) {
+        const int16_t yType = scaleTypeOfEntry(k.entry);
+        const double values[4] = {1, 1000, k.y1, k.y2};
+        const DigitizerCalibration c = calibrated(kStraight, values, digitizerscale::log10, yType);
+        const Reading r = read(c, {5 * kCm, 5 * kCm});
+        EXPECT_NEAR(r.x, 31.62, 0.005);
+        EXPECT_NEAR(r.y, k.halfway, k.halfway * 1e-9) << k.entry;
+    }
+}
+
+TEST(DigitizerReading, RefusesWhatWouldGiveNoOrInfiniteValues) {
+    const Point apartX[4] = {{0, 10 * kCm}, {10 * kCm, 10 * kCm}, {0, 10 * kCm}, {0, 0}};
+    // X2 on X1; Y2 level with Y1 (only their y after the de-rotation counts);
+    // X2 straight below X1 with Y1, Y2 along the same direction.
+    const Point sameX[4] = {{kCm, kCm}, {kCm, kCm}, {0, 10 * kCm}, {0, 0}};
+    const Point levelY[4] = {{0, 10 * kCm}, {10 * kCm, 10 * kCm}, {0, 10 * kCm}, {5 * kCm, 10 * kCm}};
+    const Point turnedLevelY[4] = {{0, 0}, {0, 10 * kCm}, {0, 0}, {0, 5 * kCm}};
+    const uint32_t equal = ids::analysis::digitizerEqualValues;
+    const uint32_t notPositive = ids::analysis::digitizerLogNotPositive;
+    struct Case {
+        const Point* points;
+        double values[4];
+        int16_t xType;
+        int16_t yType;
+        uint32_t error;
+    } cases[] = {
+        {apartX, {0, 100, 0, 50}, 0, 0, 0},
+        {apartX, {5, 5, 0, 50}, 0, 0, equal},
+        {apartX, {0, 100, 7, 7 + 1e-301}, 0, 0, equal},
+        {sameX, {0, 100, 0, 50}, 0, 0, equal},
+        {levelY, {0, 100, 0, 50}, 0, 0, equal},
+        {turnedLevelY, {0, 100, 0, 50}, 0, 0, equal},
+        {apartX, {0, 100, 1, 50}, digitizerscale::log10, 0, notPositive},
+        {apartX, {1, 100, -1, 50}, 0, digitizerscale::ln, notPositive},
+        {apartX, {1, 100, -1, 50}, digitizerscale::log2, 0, 0},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(checkCalibration(k.points, k.values, k.xType, k.yType), k.error)
+            << k.values[0] << " " << k.values[1] << " " << k.values[2] << " " << k.values[3];
+    }
+    // The calibration itself leaves the points and the state as they were.
+    DigitizerCalibration c;
+    c.x1Value = 0;
+    c.x2Value = 100;
+    c.y2Value = 50;
+    Point points[4] = {sameX[0], sameX[1], sameX[2], sameX[3]};
+    EXPECT_EQ(calibrate(&c, points), 0);
+    EXPECT_EQ(points[refX2], sameX[refX2]);
+    EXPECT_EQ(c.xScale, 1.0);
+    Point apart[4] = {apartX[0], apartX[1], apartX[2], apartX[3]};
+    c.x2Value = 0;
+    EXPECT_EQ(calibrate(&c, apart), 0);
+}
+
+TEST(DigitizerReading, TheAxisDirectionGivesTheAngle) {
+    struct Case {
+        Point to;
+        int16_t angle;
+    } cases[] = {
+        {{10, 0}, 0},      {{0, 10}, 900},    {{0, -10}, 2700}, {{0, 0}, 2700},
+        {{-10, 0}, 1800},  {{10, -10}, -450}, {{1000, 10}, 6}, // 0.573 degrees
+        {{1000, -10}, -6},
+    };
+    for (const Case& k : cases) EXPECT_EQ(referenceAngle({0, 0}, k.to), k.angle) << k.to.x << "," << k.to.y;
+}
+
+// Random points on turned pictures with every scale, against an independent
+// evaluation (tests/fixtures/graph/digitizer_reference.py wrote the file).
+TEST(DigitizerReading, AgreesWithTheReferenceEvaluation) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/graph/digitizer_points.txt");
+    ASSERT_TRUE(in) << "fixture missing";
+    DigitizerCalibration c;
+    bool haveCase = false;
+    int points = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        if (line.rfind("case ", 0) == 0) {
+            std::string word;
+            Point refs[4];
+            double values[4];
+            int16_t xType = 0;
+            int16_t yType = 0;
+            s >> word;
+            for (Point& p : refs) s >> p.x >> p.y;
+            for (double& v : values) s >> v;
+            s >> xType >> yType;
+            ASSERT_TRUE(s) << line;
+            c = calibrated(refs, values, xType, yType);
+            haveCase = true;
+            continue;
+        }
+        ASSERT_TRUE(haveCase);
+        Point p{};
+        double x = 0;
+        double y = 0;
+        s >> p.x >> p.y >> x >> y;
+        ASSERT_TRUE(s) << line;
+        const Reading r = read(c, p);
+        EXPECT_NEAR(r.x, x, std::fabs(x) * 1e-6) << line;
+        EXPECT_NEAR(r.y, y, std::fabs(y) * 1e-6) << line;
+        ++points;
+    }
+    EXPECT_EQ(points, 100);
+}
+
+// The table operations as a recorder of the cells, roles and selection.
+struct TableRecorder {
+    int opened = 0;
+    bool gone = false; // the user closed the table window
+    std::map<std::pair<int32_t, int32_t>, std::string> cells;
+    std::map<int32_t, int16_t> roles;
+    int32_t selLine = -1, selColumn = -1, selLines = 0, selColumns = 0;
+    std::string at(int32_t line, int32_t column) const {
+        const auto it = cells.find({line, column});
+        return it == cells.end() ? "" : it->second;
+    }
+};
+TableRecorder tables;
+int tableToken = 0;
+TableDocument* recordOpen() {
+    ++tables.opened;
+    return reinterpret_cast<TableDocument*>(&tableToken);
+}
+int16_t recordCell(TableDocument*, int32_t line, int32_t column, const char* text) {
+    if (tables.gone) return 0;
+    tables.cells[{line, column}] = text;
+    return 1;
+}
+int16_t recordRole(TableDocument*, int32_t column, int16_t role) {
+    tables.roles[column] = role;
+    return 1;
+}
+int16_t recordSelect(TableDocument*, int32_t line, int32_t column, int32_t lines, int32_t columns) {
+    tables.selLine = line;
+    tables.selColumn = column;
+    tables.selLines = lines;
+    tables.selColumns = columns;
+    return 1;
+}
+constexpr GraphTableOps kTableRecorder{.openTableWindow = recordOpen,
+                                       .setTableCell = recordCell,
+                                       .setColumnRole = recordRole,
+                                       .selectTableCells = recordSelect};
+
+class DigitizerTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables = TableRecorder{};
+        setGraphTableOps(&kTableRecorder);
+        for (Point p : kStraight) placeReferencePoint(&s, p);
+        s.calibration = calibrated(kStraight, kStraightValues);
+    }
+    void TearDown() override { setGraphTableOps(nullptr); }
+    DigitizerState s;
+};
+
+TEST_F(DigitizerTable, PointsGoIntoTheirSeriesColumns) {
+    ASSERT_EQ(startDigitizing(&s), 1);
+    EXPECT_EQ(tables.opened, 1);
+    EXPECT_EQ(tables.at(0, 1), "X");
+    EXPECT_EQ(tables.at(0, 2), "Y");
+    EXPECT_EQ(tables.roles[1], 2); // the x role
+    EXPECT_EQ(tables.roles[2], 1); // the y role
+    ASSERT_EQ(addDigitizedPoint(&s, {5 * kCm, 5 * kCm}), 1);
+    ASSERT_EQ(addDigitizedPoint(&s, {2 * kCm, 9 * kCm}), 1);
+    EXPECT_EQ(tables.at(1, 1), "50.0000");
+    EXPECT_EQ(tables.at(1, 2), "25.0000");
+    EXPECT_EQ(tables.at(2, 1), "20.0000");
+    EXPECT_EQ(tables.at(2, 2), "5.00000");
+    EXPECT_EQ(tables.selLine, 2);
+    EXPECT_EQ(tables.selColumn, 1);
+    EXPECT_EQ(tables.selColumns, 2);
+
+    // A new series: columns 3 and 4 from line 1; the first keeps its cells.
+    ASSERT_EQ(startPointSeries(&s), 1);
+    EXPECT_EQ(tables.at(0, 3), "X");
+    EXPECT_EQ(tables.at(0, 4), "Y");
+    EXPECT_EQ(tables.roles[3], 2);
+    EXPECT_EQ(tables.selLine, 1);
+    EXPECT_EQ(tables.selColumn, 3);
+    ASSERT_EQ(addDigitizedPoint(&s, {10 * kCm, 0}), 1);
+    EXPECT_EQ(tables.at(1, 3), "100.000");
+    EXPECT_EQ(tables.at(1, 4), "50.0000");
+    EXPECT_EQ(tables.at(1, 1), "50.0000");
+    EXPECT_EQ(tables.at(2, 1), "20.0000");
+    EXPECT_EQ(tables.cells.count({2, 3}), 0u);
+
+    // Moving the first point rewrites its own cells only.
+    ASSERT_EQ(moveDigitizerPoint(&s, 0, {kCm, 10 * kCm}), 1);
+    EXPECT_EQ(tables.at(1, 1), "10.0000");
+    EXPECT_EQ(tables.at(1, 2), "0.00000");
+    EXPECT_EQ(tables.at(2, 1), "20.0000");
+    EXPECT_EQ(tables.at(1, 3), "100.000");
+}
+
+TEST_F(DigitizerTable, AClosedTableOrNoneStopsTheWriting) {
+    setGraphTableOps(nullptr);
+    EXPECT_EQ(startDigitizing(&s), 0);
+    setGraphTableOps(&kTableRecorder);
+    ASSERT_EQ(startDigitizing(&s), 1);
+    tables.gone = true;
+    EXPECT_EQ(addDigitizedPoint(&s, {5 * kCm, 5 * kCm}), 0);
+    EXPECT_EQ(startPointSeries(&s), 0);
+}
+
+TEST_F(DigitizerTable, FullEntriesAndColumnsKeepWhatIsWritten) {
+    ASSERT_EQ(startDigitizing(&s), 1);
+    ASSERT_EQ(addDigitizedPoint(&s, {5 * kCm, 5 * kCm}), 1);
+    // Every odd column in use: the current series goes on at its next line.
+    for (int32_t c = 3; c < kDigitizerEntries; c += 2) s.columnLines[c] = 1;
+    ASSERT_EQ(startPointSeries(&s), 1);
+    EXPECT_EQ(s.column, 1);
+    ASSERT_EQ(addDigitizedPoint(&s, {2 * kCm, 9 * kCm}), 1);
+    EXPECT_EQ(tables.at(1, 1), "50.0000");
+    EXPECT_EQ(tables.at(2, 1), "20.0000");
+    // Every entry in use: nothing more is placed or written.
+    std::fill(s.placed.begin(), s.placed.end(), int16_t{1});
+    const auto before = tables.cells;
+    EXPECT_EQ(addDigitizedPoint(&s, {kCm, kCm}), 1);
+    EXPECT_EQ(tables.cells, before);
+}
+
+TEST(DigitizerReferences, AClickOnAPlacedPointSharesItWithTheOtherAxis) {
+    DigitizerState s;
+    const Point origin{kCm, 9 * kCm};
+    EXPECT_EQ(placeReferencePoint(&s, origin), refX1);
+    // Only X1 placed: the missing X2 is on the same axis; nothing copied.
+    EXPECT_EQ(copyReferencePoint(&s, refX1), -1);
+    EXPECT_EQ(placeReferencePoint(&s, {8 * kCm, 9 * kCm}), refX2);
+    EXPECT_EQ(copyReferencePoint(&s, refX1), refY1);
+    EXPECT_EQ(s.entries[refY1].x, origin.x);
+    EXPECT_EQ(s.entries[refY1].y, origin.y);
+    EXPECT_EQ(s.selected, refY1);
+    EXPECT_EQ(s.allPlaced, 0);
+    EXPECT_EQ(placeReferencePoint(&s, {kCm, 2 * kCm}), refY2);
+    EXPECT_EQ(s.allPlaced, 1);
+    EXPECT_EQ(placeReferencePoint(&s, {3 * kCm, 3 * kCm}), -1);
+    EXPECT_EQ(copyReferencePoint(&s, refX2), -1);
+}
+
+} // namespace
