@@ -21,7 +21,6 @@
 #include "graph/editor/tools/texttool.h"
 #include "graph/editor/tools/pipette.h"
 #include "graph/editor/tools/zoomrect.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
 #include "graph/model/grapheditorops.h"
