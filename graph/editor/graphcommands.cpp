@@ -15,9 +15,11 @@
 #include "graph/editor/chartpartops.h"
 #include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/deletion.h"
+#include "graph/editor/drawingorder.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/pathedits.h"
+#include "graph/editor/polylineconversion.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/griddialog.h"
@@ -121,6 +123,31 @@ int32_t mirrorVertically(QplWindow*, GraphDocument* d) {
 
 int32_t mirrorHorizontally(QplWindow*, GraphDocument* d) {
     mirrorSelection(d, 0);
+    return 1;
+}
+
+int32_t toFront(QplWindow*, GraphDocument* d) {
+    bringToFront(d);
+    return 1;
+}
+int32_t toBack(QplWindow*, GraphDocument* d) {
+    sendToBack(d);
+    return 1;
+}
+int32_t oneStepForward(QplWindow*, GraphDocument* d) {
+    bringForward(d);
+    return 1;
+}
+int32_t oneStepBackward(QplWindow*, GraphDocument* d) {
+    sendBackward(d);
+    return 1;
+}
+int32_t toPolylines(QplWindow*, GraphDocument* d) {
+    convertSelectionToPolylines(d);
+    return 1;
+}
+int32_t smooth(QplWindow*, GraphDocument* d) {
+    smoothSelection(d);
     return 1;
 }
 
@@ -286,10 +313,10 @@ constexpr GraphCommand kGraphCommands[] = {
     {98, Rule::lockedElements, lockedElements},
     {100, Rule::always, grid},
     {102, Rule::always, digitizer, offersView<&GraphCommandOps::startDigitizer>},
-    {104, Rule::selection}, // to front
-    {105, Rule::selection}, // to back
-    {106, Rule::selection}, // one step forward
-    {107, Rule::selection}, // one step backward
+    {104, Rule::selection, toFront},
+    {105, Rule::selection, toBack},
+    {106, Rule::selection, oneStepForward},
+    {107, Rule::selection, oneStepBackward},
     {109, Rule::selection, group},
     {110, Rule::dissolvable, ungroup},
     {112, Rule::selection}, // alignment
@@ -309,11 +336,11 @@ constexpr GraphCommand kGraphCommands[] = {
      offersView<&GraphCommandOps::editSelectionFill>},
     {127, Rule::always, viewOperation<&GraphCommandOps::editSelectionMarker>,
      offersView<&GraphCommandOps::editSelectionMarker>},
-    {129, Rule::selection}, // convert to polylines
+    {129, Rule::selection, toPolylines},
     {130, Rule::exactlyTwo, joinPaths},
     {133, Rule::mergeable, mergePaths},
     {134, Rule::selection, splitPaths},
-    {135, Rule::selection}, // smooth
+    {135, Rule::selection, smooth},
     {137, Rule::anyChart, nullptr, offersChartCommands, chartCommand},
     {139, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},
     {140, Rule::noChartOfKinds, nullptr, offersChartCommands, chartCommand},

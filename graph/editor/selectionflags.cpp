@@ -1,0 +1,132 @@
+// Setting and clearing the hidden, not-printed and locked flags.
+#include "graph/editor/selectionflags.h"
+
+#include "framework/base/alert.h"
+#include "framework/base/memory.h"
+#include "framework/windows/menus.h"
+#include "framework/windows/undolist.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr uint8_t kKeptFlags = elementflag::storedMask; // hidden, not printed, locked
+
+struct FlagsRecord {
+    ElementSelection selection;
+    int16_t hidden, notPrinted, locked;
+    int16_t mask;
+    uint8_t* saved; // the flags before the change (restore records only)
+};
+constexpr int32_t kFlagsRecordSize = static_cast<int32_t>(sizeof(FlagsRecord));
+
+GraphElement* elementAt(GraphDocument* d, int32_t position) {
+    auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
+    return e && !isRecordDeleted(e) ? e : nullptr;
+}
+
+int16_t isFlagged(GraphDocument*, GraphElement* e) {
+    return (e->flags & (elementflag::selected | elementflag::memberSelected)) != 0 ? 1 : 0;
+}
+
+void applyRequest(GraphElement* e, int16_t mask, uint8_t flag, int16_t request) {
+    if (!(mask & flag)) return;
+    if (request == 1) e->flags |= flag;
+    if (request == 0) e->flags &= static_cast<uint8_t>(~flag);
+}
+
+void invalidateSelection(GraphDocument* d, const ElementSelection& s) {
+    Rect area{};
+    if (unionBoundsAt(d->elements, s.positions, s.count, &area, 1, 1) > 0) invalidateDocRect(d, area);
+}
+
+int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
+    const int32_t n = r->selection.count;
+    auto* saved = static_cast<uint8_t*>(allocMem(n > 0 ? n : 1));
+    if (!saved) {
+        abandonUndo(d, 0);
+        showMessage(ids::graph::outOfMemory, 1);
+        return 0;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        GraphElement* e = elementAt(d, r->selection.positions[i]);
+        saved[i] = e ? e->flags & kKeptFlags : 0;
+        if (!e) continue;
+        applyRequest(e, r->mask, elementflag::hidden, r->hidden);
+        applyRequest(e, r->mask, elementflag::notPrinted, r->notPrinted);
+        applyRequest(e, r->mask, elementflag::locked, r->locked);
+    }
+    invalidateSelection(d, r->selection);
+    d->modified = 1;
+    if (type == 0 || type == 1) {
+        FlagsRecord inverse = *r;
+        inverse.saved = saved;
+        const bool recorded =
+            recordUndo(d, &inverse, kFlagsRecordSize, restoreSelectionFlags, type, ids::grapheditor::undoAttributes);
+        if (recorded) saved = nullptr;
+        // A failed record may have freed the positions of a new step.
+        if (type == 0) r->selection.positions = recorded ? nullptr : inverse.selection.positions;
+    }
+    freeMem(saved);
+    return 1;
+}
+
+int16_t restoreFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
+    for (int32_t i = 0; i < r->selection.count && r->saved; ++i)
+        if (GraphElement* e = elementAt(d, r->selection.positions[i]))
+            e->flags = static_cast<uint8_t>((e->flags & ~kKeptFlags) | r->saved[i]);
+    invalidateSelection(d, r->selection);
+    d->modified = 1;
+    if (type == 0 || type == 1) {
+        FlagsRecord inverse = *r;
+        inverse.saved = nullptr;
+        recordUndo(d, &inverse, kFlagsRecordSize, applySelectionFlags, type, ids::grapheditor::undoAttributes);
+    }
+    return 1;
+}
+
+int16_t releaseFlagsRecord(GraphDocument* d, FlagsRecord* r) {
+    if (d) {
+        releaseSelectionRecord(d, &r->selection);
+        releaseUndoSize(d, kFlagsRecordSize);
+    }
+    freeMem(r->saved);
+    freeMem(r);
+    return 1;
+}
+
+} // namespace
+
+int16_t applySelectionFlags(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<FlagsRecord*>(data);
+    if (type == -1) return releaseFlagsRecord(d, r);
+    return d ? applyFlagsRecord(d, r, type) : 0;
+}
+
+int16_t restoreSelectionFlags(QplWindow* view, void* data, int16_t type) {
+    GraphDocument* d = graphDocumentOf(view);
+    auto* r = static_cast<FlagsRecord*>(data);
+    if (type == -1) return releaseFlagsRecord(d, r);
+    return d ? restoreFlagsRecord(d, r, type) : 0;
+}
+
+int16_t setSelectionFlags(GraphDocument* d, int16_t hidden, int16_t notPrinted, int16_t locked, int16_t mask) {
+    if (!d) return 0;
+    FlagsRecord r{};
+    r.selection.selectionRef = -1;
+    r.hidden = hidden;
+    r.notPrinted = notPrinted;
+    r.locked = locked;
+    r.mask = mask;
+    if (!snapshotSelection(d, &r.selection, isFlagged)) return 0;
+    const int16_t done = applyFlagsRecord(d, &r, 0);
+    freeMem(r.selection.positions); // still ours when nothing was recorded
+    if (d->frameWindow) updateUndoMenus(d->frameWindow);
+    return done;
+}
