@@ -103,7 +103,10 @@ int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
         inverse.former = former;
         const bool recorded =
             recordUndo(d, &inverse, kFlagsRecordSize, restoreSelectionFlags, type, ids::grapheditor::undoAttributes);
-        if (recorded) saved = nullptr, former = nullptr;
+        if (recorded) {
+            saved = nullptr;
+            former = nullptr;
+        }
         // A failed record may have freed the positions of a new step.
         if (type == 0) r->selection.positions = recorded ? nullptr : inverse.selection.positions;
     }
