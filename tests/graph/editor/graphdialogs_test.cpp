@@ -565,7 +565,14 @@ TEST_F(GraphDialogsTest, ElementAttributesOfMixedKindsShowNoNameAndCancelHandsBa
 TEST_F(GraphDialogsTest, MultipleCopiesCommandCopiesWithTheKeptSettingsAndUndoes) {
     multiCopySettings = MultiCopyParams{};
     d->unit = 0; // mm: 1 shown is 1000 units
-    RectElement* r = addRect(0, 0, 1200, 600, true);
+    // Filled, without an outline: its box is its corners.
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 0);
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    const RectParams params{0, 0, 1200, 600, &line, &fill, nullptr};
+    auto* r = reinterpret_cast<RectElement*>(createElement(elementtype::rectangle, d, &params));
+    ASSERT_EQ(r->header.extent, 0);
     select(&r->header);
     const Rect original = r->header.bounds;
     command(61, {[&](QplForm* f) {
