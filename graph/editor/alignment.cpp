@@ -42,8 +42,8 @@ GraphElement* liveAt(RecordList* list, int32_t position) {
 
 bool isDirectlySelected(const GraphElement& e) { return (e.flags & elementflag::selected) != 0; }
 bool isLocked(const GraphElement& e) { return (e.flags & elementflag::locked) != 0; }
-int32_t centreX(const GraphElement& e) { return e.bounds.x + e.bounds.w / 2; }
-int32_t centreY(const GraphElement& e) { return e.bounds.y + e.bounds.h / 2; }
+int32_t midX(const GraphElement& e) { return e.bounds.x + e.bounds.w / 2; }
+int32_t midY(const GraphElement& e) { return e.bounds.y + e.bounds.h / 2; }
 
 // The elements the step may move: the selection, and the members of selected
 // groups even when locked (they move with their group); a selected, locked
@@ -112,9 +112,9 @@ bool planDistribution(RecordList* list, bool horizontal, int32_t smallest, int32
         GraphElement* e = sorted[i];
         const int32_t target = static_cast<int32_t>(smallest + int64_t(i) * step);
         if (horizontal)
-            moves->push_back({e, target - centreX(*e), 0});
+            moves->push_back({e, target - midX(*e), 0});
         else
-            moves->push_back({e, 0, target - centreY(*e)});
+            moves->push_back({e, 0, target - midY(*e)});
     }
     freeMem(sorted);
     return true;
@@ -123,7 +123,7 @@ bool planDistribution(RecordList* list, bool horizontal, int32_t smallest, int32
 int32_t alignDelta(AlignMode mode, int32_t reference, int32_t origin, int32_t size, bool horizontal) {
     using namespace alignmode;
     if (mode == (horizontal ? left : bottom)) return reference - origin;
-    if (mode == (horizontal ? centresX : centresY) || mode == (horizontal ? pageCentreX : pageCentreY))
+    if (mode == (horizontal ? centreX : centreY) || mode == (horizontal ? pageCentreX : pageCentreY))
         return reference - origin - size / 2;
     if (mode == (horizontal ? right : top)) return reference - origin - size;
     return 0;
@@ -162,7 +162,7 @@ struct Measure {
         using namespace alignmode;
         if (mode == (horizontal ? left : bottom)) *value = low;
         if (mode == (horizontal ? right : top)) *value = high;
-        if (mode == (horizontal ? centresX : centresY))
+        if (mode == (horizontal ? centreX : centreY))
             *value = static_cast<int32_t>(std::llround(double(sum) / double(count)));
         if (mode == (horizontal ? distributeX : distributeY)) {
             *value = lowCentre;

@@ -3,35 +3,19 @@
 #pragma once
 #include <cstdint>
 
+#include "graph/editor/alignparams.h"
+
 struct GraphDocument;
 struct GraphElement;
 struct QplWindow;
 struct RecordList;
-
-// AlignMode: the choices of the alignment dialog (they are its item
-// numbers), one horizontal and one vertical.
-using AlignMode = int16_t;
-namespace alignmode {
-constexpr AlignMode left = 3;
-constexpr AlignMode centresX = 4;
-constexpr AlignMode right = 5;
-constexpr AlignMode distributeX = 6;
-constexpr AlignMode keepX = 7;
-constexpr AlignMode pageCentreX = 17;
-constexpr AlignMode bottom = 9;
-constexpr AlignMode centresY = 10;
-constexpr AlignMode top = 11;
-constexpr AlignMode distributeY = 12;
-constexpr AlignMode keepY = 13;
-constexpr AlignMode pageCentreY = 18;
-} // namespace alignmode
 
 // More measured elements than this leave the selection as it is.
 inline constexpr int32_t kMaxAlignedElements = 32000;
 
 // The reference values of an alignment. A selected, locked element (the
 // first in list order) is the only one measured; else every selected,
-// unlocked one. Horizontal: left the smallest x, centresX the mean centre
+// unlocked one. Horizontal: left the smallest x, centreX the mean centre
 // (rounded, halves away from zero), right the largest x + w, distributeX
 // the smallest (h) and largest (hMax) centre, pageCentreX 0; vertical alike
 // with y and h. The number of measured elements.

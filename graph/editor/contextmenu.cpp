@@ -10,6 +10,7 @@
 #include "framework/windows/menus.h"
 #include "framework/windows/window.h"
 #include "graph/editor/deletion.h"
+#include "graph/editor/elementattributes.h"
 #include "graph/editor/elementnames.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/grouping.h"
@@ -34,6 +35,8 @@ namespace menu = ids::grapheditor;
 constexpr int32_t kArrangeSubmenu = 1000;
 constexpr int32_t kSeparator = -1;
 constexpr int32_t kMenuOffset = 20;
+// The flags the element menu's attributes dialog changes: hidden, not printed, locked.
+constexpr int16_t kAttributesMask = elementflag::hidden | elementflag::notPrinted | elementflag::locked;
 
 // The formats the graph pastes from the clipboard.
 constexpr const char* kPasteFormats[] = {"QPLMetafile", "QPLBitmap", "QPLPlainText", "Rich Text Format",
@@ -98,11 +101,11 @@ int16_t commandOfEntry(int32_t id) {
         int16_t command;
     };
     static constexpr Row kRows[] = {
-        {menu::menuCut, 54},           {menu::menuCopy, 55},        {menu::menuPaste, 56},
-        {menu::menuFont, 124},         {menu::menuLineStyle, 125},  {menu::menuFillPattern, 126},
-        {menu::menuMarker, 127},       {menu::menuToFront, 104},    {menu::menuToBack, 105},
-        {menu::menuForward, 106},      {menu::menuBackward, 107},   {menu::menuAlign, 112},
-        {menu::menuPositionSize, 113}, {menu::menuElementInfo, 88},
+        {menu::menuCut, 54},           {menu::menuCopy, 55},       {menu::menuPaste, 56},
+        {menu::menuFont, 124},         {menu::menuLineStyle, 125}, {menu::menuFillPattern, 126},
+        {menu::menuMarker, 127},       {menu::menuToFront, 104},   {menu::menuToBack, 105},
+        {menu::menuForward, 106},      {menu::menuBackward, 107},  {menu::menuAlign, 112},
+        {menu::menuPositionSize, 113},
     };
     for (const Row& row : kRows)
         if (static_cast<int32_t>(row.id) == id) return row.command;
@@ -122,6 +125,10 @@ int16_t runSharedEntry(GraphDocument* d, int32_t id) {
     }
     if (id == static_cast<int32_t>(menu::menuUngroup)) {
         ungroupSelection(d);
+        return 1;
+    }
+    if (id == static_cast<int32_t>(menu::menuElementInfo)) {
+        elementAttributesCommand(d, kAttributesMask);
         return 1;
     }
     const int16_t command = commandOfEntry(id);

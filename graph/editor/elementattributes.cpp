@@ -10,6 +10,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/elementnames.h"
+#include "graph/editor/selectionflags.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
@@ -97,6 +98,13 @@ int16_t editElementAttributes(GraphDocument* d, int16_t mask, ElementAttributeCh
     }
     closeForm(f);
     return result == attritem::ok ? 1 : 0;
+}
+
+int16_t elementAttributesCommand(GraphDocument* d, int16_t mask) {
+    ElementAttributeChoices c{};
+    if (!editElementAttributes(d, mask, &c)) return 0;
+    setSelectionAttributes(d, c.hidden, c.notPrinted, c.locked, c.mask, c.rename ? c.name : nullptr, nullptr);
+    return 1;
 }
 
 int32_t renameSelectedElements(GraphDocument* d, const char* name) {

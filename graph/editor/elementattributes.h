@@ -21,6 +21,11 @@ struct ElementAttributeChoices {
 // `mask` can be changed. On OK fills `choices` and answers 1; otherwise 0.
 int16_t editElementAttributes(GraphDocument* document, int16_t mask, ElementAttributeChoices* choices);
 
+// The element menu's command: the dialog, then on OK the flags of the mask
+// set and, when asked, the directly selected, unlocked elements renamed, as
+// one undo step. 1 when the dialog was confirmed.
+int16_t elementAttributesCommand(GraphDocument* document, int16_t mask);
+
 // Gives every directly selected, unlocked element whose name differs the
 // name; how many were renamed. The document is marked modified when any was.
 int32_t renameSelectedElements(GraphDocument* document, const char* name);

@@ -11,6 +11,8 @@
 #include "framework/windows/clipboard.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/aligndialog.h"
+#include "graph/editor/alignment.h"
 #include "graph/editor/arrange.h"
 #include "graph/editor/chartpartops.h"
 #include "graph/editor/colourmodeldialog.h"
@@ -22,6 +24,8 @@
 #include "graph/editor/polylineconversion.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/multicopydialog.h"
+#include "graph/editor/multiplecopies.h"
 #include "graph/editor/griddialog.h"
 #include "graph/editor/grouping.h"
 #include "graph/editor/nametable.h"
@@ -103,6 +107,19 @@ int32_t saveAsTemplate(QplWindow*, GraphDocument* d) {
     saveGraphDocument(d, "", 1, 1);
     return 1;
 }
+// The copies' settings are kept for the program's run, also when no copy
+// can be made.
+int32_t multipleCopies(QplWindow* view, GraphDocument* d) {
+    if (editMultipleCopies(view, &multiCopySettings)) makeMultipleCopies(d, multiCopySettings);
+    return 1;
+}
+
+int32_t align(QplWindow*, GraphDocument* d) {
+    AlignParams choice{};
+    if (alignDialog(d, &choice)) alignSelection(d, choice.horizontal, choice.vertical);
+    return 1;
+}
+
 int32_t joinPaths(QplWindow*, GraphDocument* d) {
     joinSelection(d);
     return 1;
@@ -307,7 +324,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {57, Rule::pasteSpecial, pasteChosen, offersPasteSpecial},
     {58, Rule::selection, deleteSelected},
     {60, Rule::selection, duplicate},
-    {61, Rule::selection}, // multiple copies
+    {61, Rule::selection, multipleCopies},
     {62, Rule::templateOnSelection},
     {64, Rule::always, selectEverything},
     {65, Rule::selection, deselectEverything},
@@ -329,7 +346,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {107, Rule::selection, oneStepBackward},
     {109, Rule::selection, group},
     {110, Rule::dissolvable, ungroup},
-    {112, Rule::selection}, // alignment
+    {112, Rule::selection, align},
     {113, Rule::selectionWithPointer, positionAndSize},
     {115, Rule::selection, turnByStep},
     {116, Rule::always, rotation},

@@ -46,9 +46,9 @@ ColourRecord recolour(const ColourRecord& c, const MultiCopyParams& p, const Col
     for (int i = 0; i < 3; ++i) {
         const int32_t v = *channels[i];
         switch (p.colourMode) {
-            case multicopycolour::add: *channels[i] = capColour(v + add[i]); break;
-            case multicopycolour::subtract: *channels[i] = capColour(v - add[i]); break;
-            case multicopycolour::blend: *channels[i] = static_cast<int16_t>(v + (target[i] - v) * j / p.count); break;
+            case copycolour::add: *channels[i] = capColour(v + add[i]); break;
+            case copycolour::subtract: *channels[i] = capColour(v - add[i]); break;
+            case copycolour::blend: *channels[i] = static_cast<int16_t>(v + (target[i] - v) * j / p.count); break;
             default: break;
         }
     }
@@ -105,8 +105,7 @@ void shapeCopy(GraphDocument* d, GraphElement* copy, const MultiCopyParams& p, i
     } else if (offset) {
         moveElement(d, copy, ox, oy);
     }
-    if (p.colourMode != multicopycolour::none && !isGroupType(copy->type))
-        copy = recolourElement(d, copy, p, running, j);
+    if (p.colourMode != copycolour::none && !isGroupType(copy->type)) copy = recolourElement(d, copy, p, running, j);
     if (!isGroupType(copy->type)) computeElementBounds(d, copy);
 }
 
@@ -170,7 +169,7 @@ int16_t makeMultipleCopies(GraphDocument* d, const MultiCopyParams& p) {
     ColourRecord running{0, 0, 0, 255};
     Rect area = box;
     for (int32_t j = 1; j <= p.count; ++j) {
-        if (p.colourMode == multicopycolour::add || p.colourMode == multicopycolour::subtract) {
+        if (p.colourMode == copycolour::add || p.colourMode == copycolour::subtract) {
             running.red = capColour(running.red + p.colour.red);
             running.green = capColour(running.green + p.colour.green);
             running.blue = capColour(running.blue + p.colour.blue);

@@ -293,7 +293,7 @@ TEST_F(EditOperationsTest, AlignLeftFollowsASelectedLockedElement) {
     at(2)->flags |= elementflag::locked;
     const auto before = snapshot();
     const Rect reference = at(2)->bounds;
-    EXPECT_EQ(alignSelection(d, alignmode::left, alignmode::keepY), 1);
+    EXPECT_EQ(alignSelection(d, alignmode::left, alignmode::noChangeY), 1);
     EXPECT_EQ(at(1)->bounds.x, reference.x);
     EXPECT_EQ(at(3)->bounds.x, reference.x);
     EXPECT_EQ(at(2)->bounds.x, reference.x);
@@ -319,7 +319,7 @@ TEST_F(EditOperationsTest, AlignModesMeasureEdgesAndCentres) {
         {alignmode::left, alignmode::bottom, -4001, 0, 0, 0},
         {alignmode::right, alignmode::top, 5000, 2400, 0, 0},
         // Centres 500, 4000, -2501 (x); 500, 2200, 1000 (y): means 666.33 and 1233.33.
-        {alignmode::centresX, alignmode::centresY, 666, 1233, 0, 0},
+        {alignmode::centreX, alignmode::centreY, 666, 1233, 0, 0},
         {alignmode::distributeX, alignmode::distributeY, -2501, 500, 4000, 2200},
         {alignmode::pageCentreX, alignmode::pageCentreY, 0, 0, 0, 0},
     };
@@ -341,7 +341,7 @@ TEST_F(EditOperationsTest, AlignModesMeasureEdgesAndCentres) {
     at(2)->bounds = {0, 0, 0, 0};
     at(3)->flags = 0;
     int32_t h = 0, v = 0, hMax = 0, vMax = 0;
-    EXPECT_EQ(measureAlignment(d->elements, alignmode::centresX, alignmode::keepY, &h, &v, &hMax, &vMax), 2);
+    EXPECT_EQ(measureAlignment(d->elements, alignmode::centreX, alignmode::noChangeY, &h, &v, &hMax, &vMax), 2);
     EXPECT_EQ(h, -1);
 }
 
@@ -352,7 +352,7 @@ TEST_F(EditOperationsTest, DistributingMovesOnlyTheInnerElements) {
     addRect(3000, 5000, 4000, 6000);
     selectPositions({1, 2});
     const auto before = snapshot();
-    EXPECT_EQ(alignSelection(d, alignmode::distributeX, alignmode::keepY), 1);
+    EXPECT_EQ(alignSelection(d, alignmode::distributeX, alignmode::noChangeY), 1);
     EXPECT_EQ(snapshot(), before); // two: nothing moves
     selectPositions({1, 2, 3});
     const auto three = snapshot();
@@ -393,7 +393,7 @@ TEST_F(EditOperationsTest, AlignedGroupTakesItsMembersAndUndoBringsThemBack) {
     select(at(3)); // the group
     select(at(4));
     const auto before = snapshot();
-    EXPECT_EQ(alignSelection(d, alignmode::left, alignmode::keepY), 1);
+    EXPECT_EQ(alignSelection(d, alignmode::left, alignmode::noChangeY), 1);
     EXPECT_EQ(at(3)->bounds.x, at(4)->bounds.x);
     // The members moved with their group, and its box still holds them.
     EXPECT_EQ(rectAt(1)->xMin, -5000);
@@ -462,12 +462,9 @@ TEST_F(EditOperationsTest, CopyColoursAddSubtractOrBlendTowardTheColour) {
         ColourRecord start;
         ColourRecord expected[3]; // copies 1 to 3
     } cases[] = {
-        {multicopycolour::blend, {255, 0, 90, 7}, {0, 60, 0, 3}, {{85, 40, 30, 3}, {170, 20, 60, 3}, {255, 0, 90, 3}}},
-        {multicopycolour::add,
-         {100, 10, 0, 0},
-         {20, 250, 5, 3},
-         {{120, 255, 5, 3}, {220, 255, 5, 3}, {255, 255, 5, 3}}},
-        {multicopycolour::subtract, {100, 10, 0, 0}, {250, 15, 5, 3}, {{150, 5, 5, 3}, {50, 0, 5, 3}, {0, 0, 5, 3}}},
+        {copycolour::blend, {255, 0, 90, 7}, {0, 60, 0, 3}, {{85, 40, 30, 3}, {170, 20, 60, 3}, {255, 0, 90, 3}}},
+        {copycolour::add, {100, 10, 0, 0}, {20, 250, 5, 3}, {{120, 255, 5, 3}, {220, 255, 5, 3}, {255, 255, 5, 3}}},
+        {copycolour::subtract, {100, 10, 0, 0}, {250, 15, 5, 3}, {{150, 5, 5, 3}, {50, 0, 5, 3}, {0, 0, 5, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -484,7 +481,7 @@ TEST_F(EditOperationsTest, CopyColoursAddSubtractOrBlendTowardTheColour) {
         p.colourMode = c.mode;
         p.colour = c.colour;
         p.fillColour = 1;
-        p.lineColour = c.mode != multicopycolour::add; // a line left alone keeps its colour
+        p.lineColour = c.mode != copycolour::add; // a line left alone keeps its colour
         ASSERT_EQ(makeMultipleCopies(d, p), 1);
         for (int j = 1; j <= 3; ++j) {
             const ColourRecord& want = c.expected[j - 1];

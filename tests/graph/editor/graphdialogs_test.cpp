@@ -2,6 +2,7 @@
 // forms: grid, position and size, alignment, multiple copies, replace with
 // template, element attributes, colour model and the table of names (through
 // a recorder in the table operations). What OK stores, what cancel keeps.
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,12 +15,15 @@
 #include "graph/editor/aligndialog.h"
 #include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/elementattributes.h"
+#include "graph/editor/elementnames.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphtableops.h"
 #include "graph/editor/griddialog.h"
 #include "graph/editor/multicopydialog.h"
+#include "graph/editor/multiplecopies.h"
 #include "graph/editor/nametable.h"
 #include "graph/editor/templatereplace.h"
+#include "graph/editor/selectionflags.h"
 #include "graph/editor/units.h"
 #include "resources/stringids.h"
 #include "tests/framework/views/dialog_fixture.h"
@@ -554,6 +558,158 @@ TEST_F(GraphDialogsTest, ElementAttributesOfMixedKindsShowNoNameAndCancelHandsBa
                     [&] { return editElementAttributes(d, 0x58, &choices); });
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(choices.rename, 7);
+}
+
+// ---- the commands, each one undo step ----
+
+TEST_F(GraphDialogsTest, MultipleCopiesCommandCopiesWithTheKeptSettingsAndUndoes) {
+    multiCopySettings = MultiCopyParams{};
+    d->unit = 0; // mm: 1 shown is 1000 units
+    // Filled, without an outline: its box is its corners.
+    ElementLineAttr line{};
+    line.packed = linebits::pack(0, 0, 1, 0);
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    const RectParams params{0, 0, 1200, 600, &line, &fill, nullptr};
+    auto* r = reinterpret_cast<RectElement*>(createElement(elementtype::rectangle, d, &params));
+    ASSERT_EQ(r->header.extent, 0);
+    select(&r->header);
+    const Rect original = r->header.bounds;
+    command(61, {[&](QplForm* f) {
+                setFormItemText(f, copyitem::count, "3");
+                setFormItemText(f, copyitem::dx, "1");
+                setFormItemText(f, copyitem::dy, "0");
+                setFormItemText(f, copyitem::finalScale, "50");
+                press(f, copyitem::ok);
+            }});
+    EXPECT_EQ(multiCopySettings.count, 3) << "kept for the next run";
+    ASSERT_EQ(count(), 4);
+    const double factors[] = {5.0 / 6.0, 2.0 / 3.0, 0.5};
+    for (int j = 1; j <= 3; ++j) {
+        SCOPED_TRACE(j);
+        RectElement* copy = rectAt(j + 1);
+        EXPECT_EQ(copy->xMin, 1000 * j);
+        EXPECT_EQ(copy->xMax - copy->xMin, std::lround(1200 * factors[j - 1]));
+        EXPECT_EQ(copy->yMax - copy->yMin, std::lround(600 * factors[j - 1]));
+    }
+    undoStep(frame);
+    EXPECT_EQ(count(), 1) << "one step takes every copy away";
+    EXPECT_EQ(rectAt(1)->header.bounds.x, original.x);
+    EXPECT_EQ(rectAt(1)->header.bounds.w, original.w);
+    redoStep(frame);
+    ASSERT_EQ(count(), 4);
+    EXPECT_EQ(rectAt(4)->xMin, 3000);
+    EXPECT_EQ(rectAt(4)->xMax - rectAt(4)->xMin, 600);
+    // Cancel: nothing copied, the settings stay.
+    command(61, {[&](QplForm* f) {
+                setFormItemText(f, copyitem::count, "9");
+                press(f, copyitem::cancel);
+            }});
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(multiCopySettings.count, 3);
+    multiCopySettings = MultiCopyParams{};
+}
+
+TEST_F(GraphDialogsTest, AlignCommandCentresOneElementOnThePage) {
+    RectElement* r = addRect(3000, 7000, 5000, 8000);
+    select(&r->header);
+    const Rect before = r->header.bounds;
+    command(112, {[&](QplForm* f) {
+                for (int16_t item : {alignmode::left, alignmode::right, alignmode::top, alignmode::distributeY})
+                    EXPECT_FALSE(enabled(f, item)) << item;
+                press(f, alignmode::pageCentreX);
+                press(f, alignmode::pageCentreY);
+                press(f, alignitem::ok);
+            }});
+    const Rect& b = rectAt(1)->header.bounds;
+    EXPECT_EQ(b.x + b.w / 2, 0) << "the page centre is the origin";
+    EXPECT_EQ(b.y + b.h / 2, 0);
+    EXPECT_EQ(b.w, before.w);
+    undoStep(frame);
+    EXPECT_EQ(rectAt(1)->header.bounds.x, before.x);
+    EXPECT_EQ(rectAt(1)->header.bounds.y, before.y);
+}
+
+TEST_F(GraphDialogsTest, AlignCommandLeftFollowsTheSelectedLockedElement) {
+    addRect(1000, 0, 2000, 500);
+    RectElement* locked = addRect(5000, 3000, 7000, 4000); // not the leftmost
+    addRect(9000, 8000, 9500, 9000);
+    for (int32_t i = 1; i <= 3; ++i) select(at(i));
+    locked->header.flags |= elementflag::locked;
+    const int32_t reference = locked->header.bounds.x;
+    const int32_t firstY = at(1)->bounds.y;
+    command(112, {[&](QplForm* f) {
+                press(f, alignmode::left);
+                press(f, alignmode::noChangeY);
+                press(f, alignitem::ok);
+            }});
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(at(i)->bounds.x, reference) << i;
+    EXPECT_EQ(at(1)->bounds.y, firstY);
+    undoStep(frame);
+    EXPECT_EQ(at(1)->bounds.x, 1000);
+    EXPECT_EQ(at(3)->bounds.x, 9000);
+    redoStep(frame);
+    EXPECT_EQ(at(3)->bounds.x, reference);
+}
+
+TEST_F(GraphDialogsTest, ElementAttributesCommandHidesAndRenamesInOneUndoStep) {
+    // Names in the program's code page: "Kreis ä" and "Maß".
+    GraphElement* a = addNamed(0, "Kreis \x84");
+    GraphElement* b = addNamed(10000, nullptr);
+    addNamed(20000, "frei"); // not selected
+    select(a);
+    select(b);
+    const int32_t stepsBefore = countUndoSteps(frame);
+    const int16_t answer = runScripted(Steps{[&](QplForm* f) {
+                                                 EXPECT_TRUE(enabled(f, attritem::locked)) << "the menu's mask";
+                                                 press(f, attritem::hidden);
+                                                 setFormItemText(f, attritem::newName, "Ma\xE1");
+                                             },
+                                             [&](QplForm* f) { press(f, attritem::ok); }},
+                                       [&] { return elementAttributesCommand(d, 0x58); });
+    ASSERT_EQ(answer, 1);
+    auto nameAt = [&](int32_t i) { return readElementName(at(i)); };
+    auto hidden = [&](int32_t i) { return (at(i)->flags & elementflag::hidden) != 0; };
+    EXPECT_TRUE(hidden(1));
+    EXPECT_TRUE(hidden(2));
+    EXPECT_FALSE(hidden(3));
+    EXPECT_EQ(nameAt(1), "Ma\xE1");
+    EXPECT_EQ(nameAt(2), "Ma\xE1");
+    EXPECT_EQ(nameAt(3), "frei");
+    EXPECT_EQ(countUndoSteps(frame), stepsBefore + 1);
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoAttributes);
+    undoStep(frame);
+    EXPECT_FALSE(hidden(1));
+    EXPECT_FALSE(hidden(2));
+    EXPECT_EQ(nameAt(1), "Kreis \x84");
+    EXPECT_EQ(nameAt(2), "");
+    redoStep(frame);
+    EXPECT_TRUE(hidden(2));
+    EXPECT_EQ(nameAt(1), "Ma\xE1");
+    EXPECT_EQ(nameAt(2), "Ma\xE1");
+    // Cancel changes nothing and records nothing.
+    const int32_t stepsNow = countUndoSteps(frame);
+    runScripted(Steps{[&](QplForm* f) {
+                    press(f, attritem::hidden);
+                    press(f, attritem::cancel);
+                }},
+                [&] { return elementAttributesCommand(d, 0x58); });
+    EXPECT_TRUE(hidden(1));
+    EXPECT_EQ(countUndoSteps(frame), stepsNow);
+}
+
+TEST_F(GraphDialogsTest, RenamingAnElementLockedInTheSameStepLeavesItsName) {
+    GraphElement* a = addNamed(0, "alt");
+    select(a);
+    int32_t renamed = -1;
+    EXPECT_EQ(setSelectionAttributes(d, -1, -1, 1, 0x08, "neu", &renamed), 1);
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(readElementName(at(1)), "alt");
+    undoStep(frame);
+    EXPECT_FALSE(at(1)->flags & elementflag::locked);
+    EXPECT_EQ(setSelectionAttributes(d, -1, -1, -1, 0, "neu", &renamed), 1);
+    EXPECT_EQ(renamed, 1);
+    EXPECT_EQ(readElementName(at(1)), "neu");
 }
 
 // ---- colour model ----
