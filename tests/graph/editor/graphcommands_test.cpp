@@ -230,7 +230,7 @@ TEST_F(GraphCommandsTest, MenuCommandsRunTheirOperations) {
     EXPECT_EQ(ran, (std::vector<std::string>{"symbol libraries", "digitizer", "chart 145"}));
     // Without an operation a command is not run (and is disabled).
     EXPECT_EQ(runGraphCommand(v, 31), 0);
-    EXPECT_EQ(runGraphCommand(v, 116), 0);
+    EXPECT_EQ(runGraphCommand(v, 39), 0);
     EXPECT_EQ(runGraphCommand(v, 300), 0);
     setGraphCommandOps(nullptr);
     EXPECT_EQ(runGraphCommand(v, 121), 0);
