@@ -85,7 +85,11 @@ QplWindow* createTableWindowFrame(TableDocument* doc, uint32_t style) {
         discardTableWindow(window);
         return nullptr;
     }
-    setMenuItemText(window, tablemenuitem::selectByContents, getResString(ids::table::selectByContentsItem));
+    // The item's text is written as the menu tree writes its items.
+    char shown[256];
+    parseMenuItemText(window, tablemenuitem::selectByContents, getResString(ids::table::selectByContentsItem), shown,
+                      nullptr, nullptr);
+    setMenuItemText(window, tablemenuitem::selectByContents, shown);
     cascadeClient(window);
     setMenuItemTextCheck(window, tablemenuitem::reopenAtStart, getResString(ids::graph::reopenItemText), 0);
     return window;
