@@ -87,7 +87,7 @@ TEST_F(TableSaveTest, SaveAsWritesTheChosenQtfFileAndNamesTheWindowAfterIt) {
     fs::create_directories(sub);
     fakeHost.directory = sub;
     int dialogs = 0;
-    ASSERT_EQ(saveAs({typeName("Ergebnis")}, &dialogs), 1);
+    ASSERT_EQ(saveAs({typeFileName("Ergebnis")}, &dialogs), 1);
     EXPECT_EQ(dialogs, 1);
     const std::string target = sub + "/Ergebnis.QTF";
     EXPECT_EQ(readBack(target), "Länge|12,5");
@@ -112,7 +112,7 @@ TEST_F(TableSaveTest, AReadOnlyTargetIsRefusedAndTheDialogAsksAgain) {
     const std::string locked = dir.write("Gesperrt.QTF", "alt");
     fs::permissions(locked, fs::perms::owner_read);
     int dialogs = 0;
-    ASSERT_EQ(saveAs({typeName("Gesperrt"), typeName("Frei")}, &dialogs), 1);
+    ASSERT_EQ(saveAs({typeFileName("Gesperrt"), typeFileName("Frei")}, &dialogs), 1);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileReadOnly});
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{locked});
@@ -127,7 +127,7 @@ TEST_F(TableSaveTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
     // The first answer asks again, the second replaces.
     queuedAnswers[ids::graph::replaceFileAsk] = {kAskAgain, kReplace};
     int dialogs = 0;
-    ASSERT_EQ(saveAs({typeName("Alt"), typeName("Alt")}, &dialogs), 1);
+    ASSERT_EQ(saveAs({typeFileName("Alt"), typeFileName("Alt")}, &dialogs), 1);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::replaceFileAsk, ids::graph::replaceFileAsk}));
     EXPECT_EQ(readBack(existing), "Länge|12,5");
@@ -137,7 +137,7 @@ TEST_F(TableSaveTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
     window->ownerTag = 4;
     table->flags |= tableflag::modified;
     setCellText(table, 2, 1, "13", 0);
-    ASSERT_EQ(saveAs({typeName("Alt")}, &dialogs), 1);
+    ASSERT_EQ(saveAs({typeFileName("Alt")}, &dialogs), 1);
     window->ownerTag = 0;
     EXPECT_TRUE(shownMessages().empty());
     EXPECT_EQ(readBack(existing), "Länge|13");
@@ -168,10 +168,10 @@ TEST_F(TableSaveTest, AFailedWriteIsReportedAndTheDialogAsksAgain) {
     FullDirectory full(dir.file("Voll"));
     fakeHost.directory = full.path;
     int dialogs = 0;
-    const int16_t result = saveAs({typeName("Neu"),
+    const int16_t result = saveAs({typeFileName("Neu"),
                                    [&](QplForm* f) {
                                        full.lift();
-                                       typeName("Gerettet")(f);
+                                       typeFileName("Gerettet")(f);
                                    }},
                                   &dialogs);
     full.lift();
@@ -189,7 +189,7 @@ TEST_F(TableSaveTest, AFailedWriteThenCancelLeavesTheTableUntitled) {
     FullDirectory full(dir.file("Voll"));
     fakeHost.directory = full.path;
     int dialogs = 0;
-    const int16_t result = saveAs({typeName("Neu")}, &dialogs);
+    const int16_t result = saveAs({typeFileName("Neu")}, &dialogs);
     full.lift();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(dialogs, 2) << "asked again, then cancelled";
@@ -253,7 +253,7 @@ TEST_F(TableSaveTest, SavingAnUntitledTableGoesThroughSaveAsAndAFailureAsksAgain
     queuedAnswers[ids::graph::saveChangesAsk] = {kSave, kSave};
     int16_t result = -1;
     const int dialogs = runWithFileDialogs([&] { result = askSaveChanges(window); },
-                                           {[](QplForm*) { win::test::queueKey(win::vk::esc); }, typeName("Neu")});
+                                           {[](QplForm*) { win::test::queueKey(win::vk::esc); }, typeFileName("Neu")});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::saveChangesAsk, ids::graph::saveChangesAsk}));

@@ -9,15 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
-#include "framework/windows/form.h"
-#include "framework/windows/formitems.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -26,10 +22,7 @@
 #include "graphics/drivers/drivers.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
-#include "platform/win/input.h"
-#include "platform/win/messages.h"
 #include "platform/win/test.h"
-#include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "resources/stringids.h"
 #include "table/tabledocument.h"
@@ -42,8 +35,8 @@
 #include "table/window/tablewindowhandler.h"
 #include "table/window/tablewindowservices.h"
 #include "tests/framework/scratch_dir.h"
+#include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
-#include "tests/support/timerscript.h"
 
 // What the program stand-in was asked.
 struct FakeHost {
@@ -157,50 +150,3 @@ protected:
     ScratchDir dir;
     QplWindow* main = nullptr;
 };
-
-// The dialog that runs: the form whose client holds the focus.
-inline QplForm* focusedForm() {
-    QplForm* f = nullptr;
-    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
-    return f;
-}
-
-// Runs `command` while a timer plays the steps into the dialogs it opens,
-// one step for each dialog; a dialog beyond the steps is cancelled. The
-// number of dialogs that came.
-inline int runWithFileDialogs(const std::function<void()>& command,
-                              const std::vector<std::function<void(QplForm*)>>& steps) {
-    win::registerClass("tableDialogScript", timerscript::scriptProc, 0, 0);
-    const win::Hwnd scripter = win::createWindow({.className = "tableDialogScript"});
-    int dialogs = 0;
-    timerscript::script.clear();
-    for (const auto& step : steps)
-        timerscript::script.push_back([&dialogs, step] {
-            QplForm* f = focusedForm();
-            if (!f) return false;
-            ++dialogs;
-            step(f);
-            return true;
-        });
-    timerscript::script.push_back([&dialogs] {
-        if (!focusedForm()) return false;
-        ++dialogs;
-        win::test::queueKey(win::vk::esc);
-        return true;
-    });
-    timerscript::nextStep = 0;
-    win::startTimer(scripter, 1, 20);
-    command();
-    win::stopTimer(scripter, 1);
-    win::destroyWindow(scripter);
-    timerscript::script.clear();
-    return dialogs;
-}
-
-// A dialog step: the name typed into the file dialog and confirmed.
-inline std::function<void(QplForm*)> typeName(const std::string& name) {
-    return [name](QplForm* f) {
-        setFormItemText(f, fileitem::name, name.c_str());
-        win::test::queueKey(win::vk::enter);
-    };
-}
