@@ -8,6 +8,7 @@
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/bitmapdialog.h"
+#include "graph/editor/tools/digitizertool.h"
 #include "graph/editor/tools/distorttool.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
@@ -83,6 +84,7 @@ void pipettePress(GraphDocument* d, int16_t flags, int32_t x, int32_t y) { pipet
 constexpr ToolStartOps kToolStartOps{
     .startDistortTool = startDistortTool,
     .startRotateTool = startRotateTool,
+    .startDigitizerTool = startDigitizerTool,
     .startZoomRectangle = startZoomRectangle,
     .startPipette = pipettePress,
 };

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/windows/crossthread.h"
 #include "graph/editor/graphtableops.h"
+#include "graph/editor/toolselect.h"
+#include "graph/editor/tools/digitizertool.h"
 #include "graph/editor/tools/digitizercalibration.h"
 #include "graph/editor/tools/digitizerstate.h"
 #include "resources/stringids.h"
+#include "tests/support/messagebox_double.h"
+#include "tool_fixture.h"
 
 namespace {
 
@@ -348,6 +353,150 @@ TEST(DigitizerReferences, AClickOnAPlacedPointSharesItWithTheOtherAxis) {
     EXPECT_EQ(s.allPlaced, 1);
     EXPECT_EQ(placeReferencePoint(&s, {3 * kCm, 3 * kCm}), -1);
     EXPECT_EQ(copyReferencePoint(&s, refX2), -1);
+}
+
+// ---- the tool in a graph window ----
+
+namespace calibitem {
+constexpr int16_t x1 = 5, x2 = 6, y1 = 10, y2 = 11, ok = 12, cancel = 13, xScale = 16, yScale = 18;
+} // namespace calibitem
+
+// The tool driven with the pointer and keys; the table is the recorder.
+class DigitizerToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        if (HasFatalFailure()) return;
+        tables = TableRecorder{};
+        setGraphTableOps(&kTableRecorder);
+    }
+    void TearDown() override {
+        if (activeDigitizer()) endDigitizerTool(v);
+        setGraphTableOps(nullptr);
+        ToolTest::TearDown();
+    }
+    void startTool() {
+        selectTool(frame, graphtool::pointer, 2);
+        win::test::processPending();
+        ASSERT_NE(activeDigitizer(), nullptr);
+    }
+    // X1 and X2 200 pixels apart on one line, Y1 on X1 (a click on it
+    // shares it), Y2 100 pixels above.
+    void placeReferences() {
+        clickAt(px(-100, 50));
+        clickAt(px(100, 50));
+        clickAt(px(-100, 50));
+        clickAt(px(-100, -50));
+    }
+    // Enter, the values typed into the dialog (X1, X2, Y1, Y2) and OK.
+    void calibrateWith(const char* const (&values)[4], int16_t xEntry = 0, int16_t yEntry = 0) {
+        const int16_t items[4] = {calibitem::x1, calibitem::x2, calibitem::y1, calibitem::y2};
+        runScripted({[&](QplForm* f) {
+                        for (int i = 0; i < 4; ++i) setFormItemText(f, items[i], values[i]);
+                        win::sendMessage(formItemWindow(f, calibitem::xScale), win::lm::selectItem, xEntry, 1);
+                        win::sendMessage(formItemWindow(f, calibitem::yScale), win::lm::selectItem, yEntry, 1);
+                        win::sendMessage(formItemWindow(f, calibitem::ok), win::bm::click, 0, 0);
+                    }},
+                    [&] { return sendWindowMessage(v, qplmsg::command, 1, 0); });
+    }
+    static double number(const std::string& text) { return text.empty() ? -1e300 : std::stod(text); }
+};
+
+TEST_F(DigitizerToolTest, ReferencePointsThenPointsWrittenIntoTheTable) {
+    startTool();
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::grapheditor::digitizerNote});
+    clickAt(px(-100, 50));
+    clickAt(px(100, 50));
+    clickAt(px(-100, 50)); // shared origin
+    DigitizerState* s = activeDigitizer();
+    EXPECT_EQ(s->placed[refY1], 1);
+    EXPECT_EQ(s->entries[refY1].x, s->entries[refX1].x);
+    EXPECT_EQ(s->allPlaced, 0);
+    // Enter before the fourth point opens no dialog and opens no table.
+    key(qplkey::enter);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::calibrating);
+    EXPECT_EQ(tables.opened, 0);
+    clickAt(px(-100, -50));
+    EXPECT_EQ(activeDigitizer()->allPlaced, 1);
+    calibrateWith({"0", "100", "0", "50"});
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::digitizing);
+    EXPECT_EQ(tables.opened, 1);
+    EXPECT_EQ(tables.at(0, 1), "X");
+    EXPECT_EQ(tables.at(0, 2), "Y");
+    // Halfway along both axes.
+    clickAt(px(0, 0));
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 2)), 25.0, 0.01);
+    EXPECT_EQ(tables.at(1, 1).size(), 7u) << "six significant digits: " << tables.at(1, 1);
+    clickAt(px(100, 50));
+    EXPECT_NEAR(number(tables.at(2, 1)), 100.0, 0.01);
+    EXPECT_NEAR(number(tables.at(2, 2)), 0.0, 0.01);
+    // A new series: columns 3 and 4 from line 1; the first keeps its cells.
+    type("n");
+    clickAt(px(-50, 0));
+    EXPECT_EQ(tables.at(0, 3), "X");
+    EXPECT_EQ(tables.at(0, 4), "Y");
+    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
+    // The arrow keys move the selected point and rewrite its cells.
+    key(qplkey::right);
+    EXPECT_GT(number(tables.at(1, 3)), 25.0);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, 0.01);
+    // Esc ends the tool; the values stay in the table.
+    key(qplkey::esc);
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
+}
+
+TEST_F(DigitizerToolTest, ALogarithmicAxisReadsItsGeometricMiddle) {
+    startTool();
+    placeReferences();
+    calibrateWith({"1", "1000", "0", "50"}, 1); // entry 1: log10
+    ASSERT_NE(activeDigitizer(), nullptr);
+    clickAt(px(0, 0));
+    EXPECT_NEAR(number(tables.at(1, 1)), 31.62, 0.2);
+}
+
+TEST_F(DigitizerToolTest, TheDialogRefusesBadValuesAndCancelEndsTheTool) {
+    startTool();
+    placeReferences();
+    clearShownMessages();
+    runScripted({[&](QplForm* f) {
+                     // The points' places on the page prefill the values.
+                     EXPECT_NE(trimmedItemText(f, calibitem::x1), trimmedItemText(f, calibitem::x2));
+                     for (int16_t item : {calibitem::x1, calibitem::x2, calibitem::y1, calibitem::y2})
+                         setFormItemText(f, item, "5");
+                     win::sendMessage(formItemWindow(f, calibitem::ok), win::bm::click, 0, 0);
+                 },
+                 [&](QplForm* f) {
+                     setFormItemText(f, calibitem::x1, "0");
+                     setFormItemText(f, calibitem::x2, "10");
+                     win::sendMessage(formItemWindow(f, calibitem::xScale), win::lm::selectItem, 1, 1);
+                     win::sendMessage(formItemWindow(f, calibitem::ok), win::bm::click, 0, 0);
+                 },
+                 [&](QplForm* f) { win::sendMessage(formItemWindow(f, calibitem::cancel), win::bm::click, 0, 0); }},
+                [&] {
+                    key(qplkey::enter);
+                    return 0;
+                });
+    EXPECT_EQ(shownMessageIds(),
+              (std::vector<StringId>{ids::analysis::digitizerEqualValues, ids::analysis::digitizerLogNotPositive}));
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(tables.opened, 0);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+}
+
+TEST_F(DigitizerToolTest, TheCommandStartsTheToolAndAnotherToolEndsIt) {
+    sendWindowMessage(frame, qplmsg::command, 102, 0);
+    win::test::processPending();
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, digitizerHandler);
+    selectTool(frame, graphtool::pointer, 0);
+    win::test::processPending();
+    EXPECT_EQ(activeDigitizer(), nullptr);
 }
 
 } // namespace
