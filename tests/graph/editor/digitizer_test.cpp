@@ -397,8 +397,13 @@ protected:
                         win::sendMessage(formItemWindow(f, calibitem::yScale), win::lm::selectItem, yEntry, 1);
                         win::sendMessage(formItemWindow(f, calibitem::ok), win::bm::click, 0, 0);
                     }},
-                    [&] { return sendWindowMessage(v, qplmsg::command, 1, 0); });
+                    [&] {
+                        key(win::vk::enter);
+                        return 0;
+                    });
     }
+    // One pixel on either axis: 100 over 200 pixels, 50 over 100.
+    static constexpr double kPixel = 0.5;
     static double number(const std::string& text) { return text.empty() ? -1e300 : std::stod(text); }
 };
 
@@ -413,7 +418,7 @@ TEST_F(DigitizerToolTest, ReferencePointsThenPointsWrittenIntoTheTable) {
     EXPECT_EQ(s->entries[refY1].x, s->entries[refX1].x);
     EXPECT_EQ(s->allPlaced, 0);
     // Enter before the fourth point opens no dialog and opens no table.
-    key(qplkey::enter);
+    key(win::vk::enter);
     EXPECT_EQ(activeDigitizer()->phase, digitizerphase::calibrating);
     EXPECT_EQ(tables.opened, 0);
     clickAt(px(-100, -50));
@@ -424,10 +429,10 @@ TEST_F(DigitizerToolTest, ReferencePointsThenPointsWrittenIntoTheTable) {
     EXPECT_EQ(tables.opened, 1);
     EXPECT_EQ(tables.at(0, 1), "X");
     EXPECT_EQ(tables.at(0, 2), "Y");
-    // Halfway along both axes.
+    // Halfway along both axes, to within the pixel the pointer lands on.
     clickAt(px(0, 0));
-    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
-    EXPECT_NEAR(number(tables.at(1, 2)), 25.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 2)), 25.0, kPixel);
     EXPECT_EQ(tables.at(1, 1).size(), 7u) << "six significant digits: " << tables.at(1, 1);
     clickAt(px(100, 50));
     EXPECT_NEAR(number(tables.at(2, 1)), 100.0, 0.01);
@@ -437,18 +442,19 @@ TEST_F(DigitizerToolTest, ReferencePointsThenPointsWrittenIntoTheTable) {
     clickAt(px(-50, 0));
     EXPECT_EQ(tables.at(0, 3), "X");
     EXPECT_EQ(tables.at(0, 4), "Y");
-    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, 0.01);
-    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, 0.01);
-    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
     // The arrow keys move the selected point and rewrite its cells.
-    key(qplkey::right);
-    EXPECT_GT(number(tables.at(1, 3)), 25.0);
-    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, 0.01);
+    const double before = number(tables.at(1, 3));
+    key(win::vk::right);
+    EXPECT_GT(number(tables.at(1, 3)), before);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, kPixel);
     // Esc ends the tool; the values stay in the table.
-    key(qplkey::esc);
+    key(win::vk::esc);
     EXPECT_EQ(activeDigitizer(), nullptr);
     EXPECT_EQ(v->overrideHandler, nullptr);
-    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, 0.01);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
 }
 
 TEST_F(DigitizerToolTest, ALogarithmicAxisReadsItsGeometricMiddle) {
@@ -457,7 +463,8 @@ TEST_F(DigitizerToolTest, ALogarithmicAxisReadsItsGeometricMiddle) {
     calibrateWith({"1", "1000", "0", "50"}, 1); // entry 1: log10
     ASSERT_NE(activeDigitizer(), nullptr);
     clickAt(px(0, 0));
-    EXPECT_NEAR(number(tables.at(1, 1)), 31.62, 0.2);
+    // One pixel of 200 on a log axis over three decades is a factor 1.035.
+    EXPECT_NEAR(number(tables.at(1, 1)), 31.62, 1.2);
 }
 
 TEST_F(DigitizerToolTest, TheDialogRefusesBadValuesAndCancelEndsTheTool) {
@@ -479,7 +486,7 @@ TEST_F(DigitizerToolTest, TheDialogRefusesBadValuesAndCancelEndsTheTool) {
                  },
                  [&](QplForm* f) { win::sendMessage(formItemWindow(f, calibitem::cancel), win::bm::click, 0, 0); }},
                 [&] {
-                    key(qplkey::enter);
+                    key(win::vk::enter);
                     return 0;
                 });
     EXPECT_EQ(shownMessageIds(),
