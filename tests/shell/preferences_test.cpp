@@ -456,25 +456,35 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
     for (bool ok : {false, true}) {
         programSettings.newDocumentColourModel = 3;
         bool cmykOffered = false;
-        // The button runs the dialog's loop inside the press, where the
-        // script's next tick comes back into the same step; both runs of
-        // the step count, hence the empty one after it.
-        int phase = 0;
-        runDialog({
-            [&] {
-                if (phase++ == 0) {
-                    press(page(prefpage::general), 20);
-                    return;
-                }
-                QplForm* model = topForm();
-                cmykOffered = isEnabled(model, 5) && isFormItemChecked(model, 5);
-                press(model, 4); // HSV
-                press(model, 6);
+        // The button runs the colour model dialog's loop inside the press:
+        // the script's next tick, inside that loop, drives the dialog, and
+        // OK or Cancel of the preferences waits until it has closed.
+        QplForm* colourForm = nullptr;
+        script = {
+            [] {
+                press(page(prefpage::general), 20);
+                return true;
             },
-            [] {},
-            ok ? std::function<void()>(pressOk) : std::function<void()>(pressCancel),
-        });
-        EXPECT_EQ(phase, 2);
+            [&] {
+                colourForm = topForm();
+                if (!colourForm || colourForm == getPreferencesForm()) return false;
+                cmykOffered = isEnabled(colourForm, 5) && isFormItemChecked(colourForm, 5);
+                press(colourForm, 4); // HSV
+                press(colourForm, 6);
+                return true;
+            },
+            [&] {
+                if (topForm() == colourForm) return false;
+                ok ? pressOk() : pressCancel();
+                return true;
+            },
+        };
+        nextStep = 0;
+        win::startTimer(scripter, 1, 20);
+        runPreferencesDialog();
+        win::stopTimer(scripter, 1);
+        EXPECT_EQ(nextStep, script.size()) << "the dialog ended before its script";
+        EXPECT_NE(colourForm, nullptr);
         EXPECT_TRUE(cmykOffered);
         EXPECT_EQ(programSettings.newDocumentColourModel, ok ? 2 : 3);
     }

@@ -18,6 +18,7 @@
 #include "graph/editor/tools/radiusedit.h"
 #include "graph/editor/tools/recttool.h"
 #include "graph/editor/tools/rotatetool.h"
+#include "graph/editor/tools/snapmovetool.h"
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
 #include "graph/editor/tools/pipette.h"
@@ -84,6 +85,7 @@ void pipettePress(GraphDocument* d, int16_t flags, int32_t x, int32_t y) { pipet
 constexpr ToolStartOps kToolStartOps{
     .startDistortTool = startDistortTool,
     .startRotateTool = startRotateTool,
+    .startSnapMoveTool = startSnapMoveTool,
     .startDigitizerTool = startDigitizerTool,
     .startZoomRectangle = startZoomRectangle,
     .startPipette = pipettePress,
