@@ -13,6 +13,8 @@
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
+#include "graph/editor/clicklogic.h"
+#include "graph/editor/contextmenu.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphtableops.h"
 #include "graph/editor/graphwindow.h"
@@ -25,6 +27,7 @@
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
+#include "graph/model/contextmenuspec.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/draw.h"
 #include "resources/stringids.h"
@@ -37,6 +40,8 @@ constexpr int16_t kZoomPointer = 10;
 constexpr int16_t kZoomTool = 3;
 constexpr int16_t kZoomRectangleSubTool = 4;
 constexpr int16_t kSnapSearch = 3;
+constexpr int32_t kMenuOffset = 10;    // pixels right of and below the pointer
+constexpr int32_t kMenuPlacement = 20; // runContextMenu's own shift to the right
 
 namespace digitizercommand {
 constexpr int32_t calibrate = 1, newSeries = 2, end = 3;
@@ -269,6 +274,25 @@ int32_t digitizerCommand(QplWindow* view, DigitizerState& s, int32_t command) {
     }
 }
 
+// The context menu 10 pixels right of and below the pointer: calibrate
+// (phase 1) or a new series (phase 2), and the end of the tool.
+void showDigitizerMenu(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
+    ContextMenuSpec spec{};
+    int32_t commandAt[kContextMenuEntries] = {};
+    auto add = [&](StringId id, int32_t command, bool enabled) {
+        commandAt[spec.mainCount] = command;
+        appendMenuEntry(&spec, 0, 0, enabled ? static_cast<int32_t>(id) : -static_cast<int32_t>(id));
+    };
+    if (s.phase == digitizerphase::calibrating)
+        add(ids::grapheditor::digitizerCalibrate, digitizercommand::calibrate, s.allPlaced && !s.calibrated);
+    else
+        add(ids::grapheditor::digitizerNewSeries, digitizercommand::newSeries, true);
+    add(ids::grapheditor::digitizerEnd, digitizercommand::end, true);
+    const int16_t chosen = runContextMenu(view, &spec, ev->x + kMenuOffset - kMenuPlacement, ev->y + kMenuOffset, 0);
+    if (chosen < 0 || chosen >= spec.mainCount || running.get() != &s) return;
+    digitizerCommand(view, s, commandAt[chosen]);
+}
+
 int32_t commandStateOf(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     switch (mp1) {
         case 50:
@@ -355,6 +379,10 @@ int32_t digitizerHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
         case qplmsg::mouseMove: trackPointer(view, *s, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+            if (!s->dragging && (decodeClickFlags(ev) & clickflag::contextMenu)) {
+                showDigitizerMenu(view, *s, ev);
+                return 1;
+            }
             if (ev->button != 1) return passOn(view, msg, mp1, mp2);
             if (!ev->down) {
                 releasePoint(*s);
