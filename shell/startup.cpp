@@ -30,6 +30,7 @@
 #include "graph/editor/styles/markerstyle.h"
 #include "graph/editor/styles/textstyle.h"
 #include "graph/editor/toolselect.h"
+#include "graph/editor/tools/digitizertool.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/graphmodule.h"
 #include "graph/model/graphdocument.h"
@@ -215,6 +216,7 @@ void runGraphWindowMacro(QplWindow* view) {
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
     .runMacro = runGraphWindowMacro,
+    .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,
     .editSelectionFill = editSelectionFillCommand,

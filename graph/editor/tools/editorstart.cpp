@@ -8,6 +8,7 @@
 #include "graph/editor/tools/arcedit.h"
 #include "graph/editor/tools/arctool.h"
 #include "graph/editor/tools/bitmapdialog.h"
+#include "graph/editor/tools/digitizertool.h"
 #include "graph/editor/tools/distorttool.h"
 #include "graph/editor/tools/freehandtool.h"
 #include "graph/editor/tools/linetool.h"
@@ -85,6 +86,7 @@ constexpr ToolStartOps kToolStartOps{
     .startDistortTool = startDistortTool,
     .startRotateTool = startRotateTool,
     .startSnapMoveTool = startSnapMoveTool,
+    .startDigitizerTool = startDigitizerTool,
     .startZoomRectangle = startZoomRectangle,
     .startPipette = pipettePress,
 };

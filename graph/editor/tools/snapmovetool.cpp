@@ -86,17 +86,24 @@ int32_t snapTolerance(GraphDocument* d, const GraphElement* e) {
     return outline || !e ? t : std::max(t, e->extent);
 }
 
-void drawFeedback(SnapMoveState* s) {
+// The dotted line from the start point towards the end point; none while
+// the points coincide.
+void drawJoinLine(SnapMoveState* s) {
     GraphDocument* d = s->document;
     Vgc* vgc = d->viewVgc;
-    if (!vgc) return;
-    for (int i = 0; i < 2; ++i)
-        if (s->isSet[i]) drawSnapMarker(d, s->points[i], s->filled[i]);
-    if (!bothSet(s) || s->points[0] == s->points[1]) return;
+    if (!vgc || !bothSet(s) || s->points[0] == s->points[1]) return;
     const Point line[2] = {s->points[0], snapMoveLineEnd(s->points[0], s->points[1], viewLength(d, 9) / 2)};
     beginInvertDraw(vgc);
     setLineAttr(vgc, kJoinPen);
     drawPolyline(vgc, 2, line);
+}
+
+void drawFeedback(SnapMoveState* s) {
+    GraphDocument* d = s->document;
+    if (!d->viewVgc) return;
+    for (int i = 0; i < 2; ++i)
+        if (s->isSet[i]) drawSnapMarker(d, s->points[i], s->filled[i]);
+    drawJoinLine(s);
 }
 
 // The set point whose handle lies under the device point (start first), -1.
@@ -180,9 +187,8 @@ void pressSelect(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
         return;
     }
     // Only the end point and the line are new: the start marker stays.
-    s->isSet[0] = 0;
-    drawFeedback(s);
-    s->isSet[0] = 1;
+    drawSnapMarker(d, s->points[1], s->filled[1]);
+    drawJoinLine(s);
 }
 
 void releaseDrag(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {

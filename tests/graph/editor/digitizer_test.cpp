@@ -2,18 +2,31 @@
 // points and the conversion of page points, on straight and turned pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/windows/crossthread.h"
+#include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphtableops.h"
+#include "graph/editor/toolselect.h"
+#include "graph/editor/tools/digitizertool.h"
 #include "graph/editor/tools/digitizercalibration.h"
 #include "graph/editor/tools/digitizerstate.h"
 #include "resources/stringids.h"
+#include "tests/support/messagebox_double.h"
+#include "table_recorder.h"
+#include "tool_fixture.h"
 
 namespace {
 
@@ -215,44 +228,7 @@ TEST(DigitizerReading, AgreesWithTheReferenceEvaluation) {
     EXPECT_EQ(points, 100);
 }
 
-// The table operations as a recorder of the cells, roles and selection.
-struct TableRecorder {
-    int opened = 0;
-    bool gone = false; // the user closed the table window
-    std::map<std::pair<int32_t, int32_t>, std::string> cells;
-    std::map<int32_t, int16_t> roles;
-    int32_t selLine = -1, selColumn = -1, selLines = 0, selColumns = 0;
-    std::string at(int32_t line, int32_t column) const {
-        const auto it = cells.find({line, column});
-        return it == cells.end() ? "" : it->second;
-    }
-};
-TableRecorder tables;
-int tableToken = 0;
-TableDocument* recordOpen() {
-    ++tables.opened;
-    return reinterpret_cast<TableDocument*>(&tableToken);
-}
-int16_t recordCell(TableDocument*, int32_t line, int32_t column, const char* text) {
-    if (tables.gone) return 0;
-    tables.cells[{line, column}] = text;
-    return 1;
-}
-int16_t recordRole(TableDocument*, int32_t column, int16_t role) {
-    tables.roles[column] = role;
-    return 1;
-}
-int16_t recordSelect(TableDocument*, int32_t line, int32_t column, int32_t lines, int32_t columns) {
-    tables.selLine = line;
-    tables.selColumn = column;
-    tables.selLines = lines;
-    tables.selColumns = columns;
-    return 1;
-}
-constexpr GraphTableOps kTableRecorder{.openTableWindow = recordOpen,
-                                       .setTableCell = recordCell,
-                                       .setColumnRole = recordRole,
-                                       .selectTableCells = recordSelect};
+TableRecorder& tables = recordedTables();
 
 class DigitizerTable : public ::testing::Test {
 protected:
@@ -348,6 +324,298 @@ TEST(DigitizerReferences, AClickOnAPlacedPointSharesItWithTheOtherAxis) {
     EXPECT_EQ(s.allPlaced, 1);
     EXPECT_EQ(placeReferencePoint(&s, {3 * kCm, 3 * kCm}), -1);
     EXPECT_EQ(copyReferencePoint(&s, refX2), -1);
+}
+
+// ---- the tool in a graph window ----
+
+namespace calibitem {
+constexpr int16_t x1 = 5, x2 = 6, y1 = 10, y2 = 11, ok = 12, cancel = 13, xScale = 16, yScale = 18;
+} // namespace calibitem
+
+// The graph window commands as the program's start-up fills the
+// digitizer's.
+constexpr GraphCommandOps kDigitizerCommand{.startDigitizer = startDigitizerCommand};
+
+// Fills the calibration dialog: the values of X1, X2, Y1, Y2 and the
+// entries of the two scale lists.
+void fillCalibration(QplForm* f, const char* const (&values)[4], int16_t xEntry, int16_t yEntry) {
+    const int16_t items[4] = {calibitem::x1, calibitem::x2, calibitem::y1, calibitem::y2};
+    for (int i = 0; i < 4; ++i) setFormItemText(f, items[i], values[i]);
+    win::sendMessage(formItemWindow(f, calibitem::xScale), win::lm::selectItem, xEntry, 1);
+    win::sendMessage(formItemWindow(f, calibitem::yScale), win::lm::selectItem, yEntry, 1);
+}
+void pressItem(QplForm* f, int16_t item) { win::sendMessage(formItemWindow(f, item), win::bm::click, 0, 0); }
+
+// The tool driven with the pointer and keys; the table is the recorder.
+class DigitizerToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The scripted dialogs' timer class, registered anew with every
+        // window system (each test has its own).
+        win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+        tables = TableRecorder{};
+        setGraphTableOps(&kTableRecorder);
+        setGraphCommandOps(&kDigitizerCommand);
+    }
+    void TearDown() override {
+        if (activeDigitizer()) endDigitizerTool(v);
+        setGraphCommandOps(nullptr);
+        setGraphTableOps(nullptr);
+        ToolTest::TearDown();
+    }
+    void startTool() {
+        selectTool(frame, graphtool::pointer, 2);
+        win::test::processPending();
+        ASSERT_NE(activeDigitizer(), nullptr);
+    }
+    // X1 and X2 200 pixels apart on one line, Y1 on X1 (a click on it
+    // shares it), Y2 100 pixels above.
+    void placeReferences() {
+        clickAt(px(-100, 50));
+        clickAt(px(100, 50));
+        clickAt(px(-100, 50));
+        clickAt(px(-100, -50));
+    }
+    // The context gesture at `p`, then the keys that work the menu.
+    void contextMenu(Point p, std::initializer_list<uint16_t> keys) {
+        const win::Point on = onDesktop(p.x, p.y);
+        win::test::queueMove(on);
+        win::test::queueClick(on, 2);
+        for (uint16_t k : keys) win::test::queueKey(k);
+        win::test::processPending();
+    }
+    // The values typed into the dialog (X1, X2, Y1, Y2) and OK; the dialog
+    // opened by Enter or by `open`.
+    void calibrateWith(const char* const (&values)[4], int16_t xEntry = 0, int16_t yEntry = 0,
+                       std::function<void()> open = nullptr) {
+        runScripted({[&](QplForm* f) {
+                        fillCalibration(f, values, xEntry, yEntry);
+                        pressItem(f, calibitem::ok);
+                    }},
+                    [&] {
+                        if (open)
+                            open();
+                        else
+                            key(win::vk::enter);
+                        return 0;
+                    });
+    }
+    // One pixel on either axis: 100 over 200 pixels, 50 over 100.
+    static constexpr double kPixel = 0.5;
+    static double number(const std::string& text) { return text.empty() ? -1e300 : std::stod(text); }
+};
+
+TEST_F(DigitizerToolTest, ReferencePointsThenPointsWrittenIntoTheTable) {
+    startTool();
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::grapheditor::digitizerNote});
+    clickAt(px(-100, 50));
+    clickAt(px(100, 50));
+    clickAt(px(-100, 50)); // shared origin
+    DigitizerState* s = activeDigitizer();
+    EXPECT_EQ(s->placed[refY1], 1);
+    EXPECT_EQ(s->entries[refY1].x, s->entries[refX1].x);
+    EXPECT_EQ(s->allPlaced, 0);
+    // Enter before the fourth point opens no dialog and opens no table.
+    key(win::vk::enter);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::calibrating);
+    EXPECT_EQ(tables.opened, 0);
+    clickAt(px(-100, -50));
+    EXPECT_EQ(activeDigitizer()->allPlaced, 1);
+    calibrateWith({"0", "100", "0", "50"});
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::digitizing);
+    EXPECT_EQ(tables.opened, 1);
+    EXPECT_EQ(tables.at(0, 1), "X");
+    EXPECT_EQ(tables.at(0, 2), "Y");
+    // Halfway along both axes, to within the pixel the pointer lands on.
+    clickAt(px(0, 0));
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 2)), 25.0, kPixel);
+    EXPECT_EQ(tables.at(1, 1).size(), 7u) << "six significant digits: " << tables.at(1, 1);
+    clickAt(px(100, 50));
+    EXPECT_NEAR(number(tables.at(2, 1)), 100.0, 0.01);
+    EXPECT_NEAR(number(tables.at(2, 2)), 0.0, 0.01);
+    // A new series: columns 3 and 4 from line 1; the first keeps its cells.
+    type("n");
+    clickAt(px(-50, 0));
+    EXPECT_EQ(tables.at(0, 3), "X");
+    EXPECT_EQ(tables.at(0, 4), "Y");
+    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
+    // The arrow keys move the selected point and rewrite its cells.
+    const double before = number(tables.at(1, 3));
+    key(win::vk::right);
+    EXPECT_GT(number(tables.at(1, 3)), before);
+    EXPECT_NEAR(number(tables.at(1, 4)), 25.0, kPixel);
+    // Esc ends the tool; the values stay in the table.
+    key(win::vk::esc);
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
+}
+
+TEST_F(DigitizerToolTest, ALogarithmicAxisReadsItsGeometricMiddle) {
+    startTool();
+    placeReferences();
+    calibrateWith({"1", "1000", "0", "50"}, 1); // entry 1: log10
+    ASSERT_NE(activeDigitizer(), nullptr);
+    clickAt(px(0, 0));
+    // One pixel of 200 on a log axis over three decades is a factor 1.035.
+    EXPECT_NEAR(number(tables.at(1, 1)), 31.62, 1.2);
+}
+
+TEST_F(DigitizerToolTest, TheDialogRefusesBadValuesAndCancelEndsTheTool) {
+    startTool();
+    placeReferences();
+    clearShownMessages();
+    runScripted({[&](QplForm* f) {
+                     // The points' places on the page prefill the values.
+                     EXPECT_NE(trimmedItemText(f, calibitem::x1), trimmedItemText(f, calibitem::x2));
+                     for (int16_t item : {calibitem::x1, calibitem::x2, calibitem::y1, calibitem::y2})
+                         setFormItemText(f, item, "5");
+                     win::sendMessage(formItemWindow(f, calibitem::ok), win::bm::click, 0, 0);
+                 },
+                 [&](QplForm* f) {
+                     // Apart now, but 0 on a logarithmic x axis.
+                     fillCalibration(f, {"0", "10", "0", "50"}, 1, 0);
+                     pressItem(f, calibitem::ok);
+                 },
+                 [&](QplForm* f) {
+                     // A logarithmic y axis through -1.
+                     fillCalibration(f, {"1", "10", "-1", "50"}, 0, 2);
+                     pressItem(f, calibitem::ok);
+                 },
+                 [&](QplForm* f) { win::sendMessage(formItemWindow(f, calibitem::cancel), win::bm::click, 0, 0); }},
+                [&] {
+                    key(win::vk::enter);
+                    return 0;
+                });
+    EXPECT_EQ(shownMessageIds(),
+              (std::vector<StringId>{ids::analysis::digitizerEqualValues, ids::analysis::digitizerLogNotPositive,
+                                     ids::analysis::digitizerLogNotPositive}));
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(tables.opened, 0);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+}
+
+TEST_F(DigitizerToolTest, TheCommandStartsTheToolAndAnotherToolEndsIt) {
+    EXPECT_TRUE(queryGraphCommand(v, 102) & cmdstate::enabled);
+    sendWindowMessage(frame, qplmsg::command, 102, 0);
+    win::test::processPending();
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, digitizerHandler);
+    // The palette's choices reach the view as tool requests: the zoom tool
+    // (but for its plot zoom) leaves the digitizer running, another ends it.
+    sendWindowMessage(v, kToolRequestMessage, graphtool::zoom, -1);
+    win::test::processPending();
+    EXPECT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(d->tool, graphtool::zoom);
+    sendWindowMessage(v, kToolRequestMessage, graphtool::rectangle, 0);
+    win::test::processPending();
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    EXPECT_EQ(d->tool, graphtool::rectangle);
+}
+
+// The context menu: calibrate (only with all four points placed), then a
+// new series, and the end of the tool in both phases.
+TEST_F(DigitizerToolTest, TheContextMenuCalibratesStartsSeriesAndEnds) {
+    startTool();
+    clickAt(px(-100, 50));
+    clickAt(px(100, 50));
+    clickAt(px(-100, 50));
+    // Three points: the calibrate entry is there but takes no choice.
+    contextMenu(px(30, 30), {win::vk::down, win::vk::enter, win::vk::esc});
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::calibrating);
+    EXPECT_EQ(tables.opened, 0);
+    clickAt(px(-100, -50));
+    calibrateWith({"0", "100", "0", "50"}, 0, 0, [&] { contextMenu(px(30, 30), {win::vk::down, win::vk::enter}); });
+    ASSERT_NE(activeDigitizer(), nullptr);
+    EXPECT_EQ(activeDigitizer()->phase, digitizerphase::digitizing);
+    EXPECT_EQ(tables.opened, 1);
+    EXPECT_TRUE(activeDigitizer()->placed[0] == 0) << "no point placed by the menu's gesture";
+    clickAt(px(0, 0));
+    // While digitizing: the first entry starts a new series.
+    contextMenu(px(30, 30), {win::vk::down, win::vk::enter});
+    clickAt(px(-50, 0));
+    EXPECT_EQ(tables.at(0, 3), "X");
+    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, kPixel);
+    EXPECT_NEAR(number(tables.at(1, 1)), 50.0, kPixel);
+    EXPECT_EQ(tables.cells.count({2, 1}), 0u) << "the gestures placed no point";
+    // The second ends the tool; the table keeps its values.
+    contextMenu(px(30, 30), {win::vk::down, win::vk::down, win::vk::enter});
+    EXPECT_EQ(activeDigitizer(), nullptr);
+    EXPECT_EQ(v->overrideHandler, nullptr);
+    EXPECT_EQ(d->tool, graphtool::pointer);
+    EXPECT_NEAR(number(tables.at(1, 3)), 25.0, kPixel);
+}
+
+// Random clicks on a straight and on a turned picture with a known
+// calibration: every point's cells hold the values of the place clicked,
+// to within the pixel the pointer lands on.
+TEST_F(DigitizerToolTest, RandomClicksReadTheirValuesOnStraightAndTurnedPictures) {
+    // x linear, 0 at X1 to 100 at X2 200 pixels to the right; y log10, 1 at
+    // Y1 (on X1) to 1000 at Y2 150 pixels up. Positions in pixels from X1.
+    constexpr double kXPixels = 200, kYPixels = 150;
+    std::mt19937 random(4512);
+    std::uniform_real_distribution<double> along(-40, 240), up(-30, 180);
+    for (double degrees : {0.0, 10.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * std::numbers::pi / 180.0;
+        const double pixels = degrees == 0 ? 1 : 2;
+        // A picture point (u right, w up from X1) turned counter-clockwise
+        // on the screen, as the pixel the pointer is put on.
+        auto screen = [&](double u, double w) {
+            const double dx = u * std::cos(a) - w * std::sin(a);
+            const double dy = -(u * std::sin(a) + w * std::cos(a));
+            return px(-100 + static_cast<int32_t>(std::lround(dx)), 60 + static_cast<int32_t>(std::lround(dy)));
+        };
+        tables = TableRecorder{};
+        startTool();
+        clickAt(screen(0, 0));
+        clickAt(screen(kXPixels, 0));
+        clickAt(screen(0, 0));
+        clickAt(screen(0, kYPixels));
+        calibrateWith({"0", "100", "1", "1000"}, 0, 1);
+        ASSERT_NE(activeDigitizer(), nullptr);
+        ASSERT_EQ(activeDigitizer()->phase, digitizerphase::digitizing);
+        std::vector<Point> clicked;
+        for (int32_t line = 1; line <= 100; ++line) {
+            // Apart from the points before, whose marks a press would drag.
+            double u = 0, w = 0;
+            Point p{};
+            do {
+                u = along(random);
+                w = up(random);
+                p = screen(u, w);
+            } while (std::any_of(clicked.begin(), clicked.end(), [&](Point q) {
+                return std::abs(q.x - p.x) < 9 * step && std::abs(q.y - p.y) < 9 * step;
+            }));
+            // On the straight picture the pixel clicked is the picture's.
+            if (degrees == 0) {
+                u = std::round(u);
+                w = std::round(w);
+            }
+            clicked.push_back(p);
+            clickAt(p);
+            ASSERT_NE(activeDigitizer(), nullptr);
+            const std::string x = tables.at(line, 1), y = tables.at(line, 2);
+            // A pixel is 0.5 on x and 3/150 decades on y; on a turned
+            // picture the pointer's place and the reference points' are
+            // each within a pixel of the picture's, rounded to pixels.
+            EXPECT_NEAR(number(x), u * 100 / kXPixels, pixels * 0.5) << line << ": " << u << "," << w;
+            ASSERT_GT(number(y), 0) << line << ": " << y;
+            EXPECT_NEAR(std::log10(number(y)), w * 3 / kYPixels, pixels * 3 / kYPixels)
+                << line << ": " << u << "," << w;
+        }
+        EXPECT_EQ(tables.cells.count({101, 1}), 0u);
+        key(win::vk::esc);
+        EXPECT_EQ(activeDigitizer(), nullptr);
+    }
 }
 
 } // namespace

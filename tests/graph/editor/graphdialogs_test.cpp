@@ -26,6 +26,7 @@
 #include "graph/editor/selectionflags.h"
 #include "graph/editor/units.h"
 #include "resources/stringids.h"
+#include "table_recorder.h"
 #include "tests/framework/views/dialog_fixture.h"
 
 namespace {
@@ -65,35 +66,7 @@ void press(QplForm* form, int16_t item) { win::sendMessage(formItemWindow(form, 
 bool enabled(QplForm* form, int16_t item) { return win::isWindowEnabled(formItemWindow(form, item)); }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 
-// The table operations as a recorder: the tables opened and their cells.
-struct TableRecorder {
-    int opened = 0;
-    std::map<std::pair<int32_t, int32_t>, std::string> cells;
-    int32_t sizedLines = -1, sizedColumns = -1;
-    std::vector<std::string> column(int32_t c) const {
-        std::vector<std::string> out;
-        for (const auto& [at, text] : cells)
-            if (at.second == c) out.push_back(text);
-        return out;
-    }
-};
-TableRecorder tables;
-int tableToken = 0;
-TableDocument* recordOpen() {
-    ++tables.opened;
-    return reinterpret_cast<TableDocument*>(&tableToken);
-}
-int16_t recordCell(TableDocument*, int32_t line, int32_t column, const char* text) {
-    tables.cells[{line, column}] = text;
-    return 1;
-}
-int16_t recordSize(TableDocument*, int32_t lines, int32_t columns) {
-    tables.sizedLines = lines;
-    tables.sizedColumns = columns;
-    return 1;
-}
-constexpr GraphTableOps kTableRecorder{
-    .openTableWindow = recordOpen, .setTableCell = recordCell, .sizeTable = recordSize};
+TableRecorder& tables = recordedTables();
 
 class GraphDialogsTest : public EditingTest {
 protected:

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tool_fixture.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/snapmovetool.h"
+#include "graph/editor/units.h"
 #include "graph/model/elements/arcelement.h"
 #include "graph/model/graphdocument.h"
 
@@ -15,6 +17,12 @@ namespace {
 
 class SnapMoveTest : public ToolTest {
 protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        // The scripted dialogs' timer class, registered anew with every
+        // window system (each test has its own).
+        win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+    }
     void startTool() {
         selectTool(frame, graphtool::pointer, 1);
         win::test::processPending();
@@ -38,6 +46,15 @@ protected:
         for (int i = 0; i <= index; ++i) win::test::queueKey(win::vk::down);
         win::test::queueKey(win::vk::enter);
         win::test::processPending();
+    }
+    // The desktop pixels of the square `radius` pixels about page point `p`.
+    std::vector<gpi::Colour> pixelsAround(Point p, int32_t radius) {
+        win::test::processPending();
+        const win::Point o = onDesktop(p.x, p.y);
+        std::vector<gpi::Colour> out;
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx) out.push_back(win::test::desktopPixel({o.x + dx, o.y + dy}));
+        return out;
     }
     // The rectangle's top-left corner and the circle's centre as the two
     // points: the end point first lands on the circle's edge, the context
@@ -241,6 +258,83 @@ TEST(SnapMoveLine, StopsShortOfTheEndPoint) {
         const Point got = snapMoveLineEnd(k.start, k.end, 10);
         EXPECT_EQ(got, k.expected) << k.end.x << "," << k.end.y;
     }
+}
+
+// The feedback on the view: the dotted line joins two points apart; when
+// the end point is dragged onto the start point the two markers cancel on
+// the screen and no line is drawn, so the view shows the page as it was.
+TEST_F(SnapMoveTest, CoincidentPointsDrawNoLine) {
+    const Point corner = px(-40, -30);
+    addRect(corner.x, corner.y, px(0, 10).x, px(0, 10).y);
+    ArcElement* circle = addArc(px(60, 30), 25 * step, 25 * step, 0, 0, false);
+    const Point edge{circle->cx - circle->rx, circle->cy};
+    const Point middle{(corner.x + edge.x) / 2, (corner.y + edge.y) / 2};
+    const auto pageAtCorner = pixelsAround(corner, 12);
+    const auto pageAtMiddle = pixelsAround(middle, 3);
+    startTool();
+    clickAt(corner);
+    clickAt(edge);
+    ASSERT_TRUE(state()->isSet[1]);
+    EXPECT_NE(pixelsAround(middle, 3), pageAtMiddle) << "the joining line runs through the middle";
+    dragFrom(state()->points[1], corner);
+    ASSERT_NE(state(), nullptr);
+    ASSERT_EQ(state()->points[1], state()->points[0]);
+    ASSERT_EQ(state()->filled[1], state()->filled[0]);
+    EXPECT_EQ(pixelsAround(corner, 12), pageAtCorner);
+    EXPECT_EQ(pixelsAround(middle, 3), pageAtMiddle);
+}
+
+// The end point typed in the position dialog (the first entry of the end
+// point's menu): the move takes the start point onto the typed place;
+// Cancel keeps the end point.
+TEST_F(SnapMoveTest, ATypedEndPositionIsWhereTheStartPointGoes) {
+    const Point corner = px(-80, -60);
+    RectElement* r = addRect(corner.x, corner.y, px(-40, -20).x, px(-40, -20).y);
+    ArcElement* circle = addArc(px(60, 30), 25 * step, 25 * step, 0, 0, false);
+    const Rect before = r->header.bounds;
+    startTool();
+    clickAt(corner);
+    clickAt({circle->cx + circle->rx, circle->cy});
+    ASSERT_TRUE(state()->isSet[1]);
+    const Point end = state()->points[1];
+    // Cancel: the end point stays on the circle.
+    runScripted({[&](QplForm* f) {
+                    setFormItemText(f, 4, "1");
+                    win::sendMessage(formItemWindow(f, 17), win::bm::click, 0, 0);
+                }},
+                [&] {
+                    menuChoice(end, 0);
+                    return 0;
+                });
+    ASSERT_NE(state(), nullptr);
+    EXPECT_EQ(state()->points[1], end);
+    // OK: the end point is the typed place, shown first as the end point's.
+    double shownX = 0, shownY = 0;
+    const double typedX = 3.25, typedY = 4.5;
+    runScripted({[&](QplForm* f) {
+                    shownX = getFormItemNumber(f, 4);
+                    shownY = getFormItemNumber(f, 7);
+                    setFormItemNumber(f, 4, "%-.5g", typedX);
+                    setFormItemNumber(f, 7, "%-.5g", typedY);
+                    win::sendMessage(formItemWindow(f, 16), win::bm::click, 0, 0);
+                }},
+                [&] {
+                    menuChoice(end, 0);
+                    return 0;
+                });
+    double endXCm = 0, endYCm = 0;
+    docPointToPageCm(d, end.x, end.y, &endXCm, &endYCm);
+    EXPECT_NEAR(shownX, cmToCurrentUnit(d, endXCm), 1e-3 * std::max(1.0, std::abs(shownX)));
+    EXPECT_NEAR(shownY, cmToCurrentUnit(d, endYCm), 1e-3 * std::max(1.0, std::abs(shownY)));
+    Point typed{};
+    pageCmToDocPoint(d, currentUnitToCm(d, typedX), currentUnitToCm(d, typedY), &typed.x, &typed.y);
+    ASSERT_NE(state(), nullptr);
+    EXPECT_EQ(state()->points[1], typed);
+    EXPECT_EQ(state()->elements[1], nullptr);
+    key(win::vk::enter);
+    EXPECT_EQ(state(), nullptr);
+    EXPECT_EQ(r->header.bounds.x, before.x + typed.x - corner.x);
+    EXPECT_EQ(r->header.bounds.y, before.y + typed.y - corner.y);
 }
 
 } // namespace
