@@ -63,7 +63,7 @@ const char* checkChart(const Chart* chart) {
     }
     if (y.values[0] != low || y.values[1] != high) return "the left axis does not cover the Y values";
     const ChartDataStore& store = chart->dataStore;
-    if (store.rows != kRows || store.cells[0][1] != columnX) return "the data store changed";
+    if (store.rows != kRows || store.cells[0][1] != static_cast<double>(columnX)) return "the data store changed";
     for (int32_t r = 1; r <= kRows; r += 9973)
         for (int32_t c = 1; c <= kCurves; ++c)
             if (store.cells[r][c + 1] != cellValue(r, c)) return "a value of the data store changed";

@@ -249,9 +249,13 @@ TEST_F(MakeDiagramTest, AnalysedChartsLeaveTheStoreAsItCameInAfterSuccessAndFail
             EXPECT_EQ(f.compute(), succeed);
             EXPECT_EQ(imageOf(f.chart()->dataStore), before);
             EXPECT_EQ((f.chart()->stateFlags & chartstate::error) != 0, !succeed);
-            if (kind & 0xC0000) EXPECT_EQ(gSavedSeen, before) << "the spectrum did not get the saved store";
+            if (kind & 0xC0000) {
+                EXPECT_EQ(gSavedSeen, before) << "the spectrum did not get the saved store";
+            }
             // A computed chart took its ranges from the replaced values.
-            if (succeed) EXPECT_GE(f.chart()->axes[3].maximum, 200);
+            if (succeed) {
+                EXPECT_GE(f.chart()->axes[3].maximum, 200);
+            }
         }
     }
 }
