@@ -1272,6 +1272,22 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
     if (what == "store") {
         return number(1, &a) && number(2, &b) && setUpStore(chart, toInt32(a), toInt32(b), error);
     }
+    // groups: every column's curve group becomes its ordinal among the
+    // columns of its role on either side (Y and right Y counted together,
+    // X and top X, ...): the number of the curve it belongs to.
+    if (what == "groups") {
+        ChartDataStore& store = chart->dataStore;
+        if (!store.cells || !store.columnInfo) {
+            *error = "groups needs a store";
+            return false;
+        }
+        std::map<int32_t, int16_t> seen;
+        for (int32_t c = 1; c <= store.columns; ++c) {
+            const int32_t type = toInt32(store.cells[0][c]);
+            store.columnInfo[c - 1].curveGroup = ++seen[type > 7 ? type - 7 : type];
+        }
+        return true;
+    }
     if (what == "type" || what == "date") {
         if (!number(1, &a)) return false;
         const auto column = toInt32(a);
