@@ -35,8 +35,13 @@ Chart* lineChart() {
     store.cells = static_cast<double**>(allocMatrix(kRows + 1, kCurves + 2, sizeof(double)));
     store.columnInfo = static_cast<ChartColumnInfo*>(allocMem(sizeof(ChartColumnInfo) * (kCurves + 1)));
     std::memset(store.columnInfo, 0, sizeof(ChartColumnInfo) * (kCurves + 1));
+    // The X column belongs to the first curve, Y column c to curve c.
     store.cells[0][1] = columnX;
-    for (int32_t c = 1; c <= kCurves; ++c) store.cells[0][c + 1] = columnY;
+    store.columnInfo[0].curveGroup = 1;
+    for (int32_t c = 1; c <= kCurves; ++c) {
+        store.cells[0][c + 1] = columnY;
+        store.columnInfo[c].curveGroup = static_cast<int16_t>(c);
+    }
     for (int32_t r = 1; r <= kRows; ++r) {
         store.cells[r][1] = r;
         for (int32_t c = 1; c <= kCurves; ++c) store.cells[r][c + 1] = cellValue(r, c);
