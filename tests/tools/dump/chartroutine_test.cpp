@@ -133,6 +133,19 @@ const GoldenCase kCases[] = {
     {"axes-angle-z-negative", "axes-angle-z-negative", {"runAxisPasses", "1", "1"}},
     {"axes-profile", "axes-profile", {"runAxisPasses", "1", "1"}},
     {"axes-chained-shared", "axes-chained-shared", {"runAxisPasses", "1", "1"}},
+    // Whole computations: the column check and makeDiagram.
+    {"diagram-both-y", "diagram-both-y", {"makeDiagram"}},
+    {"diagram-scatter-dev", "diagram-scatter-dev", {"makeDiagram"}},
+    {"diagram-stacked", "diagram-stacked", {"makeDiagram"}},
+    {"diagram-stacked-empty", "diagram-stacked-empty", {"makeDiagram"}},
+    {"diagram-hundred", "diagram-hundred", {"makeDiagram"}},
+    {"diagram-date-x", "diagram-date-x", {"makeDiagram"}},
+    {"diagram-log-y", "diagram-log-y", {"makeDiagram"}},
+    {"diagram-profile", "diagram-profile", {"makeDiagram"}},
+    {"diagram-3d-line", "diagram-3d-line", {"makeDiagram"}},
+    {"diagram-polar", "diagram-polar", {"makeDiagram"}},
+    {"diagram-chained-x", "diagram-chained-x", {"makeDiagram"}},
+    {"diagram-rows", "diagram-rows", {"makeDiagram"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
