@@ -40,6 +40,7 @@ struct ClipboardPage {
     ClipboardPage() {
         dir = startGraphBenchmark("qavo-clipboard-benchmark", "qavo-clipbench-", 1000, 800, quietMain, nullptr);
         ::setenv("QAVOTMP", dir.c_str(), 1);
+        registerGpiDrivers();
         initInternalClipboard();
         frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
         d = graphDocumentOf(frame);
@@ -117,7 +118,8 @@ void copyThroughGraphStream(benchmark::State& state) {
         }
         if (got) deleteFile(path);
         state.PauseTiming();
-        if (countRecords(d2->elements, 1) != kElements || countGroups(d2->elements) != kGroups) right = false;
+        // The reader gathers the pasted top-level elements in one group more.
+        if (countRecords(d2->elements, 1) != kElements + 1 || countGroups(d2->elements) != kGroups + 1) right = false;
         selectAll(d2, 1);
         d2->undoEnabled = 0;
         deleteSelection(d2);

@@ -9,7 +9,11 @@
 #include "editing_fixture.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/clipboard.h"
+#include "graph/editor/arrange.h"
+#include "graph/editor/chartpartops.h"
+#include "graph/editor/deletion.h"
 #include "graph/editor/graphclipboard.h"
+#include "graph/editor/templatereplace.h"
 #include "graph/editor/internalclipboard.h"
 #include "graph/editor/pageformat.h"
 #include "graph/model/elementlist.h"
@@ -30,12 +34,36 @@ void getTestRendering(ClipboardRendering* out) {
 }
 constexpr GraphClipboardOps kTestClipboardOps{.getRendering = getTestRendering};
 
+// One chart, half selected; its copies are counted.
+int chartA = 0, chartCopy = 0;
+int partsSelected = 0, chartsCopied = 0;
+int16_t collectHalfChart(GraphDocument* d, DynArray* charts) {
+    if (d->selectedCount == 0) return 1;
+    void* chart = &chartA;
+    return appendArrayItem(charts, &chart);
+}
+// Whole once its parts were selected.
+int16_t notWhole(GraphDocument*, const DynArray*) { return partsSelected > 0 ? 1 : 0; }
+int16_t selectParts(GraphDocument*, const DynArray*) {
+    ++partsSelected;
+    return 1;
+}
+Chart* copyAside(const Chart* chart) {
+    ++chartsCopied;
+    return chart == reinterpret_cast<const Chart*>(&chartA) ? reinterpret_cast<Chart*>(&chartCopy) : nullptr;
+}
+constexpr ChartPartOps kHalfChartOps{
+    .collectMarkedCharts = collectHalfChart, .areChartsFullySelected = notWhole, .selectChartParts = selectParts};
+constexpr GraphClipboardOps kChartCopyOps{.getRendering = getTestRendering, .copyChartAside = copyAside};
+
 } // namespace
 
 class GraphClipboardTest : public EditingTest {
 protected:
     void SetUp() override {
         EditingTest::SetUp();
+        // The memory bitmap and the metafile, as the program's start registers them.
+        registerGpiDrivers();
         ::setenv("QAVOTMP", scratch.path.c_str(), 1);
         testRendering = ClipboardRendering{};
         setGraphClipboardOps(&kTestClipboardOps);
@@ -91,6 +119,38 @@ TEST_F(GraphClipboardTest, CopyMarksTheDocumentModifiedAndAnnouncesTheFormatsOfT
         EXPECT_EQ(formats(), expected);
         EXPECT_EQ(isClipboardFormatAvailable(kClipText), 0);
     }
+}
+
+TEST_F(GraphClipboardTest, AHalfSelectedChartIsCopiedWholeOrItsPartsAlone) {
+    const struct {
+        int16_t cut, answer;
+        StringId asked;
+        int selected, charts;
+    } cases[] = {{0, 0, ids::grapheditor::duplicateWholeCharts, 1, 1},
+                 {0, 1, ids::grapheditor::duplicateWholeCharts, 0, 0},
+                 {1, 0, ids::grapheditor::cutWholeCharts, 1, 1}};
+    setChartPartOps(&kHalfChartOps);
+    setGraphClipboardOps(&kChartCopyOps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cut << c.answer);
+        RectElement* r = addRect(0, 0, 1000, 1000);
+        selectOnly({&r->header});
+        partsSelected = chartsCopied = 0;
+        clearShownMessages();
+        setMessageAnswer(c.answer);
+        ASSERT_EQ(copySelection(d, c.cut), 1);
+        setMessageAnswer(0);
+        ASSERT_FALSE(shownMessageIds().empty());
+        EXPECT_EQ(shownMessageIds()[0], c.asked);
+        EXPECT_EQ(partsSelected, c.selected);
+        EXPECT_EQ(chartsCopied, c.charts);
+        ASSERT_EQ(clipboardCharts.count, c.charts);
+        if (c.charts) {
+            EXPECT_EQ(getArrayPtr(&clipboardCharts, 0), &chartCopy);
+        }
+        EXPECT_EQ(countClipboardElements(), 1);
+    }
+    setChartPartOps(nullptr);
 }
 
 TEST_F(GraphClipboardTest, CutDeletesTheSelectionAsItsOwnUndoStep) {
@@ -175,7 +235,7 @@ TEST_F(GraphClipboardTest, PasteWithoutAPointPullsASmallSetInsideThePrintableAre
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RectElement* r = addRect(c.at.x, c.at.y, c.at.x + c.at.w, c.at.y + c.at.h);
+        RectElement* r = addRect(c.at.x, c.at.y, c.at.x + c.at.w - 1, c.at.y + c.at.h - 1);
         ASSERT_TRUE(sameRect(r->header.bounds, c.at));
         selectOnly({&r->header});
         ASSERT_EQ(copySelection(d, 0), 1);
@@ -188,8 +248,8 @@ TEST_F(GraphClipboardTest, PasteWithoutAPointPullsASmallSetInsideThePrintableAre
 }
 
 TEST_F(GraphClipboardTest, PasteAtAPointPutsTheCornerOfThePastedBoxThere) {
-    RectElement* a = addRect(0, 0, 1000, 1000, false, 200);
-    RectElement* b = addRect(3000, 2000, 4000, 5000);
+    RectElement* a = addRect(0, 0, 999, 999, false, 200);
+    RectElement* b = addRect(3000, 2000, 3999, 4999);
     selectOnly({&a->header, &b->header});
     ASSERT_EQ(copySelection(d, 0), 1);
     const Point point{-20000, 30000};
@@ -256,12 +316,16 @@ TEST_F(GraphClipboardTest, TheGraphStreamComesThroughAnExchangeFileAndReadsBackE
     closeStream(&stream);
     std::filesystem::remove(path);
     fixGroupsAfterLoad(d2);
-    ASSERT_EQ(countRecords(d2->elements, 1), count());
+    // The reader gathers a pasted stream's top-level elements in one group
+    // of their own, which comes last.
+    ASSERT_EQ(countRecords(d2->elements, 1), count() + 1);
+    auto* pasted = static_cast<GraphElement*>(getRecord(d2->elements, count() + 1));
+    EXPECT_EQ(pasted->type, elementtype::group);
     for (int32_t i = 1; i <= count(); ++i) {
         auto* e = static_cast<GraphElement*>(getRecord(d2->elements, i));
         EXPECT_TRUE(sameRect(e->bounds, at(i)->bounds)) << i;
         EXPECT_EQ(e->type, at(i)->type) << i;
-        EXPECT_EQ(e->groupNumber != 0, at(i)->groupNumber != 0) << i;
+        EXPECT_NE(e->groupNumber, 0) << i;
         EXPECT_EQ(e->nameLength, at(i)->nameLength) << i;
     }
     doc(second)->modified = 0;
@@ -410,8 +474,8 @@ TEST_F(GraphClipboardTest, ASelectedGroupIsReplacedAtItsFirstMembersPlace) {
     ASSERT_EQ(count(), 3);
     EXPECT_TRUE(sameRect(at(1)->bounds, t->header.bounds));
     EXPECT_TRUE(sameRect(at(2)->bounds, first->header.bounds));
-    EXPECT_EQ(at(3)->bounds.w, 1000);
-    EXPECT_NEAR(at(3)->bounds.x + 500, groupBox.x + groupBox.w / 2, 2);
+    EXPECT_EQ(at(3)->bounds.w, t->header.bounds.w);
+    EXPECT_NEAR(at(3)->bounds.x + at(3)->bounds.w / 2, groupBox.x + groupBox.w / 2, 2);
     EXPECT_EQ(countGroups(d->elements), 0);
     undoStep(frame);
     ASSERT_EQ(count(), 5);
