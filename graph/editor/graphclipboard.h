@@ -8,6 +8,7 @@
 #include "framework/base/rect.h"
 #include "graphics/point.h"
 
+struct Chart;
 struct GraphDocument;
 
 // The name of the program's own clipboard format: a graph stream with a
@@ -23,6 +24,28 @@ struct TemplateReplaceParams {
     int16_t fitWhole = 0;      // tiles: 1 = a whole number of equal tiles
     int16_t stepPercent = 100; // tiles: step in percent of the tile's length
 };
+// How the clipboard's bitmap and metafile are rendered (the preferences).
+struct ClipboardRendering {
+    int16_t bitmapMode = 4;   // 0 two colours, 1 16, 2 256, 4 true colour
+    int16_t resolution = 150; // dots per inch of the bitmap
+    int16_t renderMetafile = 1;
+    int16_t renderBitmap = 1;
+};
+
+// What the clipboard asks of the modules above the graph editor.
+struct GraphClipboardOps {
+    // The rendering preferences. Empty (or no table): the defaults above.
+    void (*getRendering)(ClipboardRendering* out);
+    // A deep copy of the chart that belongs to no document, whose link
+    // value is the chart it was copied from; null when memory ran out.
+    // Empty: charts are not copied, their parts are copied alone.
+    Chart* (*copyChartAside)(const Chart* chart);
+};
+// Installs the table (kept, not copied); null removes it.
+void setGraphClipboardOps(const GraphClipboardOps* ops);
+// The preferences through the table, or the defaults.
+ClipboardRendering getClipboardRendering();
+
 // The parameters the command works with (the dialog edits them).
 TemplateReplaceParams& templateReplaceParams();
 
@@ -43,6 +66,8 @@ int16_t pasteElements(GraphDocument* document, const Point* point);
 // unlocked element by fitted copies of the clipboard's elements at its
 // place in the drawing order, as one undo step. 1 when replaced.
 int16_t replaceWithTemplate(GraphDocument* document);
+// The replacement itself with the given fit (no dialog).
+int16_t replaceSelectionWithTemplate(GraphDocument* document, const TemplateReplaceParams& params);
 // Splits each of `boxes` into tiles shaped like `templateBox` by the tile
 // fields of `params`. On success `boxes` holds the tiles, counts[i] the
 // number of tiles of original box i, and the result is 1; 0 after the
@@ -59,6 +84,12 @@ constexpr int16_t closing = 4;   // the clipboard is about to be given up
 } // namespace cliprequest
 // The owner callback the copy installs. 1 when what was asked succeeded.
 int16_t renderGraphClipboardRequest(int16_t request, const char* formatName, GraphDocument* document);
+// Renders the announced format `name` ("QPLBitmap", "QPLMetafile" or
+// kGraphClipboardFormat; other names nothing), or with a null name the
+// bitmap and the metafile when the preferences announce them, then the
+// graph stream. Called while a render request runs or the clipboard is
+// open. 1 when all that was asked succeeded.
+int16_t renderClipboardFormats(const char* name);
 // Writes the internal clipboard as a graph stream onto the clipboard as
 // kGraphClipboardFormat. 1, or 0 after a message.
 int16_t renderGraphClipboard();
