@@ -97,8 +97,7 @@ public:
         ASSERT_EQ(writeGraphStream(&stream, path), 1);
         ASSERT_EQ(closeStream(&stream), 1);
         ASSERT_EQ(putClipboardData(kGraphClipboardFormat, kClipLengthPrefix | kClipFile, path, 0), 1);
-        freeInternalClipboard();
-        ASSERT_EQ(initInternalClipboard(), 1);
+        emptyInternalClipboard();
     }
     // A small bitmap or an empty metafile on the clipboard.
     static void putPicture(const char* format) {
