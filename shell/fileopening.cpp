@@ -91,16 +91,6 @@ QplWindow* openGraph(const char* path, FileType type) {
     return frame;
 }
 
-// Where imported elements of the bounds `box` go in the visible part of the
-// document: centred along each side the view is wider than, else one
-// centimetre in from its corner.
-Rect placeImported(const Rect& visible, const Rect& box) {
-    constexpr int32_t kInset = 10000; // micrometres
-    const int32_t x = box.w < visible.w ? visible.x + (visible.w - box.w) / 2 : visible.x + kInset;
-    const int32_t y = box.h < visible.h ? visible.y + (visible.h - box.h) / 2 : visible.y + kInset;
-    return Rect{x, y, box.w, box.h};
-}
-
 // Gives the document its own list back after an import into `imported`.
 void restoreElements(GraphDocument* d, RecordList* own, int32_t selected) {
     d->elements = own;
@@ -147,7 +137,7 @@ QplWindow* importIntoNewGraph(const char* path, FileType type) {
     unionSelectedBounds(imported, &box, 0);
     Rect visible{0, 0, 0, 0};
     getVisibleDocRect(d, &visible);
-    const Rect target = placeImported(visible, box);
+    const Rect target = placeInsertedBox(visible, box);
     if (insertElementList(frame, imported, target)) {
         d->modified = 1;
         invalidateDocRect(d, target);

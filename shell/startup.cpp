@@ -17,6 +17,7 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
@@ -223,6 +224,17 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionMarker = editSelectionMarkerCommand,
 };
 
+// The graph clipboard renders its bitmap and metafile by the preferences.
+void getGraphClipboardRendering(ClipboardRendering* out) {
+    out->bitmapMode = programSettings.clipboardBitmapMode;
+    out->resolution = programSettings.clipboardResolution;
+    out->renderMetafile = programSettings.renderMetafile;
+    out->renderBitmap = programSettings.renderBitmap;
+}
+constexpr GraphClipboardOps kGraphClipboardOps{
+    .getRendering = getGraphClipboardRendering,
+};
+
 // The dialogs of the preferences that other modules own.
 constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editLineStyle = editPreferenceLineStyle,
@@ -280,6 +292,7 @@ bool startSteps() {
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     setGraphServiceOps(&kGraphServices);
     setGraphCommandOps(&kGraphCommandOps);
+    setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
@@ -308,6 +321,7 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setGraphCommandOps(nullptr);
+    setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setTableHostOps(nullptr);

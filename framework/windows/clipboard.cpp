@@ -115,6 +115,15 @@ uint32_t getClipboardFormat(const char* name) {
     return win::findAtom(name);
 }
 
+std::string getClipboardFormatName(uint32_t format) {
+    switch (format) {
+        case win::cf::text: return kClipText;
+        case win::cf::metafile: return kClipMetafile;
+        case win::cf::bitmap: return kClipBitmap;
+        default: return win::atomName(format);
+    }
+}
+
 int16_t isClipboardFormatAvailable(const char* name) {
     uint32_t format = getClipboardFormat(name);
     return format != 0 && win::queryClipboardFormat(format) ? 1 : 0;

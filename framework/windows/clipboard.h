@@ -12,6 +12,7 @@
 //                                   closeClipboard();
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "framework/files/streamfile.h"
 
@@ -20,7 +21,8 @@ struct Bitmap;
 }
 
 // Renders the formats that its owner announced. Reasons: kClipboardEmptied,
-// kClipboardRender, kClipboardClosing. The window library passes a null
+// kClipboardRender, kClipboardClosing. For a render request of one format
+// the window library passes its name (a const char*), else a null
 // argument; the answer is not used.
 using ClipboardRenderer = int32_t (*)(int16_t reason, void* argument);
 
@@ -67,6 +69,9 @@ uint32_t addClipboardFormat(const char* name);
 void removeClipboardFormat(const char* name);
 // 1, 5 and 2 for the system names, the atom of a registered name, else 0.
 uint32_t getClipboardFormat(const char* name);
+// The name of a format number (the system names for the system formats);
+// "" for an unknown one.
+std::string getClipboardFormatName(uint32_t format);
 // Nonzero when the clipboard holds the format; no open clipboard needed.
 int16_t isClipboardFormatAvailable(const char* name);
 

@@ -1,6 +1,7 @@
 // The main window's procedure ("QplFrameWindow"): commands of the program,
 // and the close of the program, which closes every document window first.
 #include <cstring>
+#include <string>
 
 #include "framework/windows/clipboard.h"
 #include "framework/windows/crossthread.h"
@@ -91,7 +92,11 @@ win::MsgResult mainWindowProcedure(win::Hwnd hwnd, uint32_t msg, win::MsgParam m
             return 0;
         case win::msg::menuEnd: notePopupMenuEnd(static_cast<win::Hwnd>(mp2)); return 0;
         // The clipboard's requests reach the renderer of the copy that owns it.
-        case win::msg::renderFormat:
+        case win::msg::renderFormat: {
+            std::string name = getClipboardFormatName(static_cast<uint32_t>(mp1));
+            renderClipboard(kClipboardRender, name.empty() ? nullptr : name.data());
+            return 0;
+        }
         case win::msg::renderAllFormats: renderClipboard(kClipboardRender, nullptr); return 0;
         case win::msg::destroyClipboard: renderClipboard(kClipboardEmptied, nullptr); return 0;
         case win::msg::close:

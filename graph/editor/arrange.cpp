@@ -279,7 +279,12 @@ int16_t fitSelectionToRect(GraphDocument* d, Rect* target, int16_t fitKind) {
             mode = 1;
             break;
         }
-        default: break;
+        default:
+            // Stretched into the box (4, and each tile of 16): sizes scale
+            // along, as with the kinds that keep proportions, so that texts
+            // and line widths stay in scale with the fitted copy.
+            mode = 1;
+            break;
     }
     const int16_t result = transformSelection(d, b, target, mode);
     unionSelectedBounds(d->elements, target, 0);

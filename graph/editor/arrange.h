@@ -19,7 +19,8 @@ int16_t duplicateSelection(GraphDocument* document, int32_t dx, int32_t dy);
 // Command 60: by the grid step when snapping to a shown grid, else 2000.
 int16_t duplicateCommand(GraphDocument* document);
 // Stretches the selection's box into `target` by the fit kind (8 keeps the
-// size, 1 and 2 keep proportions by height or width); no undo step.
+// size, 1 and 2 keep proportions by height or width, any other stretches;
+// all but 8 scale texts and line widths along); no undo step.
 int16_t fitSelectionToRect(GraphDocument* document, Rect* target, int16_t fitKind);
 // The undoable resize of the selection.
 void resizeSelection(GraphDocument* document, const Rect& from, Rect to, int16_t mode);

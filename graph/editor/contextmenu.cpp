@@ -15,6 +15,7 @@
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/grouping.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/pastespecial.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/viewgeometry.h"
@@ -37,10 +38,6 @@ constexpr int32_t kSeparator = -1;
 constexpr int32_t kMenuOffset = 20;
 // The flags the element menu's attributes dialog changes: hidden, not printed, locked.
 constexpr int16_t kAttributesMask = elementflag::hidden | elementflag::notPrinted | elementflag::locked;
-
-// The formats the graph pastes from the clipboard.
-constexpr const char* kPasteFormats[] = {"QPLMetafile", "QPLBitmap", "QPLPlainText", "Rich Text Format",
-                                         "Qavo_Graphic_Format"};
 
 int32_t enabledIf(bool on, int32_t id) { return on ? id : -id; }
 
@@ -144,7 +141,8 @@ int32_t chosenId(const ContextMenuSpec& spec, int16_t index) {
 } // namespace
 
 int16_t canPasteFromClipboard() {
-    for (const char* name : kPasteFormats)
+    const char* name = nullptr;
+    for (int16_t i = 0; pasteFormatName(i, &name); ++i)
         if (isClipboardFormatAvailable(name)) return 1;
     return 0;
 }

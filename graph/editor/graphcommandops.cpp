@@ -10,3 +10,8 @@ const GraphCommandOps* commandOps = nullptr;
 
 void setGraphCommandOps(const GraphCommandOps* ops) { commandOps = ops; }
 const GraphCommandOps* getGraphCommandOps() { return commandOps; }
+
+int16_t importClipboardPicture(GraphDocument* document, const char* format, const char* path) {
+    return canImportClipboardPicture() ? commandOps->importClipboardPicture(document, format, path) : 0;
+}
+bool canImportClipboardPicture() { return commandOps && commandOps->importClipboardPicture; }

@@ -21,12 +21,12 @@ struct GraphCommandOps {
     void (*setupPrinter)(QplWindow* view);
     // Command 36: chooses and runs a macro for the window. Empty: disabled.
     void (*runMacro)(QplWindow* view);
-    // Command 56: pastes the graph clipboard's elements when it holds any,
-    // else the best format on the clipboard. Empty: disabled.
-    void (*pasteFromClipboard)(GraphDocument* document);
-    // Command 57 after the choice: pastes the clipboard's format by its
-    // index in the paste-special list (0 to 4). Empty: disabled.
-    void (*pasteClipboardFormat)(GraphDocument* document, int16_t format);
+    // Pasting a picture: imports the exchange file at `path` of the
+    // clipboard format `format` (kClipMetafile or kClipBitmap) into the
+    // document's current element list. 1 imported, 0 failed or cancelled
+    // (reported by the import), -1 not a picture it can read. Empty:
+    // pictures from the clipboard are not pasted (the user is told).
+    int16_t (*importClipboardPicture)(GraphDocument* document, const char* format, const char* path);
     // Command 102: the digitizer. Empty: disabled.
     void (*startDigitizer)(QplWindow* view);
     // Command 121: the symbol libraries. Empty: disabled.
@@ -52,3 +52,7 @@ struct GraphCommandOps {
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphCommandOps(const GraphCommandOps* ops);
 const GraphCommandOps* getGraphCommandOps();
+
+// The picture import of pastes: 0 without the operation.
+int16_t importClipboardPicture(GraphDocument* document, const char* format, const char* path);
+bool canImportClipboardPicture();

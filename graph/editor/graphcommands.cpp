@@ -8,16 +8,18 @@
 #include "framework/base/dynarray.h"
 #include "framework/files/filetype.h"
 #include "framework/windows/canvas.h"
-#include "framework/windows/clipboard.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/aligndialog.h"
 #include "graph/editor/alignment.h"
 #include "graph/editor/arrange.h"
 #include "graph/editor/chartpartops.h"
+#include "graph/editor/clipboardpaste.h"
 #include "graph/editor/colourmodeldialog.h"
+#include "graph/editor/contextmenu.h"
 #include "graph/editor/deletion.h"
 #include "graph/editor/drawingorder.h"
+#include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/pathedits.h"
@@ -275,17 +277,33 @@ bool offersView() {
     return ops() && ops()->*slot;
 }
 
-int32_t paste(QplWindow*, GraphDocument* d) {
-    if (!ops() || !ops()->pasteFromClipboard) return 0;
-    ops()->pasteFromClipboard(d);
+bool graphClipboardHoldsElements() { return clipboardElements && countRecords(clipboardElements, 0) > 0; }
+
+int32_t cut(QplWindow*, GraphDocument* d) {
+    copySelection(d, 1);
     return 1;
 }
-bool offersPaste() { return ops() && ops()->pasteFromClipboard; }
+int32_t copy(QplWindow*, GraphDocument* d) {
+    copySelection(d, 0);
+    return 1;
+}
+// The graph clipboard's own elements first, else the best format of the
+// system clipboard.
+int32_t paste(QplWindow*, GraphDocument* d) {
+    if (graphClipboardHoldsElements())
+        pasteElements(d, nullptr);
+    else
+        pasteFromClipboard(d);
+    return 1;
+}
 int32_t pasteChosen(QplWindow*, GraphDocument* d) {
     pasteSpecial(d);
     return 1;
 }
-bool offersPasteSpecial() { return ops() && ops()->pasteClipboardFormat; }
+int32_t replaceByTemplate(QplWindow*, GraphDocument* d) {
+    replaceWithTemplate(d);
+    return 1;
+}
 int32_t digitizer(QplWindow* view, GraphDocument* d) {
     if (!viewOperation<&GraphCommandOps::startDigitizer>(view, d)) return 0;
     d->subTool = -1;
@@ -315,17 +333,17 @@ constexpr GraphCommand kGraphCommands[] = {
     {33, Rule::always, viewOperation<&GraphCommandOps::printGraph>, offersView<&GraphCommandOps::printGraph>},
     {34, Rule::always, viewOperation<&GraphCommandOps::setupPrinter>, offersView<&GraphCommandOps::setupPrinter>},
     {36, Rule::always, viewOperation<&GraphCommandOps::runMacro>, offersView<&GraphCommandOps::runMacro>},
-    {39, Rule::always},    // document information
-    {51, Rule::canUndo},   // the frame runs the undo step
-    {52, Rule::canRedo},   // and the redo step
-    {54, Rule::selection}, // cut
-    {55, Rule::selection}, // copy
-    {56, Rule::paste, paste, offersPaste},
-    {57, Rule::pasteSpecial, pasteChosen, offersPasteSpecial},
+    {39, Rule::always},  // document information
+    {51, Rule::canUndo}, // the frame runs the undo step
+    {52, Rule::canRedo}, // and the redo step
+    {54, Rule::selection, cut},
+    {55, Rule::selection, copy},
+    {56, Rule::paste, paste},
+    {57, Rule::pasteSpecial, pasteChosen},
     {58, Rule::selection, deleteSelected},
     {60, Rule::selection, duplicate},
     {61, Rule::selection, multipleCopies},
-    {62, Rule::templateOnSelection},
+    {62, Rule::templateOnSelection, replaceByTemplate},
     {64, Rule::always, selectEverything},
     {65, Rule::selection, deselectEverything},
     {87, Rule::always, pageFormat},
@@ -430,14 +448,6 @@ bool hasSelectedContainer(GraphDocument* d, bool groups, bool chartParts) {
     return false;
 }
 
-bool anyPasteFormat() {
-    for (const char* name : {kClipMetafile, kClipBitmap, kClipText, kClipRtf, "Qavo_Graphic_Format"})
-        if (isClipboardFormatAvailable(name)) return true;
-    return false;
-}
-
-bool graphClipboardHoldsElements() { return clipboardElements && countRecords(clipboardElements, 0) > 0; }
-
 bool enabledByCharts(GraphDocument* d, Rule rule) {
     int16_t one = 0, any = 0;
     switch (rule) {
@@ -469,8 +479,8 @@ int32_t ruleAnswer(QplWindow*, GraphDocument* d, Rule rule) {
         case Rule::canUndo: return enabledIf(d->frameWindow && canUndoRedo(d->frameWindow, 1));
         case Rule::canRedo: return enabledIf(d->frameWindow && canUndoRedo(d->frameWindow, 0));
         case Rule::selection: return enabledIf(selected);
-        case Rule::paste: return enabledIf(graphClipboardHoldsElements() || anyPasteFormat());
-        case Rule::pasteSpecial: return enabledIf(anyPasteFormat());
+        case Rule::paste: return enabledIf(graphClipboardHoldsElements() || canPasteFromClipboard());
+        case Rule::pasteSpecial: return enabledIf(canPasteFromClipboard() != 0);
         case Rule::templateOnSelection: return enabledIf(selected && graphClipboardHoldsElements());
         case Rule::rulers: return checkAnswer(d->rulersShown);
         case Rule::bitmaps: return checkAnswer(d->showBitmaps);

@@ -114,3 +114,10 @@ int16_t insertElementList(QplWindow* window, RecordList* list, Rect target) {
     freeElementList(list);
     return 1;
 }
+
+Rect placeInsertedBox(const Rect& visible, const Rect& box) {
+    constexpr int32_t kInset = 10000; // micrometres
+    const int32_t x = box.w < visible.w ? visible.x + (visible.w - box.w) / 2 : visible.x + kInset;
+    const int32_t y = box.h < visible.h ? visible.y + (visible.h - box.h) / 2 : visible.y + kInset;
+    return Rect{x, y, box.w, box.h};
+}

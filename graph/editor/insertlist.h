@@ -15,3 +15,8 @@ struct RecordList;
 // undo step that removes them again. Frees `list` in every case. 1, or 0
 // when memory ran out (reported; the document is as it was).
 int16_t insertElementList(QplWindow* window, RecordList* list, Rect target);
+
+// Where elements of the bounds `box` go in the visible part `visible` of the
+// document: centred along each side the view is longer than, else one
+// centimetre in from its corner.
+Rect placeInsertedBox(const Rect& visible, const Rect& box);

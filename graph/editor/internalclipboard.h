@@ -13,3 +13,8 @@ int16_t initInternalClipboard();
 // Frees every chart and element it holds, then its storage; safe to call
 // when it was never created.
 void freeInternalClipboard();
+// Frees every chart and element it holds and keeps the empty lists: what
+// the clipboard's release asks for.
+void emptyInternalClipboard();
+// The number of elements it holds (0 when it was never created).
+int32_t countClipboardElements();

@@ -2,11 +2,12 @@
 #include "graph/editor/pastespecial.h"
 
 #include "framework/windows/clipboard.h"
-#include "graph/editor/graphcommandops.h"
+#include "graph/editor/clipboardpaste.h"
+#include "graph/editor/graphclipboard.h"
 
 namespace {
 
-constexpr const char* kPasteFormats[] = {kClipMetafile, kClipBitmap, kClipText, kClipRtf, "Qavo_Graphic_Format"};
+constexpr const char* kPasteFormats[] = {kClipMetafile, kClipBitmap, kClipText, kClipRtf, kGraphClipboardFormat};
 constexpr int16_t kPasteFormatCount = 5;
 
 } // namespace
@@ -19,10 +20,7 @@ int16_t pasteFormatName(int16_t index, const char** name) {
 }
 
 int16_t pasteSpecial(GraphDocument* document) {
-    const GraphCommandOps* ops = getGraphCommandOps();
-    if (!ops || !ops->pasteClipboardFormat) return 0;
     const int16_t format = choosePasteFormat(pasteFormatName);
-    if (format < 0) return 0;
-    ops->pasteClipboardFormat(document, format);
-    return 1;
+    if (format < 0 || format >= kPasteFormatCount) return 0;
+    return pasteClipboardFormat(document, kPasteFormats[format]);
 }

@@ -15,25 +15,19 @@
 #include "graph/model/elementlist.h"
 #include "graph/model/file/graphclipboard.h"
 #include "editing_fixture.h"
-#include "tests/framework/views/dialog_fixture.h"
 
 namespace {
 
 std::vector<std::string> ran;
 
-void pasteStandIn(GraphDocument*) { ran.push_back("paste"); }
-void pasteFormatStandIn(GraphDocument*, int16_t format) { ran.push_back("paste format " + std::to_string(format)); }
 void symbolLibraries(QplWindow*) { ran.push_back("symbol libraries"); }
 void digitizer(QplWindow*) { ran.push_back("digitizer"); }
 int32_t chartCommand(QplWindow*, int16_t command) {
     ran.push_back("chart " + std::to_string(command));
     return 7;
 }
-constexpr GraphCommandOps kStandIns{.pasteFromClipboard = pasteStandIn,
-                                    .pasteClipboardFormat = pasteFormatStandIn,
-                                    .startDigitizer = digitizer,
-                                    .manageSymbolLibraries = symbolLibraries,
-                                    .runChartCommand = chartCommand};
+constexpr GraphCommandOps kStandIns{
+    .startDigitizer = digitizer, .manageSymbolLibraries = symbolLibraries, .runChartCommand = chartCommand};
 
 int32_t keepClipboard(int16_t, void*) { return 0; }
 
@@ -77,8 +71,8 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
     deselectAll(d);
     d->selectedCount = 0;
     clearUndoList(frame);
-    const std::vector<int16_t> commands = {26, 27, 28, 29, 31, 49,  51,  56,  57,  58,  60,  62,  64,  65,
-                                           90, 94, 96, 97, 98, 109, 110, 113, 130, 133, 121, 102, 161, 200};
+    const std::vector<int16_t> commands = {26, 27, 28, 29, 31, 49, 51,  54,  55,  56,  57,  58,  60,  62,  64,
+                                           65, 90, 94, 96, 97, 98, 109, 110, 113, 130, 133, 121, 102, 161, 200};
     struct Case {
         const char* what;
         std::function<void()> setup;
@@ -86,10 +80,10 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
         bool busy = false;                                 // every answer 0
     };
     const std::vector<std::pair<int16_t, int32_t>> base = {
-        {26, E},  {27, 0},  {28, E},     {29, 0},     {31, 0},     {49, kNotOurs}, {51, 0},
-        {56, 0},  {57, 0},  {58, 0},     {60, 0},     {62, 0},     {64, E},        {65, 0},
-        {90, E},  {94, 0},  {96, E | U}, {97, E | C}, {98, E | C}, {109, 0},       {110, 0},
-        {113, 0}, {130, 0}, {133, 0},    {121, E},    {102, E},    {161, 0},       {200, kNotOurs},
+        {26, E},  {27, 0},  {28, E},     {29, 0},     {31, 0},     {49, kNotOurs},  {51, 0},  {54, 0},
+        {55, 0},  {56, 0},  {57, 0},     {58, 0},     {60, 0},     {62, 0},         {64, E},  {65, 0},
+        {90, E},  {94, 0},  {96, E | U}, {97, E | C}, {98, E | C}, {109, 0},        {110, 0}, {113, 0},
+        {130, 0}, {133, 0}, {121, E},    {102, E},    {161, 0},    {200, kNotOurs},
     };
     const Case cases[] = {
         {"nothing selected, nothing on the clipboards", [] {}, {}},
@@ -98,20 +92,22 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
              select(a);
              d->tool = 1;
          },
-         {{58, E}, {60, E}, {65, E}, {109, E}, {113, E}}},
+         {{54, E}, {55, E}, {58, E}, {60, E}, {65, E}, {109, E}, {113, E}}},
         {"two selected: join and merge",
          [&] {
              select(a);
              select(b);
          },
-         {{58, E}, {60, E}, {65, E}, {109, E}, {130, E}, {133, E}}},
-        {"a group selected", [&] { select(&g->header); }, {{58, E}, {60, E}, {65, E}, {109, E}, {110, E}}},
+         {{54, E}, {55, E}, {58, E}, {60, E}, {65, E}, {109, E}, {130, E}, {133, E}}},
+        {"a group selected",
+         [&] { select(&g->header); },
+         {{54, E}, {55, E}, {58, E}, {60, E}, {65, E}, {109, E}, {110, E}}},
         {"a locked group selected",
          [&] {
              select(&g->header);
              g->header.flags |= elementflag::locked;
          },
-         {{58, E}, {60, E}, {65, E}, {109, E}}},
+         {{54, E}, {55, E}, {58, E}, {60, E}, {65, E}, {109, E}}},
         {"plain text on the clipboard",
          [] {
              const char text[] = "Größe";
@@ -121,12 +117,12 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
         {"elements on the graph clipboard alone",
          [&] { ASSERT_NE(transferElement(d, d->elements, clipboardElements, 1, 0, -1), nullptr); },
          {{56, E}}},
-        {"the graph clipboard and a selection: replace is still to come",
+        {"the graph clipboard and a selection: replace",
          [&] {
              transferElement(d, d->elements, clipboardElements, 1, 0, -1);
              select(b);
          },
-         {{56, E}, {58, E}, {60, E}, {65, E}, {109, E}}},
+         {{54, E}, {55, E}, {56, E}, {58, E}, {60, E}, {62, E}, {65, E}, {109, E}}},
         {"owned by a pipe session, with a selection and text on the clipboard",
          [&] {
              frame->ownerTag = 4;
@@ -153,7 +149,7 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
              select(b);
              ASSERT_EQ(groupSelection(d), 1);
          },
-         {{27, E}, {51, E}, {96, E | C}, {97, E | U}, {58, E}, {60, E}, {65, E}, {109, E}, {110, E}}},
+         {{27, E}, {51, E}, {96, E | C}, {97, E | U}, {54, E}, {55, E}, {58, E}, {60, E}, {65, E}, {109, E}, {110, E}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,39 +231,6 @@ TEST_F(GraphCommandsTest, MenuCommandsRunTheirOperations) {
     setGraphCommandOps(nullptr);
     EXPECT_EQ(runGraphCommand(v, 121), 0);
     EXPECT_EQ(state(121), 0);
-}
-
-TEST_F(GraphCommandsTest, PasteSpecialPastesTheChosenFormatAndNothingWhenCancelled) {
-    ASSERT_EQ(registerClipboardFormats(), 1);
-    const char text[] = "Größe";
-    const char rtf[] = "{\\rtf1 Größe}";
-    ASSERT_EQ(putClipboardData(kClipText, kClipText0, text, sizeof text - 1), 1);
-    ASSERT_EQ(putClipboardData(kClipRtf, kClipText0, rtf, sizeof rtf - 1), 1);
-    std::vector<std::string> listed;
-    const auto choose = [&](int16_t row, int16_t button) -> std::function<void(QplForm*)> {
-        return [&listed, row, button](QplForm* form) {
-            const win::Hwnd list = formItemWindow(form, 1);
-            listed.clear();
-            const auto n = static_cast<int32_t>(win::sendMessage(list, win::lm::queryItemCount, 0, 0));
-            for (int32_t i = 0; i < n; ++i) {
-                char name[100];
-                win::sendMessage(list, win::lm::queryItemText, win::makeParam(static_cast<int16_t>(i), sizeof name),
-                                 reinterpret_cast<win::MsgParam>(name));
-                listed.emplace_back(name);
-            }
-            win::sendMessage(list, win::lm::selectItem, row, 1);
-            win::sendMessage(formItemWindow(form, button), win::bm::click, 0, 0);
-        };
-    };
-    EXPECT_EQ(runScripted({choose(1, 3)}, [&] { return run(57); }), 1);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Text", "Rich Text Format"}));
-    EXPECT_EQ(ran, std::vector<std::string>{"paste format 3"});
-    ran.clear();
-    EXPECT_EQ(runScripted({choose(0, 4)}, [&] { return run(57); }), 1);
-    EXPECT_TRUE(ran.empty());
-    // Paste takes what the clipboard holds through its operation.
-    EXPECT_EQ(run(56), 1);
-    EXPECT_EQ(ran, std::vector<std::string>{"paste"});
 }
 
 TEST_F(GraphCommandsTest, AWindowWithoutMenuAnswersQueriesWithoutRunningThem) {
