@@ -17,6 +17,7 @@
 #include "framework/files/workfiles.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "chart/render/curverendering.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
@@ -259,6 +260,7 @@ bool startSteps() {
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
+    installCurveRenderers();
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
