@@ -186,11 +186,11 @@ bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
     return drawProfileTitle(chart, axis, number);
 }
 
-int16_t drawPolarGrid(Chart* chart) { return gPolarGridOps->drawPolarGrid ? gPolarGridOps->drawPolarGrid(chart) : 1; }
-
 } // namespace
 
 void setPolarGridOps(const PolarGridOps* ops) { gPolarGridOps = ops ? ops : &kNoPolarGrid; }
+
+int16_t drawPolarGrid(Chart* chart) { return gPolarGridOps->drawPolarGrid ? gPolarGridOps->drawPolarGrid(chart) : 1; }
 
 int32_t drawAxisWall(Chart* chart, ChartAxis* axis) {
     if (!(axis->flags & kWall)) return 0;

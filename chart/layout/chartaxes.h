@@ -15,6 +15,8 @@ struct PolarGridOps {
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setPolarGridOps(const PolarGridOps* ops);
+// The polar grid through the table; 1 without one.
+int16_t drawPolarGrid(Chart* chart);
 
 // 1, or 0 when the Y axes failed (a text that could not be measured, which
 // also sets the chart's error bit, or a failure of the 3-D axes).

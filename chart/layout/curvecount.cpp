@@ -5,7 +5,10 @@
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
 
-int32_t wrapCurveNumber(int32_t n) { return n > kMaxLayoutCurves ? n - kMaxLayoutCurves : n; }
+int32_t wrapCurveNumber(int32_t n) {
+    if (n >= 0 && n <= kMaxLayoutCurves) return n;
+    return ((n - 1) % kMaxLayoutCurves + kMaxLayoutCurves) % kMaxLayoutCurves + 1;
+}
 
 int32_t curveColumnStep(const Chart* chart, int32_t* columnsUsed, uint32_t options) {
     const uint32_t kind = chart->kindFlags;

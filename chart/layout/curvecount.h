@@ -22,7 +22,8 @@ constexpr uint32_t noZColumns = 0x400000;
 
 inline constexpr int32_t kMaxLayoutCurves = 32;
 
-// Slot of curve n of the layout: numbers above 32 wrap by subtracting 32.
+// Slot of curve n of the layout: 0 to 32 are their own slot, other numbers
+// wrap by 32 into 1..32 (33 and 65 are curve 1, -1 is curve 31).
 int32_t wrapCurveNumber(int32_t n);
 
 // Adds the columns one curve with these options takes to *columnsUsed and

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/layout/emitstate.h"
@@ -24,11 +25,6 @@ void emitCurrentLine(Chart* chart) { pushPolygonPoint(chart, 0, 0, 0, 2); }
 bool isValid(double v) { return v < kMissingValue; }
 
 } // namespace
-
-int32_t wrapCurveNumber(int32_t curveNumber) {
-    if (curveNumber >= 1 && curveNumber <= 32) return curveNumber;
-    return ((curveNumber - 1) % 32 + 32) % 32 + 1;
-}
 
 int16_t addCurvePoint(Chart* chart, int32_t index, double xValue, double yValue, int16_t polar, const ChartAxis* xAxis,
                       const ChartAxis* yAxis, int32_t* previousX, int32_t* previousY, int16_t* inRange, int32_t* count,

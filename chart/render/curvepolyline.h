@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/curvecount.h" // wrapCurveNumber
+
 struct Chart;
 struct ChartAxis;
 struct ChartCurve;
@@ -21,8 +23,6 @@ constexpr uint32_t lineDrawn = 0x01;
 constexpr uint32_t polarClamped = 0x10;
 } // namespace legendsample
 
-// The slot of a curve number: numbers above 32 wrap by 32 into 1..32.
-int32_t wrapCurveNumber(int32_t curveNumber);
 // Draws X[1..n], Y[1..n] of curve `curveNumber` at depth z. True when a
 // line of two or more points was started (Cartesian) or any point was
 // appended (polar).

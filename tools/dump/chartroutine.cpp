@@ -24,6 +24,7 @@
 #include "chart/layout/barshapes.h"
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncheck.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/chartcolumns.h"
@@ -42,6 +43,7 @@
 #include "chart/layout/colourscale.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/legendlayout.h"
+#include "chart/layout/makediagram.h"
 #include "chart/layout/plotframe.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
@@ -891,6 +893,16 @@ std::string runAxisPasses(Chart* chart, int16_t rescaleX, int16_t rescaleY) {
     return "ranges 1 axes " + std::to_string(drawn) + " far " + corners;
 }
 
+// The computation of a chart as the recalculation runs it: the column
+// check, then makeDiagram with the counts it gave.
+std::string computeDiagram(Chart* chart) {
+    ColumnTypeCounts counts{};
+    const int16_t checked = checkChartColumns(chart, &counts, 0);
+    std::string out = "check " + std::to_string(checked);
+    if (checked) out += " diagram " + std::to_string(makeDiagram(nullptr, chart, &counts));
+    return out;
+}
+
 using RoutineFn = void (*)(RoutineCall& c);
 
 struct Routine {
@@ -1145,6 +1157,8 @@ constexpr Routine kRoutines[] = {
     {"drawChartAxes", 0, "", [](RoutineCall& c) { c.give(drawChartAxes(c.chart)); }},
     {"runAxisPasses", 2, "RESCALEX RESCALEY (ranges, depth, placement, scale checks, axes, polar shift)",
      [](RoutineCall& c) { c.result = runAxisPasses(c.chart, c.i16(0), c.i16(1)); }},
+    {"makeDiagram", 0, "(the column check, then the whole computation)", [](RoutineCall& c) {
+        c.result = computeDiagram(c.chart); }},
 };
 // clang-format on
 
@@ -1257,6 +1271,22 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
     }
     if (what == "store") {
         return number(1, &a) && number(2, &b) && setUpStore(chart, toInt32(a), toInt32(b), error);
+    }
+    // groups: every column's curve group becomes its ordinal among the
+    // columns of its role on either side (Y and right Y counted together,
+    // X and top X, ...): the number of the curve it belongs to.
+    if (what == "groups") {
+        ChartDataStore& store = chart->dataStore;
+        if (!store.cells || !store.columnInfo) {
+            *error = "groups needs a store";
+            return false;
+        }
+        std::map<int32_t, int16_t> seen;
+        for (int32_t c = 1; c <= store.columns; ++c) {
+            const int32_t type = toInt32(store.cells[0][c]);
+            store.columnInfo[c - 1].curveGroup = ++seen[type > 7 ? type - 7 : type];
+        }
+        return true;
     }
     if (what == "type" || what == "date") {
         if (!number(1, &a)) return false;

@@ -9,6 +9,8 @@
 //   type COLUMN CODE            ColumnType of a column (row 0)
 //   row ROW V1 V2 ...           the cells of a row ('-' missing)
 //   date COLUMN FORMAT          a date/time column with its display format
+//   groups                      curve groups: each column's ordinal among
+//                               the columns of its role on either side
 //   line NAME R G B WIDTH [PACKED]            a line style record
 //   fill NAME KIND R G B [R2 G2 B2 [STYLE ANGLE]]  a fill style record
 //   text NAME FACE SIZE [R G B [ALIGNMENT]]   a character style

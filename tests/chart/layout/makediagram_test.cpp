@@ -1,0 +1,317 @@
+// The computation of a whole chart: the special kinds handed to their
+// renderers alone, the standard passes of every other chart, and the data
+// store left as it came in, after success and after failure.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/layout/chartkinds.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncheck.h"
+#include "chart/layout/columncounts.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/dataanalysisops.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/legendentry.h"
+#include "chart/layout/makediagram.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+#include "tests/support/messagebox_double.h"
+#include "tools/dump/chartroutine.h"
+
+namespace {
+
+const std::string kFixtures = QAVO_FIXTURES "/chart/routines/";
+
+// Everything of a data store that a computation may not change.
+struct StoreImage {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    std::vector<uint64_t> cells;
+    std::vector<std::string> names;
+    bool operator==(const StoreImage&) const = default;
+};
+
+StoreImage imageOf(const ChartDataStore& store) {
+    StoreImage image{store.rows, store.columns, {}, {}};
+    for (int32_t r = 0; store.cells && r <= store.rows; ++r) {
+        for (int32_t c = 1; c <= store.columns; ++c) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &store.cells[r][c], sizeof bits);
+            image.cells.push_back(bits);
+        }
+    }
+    for (int32_t r = 1; store.rowNames && r <= store.rows; ++r)
+        image.names.push_back(store.rowNames[r] ? store.rowNames[r] : "");
+    return image;
+}
+
+// A chart read from a fixture of chartdump's routine mode, with the test
+// program's message recorder in place while it lives.
+class FixtureChart {
+public:
+    explicit FixtureChart(const std::string& name) {
+        std::string error;
+        setup_ = readRoutineFixture((kFixtures + name + ".txt").c_str(), &error);
+        installMessageRecorder();
+        clearShownMessages();
+        EXPECT_NE(setup_, nullptr) << error;
+    }
+    ~FixtureChart() {
+        freeRoutineSetup(setup_);
+        installMessageRecorder();
+    }
+    FixtureChart(const FixtureChart&) = delete;
+    FixtureChart& operator=(const FixtureChart&) = delete;
+
+    Chart* chart() const { return getSetupChart(setup_); }
+    // The column check and the computation, as the recalculation runs them.
+    int16_t compute(void* window = nullptr) {
+        ColumnTypeCounts counts{};
+        if (!checkChartColumns(chart(), &counts, 0)) return -1;
+        return makeDiagram(window, chart(), &counts);
+    }
+    // The computation with the counts of the store's columns, without the
+    // column check (which refuses some kinds the store's columns).
+    int16_t computeUnchecked() {
+        ColumnTypeCounts counts{};
+        const ChartDataStore& store = chart()->dataStore;
+        for (int32_t c = 1; c <= store.columns; ++c)
+            if (int32_t* n = columnTypeCount(&counts, static_cast<int32_t>(store.cells[0][c]))) ++*n;
+        formColumnTypeTotals(&counts);
+        return makeDiagram(nullptr, chart(), &counts);
+    }
+    int32_t primitiveCount() const { return countRecords(chart()->primitives, 0); }
+    // The primitives of element `id` that are texts reading `text`.
+    int32_t countTexts(int16_t id, const char* text) const {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= primitiveCount(); ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (p->elementId == id && primitiveKind(p) == primkind::text && std::strcmp(primitiveText(p), text) == 0)
+                ++n;
+        }
+        return n;
+    }
+    bool registered(int16_t id) const {
+        for (int16_t i = 1; i <= chart()->registryCount; ++i)
+            if (chart()->registry[i].id == id) return true;
+        return false;
+    }
+
+private:
+    RoutineSetup* setup_ = nullptr;
+};
+
+// The renderers of the special kinds, recording their calls.
+std::vector<std::string> gRendered;
+void* gWindow = nullptr;
+
+int16_t record(const std::string& call) {
+    gRendered.push_back(call);
+    return 1;
+}
+
+constexpr ChartKindOps kRecordingKinds{
+    .renderTableChart =
+        [](void* window, Chart*) {
+            gWindow = window;
+            return record("table");
+        },
+    .renderMultiColumnChart = [](Chart*) { return record("multi"); },
+    .renderXYPairChart = [](Chart*) { return record("pairs"); },
+    .renderSpecialChart = [](Chart*) { return record("special"); },
+    .renderCircularChart = [](Chart*) { return record("circular"); },
+    .renderPieChart =
+        [](Chart*, int16_t variant, int16_t angle, int16_t split) {
+            return record("pie " + std::to_string(variant) + " " + std::to_string(angle) + " " + std::to_string(split));
+        },
+    .renderAreaSurfaceChart = [](Chart*, ColumnTypeCounts*) { return record("area"); },
+    .renderMeshChart = [](Chart*, ColumnTypeCounts*) { return record("mesh"); },
+    .renderFileObjectChart = [](Chart*) { return record("object"); },
+};
+
+class MakeDiagramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gRendered.clear();
+        gWindow = nullptr;
+        setChartKindOps(&kRecordingKinds);
+    }
+    void TearDown() override {
+        setChartKindOps(nullptr);
+        setChartAnalysisOps(nullptr);
+    }
+};
+
+TEST_F(MakeDiagramTest, SpecialKindsGoToTheirRendererAndNothingElseRuns) {
+    struct Case {
+        uint32_t kindFlags;
+        int16_t subtype;
+        const char* rendered;
+    };
+    const Case cases[] = {
+        {0x200, 0, "table"},      {0x200 | 0x80 | 0x02, 1, "table"}, // the table comes first
+        {0x80, 0, "multi"},       {0x100, 0, "pairs"},
+        {0x20, 0, "special"},     {0x40, 0, "circular"},
+        {0x02, 1, "pie 0 90 0"},  {0x02, 2, "pie 0 35 0"},
+        {0x02, 3, "pie 0 35 1"},  {0x02, 4, "pie 1 90 0"},
+        {0x02, 5, "pie 1 35 0"},  {0x02, 6, "pie 1 35 1"},
+        {0x02 | 0x08, 9, "area"}, // other pie subtypes fall through
+        {0x04, 0, "area"},        {0x1000 | 0x08, 0, "mesh"},
+        {0x08, 0, "area"},        {0x01000000, 0, "object"},
+    };
+    int window = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rendered + std::string(" kind ") + std::to_string(c.kindFlags));
+        FixtureChart f("diagram-rows");
+        f.chart()->kindFlags = c.kindFlags;
+        f.chart()->subtype = c.subtype;
+        gRendered.clear();
+        EXPECT_EQ(makeDiagram(&window, f.chart(), nullptr), 1);
+        EXPECT_EQ(gRendered, std::vector<std::string>{c.rendered});
+        EXPECT_EQ(f.primitiveCount(), 0);
+        EXPECT_EQ(f.chart()->registryCount, 0);
+        EXPECT_EQ(f.chart()->layoutCurveCount, 0) << "the standard passes ran";
+    }
+    EXPECT_EQ(gWindow, &window);
+}
+
+TEST_F(MakeDiagramTest, ARendererThatIsNotThereFailsTheChartWithTheErrorBit) {
+    setChartKindOps(nullptr);
+    FixtureChart f("diagram-rows");
+    f.chart()->kindFlags = 0x200;
+    EXPECT_EQ(f.compute(), 0);
+    EXPECT_TRUE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_EQ(f.primitiveCount(), 0);
+}
+
+TEST_F(MakeDiagramTest, PieSubtypeSevenTakesTheStandardPasses) {
+    FixtureChart f("diagram-rows");
+    f.chart()->kindFlags = 0x02;
+    f.chart()->subtype = 7;
+    EXPECT_EQ(f.compute(), 1);
+    EXPECT_TRUE(gRendered.empty());
+    EXPECT_EQ(f.chart()->layoutCurveCount, 1);
+    EXPECT_GT(f.primitiveCount(), 0);
+    EXPECT_EQ(f.chart()->axes[0].maximum, 10.5);
+}
+
+TEST_F(MakeDiagramTest, TenRowsWithoutXColumnsGiveTheBottomAxisHalfUnits) {
+    FixtureChart f("diagram-rows");
+    EXPECT_EQ(f.compute(), 1);
+    EXPECT_TRUE(f.chart()->layoutFlags & layoutflag::rowNumbers);
+    EXPECT_EQ(f.chart()->axes[0].minimum, 0.5);
+    EXPECT_EQ(f.chart()->axes[0].maximum, 10.5);
+}
+
+TEST_F(MakeDiagramTest, AStackedChartWithAnEmptyCellShowsTheMessageAndDrawsNothing) {
+    FixtureChart f("diagram-stacked-empty");
+    const StoreImage before = imageOf(f.chart()->dataStore);
+    EXPECT_EQ(f.compute(), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::emptyChartCell});
+    EXPECT_EQ(f.primitiveCount(), 0);
+    EXPECT_EQ(f.chart()->registryCount, 0);
+    EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+}
+
+// The analyses that replace the data: they put a store of two rows of
+// other values in place of the chart's, and succeed or fail.
+int16_t gAnalysisResult = 1;
+StoreImage gSavedSeen;
+
+int16_t replaceStore(Chart* chart) {
+    ChartDataStore& store = chart->dataStore;
+    if (!copyDataStoreResized(&store, 2, store.columns, &store, nullptr, 0, 0)) return 0;
+    for (int32_t r = 1; r <= 2; ++r)
+        for (int32_t c = 1; c <= store.columns; ++c) store.cells[r][c] = 100.0 * r + c;
+    return gAnalysisResult;
+}
+
+constexpr ChartAnalysisOps kReplacingAnalyses{
+    .computePeriodogram = [](Chart* chart, ColumnTypeCounts*) { return replaceStore(chart); },
+    .computePowerSpectrum =
+        [](Chart* chart, const ChartDataStore* saved) {
+            gSavedSeen = imageOf(*saved);
+            return replaceStore(chart);
+        },
+    .computeFourierTransform = [](Chart* chart) { return replaceStore(chart); },
+};
+
+TEST_F(MakeDiagramTest, AnalysedChartsLeaveTheStoreAsItCameInAfterSuccessAndFailure) {
+    setChartAnalysisOps(&kReplacingAnalyses);
+    for (const uint32_t kind : {0x40000u, 0x80000u, 0x100000u, 0x02000000u}) {
+        for (const int16_t succeed : {1, 0}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + (succeed ? " succeeding" : " failing"));
+            FixtureChart f("diagram-rows");
+            f.chart()->kindFlags = 0x8000 | kind;
+            const StoreImage before = imageOf(f.chart()->dataStore);
+            gAnalysisResult = succeed;
+            gSavedSeen = {};
+            EXPECT_EQ(f.computeUnchecked(), succeed);
+            EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+            EXPECT_EQ((f.chart()->stateFlags & chartstate::error) != 0, !succeed);
+            if (kind & 0xC0000) {
+                EXPECT_EQ(gSavedSeen, before) << "the spectrum did not get the saved store";
+            }
+            // A computed chart took its ranges from the replaced values.
+            if (succeed) {
+                EXPECT_GE(f.chart()->axes[3].maximum, 200);
+            }
+        }
+    }
+}
+
+TEST_F(MakeDiagramTest, AnAnalysisThatIsNotThereFailsAndKeepsTheStore) {
+    for (const uint32_t kind : {0x40000u, 0x100000u, 0x02000000u}) {
+        FixtureChart f("diagram-rows");
+        f.chart()->kindFlags = 0x8000 | kind;
+        const StoreImage before = imageOf(f.chart()->dataStore);
+        EXPECT_EQ(f.computeUnchecked(), 0) << kind;
+        EXPECT_TRUE(f.chart()->stateFlags & chartstate::error) << kind;
+        EXPECT_EQ(imageOf(f.chart()->dataStore), before) << kind;
+    }
+}
+
+TEST_F(MakeDiagramTest, EveryChartLeavesTheStoreAsItCameIn) {
+    for (const char* name : {"diagram-both-y", "diagram-scatter-dev", "diagram-stacked", "diagram-hundred",
+                             "diagram-date-x", "diagram-log-y", "diagram-profile", "diagram-3d-line", "diagram-polar",
+                             "diagram-chained-x", "diagram-row-categories"}) {
+        FixtureChart f(name);
+        const StoreImage before = imageOf(f.chart()->dataStore);
+        EXPECT_EQ(f.compute(), 1) << name;
+        EXPECT_EQ(imageOf(f.chart()->dataStore), before) << name;
+        EXPECT_TRUE(shownMessageIds().empty()) << name;
+    }
+}
+
+TEST_F(MakeDiagramTest, AProfileChartHasNoLegend) {
+    constexpr int16_t kLegendFrame = 22001;
+    for (const uint32_t kind : {0x8000u, 0x400u}) {
+        FixtureChart f("diagram-profile");
+        f.chart()->kindFlags = kind;
+        // The entry a drawn curve leaves for the legend.
+        ASSERT_TRUE(emitLegendEntry(f.chart(), 1, legendsample::line, "Curve"));
+        EXPECT_EQ(f.compute(), 1);
+        EXPECT_EQ(f.registered(static_cast<int16_t>(getElementGroupBase(0) + kLegendFrame)), kind != 0x400) << kind;
+    }
+}
+
+TEST_F(MakeDiagramTest, CategoryLabelsOfRowNumbersAreDrawnOnceWithBothYSides) {
+    // The labels of the extra axis 7 along x (element 30607) are drawn
+    // after the curves, for the row names of the fixture.
+    FixtureChart f("diagram-row-categories");
+    EXPECT_EQ(f.compute(), 1);
+    EXPECT_GT(f.chart()->leftYInUse, 0);
+    EXPECT_GT(f.chart()->rightYInUse, 0);
+    for (const char* name : {"Ahorn", "Birke", "Zeder"}) EXPECT_EQ(f.countTexts(30607, name), 1) << name;
+}
+
+} // namespace
