@@ -18,6 +18,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
+#include "chart/render/curverendering.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
@@ -299,6 +300,7 @@ bool startSteps() {
     setTableWindowOps(&kTableWindowServices);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
+    installCurveRenderers();
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;

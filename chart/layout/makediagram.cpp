@@ -8,6 +8,7 @@
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/columncounts.h"
+#include "chart/layout/columntitle.h"
 #include "chart/layout/columnroles.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/curvepasses.h"
@@ -146,7 +147,7 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     ChartAxis* axes = chart->axes;
     ChartAxis& bottom = axes[0];
     applyKindPresets(chart, rescaleY);
-    if (!computeAxisRanges(chart, counts, rescaleX, rescaleY)) return 0;
+    if (!computeAxisRanges(chart, counts, rescaleX, rescaleY, setAxisTitleFromColumn)) return 0;
     snapToHalfUnits(&bottom, static_cast<int16_t>((chart->layoutFlags & layoutflag::rowNumbers) != 0));
     snapToHalfUnits(&axes[19], static_cast<int16_t>((chart->layoutFlags & layoutflag::noZColumns) != 0));
     const bool depth = (chart->kindFlags & kWithDepth) != 0;

@@ -25,6 +25,7 @@ struct ChartPreferences {
     double otherAxisLength = 6.0; // cm, every other axis
     ColourRecord plotAreaColour = {155, 155, 155, 100};
     ColourRecord secondAreaColour = {127, 127, 127, 128};
+    char defaultTableFolder[1024] = {}; // searched for a linked table that moved; empty: not set
 };
 
 // Global: the preferences every new chart starts from, one set for the program;

@@ -54,6 +54,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/layout/barsection.h"
+#include "chart/render/curverendering.h"
 #include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
@@ -896,6 +897,8 @@ std::string runAxisPasses(Chart* chart, int16_t rescaleX, int16_t rescaleY) {
 // The computation of a chart as the recalculation runs it: the column
 // check, then makeDiagram with the counts it gave.
 std::string computeDiagram(Chart* chart) {
+    // The curves are drawn by the renderers the program installs.
+    installCurveRenderers();
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
     std::string out = "check " + std::to_string(checked);

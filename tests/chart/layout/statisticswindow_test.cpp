@@ -1,0 +1,95 @@
+// The statistics text of a chart shown in a graph window of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/layout/curvepasses.h"
+#include "chart/model/chart.h"
+#include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
+#include "graph/editor/tools/editorstart.h"
+#include "graph/model/element.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/grapheditorops.h"
+#include "graph/model/elements/textelement.h"
+#include "graph/model/recordlist.h"
+#include "tests/graph/editor/graphwindow_fixture.h"
+
+namespace {
+
+class StatisticsWindowTest : public GraphWindowTest {
+protected:
+    void SetUp() override {
+        GraphWindowTest::SetUp();
+        initGraphEditor();
+    }
+    void TearDown() override {
+        freeMem(chart.statisticsText);
+        // Every graph window closed without the question about its changes.
+        std::vector<QplWindow*> frames;
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (graphDocumentOf(w)) frames.push_back(w);
+        for (QplWindow* w : frames) {
+            doc(w)->modified = 0;
+            destroyWindow(w);
+        }
+        win::test::processPending();
+        setGraphEditorOps(nullptr);
+        clearElementClasses();
+        GraphWindowTest::TearDown();
+        // The other tests of the program keep the library open.
+        openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    }
+    // The texts of the document's text elements, in drawing order.
+    static std::vector<std::string> textsOf(QplWindow* frame) {
+        std::vector<std::string> out;
+        RecordList* list = doc(frame)->elements;
+        for (int32_t i = 1; i <= countRecords(list, 0); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(list, i));
+            if (!e || isRecordDeleted(e) || e->type != elementtype::text) continue;
+            const auto* t = reinterpret_cast<const TextElement*>(e);
+            out.emplace_back(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        }
+        return out;
+    }
+    QplWindow* statisticsFrame() const { return static_cast<QplWindow*>(chart.statisticsWindow); }
+
+    Chart chart{};
+};
+
+TEST_F(StatisticsWindowTest, ANewWindowTakesTheSmallestFreeNumber) {
+    QplWindow* first = openNew();
+    QplWindow* third = openNew();
+    setGraphFileName(first, "Statistics 1");
+    setGraphFileName(third, "Statistics 3");
+    setString(&chart.statisticsText, "@1r = 0.99");
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    QplWindow* frame = statisticsFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame, first);
+    EXPECT_NE(frame, third);
+    EXPECT_STREQ(doc(frame)->fileName, "Statistics 2");
+    EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"r = 0.99"}));
+}
+
+TEST_F(StatisticsWindowTest, TheRememberedWindowIsUsedWhileItIsOpen) {
+    setString(&chart.statisticsText, "@1first");
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    QplWindow* frame = statisticsFrame();
+    EXPECT_STREQ(doc(frame)->fileName, "Statistics 1");
+    setString(&chart.statisticsText, "@1second");
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    EXPECT_EQ(statisticsFrame(), frame);
+    EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"first", "second"}));
+
+    // Closed by the user: forgotten, and a new window shows the text.
+    doc(frame)->modified = 0;
+    destroyWindow(frame);
+    win::test::processPending();
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    ASSERT_NE(statisticsFrame(), nullptr);
+    EXPECT_EQ(textsOf(statisticsFrame()), (std::vector<std::string>{"second"}));
+}
+
+} // namespace

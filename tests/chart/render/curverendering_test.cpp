@@ -1,0 +1,92 @@
+// The curve passes of the chart layout drawing through the renderers'
+// operations: line and bar curves of one chart, from the last curve to the
+// first, and the curves the renderers cannot draw yet.
+#include "chart/render/curverendering.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chart/layout/curvepasses.h"
+#include "chart/layout/curverenderers.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/legendentry.h"
+#include "chart/model/chart.h"
+#include "framework/base/matrix.h"
+#include "renderfixture.h"
+
+namespace {
+
+// Column 1 X, columns 2 and 3 the Y values of curves 1 and 2, both lines.
+RenderChartPtr makeLineChart() {
+    RenderChartPtr chart = makeRenderChart();
+    ChartDataStore& s = chart->dataStore;
+    s.rows = 3;
+    s.columns = 3;
+    s.cells = static_cast<double**>(allocMatrix(4, 4, sizeof(double)));
+    const double rows[3][3] = {{1, 2, 8}, {2, 4, 7}, {3, 6, 6}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) s.cells[r + 1][c + 1] = rows[r][c];
+    chart->curveCount = 2;
+    chart->version = kChartRecordVersion;
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+    for (int k = 1; k <= 2; ++k) {
+        ChartCurve& c = chart->slots[k];
+        c.options = 0x01;
+        c.xAxis = 1;
+        c.yAxis = 4;
+        c.xColumn = 1;
+        c.yColumn = k + 1;
+        c.line1.width = 1;
+    }
+    return chart;
+}
+
+class CurveRenderingTest : public ::testing::Test {
+protected:
+    void SetUp() override { installCurveRenderers(); }
+    void TearDown() override { setCurveRendererOps(nullptr); }
+};
+
+TEST_F(CurveRenderingTest, LineCurvesAreDrawnLastFirstAndRegistered) {
+    RenderChartPtr chart = makeLineChart();
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const std::vector<EmittedPrimitive> lines = drawnPrimitives(chart.get());
+    ASSERT_EQ(lines.size(), 2u);
+    // Curve 2 (falling from 8 to 6) first, then curve 1.
+    ASSERT_EQ(lines[0].points.size(), 3u);
+    EXPECT_EQ(lines[0].points[0].y, 80000);
+    EXPECT_EQ(lines[1].points[0].y, 20000);
+    EXPECT_EQ(lines[1].points[2].x, 30000);
+    ASSERT_EQ(chart->registryCount, 2);
+    EXPECT_EQ(chart->registry[1].id, 23);
+    EXPECT_EQ(chart->registry[2].id, 22);
+    EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x01) << "the line sample";
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+TEST_F(CurveRenderingTest, ACurveWithAFitFailsTheChartUntilTheAnalysisDrawsIt) {
+    RenderChartPtr chart = makeLineChart();
+    chart->slots[2].options |= 0x00040000; // polynomial fit
+    int32_t depth = 0;
+    // The failing curve ends the loop: nothing is drawn, the chart is
+    // marked, and the computation reports the error bit.
+    EXPECT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    EXPECT_TRUE(chart->stateFlags & chartstate::error);
+    EXPECT_TRUE(drawnPrimitives(chart.get()).empty());
+}
+
+TEST_F(CurveRenderingTest, BarCurvesGoToTheBarRenderer) {
+    RenderChartPtr chart = makeLineChart();
+    chart->curveCount = 1;
+    chart->slots[1].options = 0x04;
+    chart->slots[1].shapeValues[3] = 50;
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    // Three bars, one per row.
+    EXPECT_GE(drawnPrimitives(chart.get()).size(), 3u);
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+} // namespace
