@@ -7,13 +7,12 @@
 #include <system_error>
 
 #include "framework/base/alert.h"
-#include "framework/files/files.h"
 #include "framework/files/places.h"
 #include "framework/files/programdir.h"
-#include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "platform/os/file.h"
 #include "resources/stringids.h"
+#include "shell/safewrite.h"
 
 namespace {
 
@@ -98,28 +97,17 @@ int16_t readSymbolLibraries() {
 }
 
 int16_t writeSymbolLibrary(const SymbolLibrary& library) {
-    const char* path = library.descriptorPath.c_str();
-    if (fileExists(path) && isReadOnlyFile(path)) {
-        showMessage(ids::graph::fileReadOnly, 1, path);
-        return 0;
-    }
+    static const std::vector<uint8_t>* pending = nullptr;
     const std::vector<uint8_t> bytes = encodeSymbolLibrary(library);
-    StreamFile stream{};
-    char workPath[kMaxPath];
-    if (!beginSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileCannotOpen, 1, path);
-        return 0;
-    }
-    if (!writeBytes(&stream, bytes.data(), static_cast<int32_t>(bytes.size()))) {
-        abandonSafeSave(&stream, workPath);
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    if (!finishSafeSave(&stream, path, workPath)) {
-        showMessage(ids::graph::fileNotSaved, 1, path);
-        return 0;
-    }
-    return 1;
+    pending = &bytes;
+    const int16_t written = writeFileSafely(
+        library.descriptorPath.c_str(),
+        [](StreamFile* stream) -> int16_t {
+            return writeBytes(stream, pending->data(), static_cast<int32_t>(pending->size()));
+        },
+        ids::graph::fileCannotOpen);
+    pending = nullptr;
+    return written;
 }
 
 int16_t createSymbolLibrary(const std::string& name, const std::string& dir, const std::vector<std::string>& taken,
