@@ -125,6 +125,28 @@ TEST_F(RoleOptionsDialogTest, AnExclusiveChoiceClearsRepeatAndCopyAll) {
     }
 }
 
+// Repeat and copy-all end the exclusive choices; copy-all brings repeat
+// with it, and clearing repeat clears copy-all.
+TEST_F(RoleOptionsDialogTest, RepeatAndCopyAllGoTogether) {
+    options = 0x0200;
+    std::string afterCopy, afterUnrepeat;
+    EXPECT_EQ(run({[&](QplForm* f) { click(f, roleform::copyAll); },
+                   [&](QplForm* f) {
+                       afterCopy = checkedBoxes(f) + "/" + disabledBoxes(f);
+                       click(f, roleform::repeat);
+                   },
+                   [&](QplForm* f) {
+                       afterUnrepeat = checkedBoxes(f);
+                       click(f, roleform::copyAll);
+                   },
+                   [&](QplForm* f) { click(f, roleform::ok); }},
+                  0),
+              1);
+    EXPECT_EQ(afterCopy, "RC/fc");
+    EXPECT_EQ(afterUnrepeat, "");
+    EXPECT_EQ(options, 0x0880);
+}
+
 // The pattern field and its chooser follow the pattern choice; OK reads the
 // field only while the pattern is chosen.
 TEST_F(RoleOptionsDialogTest, ThePatternIsReadOnlyWithThePatternChosen) {
