@@ -46,6 +46,7 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
 #include "shell/helppanels.h"
@@ -242,6 +243,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editMarker = editPreferenceMarker,
     .editFillPattern = editPreferenceFill,
     .editColourModel = editPreferenceColourModel,
+    .editColumnRoles = editPreferenceColumnRoles,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
