@@ -299,7 +299,7 @@ bool startSteps() {
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
-    setTableWindowOps(&kTableWindowServices);
+    setTableWindowOps(tableWindowServices());
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();

@@ -16,6 +16,7 @@
 #include "table/window/tablehostops.h"
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
+#include "table/window/tableviewops.h"
 
 namespace {
 
@@ -103,11 +104,9 @@ int16_t sizeGraphTableTo(TableDocument* table, int32_t lines, int32_t columns) {
     return resizeTableWindow(table, lines, columns);
 }
 
-} // namespace
-
-const TableWindowOps kTableWindowServices{
+const TableWindowOps kWindowServices{
     // invalidate, areaRect, updateScrollRange, measureMarkup and relayout
-    // belong to the table view.
+    // belong to the table view (fillTableViewOps).
     .setPointer = setTableWindowPointer,    .pushUndoEntry = pushWindowUndoEntry,
     .clearUndoList = clearWindowUndoList,   .addUndoBytes = addWindowUndoBytes,
     .subUndoBytes = subWindowUndoBytes,     .setColourModel = setCurrentColourModel,
@@ -116,6 +115,17 @@ const TableWindowOps kTableWindowServices{
     .openTableWindow = openLinkedTable,     .destroyTable = destroyLinkedTable,
     .nextOpenTable = nextOpenTableDocument, .isRemotelyOwned = isRemotelyOwned,
 };
+
+} // namespace
+
+const TableWindowOps* tableWindowServices() {
+    static const TableWindowOps ops = [] {
+        TableWindowOps all = kWindowServices;
+        fillTableViewOps(&all);
+        return all;
+    }();
+    return &ops;
+}
 
 const GraphTableOps kGraphTableServices{
     .openTableWindow = openNewGraphTable,

@@ -10,10 +10,10 @@ struct GraphTableOps;
 struct QplWindow;
 struct TableWindowOps;
 
-// The window and program slots of the table model's operations. The view's
-// slots (redraw, areas, scroll range, markup measure, layout) are left
-// empty here: the table view fills them.
-extern const TableWindowOps kTableWindowServices;
+// The table model's operations in a table window: the window's and the
+// program's slots here, the view's (redraw, areas, scroll range, markup
+// measure, layout) from the table view.
+const TableWindowOps* tableWindowServices();
 // New table windows, their cells, roles, selection and size for the
 // digitizer and the name table of graph windows.
 extern const GraphTableOps kGraphTableServices;

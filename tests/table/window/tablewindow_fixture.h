@@ -115,7 +115,7 @@ protected:
         clearShownMessages();
         main = createWindow(nullptr, 0, qpltype::main, 0, "main", quietMainHandler, nullptr, 1);
         ASSERT_NE(main, nullptr);
-        setTableWindowOps(&kTableWindowServices);
+        setTableWindowOps(tableWindowServices());
         setTableHostOps(&kFakeHost);
     }
     void TearDown() override {
