@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/base/alert.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
@@ -33,7 +34,7 @@ constexpr int32_t kCellInset = 2;
 // What a cell grows by beyond the text the editor asks room for.
 constexpr int32_t kGrowSpare = 5;
 
-TableDocument* tableOf(QplWindow* window) { return window ? static_cast<TableDocument*>(window->userData) : nullptr; }
+TableDocument* tableOf(QplWindow* window) { return tableDocumentOf(window); }
 
 TableDocument* tableOf(TextEditor* editor) { return static_cast<TableDocument*>(editor->host); }
 
@@ -83,7 +84,7 @@ void hostGrow(TextEditor* editor, Rect* box) {
 void hostBeginDrawing(TextEditor* editor) {
     TableDocument* doc = tableOf(editor);
     if (!doc || !doc->window || !doc->vgc) return;
-    const Rect area = tableDataArea(doc->window);
+    const Rect area = doc->window->view;
     setVgcClipRect(doc->vgc, &area);
 }
 
@@ -113,7 +114,7 @@ void releaseEditor(TableDocument* doc) {
 }
 
 void invalidateEditedCell(QplWindow* window, const TableDocument* doc) {
-    const Rect cell = tableCellRect(window, doc->selLine1, doc->selColumn1);
+    const Rect cell = cellRect(window, doc->selLine1, doc->selColumn1);
     invalidateWindow(window, &cell);
 }
 
@@ -138,7 +139,7 @@ int16_t startCellEdit(QplWindow* window, int32_t line, int32_t column, int16_t c
     // nothing still counts (and undoes) as a change.
     TextEditor* ed = &doc->cellEditor;
     *ed = TextEditor{};
-    const Rect box = insetCell(tableCellRect(window, line, column));
+    const Rect box = insetCell(cellRect(window, line, column));
     if (!initTextEditor(ed, doc->vgc, &box)) {
         freeTextEditor(ed);
         *ed = TextEditor{};
@@ -163,8 +164,7 @@ int16_t startCellEdit(QplWindow* window, int32_t line, int32_t column, int16_t c
     }
     doc->flags |= tableflag::cellEditing;
     const char* text = getCellText(doc, line, column);
-    if (!clear && text[0] != '\0' &&
-        !loadEditorMarkup(ed, text, static_cast<int32_t>(std::strlen(text)), &format)) {
+    if (!clear && text[0] != '\0' && !loadEditorMarkup(ed, text, static_cast<int32_t>(std::strlen(text)), &format)) {
         doc->flags &= static_cast<uint8_t>(~tableflag::cellEditing);
         releaseEditor(doc);
         endTableEdit(doc, kNoUndoStep);
@@ -228,7 +228,7 @@ void paintCellEditor(QplWindow* window, const Rect* update) {
     TableDocument* doc = tableOf(window);
     if (!isEditingCell(doc)) return;
     TextEditor* ed = &doc->cellEditor;
-    const Rect area = tableDataArea(window);
+    const Rect area = window->view;
     setVgcClipRect(doc->vgc, &area);
     paintEditorRect(ed, update ? update : &ed->frameRect);
     setVgcClipRect(doc->vgc, nullptr);

@@ -20,7 +20,7 @@
 
 namespace {
 
-TableDocument* tableOf(QplWindow* window) { return static_cast<TableDocument*>(window->userData); }
+TableDocument* tableOf(QplWindow* window) { return tableDocumentOf(window); }
 
 bool has(const QplKeyEvent* e, int16_t bits) { return (e->shift & bits) == bits; }
 
@@ -139,7 +139,8 @@ int16_t namedKey(QplWindow* window, const QplKeyEvent* e) {
         }
         case qplkey::insert:
             if (has(e, qplshift::shift)) {
-                if (editing) return canPasteIntoEditor(kCopyPlainText) ? pasteIntoEditor(&doc->cellEditor, kCopyPlainText) : 1;
+                if (editing)
+                    return canPasteIntoEditor(kCopyPlainText) ? pasteIntoEditor(&doc->cellEditor, kCopyPlainText) : 1;
                 if (canPaste()) pasteCells(doc);
                 return 1;
             }

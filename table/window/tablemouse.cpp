@@ -26,7 +26,7 @@
 
 namespace {
 
-TableDocument* tableOf(QplWindow* window) { return static_cast<TableDocument*>(window->userData); }
+TableDocument* tableOf(QplWindow* window) { return tableDocumentOf(window); }
 
 // How near to a column border (pixels) a press grabs it.
 constexpr int32_t kBorderGrip = 3;
@@ -62,7 +62,13 @@ int16_t pointerForDrag() {
     return tablepointer::arrow;
 }
 
-bool insideRect(const Rect& r, int32_t x, int32_t y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+// Whether the pointer is over the cells the drag selects: a drag over whole
+// lines looks only at y, one over whole columns only at x.
+bool insideDragArea(const QplWindow* window, int32_t x, int32_t y) {
+    const Rect& r = window->view;
+    const bool insideX = x >= r.x && x < r.x + r.w, insideY = y >= r.y && y < r.y + r.h;
+    return (selectionDrag.columnsFixed || insideX) && (selectionDrag.linesFixed || insideY);
+}
 
 // The auto-scroll interval: the system's scroll rate (steps a second).
 int32_t autoScrollInterval() { return 1000 / std::max(getSystemMetric(4), 1); }
@@ -90,7 +96,7 @@ int32_t selectionDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intpt
             setPointer(pointerForDrag());
             selectionDrag.x = e->x;
             selectionDrag.y = e->y;
-            if (!insideRect(tableDataArea(window), e->x, e->y)) {
+            if (!insideDragArea(window, e->x, e->y)) {
                 if (!selectionDrag.timerRunning) {
                     setWindowTimer(window, autoScrollInterval());
                     selectionDrag.timerRunning = true;
@@ -134,9 +140,7 @@ void startSelectionDrag(QplWindow* window, int32_t x, int32_t y, bool columnsFix
 
 // The border line of the column drag, inverted over the column header.
 void invertBorderLine(QplWindow* window, int32_t x) {
-    const TableDocument* doc = tableOf(window);
-    const int32_t header = tableHeaderHeight(doc);
-    const Rect line{x, window->client.h - 1, 1, header};
+    const Rect line{x, window->client.h - 1, 1, window->view.y};
     drawDragFeedback(window, &line);
 }
 
@@ -181,15 +185,14 @@ int32_t borderDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t
 
 void startBorderDrag(QplWindow* window, int32_t column) {
     TableDocument* doc = tableOf(window);
-    const Rect area = tableDataArea(window);
+    const Rect area = window->view;
     borderDrag = BorderDrag{};
     borderDrag.column = column;
     borderDrag.leftEdge = columnLeftX(window, column);
     borderDrag.minX = borderDrag.leftEdge + std::max(requiredColumnWidth(window, column), doc->minColumnWidth);
     borderDrag.maxX = area.x + area.w;
-    borderDrag.lineX =
-        std::clamp<int32_t>(borderDrag.leftEdge + columnWidth(doc, column), borderDrag.minX,
-                            std::max(borderDrag.minX, borderDrag.maxX));
+    borderDrag.lineX = std::clamp<int32_t>(borderDrag.leftEdge + columnWidth(doc, column), borderDrag.minX,
+                                           std::max(borderDrag.minX, borderDrag.maxX));
     setPointer(tablepointer::column);
     invertBorderLine(window, borderDrag.lineX);
     setWindowCapture(window, 1);
@@ -216,11 +219,10 @@ Band bandAt(const TableDocument* doc, int32_t y) {
     if (y < 0) return Band::none;
     if ((doc->flags & tableflag::formulaLine) && y >= doc->formulaLineTop && y < doc->formulaLineTop + doc->unitHeight)
         return Band::formula;
-    if ((doc->viewFlags & tableview::formatLine) && y >= doc->formatLineTop &&
-        y < doc->formatLineTop + doc->unitHeight)
+    if ((doc->viewFlags & tableview::formatLine) && y >= doc->formatLineTop && y < doc->formatLineTop + doc->unitHeight)
         return Band::format;
     if (y >= doc->roleLineTop && y < doc->roleLineTop + doc->unitHeight) return Band::role;
-    if (y >= doc->roleLineTop + doc->unitHeight && y < tableHeaderHeight(doc)) return Band::number;
+    if (y >= doc->roleLineTop + doc->unitHeight && y < doc->roleLineTop + 2 * doc->unitHeight + 1) return Band::number;
     return Band::none;
 }
 
@@ -406,7 +408,7 @@ bool isContextMenuClick(const QplMouseEvent* e) {
 void handleTableMouse(QplWindow* window, const QplMouseEvent* e) {
     TableDocument* doc = tableOf(window);
     if (!doc || !e) return;
-    const Rect area = tableDataArea(window);
+    const Rect area = window->view;
     const bool right = e->x >= area.x, below = e->y >= area.y;
     if (right && below) {
         handleCellMouse(window, e);
@@ -425,7 +427,7 @@ void handleTableMouse(QplWindow* window, const QplMouseEvent* e) {
 void handleTableMouseMove(QplWindow* window, const QplMouseEvent* e) {
     TableDocument* doc = tableOf(window);
     if (!doc || !e) return;
-    const Rect area = tableDataArea(window);
+    const Rect area = window->view;
     if (e->x >= area.x && e->y >= 0 && e->y < 2 * doc->unitHeight && e->y < area.y &&
         borderColumnAt(window, e->x) >= 0) {
         setPointer(tablepointer::column);

@@ -28,7 +28,8 @@ constexpr int16_t kCellEditHelp = 10010;
 
 int32_t paintWindow(QplWindow* window, TableDocument* doc, const Rect* update) {
     if (doc->vgc) setVgcClipRect(doc->vgc, nullptr);
-    paintTable(window, update);
+    const Rect all = window->client;
+    paintTable(window, update ? *update : all);
     if (isEditingCell(doc)) paintCellEditor(window, update);
     return 1;
 }
@@ -47,24 +48,32 @@ int32_t undoMessage(TableDocument* doc, int32_t msg, intptr_t mp1) {
     return 1;
 }
 
-// The window goes: its undo list, the cell editor, the storage and the
-// context of the table, the menu and the document itself.
+// The window goes: its undo list (whose records still need the document),
+// the table's context, the menu, then the document with its cells and cell
+// editor.
 void destroyTable(QplWindow* window, TableDocument* doc) {
     freeUndoList(window);
-    if (isEditingCell(doc)) finishCellEdit(window);
-    freeTableCells(doc);
-    if (doc->vgc) closeVgc(doc->vgc);
-    doc->vgc = nullptr;
+    detachTableView(window);
     freeWindowMenu(window);
-    doc->window = nullptr;
-    window->userData = nullptr;
     deleteTableDocument(doc);
+}
+
+// New screen resolutions: the context takes them and the table font is laid
+// out again in them.
+void resolutionChanged(QplWindow* window, TableDocument* doc) {
+    if (!doc->vgc) return;
+    updateVgcTransform(doc->vgc);
+    changeTableFont(window, doc->fontId, doc->fontSize);
 }
 
 } // namespace
 
 int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    auto* doc = window ? static_cast<TableDocument*>(window->userData) : nullptr;
+    if (msg == qplmsg::create && window) {
+        window->helpPanel = kTableHelp;
+        return 1;
+    }
+    TableDocument* doc = tableDocumentOf(window);
     if (!doc) return 0;
     publishColourModel(doc->colorModel);
     switch (msg) {
@@ -74,26 +83,23 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
             handleTableMouse(window, reinterpret_cast<const QplMouseEvent*>(mp1));
             updateWindowMenus(window);
             return 1;
-        case qplmsg::key:
-            handleTableKey(window, reinterpret_cast<const QplKeyEvent*>(mp1));
-            return 1;
+        case qplmsg::key: handleTableKey(window, reinterpret_cast<const QplKeyEvent*>(mp1)); return 1;
         case qplmsg::size: updateTableScrollRange(window); return 0;
         case qplmsg::activate: return 1;
         case qplmsg::scrolled: finishCellEdit(window); return 1;
-        case qplmsg::hideQuery: finishCellEdit(window); return askToCloseTable(window);
+        case qplmsg::hideQuery: finishCellEdit(window); return 1;
         case qplmsg::commandState: return getTableCommandState(window, static_cast<int16_t>(mp1));
         case qplmsg::help: showHelpPanel(isEditingCell(doc) ? kCellEditHelp : window->helpPanel); return 0;
         case qplmsg::mouseMove: handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::destroy: destroyTable(window, doc); return 1;
-        case qplmsg::create:
-            window->helpPanel = kTableHelp;
-            return 1;
         case qplmsg::timer: tickCellEditor(window); return 1;
         case qplmsg::dragOver: return acceptsTableDrop(static_cast<int32_t>(mp1)) ? 1 : 0;
         case qplmsg::drop: return dropOnTable(window, reinterpret_cast<const char*>(mp1));
         case qplmsg::macroEnd: window->ownerTag = 0; return 1;
-        case qplmsg::beforePaint: eraseRect(window, reinterpret_cast<const Rect*>(mp1)); return 1;
-        case qplmsg::resolutionChanged: tableResolutionChanged(window); return 1;
+        case qplmsg::beforePaint:
+            if (mp1) eraseRect(window, *reinterpret_cast<const Rect*>(mp1));
+            return 1;
+        case qplmsg::resolutionChanged: resolutionChanged(window, doc); return 1;
         case qplmsg::undo:
         case qplmsg::redo:
         case qplmsg::freeUndo:

@@ -1,0 +1,197 @@
+// A table window on the headless window system as the user meets it: the
+// real handler, the table view, the window's own undo list, the shipped
+// resource library and fonts, and input sent as the presenter's mouse and
+// keys.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "framework/resources/reslib.h"
+#include "framework/windows/canvas.h"
+#include "framework/windows/undolist.h"
+#include "framework/windows/window.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/fontman.h"
+#include "graphics/vgc.h"
+#include "graphics/vgcdriver.h"
+#include "platform/gpi/ps.h"
+#include "platform/gpi/surface.h"
+#include "platform/win/messages.h"
+#include "platform/win/test.h"
+#include "table/importoptions.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
+#include "table/tablewindowops.h"
+#include "table/window/tablewindowhandler.h"
+#include "table/window/tableview.h"
+#include "table/window/tableviewops.h"
+#include "tests/support/messagebox_double.h"
+
+namespace tablewindowtest {
+
+inline int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
+
+// The window's undo list of the framework takes the table's steps.
+inline int16_t pushToWindow(TableDocument* doc, void* record, StringId menuText, int16_t newAction) {
+    return pushUndoEntry(doc->window, UndoEntry{record, menuText}, newAction);
+}
+inline void clearWindowUndo(TableDocument* doc) { clearUndoList(doc->window); }
+inline void addWindowUndoBytes(TableDocument* doc, int32_t n) { addUndoBytes(doc->window, n); }
+inline void subWindowUndoBytes(TableDocument* doc, int32_t n) { subUndoBytes(doc->window, n); }
+
+// What the import slot was asked, when a test records it.
+struct ImportCall {
+    std::string path;
+    int16_t ownEditGroup = -1;
+};
+inline std::vector<ImportCall>& importCalls() {
+    static std::vector<ImportCall> calls;
+    return calls;
+}
+inline int16_t recordImport(TableDocument* doc, const char* path, const char*, ImportOptions*, int16_t,
+                            int16_t ownEditGroup) {
+    importCalls().push_back({path, ownEditGroup});
+    return setCellText(doc, doc->selLine1, doc->selColumn1, "imported", 1);
+}
+
+inline TableWindowOps& windowOps() {
+    static TableWindowOps ops = [] {
+        TableWindowOps o{};
+        fillTableViewOps(&o);
+        o.pushUndoEntry = pushToWindow;
+        o.clearUndoList = clearWindowUndo;
+        o.addUndoBytes = addWindowUndoBytes;
+        o.subUndoBytes = subWindowUndoBytes;
+        return o;
+    }();
+    return ops;
+}
+
+} // namespace tablewindowtest
+
+class TableWindowTest : public ::testing::Test {
+protected:
+    gpi::Surface* fontSurface = nullptr;
+    gpi::PresSpace* fontSpace = nullptr;
+    Vgc* measure = nullptr;
+    QplWindow* main = nullptr;
+    QplWindow* window = nullptr;
+    TableDocument* doc = nullptr;
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        tablePreferences = TablePreferences{};
+        installScreenDriver();
+        initVgcDrivers();
+        ASSERT_EQ(initWindowLibrary("qavo-table-window-test"), 1);
+        const std::string lib = std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB";
+        ASSERT_EQ(openResLib(lib.c_str()), 1) << lib;
+        installMessageRecorder();
+        clearShownMessages();
+        setMessageAnswer(0);
+        fontSurface = gpi::createSurface(100, 100);
+        fontSpace = gpi::openPresSpace(fontSurface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, 100, 100}));
+        measure = openVgc(kDeviceScreen, static_cast<int16_t>(kScreenOnPresSpace | 4), fontSpace, nullptr);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_EQ(initFontLists(), 1);
+        main = createWindow(nullptr, 0, qpltype::main, 0, "main", tablewindowtest::quietMain, nullptr, 1);
+        ASSERT_NE(main, nullptr);
+        tablewindowtest::importCalls().clear();
+        setTableWindowOps(&tablewindowtest::windowOps());
+        openTable(30, 8);
+    }
+    void TearDown() override {
+        if (window) destroyWindow(window);
+        window = nullptr;
+        setTableWindowOps(nullptr);
+        freeFontLists();
+        closeVgc(measure);
+        gpi::closePresSpace(fontSpace);
+        gpi::destroySurface(fontSurface);
+        termWindowLibrary();
+        closeResLib();
+        shutdownVgcDrivers();
+        setMessageAnswer(0);
+    }
+
+    // A shown table window of lines x columns with undo recording on.
+    void openTable(int32_t lines, int32_t columns) {
+        doc = newTableDocument();
+        ASSERT_NE(doc, nullptr);
+        window = createWindow(main, qplstyle::titled | qplstyle::sizing | qplstyle::hScroll | qplstyle::vScroll,
+                              qpltype::document, 2, "table", tableWindowHandler, doc, 0);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(attachTableView(window, doc), 1);
+        initUndoList(window);
+        enableUndo(window, 1);
+        ASSERT_EQ(resizeTable(doc, lines, columns), 1);
+        const Rect client{40, 40, 640, 420};
+        showWindow(window, &client);
+        updateTableScrollRange(window);
+        win::test::processPending();
+    }
+
+    // A client point (y from the top) on the desktop.
+    win::Point at(int32_t x, int32_t y) const {
+        return win::test::toDesktop(window->clientHwnd, {x, window->client.h - 1 - y});
+    }
+    // The centre of a cell on the desktop.
+    win::Point cellPoint(int32_t line, int32_t column) const {
+        const Rect r = cellRect(window, line, column);
+        return at(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    // Header points: a column's band at the band's middle height, a line's
+    // number in the line header.
+    win::Point columnHeaderPoint(int32_t column, int32_t bandTop) const {
+        const Rect r = cellRect(window, 0, column);
+        return at(r.x + r.w / 2, bandTop + doc->unitHeight / 2);
+    }
+    win::Point lineHeaderPoint(int32_t line) const {
+        const Rect r = cellRect(window, line, 0);
+        return at(window->view.x / 2, r.y + r.h / 2);
+    }
+    int32_t numberBandTop() const { return doc->roleLineTop + doc->unitHeight; }
+
+    void key(uint16_t vk, uint16_t shift = 0) { win::test::pressKey(vk, shift); }
+    void type(std::string_view text) { win::test::typeText(text); }
+
+    std::string cell(int32_t line, int32_t column) const { return getCellText(doc, line, column); }
+    void put(int32_t line, int32_t column, const char* text) {
+        putCellText(doc, line, column, text, static_cast<int32_t>(std::strlen(text)));
+    }
+    void selectOne(int32_t line, int32_t column) { selectCells(window, line, column, line, column, 1, 1); }
+    struct Sel {
+        int32_t l1, c1, l2, c2;
+        bool operator==(const Sel&) const = default;
+    };
+    Sel selection() const { return {doc->selLine1, doc->selColumn1, doc->selLine2, doc->selColumn2}; }
+    bool editing() const { return (doc->flags & tableflag::cellEditing) != 0; }
+    int32_t undoSteps() const { return countUndoSteps(window); }
+    StringId undoText() const {
+        UndoEntry* e = peekUndoEntry(window);
+        return e ? e->textId : StringId{};
+    }
+
+    // Runs the window's messages until the condition holds, waiting for
+    // timers; false when it does not hold within a generous time.
+    static bool waitFor(const std::function<bool()>& done, int seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            win::test::processPending();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TableWindowTest::Sel& s) {
+    return os << "(" << s.l1 << ", " << s.c1 << ")-(" << s.l2 << ", " << s.c2 << ")";
+}
