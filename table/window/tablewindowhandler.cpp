@@ -15,6 +15,7 @@
 #include "table/tablewindowops.h"
 #include "table/window/celledit.h"
 #include "table/window/tabledrop.h"
+#include "table/window/tablehints.h"
 #include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablemouse.h"
@@ -79,10 +80,13 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
     switch (msg) {
         case qplmsg::command: return tableWindowCommand(window, static_cast<int16_t>(mp1), mp2);
         case qplmsg::paint: return paintWindow(window, doc, reinterpret_cast<const Rect*>(mp1));
-        case qplmsg::mouseButton:
-            handleTableMouse(window, reinterpret_cast<const QplMouseEvent*>(mp1));
+        case qplmsg::mouseButton: {
+            const auto* event = reinterpret_cast<const QplMouseEvent*>(mp1);
+            if (event && event->down && showTableHintsAtFirstClick(window)) return 1;
+            handleTableMouse(window, event);
             updateWindowMenus(window);
             return 1;
+        }
         case qplmsg::key: handleTableKey(window, reinterpret_cast<const QplKeyEvent*>(mp1)); return 1;
         case qplmsg::size: updateTableScrollRange(window); return 0;
         case qplmsg::activate: return 1;

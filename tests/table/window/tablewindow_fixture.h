@@ -16,6 +16,7 @@
 #include "framework/windows/canvas.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "graph/model/graphprefs.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/fontman.h"
 #include "graphics/vgc.h"
@@ -29,6 +30,7 @@
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
 #include "table/tablewindowops.h"
+#include "table/window/tablehints.h"
 #include "table/window/tablewindowhandler.h"
 #include "table/window/tableview.h"
 #include "table/window/tableviewops.h"
@@ -88,6 +90,8 @@ protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");
         tablePreferences = TablePreferences{};
+        // The hints of the first click were seen (their own test clears it).
+        graphPreferences().preferenceFlags |= kTableHintsShown;
         installScreenDriver();
         initVgcDrivers();
         ASSERT_EQ(initWindowLibrary("qavo-table-window-test"), 1);

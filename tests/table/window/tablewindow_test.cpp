@@ -14,6 +14,7 @@
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
 #include "table/window/celledit.h"
+#include "tests/framework/views/dialog_fixture.h"
 #include "tests/table/window/tablewindow_fixture.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
@@ -423,6 +424,42 @@ TEST_F(TableWindowTest, ClosingTheWindowFinishesTheEdit) {
     EXPECT_EQ(sendWindowMessage(window, qplmsg::hideQuery, 0, 0) != 0, true);
     EXPECT_FALSE(editing());
     EXPECT_EQ(cell(1, 1), "42");
+}
+
+// ---- The hints of the first click ----
+
+// Clicks at the point while a script closes every panel that opens; the
+// panels seen, by their help panel.
+std::vector<int32_t> clickAndClosePanels(win::Point point) {
+    std::vector<int32_t> seen;
+    static bool registered = false;
+    if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+    DialogScript script;
+    for (int i = 0; i < 3; ++i)
+        script.steps.push_back([&seen](QplForm* form) {
+            seen.push_back(form->helpId);
+            win::sendMessage(formItemWindow(form, 7), win::bm::click, 0, 0);
+        });
+    script.ticker = win::createWindow({.className = "qavo-test-script"});
+    currentScript() = &script;
+    win::startTimer(script.ticker, 1, 2);
+    win::test::click(point);
+    win::test::processPending();
+    win::stopTimer(script.ticker, 1);
+    win::destroyWindow(script.ticker);
+    currentScript() = nullptr;
+    return seen;
+}
+
+TEST_F(TableWindowTest, TheFirstClickShowsTheHintsOnceInsteadOfActing) {
+    graphPreferences().preferenceFlags &= ~kTableHintsShown;
+    selectOne(1, 1);
+    EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3)), std::vector<int32_t>{10002});
+    EXPECT_EQ(selection(), (Sel{1, 1, 1, 1})) << "the click was consumed";
+    EXPECT_TRUE(graphPreferences().preferenceFlags & kTableHintsShown);
+    EXPECT_TRUE(clickAndClosePanels(cellPoint(4, 3)).empty()) << "once";
+    EXPECT_EQ(selection(), (Sel{4, 3, 4, 3}));
+    freeModalStack();
 }
 
 // ---- Dropping files ----
