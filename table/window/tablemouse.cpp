@@ -19,6 +19,7 @@
 #include "table/tablegeometry.h"
 #include "table/tableundo.h"
 #include "table/window/celledit.h"
+#include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tableview.h"
 #include "table/window/tablewindowhandler.h"

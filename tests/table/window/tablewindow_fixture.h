@@ -78,6 +78,15 @@ inline TableWindowOps& windowOps() {
 
 } // namespace tablewindowtest
 
+// A selection: anchor corner, then moving corner.
+struct Sel {
+    int32_t l1, c1, l2, c2;
+    bool operator==(const Sel&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Sel& s) {
+    return os << "(" << s.l1 << ", " << s.c1 << ")-(" << s.l2 << ", " << s.c2 << ")";
+}
+
 class TableWindowTest : public ::testing::Test {
 protected:
     gpi::Surface* fontSurface = nullptr;
@@ -171,10 +180,6 @@ protected:
         putCellText(doc, line, column, text, static_cast<int32_t>(std::strlen(text)));
     }
     void selectOne(int32_t line, int32_t column) { selectCells(window, line, column, line, column, 1, 1); }
-    struct Sel {
-        int32_t l1, c1, l2, c2;
-        bool operator==(const Sel&) const = default;
-    };
     Sel selection() const { return {doc->selLine1, doc->selColumn1, doc->selLine2, doc->selColumn2}; }
     bool editing() const { return (doc->flags & tableflag::cellEditing) != 0; }
     int32_t undoSteps() const { return countUndoSteps(window); }
@@ -195,7 +200,3 @@ protected:
         return false;
     }
 };
-
-inline std::ostream& operator<<(std::ostream& os, const TableWindowTest::Sel& s) {
-    return os << "(" << s.l1 << ", " << s.c1 << ")-(" << s.l2 << ", " << s.c2 << ")";
-}

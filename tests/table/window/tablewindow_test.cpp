@@ -11,6 +11,7 @@
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/pointers.h"
 #include "resources/stringids.h"
+#include "table/columnroles.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
 #include "table/window/celledit.h"
@@ -21,8 +22,6 @@
 #include "text/textformat.h"
 
 namespace {
-
-using Sel = TableWindowTest::Sel;
 
 // ---- Scrolling ----
 
