@@ -87,10 +87,6 @@ void detachTableView(QplWindow* window) {
     window->userData = nullptr;
 }
 
-TableDocument* tableDocumentOf(const QplWindow* window) {
-    return window ? static_cast<TableDocument*>(window->userData) : nullptr;
-}
-
 TableViewRects tableViewRects(const QplWindow* window) {
     return {window->view, window->hScrollArea, window->vScrollArea, Rect{0, 0, window->view.x, window->view.y}};
 }

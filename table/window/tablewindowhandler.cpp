@@ -19,6 +19,8 @@
 #include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablemouse.h"
+#include "table/window/tablesave.h"
+#include "table/window/tablewindowframe.h"
 #include "table/window/tableview.h"
 
 namespace {
@@ -47,16 +49,6 @@ int32_t undoMessage(TableDocument* doc, int32_t msg, intptr_t mp1) {
     freeTableUndoStep(doc, step);
     entry->record = nullptr;
     return 1;
-}
-
-// The window goes: its undo list (whose records still need the document),
-// the table's context, the menu, then the document with its cells and cell
-// editor.
-void destroyTable(QplWindow* window, TableDocument* doc) {
-    freeUndoList(window);
-    detachTableView(window);
-    freeWindowMenu(window);
-    deleteTableDocument(doc);
 }
 
 // New screen resolutions: the context takes them and the table font is laid
@@ -91,11 +83,11 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
         case qplmsg::size: updateTableScrollRange(window); return 0;
         case qplmsg::activate: return 1;
         case qplmsg::scrolled: finishCellEdit(window); return 1;
-        case qplmsg::hideQuery: finishCellEdit(window); return 1;
+        case qplmsg::hideQuery: finishCellEdit(window); return askSaveChanges(window);
         case qplmsg::commandState: return getTableCommandState(window, static_cast<int16_t>(mp1));
         case qplmsg::help: showHelpPanel(isEditingCell(doc) ? kCellEditHelp : window->helpPanel); return 0;
         case qplmsg::mouseMove: handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
-        case qplmsg::destroy: destroyTable(window, doc); return 1;
+        case qplmsg::destroy: releaseTableDocument(window); return 1;
         case qplmsg::timer: tickCellEditor(window); return 1;
         case qplmsg::dragOver: return acceptsTableDrop(static_cast<int32_t>(mp1)) ? 1 : 0;
         case qplmsg::drop: return dropOnTable(window, reinterpret_cast<const char*>(mp1));

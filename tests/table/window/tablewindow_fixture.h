@@ -1,202 +1,206 @@
-// A table window on the headless window system as the user meets it: the
-// real handler, the table view, the window's own undo list, the shipped
-// resource library and fonts, and input sent as the presenter's mouse and
-// keys.
+// Table windows on the headless window system with the window library, the
+// screen driver, the shipped resource library, the table window's slots of
+// the model's operations, a program stand-in for the table window's host
+// and message boxes answered from a script. Each table window's close
+// request, destruction and undo records are handled as the table window
+// handles them (the save question, the document's release), so that
+// windows close and free their documents whatever else the handler does.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "framework/resources/reslib.h"
-#include "framework/windows/canvas.h"
+#include "framework/views/fileselect.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/drivers/drivers.h"
-#include "graphics/fontman.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
-#include "platform/gpi/ps.h"
-#include "platform/gpi/surface.h"
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
-#include "table/importoptions.h"
-#include "table/tablecells.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "resources/stringids.h"
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
+#include "table/tableundo.h"
 #include "table/tablewindowops.h"
-#include "table/window/tablehints.h"
+#include "table/window/tablehostops.h"
+#include "table/window/tablesave.h"
+#include "table/window/tablewindowframe.h"
 #include "table/window/tablewindowhandler.h"
-#include "table/window/tableview.h"
-#include "table/window/tableviewops.h"
+#include "table/window/tablewindowservices.h"
+#include "tests/framework/scratch_dir.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/timerscript.h"
 
-namespace tablewindowtest {
-
-inline int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
-
-// The window's undo list of the framework takes the table's steps.
-inline int16_t pushToWindow(TableDocument* doc, void* record, StringId menuText, int16_t newAction) {
-    return pushUndoEntry(doc->window, UndoEntry{record, menuText}, newAction);
-}
-inline void clearWindowUndo(TableDocument* doc) { clearUndoList(doc->window); }
-inline void addWindowUndoBytes(TableDocument* doc, int32_t n) { addUndoBytes(doc->window, n); }
-inline void subWindowUndoBytes(TableDocument* doc, int32_t n) { subUndoBytes(doc->window, n); }
-
-// What the import slot was asked, when a test records it.
-struct ImportCall {
-    std::string path;
-    int16_t ownEditGroup = -1;
+// What the program stand-in was asked.
+struct FakeHost {
+    std::string directory;              // the current table directory
+    std::vector<std::string> recent;    // paths entered in the recent-file list
+    std::vector<QplWindow*> recentWith; // with their windows
+    int32_t undoSteps = 7, undoBytes = 12345;
 };
-inline std::vector<ImportCall>& importCalls() {
-    static std::vector<ImportCall> calls;
-    return calls;
-}
-inline int16_t recordImport(TableDocument* doc, const char* path, const char*, ImportOptions*, int16_t,
-                            int16_t ownEditGroup) {
-    importCalls().push_back({path, ownEditGroup});
-    return setCellText(doc, doc->selLine1, doc->selColumn1, "imported", 1);
-}
+inline FakeHost fakeHost;
 
-inline TableWindowOps& windowOps() {
-    static TableWindowOps ops = [] {
-        TableWindowOps o{};
-        fillTableViewOps(&o);
-        o.pushUndoEntry = pushToWindow;
-        o.clearUndoList = clearWindowUndo;
-        o.addUndoBytes = addWindowUndoBytes;
-        o.subUndoBytes = subWindowUndoBytes;
-        return o;
-    }();
-    return ops;
+inline void fakeGetDirectory(char* out) { std::snprintf(out, 1024, "%s", fakeHost.directory.c_str()); }
+inline void fakeSetDirectory(const char* dir) { fakeHost.directory = dir; }
+inline void fakeUndoLimits(int32_t* steps, int32_t* bytes) {
+    *steps = fakeHost.undoSteps;
+    *bytes = fakeHost.undoBytes;
 }
-
-} // namespace tablewindowtest
-
-// A selection: anchor corner, then moving corner.
-struct Sel {
-    int32_t l1, c1, l2, c2;
-    bool operator==(const Sel&) const = default;
+inline void fakeRecent(QplWindow* window, const char* path) {
+    fakeHost.recent.emplace_back(path);
+    fakeHost.recentWith.push_back(window);
+}
+inline constexpr TableHostOps kFakeHost{
+    .getTableDirectory = fakeGetDirectory,
+    .setTableDirectory = fakeSetDirectory,
+    .getUndoLimits = fakeUndoLimits,
+    .addRecentFile = fakeRecent,
 };
-inline std::ostream& operator<<(std::ostream& os, const Sel& s) {
-    return os << "(" << s.l1 << ", " << s.c1 << ")-(" << s.l2 << ", " << s.c2 << ")";
+
+// Answers of the message boxes by id, in turn; a box without a queued
+// answer gets `fallback` (the last button for questions, so that no loop
+// of questions can run on for ever).
+inline std::map<StringId, std::deque<int16_t>> queuedAnswers;
+inline int16_t answerFromQueue(StringId id, int16_t beep, bool alert, std::span<const MessageArg> args) {
+    getMessageRecorderOps()->showMessage(id, beep, alert, args);
+    auto it = queuedAnswers.find(id);
+    if (it == queuedAnswers.end() || it->second.empty()) return id == ids::graph::saveChangesAsk ? 2 : 0;
+    const int16_t answer = it->second.front();
+    it->second.pop_front();
+    return answer;
 }
+inline AlertOps scriptedAlerts;
+
+// What the table window does with a close request, its destruction and
+// the release of its undo records; everything else goes to its handler.
+inline int32_t closingTableHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    switch (msg) {
+        case qplmsg::hideQuery: return askSaveChanges(window);
+        case qplmsg::destroy: releaseTableDocument(window); return 1;
+        case qplmsg::freeUndo:
+            if (TableDocument* doc = tableDocumentOf(window))
+                freeTableUndoStep(doc, static_cast<TableUndoStep*>(reinterpret_cast<UndoEntry*>(mp1)->record));
+            return 1;
+        default: return tableWindowHandler(window, msg, mp1, mp2);
+    }
+}
+
+inline int32_t quietMainHandler(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
 class TableWindowTest : public ::testing::Test {
 protected:
-    gpi::Surface* fontSurface = nullptr;
-    gpi::PresSpace* fontSpace = nullptr;
-    Vgc* measure = nullptr;
-    QplWindow* main = nullptr;
-    QplWindow* window = nullptr;
-    TableDocument* doc = nullptr;
-
     void SetUp() override {
         ::unsetenv("DISPLAY");
         tablePreferences = TablePreferences{};
-        // The hints of the first click were seen (their own test clears it).
-        graphPreferences().preferenceFlags |= kTableHintsShown;
+        graphPreferences() = GraphPreferences{};
+        fakeHost = FakeHost{};
+        fakeHost.directory = dir.path.string();
+        queuedAnswers.clear();
         installScreenDriver();
         initVgcDrivers();
-        ASSERT_EQ(initWindowLibrary("qavo-table-window-test"), 1);
+        ASSERT_EQ(initWindowLibrary("qavo-table-test"), 1);
         const std::string lib = std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB";
         ASSERT_EQ(openResLib(lib.c_str()), 1) << lib;
         installMessageRecorder();
+        scriptedAlerts = *getMessageRecorderOps();
+        scriptedAlerts.showMessage = answerFromQueue;
+        setAlertOps(&scriptedAlerts);
         clearShownMessages();
-        setMessageAnswer(0);
-        fontSurface = gpi::createSurface(100, 100);
-        fontSpace = gpi::openPresSpace(fontSurface, {0, 0}, gpi::Region(gpi::Bounds{0, 0, 100, 100}));
-        measure = openVgc(kDeviceScreen, static_cast<int16_t>(kScreenOnPresSpace | 4), fontSpace, nullptr);
-        ASSERT_NE(measure, nullptr);
-        ASSERT_EQ(initFontLists(), 1);
-        main = createWindow(nullptr, 0, qpltype::main, 0, "main", tablewindowtest::quietMain, nullptr, 1);
+        main = createWindow(nullptr, 0, qpltype::main, 0, "main", quietMainHandler, nullptr, 1);
         ASSERT_NE(main, nullptr);
-        tablewindowtest::importCalls().clear();
-        setTableWindowOps(&tablewindowtest::windowOps());
-        openTable(30, 8);
+        setTableWindowOps(&kTableWindowServices);
+        setTableHostOps(&kFakeHost);
     }
     void TearDown() override {
-        if (window) destroyWindow(window);
-        window = nullptr;
+        // Every table window goes, its document released.
+        while (QplWindow* w = nextTableWindow(nullptr)) {
+            releaseTableDocument(w);
+            setOverrideHandler(w, closingTableHandler);
+            destroyWindow(w);
+        }
         setTableWindowOps(nullptr);
-        freeFontLists();
-        closeVgc(measure);
-        gpi::closePresSpace(fontSpace);
-        gpi::destroySurface(fontSurface);
+        setTableHostOps(nullptr);
+        installMessageRecorder();
         termWindowLibrary();
         closeResLib();
         shutdownVgcDrivers();
         setMessageAnswer(0);
     }
-
-    // A shown table window of lines x columns with undo recording on.
-    void openTable(int32_t lines, int32_t columns) {
-        doc = newTableDocument();
-        ASSERT_NE(doc, nullptr);
-        window = createWindow(main, qplstyle::titled | qplstyle::sizing | qplstyle::hScroll | qplstyle::vScroll,
-                              qpltype::document, 2, "table", tableWindowHandler, doc, 0);
-        ASSERT_NE(window, nullptr);
-        ASSERT_EQ(attachTableView(window, doc), 1);
-        initUndoList(window);
-        enableUndo(window, 1);
-        ASSERT_EQ(resizeTable(doc, lines, columns), 1);
-        const Rect client{40, 40, 640, 420};
-        showWindow(window, &client);
-        updateTableScrollRange(window);
+    // Every table window closes as the table window closes.
+    static void adoptTableWindows() {
+        for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w))
+            setOverrideHandler(w, closingTableHandler);
+    }
+    static QplWindow* open(const std::string& path, int16_t flags = 0, const char* options = "") {
+        QplWindow* w = openTableWindow(path.c_str(), options, 0, flags);
+        adoptTableWindows();
         win::test::processPending();
+        return w;
     }
+    static int32_t countTables() { return countWindows(qpltype::document, kTableWindowKind, 0); }
+    static TableDocument* doc(QplWindow* w) { return tableDocumentOf(w); }
 
-    // A client point (y from the top) on the desktop.
-    win::Point at(int32_t x, int32_t y) const {
-        return win::test::toDesktop(window->clientHwnd, {x, window->client.h - 1 - y});
-    }
-    // The centre of a cell on the desktop.
-    win::Point cellPoint(int32_t line, int32_t column) const {
-        const Rect r = cellRect(window, line, column);
-        return at(r.x + r.w / 2, r.y + r.h / 2);
-    }
-    // Header points: a column's band at the band's middle height, a line's
-    // number in the line header.
-    win::Point columnHeaderPoint(int32_t column, int32_t bandTop) const {
-        const Rect r = cellRect(window, 0, column);
-        return at(r.x + r.w / 2, bandTop + doc->unitHeight / 2);
-    }
-    win::Point lineHeaderPoint(int32_t line) const {
-        const Rect r = cellRect(window, line, 0);
-        return at(window->view.x / 2, r.y + r.h / 2);
-    }
-    int32_t numberBandTop() const { return doc->roleLineTop + doc->unitHeight; }
-
-    void key(uint16_t vk, uint16_t shift = 0) { win::test::pressKey(vk, shift); }
-    void type(std::string_view text) { win::test::typeText(text); }
-
-    std::string cell(int32_t line, int32_t column) const { return getCellText(doc, line, column); }
-    void put(int32_t line, int32_t column, const char* text) {
-        putCellText(doc, line, column, text, static_cast<int32_t>(std::strlen(text)));
-    }
-    void selectOne(int32_t line, int32_t column) { selectCells(window, line, column, line, column, 1, 1); }
-    Sel selection() const { return {doc->selLine1, doc->selColumn1, doc->selLine2, doc->selColumn2}; }
-    bool editing() const { return (doc->flags & tableflag::cellEditing) != 0; }
-    int32_t undoSteps() const { return countUndoSteps(window); }
-    StringId undoText() const {
-        UndoEntry* e = peekUndoEntry(window);
-        return e ? e->textId : StringId{};
-    }
-
-    // Runs the window's messages until the condition holds, waiting for
-    // timers; false when it does not hold within a generous time.
-    static bool waitFor(const std::function<bool()>& done, int seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            win::test::processPending();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
+    ScratchDir dir;
+    QplWindow* main = nullptr;
 };
+
+// The dialog that runs: the form whose client holds the focus.
+inline QplForm* focusedForm() {
+    QplForm* f = nullptr;
+    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
+    return f;
+}
+
+// Runs `command` while a timer plays the steps into the dialogs it opens,
+// one step for each dialog; a dialog beyond the steps is cancelled. The
+// number of dialogs that came.
+inline int runWithFileDialogs(const std::function<void()>& command,
+                              const std::vector<std::function<void(QplForm*)>>& steps) {
+    win::registerClass("tableDialogScript", timerscript::scriptProc, 0, 0);
+    const win::Hwnd scripter = win::createWindow({.className = "tableDialogScript"});
+    int dialogs = 0;
+    timerscript::script.clear();
+    for (const auto& step : steps)
+        timerscript::script.push_back([&dialogs, step] {
+            QplForm* f = focusedForm();
+            if (!f) return false;
+            ++dialogs;
+            step(f);
+            return true;
+        });
+    timerscript::script.push_back([&dialogs] {
+        if (!focusedForm()) return false;
+        ++dialogs;
+        win::test::queueKey(win::vk::esc);
+        return true;
+    });
+    timerscript::nextStep = 0;
+    win::startTimer(scripter, 1, 20);
+    command();
+    win::stopTimer(scripter, 1);
+    win::destroyWindow(scripter);
+    timerscript::script.clear();
+    return dialogs;
+}
+
+// A dialog step: the name typed into the file dialog and confirmed.
+inline std::function<void(QplForm*)> typeName(const std::string& name) {
+    return [name](QplForm* f) {
+        setFormItemText(f, fileitem::name, name.c_str());
+        win::test::queueKey(win::vk::enter);
+    };
+}

@@ -16,7 +16,7 @@
 #include "table/tablegeometry.h"
 #include "table/window/celledit.h"
 #include "tests/framework/views/dialog_fixture.h"
-#include "tests/table/window/tablewindow_fixture.h"
+#include "tests/table/window/tableinput_fixture.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
 #include "text/textformat.h"
@@ -25,7 +25,7 @@ namespace {
 
 // ---- Scrolling ----
 
-TEST_F(TableWindowTest, TheScrollBarAndPageDownScrollTheTable) {
+TEST_F(TableInputTest, TheScrollBarAndPageDownScrollTheTable) {
     openTable(400, 8);
     ASSERT_EQ(window->scrollY, 0);
     const win::Hwnd bar = win::windowFromId(window->frameHwnd, win::fid::vertScroll);
@@ -53,7 +53,7 @@ TEST_F(TableWindowTest, TheScrollBarAndPageDownScrollTheTable) {
     EXPECT_EQ(selection(), (Sel{1 + 2 * page, 1, 1 + page, 1})) << "Shift+PgUp extends";
 }
 
-TEST_F(TableWindowTest, ScrollingFinishesTheCellBeingEdited) {
+TEST_F(TableInputTest, ScrollingFinishesTheCellBeingEdited) {
     openTable(400, 8);
     selectOne(2, 2);
     type("7");
@@ -67,7 +67,7 @@ TEST_F(TableWindowTest, ScrollingFinishesTheCellBeingEdited) {
 
 // ---- Selecting with the mouse and the keys ----
 
-TEST_F(TableWindowTest, DraggingOverCellsSelectsTheRectangle) {
+TEST_F(TableInputTest, DraggingOverCellsSelectsTheRectangle) {
     win::test::drag(cellPoint(2, 1), cellPoint(5, 3));
     EXPECT_EQ(selection(), (Sel{2, 1, 5, 3}));
     EXPECT_EQ(window->captured, 0) << "the release ends the drag";
@@ -76,7 +76,7 @@ TEST_F(TableWindowTest, DraggingOverCellsSelectsTheRectangle) {
     EXPECT_EQ(selection(), (Sel{2, 1, 7, 2}));
 }
 
-TEST_F(TableWindowTest, ShiftArrowsExtendAndArrowsMove) {
+TEST_F(TableInputTest, ShiftArrowsExtendAndArrowsMove) {
     selectOne(3, 3);
     struct Case {
         uint16_t vk;
@@ -103,7 +103,7 @@ TEST_F(TableWindowTest, ShiftArrowsExtendAndArrowsMove) {
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 0})) << "the selection stays at the first cell";
 }
 
-TEST_F(TableWindowTest, DraggingOverTheLineHeaderSelectsWholeLinesAndScrollsOutsideTheWindow) {
+TEST_F(TableInputTest, DraggingOverTheLineHeaderSelectsWholeLinesAndScrollsOutsideTheWindow) {
     openTable(400, 6);
     win::test::pressButton(lineHeaderPoint(2));
     EXPECT_EQ(currentPointerShape(), 8) << "the line pointer";
@@ -124,7 +124,7 @@ TEST_F(TableWindowTest, DraggingOverTheLineHeaderSelectsWholeLinesAndScrollsOuts
     EXPECT_EQ(window->captured, 0);
 }
 
-TEST_F(TableWindowTest, TheTitleBandSelectsWholeColumnsAndTheCornerEverything) {
+TEST_F(TableInputTest, TheTitleBandSelectsWholeColumnsAndTheCornerEverything) {
     win::test::click(columnHeaderPoint(3, numberBandTop()));
     const int32_t lastLine = std::max(doc->lineCount - 1, lastVisibleLine(window));
     EXPECT_EQ(selection(), (Sel{0, 3, lastLine, 3}));
@@ -134,7 +134,7 @@ TEST_F(TableWindowTest, TheTitleBandSelectsWholeColumnsAndTheCornerEverything) {
     EXPECT_EQ(selection(), (Sel{0, 0, lastLine, std::max(doc->columnCount - 1, lastVisibleColumn(window))}));
 }
 
-TEST_F(TableWindowTest, AClickBeyondTheLastColumnAddsColumns) {
+TEST_F(TableInputTest, AClickBeyondTheLastColumnAddsColumns) {
     openTable(10, 3);
     const Rect beyond = cellRect(window, 1, 5);
     ASSERT_LT(beyond.x + beyond.w, window->view.x + window->view.w) << "column 5 is visible";
@@ -151,7 +151,7 @@ struct BorderCase {
     enum { required, visible, exact } expect;
 };
 
-TEST_F(TableWindowTest, ADraggedColumnBorderStaysWithinTheTextsAndTheVisibleArea) {
+TEST_F(TableInputTest, ADraggedColumnBorderStaysWithinTheTextsAndTheVisibleArea) {
     // A text wider than the minimum width in column 2.
     const std::string wide(30, '8');
     put(3, 2, wide.c_str());
@@ -193,7 +193,7 @@ TEST_F(TableWindowTest, ADraggedColumnBorderStaysWithinTheTextsAndTheVisibleArea
 
 // ---- The role band ----
 
-TEST_F(TableWindowTest, ClicksInTheRoleBandCycleTheRoles) {
+TEST_F(TableInputTest, ClicksInTheRoleBandCycleTheRoles) {
     const uint8_t cycle[] = {ColumnRole::y,
                              ColumnRole::x,
                              ColumnRole::z,
@@ -223,7 +223,7 @@ TEST_F(TableWindowTest, ClicksInTheRoleBandCycleTheRoles) {
     EXPECT_EQ(getColumnRoleKind(doc, 0), ColumnRole::none);
 }
 
-TEST_F(TableWindowTest, TheAxisMarkTogglesTheSideOfARole) {
+TEST_F(TableInputTest, TheAxisMarkTogglesTheSideOfARole) {
     ASSERT_EQ(setColumnRole(doc, 3, ColumnRole::y, 0), 1);
     const Rect r = cellRect(window, 0, 3);
     win::test::click(at(r.x + 6, doc->roleLineTop + doc->unitHeight / 2));
@@ -235,7 +235,7 @@ TEST_F(TableWindowTest, TheAxisMarkTogglesTheSideOfARole) {
 
 // ---- Typing into cells ----
 
-TEST_F(TableWindowTest, ALetterReplacesTheTextAndF2OrADoubleClickKeepIt) {
+TEST_F(TableInputTest, ALetterReplacesTheTextAndF2OrADoubleClickKeepIt) {
     put(1, 1, "123");
     put(2, 1, "abc");
     put(3, 1, "xyz");
@@ -266,7 +266,7 @@ TEST_F(TableWindowTest, ALetterReplacesTheTextAndF2OrADoubleClickKeepIt) {
     EXPECT_EQ(cell(3, 1), "xyz");
 }
 
-TEST_F(TableWindowTest, CtrlDownStoresTheCellAndOpensTheOneBelow) {
+TEST_F(TableInputTest, CtrlDownStoresTheCellAndOpensTheOneBelow) {
     put(5, 2, "below");
     selectOne(4, 2);
     type("up");
@@ -289,7 +289,7 @@ TEST_F(TableWindowTest, CtrlDownStoresTheCellAndOpensTheOneBelow) {
     EXPECT_EQ(cell(5, 2), "belo-w!");
 }
 
-TEST_F(TableWindowTest, EscHomeEndAndTabMoveTheSelection) {
+TEST_F(TableInputTest, EscHomeEndAndTabMoveTheSelection) {
     put(4, 0, "name");
     put(4, 3, "x");
     put(4, 5, "  ");
@@ -333,7 +333,7 @@ TEST_F(TableWindowTest, EscHomeEndAndTabMoveTheSelection) {
     EXPECT_EQ(selection(), (Sel{4, 3, 4, 3}));
 }
 
-TEST_F(TableWindowTest, ALongTextWidensTheColumnAndOneUndoRestoresWidthAndText) {
+TEST_F(TableInputTest, ALongTextWidensTheColumnAndOneUndoRestoresWidthAndText) {
     put(2, 2, "old");
     const int32_t width = columnWidth(doc, 2);
     const int32_t nextLeft = columnLeftX(window, 3);
@@ -355,7 +355,7 @@ TEST_F(TableWindowTest, ALongTextWidensTheColumnAndOneUndoRestoresWidthAndText) 
     EXPECT_GT(columnWidth(doc, 2), width);
 }
 
-TEST_F(TableWindowTest, AnEditWithoutChangeLeavesNoUndoStep) {
+TEST_F(TableInputTest, AnEditWithoutChangeLeavesNoUndoStep) {
     put(1, 1, "same");
     selectOne(1, 1);
     key(win::vk::f2);
@@ -373,7 +373,7 @@ TEST_F(TableWindowTest, AnEditWithoutChangeLeavesNoUndoStep) {
     EXPECT_EQ(selection(), (Sel{4, 4, 4, 4}));
 }
 
-TEST_F(TableWindowTest, EmptyingATypedOverCellIsStillAnUndoableChange) {
+TEST_F(TableInputTest, EmptyingATypedOverCellIsStillAnUndoableChange) {
     put(3, 3, "keep me");
     selectOne(3, 3);
     type("x");
@@ -385,7 +385,7 @@ TEST_F(TableWindowTest, EmptyingATypedOverCellIsStillAnUndoableChange) {
     EXPECT_EQ(cell(3, 3), "keep me") << "the old text comes back with its own step";
 }
 
-TEST_F(TableWindowTest, NamesAreEditedLeftAlignedAndDataRightAligned) {
+TEST_F(TableInputTest, NamesAreEditedLeftAlignedAndDataRightAligned) {
     struct Case {
         int32_t line, column;
         int16_t alignment;
@@ -402,7 +402,7 @@ TEST_F(TableWindowTest, NamesAreEditedLeftAlignedAndDataRightAligned) {
     }
 }
 
-TEST_F(TableWindowTest, CtrlEnterBreaksTheLineInsideTheCell) {
+TEST_F(TableInputTest, CtrlEnterBreaksTheLineInsideTheCell) {
     selectOne(1, 2);
     type("a");
     key(win::vk::enter, win::kc::ctrl);
@@ -417,7 +417,7 @@ TEST_F(TableWindowTest, CtrlEnterBreaksTheLineInsideTheCell) {
         << "a line break in the cell: " << text;
 }
 
-TEST_F(TableWindowTest, ClosingTheWindowFinishesTheEdit) {
+TEST_F(TableInputTest, ClosingTheWindowFinishesTheEdit) {
     selectOne(1, 1);
     type("42");
     EXPECT_EQ(sendWindowMessage(window, qplmsg::hideQuery, 0, 0) != 0, true);
@@ -450,7 +450,7 @@ std::vector<int32_t> clickAndClosePanels(win::Point point) {
     return seen;
 }
 
-TEST_F(TableWindowTest, TheFirstClickShowsTheHintsOnceInsteadOfActing) {
+TEST_F(TableInputTest, TheFirstClickShowsTheHintsOnceInsteadOfActing) {
     graphPreferences().preferenceFlags &= ~kTableHintsShown;
     selectOne(1, 1);
     EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3)), std::vector<int32_t>{10002});
@@ -469,7 +469,7 @@ std::string writeFile(const std::string& name, const std::string& text) {
     return path;
 }
 
-TEST_F(TableWindowTest, ADroppedCsvFileReachesTheImportAndAGraphIsRefused) {
+TEST_F(TableInputTest, ADroppedCsvFileReachesTheImportAndAGraphIsRefused) {
     const std::string csv = writeFile("dropped.csv", "1,2\n3,4\n");
     EXPECT_EQ(sendWindowMessage(window, qplmsg::dragOver, getFileType(csv.c_str()), 0), 1);
     EXPECT_EQ(sendWindowMessage(window, qplmsg::dragOver, getFileType("picture.qgf"), 0), 0);
@@ -477,17 +477,17 @@ TEST_F(TableWindowTest, ADroppedCsvFileReachesTheImportAndAGraphIsRefused) {
     EXPECT_EQ(sendWindowMessage(window, qplmsg::dragOver, getFileType("t.qtf"), 0), 1);
 
     // The import slot gets it.
-    TableWindowOps ops = tablewindowtest::windowOps();
-    ops.importTableFile = tablewindowtest::recordImport;
+    TableWindowOps ops = tableinputtest::windowOps();
+    ops.importTableFile = tableinputtest::recordImport;
     setTableWindowOps(&ops);
     selectOne(2, 1);
     EXPECT_EQ(sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0), 1);
-    ASSERT_EQ(tablewindowtest::importCalls().size(), 1u);
-    EXPECT_EQ(tablewindowtest::importCalls()[0].path, csv);
+    ASSERT_EQ(tableinputtest::importCalls().size(), 1u);
+    EXPECT_EQ(tableinputtest::importCalls()[0].path, csv);
     EXPECT_EQ(cell(2, 1), "imported");
 
     // Without a slot the stand-in reader puts the values at the selection.
-    setTableWindowOps(&tablewindowtest::windowOps());
+    setTableWindowOps(&tableinputtest::windowOps());
     selectOne(5, 1);
     EXPECT_EQ(sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0), 1);
     EXPECT_EQ(cell(5, 1), "1");
