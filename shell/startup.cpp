@@ -52,7 +52,11 @@
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/styledialogentries.h"
+#include "graph/editor/graphtableops.h"
 #include "table/tableclipboard.h"
+#include "table/tablewindowops.h"
+#include "table/window/tablehostops.h"
+#include "table/window/tablewindowservices.h"
 #include "text/textcontrol.h"
 
 namespace {
@@ -147,8 +151,25 @@ constexpr GraphFileOps kGraphFileOps{
 void addCommandLineFile(const char* path) { addRecentFile(findGraphWindow(path), path); }
 int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterLoad; }
 constexpr CommandLineOps kCommandLineOps{
+    .openTableWindow = openTableFromShell,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+};
+
+// The table windows' file dialogs start in the directory last used for
+// tables; their undo lists take the table limits of the preferences.
+void getCurrentTableDirectory(char* out) { std::snprintf(out, kMaxPath, "%s", programSettings.importDir); }
+void setCurrentTableDirectory(const char* dir) { std::snprintf(programSettings.importDir, kMaxPath, "%s", dir); }
+void getTableUndoSettings(int32_t* steps, int32_t* bytes) {
+    *steps = programSettings.tableUndoSteps;
+    *bytes = programSettings.tableUndoBytes;
+}
+void addRecentTableWindowFile(QplWindow* window, const char* path) { addRecentFile(window, path); }
+constexpr TableHostOps kTableHostOps{
+    .getTableDirectory = getCurrentTableDirectory,
+    .setTableDirectory = setCurrentTableDirectory,
+    .getUndoLimits = getTableUndoSettings,
+    .addRecentFile = addRecentTableWindowFile,
 };
 
 // The recent-file list and the settings, after every module has set its
@@ -172,12 +193,13 @@ void createPreferredSystemTexts(GraphDocument* d) {
     createSystemTexts(d, {programSettings.fileNameText, programSettings.timeText, programSettings.dateText});
 }
 
-// What graph windows ask of the program: the graph file reader and the
-// system texts.
+// What graph windows ask of the program: the graph file reader, the system
+// texts and the file names of table windows.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
     .createSystemTexts = createPreferredSystemTexts,
     .refreshSystemText = refreshSystemText,
+    .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
     .selectPointerTool = selectPointerTool,
@@ -259,6 +281,9 @@ bool startSteps() {
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
+    setTableWindowOps(&kTableWindowServices);
+    setTableHostOps(&kTableHostOps);
+    setGraphTableOps(&kGraphTableServices);
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -282,6 +307,9 @@ void endProgram() {
     setGraphServiceOps(nullptr);
     setGraphCommandOps(nullptr);
     setPreferenceDialogOps(nullptr);
+    setGraphTableOps(nullptr);
+    setTableHostOps(nullptr);
+    setTableWindowOps(nullptr);
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();
@@ -317,7 +345,6 @@ void openDefaultDocument() {
     for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
         if (countWindows(qpltype::document, kind, 1) > 0) return;
     if (programSettings.startWithNewTable) {
-        // Until tables have their window, a graph stands in for the table.
         auto open = getCommandLineOps().openTableWindow;
         if (open && open("")) return;
     }

@@ -158,10 +158,13 @@ TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndKeptWhole) {
     EXPECT_EQ(countGraphFrames(), 1);
 }
 
-TEST_F(CommandLine, FilesOfOtherKindsSayTheyCannotBeOpenedYet) {
+TEST_F(CommandLine, ATableFileGoesToTheTableReaderAndAMacroSaysItCannotRunYet) {
+    // "t.qtf" is no table file: the table reader says so and no window stays.
     EXPECT_EQ(run({"t.qtf", "m.qcd", "a.qgf"}), 1);
-    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::fileKindNotOpened, ids::graph::fileKindNotOpened}));
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::table::notTableFile, ids::graph::fileKindNotOpened}));
     EXPECT_EQ(shownMessages()[0].args.at(0), (dir / "t.qtf").string());
+    EXPECT_EQ(shownMessages()[1].args.at(0), (dir / "m.qcd").string());
+    EXPECT_EQ(countWindows(qpltype::document, kTableWindowKind, 0), 0);
     EXPECT_EQ(countGraphFrames(), 1);
 }
 

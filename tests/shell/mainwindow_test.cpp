@@ -52,7 +52,7 @@
 #include "shell/recentfiles.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
-#include "tests/support/timerscript.h"
+#include "tests/support/filedialogscript.h"
 
 namespace fs = std::filesystem;
 
@@ -452,35 +452,10 @@ TEST_F(MainWindow, HelpOnAGraphWindowsMenuItemShowsThePanelOfItsCommand) {
 
 namespace {
 
-// The dialog that runs: the form whose client holds the focus.
-QplForm* focusedForm() {
-    QplForm* f = nullptr;
-    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
-    return f;
-}
-
-// Runs `command` with a timer script that types `name` into the file
-// dialog and confirms it; false when no dialog came.
+// Runs `command` with the name typed into the file dialog it opens and
+// confirmed; false when no dialog came.
 bool chooseInFileDialog(const std::function<void()>& command, const std::string& name) {
-    // The window system ends with each test's program: a script window each run.
-    win::registerClass("mainWindowScript", timerscript::scriptProc, 0, 0);
-    const win::Hwnd scripter = win::createWindow({.className = "mainWindowScript"});
-    bool typed = false;
-    timerscript::script = {[&] {
-        QplForm* f = focusedForm();
-        if (!f) return false;
-        setFormItemText(f, fileitem::name, name.c_str());
-        win::test::queueKey(win::vk::enter);
-        typed = true;
-        return true;
-    }};
-    timerscript::nextStep = 0;
-    win::startTimer(scripter, 1, 20);
-    command();
-    win::stopTimer(scripter, 1);
-    win::destroyWindow(scripter);
-    timerscript::script.clear();
-    return typed;
+    return runWithFileDialogs(command, {typeFileName(name)}) > 0;
 }
 
 } // namespace

@@ -26,6 +26,11 @@
 #include "shell/programentry.h"
 #include "shell/programsettings.h"
 #include "shell/recentfiles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/window/tablesave.h"
+#include "table/window/tablewindowframe.h"
+#include "table/window/tablewindowhandler.h"
 #include "tests/support/messagebox_double.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +49,14 @@ struct SeenRun {
     int16_t resolutionPreference = 0;
     int16_t jobWindowOpen = -1;
     std::vector<int16_t> recentFlags; // of the recent-file entries, oldest first
+    std::vector<std::string> tables;  // titles of the shown table windows
+    std::vector<std::string> cells;   // of the first table: (1, 1) and (2, 1)
 } run;
 
 // What the test sets up after the start (the settings are read by then).
 struct StartSetup {
     bool newTable = false;
+    bool realTables = false; // the program's own table windows, no stand-in
     bool reopenMissingRecentFiles = false;
 } setup;
 
@@ -70,7 +78,7 @@ void recordRecent(const char* path) { run.calls.push_back("recent " + fs::path(p
 void installStandIns() {
     standIns = getCommandLineOps();
     standIns.runRexxMacro = recordMacro;
-    standIns.openTableWindow = recordTable;
+    if (!setup.realTables) standIns.openTableWindow = recordTable;
     standIns.addRecentFile = recordRecent;
     setCommandLineOps(&standIns);
     installMessageRecorder();
@@ -87,6 +95,42 @@ void installStandIns() {
             appendArrayItem(&recentFiles, &r);
         }
     }
+}
+
+// A table file of 3 lines and 2 columns, written field by field.
+std::string qtfBytes() {
+    std::string b = "tQ6t";
+    auto be16 = [&](int v) { b += static_cast<char>((v >> 8) & 0xFF), b += static_cast<char>(v & 0xFF); };
+    auto be32 = [&](int32_t v) {
+        for (int s : {24, 16, 8, 0}) b += static_cast<char>((v >> s) & 0xFF);
+    };
+    auto le32 = [&](int32_t v) {
+        for (int s : {0, 8, 16, 24}) b += static_cast<char>((v >> s) & 0xFF);
+    };
+    be16(1);
+    be32(8);
+    le32(3);
+    le32(2);
+    const std::vector<std::vector<std::string>> columns = {{"", "a", "b"}, {"Zeit", "1,5", "Größe"}};
+    for (int32_t c = 0; c < 2; ++c) {
+        std::string payload;
+        for (const std::string& cell : columns[static_cast<size_t>(c)]) payload += cell + '\0';
+        be16(10);
+        be32(static_cast<int32_t>(4 + payload.size()));
+        le32(c);
+        b += payload;
+    }
+    return b;
+}
+
+// The window's close request and destruction as the table window does them.
+int32_t closingTableHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    if (msg == qplmsg::hideQuery) return askSaveChanges(window);
+    if (msg == qplmsg::destroy) {
+        releaseTableDocument(window);
+        return 1;
+    }
+    return tableWindowHandler(window, msg, mp1, mp2);
 }
 
 int32_t collectShown(QplWindow* w, void*) {
@@ -107,6 +151,12 @@ void lookAndExit() {
     run.jobWindowOpen = getJobWindowPos(&frame);
     for (int32_t i = 0; i < recentFiles.count; ++i)
         run.recentFlags.push_back(static_cast<const RecentFile*>(getArrayItem(&recentFiles, i))->flags);
+    for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w)) {
+        if (w->visible) run.tables.emplace_back(w->title);
+        setOverrideHandler(w, closingTableHandler);
+    }
+    if (const TableDocument* d = tableDocumentOf(nextTableWindow(nullptr)))
+        run.cells = {getCellText(d, 1, 1), getCellText(d, 2, 1)};
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -224,4 +274,15 @@ TEST_F(ProgramEntry, WithoutASettingsFileTheScreenKeepsItsStartResolution) {
     EXPECT_EQ(run.screenDpi, 80);
     EXPECT_EQ(run.resolutionPreference, 92);
     EXPECT_EQ(run.jobWindowOpen, 0);
+}
+
+TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
+    setup.realTables = true;
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << qtfBytes();
+    EXPECT_EQ(enter({"Messung.QTF", "Messung.QTF"}), 0);
+    EXPECT_TRUE(run.loopRan);
+    EXPECT_EQ(run.tables, std::vector<std::string>{(dir / "Messung.QTF").string()});
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
+    EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
 }
