@@ -123,6 +123,7 @@ void deleteTableDocument(TableDocument* doc) {
     freeTableCells(doc);
     freeUndoEntries(&doc->undoEntries);
     freeArray(&doc->linkedTables);
+    freeTextEditor(&doc->cellEditor);
     delete doc;
 }
 

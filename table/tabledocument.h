@@ -8,6 +8,7 @@
 #include "framework/base/dynarray.h"
 #include "table/cellstore.h"
 #include "text/charstyle.h"
+#include "text/texteditor.h"
 
 struct Vgc;       // screen graphics context of the window (graphics layer)
 struct QplWindow; // the window library's window record
@@ -140,6 +141,9 @@ struct TableDocument {
     int16_t colorModel = 0;
     int16_t cmykAllowed = 0;
     int32_t formatMagic = 0;
+    // The in-cell editor, laid over the anchor cell while flags bit 0 is
+    // set (table/window/celledit.h); its storage is released on finishing.
+    TextEditor cellEditor = {};
 };
 constexpr int32_t kCurrentTableMagic = 0x74513674;
 constexpr int32_t kOlderTableMagic = 0x74513673;

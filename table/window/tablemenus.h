@@ -1,0 +1,23 @@
+// The table window's commands, their menu states and its context menus.
+// Until the table menus are built every command is unknown: a command and a
+// state ask answer 0 (the framework's "not handled"), a context menu shows
+// nothing, and the dialogs of the header bands do not open.
+#pragma once
+#include <cstdint>
+
+struct QplWindow;
+struct QplMouseEvent;
+
+// Which context menu a click opens.
+enum class TableContextMenu : int16_t { cell, column, line };
+
+// Message 1: runs a command of the window; nonzero when handled.
+int32_t tableWindowCommand(QplWindow* window, int16_t command, intptr_t parameter);
+// Message 10: the command's state bits (cmdstate); 0 when unknown.
+int32_t getTableCommandState(QplWindow* window, int16_t command);
+// Shows and runs a context menu at the event's point.
+void runTableContextMenu(QplWindow* window, TableContextMenu menu, const QplMouseEvent* event);
+// The date-format choice of a column (its header's format band).
+void chooseColumnDateFormat(QplWindow* window, int32_t column);
+// The formula editor of a column (its header's formula band).
+void editColumnFormula(QplWindow* window, int32_t column);
