@@ -62,15 +62,12 @@ int32_t baselineBelow(const TableDocument* doc, int32_t top) { return top + doc-
 // White at the left and top, dark grey and black at the right and bottom.
 void drawRaisedEdges(Painter& p, const Rect& r) {
     const int32_t right = r.x + r.w - 1, bottom = r.y + r.h - 1;
-    setTablePen(p.vgc, kWhite, false);
-    drawTableHLine(p.vgc, r.x, right, r.y);
-    drawTableVLine(p.vgc, r.x, r.y, bottom);
-    setTablePen(p.vgc, kDarkGrey, false);
-    drawTableHLine(p.vgc, r.x + 1, right - 1, bottom - 1);
-    drawTableVLine(p.vgc, right - 1, r.y + 1, bottom - 1);
-    setTablePen(p.vgc, kBlack, false);
-    drawTableHLine(p.vgc, r.x, right, bottom);
-    drawTableVLine(p.vgc, right, r.y, bottom);
+    drawTableHLine(p.vgc, r.x, right, r.y, kWhite);
+    drawTableVLine(p.vgc, r.x, r.y, bottom, kWhite);
+    drawTableHLine(p.vgc, r.x + 1, right - 1, bottom - 1, kDarkGrey);
+    drawTableVLine(p.vgc, right - 1, r.y + 1, bottom - 1, kDarkGrey);
+    drawTableHLine(p.vgc, r.x, right, bottom, kBlack);
+    drawTableVLine(p.vgc, right, r.y, bottom, kBlack);
 }
 
 // The separators between the header lines shown above the number line.
@@ -82,10 +79,8 @@ void drawHeaderSeparators(Painter& p, int32_t x0, int32_t x1) {
     if (doc->roleLineTop > 0 && doc->roleLineTop != doc->formatLineTop) tops[n++] = doc->roleLineTop;
     tops[n++] = doc->roleLineTop + doc->unitHeight;
     for (int i = 0; i < n; ++i) {
-        setTablePen(p.vgc, kDarkGrey, false);
-        drawTableHLine(p.vgc, x0, x1, tops[i] - 1);
-        setTablePen(p.vgc, kWhite, false);
-        drawTableHLine(p.vgc, x0, x1, tops[i]);
+        drawTableHLine(p.vgc, x0, x1, tops[i] - 1, kDarkGrey);
+        drawTableHLine(p.vgc, x0, x1, tops[i], kWhite);
     }
 }
 
@@ -140,15 +135,12 @@ void paintColumnStrip(Painter& p, const Rect& area) {
     const Rect whole{p.window->view.x, 0, p.window->view.w, p.window->view.y};
     fillTableRect(p.vgc, area, p.background, 1);
     drawHeaderSeparators(p, whole.x, whole.x + whole.w - 1);
-    setTablePen(p.vgc, kBlack, false);
-    drawTableHLine(p.vgc, whole.x, whole.x + whole.w - 1, whole.h - 1);
+    drawTableHLine(p.vgc, whole.x, whole.x + whole.w - 1, whole.h - 1, kBlack);
     const int32_t first = columnAtX(p.window, area.x), last = columnAtX(p.window, area.x + area.w - 1);
     for (int32_t column = first; column <= last; ++column) {
         const Rect cell = cellRect(p.window, 0, column);
-        setTablePen(p.vgc, kWhite, false);
-        drawTableVLine(p.vgc, cell.x, 0, whole.h - 2);
-        setTablePen(p.vgc, kDarkGrey, false);
-        drawTableVLine(p.vgc, cell.x + cell.w - 1, 0, whole.h - 2);
+        drawTableVLine(p.vgc, cell.x, 0, whole.h - 2, kWhite);
+        drawTableVLine(p.vgc, cell.x + cell.w - 1, 0, whole.h - 2, kDarkGrey);
         paintColumnHeader(p, column, cell.x, cell.w);
     }
     (void)doc;
@@ -159,15 +151,12 @@ void paintLineStrip(Painter& p, const Rect& area) {
     const TableDocument* doc = p.doc;
     const int32_t hw = p.window->view.x;
     fillTableRect(p.vgc, area, p.background, 1);
-    setTablePen(p.vgc, kBlack, false);
-    drawTableVLine(p.vgc, hw - 1, area.y, area.y + area.h - 1);
+    drawTableVLine(p.vgc, hw - 1, area.y, area.y + area.h - 1, kBlack);
     const int32_t first = lineAtY(p.window, area.y), last = lineAtY(p.window, area.y + area.h - 1);
     for (int32_t line = first; line <= last; ++line) {
         const Rect cell = cellRect(p.window, line, 0);
-        setTablePen(p.vgc, kWhite, false);
-        drawTableHLine(p.vgc, 0, hw - 2, cell.y);
-        setTablePen(p.vgc, kDarkGrey, false);
-        drawTableHLine(p.vgc, 0, hw - 2, cell.y + cell.h - 1);
+        drawTableHLine(p.vgc, 0, hw - 2, cell.y, kWhite);
+        drawTableHLine(p.vgc, 0, hw - 2, cell.y + cell.h - 1, kDarkGrey);
         char number[24];
         std::snprintf(number, sizeof number, "%li", static_cast<long>(line));
         drawLabel(p, hw - 8 - textWidth(p, number), baselineBelow(doc, cell.y), number);
@@ -238,25 +227,30 @@ void paintData(Painter& p, const Rect& area) {
     fillTableRect(p.vgc, area, kWhite, 1);
     const int32_t firstLine = lineAtY(p.window, area.y), lastLine = lineAtY(p.window, area.y + area.h - 1);
     const int32_t firstColumn = columnAtX(p.window, area.x), lastColumn = columnAtX(p.window, area.x + area.w - 1);
-    setTablePen(p.vgc, kBlack, true);
+    // The dots keep their places in the table when it scrolls.
+    const int32_t phaseX = p.window->scrollX - data.x, phaseY = p.window->scrollY - data.y;
     for (int32_t column = firstColumn; column <= lastColumn; ++column) {
         const int32_t x = columnLeftX(p.window, column + 1) - 1;
-        drawTableVLine(p.vgc, x, area.y, area.y + area.h - 1);
+        if (x >= area.x + area.w) break;
+        drawDottedVLine(p.vgc, x, area.y, area.y + area.h - 1, phaseY, kBlack, true);
     }
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const int32_t y = lineTopY(p.window, line + 1) - 1;
-        drawTableHLine(p.vgc, area.x, area.x + area.w - 1, y);
+        if (y >= area.y + area.h) break;
+        drawDottedHLine(p.vgc, area.x, area.x + area.w - 1, y, phaseX, kBlack, true);
     }
     setTextAttr(p.vgc, tableTextAttr(doc));
     for (int32_t line = firstLine; line <= lastLine && line < doc->lineCount; ++line)
         for (int32_t column = firstColumn; column <= lastColumn && column < doc->columnCount; ++column)
             paintCell(p, line, column, cellRect(p.window, line, column));
-    setTablePen(p.vgc, kRed, true);
     for (int32_t line = firstLine; line <= lastLine && line < doc->lineCount; ++line) {
         if (doc->lineRecords[static_cast<size_t>(line)].chosen != 0) continue;
         const int32_t y = lineTopY(p.window, line) + doc->unitHeight / 2 - 1;
-        drawTableHLine(p.vgc, data.x, data.x + data.w - 1, y);
-        drawTableHLine(p.vgc, data.x, data.x + data.w - 1, y + 1);
+        for (int32_t row : {y, y + 1}) {
+            Rect seen;
+            if (intersectRect(&seen, Rect{data.x, row, data.w, 1}, area))
+                drawDottedHLine(p.vgc, seen.x, seen.x + seen.w - 1, row, phaseX, kRed, false);
+        }
     }
     setVgcClipRect(p.vgc, nullptr);
     invertSelection(p.window, area);

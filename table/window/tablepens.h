@@ -15,8 +15,14 @@ TextAttr tableTextAttr(const TableDocument* doc);
 // Fills the rectangle in a colour: draw mode 1 paints, 3 inverts. The
 // context is left in draw mode 1.
 void fillTableRect(Vgc* vgc, const Rect& rect, ColourRecord colour, int16_t mode);
-// The thinnest line in a colour, solid or dotted (every other pixel).
-void setTablePen(Vgc* vgc, ColourRecord colour, bool dotted);
-// Lines with the current pen, both ends included.
-void drawTableHLine(Vgc* vgc, int32_t x0, int32_t x1, int32_t y);
-void drawTableVLine(Vgc* vgc, int32_t x, int32_t y0, int32_t y1);
+// Solid lines one pixel wide in a colour, both ends included.
+void drawTableHLine(Vgc* vgc, int32_t x0, int32_t x1, int32_t y, ColourRecord colour);
+void drawTableVLine(Vgc* vgc, int32_t x, int32_t y0, int32_t y1, ColourRecord colour);
+// Dotted lines in a colour, both ends included: every other pixel, those
+// where the coordinate along the line plus `phase` is even, so that parts
+// drawn apart (after scrolling, by separate updates) join without a seam.
+// Drawn as one-bit pictures, not stroked dash by dash; `overWhite` paints
+// the pixels between the dots white (one pass, for lines on a white ground),
+// else they keep what is there.
+void drawDottedHLine(Vgc* vgc, int32_t x0, int32_t x1, int32_t y, int32_t phase, ColourRecord colour, bool overWhite);
+void drawDottedVLine(Vgc* vgc, int32_t x, int32_t y0, int32_t y1, int32_t phase, ColourRecord colour, bool overWhite);

@@ -505,6 +505,31 @@ TEST_F(TableViewTest, TheGridIsDottedBlack) {
     EXPECT_EQ(darkAcross, 20);
 }
 
+TEST_F(TableViewTest, ScrollingLeavesTheSameScreenAsAFullRepaint) {
+    show(200, 30, 420, 300);
+    for (int32_t l = 0; l < 200; l += 2) put(l, 2, "3.125");
+    doc->lineRecords[9].chosen = 0;
+    selectCells(window, 3, 1, 12, 4, 0, 0);
+    repaint();
+    struct Step {
+        int32_t dx, dy;
+    } steps[] = {{0, 1}, {1, 0}, {0, 3 * 23 + 1}, {5, 7}, {0, -2}, {-3, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.dx << "," << s.dy);
+        scrollWindow(window, s.dx, s.dy);
+        win::test::processPending();
+        const std::vector<gpi::Colour> shown = clientPixels(window);
+        repaint();
+        const std::vector<gpi::Colour> fresh = clientPixels(window);
+        int diffs = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != fresh[i] && ++diffs < 12)
+                ADD_FAILURE() << "x " << i % window->client.w << " y " << i / window->client.w << " shown " << std::hex
+                              << shown[i] << " fresh " << fresh[i] << std::dec;
+        ASSERT_EQ(diffs, 0);
+    }
+}
+
 TEST_F(TableViewTest, TheHeaderHeightAndTheCornerCaptionsFollowTheShownLines) {
     show(4, 4);
     const int32_t u = doc->unitHeight, hw = window->view.x;

@@ -26,9 +26,7 @@
 #include "platform/win/test.h"
 
 // Last: Xlib defines macros that clash with names above.
-#include "tests/support/x11_pump.h"
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x11_picture.h"
 
 namespace {
 
@@ -51,19 +49,6 @@ double shareOff(const gpi::Surface* a, const gpi::Surface* b, int dx, int dy) {
                 }
         }
     return static_cast<double>(off) / static_cast<double>(w * h);
-}
-
-// A picture of `width` x `height` from the X image at (x0, y0), y from the top.
-gpi::Surface* pictureOf(XImage* img, int32_t x0, int32_t y0, int32_t width, int32_t height) {
-    gpi::Surface* s = gpi::createSurface(width, height);
-    gpi::PresSpace* ps = gpi::openPresSpace(s, {0, 0}, gpi::Region(gpi::Bounds{0, 0, width, height}));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            gpi::setColour(ps, static_cast<gpi::Colour>(XGetPixel(img, x0 + x, y0 + y) & 0xFFFFFF));
-            gpi::fillRect(ps, {x, height - 1 - y, x + 1, height - y});
-        }
-    gpi::closePresSpace(ps);
-    return s;
 }
 
 } // namespace
@@ -90,14 +75,8 @@ TEST(GraphViewX11, AnA4PageWithRulersAndGridMatchesTheGoldenImage) {
 
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    ::Window w = 0;
-    ASSERT_TRUE(x11test::pumpUntil([&] {
-        w = x11test::findWindowNamed(x, DefaultRootWindow(x), "Qavo");
-        if (!w) return false;
-        XWindowAttributes a;
-        XGetWindowAttributes(x, w, &a);
-        return a.map_state == IsViewable;
-    }));
+    const ::Window w = x11test::waitForViewableQavo(x);
+    ASSERT_NE(w, 0u);
     x11test::pumpFor(std::chrono::seconds(3)); // let the presenter settle
     const int32_t width = win::querySysValue(win::SysValue::screenWidth);
     const int32_t height = win::querySysValue(win::SysValue::screenHeight);
@@ -106,7 +85,7 @@ TEST(GraphViewX11, AnA4PageWithRulersAndGridMatchesTheGoldenImage) {
     ASSERT_NE(img, nullptr);
     // The view's client on the desktop, y from the top.
     const win::Point topLeft = win::test::toDesktop(view->clientHwnd, {0, view->client.h - 1});
-    gpi::Surface* shot = pictureOf(img, topLeft.x, height - 1 - topLeft.y, view->client.w, view->client.h);
+    gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, height - 1 - topLeft.y, view->client.w, view->client.h);
     // Both scroll bars of the view show on the screen inside the frame's
     // client: their arrows (dark marks at both ends) are on the X picture.
     const win::Bounds client = win::windowRect(frame->clientHwnd);

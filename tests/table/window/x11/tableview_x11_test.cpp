@@ -30,26 +30,11 @@
 #include "tests/table/window/tableview_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
-#include "tests/support/x11_pump.h"
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x11_picture.h"
 
 namespace {
 
 int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
-
-// A picture of `width` x `height` from the X image at (x0, y0), y from the top.
-gpi::Surface* pictureOf(XImage* img, int32_t x0, int32_t y0, int32_t width, int32_t height) {
-    gpi::Surface* s = gpi::createSurface(width, height);
-    gpi::PresSpace* ps = gpi::openPresSpace(s, {0, 0}, gpi::Region(gpi::Bounds{0, 0, width, height}));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            gpi::setColour(ps, static_cast<gpi::Colour>(XGetPixel(img, x0 + x, y0 + y) & 0xFFFFFF));
-            gpi::fillRect(ps, {x, height - 1 - y, x + 1, height - y});
-        }
-    gpi::closePresSpace(ps);
-    return s;
-}
 
 // The pixel of the picture at a client point, y from the top.
 gpi::Colour at(const gpi::Surface* s, int32_t x, int32_t y) {
@@ -122,14 +107,8 @@ TEST(TableViewX11, ATableWindowWithEveryKindOfContentMatchesTheGoldenImage) {
 
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    ::Window w = 0;
-    ASSERT_TRUE(x11test::pumpUntil([&] {
-        w = x11test::findWindowNamed(x, DefaultRootWindow(x), "Qavo");
-        if (!w) return false;
-        XWindowAttributes a;
-        XGetWindowAttributes(x, w, &a);
-        return a.map_state == IsViewable;
-    }));
+    const ::Window w = x11test::waitForViewableQavo(x);
+    ASSERT_NE(w, 0u);
     x11test::pumpFor(std::chrono::seconds(3)); // let the presenter settle
     const int32_t height = win::querySysValue(win::SysValue::screenHeight);
     const int32_t width = win::querySysValue(win::SysValue::screenWidth);
@@ -137,7 +116,7 @@ TEST(TableViewX11, ATableWindowWithEveryKindOfContentMatchesTheGoldenImage) {
         XGetImage(x, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     ASSERT_NE(img, nullptr);
     const win::Point topLeft = win::test::toDesktop(window->clientHwnd, {0, window->client.h - 1});
-    gpi::Surface* shot = pictureOf(img, topLeft.x, height - 1 - topLeft.y, window->client.w, window->client.h);
+    gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, height - 1 - topLeft.y, window->client.w, window->client.h);
     XDestroyImage(img);
     XCloseDisplay(x);
     EXPECT_TRUE(gpi::saveSurfacePng(shot, QAVO_SCREENSHOT));
