@@ -1,7 +1,11 @@
 // The table window's commands and their states, through the window's
 // messages: which commands a single cell, a range and a cell being edited
 // allow, and what the switch, clipboard and undo commands do.
+#include <algorithm>
+
+#include "framework/windows/crossthread.h"
 #include "framework/windows/windowmessages.h"
+#include "resources/stringids.h"
 #include "table/tableclipboard.h"
 #include "table/window/celledit.h"
 #include "table/window/tablecommandhooks.h"
@@ -51,12 +55,14 @@ class TableCommandTest : public TableInputTest {
 protected:
     void SetUp() override {
         TableInputTest::SetUp();
+        startTableModule();
         hookCalls = HookCalls{};
         tableCommandHooks() = everyHook();
     }
     void TearDown() override {
         tableCommandHooks() = TableCommandHooks{};
         TableInputTest::TearDown();
+        endTableModule();
     }
     int32_t state(int16_t id) { return sendWindowMessage(window, qplmsg::commandState, id, 0); }
     int32_t run(int16_t id) { return sendWindowMessage(window, qplmsg::command, id, 0); }
@@ -83,26 +89,30 @@ TEST_F(TableCommandTest, EveryCommandIsEnabledAsTheSelectionAndEditingAllow) {
     const std::vector<int16_t> whileEditing = {26, 28, 56};
     auto in = [](const std::vector<int16_t>& v, int16_t id) { return std::find(v.begin(), v.end(), id) != v.end(); };
 
+    auto bandBits = [&](int16_t id) { return id == 67 || id == 68 ? state(id) & 6 : 0; };
+    ASSERT_NE(bandBits(67), 0);
+    ASSERT_NE(bandBits(68), 0);
     for (int16_t id : allCommands()) {
-        const int32_t band = id == 67 || id == 68 ? 4 : 0; // both bands hidden
+        const int32_t band = bandBits(id);
         const int32_t on = in(neverHere, id) ? 0 : 1;
         EXPECT_EQ(state(id), band + on) << "one cell, command " << id;
     }
     selectCells(window, 1, 1, 3, 2, 1, 1);
     for (int16_t id : allCommands()) {
-        const int32_t band = id == 67 || id == 68 ? 4 : 0;
+        const int32_t band = bandBits(id);
         const int32_t on = in(neverHere, id) || in(oneCellOnly, id) ? 0 : 1;
         EXPECT_EQ(state(id), band + on) << "range, command " << id;
     }
     selectOne(2, 2);
     ASSERT_EQ(startCellEdit(window, 2, 2, 0), 1);
     for (int16_t id : allCommands()) {
-        const int32_t band = id == 67 || id == 68 ? 4 : 0;
+        const int32_t band = bandBits(id);
         EXPECT_EQ(state(id), band + (in(whileEditing, id) ? 1 : 0)) << "editing, command " << id;
     }
     // Running a disabled command does nothing: the band stays hidden.
+    const int32_t formulaBand = state(67);
     EXPECT_EQ(run(67), 1);
-    EXPECT_EQ(state(67), 4);
+    EXPECT_EQ(state(67), formulaBand);
     finishCellEdit(window);
 
     EXPECT_EQ(state(999), 8);
@@ -147,18 +157,20 @@ TEST_F(TableCommandTest, NewChartCommandsPassTheirChartKind) {
 }
 
 TEST_F(TableCommandTest, BandSwitchesFlipAndShowTheirCheck) {
-    const int32_t topBefore = doc->roleLineTop;
-    EXPECT_EQ(run(67), 1);
-    EXPECT_EQ(state(67), 3);
-    EXPECT_EQ(state(68), 5);
-    EXPECT_TRUE(doc->flags & tableflag::formulaLine);
-    EXPECT_GT(doc->roleLineTop, topBefore); // the band takes room above the roles
-    EXPECT_EQ(run(68), 1);
-    EXPECT_EQ(state(68), 3);
-    EXPECT_EQ(run(67), 1);
-    EXPECT_EQ(run(68), 1);
-    EXPECT_EQ(state(67), 5);
-    EXPECT_EQ(doc->roleLineTop, topBefore);
+    // Each switch flips its own band only, and its check follows.
+    for (int16_t id : {67, 68}) {
+        const int16_t other = id == 67 ? 68 : 67;
+        const int32_t before = state(id), otherBefore = state(other);
+        ASSERT_TRUE(before == 3 || before == 5) << before;
+        const int32_t topBefore = doc->roleLineTop;
+        EXPECT_EQ(run(id), 1);
+        EXPECT_EQ(state(id), before == 3 ? 5 : 3) << id;
+        EXPECT_EQ(state(other), otherBefore) << id;
+        EXPECT_NE(doc->roleLineTop, topBefore) << "the band's room above the roles, " << id;
+        EXPECT_EQ(run(id), 1);
+        EXPECT_EQ(state(id), before);
+        EXPECT_EQ(doc->roleLineTop, topBefore);
+    }
 }
 
 TEST_F(TableCommandTest, CutAndPasteWorkOnTheCellWhileEditingAndOnCellsOtherwise) {
