@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int16_t kEscCharacter = 27;
+
 TableDocument* tableOf(QplWindow* window) { return tableDocumentOf(window); }
 
 bool has(const QplKeyEvent* e, int16_t bits) { return (e->shift & bits) == bits; }
@@ -196,7 +198,13 @@ int16_t handleTableKey(QplWindow* window, const QplKeyEvent* e) {
             }
             return isEditingCell(doc) ? sendKeyToCellEditor(window, e) : 0;
         case qplkey::character:
-            if (e->code < 32) return isEditingCell(doc) ? sendKeyToCellEditor(window, e) : 0;
+            // Esc may come as its control character; no other control
+            // character is typed into a cell.
+            if (e->code == kEscCharacter) {
+                const QplKeyEvent esc{qplkey::esc, qplkey::named, e->shift, 0};
+                return namedKey(window, &esc);
+            }
+            if (e->code < 32) return 0;
             if (!isEditingCell(doc)) {
                 if (has(e, qplshift::ctrl) || has(e, qplshift::alt)) return 0;
                 if (!startCellEdit(window, doc->selLine1, doc->selColumn1, 1)) return 1;

@@ -200,6 +200,13 @@ void startBorderDrag(QplWindow* window, int32_t column) {
     setOverrideHandler(window, borderDragHandler);
 }
 
+// Column borders are grabbed in the two lines every header has, the role
+// line and the number line, whichever optional lines are shown above them.
+bool onBorderLines(QplWindow* window, int32_t y) {
+    const TableDocument* doc = tableOf(window);
+    return y >= doc->roleLineTop && y < window->view.y;
+}
+
 // The column whose right border lies within the grip of x, or -1. Column 0
 // has no left border, so a press just right of its left edge grabs nothing.
 int32_t borderColumnAt(QplWindow* window, int32_t x) {
@@ -278,7 +285,7 @@ void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
         return;
     }
     if (e->button != 1 || !e->down) return;
-    if (e->y < 2 * doc->unitHeight) {
+    if (onBorderLines(window, e->y)) {
         const int32_t border = borderColumnAt(window, e->x);
         if (border >= 0) {
             startBorderDrag(window, border);
@@ -429,8 +436,7 @@ void handleTableMouseMove(QplWindow* window, const QplMouseEvent* e) {
     TableDocument* doc = tableOf(window);
     if (!doc || !e) return;
     const Rect area = window->view;
-    if (e->x >= area.x && e->y >= 0 && e->y < 2 * doc->unitHeight && e->y < area.y &&
-        borderColumnAt(window, e->x) >= 0) {
+    if (e->x >= area.x && onBorderLines(window, e->y) && borderColumnAt(window, e->x) >= 0) {
         setPointer(tablepointer::column);
         return;
     }

@@ -30,6 +30,7 @@
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
 #include "table/tablewindowops.h"
+#include "table/window/celledit.h"
 #include "table/window/tablehints.h"
 #include "table/window/tablewindowframe.h"
 #include "table/window/tablewindowservices.h"
@@ -113,7 +114,7 @@ protected:
         openTable(30, 8);
     }
     void TearDown() override {
-        if (window) destroyWindow(window);
+        closeUnasked(window);
         window = nullptr;
         setTableWindowOps(nullptr);
         freeFontLists();
@@ -126,9 +127,18 @@ protected:
         setMessageAnswer(0);
     }
 
+    // Closes a table window without the save question (its own tests ask it).
+    static void closeUnasked(QplWindow* w) {
+        if (!w) return;
+        finishCellEdit(w);
+        if (TableDocument* d = tableDocumentOf(w)) d->flags &= static_cast<uint8_t>(~tableflag::modified);
+        destroyWindow(w);
+    }
     // A shown table window of lines x columns with undo recording on.
     void openTable(int32_t lines, int32_t columns) {
-        if (window) destroyWindow(window);
+        // The new window is shown first: the program closes when its last
+        // shown document window goes.
+        QplWindow* old = window;
         tablePreferences.undoOn = 1;
         window = newTableWindow(0, lines, columns);
         ASSERT_NE(window, nullptr);
@@ -136,6 +146,8 @@ protected:
         ASSERT_NE(doc, nullptr);
         const Rect client{40, 40, 640, 420};
         showWindow(window, &client);
+        win::test::processPending();
+        closeUnasked(old);
         win::test::processPending();
         ASSERT_TRUE(doc->flags & tableflag::undoOn);
     }

@@ -417,12 +417,18 @@ TEST_F(TableInputTest, CtrlEnterBreaksTheLineInsideTheCell) {
         << "a line break in the cell: " << text;
 }
 
-TEST_F(TableInputTest, ClosingTheWindowFinishesTheEdit) {
+TEST_F(TableInputTest, TheCloseRequestFinishesTheEditBeforeTheSaveQuestion) {
     selectOne(1, 1);
     type("42");
-    EXPECT_EQ(sendWindowMessage(window, qplmsg::hideQuery, 0, 0) != 0, true);
+    clearShownMessages();
+    setMessageAnswer(2); // Cancel: the window stays
+    EXPECT_EQ(sendWindowMessage(window, qplmsg::hideQuery, 0, 0), 0);
     EXPECT_FALSE(editing());
-    EXPECT_EQ(cell(1, 1), "42");
+    EXPECT_EQ(cell(1, 1), "42") << "stored before the question";
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::saveChangesAsk});
+    setMessageAnswer(1); // Discard: the window may close
+    EXPECT_EQ(sendWindowMessage(window, qplmsg::hideQuery, 0, 0), 1);
+    setMessageAnswer(0);
 }
 
 // ---- The hints of the first click ----
@@ -456,8 +462,8 @@ TEST_F(TableInputTest, TheFirstClickShowsTheHintsOnceInsteadOfActing) {
     EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3)), std::vector<int32_t>{10002});
     EXPECT_EQ(selection(), (Sel{1, 1, 1, 1})) << "the click was consumed";
     EXPECT_TRUE(graphPreferences().preferenceFlags & kTableHintsShown);
-    EXPECT_TRUE(clickAndClosePanels(cellPoint(4, 3)).empty()) << "once";
-    EXPECT_EQ(selection(), (Sel{4, 3, 4, 3}));
+    EXPECT_TRUE(clickAndClosePanels(cellPoint(5, 2)).empty()) << "once";
+    EXPECT_EQ(selection(), (Sel{5, 2, 5, 2}));
     freeModalStack();
 }
 
