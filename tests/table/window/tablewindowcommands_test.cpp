@@ -201,12 +201,16 @@ TEST_F(TableCommandTest, CutAndPasteWorkOnTheCellWhileEditingAndOnCellsOtherwise
 
 TEST_F(TableCommandTest, UndoEndsTheCellEditFirst) {
     put(2, 2, "1");
+    put(5, 5, "x");
+    selectOne(5, 5);
+    ASSERT_EQ(run(58), 1); // a step before the edit, so that undo is enabled
     selectOne(2, 2);
     ASSERT_EQ(startCellEdit(window, 2, 2, 1), 1);
     type("7");
     EXPECT_EQ(run(51), 1); // the edit ends as a step, which undo takes back
     EXPECT_FALSE(editing());
     EXPECT_EQ(cell(2, 2), "1");
+    EXPECT_EQ(cell(5, 5), "");
     EXPECT_EQ(run(52), 1);
     EXPECT_NE(cell(2, 2).find('7'), std::string::npos);
 }
