@@ -1,0 +1,33 @@
+// Commands of the table window whose work lives in other parts of the
+// program: the charts and statistics made from a table, importing and
+// exporting, macros, the program settings and the table dialogs not yet
+// built. Each part installs its operation here; a command whose operation is
+// missing is disabled and does nothing.
+#pragma once
+#include <cstdint>
+
+struct QplWindow;
+struct TableDocument;
+
+struct TableCommandHooks {
+    int16_t (*importIntoTable)(QplWindow* window) = nullptr; // at the selection
+    int16_t (*exportTable)(QplWindow* window) = nullptr;     // the export dialog
+    int16_t (*runMacro)(QplWindow* window) = nullptr;        // choose a macro and run it
+    int16_t (*editProperties)(QplWindow* window) = nullptr;  // comment, missing values, font
+    int16_t (*editRoleOptions)(QplWindow* window) = nullptr; // the role pattern options
+    int16_t (*createChart)(QplWindow* window, int16_t kind) = nullptr;
+    int16_t (*showStatistics)(QplWindow* window) = nullptr;
+    int16_t (*runStatisticalTests)(QplWindow* window) = nullptr;
+    int16_t (*showHistogram)(QplWindow* window) = nullptr;
+    int16_t (*chartsFromTemplate)(QplWindow* window) = nullptr;
+    void (*refreshChartsOfTable)(TableDocument* doc) = nullptr; // after a recalculation
+    // Open at start: the recent-file entry of the path, its bit 0 read
+    // (flip 0) or flipped (flip 1); the answer is the bit afterwards.
+    int16_t (*openAtStart)(const char* path, int16_t flip) = nullptr;
+    int16_t (*textExchangeSettings)(QplWindow* window) = nullptr;
+    int16_t (*goToCell)(QplWindow* window) = nullptr;
+    int16_t (*findInTable)(QplWindow* window) = nullptr;
+};
+
+// The installed hooks (never null; every hook empty at start).
+TableCommandHooks& tableCommandHooks();
