@@ -58,12 +58,11 @@ inline int16_t recordImport(TableDocument* doc, const char* path, const char*, I
     return setCellText(doc, doc->selLine1, doc->selColumn1, "imported", 1);
 }
 
-// The table window's operations as the program installs them: the
-// window's and the program's slots, then the view's.
+// The table window's operations as the program installs them, in a copy
+// that tests may change.
 inline TableWindowOps& windowOps() {
     static TableWindowOps ops = [] {
-        TableWindowOps o = kTableWindowServices;
-        fillTableViewOps(&o);
+        TableWindowOps o = *tableWindowServices();
         return o;
     }();
     return ops;
