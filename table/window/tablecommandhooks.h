@@ -14,7 +14,6 @@ struct TableCommandHooks {
     int16_t (*exportTable)(QplWindow* window) = nullptr;     // the export dialog
     int16_t (*runMacro)(QplWindow* window) = nullptr;        // choose a macro and run it
     int16_t (*editProperties)(QplWindow* window) = nullptr;  // comment, missing values, font
-    int16_t (*editRoleOptions)(QplWindow* window) = nullptr; // the role pattern options
     int16_t (*createChart)(QplWindow* window, int16_t kind) = nullptr;
     int16_t (*showStatistics)(QplWindow* window) = nullptr;
     int16_t (*runStatisticalTests)(QplWindow* window) = nullptr;

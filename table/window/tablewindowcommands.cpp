@@ -16,6 +16,7 @@
 #include "table/tableundo.h"
 #include "table/window/celledit.h"
 #include "table/window/tablecommanddialogs.h"
+#include "table/window/roleoptionsdialog.h"
 #include "table/window/tablecommandhooks.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablesave.h"
@@ -214,8 +215,7 @@ constexpr TableCommand kCommands[] = {
     {65, Rule::notEditing, collapse},
     {67, Rule::notEditing, toggleBand},
     {68, Rule::notEditing, toggleBand},
-    {69, Rule::notEditing, viaHook<&TableCommandHooks::editRoleOptions>,
-     installed<&TableCommandHooks::editRoleOptions>},
+    {69, Rule::notEditing, onDocument<editTableRoleOptions>},
     {71, Rule::notEditing, onDocument<editTableTitles>},
     {72, Rule::oneCell, onDocument<fillSeries>},
     {74, Rule::notEditing, applyRolePattern},
