@@ -18,6 +18,7 @@
 #include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/deletion.h"
 #include "graph/editor/drawingorder.h"
+#include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/pathedits.h"
@@ -178,6 +179,10 @@ int32_t duplicate(QplWindow*, GraphDocument* d) {
     duplicateCommand(d);
     return 1;
 }
+int32_t replaceByTemplate(QplWindow*, GraphDocument* d) {
+    replaceWithTemplate(d);
+    return 1;
+}
 int32_t selectEverything(QplWindow*, GraphDocument* d) {
     selectAll(d, 0);
     return 1;
@@ -325,7 +330,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {58, Rule::selection, deleteSelected},
     {60, Rule::selection, duplicate},
     {61, Rule::selection, multipleCopies},
-    {62, Rule::templateOnSelection},
+    {62, Rule::templateOnSelection, replaceByTemplate},
     {64, Rule::always, selectEverything},
     {65, Rule::selection, deselectEverything},
     {87, Rule::always, pageFormat},

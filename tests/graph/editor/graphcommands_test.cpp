@@ -121,12 +121,12 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
         {"elements on the graph clipboard alone",
          [&] { ASSERT_NE(transferElement(d, d->elements, clipboardElements, 1, 0, -1), nullptr); },
          {{56, E}}},
-        {"the graph clipboard and a selection: replace is still to come",
+        {"the graph clipboard and a selection: replace with template",
          [&] {
              transferElement(d, d->elements, clipboardElements, 1, 0, -1);
              select(b);
          },
-         {{56, E}, {58, E}, {60, E}, {65, E}, {109, E}}},
+         {{56, E}, {58, E}, {60, E}, {62, E}, {65, E}, {109, E}}},
         {"owned by a pipe session, with a selection and text on the clipboard",
          [&] {
              frame->ownerTag = 4;
