@@ -1,6 +1,5 @@
 // Inserting and deleting lines and columns: what moves, what stays, the
 // formulas' references and the one undo step of each.
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "table/tableinsert.h"
 #include "table/tableundo.h"
 #include "tablefixture.h"
+#include "tests/support/cputime.h"
 
 namespace {
 
@@ -248,12 +248,13 @@ TEST_F(InsertDeleteTest, ALineInsertedAtTheTopOfALargeTableStaysLinear) {
     for (int32_t l = 0; l < kLines; ++l)
         for (int32_t c = 0; c < 4; ++c) putCellText(doc, l, c, "12.5", 4);
     select(doc, 1, 1, 1, 1);
-    const auto start = std::chrono::steady_clock::now();
+    // CPU time, so that a loaded machine does not fail a linear edit.
+    const double start = testsupport::processCpuSeconds();
     ASSERT_EQ(insertLines(doc, 0), 1);
     select(doc, 1, 1, 1, 1);
     ASSERT_EQ(deleteLines(doc, 0), 1);
     ASSERT_TRUE(undoTable(fake));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = testsupport::processCpuSeconds() - start;
     EXPECT_EQ(doc->lineCount, kLines + 1);
     EXPECT_STREQ(getCellText(doc, 1, 2), "");
     EXPECT_STREQ(getCellText(doc, kLines, 3), "12.5");

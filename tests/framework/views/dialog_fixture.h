@@ -132,8 +132,9 @@ inline win::MsgResult scriptTickProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam
 // make the test fail.
 template <class F>
 auto runScripted(std::vector<std::function<void(QplForm*)>> steps, F dialog) {
-    static bool registered = false;
-    if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+    // Each test may start a new window system: register the class whenever
+    // the current one does not know it.
+    if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
     DialogScript script;
     script.steps = std::move(steps);
     script.ticker = win::createWindow({.className = "qavo-test-script"});

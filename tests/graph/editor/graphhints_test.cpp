@@ -23,8 +23,7 @@ protected:
     // the panels seen, by their first text line.
     std::vector<std::string> clickAndClosePanels(QplWindow* frame) {
         std::vector<std::string> seen;
-        static bool registered = false;
-        if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+        if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
         DialogScript script;
         for (int i = 0; i < 3; ++i)
             script.steps.push_back([&seen](QplForm* form) {

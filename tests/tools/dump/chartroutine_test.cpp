@@ -2,6 +2,7 @@
 // fixture of tests/fixtures/chart/routines and compares what it prints with
 // the golden file beside it (QAVO_WRITE_GOLDEN=1 rewrites the goldens); the
 // --png picture of every primitive kind is compared with its golden picture.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -669,14 +670,30 @@ std::vector<AxisCase> axisCases() {
     return cases;
 }
 
-TEST(ChartdumpRoutine, AxisLayoutsMatchTheGoldens) {
+// One test per case, so that the cases run side by side and none waits for
+// the whole list on a loaded machine.
+class AxisLayout : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(AxisLayout, MatchesItsGoldens) {
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
     const fs::path fixture = scratchFile("qavo_axis_", ".txt");
     const fs::path out = scratchFile("qavo_axis_", ".png");
-    for (const AxisCase& c : axisCases()) {
-        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
-    }
-    // The comparison sees dotted grid lines drawn solid.
+    ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(GetParam(), fixture, out, write));
+    fs::remove(fixture);
+    fs::remove(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, AxisLayout, ::testing::ValuesIn(axisCases()),
+                         [](const ::testing::TestParamInfo<AxisCase>& info) {
+                             std::string name = info.param.golden;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST(ChartdumpRoutine, AxisPictureComparisonSeesDottedGridLinesDrawnSolid) {
+    const fs::path fixture = scratchFile("qavo_axis_", ".txt");
+    const fs::path out = scratchFile("qavo_axis_", ".png");
     AxisCase solid = axisCases()[0];
     solid.lines = {"axes[3].tickSets[0].line.packed = " + std::string(kSolidPacked),
                    "axes[3].tickSets[1].line.packed = " + std::string(kSolidPacked)};
