@@ -180,6 +180,10 @@ int32_t duplicate(QplWindow*, GraphDocument* d) {
     duplicateCommand(d);
     return 1;
 }
+int32_t replaceByTemplate(QplWindow*, GraphDocument* d) {
+    replaceWithTemplate(d);
+    return 1;
+}
 int32_t selectEverything(QplWindow*, GraphDocument* d) {
     selectAll(d, 0);
     return 1;

@@ -1,8 +1,11 @@
 // Helpers of the tests that run the window system under a real X server.
 #pragma once
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <string>
 #include <thread>
 
 #include "platform/win/test.h"
@@ -31,6 +34,23 @@ inline void pumpFor(std::chrono::milliseconds span) {
         win::test::processPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Runs a shell command in another thread while the window system is pumped
+// (the command may ask this program for the clipboard); its output, behind
+// "<failed>" when the command failed.
+inline std::string runPumping(const std::string& command) {
+    auto result = std::async(std::launch::async, [command] {
+        std::string out;
+        FILE* p = ::popen(command.c_str(), "r");
+        if (!p) return std::string("<failed>");
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        return ::pclose(p) == 0 ? out : "<failed>" + out;
+    });
+    pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return result.get();
 }
 
 // The first window below `parent` whose name is `name`, or 0.

@@ -28,21 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a shell command in another thread while the program's queue is
-// pumped (the command asks us for the clipboard); its output.
-std::string runPumping(const std::string& command) {
-    auto result = std::async(std::launch::async, [command] {
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        if (!p) return std::string("<failed>");
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        return ::pclose(p) == 0 ? out : "<failed>" + out;
-    });
-    x11test::pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    return result.get();
-}
+using x11test::runPumping;
 
 class GraphClipboardX11 : public ::testing::Test {
 protected:
