@@ -26,21 +26,7 @@ namespace {
 
 int32_t mainHandler(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
-// Runs a shell command in another thread while the window system is pumped
-// (the command may ask us for the clipboard); its output, or "<failed>".
-std::string runPumping(const std::string& command) {
-    auto result = std::async(std::launch::async, [command] {
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        if (!p) return std::string("<failed>");
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        return ::pclose(p) == 0 ? out : std::string("<failed>") + out;
-    });
-    x11test::pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    return result.get();
-}
+using x11test::runPumping;
 
 class TableClipboardX11 : public ::testing::Test {
 protected:

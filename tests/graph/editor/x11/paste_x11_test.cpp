@@ -41,21 +41,7 @@ namespace {
 
 int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
-// Runs a shell command while the window system is pumped; its output, or
-// "<failed>".
-std::string runPumping(const std::string& command) {
-    auto result = std::async(std::launch::async, [command] {
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        if (!p) return std::string("<failed>");
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        return ::pclose(p) == 0 ? out : std::string("<failed>") + out;
-    });
-    x11test::pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    return result.get();
-}
+using x11test::runPumping;
 
 std::string textOf(const GraphElement* e) {
     const auto* t = reinterpret_cast<const TextElement*>(e);
