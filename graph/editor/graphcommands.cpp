@@ -304,10 +304,6 @@ int32_t pasteChosen(QplWindow*, GraphDocument* d) {
     pasteSpecial(d);
     return 1;
 }
-int32_t replaceByTemplate(QplWindow*, GraphDocument* d) {
-    replaceWithTemplate(d);
-    return 1;
-}
 int32_t digitizer(QplWindow* view, GraphDocument* d) {
     if (!viewOperation<&GraphCommandOps::startDigitizer>(view, d)) return 0;
     d->subTool = -1;
