@@ -285,7 +285,6 @@ TEST_F(TableOpenTest, LinkedTablesOpenHiddenAndTheOpenOnesAreListed) {
     TableDocument* linked = openTableForLink(path.c_str(), "", 2);
     ASSERT_NE(linked, nullptr);
     ASSERT_NE(linked->window, nullptr);
-    adoptTableWindows();
     EXPECT_EQ(linked->window->visible, 0);
     EXPECT_STREQ(getCellText(linked, 2, 1), "r2c1");
     // The open tables in turn: the shown one, then the linked one.
@@ -326,7 +325,6 @@ TEST_F(TableOpenTest, ALinkFormulaReadsItsTableInAHiddenWindowThatGoesAgain) {
 TEST_F(TableOpenTest, TheGraphEditorFillsANewTableWindow) {
     setGraphTableOps(&kGraphTableServices);
     TableDocument* t = openGraphTable();
-    adoptTableWindows();
     ASSERT_NE(t, nullptr);
     ASSERT_NE(t->window, nullptr);
     EXPECT_EQ(t->window->visible, 1);

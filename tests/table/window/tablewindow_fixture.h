@@ -1,10 +1,8 @@
 // Table windows on the headless window system with the window library, the
 // screen driver, the shipped resource library, the table window's slots of
 // the model's operations, a program stand-in for the table window's host
-// and message boxes answered from a script. Each table window's close
-// request, destruction and undo records are handled as the table window
-// handles them (the save question, the document's release), so that
-// windows close and free their documents whatever else the handler does.
+// and message boxes answered from a script. The windows run the table
+// window's own handler.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -78,20 +76,6 @@ inline int16_t answerFromQueue(StringId id, int16_t beep, bool alert, std::span<
 }
 inline AlertOps scriptedAlerts;
 
-// What the table window does with a close request, its destruction and
-// the release of its undo records; everything else goes to its handler.
-inline int32_t closingTableHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    switch (msg) {
-        case qplmsg::hideQuery: return askSaveChanges(window);
-        case qplmsg::destroy: releaseTableDocument(window); return 1;
-        case qplmsg::freeUndo:
-            if (TableDocument* doc = tableDocumentOf(window))
-                freeTableUndoStep(doc, static_cast<TableUndoStep*>(reinterpret_cast<UndoEntry*>(mp1)->record));
-            return 1;
-        default: return tableWindowHandler(window, msg, mp1, mp2);
-    }
-}
-
 inline int32_t quietMainHandler(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
 class TableWindowTest : public ::testing::Test {
@@ -122,7 +106,6 @@ protected:
         // Every table window goes, its document released.
         while (QplWindow* w = nextTableWindow(nullptr)) {
             releaseTableDocument(w);
-            setOverrideHandler(w, closingTableHandler);
             destroyWindow(w);
         }
         setTableWindowOps(nullptr);
@@ -133,14 +116,8 @@ protected:
         shutdownVgcDrivers();
         setMessageAnswer(0);
     }
-    // Every table window closes as the table window closes.
-    static void adoptTableWindows() {
-        for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w))
-            setOverrideHandler(w, closingTableHandler);
-    }
     static QplWindow* open(const std::string& path, int16_t flags = 0, const char* options = "") {
         QplWindow* w = openTableWindow(path.c_str(), options, 0, flags);
-        adoptTableWindows();
         win::test::processPending();
         return w;
     }
