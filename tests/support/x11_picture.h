@@ -13,20 +13,6 @@
 
 namespace x11test {
 
-// The presenter's window ("Qavo") once it is mapped and viewable, pumping
-// the window system meanwhile; 0 when it does not come.
-inline ::Window waitForViewableQavo(Display* d) {
-    ::Window w = 0;
-    const bool shown = pumpUntil([&] {
-        w = findWindowNamed(d, DefaultRootWindow(d), "Qavo");
-        if (!w) return false;
-        XWindowAttributes a;
-        XGetWindowAttributes(d, w, &a);
-        return a.map_state == IsViewable;
-    });
-    return shown ? w : 0;
-}
-
 // A picture of `width` x `height` from the X image at (x0, y0), y from the top.
 inline gpi::Surface* pictureOf(XImage* img, int32_t x0, int32_t y0, int32_t width, int32_t height) {
     gpi::Surface* s = gpi::createSurface(width, height);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win/sysvalues.h"
 #include "platform/win/test.h"
 
 // Xlib last: it defines macros that clash with names above.
@@ -69,6 +70,29 @@ inline ::Window findWindowNamed(Display* d, ::Window parent, const char* name) {
     }
     if (kids) XFree(kids);
     return found;
+}
+
+// The presenter's window ("Qavo") once it is mapped and viewable, pumping
+// the window system meanwhile; 0 when it does not come.
+inline ::Window waitForViewableQavo(Display* d) {
+    ::Window w = 0;
+    const bool shown = pumpUntil([&] {
+        w = findWindowNamed(d, DefaultRootWindow(d), "Qavo");
+        if (!w) return false;
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        return a.map_state == IsViewable;
+    });
+    return shown ? w : 0;
+}
+
+// The root-window point of a client point of a window of the program whose
+// presenter window is `qavo` (desktop y grows upwards, X's downwards).
+inline void rootPointOf(Display* d, ::Window qavo, win::Hwnd client, win::Point at, int* rootX, int* rootY) {
+    const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+    const win::Point p = win::test::toDesktop(client, at);
+    ::Window child = 0;
+    XTranslateCoordinates(d, qavo, DefaultRootWindow(d), p.x, height - 1 - p.y, rootX, rootY, &child);
 }
 
 } // namespace x11test

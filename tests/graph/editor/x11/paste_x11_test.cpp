@@ -81,21 +81,12 @@ TEST(PasteX11, TextFromAnotherClientPastesAsATextElement) {
     ASSERT_NE(frame, nullptr);
     GraphDocument* d = graphDocumentOf(frame);
     QplWindow* view = d->viewWindow;
-    ::Window w = 0;
-    ASSERT_TRUE(x11test::pumpUntil([&] {
-        w = x11test::findWindowNamed(x, DefaultRootWindow(x), "Qavo");
-        if (!w) return false;
-        XWindowAttributes a;
-        XGetWindowAttributes(x, w, &a);
-        return a.map_state == IsViewable;
-    }));
+    const ::Window w = x11test::waitForViewableQavo(x);
+    ASSERT_NE(w, 0u);
     x11test::pumpFor(std::chrono::seconds(1));
     // The pointer over the view, so that the keys go to the program's window.
-    const int32_t height = win::querySysValue(win::SysValue::screenHeight);
-    const win::Point middle = win::test::toDesktop(view->clientHwnd, {view->client.w / 2, view->client.h / 2});
     int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x, w, DefaultRootWindow(x), middle.x, height - 1 - middle.y, &rootX, &rootY, &child);
+    x11test::rootPointOf(x, w, view->clientHwnd, {view->client.w / 2, view->client.h / 2}, &rootX, &rootY);
     XTestFakeMotionEvent(x, -1, rootX, rootY, 0);
     XFlush(x);
     x11test::pumpFor(std::chrono::milliseconds(200));
