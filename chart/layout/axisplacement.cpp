@@ -10,6 +10,8 @@
 #include "chart/layout/layoutwork.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
+#include "framework/base/alert.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ constexpr uint32_t kSwitchedOff = 0x10000000;
 constexpr double kLeastDepth = 0.03;
 
 ChartAxis& axisOf(Chart* chart, int n) { return chart->axes[n - 1]; }
+
+// The scale factor of an axis in use; an axis that cannot show its scale
+// is now linear and named in the message.
+void scaleAxis(ChartAxis* axis, const char* caption) {
+    if (!computeAxisScale(axis)) showMessage(ids::analysis::axisScaleReset, 1, caption);
+}
 
 double* farCornerOf(Chart* chart, int n) {
     ChartLayoutWork* work = getLayoutWork(chart);
@@ -232,26 +240,26 @@ void checkAxisScales(Chart* chart) {
         const int32_t axes = (chart->kindFlags & kProfileKind) ? std::min<int32_t>(chart->leftYInUse, 16) : 1;
         for (int32_t i = 1; i <= axes; ++i) {
             ChartAxis& a = axisOf(chart, 3 + i);
-            checkAxisScale(&a, "L Y");
+            scaleAxis(&a, "L Y");
             setAxisEndCoords(chart, &a, xPartner);
         }
     }
     if (chart->rightYInUse && !(chart->kindFlags & kProfileKind)) {
-        checkAxisScale(&right, "R Y");
+        scaleAxis(&right, "R Y");
         setAxisEndCoords(chart, &right, xPartner);
         right.endPoints[4] = toDrawingCoord(chart, xPartner->originX);
         right.endPoints[5] = toDrawingCoord(chart, xPartner->originX + xPartner->length);
     }
     if (chart->bottomXInUse) {
-        checkAxisScale(&bottom, "U X");
+        scaleAxis(&bottom, "U X");
         setAxisEndCoordsX(chart, &bottom, yPartner);
     }
     if (chart->topXInUse) {
-        checkAxisScale(&topX, "O X");
+        scaleAxis(&topX, "O X");
         setAxisEndCoordsX(chart, &topX, yPartner);
     }
     if (chart->zInUse) {
-        checkAxisScale(&z, "Z");
+        scaleAxis(&z, "Z");
         setAxisEndCoordsZ(chart, &z, xPartner);
     }
 }

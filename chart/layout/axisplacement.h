@@ -15,9 +15,10 @@ void computeChartDepth(Chart* chart, const ChartAxis* bottomX);
 // Origins and far corners of every axis in use: the X and Y axes meet at
 // one corner, the opposite axes stand at the ends of the chains.
 void placeAxes(Chart* chart);
-// Resets every axis in use that cannot show its scale to linear, naming it
-// in message 0x0EA10158 ("L Y", "R Y", "U X", "O X", "Z"), and stores the
-// drawing end positions.
+// The scale factor of every axis in use (computeAxisScale); an axis that
+// cannot show its scale is reset to linear and named in message 0x0EA10158
+// ("L Y", "R Y", "U X", "O X", "Z"). Then the drawing end positions. Throws
+// ChartLayoutError for an axis whose transformed limits are equal.
 void checkAxisScales(Chart* chart);
 // Polar charts: the bottom X and the left Y axis move to the centre of the
 // plot, the length of the left Y axis down and to the left.

@@ -19,6 +19,7 @@
 #include "chart/layout/extraaxes.h"
 #include "chart/layout/featuremasks.h"
 #include "chart/layout/kindpresets.h"
+#include "chart/layout/layouterror.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
@@ -26,8 +27,10 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/drawingcoord.h"
+#include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "graph/model/recordlist.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -207,8 +210,15 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
         }
     }
     int16_t rescaleX = 0, rescaleY = 0;
-    if (prepareChart(chart, &rescaleX, &rescaleY) && prepareCurves(run, &result))
-        result = drawDiagram(chart, counts, rescaleX, rescaleY);
+    try {
+        if (prepareChart(chart, &rescaleX, &rescaleY) && prepareCurves(run, &result))
+            result = drawDiagram(chart, counts, rescaleX, rescaleY);
+    } catch (const ChartLayoutError&) {
+        // A kernel met what would have trapped (an axis of equal limits).
+        showMessage(ids::analysis::floatError, 1);
+        failWithError(chart);
+        result = 0;
+    }
     restoreStore(run);
     return result;
 }

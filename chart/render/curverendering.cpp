@@ -4,6 +4,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/curveoptions.h"
+#include "chart/layout/elementregistry.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
 #include "chart/render/curvepolyline.h"
@@ -45,6 +46,8 @@ int16_t drawPlainCurveLine(Chart* chart, int32_t* depthShift, int32_t curve, int
     double *x = nullptr, *y = nullptr;
     int32_t n = 0;
     const int16_t loaded = loadCurveRows(chart, c, &rows, &x, &y, &n);
+    // The line is the curve's own element.
+    setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + 21), 0);
     const int16_t drawn = loaded ? drawCurvePolyline(chart, xAxis, yAxis, curve, x, y, n, *depthShift, 1) : 0;
     freeMem(rows);
     freeMem(x);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "framework/base/memory.h"
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/textlist.h"
 #include "framework/resources/reslib.h"
 #include "tools/dump/chartdump.h"
 #include "tools/dump/measuringscreen.h"
@@ -107,6 +109,28 @@ int dumpRecord(const char* path, long offset) {
     return ok ? 0 : 1;
 }
 
+constexpr TextListOps kResourceTextListOps{
+    .findText = findResString,
+};
+
+// The program's texts (messages, names of linked tables, keywords of text
+// lists), as the program opens them: the resource library from QAVO_LIB,
+// else the one beside this tool, else the one of the build tree it was
+// built in. Without one, texts show as "not found".
+void openStrings() {
+    std::string path;
+    if (const char* library = std::getenv("QAVO_LIB")) {
+        path = library;
+    } else {
+        char dir[kMaxPath];
+        storeProgramDir();
+        getProgramDir(dir);
+        path = std::string(dir) + "/QAVO.LIB";
+        if (!std::filesystem::exists(path)) path = QAVO_BUILT_LIBRARY;
+    }
+    if (openResLib(path.c_str())) setTextListOps(&kResourceTextListOps);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,24 +138,17 @@ int main(int argc, char** argv) {
         std::fputs(listChartRoutines().c_str(), stdout);
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "record") != 0) return runRoutine(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "record") != 0) {
+        openStrings();
+        const int result = runRoutine(argc, argv);
+        closeResLib();
+        return result;
+    }
     if (argc < 3 || argc > 4 || std::strcmp(argv[1], "record") != 0) return usage();
     char* end = nullptr;
     const long offset = argc == 4 ? std::strtol(argv[3], &end, 0) : 0;
     if (argc == 4 && (*end != '\0' || offset < 0 || offset > INT32_MAX)) return usage();
-    // The names of linked tables come from the resource library beside the
-    // program, or from QAVO_LIB.
-    const char* library = std::getenv("QAVO_LIB");
-    std::string path;
-    if (library) {
-        path = library;
-    } else {
-        char dir[kMaxPath];
-        storeProgramDir();
-        getProgramDir(dir);
-        path = std::string(dir) + "/QAVO.LIB";
-    }
-    openResLib(path.c_str());
+    openStrings();
     const int result = dumpRecord(argv[2], offset);
     closeResLib();
     return result;
