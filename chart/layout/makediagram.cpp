@@ -192,10 +192,36 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     return 1;
 }
 
-} // namespace
+// The passes and renderers work on a copy of the store: cells a log axis
+// cannot show are left out, rows are sorted, analyses replace the data.
+// The user's store, its order and its row names stay untouched, in memory
+// and in the file; the copy is released on every way out.
+class WorkingStore {
+public:
+    explicit WorkingStore(Chart* chart) : chart_(chart), users_(chart->dataStore) {
+        ChartDataStore* copy = copyDataStore(nullptr, &users_, nullptr, 1);
+        if (!copy) return;
+        chart->dataStore = *copy;
+        freeMem(copy);
+        ready_ = true;
+    }
+    WorkingStore(const WorkingStore&) = delete;
+    WorkingStore& operator=(const WorkingStore&) = delete;
+    ~WorkingStore() {
+        if (!ready_) return;
+        releaseDataStore(&chart_->dataStore, 0);
+        chart_->dataStore = users_;
+    }
+    bool ready() const { return ready_; }
 
-int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
-    setPrimitiveLevel(chart, 255);
+private:
+    Chart* chart_;
+    ChartDataStore users_;
+    bool ready_ = false;
+};
+
+// The computation on the chart's working store.
+int16_t computeOnWorkingStore(void* window, Chart* chart, ColumnTypeCounts* counts) {
     const int16_t dispatched = dispatchChartKind(window, chart, counts);
     if (dispatched < kStandardChartKind) return dispatched;
 
@@ -221,4 +247,16 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
     }
     restoreStore(run);
     return result;
+}
+
+} // namespace
+
+int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
+    setPrimitiveLevel(chart, 255);
+    WorkingStore working(chart);
+    if (!working.ready()) {
+        failWithError(chart);
+        return 0;
+    }
+    return computeOnWorkingStore(window, chart, counts);
 }

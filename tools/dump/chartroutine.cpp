@@ -894,15 +894,41 @@ std::string runAxisPasses(Chart* chart, int16_t rescaleX, int16_t rescaleY) {
     return "ranges 1 axes " + std::to_string(drawn) + " far " + corners;
 }
 
+// The bytes of a data store that the user keeps: its size, every cell in
+// its order, the row and column names, the text cells.
+std::string storeBytes(const ChartDataStore& s) {
+    std::string bytes;
+    auto add = [&bytes](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    auto addText = [&](const char* t) {
+        const std::string text = t ? t : "";
+        const auto n = static_cast<uint32_t>(text.size()) + (t ? 1 : 0);
+        add(&n, sizeof n);
+        bytes += text;
+    };
+    add(&s.rows, sizeof s.rows);
+    add(&s.columns, sizeof s.columns);
+    for (int32_t r = 0; r <= s.rows; ++r) {
+        if (s.cells) add(s.cells[r], sizeof(double) * (static_cast<size_t>(s.columns) + 1));
+        if (s.textCells)
+            for (int32_t c = 0; c <= s.columns; ++c) addText(s.textCells[r][c]);
+        if (s.rowNames) addText(s.rowNames[r]);
+    }
+    for (int32_t c = 0; s.columnNames && c <= s.columns; ++c) addText(s.columnNames[c]);
+    return bytes;
+}
+
 // The computation of a chart as the recalculation runs it: the column
-// check, then makeDiagram with the counts it gave.
+// check, then makeDiagram with the counts it gave; the store must leave it
+// byte for byte as it came in.
 std::string computeDiagram(Chart* chart) {
     // The curves are drawn by the renderers the program installs.
     installCurveRenderers();
+    const std::string before = storeBytes(chart->dataStore);
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
     std::string out = "check " + std::to_string(checked);
     if (checked) out += " diagram " + std::to_string(makeDiagram(nullptr, chart, &counts));
+    out += storeBytes(chart->dataStore) == before ? " store kept" : " store CHANGED";
     return out;
 }
 

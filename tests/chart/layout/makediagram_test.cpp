@@ -4,25 +4,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/curvecount.h"
+#include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/chartfile.h"
+#include "chart/render/curverendering.h"
+#include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
+#include "framework/files/streamfile.h"
 #include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 #include "tools/dump/chartroutine.h"
 
@@ -48,8 +60,9 @@ StoreImage imageOf(const ChartDataStore& store) {
             image.cells.push_back(bits);
         }
     }
-    for (int32_t r = 1; store.rowNames && r <= store.rows; ++r)
-        image.names.push_back(store.rowNames[r] ? store.rowNames[r] : "");
+    // No names and empty names are alike.
+    for (int32_t r = 1; r <= store.rows; ++r)
+        image.names.push_back(store.rowNames && store.rowNames[r] ? store.rowNames[r] : "");
     return image;
 }
 
@@ -105,9 +118,55 @@ public:
         return false;
     }
 
+    // The points of the polylines element `id` drew, one list a line.
+    std::vector<std::vector<ChartPoint>> lines(int16_t id) const {
+        std::vector<std::vector<ChartPoint>> out;
+        for (int32_t i = 1; i <= primitiveCount(); ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (p->elementId != id || primitiveKind(p) != primkind::polygon) continue;
+            const ChartPoint* points = primitivePoints(p);
+            out.emplace_back(points, points + p->pointCount);
+        }
+        return out;
+    }
+
 private:
     RoutineSetup* setup_ = nullptr;
 };
+
+// The store of the chart record as the file writer writes it and the
+// reader reads it back, taken from the chart read.
+ChartDataStore savedAndReopened(const Chart* chart) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("qavo_diagram_store_" + std::to_string(std::random_device{}()) + ".rec");
+    StreamFile out{};
+    EXPECT_TRUE(createStream(&out, path.c_str()));
+    EXPECT_TRUE(writeChart(&out, chart));
+    closeStream(&out);
+    auto* read = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    initChart(read);
+    StreamFile in{};
+    EXPECT_TRUE(openStream(&in, path.c_str(), 'r'));
+    EXPECT_TRUE(readChart(read, &in));
+    closeStream(&in);
+    std::filesystem::remove(path);
+    const ChartDataStore store = read->dataStore;
+    read->dataStore = ChartDataStore{};
+    freeArray(&read->wordList);
+    freeArray(&read->userSymbols);
+    freeChart(read, 1);
+    return store;
+}
+
+// The rows named in the messages that a value is outside the axis scale.
+std::vector<std::string> rowsOutsideTheScale() {
+    std::vector<std::string> rows;
+    for (const ShownMessage& m : shownMessages())
+        if (m.id == ids::analysis::valueOutsideScale) rows.push_back(m.args.empty() ? "" : m.args[0]);
+    return rows;
+}
+
+constexpr int16_t kFirstCurve = 22; // the element of curve 1
 
 // The renderers of the special kinds, recording their calls.
 std::vector<std::string> gRendered;
@@ -143,8 +202,11 @@ protected:
         gRendered.clear();
         gWindow = nullptr;
         setChartKindOps(&kRecordingKinds);
+        // The curves are drawn by the renderers the program installs.
+        installCurveRenderers();
     }
     void TearDown() override {
+        setCurveRendererOps(nullptr);
         setChartKindOps(nullptr);
         setChartAnalysisOps(nullptr);
     }
@@ -321,6 +383,96 @@ TEST_F(MakeDiagramTest, CategoryLabelsOfRowNumbersAreDrawnOnceWithBothYSides) {
     EXPECT_GT(f.chart()->leftYInUse, 0);
     EXPECT_GT(f.chart()->rightYInUse, 0);
     for (const char* name : {"Ahorn", "Birke", "Zeder"}) EXPECT_EQ(f.countTexts(30607, name), 1) << name;
+}
+
+// A computation works on its own view of the data: what a log axis cannot
+// show is left out of the drawing and reported, the store keeps it, also
+// through the file, and the same chart drawn linear shows every value.
+TEST_F(MakeDiagramTest, ValuesALogAxisCannotShowAreLeftOutOfTheDrawingNotOutOfTheStore) {
+    FixtureChart f("diagram-log-cells");
+    const StoreImage before = imageOf(f.chart()->dataStore);
+    ASSERT_EQ(f.compute(), 1);
+    // Only 5 and 50 (X = 3 and 4 on an axis from 1 to 4, 45000 to 135000).
+    auto lines = f.lines(kFirstCurve);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][0].x, 105000);
+    EXPECT_EQ(lines[0][1].x, 135000);
+    // One message per computation, naming the first row left out.
+    EXPECT_EQ(rowsOutsideTheScale(), std::vector<std::string>{"1"});
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+
+    // Saved and reopened between the two computations: still every value.
+    // The values drawn next are the ones the file kept.
+    ChartDataStore reopened = savedAndReopened(f.chart());
+    EXPECT_EQ(imageOf(reopened), before);
+    std::swap(f.chart()->dataStore.cells, reopened.cells);
+    releaseDataStore(&reopened, 0);
+
+    // Linear again, over limits the user widened to take every value.
+    f.chart()->axes[3].scaleTransform = 0;
+    f.chart()->axes[3].minimum = -10;
+    clearShownMessages();
+    ASSERT_EQ(f.compute(), 1);
+    lines = f.lines(kFirstCurve);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back().size(), 4u);
+    EXPECT_EQ(lines.back()[0].x, 45000);
+    EXPECT_TRUE(rowsOutsideTheScale().empty());
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+}
+
+// The log-axis clean-up inside a computation: each cell is reported once
+// with its row and is missing for the rest of the computation; the store
+// comes back whole.
+std::vector<double> gCellsSeen;
+TEST_F(MakeDiagramTest, TheLogAxisCleanUpReportsEachRowOncePerComputationAndKeepsTheStore) {
+    static constexpr ChartKindOps kCleaningRenderer{
+        .renderTableChart =
+            [](void*, Chart* chart) {
+                constexpr int16_t kY = 1; // ColumnType of the Y column
+                checkColumnsForLogAxis(chart, kY);
+                checkColumnsForLogAxis(chart, kY);
+                for (int32_t r = 1; r <= chart->dataStore.rows; ++r) gCellsSeen.push_back(chart->dataStore.cells[r][2]);
+                return int16_t{1};
+            },
+    };
+    setChartKindOps(&kCleaningRenderer);
+    gCellsSeen.clear();
+    FixtureChart f("diagram-log-cells");
+    f.chart()->kindFlags = 0x200;
+    const StoreImage before = imageOf(f.chart()->dataStore);
+    EXPECT_EQ(f.computeUnchecked(), 1);
+    EXPECT_EQ(rowsOutsideTheScale(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(gCellsSeen, (std::vector<double>{kMissingValue, kMissingValue, 5, 50}));
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+}
+
+// Interval bars sort the rows by X for their drawing; the store, its row
+// names and the file keep the order the user gave.
+TEST_F(MakeDiagramTest, IntervalBarsKeepTheUsersRowOrderInTheStoreAndTheFile) {
+    FixtureChart f("diagram-interval");
+    const StoreImage before = imageOf(f.chart()->dataStore);
+    ASSERT_EQ(before.names, (std::vector<std::string>{"Drei", "Eins", "Zwei"}));
+    ASSERT_EQ(f.compute(), 1);
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+    ChartDataStore reopened = savedAndReopened(f.chart());
+    EXPECT_EQ(imageOf(reopened), before);
+    releaseDataStore(&reopened, 0);
+}
+
+// Without memory for its working copy the computation fails with the error
+// bit and leaves the store alone.
+TEST_F(MakeDiagramTest, NoMemoryForTheWorkingCopyFailsAndKeepsTheStore) {
+    FixtureChart f("diagram-log-cells");
+    const StoreImage before = imageOf(f.chart()->dataStore);
+    ColumnTypeCounts counts{};
+    ASSERT_TRUE(checkChartColumns(f.chart(), &counts, 0));
+    failAllocation(1);
+    EXPECT_EQ(makeDiagram(nullptr, f.chart(), &counts), 0);
+    failAllocation(0);
+    EXPECT_TRUE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
 }
 
 } // namespace

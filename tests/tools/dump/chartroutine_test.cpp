@@ -146,6 +146,8 @@ const GoldenCase kCases[] = {
     {"diagram-polar", "diagram-polar", {"makeDiagram"}},
     {"diagram-chained-x", "diagram-chained-x", {"makeDiagram"}},
     {"diagram-rows", "diagram-rows", {"makeDiagram"}},
+    {"diagram-log-cells", "diagram-log-cells", {"makeDiagram"}},
+    {"diagram-interval", "diagram-interval", {"makeDiagram"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
@@ -155,6 +157,10 @@ TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
         args.insert(args.end(), c.routine.begin(), c.routine.end());
         const ToolRun run = runChartdump(args);
         EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+        // A computation leaves the store byte for byte as it came in.
+        if (c.routine[0] == "makeDiagram") {
+            EXPECT_EQ(run.out.find('\n'), run.out.find(" store kept\n") + 11) << c.golden << ": " << run.out;
+        }
         const std::string golden = kRoutines + c.golden + ".golden";
         if (write) std::ofstream(golden, std::ios::binary) << run.out;
         EXPECT_EQ(run.out, readFile(golden)) << c.golden;
