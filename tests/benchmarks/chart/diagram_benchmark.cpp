@@ -2,22 +2,29 @@
 // recalculation runs it: the column check, then the whole computation.
 // Each run checks its answer (outside the timed part): the chart was
 // computed, the bottom axis covers the X values, the left axis the Y values
-// of all four curves, and the data store is as it was.
+// of all four curves with a tick step, each curve was drawn as a line of
+// every row, and the data store is as it was. The curves are drawn by the
+// renderers the program installs, and labels are measured on the screen
+// context chartdump measures on, so the tick steps are the program's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/render/curverendering.h"
 #include "computedchart.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
+#include "graph/model/recordlist.h"
+#include "tools/dump/measuringscreen.h"
 
 namespace {
 
@@ -46,6 +53,7 @@ Chart* lineChart() {
         store.cells[r][1] = r;
         for (int32_t c = 1; c <= kCurves; ++c) store.cells[r][c + 1] = cellValue(r, c);
     }
+    for (int32_t c = 1; c <= kCurves; ++c) chart->slots[c].options = 0x1; // drawn as lines
     chart->kind = chartKindLine;
     chart->kindFlags = 0x8000;
     chart->layoutMode = 1;
@@ -67,6 +75,18 @@ const char* checkChart(const Chart* chart) {
         }
     }
     if (y.values[0] != low || y.values[1] != high) return "the left axis does not cover the Y values";
+    if (!(x.majorStep > 0) || !(y.majorStep > 0)) return "an axis has no tick step";
+    // Every curve's line holds every row, in as many pieces as it takes.
+    int64_t linePoints[kCurves + 1] = {};
+    const int32_t n = countRecords(chart->primitives, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+        const int32_t curve = p->elementId - 21;
+        if ((primitiveKind(p) == 5 || primitiveKind(p) == 7) && curve >= 1 && curve <= kCurves)
+            linePoints[curve] += p->pointCount;
+    }
+    for (int32_t c = 1; c <= kCurves; ++c)
+        if (linePoints[c] < kRows) return "a curve was not drawn as a line through every row";
     const ChartDataStore& store = chart->dataStore;
     if (store.rows != kRows || store.cells[0][1] != static_cast<double>(columnX)) return "the data store changed";
     for (int32_t r = 1; r <= kRows; r += 9973)
@@ -76,6 +96,11 @@ const char* checkChart(const Chart* chart) {
 }
 
 void computeLineChartOfMillionRows(benchmark::State& state) {
+    installCurveRenderers();
+    if (!openMeasuringScreen(nullptr)) {
+        state.SkipWithError("no screen context to measure labels on");
+        return;
+    }
     Chart* chart = lineChart();
     beginChartOutput(chart);
     for (auto _ : state) {
@@ -95,6 +120,7 @@ void computeLineChartOfMillionRows(benchmark::State& state) {
         state.ResumeTiming();
     }
     releaseComputedChart(chart);
+    closeMeasuringScreen();
 }
 
 } // namespace
