@@ -94,6 +94,21 @@ void selectClickedCell(QplWindow* window, int32_t line, int32_t column) {
     if (!insideSelection(doc, line, column)) selectCells(window, line, column, line, column, 1, 1);
 }
 
+// The column and line menus' selection: the clicked column (line) joins the
+// selection, alone when it lies outside it, and the selection is widened to
+// whole columns (lines). The selected range afterwards.
+using Corner = int32_t TableDocument::*;
+Range selectWholeAround(QplWindow* window, int32_t clicked, Corner corner1, Corner corner2,
+                        void (*selectWhole)(QplWindow*, int32_t, int32_t)) {
+    TableDocument* doc = tableDocumentOf(window);
+    const int32_t a = doc->*corner1, b = doc->*corner2;
+    if (clicked >= std::min(a, b) && clicked <= std::max(a, b))
+        selectWhole(window, a, b);
+    else
+        selectWhole(window, clicked, clicked);
+    return {std::min(doc->*corner1, doc->*corner2), std::max(doc->*corner1, doc->*corner2)};
+}
+
 // ---- Cells -----------------------------------------------------------------
 
 void runCellItem(QplWindow* window, TableDocument* doc, int32_t id) {
@@ -225,12 +240,8 @@ void cellContextMenu(QplWindow* window, int32_t line, int32_t column, int32_t x,
 void columnContextMenu(QplWindow* window, int32_t column, int32_t x, int32_t y) {
     TableDocument* doc = tableDocumentOf(window);
     if (!doc) return;
-    const Range before = selectedColumns(doc);
-    if (column >= before.first && column <= before.last)
-        selectWholeColumns(window, doc->selColumn1, doc->selColumn2);
-    else
-        selectWholeColumns(window, column, column);
-    const Range columns = selectedColumns(doc);
+    const Range columns =
+        selectWholeAround(window, column, &TableDocument::selColumn1, &TableDocument::selColumn2, selectWholeColumns);
     const StringId word = columns.first == columns.last ? text::oneColumnWord : text::previewColumns;
     // Roles and formats belong to the data columns from column 1 on.
     const bool dataColumns = std::max(columns.first, 1) <= std::min(columns.last, doc->columnCount - 1);
@@ -257,12 +268,8 @@ void columnContextMenu(QplWindow* window, int32_t column, int32_t x, int32_t y) 
 void lineContextMenu(QplWindow* window, int32_t line, int32_t x, int32_t y) {
     TableDocument* doc = tableDocumentOf(window);
     if (!doc) return;
-    const Range before = selectedLines(doc);
-    if (line >= before.first && line <= before.last)
-        selectWholeLines(window, doc->selLine1, doc->selLine2);
-    else
-        selectWholeLines(window, line, line);
-    const Range lines = selectedLines(doc);
+    const Range lines =
+        selectWholeAround(window, line, &TableDocument::selLine1, &TableDocument::selLine2, selectWholeLines);
     const StringId word = lines.first == lines.last ? text::oneLineWord : text::previewLines;
     MenuBuilder m;
     m.add(0, withWord(text::insertLinesItem, word), linemenu::insertLines, true);
