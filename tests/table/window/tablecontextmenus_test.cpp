@@ -36,6 +36,7 @@ struct SeenItem {
 struct SeenMenu {
     std::vector<SeenItem> items;
     std::map<int32_t, std::vector<SeenItem>> submenus;
+    int32_t left = -1; // the menu's left edge on the desktop
 
     const SeenItem* find(int32_t id) const {
         for (const SeenItem& i : items)
@@ -169,6 +170,7 @@ protected:
             if (!menu) return false;
             opened = true;
             seen = readMenu(menu);
+            seen.left = win::test::toDesktop(menu, {0, 0}).x;
             const std::vector<uint16_t> keys =
                 choose ? keysToChoose(seen, choose) : std::vector<uint16_t>{win::vk::esc};
             for (uint16_t k : keys) win::test::queueKey(k);
@@ -218,6 +220,9 @@ TEST_F(TableContextMenuTest, AColumnMenuOutsideTheSelectionSelectsThatColumnInsi
     selectOne(3, 2);
     SeenMenu m = columnMenu(5);
     EXPECT_TRUE(wholeColumns(5, 5)) << selection();
+    // A narrow column's menu opens at its right edge, a wide one's at the pointer.
+    ASSERT_LT(columnWidth(doc, 5), 200);
+    EXPECT_EQ(m.left, at(columnLeftX(window, 5) + columnWidth(doc, 5), 0).x);
     EXPECT_EQ(m.find(columnmenu::deleteColumns)->text, "Delete " + res(ids::table::oneColumnWord));
 
     selectColumns(2, 4);
@@ -228,7 +233,10 @@ TEST_F(TableContextMenuTest, AColumnMenuOutsideTheSelectionSelectsThatColumnInsi
     selectCells(window, 4, 6, 9, 7, 1, 1);
     columnMenu(7);
     EXPECT_TRUE(wholeColumns(6, 7)) << selection();
-    columnMenu(2);
+    ASSERT_EQ(setColumnWidth(doc, 2, 240, 1), 1);
+    win::test::processPending();
+    const win::Point pointer = columnHeaderPoint(2, numberBandTop());
+    EXPECT_EQ(columnMenu(2).left, pointer.x);
     EXPECT_TRUE(wholeColumns(2, 2)) << selection();
 
     // The menu's layout: role, axis and format submenus, then the column items.
@@ -447,6 +455,7 @@ TEST_F(TableContextMenuTest, TheCellMenuSelectsTheClickedCellOrKeepsTheSelection
     selectOne(7, 7);
     SeenMenu m = cellMenu(2, 2);
     EXPECT_EQ(selection(), (Sel{2, 2, 2, 2}));
+    EXPECT_EQ(m.left, cellPoint(2, 2).x - 16) << "16 left of the pointer";
     EXPECT_EQ(m.ids(),
               (std::vector<int32_t>{cellmenu::cut, cellmenu::copy, cellmenu::paste, cellmenu::clear, 0, cellmenu::font,
                                     0, cellmenu::insertCells, cellmenu::deleteCells, cellmenu::editCell}));
