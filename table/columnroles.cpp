@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "framework/base/rect.h"
+#include "resources/stringids.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
+#include "table/tableundo.h"
 #include "table/tablewindowops.h"
 
 namespace {
@@ -14,6 +16,27 @@ namespace {
 void redrawArea(TableDocument* doc, TableArea area, int32_t column) {
     Rect r;
     invalidateTableArea(doc, tableAreaRect(doc, area, 0, column, &r) ? &r : nullptr);
+}
+
+// The columns from first to last (in either order) that can carry a role:
+// column 0 left out, cut to the table. Empty when last < first afterwards.
+struct RoleColumns {
+    int32_t first, last;
+};
+RoleColumns roleColumns(const TableDocument* doc, int32_t a, int32_t b) {
+    return {std::max(std::min(a, b), 1), std::min(std::max(a, b), doc->columnCount - 1)};
+}
+
+// The value every column of the range shares, -1 when they differ or the
+// range is empty.
+template <typename Field>
+int16_t commonValue(const TableDocument* doc, int32_t first, int32_t last, Field field) {
+    const RoleColumns r = roleColumns(doc, first, last);
+    if (r.first > r.last) return -1;
+    const int16_t value = field(doc->columnRecords[r.first]);
+    for (int32_t c = r.first + 1; c <= r.last; ++c)
+        if (field(doc->columnRecords[c]) != value) return -1;
+    return value;
 }
 
 } // namespace
@@ -107,4 +130,46 @@ int16_t setColumnRoles(TableDocument* doc, int32_t clearFirst, int32_t clearEnd,
         if (redraw && (changed || cleared[c])) redrawArea(doc, TableArea::columnHeader, c);
     }
     return 1;
+}
+
+int16_t setColumnsRole(TableDocument* doc, int32_t first, int32_t last, uint8_t kind) {
+    if (kind > ColumnRole::deviationX) return 0;
+    const RoleColumns r = roleColumns(doc, first, last);
+    if (r.first > r.last) return 1;
+    std::vector<ColumnRoleAssignment> roles;
+    roles.reserve(static_cast<size_t>(r.last - r.first + 1));
+    for (int32_t c = r.first; c <= r.last; ++c) {
+        const bool right = (doc->columnRecords[c].roleFlags & kRightAxisFlag) != 0;
+        const int16_t index = kind == 0 ? 0 : static_cast<int16_t>(kind + (right ? 7 : 0));
+        roles.push_back({c, index});
+    }
+    beginTableEdit(doc);
+    const int16_t ok = setColumnRoles(doc, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
+    endTableEdit(doc, ids::table::columnRoles);
+    return ok;
+}
+
+int16_t setColumnsAxis(TableDocument* doc, int32_t first, int32_t last, int16_t right) {
+    const RoleColumns r = roleColumns(doc, first, last);
+    const uint8_t bit = right ? kRightAxisFlag : 0;
+    int16_t ok = 1;
+    beginTableEdit(doc);
+    for (int32_t c = r.first; ok && c <= r.last; ++c) {
+        const ColumnRecord& record = doc->columnRecords[c];
+        if ((record.roleFlags & kRightAxisFlag) == bit) continue;
+        ok = setColumnRoleFields(doc, c, record.roleOrdinal, record.roleKind, right ? 1 : 0);
+        redrawArea(doc, TableArea::columnHeader, c);
+        doc->flags |= tableflag::modified;
+    }
+    endTableEdit(doc, ids::table::columnRoles);
+    return ok;
+}
+
+int16_t commonColumnRoleKind(const TableDocument* doc, int32_t first, int32_t last) {
+    return commonValue(doc, first, last, [](const ColumnRecord& r) { return static_cast<int16_t>(r.roleKind); });
+}
+
+int16_t commonColumnAxis(const TableDocument* doc, int32_t first, int32_t last) {
+    return commonValue(doc, first, last,
+                       [](const ColumnRecord& r) { return static_cast<int16_t>(r.roleFlags & kRightAxisFlag); });
 }

@@ -37,3 +37,20 @@ struct ColumnRoleAssignment {
 // recorded.
 int16_t setColumnRoles(TableDocument* doc, int32_t clearFirst, int32_t clearEnd, const ColumnRoleAssignment* roles,
                        int32_t count, int16_t redraw);
+
+// The role kind 0..7 (0 none) for every column from first to last, column 0
+// left out: a column on the right-hand axis gets the kind's right-axis index,
+// kind 0 clears the role. Renumbers as setColumnRoles does, in one pass, and
+// is one table edit with the menu text "Column roles". 1, or 0 for a kind
+// outside 0..7 or a change that could not be recorded (what was done stays
+// undoable).
+int16_t setColumnsRole(TableDocument* doc, int32_t first, int32_t last, uint8_t kind);
+// Sets (right 1) or clears the right-axis bit of every column from first to
+// last, column 0 left out, roles and ordinals kept; one table edit "Column
+// roles". 1, or 0 when a change could not be recorded.
+int16_t setColumnsAxis(TableDocument* doc, int32_t first, int32_t last, int16_t right);
+// The role kind / right-axis bit that every column from first to last
+// (column 0 left out, cut to the table) shares; -1 when they differ or no
+// column is in the range.
+int16_t commonColumnRoleKind(const TableDocument* doc, int32_t first, int32_t last);
+int16_t commonColumnAxis(const TableDocument* doc, int32_t first, int32_t last);

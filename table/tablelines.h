@@ -11,6 +11,15 @@ int16_t lineChosenFlag(const TableDocument* doc, int32_t line);
 // 1, or 0 outside the table or when the undo entry cannot be recorded.
 int16_t setLineChosen(TableDocument* doc, int32_t line, int16_t value);
 int16_t chooseLine(TableDocument* doc, int32_t line);
+// Gives every line from first to last (in either order, cut to the table) the
+// chosen flag 1 or 0 in one table edit with the menu text "Choose lines" or
+// "Unchoose lines"; the old flags are recorded in runs. Redraws the lines
+// from the first. 1, or 0 when a run of flags cannot be recorded (that run
+// and the later ones keep their flags; the earlier ones stay undoable).
+int16_t setLinesChosen(TableDocument* doc, int32_t first, int32_t last, int16_t chosen);
+// 1 when some line from first to last (in either order, cut to the table)
+// has the chosen flag `chosen`.
+int16_t hasLineChosenAs(const TableDocument* doc, int32_t first, int32_t last, int16_t chosen);
 
 // Selection queries between the minimum and maximum of the two corners;
 // indices outside the table answer 0.

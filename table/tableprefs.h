@@ -19,6 +19,9 @@ struct TablePreferences {
     uint16_t roleOptions = 0x2601;
     int16_t colorModel = 3;
     int16_t makeBackups = 1; // saving over a file keeps the old one as NAME.EX~
+    // The two display formats that head the column menu's format list (an
+    // empty text is left out of the list).
+    char menuFormats[2][40] = {"DD.MM.YYYY", "hh:mm:ss"};
 };
 
 // The program-wide preferences of tables (main thread only).

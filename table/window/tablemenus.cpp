@@ -1,7 +1,5 @@
 #include "table/window/tablemenus.h"
 
-void runTableContextMenu(QplWindow* /*window*/, TableContextMenu /*menu*/, const QplMouseEvent* /*event*/) {}
-
 void chooseColumnDateFormat(QplWindow* /*window*/, int32_t /*column*/) {}
 
 void editColumnFormula(QplWindow* /*window*/, int32_t /*column*/) {}

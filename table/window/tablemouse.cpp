@@ -261,18 +261,6 @@ void clickRoleBand(QplWindow* window, int32_t column, int32_t x) {
     if (done) doc->flags |= tableflag::modified;
 }
 
-void selectWholeColumns(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableOf(window);
-    const int32_t lastLine = std::max(doc->lineCount - 1, lastVisibleLine(window));
-    selectCells(window, 0, first, lastLine, last, 1, 0);
-}
-
-void selectWholeLines(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableOf(window);
-    const int32_t lastColumn = std::max(doc->columnCount - 1, lastVisibleColumn(window));
-    selectCells(window, first, 0, last, lastColumn, 0, 1);
-}
-
 void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
     TableDocument* doc = tableOf(window);
     const int32_t column = columnAtX(window, e->x);
@@ -401,6 +389,18 @@ void handleCellMouse(QplWindow* window, const QplMouseEvent* e) {
 }
 
 } // namespace
+
+void selectWholeColumns(QplWindow* window, int32_t first, int32_t last) {
+    TableDocument* doc = tableOf(window);
+    const int32_t lastLine = std::max(doc->lineCount - 1, lastVisibleLine(window));
+    selectCells(window, 0, first, lastLine, last, 1, 0);
+}
+
+void selectWholeLines(QplWindow* window, int32_t first, int32_t last) {
+    TableDocument* doc = tableOf(window);
+    const int32_t lastColumn = std::max(doc->columnCount - 1, lastVisibleColumn(window));
+    selectCells(window, first, 0, last, lastColumn, 0, 1);
+}
 
 bool isContextMenuClick(const QplMouseEvent* e) {
     int32_t action = getSystemMetric(7);

@@ -18,6 +18,10 @@ constexpr int16_t line = 8;   // selecting lines
 void handleTableMouse(QplWindow* window, const QplMouseEvent* event);
 // Message 13: the pointer moved (no drag running).
 void handleTableMouseMove(QplWindow* window, const QplMouseEvent* event);
+// Selects the columns first to last (the lines) whole: every line of the
+// table and the lines shown below it, the anchor in column first (line first).
+void selectWholeColumns(QplWindow* window, int32_t first, int32_t last);
+void selectWholeLines(QplWindow* window, int32_t first, int32_t last);
 // 1 when the event is the context-menu click of the framework's mouse
 // settings.
 bool isContextMenuClick(const QplMouseEvent* event);

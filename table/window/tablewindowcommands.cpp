@@ -1,6 +1,7 @@
 // The table window's menu commands (message 1) and their states (message
 // 10), from one table: the command, when it is enabled and what it runs.
 
+#include "framework/files/filetype.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/undolist.h"
@@ -33,6 +34,7 @@ TableCommandHooks& tableCommandHooks() {
 namespace {
 
 constexpr int32_t kStateUnknown = 8;
+constexpr FileType kQtfFileType = 5;
 constexpr int32_t kStateChecked = 2;
 constexpr int32_t kStateUnchecked = 4;
 
@@ -48,7 +50,7 @@ enum class Rule : uint8_t {
     notEditing,
     oneCell, // one cell, not editing
     formula, // one cell, not editing, not in column 0
-    qtfFile, // open at start: the document is a table file
+    qtfFile, // open at start: the document is a QTF file
 };
 
 using Run = int32_t (*)(QplWindow* window, TableDocument* doc, int16_t id);
@@ -261,7 +263,7 @@ bool enabled(QplWindow* window, const TableDocument* doc, Rule rule) {
         case Rule::notEditing: return !edit;
         case Rule::oneCell: return !edit && oneCellSelected(doc);
         case Rule::formula: return !edit && oneCellSelected(doc) && doc->selColumn1 != 0;
-        case Rule::qtfFile: return (doc->flags & tableflag::hasFile) != 0;
+        case Rule::qtfFile: return (doc->flags & tableflag::hasFile) != 0 && getFileType(doc->path) == kQtfFileType;
     }
     return false;
 }

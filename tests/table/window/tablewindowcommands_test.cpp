@@ -9,6 +9,8 @@
 #include "table/tableclipboard.h"
 #include "table/window/celledit.h"
 #include "table/window/tablecommandhooks.h"
+#include "text/editorcommands.h"
+#include "text/textedit.h"
 #include "tests/table/window/tableinput_fixture.h"
 
 namespace {
@@ -117,6 +119,58 @@ TEST_F(TableCommandTest, EveryCommandIsEnabledAsTheSelectionAndEditingAllow) {
 
     EXPECT_EQ(state(999), 8);
     EXPECT_EQ(state(144), 8);
+}
+
+// A cell being edited in a table with a QTF file, a step to undo and one to
+// redo, and a selection in the editor: close, save, save as, undo, redo and
+// open at start keep their own rules, cut, copy and paste work on the editor,
+// and everything else is disabled.
+TEST_F(TableCommandTest, WhileEditingTheFileAndUndoCommandsStayAndTheClipboardOnesActOnTheEditor) {
+    put(2, 2, "abcdef");
+    put(5, 5, "x");
+    put(6, 6, "y");
+    for (int32_t line : {5, 6}) {
+        selectOne(line, line);
+        ASSERT_EQ(run(58), 1);
+    }
+    ASSERT_EQ(run(51), 1);
+    doc->flags |= tableflag::hasFile;
+    std::snprintf(doc->path, sizeof doc->path, "%s", "/tmp/tabelle-ä.QTF");
+    selectOne(2, 2);
+    ASSERT_EQ(startCellEdit(window, 2, 2, 0), 1);
+    const TextPos from{0, 0}, to{3, 0};
+    ASSERT_EQ(setEditorSelection(&doc->cellEditor, &from, &to, 0, 0), 1);
+    const bool plainText = canPasteIntoEditor(kCopyPlainText) != 0;
+
+    const std::vector<int16_t> kept = {26, 27, 28, 51, 52, 54, 55, 161};
+    for (int16_t id : allCommands()) {
+        const bool on = std::find(kept.begin(), kept.end(), id) != kept.end() || (id == 56 && plainText);
+        const int32_t band = id == 67 || id == 68 ? state(id) & 6 : 0;
+        EXPECT_EQ(state(id), band + (on ? 1 : 0)) << "editing, command " << id;
+    }
+
+    // Cut takes "abc" out of the editor onto the clipboard; the cells and
+    // the table's clipboard copy are not touched until the edit ends.
+    EXPECT_EQ(run(54), 1);
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(cell(2, 2), "abcdef");
+    EXPECT_EQ(state(56), 1) << "the cut text is plain text for the editor";
+    // Copy "de" of what is left ("def").
+    const TextPos d{0, 0}, e{2, 0};
+    ASSERT_EQ(setEditorSelection(&doc->cellEditor, &d, &e, 0, 0), 1);
+    EXPECT_EQ(run(55), 1);
+    finishCellEdit(window);
+    EXPECT_EQ(cell(2, 2), "def");
+    // Paste into another cell's editor puts the copied text there.
+    selectOne(8, 3);
+    ASSERT_EQ(startCellEdit(window, 8, 3, 0), 1);
+    EXPECT_EQ(run(56), 1);
+    finishCellEdit(window);
+    EXPECT_EQ(cell(8, 3), "de");
+
+    // Open at start belongs to QTF files only.
+    std::snprintf(doc->path, sizeof doc->path, "%s", "/tmp/tabelle.csv");
+    EXPECT_EQ(state(161), 0);
 }
 
 TEST_F(TableCommandTest, ColumnFormulaNeedsOneCellRightOfColumnZero) {
