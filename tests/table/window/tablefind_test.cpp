@@ -63,6 +63,7 @@ struct Stop {
     Sel selection;
     bool editing;
     std::string selected; // the cell editor's selected characters
+    int32_t at;           // and where they start
     bool operator==(const Stop&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Stop& s) {
@@ -86,12 +87,13 @@ protected:
     Stop stop() const {
         const TextEditor& e = doc->cellEditor;
         std::string selected;
+        int32_t from = -1;
         if (editing()) {
-            const int32_t from = std::min(e.anchor.offset, e.cursor.offset);
+            from = std::min(e.anchor.offset, e.cursor.offset);
             const int32_t to = std::max(e.anchor.offset, e.cursor.offset);
             selected.assign(e.text + from, e.text + to);
         }
-        return {selection(), editing(), selected};
+        return {selection(), editing(), selected, from};
     }
     // A step that notes where the search stands and presses the button.
     Step noteAndPress(std::vector<Stop>* stops, int16_t button) {
@@ -148,10 +150,10 @@ TEST_F(TableFindTest, FindWalksColumnByColumnToTheEndAndOpensEachHit) {
               1);
 
     const std::vector<Stop> expected = {
-        {{7, 2, 7, 2}, true, cp("größe")},
-        {{9, 2, 9, 2}, true, cp("Größe")},
-        {{1, 3, 1, 3}, true, cp("Größe")},
-        {{4, 5, 4, 5}, true, cp("Größe")},
+        {{7, 2, 7, 2}, true, cp("größe"), 4},
+        {{9, 2, 9, 2}, true, cp("Größe"), 0},
+        {{1, 3, 1, 3}, true, cp("Größe"), 0},
+        {{4, 5, 4, 5}, true, cp("Größe"), 7},
     };
     EXPECT_EQ(stops, expected);
     EXPECT_TRUE(refusedClose);
@@ -183,14 +185,14 @@ TEST_F(TableFindTest, BackwardFindInASelectionStartsAtItsLastCell) {
     for (int i = 0; i < 5; ++i) steps.push_back(noteAndPress(&stops, searchitem::find));
     EXPECT_EQ(runCommand(169, steps), 1);
 
-    const std::vector<Sel> expected = {{6, 4, 6, 4}, {6, 4, 6, 4}, {3, 4, 3, 4}, {6, 2, 6, 2}, {2, 2, 2, 2}};
-    ASSERT_EQ(stops.size(), expected.size());
-    for (size_t i = 0; i < stops.size(); ++i) {
-        EXPECT_EQ(stops[i].selection, expected[i]) << i;
-        EXPECT_TRUE(stops[i].editing) << i;
-        EXPECT_EQ(stops[i].selected, cp("µm")) << i;
-    }
-    // The later "µm" of the two-hit cell came first.
+    // The two-hit cell twice, its later "µm" first.
+    const std::string um = cp("µm");
+    const std::vector<Stop> expected = {{{6, 4, 6, 4}, true, um, 9},
+                                        {{6, 4, 6, 4}, true, um, 2},
+                                        {{3, 4, 3, 4}, true, um, 0},
+                                        {{6, 2, 6, 2}, true, um, 0},
+                                        {{2, 2, 2, 2}, true, um, 0}};
+    EXPECT_EQ(stops, expected);
     EXPECT_EQ(doc->cellEditor.length, 0) << "the editor is released";
     EXPECT_EQ(selection(), (Sel{2, 2, 6, 4}));
     EXPECT_FALSE(editing());
@@ -230,6 +232,28 @@ TEST_F(TableFindTest, ReplaceAllReplacesEachOccurrenceAsOneUndoStep) {
     EXPECT_EQ(cellUtf8(2, 1), "Breite//µm: 5 µm, Größe: 7 µm");
     undoStep(window);
     EXPECT_EQ(cellUtf8(2, 1), "Größe: 5 µm, Größe: 7 µm");
+}
+
+// Limited to a selection, replace all leaves the cells outside it alone and
+// reports its count as made in the selection.
+TEST_F(TableFindTest, ReplaceAllInASelectionKeepsToIt) {
+    putText(1, 1, "5 µm");
+    putText(3, 2, "µm²");
+    putText(5, 1, "µm"); // below the selection
+    putText(1, 3, "µm"); // right of it
+    selectCells(window, 1, 1, 3, 2, 1, 1);
+    clearShownMessages();
+    const Step replacement = [&](QplForm* f) { typeIntoFocused(f, searchitem::replaceText, "mm"); };
+    EXPECT_EQ(runCommand(169, join({replacement}, ask(cp("µm"), searchitem::replaceAll, {searchitem::option2}))), 1);
+    EXPECT_EQ(cellUtf8(1, 1), "5 mm");
+    EXPECT_EQ(cellUtf8(3, 2), "mm²");
+    EXPECT_EQ(cellUtf8(5, 1), "µm");
+    EXPECT_EQ(cellUtf8(1, 3), "µm");
+    EXPECT_EQ(selection(), (Sel{1, 1, 3, 2}));
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages().back().id, ids::framework::replacementsMadeInSelection);
+    EXPECT_EQ(shownMessages().back().args, std::vector<std::string>{"2"});
+    EXPECT_EQ(undoSteps(), 2);
 }
 
 // Backwards, a replacement that holds the search text is not searched
