@@ -224,6 +224,16 @@ void finishCellEdit(QplWindow* window) {
     invalidateWindow(window, nullptr);
 }
 
+void cancelCellEdit(QplWindow* window) {
+    TableDocument* doc = tableOf(window);
+    if (!isEditingCell(doc)) return;
+    releaseEditor(doc);
+    doc->flags &= static_cast<uint8_t>(~(tableflag::cellEditing | tableflag::editorCapture));
+    endTableEdit(doc, kNoUndoStep);
+    updateWindowMenus(window);
+    invalidateWindow(window, nullptr);
+}
+
 void paintCellEditor(QplWindow* window, const Rect* update) {
     TableDocument* doc = tableOf(window);
     if (!isEditingCell(doc)) return;

@@ -21,6 +21,9 @@ int16_t startCellEdit(QplWindow* window, int32_t line, int32_t column, int16_t c
 // "Cell text" when the text differs from what the cell held, none
 // otherwise. Nothing happens when no cell is edited.
 void finishCellEdit(QplWindow* window);
+// Ends editing without storing: the cell keeps the text it had, and no
+// undo step is made. Nothing happens when no cell is edited.
+void cancelCellEdit(QplWindow* window);
 // 1 while a cell of the document is edited.
 bool isEditingCell(const TableDocument* doc);
 

@@ -28,8 +28,6 @@ struct TableCommandHooks {
     // (flip 0) or flipped (flip 1); the answer is the bit afterwards.
     int16_t (*openAtStart)(const char* path, int16_t flip) = nullptr;
     int16_t (*textExchangeSettings)(QplWindow* window) = nullptr;
-    int16_t (*goToCell)(QplWindow* window) = nullptr;
-    int16_t (*findInTable)(QplWindow* window) = nullptr;
 };
 
 // The installed hooks (never null; every hook empty at start).

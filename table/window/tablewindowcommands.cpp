@@ -19,6 +19,8 @@
 #include "table/window/tablecommanddialogs.h"
 #include "table/window/roleoptionsdialog.h"
 #include "table/window/tablecommandhooks.h"
+#include "table/window/gotocell.h"
+#include "table/window/tablefind.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablesave.h"
 #include "table/window/tablewindowframe.h"
@@ -191,6 +193,15 @@ int32_t runMacro(QplWindow* window, TableDocument* doc, int16_t) {
     return 1;
 }
 
+int32_t goTo(QplWindow* window, TableDocument*, int16_t) {
+    goToCell(window);
+    return 1;
+}
+int32_t find(QplWindow* window, TableDocument*, int16_t) {
+    findInTable(window, tableSearchRequest());
+    return 1;
+}
+
 // The kind of chart of each new-chart command, from 139 on (144 is none).
 constexpr int16_t kChartKinds[] = {1, 12, 2, 3, 5, 0, 11, 8, 4, 7, 6, 10, 13};
 int32_t newChart(QplWindow* window, TableDocument*, int16_t id) {
@@ -233,8 +244,8 @@ constexpr TableCommand kCommands[] = {
     {161, Rule::qtfFile, openAtStart, installed<&TableCommandHooks::openAtStart>},
     {166, Rule::notEditing, viaHook<&TableCommandHooks::textExchangeSettings>,
      installed<&TableCommandHooks::textExchangeSettings>},
-    {168, Rule::notEditing, viaHook<&TableCommandHooks::goToCell>, installed<&TableCommandHooks::goToCell>},
-    {169, Rule::notEditing, viaHook<&TableCommandHooks::findInTable>, installed<&TableCommandHooks::findInTable>},
+    {168, Rule::notEditing, goTo},
+    {169, Rule::notEditing, find},
     {170, Rule::notEditing, viaHook<&TableCommandHooks::chartsFromTemplate>,
      installed<&TableCommandHooks::chartsFromTemplate>},
 };

@@ -15,6 +15,7 @@
 #include "table/tablewindowops.h"
 #include "table/window/celledit.h"
 #include "table/window/tabledrop.h"
+#include "table/window/tablefind.h"
 #include "table/window/tablehints.h"
 #include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
@@ -83,7 +84,12 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
         case qplmsg::size: updateTableScrollRange(window); return 0;
         case qplmsg::activate: return 1;
         case qplmsg::scrolled: finishCellEdit(window); return 1;
-        case qplmsg::hideQuery: finishCellEdit(window); return askSaveChanges(window);
+        case qplmsg::hideQuery:
+            // A find walks the table between the commands of its form: the
+            // window stays until the form is closed.
+            if (isTableSearchRunning(window)) return 0;
+            finishCellEdit(window);
+            return askSaveChanges(window);
         case qplmsg::commandState: return getTableCommandState(window, static_cast<int16_t>(mp1));
         case qplmsg::help: showHelpPanel(isEditingCell(doc) ? kCellEditHelp : window->helpPanel); return 0;
         case qplmsg::mouseMove: handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
