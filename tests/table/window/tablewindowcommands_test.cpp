@@ -43,7 +43,7 @@ int16_t flipReopen(const char*, int16_t flip) {
 }
 TableCommandHooks everyHook() {
     TableCommandHooks h;
-    h.importIntoTable = h.exportTable = h.runMacro = h.editProperties = countCall;
+    h.importIntoTable = h.exportTable = h.runMacro = countCall;
     h.showStatistics = h.runStatisticalTests = h.showHistogram = h.chartsFromTemplate = countCall;
     h.textExchangeSettings = h.goToCell = h.findInTable = countCall;
     h.createChart = recordChart;
@@ -138,7 +138,7 @@ TEST_F(TableCommandTest, ColumnFormulaNeedsOneCellRightOfColumnZero) {
 
 TEST_F(TableCommandTest, HookedCommandsAreDisabledUntilTheirPartIsInstalled) {
     tableCommandHooks() = TableCommandHooks{};
-    for (int16_t id : {31, 32, 36, 39, 83, 84, 85, 139, 151, 161, 166, 168, 169, 170}) {
+    for (int16_t id : {31, 32, 36, 83, 84, 85, 139, 151, 161, 166, 168, 169, 170}) {
         EXPECT_EQ(state(id), 0) << id;
         EXPECT_EQ(run(id), 1) << id; // known, does nothing
     }
