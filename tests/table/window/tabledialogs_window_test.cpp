@@ -20,6 +20,7 @@
 #include "table/window/tableopen.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/table/window/formsteps.h"
 #include "tests/table/window/tableinput_fixture.h"
 #include "text/textcontrol.h"
 #include "text/textformatdialog.h"
@@ -40,20 +41,9 @@ constexpr int16_t field = 5, ok = 8;
 }
 constexpr int16_t kColourModelRgb = 2, kColourModelOk = 6;
 
-void click(QplForm* f, int16_t item) { win::test::queueClick(itemCentre(f, item)); }
-
-std::string fieldText(QplForm* f, int16_t item) {
-    std::vector<char> text(static_cast<size_t>(getFormItemTextLength(f, item)) + 300, '\0');
-    getFormItemText(f, item, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
-void typeInto(QplForm* f, int16_t item, const std::string& text) {
-    click(f, item);
-    win::test::queueKey(win::vk::end);
-    for (size_t i = fieldText(f, item).size() + 1; i > 0; --i) win::test::queueKey(win::vk::backspace);
-    win::test::queueText(text);
-}
+using formsteps::click;
+using formsteps::fieldText;
+using formsteps::typeInto;
 
 std::string commentOf(const TableDocument* d) {
     return d->comment.count > 1 ? std::string(static_cast<const char*>(d->comment.data)) : std::string();

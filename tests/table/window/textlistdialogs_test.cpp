@@ -18,6 +18,8 @@
 #include "table/window/roleoptionsdialog.h"
 #include "table/window/rolepatterndialog.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/confighome.h"
+#include "tests/table/window/formsteps.h"
 
 namespace fs = std::filesystem;
 
@@ -35,34 +37,16 @@ namespace optionsform {
 constexpr int16_t patternChoice = 5, patternField = 6, chooser = 7, ok = 12;
 }
 
-bool enabled(QplForm* f, int16_t item) { return (f->items[item].state & itemstate::disabled) == 0; }
-void click(QplForm* f, int16_t item) { win::test::queueClick(itemCentre(f, item)); }
-
-std::string fieldText(QplForm* f, int16_t item) {
-    char text[300] = "";
-    getFormItemText(f, item, text, sizeof text);
-    return text;
-}
-
-void typeInto(QplForm* f, int16_t item, const std::string& text) {
-    click(f, item);
-    win::test::queueKey(win::vk::end);
-    for (size_t i = fieldText(f, item).size() + 1; i > 0; --i) win::test::queueKey(win::vk::backspace);
-    win::test::queueText(text);
-}
-
-// Clicks the list's entry `index` (the list shows it from the top).
-void clickEntry(QplForm* f, int16_t list, int32_t index) {
-    win::Hwnd h = formItemWindow(f, list);
-    const auto height = static_cast<int32_t>(win::sendMessage(h, win::lm::queryItemHeight, 0, 0));
-    win::test::queueClick(pointOfItem(f, list, 10, index * height + height / 2));
-}
+using formsteps::click;
+using formsteps::clickEntry;
+using formsteps::enabled;
+using formsteps::fieldText;
+using formsteps::typeInto;
 
 class TextListDialogTest : public DialogTest {
 protected:
     fs::path dir;
-    std::string oldConfig;
-    bool hadConfig = false;
+    ConfigHomeOverride configHome;
 
     void SetUp() override {
         DialogTest::SetUp();
@@ -73,17 +57,13 @@ protected:
         dir = fs::temp_directory_path() / ("qavo-listdialogs-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir / "config/qavo");
         storeProgramDir();
-        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c, hadConfig = true;
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        configHome.set((dir / "config").string());
         freeTableTextLists();
         win::test::clearTones();
     }
     void TearDown() override {
         freeTableTextLists();
-        if (hadConfig)
-            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        configHome.restore();
         std::error_code ec;
         fs::remove_all(dir, ec);
         DialogTest::TearDown();
