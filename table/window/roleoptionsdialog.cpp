@@ -9,6 +9,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "table/tabledocument.h"
+#include "table/window/rolepatterndialog.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr uint16_t kAutomaticBits =
 struct RoleOptionsEdit {
     QplForm form{};
     uint16_t fixed = 0;
+    uint16_t options = 0; // as the dialog started
 };
 
 bool isChecked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
@@ -64,6 +66,17 @@ void enablePatternControls(QplForm* form) {
     const bool on = isChecked(form, roleitem::pattern) && isEnabled(form, roleitem::pattern);
     enableFormItem(form, roleitem::chooser, on ? 1 : 0);
     enableFormItem(form, roleitem::patternField, on ? 1 : 0);
+}
+
+// The role pattern dialog on the field's pattern; a confirmed pattern goes
+// into the field. Its from-the-left choice is not taken: that bit keeps its
+// value here.
+void choosePattern(QplForm* form) {
+    auto* e = static_cast<RoleOptionsEdit*>(form->userData);
+    char pattern[kMaxPattern + 1] = {};
+    getFormItemText(form, roleitem::patternField, pattern, sizeof pattern);
+    int16_t fromLeft = (e->options & roleoption::patternFromLeft) ? 1 : 0;
+    if (editColumnRolePatterns(pattern, &fromLeft, nullptr, 1)) setFormItemText(form, roleitem::patternField, pattern);
 }
 
 bool isExclusive(int16_t item) {
@@ -86,6 +99,7 @@ int16_t roleOptionsCallback(QplForm* form, int16_t item) {
     } else if (item == roleitem::repeat && !isChecked(form, item)) {
         uncheck(form, roleitem::copyAll);
     } else if (item == roleitem::chooser) {
+        choosePattern(form);
         return -1;
     }
     enablePatternControls(form);
@@ -128,6 +142,7 @@ int16_t editColumnRoleOptions(char* pattern, uint16_t* options, uint16_t fixed) 
     auto e = std::make_unique<RoleOptionsEdit>();
     e->form.userData = e.get();
     e->fixed = fixed;
+    e->options = *options;
     if (!openForm(&e->form, "RSCTABLE", kRoleOptionsTemplate, roleOptionsCallback, kFormFlags)) return 0;
     e->form.helpId = kRoleOptionsHelp;
     showOptions(e.get(), pattern, *options);

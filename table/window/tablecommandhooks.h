@@ -1,8 +1,8 @@
 // Commands of the table window whose work lives in other parts of the
 // program: the charts and statistics made from a table, importing and
-// exporting, macros, the program settings and the table dialogs not yet
-// built. Each part installs its operation here; a command whose operation is
-// missing is disabled and does nothing.
+// exporting, macros and the program settings. Each part installs its
+// operation here; a command whose operation is missing is disabled and does
+// nothing.
 #pragma once
 #include <cstdint>
 
@@ -13,7 +13,6 @@ struct TableCommandHooks {
     int16_t (*importIntoTable)(QplWindow* window) = nullptr; // at the selection
     int16_t (*exportTable)(QplWindow* window) = nullptr;     // the export dialog
     int16_t (*runMacro)(QplWindow* window) = nullptr;        // choose a macro and run it
-    int16_t (*editProperties)(QplWindow* window) = nullptr;  // comment, missing values, font
     int16_t (*createChart)(QplWindow* window, int16_t kind) = nullptr;
     int16_t (*showStatistics)(QplWindow* window) = nullptr;
     int16_t (*runStatisticalTests)(QplWindow* window) = nullptr;

@@ -1,5 +1,4 @@
 #include "table/window/tablemenus.h"
 
-void chooseColumnDateFormat(QplWindow* /*window*/, int32_t /*column*/) {}
 
 void editColumnFormula(QplWindow* /*window*/, int32_t /*column*/) {}

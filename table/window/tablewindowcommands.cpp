@@ -22,6 +22,7 @@
 #include "table/window/gotocell.h"
 #include "table/window/tablefind.h"
 #include "table/window/tablemenus.h"
+#include "table/window/tablepropertiesdialog.h"
 #include "table/window/tablesave.h"
 #include "table/window/tablewindowframe.h"
 #include "table/window/tableview.h"
@@ -159,6 +160,10 @@ int32_t applyRolePattern(QplWindow*, TableDocument* doc, int16_t) {
     applyRolePatternToTable(doc, 1);
     return 1;
 }
+int32_t properties(QplWindow* window, TableDocument*, int16_t) {
+    editTableProperties(window);
+    return 1;
+}
 int32_t columnFormula(QplWindow* window, TableDocument* doc, int16_t) {
     editColumnFormula(window, doc->selColumn1);
     return 1;
@@ -216,7 +221,7 @@ constexpr TableCommand kCommands[] = {
     {31, Rule::oneCell, viaHook<&TableCommandHooks::importIntoTable>, installed<&TableCommandHooks::importIntoTable>},
     {32, Rule::notEditing, viaHook<&TableCommandHooks::exportTable>, installed<&TableCommandHooks::exportTable>},
     {36, Rule::notEditing, runMacro, installed<&TableCommandHooks::runMacro>},
-    {39, Rule::notEditing, viaHook<&TableCommandHooks::editProperties>, installed<&TableCommandHooks::editProperties>},
+    {39, Rule::notEditing, properties},
     {51, Rule::undo, undo},
     {52, Rule::redo, redo},
     {54, Rule::clipboard, cut},

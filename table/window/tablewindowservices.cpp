@@ -13,6 +13,7 @@
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
+#include "table/window/rolepatterndialog.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
@@ -107,13 +108,14 @@ int16_t sizeGraphTableTo(TableDocument* table, int32_t lines, int32_t columns) {
 const TableWindowOps kWindowServices{
     // invalidate, areaRect, updateScrollRange, measureMarkup and relayout
     // belong to the table view (fillTableViewOps).
-    .setPointer = setTableWindowPointer,    .pushUndoEntry = pushWindowUndoEntry,
-    .clearUndoList = clearWindowUndoList,   .addUndoBytes = addWindowUndoBytes,
-    .subUndoBytes = subWindowUndoBytes,     .setColourModel = setCurrentColourModel,
-    .getClientRect = getWindowClientRect,   .setClientRect = setWindowClientRect,
-    .getScreenSize = getScreenSize,         .noteRecentFile = noteRecentFile,
-    .openTableWindow = openLinkedTable,     .destroyTable = destroyLinkedTable,
-    .nextOpenTable = nextOpenTableDocument, .isRemotelyOwned = isRemotelyOwned,
+    .setPointer = setTableWindowPointer,      .pushUndoEntry = pushWindowUndoEntry,
+    .clearUndoList = clearWindowUndoList,     .addUndoBytes = addWindowUndoBytes,
+    .subUndoBytes = subWindowUndoBytes,       .setColourModel = setCurrentColourModel,
+    .getClientRect = getWindowClientRect,     .setClientRect = setWindowClientRect,
+    .getScreenSize = getScreenSize,           .noteRecentFile = noteRecentFile,
+    .openTableWindow = openLinkedTable,       .destroyTable = destroyLinkedTable,
+    .nextOpenTable = nextOpenTableDocument,   .isRemotelyOwned = isRemotelyOwned,
+    .askRolePattern = askRolePatternInDialog,
 };
 
 } // namespace

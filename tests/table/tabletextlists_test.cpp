@@ -14,6 +14,7 @@
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "table/tabletextlists.h"
+#include "tests/support/confighome.h"
 #include "tests/support/messagebox_double.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,7 @@ class TextListTest : public ::testing::Test {
 protected:
     fs::path dir;
     DynArray list;
-    std::string oldConfig;
-    bool hadConfig = false;
+    ConfigHomeOverride configHome;
 
     void SetUp() override {
         static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
@@ -35,18 +35,14 @@ protected:
         fs::create_directories(dir);
         initArray(&list, sizeof(char*));
         storeProgramDir(); // as the program's start-up does
-        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c, hadConfig = true;
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        configHome.set((dir / "config").string());
         freeTableTextLists();
         clearShownMessages();
     }
     void TearDown() override {
         freeTextListEntries(&list);
         freeTableTextLists();
-        if (hadConfig)
-            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        configHome.restore();
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);

@@ -9,6 +9,7 @@
 #include "table/tabledocument.h"
 #include "table/window/roleoptionsdialog.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/table/window/formsteps.h"
 
 namespace {
 
@@ -19,22 +20,12 @@ constexpr int16_t none = 2, repeat = 3, copyAll = 4, pattern = 5, patternField =
                   further = 10, titles = 11, ok = 12, cancel = 13;
 }
 
-bool enabled(QplForm* f, int16_t item) { return (f->items[item].state & itemstate::disabled) == 0; }
+using formsteps::click;
+using formsteps::enabled;
+using formsteps::fieldText;
+using formsteps::typeInto;
+
 bool checked(QplForm* f, int16_t item) { return isFormItemChecked(f, item) != 0; }
-void click(QplForm* f, int16_t item) { win::test::queueClick(itemCentre(f, item)); }
-
-std::string fieldText(QplForm* f, int16_t item) {
-    char text[300] = "";
-    getFormItemText(f, item, text, sizeof text);
-    return text;
-}
-
-void typeInto(QplForm* f, int16_t item, const std::string& text) {
-    click(f, item);
-    win::test::queueKey(win::vk::end);
-    for (size_t i = fieldText(f, item).size() + 1; i > 0; --i) win::test::queueKey(win::vk::backspace);
-    win::test::queueText(text);
-}
 
 // The checked boxes as a string of item letters, in form order.
 std::string checkedBoxes(QplForm* f) {

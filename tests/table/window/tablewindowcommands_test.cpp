@@ -45,7 +45,7 @@ int16_t flipReopen(const char*, int16_t flip) {
 }
 TableCommandHooks everyHook() {
     TableCommandHooks h;
-    h.importIntoTable = h.exportTable = h.runMacro = h.editProperties = countCall;
+    h.importIntoTable = h.exportTable = h.runMacro = countCall;
     h.showStatistics = h.runStatisticalTests = h.showHistogram = h.chartsFromTemplate = countCall;
     h.textExchangeSettings = countCall;
     h.createChart = recordChart;
@@ -192,7 +192,7 @@ TEST_F(TableCommandTest, ColumnFormulaNeedsOneCellRightOfColumnZero) {
 
 TEST_F(TableCommandTest, HookedCommandsAreDisabledUntilTheirPartIsInstalled) {
     tableCommandHooks() = TableCommandHooks{};
-    for (int16_t id : {31, 32, 36, 39, 83, 84, 85, 139, 151, 161, 166, 170}) {
+    for (int16_t id : {31, 32, 36, 83, 84, 85, 139, 151, 161, 166, 170}) {
         EXPECT_EQ(state(id), 0) << id;
         EXPECT_EQ(run(id), 1) << id; // known, does nothing
     }

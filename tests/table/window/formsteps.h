@@ -1,0 +1,37 @@
+// What the scripted steps of the table dialogs' tests do in a running form,
+// as the user does it: look at an item, click it, retype an entry field,
+// click an entry of a list box.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/framework/views/dialog_fixture.h"
+
+namespace formsteps {
+
+inline bool enabled(QplForm* f, int16_t item) { return (f->items[item].state & itemstate::disabled) == 0; }
+inline void click(QplForm* f, int16_t item) { win::test::queueClick(itemCentre(f, item)); }
+
+// The whole text of an entry field or multi-line entry.
+inline std::string fieldText(QplForm* f, int16_t item) {
+    std::vector<char> text(static_cast<size_t>(getFormItemTextLength(f, item)) + 300, '\0');
+    getFormItemText(f, item, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+// Clicks into the entry, empties it and types the text.
+inline void typeInto(QplForm* f, int16_t item, const std::string& text) {
+    click(f, item);
+    win::test::queueKey(win::vk::end);
+    for (size_t i = fieldText(f, item).size() + 1; i > 0; --i) win::test::queueKey(win::vk::backspace);
+    win::test::queueText(text);
+}
+
+// Clicks the list box's entry `index` (the list shows it from the top).
+inline void clickEntry(QplForm* f, int16_t list, int32_t index) {
+    win::Hwnd h = formItemWindow(f, list);
+    const auto height = static_cast<int32_t>(win::sendMessage(h, win::lm::queryItemHeight, 0, 0));
+    win::test::queueClick(pointOfItem(f, list, 10, index * height + height / 2));
+}
+
+} // namespace formsteps
