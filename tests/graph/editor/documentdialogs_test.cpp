@@ -198,9 +198,10 @@ TEST_F(DocumentDialogsTest, AnEmptyCommentIsStoredAsOneZeroAndReadBackFromTheFil
 }
 
 TEST_F(DocumentDialogsTest, ATypedCommentWithAccentsAndLinesRoundTripsThroughTheFile) {
-    // Bytes beyond ASCII and a line break, as the comment item hands them on.
-    const std::string typed = "Messreihe Gr\xC3\xB6\xC3\x9F"
-                              "e \xE2\x82\xAC\r\nzweite Zeile";
+    // The program's code page beyond ASCII (o umlaut, sharp s, pound) and a
+    // line break.
+    const std::string typed = "Messreihe Gr\x94\xE1"
+                              "e \x9C\r\nzweite Zeile";
     command(39, {[&](QplForm* f) {
                 EXPECT_EQ(shown(f, infoitem::comment), "");
                 type(f, infoitem::comment, typed);
