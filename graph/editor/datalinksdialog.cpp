@@ -25,15 +25,10 @@ constexpr int16_t text = 2, ok = 4;
 constexpr int16_t kLinksHelp = 22224;
 constexpr int16_t kFormFlags = 5; // titled, centred
 
-const char* textOf(StringId id) {
-    const char* text = findResString(id);
-    return text ? text : "";
-}
-
 // The two names a new, unsaved table carries: such a link has no file.
 bool isPlaceholderName(const char* name) {
-    return std::strcmp(name, textOf(ids::graph::placeholderNameA)) == 0 ||
-           std::strcmp(name, textOf(ids::graph::placeholderNameB)) == 0;
+    return std::strcmp(name, getResString(ids::graph::placeholderNameA)) == 0 ||
+           std::strcmp(name, getResString(ids::graph::placeholderNameB)) == 0;
 }
 
 void describeLink(std::string& out, const GraphDocument* d, const Chart* chart, const ChartDataLinkInfo& link) {
@@ -53,13 +48,13 @@ void describeLink(std::string& out, const GraphDocument* d, const Chart* chart, 
         }
     }
     out += "\r\n    ";
-    out += textOf(ids::analysis::linkLinesLabel);
+    out += getResString(ids::analysis::linkLinesLabel);
     if (getChartLinkFlags(chart) & 0x04) {
-        out += textOf(ids::analysis::linkAllLines);
+        out += getResString(ids::analysis::linkAllLines);
     } else {
         char lines[160];
-        std::snprintf(lines, sizeof lines, "%s %ld %s %ld\r\n", textOf(ids::analysis::linkFromLine),
-                      long(link.firstLine), textOf(ids::analysis::linkToLine), long(link.lastLine));
+        std::snprintf(lines, sizeof lines, "%s %ld %s %ld\r\n", getResString(ids::analysis::linkFromLine),
+                      long(link.firstLine), getResString(ids::analysis::linkToLine), long(link.lastLine));
         out += lines;
     }
 }

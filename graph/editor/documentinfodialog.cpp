@@ -36,13 +36,9 @@ constexpr int16_t kFormFlags = 5; // titled, centred
 constexpr int32_t kCommentLimit = 16000;
 constexpr int32_t kNameLimit = 256;
 
-const char* textOf(StringId id) {
-    const char* text = findResString(id);
-    return text ? text : "";
-}
 // The noun of a count: the singular's id for 1, the plural's (the next id)
 // for every other number.
-const char* nounOf(StringId singular, int32_t n) { return textOf(n == 1 ? singular : StringId(singular + 1)); }
+const char* nounOf(StringId singular, int32_t n) { return getResString(n == 1 ? singular : StringId(singular + 1)); }
 
 struct InfoEdit {
     QplForm form{};
@@ -74,12 +70,12 @@ void showCounts(InfoEdit* e) {
     const int32_t charts = e->charts.count;
     const int32_t single = elements - groups;
     char text[512];
-    std::snprintf(text, sizeof text, textOf(ids::grapheditor::documentCounts), int(single),
+    std::snprintf(text, sizeof text, getResString(ids::grapheditor::documentCounts), int(single),
                   nounOf(ids::grapheditor::countElement, single), int(groups),
                   nounOf(ids::grapheditor::countGroup, groups), int(charts),
                   nounOf(ids::grapheditor::countChart, charts));
     setFormItemText(&e->form, infoitem::counts, text);
-    std::snprintf(text, sizeof text, textOf(ids::grapheditor::commentLabel), int(kCommentLimit));
+    std::snprintf(text, sizeof text, getResString(ids::grapheditor::commentLabel), int(kCommentLimit));
     setFormItemText(&e->form, infoitem::commentLabel, text);
 }
 

@@ -262,7 +262,9 @@ TEST_F(CommandLine, FileNamesBeyondAsciiOpenTheFileTheSystemNames) {
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(run({c.arg}), 1);
         EXPECT_EQ(countGraphFrames(), c.windows);
-        if (c.windows) EXPECT_NE(findGraphWindow(program.c_str()), nullptr);
+        if (c.windows) {
+            EXPECT_NE(findGraphWindow(program.c_str()), nullptr);
+        }
         EXPECT_TRUE(shownMessages().empty());
         closeAllDocumentWindows();
     }
