@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "framework/base/alert.h"
 #include "framework/files/places.h"
@@ -26,10 +24,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 // Only a path the system says is absent counts: a folder on a server that
 // cannot be reached or a folder the user may not read is not missing.
-bool isKnownMissing(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-}
+bool isKnownMissing(const std::string& path) { return os::isPathMissing(path.c_str()); }
 
 std::vector<std::string> listMatching(const std::string& dir, const char* pattern, bool regular) {
     std::vector<os::DirEntry> entries;
