@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "table/window/dateformatdialog.h"
+
 struct QplWindow;
 struct TableDocument;
 
@@ -19,9 +21,10 @@ struct TableCommandHooks {
     int16_t (*showHistogram)(QplWindow* window) = nullptr;
     int16_t (*chartsFromTemplate)(QplWindow* window) = nullptr;
     // The date format dialog: format (37 characters and the NUL) in and out,
-    // the "none" word offered first with withNone; 1 when confirmed. Without
-    // it the column menu's "other format" item is disabled.
-    int16_t (*chooseDateFormat)(char* format, int16_t withNone) = nullptr;
+    // the "none" word offered first with withNone; 1 when confirmed. The
+    // table window's own dialog unless a test puts another in; without one
+    // the column menu's "other format" item is disabled.
+    int16_t (*chooseDateFormat)(char* format, int16_t withNone) = ::chooseDateFormat;
     void (*refreshChartsOfTable)(TableDocument* doc) = nullptr; // after a recalculation
     // Open at start: the recent-file entry of the path, its bit 0 read
     // (flip 0) or flipped (flip 1); the answer is the bit afterwards.

@@ -325,7 +325,7 @@ TEST_F(TableContextMenuTest, TheFormatSubmenuListsNoneTheRememberedAndTheTablesF
         EXPECT_EQ(items[k + 1].id, columnmenu::firstFormat + static_cast<int32_t>(k));
     }
     EXPECT_EQ(m.checked(columnmenu::formatSubmenu), std::vector<int32_t>{44}) << "the format both columns have";
-    EXPECT_FALSE(m.find(columnmenu::otherFormat)->enabled) << "no format dialog installed";
+    EXPECT_TRUE(m.find(columnmenu::otherFormat)->enabled) << "the table window's own format dialog";
 
     // A column without format checks "none"; a mixed range checks nothing.
     m = columnMenu(6);
