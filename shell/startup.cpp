@@ -49,6 +49,7 @@
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
+#include "shell/graphicslibraryops.h"
 #include "shell/helppanels.h"
 #include "shell/mainwindow.h"
 #include "shell/preferenceentries.h"
@@ -148,6 +149,7 @@ void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFil
 constexpr GraphFileOps kGraphFileOps{
     .getStartDirectory = getGraphStartDirectory,
     .addRecentFile = addRecentGraphWindowFile,
+    .announceSavedFile = announceSavedFileToLibraries,
 };
 
 // A file the command line opened goes into the recent-file list with the
@@ -156,6 +158,7 @@ void addCommandLineFile(const char* path) { addRecentFile(findGraphWindow(path),
 int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterLoad; }
 constexpr CommandLineOps kCommandLineOps{
     .openTableWindow = openTableFromShell,
+    .openGraphicsLibrary = openGraphicsLibraryFile,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
 };

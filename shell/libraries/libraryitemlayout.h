@@ -21,7 +21,8 @@ std::string shortenLibraryLabel(const std::string& name, const std::function<int
 
 struct LibraryItemKey {
     std::string path;
-    double date = 0; // the file's write time
+    double date = 0;   // the file's write time
+    int32_t index = 0; // where the item stood before sorting
 };
 
 // Sorts by date, oldest first (flag 0x0001), else by path byte-wise (0x0002),
