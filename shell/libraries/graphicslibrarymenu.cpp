@@ -42,7 +42,7 @@ constexpr size_t kMinTableName = 3;
 constexpr int32_t kFlatMenuLines = 19;
 constexpr int16_t kLinkedTitle = 1, kFirstLinked = 2;
 
-std::string text(StringId id) {
+std::string resText(StringId id) {
     const char* s = getResString(id);
     return s ? s : "";
 }
@@ -50,11 +50,6 @@ std::string text(StringId id) {
 std::string fileNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool isOnItem(GraphicsLibraryView* view, int32_t index) { return libraryItemAt(view, index) != nullptr; }
@@ -144,11 +139,11 @@ void toggleReopen(GraphicsLibraryView* view) {
 std::vector<std::string> tablesOf(GraphDocument* d) {
     std::vector<std::string> names;
     collectChartDataLinks(d, names);
-    const std::string placeholders[] = {text(ids::graph::defaultTableName), text(ids::graph::placeholderNameA),
-                                        text(ids::graph::placeholderNameB)};
+    const std::string placeholders[] = {resText(ids::graph::defaultTableName), resText(ids::graph::placeholderNameA),
+                                        resText(ids::graph::placeholderNameB)};
     std::erase_if(names, [&](const std::string& n) {
-        return n.size() < kMinTableName || std::find(std::begin(placeholders), std::end(placeholders), n) !=
-                                               std::end(placeholders);
+        return n.size() < kMinTableName ||
+               std::find(std::begin(placeholders), std::end(placeholders), n) != std::end(placeholders);
     });
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -158,6 +153,8 @@ std::vector<std::string> tablesOf(GraphDocument* d) {
 // The linked tables of one graph file: of the window that shows it, else of
 // the file read into a hidden window.
 std::vector<std::string> linkedTablesOfFile(const std::string& path) {
+    // Without the chart data modules no file has linked tables: none is read.
+    if (!hasChartDataLinks()) return {};
     if (QplWindow* shown = findGraphWindow(path.c_str())) return tablesOf(graphDocumentOf(shown));
     if (!fileExists(path.c_str())) return {};
     QplWindow* hidden = openGraphWindow(path.c_str(), 0, 0, 0, kReadingOwner, 0, 0);
@@ -207,7 +204,7 @@ void showLinkedTablesMenu(GraphicsLibraryView* view, int32_t point) {
     const bool nested = 2 * static_cast<int32_t>(graphs.size()) + tableCount - 1 > kFlatMenuLines;
     std::unique_ptr<PopupMenu, void (*)(PopupMenu*)> popup(createPopupMenu(), destroyPopupMenu);
     if (!popup) return;
-    const std::string title = text(ids::grapheditor::libraryLinkedTables) + ":";
+    const std::string title = resText(ids::grapheditor::libraryLinkedTables) + ":";
     if (!addPopupMenuItem(popup.get(), 0, title.c_str(), kLinkedTitle, 1) ||
         !addPopupMenuItem(popup.get(), 0, "-", 0, 0))
         return;
@@ -216,8 +213,7 @@ void showLinkedTablesMenu(GraphicsLibraryView* view, int32_t point) {
     for (size_t g = 0; g < graphs.size(); ++g) {
         if (!nested && g > 0 && !addPopupMenuItem(popup.get(), 0, "-", 0, 0)) return;
         const int16_t graphCommand = command++;
-        if (!addPopupMenuItem(popup.get(), 0, fileNameOf(graphs[g].path).c_str(), graphCommand,
-                              nested ? (1 | 4) : 1))
+        if (!addPopupMenuItem(popup.get(), 0, fileNameOf(graphs[g].path).c_str(), graphCommand, nested ? (1 | 4) : 1))
             return;
         choices.push_back({false, graphs[g].path});
         for (const std::string& table : graphs[g].tables) {
@@ -255,39 +251,41 @@ std::vector<LibraryMenuEntry> buildGraphicsLibraryMenu(GraphicsLibraryView* view
     if (!selection) flags = static_cast<int16_t>(flags & ~libraryAllSelected);
     using namespace ids::grapheditor;
     const LibraryMenuEntry separator{0, 0, "-", 0};
-    const std::string reopenText = text(ids::graph::reopenItemText);
+    const std::string reopenText = resText(ids::graph::reopenItemText);
     return {
-        {lc::about, 0, text(libraryAbout), enabledIf(item)},
+        {lc::about, 0, resText(libraryAbout), enabledIf(item)},
         separator,
-        {lc::newSubmenu, 0, text(libraryNew), 1 | 4},
-        {lc::newGraph, lc::newSubmenu, text(libraryNewGraph), 1},
-        {lc::newTable, lc::newSubmenu, text(libraryNewTable), 1},
-        {lc::newLibraryBelow, lc::newSubmenu, text(libraryNewLibraryBelow), 1},
-        {lc::open, 0, text(libraryOpenFile), 1},
+        {lc::newSubmenu, 0, resText(libraryNew), 1 | 4},
+        {lc::newGraph, lc::newSubmenu, resText(libraryNewGraph), 1},
+        {lc::newTable, lc::newSubmenu, resText(libraryNewTable), 1},
+        {lc::newLibraryBelow, lc::newSubmenu, resText(libraryNewLibraryBelow), 1},
+        {lc::open, 0, resText(libraryOpenFile), 1},
         separator,
-        {lc::refresh, 0, text(libraryRefresh), 1},
-        {lc::selectAll, 0, text((flags & libraryAllSelected) ? libraryDeselectAll : librarySelectAll), enabledIf(listing)},
-        {lc::sort, 0, text((flags & librarySortedByDate) ? librarySortByName : librarySortByDate), enabledIf(listing)},
+        {lc::refresh, 0, resText(libraryRefresh), 1},
+        {lc::selectAll, 0, resText((flags & libraryAllSelected) ? libraryDeselectAll : librarySelectAll),
+         enabledIf(listing)},
+        {lc::sort, 0, resText((flags & librarySortedByDate) ? librarySortByName : librarySortByDate),
+         enabledIf(listing)},
         separator,
-        {lc::information, 0, text(libraryInformation), enabledIf(selection)},
-        {lc::edit, 0, text(libraryOpenGraphs), enabledIf(selection)},
-        {lc::editWithTables, 0, text(libraryOpenWithTables), enabledIf(selection)},
-        {lc::linkedTables, 0, text(libraryLinkedTables) + "...", enabledIf(selection)},
+        {lc::information, 0, resText(libraryInformation), enabledIf(selection)},
+        {lc::edit, 0, resText(libraryOpenGraphs), enabledIf(selection)},
+        {lc::editWithTables, 0, resText(libraryOpenWithTables), enabledIf(selection)},
+        {lc::linkedTables, 0, resText(libraryLinkedTables) + "...", enabledIf(selection)},
         // Printing and exporting graph files are not available yet.
-        {lc::print, 0, text(libraryPrint), 0},
-        {lc::exportGraphs, 0, text(libraryExport), 0},
-        {lc::deleteGraph, 0, text(libraryDeleteGraph), enabledIf(item)},
+        {lc::print, 0, resText(libraryPrint), 0},
+        {lc::exportGraphs, 0, resText(libraryExport), 0},
+        {lc::deleteGraph, 0, resText(libraryDeleteGraph), enabledIf(item)},
         separator,
-        {lc::programSubmenu, 0, text(libraryProgram), 1 | 4},
-        {lc::newLibrary, lc::programSubmenu, text(libraryNewLibrary), 1},
-        {lc::preferences, lc::programSubmenu, text(libraryPreferences), 1},
-        {lc::clearReopen, lc::programSubmenu, text(libraryClearReopen), 1},
+        {lc::programSubmenu, 0, resText(libraryProgram), 1 | 4},
+        {lc::newLibrary, lc::programSubmenu, resText(libraryNewLibrary), 1},
+        {lc::preferences, lc::programSubmenu, resText(libraryPreferences), 1},
+        {lc::clearReopen, lc::programSubmenu, resText(libraryClearReopen), 1},
         separator,
-        {lc::help, 0, text(libraryHelp), 1},
+        {lc::help, 0, resText(libraryHelp), 1},
         separator,
-        {lc::close, 0, text(nodeClose), 1},
+        {lc::close, 0, resText(nodeClose), 1},
         {lc::reopenAtStart, 0, reopenText, static_cast<uint8_t>(1 | (isReopenMarked(view->library.indexPath) ? 2 : 0))},
-        {lc::exitProgram, 0, text(libraryExitProgram), 1},
+        {lc::exitProgram, 0, resText(libraryExitProgram), 1},
     };
 }
 

@@ -9,11 +9,10 @@
 struct GraphicsLibraryView;
 
 namespace librarycommand {
-constexpr int16_t about = 1, deleteGraph = 5, newSubmenu = 6, open = 7, information = 8, edit = 9,
-                  editWithTables = 10, linkedTables = 11, print = 12, exportGraphs = 13, selectAll = 14, sort = 15,
-                  programSubmenu = 16, newLibrary = 17, preferences = 18, clearReopen = 19, help = 20,
-                  reopenAtStart = 21, exitProgram = 22, newGraph = 23, newTable = 24, newLibraryBelow = 25,
-                  refresh = 26, close = 27;
+constexpr int16_t about = 1, deleteGraph = 5, newSubmenu = 6, open = 7, information = 8, edit = 9, editWithTables = 10,
+                  linkedTables = 11, print = 12, exportGraphs = 13, selectAll = 14, sort = 15, programSubmenu = 16,
+                  newLibrary = 17, preferences = 18, clearReopen = 19, help = 20, reopenAtStart = 21, exitProgram = 22,
+                  newGraph = 23, newTable = 24, newLibraryBelow = 25, refresh = 26, close = 27;
 } // namespace librarycommand
 
 // One entry of the menu; a separator has command 0 and the text "-".

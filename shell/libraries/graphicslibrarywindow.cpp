@@ -78,11 +78,6 @@ DateToken libraryDatePattern[32] = {};
 
 bool isLibraryWindow(const QplWindow* w) { return w && w->kindCode == kGraphicsLibraryWindowKind; }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The file name without directory and without its last extension.
 std::string labelOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -248,7 +243,8 @@ int16_t libraryWindowEvent(QplListView* list, int32_t msg, intptr_t mp1, intptr_
             list->userData = nullptr;
             delete view;
             return 0;
-        case qplmsg::dragOver: return acceptLibraryDrag(list, view->draggingOut, static_cast<FileType>(mp1), view->feedback);
+        case qplmsg::dragOver:
+            return acceptLibraryDrag(list, view->draggingOut, static_cast<FileType>(mp1), view->feedback);
         case qplmsg::dragLeave:
             if (!view->draggingOut) hideDropFeedback(list, view->feedback);
             return 0;
@@ -341,8 +337,8 @@ Rect adjustStoredRect(GraphicsLibrary l, const ScreenArea& screen) {
 
 Rect placeWindow(QplWindow* window, GraphicsLibrary& library, int32_t n) {
     const ScreenArea screen = screenArea();
-    Rect r = library.width > 0 && library.height > 0 ? adjustStoredRect(library, screen)
-                                                     : defaultClient(window, n, screen);
+    Rect r =
+        library.width > 0 && library.height > 0 ? adjustStoredRect(library, screen) : defaultClient(window, n, screen);
     if (r.w != 0 && r.h != 0) {
         r.x = std::max(r.x, 0);
         r.y = std::max(r.y, 0);
@@ -514,7 +510,8 @@ void sortLibraryItems(GraphicsLibraryView* view) {
     }
     sortLibraryItemKeys(keys, view->library.flags);
     for (int32_t i = 0; i < n; ++i)
-        *static_cast<ListViewEntry*>(getArrayItem(&entries, i)) = before[static_cast<size_t>(keys[static_cast<size_t>(i)].index)];
+        *static_cast<ListViewEntry*>(getArrayItem(&entries, i)) =
+            before[static_cast<size_t>(keys[static_cast<size_t>(i)].index)];
     // Items waiting for their preview may stand anywhere now.
     view->nextPreview = 0;
 }
@@ -630,8 +627,7 @@ int16_t openLibraryIndexFile(const char* path) { return openGraphicsLibrary(path
 void announceSavedGraphFile(const char* path) {
     std::vector<QplWindow*> windows;
     for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-        if (w->kindCode == kGraphicsLibraryWindowKind || w->kindCode == kSymbolLibraryWindowKind)
-            windows.push_back(w);
+        if (w->kindCode == kGraphicsLibraryWindowKind || w->kindCode == kSymbolLibraryWindowKind) windows.push_back(w);
     for (QplWindow* w : windows) sendWindowMessage(w, kGraphFileSavedMessage, reinterpret_cast<intptr_t>(path), 0);
 }
 

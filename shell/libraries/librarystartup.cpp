@@ -1,4 +1,6 @@
 // Installing the library windows into the shell.
 #include "shell/libraries/librarystartup.h"
 
-void installLibraryWindows() {}
+#include "shell/libraries/graphicslibrarywindow.h"
+
+void installLibraryWindows() { installGraphicsLibraryWindows(); }

@@ -8,6 +8,8 @@ const LibraryTableOps* tableOps = nullptr;
 
 void setLibraryTableOps(const LibraryTableOps* ops) { tableOps = ops; }
 
+bool hasChartDataLinks() { return tableOps && tableOps->collectDataLinks; }
+
 void collectChartDataLinks(GraphDocument* document, std::vector<std::string>& names) {
     if (tableOps && tableOps->collectDataLinks) tableOps->collectDataLinks(document, names);
 }

@@ -26,6 +26,8 @@ struct LibraryTableOps {
 // Installs `ops` (kept, not copied); null removes them.
 void setLibraryTableOps(const LibraryTableOps* ops);
 
+// Whether the data links of charts can be collected at all.
+bool hasChartDataLinks();
 void collectChartDataLinks(GraphDocument* document, std::vector<std::string>& names);
 void locateLinkedTable(const std::string& name, std::string& found, std::string& note);
 void openChartLinkedTables(QplWindow* frame);

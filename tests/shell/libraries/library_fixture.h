@@ -18,12 +18,14 @@
 #include "framework/files/streamfile.h"
 #include "framework/views/listview.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/imagefile.h"
 #include "graphics/pixelimage.h"
 #include "platform/win/test.h"
 #include "shell/graphicslibraryops.h"
 #include "shell/libraries/graphicslibrarywindow.h"
+#include "shell/libraries/librarystartup.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
 
@@ -89,12 +91,15 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         fs::create_directories(folder);
         ASSERT_EQ(startProgram(), 1);
-        installGraphicsLibraryWindows();
+        installLibraryWindows();
         installMessageRecorder();
         clearShownMessages();
         setMessageAnswer(0);
         // The hint of the first click has its own test.
         graphPreferences().preferenceFlags |= 0x0002;
+        // A document window that stays, so that closing a library window
+        // does not end the program.
+        ASSERT_NE(openGraphWindow("", 0, 1, 1, 0, 0, 0), nullptr);
     }
     void TearDown() override {
         setMessageAnswer(0);
@@ -102,6 +107,8 @@ protected:
         while (QplWindow* w = findWindow(isDocument, nullptr)) destroyWindow(w);
         setGraphicsLibraryOps(nullptr);
         endProgram();
+        // The other tests of the program keep recording messages.
+        installMessageRecorder();
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
