@@ -97,19 +97,25 @@ protected:
         fs::remove_all(root, ignored);
     }
     // A graph file of `count` rectangles, saved by the program (with its preview).
-    void makeGraph(const fs::path& path, int32_t count, int32_t width = 1000) {
+    // Answers the number of elements the file holds (with the page's system texts).
+    int32_t makeGraph(const fs::path& path, int32_t count, int32_t width = 1000) {
         QplWindow* maker = openGraphWindow("", 0, 1, 0, kInternalOwner, 0, 0);
-        ASSERT_NE(maker, nullptr);
+        EXPECT_NE(maker, nullptr);
+        if (!maker) return 0;
         GraphDocument* d = graphDocumentOf(maker);
         ElementLineAttr line{};
+        line.width = 500;
         ElementFillAttr fill{};
+        fill.kind = 1;
         for (int32_t i = 0; i < count; ++i) {
             const RectParams p{i * 2000, 0, i * 2000 + width, 1000, &line, &fill, nullptr};
-            ASSERT_NE(createElement(elementtype::rectangle, d, &p), nullptr);
+            EXPECT_NE(createElement(elementtype::rectangle, d, &p), nullptr);
         }
-        ASSERT_EQ(saveGraphDocument(d, program(path).c_str(), 1, 0), 1);
+        const int32_t held = countRecords(d->elements, 1);
+        EXPECT_EQ(saveGraphDocument(d, program(path).c_str(), 1, 0), 1);
         d->modified = 0;
         destroyWindow(maker);
+        return held;
     }
     QplWindow* open() {
         opened = openSymbolLibraryWindow(0);
@@ -262,7 +268,7 @@ TEST_F(SymbolWindow, DeleteAsksAndRemovesOnlyOnTheSecondButton) {
 
 // Dragged with the pointer from the library window onto a graph view.
 TEST_F(SymbolWindow, ASymbolDraggedIntoAGraphLandsAtTheDropPointAndOneUndoRemovesIt) {
-    makeGraph(folder / "stern.QGF", 3);
+    const int32_t held = makeGraph(folder / "stern.QGF", 3);
     QplWindow* w = open();
     ASSERT_NE(w, nullptr);
     QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
@@ -279,23 +285,20 @@ TEST_F(SymbolWindow, ASymbolDraggedIntoAGraphLandsAtTheDropPointAndOneUndoRemove
     QplListView* v = symbolListViewOf(w);
     sendListViewEvent(v, listevent::dragStart, 0, reinterpret_cast<intptr_t>(getListViewItem(v, 0)));
     win::test::processPending();
-    ASSERT_EQ(countRecords(d->elements, 1), before + 3);
+    // The symbol's elements arrive as one new group.
+    ASSERT_EQ(countRecords(d->elements, 1), before + held + 1);
+    const auto* group = static_cast<GraphElement*>(getRecord(d->elements, before + held + 1));
+    EXPECT_EQ(group->type, elementtype::group);
     // The three rectangles span 0..5000 x 0..1000: their centre lies on the
     // drop point, which is the view's centre.
     Rect visible{};
     ASSERT_TRUE(getVisibleDocRect(d, &visible));
-    Rect box{};
-    for (int32_t p = before + 1; p <= before + 3; ++p) {
-        const Rect& b = static_cast<GraphElement*>(getRecord(d->elements, p))->bounds;
-        if (p == before + 1)
-            box = b;
-        else
-            unionRect(&box, box, b);
-    }
+    const Rect box = group->bounds;
     const int32_t tolerance = visible.w / 50;
     EXPECT_NEAR(box.x + box.w / 2, visible.x + visible.w / 2, tolerance);
     EXPECT_NEAR(box.y + box.h / 2, visible.y + visible.h / 2, tolerance);
-    EXPECT_NEAR(box.w, 5000, 2);
+    // Kept at its size (give or take the line width).
+    EXPECT_NEAR(box.w, 5000, 600);
     undoStep(frame);
     EXPECT_EQ(countRecords(d->elements, 1), before);
     d->modified = 0;
