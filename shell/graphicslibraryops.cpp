@@ -24,6 +24,3 @@ int16_t openGraphicsLibraryFile(const char* path) {
     return libraryOps->openGraphicsLibrary(path);
 }
 
-void announceSavedFileToLibraries(const char* path) {
-    if (libraryOps && libraryOps->announceSavedFile) libraryOps->announceSavedFile(path);
-}

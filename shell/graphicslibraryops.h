@@ -1,8 +1,8 @@
 // What the shell asks of the library windows above it: the settings file of
 // an older version gets a graphics library of the documents directory, the
 // main window's commands and the command line create and open graphics
-// libraries, and the graph windows' saves reach the library windows. The
-// library windows install the table at start; a test installs a recorder.
+// libraries. The library windows install the table at start; a test
+// installs a recorder.
 #pragma once
 #include <cstdint>
 
@@ -15,13 +15,9 @@ struct GraphicsLibraryOps {
     // Opens the window of a graphics library index file; 1 when one is open.
     // Empty: the user is told that the file cannot be opened yet.
     int16_t (*openGraphicsLibrary)(const char* path);
-    // Tells the open library windows that a graph file was saved. Empty:
-    // nothing.
-    void (*announceSavedFile)(const char* path);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphicsLibraryOps(const GraphicsLibraryOps* ops);
 
 int16_t createGraphicsLibrary(const char* directory, int16_t flags);
 int16_t openGraphicsLibraryFile(const char* path);
-void announceSavedFileToLibraries(const char* path);

@@ -244,13 +244,13 @@ int16_t libraryWindowEvent(QplListView* list, int32_t msg, intptr_t mp1, intptr_
             delete view;
             return 0;
         case qplmsg::dragOver:
-            return acceptLibraryDrag(list, view->draggingOut, static_cast<FileType>(mp1), view->feedback);
+            return acceptLibraryDrag(list, view->draggingOut, static_cast<FileType>(mp1), &view->feedback);
         case qplmsg::dragLeave:
-            if (!view->draggingOut) hideDropFeedback(list, view->feedback);
+            if (!view->draggingOut) showDropFeedback(list, &view->feedback, false);
             return 0;
         case qplmsg::drop: {
             if (view->draggingOut) return 1;
-            hideDropFeedback(list, view->feedback);
+            showDropFeedback(list, &view->feedback, false);
             const auto* path = reinterpret_cast<const char*>(mp1);
             if (isLibraryDropType(getFileType(path))) {
                 std::string added;
@@ -618,23 +618,11 @@ int16_t newGraphicsLibrary(const char* folder, int16_t writeIndex) {
 
 namespace {
 
-// The kind code of the symbol library windows, which hear of saved files too.
-constexpr int16_t kSymbolLibraryWindowKind = 211;
-
 int16_t openLibraryIndexFile(const char* path) { return openGraphicsLibrary(path) ? 1 : 0; }
-
-// Message 282 to every symbol and graphics library window.
-void announceSavedGraphFile(const char* path) {
-    std::vector<QplWindow*> windows;
-    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-        if (w->kindCode == kGraphicsLibraryWindowKind || w->kindCode == kSymbolLibraryWindowKind) windows.push_back(w);
-    for (QplWindow* w : windows) sendWindowMessage(w, kGraphFileSavedMessage, reinterpret_cast<intptr_t>(path), 0);
-}
 
 constexpr GraphicsLibraryOps kGraphicsLibraryOps{
     .createGraphicsLibrary = newGraphicsLibrary,
     .openGraphicsLibrary = openLibraryIndexFile,
-    .announceSavedFile = announceSavedGraphFile,
 };
 
 } // namespace

@@ -11,13 +11,13 @@
 #include "framework/base/rect.h"
 #include "graphics/attributes.h"
 #include "shell/libraries/graphicslibraryindex.h"
+#include "shell/libraries/librarygrid.h"
+#include "shell/libraryops.h"
 
 struct PixelImage;
 struct QplListView;
 struct QplWindow;
 
-// The framework's per-window kind code of graphics library windows.
-inline constexpr int16_t kGraphicsLibraryWindowKind = 300;
 // The message a graph window's save sends to the library windows (mp1: the
 // saved file's path).
 inline constexpr int32_t kGraphFileSavedMessage = 282;
@@ -39,7 +39,7 @@ struct GraphicsLibraryView {
     GraphicsLibrary library;
     int16_t draggingOut = 0; // 1 while one of its own items is dragged out
     TextAttr labelText{};
-    Rect feedback{0, 0, 0, 0}; // the drop feedback drawn, w 0: none
+    LibraryDropFeedback feedback{};
     int32_t nextPreview = 0;   // no item before this one waits for its preview
     bool shown = true;         // false for a window whose opening failed
 };
@@ -87,5 +87,5 @@ std::string libraryItemLabel(GraphicsLibraryView* view, const LibraryItem& item)
 int16_t fillLibraryPreviews(GraphicsLibraryView* view, int32_t milliseconds);
 
 // Installs the graphics library windows with the shell: creating and opening
-// libraries, and the saved graph files announced to the library windows.
+// libraries.
 void installGraphicsLibraryWindows();

@@ -101,9 +101,9 @@ bool isLibraryDropType(FileType type) {
     return false;
 }
 
-int16_t acceptLibraryDrag(QplListView* list, int16_t draggingOut, FileType type, Rect& feedback) {
+int16_t acceptLibraryDrag(QplListView* list, int16_t draggingOut, FileType type, LibraryDropFeedback* feedback) {
     if (draggingOut || !isLibraryDropType(type)) return 0;
-    showDropFeedback(list, feedback);
+    showDropFeedback(list, feedback, true);
     return 1;
 }
 

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/base/rect.h"
 #include "framework/files/filetype.h"
 
 struct QplListView;
+struct LibraryDropFeedback;
 
 // Graph files and the pictures a graph imports (GEM, WMF, MET, BMP, TIF).
 bool isLibraryDropType(FileType type);
 // The answer to a drag over the window: 0 during its own drag or for
 // another type, else 1 with the drop frame shown.
-int16_t acceptLibraryDrag(QplListView* list, int16_t draggingOut, FileType type, Rect& feedback);
+int16_t acceptLibraryDrag(QplListView* list, int16_t draggingOut, FileType type, LibraryDropFeedback* feedback);
 // Brings the dropped file into `folder` as "<name>.QGF": a name in use is
 // replaced only when the user confirms, else another one is asked for
 // (cancelling adds nothing). A graph file is copied; a picture is imported

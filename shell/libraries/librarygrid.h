@@ -2,14 +2,22 @@
 // background with a dotted line along the last pixel row and column of every
 // cell, and the inverted frame shown while files are dragged over a window.
 #pragma once
+#include <cstdint>
+
 #include "framework/base/rect.h"
 
 struct QplListView;
 
-// The list view's background painter.
-void paintLibraryGrid(QplListView* list, const Rect* update);
-// Draws the drop frame around the visible area, inset by 2 units; nothing
-// when `shown` (the frame drawn now, w 0: none) is that frame already.
-void showDropFeedback(QplListView* list, Rect& shown);
-// Erases the drop frame when one is shown.
-void hideDropFeedback(QplListView* list, Rect& shown);
+// Fills the visible area white and draws the dotted cell grid (a list
+// view's background painter).
+void paintLibraryGrid(QplListView* view, const Rect* update);
+
+// The frame a window shows while files are dragged over it; zero-filled:
+// none shown.
+struct LibraryDropFeedback {
+    Rect shown;
+    bool on;
+};
+// on: the frame 2 pixels inside the visible area is shown, redrawn only when
+// that rectangle changed; off: a shown frame is erased.
+void showDropFeedback(QplListView* view, LibraryDropFeedback* feedback, bool on);

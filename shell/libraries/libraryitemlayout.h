@@ -28,3 +28,8 @@ struct LibraryItemKey {
 // Sorts by date, oldest first (flag 0x0001), else by path byte-wise (0x0002),
 // else keeps the listing order. Stable, O(n log n).
 void sortLibraryItemKeys(std::span<LibraryItemKey> items, int16_t flags);
+
+// A symbol preview fitted into a 146-pixel square keeping its aspect: the
+// longer side becomes 146, the other is cut toward zero. Empty for an
+// empty image.
+PreviewSize fitSymbolPreview(int32_t width, int32_t height);

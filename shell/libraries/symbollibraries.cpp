@@ -2,9 +2,8 @@
 #include "shell/libraries/symbollibraries.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "framework/base/alert.h"
 #include "framework/files/places.h"
@@ -26,10 +25,9 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 // Only a path the system says is absent counts: a folder on a server that
 // cannot be reached or a folder the user may not read is not missing.
-bool isKnownMissing(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-}
+// The path is the program's text (code page 850), which the file layer
+// converts for the system.
+bool isKnownMissing(const std::string& path) { return os::checkAccess(path.c_str(), 'f') == ENOENT; }
 
 std::vector<std::string> listMatching(const std::string& dir, const char* pattern, bool regular) {
     std::vector<os::DirEntry> entries;
