@@ -268,7 +268,7 @@ std::vector<LibraryMenuEntry> buildGraphicsLibraryMenu(GraphicsLibraryView* view
          enabledIf(listing)},
         separator,
         {lc::information, 0, resText(libraryInformation), enabledIf(selection)},
-        {lc::edit, 0, resText(libraryOpenGraphs), enabledIf(selection)},
+        {lc::edit, 0, resText(menuEditSymbol), enabledIf(selection)},
         {lc::editWithTables, 0, resText(libraryOpenWithTables), enabledIf(selection)},
         {lc::linkedTables, 0, resText(libraryLinkedTables) + "...", enabledIf(selection)},
         // Printing and exporting graph files are not available yet.

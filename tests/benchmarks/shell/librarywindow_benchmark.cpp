@@ -78,7 +78,11 @@ void openLibraryOfThousandGraphs(benchmark::State& state) {
     double fillSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        QplWindow* w = openGraphicsLibrary(index.c_str());
+        // The first run creates the library, the others open its index.
+        newGraphicsLibrary(folder.c_str(), 0);
+        QplWindow* w = findGraphicsLibraryWindow(index.c_str());
+        // The previews' timer waits: the first paint is measured alone.
+        if (w) setWindowTimer(w, 0);
         win::test::processPending();
         const auto painted = Clock::now();
         GraphicsLibraryView* view = graphicsLibraryViewOf(w);
@@ -95,7 +99,12 @@ void openLibraryOfThousandGraphs(benchmark::State& state) {
             state.SkipWithError("the first view shows no grid");
             break;
         }
+        if (libraryItemAt(view, 0)->preview) {
+            state.SkipWithError("the previews were read before the first view");
+            break;
+        }
         fillLibraryPreviews(view, -1);
+        win::test::processPending();
         int32_t withPreview = 0;
         for (int32_t i = 0; i < countLibraryItems(view); ++i) withPreview += libraryItemAt(view, i)->preview != nullptr;
         fillSeconds = std::chrono::duration<double>(Clock::now() - painted).count();

@@ -14,46 +14,27 @@
 #include <string>
 #include <vector>
 
-#include "framework/files/chunkfile.h"
-#include "framework/files/streamfile.h"
 #include "framework/views/listview.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphprefs.h"
-#include "graphics/imagefile.h"
 #include "graphics/pixelimage.h"
 #include "platform/win/test.h"
 #include "shell/graphicslibraryops.h"
 #include "shell/libraries/graphicslibrarywindow.h"
 #include "shell/libraries/librarystartup.h"
 #include "shell/startup.h"
+#include "tests/graph/editor/previewfile_fixture.h"
 #include "tests/support/messagebox_double.h"
 
 namespace libtest {
 
 namespace fs = std::filesystem;
 
-// A file with the graph file's magic and one preview chunk: a 24-bit image
-// of the size whose every byte is `grey`.
+// A graph file of one preview chunk: a 24-bit image of the size whose every
+// byte is `grey`.
 inline void writePreviewGraph(const fs::path& path, int32_t w, int32_t h, uint8_t grey = 0x5A) {
-    StreamFile s{};
-    ASSERT_TRUE(createStream(&s, path.c_str()));
-    ChunkFile file{&s, nullptr, 0, -1, 0};
-    ASSERT_TRUE(writeChunkMagic(&file, kGraphFileMagic));
-    ASSERT_TRUE(beginChunk(&file, 1));
-    PixelImage im{};
-    im.version = kImageVersion;
-    im.bitsPerPixel = 24;
-    im.resolution = 96;
-    im.width = w;
-    im.height = h;
-    im.bytesPerRow = (w * 3 + 3) / 4 * 4;
-    im.dataBytes = im.bytesPerRow * h;
-    std::vector<uint8_t> pixels(static_cast<size_t>(im.dataBytes), grey);
-    im.data = pixels.data();
-    ASSERT_TRUE(writeImage(&s, &im));
-    ASSERT_TRUE(endChunk(&file));
-    ASSERT_TRUE(closeStream(&s));
+    writeGraphFixture(path.string(), {1}, w, h, grey);
 }
 
 inline void setWriteTime(const fs::path& path, time_t seconds) {
