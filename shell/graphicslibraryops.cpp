@@ -23,4 +23,3 @@ int16_t openGraphicsLibraryFile(const char* path) {
     }
     return libraryOps->openGraphicsLibrary(path);
 }
-

@@ -40,8 +40,8 @@ struct GraphicsLibraryView {
     int16_t draggingOut = 0; // 1 while one of its own items is dragged out
     TextAttr labelText{};
     LibraryDropFeedback feedback{};
-    int32_t nextPreview = 0;   // no item before this one waits for its preview
-    bool shown = true;         // false for a window whose opening failed
+    int32_t nextPreview = 0; // no item before this one waits for its preview
+    bool shown = true;       // false for a window whose opening failed
 };
 
 // Creates the library of `folder` or, with null or "", of a folder the user
