@@ -14,7 +14,11 @@
 
 #include "framework/files/filetype.h"
 #include "framework/views/listview.h"
+#include "framework/views/fileselect.h"
 #include "framework/windows/canvas.h"
+#include "framework/windows/clipboard.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
@@ -30,7 +34,12 @@
 #include "graph/model/recordlist.h"
 #include "graphics/pixelimage.h"
 #include "platform/os/cp850.h"
+#include "platform/win/controls.h"
+#include "platform/win/input.h"
+#include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
 #include "platform/win/test.h"
 #include "resources/stringids.h"
 #include "shell/libraries/librarystartup.h"
@@ -38,6 +47,7 @@
 #include "shell/libraries/symbolwindow.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/timerscript.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +67,26 @@ std::vector<std::string> listedNames(QplWindow* w) {
     QplListView* v = symbolListViewOf(w);
     for (int32_t i = 0; v && i < getListViewCount(v); ++i) names.push_back(fs::path(symbolItemPath(w, i)).filename());
     return names;
+}
+
+// The running dialog: the form whose client holds the focus.
+QplForm* topForm() {
+    QplForm* f = nullptr;
+    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
+    return f;
+}
+
+void press(QplForm* form, int16_t item) {
+    win::Hwnd h = formItemWindow(form, item);
+    ASSERT_NE(h, 0u) << "item " << item;
+    win::sendMessage(h, win::bm::click, 0, 0);
+}
+
+// Empties the system clipboard and the program's own.
+void emptyClipboards() {
+    setClipboardOwner([](int16_t, void*) -> int32_t { return 0; }, 0);
+    setClipboardOwner(nullptr, 0);
+    emptyInternalClipboard();
 }
 
 class SymbolWindow : public ::testing::Test {
@@ -116,6 +146,32 @@ protected:
         d->modified = 0;
         destroyWindow(maker);
         return held;
+    }
+    // Runs Paste of the context menu with the file dialogs answered in turn:
+    // a name is typed and confirmed, an empty one cancels.
+    void pasteNamed(QplWindow* w, std::vector<std::string> names) {
+        win::registerClass("symbolPasteScript", timerscript::scriptProc, 0, 0);
+        const win::Hwnd scripter = win::createWindow({.className = "symbolPasteScript"});
+        ASSERT_NE(scripter, 0u);
+        timerscript::script.clear();
+        for (const std::string& name : names)
+            timerscript::script.push_back([name] {
+                QplForm* form = topForm();
+                if (!form) return false;
+                if (name.empty()) {
+                    press(form, fileitem::ok + 1);
+                    return true;
+                }
+                setFormItemText(form, fileitem::name, name.c_str());
+                press(form, fileitem::ok);
+                return true;
+            });
+        timerscript::nextStep = 0;
+        win::startTimer(scripter, 1, 20);
+        runSymbolCommand(symbolListViewOf(w), symbolcommand::paste, -1);
+        win::stopTimer(scripter, 1);
+        win::destroyWindow(scripter);
+        EXPECT_EQ(timerscript::nextStep, timerscript::script.size()) << "the dialogs ended before the script";
     }
     QplWindow* open() {
         opened = openSymbolLibraryWindow(0);
@@ -247,6 +303,44 @@ TEST_F(SymbolWindow, CutDeletesTheFileOnlyAfterTheCopySucceeded) {
     EXPECT_FALSE(fs::exists(folder / "gut.QGF"));
     EXPECT_EQ(listedNames(w), std::vector<std::string>{"kaputt.QGF"});
     EXPECT_EQ(countClipboardElements(), 2);
+}
+
+TEST_F(SymbolWindow, PastingNothingUsableCreatesNoFile) {
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    emptyClipboards();
+    pasteNamed(w, {"leer"});
+    EXPECT_FALSE(fs::exists(folder / "leer.QGF"));
+    EXPECT_TRUE(listedNames(w).empty());
+}
+
+TEST_F(SymbolWindow, PastingOverAnExistingNameAsksAndReplacesTheItem) {
+    makeGraph(folder / "alt.QGF", 1, 1000);
+    makeGraph(root / "quelle.QGF", 3, 1800);
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto oldSize = fs::file_size(folder / "alt.QGF");
+    const PixelImage* oldPreview = symbolItemPreview(w, 0);
+    ASSERT_NE(oldPreview, nullptr);
+    const std::vector<uint8_t> oldPixels(oldPreview->data, oldPreview->data + oldPreview->dataBytes);
+    emptyClipboards();
+    ASSERT_EQ(copyGraphFileToClipboard(program(root / "quelle.QGF").c_str()), 1);
+
+    // Button 0 asks for another name; that dialog is cancelled.
+    clearShownMessages();
+    setMessageAnswer(0);
+    pasteNamed(w, {"alt", ""});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::replaceFileAsk});
+    EXPECT_EQ(fs::file_size(folder / "alt.QGF"), oldSize);
+
+    // Another button replaces the file, and its one item shows the new picture.
+    setMessageAnswer(1);
+    pasteNamed(w, {"alt"});
+    EXPECT_NE(fs::file_size(folder / "alt.QGF"), oldSize);
+    ASSERT_EQ(listedNames(w), std::vector<std::string>{"alt.QGF"});
+    const PixelImage* newPreview = symbolItemPreview(w, 0);
+    ASSERT_NE(newPreview, nullptr);
+    EXPECT_NE(std::vector<uint8_t>(newPreview->data, newPreview->data + newPreview->dataBytes), oldPixels);
 }
 
 TEST_F(SymbolWindow, DeleteAsksAndRemovesOnlyOnTheSecondButton) {
