@@ -62,6 +62,20 @@ std::string program(const fs::path& path) {
     return out;
 }
 
+// The graph file without its first chunk (the preview): the magic, then
+// chunks of a big-endian 16-bit tag, a 32-bit length and the data.
+void dropPreviewChunk(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    ASSERT_GT(bytes.size(), 10u);
+    ASSERT_EQ((static_cast<uint8_t>(bytes[4]) << 8) | static_cast<uint8_t>(bytes[5]), 1) << "the preview comes first";
+    uint32_t length = 0;
+    for (int i = 6; i < 10; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+    ASSERT_LE(10u + length, bytes.size());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, 4) + bytes.substr(10 + length);
+}
+
 std::vector<std::string> listedNames(QplWindow* w) {
     std::vector<std::string> names;
     QplListView* v = symbolListViewOf(w);
@@ -184,13 +198,16 @@ TEST_F(SymbolWindow, ListsGraphFilesWithPreviewsInByteOrder) {
     makeGraph(folder / "B.QGF", 1);
     makeGraph(folder / "\xC3\xA4.QGF", 1);
     makeGraph(folder / "a.QGF", 2);
-    // Not a symbol: an empty graph file, another file type.
-    std::ofstream(folder / "leer.QGF").flush();
+    // Not symbols: a graph file without a preview, another file type.
+    makeGraph(folder / "ohne.QGF", 1);
+    dropPreviewChunk(folder / "ohne.QGF");
     std::ofstream(folder / "note.txt") << "x";
     clearShownMessages();
     QplWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(listedNames(w), (std::vector<std::string>{"B.QGF", "a.QGF", "b.QGF", "\x84.QGF"}));
+    // Left out silently.
+    EXPECT_TRUE(shownMessageIds().empty());
     EXPECT_STREQ(w->title, "Pfeile");
     EXPECT_EQ(w->kindCode, kSymbolWindowKind);
     // A second open raises the same window.
@@ -358,6 +375,29 @@ TEST_F(SymbolWindow, DeleteAsksAndRemovesOnlyOnTheSecondButton) {
     ASSERT_FALSE(shownMessages().empty());
     EXPECT_EQ(shownMessages().back().id, ids::grapheditor::confirmDeleteSymbol);
     EXPECT_EQ(shownMessages().back().args, std::vector<std::string>{"weg.QGF"});
+}
+
+// One of the window's own items dropped back on it: no question, no copy.
+TEST_F(SymbolWindow, AnOwnItemDroppedOnTheWindowIsIgnored) {
+    makeGraph(folder / "eigen.QGF", 1);
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    win::test::processPending();
+    clearShownMessages();
+    setMessageAnswer(1);
+    const win::Point at = win::test::toDesktop(w->clientHwnd, {100, 60});
+    win::test::pressButton(win::test::toDesktop(w->clientHwnd, {70, 70}), 2);
+    win::test::queueMove(win::test::toDesktop(w->clientHwnd, {90, 65}));
+    win::test::queueMove(at);
+    win::test::queueRelease(at, 2);
+    QplListView* v = symbolListViewOf(w);
+    sendListViewEvent(v, listevent::dragStart, 0, reinterpret_cast<intptr_t>(getListViewItem(v, 0)));
+    win::test::processPending();
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(listedNames(w), std::vector<std::string>{"eigen.QGF"});
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"eigen.QGF"});
 }
 
 // Dragged with the pointer from the library window onto a graph view.
