@@ -22,7 +22,7 @@
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
-#include "graph/editor/droppedfileimport.h"
+#include "graph/editor/graphdrop.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"

@@ -21,7 +21,7 @@
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/clipboardpaste.h"
-#include "graph/editor/droppedfileimport.h"
+#include "graph/editor/graphdrop.h"
 #include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphfilepreview.h"
 #include "graph/editor/graphwindow.h"

@@ -14,7 +14,11 @@
 
 #include "framework/files/filetype.h"
 #include "framework/views/listview.h"
+#include "framework/views/fileselect.h"
 #include "framework/windows/canvas.h"
+#include "framework/windows/clipboard.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
@@ -30,7 +34,12 @@
 #include "graph/model/recordlist.h"
 #include "graphics/pixelimage.h"
 #include "platform/os/cp850.h"
+#include "platform/win/controls.h"
+#include "platform/win/input.h"
+#include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
 #include "platform/win/test.h"
 #include "resources/stringids.h"
 #include "shell/libraries/librarystartup.h"
@@ -38,6 +47,7 @@
 #include "shell/libraries/symbolwindow.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/timerscript.h"
 
 namespace fs = std::filesystem;
 
@@ -52,11 +62,45 @@ std::string program(const fs::path& path) {
     return out;
 }
 
+// The graph file without its first chunk (the preview): the magic, then
+// chunks of a big-endian 16-bit tag, a 32-bit length and the data.
+void dropPreviewChunk(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    ASSERT_GT(bytes.size(), 10u);
+    ASSERT_EQ((static_cast<uint8_t>(bytes[4]) << 8) | static_cast<uint8_t>(bytes[5]), 1) << "the preview comes first";
+    uint32_t length = 0;
+    for (int i = 6; i < 10; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+    ASSERT_LE(10u + length, bytes.size());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, 4) + bytes.substr(10 + length);
+}
+
 std::vector<std::string> listedNames(QplWindow* w) {
     std::vector<std::string> names;
     QplListView* v = symbolListViewOf(w);
     for (int32_t i = 0; v && i < getListViewCount(v); ++i) names.push_back(fs::path(symbolItemPath(w, i)).filename());
     return names;
+}
+
+// The running dialog: the form whose client holds the focus.
+QplForm* topForm() {
+    QplForm* f = nullptr;
+    for (win::Hwnd h = win::queryFocus(); h && !f; h = win::parentOf(h)) f = formOfClient(h);
+    return f;
+}
+
+void press(QplForm* form, int16_t item) {
+    win::Hwnd h = formItemWindow(form, item);
+    ASSERT_NE(h, 0u) << "item " << item;
+    win::sendMessage(h, win::bm::click, 0, 0);
+}
+
+// Empties the system clipboard and the program's own.
+void emptyClipboards() {
+    setClipboardOwner([](int16_t, void*) -> int32_t { return 0; }, 0);
+    setClipboardOwner(nullptr, 0);
+    emptyInternalClipboard();
 }
 
 class SymbolWindow : public ::testing::Test {
@@ -117,6 +161,32 @@ protected:
         destroyWindow(maker);
         return held;
     }
+    // Runs Paste of the context menu with the file dialogs answered in turn:
+    // a name is typed and confirmed, an empty one cancels.
+    void pasteNamed(QplWindow* w, std::vector<std::string> names) {
+        win::registerClass("symbolPasteScript", timerscript::scriptProc, 0, 0);
+        const win::Hwnd scripter = win::createWindow({.className = "symbolPasteScript"});
+        ASSERT_NE(scripter, 0u);
+        timerscript::script.clear();
+        for (const std::string& name : names)
+            timerscript::script.push_back([name] {
+                QplForm* form = topForm();
+                if (!form) return false;
+                if (name.empty()) {
+                    press(form, fileitem::ok + 1);
+                    return true;
+                }
+                setFormItemText(form, fileitem::name, name.c_str());
+                press(form, fileitem::ok);
+                return true;
+            });
+        timerscript::nextStep = 0;
+        win::startTimer(scripter, 1, 20);
+        runSymbolCommand(symbolListViewOf(w), symbolcommand::paste, -1);
+        win::stopTimer(scripter, 1);
+        win::destroyWindow(scripter);
+        EXPECT_EQ(timerscript::nextStep, timerscript::script.size()) << "the dialogs ended before the script";
+    }
     QplWindow* open() {
         opened = openSymbolLibraryWindow(0);
         return opened;
@@ -128,13 +198,16 @@ TEST_F(SymbolWindow, ListsGraphFilesWithPreviewsInByteOrder) {
     makeGraph(folder / "B.QGF", 1);
     makeGraph(folder / "\xC3\xA4.QGF", 1);
     makeGraph(folder / "a.QGF", 2);
-    // Not a symbol: an empty graph file, another file type.
-    std::ofstream(folder / "leer.QGF").flush();
+    // Not symbols: a graph file without a preview, another file type.
+    makeGraph(folder / "ohne.QGF", 1);
+    dropPreviewChunk(folder / "ohne.QGF");
     std::ofstream(folder / "note.txt") << "x";
     clearShownMessages();
     QplWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(listedNames(w), (std::vector<std::string>{"B.QGF", "a.QGF", "b.QGF", "\x84.QGF"}));
+    // Left out silently.
+    EXPECT_TRUE(shownMessageIds().empty());
     EXPECT_STREQ(w->title, "Pfeile");
     EXPECT_EQ(w->kindCode, kSymbolWindowKind);
     // A second open raises the same window.
@@ -249,6 +322,44 @@ TEST_F(SymbolWindow, CutDeletesTheFileOnlyAfterTheCopySucceeded) {
     EXPECT_EQ(countClipboardElements(), 2);
 }
 
+TEST_F(SymbolWindow, PastingNothingUsableCreatesNoFile) {
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    emptyClipboards();
+    pasteNamed(w, {"leer"});
+    EXPECT_FALSE(fs::exists(folder / "leer.QGF"));
+    EXPECT_TRUE(listedNames(w).empty());
+}
+
+TEST_F(SymbolWindow, PastingOverAnExistingNameAsksAndReplacesTheItem) {
+    makeGraph(folder / "alt.QGF", 1, 1000);
+    makeGraph(root / "quelle.QGF", 3, 1800);
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto oldSize = fs::file_size(folder / "alt.QGF");
+    const PixelImage* oldPreview = symbolItemPreview(w, 0);
+    ASSERT_NE(oldPreview, nullptr);
+    const std::vector<uint8_t> oldPixels(oldPreview->data, oldPreview->data + oldPreview->dataBytes);
+    emptyClipboards();
+    ASSERT_EQ(copyGraphFileToClipboard(program(root / "quelle.QGF").c_str()), 1);
+
+    // Button 0 asks for another name; that dialog is cancelled.
+    clearShownMessages();
+    setMessageAnswer(0);
+    pasteNamed(w, {"alt", ""});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::replaceFileAsk});
+    EXPECT_EQ(fs::file_size(folder / "alt.QGF"), oldSize);
+
+    // Another button replaces the file, and its one item shows the new picture.
+    setMessageAnswer(1);
+    pasteNamed(w, {"alt"});
+    EXPECT_NE(fs::file_size(folder / "alt.QGF"), oldSize);
+    ASSERT_EQ(listedNames(w), std::vector<std::string>{"alt.QGF"});
+    const PixelImage* newPreview = symbolItemPreview(w, 0);
+    ASSERT_NE(newPreview, nullptr);
+    EXPECT_NE(std::vector<uint8_t>(newPreview->data, newPreview->data + newPreview->dataBytes), oldPixels);
+}
+
 TEST_F(SymbolWindow, DeleteAsksAndRemovesOnlyOnTheSecondButton) {
     makeGraph(folder / "weg.QGF", 1);
     QplWindow* w = open();
@@ -264,6 +375,29 @@ TEST_F(SymbolWindow, DeleteAsksAndRemovesOnlyOnTheSecondButton) {
     ASSERT_FALSE(shownMessages().empty());
     EXPECT_EQ(shownMessages().back().id, ids::grapheditor::confirmDeleteSymbol);
     EXPECT_EQ(shownMessages().back().args, std::vector<std::string>{"weg.QGF"});
+}
+
+// One of the window's own items dropped back on it: no question, no copy.
+TEST_F(SymbolWindow, AnOwnItemDroppedOnTheWindowIsIgnored) {
+    makeGraph(folder / "eigen.QGF", 1);
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    win::test::processPending();
+    clearShownMessages();
+    setMessageAnswer(1);
+    const win::Point at = win::test::toDesktop(w->clientHwnd, {100, 60});
+    win::test::pressButton(win::test::toDesktop(w->clientHwnd, {70, 70}), 2);
+    win::test::queueMove(win::test::toDesktop(w->clientHwnd, {90, 65}));
+    win::test::queueMove(at);
+    win::test::queueRelease(at, 2);
+    QplListView* v = symbolListViewOf(w);
+    sendListViewEvent(v, listevent::dragStart, 0, reinterpret_cast<intptr_t>(getListViewItem(v, 0)));
+    win::test::processPending();
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(listedNames(w), std::vector<std::string>{"eigen.QGF"});
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"eigen.QGF"});
 }
 
 // Dragged with the pointer from the library window onto a graph view.
