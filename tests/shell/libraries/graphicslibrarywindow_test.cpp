@@ -78,7 +78,7 @@ void chooseFromMenu(GraphicsLibraryView* view, int32_t index, int downs) {
     win::test::processPending();
 }
 // Down presses from the top of the menu to its entries.
-constexpr int kDownsToSort = 6, kDownsToInformation = 7;
+constexpr int kDownsToSort = 6, kDownsToInformation = 7, kDownsToLinkedTables = 10;
 
 void addRectangle(GraphDocument* d, int32_t x) {
     ElementLineAttr line{};
@@ -324,8 +324,9 @@ TEST_F(GraphicsLibraryWindow, InformationDoesNothingAndLinkedTablesWithoutCharts
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), filesBefore);
     EXPECT_EQ(itemNames(view), (std::vector<std::string>{"a.QGF", "b.QGF"}));
     EXPECT_TRUE(shownMessageIds().empty());
-    runGraphicsLibraryCommand(view, librarycommand::linkedTables, 0, 0);
+    chooseFromMenu(view, 1, kDownsToLinkedTables);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::grapheditor::graphicsLibraryNoTables});
+    EXPECT_EQ(countWindows(-1, -1, 0), windowsBefore) << "no graph file stays open";
 }
 
 TEST_F(GraphicsLibraryWindow, DeletingAGraphAsksAndClosesItsWindow) {
