@@ -22,6 +22,7 @@
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
+#include "graph/editor/graphdrop.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
@@ -49,7 +50,9 @@
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
+#include "shell/graphicslibraryops.h"
 #include "shell/helppanels.h"
+#include "shell/libraryops.h"
 #include "shell/mainwindow.h"
 #include "shell/preferenceentries.h"
 #include "shell/programsettings.h"
@@ -76,6 +79,7 @@ struct Started {
     bool settings = false;
     bool recentFiles = false;
     bool help = false;
+    bool libraries = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -148,6 +152,7 @@ void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFil
 constexpr GraphFileOps kGraphFileOps{
     .getStartDirectory = getGraphStartDirectory,
     .addRecentFile = addRecentGraphWindowFile,
+    .announceSavedFile = announceSavedGraphFile,
 };
 
 // A file the command line opened goes into the recent-file list with the
@@ -156,6 +161,7 @@ void addCommandLineFile(const char* path) { addRecentFile(findGraphWindow(path),
 int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterLoad; }
 constexpr CommandLineOps kCommandLineOps{
     .openTableWindow = openTableFromShell,
+    .openGraphicsLibrary = openGraphicsLibraryFile,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
 };
@@ -206,6 +212,7 @@ constexpr GraphServiceOps kGraphServices{
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
+    .importDroppedFile = importDroppedFile,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
@@ -225,6 +232,18 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionFill = editSelectionFillCommand,
     .editSelectionMarker = editSelectionMarkerCommand,
 };
+
+// The commands of the library windows, when they are installed.
+void manageSymbolLibrariesCommand(QplWindow* view) {
+    if (const LibraryWindowOps* ops = getLibraryWindowOps(); ops && ops->manageSymbolLibraries)
+        ops->manageSymbolLibraries(view);
+}
+GraphCommandOps withLibraryCommands(GraphCommandOps ops) {
+    const LibraryWindowOps* libraries = getLibraryWindowOps();
+    if (libraries && libraries->manageSymbolLibraries) ops.manageSymbolLibraries = manageSymbolLibrariesCommand;
+    return ops;
+}
+GraphCommandOps graphCommandOps;
 
 // The graph clipboard renders its bitmap and metafile by the preferences.
 void getGraphClipboardRendering(ClipboardRendering* out) {
@@ -294,7 +313,8 @@ bool startSteps() {
     if (started.graphModule) initGraphEditor();
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     setGraphServiceOps(&kGraphServices);
-    setGraphCommandOps(&kGraphCommandOps);
+    graphCommandOps = withLibraryCommands(kGraphCommandOps);
+    setGraphCommandOps(&graphCommandOps);
     setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
@@ -306,6 +326,10 @@ bool startSteps() {
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
+    if (const LibraryWindowOps* ops = getLibraryWindowOps(); ops && ops->startLibraries) {
+        ops->startLibraries();
+        started.libraries = true;
+    }
     if (programSettings.jobWindowOpen) showJobWindow();
     return true;
 }
@@ -330,6 +354,10 @@ void endProgram() {
     setGraphTableOps(nullptr);
     setTableHostOps(nullptr);
     setTableWindowOps(nullptr);
+    if (started.libraries) {
+        if (const LibraryWindowOps* ops = getLibraryWindowOps(); ops && ops->endLibraries) ops->endLibraries();
+        started.libraries = false;
+    }
     // The clipboard's elements go through their classes before the rows go.
     if (started.graphClipboard) freeInternalClipboard();
     if (started.graphModule) exitGraphModule();

@@ -110,6 +110,8 @@ struct TableDocument {
     // without window, whose edits ask no window for anything.
     QplWindow* window = nullptr;
     char path[1024] = {};
+    // Where Save As starts; "": the program's table directory.
+    char saveFolder[1024] = {};
     // cells[column] holds the texts of one column, stored sparsely: a table
     // of 1,000,000 x 1,000,000 costs only what its filled cells cost.
     std::vector<CellColumn> cells;

@@ -81,17 +81,6 @@ bool takeClipboardData(const char* name, PasteKind kind, ClipboardTake* take) {
     return taken;
 }
 
-bool readGraphStream(GraphDocument* d, const char* path) {
-    StreamFile stream{};
-    if (!openStream(&stream, path, 'r')) {
-        showMessage(ids::graph::fileCannotOpen, 1, path);
-        return false;
-    }
-    const int16_t read = readGraphFile(d, &stream, path, graphread::elementsOnly | graphread::withCharts);
-    closeStream(&stream);
-    return read != 0;
-}
-
 // A text that came out empty pastes nothing; one read in part before an
 // error is pasted with what it holds.
 bool holdsText(RecordList* list) {
@@ -108,7 +97,7 @@ bool holdsText(RecordList* list) {
 // Reads the taken data into the document's current (fresh) element list.
 bool importTaken(GraphDocument* d, const char* name, PasteKind kind, const ClipboardTake& take) {
     switch (kind) {
-        case PasteKind::graph: return readGraphStream(d, take.path);
+        case PasteKind::graph: return readGraphFileElements(d, take.path) != 0;
         case PasteKind::richText:
             if (take.richText.empty()) return false;
             return importRichText(d, take.richText.data(), static_cast<int32_t>(take.richText.size())) !=
@@ -129,6 +118,17 @@ bool importTaken(GraphDocument* d, const char* name, PasteKind kind, const Clipb
 }
 
 } // namespace
+
+int16_t readGraphFileElements(GraphDocument* d, const char* path) {
+    StreamFile stream{};
+    if (!openStream(&stream, path, 'r')) {
+        showMessage(ids::graph::fileCannotOpen, 1, path);
+        return 0;
+    }
+    const int16_t read = readGraphFile(d, &stream, path, graphread::elementsOnly | graphread::withCharts);
+    closeStream(&stream);
+    return read ? 1 : 0;
+}
 
 int16_t pasteFromClipboard(GraphDocument* document) {
     for (const char* name : kBestFirst)

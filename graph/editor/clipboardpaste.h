@@ -15,3 +15,7 @@ int16_t pasteFromClipboard(GraphDocument* document);
 // (centred where it fits, else one centimetre in from the visible corner)
 // as one undoable insertion. 1 when pasted, 0 otherwise (nothing changes).
 int16_t pasteClipboardFormat(GraphDocument* document, const char* formatName);
+// Reads the elements and charts of the graph file (or graph stream) at
+// `path` into the document's current element list; a file that cannot be
+// opened or read is reported. 1/0.
+int16_t readGraphFileElements(GraphDocument* document, const char* path);

@@ -1,16 +1,27 @@
 // Dragging files over a graph view and dropping them on it.
 #include "graph/editor/graphdrop.h"
 
+#include "framework/base/alert.h"
 #include "framework/base/rect.h"
 #include "framework/files/filetype.h"
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/window.h"
+#include "graph/editor/chartpartops.h"
+#include "graph/editor/clipboardpaste.h"
+#include "graph/editor/graphfileops.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/insertlist.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/snapping.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementdrop.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -45,6 +56,11 @@ void eraseFeedback(GraphDocument* d) {
     drawFeedback(d, d->dragFeedback);
     d->dragFeedback = Rect{0, 0, 0, 0};
 }
+
+// The import mode of files dropped on a view.
+constexpr int16_t kDropImportMode = 7;
+
+bool isGraphDocumentType(FileType type) { return type == 1 || type == 2; }
 
 // Asks the chart parts (with no element) about the file.
 int32_t askChartParts(GraphDocument* d, int32_t message, ElementDropInfo* info) {
@@ -103,4 +119,43 @@ int32_t dropOnGraphView(QplWindow* view, const char* path, int32_t point) {
     const GraphServiceOps* ops = getGraphServiceOps();
     if (!ops || !ops->importDroppedFile) return 0;
     return ops->importDroppedFile(view, path, point) ? 1 : 0;
+}
+
+int16_t importDroppedFile(QplWindow* view, const char* path, int32_t point) {
+    GraphDocument* d = graphDocumentOf(view);
+    if (!d || !path || !d->viewVgc) return 0;
+    const FileType type = getFileType(path);
+    refreshViewMapping(d);
+    drawSelectionMarks(d, 0);
+    deselectAll(d);
+    RecordList* scratch = newRecordList();
+    if (!scratch) {
+        showMessage(ids::graph::outOfMemory, 1);
+        return 0;
+    }
+    RecordList* own = d->elements;
+    d->elements = scratch;
+    const bool read = isGraphDocumentType(type) ? readGraphFileElements(d, path) != 0
+                                                : importGraphicsFile(d, path, type, kDropImportMode) == 1;
+    if (!read || countRecords(scratch, 1) == 0) {
+        d->elements = own;
+        d->selectedCount = 0;
+        freeElementList(scratch);
+        return 0;
+    }
+    if (d->frameWindow) raiseWindow(d->frameWindow);
+    fixGroupsAfterLoad(d);
+    if (isGraphDocumentType(type)) attachLoadedCharts(d, 1);
+    selectAll(d, 1);
+    Rect box{0, 0, 0, 0};
+    unionSelectedBounds(scratch, &box, 0);
+    d->elements = own;
+    d->selectedCount = 0;
+    const Point centre = toDocument(d, point);
+    Rect target{centre.x - box.w / 2, centre.y - box.h / 2, box.w, box.h};
+    snapToGrid(d, &target.x, &target.y, 0, 0);
+    if (!insertElementList(d->frameWindow ? d->frameWindow : view, scratch, target)) return 0;
+    d->modified = 1;
+    invalidateDocRect(d, target);
+    return 1;
 }

@@ -1,6 +1,6 @@
 // Files dragged over and dropped on a graph view: the inverting feedback
-// rectangle and the hand-over of a dropped file to the chart parts or to the
-// graphics import.
+// rectangle, the hand-over of a dropped file to the chart parts or to the
+// graphics import, and the import of a dropped file at the drop point.
 #pragma once
 #include <cstdint>
 
@@ -19,3 +19,12 @@ void dragFeedback(QplWindow* view, int16_t over, int32_t fileType, int32_t point
 // A file dropped at the point: to the chart parts when they take it, else to
 // the graphics import; 1 taken, 0 refused.
 int32_t dropOnGraphView(QplWindow* view, const char* path, int32_t point);
+// Reads the file into a scratch element list (a graph file or template:
+// its elements and charts; another type: the graphics import of the
+// program, mode 7), selects what was read and inserts it into the view's
+// document with its centre on the drop point (x in the high, y from the
+// top in the low 16 bits, view pixels), the corner snapped to the grid,
+// recorded as one undo step. 1 when elements were inserted; 0 when the
+// file could not be read (reported) or held no element, the document as
+// it was.
+int16_t importDroppedFile(QplWindow* view, const char* path, int32_t point);

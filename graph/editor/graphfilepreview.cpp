@@ -50,22 +50,25 @@ void releaseImage(PixelImage* image) {
 } // namespace
 
 int16_t readGraphPreview(const char* path, PixelImage** image) {
+    const PreviewRead result = readGraphPreviewQuietly(path, image);
+    if (result == PreviewRead::cannotOpen) showMessage(ids::graph::fileCannotOpen, 1, path);
+    if (result == PreviewRead::notGraphFile) showMessage(ids::grapheditor::notGraphFile, 1, path);
+    return result == PreviewRead::read ? 1 : 0;
+}
+
+PreviewRead readGraphPreviewQuietly(const char* path, PixelImage** image) {
     *image = nullptr;
     StreamFile stream{};
-    if (!openStream(&stream, path, 'r')) {
-        showMessage(ids::graph::fileCannotOpen, 1, path);
-        return 0;
-    }
+    if (!openStream(&stream, path, 'r')) return PreviewRead::cannotOpen;
     ChunkFile file{&stream, acceptPreviewChunk, 1, -1, 0};
     if (!writeChunkMagic(&file, kGraphFileMagic)) {
         closeStream(&stream);
-        showMessage(ids::grapheditor::notGraphFile, 1, path);
-        return 0;
+        return PreviewRead::notGraphFile;
     }
     int16_t tag = 0;
     if (nextChunk(&file, &tag) && tag == kPreviewChunk) *image = readImage(&stream, nullptr);
     closeStream(&stream);
-    return *image ? 1 : 0;
+    return *image ? PreviewRead::read : PreviewRead::none;
 }
 
 int16_t drawGraphFilePreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t width, int32_t height, Rect*) {

@@ -12,6 +12,9 @@ struct Vgc;
 // preview chunk silently; a file that cannot be opened or is no graph file
 // after a message with its path.
 int16_t readGraphPreview(const char* path, PixelImage** image);
+enum class PreviewRead { read, none, cannotOpen, notGraphFile };
+// readGraphPreview without messages: what came of it.
+PreviewRead readGraphPreviewQuietly(const char* path, PixelImage** image);
 // The preview function of the graph file dialogs: a graph document or
 // template with a preview shows its image at its own size on white, centred
 // in the area when smaller, cut to it when larger; any other file a light

@@ -1,6 +1,7 @@
 // Saving graph documents.
 #include "graph/editor/graphsave.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/base/alert.h"
@@ -57,7 +58,10 @@ bool mayTakeName(GraphDocument* d, const char* target) {
 // The Save As dialog until a usable name is chosen; 0 when cancelled.
 int16_t chooseSaveName(GraphDocument* d, int16_t asTemplate, char* target) {
     char dir[kMaxPath];
-    getSaveStartDirectory(d->frameWindow, asTemplate, dir);
+    if (!asTemplate && d->saveFolder[0])
+        std::snprintf(dir, sizeof dir, "%s", d->saveFolder);
+    else
+        getSaveStartDirectory(d->frameWindow, asTemplate, dir);
     char name[kMaxPath];
     proposeSaveName(d, asTemplate, name);
     const char* filter =

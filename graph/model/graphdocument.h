@@ -46,6 +46,7 @@ struct GraphDocument {
     Vgc* overlayVgc;
     const SelectionMarkOps* selectionMarkHook; // the current tool's; null: none
     char fileName[1024];
+    char saveFolder[1024];  // where Save As starts; "": where the program says
     DynArray pendingRects;  // Rect
     DynArray comment;       // char
     DynArray selectionRefs; // SelectionRef

@@ -46,3 +46,10 @@ void sortLibraryItemKeys(std::span<LibraryItemKey> items, int16_t flags) {
                 [](char l, char r) { return static_cast<unsigned char>(l) < static_cast<unsigned char>(r); });
         });
 }
+
+PreviewSize fitSymbolPreview(int32_t width, int32_t height) {
+    constexpr int32_t kSide = 146;
+    if (width <= 0 || height <= 0) return {};
+    if (width < height) return {static_cast<int32_t>(int64_t{kSide} * width / height), kSide};
+    return {kSide, static_cast<int32_t>(int64_t{kSide} * height / width)};
+}

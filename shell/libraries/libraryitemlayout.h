@@ -21,9 +21,15 @@ std::string shortenLibraryLabel(const std::string& name, const std::function<int
 
 struct LibraryItemKey {
     std::string path;
-    double date = 0; // the file's write time
+    double date = 0;   // the file's write time
+    int32_t index = 0; // where the item stood before sorting
 };
 
 // Sorts by date, oldest first (flag 0x0001), else by path byte-wise (0x0002),
 // else keeps the listing order. Stable, O(n log n).
 void sortLibraryItemKeys(std::span<LibraryItemKey> items, int16_t flags);
+
+// A symbol preview fitted into a 146-pixel square keeping its aspect: the
+// longer side becomes 146, the other is cut toward zero. Empty for an
+// empty image.
+PreviewSize fitSymbolPreview(int32_t width, int32_t height);

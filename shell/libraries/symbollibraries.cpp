@@ -2,6 +2,7 @@
 #include "shell/libraries/symbollibraries.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "framework/base/alert.h"
@@ -35,6 +36,19 @@ std::vector<std::string> listMatching(const std::string& dir, const char* patter
             names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A folder createSymbolLibrary makes: "SYMBOLn" (n below 99) with its
+// descriptor "SYMBOLn.QSL" beside it.
+bool isProgramMadeFolder(const SymbolLibrary& library) {
+    const std::string& folder = library.folder;
+    const size_t slash = folder.rfind('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    const std::string digits = name.size() > 6 ? name.substr(6) : std::string();
+    const bool numbered = name.compare(0, 6, "SYMBOL") == 0 && !digits.empty() && digits.size() <= 2 &&
+                          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                          (digits.size() == 1 || digits[0] != '0') && std::stoi(digits) < kMaxSymbolFolders;
+    return numbered && library.descriptorPath == folder + ".QSL";
 }
 
 // 1 read, 0 reported and reading ends.
@@ -137,12 +151,16 @@ int16_t createSymbolLibrary(const std::string& name, const std::string& dir, con
 void deleteSymbolLibrary(std::vector<SymbolLibrary>& libraries, size_t index) {
     if (index >= libraries.size()) return;
     const SymbolLibrary& library = libraries[index];
-    for (const std::string& name : listMatching(library.folder, "*.QGF", true)) {
-        const std::string path = joinPath(library.folder, name);
-        if (!os::removeFile(path.c_str())) showMessage(ids::grapheditor::fileCannotDelete, 1, path.c_str());
+    // The graph files and the folder go only when the program made the
+    // folder; a folder of the user's loses nothing but its descriptor.
+    if (isProgramMadeFolder(library)) {
+        for (const std::string& name : listMatching(library.folder, "*.QGF", true)) {
+            const std::string path = joinPath(library.folder, name);
+            if (!os::removeFile(path.c_str())) showMessage(ids::grapheditor::fileCannotDelete, 1, path.c_str());
+        }
+        if (!os::removeDirectory(library.folder.c_str()))
+            showMessage(ids::grapheditor::folderCannotRemove, 1, library.folder.c_str());
     }
-    if (!os::removeDirectory(library.folder.c_str()))
-        showMessage(ids::grapheditor::folderCannotRemove, 1, library.folder.c_str());
     if (!os::removeFile(library.descriptorPath.c_str()))
         showMessage(ids::grapheditor::fileCannotDelete, 1, library.descriptorPath.c_str());
     libraries.erase(libraries.begin() + static_cast<std::ptrdiff_t>(index));

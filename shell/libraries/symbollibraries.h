@@ -33,6 +33,8 @@ int16_t writeSymbolLibrary(const SymbolLibrary& library);
 int16_t createSymbolLibrary(const std::string& name, const std::string& dir, const std::vector<std::string>& taken,
                             std::vector<SymbolLibrary>& out);
 
-// Deletes the symbol files ("*.QGF") of the library at `index`, its folder
-// and its descriptor, reporting each failure, and removes the entry.
+// Deletes the library at `index`: its descriptor and entry, and, when the
+// program made its folder ("SYMBOLn" beside the descriptor "SYMBOLn.QSL"),
+// its symbol files ("*.QGF") and the folder; a folder of the user's keeps
+// every file. Each failure is reported.
 void deleteSymbolLibrary(std::vector<SymbolLibrary>& libraries, size_t index);

@@ -84,7 +84,10 @@ int16_t saveTableAs(QplWindow* window, const char* suggestedPath) {
     TableDocument* doc = tableDocumentOf(window);
     if (!doc) return 0;
     char dir[kMaxPath];
-    getTableDirectory(dir);
+    if (doc->saveFolder[0])
+        std::snprintf(dir, sizeof dir, "%s", doc->saveFolder);
+    else
+        getTableDirectory(dir);
     char name[kMaxPath];
     proposeTableSaveName(suggestedPath, name);
     const char* filters[1] = {getResString(ids::graph::tableFileFilter)};

@@ -10,38 +10,10 @@
 #include "graphics/imagefile.h"
 #include "resources/stringids.h"
 #include "tests/framework/scratch_dir.h"
+#include "tests/graph/editor/previewfile_fixture.h"
 #include "tests/graphics/vgc_fixture.h"
 
 namespace {
-
-// A graph file with the chunks of `tags` in order; chunk 1 holds a 24-bit
-// image of the given size, the others a few bytes.
-void writeGraphFixture(const std::string& path, const std::vector<int16_t>& tags, int32_t w, int32_t h) {
-    StreamFile s{};
-    ASSERT_TRUE(createStream(&s, path.c_str()));
-    ChunkFile file{&s, nullptr, 0, -1, 0};
-    ASSERT_TRUE(writeChunkMagic(&file, kGraphFileMagic));
-    for (int16_t tag : tags) {
-        ASSERT_TRUE(beginChunk(&file, tag));
-        if (tag == 1) {
-            PixelImage im{};
-            im.version = kImageVersion;
-            im.bitsPerPixel = 24;
-            im.resolution = 96;
-            im.width = w;
-            im.height = h;
-            im.bytesPerRow = (w * 3 + 3) / 4 * 4;
-            im.dataBytes = im.bytesPerRow * h;
-            std::vector<uint8_t> pixels(static_cast<size_t>(im.dataBytes), 0x5A);
-            im.data = pixels.data();
-            ASSERT_TRUE(writeImage(&s, &im));
-        } else {
-            ASSERT_TRUE(writeText(&s, "data"));
-        }
-        ASSERT_TRUE(endChunk(&file));
-    }
-    ASSERT_TRUE(closeStream(&s));
-}
 
 void release(PixelImage* image) {
     if (!image) return;

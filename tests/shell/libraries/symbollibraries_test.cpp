@@ -144,3 +144,33 @@ TEST_F(SymbolLibraries, ReadOnlyDescriptorIsNotOverwritten) {
 }
 
 } // namespace
+
+TEST_F(SymbolLibraries, DeletingALibraryOfTheUsersFolderKeepsItsGraphFiles) {
+    // A descriptor that names a folder the user keeps graphs in, and others
+    // that only look like the program's folders.
+    const struct {
+        const char* what;
+        fs::path folder;
+        fs::path descriptor;
+    } cases[] = {
+        {"a folder of the user's", root / "Messdaten", settings / "SYMBOL5.QSL"},
+        {"a SYMBOL folder away from its descriptor", root / "SYMBOL6", settings / "SYMBOL6.QSL"},
+        {"a name beyond the program's numbers", settings / "SYMBOL123", settings / "SYMBOL123.QSL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.folder);
+        std::ofstream(c.folder / "Kurve.QGF") << "graph";
+        putDescriptor(c.descriptor, "Fremd", c.folder.string());
+        std::vector<SymbolLibrary> libraries;
+        ASSERT_EQ(readSymbolLibrariesFrom({settings.string()}, libraries), 1);
+        ASSERT_EQ(libraries.size(), 1u);
+        clearShownMessages();
+        deleteSymbolLibrary(libraries, 0);
+        EXPECT_TRUE(libraries.empty());
+        EXPECT_FALSE(fs::exists(c.descriptor));
+        EXPECT_TRUE(fs::exists(c.folder / "Kurve.QGF"));
+        EXPECT_TRUE(shownMessageIds().empty());
+        fs::remove_all(c.folder);
+    }
+}

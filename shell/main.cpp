@@ -1,4 +1,0 @@
-// Entry point of the main program.
-#include "shell/programentry.h"
-
-int main(int argc, char** argv) { return runProgram(argc, argv); }
