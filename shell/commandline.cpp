@@ -16,6 +16,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
+#include "platform/os/cp850.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -64,11 +65,18 @@ struct StartDirectory {
 // stays valid; false (with a line on standard error) when it does not fit or
 // names no file.
 bool takePath(const char* arg, char (&path)[kMaxPath], bool quiet = false) {
-    std::string full = arg;
+    // The system hands the arguments over in UTF-8; the program names files
+    // in its code page, to which the file layer converts back. A name with
+    // a character the code page lacks would name another file.
+    std::string full;
+    if (!os::utf8ToCp850(arg, full)) {
+        if (!quiet) std::fprintf(stderr, "qavo: %s: the file name cannot be given in the program's code page\n", arg);
+        return false;
+    }
     if (arg[0] != '/') {
         char start[kMaxPath];
         getStartDirectory(start);
-        if (start[0]) full = std::string(start) + (start[std::strlen(start) - 1] == '/' ? "" : "/") + arg;
+        if (start[0]) full = std::string(start) + (start[std::strlen(start) - 1] == '/' ? "" : "/") + full;
     }
     if (full.size() >= kMaxPath) {
         std::fprintf(stderr, "qavo: %.60s...: the file name is too long\n", arg);

@@ -54,3 +54,28 @@ int16_t applyCurveMarkers(GraphDocument* d, int32_t size, int32_t symbol, const 
 int32_t selectCurvesByMarker(GraphDocument* d, int32_t size, int32_t symbol) {
     return chartOps && chartOps->selectCurvesByMarker ? chartOps->selectCurvesByMarker(d, size, symbol) : 0;
 }
+const char* getChartName(const Chart* chart) {
+    const char* name = chartOps && chartOps->getChartName ? chartOps->getChartName(chart) : nullptr;
+    return name ? name : "";
+}
+int16_t setChartName(Chart* chart, const char* name) {
+    return chartOps && chartOps->setChartName ? chartOps->setChartName(chart, name) : 0;
+}
+int16_t countDataLinks(const Chart* chart) {
+    return chartOps && chartOps->countDataLinks ? chartOps->countDataLinks(chart) : 0;
+}
+int16_t getDataLink(const Chart* chart, int16_t index, ChartDataLinkInfo* out) {
+    *out = ChartDataLinkInfo{nullptr, -1, -1};
+    return chartOps && chartOps->getDataLink ? chartOps->getDataLink(chart, index, out) : 0;
+}
+uint16_t getChartLinkFlags(const Chart* chart) {
+    return chartOps && chartOps->getChartLinkFlags ? chartOps->getChartLinkFlags(chart) : 0;
+}
+int16_t locateChartLinkedFile(char* status, int32_t statusSize, char* path, const char* documentPath,
+                              const char* storedPath) {
+    if (chartOps && chartOps->locateLinkedFile)
+        return chartOps->locateLinkedFile(status, statusSize, path, documentPath, storedPath);
+    if (statusSize > 0) status[0] = 0;
+    path[0] = 0;
+    return 1;
+}

@@ -13,6 +13,13 @@ struct Chart;
 struct DynArray;
 struct GraphDocument;
 
+// One data link of a chart as the editor shows it.
+struct ChartDataLinkInfo {
+    const char* fileName; // null: the link has no file
+    int32_t firstLine;
+    int32_t lastLine;
+};
+
 struct ChartPartOps {
     // Appends the charts (Chart*) with a selected part; 1, or 0 on failure.
     // Empty: none (1).
@@ -48,6 +55,22 @@ struct ChartPartOps {
     // Selects every curve whose marker has the symbol and size; the number
     // selected. Empty: 0.
     int32_t (*selectCurvesByMarker)(GraphDocument* document, int32_t size, int32_t symbol);
+    // The chart's name. Empty: "".
+    const char* (*getChartName)(const Chart* chart);
+    // Replaces the chart's name by a copy of `name`; 1, or 0 when memory
+    // ran out (the old name stays). Empty: 0.
+    int16_t (*setChartName)(Chart* chart, const char* name);
+    // The data links of the chart's data store: their number, and link
+    // `index` (file name null when the link has none). Empty: none.
+    int16_t (*countDataLinks)(const Chart* chart);
+    int16_t (*getDataLink)(const Chart* chart, int16_t index, ChartDataLinkInfo* out);
+    // The chart's link flags (bit 0x04: the whole table is linked). Empty: 0.
+    uint16_t (*getChartLinkFlags)(const Chart* chart);
+    // Where a linked table file is now (see the chart modules' search): 1
+    // where stored, -1 beside the document, -2 in the table folder, 0 not
+    // found; status and path as that search fills them. Empty: 1.
+    int16_t (*locateLinkedFile)(char* status, int32_t statusSize, char* path, const char* documentPath,
+                                const char* storedPath);
 };
 void setChartPartOps(const ChartPartOps* ops);
 
@@ -66,3 +89,10 @@ uint16_t getChartOptionBytes(const Chart* chart);
 int16_t applyCurveMarkers(GraphDocument* document, int32_t size, int32_t symbol, const LineStyleEntry& line,
                           const FillStyleEntry& fill);
 int32_t selectCurvesByMarker(GraphDocument* document, int32_t size, int32_t symbol);
+const char* getChartName(const Chart* chart);
+int16_t setChartName(Chart* chart, const char* name);
+int16_t countDataLinks(const Chart* chart);
+int16_t getDataLink(const Chart* chart, int16_t index, ChartDataLinkInfo* out);
+uint16_t getChartLinkFlags(const Chart* chart);
+int16_t locateChartLinkedFile(char* status, int32_t statusSize, char* path, const char* documentPath,
+                              const char* storedPath);

@@ -18,6 +18,7 @@
 #include "graph/editor/colourmodeldialog.h"
 #include "graph/editor/contextmenu.h"
 #include "graph/editor/deletion.h"
+#include "graph/editor/documentinfodialog.h"
 #include "graph/editor/drawingorder.h"
 #include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphcommandops.h"
@@ -38,6 +39,7 @@
 #include "graph/editor/rotationdialog.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/viewgeometry.h"
+#include "graph/editor/zoomdialog.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/file/graphchartops.h"
 #include "graph/model/file/graphclipboard.h"
@@ -238,6 +240,14 @@ int32_t twiceSize(QplWindow* view, GraphDocument*) {
     zoomGraph(view, zoomkind::twice, 1);
     return 1;
 }
+int32_t zoomByDialog(QplWindow* view, GraphDocument*) {
+    zoomDialog(view);
+    return 1;
+}
+int32_t documentInformation(QplWindow* view, GraphDocument*) {
+    documentInfoDialog(view);
+    return 1;
+}
 int32_t previousZoom(QplWindow* view, GraphDocument*) {
     swapZoom(view);
     return 1;
@@ -333,7 +343,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {33, Rule::always, viewOperation<&GraphCommandOps::printGraph>, offersView<&GraphCommandOps::printGraph>},
     {34, Rule::always, viewOperation<&GraphCommandOps::setupPrinter>, offersView<&GraphCommandOps::setupPrinter>},
     {36, Rule::always, viewOperation<&GraphCommandOps::runMacro>, offersView<&GraphCommandOps::runMacro>},
-    {39, Rule::always},  // document information
+    {39, Rule::always, documentInformation},
     {51, Rule::canUndo}, // the frame runs the undo step
     {52, Rule::canRedo}, // and the redo step
     {54, Rule::selection, cut},
@@ -352,7 +362,7 @@ constexpr GraphCommand kGraphCommands[] = {
     {91, Rule::always, actualSize},
     {92, Rule::always, twiceSize},
     {93, Rule::always, previousZoom},
-    {94, Rule::always}, // zoom dialog
+    {94, Rule::always, zoomByDialog},
     {96, Rule::rulers, rulers},
     {97, Rule::bitmaps, bitmaps},
     {98, Rule::lockedElements, lockedElements},

@@ -52,6 +52,13 @@ LocalTime toLocalTime(int64_t seconds) {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+bool isPathMissing(const char* path) {
+    if (!path || !*path) return false;
+    struct stat st;
+    if (stat(sys(path).c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached) {
     why = CreateFailure::none;
     attached = false;

@@ -32,6 +32,10 @@ struct PathInfo {
 
 // Fills `out`; false (and `out` reset) when the path cannot be queried.
 bool statPath(const char* path, PathInfo& out);
+// True only when the system says the path does not exist (it or a folder on
+// the way is absent); a path that cannot be queried (no permission, a server
+// out of reach) is not missing.
+bool isPathMissing(const char* path);
 
 // Broken-down local time of a time stamp.
 struct LocalTime {

@@ -2,7 +2,6 @@
 #include "shell/libraries/symbollibraries.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "framework/base/alert.h"
@@ -25,9 +24,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 // Only a path the system says is absent counts: a folder on a server that
 // cannot be reached or a folder the user may not read is not missing.
-// The path is the program's text (code page 850), which the file layer
-// converts for the system.
-bool isKnownMissing(const std::string& path) { return os::checkAccess(path.c_str(), 'f') == ENOENT; }
+bool isKnownMissing(const std::string& path) { return os::isPathMissing(path.c_str()); }
 
 std::vector<std::string> listMatching(const std::string& dir, const char* pattern, bool regular) {
     std::vector<os::DirEntry> entries;

@@ -237,3 +237,35 @@ TEST_F(CommandLine, TheDefaultDocumentIsNotOpenedBesideAShownGraph) {
     openDefaultDocument();
     EXPECT_EQ(countGraphFrames(), 1);
 }
+
+TEST_F(CommandLine, FileNamesBeyondAsciiOpenTheFileTheSystemNames) {
+    // The system hands arguments over in UTF-8; the program names files in
+    // its own code page.
+    const fs::path folder = dir / "Messdaten-Gr\xC3\xB6\xC3\x9F"
+                                  "e";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Kurve \xC3\xA4.qgf").flush();
+    std::ofstream(folder / "\xE6\x97\xA5\xE6\x9C\xAC.qgf").flush(); // no character of the code page
+    const std::string program = dir.string() + "/Messdaten-Gr\x94\xE1"
+                                               "e/Kurve \x84.qgf";
+    struct Case {
+        std::string arg;
+        int32_t windows;
+    } cases[] = {
+        {(folder / "Kurve \xC3\xA4.qgf").string(), 1},
+        {"Messdaten-Gr\xC3\xB6\xC3\x9F"
+         "e/Kurve \xC3\xA4.qgf",
+         1}, // below the start directory
+        {(folder / "\xE6\x97\xA5\xE6\x9C\xAC.qgf").string(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run({c.arg}), 1);
+        EXPECT_EQ(countGraphFrames(), c.windows);
+        if (c.windows) {
+            EXPECT_NE(findGraphWindow(program.c_str()), nullptr);
+        }
+        EXPECT_TRUE(shownMessages().empty());
+        closeAllDocumentWindows();
+    }
+}

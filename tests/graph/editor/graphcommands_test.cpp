@@ -82,7 +82,7 @@ TEST_F(GraphCommandsTest, EnablingFollowsSelectionClipboardOwnerAndBusyState) {
     const std::vector<std::pair<int16_t, int32_t>> base = {
         {26, E},  {27, 0},  {28, E},     {29, 0},     {31, 0},     {49, kNotOurs},  {51, 0},  {54, 0},
         {55, 0},  {56, 0},  {57, 0},     {58, 0},     {60, 0},     {62, 0},         {64, E},  {65, 0},
-        {90, E},  {94, 0},  {96, E | U}, {97, E | C}, {98, E | C}, {109, 0},        {110, 0}, {113, 0},
+        {90, E},  {94, E},  {96, E | U}, {97, E | C}, {98, E | C}, {109, 0},        {110, 0}, {113, 0},
         {130, 0}, {133, 0}, {121, E},    {102, E},    {161, 0},    {200, kNotOurs},
     };
     const Case cases[] = {
@@ -226,7 +226,7 @@ TEST_F(GraphCommandsTest, MenuCommandsRunTheirOperations) {
     EXPECT_EQ(ran, (std::vector<std::string>{"symbol libraries", "digitizer", "chart 145"}));
     // Without an operation a command is not run (and is disabled).
     EXPECT_EQ(runGraphCommand(v, 31), 0);
-    EXPECT_EQ(runGraphCommand(v, 39), 0);
+    EXPECT_EQ(runGraphCommand(v, 51), 0);
     EXPECT_EQ(runGraphCommand(v, 300), 0);
     setGraphCommandOps(nullptr);
     EXPECT_EQ(runGraphCommand(v, 121), 0);

@@ -74,3 +74,34 @@ TEST(OsFile, NamesMatchWithoutRegardToCase) {
 TEST(OsFile, RandomBitsDiffer) { EXPECT_NE(os::randomBits(), os::randomBits()); }
 
 } // namespace
+
+TEST(OsFile, OnlyAPathTheSystemCannotFindIsMissing) {
+    Dir d;
+    // A folder named in UTF-8 on the disk; the program names it in code page 850.
+    const fs::path folder = d.path / "Gr\xC3\xB6\xC3\x9F"
+                                     "e";
+    fs::create_directories(folder);
+    std::ofstream(folder / "a.QSL") << "x";
+    const std::string program = d.path.string() + "/Gr\x94\xE1"
+                                                  "e";
+    const std::string closed = (d.path / "closed").string();
+    fs::create_directories(closed + "/inner");
+    fs::permissions(closed, fs::perms::none);
+    struct Case {
+        std::string path;
+        bool missing;
+    } cases[] = {
+        {program, false},
+        {program + "/a.QSL", false},
+        {program + "/b.QSL", true},
+        {program + "/a.QSL/below", true}, // a file on the way
+        {d.path.string() + "/absent/x", true},
+        {closed + "/inner", false}, // cannot be queried: not missing
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(os::isPathMissing(c.path.c_str()), c.missing);
+    }
+    fs::permissions(closed, fs::perms::owner_all);
+}
