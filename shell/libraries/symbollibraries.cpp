@@ -2,7 +2,6 @@
 #include "shell/libraries/symbollibraries.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "framework/base/alert.h"
