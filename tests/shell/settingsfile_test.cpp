@@ -141,6 +141,10 @@ protected:
 // ---- the written file ----
 
 TEST_F(SettingsFileTest, TheDefaultsAreWrittenAsTheGoldenFileAndTwiceAlike) {
+    // The default bitmap modes are the best the screen offers; the golden
+    // file is that of a process without a screen, whatever tests before this
+    // one started in the same process.
+    programSettings.clipboardBitmapMode = programSettings.exportBitmapMode = 0;
     const std::string first = write();
     const std::string second = write();
     EXPECT_EQ(first, second);
