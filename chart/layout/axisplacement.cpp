@@ -96,6 +96,30 @@ void moveChain(Chart* chart, ChartAxis* axis, double value, int16_t setY, int16_
 
 bool isPolar(const ChartAxis& bottomX) { return (bottomX.valueMode & kAngleModes) != 0; }
 
+// The axes before a main axis in its chain stand beyond it along its
+// direction, in the order of the chain, each after the gap of the member
+// that follows it; they share the main axis's position across.
+void placeChainMembers(Chart* chart, ChartAxis* main, bool vertical) {
+    ChartAxis* axes = chart->axes;
+    const int16_t steps = countChainSteps(axes, static_cast<int16_t>(main - axes + 1));
+    const ChartAxis* from = main;
+    double along = (vertical ? main->originY : main->originX) + main->length;
+    for (int16_t i = 0; i < steps; ++i) {
+        ChartAxis* at = getPreviousAxis(axes, from);
+        if (!at) break;
+        along += from->chainGap;
+        if (vertical) {
+            at->originY = along;
+            at->originX = main->originX;
+        } else {
+            at->originX = along;
+            at->originY = main->originY;
+        }
+        along += at->length;
+        from = at;
+    }
+}
+
 } // namespace
 
 void computeChartDepth(Chart* chart, const ChartAxis* bottomX) {
@@ -224,6 +248,13 @@ void placeAxes(Chart* chart) {
         const double z = (chart->stateFlags & chartstate::turned) ? d : d + bottom.offset;
         if (chart->leftYInUse) left.offset = z;
         if (chart->rightYInUse) right.offset = z;
+    }
+
+    if (!(chart->kindFlags & kProfileKind)) {
+        if (chart->bottomXInUse) placeChainMembers(chart, &bottom, false);
+        if (chart->topXInUse) placeChainMembers(chart, &topX, false);
+        if (chart->leftYInUse) placeChainMembers(chart, &left, true);
+        if (chart->rightYInUse) placeChainMembers(chart, &right, true);
     }
 }
 

@@ -604,6 +604,56 @@ TEST(AxisPlacement, AxesMeetAtOneCornerAndTheRightAxisStandsAtTheEnd) {
     EXPECT_FALSE(a[4].flags & 0x04);
 }
 
+// A chained main axis stands at the corner; the axes before it in its chain
+// follow along its direction, each after the gap of the member after it,
+// and take its position across. A chain with a cycle moves nobody.
+TEST(AxisPlacement, ChainMembersStandOneAfterAnotherAlongTheirMainAxis) {
+    AxisChartPtr chart = makeAxisChart({1}, 1);
+    chart->bottomXInUse = chart->leftYInUse = 1;
+    ChartAxis* a = chart->axes;
+    a[0].placement = 1;
+    a[3].placement = 4;
+    a[0].originX = 4.5;
+    a[0].length = 9;
+    a[3].originY = 5.5;
+    a[3].length = 6;
+    // Bottom X: 1 <- 6 <- 7 (axis 6 before 1, axis 7 before 6).
+    a[0].chainPrevious = 6;
+    a[0].chainGap = 0.5;
+    a[5].placement = 1;
+    a[5].chainNext = 1;
+    a[5].chainPrevious = 7;
+    a[5].chainGap = 0.25;
+    a[5].length = 4;
+    a[6].placement = 1;
+    a[6].chainNext = 6;
+    a[6].length = 2;
+    // Left Y: 4 <- 8.
+    a[3].chainPrevious = 8;
+    a[3].chainGap = 1;
+    a[7].placement = 4;
+    a[7].chainNext = 4;
+    a[7].length = 3;
+    for (int n : {6, 7, 8}) a[n - 1].originX = a[n - 1].originY = 99;
+    placeAxes(chart.get());
+    EXPECT_EQ(a[0].originX, 4.5) << "the main axis keeps the corner";
+    EXPECT_EQ(a[5].originX, 14.0);
+    EXPECT_EQ(a[6].originX, 18.25);
+    EXPECT_EQ(a[5].originY, 5.5);
+    EXPECT_EQ(a[6].originY, 5.5);
+    EXPECT_EQ(a[3].originY, 5.5);
+    EXPECT_EQ(a[7].originY, 12.5);
+    EXPECT_EQ(a[7].originX, 4.5);
+
+    // A cycle (6 and 7 point at each other) leaves the members where they were.
+    a[6].chainPrevious = 6;
+    a[5].chainNext = 7;
+    for (int n : {6, 7}) a[n - 1].originX = 99;
+    placeAxes(chart.get());
+    EXPECT_EQ(a[5].originX, 99);
+    EXPECT_EQ(a[6].originX, 99);
+}
+
 TEST(AxisPlacement, PolarOriginMovesOutForTheCurvesAndBack) {
     AxisChartPtr chart = makeAxisChart({1}, 1);
     chart->bottomXInUse = chart->leftYInUse = 1;

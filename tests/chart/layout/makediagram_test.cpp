@@ -363,6 +363,35 @@ TEST_F(MakeDiagramTest, EveryChartLeavesTheStoreAsItCameIn) {
     }
 }
 
+// With axis chains on, a bottom X axis chained after axis 6 (4 cm, gap
+// 0.5 cm) keeps the corner and axis 6 stands after it and the gap: the
+// curve's two pieces land on their own axes. Axis 1 spans 1 to 7/3 over
+// 9 cm from x 4.5 cm, axis 6 spans 7/3 to 3 over 4 cm from x 14 cm; the
+// left Y axis 0 to 7 over 6 cm from y 5.5 cm.
+TEST_F(MakeDiagramTest, ChainedXAxesEachCarryTheirPieceOfTheCurve) {
+    FixtureChart f("diagram-chain-on-x");
+    ASSERT_EQ(f.compute(), 1);
+    const ChartAxis* a = f.chart()->axes;
+    EXPECT_EQ(a[0].originX, 4.5);
+    EXPECT_EQ(a[5].originX, 14.0);
+    EXPECT_EQ(a[5].originY, a[0].originY);
+    const auto pieces = f.lines(22);
+    ASSERT_EQ(pieces.size(), 2u);
+    // On axis 1: (1, 5) and (2, 7); the line to (3, 6) is cut at the axis end.
+    ASSERT_EQ(pieces[0].size(), 3u);
+    EXPECT_EQ(pieces[0][0].x, 45000);
+    EXPECT_EQ(pieces[0][0].y, 97857);
+    EXPECT_EQ(pieces[0][1].x, 112500);
+    EXPECT_EQ(pieces[0][1].y, 115000);
+    EXPECT_EQ(pieces[0][2].x, 135000);
+    // On axis 6: from its start (x 7/3, y 20/3) to (3, 6) at its end.
+    ASSERT_EQ(pieces[1].size(), 2u);
+    EXPECT_EQ(pieces[1][0].x, 140000);
+    EXPECT_EQ(pieces[1][0].y, 112143);
+    EXPECT_EQ(pieces[1][1].x, 180000);
+    EXPECT_EQ(pieces[1][1].y, 106429);
+}
+
 TEST_F(MakeDiagramTest, AProfileChartHasNoLegend) {
     constexpr int16_t kLegendFrame = 22001;
     for (const uint32_t kind : {0x8000u, 0x400u}) {

@@ -145,6 +145,7 @@ const GoldenCase kCases[] = {
     {"diagram-3d-line", "diagram-3d-line", {"makeDiagram"}},
     {"diagram-polar", "diagram-polar", {"makeDiagram"}},
     {"diagram-chained-x", "diagram-chained-x", {"makeDiagram"}},
+    {"diagram-chain-on-x", "diagram-chain-on-x", {"makeDiagram"}},
     {"diagram-rows", "diagram-rows", {"makeDiagram"}},
     {"diagram-log-cells", "diagram-log-cells", {"makeDiagram"}},
     {"diagram-interval", "diagram-interval", {"makeDiagram"}},
