@@ -3,5 +3,3 @@
 void runTableContextMenu(QplWindow* /*window*/, TableContextMenu /*menu*/, const QplMouseEvent* /*event*/) {}
 
 void chooseColumnDateFormat(QplWindow* /*window*/, int32_t /*column*/) {}
-
-void editColumnFormula(QplWindow* /*window*/, int32_t /*column*/) {}

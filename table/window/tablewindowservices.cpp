@@ -13,6 +13,7 @@
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
+#include "table/window/formulaeditor.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
@@ -114,6 +115,7 @@ const TableWindowOps kWindowServices{
     .getScreenSize = getScreenSize,         .noteRecentFile = noteRecentFile,
     .openTableWindow = openLinkedTable,     .destroyTable = destroyLinkedTable,
     .nextOpenTable = nextOpenTableDocument, .isRemotelyOwned = isRemotelyOwned,
+    .showFormulaError = runFormulaErrorBox,
 };
 
 } // namespace
