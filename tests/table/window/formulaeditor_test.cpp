@@ -100,6 +100,9 @@ protected:
         setImportFormatOps(nullptr);
         TableInputTest::TearDown();
         endTableModule();
+        // The window library's end took its boxes away: the recorder that
+        // the test program starts with answers again.
+        installMessageRecorder();
     }
     // Runs the column formula command on the selection with the steps.
     void runCommand(std::vector<Step> steps) {
