@@ -21,6 +21,7 @@
 #include "table/window/formulaeditor.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/filedialogscript.h"
 #include "tests/table/window/tableinput_fixture.h"
 
@@ -554,4 +555,38 @@ TEST_F(FormulaEditorTest, TheLinksFileChoiceOffersTheImportFormats) {
     EXPECT_EQ(linkFileFilter("/d/a.csv", 0), 0);
     EXPECT_EQ(linkFileFilter("/d/a.qtf", 0), 1);
     EXPECT_EQ(linkFileFilter("/d/a.csv", 3), 0);
+}
+
+// Without memory for the list of filters no file choice opens: the message
+// of the lack of memory, and the formula as it was.
+TEST_F(FormulaEditorTest, TheLinksFileChoiceNeedsItsFilterList) {
+    setImportFormatOps(&kTwoFormats);
+    char text[kFormulaBufferSize] = "S1";
+    clearShownMessages();
+    failAllocation(1);
+    const int dialogs = runWithFileDialogs([&] { EXPECT_EQ(insertLinkCall(text), 0); }, {});
+    const bool failed = allocationFailed();
+    failAllocation(0);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_STREQ(text, "S1");
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
+}
+
+// A formula read from a file may be one character longer than the editor
+// types: it is shown and stored whole.
+TEST_F(FormulaEditorTest, AFormulaLongerThanTheEditorTypesIsKeptWhole) {
+    const std::string formula = "S1*2 #" + std::string(kMaxFormulaLength - 6, 'c');
+    ASSERT_EQ(formula.size(), 1025u);
+    setFormula(3, formula, 1, 0, 2);
+    selectOne(1, 3);
+    std::string shown;
+    runCommand({[&](QplForm* f) {
+        shown = fieldText(f, editor::formula);
+        typeInto(f, editor::decimals, "4");
+        press(f, editor::store);
+    }});
+    EXPECT_EQ(shown, formula);
+    EXPECT_EQ(record(3).formula, formula);
+    EXPECT_EQ(record(3).formulaDecimals, 4);
 }
