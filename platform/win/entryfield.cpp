@@ -117,7 +117,12 @@ void paintEntry(Hwnd h, const EntryState& s) {
     gpi::setFont(ps, font);
     gpi::FontMetrics m = gpi::fontMetrics(font);
     int32_t base = (box.bottom + box.top - (m.ascent - m.descent)) / 2;
-    std::string_view shown = std::string_view(text).substr(std::min<size_t>(s.scroll, text.size()));
+    // A text set while a change is under way (a deletion repaints before
+    // the selection moves) may be shorter than the scroll position and the
+    // selection: they count at most to its end.
+    const auto size = static_cast<int32_t>(text.size());
+    const int32_t scroll = std::min(s.scroll, size);
+    std::string_view shown = std::string_view(text).substr(static_cast<size_t>(scroll));
     int32_t x = box.left;
     uint32_t align = windowStyle(h) & (es::center | es::right);
     int32_t width = gpi::measureText(font, shown);
@@ -126,10 +131,10 @@ void paintEntry(Hwnd h, const EntryState& s) {
     else if (align == es::center)
         x = std::max(box.left, (box.left + box.right - width) / 2);
     auto xAt = [&](int32_t i) {
-        return x + gpi::measureText(font, shown.substr(0, static_cast<size_t>(std::max(0, i - s.scroll))));
+        return x + gpi::measureText(font, shown.substr(0, static_cast<size_t>(std::max(0, i - scroll))));
     };
     bool focused = queryFocus() == h;
-    int32_t from = selectionStart(s.e), to = selectionEnd(s.e);
+    const int32_t from = std::min(selectionStart(s.e), size), to = std::min(selectionEnd(s.e), size);
     gpi::setColour(ps, querySysColour(enabled ? SysColour::windowText : SysColour::disabledText));
     gpi::drawText(ps, {x, base}, shown);
     if (focused && from != to) {
@@ -138,12 +143,12 @@ void paintEntry(Hwnd h, const EntryState& s) {
         gpi::fillRect(ps, sel);
         gpi::setColour(ps, querySysColour(SysColour::highlightText));
         gpi::drawText(ps, {sel.left, base},
-                      std::string_view(text).substr(static_cast<size_t>(std::max(from, s.scroll)),
-                                                    static_cast<size_t>(to - std::max(from, s.scroll))));
+                      std::string_view(text).substr(static_cast<size_t>(std::max(from, scroll)),
+                                                    static_cast<size_t>(std::max(0, to - std::max(from, scroll)))));
     }
     if (focused && !readOnly(h)) {
         gpi::setColour(ps, querySysColour(SysColour::windowText));
-        int32_t cx = xAt(s.e.cursor);
+        int32_t cx = xAt(std::min(s.e.cursor, size));
         gpi::drawLine(ps, {cx, base - m.descent}, {cx, base + m.ascent - 1});
     }
     gpi::setClip(ps, saved);

@@ -1,7 +1,5 @@
-// The table window's commands, their menu states and its context menus.
-// Until the table menus are built every command is unknown: a command and a
-// state ask answer 0 (the framework's "not handled"), a context menu shows
-// nothing, and the dialogs of the header bands do not open.
+// The table window's commands, their menu states, its context menus and the
+// dialogs its column header bands open.
 #pragma once
 #include <cstdint>
 

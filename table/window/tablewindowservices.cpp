@@ -13,6 +13,7 @@
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
+#include "table/window/formulaeditor.h"
 #include "table/window/rolepatterndialog.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tableopen.h"
@@ -115,7 +116,7 @@ const TableWindowOps kWindowServices{
     .getScreenSize = getScreenSize,           .noteRecentFile = noteRecentFile,
     .openTableWindow = openLinkedTable,       .destroyTable = destroyLinkedTable,
     .nextOpenTable = nextOpenTableDocument,   .isRemotelyOwned = isRemotelyOwned,
-    .askRolePattern = askRolePatternInDialog,
+    .showFormulaError = runFormulaErrorBox,   .askRolePattern = askRolePatternInDialog,
 };
 
 } // namespace

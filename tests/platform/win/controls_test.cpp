@@ -150,6 +150,25 @@ TEST_F(ControlTest, EntryFieldEditsWithinItsLimitAndReportsChanges) {
     EXPECT_TRUE(toOwner);
 }
 
+// An entry field that paints as its text changes (as form items do), with
+// a text longer than it shows: deleting at the end repaints with the text
+// already shorter than the old selection.
+TEST_F(ControlTest, EntryFieldScrolledToItsEndDeletesBackwards) {
+    win::Hwnd e =
+        make(win::kEntryFieldClass, win::es::margin | win::es::autoScroll | win::ws::syncPaint, 10, 10, 60, 22, 5, "");
+    win::sendMessage(e, win::em::setTextLimit, 200, 0);
+    const std::string text = "S1+ LINK(\"/a/long/path/to/a/table.qtf\",1)";
+    win::setWindowText(e, text);
+    win::setFocus(e);
+    win::test::pressKey(win::vk::end);
+    for (size_t n = text.size(); n > 0; --n) {
+        win::test::pressKey(win::vk::backspace);
+        ASSERT_EQ(win::windowText(e), text.substr(0, n - 1));
+    }
+    win::test::typeText("S2");
+    EXPECT_EQ(win::windowText(e), "S2");
+}
+
 TEST_F(ControlTest, MultiLineEditWrapsAndKeepsCrLf) {
     win::Hwnd m = make(win::kMleClass, win::mls::wordWrap | win::mls::border | win::mls::vScroll, 10, 10, 120, 80, 6);
     win::setWindowText(m, "alpha beta gamma delta epsilon zeta eta theta iota kappa\r\nsecond\nthird");

@@ -1,3 +1,0 @@
-#include "table/window/tablemenus.h"
-
-void editColumnFormula(QplWindow* /*window*/, int32_t /*column*/) {}
