@@ -233,8 +233,12 @@ int16_t replaceInString(char** string, SearchRequest* request) {
         return 0;
     }
     countReplacement(request);
-    request->position += n;
-    request->callerValue = request->position;
+    // A forward search goes on behind the replacement, a backward one before
+    // it: never inside it, or a replacement holding the searched text would
+    // be found again and again.
+    const int32_t start = request->position;
+    request->callerValue = start + n;
+    request->position = (request->flags & searchoption::backward) ? start : start + n;
     return 1;
 }
 

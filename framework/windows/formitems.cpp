@@ -95,8 +95,11 @@ int16_t enableFormItem(QplForm* form, int16_t id, int16_t enabled) {
         else
             it.flags &= static_cast<uint16_t>(~itemflag::editable);
     }
-    if (form->visible && before == it.state) return 1;
     win::Hwnd h = formItemWindow(form, id);
+    // An entry field built while its item was disabled was made read-only;
+    // enabled again it takes typing.
+    if (h && it.type == itemEntry) win::sendMessage(h, win::em::setReadOnly, enabled ? 0 : 1, 0);
+    if (form->visible && before == it.state) return 1;
     return h && win::enableWindow(h, enabled != 0) ? 1 : 0;
 }
 

@@ -437,8 +437,11 @@ TEST_F(FormTest, ShowingAndHidingItemsAndPumpingANonModalForm) {
     EXPECT_FALSE(win::isWindowEnabled(formItemWindow(form.get(), tf::check)));
     EXPECT_FALSE(form->items[tf::name].flags & itemflag::editable); // a plain entry field loses its editable flag
     EXPECT_TRUE(win::isWindowEnabled(formItemWindow(form.get(), tf::ok)));
+    EXPECT_EQ(win::sendMessage(formItemWindow(form.get(), tf::name), win::em::queryReadOnly, 0, 0), 1);
     enableFormItems(form.get(), ids, 1);
     EXPECT_TRUE(form->items[tf::name].flags & itemflag::editable);
+    // Enabled again, the entry field takes typing.
+    EXPECT_EQ(win::sendMessage(formItemWindow(form.get(), tf::name), win::em::queryReadOnly, 0, 0), 0);
     // A progress box pumps its own messages only.
     showForm(form.get());
     win::test::processPending();

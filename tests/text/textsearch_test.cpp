@@ -204,3 +204,21 @@ TEST(StringSearch, FindAndReplaceMoveBehindTheReplacement) {
     EXPECT_EQ(r.r.position, 7);
     freeMem(s);
 }
+
+// Replacing every "µm" by "µm µm" ends in both directions with each original
+// replaced once: the search never runs into its own replacement.
+TEST(StringSearch, ReplaceAllNeverFindsItsOwnReplacement) {
+    for (const uint16_t direction : {uint16_t{0}, searchoption::backward}) {
+        char* s = nullptr;
+        ASSERT_EQ(setString(&s, "1 \xE6m, 2 \xE6m"), 1); // "µm" in the program's code page
+        Request r("\xE6m", "\xE6m \xE6m", static_cast<uint16_t>(searchflag::replaceAll | direction));
+        int replaced = 0;
+        while (findInString(&s, &r.r) && replaced < 10) {
+            ASSERT_EQ(replaceInString(&s, &r.r), 1);
+            ++replaced;
+        }
+        EXPECT_EQ(replaced, 2) << "backward: " << (direction != 0);
+        EXPECT_STREQ(s, "1 \xE6m \xE6m, 2 \xE6m \xE6m");
+        freeMem(s);
+    }
+}
