@@ -109,14 +109,14 @@ int16_t sizeGraphTableTo(TableDocument* table, int32_t lines, int32_t columns) {
 const TableWindowOps kWindowServices{
     // invalidate, areaRect, updateScrollRange, measureMarkup and relayout
     // belong to the table view (fillTableViewOps).
-    .setPointer = setTableWindowPointer,      .pushUndoEntry = pushWindowUndoEntry,
-    .clearUndoList = clearWindowUndoList,     .addUndoBytes = addWindowUndoBytes,
-    .subUndoBytes = subWindowUndoBytes,       .setColourModel = setCurrentColourModel,
-    .getClientRect = getWindowClientRect,     .setClientRect = setWindowClientRect,
-    .getScreenSize = getScreenSize,           .noteRecentFile = noteRecentFile,
-    .openTableWindow = openLinkedTable,       .destroyTable = destroyLinkedTable,
-    .nextOpenTable = nextOpenTableDocument,   .isRemotelyOwned = isRemotelyOwned,
-    .showFormulaError = runFormulaErrorBox,   .askRolePattern = askRolePatternInDialog,
+    .setPointer = setTableWindowPointer,    .pushUndoEntry = pushWindowUndoEntry,
+    .clearUndoList = clearWindowUndoList,   .addUndoBytes = addWindowUndoBytes,
+    .subUndoBytes = subWindowUndoBytes,     .setColourModel = setCurrentColourModel,
+    .getClientRect = getWindowClientRect,   .setClientRect = setWindowClientRect,
+    .getScreenSize = getScreenSize,         .noteRecentFile = noteRecentFile,
+    .openTableWindow = openLinkedTable,     .destroyTable = destroyLinkedTable,
+    .nextOpenTable = nextOpenTableDocument, .isRemotelyOwned = isRemotelyOwned,
+    .showFormulaError = runFormulaErrorBox, .askRolePattern = askRolePatternInDialog,
 };
 
 } // namespace
