@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/layout/curvecommands.h"
+#include "chart/layout/curveoptions.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
@@ -31,9 +32,10 @@ constexpr uint32_t kKindStock = 0x2000 | 0x4000;
 constexpr uint32_t kKindSpectrum = 0x40000 | 0x80000;
 constexpr uint32_t kKindPeriodogram = 0x02000000;
 // ChartCurve::options.
-constexpr uint32_t kBarKinds = 0x04 | 0x400000 | 0x800000 | 0x1000000 | 0x2000000;
+constexpr uint32_t kBarKinds = curveoption::barCurve | curveoption::boxKinds;
 constexpr uint32_t kLeftOut = 0x10000000; // a column of the curve is switched off
-constexpr uint32_t kLineOrMarkers = 0x01 | 0x200000 | 0x84030000 | 0x080C0000;
+constexpr uint32_t kLineOrMarkers =
+    curveoption::line | curveoption::staircase | curveoption::interpolation | curveoption::fits;
 // ChartCurve::options5.
 constexpr uint32_t kPassMark = 0x08;
 constexpr uint32_t kSymbolPartA = 0x200;
