@@ -4,29 +4,15 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartrecalc.h"
-#include "framework/base/memory.h"
-#include "graph/model/recordlist.h"
 #include "tests/chart/model/chartfixture.h"
 #include "tests/chart/model/recalc_world.h"
 
 namespace {
 
-// What a computation's end releases: the parts a released chart no longer
-// holds by then.
-void endWork(Chart* chart) {
-    freeRecordList(chart->primitives);
-    chart->primitives = nullptr;
-    freeMem(chart->registry);
-    chart->registry = nullptr;
-    freeMem(chart->points);
-    chart->points = nullptr;
-    for (DynArray& objects : chart->curveObjects) freeArray(&objects);
-}
-
 TEST(FreeChartParts, WholeChartGoesWithEveryBlock) {
     // The sanitizer's leak check holds every block of the populated chart.
     Chart* chart = newPopulatedChart(3);
-    endWork(chart);
+    releaseWorkParts(chart);
     freeChartParts(nullptr, chart, chartparts::unplaced);
     if (canTellReleased()) {
         EXPECT_TRUE(isReleased(chart));
@@ -40,7 +26,7 @@ TEST(FreeChartParts, FromDocumentLeavesTheChartListFirst) {
     Chart* chart = newPopulatedChart(2);
     appendArrayItem(&world.document()->charts, &other);
     appendArrayItem(&world.document()->charts, &chart);
-    endWork(chart);
+    releaseWorkParts(chart);
     freeChartParts(world.window(), chart, chartparts::unplaced | chartparts::fromDocument);
     ASSERT_EQ(world.document()->charts.count, 1);
     EXPECT_EQ(getArrayPtr(&world.document()->charts, 0), other);
