@@ -45,7 +45,8 @@ int16_t insertGroupElement(GraphDocument* document, int32_t position);
 // Frees a container's group number and lets the element's class destroy it
 // (marking it deleted in the document's list).
 void removeElement(GraphDocument* document, GraphElement* element);
-// The union of the members' bounds into every group of the list, members
-// first: one pass over the list for all groups (nested groups follow their
-// members, as grouping appends them).
+// The union of the members' bounds into every group kind of the list (chart
+// parts too), nested groups before the groups that hold them wherever they
+// lie in the list; linear in the list and the groups. A group without
+// members keeps its bounds.
 void updateAllGroupBounds(GraphDocument* document);
