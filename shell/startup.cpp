@@ -18,6 +18,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
+#include "chart/3d/chartemission.h"
 #include "chart/render/curverendering.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
@@ -204,11 +205,13 @@ void createPreferredSystemTexts(GraphDocument* d) {
 }
 
 // What graph windows ask of the program: the graph file reader, the system
-// texts and the file names of table windows.
+// texts, the conversion of computed charts into elements and the file names
+// of table windows.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
     .createSystemTexts = createPreferredSystemTexts,
     .refreshSystemText = refreshSystemText,
+    .chartOutputToElements = emitChartOutput,
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
