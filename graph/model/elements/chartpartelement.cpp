@@ -8,7 +8,6 @@
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/shapeattributes.h"
 #include "graph/model/graphdocument.h"
-#include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "resources/stringids.h"
 
@@ -28,16 +27,9 @@ GraphElement* createChartPart(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const ChartPartParams*>(params);
     if (!d || !p || p->link >= 0) return nullptr;
     const int16_t length = elementNameLength(p->name);
-    auto* part = static_cast<ChartPartElement*>(appendRecord(d->elements, kPartHeadSize + length + 1));
+    auto* part = reinterpret_cast<ChartPartElement*>(appendGroupRecord(d, kPartHeadSize + length + 1));
     if (!part) return nullptr;
-    const int16_t number = registerGroup(d->elements, part);
-    if (number < 0) {
-        markRecordDeleted(d->elements, part);
-        compactRecordList(d->elements);
-        return nullptr;
-    }
     part->group.header.type = elementtype::chartPart;
-    part->group.ownGroupNumber = number;
     part->group.link = p->link;
     part->chartKey = p->chartKey;
     part->partFlags = p->partFlags;

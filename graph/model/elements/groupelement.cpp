@@ -40,16 +40,9 @@ GraphElement* createGroup(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const GroupParams*>(params);
     if (!d || !p || p->link >= 0) return nullptr;
     const int16_t length = elementNameLength(p->name);
-    auto* g = static_cast<GroupElement*>(appendRecord(d->elements, kGroupHeadSize + length + 1));
+    GroupElement* g = appendGroupRecord(d, kGroupHeadSize + length + 1);
     if (!g) return nullptr;
-    const int16_t number = registerGroup(d->elements, g);
-    if (number < 0) {
-        markRecordDeleted(d->elements, g);
-        compactRecordList(d->elements);
-        return nullptr;
-    }
     g->header.type = elementtype::group;
-    g->ownGroupNumber = number;
     g->link = p->link;
     storeName(g, p->name, length);
     return &g->header;
@@ -171,6 +164,19 @@ int writeGroupElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
 }
 
 } // namespace
+
+GroupElement* appendGroupRecord(GraphDocument* d, int32_t size) {
+    auto* g = static_cast<GroupElement*>(appendRecord(d->elements, size));
+    if (!g) return nullptr;
+    const int16_t number = registerGroup(d->elements, g);
+    if (number < 0) {
+        markRecordDeleted(d->elements, g);
+        compactRecordList(d->elements);
+        return nullptr;
+    }
+    g->ownGroupNumber = number;
+    return g;
+}
 
 const char* groupName(const GroupElement* group) { return reinterpret_cast<const char*>(group) + kGroupHeadSize; }
 

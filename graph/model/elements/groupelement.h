@@ -18,6 +18,10 @@ struct GroupParams {
 
 extern const ElementClass kGroupClass;
 
+// Appends a zero-filled record of `size` bytes (a group kind's record with
+// its name) to the document's list and registers it under its own number;
+// null when memory runs out (the list is then as it was).
+GroupElement* appendGroupRecord(GraphDocument* document, int32_t size);
 // The name stored behind a group record ("" when unnamed).
 const char* groupName(const GroupElement* group);
 

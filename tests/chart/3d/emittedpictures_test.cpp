@@ -244,19 +244,13 @@ TEST_F(EmittedPictureTest, APieOfFiveSectorsSeenFromAboveAndFromBelow) {
 
 TEST_F(EmittedPictureTest, ABlockTurnedByThirtyDegrees) {
     const int32_t x0 = -12000, x1 = 12000, y0 = -10000, y1 = 25000, z0 = -8000, z1 = 8000;
-    const ChartPoint faces[6][4] = {
-        {{x0, y0, z0, 0}, {x0, y1, z0, 0}, {x1, y1, z0, 0}, {x1, y0, z0, 0}}, // back
-        {{x0, y0, z0, 0}, {x0, y0, z1, 0}, {x0, y1, z1, 0}, {x0, y1, z0, 0}}, // left
-        {{x0, y0, z0, 0}, {x1, y0, z0, 0}, {x1, y0, z1, 0}, {x0, y0, z1, 0}}, // bottom
-        {{x0, y0, z1, 0}, {x1, y0, z1, 0}, {x1, y1, z1, 0}, {x0, y1, z1, 0}}, // front
-        {{x1, y0, z1, 0}, {x1, y0, z0, 0}, {x1, y1, z0, 0}, {x1, y1, z1, 0}}, // right
-        {{x0, y1, z1, 0}, {x1, y1, z1, 0}, {x1, y1, z0, 0}, {x0, y1, z0, 0}}, // top
-    };
+    const auto faces = blockFaces(x0, x1, y0, y1, z0, z1);
     beginOutput({22});
     fill.colour = ColourRecord{40, 90, 200, 0};
     line = LineStyleEntry{{0, 0, 0, 0}, 200, linebits::pack(0, 0, 1, 1)};
     for (const auto& face : faces)
-        append(primkind::quad, outline | filled | cullBackFaces, std::vector<ChartPoint>(face, face + 4), 22, &fill);
+        append(primkind::quad, outline | filled | cullBackFaces, std::vector<ChartPoint>(face.begin(), face.end()), 22,
+               &fill);
     setScene(scenekind::view3D, 0.35, 30 * M_PI / 180);
     chart->originX = -63000;
     chart->originY = 48000;

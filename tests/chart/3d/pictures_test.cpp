@@ -65,18 +65,11 @@ protected:
     // into elements.
     void emitSceneBlock(double angleX, double angleY, bool shaded, int32_t shiftX, int32_t shiftY) {
         const int32_t x0 = 0, x1 = 24000, y0 = 0, y1 = 20000, z0 = 0, z1 = 16000;
-        const ChartPoint faces[6][4] = {
-            {{x0, y0, z0, 0}, {x0, y1, z0, 0}, {x1, y1, z0, 0}, {x1, y0, z0, 0}}, // back
-            {{x0, y0, z0, 0}, {x0, y0, z1, 0}, {x0, y1, z1, 0}, {x0, y1, z0, 0}}, // left
-            {{x0, y0, z0, 0}, {x1, y0, z0, 0}, {x1, y0, z1, 0}, {x0, y0, z1, 0}}, // bottom
-            {{x0, y0, z1, 0}, {x1, y0, z1, 0}, {x1, y1, z1, 0}, {x0, y1, z1, 0}}, // front
-            {{x1, y0, z1, 0}, {x1, y0, z0, 0}, {x1, y1, z0, 0}, {x1, y1, z1, 0}}, // right
-            {{x0, y1, z1, 0}, {x1, y1, z1, 0}, {x1, y1, z0, 0}, {x0, y1, z0, 0}}, // top
-        };
+        const auto faces = blockFaces(x0, x1, y0, y1, z0, z1);
         chart->primitives = newRecordList();
         ASSERT_NE(chart->primitives, nullptr);
         for (const auto& face : faces) {
-            const std::vector<ChartPoint> points(face, face + 4);
+            const std::vector<ChartPoint> points(face.begin(), face.end());
             const ChartPrimitive* made = make(primkind::quad, outline | filled | cullBackFaces, points);
             const int32_t size = kPrimitiveHeaderSize + 4 * static_cast<int32_t>(sizeof(ChartPoint));
             void* record = appendRecord(chart->primitives, size);
