@@ -27,28 +27,9 @@
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/recordlist.h"
-#include "tests/benchmarks/graph/benchwindow.h"
+#include "benchchart.h"
 
 namespace {
-
-int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
-
-// A graph window's document and a chart shown by it whose drawing y 0 is
-// 6,000,000 above the page's top; ended with its scene work record.
-struct BenchChart {
-    std::filesystem::path dir = startGraphBenchmark("qavo-bench", "qavo-chart3d-", 800, 600, quietMain, nullptr);
-    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
-    GraphDocument* d = graphDocumentOf(frame);
-    std::unique_ptr<Chart> chart = std::make_unique<Chart>();
-    BenchChart() {
-        chart->owner = frame;
-        chart->originY = 6000000;
-    }
-    ~BenchChart() {
-        freeMem(chart->workPointer2);
-        endGraphBenchmark(frame, d, dir);
-    }
-};
 
 constexpr int32_t kPoints = 1000000;
 constexpr int32_t kRuns = (kPoints - 1 + 2045) / 2046; // each run adds 2046 points
