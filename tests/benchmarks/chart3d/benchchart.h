@@ -7,6 +7,9 @@
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "tests/benchmarks/graph/benchwindow.h"
 
 inline int32_t quietBenchMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
@@ -21,6 +24,14 @@ struct BenchChart {
     BenchChart() {
         chart->owner = frame;
         chart->originY = 6000000;
+    }
+    // Ends a run: the document's own element list `own` is current again,
+    // and the run's scratch list and the chart's output list are freed.
+    void endRun(RecordList* own, RecordList* scratch) {
+        d->elements = own;
+        freeElementList(scratch);
+        freeRecordList(chart->primitives);
+        chart->primitives = nullptr;
     }
     ~BenchChart() {
         freeMem(chart->workPointer2);

@@ -66,8 +66,7 @@ void BM_ConvertMillionPointPolyline(benchmark::State& state) {
             previousEnd = q[e->pointCount - 1];
         }
         right = right && previousEnd.x == pt[kPoints - 1].x && previousEnd.y == 6000000 - pt[kPoints - 1].y;
-        d->elements = own;
-        freeElementList(scratch);
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the runs do not give back the polyline");
@@ -152,10 +151,7 @@ void BM_ShadeAndConvertFaces(benchmark::State& state) {
         // Faces turned toward the light are mixed toward white, the two
         // tilts by different amounts; none is darker than the fill.
         right = right && darkest >= 40 && lightest > darkest;
-        d->elements = own;
-        freeElementList(scratch);
-        freeRecordList(chart->primitives);
-        chart->primitives = nullptr;
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the faces were not all converted and shaded");

@@ -70,10 +70,7 @@ void BM_EmitFlatChartOfMillionPrimitives(benchmark::State& state) {
                     last->x1 == (kLines - 1) % 500000 && last->y2 == 6000000 - ((kLines - 1) / 500000 * 1000 + 900) &&
                     last->header.groupNumber == -(22 + (kLines - 1) % 100);
         }
-        d->elements = own;
-        freeElementList(scratch);
-        freeRecordList(chart->primitives);
-        chart->primitives = nullptr;
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the elements are not the chart's lines in list order");
@@ -124,10 +121,7 @@ void BM_EmitPieOfThousandSectors(benchmark::State& state) {
             const auto* e = static_cast<const GraphElement*>(getRecord(scratch, k + 1));
             right = e->groupNumber == (k == 0 ? -(22 + kSectors - 1) : -(22 + k - 1));
         }
-        d->elements = own;
-        freeElementList(scratch);
-        freeRecordList(chart->primitives);
-        chart->primitives = nullptr;
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the sectors are not in painter's order");
