@@ -123,7 +123,8 @@ int16_t projectAndEmitPrimitives(Chart* chart) {
     if (overflowed(chart)) return 0;
 
     int16_t result = 1;
-    const bool pie3D = (chart->kindFlags & (scenekind::view3D | scenekind::pie)) == (scenekind::view3D | scenekind::pie);
+    const bool pie3D =
+        (chart->kindFlags & (scenekind::view3D | scenekind::pie)) == (scenekind::view3D | scenekind::pie);
     if (pie3D)
         result = emitSurfaceGroupsOrdered(chart, n); // the titles and parts follow all the same
     else if (!emitInListOrder(chart, n))

@@ -24,7 +24,7 @@ constexpr int32_t kPageMargin = 10000;
 constexpr int32_t kTitleGap = 5000;
 constexpr int16_t kTitleBase = 20000;
 constexpr int32_t kTitlePartFlags = 1024;
-constexpr uint32_t kFramedTexts = 0x200;  // kindFlags
+constexpr uint32_t kFramedTexts = 0x200;      // kindFlags
 constexpr uint32_t kFrameOfItems = 0x1000000; // kindFlags: titles around the axis items
 
 double toCm(int32_t units) { return units / 10000.0; }
@@ -111,7 +111,8 @@ int16_t placeChartTitles(Chart* chart, const ExtentBox& givenFrame) {
         if (!userPlaced) w = std::max(w, frameWidth);
         int32_t y = top;
         if (title == 2) secondHeight = h;
-        if (title == 1) y = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + secondHeight + kTitleGap, kMaxDrawingCoord));
+        if (title == 1)
+            y = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + secondHeight + kTitleGap, kMaxDrawingCoord));
         if (title == 3) y = static_cast<int32_t>(std::max<int64_t>(int64_t{frame.minY} - 2 * int64_t{h}, kPageMargin));
         const TitleBox box = placeTitleBox(chart, title, frame.minX, y, w, h);
         if (!emitTitle(chart, title, text.text, box)) return 0;

@@ -37,12 +37,6 @@ PartOffset tableEntry(const Chart* chart, int32_t index) {
     return PartOffset{chart->placeOffsets[index][0], chart->placeOffsets[index][1], 0};
 }
 
-int32_t clampSum(int64_t v) {
-    if (v > kMaxDrawingCoord) return kMaxDrawingCoord;
-    if (v < kMinDrawingCoord) return kMinDrawingCoord;
-    return static_cast<int32_t>(v);
-}
-
 bool countsForHeight(const Chart* chart, const ChartPrimitive* p, int32_t id) {
     if (chart->kindFlags & kMeasureAllKinds) return true;
     const bool exchanged = (chart->stateFlags & chartstate::turned) != 0;
@@ -79,8 +73,9 @@ void measureMoved(Chart* chart, const ChartPrimitive* p, int32_t id) {
 } // namespace
 
 PartOffset findPartOffset(const Chart* chart, int32_t id, PartOffsetSwitches switches) {
-    if (inRange(id, 1, 21)) return PartOffset{chart->axes[id - 1].offsets[0][0], chart->axes[id - 1].offsets[0][1],
-                                              static_cast<int16_t>(id)};
+    if (inRange(id, 1, 21))
+        return PartOffset{chart->axes[id - 1].offsets[0][0], chart->axes[id - 1].offsets[0][1],
+                          static_cast<int16_t>(id)};
     if (inRange(id, 10001, 10021) || inRange(id, 30001, 30721)) {
         for (const AxisPart& part : kAxisParts) {
             const int32_t n = id - part.base;
@@ -113,8 +108,8 @@ PartOffset resolvePartOffset(const Chart* chart, int32_t id, PartOffsetSwitches 
         }
     }
     const int32_t* centre = sceneCentre(const_cast<Chart*>(chart));
-    o.dx = clampSum(int64_t{o.dx} + centre[0]);
-    o.dy = clampSum(int64_t{o.dy} + centre[1]);
+    o.dx += centre[0];
+    o.dy += centre[1];
     return o;
 }
 
@@ -128,8 +123,8 @@ void applyPartOffsets(Chart* chart, PartOffsetSwitches switches) {
         const PartOffset o = resolvePartOffset(chart, id, switches);
         ChartPoint* points = primitivePoints(p);
         for (int32_t k = 0; k < p->pointCount; ++k) {
-            const int64_t x = int64_t{points[k].x} + o.dx;
-            const int64_t y = int64_t{points[k].y} + o.dy;
+            const int64_t x = points[k].x + o.dx;
+            const int64_t y = points[k].y + o.dy;
             if (x > kMaxDrawingCoord || x < kMinDrawingCoord || y > kMaxDrawingCoord || y < kMinDrawingCoord) {
                 chart->stateFlags |= chartstate::overflow;
                 return;

@@ -8,8 +8,8 @@ struct Chart;
 
 // The offset of one part, chosen by the primitive's absolute element id.
 struct PartOffset {
-    int32_t dx, dy;
-    int16_t axis; // the axis (1..21) whose shift applies as well, 0 none
+    int64_t dx, dy; // wide: with the shift and the centre they may leave the int32 range
+    int16_t axis;   // the axis (1..21) whose shift applies as well, 0 none
 };
 
 // Which part offsets the emission takes.
