@@ -18,6 +18,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
+#include "chart/3d/chartemission.h"
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
@@ -207,8 +208,6 @@ void createPreferredSystemTexts(GraphDocument* d) {
     createSystemTexts(d, {programSettings.fileNameText, programSettings.timeText, programSettings.dateText});
 }
 
-// What graph windows ask of the program: the graph file reader, the system
-// texts and the file names of table windows.
 // The chart recalculation of the graph windows: one chart (the undo of a
 // removed chart, a loaded document) or the chart list of request 283 with
 // its completion record; and the release of a chart the undo list gives up.
@@ -225,10 +224,14 @@ void freeChartOfView(QplWindow* view, Chart* chart) {
     freeChartParts(view, chart, chartparts::unplaced | chartparts::fromDocument);
 }
 
+// What graph windows ask of the program: the graph file reader, the system
+// texts, the conversion of computed charts into elements, the chart
+// recalculation and the file names of table windows.
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
     .createSystemTexts = createPreferredSystemTexts,
     .refreshSystemText = refreshSystemText,
+    .chartOutputToElements = emitChartOutput,
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,

@@ -42,19 +42,19 @@ StringId orderText(int16_t mode) {
     }
 }
 
-// The chart the element at the position belongs to (through its outermost
-// chart part), or null.
-void* chartRefAt(GraphDocument* d, int32_t position) {
+// The key of the chart the element at the position belongs to (through its
+// outermost chart part), or 0.
+int32_t chartRefAt(GraphDocument* d, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
-    if (!e || isRecordDeleted(e)) return nullptr;
+    if (!e || isRecordDeleted(e)) return 0;
     GraphElement* top = outermostGroup(d, e, 1);
-    void* ref = nullptr;
-    return top && getElementProperty(top, propertycode::chartRef, &ref) ? ref : nullptr;
+    int32_t ref = 0;
+    return top && getElementProperty(top, propertycode::chartRef, &ref) ? ref : 0;
 }
 
 bool sameChart(GraphDocument* d, int32_t a, int32_t b) {
-    void* ra = chartRefAt(d, a);
-    return ra && ra == chartRefAt(d, b);
+    const int32_t ra = chartRefAt(d, a);
+    return ra != 0 && ra == chartRefAt(d, b);
 }
 
 // Where the selection's block starts after the move; 0 when nothing moves.

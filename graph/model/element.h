@@ -115,7 +115,7 @@ constexpr int32_t groupLink = 7;    // int16
 constexpr int32_t showDragRect = 8; // no data
 constexpr int32_t pointEditing = 9; // no data
 constexpr int32_t name = 10;        // zero-terminated string
-constexpr int32_t chartRef = 11;    // chart pointer
+constexpr int32_t chartRef = 11;    // int32 identity key of the chart
 constexpr int32_t firstTextQuery = 12;
 constexpr int32_t lastTextQuery = 19;
 } // namespace propertycode

@@ -4,6 +4,7 @@
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/arcelement.h"
 #include "graph/model/elements/bitmapelement.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/markerelement.h"
@@ -16,6 +17,7 @@
 
 int16_t installElementKinds() {
     installElementClass(elementtype::group, &kGroupClass);
+    installElementClass(elementtype::chartPart, &kChartPartClass);
     installElementClass(elementtype::rectangle, &kRectangleClass);
     installElementClass(elementtype::roundRect, &kRoundRectClass);
     installElementClass(elementtype::ellipseTool, &kEllipseToolClass);

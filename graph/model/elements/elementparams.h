@@ -7,6 +7,7 @@
 
 #include "graph/model/elements/arcelement.h"
 #include "graph/model/elements/bitmapelement.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/markerelement.h"
@@ -29,4 +30,5 @@ union ElementParams {
     TextParams text;           // type 12
     PolygonParams polygon;     // type 13
     GroupParams group;         // type 64
+    ChartPartParams chartPart; // type 65
 };

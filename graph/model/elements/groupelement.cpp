@@ -40,16 +40,9 @@ GraphElement* createGroup(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const GroupParams*>(params);
     if (!d || !p || p->link >= 0) return nullptr;
     const int16_t length = elementNameLength(p->name);
-    auto* g = static_cast<GroupElement*>(appendRecord(d->elements, kGroupHeadSize + length + 1));
+    GroupElement* g = appendGroupRecord(d, kGroupHeadSize + length + 1);
     if (!g) return nullptr;
-    const int16_t number = registerGroup(d->elements, g);
-    if (number < 0) {
-        markRecordDeleted(d->elements, g);
-        compactRecordList(d->elements);
-        return nullptr;
-    }
     g->header.type = elementtype::group;
-    g->ownGroupNumber = number;
     g->link = p->link;
     storeName(g, p->name, length);
     return &g->header;
@@ -171,6 +164,19 @@ int writeGroupElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
 }
 
 } // namespace
+
+GroupElement* appendGroupRecord(GraphDocument* d, int32_t size) {
+    auto* g = static_cast<GroupElement*>(appendRecord(d->elements, size));
+    if (!g) return nullptr;
+    const int16_t number = registerGroup(d->elements, g);
+    if (number < 0) {
+        markRecordDeleted(d->elements, g);
+        compactRecordList(d->elements);
+        return nullptr;
+    }
+    g->ownGroupNumber = number;
+    return g;
+}
 
 const char* groupName(const GroupElement* group) { return reinterpret_cast<const char*>(group) + kGroupHeadSize; }
 
@@ -302,22 +308,80 @@ void updateAllGroupBounds(GraphDocument* d) {
     RecordList* list = d->elements;
     if (countGroups(list) == 0) return;
     const int32_t n = countRecords(list, 1);
-    std::vector<char> started(static_cast<size_t>(list->groupSlots) + 1, 0);
+    const size_t slots = static_cast<size_t>(list->groupSlots) + 1;
+    auto groupAt = [list](int16_t number) -> GroupElement* {
+        auto* g = number > 0 ? static_cast<GroupElement*>(getGroupElement(list, number)) : nullptr;
+        return g && !isRecordDeleted(g) && isGroupType(g->header.type) ? g : nullptr;
+    };
+    // The union of every member that is not a group itself, by group.
+    std::vector<Rect> box(slots);
+    std::vector<int32_t> extent(slots, 0);
+    std::vector<char> started(slots, 0);
+    auto add = [&](int16_t number, const Rect& bounds, int32_t reach) {
+        const size_t i = static_cast<size_t>(number);
+        if (!started[i]) {
+            box[i] = bounds;
+            extent[i] = reach;
+            started[i] = 1;
+            return;
+        }
+        extendRect(&box[i], bounds);
+        if (reach > extent[i]) extent[i] = reach;
+    };
     for (int32_t i = 1; i <= n; ++i) {
         GraphElement* m = elementAt(list, i);
-        if (!isLive(m) || m->groupNumber <= 0) continue;
-        auto* g = static_cast<GroupElement*>(getGroupElement(list, m->groupNumber));
-        if (!g || &g->header == m || g->header.type != elementtype::group) continue;
-        char& begun = started[static_cast<size_t>(m->groupNumber)];
-        if (!begun) {
-            g->header.bounds = m->bounds;
-            g->header.extent = m->extent;
-            begun = 1;
-            continue;
-        }
-        extendRect(&g->header.bounds, m->bounds);
-        if (m->extent > g->header.extent) g->header.extent = m->extent;
+        if (!isLive(m) || m->groupNumber <= 0 || !groupAt(m->groupNumber)) continue;
+        if (isGroupType(m->type) && groupAt(asGroup(m)->ownGroupNumber) == asGroup(m)) continue;
+        if (&groupAt(m->groupNumber)->header == m) continue;
+        add(m->groupNumber, m->bounds, m->extent);
     }
+    // Nested groups, wherever they lie in the list, are settled before the
+    // group that holds them: by depth, deepest first. A chain that runs in a
+    // circle (damaged numbers) is cut where it closes.
+    std::vector<int16_t> parent(slots, 0);
+    std::vector<int32_t> depth(slots, -1);
+    int32_t deepest = 0;
+    for (int16_t number = 1; number <= list->groupSlots; ++number) {
+        GroupElement* g = groupAt(number);
+        if (!g || g->ownGroupNumber != number) continue;
+        const int16_t up = g->header.groupNumber;
+        if (up != number && groupAt(up)) parent[static_cast<size_t>(number)] = up;
+    }
+    std::vector<int16_t> chain;
+    for (int16_t number = 1; number <= list->groupSlots; ++number) {
+        if (!groupAt(number) || depth[static_cast<size_t>(number)] >= 0) continue;
+        chain.clear();
+        int16_t at = number;
+        int32_t base = -1;
+        while (at > 0 && depth[static_cast<size_t>(at)] < 0) {
+            depth[static_cast<size_t>(at)] = -2; // on the chain being walked
+            chain.push_back(at);
+            at = parent[static_cast<size_t>(at)];
+            if (at > 0 && depth[static_cast<size_t>(at)] == -2) {
+                parent[static_cast<size_t>(chain.back())] = 0;
+                at = 0;
+            }
+        }
+        if (at > 0) base = depth[static_cast<size_t>(at)];
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            depth[static_cast<size_t>(*it)] = ++base;
+            if (base > deepest) deepest = base;
+        }
+    }
+    std::vector<std::vector<int16_t>> byDepth(static_cast<size_t>(deepest) + 1);
+    for (int16_t number = 1; number <= list->groupSlots; ++number)
+        if (depth[static_cast<size_t>(number)] >= 0)
+            byDepth[static_cast<size_t>(depth[static_cast<size_t>(number)])].push_back(number);
+    for (auto level = byDepth.rbegin(); level != byDepth.rend(); ++level)
+        for (int16_t number : *level) {
+            GroupElement* g = groupAt(number);
+            if (started[static_cast<size_t>(number)]) {
+                g->header.bounds = box[static_cast<size_t>(number)];
+                g->header.extent = extent[static_cast<size_t>(number)];
+            }
+            const int16_t up = parent[static_cast<size_t>(number)];
+            if (up > 0) add(up, g->header.bounds, g->header.extent);
+        }
 }
 
 const ElementClass kGroupClass{

@@ -18,6 +18,10 @@ struct GroupParams {
 
 extern const ElementClass kGroupClass;
 
+// Appends a zero-filled record of `size` bytes (a group kind's record with
+// its name) to the document's list and registers it under its own number;
+// null when memory runs out (the list is then as it was).
+GroupElement* appendGroupRecord(GraphDocument* document, int32_t size);
 // The name stored behind a group record ("" when unnamed).
 const char* groupName(const GroupElement* group);
 
@@ -45,7 +49,8 @@ int16_t insertGroupElement(GraphDocument* document, int32_t position);
 // Frees a container's group number and lets the element's class destroy it
 // (marking it deleted in the document's list).
 void removeElement(GraphDocument* document, GraphElement* element);
-// The union of the members' bounds into every group of the list, members
-// first: one pass over the list for all groups (nested groups follow their
-// members, as grouping appends them).
+// The union of the members' bounds into every group kind of the list (chart
+// parts too), nested groups before the groups that hold them wherever they
+// lie in the list; linear in the list and the groups. A group without
+// members keeps its bounds.
 void updateAllGroupBounds(GraphDocument* document);

@@ -27,28 +27,9 @@
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/recordlist.h"
-#include "tests/benchmarks/graph/benchwindow.h"
+#include "benchchart.h"
 
 namespace {
-
-int32_t quietMain(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
-
-// A graph window's document and a chart shown by it whose drawing y 0 is
-// 6,000,000 above the page's top; ended with its scene work record.
-struct BenchChart {
-    std::filesystem::path dir = startGraphBenchmark("qavo-bench", "qavo-chart3d-", 800, 600, quietMain, nullptr);
-    QplWindow* frame = openGraphWindow("", 0, 1, 0, 0, 0, 0);
-    GraphDocument* d = graphDocumentOf(frame);
-    std::unique_ptr<Chart> chart = std::make_unique<Chart>();
-    BenchChart() {
-        chart->owner = frame;
-        chart->originY = 6000000;
-    }
-    ~BenchChart() {
-        freeMem(chart->workPointer2);
-        endGraphBenchmark(frame, d, dir);
-    }
-};
 
 constexpr int32_t kPoints = 1000000;
 constexpr int32_t kRuns = (kPoints - 1 + 2045) / 2046; // each run adds 2046 points
@@ -85,8 +66,7 @@ void BM_ConvertMillionPointPolyline(benchmark::State& state) {
             previousEnd = q[e->pointCount - 1];
         }
         right = right && previousEnd.x == pt[kPoints - 1].x && previousEnd.y == 6000000 - pt[kPoints - 1].y;
-        d->elements = own;
-        freeElementList(scratch);
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the runs do not give back the polyline");
@@ -171,10 +151,7 @@ void BM_ShadeAndConvertFaces(benchmark::State& state) {
         // Faces turned toward the light are mixed toward white, the two
         // tilts by different amounts; none is darker than the fill.
         right = right && darkest >= 40 && lightest > darkest;
-        d->elements = own;
-        freeElementList(scratch);
-        freeRecordList(chart->primitives);
-        chart->primitives = nullptr;
+        bench.endRun(own, scratch);
         state.ResumeTiming();
         if (!right) {
             state.SkipWithError("the faces were not all converted and shaded");

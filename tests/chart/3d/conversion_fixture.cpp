@@ -61,3 +61,15 @@ int16_t ConversionTest::addSymbol(int32_t w, int32_t h) {
     EXPECT_EQ(addUserSymbol(chart.get(), symbol), 1);
     return countUserSymbols(chart.get());
 }
+
+std::array<std::array<ChartPoint, 4>, 6> blockFaces(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
+                                                    int32_t z1) {
+    return {{
+        {{{x0, y0, z0, 0}, {x0, y1, z0, 0}, {x1, y1, z0, 0}, {x1, y0, z0, 0}}}, // back
+        {{{x0, y0, z0, 0}, {x0, y0, z1, 0}, {x0, y1, z1, 0}, {x0, y1, z0, 0}}}, // left
+        {{{x0, y0, z0, 0}, {x1, y0, z0, 0}, {x1, y0, z1, 0}, {x0, y0, z1, 0}}}, // bottom
+        {{{x0, y0, z1, 0}, {x1, y0, z1, 0}, {x1, y1, z1, 0}, {x0, y1, z1, 0}}}, // front
+        {{{x1, y0, z1, 0}, {x1, y0, z0, 0}, {x1, y1, z0, 0}, {x1, y1, z1, 0}}}, // right
+        {{{x0, y1, z1, 0}, {x1, y1, z1, 0}, {x1, y1, z0, 0}, {x0, y1, z0, 0}}}, // top
+    }};
+}

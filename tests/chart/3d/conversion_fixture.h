@@ -1,6 +1,7 @@
 // A chart shown by a graph window of its own and primitives built by hand,
 // for the tests of the conversion into graph elements.
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "chart/model/chart.h"
 #include "graph/model/file/usersymbol.h"
 #include "tests/graph/editor/editing_fixture.h"
+
+// The six faces of a block, each counter-clockwise seen from outside,
+// farthest first: back, left, bottom, front, right, top.
+std::array<std::array<ChartPoint, 4>, 6> blockFaces(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
+                                                    int32_t z1);
 
 class ConversionTest : public EditingTest {
 protected:

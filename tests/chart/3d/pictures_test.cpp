@@ -1,8 +1,6 @@
 // Fixture scenes converted into elements and painted into a memory bitmap,
-// compared with golden images: a block in two views, shaded and flat; a
-// symbol tiled on bars; turned texts. At most 0.1 % of the pixels may be
-// off by more than 24 in a channel. QAVO_UPDATE_GOLDEN=1 writes the images
-// anew.
+// compared with golden images (golden_picture.h): a block in two views,
+// shaded and flat; a symbol tiled on bars; turned texts.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/recordlist.h"
 #include "conversion_fixture.h"
+#include "golden_picture.h"
 #include "framework/base/memory.h"
 #include "graph/model/elements/arcelement.h"
 #include "graphics/attributes.h"
@@ -54,36 +53,7 @@ protected:
     // Paints every element of the document on white and compares the
     // picture with the golden image `name`.
     void expectGolden(const std::string& name) {
-        FillAttr white{};
-        white.kind = kFillSolid;
-        white.colour = ColourRecord{255, 255, 255, 0};
-        setFillAttr(bitmap, white);
-        drawRect(bitmap, Rect{0, 0, kWidth * 25400 / 96 + 100, kPageHeight + 100});
-        for (int32_t i = 1; i <= count(); ++i) drawElement(d, bitmap, at(i), nullptr);
-        BitmapBits bits{};
-        ASSERT_EQ(sendVgcEscape(bitmap, kEscapeReadBits, reinterpret_cast<intptr_t>(&bits)), 1);
-        ASSERT_NE(bits.bits, nullptr);
-        const int32_t stride = (kWidth * 3 + 3) / 4 * 4;
-        const std::string golden = std::string(QAVO_FIXTURES) + "/chart/3d/" + name;
-        const std::string actual = std::string(QAVO_BINARY_DIR) + "/chart3d_" + name;
-        ASSERT_TRUE(gpi::savePixelRowsPng(actual, kWidth, kHeight, bits.bits, stride));
-        if (std::getenv("QAVO_UPDATE_GOLDEN")) gpi::savePixelRowsPng(golden, kWidth, kHeight, bits.bits, stride);
-        gpi::Surface* expected = gpi::loadSurfacePng(golden);
-        ASSERT_NE(expected, nullptr) << golden;
-        int32_t off = 0;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            const uint8_t* row = bits.bits + size_t(y) * size_t(stride);
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const gpi::Colour c = gpi::surfacePixel(expected, gpi::Point{x, y});
-                const int dr = std::abs(int(row[3 * x + 2]) - int(c >> 16 & 0xFF));
-                const int dg = std::abs(int(row[3 * x + 1]) - int(c >> 8 & 0xFF));
-                const int db = std::abs(int(row[3 * x]) - int(c & 0xFF));
-                if (dr > 24 || dg > 24 || db > 24) ++off;
-            }
-        }
-        sendVgcEscape(bitmap, kEscapeFreeBits, 0);
-        gpi::destroySurface(expected);
-        EXPECT_LE(off, kWidth * kHeight / 1000) << "pixels off " << golden << " (see " << actual << ")";
+        expectGoldenPicture(d, bitmap, kWidth, kHeight, name);
         // Something was painted: the picture is not blank.
         EXPECT_GT(count(), 0);
     }
@@ -95,18 +65,11 @@ protected:
     // into elements.
     void emitSceneBlock(double angleX, double angleY, bool shaded, int32_t shiftX, int32_t shiftY) {
         const int32_t x0 = 0, x1 = 24000, y0 = 0, y1 = 20000, z0 = 0, z1 = 16000;
-        const ChartPoint faces[6][4] = {
-            {{x0, y0, z0, 0}, {x0, y1, z0, 0}, {x1, y1, z0, 0}, {x1, y0, z0, 0}}, // back
-            {{x0, y0, z0, 0}, {x0, y0, z1, 0}, {x0, y1, z1, 0}, {x0, y1, z0, 0}}, // left
-            {{x0, y0, z0, 0}, {x1, y0, z0, 0}, {x1, y0, z1, 0}, {x0, y0, z1, 0}}, // bottom
-            {{x0, y0, z1, 0}, {x1, y0, z1, 0}, {x1, y1, z1, 0}, {x0, y1, z1, 0}}, // front
-            {{x1, y0, z1, 0}, {x1, y0, z0, 0}, {x1, y1, z0, 0}, {x1, y1, z1, 0}}, // right
-            {{x0, y1, z1, 0}, {x1, y1, z1, 0}, {x1, y1, z0, 0}, {x0, y1, z0, 0}}, // top
-        };
+        const auto faces = blockFaces(x0, x1, y0, y1, z0, z1);
         chart->primitives = newRecordList();
         ASSERT_NE(chart->primitives, nullptr);
         for (const auto& face : faces) {
-            const std::vector<ChartPoint> points(face, face + 4);
+            const std::vector<ChartPoint> points(face.begin(), face.end());
             const ChartPrimitive* made = make(primkind::quad, outline | filled | cullBackFaces, points);
             const int32_t size = kPrimitiveHeaderSize + 4 * static_cast<int32_t>(sizeof(ChartPoint));
             void* record = appendRecord(chart->primitives, size);

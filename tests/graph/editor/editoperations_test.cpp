@@ -139,7 +139,7 @@ TEST_F(EditOperationsTest, OrderOfALargeSelectionIsOnePass) {
 // A chart part kind whose parts report the chart of their box's height.
 int chartRefByHeight(GraphElement* e, int32_t code, void* out) {
     if (code != propertycode::chartRef) return 0;
-    *static_cast<void**>(out) = reinterpret_cast<void*>(intptr_t(e->bounds.h));
+    *static_cast<int32_t*>(out) = e->bounds.h;
     return 1;
 }
 
