@@ -17,6 +17,7 @@
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/scene3dview.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/layout/textextent.h"
 #include "chart/model/chartkey.h"
 #include "conversion_fixture.h"
@@ -438,6 +439,21 @@ TEST_F(EmissionTest, A3DPieOfAThousandSectorsIsOrderedAndComplete) {
     ASSERT_EQ(groups.size(), static_cast<size_t>(kSectors));
     EXPECT_EQ(groups.front(), -(22 + kSectors - 1));
     for (int32_t k = 1; k < kSectors; ++k) ASSERT_EQ(groups[static_cast<size_t>(k)], -(22 + k - 1)) << k;
+}
+
+TEST_F(EmissionTest, APieWhoseOrderingTableCannotBeMadeStillGetsItsPartsButReportsTheFailure) {
+    Chart* c = load("pie");
+    ASSERT_NE(c, nullptr);
+    c->kindFlags = scenekind::view3D | scenekind::pie;
+    ASSERT_NE(getSceneWork(c), nullptr); // the table is then the first block asked for
+    failAllocation(1);
+    EXPECT_EQ(emitChartPrimitives(c), 0);
+    EXPECT_TRUE(allocationFailed());
+    failAllocation(0);
+    EXPECT_NE(c->stateFlags & chartstate::error, 0u);
+    // No sector was drawn; the parts were made all the same.
+    EXPECT_TRUE(memberGroups().empty());
+    EXPECT_EQ(chartParts().size(), 4u);
 }
 
 // ---- the upright legend ----
