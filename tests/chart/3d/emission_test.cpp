@@ -23,6 +23,8 @@
 #include "conversion_fixture.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "graph/editor/graphcharts.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/textelement.h"
@@ -686,6 +688,34 @@ TEST_F(EmissionTest, TheGraphWindowsConversionEmitsIntoItsDocumentOnly) {
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(emitChartOutput(d, c), 1);
     EXPECT_EQ(count(), 6 + 4);
+}
+
+TEST_F(EmissionTest, InsertedChartOutputJoinsEveryElementToItsPart) {
+    Chart* c = load("flat");
+    ASSERT_NE(c, nullptr);
+    std::vector<int16_t> ids;
+    for (int32_t i = 1; i <= countRecords(c->primitives, 0); ++i) ids.push_back(primitiveAt(c, i)->elementId);
+    // The graph window's conversion as the program installs it.
+    const GraphServiceOps services{.chartOutputToElements = emitChartOutput};
+    setGraphServiceOps(&services);
+    const int16_t inserted = insertChartOutput(frame, c, 0, 0);
+    setGraphServiceOps(nullptr);
+    ASSERT_EQ(inserted, 1);
+    ASSERT_EQ(count(), 6 + 4);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const GraphElement* e = at(static_cast<int32_t>(i + 1));
+        // The axis line 1 and the page part 19997 have no registered part.
+        if (ids[i] == 1 || ids[i] == 19997) {
+            EXPECT_EQ(e->groupNumber, 0);
+            continue;
+        }
+        ASSERT_GT(e->groupNumber, 0);
+        const ChartPartElement* part =
+            asChartPart(static_cast<GraphElement*>(getGroupElement(d->elements, e->groupNumber)));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->partId, ids[i]);
+    }
 }
 
 } // namespace
