@@ -17,11 +17,14 @@
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/scene3dview.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/layout/textextent.h"
 #include "chart/model/chartkey.h"
 #include "conversion_fixture.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "graph/editor/graphcharts.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/textelement.h"
@@ -440,6 +443,21 @@ TEST_F(EmissionTest, A3DPieOfAThousandSectorsIsOrderedAndComplete) {
     for (int32_t k = 1; k < kSectors; ++k) ASSERT_EQ(groups[static_cast<size_t>(k)], -(22 + k - 1)) << k;
 }
 
+TEST_F(EmissionTest, APieWhoseOrderingTableCannotBeMadeStillGetsItsPartsButReportsTheFailure) {
+    Chart* c = load("pie");
+    ASSERT_NE(c, nullptr);
+    c->kindFlags = scenekind::view3D | scenekind::pie;
+    ASSERT_NE(getSceneWork(c), nullptr); // the table is then the first block asked for
+    failAllocation(1);
+    EXPECT_EQ(emitChartPrimitives(c), 0);
+    EXPECT_TRUE(allocationFailed());
+    failAllocation(0);
+    EXPECT_NE(c->stateFlags & chartstate::error, 0u);
+    // No sector was drawn; the parts were made all the same.
+    EXPECT_TRUE(memberGroups().empty());
+    EXPECT_EQ(chartParts().size(), 4u);
+}
+
 // ---- the upright legend ----
 
 TEST_F(EmissionTest, ALegendEntryOfAChartThatIsNotWholeSceneMovesByAFifthOfItsDepthAndIsNotShaded) {
@@ -670,6 +688,34 @@ TEST_F(EmissionTest, TheGraphWindowsConversionEmitsIntoItsDocumentOnly) {
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(emitChartOutput(d, c), 1);
     EXPECT_EQ(count(), 6 + 4);
+}
+
+TEST_F(EmissionTest, InsertedChartOutputJoinsEveryElementToItsPart) {
+    Chart* c = load("flat");
+    ASSERT_NE(c, nullptr);
+    std::vector<int16_t> ids;
+    for (int32_t i = 1; i <= countRecords(c->primitives, 0); ++i) ids.push_back(primitiveAt(c, i)->elementId);
+    // The graph window's conversion as the program installs it.
+    const GraphServiceOps services{.chartOutputToElements = emitChartOutput};
+    setGraphServiceOps(&services);
+    const int16_t inserted = insertChartOutput(frame, c, 0, 0);
+    setGraphServiceOps(nullptr);
+    ASSERT_EQ(inserted, 1);
+    ASSERT_EQ(count(), 6 + 4);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const GraphElement* e = at(static_cast<int32_t>(i + 1));
+        // The axis line 1 and the page part 19997 have no registered part.
+        if (ids[i] == 1 || ids[i] == 19997) {
+            EXPECT_EQ(e->groupNumber, 0);
+            continue;
+        }
+        ASSERT_GT(e->groupNumber, 0);
+        const ChartPartElement* part =
+            asChartPart(static_cast<GraphElement*>(getGroupElement(d->elements, e->groupNumber)));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->partId, ids[i]);
+    }
 }
 
 } // namespace
