@@ -20,6 +20,10 @@ Chart* newDefaultChart();
 // places, an output list, a registry, user symbols and a word list. `seed`
 // varies the contents.
 Chart* newPopulatedChart(int seed);
+// A default chart as a computation leaves it: `places` places and place
+// offsets with distinct values, axes 1 to 5, 20 and 21 in use at their own
+// positions with distinct origins, lengths and offsets.
+Chart* newComputedChart(int16_t places);
 // Releases what copies share (output list, registry, point buffer,
 // curveObjects, user symbols, word list) and sets it null.
 void releaseSharedParts(Chart* chart);
