@@ -264,6 +264,29 @@ TEST_F(ChartPartResizeTest, WithScaleTextsSizesAndWidthsFollowTheFactors) {
     EXPECT_EQ(chart->plotFrame.width, roundToInt(plotFrame * 1.5));
 }
 
+TEST_F(ChartPartResizeTest, ATextTableKeepsItsTextSizesAndNotesTheDirectionsItWasResizedIn) {
+    const Point c = middle();
+    addPart(20000, {c.x - 10000, c.y - 5000, 20000, 10000});
+    struct Case {
+        double sx, sy;
+        int16_t scaleTexts;
+        int32_t flags;
+    };
+    for (const Case k : {Case{2.0, 1.0, 0, 0x600}, Case{1.0, 0.5, 0, 0x500}, Case{2.0, 0.5, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << k.sx << " " << k.sy << " " << k.scaleTexts);
+        chart->kindFlags = 0x200;
+        TableChartLayout& table = chart->tableLayout;
+        table.flags = 0x30;
+        const TableChartLayout before = table;
+        scale(20000, scaling(k.sx, k.sy, c, k.scaleTexts));
+        EXPECT_EQ(table.flags, 0x30 | k.flags);
+        EXPECT_DOUBLE_EQ(table.values[0], before.values[0] * k.sy);
+        EXPECT_DOUBLE_EQ(table.values[1], before.values[1] * k.sx);
+        EXPECT_DOUBLE_EQ(table.values2[0], before.values2[0] * k.sx);
+        EXPECT_DOUBLE_EQ(table.values2[1], before.values2[1] * k.sy);
+    }
+}
+
 TEST_F(ChartPartResizeTest, ATurnedChartTakesSxForYLengthsAndSyForXLengths) {
     const Point c = middle();
     addPart(20000, {c.x - 10000, c.y - 5000, 20000, 10000});
