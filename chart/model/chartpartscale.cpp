@@ -3,14 +3,13 @@
 
 #include "chart/model/axisscaling.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartframes.h"
 #include "chart/model/chartpartids.h"
-#include "chart/model/chartpartlookup.h"
 #include "chart/model/chartpartmove.h"
 #include "chart/model/scaledvalues.h"
 #include "framework/base/rect.h"
 #include "graph/editor/selection.h"
-#include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
@@ -153,7 +152,7 @@ void scaleChartPart(GraphDocument* document, RescaleEntry* entry, const PartTran
         if (GraphElement* updated = computeElementBounds(document, element)) element = updated;
         Rect both{};
         unionRect(&both, oldBounds, element->bounds);
-        invalidateDocRect(document, both);
+        invalidateChartArea(document, both);
         return;
     }
     setElementSelected(document, element, 0);

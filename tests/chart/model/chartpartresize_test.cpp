@@ -12,12 +12,13 @@
 #include "chart/model/axisscaling.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartframes.h"
-#include "chart/model/chartpartlookup.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartpartscale.h"
 #include "chartfixture.h"
 #include "framework/base/memory.h"
 #include "framework/base/numfunc.h"
 #include "framework/base/ownedstring.h"
+#include "graph/editor/viewgeometry.h"
 #include "tests/graph/editor/editing_fixture.h"
 
 namespace {
@@ -35,13 +36,13 @@ protected:
         partRow = kGroupClass;
         ASSERT_EQ(installElementClass(elementtype::chartPart, &partRow), 1);
         current = this;
-        setChartPartLookupOps(&kLookup);
+        setChartComputeOps(&kGraphOps);
         chart = newComputedChart(kPlaces);
         chart->originX = 0;
         chart->originY = 0;
     }
     void TearDown() override {
-        setChartPartLookupOps(nullptr);
+        setChartComputeOps(nullptr);
         current = nullptr;
         destroyChart(chart);
         EditingTest::TearDown();
@@ -100,12 +101,13 @@ protected:
         return t;
     }
 
-    static GraphElement* lookup(GraphDocument* document, Chart* c, int16_t id) {
+    static GraphElement* lookup(GraphDocument* document, const Chart* c, int16_t id) {
         if (!current || document != current->d || c != current->chart) return nullptr;
         const auto found = current->parts.find(id);
         return found == current->parts.end() ? nullptr : current->at(found->second);
     }
-    static constexpr ChartPartLookupOps kLookup = {.findChartPartElement = lookup};
+    static void repaint(GraphDocument* document, const Rect& area) { invalidateDocRect(document, area); }
+    static constexpr ChartComputeOps kGraphOps = {.invalidateArea = repaint, .findChartPartElement = lookup};
     static inline ChartPartResizeTest* current = nullptr;
 
     ElementClass partRow{};
