@@ -140,8 +140,9 @@ bool scaleStoredPart(GraphDocument* document, Chart* chart, int16_t id, GraphEle
 
 void scaleChartPart(GraphDocument* document, RescaleEntry* entry, const PartTransform* transform) {
     Chart* chart = entry->chart;
+    if (!document || !chart) return;
     GraphElement* element = findChartPartElement(document, chart, entry->partId);
-    if (!chart || !element) return;
+    if (!element) return;
     const Rect oldBounds = element->bounds;
     const PartTransform& t = *transform;
     if (t.flags & transformflag::shift) moveChartPart(chart, entry->partId, t.dx, t.dy);

@@ -165,6 +165,55 @@ TEST(ScaleAxisLength, XAndYAxesTakeTheirFactorAndATurnedChartExchangesThem) {
     }
 }
 
+TEST(ScaleAxisTexts, DistancesAcrossTheAxisFollowTheFactorAcrossIt) {
+    struct Case {
+        const char* what;
+        uint32_t stateFlags;
+        uint32_t kindFlags;
+        int16_t layoutMode;
+        int n;
+        int16_t titleOption;
+        double across; // factor of the tick length
+        double extra;  // factor of extraValue
+    };
+    // sx = 2, sy = 4.
+    const Case cases[] = {
+        {"x axis", 0, 0, 1, 1, 0, 4.0, 4.0},
+        {"turned x axis", 0x8000, 0, 1, 1, 0, 2.0, 2.0},
+        {"y axis, title along it", 0, 0, 1, 4, 0, 2.0, 4.0},
+        {"y axis, title across it", 0, 0, 1, 4, 10, 2.0, 2.0},
+        {"axis 20 plotted against", 0, 0x4, 0x201, 20, 0, 2.0, 4.0},
+        {"axis 20 not plotted against", 0, 0, 1, 20, 0, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chart* chart = newComputedChart(1);
+        chart->stateFlags = c.stateFlags;
+        chart->kindFlags = c.kindFlags;
+        chart->layoutMode = c.layoutMode;
+        ChartAxis& axis = chart->axes[c.n - 1];
+        axis.titleOption = c.titleOption;
+        axis.tickLength = 1001;
+        axis.extraValue = 3001;
+        axis.marks[2].size2 = 501;
+        const int16_t lineWidth = axis.axisLine.width;
+        const int32_t labelSize = axis.labels.style.charStyle.size;
+        ElementTransform t{};
+        t.flags = 1;
+        t.scaleSizes = 1;
+        t.scaleX = 2.0;
+        t.scaleY = 4.0;
+        scaleAxisTexts(nullptr, chart, &axis, {0, 0}, t);
+        EXPECT_EQ(axis.tickLength, std::lround(1001 * c.across));
+        EXPECT_EQ(axis.marks[2].size2, std::lround(501 * c.across));
+        EXPECT_EQ(axis.extraValue, std::lround(3001 * c.extra));
+        // Line widths by sx and label sizes by sy, whatever the direction.
+        EXPECT_EQ(axis.axisLine.width, lineWidth * 2);
+        EXPECT_EQ(axis.labels.style.charStyle.size, labelSize * 4);
+        destroyChart(chart);
+    }
+}
+
 TEST(ScaledValues, IntegersSaturateAndANaNFactorKeepsTheValue) {
     EXPECT_EQ(scaleRounded(2001, 0.5), 1001);
     EXPECT_EQ(scaleRounded(-2001, 0.5), -1001);
