@@ -34,6 +34,24 @@ void chainSixToEight(Chart* chart) {
     chart->axes[7].chainPrevious = 7;
 }
 
+// A computed chart with the flags that decide which axes it plots against.
+Chart* newChartWith(uint32_t stateFlags, uint32_t kindFlags, int16_t layoutMode) {
+    Chart* chart = newComputedChart(1);
+    chart->stateFlags = stateFlags;
+    chart->kindFlags = kindFlags;
+    chart->layoutMode = layoutMode;
+    return chart;
+}
+
+ElementTransform scalingBy(double sx, double sy, int16_t scaleSizes) {
+    ElementTransform t{};
+    t.flags = 1;
+    t.scaleSizes = scaleSizes;
+    t.scaleX = sx;
+    t.scaleY = sy;
+    return t;
+}
+
 std::vector<unsigned char> bytesOf(const ChartAxis* axes) {
     std::vector<unsigned char> out(sizeof(ChartAxis) * kChartAxisCount);
     std::memcpy(out.data(), axes, out.size());
@@ -145,14 +163,8 @@ TEST(ScaleAxisLength, XAndYAxesTakeTheirFactorAndATurnedChartExchangesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Chart* chart = newComputedChart(1);
-        chart->stateFlags = c.stateFlags;
-        chart->kindFlags = c.kindFlags;
-        chart->layoutMode = c.layoutMode;
-        ElementTransform t{};
-        t.flags = 1;
-        t.scaleX = 2.0;
-        t.scaleY = 3.0;
+        Chart* chart = newChartWith(c.stateFlags, c.kindFlags, c.layoutMode);
+        const ElementTransform t = scalingBy(2.0, 3.0, 0);
         ChartAxis& axis = chart->axes[c.n - 1];
         const double length = axis.length;
         scaleAxisLength(chart, &axis, t);
@@ -187,10 +199,7 @@ TEST(ScaleAxisTexts, DistancesAcrossTheAxisFollowTheFactorAcrossIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Chart* chart = newComputedChart(1);
-        chart->stateFlags = c.stateFlags;
-        chart->kindFlags = c.kindFlags;
-        chart->layoutMode = c.layoutMode;
+        Chart* chart = newChartWith(c.stateFlags, c.kindFlags, c.layoutMode);
         ChartAxis& axis = chart->axes[c.n - 1];
         axis.titleOption = c.titleOption;
         axis.tickLength = 1001;
@@ -198,12 +207,7 @@ TEST(ScaleAxisTexts, DistancesAcrossTheAxisFollowTheFactorAcrossIt) {
         axis.marks[2].size2 = 501;
         const int16_t lineWidth = axis.axisLine.width;
         const int32_t labelSize = axis.labels.style.charStyle.size;
-        ElementTransform t{};
-        t.flags = 1;
-        t.scaleSizes = 1;
-        t.scaleX = 2.0;
-        t.scaleY = 4.0;
-        scaleAxisTexts(nullptr, chart, &axis, {0, 0}, t);
+        scaleAxisTexts(nullptr, chart, &axis, {0, 0}, scalingBy(2.0, 4.0, 1));
         EXPECT_EQ(axis.tickLength, std::lround(1001 * c.across));
         EXPECT_EQ(axis.marks[2].size2, std::lround(501 * c.across));
         EXPECT_EQ(axis.extraValue, std::lround(3001 * c.extra));
