@@ -35,14 +35,22 @@ void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCo
 // every chart still in the list. A chart released by its failed first
 // computation is taken out of the list.
 void recomputeChartList(ChartRecalcJob* job);
+// What became of a chart whose computation failed.
+enum class ChartFate : int16_t {
+    kept,              // the chart lives on
+    released,          // released: the pointer must not be used again
+    releaseAfterReport // its errors must be reported, then it is released
+};
 // Recomputes one chart into the window's document: 1 success, 0 failure.
 // A chart whose first computation fails and that no document holds yet is
-// released (*released becomes 1; the pointer must not be used again).
-int16_t recomputeChart(QplWindow* window, Chart* chart, int16_t* released = nullptr);
+// given up with its data (*fate says when; without `fate` a chart with
+// errors is reported and released at once).
+int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate = nullptr);
 // The messages of the errors the computation left in each chart of the
 // job: coordinate overflow, lack of memory, too many 3-D points (that bit
 // is cleared).
 void reportChartErrors(ChartRecalcJob* job);
+void reportErrorsOf(Chart* chart);
 
 // Derives the kind-dependent flags and option words of the chart from its
 // kind and subtype; nothing when neither changed since the last successful
