@@ -3,6 +3,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/curvecount.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartpartids.h"
 #include "framework/base/dynarray.h"
 #include <initializer_list>
 #include "resources/stringids.h"
@@ -74,15 +75,6 @@ int16_t isIntervalBarCurve(const ChartCurve* curve) {
 
 int16_t isSideBySideBarCurve(const ChartCurve* curve) {
     return has(curve, co::barCurve) && has(curve, co::sideBySideBars) ? 1 : 0;
-}
-
-ChartCurve* getChartCurve(Chart* chart, int16_t elementId) {
-    if (elementId <= 0) return &chart->templateCurve;
-    int32_t k = elementId - 21;
-    if (k > 10000) k -= 10000;
-    if (k >= 1000) k %= 1000;
-    if (k < 0) k = 0;
-    return &chart->slots[wrapCurveNumber(k)];
 }
 
 int32_t countCurvesWithOptions(const Chart* chart, uint32_t mask) {

@@ -25,11 +25,6 @@ int16_t isBlockBarOrBoxCurve(const ChartCurve* curve);
 int16_t isIntervalBarCurve(const ChartCurve* curve);
 int16_t isSideBySideBarCurve(const ChartCurve* curve);
 
-// The curve that an element identifier belongs to: the template curve for 0
-// and below, else the slot of curve, error-bar, series-line or legend ids
-// (n + 21, n + 1021, n + 2021, 10021 + n, 11021 + n), wrapped by 32.
-ChartCurve* getChartCurve(Chart* chart, int16_t elementId);
-
 // Curves 1..curveCount (slots wrapped by 32) with any bit of mask.
 int32_t countCurvesWithOptions(const Chart* chart, uint32_t mask);
 

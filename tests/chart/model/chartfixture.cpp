@@ -110,6 +110,33 @@ Chart* newDefaultChart() {
     return chart;
 }
 
+Chart* newComputedChart(int16_t places) {
+    Chart* chart = newDefaultChart();
+    chart->placeCount = places;
+    chart->places = allocBlock<ChartPlace>(places);
+    chart->placeOffsets = reinterpret_cast<int32_t(*)[2]>(allocBlock<int32_t>(2 * places));
+    for (int p = 0; p < places; ++p) {
+        chart->places[p] = ChartPlace{1.5 + p, 2.25 + p, {0, 0}, 0};
+        chart->placeOffsets[p][0] = 100 * p + 7;
+        chart->placeOffsets[p][1] = -50 * p - 3;
+    }
+    for (int n : {1, 2, 3, 4, 5, 20, 21}) {
+        ChartAxis& axis = chart->axes[n - 1];
+        axis.placement = static_cast<int16_t>(n);
+        axis.originX = 2.0 + n;
+        axis.originY = 3.0 + 0.5 * n;
+        axis.length = 10.0 + n;
+        axis.chainGap = 0.4;
+        axis.values[2] = 1.0 + n;
+        axis.values[3] = 8.0 + n;
+        for (int k = 0; k < 10; ++k) {
+            axis.offsets[k][0] = 1000 * n + k;
+            axis.offsets[k][1] = -(1000 * n + 10 * k);
+        }
+    }
+    return chart;
+}
+
 Chart* newPopulatedChart(int seed) {
     Chart* chart = newDefaultChart();
     chart->curveCount = 32;

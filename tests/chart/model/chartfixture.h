@@ -23,6 +23,10 @@ Chart* newPopulatedChart(int seed);
 // Releases the work parts of a computation that copies share (output list,
 // registry, point buffer, curveObjects) and sets them null.
 void releaseWorkParts(Chart* chart);
+// A default chart as a computation leaves it: `places` places and place
+// offsets with distinct values, axes 1 to 5, 20 and 21 in use at their own
+// positions with distinct origins, lengths and offsets.
+Chart* newComputedChart(int16_t places);
 // Releases what copies share (the work parts, user symbols, word list) and
 // sets it null.
 void releaseSharedParts(Chart* chart);

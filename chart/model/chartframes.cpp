@@ -1,0 +1,48 @@
+// Coordinate frames of a chart.
+#include "chart/model/chartframes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/model/chart.h"
+#include "framework/base/numfunc.h"
+
+namespace {
+
+constexpr double kUnitsPerCm = 10000.0;
+// The kind bits that decide which axes a chart plots against.
+constexpr uint32_t kKindBit1 = 0x1;
+constexpr uint32_t kKindBit4 = 0x4;
+constexpr uint32_t kKindBit8 = 0x8;
+constexpr uint32_t kTextTable = 0x200;    // kindFlags
+constexpr int16_t kAgainstAxis20 = 0x200; // layoutMode
+
+int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+} // namespace
+
+Point toDrawingPoint(const Chart* chart, double x, double y) {
+    const int64_t px = int64_t{roundToInt(x * kUnitsPerCm)} - chart->originX;
+    const int64_t py = int64_t{chart->originY} - roundToInt(y * kUnitsPerCm);
+    return {saturate(px), saturate(py)};
+}
+
+void toChartCoordinates(const Chart* chart, Point point, double* x, double* y) {
+    *x = (double(chart->originX) + point.x) / kUnitsPerCm;
+    *y = (double(chart->originY) - point.y) / kUnitsPerCm;
+}
+
+Point toPageDrawingPoint(double x, double y) { return {roundToInt(x * kUnitsPerCm), roundToInt(y * kUnitsPerCm)}; }
+
+int16_t usesAxes20And21(const Chart* chart) {
+    const bool against20 = (chart->layoutMode & kAgainstAxis20) != 0;
+    if (chart->kindFlags & kKindBit8) return (chart->kindFlags & kKindBit1) ? against20 : !against20;
+    return (chart->kindFlags & kKindBit4) && against20 ? 1 : 0;
+}
+
+Point chartReferencePoint(const Chart* chart) {
+    if (chart->kindFlags & kTextTable)
+        return toDrawingPoint(chart, chart->tableLayout.values[2], chart->tableLayout.values[3]);
+    const ChartAxis& vertical = chart->axes[usesAxes20And21(chart) ? 19 : 3];
+    return toDrawingPoint(chart, chart->axes[0].originX, vertical.originY);
+}
