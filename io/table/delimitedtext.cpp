@@ -76,8 +76,8 @@ void buildCellText(TextImport* run, const FieldCursor& cursor, const TextField& 
     if (field.quoted) collapseDoubledQuotes(&run->cell, cursor.quote1, cursor.quote2);
 }
 
-void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, int32_t insertLine,
-               int32_t insertColumn, bool titleLine) {
+void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, int32_t insertLine, int32_t insertColumn,
+               bool titleLine) {
     const int32_t step = run->options.lineStep;
     int32_t tableLine = insertLine;
     bool lastLeftOut = false;
@@ -102,10 +102,9 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
                 buildCellText(run, *cursor, field, &scratch);
             if (bounds && !field.quoted && !field.emptyFirst) noteImportNumber(run, column, run->cell);
             if (!leftOut) {
-                const bool stored =
-                    bounds ? storeImportBounds(run, tableLine, column)
-                           : storeImportCell(run, tableLine, column, run->cell.data(),
-                                             static_cast<int32_t>(run->cell.size()));
+                const bool stored = bounds ? storeImportBounds(run, tableLine, column)
+                                           : storeImportCell(run, tableLine, column, run->cell.data(),
+                                                             static_cast<int32_t>(run->cell.size()));
                 if (!stored) break;
             }
             if (!linkImportColumn(run, insertLine, index, column)) break;
@@ -122,8 +121,8 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
 
 } // namespace
 
-int16_t readDelimitedText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw,
-                          int16_t label, int16_t clipboard, int16_t* titleLine) {
+int16_t readDelimitedText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                          int16_t clipboard, int16_t* titleLine) {
     if (options->separator == kFixedColumnsSeparator)
         return readFixedColumnText(doc, path, options, redraw, label, clipboard);
     TextImport run;

@@ -44,7 +44,8 @@ int32_t normalizeNumberChars(char* text, int32_t length, char thousands, char de
         int32_t out = 0;
         for (int32_t in = 0; in < length;) {
             int32_t runEnd = 0, decimalAt = -1;
-            if (text[in] != thousands || !checkDigitGrouping(text, length, in, thousands, decimal, &runEnd, &decimalAt)) {
+            if (text[in] != thousands ||
+                !checkDigitGrouping(text, length, in, thousands, decimal, &runEnd, &decimalAt)) {
                 text[out++] = text[in++];
                 continue;
             }
@@ -99,8 +100,7 @@ void collapseDoubledQuotes(std::string* text, int quote1, int quote2) {
     for (size_t in = 0; in < text->size(); ++in) {
         const int c = static_cast<unsigned char>((*text)[in]);
         (*text)[out++] = (*text)[in];
-        if ((c == quote1 || c == quote2) && in + 1 < text->size() &&
-            static_cast<unsigned char>((*text)[in + 1]) == c)
+        if ((c == quote1 || c == quote2) && in + 1 < text->size() && static_cast<unsigned char>((*text)[in + 1]) == c)
             ++in;
     }
     text->resize(out);

@@ -120,8 +120,8 @@ bool scanFixedColumns(TextImport* run, ImportProgress* progress, std::vector<Tex
     return true;
 }
 
-int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw,
-                            int16_t label, int16_t clipboard) {
+int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                            int16_t clipboard) {
     TextImport run;
     if (!openTextImport(&run, doc, path, options)) return 0;
     ImportProgress progress(doc, path, (options->options & importopt::progressBox) ? 1 : 0);
@@ -133,10 +133,13 @@ int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions*
             result = 0;
         } else if (!run.stopped) {
             rewindTextImport(&run);
-            const int64_t wantColumns = static_cast<int64_t>(doc->selColumn1) + static_cast<int64_t>(columns.size()) + 1;
+            const int64_t wantColumns =
+                static_cast<int64_t>(doc->selColumn1) + static_cast<int64_t>(columns.size()) + 1;
             const int64_t wantLines = static_cast<int64_t>(lines) + 1;
-            const int32_t newColumns = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(wantColumns, doc->columnCount), kMaxTableColumns));
-            const int32_t newLines = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(wantLines, doc->lineCount), kMaxTableLines));
+            const int32_t newColumns = static_cast<int32_t>(
+                std::min<int64_t>(std::max<int64_t>(wantColumns, doc->columnCount), kMaxTableColumns));
+            const int32_t newLines =
+                static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(wantLines, doc->lineCount), kMaxTableLines));
             if (resizeTable(doc, newLines, newColumns))
                 readColumns(&run, &progress, columns, doc->selLine1, doc->selColumn1);
         }

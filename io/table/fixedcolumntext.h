@@ -26,5 +26,5 @@ bool scanFixedColumns(TextImport* run, ImportProgress* progress, std::vector<Tex
 // the fields cut at the columns that scanFixedColumns finds. 1 when read
 // (also when stopped early after a message), 0 when the file cannot be
 // opened or the user cancelled the first pass.
-int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw,
-                            int16_t label, int16_t clipboard);
+int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                            int16_t clipboard);

@@ -29,10 +29,10 @@ struct TextImport {
     TextSource source;
     TextLine line;
     int64_t fileSize = 0;
-    int64_t firstLine = 0;       // file position of the first line to read
-    bool sampling = false;       // every n-th line only
-    bool minMax = false;         // with sampling, block minima and maxima
-    bool stopped = false;        // an error or a cancel ended the reading
+    int64_t firstLine = 0;            // file position of the first line to read
+    bool sampling = false;            // every n-th line only
+    bool minMax = false;              // with sampling, block minima and maxima
+    bool stopped = false;             // an error or a cancel ended the reading
     int32_t firstColumn = 0x7FFFFFCF; // first and last column that received a cell
     int32_t lastColumn = -1;
     MinMaxBlocks blocks;

@@ -67,9 +67,7 @@ void openTextSource(TextSource* source, StreamFile* stream) {
     source->blockAt = position > 0 ? position : 0;
 }
 
-int64_t textSourcePosition(const TextSource* source) {
-    return source->blockAt + static_cast<int64_t>(source->at);
-}
+int64_t textSourcePosition(const TextSource* source) { return source->blockAt + static_cast<int64_t>(source->at); }
 
 int16_t seekTextSource(TextSource* source, int64_t position) {
     if (position >= source->blockAt && position <= source->blockAt + static_cast<int64_t>(source->filled)) {

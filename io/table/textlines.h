@@ -17,10 +17,10 @@ constexpr int32_t kMaxTextLineBytes = 16 * 1024 * 1024;
 struct TextSource {
     StreamFile* stream = nullptr;
     std::vector<char> block;
-    size_t at = 0;        // next character in block
-    size_t filled = 0;    // characters in block
-    int64_t blockAt = 0;  // file position of block[0]
-    bool ended = false;   // the stream gave its last block
+    size_t at = 0;       // next character in block
+    size_t filled = 0;   // characters in block
+    int64_t blockAt = 0; // file position of block[0]
+    bool ended = false;  // the stream gave its last block
 };
 
 // How the last line ended.
@@ -51,5 +51,4 @@ int16_t seekTextSource(TextSource* source, int64_t position);
 // number of quote characters belong to the line. CR LF inside the line
 // becomes one line feed. Without store the characters are only passed over.
 // false at the end of the file (nothing read).
-bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* line, bool skipLeadingBlanks,
-                  bool store);
+bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* line, bool skipLeadingBlanks, bool store);

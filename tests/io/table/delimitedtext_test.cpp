@@ -10,6 +10,7 @@
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/tablefixture.h"
 
@@ -118,7 +119,9 @@ TEST_F(TextImportTest, LineEndsOfAllKindsGiveTheSameTable) {
         EXPECT_EQ(line(1, 0), (Cells{"x", "1", "say \"hi\""}));
         EXPECT_EQ(line(2, 0), (Cells{"y", "2,5", std::string("two") + c.lineBreak + "lines"}));
         EXPECT_EQ(line(c.zLine, 0), (Cells{"z", "-3", "a//b"}));
-        if (c.zLine == 4) EXPECT_EQ(line(3, 0), Cells{});
+        if (c.zLine == 4) {
+            EXPECT_EQ(line(3, 0), Cells{});
+        }
     }
 }
 
@@ -130,8 +133,8 @@ TEST_F(TextImportTest, DetectionPlacesTitlesAndLabels) {
         int16_t title;
     } cases[] = {
         {"Name;Value\nx;1\n", 1, 1, 0, 0, 1},
-        {"a;1\nb;2\n", 1, 1, 1, 0, 0},   // a label column only
-        {"1;2\n3;4\n", 0, 0, 1, 1, 0},   // numbers: data from (1, 1)
+        {"a;1\nb;2\n", 1, 1, 1, 0, 0},         // a label column only
+        {"1;2\n3;4\n", 0, 0, 1, 1, 0},         // numbers: data from (1, 1)
         {"Name;Value\nx;1\n", 3, 2, 3, 2, -1}, // a cursor further in stays
     };
     for (const Case& c : cases) {

@@ -45,17 +45,17 @@ Effective effectiveOf(const ImportOptions& o) {
 
 std::string describe(const ImportOptions& o) {
     return "separator " + std::to_string(o.separator) + " flags " + std::to_string(o.options) + " quotes " +
-           std::to_string(o.quote1) + "/" + std::to_string(o.quote2) + " numbers " +
-           std::to_string(o.thousandsChar) + "/" + std::to_string(o.decimalChar);
+           std::to_string(o.quote1) + "/" + std::to_string(o.quote2) + " numbers " + std::to_string(o.thousandsChar) +
+           "/" + std::to_string(o.decimalChar);
 }
 
 TEST_F(TableTest, EveryLinkOptionTextReadsBackAsWritten) {
-    const int16_t separators[] = {0, 9, ' ', ',', ';', '"', '\'', 'A', 'D', 'T', 'Q', 'S', '=', 0xE1,
-                                  kFixedColumnsSeparator};
+    const int16_t separators[] = {
+        0, 9, ' ', ',', ';', '"', '\'', 'A', 'D', 'T', 'Q', 'S', '=', 0xE1, kFixedColumnsSeparator};
     const QuoteChoice quotes[] = {{0, 0},     {'"', 0},   {'\'', 0},  {'"', '\''}, {'\'', '"'},
                                   {'D', 'Q'}, {'D', '"'}, {'Q', 'D'}, {' ', '"'},  {'S', 'E'}};
-    const NumberChoice numbers[] = {{0, 0}, {'.', ','}, {',', '.'}, {' ', ','}, {'"', 'D'}, {0, ','}, {'.', 0},
-                                    {'D', '"'}};
+    const NumberChoice numbers[] = {{0, 0},     {'.', ','}, {',', '.'}, {' ', ','},
+                                    {'"', 'D'}, {0, ','},   {'.', 0},   {'D', '"'}};
     int checked = 0;
     for (const char* path : {"/data/MESS.TXT", "/data/MESS.CSV"})
         for (int16_t separator : separators)
@@ -103,8 +103,11 @@ TEST(LinkFormula, OptionTextsAsWritten) {
         uint32_t flags;
         const char* text;
     } separators[] = {
-        {0, 0, "SEP=ALLALL"},       {9, 0, "SEP=TABTAB"}, {';', 0, "SEP=;;"},
-        {0, importopt::everySeparator, "SEP=ALL"}, {kFixedColumnsSeparator, importopt::everySeparator, "SEP=ASC"},
+        {0, 0, "SEP=ALLALL"},
+        {9, 0, "SEP=TABTAB"},
+        {';', 0, "SEP=;;"},
+        {0, importopt::everySeparator, "SEP=ALL"},
+        {kFixedColumnsSeparator, importopt::everySeparator, "SEP=ASC"},
         {'"', importopt::everySeparator, "SEP=DQ"},
     };
     for (const auto& s : separators) {

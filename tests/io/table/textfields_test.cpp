@@ -166,7 +166,9 @@ TEST(TextFields, SeparatorsCutTheLine) {
         {"1;2 3", separatedBy(0, false), {"1", "2", "3"}},
         {"1:2", separatedBy(0, false), {"1:2"}},
         {"-1.5,2 x/y+z", separatedBy(0, false), {"-1.5,2", "x/y+z"}},
-        {"a(b)c=d<e>f!g#h$i%j&k*l", separatedBy(0, false), {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
+        {"a(b)c=d<e>f!g#h$i%j&k*l",
+         separatedBy(0, false),
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
         {"\xe4\x01\xe5", separatedBy(0, false), {"\xe4", "\xe5"}},
     };
     for (const Case& c : cases) {
@@ -221,24 +223,24 @@ TEST(FieldText, NumbersWithOwnThousandsAndDecimalCharacters) {
         {'.', ',', "-1.000", "-1000"},
         {'.', ',', "+1.000,25", "+1000.25"},
         {'.', ',', "0,5", "0.5"},
-        {'.', ',', "1.2345", "1.2345"},   // a group of four digits
+        {'.', ',', "1.2345", "1.2345"},     // a group of four digits
         {'.', ',', "1234.567", "1234.567"}, // four digits before the first group
         {'.', ',', "1.234.56", "1.234.56"}, // a short last group
-        {'.', ',', "1.234,", "1.234,"},   // a decimal character without digits
+        {'.', ',', "1.234,", "1.234,"},     // a decimal character without digits
         {'.', ',', "1.234 kg", "1234 kg"},
         {',', '.', "1,234.5", "1234.5"},
         {',', '.', "12,34", "12,34"},
         {',', '.', "1,234,567", "1234567"},
         {0, ',', "1,2,3", "1.2.3"},
-        {0, ',', "x,5", "x,5"},           // not a number
-        {'.', ',', "5", "5"},             // too short
+        {0, ',', "x,5", "x,5"}, // not a number
+        {'.', ',', "5", "5"},   // too short
         {' ', ',', "1 234,5", "1234.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         std::string text = c.in;
-        text.resize(static_cast<size_t>(normalizeNumberChars(text.data(), static_cast<int32_t>(text.size()),
-                                                             c.thousands, c.decimal)));
+        text.resize(static_cast<size_t>(
+            normalizeNumberChars(text.data(), static_cast<int32_t>(text.size()), c.thousands, c.decimal)));
         EXPECT_EQ(text, c.out);
         ImportOptions o;
         o.thousandsChar = static_cast<unsigned char>(c.thousands);
