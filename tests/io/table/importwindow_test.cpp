@@ -63,6 +63,9 @@ protected:
         setImportHostOps(nullptr);
         setImportFormatOps(nullptr);
         TableWindowTest::TearDown();
+        // Ending the window library takes the recorder away; the tests of
+        // this program that follow count on it.
+        installMessageRecorder();
     }
     void cursorAt(int32_t line, int32_t column) {
         table->selLine1 = table->selLine2 = line;

@@ -91,7 +91,7 @@ TEST_F(TableImportTest, MissingUnreadableAndEmptyFilesAreReportedAndLeaveTheTabl
         ImportOptions o = textOptions();
         EXPECT_EQ(importTableFile(doc, c.path.c_str(), nullptr, &o, 1, 1, 1, c.clipboard), 0);
         EXPECT_EQ(shownMessageIds(), c.messages);
-        if (!c.messages.empty()) {
+        if (!c.messages.empty() && !shownMessages().empty()) {
             EXPECT_EQ(shownMessages()[0].args.at(0), c.path); // the message names the file
         }
         EXPECT_EQ(snapshot(), before);
