@@ -59,6 +59,15 @@ TEST(ImportOptionsTest, KeywordsSetTheRecord) {
         {"a.csv", "SEP=,", ImportKind::text, everySeparator | quoted, ',', dq, 0, 0, 0},
         {"a.txt", "REP1000=0 REPDEC=,", ImportKind::text, ownNumberChars, 0, 0, 0, 0, ','},
         {"a.txt", "REP1000=0 REPDEC=9", ImportKind::text, 0, 0, 0, 0, 0, 0},
+        // A blank separator: the last blank before a following part joins it.
+        {"a.txt", "SEP= ", ImportKind::text, everySeparator, ' ', 0, 0, 0, 0},
+        {"a.txt", "SEP=  ", ImportKind::text, 0, ' ', 0, 0, 0, 0},
+        {"a.txt", "SEP=  REP1000=.", ImportKind::text, everySeparator | ownNumberChars, ' ', 0, 0, '.', 0},
+        {"a.txt", "SEP=   REPDEC=,", ImportKind::text, ownNumberChars, ' ', 0, 0, 0, ','},
+        // A 'D' before the second quote is the letter; DQ as a number character.
+        {"a.txt", "QUOTE=DQUOTE=Q SEP=;", ImportKind::text, everySeparator | quoted, ';', 'D', 'Q', 0, 0},
+        {"a.txt", "QUOTE=DQUOTE=DQ SEP=;", ImportKind::text, everySeparator | quoted, ';', 'D', dq, 0, 0},
+        {"a.txt", "SEP=; REP1000=DQ REPDEC=D", ImportKind::text, everySeparator | ownNumberChars, ';', 0, 0, dq, 'D'},
         {"a.csv", "\"Q7LINK SEP=;REP1000=. REPDEC=,\",", ImportKind::text,
          everySeparator | quoted | fromLinkString | ownNumberChars, ';', dq, ap, '.', ','},
         {"a.prn", "\"Q7LINK SEP=ALLALLREP1000=, REPDEC=.\",", ImportKind::text,
@@ -95,6 +104,7 @@ TEST(ImportOptionsTest, QuoteValues) {
     EXPECT_EQ(parseQuoteValue("DQ"), '"');
     EXPECT_EQ(parseQuoteValue("DQDQ"), '"');
     EXPECT_EQ(parseQuoteValue("D"), 'D');
+    EXPECT_EQ(parseQuoteValue("DQUOTE=Q"), 'D');
     EXPECT_EQ(parseQuoteValue("'x"), '\'');
     EXPECT_EQ(parseQuoteValue(""), '\0');
 }
@@ -131,6 +141,8 @@ TEST_F(TableTest, ImportWithOptionsRunsTheImportAtColumnOne) {
     EXPECT_EQ(fakeImport.options.separator, ';');
     EXPECT_EQ(fakeImport.redraw, 1);
     EXPECT_EQ(fakeImport.ownEditGroup, 0);
+    EXPECT_EQ(fakeImport.label, 0);
+    EXPECT_EQ(fakeImport.clipboard, 0);
     EXPECT_EQ(doc->selColumn1, 1);
     EXPECT_STREQ(getCellText(doc, 0, 0), ""); // an unmodified table loses its corner text
 
