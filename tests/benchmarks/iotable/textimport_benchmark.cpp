@@ -128,3 +128,4 @@ void BM_SplitAndParseLimit(benchmark::State& state) {
 
 BENCHMARK(BM_ImportHundredMegabyteCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitAndParseLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

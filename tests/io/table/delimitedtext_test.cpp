@@ -7,6 +7,7 @@
 #include "io/table/linkformula.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
+#include "tests/io/table/scratchfile.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
@@ -18,14 +19,7 @@ namespace {
 
 std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/textimport/" + name; }
 
-std::string writeScratch(const std::string& bytes) {
-    static int serial = 0;
-    const std::string path = ::testing::TempDir() + "delimited_" + std::to_string(++serial) + ".txt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string writeScratch(const std::string& bytes) { return writeScratchText(bytes); }
 
 ImportOptions separated(int16_t separator, uint32_t flags = importopt::everySeparator) {
     ImportOptions o;

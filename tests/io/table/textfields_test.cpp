@@ -9,17 +9,11 @@
 #include "io/table/textfields.h"
 #include "io/table/textlines.h"
 #include "table/importoptions.h"
+#include "tests/io/table/scratchfile.h"
 
 namespace {
 
-std::string writeScratch(const std::string& bytes) {
-    static int serial = 0;
-    const std::string path = ::testing::TempDir() + "textfields_" + std::to_string(++serial) + ".txt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string writeScratch(const std::string& bytes) { return writeScratchText(bytes); }
 
 std::vector<std::string> readLines(const std::string& bytes, const ImportOptions& options, bool skipBlanks = true) {
     const std::string path = writeScratch(bytes);
