@@ -1,0 +1,48 @@
+// What the worksheet readers share when they write into the table.
+#include "io/table/importedcells.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/base/alert.h"
+#include "framework/base/numbers.h"
+#include "graphics/charset.h"
+#include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+
+std::string escapeImportedText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') continue;
+        if (c == '/') out.push_back('/');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string importWindowsText(const std::string& text) {
+    std::string out = escapeImportedText(text);
+    // The conversion runs to the first NUL; a NUL inside ends the text.
+    convertAnsiToCp850(out.data());
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    return out;
+}
+
+std::string formatImportedNumber(double value) {
+    char text[kNumberTextSize];
+    formatNumberAuto(text, value, 0, 0);
+    return text;
+}
+
+bool ImportedCells::store(int64_t line, int64_t column, const std::string& text) {
+    const bool inside = line >= 0 && column >= 0 && line < kMaxTableLines && column < kMaxTableColumns;
+    if (!inside || !setCellText(doc, static_cast<int32_t>(line), static_cast<int32_t>(column), text.c_str(), 0)) {
+        showMessage(ids::table::importCellNotStored, 1, path);
+        return false;
+    }
+    firstColumn = std::min(firstColumn, static_cast<int32_t>(column));
+    lastColumn = std::max(lastColumn, static_cast<int32_t>(column));
+    return true;
+}
