@@ -132,7 +132,7 @@ int16_t pasteFormat(TableDocument* doc, const char* format) {
         options.quote1 = '"';
     }
     beginTableEdit(doc);
-    const int16_t ok = runTableImport(doc, path, nullptr, &options, 1, 0);
+    const int16_t ok = runTableImport(doc, path, nullptr, &options, 1, 0, 0, 1);
     doc->flags |= tableflag::modified;
     endTableEdit(doc, ids::table::insertion);
     deleteFile(path);

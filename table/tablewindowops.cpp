@@ -69,9 +69,14 @@ void publishColourModel(int16_t model) {
 }
 
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
-                       int16_t redraw, int16_t ownEditGroup) {
-    if (ops().importTableFile) return ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup);
+                       int16_t redraw, int16_t ownEditGroup, int16_t label, int16_t clipboard) {
+    if (ops().importTableFile)
+        return ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup, label, clipboard);
     return readTextIntoTable(doc, path, options, redraw, ownEditGroup);
+}
+
+int16_t runTableInsert(TableDocument* doc, const char* path, int16_t redraw, int16_t ownEditGroup) {
+    return ops().insertTableFile ? ops().insertTableFile(doc, path, redraw, ownEditGroup) : -1;
 }
 
 int16_t getTableClientRect(const TableDocument* doc, Rect* out) {

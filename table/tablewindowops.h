@@ -52,10 +52,19 @@ struct TableWindowOps {
     // Empty: nothing.
     void (*setColourModel)(int16_t model);
     // Imports a file into the document's table under the options (the table
-    // import). Empty: delimited text is read by the stand-in reader
-    // (table/textimportstandin.h), other kinds are not imported (0).
+    // import): with redraw the window is repainted, with ownEditGroup the
+    // import is one undoable edit, with label the imported columns are
+    // finished (titles from the file name, cursor, roles); clipboard marks
+    // data pasted from the clipboard, whose work file has no name of its own
+    // and never labels a column. Empty: delimited text is read by the
+    // stand-in reader (table/textimportstandin.h), other kinds are not
+    // imported (0).
     int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
-                               int16_t redraw, int16_t ownEditGroup);
+                               int16_t redraw, int16_t ownEditGroup, int16_t label, int16_t clipboard);
+    // Inserts the cells of a table document (QTF) at the cursor, as one
+    // undoable edit with ownEditGroup; repaints with redraw. Empty: the
+    // filled cells are copied in at the cursor by the window's own drop.
+    int16_t (*insertTableFile)(TableDocument* doc, const char* path, int16_t redraw, int16_t ownEditGroup);
     // The client rectangle of the document's window in screen pixels, x and y
     // from the top left of the screen. Empty: 0, so a table file records a
     // rectangle of width 0 (the window is then left where it is on reading).
@@ -117,5 +126,7 @@ TableDocument* nextOpenTable(const TableDocument* after);
 int16_t isTableRemotelyOwned(const TableDocument* doc);
 void showFormulaError(const char* text, int32_t position, int16_t errorCode);
 int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
+// The insertTableFile slot; -1 when it is empty (the caller inserts itself).
+int16_t runTableInsert(TableDocument* doc, const char* path, int16_t redraw, int16_t ownEditGroup);
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
-                       int16_t redraw, int16_t ownEditGroup);
+                       int16_t redraw, int16_t ownEditGroup, int16_t label = 0, int16_t clipboard = 0);

@@ -8,6 +8,7 @@
 #include "framework/files/streamfile.h"
 #include "io/table/dbaseheader.h"
 #include "io/table/importedcells.h"
+#include "io/table/importhost.h"
 #include "io/table/importreaders.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
@@ -38,9 +39,9 @@ StringId readFields(StreamFile* stream, const DbaseHead& head, std::vector<Dbase
 
 } // namespace
 
-int16_t readDbaseFile(TableDocument* doc, const char* path, const ImportOptions* options, int16_t redraw,
-                      int16_t label) {
-    ImportProgress progress(doc, path, options && (options->options & readeropt::progressBox));
+int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                      int16_t clipboard) {
+    ImportProgress progress(doc, path, options && (options->options & readeropt::progressBox) ? 1 : 0);
     OpenStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
@@ -87,7 +88,7 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, const ImportOptions*
     int64_t line = line0 < 1 ? 1 : line0;
     std::vector<char> record(head.recordSize);
     for (uint32_t r = 0; result && r < head.recordCount; ++r) {
-        if (!progress.update(tellStream(&file.stream))) {
+        if (!updateImportProgress(&progress, r, head.recordCount)) {
             result = 0;
             break;
         }
@@ -114,6 +115,7 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, const ImportOptions*
         }
         ++line;
     }
-    finishImportReader(doc, path, label, redraw, cells.firstColumn, cells.lastColumn);
+    closeImportProgress(&progress);
+    finishWorksheetImport(doc, path, cells, redraw, label, clipboard);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "framework/files/streamfile.h"
 #include "io/table/difitems.h"
 #include "io/table/importedcells.h"
+#include "io/table/importhost.h"
 #include "io/table/importreaders.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
@@ -70,14 +71,17 @@ bool linkImportedColumn(TableDocument* doc, const char* path, int64_t fileColumn
 
 } // namespace
 
-int16_t readDifFile(TableDocument* doc, const char* path, const ImportOptions* options, int16_t redraw, int16_t label) {
-    ImportOptions settings = options ? *options : ImportOptions{};
+int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                    int16_t clipboard) {
+    // Quoting with the double quote is switched on in the caller's options.
+    ImportOptions none;
+    ImportOptions& settings = options ? *options : none;
     settings.options |= importopt::quoted;
     settings.quote1 = '"';
     const int32_t step = settings.lineStep;
     const bool sampling = (settings.options & importopt::everyNthLine) && step >= 2;
     const bool minMax = sampling && (settings.options & readeropt::minMax);
-    ImportProgress progress(doc, path, settings.options & readeropt::progressBox);
+    ImportProgress progress(doc, path, (settings.options & readeropt::progressBox) ? 1 : 0);
     OpenStream file;
     int32_t fileSize = 0;
     if (!getFileSize(path, &fileSize) || !openStream(&file.stream, path, 'r')) {
@@ -90,8 +94,9 @@ int16_t readDifFile(TableDocument* doc, const char* path, const ImportOptions* o
     int64_t columnCount = 0, tupleCount = 0;
     DifHeaderItem head;
     while (!data && readDifHeaderItem(&reader, &head)) {
-        if (!progress.update(reader.consumed)) {
-            finishImportReader(doc, path, 0, redraw, 0x7FFFFFFF, -1);
+        if (!updateImportProgress(&progress, reader.consumed, fileSize)) {
+            closeImportProgress(&progress);
+            finishWorksheetImport(doc, path, ImportedCells{}, redraw, 0, clipboard);
             return 0;
         }
         if (isDifTopic(head.topic, "TABLE")) table = true;
@@ -107,7 +112,8 @@ int16_t readDifFile(TableDocument* doc, const char* path, const ImportOptions* o
     }
     if (!(table && vectors && tuples && data)) {
         showMessage(ids::table::difNotTable, 1, path);
-        finishImportReader(doc, path, 0, redraw, 0x7FFFFFFF, -1);
+        closeImportProgress(&progress);
+        finishWorksheetImport(doc, path, ImportedCells{}, redraw, 0, clipboard);
         return 0;
     }
 
@@ -140,7 +146,7 @@ int16_t readDifFile(TableDocument* doc, const char* path, const ImportOptions* o
             if (reader.failed) showMessage(ids::graph::fileDamaged, 1, path);
             break;
         }
-        if (!progress.update(reader.consumed)) break;
+        if (!updateImportProgress(&progress, reader.consumed, fileSize)) break;
         if (item.type == -1) {
             if (item.text.compare(0, 3, "EOD") == 0) {
                 result = 1;
@@ -190,6 +196,7 @@ int16_t readDifFile(TableDocument* doc, const char* path, const ImportOptions* o
         for (size_t k = 0; k < range.minima.size() && result; ++k)
             if (!range.write(&cells, line, column0 + static_cast<int64_t>(k), k)) result = 0;
     }
-    finishImportReader(doc, path, result ? label : 0, redraw, cells.firstColumn, cells.lastColumn);
+    closeImportProgress(&progress);
+    finishWorksheetImport(doc, path, cells, redraw, result ? label : 0, clipboard);
     return result;
 }

@@ -7,6 +7,8 @@
 #include "framework/base/alert.h"
 #include "framework/base/numbers.h"
 #include "graphics/charset.h"
+#include "io/table/importfinish.h"
+#include "io/table/importhost.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -45,4 +47,16 @@ bool ImportedCells::store(int64_t line, int64_t column, const std::string& text)
     firstColumn = std::min(firstColumn, static_cast<int32_t>(column));
     lastColumn = std::max(lastColumn, static_cast<int32_t>(column));
     return true;
+}
+
+int32_t importLine(const TableDocument* doc) { return std::min(doc->selLine1, doc->selLine2); }
+
+int32_t importColumn(const TableDocument* doc) { return std::min(doc->selColumn1, doc->selColumn2); }
+
+void finishWorksheetImport(TableDocument* doc, const char* path, const ImportedCells& cells, int16_t redraw,
+                           int16_t label, int16_t clipboard) {
+    fitImportWindow(doc);
+    if (label) finishTableImport(doc, path, cells.firstColumn, cells.lastColumn, clipboard);
+    if (redraw) repaintImportWindow(doc);
+    doc->flags |= tableflag::modified;
 }

@@ -7,6 +7,19 @@
 
 struct TableDocument;
 
+// The option bits the worksheet readers read beyond those of the option
+// string (table/importoptions.h).
+namespace readeropt {
+constexpr uint32_t minMax = 0x004;       // with every n-th line: each block's minimum and maximum
+constexpr uint32_t detectTitles = 0x008; // Lotus: the sheet's first row and column at line and column 0
+constexpr uint32_t progressBox = 0x010;
+constexpr uint32_t linkColumns = 0x040; // LINK() formulas in the imported columns
+} // namespace readeropt
+
+// The insertion point of an import: the cursor line and column.
+int32_t importLine(const TableDocument* doc);
+int32_t importColumn(const TableDocument* doc);
+
 // Doubles every '/' (cell texts are markup, where '/' opens a code) and
 // leaves out line feeds.
 std::string escapeImportedText(const std::string& text);
@@ -27,3 +40,9 @@ struct ImportedCells {
     // result is false.
     bool store(int64_t line, int64_t column, const std::string& text);
 };
+
+// The end of every worksheet reader: the window fitted to the table,
+// finishTableImport with the imported columns when `label` is set, the
+// repaint when `redraw` is set, the document marked modified.
+void finishWorksheetImport(TableDocument* doc, const char* path, const ImportedCells& cells, int16_t redraw,
+                           int16_t label, int16_t clipboard);

@@ -32,7 +32,7 @@ std::string doubledSlashes(const std::string& text) {
 
 } // namespace
 
-int16_t readKptsFile(TableDocument* doc, const char* path, int16_t redraw, int16_t label) {
+int16_t readKptsFile(TableDocument* doc, const char* path, int16_t redraw, int16_t label, int16_t clipboard) {
     OpenStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
@@ -76,6 +76,6 @@ int16_t readKptsFile(TableDocument* doc, const char* path, int16_t redraw, int16
             cell.kind == WorksheetCellKind::number ? formatImportedNumber(cell.value) : doubledSlashes(cell.text);
         if (!cells.store(cell.line, cell.column, text)) result = 0;
     }
-    finishImportReader(doc, path, label, redraw, cells.firstColumn, cells.lastColumn);
+    finishWorksheetImport(doc, path, cells, redraw, label, clipboard);
     return result;
 }

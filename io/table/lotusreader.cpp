@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "framework/base/alert.h"
+#include "framework/files/files.h"
 #include "framework/files/streamfile.h"
 #include "io/table/importedcells.h"
+#include "io/table/importhost.h"
 #include "io/table/importreaders.h"
 #include "io/table/lotusrecords.h"
 #include "platform/os/byteorder.h"
@@ -39,10 +41,12 @@ Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) 
 
 } // namespace
 
-int16_t readLotusFile(TableDocument* doc, const char* path, const ImportOptions* options, int16_t redraw,
-                      int16_t label) {
+int16_t readLotusFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                      int16_t clipboard) {
     const uint32_t flags = options ? options->options : 0;
-    ImportProgress progress(doc, path, flags & readeropt::progressBox);
+    ImportProgress progress(doc, path, (flags & readeropt::progressBox) ? 1 : 0);
+    int32_t fileSize = 0;
+    getFileSize(path, &fileSize);
     OpenStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
@@ -67,7 +71,7 @@ int16_t readLotusFile(TableDocument* doc, const char* path, const ImportOptions*
             showMessage(ids::graph::fileDamaged, 1, path);
             break;
         }
-        if (!progress.update(tellStream(&file.stream))) break;
+        if (!updateImportProgress(&progress, tellStream(&file.stream), fileSize)) break;
         if (type == lotusrecord::bof) {
             wk3 = isWk3Layout(body);
             continue;
@@ -83,7 +87,7 @@ int16_t readLotusFile(TableDocument* doc, const char* path, const ImportOptions*
             text = formatImportedNumber(cell.value);
         } else {
             if (cell.text.size() > kMaxLotusLabel) {
-                if (!longLabelsAccepted && askLongLabels(path) != 1) break;
+                if (!longLabelsAccepted && showMessage(ids::table::labelTooLongAsk, 0, path) != 1) break;
                 longLabelsAccepted = true;
                 cell.text.resize(kMaxLotusLabel);
             }
@@ -91,6 +95,7 @@ int16_t readLotusFile(TableDocument* doc, const char* path, const ImportOptions*
         }
         if (!cells.store(line0 + cell.line, column0 + cell.column, text)) break;
     }
-    finishImportReader(doc, path, label, redraw, cells.firstColumn, cells.lastColumn);
+    closeImportProgress(&progress);
+    finishWorksheetImport(doc, path, cells, redraw, label, clipboard);
     return result;
 }

@@ -63,8 +63,11 @@ int32_t dropOnTable(QplWindow* window, const char* path) {
     const int32_t type = getFileType(path);
     if (!acceptsTableDrop(type)) return 0;
     doc->flags |= tableflag::modified;
-    if (type == kTableFileType) return insertTableFile(doc, path);
+    if (type == kTableFileType) {
+        const int16_t inserted = runTableInsert(doc, path, 1, 1);
+        return inserted >= 0 ? inserted : insertTableFile(doc, path);
+    }
     ImportOptions options;
     parseImportOptions(path, "", &options);
-    return runTableImport(doc, path, "", &options, 1, 1);
+    return runTableImport(doc, path, "", &options, 1, 1, 1, 0);
 }

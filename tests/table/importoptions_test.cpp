@@ -131,6 +131,8 @@ TEST_F(TableTest, ImportWithOptionsRunsTheImportAtColumnOne) {
     EXPECT_EQ(fakeImport.options.separator, ';');
     EXPECT_EQ(fakeImport.redraw, 1);
     EXPECT_EQ(fakeImport.ownEditGroup, 0);
+    EXPECT_EQ(fakeImport.label, 0);
+    EXPECT_EQ(fakeImport.clipboard, 0);
     EXPECT_EQ(doc->selColumn1, 1);
     EXPECT_STREQ(getCellText(doc, 0, 0), ""); // an unmodified table loses its corner text
 

@@ -65,13 +65,15 @@ void addUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes += n; 
 void subUndoBytes(TableDocument* doc, int32_t n) { fakeOf(doc)->undoBytes -= n; }
 
 int16_t importTableFile(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
-                        int16_t redraw, int16_t ownEditGroup) {
+                        int16_t redraw, int16_t ownEditGroup, int16_t label, int16_t clipboard) {
     ++fakeImport.calls;
     fakeImport.path = path;
     fakeImport.optionString = optionString ? optionString : "";
     fakeImport.options = *options;
     fakeImport.redraw = redraw;
     fakeImport.ownEditGroup = ownEditGroup;
+    fakeImport.label = label;
+    fakeImport.clipboard = clipboard;
     if (fakeImport.fill) fakeImport.fill(doc);
     return fakeImport.result;
 }

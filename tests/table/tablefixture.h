@@ -21,7 +21,7 @@ struct FakeImport {
     int calls = 0;
     std::string path, optionString;
     ImportOptions options;
-    int16_t redraw = -1, ownEditGroup = -1;
+    int16_t redraw = -1, ownEditGroup = -1, label = -1, clipboard = -1;
     int16_t result = 1;
     void (*fill)(TableDocument* doc) = nullptr; // what the import puts into the table
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/table/importedcells.h"
 #include "io/table/importreaders.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
@@ -21,6 +22,7 @@ std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/io
 
 struct ReaderTest : ::testing::Test {
     TableDocument* doc = nullptr;
+    bool autoNaming = tablePreferences.autoNaming;
     void SetUp() override {
         // The cells alone: no automatic line and column names.
         tablePreferences.autoNaming = false;
@@ -28,7 +30,10 @@ struct ReaderTest : ::testing::Test {
         clearShownMessages();
         setMessageAnswer(0);
     }
-    void TearDown() override { deleteTableDocument(doc); }
+    void TearDown() override {
+        deleteTableDocument(doc);
+        tablePreferences.autoNaming = autoNaming;
+    }
     void cursorAt(int32_t line, int32_t column) {
         doc->selLine1 = doc->selLine2 = line;
         doc->selColumn1 = doc->selColumn2 = column;
@@ -49,7 +54,7 @@ struct ReaderTest : ::testing::Test {
 
 TEST_F(ReaderTest, DbaseTitlesRecordsDatesAndBlanks) {
     cursorAt(1, 1);
-    ASSERT_EQ(1, readDbaseFile(doc, fixture("people.dbf").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readDbaseFile(doc, fixture("people.dbf").c_str(), nullptr, 0, 0, 0));
     EXPECT_TRUE(shownMessages().empty());
     // The deleted second record leaves no line; the u umlaut (Windows 0xFC)
     // becomes code page 850 0x81; numbers keep their leading blanks; the
@@ -65,7 +70,7 @@ TEST_F(ReaderTest, DbaseVersionsWithMemoAreReadWithoutTheMemo) {
     for (const char* name : {"memo83.dbf", "memo8b.dbf"}) {
         cursorAt(1, 1);
         clearShownMessages();
-        ASSERT_EQ(1, readDbaseFile(doc, fixture(name).c_str(), nullptr, 0, 0)) << name;
+        ASSERT_EQ(1, readDbaseFile(doc, fixture(name).c_str(), nullptr, 0, 0, 0)) << name;
         EXPECT_EQ(std::vector<StringId>{ids::table::dbaseMemoLeftOut}, shownMessageIds()) << name;
         EXPECT_EQ("NAME", cell(0, 1));
         EXPECT_EQ("BORN", cell(0, 2)) << "the memo field takes no column";
@@ -87,7 +92,7 @@ TEST_F(ReaderTest, DbaseRefusalsLeaveTheTableUnchanged) {
         setCellText(doc, 1, 1, "kept", 0);
         cursorAt(1, 1);
         clearShownMessages();
-        EXPECT_EQ(0, readDbaseFile(doc, fixture(c.name).c_str(), nullptr, 0, 0)) << c.name;
+        EXPECT_EQ(0, readDbaseFile(doc, fixture(c.name).c_str(), nullptr, 0, 0, 0)) << c.name;
         EXPECT_EQ(std::vector<StringId>{c.message}, shownMessageIds()) << c.name;
         EXPECT_EQ(std::vector<std::string>{"1,1=kept"}, filled()) << c.name;
         ASSERT_FALSE(shownMessages().empty());
@@ -100,7 +105,7 @@ TEST_F(ReaderTest, DbaseDamageKeepsTheRecordsReadBefore) {
         freeTableCells(doc);
         cursorAt(1, 1);
         clearShownMessages();
-        EXPECT_EQ(0, readDbaseFile(doc, fixture(name).c_str(), nullptr, 0, 0)) << name;
+        EXPECT_EQ(0, readDbaseFile(doc, fixture(name).c_str(), nullptr, 0, 0, 0)) << name;
         EXPECT_EQ(std::vector<StringId>{ids::graph::fileDamaged}, shownMessageIds()) << name;
         EXPECT_EQ("15.03.1999", cell(1, 2)) << name;
         EXPECT_LE(doc->lineCount, 4) << name << ": a header's record count grows nothing by itself";
@@ -110,7 +115,7 @@ TEST_F(ReaderTest, DbaseDamageKeepsTheRecordsReadBefore) {
 // The table that python3-dbf wrote (Debian's package, not our writer).
 TEST_F(ReaderTest, DbaseWrittenByAnotherProgram) {
     cursorAt(1, 1);
-    ASSERT_EQ(1, readDbaseFile(doc, fixture("pydbf.dbf").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readDbaseFile(doc, fixture("pydbf.dbf").c_str(), nullptr, 0, 0, 0));
     const std::vector<std::string> expected = {
         "0,1=CITY",         "0,2=FOUNDED",    "0,3=PEOPLE",    "1,1=Z\x81rich      ", "1,2=01.05.1218", "1,3=   421878",
         "2,1=Bern        ", "2,2=01.01.1191", "2,3=   133883", "3,1=A//B         ",   "3,2=  .  .    ", "3,3=      -12",
@@ -122,7 +127,7 @@ TEST_F(ReaderTest, DbaseWrittenByAnotherProgram) {
 
 TEST_F(ReaderTest, DifCellsNaErrorQuotesAndSlashes) {
     cursorAt(2, 2);
-    ASSERT_EQ(1, readDifFile(doc, fixture("series.dif").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readDifFile(doc, fixture("series.dif").c_str(), nullptr, 0, 0, 0));
     EXPECT_TRUE(shownMessages().empty());
     EXPECT_EQ("1", cell(2, 2));
     EXPECT_EQ("2.5", cell(2, 3));
@@ -136,13 +141,13 @@ TEST_F(ReaderTest, DifCellsNaErrorQuotesAndSlashes) {
 
 TEST_F(ReaderTest, DifTitleAtTheTopLeftMovesToLineAndColumnZero) {
     cursorAt(1, 1);
-    ASSERT_EQ(1, readDifFile(doc, fixture("titled.dif").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readDifFile(doc, fixture("titled.dif").c_str(), nullptr, 0, 0, 0));
     const std::vector<std::string> expected = {"0,0=Time", "0,1=Volt", "1,0=1", "1,1=0.5", "2,0=2", "2,1=0.75"};
     EXPECT_EQ(expected, filled());
     // Elsewhere the text is a cell like any other.
     freeTableCells(doc);
     cursorAt(3, 2);
-    ASSERT_EQ(1, readDifFile(doc, fixture("titled.dif").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readDifFile(doc, fixture("titled.dif").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ("Time", cell(3, 2));
     EXPECT_EQ("0.75", cell(5, 3));
 }
@@ -150,7 +155,7 @@ TEST_F(ReaderTest, DifTitleAtTheTopLeftMovesToLineAndColumnZero) {
 TEST_F(ReaderTest, DifRefusalsAndDamage) {
     setCellText(doc, 1, 1, "kept", 0);
     cursorAt(1, 1);
-    EXPECT_EQ(0, readDifFile(doc, fixture("notable.dif").c_str(), nullptr, 0, 0));
+    EXPECT_EQ(0, readDifFile(doc, fixture("notable.dif").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ(std::vector<StringId>{ids::table::difNotTable}, shownMessageIds());
     EXPECT_EQ(std::vector<std::string>{"1,1=kept"}, filled());
 
@@ -158,7 +163,7 @@ TEST_F(ReaderTest, DifRefusalsAndDamage) {
     // as the file could fill it.
     clearShownMessages();
     cursorAt(1, 1);
-    EXPECT_EQ(1, readDifFile(doc, fixture("hugeheader.dif").c_str(), nullptr, 0, 0));
+    EXPECT_EQ(1, readDifFile(doc, fixture("hugeheader.dif").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ("7", cell(1, 1));
     EXPECT_LT(doc->lineCount, 100);
     EXPECT_LT(doc->columnCount, 100);
@@ -166,7 +171,7 @@ TEST_F(ReaderTest, DifRefusalsAndDamage) {
     // The end of the file without EOD ends the data.
     freeTableCells(doc);
     cursorAt(1, 1);
-    EXPECT_EQ(1, readDifFile(doc, fixture("noend.dif").c_str(), nullptr, 0, 0));
+    EXPECT_EQ(1, readDifFile(doc, fixture("noend.dif").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ("3", cell(2, 1));
 }
 
@@ -184,7 +189,7 @@ TEST_F(ReaderTest, DifSamplingWithMinimaAndMaxima) {
     options.options = importopt::everyNthLine | readeropt::minMax;
     options.lineStep = 3;
     cursorAt(1, 1);
-    ASSERT_EQ(1, readDifFile(doc, path, &options, 0, 0));
+    ASSERT_EQ(1, readDifFile(doc, path, &options, 0, 0, 0));
     // Pairs: tuple 0 (10), tuples 1-3 (11..13), 4-6 (14..16), and the
     // unfinished block of tuple 7 (17).
     const std::vector<std::string> expected = {"1,1=10", "2,1=10", "3,1=11", "4,1=13",
@@ -197,7 +202,7 @@ TEST_F(ReaderTest, DifSamplingWithMinimaAndMaxima) {
 
 TEST_F(ReaderTest, Wk1CellsLandOffsetByTheCursor) {
     cursorAt(1, 1);
-    ASSERT_EQ(1, readLotusFile(doc, fixture("cells.wk1").c_str(), nullptr, 0, 0));
+    ASSERT_EQ(1, readLotusFile(doc, fixture("cells.wk1").c_str(), nullptr, 0, 0, 0));
     EXPECT_TRUE(shownMessages().empty());
     EXPECT_EQ("-7", cell(4, 3)) << "integer at column 2, row 3";
     EXPECT_EQ("2.25", cell(1, 1));
@@ -213,7 +218,7 @@ TEST_F(ReaderTest, Wk3PackedAndExtendedNumbers) {
     cursorAt(1, 1);
     ImportOptions options;
     options.options = readeropt::detectTitles; // the sheet's first row and column at line and column 0
-    ASSERT_EQ(1, readLotusFile(doc, fixture("cells.wk3").c_str(), &options, 0, 0));
+    ASSERT_EQ(1, readLotusFile(doc, fixture("cells.wk3").c_str(), &options, 0, 0, 0));
     const std::vector<std::string> expected = {
         "0,0=Total", "1,0=0", "1,1=0", "2,0=34", "2,1=-0.375", "3,0=1.5", "3,1=1234", "4,0=-10000",
     };
@@ -225,7 +230,7 @@ TEST_F(ReaderTest, LotusRecordsShorterThanTheirFieldsOrPastTheEnd) {
         freeTableCells(doc);
         cursorAt(1, 1);
         clearShownMessages();
-        EXPECT_EQ(0, readLotusFile(doc, fixture(name).c_str(), nullptr, 0, 0)) << name;
+        EXPECT_EQ(0, readLotusFile(doc, fixture(name).c_str(), nullptr, 0, 0, 0)) << name;
         EXPECT_EQ(std::vector<StringId>{ids::graph::fileDamaged}, shownMessageIds()) << name;
         EXPECT_EQ("5", cell(1, 1)) << name << ": the cell before the damage stays";
     }
@@ -234,11 +239,11 @@ TEST_F(ReaderTest, LotusRecordsShorterThanTheirFieldsOrPastTheEnd) {
 TEST_F(ReaderTest, LongLabelsAskOnceAndAreCut) {
     cursorAt(1, 1);
     setMessageAnswer(0); // stop
-    EXPECT_EQ(0, readLotusFile(doc, fixture("longlabel.wk1").c_str(), nullptr, 0, 0));
+    EXPECT_EQ(0, readLotusFile(doc, fixture("longlabel.wk1").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ(std::vector<StringId>{ids::table::labelTooLongAsk}, shownMessageIds());
     EXPECT_EQ("", cell(1, 1));
     setMessageAnswer(1); // go on
-    EXPECT_EQ(1, readLotusFile(doc, fixture("longlabel.wk1").c_str(), nullptr, 0, 0));
+    EXPECT_EQ(1, readLotusFile(doc, fixture("longlabel.wk1").c_str(), nullptr, 0, 0, 0));
     EXPECT_EQ(std::string(255, 'x'), cell(1, 1));
 }
 
@@ -246,7 +251,7 @@ TEST_F(ReaderTest, LongLabelsAskOnceAndAreCut) {
 
 TEST_F(ReaderTest, KptsCellsAtTheirOwnPlace) {
     cursorAt(5, 5); // not used
-    ASSERT_EQ(1, readKptsFile(doc, fixture("cells.lss").c_str(), 0, 0));
+    ASSERT_EQ(1, readKptsFile(doc, fixture("cells.lss").c_str(), 0, 0, 0));
     EXPECT_TRUE(shownMessages().empty());
     const std::vector<std::string> expected = {"0,0=a//b", "0,1=0.125", "0,2=42", "2,3=last"};
     EXPECT_EQ(expected, filled()) << "the slash doubled as every import does";
@@ -254,11 +259,11 @@ TEST_F(ReaderTest, KptsCellsAtTheirOwnPlace) {
 
 TEST_F(ReaderTest, KptsRefusalsAndShortRecords) {
     setCellText(doc, 3, 3, "kept", 0);
-    EXPECT_EQ(0, readKptsFile(doc, fixture("version999.lss").c_str(), 0, 0));
+    EXPECT_EQ(0, readKptsFile(doc, fixture("version999.lss").c_str(), 0, 0, 0));
     EXPECT_EQ(std::vector<StringId>{ids::graph::fileDamaged}, shownMessageIds());
     EXPECT_EQ(std::vector<std::string>{"3,3=kept"}, filled());
     clearShownMessages();
-    EXPECT_EQ(0, readKptsFile(doc, fixture("shortrecord.lss").c_str(), 0, 0));
+    EXPECT_EQ(0, readKptsFile(doc, fixture("shortrecord.lss").c_str(), 0, 0, 0));
     EXPECT_EQ(std::vector<StringId>{ids::graph::fileDamaged}, shownMessageIds());
     EXPECT_EQ("kept", cell(0, 0)) << "the record before the short one";
 }

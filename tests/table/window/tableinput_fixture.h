@@ -53,7 +53,7 @@ inline std::vector<ImportCall>& importCalls() {
     return calls;
 }
 inline int16_t recordImport(TableDocument* doc, const char* path, const char*, ImportOptions*, int16_t,
-                            int16_t ownEditGroup) {
+                            int16_t ownEditGroup, int16_t, int16_t) {
     importCalls().push_back({path, ownEditGroup});
     return setCellText(doc, doc->selLine1, doc->selColumn1, "imported", 1);
 }
