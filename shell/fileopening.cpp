@@ -34,6 +34,7 @@
 #include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/programsettings.h"
+#include "table/importformatops.h"
 #include "shell/recentfiles.h"
 
 namespace {
@@ -160,6 +161,9 @@ bool findWithExtension(const char* path, const char* ext, std::string& found) {
     return false;
 }
 
+// The Import table dialog's filter of the first import format.
+constexpr int16_t kFirstImportFormatFilter = 3;
+
 // The files the Open dialog lists under each filter.
 constexpr const char* kOpenFilterMark = "";
 
@@ -237,30 +241,31 @@ void cmdFileOpen() {
 }
 
 int16_t acceptImportFile(const char* path, int16_t filterIndex) {
-    // No import format is installed yet: only the table documents are known.
     using namespace filetype;
-    const FileType type = getFileType(path);
+    const bool tableDocument = isAnyOf(getFileType(path), {qtf, mge, qtBackup});
     switch (filterIndex) {
-        case 0:
-        case 2: return isAnyOf(type, {qtf, mge, qtBackup});
+        case 0: return tableDocument || anyImportFormatAccepts(path);
         case 1: return 1;
-        default: return 0;
+        case 2: return tableDocument;
+        default: return importFormatAccepts(static_cast<int16_t>(filterIndex - kFirstImportFormatFilter), path);
     }
 }
 
 void cmdImportTable() {
-    const char* filters[] = {
+    // Importable files, all files, tables, then every import format.
+    std::vector<const char*> filters = {
         getResString(ids::table::importableFilesFilter),
         getResString(ids::table::allFilesFilter),
         getResString(ids::table::tableFilesFilter),
     };
+    for (int16_t row = 0; row < countImportFormats(); ++row) filters.push_back(getResString(importFormatName(row)));
     for (const char*& f : filters)
         if (!f) f = kOpenFilterMark;
     FileRequest request;
     initFileRequest(&request);
     request.title = getResString(ids::graph::importTableTitle);
-    request.filterCount = static_cast<int16_t>(std::size(filters));
-    request.filterTexts = filters;
+    request.filterCount = static_cast<int16_t>(filters.size());
+    request.filterTexts = filters.data();
     request.acceptFile = acceptImportFile;
     char name[kMaxPath] = "";
     char* dir = programSettings.importDir;

@@ -60,6 +60,10 @@
 #include "shell/settingsfile.h"
 #include "shell/styledialogentries.h"
 #include "graph/editor/graphtableops.h"
+#include "io/table/importformats.h"
+#include "io/table/importhost.h"
+#include "io/table/tableimport.h"
+#include "table/importformatops.h"
 #include "table/tableclipboard.h"
 #include "table/tablewindowops.h"
 #include "table/window/tablehostops.h"
@@ -319,7 +323,11 @@ bool startSteps() {
     setPreferenceDialogOps(&kPreferenceDialogOps);
     startTableModule();
     started.tableModule = true;
-    setTableWindowOps(tableWindowServices());
+    // The table windows with the table import in their slots, its formats
+    // for the file choices, and its progress boxes and menus.
+    setTableWindowOps(tableImportServices());
+    setImportFormatOps(&kImportFormatOps);
+    setImportHostOps(&kWindowImportHost);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
@@ -354,6 +362,8 @@ void endProgram() {
     setGraphTableOps(nullptr);
     setTableHostOps(nullptr);
     setTableWindowOps(nullptr);
+    setImportFormatOps(nullptr);
+    setImportHostOps(nullptr);
     if (started.libraries) {
         if (const LibraryWindowOps* ops = getLibraryWindowOps(); ops && ops->endLibraries) ops->endLibraries();
         started.libraries = false;

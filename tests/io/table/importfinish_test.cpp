@@ -6,6 +6,7 @@
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "table/window/roleoptionsdialog.h"
 #include "tests/table/tablefixture.h"
 
@@ -47,6 +48,8 @@ TEST_F(TableTest, ClipboardDataAndNamelessFilesAreNeverLabelled) {
 }
 
 TEST_F(TableTest, FinishingMovesTheCursorBehindTheImportedColumnsAndLabelsOnlyOnRequest) {
+    // The cells alone: no automatic names in the title line.
+    tablePreferences.autoNaming = 0;
     setCellText(doc, 1, 2, "1", 0);
     setCellText(doc, 1, 3, "2", 0);
     doc->selLine1 = 1;
@@ -75,6 +78,7 @@ TEST_F(TableTest, FinishingMovesTheCursorBehindTheImportedColumnsAndLabelsOnlyOn
     EXPECT_EQ(doc->selColumn1, usedColumnCount(doc));
     EXPECT_EQ(finishTableImport(doc, "/d/DATA.TXT", 1, -1, 0), 1);
     EXPECT_STREQ(getCellText(doc, 0, 1), "");
+    tablePreferences.autoNaming = 1;
 }
 
 } // namespace
