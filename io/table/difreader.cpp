@@ -121,6 +121,12 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
     int64_t column0 = importColumn(doc);
     int64_t expected = sampling ? tupleCount / step : tupleCount;
     if (minMax) expected *= 2;
+    ImportedCells cells{.doc = doc, .path = path};
+    if (!cells.recordSize()) {
+        closeImportProgress(&progress);
+        finishWorksheetImport(doc, path, cells, redraw, 0, clipboard);
+        return 0;
+    }
     if (expected > 0 || columnCount > 0) {
         const int64_t lastLine = std::min<int64_t>(line0 + std::max<int64_t>(expected, 1) - 1, kMaxTableLines - 1);
         const int64_t lastColumn =
@@ -128,7 +134,6 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
         growTableToHold(doc, static_cast<int32_t>(lastLine), static_cast<int32_t>(lastColumn));
     }
 
-    ImportedCells cells{.doc = doc, .path = path};
     BlockRange range;
     const bool linking = (settings.options & readeropt::linkColumns) && settings.skipLines == 0;
     int64_t tuple = 0;
@@ -167,10 +172,12 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
             continue;
         }
         if (!difCellText(item, &text)) continue;
-        // A text at the top left of the data, in the first tuple, makes that
-        // tuple the title line and its first column the label column.
-        if (tuple == 0 && line0 == 1 && column0 == 1 && text.size() >= 2 && !startsWithNumber(text.c_str())) {
-            column = column - column0;
+        // A text opening the data read in at the top left (the first cell of
+        // the first tuple) makes that tuple the title line and its first
+        // column the label column. Later texts never move cells already read.
+        if (tuple == 0 && column == column0 && line0 == 1 && column0 == 1 && text.size() >= 2 &&
+            !startsWithNumber(text.c_str())) {
+            column = 0;
             line0 = line = 0;
             column0 = 0;
             titleTuple = true;

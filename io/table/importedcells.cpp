@@ -11,6 +11,7 @@
 #include "io/table/importhost.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
+#include "table/tablerecorders.h"
 #include "table/tabledocument.h"
 
 std::string escapeImportedText(const std::string& text) {
@@ -38,7 +39,16 @@ std::string formatImportedNumber(double value) {
     return text;
 }
 
+bool ImportedCells::recordSize() {
+    if (sizeRecorded) return true;
+    sizeRecorded = true;
+    if (recordTableSize(doc)) return true;
+    alertMessage(ids::graph::outOfMemory);
+    return false;
+}
+
 bool ImportedCells::store(int64_t line, int64_t column, const std::string& text) {
+    if (!recordSize()) return false;
     const bool inside = line >= 0 && column >= 0 && line < kMaxTableLines && column < kMaxTableColumns;
     if (!inside || !setCellText(doc, static_cast<int32_t>(line), static_cast<int32_t>(column), text.c_str(), 0)) {
         showMessage(ids::table::importCellNotStored, 1, path);

@@ -34,6 +34,11 @@ struct ImportedCells {
     const char* path = "";
     int32_t firstColumn = 0x7FFFFFFF;
     int32_t lastColumn = -1;
+    bool sizeRecorded = false;
+
+    // Records the table's size for undo, once, before the import first grows
+    // it: undo then gives the table back at its exact size.
+    bool recordSize();
 
     // setCellText; a cell that cannot be stored (outside the table's limits,
     // lack of memory) reports importCellNotStored with the path, and the

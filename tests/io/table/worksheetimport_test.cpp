@@ -23,9 +23,9 @@ TEST_F(TableTest, EveryWorksheetReaderIsOneUndoStep) {
         const char* text;
     };
     const Case cases[] = {
-        {"people.dbf", ImportKind::dbase, 1, 2, "M\x81ller  "}, {"series.dif", ImportKind::dif, 2, 2, "say \"hi\""},
-        {"cells.wk1", ImportKind::lotus, 4, 3, "-7"},           {"cells.wk3", ImportKind::lotus, 4, 1, "-10000"},
-        {"cells.lss", ImportKind::kpts, 0, 0, "a//b"},
+        {"people.dbf", ImportKind::dbase, 1, 2, "15.03.1999"}, {"series.dif", ImportKind::dif, 2, 3, "say \"hi\""},
+        {"cells.wk1", ImportKind::lotus, 4, 3, "-7"},          {"cells.wk3", ImportKind::lotus, 5, 1, "-10000"},
+        {"cells.lss", ImportKind::kpts, 2, 3, "last"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

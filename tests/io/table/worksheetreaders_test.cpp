@@ -144,6 +144,12 @@ TEST_F(ReaderTest, DifTitleAtTheTopLeftMovesToLineAndColumnZero) {
     ASSERT_EQ(1, readDifFile(doc, fixture("titled.dif").c_str(), nullptr, 0, 0, 0));
     const std::vector<std::string> expected = {"0,0=Time", "0,1=Volt", "1,0=1", "1,1=0.5", "2,0=2", "2,1=0.75"};
     EXPECT_EQ(expected, filled());
+    // A text after a number in the first tuple is no title.
+    freeTableCells(doc);
+    cursorAt(1, 1);
+    ASSERT_EQ(1, readDifFile(doc, fixture("series.dif").c_str(), nullptr, 0, 0, 0));
+    EXPECT_EQ("a//b", cell(1, 3));
+    EXPECT_EQ("", cell(0, 0));
     // Elsewhere the text is a cell like any other.
     freeTableCells(doc);
     cursorAt(3, 2);
