@@ -52,16 +52,31 @@ void setRunsCountAsOne(ImportOptions* o, bool runs) {
         o->options |= importopt::everySeparator;
 }
 
+// The length of a quote value: 2 for "DQ" (the double quote), else 1. A 'D'
+// right before a second "QUOTE=" is the letter itself.
+size_t quoteValueLength(const char* text) {
+    return std::strncmp(text, "DQ", 2) == 0 && std::strncmp(text + 1, "QUOTE=", 6) != 0 ? 2 : 1;
+}
+
 // "QUOTE=" and an optional second one behind its value.
 void readQuotes(const char* text, const std::string& upper, ImportOptions* o) {
     const size_t first = upper.find("QUOTE=");
     if (first == std::string::npos) return;
     const size_t value = first + 6;
     o->quote1 = static_cast<unsigned char>(parseQuoteValue(text + value));
-    const size_t next = upper.find("QUOTE=", value + (startsWith(upper, value, "DQ") ? 2 : 1));
+    const size_t next = upper.find("QUOTE=", value + quoteValueLength(text + value));
     if (value < upper.size() && next != std::string::npos)
         o->quote2 = static_cast<unsigned char>(parseQuoteValue(text + next + 6));
     setQuoting(o, o->quote1 != 0);
+}
+
+// A blank separator: the blanks behind "SEP=" are the separator written
+// once or twice, the last of them joining the next part when one follows.
+// 0 when none is left for the separator.
+size_t blankSeparatorCount(const char* text, size_t value) {
+    size_t blanks = 0;
+    while (text[value + blanks] == ' ') ++blanks;
+    return text[value + blanks] == '\0' ? blanks : blanks - 1;
 }
 
 // "SEP=" and its value; a "SEP=" right before a double quote is skipped.
@@ -88,7 +103,15 @@ void readSeparator(const char* text, const std::string& upper, ImportOptions* o)
         return;
     }
     const unsigned char c = static_cast<unsigned char>(text[v]);
-    if (c == '\0') {
+    if (c == ' ') {
+        const size_t blanks = blankSeparatorCount(text, v);
+        if (blanks > 0) {
+            o->separator = ' ';
+            if (blanks > 1) setRunsCountAsOne(o, true);
+            return;
+        }
+    }
+    if (c == '\0' || c == ' ') {
         showMessage(ids::table::emptySeparator, 0, text);
         o->separator = 0;
         setRunsCountAsOne(o, true);
@@ -98,18 +121,21 @@ void readSeparator(const char* text, const std::string& upper, ImportOptions* o)
     if (static_cast<unsigned char>(text[v + 1]) == c) setRunsCountAsOne(o, true);
 }
 
-// The character after a keyword; 0 when there is none or it is a digit.
+// The character after a keyword ("DQ" for the double quote); 0 when there
+// is none or it is a digit.
 int16_t numberChar(const char* text, const std::string& upper, const char* keyword) {
     const size_t at = upper.find(keyword);
     if (at == std::string::npos) return 0;
-    const unsigned char c = static_cast<unsigned char>(text[at + std::strlen(keyword)]);
+    const char* value = text + at + std::strlen(keyword);
+    if (std::strncmp(value, "DQ", 2) == 0) return '"';
+    const unsigned char c = static_cast<unsigned char>(*value);
     return std::isdigit(c) ? 0 : c;
 }
 
 } // namespace
 
 char parseQuoteValue(const char* text) {
-    if (std::strncmp(text, "DQ", 2) == 0) return '"';
+    if (quoteValueLength(text) == 2) return '"';
     return text[0];
 }
 

@@ -21,7 +21,11 @@ constexpr int16_t kpts = 5;
 namespace importopt {
 constexpr uint32_t everySeparator = 0x001; // clear: a run of separators counts as one
 constexpr uint32_t everyNthLine = 0x002;   // read only every lineStep-th line
+constexpr uint32_t blockMinMax = 0x004;    // with everyNthLine: each block's minimum and maximum instead
+constexpr uint32_t detectTitles = 0x008;   // detect a title line and a label column
+constexpr uint32_t progressBox = 0x010;    // a progress box for large files
 constexpr uint32_t ownNumberChars = 0x020; // thousandsChar and decimalChar replace the national ones
+constexpr uint32_t linkFormulas = 0x040;   // LINK() formulas into the imported columns
 constexpr uint32_t quoted = 0x200;         // quoted fields (quote1, quote2)
 constexpr uint32_t fromLinkString = 0x400; // the settings came from a Q7LINK string
 } // namespace importopt

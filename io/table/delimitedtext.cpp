@@ -1,0 +1,149 @@
+// The reader of delimited text: lines split at a separator character (or
+// white space), with quoting, sampling, block minima and maxima, the
+// detection of a title line and a label column, and LINK() formulas.
+#include <new>
+#include <string>
+
+#include "framework/base/alert.h"
+#include "framework/base/numbers.h"
+#include "io/table/fieldtext.h"
+#include "io/table/fixedcolumntext.h"
+#include "io/table/importhost.h"
+#include "io/table/importreaders.h"
+#include "io/table/textfields.h"
+#include "io/table/textimport.h"
+#include "resources/stringids.h"
+#include "table/tabledocument.h"
+
+namespace {
+
+enum class FieldKind { missing, number, text };
+
+FieldKind classifyField(const TextField& field, std::string* scratch) {
+    if (field.quoted) return FieldKind::text;
+    scratch->assign(field.text, static_cast<size_t>(field.length));
+    return startsWithNumber(scratch->c_str()) ? FieldKind::number : FieldKind::text;
+}
+
+struct Detected {
+    bool titleLine = false;
+    bool labelColumn = false;
+};
+
+// Looks at the first two fields of the first two lines: a text first field
+// over a text or missing second one makes a title line, over a number a
+// label column, and so does a text first field in the second line. Then
+// returns to the first line to read.
+Detected detectTitles(TextImport* run, FieldCursor* cursor) {
+    FieldKind kinds[2][2] = {{FieldKind::missing, FieldKind::missing}, {FieldKind::missing, FieldKind::missing}};
+    std::string scratch;
+    for (auto& kind : kinds) {
+        if (!readTextLine(&run->source, &run->options, &run->line, true, true)) break;
+        TextField field;
+        if (!cutField(cursor, &run->line, &run->options, &field)) continue;
+        kind[0] = classifyField(field, &scratch);
+        if (cutField(cursor, nullptr, &run->options, &field)) kind[1] = classifyField(field, &scratch);
+    }
+    rewindTextImport(run);
+    Detected found;
+    if (kinds[0][0] == FieldKind::text) {
+        if (kinds[0][1] == FieldKind::number)
+            found.labelColumn = true;
+        else
+            found.titleLine = true;
+        if (kinds[1][0] == FieldKind::text) found.labelColumn = true;
+    }
+    return found;
+}
+
+// The cell text of a field: number characters normalised with flag 0x20,
+// '/' doubled (line feeds kept only inside quotes), doubled quote
+// characters of a quoted field made single.
+void buildCellText(TextImport* run, const FieldCursor& cursor, const TextField& field, std::string* scratch) {
+    const ImportOptions& o = run->options;
+    const char* text = field.text;
+    size_t length = static_cast<size_t>(field.length);
+    if (o.options & importopt::ownNumberChars) {
+        scratch->assign(text, length);
+        const int32_t kept = normalizeNumberChars(scratch->data(), static_cast<int32_t>(length),
+                                                  static_cast<char>(o.thousandsChar), static_cast<char>(o.decimalChar));
+        scratch->resize(static_cast<size_t>(kept));
+        text = scratch->data();
+        length = scratch->size();
+    }
+    run->cell.clear();
+    appendMarkupEscaped(&run->cell, text, length, (o.options & importopt::quoted) != 0);
+    if (field.quoted) collapseDoubledQuotes(&run->cell, cursor.quote1, cursor.quote2);
+}
+
+void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, int32_t insertLine, int32_t insertColumn,
+               bool titleLine) {
+    const int32_t step = run->options.lineStep;
+    int32_t tableLine = insertLine;
+    bool lastLeftOut = false;
+    std::string scratch;
+    for (int64_t counter = 0; nextImportLine(run, true); ++counter) {
+        if (!updateImportProgress(progress, textSourcePosition(&run->source), run->fileSize)) {
+            run->stopped = true;
+            break;
+        }
+        const bool isTitle = titleLine && counter == 0;
+        const bool bounds = run->minMax && !isTitle;
+        const bool leftOut = run->sampling && counter % step != 0 && !isTitle;
+        if (!leftOut && !holdTableLine(run, tableLine + (bounds ? 1 : 0))) break;
+        TextField field;
+        const TextLine* line = &run->line;
+        for (int32_t index = 0; cutField(cursor, line, &run->options, &field); ++index) {
+            line = nullptr;
+            const int32_t column = insertColumn + index;
+            if (field.emptyFirst)
+                run->cell.clear();
+            else
+                buildCellText(run, *cursor, field, &scratch);
+            if (bounds && !field.quoted && !field.emptyFirst) noteImportNumber(run, column, run->cell);
+            if (!leftOut) {
+                const bool stored = bounds ? storeImportBounds(run, tableLine, column)
+                                           : storeImportCell(run, tableLine, column, run->cell.data(),
+                                                             static_cast<int32_t>(run->cell.size()));
+                if (!stored) break;
+            }
+            if (!linkImportColumn(run, insertLine, index, column)) break;
+        }
+        if (run->stopped) break;
+        if (!leftOut) {
+            tableLine += bounds ? 2 : 1;
+            if (run->minMax) emptyMinMax(&run->blocks);
+        }
+        lastLeftOut = leftOut;
+    }
+    if (!run->stopped && run->minMax && lastLeftOut) storePendingBounds(run, tableLine);
+}
+
+} // namespace
+
+int16_t readDelimitedText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
+                          int16_t clipboard, int16_t* titleLine) {
+    if (options->separator == kFixedColumnsSeparator)
+        return readFixedColumnText(doc, path, options, redraw, label, clipboard);
+    TextImport run;
+    if (!openTextImport(&run, doc, path, options)) return 0;
+    ImportProgress progress(doc, path, (options->options & importopt::progressBox) ? 1 : 0);
+    try {
+        FieldCursor cursor;
+        prepareFieldCursor(&cursor, &run.options);
+        Detected found;
+        if (run.options.options & importopt::detectTitles) {
+            found = detectTitles(&run, &cursor);
+            if (doc->selLine1 < 2 && doc->selColumn1 < 2) {
+                doc->selLine1 = found.titleLine ? 0 : 1;
+                doc->selColumn1 = found.labelColumn ? 0 : 1;
+                if (titleLine) *titleLine = found.titleLine ? 1 : 0;
+            }
+        }
+        readLines(&run, &progress, &cursor, doc->selLine1, doc->selColumn1, found.titleLine);
+    } catch (const std::bad_alloc&) {
+        alertMessage(ids::graph::outOfMemory);
+    }
+    finishTextImport(&run, &progress, redraw, label, clipboard);
+    return 1;
+}

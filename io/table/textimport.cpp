@@ -1,0 +1,146 @@
+// The shared run of the text readers.
+#include "io/table/textimport.h"
+
+#include <algorithm>
+#include <new>
+
+#include "framework/base/alert.h"
+#include "framework/base/numbers.h"
+#include "framework/files/files.h"
+#include "io/table/importfinish.h"
+#include "io/table/importhost.h"
+#include "io/table/linkformula.h"
+#include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+
+namespace {
+
+constexpr int32_t kGrowLines = 50;
+
+void skipLines(TextImport* run) {
+    for (int32_t skipped = 0; skipped < run->options.skipLines; ++skipped) {
+        if (!readTextLine(&run->source, &run->options, &run->line, true, false)) {
+            // The file ended first: read it from its beginning.
+            seekTextSource(&run->source, 0);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+TextImport::~TextImport() { closeStream(&stream); }
+
+int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, const ImportOptions* options) {
+    run->doc = doc;
+    run->path = path;
+    run->options = *options;
+    run->sampling = (options->options & importopt::everyNthLine) && options->lineStep >= 2;
+    run->minMax = run->sampling && (options->options & importopt::blockMinMax);
+    if (!run->sampling) run->options.options &= ~(importopt::everyNthLine | importopt::blockMinMax);
+    if (!openStream(&run->stream, path, 'r')) {
+        showMessage(ids::graph::fileCannotOpen, 0, path);
+        return 0;
+    }
+    int32_t size = 0;
+    if (getFileSize(path, &size)) run->fileSize = size;
+    openTextSource(&run->source, &run->stream);
+    skipLines(run);
+    run->firstLine = textSourcePosition(&run->source);
+    return 1;
+}
+
+void rewindTextImport(TextImport* run) { seekTextSource(&run->source, run->firstLine); }
+
+bool nextImportLine(TextImport* run, bool skipLeadingBlanks) {
+    if (run->stopped || !readTextLine(&run->source, &run->options, &run->line, skipLeadingBlanks, true)) return false;
+    if (run->line.end == TextLineEnd::tooLong) {
+        showMessage(ids::table::textLineTooLong, 0, run->path);
+        run->stopped = true;
+        return false;
+    }
+    if (run->line.end == TextLineEnd::unclosedQuote) showMessage(ids::table::textUnclosedQuote, 0, run->path);
+    return true;
+}
+
+bool holdTableLine(TextImport* run, int32_t line) {
+    TableDocument* doc = run->doc;
+    while (line >= doc->lineCount) {
+        if (doc->lineCount >= kMaxTableLines) {
+            alertMessage(ids::table::tableTooLarge);
+            run->stopped = true;
+            return false;
+        }
+        const int32_t lines = std::min(kMaxTableLines, std::max(doc->lineCount + kGrowLines, line + 1));
+        if (!resizeTable(doc, lines, doc->columnCount)) {
+            run->stopped = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool storeImportCell(TextImport* run, int32_t line, int32_t column, const char* text, int32_t length) {
+    if (column >= kMaxTableColumns) {
+        alertMessage(ids::table::tableTooLarge);
+        run->stopped = true;
+        return false;
+    }
+    if (!storeCellText(run->doc, line, column, text, length, 0)) {
+        alertMessage(ids::table::cellNotStored);
+        run->stopped = true;
+        return false;
+    }
+    run->firstColumn = std::min(run->firstColumn, column);
+    run->lastColumn = std::max(run->lastColumn, column);
+    return true;
+}
+
+void noteImportNumber(TextImport* run, int32_t column, const std::string& text) {
+    double value = 0.0;
+    if (parseNumber(text.c_str(), &value)) noteMinMax(&run->blocks, column, value);
+}
+
+bool storeImportBounds(TextImport* run, int32_t line, int32_t column) {
+    if (column >= kMaxTableColumns) {
+        alertMessage(ids::table::tableTooLarge);
+        run->stopped = true;
+        return false;
+    }
+    if (!writeMinMaxCells(run->doc, &run->blocks, line, column)) {
+        run->stopped = true;
+        return false;
+    }
+    run->firstColumn = std::min(run->firstColumn, column);
+    run->lastColumn = std::max(run->lastColumn, column);
+    return true;
+}
+
+bool storePendingBounds(TextImport* run, int32_t line) {
+    if (!holdTableLine(run, line + 1)) return false;
+    if (writePendingMinMax(run->doc, &run->blocks, line, &run->firstColumn, &run->lastColumn)) return true;
+    run->stopped = true;
+    return false;
+}
+
+bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, int32_t tableColumn) {
+    if (!(run->options.options & importopt::linkFormulas) || run->options.skipLines > 0) return true;
+    const size_t at = static_cast<size_t>(tableColumn);
+    if (at < run->linked.size() && run->linked[at]) return true;
+    if (at >= run->linked.size()) run->linked.resize(std::max(at + 1, run->linked.size() * 2), 0);
+    run->linked[at] = 1;
+    if (setLINKinFormula(run->doc, &run->options, run->path, startLine, fileColumn, tableColumn)) return true;
+    alertMessage(ids::table::cellNotStored);
+    run->stopped = true;
+    return false;
+}
+
+void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard) {
+    closeStream(&run->stream);
+    closeImportProgress(progress);
+    fitImportWindow(run->doc);
+    if (label) finishTableImport(run->doc, run->path, run->firstColumn, run->lastColumn, clipboard);
+    if (redraw) repaintImportWindow(run->doc);
+    run->doc->flags |= tableflag::modified;
+}

@@ -1,0 +1,149 @@
+// Reading text files line by line for the text import.
+#include "io/table/textlines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "table/importoptions.h"
+
+namespace {
+
+constexpr size_t kBlockBytes = 1 << 16;
+
+bool isLineEnd(int c) { return c == 10 || c == 13 || c == 30; }
+
+bool refill(TextSource* source) {
+    if (source->ended) return false;
+    source->blockAt += static_cast<int64_t>(source->filled);
+    source->at = source->filled = 0;
+    if (source->block.size() < kBlockBytes) source->block.resize(kBlockBytes);
+    const size_t got = std::fread(source->block.data(), 1, kBlockBytes, source->stream->handle);
+    if (got < kBlockBytes) source->ended = true;
+    source->filled = got;
+    return got > 0;
+}
+
+// The next character, or -1 at the end of the file.
+int nextChar(TextSource* source) {
+    if (source->at == source->filled && !refill(source)) return -1;
+    return static_cast<unsigned char>(source->block[source->at++]);
+}
+
+// The quote character whose count decides whether a line end belongs to the
+// line: the one quote character set, or none when both or neither are.
+int lineQuote(const ImportOptions* options) {
+    if (!(options->options & importopt::quoted)) return -1;
+    if (options->quote1 && !options->quote2) return static_cast<unsigned char>(options->quote1);
+    if (options->quote2 && !options->quote1) return static_cast<unsigned char>(options->quote2);
+    return -1;
+}
+
+void appendChars(TextLine* line, const char* from, size_t count) {
+    const size_t needed = static_cast<size_t>(line->length) + count + 1;
+    if (line->text.size() < needed) line->text.resize(std::max(needed, line->text.size() * 2));
+    std::memcpy(line->text.data() + line->length, from, count);
+    line->length += static_cast<int32_t>(count);
+}
+
+// CR LF pairs inside the line become one line feed.
+void joinCrLf(TextLine* line) {
+    char* text = line->text.data();
+    int32_t out = 0;
+    for (int32_t in = 0; in < line->length; ++in) {
+        if (text[in] == '\r' && in + 1 < line->length && text[in + 1] == '\n') continue;
+        text[out++] = text[in];
+    }
+    line->length = out;
+}
+
+} // namespace
+
+void openTextSource(TextSource* source, StreamFile* stream) {
+    source->stream = stream;
+    source->at = source->filled = 0;
+    source->ended = false;
+    const int32_t position = tellStream(stream);
+    source->blockAt = position > 0 ? position : 0;
+}
+
+int64_t textSourcePosition(const TextSource* source) { return source->blockAt + static_cast<int64_t>(source->at); }
+
+int16_t seekTextSource(TextSource* source, int64_t position) {
+    if (position >= source->blockAt && position <= source->blockAt + static_cast<int64_t>(source->filled)) {
+        source->at = static_cast<size_t>(position - source->blockAt);
+        return 1;
+    }
+    if (position < 0 || position > INT32_MAX || !seekStream(source->stream, 0, static_cast<int32_t>(position)))
+        return 0;
+    source->blockAt = position;
+    source->at = source->filled = 0;
+    source->ended = false;
+    return 1;
+}
+
+bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* line, bool skipLeadingBlanks,
+                  bool store) {
+    line->length = 0;
+    line->end = TextLineEnd::normal;
+    if (line->text.empty()) line->text.resize(1000);
+    int c = -1;
+    int previous = -1;
+    for (int count = 1;; ++count) {
+        c = nextChar(source);
+        if (c < 0) {
+            line->text[0] = '\0';
+            return false;
+        }
+        if (count == 2 && previous == 10 && c == 13) {
+            line->text[0] = '\0';
+            return true;
+        }
+        previous = c;
+        if (isLineEnd(c) || (skipLeadingBlanks && c == ' ')) continue;
+        break;
+    }
+    const int quote = lineQuote(options);
+    bool insideQuotes = false;
+    --source->at; // the first character of the line is read again below
+    for (;;) {
+        if (source->at == source->filled && !refill(source)) {
+            if (insideQuotes) line->end = TextLineEnd::unclosedQuote;
+            break;
+        }
+        const char* block = source->block.data();
+        size_t stop = source->at;
+        bool atLineEnd = false;
+        for (; stop < source->filled; ++stop) {
+            const int ch = static_cast<unsigned char>(block[stop]);
+            if (ch == quote) {
+                insideQuotes = !insideQuotes;
+            } else if (isLineEnd(ch) && !insideQuotes) {
+                atLineEnd = true;
+                break;
+            }
+        }
+        size_t count = stop - source->at;
+        if (store) {
+            const size_t room = static_cast<size_t>(kMaxTextLineBytes - line->length);
+            if (count > room) {
+                appendChars(line, block + source->at, room);
+                source->at += room;
+                line->end = TextLineEnd::tooLong;
+                break;
+            }
+            appendChars(line, block + source->at, count);
+        }
+        source->at = stop;
+        if (atLineEnd) {
+            ++source->at; // the line end is not stored
+            break;
+        }
+    }
+    if (store) {
+        line->text[line->length] = '\0';
+        joinCrLf(line);
+        line->text[line->length] = '\0';
+    }
+    return true;
+}

@@ -1,0 +1,130 @@
+// Importing a CSV file of 1,000,000 lines x 10 numeric columns (about 100
+// MB, made by the benchmark) into a table, against the limit on the same
+// bytes: reading the file, splitting lines and fields and parsing every
+// field with std::from_chars. Each run checks its answer: the import every
+// cell count and some cells, the limit the count and the sum of the values.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/table/importreaders.h"
+#include "table/cellstore.h"
+#include "table/importoptions.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
+
+namespace {
+
+constexpr int32_t kLines = 1000000;
+constexpr int32_t kColumns = 10;
+
+// The text of the cell at (line, column) of the file.
+int formatValue(char* out, size_t size, int32_t line, int32_t column) {
+    return std::snprintf(out, size, "%.3f", (line % 100000) * 1.25 + column * 0.001);
+}
+
+// Made once per run of the program; about 100 MB.
+const std::string& csvPath() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "qavo_bench_import.csv").string();
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        if (!f) std::abort();
+        char text[64];
+        for (int32_t line = 0; line < kLines; ++line)
+            for (int32_t column = 0; column < kColumns; ++column) {
+                const int n = formatValue(text, sizeof text, line, column);
+                std::fwrite(text, 1, static_cast<size_t>(n), f);
+                std::fputc(column + 1 < kColumns ? ',' : '\n', f);
+            }
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+int64_t fileBytes() { return static_cast<int64_t>(std::filesystem::file_size(csvPath())); }
+
+bool importIsRight(const TableDocument* doc) {
+    int64_t cells = 0;
+    for (const CellColumn& column : doc->cells) cells += countFilledCells(column);
+    if (cells != static_cast<int64_t>(kLines) * kColumns) return false;
+    char want[64];
+    for (int32_t line : {0, 1, 4711, 99999, 100000, kLines - 1})
+        for (int32_t column : {0, 5, kColumns - 1}) {
+            formatValue(want, sizeof want, line, column);
+            if (std::string(getCellText(doc, line, column)) != want) return false;
+        }
+    return true;
+}
+
+void BM_ImportHundredMegabyteCsv(benchmark::State& state) {
+    const std::string& path = csvPath();
+    tablePreferences.autoNaming = false;
+    bool right = true;
+    for (auto _ : state) {
+        TableDocument* doc = newTableDocument();
+        doc->selLine1 = doc->selLine2 = 0;
+        doc->selColumn1 = doc->selColumn2 = 0;
+        ImportOptions options;
+        options.separator = ',';
+        options.options = importopt::everySeparator | importopt::quoted;
+        options.quote1 = '"';
+        if (readDelimitedText(doc, path.c_str(), &options, 0, 0, 0) != 1) right = false;
+        state.PauseTiming();
+        right = right && importIsRight(doc);
+        deleteTableDocument(doc);
+        state.ResumeTiming();
+    }
+    if (!right) state.SkipWithError("the imported table is wrong");
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+
+void BM_SplitAndParseLimit(benchmark::State& state) {
+    const std::string& path = csvPath();
+    double want = 0.0;
+    for (int32_t line = 0; line < kLines; ++line)
+        for (int32_t column = 0; column < kColumns; ++column) want += (line % 100000) * 1.25 + column * 0.001;
+    bool right = true;
+    std::vector<char> bytes;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        bytes.resize(static_cast<size_t>(fileBytes()));
+        const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        const char* p = bytes.data();
+        const char* end = p + got;
+        int64_t fields = 0;
+        double sum = 0.0;
+        while (p < end) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!lineEnd) lineEnd = end;
+            while (p < lineEnd) {
+                const char* fieldEnd = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(lineEnd - p)));
+                if (!fieldEnd) fieldEnd = lineEnd;
+                double value = 0.0;
+                std::from_chars(p, fieldEnd, value);
+                sum += value;
+                ++fields;
+                p = fieldEnd + 1;
+            }
+            p = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(sum);
+        right = right && fields == static_cast<int64_t>(kLines) * kColumns && std::fabs(sum - want) < 1e-6 * want;
+    }
+    if (!right) state.SkipWithError("the parsed values are wrong");
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportHundredMegabyteCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitAndParseLimit)->Unit(benchmark::kMillisecond)->Iterations(3);

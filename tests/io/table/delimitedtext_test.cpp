@@ -1,0 +1,288 @@
+// The text readers on files: delimited and fixed-column text into a table.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/table/importreaders.h"
+#include "io/table/linkformula.h"
+#include "resources/stringids.h"
+#include "table/importoptions.h"
+#include "table/tablecells.h"
+#include "table/tablecolumns.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
+#include "tests/support/messagebox_double.h"
+#include "tests/table/tablefixture.h"
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/textimport/" + name; }
+
+std::string writeScratch(const std::string& bytes) {
+    static int serial = 0;
+    const std::string path = ::testing::TempDir() + "delimited_" + std::to_string(++serial) + ".txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+ImportOptions separated(int16_t separator, uint32_t flags = importopt::everySeparator) {
+    ImportOptions o;
+    o.separator = separator;
+    o.options = flags;
+    return o;
+}
+
+ImportOptions csvQuoted(int16_t separator = ';') {
+    ImportOptions o = separated(separator, importopt::everySeparator | importopt::quoted);
+    o.quote1 = '"';
+    return o;
+}
+
+class TextImportTest : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        tablePreferences.autoNaming = false;
+        doc->selLine1 = doc->selLine2 = 1;
+        doc->selColumn1 = doc->selColumn2 = 1;
+        clearShownMessages();
+    }
+    int16_t read(const std::string& path, ImportOptions o, int16_t* title = nullptr) {
+        return readDelimitedText(doc, path.c_str(), &o, 0, 0, 0, title);
+    }
+    // The texts of a table line from column `from` on, up to the last used one.
+    std::vector<std::string> line(int32_t l, int32_t from = 1) {
+        std::vector<std::string> texts;
+        for (int32_t c = from; c < doc->columnCount; ++c) texts.push_back(getCellText(doc, l, c));
+        while (!texts.empty() && texts.back().empty()) texts.pop_back();
+        return texts;
+    }
+    std::vector<std::string> column(int32_t c, int32_t from, int32_t to) {
+        std::vector<std::string> texts;
+        for (int32_t l = from; l <= to; ++l) texts.push_back(getCellText(doc, l, c));
+        return texts;
+    }
+};
+
+using Cells = std::vector<std::string>;
+
+TEST_F(TextImportTest, OneLineCases) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImportOptions options;
+        Cells cells;
+    } cases[] = {
+        {"every separator", "a,,b\n", separated(','), {"a", "", "b"}},
+        {"runs of separators", "a,,b\n", separated(',', 0), {"a", "b"}},
+        {"empty first field", ",x\n", separated(','), {"", "x"}},
+        {"white space", "1;2 3\n", separated(0, 0), {"1", "2", "3"}},
+        {"white space keeps ':'", "1:2\n", separated(0, 0), {"1:2"}},
+        {"doubled quotes", "\"say \"\"hi\"\"\";x\n", csvQuoted(), {"say \"hi\"", "x"}},
+        {"slash", "a/b;c\n", separated(';'), {"a//b", "c"}},
+        {"quoted slash", "\"a/b\";c\n", csvQuoted(), {"a//b", "c"}},
+        {"tab", "x\t\ty\n", separated('\t'), {"x", "", "y"}},
+        {"non-ASCII", "M\x84rz;\xe1/2\n", separated(';'), {"M\x84rz", "\xe1//2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTableCells(doc);
+        resizeTable(doc, 3, 3);
+        EXPECT_EQ(read(writeScratch(c.bytes), c.options), 1);
+        EXPECT_EQ(line(1), c.cells);
+    }
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(TextImportTest, LineEndsOfAllKindsGiveTheSameTable) {
+    struct Case {
+        const char* file;
+        const char* lineBreak; // what a quoted line end becomes
+        int32_t zLine;         // CR LF files keep one blank line
+    } cases[] = {
+        {"measurements_crlf.txt", "\n", 4},
+        {"measurements_lf.txt", "\n", 3},
+        {"measurements_cr.txt", "\r", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        freeTableCells(doc);
+        doc->selLine1 = doc->selColumn1 = 1;
+        ImportOptions o = csvQuoted();
+        o.options |= importopt::detectTitles;
+        int16_t title = -1;
+        EXPECT_EQ(read(fixture(c.file), o, &title), 1);
+        EXPECT_EQ(title, 1);
+        EXPECT_EQ(line(0, 0), (Cells{"Name", "Value", "Note"}));
+        EXPECT_EQ(line(1, 0), (Cells{"x", "1", "say \"hi\""}));
+        EXPECT_EQ(line(2, 0), (Cells{"y", "2,5", std::string("two") + c.lineBreak + "lines"}));
+        EXPECT_EQ(line(c.zLine, 0), (Cells{"z", "-3", "a//b"}));
+        if (c.zLine == 4) {
+            EXPECT_EQ(line(3, 0), Cells{});
+        }
+    }
+}
+
+TEST_F(TextImportTest, DetectionPlacesTitlesAndLabels) {
+    struct Case {
+        const char* bytes;
+        int32_t cursorLine, cursorColumn;
+        int32_t line, column; // where the first field lands
+        int16_t title;
+    } cases[] = {
+        {"Name;Value\nx;1\n", 1, 1, 0, 0, 1},
+        {"a;1\nb;2\n", 1, 1, 1, 0, 0},         // a label column only
+        {"1;2\n3;4\n", 0, 0, 1, 1, 0},         // numbers: data from (1, 1)
+        {"Name;Value\nx;1\n", 3, 2, 3, 2, -1}, // a cursor further in stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        freeTableCells(doc);
+        doc->selLine1 = c.cursorLine;
+        doc->selColumn1 = c.cursorColumn;
+        ImportOptions o = separated(';');
+        o.options |= importopt::detectTitles;
+        int16_t title = -1;
+        EXPECT_EQ(read(writeScratch(c.bytes), o, &title), 1);
+        EXPECT_EQ(title, c.title);
+        const std::string first = std::string(c.bytes).substr(0, std::string(c.bytes).find(';'));
+        EXPECT_EQ(getCellText(doc, c.line, c.column), first);
+    }
+}
+
+TEST_F(TextImportTest, SamplingWritesBlockMinimaAndMaxima) {
+    ImportOptions o = separated(';', importopt::everyNthLine | importopt::blockMinMax);
+    o.lineStep = 3;
+    ASSERT_EQ(read(fixture("sampled11.txt"), o), 1);
+    // Values 5 | 1 9 4 | 3 8 2 | 7 6 0 | 11: line 0 alone, three blocks and
+    // the unfinished block of line 10.
+    EXPECT_EQ(column(1, 1, 10), (Cells{"5", "5", "1", "9", "2", "8", "0", "7", "11", "11"}));
+    freeTableCells(doc);
+    ASSERT_EQ(read(fixture("sampled10.txt"), o), 1);
+    EXPECT_EQ(column(1, 1, 9), (Cells{"5", "5", "1", "9", "2", "8", "0", "7", ""}));
+    EXPECT_EQ(usedLineCount(doc), 9);
+    // Sampling alone keeps every third line.
+    freeTableCells(doc);
+    o.options = importopt::everyNthLine;
+    ASSERT_EQ(read(fixture("sampled11.txt"), o), 1);
+    EXPECT_EQ(column(1, 1, 5), (Cells{"5", "4", "2", "0", ""}));
+    // A step below 2 reads every line; min/max needs sampling.
+    freeTableCells(doc);
+    o.options = importopt::blockMinMax;
+    ASSERT_EQ(read(fixture("sampled10.txt"), o), 1);
+    EXPECT_EQ(column(1, 1, 3), (Cells{"5", "1", "9"}));
+}
+
+TEST_F(TextImportTest, SamplingKeepsTheTitleLineAndFormatsBounds) {
+    ImportOptions o = separated(';', importopt::everyNthLine | importopt::blockMinMax | importopt::detectTitles);
+    o.lineStep = 2;
+    ASSERT_EQ(read(writeScratch("t;u\nx;0.000001234567891\ny;-2.5E10\nz;7\n"), o), 1);
+    // Line counter 0 is the title line, stored as it stands; lines 1 and 2
+    // make one block, line 3 is left pending. Labels are no numbers.
+    EXPECT_EQ(line(0, 0), (Cells{"t", "u"}));
+    EXPECT_EQ(column(1, 1, 5), (Cells{"-2.5E+10", "1.2345679E-06", "7", "7", ""}));
+    EXPECT_EQ(column(0, 1, 2), (Cells{"", ""}));
+}
+
+TEST_F(TextImportTest, FixedColumns) {
+    ImportOptions o = separated(kFixedColumnsSeparator, 0);
+    ASSERT_EQ(read(fixture("fixed.txt"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"12", "345"}));
+    EXPECT_EQ(line(2), (Cells{"7", "8"}));
+    EXPECT_EQ(usedLineCount(doc), 3);
+}
+
+TEST_F(TextImportTest, FixedColumnsSampledWithBounds) {
+    ImportOptions o = separated(kFixedColumnsSeparator, importopt::everyNthLine | importopt::blockMinMax);
+    o.lineStep = 2;
+    o.decimalChar = ',';
+    // The first line is stored as it stands and opens the first block.
+    ASSERT_EQ(read(writeScratch(" 1,5  a/b\n 4    c\n-2    d\n 9\n"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"1.5", "a//b"}));
+    EXPECT_EQ(line(2), (Cells{"-2"}));
+    EXPECT_EQ(line(3), (Cells{"4"}));
+    EXPECT_EQ(line(4), (Cells{"9"}));
+    EXPECT_EQ(line(5), (Cells{"9"}));
+}
+
+TEST_F(TextImportTest, OwnThousandsAndDecimalCharacters) {
+    ImportOptions o = separated(';', importopt::everySeparator | importopt::ownNumberChars);
+    o.thousandsChar = '.';
+    o.decimalChar = ',';
+    ASSERT_EQ(read(fixture("grouped.csv"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"1234567.5", "12.5", "3.25"}));
+    EXPECT_EQ(line(2), (Cells{"-1000", "0.5", "1.2345"}));
+    freeTableCells(doc);
+    o.thousandsChar = ',';
+    o.decimalChar = '.';
+    ASSERT_EQ(read(writeScratch("1,234.5;12,34\n"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"1234.5", "12,34"}));
+}
+
+TEST_F(TextImportTest, SkippedLinesAndStartingOver) {
+    ImportOptions o = separated(';');
+    o.skipLines = 2;
+    ASSERT_EQ(read(writeScratch("head\nmore\na;b\n"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"a", "b"}));
+    // More lines to skip than the file has: read from the start.
+    freeTableCells(doc);
+    o.skipLines = 9;
+    ASSERT_EQ(read(writeScratch("a\nb\n"), o), 1);
+    EXPECT_EQ(column(1, 1, 2), (Cells{"a", "b"}));
+}
+
+TEST_F(TextImportTest, LinkFormulasNeverReplaceAFormula) {
+    const std::string path = writeScratch("1;2;3\n");
+    ColumnRecord record;
+    resizeTable(doc, 5, 5);
+    ASSERT_EQ(getColumnRecord(doc, 2, &record), 1);
+    record.formula = "C1*2";
+    ASSERT_EQ(setColumnRecord(doc, 2, record), 1);
+    ImportOptions o = separated(';', importopt::everySeparator | importopt::linkFormulas);
+    ASSERT_EQ(read(path, o), 1);
+    ASSERT_EQ(getColumnRecord(doc, 1, &record), 1);
+    EXPECT_EQ(record.formula, "LINK(\"" + path + "\",\"SEP=;\",1)");
+    EXPECT_EQ(record.formulaFirstLine, 1);
+    ASSERT_EQ(getColumnRecord(doc, 2, &record), 1);
+    EXPECT_EQ(record.formula, "C1*2");
+    ASSERT_EQ(getColumnRecord(doc, 3, &record), 1);
+    EXPECT_EQ(record.formula, "LINK(\"" + path + "\",\"SEP=;\",3)");
+    // No formulas when lines were skipped.
+    freeTableCells(doc);
+    o.skipLines = 1;
+    ASSERT_EQ(read(writeScratch("h\n1;2\n"), o), 1);
+    ASSERT_EQ(getColumnRecord(doc, 1, &record), 1);
+    EXPECT_EQ(record.formula, "");
+}
+
+TEST_F(TextImportTest, FileThatCannotBeOpened) {
+    EXPECT_EQ(read("/nonexistent/dir/x.txt", separated(';')), 0);
+    ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"/nonexistent/dir/x.txt"});
+}
+
+TEST_F(TextImportTest, UnclosedQuoteAtTheEndKeepsWhatWasRead) {
+    ASSERT_EQ(read(writeScratch("a;b\nc;\"open;d\n"), csvQuoted()), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::textUnclosedQuote});
+    EXPECT_EQ(line(1), (Cells{"a", "b"}));
+    EXPECT_EQ(line(2), (Cells{"c", "open;d\n"}));
+}
+
+TEST_F(TextImportTest, HundredMegabyteLineWithoutEndStopsWithAMessage) {
+    const std::string path = ::testing::TempDir() + "delimited_longline.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a;b\n", f);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(read(path, separated(';')), 1);
+    std::remove(path.c_str());
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::textLineTooLong});
+    EXPECT_EQ(line(1), (Cells{"a", "b"}));
+    EXPECT_EQ(usedLineCount(doc), 2);
+}
+
+} // namespace
