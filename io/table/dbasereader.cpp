@@ -41,7 +41,7 @@ StringId readFields(StreamFile* stream, const DbaseHead& head, std::vector<Dbase
 
 int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
                       int16_t clipboard) {
-    ImportProgress progress(doc, path, options && (options->options & readeropt::progressBox) ? 1 : 0);
+    ImportProgress progress(doc, path, options && (options->options & importopt::progressBox) ? 1 : 0);
     OpenStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);

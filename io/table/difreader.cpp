@@ -10,12 +10,14 @@
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
 #include "io/table/difitems.h"
+#include "io/table/fieldtext.h"
 #include "io/table/importedcells.h"
 #include "io/table/importhost.h"
 #include "io/table/importreaders.h"
+#include "io/table/linkformula.h"
+#include "io/table/minmaxblocks.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
-#include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 
 namespace {
@@ -30,43 +32,13 @@ struct OpenStream {
 constexpr int64_t kSmallestTuple = 9;
 constexpr int64_t kSmallestCell = 6;
 
-// The minimum and maximum of each imported column over a block of lines.
-struct BlockRange {
-    std::vector<double> minima, maxima;
-
-    void add(size_t column, double value) {
-        if (column >= minima.size()) {
-            minima.resize(column + 1, HUGE_VAL);
-            maxima.resize(column + 1, -HUGE_VAL);
-        }
-        minima[column] = std::min(minima[column], value);
-        maxima[column] = std::max(maxima[column], value);
-    }
-    void clear() {
-        std::fill(minima.begin(), minima.end(), HUGE_VAL);
-        std::fill(maxima.begin(), maxima.end(), -HUGE_VAL);
-    }
-    // The pair of a column into `line` and the line below; empty texts for
-    // a column without numbers.
-    bool write(ImportedCells* cells, int64_t line, int64_t column, size_t index) const {
-        char text[32] = "";
-        const double low = index < minima.size() ? minima[index] : HUGE_VAL;
-        const double high = index < maxima.size() ? maxima[index] : -HUGE_VAL;
-        if (low != HUGE_VAL) std::snprintf(text, sizeof text, "%.8G", low);
-        if (!cells->store(line, column, text)) return false;
-        text[0] = 0;
-        if (high != -HUGE_VAL) std::snprintf(text, sizeof text, "%.8G", high);
-        return cells->store(line + 1, column, text);
-    }
-};
-
-// The LINK() formula of an imported column, unless it has a formula already.
-bool linkImportedColumn(TableDocument* doc, const char* path, int64_t fileColumn, int64_t column) {
-    if (column >= doc->columnCount || std::char_traits<char>::length(path) >= 964) return true;
-    ColumnRecord record = doc->columnRecords[static_cast<size_t>(column)];
-    if (!record.formula.empty()) return true;
-    record.formula = "LINK(\"" + std::string(path) + "\"," + std::to_string(fileColumn + 1) + ")";
-    return setColumnRecord(doc, static_cast<int32_t>(column), record) != 0;
+// The block's minimum and maximum of a column into the line and the next.
+bool storeBounds(ImportedCells* cells, const MinMaxBlocks& blocks, int64_t line, int64_t column) {
+    if (line + 1 >= kMaxTableLines || column >= kMaxTableColumns) return cells->store(line + 1, column, "");
+    if (!writeMinMaxCells(cells->doc, &blocks, static_cast<int32_t>(line), static_cast<int32_t>(column))) return false;
+    cells->firstColumn = std::min(cells->firstColumn, static_cast<int32_t>(column));
+    cells->lastColumn = std::max(cells->lastColumn, static_cast<int32_t>(column));
+    return true;
 }
 
 } // namespace
@@ -75,13 +47,14 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
                     int16_t clipboard) {
     // Quoting with the double quote is switched on in the caller's options.
     ImportOptions none;
+    none.kind = ImportKind::dif;
     ImportOptions& settings = options ? *options : none;
     settings.options |= importopt::quoted;
     settings.quote1 = '"';
     const int32_t step = settings.lineStep;
     const bool sampling = (settings.options & importopt::everyNthLine) && step >= 2;
-    const bool minMax = sampling && (settings.options & readeropt::minMax);
-    ImportProgress progress(doc, path, (settings.options & readeropt::progressBox) ? 1 : 0);
+    const bool minMax = sampling && (settings.options & importopt::blockMinMax);
+    ImportProgress progress(doc, path, (settings.options & importopt::progressBox) ? 1 : 0);
     OpenStream file;
     int32_t fileSize = 0;
     if (!getFileSize(path, &fileSize) || !openStream(&file.stream, path, 'r')) {
@@ -134,8 +107,8 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
         growTableToHold(doc, static_cast<int32_t>(lastLine), static_cast<int32_t>(lastColumn));
     }
 
-    BlockRange range;
-    const bool linking = (settings.options & readeropt::linkColumns) && settings.skipLines == 0;
+    MinMaxBlocks blocks;
+    const bool linking = (settings.options & importopt::linkFormulas) && settings.skipLines == 0;
     int64_t tuple = 0;
     int64_t line = line0;
     int64_t column = column0;
@@ -162,7 +135,7 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
             if (seenTuple) {
                 if (kept) {
                     line += minMax && !titleTuple ? 2 : 1;
-                    if (minMax && !titleTuple) range.clear();
+                    if (minMax && !titleTuple) emptyMinMax(&blocks);
                 }
                 ++tuple;
                 titleTuple = false;
@@ -170,6 +143,10 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
             seenTuple = true;
             kept = !sampling || tuple % step == 0;
             continue;
+        }
+        if (item.type == 0 && (settings.options & importopt::ownNumberChars)) {
+            normalizeNumberText(item.value.data(), &settings);
+            item.value.resize(std::char_traits<char>::length(item.value.c_str()));
         }
         if (!difCellText(item, &text)) continue;
         // A text opening the data read in at the top left (the first cell of
@@ -183,26 +160,27 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
             titleTuple = true;
             kept = true;
         }
-        if (item.type == 0 && minMax && !titleTuple) {
-            double value = 0;
-            if (parseNumber(text.c_str(), &value)) {
-                range.add(static_cast<size_t>(column - column0), value);
-            }
+        if (column >= kMaxTableColumns) {
+            cells.store(line, column, text); // reports the cell that cannot be stored
+            break;
         }
+        double value = 0;
+        if (item.type == 0 && minMax && !titleTuple && parseNumber(text.c_str(), &value))
+            noteMinMax(&blocks, static_cast<int32_t>(column), value);
         if (kept) {
-            const bool stored = minMax && !titleTuple
-                                    ? range.write(&cells, line, column, static_cast<size_t>(column - column0))
-                                    : cells.store(line, column, text);
+            const bool stored =
+                minMax && !titleTuple ? storeBounds(&cells, blocks, line, column) : cells.store(line, column, text);
             if (!stored) break;
-            if (linking && !linkImportedColumn(doc, path, column - column0, column)) break;
+            if (linking && !setLINKinFormula(doc, &settings, path, static_cast<int32_t>(line0),
+                                             static_cast<int32_t>(column - column0), static_cast<int32_t>(column)))
+                break;
         }
         ++column;
     }
     // The block after the last kept tuple, left unfinished by the end.
-    if (result && minMax && !kept) {
-        for (size_t k = 0; k < range.minima.size() && result; ++k)
-            if (!range.write(&cells, line, column0 + static_cast<int64_t>(k), k)) result = 0;
-    }
+    if (result && minMax && !kept && line + 1 < kMaxTableLines &&
+        !writePendingMinMax(doc, &blocks, static_cast<int32_t>(line), &cells.firstColumn, &cells.lastColumn))
+        result = 0;
     closeImportProgress(&progress);
     finishWorksheetImport(doc, path, cells, redraw, result ? label : 0, clipboard);
     return result;

@@ -7,6 +7,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/numbers.h"
 #include "graphics/charset.h"
+#include "io/table/fieldtext.h"
 #include "io/table/importfinish.h"
 #include "io/table/importhost.h"
 #include "resources/stringids.h"
@@ -14,19 +15,9 @@
 #include "table/tablerecorders.h"
 #include "table/tabledocument.h"
 
-std::string escapeImportedText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') continue;
-        if (c == '/') out.push_back('/');
-        out.push_back(c);
-    }
-    return out;
-}
-
 std::string importWindowsText(const std::string& text) {
-    std::string out = escapeImportedText(text);
+    std::string out;
+    appendMarkupEscaped(&out, text.data(), text.size(), false);
     // The conversion runs to the first NUL; a NUL inside ends the text.
     convertAnsiToCp850(out.data());
     out.resize(std::char_traits<char>::length(out.c_str()));
@@ -51,7 +42,7 @@ bool ImportedCells::store(int64_t line, int64_t column, const std::string& text)
     if (!recordSize()) return false;
     const bool inside = line >= 0 && column >= 0 && line < kMaxTableLines && column < kMaxTableColumns;
     if (!inside || !setCellText(doc, static_cast<int32_t>(line), static_cast<int32_t>(column), text.c_str(), 0)) {
-        showMessage(ids::table::importCellNotStored, 1, path);
+        alertMessage(ids::table::cellNotStored);
         return false;
     }
     firstColumn = std::min(firstColumn, static_cast<int32_t>(column));

@@ -7,23 +7,13 @@
 
 struct TableDocument;
 
-// The option bits the worksheet readers read beyond those of the option
-// string (table/importoptions.h).
-namespace readeropt {
-constexpr uint32_t minMax = 0x004;       // with every n-th line: each block's minimum and maximum
-constexpr uint32_t detectTitles = 0x008; // Lotus: the sheet's first row and column at line and column 0
-constexpr uint32_t progressBox = 0x010;
-constexpr uint32_t linkColumns = 0x040; // LINK() formulas in the imported columns
-} // namespace readeropt
-
 // The insertion point of an import: the cursor line and column.
 int32_t importLine(const TableDocument* doc);
 int32_t importColumn(const TableDocument* doc);
 
-// Doubles every '/' (cell texts are markup, where '/' opens a code) and
-// leaves out line feeds.
-std::string escapeImportedText(const std::string& text);
-// escapeImportedText, then the Windows character set to code page 850.
+// The text without line feeds and with every '/' doubled (cell texts are
+// markup, where '/' opens a code), then turned from the Windows character
+// set to code page 850.
 std::string importWindowsText(const std::string& text);
 // The text of a number as the worksheet readers write it.
 std::string formatImportedNumber(double value);
@@ -41,7 +31,7 @@ struct ImportedCells {
     bool recordSize();
 
     // setCellText; a cell that cannot be stored (outside the table's limits,
-    // lack of memory) reports importCellNotStored with the path, and the
+    // lack of memory) reports cellNotStored, and the
     // result is false.
     bool store(int64_t line, int64_t column, const std::string& text);
 };

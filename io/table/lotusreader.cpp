@@ -44,7 +44,7 @@ Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) 
 int16_t readLotusFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
                       int16_t clipboard) {
     const uint32_t flags = options ? options->options : 0;
-    ImportProgress progress(doc, path, (flags & readeropt::progressBox) ? 1 : 0);
+    ImportProgress progress(doc, path, (flags & importopt::progressBox) ? 1 : 0);
     int32_t fileSize = 0;
     getFileSize(path, &fileSize);
     OpenStream file;
@@ -52,7 +52,7 @@ int16_t readLotusFile(TableDocument* doc, const char* path, ImportOptions* optio
         showMessage(ids::graph::fileCannotOpen, 1, path);
         return 0;
     }
-    const bool atOrigin = flags & readeropt::detectTitles;
+    const bool atOrigin = flags & importopt::detectTitles;
     const int64_t line0 = atOrigin ? 0 : importLine(doc);
     const int64_t column0 = atOrigin ? 0 : importColumn(doc);
     ImportedCells cells{.doc = doc, .path = path};

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[size - 1];
     ImportOptions options;
     if (choice & 1) options.options |= importopt::everyNthLine;
-    if (choice & 2) options.options |= readeropt::minMax;
+    if (choice & 2) options.options |= importopt::blockMinMax;
     options.lineStep = static_cast<int16_t>(2 + ((choice >> 2) & 1));
     const char* path = fuzz::writeScratchFile("import.dif", data, size);
     TableDocument* doc = fuzz::newImportTable();

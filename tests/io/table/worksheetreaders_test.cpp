@@ -192,7 +192,7 @@ TEST_F(ReaderTest, DifSamplingWithMinimaAndMaxima) {
     std::fputs("-1,0\nEOD\n", f);
     std::fclose(f);
     ImportOptions options;
-    options.options = importopt::everyNthLine | readeropt::minMax;
+    options.options = importopt::everyNthLine | importopt::blockMinMax;
     options.lineStep = 3;
     cursorAt(1, 1);
     ASSERT_EQ(1, readDifFile(doc, path, &options, 0, 0, 0));
@@ -223,7 +223,7 @@ TEST_F(ReaderTest, Wk1CellsLandOffsetByTheCursor) {
 TEST_F(ReaderTest, Wk3PackedAndExtendedNumbers) {
     cursorAt(1, 1);
     ImportOptions options;
-    options.options = readeropt::detectTitles; // the sheet's first row and column at line and column 0
+    options.options = importopt::detectTitles; // the sheet's first row and column at line and column 0
     ASSERT_EQ(1, readLotusFile(doc, fixture("cells.wk3").c_str(), &options, 0, 0, 0));
     const std::vector<std::string> expected = {
         "0,0=Total", "1,0=0", "1,1=0", "2,0=34", "2,1=-0.375", "3,0=1.5", "3,1=1234", "4,0=-10000",
@@ -272,6 +272,33 @@ TEST_F(ReaderTest, KptsRefusalsAndShortRecords) {
     EXPECT_EQ(0, readKptsFile(doc, fixture("shortrecord.lss").c_str(), 0, 0, 0));
     EXPECT_EQ(std::vector<StringId>{ids::graph::fileDamaged}, shownMessageIds());
     EXPECT_EQ("kept", cell(0, 0)) << "the record before the short one";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderTest, DifNumbersWithOwnCharactersAndLinkFormulas) {
+    const char* path = "/tmp/qavo-io-table-link.dif";
+    std::FILE* f = std::fopen(path, "wb");
+    ASSERT_TRUE(f);
+    std::fputs("TABLE\n0,1\n\"\"\nVECTORS\n0,2\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n"
+               "-1,0\nBOT\n0,1.234.567,5\nV\n0,12.5\nV\n-1,0\nEOD\n",
+               f);
+    std::fclose(f);
+    ImportOptions options;
+    options.kind = ImportKind::dif;
+    options.options = importopt::ownNumberChars | importopt::linkFormulas;
+    options.thousandsChar = '.';
+    options.decimalChar = ',';
+    setCellText(doc, 0, 2, "", 0);
+    cursorAt(1, 1);
+    ASSERT_EQ(1, readDifFile(doc, path, &options, 0, 0, 0));
+    EXPECT_EQ("1234567.5", cell(1, 1));
+    EXPECT_EQ("12.5", cell(1, 2)) << "no grouping: the '.' stays";
+    EXPECT_EQ("LINK(\"" + std::string(path) + "\",1)", doc->columnRecords[1].formula);
+    EXPECT_EQ("LINK(\"" + std::string(path) + "\",2)", doc->columnRecords[2].formula);
+    std::remove(path);
 }
 
 } // namespace
