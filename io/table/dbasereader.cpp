@@ -16,12 +16,6 @@
 
 namespace {
 
-// Closes the file on every way out.
-struct OpenStream {
-    StreamFile stream{};
-    ~OpenStream() { closeStream(&stream); }
-};
-
 // The descriptors from offset 32 up to the terminator or the header's count;
 // a StringId refusal, 0 when read.
 StringId readFields(StreamFile* stream, const DbaseHead& head, std::vector<DbaseField>* fields) {
@@ -42,7 +36,7 @@ StringId readFields(StreamFile* stream, const DbaseHead& head, std::vector<Dbase
 int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
                       int16_t clipboard) {
     ImportProgress progress(doc, path, options && (options->options & importopt::progressBox) ? 1 : 0);
-    OpenStream file;
+    ImportStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
         return 0;

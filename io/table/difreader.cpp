@@ -22,11 +22,6 @@
 
 namespace {
 
-struct OpenStream {
-    StreamFile stream{};
-    ~OpenStream() { closeStream(&stream); }
-};
-
 // The smallest a tuple ("-1,0", "BOT") and a cell ("0,1", "V") can be in the
 // file: a header's counts are believed only as far as the file can hold them.
 constexpr int64_t kSmallestTuple = 9;
@@ -55,7 +50,7 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
     const bool sampling = (settings.options & importopt::everyNthLine) && step >= 2;
     const bool minMax = sampling && (settings.options & importopt::blockMinMax);
     ImportProgress progress(doc, path, (settings.options & importopt::progressBox) ? 1 : 0);
-    OpenStream file;
+    ImportStream file;
     int32_t fileSize = 0;
     if (!getFileSize(path, &fileSize) || !openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/files/streamfile.h"
+
 struct TableDocument;
 
 // The insertion point of an import: the cursor line and column.
@@ -17,6 +19,15 @@ int32_t importColumn(const TableDocument* doc);
 std::string importWindowsText(const std::string& text);
 // The text of a number as the worksheet readers write it.
 std::string formatImportedNumber(double value);
+
+// The file a reader reads, closed on every way out.
+struct ImportStream {
+    StreamFile stream{};
+    ImportStream() = default;
+    ~ImportStream() { closeStream(&stream); }
+    ImportStream(const ImportStream&) = delete;
+    ImportStream& operator=(const ImportStream&) = delete;
+};
 
 // Stores the cells of one import and remembers the columns that got one.
 struct ImportedCells {

@@ -6,6 +6,7 @@
 
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
+#include "io/table/fieldtext.h"
 #include "io/table/importedcells.h"
 #include "io/table/importreaders.h"
 #include "io/table/kptsrecords.h"
@@ -14,26 +15,18 @@
 
 namespace {
 
-struct OpenStream {
-    StreamFile stream{};
-    ~OpenStream() { closeStream(&stream); }
-};
-
-// Every '/' doubled: a '/' of the worksheet is a character, not a markup code.
-std::string doubledSlashes(const std::string& text) {
+// The text as it stands, every '/' doubled: a '/' of the worksheet is a
+// character, not a markup code.
+std::string kptsCellText(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + 4);
-    for (char c : text) {
-        if (c == '/') out.push_back('/');
-        out.push_back(c);
-    }
+    appendMarkupEscaped(&out, text.data(), text.size(), true);
     return out;
 }
 
 } // namespace
 
 int16_t readKptsFile(TableDocument* doc, const char* path, int16_t redraw, int16_t label, int16_t clipboard) {
-    OpenStream file;
+    ImportStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
         return 0;
@@ -73,7 +66,7 @@ int16_t readKptsFile(TableDocument* doc, const char* path, int16_t redraw, int16
         remaining -= kptsRecordLength(recordHead);
         if (cell.kind == WorksheetCellKind::none) continue;
         const std::string text =
-            cell.kind == WorksheetCellKind::number ? formatImportedNumber(cell.value) : doubledSlashes(cell.text);
+            cell.kind == WorksheetCellKind::number ? formatImportedNumber(cell.value) : kptsCellText(cell.text);
         if (!cells.store(cell.line, cell.column, text)) result = 0;
     }
     finishWorksheetImport(doc, path, cells, redraw, label, clipboard);

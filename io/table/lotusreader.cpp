@@ -18,11 +18,6 @@
 
 namespace {
 
-struct OpenStream {
-    StreamFile stream{};
-    ~OpenStream() { closeStream(&stream); }
-};
-
 enum class Next : uint8_t { record, end, damaged };
 
 // The next record's type and body. The end of the file before a record is
@@ -47,7 +42,7 @@ int16_t readLotusFile(TableDocument* doc, const char* path, ImportOptions* optio
     ImportProgress progress(doc, path, (flags & importopt::progressBox) ? 1 : 0);
     int32_t fileSize = 0;
     getFileSize(path, &fileSize);
-    OpenStream file;
+    ImportStream file;
     if (!openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
         return 0;

@@ -6,6 +6,8 @@
 #include "io/table/importreaders.h"
 #include "tests/fuzz/fuzz_worksheet_support.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     const char* path = fuzz::writeScratchFile("import.dbf", data, size);

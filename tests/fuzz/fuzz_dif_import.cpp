@@ -8,6 +8,8 @@
 #include "table/importoptions.h"
 #include "tests/fuzz/fuzz_worksheet_support.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 65536) return 0;
     // The last byte (also part of the file) chooses sampling (step 2 or 3)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "table/cellstore.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
@@ -31,9 +32,14 @@ inline void checkImportedTable(const TableDocument* doc, int64_t maxLines, size_
     check(doc->lineCount >= 0 && doc->columnCount >= 0, "negative table size");
     check(usedLineCount(doc) <= maxLines, "more lines than the input can give");
     check(usedLineCount(doc) <= doc->lineCount && usedColumnCount(doc) <= doc->columnCount, "cells outside the table");
-    for (int32_t c = 0; c < usedColumnCount(doc); ++c)
-        for (int32_t l = 0; l < usedLineCount(doc); ++l)
-            check(std::strlen(getCellText(doc, l, c)) <= maxCell, "a cell longer than its field");
+    // Filled cells only: a worksheet may put one cell far out.
+    for (const CellColumn& column : doc->cells) {
+        int32_t line = 0;
+        while (const char* text = nextFilledCell(column, &line)) {
+            check(std::strlen(text) <= maxCell, "a cell longer than its field");
+            ++line;
+        }
+    }
 }
 
 } // namespace fuzz
