@@ -18,6 +18,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
+#include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
@@ -213,6 +214,7 @@ constexpr GraphServiceOps kGraphServices{
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
     .importDroppedFile = importDroppedFile,
+    .handleChartRequest = handleChartRequest,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
