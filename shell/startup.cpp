@@ -20,6 +20,10 @@
 #include "graph/editor/graphclipboard.h"
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
+#include "chart/3d/chartcompute.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartrecalc.h"
+#include "framework/base/memory.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/debuglog.h"
@@ -206,6 +210,22 @@ void createPreferredSystemTexts(GraphDocument* d) {
 
 // What graph windows ask of the program: the graph file reader, the system
 // texts and the file names of table windows.
+// The chart recalculation of the graph windows: one chart (the undo of a
+// removed chart, a loaded document) or the chart list of request 283 with
+// its completion record; and the release of a chart the undo list gives up.
+void recalculateChartInView(QplWindow* view, Chart* chart) { updateCharts(view, chart, nullptr, nullptr, 1); }
+void updateChartListInView(QplWindow* view, DynArray* list, intptr_t completion) {
+    auto* record = reinterpret_cast<ChartCompletion*>(completion);
+    if (!list) {
+        freeMem(record);
+        return;
+    }
+    updateCharts(view, nullptr, list, record, 1);
+}
+void freeChartOfView(QplWindow* view, Chart* chart) {
+    freeChartParts(view, chart, chartparts::unplaced | chartparts::fromDocument);
+}
+
 constexpr GraphServiceOps kGraphServices{
     .loadGraphDocument = loadGraphWindowFile,
     .createSystemTexts = createPreferredSystemTexts,
@@ -213,8 +233,11 @@ constexpr GraphServiceOps kGraphServices{
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
+    .recalculateChart = recalculateChartInView,
+    .freeChart = freeChartOfView,
     .importDroppedFile = importDroppedFile,
     .handleChartRequest = handleChartRequest,
+    .updateChartList = updateChartListInView,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
@@ -325,6 +348,7 @@ bool startSteps() {
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
+    installChartCompute();
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -350,6 +374,7 @@ void endProgram() {
     setCommandLineOps(nullptr);
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
+    setChartComputeOps(nullptr);
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);

@@ -4,37 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/model/columntypecounts.h"
+
 struct ChartDataStore;
 struct ColumnRoleLimits;
 
 inline constexpr int kColumnTypeCount = 15; // ColumnType 0..14
-
-// All zero at the start of a count. Field order is the record's.
-struct ColumnTypeCounts {
-    int32_t y;            // columns of type 1
-    int32_t y2;           // type 8
-    int32_t yTotal;       // y + y2
-    int32_t yBothSides;   // 1 when y and y2 are both nonzero
-    int32_t x;            // type 2
-    int32_t x2;           // type 9
-    int32_t xTotal;       // x + x2
-    int32_t xBothSides;   // 1 when x and x2 are both nonzero
-    int32_t xDateColumns; // columns of type 2 or 9 holding dates (valueKind 1)
-    int32_t dev;          // type 4
-    int32_t devMinus;     // type 6
-    int32_t devPlus;      // type 5
-    int32_t dev2;         // type 11
-    int32_t devMinus2;    // type 13
-    int32_t devPlus2;     // type 12
-    int32_t devTotal;     // deviation series (formColumnTypeTotals)
-    int32_t xDev;         // type 7
-    int32_t xDev2;        // type 14
-    int32_t xDevTotal;    // xDev + xDev2
-    int32_t z;            // type 3 (columns that kept their role)
-    int32_t z2;           // type 10
-    int32_t zTotal;       // z + z2
-    int32_t zBothSides;   // 1 when z and z2 are both nonzero
-};
 
 // The count field of a ColumnType; null for type 0 and codes outside 1..14.
 int32_t* columnTypeCount(ColumnTypeCounts* counts, int32_t type);

@@ -18,6 +18,12 @@ constexpr int16_t kDiscardAnswer = 1;
 
 int16_t closeQuery(QplWindow* view) {
     GraphDocument* d = graphDocumentOf(view);
+    // A chart computation of the document is running below a message it
+    // pumps: the document must outlive it.
+    if (isComputingCharts(d)) {
+        showMessage(ids::analysis::closedWhileComputing, 1);
+        return 0;
+    }
     if (!d || !d->modified || (d->frameWindow && d->frameWindow->ownerTag != 0)) return 1;
     for (;;) {
         const int16_t answer = showMessage(ids::graph::saveChangesAsk, 0, d->fileName);

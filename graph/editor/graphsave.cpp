@@ -129,6 +129,12 @@ void proposeSaveName(const GraphDocument* d, int16_t asTemplate, char* out) {
 
 int16_t saveGraphDocument(GraphDocument* d, const char* path, int16_t saveAs, int16_t asTemplate) {
     if (!d) return 0;
+    // A chart being computed holds a working copy of its data: the file
+    // would get that copy, not the user's data.
+    if (isComputingCharts(d)) {
+        showMessage(ids::analysis::savedWhileComputing, 1);
+        return 0;
+    }
     char target[kMaxPath];
     QplWindow* frame = d->frameWindow;
     const bool user = frame && frame->ownerTag == 0;

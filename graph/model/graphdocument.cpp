@@ -7,3 +7,11 @@ void drawToolSelectionMarks(GraphDocument* document, intptr_t argument) {
     const SelectionMarkOps* ops = document->selectionMarkHook;
     if (ops && ops->drawMarks) ops->drawMarks(document, argument);
 }
+
+void beginChartComputation(GraphDocument* document) { ++document->chartComputations; }
+
+void endChartComputation(GraphDocument* document) {
+    if (document->chartComputations > 0) --document->chartComputations;
+}
+
+int16_t isComputingCharts(const GraphDocument* document) { return document && document->chartComputations > 0 ? 1 : 0; }

@@ -87,6 +87,7 @@ struct GraphDocument {
     DynArray charts; // Chart*, owned
     int16_t colourModel;
     int16_t formatMarker;
+    int16_t chartComputations; // charts of the document being computed now
 };
 
 // Installs the current tool's marks on the document (kept, not copied); null
@@ -94,3 +95,13 @@ struct GraphDocument {
 void setSelectionMarkOps(GraphDocument* document, const SelectionMarkOps* ops);
 // Draws (or, drawn again, erases) the current tool's marks on the selection.
 void drawToolSelectionMarks(GraphDocument* document, intptr_t argument);
+
+// While a chart of the document is being computed, the chart holds a working
+// copy of its data and its output is half made; a progress box may pump
+// messages meanwhile. Nothing that a pumped message runs may save the
+// document, close it or start another computation in it until the
+// computation ends. The marks nest.
+void beginChartComputation(GraphDocument* document);
+void endChartComputation(GraphDocument* document);
+// 1 while a computation runs in the document; 0 for a null document.
+int16_t isComputingCharts(const GraphDocument* document);
