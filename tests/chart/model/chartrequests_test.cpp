@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartprogress.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
 #include "chartfixture.h"
 #include "framework/base/dynarray.h"
@@ -351,4 +353,148 @@ TEST_F(ChartRequestTest, ABoxWhoseWindowsWentAwayOpensAfresh) {
     EXPECT_TRUE(win::isWindow(box.form.frame));
     EXPECT_EQ(itemText(progressboxitem::caption), "Second");
     EXPECT_EQ(itemText(progressboxitem::current), "3");
+}
+
+namespace {
+
+// A recalculation through updateCharts in the real graph window, whose
+// computation (the stand-in makeDiagram) updates a progress box as a long
+// analysis does.
+struct Computation {
+    int calls = 0;
+    int updates = 0;
+    int16_t stopSeen = 0;
+    bool clickStop = false; // the user presses the stop button after the first update
+    bool askAgain = false;  // close and recompute while the box is up
+    QplWindow* frame = nullptr;
+    QplWindow* view = nullptr;
+    bool frameAliveThroughout = true;
+};
+// Global: the computation of the running test, which the stand-in reaches.
+Computation* computation = nullptr;
+
+win::Point centreOfItem(QplForm* form, int16_t item) {
+    win::Hwnd h = formItemWindow(form, item);
+    win::Bounds r = win::windowRect(h);
+    return win::test::toDesktop(h, {r.right / 2, r.top / 2});
+}
+
+int16_t computeWithProgress(QplWindow* view, Chart* chart, ColumnTypeCounts*) {
+    Computation& c = *computation;
+    ++c.calls;
+    ProgressBoxState box{};
+    box.caption = "Periodogram";
+    box.total = 40;
+    for (box.current = 1; box.current <= box.total && !box.stopFlag; ++box.current) {
+        box.itemText = chart->chartName;
+        if (sendWindowMessage(view, chartrequest::progress, reinterpret_cast<intptr_t>(&box), 0) != 1) break;
+        ++c.updates;
+        if (c.updates == 1 && c.clickStop) win::test::queueClick(centreOfItem(&box.form, progressboxitem::stop));
+        if (c.updates == 1 && c.askAgain) {
+            auto* list = static_cast<DynArray*>(allocMem(sizeof(DynArray)));
+            initArrayStep(list, sizeof(Chart*), 1);
+            appendArrayItem(list, &chart);
+            postWindowMessage(view, 283, reinterpret_cast<intptr_t>(list), 0);
+            win::postMessage(c.frame->clientHwnd, win::msg::close, 0, 0);
+            c.askAgain = false;
+        }
+        c.frameAliveThroughout =
+            c.frameAliveThroughout &&
+            findWindow([](QplWindow* w, void* f) -> int32_t { return w == f; }, c.frame) != nullptr;
+    }
+    c.stopSeen = box.stopFlag;
+    endProgressBox(&box);
+    return 1;
+}
+
+GraphDocument* documentOfView(const QplWindow* window) { return graphDocumentOf(window); }
+
+constexpr ChartComputeOps kComputeWithProgress{.makeDiagram = computeWithProgress, .documentOf = documentOfView};
+
+void recalculateList(QplWindow* view, DynArray* list, intptr_t) { updateCharts(view, nullptr, list, nullptr, 1); }
+constexpr GraphServiceOps kShellServices{.handleChartRequest = handleChartRequest, .updateChartList = recalculateList};
+
+class ChartComputationRequestTest : public ChartRequestTest {
+protected:
+    void SetUp() override {
+        ChartRequestTest::SetUp();
+        setGraphServiceOps(&kShellServices);
+        setChartComputeOps(&kComputeWithProgress);
+        work.frame = frame;
+        work.view = v;
+        computation = &work;
+        // A periodogram chart computed once before.
+        chart->kind = 6;
+        chart->subtype = 16;
+        chart->previousStateFlags = 0x10;
+    }
+    void TearDown() override {
+        computation = nullptr;
+        setChartComputeOps(nullptr);
+        ChartRequestTest::TearDown();
+    }
+    Computation work;
+};
+
+} // namespace
+
+TEST_F(ChartComputationRequestTest, TheRecalculationAsksForTheParametersAndStopsWhenTheyAreCancelled) {
+    const struct {
+        int16_t subtype;
+        const char* dialog;
+    } kinds[] = {{13, "spectrum"}, {15, "spectrum"}, {16, "periodogram"}};
+    for (const auto& k : kinds) {
+        asked.clear();
+        work.calls = 0;
+        chart->subtype = k.subtype;
+        chart->kindFlags = 0; // as the kind set-up leaves it
+        dialogAnswer = 0;
+        updateCharts(v, chart, nullptr, nullptr, 1);
+        EXPECT_EQ(askedNames(), std::vector<std::string>{k.dialog}) << k.subtype;
+        EXPECT_EQ(work.calls, 0) << k.subtype;
+        dialogAnswer = 1;
+        updateCharts(v, chart, nullptr, nullptr, 1);
+        EXPECT_EQ(work.calls, 1) << k.subtype;
+    }
+    // The second spectrum form met its defaults on the way.
+    EXPECT_EQ(chart->templateCurve.curveWord1, 10);
+    EXPECT_EQ(chart->templateCurve.curveWord2, 512);
+}
+
+TEST_F(ChartComputationRequestTest, APipeSessionWindowComputesWithTheStoredParametersAndNoBox) {
+    frame->ownerTag = 4;
+    for (int16_t subtype : {13, 15, 16}) {
+        chart->subtype = subtype;
+        chart->kindFlags = 0;
+        updateCharts(v, chart, nullptr, nullptr, 1);
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(work.calls, 3);
+    // Every update was answered without a box, so the computation ran to its end.
+    EXPECT_EQ(work.updates, 3 * 40);
+    EXPECT_EQ(work.stopSeen, 0);
+    EXPECT_EQ(modalDepth(), 0);
+}
+
+TEST_F(ChartComputationRequestTest, TheStopButtonEndsTheComputationAtOneOfItsNextUpdates) {
+    work.clickStop = true;
+    updateCharts(v, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(work.calls, 1);
+    EXPECT_EQ(work.stopSeen, 1);
+    EXPECT_GT(work.updates, 1);  // the click took more than the update after it
+    EXPECT_LT(work.updates, 10); // and was seen long before the end
+    EXPECT_EQ(modalDepth(), 0);
+}
+
+TEST_F(ChartComputationRequestTest, AskingToCloseOrRecomputeWhileTheBoxIsUpWaitsForTheComputation) {
+    work.askAgain = true;
+    updateCharts(v, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(work.calls, 1);
+    EXPECT_EQ(work.updates, 40);
+    EXPECT_TRUE(work.frameAliveThroughout);
+    // Afterwards the second recalculation runs, and then the window closes.
+    win::test::processPending();
+    EXPECT_EQ(work.calls, 2);
+    EXPECT_FALSE(findFrame(frame));
+    frame = nullptr;
 }
