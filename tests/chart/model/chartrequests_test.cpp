@@ -78,6 +78,13 @@ std::vector<std::string> askedNames() {
     return out;
 }
 
+// The centre of a form item's window, on the desktop.
+win::Point centreOfItem(QplForm* form, int16_t item) {
+    win::Hwnd h = formItemWindow(form, item);
+    win::Bounds r = win::windowRect(h);
+    return win::test::toDesktop(h, {r.right / 2, r.top / 2});
+}
+
 class ChartRequestTest : public GraphWindowTest {
 protected:
     void SetUp() override {
@@ -114,11 +121,6 @@ protected:
     // The frame is still one of the program's windows.
     static bool findFrame(QplWindow* f) {
         return findWindow([](QplWindow* w, void* data) -> int32_t { return w == data; }, f) != nullptr;
-    }
-    win::Point itemCentre(int16_t item) {
-        win::Hwnd h = formItemWindow(&box.form, item);
-        win::Bounds r = win::windowRect(h);
-        return win::test::toDesktop(h, {r.right / 2, r.top / 2});
     }
     std::string itemText(int16_t item) {
         char text[80] = "";
@@ -298,7 +300,7 @@ TEST_F(ChartRequestTest, TheStopButtonSetsTheFlagTheSenderSeesAtItsNextUpdates) 
     box.total = 1000;
     ASSERT_EQ(update(), 1);
     win::test::processPending(); // the box is painted; nothing of it waits
-    win::test::queueClick(itemCentre(progressboxitem::stop));
+    win::test::queueClick(centreOfItem(&box.form, progressboxitem::stop));
     // Each update takes one message of the box: the press alone stops nothing.
     box.current = 1;
     EXPECT_EQ(update(), 1);
@@ -372,12 +374,6 @@ struct Computation {
 };
 // Global: the computation of the running test, which the stand-in reaches.
 Computation* computation = nullptr;
-
-win::Point centreOfItem(QplForm* form, int16_t item) {
-    win::Hwnd h = formItemWindow(form, item);
-    win::Bounds r = win::windowRect(h);
-    return win::test::toDesktop(h, {r.right / 2, r.top / 2});
-}
 
 int16_t computeWithProgress(QplWindow* view, Chart* chart, ColumnTypeCounts*) {
     Computation& c = *computation;
