@@ -143,6 +143,10 @@ void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCo
                   int32_t sizeHint) {
     (void)sizeHint;
     GraphDocument* d = chartDocumentOf(window);
+    if (!chart && !list) {
+        releaseCompletion(completion);
+        return;
+    }
     if (isComputingCharts(d)) {
         // A message pumped by a running computation of this document asks
         // for another: the running one holds working copies of its charts'
@@ -186,6 +190,10 @@ void recomputeChartList(ChartRecalcJob* job) {
     for (int32_t i = 0; i < job->charts.count;) {
         ChartFate fate = ChartFate::kept;
         Chart* chart = chartAt(&job->charts, i);
+        if (!chart) {
+            deleteArrayItem(&job->charts, i);
+            continue;
+        }
         const int16_t ok = recomputeChart(job->window, chart, &fate);
         // A released chart is gone: nothing after this may read it.
         if (fate == ChartFate::released)

@@ -164,7 +164,7 @@ Chart* newPopulatedChart(int seed) {
     return chart;
 }
 
-void releaseSharedParts(Chart* chart) {
+void releaseWorkParts(Chart* chart) {
     freeRecordList(chart->primitives);
     chart->primitives = nullptr;
     freeMem(chart->registry);
@@ -172,6 +172,10 @@ void releaseSharedParts(Chart* chart) {
     freeMem(chart->points);
     chart->points = nullptr;
     for (DynArray& objects : chart->curveObjects) freeArray(&objects);
+}
+
+void releaseSharedParts(Chart* chart) {
+    releaseWorkParts(chart);
     for (int16_t i = 0; i < countUserSymbols(chart); ++i) freeMem(getUserSymbol(chart, i));
     freeArray(&chart->userSymbols);
     freeArray(&chart->wordList);

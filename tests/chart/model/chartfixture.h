@@ -20,8 +20,11 @@ Chart* newDefaultChart();
 // places, an output list, a registry, user symbols and a word list. `seed`
 // varies the contents.
 Chart* newPopulatedChart(int seed);
-// Releases what copies share (output list, registry, point buffer,
-// curveObjects, user symbols, word list) and sets it null.
+// Releases the work parts of a computation that copies share (output list,
+// registry, point buffer, curveObjects) and sets them null.
+void releaseWorkParts(Chart* chart);
+// Releases what copies share (the work parts, user symbols, word list) and
+// sets it null.
 void releaseSharedParts(Chart* chart);
 // freeChart and the shared parts, then the record.
 void destroyChart(Chart* chart);
