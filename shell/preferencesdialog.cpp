@@ -442,7 +442,7 @@ int16_t chartItem(QplForm* f, int16_t item) {
         case chart::plotColour: editColour(model, &e.chart.plotAreaColour); break;
         case chart::secondColour: editColour(model, &e.chart.secondAreaColour); break;
         case chart::font: chooseFont(&model, &e.chart.textFont, &e.chart.textSize); break;
-        case chart::textStyles: runChartTextStylesDialog(e.chart.titleStyles, e.settings.titleTexts); break;
+        case chart::textStyles: runChartTextStylesDialog(e.chart.titleStyles, e.chart.titleTexts); break;
         case chart::link: runLinkOptionsDialog(&e.chart.newChartOptions); break;
         case chart::numberFormat:
             runNumberFormatDialog(&e.settings.chartDecimalChar, &e.settings.chartThousandsChar);

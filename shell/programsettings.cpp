@@ -115,7 +115,10 @@ void setPreferenceDefaults(const char* programDir) {
     chart.zeroInRange = true;
     chart.newChartOptions = 0x263E;
     std::strcpy(chart.rolePattern, "X/Y");
-    for (int i = 0; i < 3; ++i) chart.titleStyles[i] = builtIn.titleStyles[i];
+    for (int i = 0; i < 3; ++i) {
+        chart.titleStyles[i] = builtIn.titleStyles[i];
+        chart.titleTexts[i].clear();
+    }
 
     curveStyleSets = defaultCurveStyleSets();
 }

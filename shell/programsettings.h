@@ -50,7 +50,6 @@ struct ProgramSettings {
     // Chart defaults beside ChartPreferences.
     int16_t chartOption = 0;
     char chartDecimalChar = 0, chartThousandsChar = 0;
-    std::string titleTexts[3];
     int32_t shapeImportOption = 1;
     // Graph clipboard rendering.
     int16_t clipboardBitmapMode = 0; // 0, 1, 2 or 4

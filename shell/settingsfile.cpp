@@ -213,7 +213,7 @@ void writeOutputRecords(Writer& w, const ProgramSettings& s) {
     w.end();
 }
 
-void writeStyleRecords(Writer& w, const ProgramSettings& s) {
+void writeStyleRecords(Writer& w) {
     const CurveStyleSets& sets = curveStyleSets;
     w.begin(19);
     for (int i = 0; i < 32 && w.ok; ++i)
@@ -223,7 +223,7 @@ void writeStyleRecords(Writer& w, const ProgramSettings& s) {
     w.end();
     w.begin(42);
     for (int i = 0; i < 3; ++i) {
-        const std::string& text = s.titleTexts[i];
+        const std::string& text = chartPreferences.titleTexts[i];
         w.le32(text.empty() ? 0 : static_cast<int32_t>(text.size() + 1));
         if (!text.empty()) w.ok = w.ok && writeBytes(w.s, text.c_str(), static_cast<int32_t>(text.size() + 1));
         w.ok = w.ok && writeCharStyle(w.s, &chartPreferences.titleStyles[i]);
@@ -245,7 +245,7 @@ int16_t writeSettingsStream(StreamFile* stream) {
     writeTableRecords(w, s, tablePreferences);
     writeChartRecords(w, s, chartPreferences);
     writeOutputRecords(w, s);
-    writeStyleRecords(w, s);
+    writeStyleRecords(w);
     return w.ok ? 1 : 0;
 }
 
@@ -485,7 +485,7 @@ void readTitleStyles(Reader& r) {
             r.check(readBytes(r.s, text.data(), n));
             text.resize(std::strlen(text.c_str()));
         }
-        programSettings.titleTexts[i] = text;
+        chartPreferences.titleTexts[i] = text;
         CharStyle& style = chartPreferences.titleStyles[i];
         r.check(r.oldColours() ? readCharStyleRgb(r.s, &style)
                                : readCharStyle(r.s, &style, r.magic >= kMagicQ9G0 ? 1 : 0));

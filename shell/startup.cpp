@@ -19,6 +19,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
 #include "chart/3d/chartemission.h"
+#include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
@@ -239,9 +240,11 @@ constexpr GraphServiceOps kGraphServices{
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
+    .removeChartElements = removeChartFromPage,
     .recalculateChart = recalculateChartInView,
     .freeChart = freeChartOfView,
     .importDroppedFile = importDroppedFile,
+    .handleChartRequest = handleChartRequest,
     .updateChartList = updateChartListInView,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,

@@ -5,7 +5,10 @@
 #include "chart/layout/columncheck.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
+#include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartkey.h"
+#include "graph/model/elements/chartpartlookup.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphtableops.h"
 #include "graph/editor/graphwindow.h"
@@ -30,6 +33,25 @@ void showResultTable(void* table) {
     if (doc) resizeTableWindow(doc, doc->lineCount, doc->columnCount);
 }
 
+// The chart-part elements of a chart, found by the chart's key.
+int32_t removeChartPartsOf(GraphDocument* document, Chart* chart) {
+    return chart ? removeChartParts(document, chartKey(chart)) : 0;
+}
+int16_t outerGroupOf(GraphDocument* document, Chart* chart) {
+    return chart ? chartOuterGroupNumber(document, chartKey(chart)) : 0;
+}
+void chartBoundsOf(GraphDocument* document, Chart* chart, Rect* bounds) {
+    if (chart) {
+        unionChartPartBounds(document, chartKey(chart), bounds);
+    } else if (bounds) {
+        *bounds = Rect{0, 0, 0, 0};
+    }
+}
+GraphElement* chartPartOf(GraphDocument* document, const Chart* chart, int16_t id) {
+    // A chart that has no key yet has no parts either.
+    return chart && chart->headerValue > 0 ? findChartPart(document, chart->headerValue, id) : nullptr;
+}
+
 constexpr ChartComputeOps kProgramChartCompute{
     .checkColumns = checkColumnsForComputation,
     .beginOutput = beginChartOutput,
@@ -41,6 +63,10 @@ constexpr ChartComputeOps kProgramChartCompute{
     .documentOf = graphDocumentOf,
     .invalidateArea = invalidateDocRect,
     .buildChartElements = insertChartOutput,
+    .removeChartElements = removeChartPartsOf,
+    .getEnclosingGroup = outerGroupOf,
+    .getChartBounds = chartBoundsOf,
+    .findChartPartElement = chartPartOf,
 };
 
 } // namespace
@@ -48,3 +74,11 @@ constexpr ChartComputeOps kProgramChartCompute{
 const ChartComputeOps* programChartComputeOps() { return &kProgramChartCompute; }
 
 void installChartCompute() { setChartComputeOps(&kProgramChartCompute); }
+
+void removeChartFromPage(GraphDocument* document, Chart* chart) {
+    if (!document || !chart) return;
+    Rect former{};
+    chartBoundsOf(document, chart, &former);
+    chart->currentElement = removeChartPartsOf(document, chart);
+    if (former.w > 0 && former.h > 0) invalidateDocRect(document, former);
+}

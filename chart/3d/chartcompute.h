@@ -3,10 +3,16 @@
 // the view of the graph editor, and the results table.
 #pragma once
 
+struct Chart;
 struct ChartComputeOps;
+struct GraphDocument;
 
-// The table the program installs (chart-part element slots stay empty until
-// that element class provides them).
+// The table the program installs.
 const ChartComputeOps* programChartComputeOps();
 // Installs it into the chart model; the shell calls this at start-up.
 void installChartCompute();
+
+// Takes the chart's chart-part elements out of the document (the graph
+// window's service when a chart leaves its page): the lowest removed position
+// is remembered in the chart, the chart's former bounds are repainted.
+void removeChartFromPage(GraphDocument* document, Chart* chart);

@@ -3,6 +3,7 @@
 // preferences dialog. Only the chart values live here so far.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "framework/base/colourrecord.h"
 #include "text/charstyle.h"
@@ -19,6 +20,7 @@ struct ChartPreferences {
         {0, 14000, 0, {0, 0, 0, 255}, 2, 6171},
         {0, 8000, 0, {0, 0, 0, 255}, 4, 3526},
     };
+    std::string titleTexts[3];    // default texts of titles 1 to 3 (markup)
     double axisOriginX = 4.5;     // cm
     double axisOriginY = 5.5;     // cm
     double axisLength = 9.0;      // cm, axes 1 to 3

@@ -35,7 +35,9 @@ int32_t chartRequest(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
         case 289:
         case 290:
         case 291:
-            if (msg != 275 && owned) return 0;
+            // A window that a session owns shows no dialog and no progress
+            // box: its computations go on with the stored parameters.
+            if (msg != 275 && owned) return 1;
             return ops && ops->handleChartRequest ? ops->handleChartRequest(view, msg, mp1, mp2) : 0;
         case 283: {
             auto* list = reinterpret_cast<DynArray*>(mp1);

@@ -255,7 +255,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackAfterEveryRecordChanged) {
     programSettings.importDefaults.quote2 = '\'';
     programSettings.exportFlags = 0x12345678;
     std::strcpy(programSettings.exportExtension, "TIF");
-    programSettings.titleTexts[1] = "Untertitel \x81";
+    chartPreferences.titleTexts[1] = "Untertitel \x81";
     graphPreferences().undoBytes = 999999;
     tablePreferences.fontSize = 7000;
     std::strcpy(tablePreferences.missingMarker, "n/a");
@@ -270,7 +270,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackAfterEveryRecordChanged) {
     EXPECT_EQ(programSettings.importDefaults.quote2, '\'');
     EXPECT_EQ(programSettings.exportFlags, 0x12345678u);
     EXPECT_STREQ(programSettings.exportExtension, "TIF");
-    EXPECT_EQ(programSettings.titleTexts[1], "Untertitel \x81");
+    EXPECT_EQ(chartPreferences.titleTexts[1], "Untertitel \x81");
     EXPECT_EQ(graphPreferences().undoBytes, 999999);
     EXPECT_EQ(tablePreferences.fontSize, 7000);
     EXPECT_STREQ(tablePreferences.missingMarker, "n/a");

@@ -168,15 +168,18 @@ TEST_F(GraphDropTest, ANewScreenResolutionShowsThePageAtOneHundredPercentOfIt) {
     EXPECT_NEAR(std::abs(page.w), expectedWidth, 1);
 }
 
-TEST_F(GraphDropTest, ChartRequestsGoToTheChartCodeAndOwnedWindowsRefuseMost) {
+TEST_F(GraphDropTest, ChartRequestsGoToTheChartCodeAndOwnedWindowsAnswerTheInteractiveOnesThemselves) {
     EXPECT_EQ(send(275, 11, 0), 7);
     EXPECT_EQ(send(278, 12, 0), 7);
     EXPECT_EQ(send(291, 13, 0), 7);
     EXPECT_EQ(send(276, 14, 0), 0);
     frame->ownerTag = 3;
     EXPECT_EQ(send(275, 15, 0), 7);
-    EXPECT_EQ(send(278, 16, 0), 0);
-    EXPECT_EQ(send(288, 17, 0), 0);
+    // Answered 1 without asking the chart code: the computation goes on
+    // with its stored parameters and shows no box.
+    EXPECT_EQ(send(278, 16, 0), 1);
+    EXPECT_EQ(send(288, 17, 0), 1);
+    EXPECT_EQ(send(289, 18, 0), 1);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"request 275 11", "request 278 12", "request 291 13", "request 275 15"}));
     calls.clear();
