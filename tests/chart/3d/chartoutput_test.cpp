@@ -14,6 +14,7 @@
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/chartpartlookup.h"
 #include "computed_chart.h"
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
@@ -125,6 +126,49 @@ TEST_F(ChartOutputTest, OutputIntoAGroupBecomesItsMember) {
         EXPECT_TRUE(encloses(outer->bounds, at(i)->bounds)) << "the group grew over the chart";
     }
     EXPECT_GT(topParts, 0);
+    EXPECT_EQ(chartOuterGroupNumber(d, chartKey(chart)), number) << "the user's group around the chart";
+}
+
+TEST_F(ChartOutputTest, TheChartsPartsAreFoundBoundedAndReplacedInPlace) {
+    addRect(-90000, -90000, -80000, -80000);
+    addRect(80000, 80000, 90000, 90000);
+    ComputedChart fixture("diagram-both-y", frame);
+    ASSERT_TRUE(fixture.computed());
+    Chart* chart = fixture.chart();
+    const int32_t key = chartKey(chart);
+    ASSERT_EQ(insertChartOutput(frame, chart, 2, 0), 1);
+    const int32_t n = count();
+    const int32_t output = n - 2;
+
+    GraphElement* title = findChartPart(d, key, chartpartid::firstTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(asChartPart(title)->partId, chartpartid::firstTitle);
+    EXPECT_EQ(findChartPart(d, key + 1, chartpartid::firstTitle), nullptr) << "another chart's key";
+    EXPECT_EQ(findChartPart(d, key, 12345), nullptr);
+    EXPECT_EQ(chartOuterGroupNumber(d, key), 0);
+    Rect bounds{};
+    unionChartPartBounds(d, key, &bounds);
+    for (int32_t i = 2; i < n; ++i)
+        EXPECT_TRUE(encloses(bounds, at(i)->bounds)) << "element " << i << " outside the chart's bounds";
+    EXPECT_FALSE(encloses(bounds, at(1)->bounds));
+
+    // The recalculation takes the parts out and puts the new ones where they were.
+    d->modified = 0;
+    EXPECT_EQ(removeChartParts(d, key), 2);
+    ASSERT_EQ(count(), 2) << "every part and every member went";
+    EXPECT_EQ(at(1)->bounds.x, -90000);
+    EXPECT_EQ(at(2)->bounds.x, 80000);
+    EXPECT_EQ(d->modified, 1);
+    EXPECT_EQ(findChartPart(d, key, chartpartid::firstTitle), nullptr);
+    unionChartPartBounds(d, key, &bounds);
+    EXPECT_EQ(bounds.w, 0);
+    EXPECT_EQ(removeChartParts(d, key), 0) << "nothing left to remove";
+
+    ASSERT_EQ(insertChartOutput(frame, chart, 2, 0), 1);
+    EXPECT_EQ(count(), n) << "the same output again, not doubled";
+    EXPECT_EQ(at(count())->bounds.x, 80000) << "back at its place in the stacking order";
+    expectChartParts(2, count() - 1, key, 0);
+    EXPECT_EQ(count() - 2, output);
 }
 
 // A create operation that refuses the k-th element it is asked for.
