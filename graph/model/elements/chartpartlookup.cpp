@@ -1,6 +1,7 @@
 // Finding and removing the chart parts of one chart.
 #include "graph/model/elements/chartpartlookup.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "graph/model/element.h"
@@ -21,7 +22,7 @@ ChartPartElement* registeredPart(RecordList* list, int16_t number, int32_t chart
 }
 
 bool isNumberOf(const std::vector<bool>& numbers, int16_t number) {
-    return number > 0 && static_cast<size_t>(number) < numbers.size() && numbers[static_cast<size_t>(number)];
+    return number > 0 && static_cast<std::size_t>(number) < numbers.size() && numbers[static_cast<std::size_t>(number)];
 }
 
 } // namespace
@@ -73,11 +74,11 @@ int32_t removeChartParts(GraphDocument* d, int32_t chartKey) {
     if (!d || !d->elements || chartKey == 0) return 0;
     RecordList* list = d->elements;
     // The own numbers of the chart's parts, looked up per element in one pass.
-    std::vector<bool> ofChart(static_cast<size_t>(list->groupSlots) + 1, false);
+    std::vector<bool> ofChart(static_cast<std::size_t>(list->groupSlots) + 1, false);
     bool any = false;
     for (int16_t number = 1; number > 0 && number <= list->groupSlots; ++number) {
         if (registeredPart(list, number, chartKey)) {
-            ofChart[static_cast<size_t>(number)] = true;
+            ofChart[static_cast<std::size_t>(number)] = true;
             any = true;
         }
     }
