@@ -144,18 +144,17 @@ constexpr TableWindowOps kFakeOps{
     .askRolePattern = askRolePattern,
 };
 
-// The same without the import, whose empty slot reads delimited text.
-constexpr TableWindowOps kFakeOpsWithoutImport = [] {
-    TableWindowOps ops = kFakeOps;
-    ops.importTableFile = nullptr;
-    return ops;
-}();
-
 } // namespace
 
 void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
 
-void installFakeTableWindowOpsWithoutImport() { setTableWindowOps(&kFakeOpsWithoutImport); }
+void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFile) import) {
+    // Global: the table handed to the model is kept, not copied.
+    static TableWindowOps withImport;
+    withImport = kFakeOps;
+    withImport.importTableFile = import;
+    setTableWindowOps(&withImport);
+}
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;

@@ -80,8 +80,9 @@ extern std::vector<std::string> fakeRecentFiles;
 // Installs the fake window operations; cell texts measure 7 pixels a
 // character, rich texts 10 pixels a character and 14 pixels a line.
 void installFakeTableWindowOps();
-// The same with the import slot empty (the stand-in reader of delimited text).
-void installFakeTableWindowOpsWithoutImport();
+// The same with `import` in the import slot (the program's table import in
+// the tests that link it).
+void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFile) import);
 
 // Undo and redo through the fake undo list, as the window library does.
 bool undoTable(FakeTableWindow& w);
