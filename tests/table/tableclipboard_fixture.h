@@ -74,14 +74,9 @@ protected:
         std::filesystem::remove_all(dir);
         TableTest::TearDown();
     }
+    // One undo step as in TableTest, the undo list emptied after it.
     void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns) {
-        ASSERT_EQ(fake.undoList.size(), 1u);
-        EXPECT_EQ(fake.undoList[0].menuText, menuText);
-        const std::string after = snapshot();
-        ASSERT_TRUE(undoTable(fake));
-        EXPECT_EQ(snapshot(lines, columns), before);
-        ASSERT_TRUE(redoTable(fake));
-        EXPECT_EQ(snapshot(), after);
+        TableTest::expectOneUndoStep(menuText, before, lines, columns);
         clearFakeUndoList(fake);
     }
 };

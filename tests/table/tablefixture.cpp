@@ -214,6 +214,16 @@ void TableTest::TearDown() {
 
 std::string TableTest::snapshot(int32_t lines, int32_t columns) const { return tableSnapshot(doc, lines, columns); }
 
+void TableTest::expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns) {
+    ASSERT_EQ(fake.undoList.size(), 1u);
+    EXPECT_EQ(fake.undoList[0].menuText, menuText);
+    const std::string after = snapshot();
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(snapshot(lines, columns), before);
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_EQ(snapshot(), after);
+}
+
 std::string tableSnapshot(const TableDocument* doc, int32_t lines, int32_t columns) {
     if (lines < 0) lines = doc->lineCount;
     if (columns < 0) columns = doc->columnCount;

@@ -104,4 +104,8 @@ protected:
     // tableSnapshot of the document (with limits where an undo leaves a
     // table larger than it was, as after a paste that grew it).
     std::string snapshot(int32_t lines = -1, int32_t columns = -1) const;
+    // The edit left one undo step with the menu text, and undoing it gives
+    // back the table as it was (the first lines x columns: undo does not
+    // shrink the table), redo the table after the edit.
+    void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns);
 };
