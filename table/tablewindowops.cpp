@@ -8,7 +8,6 @@
 #include "table/formulacode.h"
 #include "table/formulalink.h"
 #include "table/tabledocument.h"
-#include "table/textimportstandin.h"
 
 namespace {
 // Global: the seam's one table, set at start-up by setTableWindowOps.
@@ -70,9 +69,9 @@ void publishColourModel(int16_t model) {
 
 int16_t runTableImport(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                        int16_t redraw, int16_t ownEditGroup, int16_t label, int16_t clipboard) {
-    if (ops().importTableFile)
-        return ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup, label, clipboard);
-    return readTextIntoTable(doc, path, options, redraw, ownEditGroup);
+    return ops().importTableFile
+               ? ops().importTableFile(doc, path, optionString, options, redraw, ownEditGroup, label, clipboard)
+               : 0;
 }
 
 int16_t runTableInsert(TableDocument* doc, const char* path, int16_t redraw, int16_t ownEditGroup) {

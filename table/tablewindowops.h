@@ -56,9 +56,8 @@ struct TableWindowOps {
     // import is one undoable edit, with label the imported columns are
     // finished (titles from the file name, cursor, roles); clipboard marks
     // data pasted from the clipboard, whose work file has no name of its own
-    // and never labels a column. Empty: delimited text is read by the
-    // stand-in reader (table/textimportstandin.h), other kinds are not
-    // imported (0).
+    // and never labels a column. Empty: nothing is imported, the table
+    // stays as it was (0).
     int16_t (*importTableFile)(TableDocument* doc, const char* path, const char* optionString, ImportOptions* options,
                                int16_t redraw, int16_t ownEditGroup, int16_t label, int16_t clipboard);
     // Inserts the cells of a table document (QTF) at the cursor, as one

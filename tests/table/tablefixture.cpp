@@ -144,18 +144,17 @@ constexpr TableWindowOps kFakeOps{
     .askRolePattern = askRolePattern,
 };
 
-// The same without the import, whose empty slot reads delimited text.
-constexpr TableWindowOps kFakeOpsWithoutImport = [] {
-    TableWindowOps ops = kFakeOps;
-    ops.importTableFile = nullptr;
-    return ops;
-}();
-
 } // namespace
 
 void installFakeTableWindowOps() { setTableWindowOps(&kFakeOps); }
 
-void installFakeTableWindowOpsWithoutImport() { setTableWindowOps(&kFakeOpsWithoutImport); }
+void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFile) import) {
+    // Global: the table handed to the model is kept, not copied.
+    static TableWindowOps withImport;
+    withImport = kFakeOps;
+    withImport.importTableFile = import;
+    setTableWindowOps(&withImport);
+}
 
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
@@ -214,6 +213,16 @@ void TableTest::TearDown() {
 }
 
 std::string TableTest::snapshot(int32_t lines, int32_t columns) const { return tableSnapshot(doc, lines, columns); }
+
+void TableTest::expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns) {
+    ASSERT_EQ(fake.undoList.size(), 1u);
+    EXPECT_EQ(fake.undoList[0].menuText, menuText);
+    const std::string after = snapshot();
+    ASSERT_TRUE(undoTable(fake));
+    EXPECT_EQ(snapshot(lines, columns), before);
+    ASSERT_TRUE(redoTable(fake));
+    EXPECT_EQ(snapshot(), after);
+}
 
 std::string tableSnapshot(const TableDocument* doc, int32_t lines, int32_t columns) {
     if (lines < 0) lines = doc->lineCount;

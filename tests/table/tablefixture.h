@@ -80,8 +80,9 @@ extern std::vector<std::string> fakeRecentFiles;
 // Installs the fake window operations; cell texts measure 7 pixels a
 // character, rich texts 10 pixels a character and 14 pixels a line.
 void installFakeTableWindowOps();
-// The same with the import slot empty (the stand-in reader of delimited text).
-void installFakeTableWindowOpsWithoutImport();
+// The same with `import` in the import slot (the program's table import in
+// the tests that link it).
+void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFile) import);
 
 // Undo and redo through the fake undo list, as the window library does.
 bool undoTable(FakeTableWindow& w);
@@ -103,4 +104,8 @@ protected:
     // tableSnapshot of the document (with limits where an undo leaves a
     // table larger than it was, as after a paste that grew it).
     std::string snapshot(int32_t lines = -1, int32_t columns = -1) const;
+    // The edit left one undo step with the menu text, and undoing it gives
+    // back the table as it was (the first lines x columns: undo does not
+    // shrink the table), redo the table after the edit.
+    void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns);
 };

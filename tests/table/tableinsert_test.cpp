@@ -61,18 +61,6 @@ protected:
         TableTest::SetUp();
         switchTableUndo(doc, 1);
     }
-    // The edit left one undo step with the menu text, and undoing it gives
-    // back the table as it was (the first lines x columns: undo does not
-    // shrink the table), redo the table after the edit.
-    void expectOneUndoStep(StringId menuText, const std::string& before, int32_t lines, int32_t columns) {
-        ASSERT_EQ(fake.undoList.size(), 1u);
-        EXPECT_EQ(fake.undoList[0].menuText, menuText);
-        const std::string after = snapshot();
-        ASSERT_TRUE(undoTable(fake));
-        EXPECT_EQ(snapshot(lines, columns), before);
-        ASSERT_TRUE(redoTable(fake));
-        EXPECT_EQ(snapshot(), after);
-    }
 };
 
 TEST_F(InsertDeleteTest, InsertingLinesGrowsTheTableAndMovesWholeLines) {

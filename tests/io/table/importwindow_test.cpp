@@ -1,6 +1,7 @@
 // The table import as a user meets it: files dropped on a real table window
 // on the headless window system, text pasted from another program, and the
-// window's own undo list giving the table back.
+// window's own undo list giving the table back; foreign files opened in
+// table windows.
 #include <string>
 
 #include "framework/windows/clipboard.h"
@@ -166,6 +167,53 @@ TEST_F(ImportWindowTest, AMissingDroppedFileIsReportedAndTheTableStays) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
     EXPECT_EQ(tableSnapshot(table), before);
     EXPECT_EQ(peekUndoEntry(window)->textId, ids::table::cellText);
+}
+
+TEST_F(ImportWindowTest, ADroppedCsvFileIsReadAtTheSelection) {
+    const std::string path = dir.write("dropped.csv", "1,2\n3,4\n");
+    cursorAt(5, 1);
+    ASSERT_EQ(drop(path), 1);
+    EXPECT_EQ(cell(5, 1), "1");
+    EXPECT_EQ(cell(5, 2), "2");
+    EXPECT_EQ(cell(6, 1), "3");
+    EXPECT_EQ(cell(6, 2), "4");
+}
+
+// Opening foreign files in table windows, with no window open before.
+class ForeignFileOpenTest : public TableWindowTest {
+protected:
+    void SetUp() override {
+        TableWindowTest::SetUp();
+        setTableWindowOps(tableImportServices());
+        setImportHostOps(&kConfirmingHost);
+        setImportFormatOps(&kImportFormatOps);
+    }
+    void TearDown() override {
+        setImportHostOps(nullptr);
+        setImportFormatOps(nullptr);
+        TableWindowTest::TearDown();
+        installMessageRecorder();
+    }
+};
+
+TEST_F(ForeignFileOpenTest, AForeignFileIsImportedIntoTheUnusedWindowOrANewOne) {
+    const std::string csv = dir.write("Werte.csv", "x;y\n1;2\n3;4\n");
+    QplWindow* unused = open("");
+    QplWindow* w = open(csv, 0, "SEP=;");
+    ASSERT_EQ(w, unused) << "the unused untitled window takes the import";
+    const TableDocument* d = doc(w);
+    EXPECT_STREQ(getCellText(d, 1, 1), "x");
+    EXPECT_STREQ(getCellText(d, 3, 2), "4");
+    EXPECT_EQ(countTables(), 1);
+
+    // Now that it holds data, the next import opens a window of its own;
+    // one that fails (the file is gone) leaves that window open.
+    doc(w)->flags |= tableflag::modified;
+    clearShownMessages();
+    EXPECT_EQ(open(dir.file("Fehlt.csv")), nullptr);
+    EXPECT_EQ(countTables(), 2);
+    EXPECT_FALSE(shownMessageIds().empty());
+    doc(w)->flags &= static_cast<uint8_t>(~tableflag::modified);
 }
 
 } // namespace

@@ -498,6 +498,8 @@ TEST_F(TableContextMenuTest, TheCellMenuSelectsTheClickedCellOrKeepsTheSelection
 }
 
 TEST_F(TableContextMenuTest, PasteIsEnabledByTheClipboard) {
+    // The clipboard keeps the copied block, as in the program.
+    startTableModule();
     put(2, 2, "x");
     const bool before = canPaste() != 0;
     SeenMenu m = cellMenu(2, 2, cellmenu::copy);
@@ -505,6 +507,7 @@ TEST_F(TableContextMenuTest, PasteIsEnabledByTheClipboard) {
     m = cellMenu(4, 4, cellmenu::paste);
     EXPECT_TRUE(m.find(cellmenu::paste)->enabled);
     EXPECT_EQ(cell(4, 4), "x");
+    endTableModule();
 }
 
 // Opening the menus on a table of a million lines and many columns, with

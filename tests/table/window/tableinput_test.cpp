@@ -492,12 +492,12 @@ TEST_F(TableInputTest, ADroppedCsvFileReachesTheImportAndAGraphIsRefused) {
     EXPECT_EQ(tableinputtest::importCalls()[0].path, csv);
     EXPECT_EQ(cell(2, 1), "imported");
 
-    // Without a slot the stand-in reader puts the values at the selection.
+    // Without a slot nothing is imported and the drop fails.
     setTableWindowOps(&tableinputtest::windowOps());
     selectOne(5, 1);
-    EXPECT_EQ(sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0), 1);
-    EXPECT_EQ(cell(5, 1), "1");
-    EXPECT_EQ(cell(6, 2), "4");
+    EXPECT_EQ(sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0), 0);
+    EXPECT_EQ(cell(5, 1), "");
+    EXPECT_EQ(cell(6, 2), "");
     std::remove(csv.c_str());
 }
 

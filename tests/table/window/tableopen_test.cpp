@@ -206,26 +206,6 @@ TEST_F(TableOpenTest, AHiddenTableIsNotShownAndReusesNoWindow) {
     EXPECT_EQ(countWindows(qpltype::document, kTableWindowKind, 1), 1);
 }
 
-TEST_F(TableOpenTest, AForeignFileIsImportedIntoTheUnusedWindowOrANewOne) {
-    const std::string csv = dir.write("Werte.csv", "x;y\n1;2\n3;4\n");
-    QplWindow* unused = open("");
-    QplWindow* w = open(csv, 0, "SEP=;");
-    ASSERT_EQ(w, unused) << "the unused untitled window takes the import";
-    const TableDocument* d = doc(w);
-    EXPECT_STREQ(getCellText(d, 1, 1), "x");
-    EXPECT_STREQ(getCellText(d, 3, 2), "4");
-    EXPECT_EQ(countTables(), 1);
-
-    // Now that it holds data, the next import opens a window of its own;
-    // one that fails (the file is gone) leaves that window open.
-    doc(w)->flags |= tableflag::modified;
-    clearShownMessages();
-    EXPECT_EQ(open(dir.file("Fehlt.csv")), nullptr);
-    EXPECT_EQ(countTables(), 2);
-    EXPECT_FALSE(shownMessageIds().empty());
-    doc(w)->flags &= static_cast<uint8_t>(~tableflag::modified);
-}
-
 TEST_F(TableOpenTest, TheModelReachesItsWindowsUndoListAndPlace) {
     QplWindow* w = open("");
     TableDocument* d = doc(w);
