@@ -164,10 +164,13 @@ TEST_F(ChartOutputTest, TheChartsPartsAreFoundBoundedAndReplacedInPlace) {
     EXPECT_EQ(bounds.w, 0);
     EXPECT_EQ(removeChartParts(d, key), 0) << "nothing left to remove";
 
-    ASSERT_EQ(insertChartOutput(frame, chart, 2, 0), 1);
+    // The output was used up by the insertion; the computation makes it anew.
+    ComputedChart again("diagram-both-y", frame);
+    ASSERT_TRUE(again.computed());
+    ASSERT_EQ(insertChartOutput(frame, again.chart(), 2, 0), 1);
     EXPECT_EQ(count(), n) << "the same output again, not doubled";
     EXPECT_EQ(at(count())->bounds.x, 80000) << "back at its place in the stacking order";
-    expectChartParts(2, count() - 1, key, 0);
+    expectChartParts(2, count() - 1, chartKey(again.chart()), 0);
     EXPECT_EQ(count() - 2, output);
 }
 
