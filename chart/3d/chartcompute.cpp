@@ -2,9 +2,12 @@
 // graph editor and the table.
 #include "chart/3d/chartcompute.h"
 
+#include "chart/3d/chartview.h"
+
 #include "chart/layout/columncheck.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
+#include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartkey.h"
@@ -73,7 +76,10 @@ constexpr ChartComputeOps kProgramChartCompute{
 
 const ChartComputeOps* programChartComputeOps() { return &kProgramChartCompute; }
 
-void installChartCompute() { setChartComputeOps(&kProgramChartCompute); }
+void installChartCompute() {
+    setChartComputeOps(&kProgramChartCompute);
+    setChartTextOps(programChartTextOps());
+}
 
 void removeChartFromPage(GraphDocument* document, Chart* chart) {
     if (!document || !chart) return;

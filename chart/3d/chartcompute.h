@@ -9,7 +9,8 @@ struct GraphDocument;
 
 // The table the program installs.
 const ChartComputeOps* programChartComputeOps();
-// Installs it into the chart model; the shell calls this at start-up.
+// Installs it into the chart model, and the chart view questions into the
+// chart layout; the shell calls this at start-up.
 void installChartCompute();
 
 // Takes the chart's chart-part elements out of the document (the graph

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "chart/3d/chartcompute.h"
+#include "chart/3d/chartview.h"
+#include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
@@ -17,6 +19,7 @@
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphsave.h"
+#include "graph/editor/units.h"
 #include "resources/stringids.h"
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
@@ -203,6 +206,26 @@ TEST_F(ChartRecalcInWindow, NoSaveOrCloseRunsInsideAComputation) {
     EXPECT_EQ(saveGraphDocument(d, savePath.c_str(), 0, 0), 1);
     EXPECT_TRUE(std::filesystem::exists(savePath));
     std::filesystem::remove(savePath);
+}
+
+TEST_F(ChartRecalcInWindow, TextsAreMeasuredOnTheViewThatShowsTheChart) {
+    setChartTextOps(programChartTextOps());
+    d->pageWidth = cmToUnits(42.0);
+    d->pageHeight = cmToUnits(29.7);
+    double page[4] = {};
+    getChartPageRectCm(chart, page);
+    EXPECT_DOUBLE_EQ(page[2], 42.0);
+    EXPECT_DOUBLE_EQ(page[3], 29.7);
+    EXPECT_EQ(programChartTextOps()->getMeasureContext(chart), d->viewVgc);
+
+    // A chart no window shows: the screen context and the fallback paper.
+    chart->owner = nullptr;
+    EXPECT_EQ(programChartTextOps()->getMeasureContext(chart), nullptr);
+    getChartPageRectCm(chart, page);
+    EXPECT_DOUBLE_EQ(page[2], 21.0);
+    EXPECT_DOUBLE_EQ(page[3], 29.7);
+    chart->owner = v;
+    setChartTextOps(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+// The chart layout's questions about the window that shows a chart: the
+// view context its texts are measured on and the size of its page.
+#include "chart/3d/chartview.h"
+
+#include "chart/layout/textextent.h"
+#include "chart/model/chart.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/units.h"
+#include "graph/model/graphdocument.h"
+
+namespace {
+
+GraphDocument* documentShowing(const Chart* chart) {
+    return chart ? graphDocumentOf(static_cast<const QplWindow*>(chart->owner)) : nullptr;
+}
+
+// No window (a pipe session's batch, the dump tool): the screen context.
+Vgc* viewContextOf(const Chart* chart) {
+    const GraphDocument* document = documentShowing(chart);
+    return document ? document->viewVgc : nullptr;
+}
+
+void pageOf(const Chart* chart, double rect[4]) {
+    const GraphDocument* document = documentShowing(chart);
+    if (!document || document->pageWidth <= 0 || document->pageHeight <= 0) {
+        // The fallback paper, A4 upright.
+        rect[0] = 0;
+        rect[1] = 0;
+        rect[2] = 21.0;
+        rect[3] = 29.7;
+        return;
+    }
+    rect[0] = 0;
+    rect[1] = 0;
+    rect[2] = unitsToCm(document->pageWidth);
+    rect[3] = unitsToCm(document->pageHeight);
+}
+
+constexpr ChartTextOps kProgramChartText{
+    .getMeasureContext = viewContextOf,
+    .getPageRectCm = pageOf,
+};
+
+} // namespace
+
+const ChartTextOps* programChartTextOps() { return &kProgramChartText; }
