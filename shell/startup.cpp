@@ -228,6 +228,7 @@ void updateChartListInView(QplWindow* view, DynArray* list, intptr_t completion)
 void freeChartOfView(QplWindow* view, Chart* chart) {
     freeChartParts(view, chart, chartparts::unplaced | chartparts::fromDocument);
 }
+void freeChartOfClosedDocument(Chart* chart) { freeChartParts(nullptr, chart, chartparts::unplaced); }
 
 // What graph windows ask of the program: the graph file reader, the system
 // texts, the conversion of computed charts into elements, the chart
@@ -243,6 +244,7 @@ constexpr GraphServiceOps kGraphServices{
     .removeChartElements = removeChartFromPage,
     .recalculateChart = recalculateChartInView,
     .freeChart = freeChartOfView,
+    .freeDocumentChart = freeChartOfClosedDocument,
     .importDroppedFile = importDroppedFile,
     .handleChartRequest = handleChartRequest,
     .updateChartList = updateChartListInView,

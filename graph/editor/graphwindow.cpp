@@ -139,6 +139,11 @@ void freeGraphDocument(GraphDocument* d) {
     closeGraphPalettes(d);
     if (d->viewVgc) closeVgc(d->viewVgc);
     if (d->overlayVgc) closeVgc(d->overlayVgc);
+    // The document owns the charts of its list; their records belong to the
+    // chart modules.
+    if (serviceOps && serviceOps->freeDocumentChart)
+        for (int32_t i = 0; i < d->charts.count; ++i)
+            serviceOps->freeDocumentChart(static_cast<Chart*>(getArrayPtr(&d->charts, i)));
     freeArray(&d->charts);
     freeArray(&d->selectionRefs);
     freeArray(&d->comment);

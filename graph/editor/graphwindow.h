@@ -64,6 +64,9 @@ struct GraphServiceOps {
     // Frees the chart with all its parts and takes it out of the document's
     // chart list. Empty: the chart is only taken out of the list.
     void (*freeChart)(QplWindow* view, Chart* chart);
+    // Frees a chart of a document that is being freed, with all its parts;
+    // the document is not touched. Empty: the chart is not freed.
+    void (*freeDocumentChart)(Chart* chart);
     // Imports a file dropped on the view at the point (x in the high, y from
     // the top in the low 16 bits). 1 when it was taken. Empty: 0, refused.
     int16_t (*importDroppedFile)(QplWindow* view, const char* path, int32_t point);

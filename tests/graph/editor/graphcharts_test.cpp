@@ -120,11 +120,14 @@ void recordFree(QplWindow* view, Chart* chart) {
     calls.push_back("free");
     removeChartFromGraph(graphDocumentOf(view)->frameWindow, chart);
 }
+std::vector<Chart*> freedWithDocument;
+void recordDocumentFree(Chart* chart) { freedWithDocument.push_back(chart); }
 constexpr GraphServiceOps kChartServices{.chartOutputToElements = convertOutput,
                                          .takeNewChartFlag = takeNewFlag,
                                          .removeChartElements = recordRemoval,
                                          .recalculateChart = recordRecalculation,
-                                         .freeChart = recordFree};
+                                         .freeChart = recordFree,
+                                         .freeDocumentChart = recordDocumentFree};
 
 class GraphChartsTest : public GraphWindowTest {
 protected:
@@ -135,6 +138,7 @@ protected:
         setGraphServiceOps(&kChartServices);
         output = Output{};
         calls.clear();
+        freedWithDocument.clear();
         frame = openNew();
         ASSERT_NE(frame, nullptr);
         d = doc(frame);
@@ -307,6 +311,17 @@ TEST_F(GraphChartsTest, TheChartListAddsRemovesAndRecordsOnlyWithUndoOn) {
     FakeChart absent{};
     removeChartFromGraph(frame, asChart(&absent));
     EXPECT_EQ(listed(), (std::vector<Chart*>{asChart(&b), asChart(&a)}));
+}
+
+TEST_F(GraphChartsTest, ClosingTheWindowFreesEveryChartOfItsList) {
+    FakeChart a{}, b{}, removed{};
+    ASSERT_EQ(addChartToGraph(frame, asChart(&a)), 1);
+    ASSERT_EQ(addChartToGraph(frame, asChart(&removed)), 1);
+    ASSERT_EQ(addChartToGraph(frame, asChart(&b)), 1);
+    removeChartFromGraph(frame, asChart(&removed));
+    destroyWindow(frame);
+    frame = nullptr;
+    EXPECT_EQ(freedWithDocument, (std::vector<Chart*>{asChart(&a), asChart(&b)}));
 }
 
 TEST_F(GraphChartsTest, WithoutAConverterNothingIsInserted) {
