@@ -99,6 +99,8 @@ int16_t sniffExcelVersion(TableDocument*, const char* path) {
     static constexpr unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     have = std::fread(block, 1, sizeof kCompound, stream.handle);
     if (have == sizeof kCompound && std::memcmp(block, kCompound, sizeof kCompound) == 0) version = 8;
+    // A BIFF2 sheet begins with its own BOF word.
+    if (have >= 2 && block[0] == 0x09 && block[1] == 0x00) version = 4;
     while (version < 0) {
         const size_t got = std::fread(block + have, 1, sizeof block - have, stream.handle);
         if (got == 0) break;
