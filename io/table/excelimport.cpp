@@ -165,7 +165,8 @@ int16_t fillTableFromExcel(ExcelReader* reader, const char* path, const char* sh
     reader->recordBudget = 2 * static_cast<int64_t>(reader->stream.size() / 4) + 64;
     int32_t lastColumn = -1;
     bool ok = true;
-    if (sheetName && *sheetName != '*') {
+    // No name (or an empty one, as a dropped file brings) reads every sheet.
+    if (sheetName && *sheetName && *sheetName != '*') {
         const int32_t index = findExcelSheet(reader, sheetName);
         if (index < 0) {
             reader->problems |= excelproblem::readError;

@@ -123,7 +123,8 @@ int32_t findExcelSheet(const ExcelReader* reader, const char* name);
 // textInRow0 and textInColumn0. 1, or 0 when the worksheet cannot be read.
 int16_t readExcelPreview(ExcelReader* reader, int32_t sheet, int16_t rows, int16_t columns, int16_t cellWidth);
 // Writes the worksheet `sheetName`, or every listed worksheet side by side
-// when the name is null or begins with '*', into the table at its cursor.
+// when the name is null, empty or begins with '*', into the table at its
+// cursor.
 // With `label` the imported columns are finished (finishTableImport). 1, or
 // 0 with the problem flags set.
 int16_t fillTableFromExcel(ExcelReader* reader, const char* path, const char* sheetName, const ImportOptions* options,

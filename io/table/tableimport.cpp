@@ -97,10 +97,11 @@ int16_t sniffExcelVersion(TableDocument*, const char* path) {
     // A compound document holds a workbook: its sector tables, read as
     // words, may hold an older sheet's BOF word anywhere.
     static constexpr unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    have = std::fread(block, 1, sizeof kCompound, stream.handle);
-    if (have == sizeof kCompound && std::memcmp(block, kCompound, sizeof kCompound) == 0) version = 8;
+    const size_t head = std::fread(block, 1, sizeof kCompound, stream.handle);
+    if (head == sizeof kCompound && std::memcmp(block, kCompound, sizeof kCompound) == 0) version = 8;
     // A BIFF2 sheet begins with its own BOF word.
-    if (have >= 2 && block[0] == 0x09 && block[1] == 0x00) version = 4;
+    if (head >= 2 && block[0] == 0x09 && block[1] == 0x00) version = 4;
+    std::fseek(stream.handle, 0, SEEK_SET);
     while (version < 0) {
         const size_t got = std::fread(block + have, 1, sizeof block - have, stream.handle);
         if (got == 0) break;

@@ -296,6 +296,7 @@ TEST_F(ExcelTest, HiddenSheetsAreNotOfferedAndPreviewIsCut) {
     EXPECT_EQ(std::string("Gr\x81\xE1" "e 0 |\x81" "0      |"), reader.preview[0]);
     EXPECT_EQ(std::string("xxxxxxx") + reader.preview[7][16] + "|", reader.preview[7].substr(9));
     EXPECT_NE('\x81', reader.preview[7][16]) << "the text is cut, not the last character kept";
+    EXPECT_TRUE(reader.previewBound) << "the first cell below row 9 ends the preview";
     EXPECT_TRUE(reader.textInRow0);
     EXPECT_TRUE(reader.textInColumn0);
     EXPECT_EQ("a/b//c 8|", reader.preview[8].substr(0, 9)) << "slashes are plain in the preview";
@@ -321,6 +322,30 @@ TEST_F(ExcelTest, AllSheetsSideBySideAndSkippedRows) {
     ASSERT_EQ(1, import(fixture("book.xls"), "Numbers", importopt::linkFormulas));
     getColumnRecord(doc, 2, &record);
     EXPECT_EQ("LINK(\"" + fixture("book.xls") + "\",\"Numbers\",2)", record.formula);
+}
+
+TEST_F(ExcelTest, XfParentsAndFontFlagsAsXlrdReadsThem) {
+    for (const char* name : {"book.xls", "book1904.xls"}) {
+        ExcelReader reader;
+        ASSERT_EQ(1, openExcelReader(&reader, doc, fixture(name).c_str()));
+        ASSERT_EQ(1, readExcelWorkbook(&reader));
+        std::ifstream in(fixture(name) + ".xfs");
+        size_t index = 0;
+        int style = 0, parent = 0, fontFlag = 0, font = 0;
+        while (in >> style >> parent >> fontFlag >> font) {
+            ASSERT_LT(index, reader.book.xfs.size());
+            const ExcelXf& xf = reader.book.xfs[index];
+            EXPECT_EQ(style != 0, xf.style) << name << " XF " << index;
+            EXPECT_EQ(parent, xf.parent) << name << " XF " << index;
+            // A style XF's bit says the attribute is ignored; a cell XF's that it is its own.
+            EXPECT_EQ(style ? fontFlag == 0 : fontFlag != 0, xf.fontApplies) << name << " XF " << index;
+            EXPECT_EQ(font, xf.font) << name << " XF " << index;
+            ++index;
+        }
+        EXPECT_EQ(reader.book.xfs.size(), index);
+        EXPECT_GT(index, 20u);
+        closeExcelReader(&reader);
+    }
 }
 
 } // namespace
