@@ -137,12 +137,12 @@ int32_t findCellFormat(ExcelBook* book, uint16_t xfIndex, int* formatClass) {
     if ((id >= 1 && id <= 4) || (id >= 9 && id <= 13) || (id >= 37 && id <= 40) || id == 48)
         *formatClass = excelclass::number;
     if (xf.formatIndex == -1) {
-        xf.formatIndex = -3;
-        for (size_t i = 0; i < book->formats.size(); ++i)
-            if (book->formats[i].id == id) {
-                xf.formatIndex = static_cast<int32_t>(i);
-                break;
-            }
+        if (book->formatById.empty()) {
+            book->formatById.assign(65536, -1);
+            for (size_t i = book->formats.size(); i-- > 0;)
+                book->formatById[book->formats[i].id] = static_cast<int32_t>(i);
+        }
+        xf.formatIndex = book->formatById[id] >= 0 ? book->formatById[id] : -3;
     }
     if (xf.formatIndex < 0) return -1;
     const uint8_t kind = book->formats[static_cast<size_t>(xf.formatIndex)].kind;
@@ -152,54 +152,65 @@ int32_t findCellFormat(ExcelBook* book, uint16_t xfIndex, int* formatClass) {
     return xf.formatIndex;
 }
 
-namespace {
-
-// The XF whose font a cell XF takes, walking up its parents; -1 for none.
-int32_t findFontXf(const ExcelBook& book, uint16_t start) {
+int32_t findFontXf(ExcelBook* book, uint16_t start) {
+    std::vector<ExcelXf>& xfs = book->xfs;
+    if (start >= xfs.size()) return -1;
+    constexpr int32_t unknown = -2, walking = -3;
+    // The walk from an XF that takes no font of its own and whose parent
+    // takes none either goes on as the walk from the parent's parent: follow
+    // that chain to an XF whose answer is known, then hand the answer back.
+    std::vector<uint16_t> chain;
+    int32_t answer = -1;
     size_t index = start;
-    // Each step moves to a parent: more steps than XFs is a cycle.
-    for (size_t steps = 0; steps <= book.xfs.size() && index < book.xfs.size(); ++steps) {
-        const ExcelXf& xf = book.xfs[index];
-        if (xf.style) return xf.fontApplies ? static_cast<int32_t>(index) : -1;
-        if (xf.fontApplies) return static_cast<int32_t>(index);
-        if (xf.parent >= book.xfs.size()) return -1;
-        const ExcelXf& parent = book.xfs[xf.parent];
-        if (parent.fontApplies) return xf.parent;
-        index = parent.parent;
+    for (;;) {
+        if (index >= xfs.size()) break;
+        ExcelXf& xf = xfs[index];
+        if (xf.fontXf == walking) break; // a cycle: no font
+        if (xf.fontXf != unknown) {
+            answer = xf.fontXf;
+            break;
+        }
+        if (xf.style) {
+            answer = xf.fontApplies ? static_cast<int32_t>(index) : -1;
+            xf.fontXf = answer;
+            break;
+        }
+        if (xf.fontApplies) {
+            answer = static_cast<int32_t>(index);
+            xf.fontXf = answer;
+            break;
+        }
+        if (xf.parent >= xfs.size()) {
+            xf.fontXf = -1;
+            break;
+        }
+        if (xfs[xf.parent].fontApplies) {
+            answer = xf.parent;
+            xf.fontXf = answer;
+            break;
+        }
+        xf.fontXf = walking;
+        chain.push_back(static_cast<uint16_t>(index));
+        index = xfs[xf.parent].parent;
     }
-    return -1;
+    for (uint16_t i : chain) xfs[i].fontXf = answer;
+    return xfs[start].fontXf == unknown || xfs[start].fontXf == walking ? answer : xfs[start].fontXf;
 }
 
-} // namespace
-
-bool findCellFont(const ExcelBook& book, const std::vector<ExcelColumnInfo>& columnInfos, uint16_t xf, int32_t column,
-                  uint16_t* font) {
+bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
+    ExcelBook& book = reader->book;
     if (xf < book.xfs.size() && !book.xfs[xf].style) {
-        const int32_t found = findFontXf(book, xf);
+        const int32_t found = findFontXf(&book, xf);
         if (found >= 0) {
             *font = book.xfs[static_cast<size_t>(found)].font;
             return true;
         }
     }
-    for (const ExcelColumnInfo& info : columnInfos) {
-        if (column < info.first || column > info.last || info.xf >= book.xfs.size()) continue;
-        const ExcelXf& infoXf = book.xfs[info.xf];
-        if (infoXf.fontApplies) {
-            *font = infoXf.font;
-            return true;
-        }
-        if (!infoXf.style) {
-            const int32_t found = findFontXf(book, info.xf);
-            if (found < 0) return false;
-            *font = book.xfs[static_cast<size_t>(found)].font;
-            return true;
-        }
+    const int32_t known = reader->columnFonts.empty() ? -1 : reader->columnFonts[static_cast<size_t>(column) & 0xFFFF];
+    if (known >= 0) {
+        *font = static_cast<uint16_t>(known);
+        return true;
     }
-    return false;
-}
-
-bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
-    if (findCellFont(reader->book, reader->columnInfos, xf, column, font)) return true;
     reader->problems |= excelproblem::fontMissing;
     return false;
 }
@@ -212,6 +223,7 @@ bool prepareExcelCells(ExcelReader* reader) {
         if (!makeExcelFormat(*id, builtinExcelFormat(*id), &format)) return false;
         book.formats.push_back(std::move(format));
     }
+    book.formatById.clear(); // made again with the built-in formats
     book.defaultFontMarkup = fontCodes(reader->doc ? reader->doc->fontId : 0);
     for (ExcelFont& font : book.fonts) {
         int16_t style = 0;
@@ -224,6 +236,49 @@ bool prepareExcelCells(ExcelReader* reader) {
     }
     reader->booksBuilt = true;
     return true;
+}
+
+namespace {
+
+int32_t findUndecided(std::vector<int32_t>& next, int32_t column) {
+    int32_t root = column;
+    while (next[static_cast<size_t>(root)] != root) root = next[static_cast<size_t>(root)];
+    while (next[static_cast<size_t>(column)] != root) {
+        const int32_t up = next[static_cast<size_t>(column)];
+        next[static_cast<size_t>(column)] = root;
+        column = up;
+    }
+    return root;
+}
+
+} // namespace
+
+void addColumnInfo(ExcelReader* reader, const ExcelColumnInfo& info) {
+    reader->columnInfos.push_back(info);
+    ExcelBook& book = reader->book;
+    if (info.xf >= book.xfs.size() || info.first > info.last) return;
+    // The record decides its columns unless its XF is a style XF whose font
+    // does not apply: then the search goes on with the next record.
+    const ExcelXf& xf = book.xfs[info.xf];
+    int32_t decided = -2;
+    if (xf.fontApplies) {
+        decided = xf.font;
+    } else if (!xf.style) {
+        const int32_t found = findFontXf(&book, info.xf);
+        decided = found >= 0 ? book.xfs[static_cast<size_t>(found)].font : -1;
+    }
+    if (decided == -2) return;
+    constexpr int32_t kColumns = 65536;
+    if (reader->columnFonts.empty()) {
+        reader->columnFonts.assign(kColumns, -2);
+        reader->nextUndecided.resize(kColumns + 1);
+        for (int32_t c = 0; c <= kColumns; ++c) reader->nextUndecided[static_cast<size_t>(c)] = c;
+    }
+    for (int32_t c = findUndecided(reader->nextUndecided, info.first); c <= info.last;
+         c = findUndecided(reader->nextUndecided, c)) {
+        reader->columnFonts[static_cast<size_t>(c)] = decided;
+        reader->nextUndecided[static_cast<size_t>(c)] = c + 1;
+    }
 }
 
 std::string addFontPrefix(ExcelReader* reader, uint16_t xf, int32_t column, const std::string& text) {
@@ -251,19 +306,29 @@ bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int
     const bool table = reader->previewRows < 0;
     std::string text = string.text;
     if (!string.runs.empty() && table) {
-        // From the last run to the first, so that the positions stay valid.
-        for (size_t r = string.runs.size(); r-- > 0;) {
+        // Each run's markup goes in front of its first character; runs at
+        // one place keep their order.
+        std::vector<size_t> order(string.runs.size());
+        for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return string.runs[a].character < string.runs[b].character;
+        });
+        std::string marked = cell ? cell->markup : std::string();
+        size_t copied = 0;
+        for (size_t r : order) {
             const SstRun& run = string.runs[r];
             const ExcelFont* font = fontOfIndex(reader, run.font);
             if (!font || run.character > text.size()) continue;
-            std::string markup = font->markup;
+            marked.append(text, copied, run.character - copied);
+            copied = run.character;
             if (!reader->useFonts && !font->symbol && r > 0) {
                 const ExcelFont* before = findExcelFont(reader->book, string.runs[r - 1].font);
-                if (before && before->symbol) markup = reader->book.defaultFontMarkup + font->markup;
+                if (before && before->symbol) marked += reader->book.defaultFontMarkup;
             }
-            text.insert(run.character, markup);
+            marked += font->markup;
         }
-        if (cell) text = cell->markup + text;
+        marked.append(text, copied, std::string::npos);
+        text = std::move(marked);
     } else if (table && cell && (reader->useFonts || reader->useFontSizes || cell->symbol)) {
         text = cell->markup + text;
     }

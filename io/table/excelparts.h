@@ -27,6 +27,9 @@ std::string addFontPrefix(ExcelReader* reader, uint16_t xf, int32_t column, cons
 bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int32_t column, std::string* out);
 // kSlashCode as "//" (table cells) or "/" (the preview).
 std::string finishSlashes(const std::string& text, bool table);
+// Adds a COLINFO record's columns: those that no earlier record decided
+// take the font its XF gives (or none), each column decided once.
+void addColumnInfo(ExcelReader* reader, const ExcelColumnInfo& info);
 // The font index of a cell, the font-error problem set when none is found.
 bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font);
 

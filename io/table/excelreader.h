@@ -87,6 +87,11 @@ struct ExcelReader {
     int32_t rowsToSkip = 0;
     int32_t line0 = 0, column0 = 0; // the insertion point in the table
     std::vector<ExcelColumnInfo> columnInfos;
+    // The font the column infos give each column: -2 none decided yet, -1
+    // none; and for skipping decided columns, the next column that may be
+    // undecided (a union-find forest over the 65,536 columns).
+    std::vector<int32_t> columnFonts;
+    std::vector<int32_t> nextUndecided;
     std::vector<ColumnDateState> dateColumns;
     std::vector<ExcelDateCell> dateCells;
     int64_t recordBudget = 0; // records a pass may still read

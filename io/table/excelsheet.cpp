@@ -260,7 +260,7 @@ Step readWorksheetRecord(ExcelReader* reader, ExcelRecord* record, bool* endFoun
             info.xf = record->u16();
             record->at = record->body.size();
             if (!record->ok) return Step::fail;
-            reader->columnInfos.push_back(info);
+            addColumnInfo(reader, info);
             return Step::next;
         }
         default:
@@ -274,6 +274,7 @@ Step readWorksheetRecord(ExcelReader* reader, ExcelRecord* record, bool* endFoun
 
 bool readWorksheet(ExcelReader* reader, const ExcelSheet& sheet, bool write, bool* endFound, bool* noContent) {
     reader->columnInfos.clear();
+    reader->columnFonts.clear();
     reader->dateColumns.clear();
     reader->dateCells.clear();
     reader->dimensionsRead = false;

@@ -135,6 +135,14 @@ TEST_F(ExcelFileTest, FontsAndSizesAsMarkup) {
               cell(2, 1));
 }
 
+TEST_F(ExcelFileTest, ColumnInfosGiveTheFontOfCellsWithoutOne) {
+    ASSERT_EQ(1, import("columnfonts.xls"));
+    EXPECT_EQ(fontCode("Symbol") + "a//b", cell(1, 1));
+    // Column 1 has no column info: the text goes without a font, reported.
+    EXPECT_EQ("1 (TRUE)", cell(1, 2));
+    EXPECT_EQ("|" + problem(ids::table::excelFontMissing), problemReport());
+}
+
 TEST_F(ExcelFileTest, FormulaResultsOfEveryKind) {
     ASSERT_EQ(1, import("formulas.xls"));
     EXPECT_EQ("", problemReport());
