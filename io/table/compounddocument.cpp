@@ -61,7 +61,8 @@ bool readFat(Container* c) {
         seen[difSector] = true;
         const uint8_t* dif = sectorAt(*c, difSector);
         if (!dif) return false;
-        for (uint32_t i = 0; i < perDif && fatList.size() < fatSectors; ++i) fatList.push_back(os::loadLe32(dif + 4 * i));
+        for (uint32_t i = 0; i < perDif && fatList.size() < fatSectors; ++i)
+            fatList.push_back(os::loadLe32(dif + 4 * i));
         difSector = os::loadLe32(dif + 4 * perDif);
     }
     const uint32_t perSector = c->sectorSize / 4;

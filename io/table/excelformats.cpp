@@ -16,13 +16,32 @@ struct Builtin {
 };
 
 constexpr Builtin kBuiltins[] = {
-    {1, "0"},           {2, "0.00"},       {3, "#,##0"},     {4, "#,##0.00"}, {9, "0%"},
-    {10, "0.00%"},      {11, "0.00E+00"},  {12, "# ?/?"},    {13, "# ?\?/??"}, {14, "mdyy"},
-    {15, "dmmmyy"},     {16, "dmmm"},      {17, "mmmyy"},    {18, "hmm AM/PM"},
-    {19, "hmmss AM/PM"}, {20, "hmm"},      {21, "hmmss"},    {22, "mdyy hmm"},
-    {37, "_(#,##0_);(#,##0)"},             {38, "_(#,##0_);[Red](#,##0)"},
-    {39, "_(#,##0.00_);(#,##0.00)"},       {40, "_(#,##0.00_);[Red](#,##0.00)"},
-    {45, "mmss"},       {46, "[h]mmss"},   {47, "mmss.0"},   {48, "##0.0E+0"},
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "# ?/?"},
+    {13, "# ?\?/??"},
+    {14, "mdyy"},
+    {15, "dmmmyy"},
+    {16, "dmmm"},
+    {17, "mmmyy"},
+    {18, "hmm AM/PM"},
+    {19, "hmmss AM/PM"},
+    {20, "hmm"},
+    {21, "hmmss"},
+    {22, "mdyy hmm"},
+    {37, "_(#,##0_);(#,##0)"},
+    {38, "_(#,##0_);[Red](#,##0)"},
+    {39, "_(#,##0.00_);(#,##0.00)"},
+    {40, "_(#,##0.00_);[Red](#,##0.00)"},
+    {45, "mmss"},
+    {46, "[h]mmss"},
+    {47, "mmss.0"},
+    {48, "##0.0E+0"},
 };
 
 bool isTokenChar(char c) { return std::strchr("[adhmsy", c) != nullptr && c != 0; }
@@ -67,7 +86,8 @@ char tokenLetter(char c) {
 void resolveMinuteTokens(ExcelFormat* format, int count) {
     for (int i = 0; i < count; ++i) {
         if (format->letters[i] != 'x') continue;
-        const bool minute = (i > 0 && format->letters[i - 1] == 'h') || (i + 1 < count && format->letters[i + 1] == 's');
+        const bool minute =
+            (i > 0 && format->letters[i - 1] == 'h') || (i + 1 < count && format->letters[i + 1] == 's');
         format->letters[i] = minute ? 'm' : 'M';
     }
 }

@@ -146,9 +146,12 @@ int32_t findCellFormat(ExcelBook* book, uint16_t xfIndex, int* formatClass) {
     }
     if (xf.formatIndex < 0) return -1;
     const uint8_t kind = book->formats[static_cast<size_t>(xf.formatIndex)].kind;
-    if (kind == excelformat::dateTime || kind == excelformat::duration) *formatClass = excelclass::date;
-    else if (kind == excelformat::number) *formatClass = excelclass::number;
-    else *formatClass = excelclass::general;
+    if (kind == excelformat::dateTime || kind == excelformat::duration)
+        *formatClass = excelclass::date;
+    else if (kind == excelformat::number)
+        *formatClass = excelclass::number;
+    else
+        *formatClass = excelclass::general;
     return xf.formatIndex;
 }
 
@@ -216,25 +219,32 @@ bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) 
 }
 
 bool prepareExcelCells(ExcelReader* reader) {
-    if (reader->booksBuilt) return true;
     ExcelBook& book = reader->book;
-    for (const uint16_t* id = kBuiltinExcelFormatIds; *id; ++id) {
-        ExcelFormat format;
-        if (!makeExcelFormat(*id, builtinExcelFormat(*id), &format)) return false;
-        book.formats.push_back(std::move(format));
+    if (!reader->booksBuilt) {
+        for (const uint16_t* id = kBuiltinExcelFormatIds; *id; ++id) {
+            ExcelFormat format;
+            if (!makeExcelFormat(*id, builtinExcelFormat(*id), &format)) return false;
+            book.formats.push_back(std::move(format));
+        }
+        book.formatById.clear(); // made again with the built-in formats
+        for (ExcelFont& font : book.fonts) {
+            int16_t style = 0;
+            if (font.weight > 500) style |= 1;
+            if (font.italic) style |= 2;
+            const int16_t kind = font.family == 18 ? 3 : font.family == 49 ? 2 : font.family == 82 ? 5 : 4;
+            font.fontId = getFontIdByName(style, kind, font.name.c_str(), font.charset, 1);
+            font.symbol = isSymbolFont(font.fontId);
+        }
+        reader->booksBuilt = true;
     }
-    book.formatById.clear(); // made again with the built-in formats
-    book.defaultFontMarkup = fontCodes(reader->doc ? reader->doc->fontId : 0);
-    for (ExcelFont& font : book.fonts) {
-        int16_t style = 0;
-        if (font.weight > 500) style |= 1;
-        if (font.italic) style |= 2;
-        const int16_t kind = font.family == 18 ? 3 : font.family == 49 ? 2 : font.family == 82 ? 5 : 4;
-        font.fontId = getFontIdByName(style, kind, font.name.c_str(), font.charset, 1);
-        font.symbol = isSymbolFont(font.fontId);
-        font.markup = buildFontMarkup(font, reader->useFonts, reader->useFontSizes);
+    // The markups follow the options: the sheet chooser's preview and the
+    // import after it may ask for different ones.
+    const int markupFlags = (reader->useFonts ? 1 : 0) | (reader->useFontSizes ? 2 : 0);
+    if (reader->markupFlags != markupFlags) {
+        book.defaultFontMarkup = fontCodes(reader->doc ? reader->doc->fontId : 0);
+        for (ExcelFont& font : book.fonts) font.markup = buildFontMarkup(font, reader->useFonts, reader->useFontSizes);
+        reader->markupFlags = markupFlags;
     }
-    reader->booksBuilt = true;
     return true;
 }
 
@@ -293,8 +303,10 @@ std::string finishSlashes(const std::string& text, bool table) {
     std::string out;
     out.reserve(text.size() + 8);
     for (char c : text) {
-        if (c == kSlashCode) out += table ? "//" : "/";
-        else out += c;
+        if (c == kSlashCode)
+            out += table ? "//" : "/";
+        else
+            out += c;
     }
     return out;
 }
@@ -310,9 +322,8 @@ bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int
         // one place keep their order.
         std::vector<size_t> order(string.runs.size());
         for (size_t r = 0; r < order.size(); ++r) order[r] = r;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return string.runs[a].character < string.runs[b].character;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return string.runs[a].character < string.runs[b].character; });
         std::string marked = cell ? cell->markup : std::string();
         size_t copied = 0;
         for (size_t r : order) {

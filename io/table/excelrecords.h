@@ -60,8 +60,7 @@ bool readExcelRecord(std::span<const uint8_t> stream, size_t position, ExcelReco
 // (`record` then becomes the last one used); otherwise it must end in the
 // record. Characters are in code page 850 ('?' for what it lacks), every '/'
 // as kSlashCode. False for a string that does not fit.
-bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::string* text,
-                     std::vector<SstRun>* runs);
+bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::string* text, std::vector<SstRun>* runs);
 
 // The text of a string with kSlashCode back to '/'.
 std::string restoreSlashes(std::string text);

@@ -17,8 +17,8 @@ constexpr uint32_t kMaxBound = 65536;
 enum class Step : uint8_t { next, stop, fail };
 
 bool isCellRecord(uint16_t type) {
-    return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk ||
-           type == excelrec::boolErr || type == excelrec::labelSst || type == excelrec::formula;
+    return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk || type == excelrec::boolErr ||
+           type == excelrec::labelSst || type == excelrec::formula;
 }
 
 bool preview(const ExcelReader* reader) { return reader->previewRows >= 0; }
@@ -67,8 +67,8 @@ void mergeColumnDateFormat(ExcelReader* reader, int32_t column, const ExcelForma
     mergeCounts(&mine, format);
 }
 
-bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass,
-                     int32_t row, int32_t column) {
+bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass, int32_t row,
+                     int32_t column) {
     std::string text;
     if (formatClass == excelclass::date) {
         uint16_t font = 0;
@@ -193,7 +193,8 @@ Step readMulRk(ExcelReader* reader, ExcelRecord* record) {
         const uint32_t rk = record->u32();
         ++column;
         bool stop = false;
-        if (!placeCell(reader, row, column, &stop)) return fail(reader, excelproblem::readError) ? Step::next : Step::fail;
+        if (!placeCell(reader, row, column, &stop))
+            return fail(reader, excelproblem::readError) ? Step::next : Step::fail;
         if (stop) return Step::stop;
         int formatClass = 0;
         const int32_t formatIndex = findCellFormat(&reader->book, xf, &formatClass);
@@ -226,7 +227,7 @@ Step readCellRecord(ExcelReader* reader, ExcelRecord* record) {
             const uint32_t rk = record->u32();
             if (!record->ok) return Step::fail;
             return writeNumberCell(reader, decodeRkNumber(rk), xf, formatIndex, formatClass, row, column) ? Step::next
-                                                                                                       : Step::fail;
+                                                                                                          : Step::fail;
         }
         case excelrec::boolErr: {
             const uint8_t value = record->u8();
@@ -293,8 +294,8 @@ bool readWorksheet(ExcelReader* reader, const ExcelSheet& sheet, bool write, boo
     if (!ok && !write) return true; // a chart or macro sheet, or none: no cells
     size_t at = record.next;
     while (ok) {
-        if (--reader->recordBudget < 0 || !updateImportProgress(reader->progress, static_cast<int64_t>(at),
-                                                                static_cast<int64_t>(stream.size()))) {
+        if (--reader->recordBudget < 0 ||
+            !updateImportProgress(reader->progress, static_cast<int64_t>(at), static_cast<int64_t>(stream.size()))) {
             ok = false;
             break;
         }

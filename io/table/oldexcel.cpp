@@ -51,7 +51,14 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
     const bool oldForm = type >= 1 && type <= 5;
     const size_t head = 4 + (oldForm ? 3 : 2);
     switch (type) {
-        case 0x0002: case 0x0003: case 0x0203: case 0x0005: case 0x0205: case 0x027E: case 0x0004: case 0x0204: break;
+        case 0x0002:
+        case 0x0003:
+        case 0x0203:
+        case 0x0005:
+        case 0x0205:
+        case 0x027E:
+        case 0x0004:
+        case 0x0204: break;
         default: return Cell::none;
     }
     if (body.size() < head) return Cell::damaged;
@@ -153,7 +160,8 @@ int16_t importOldExcelFile(TableDocument* doc, const char* path, ImportOptions* 
     closeImportProgress(&progress);
     if ((flags & importopt::linkFormulas) && skip == 0)
         for (int32_t c = 0; c <= largestColumn; ++c)
-            if (!setLINKinFormula(doc, options, path, static_cast<int32_t>(line0), c, static_cast<int32_t>(column0) + c)) {
+            if (!setLINKinFormula(doc, options, path, static_cast<int32_t>(line0), c,
+                                  static_cast<int32_t>(column0) + c)) {
                 alertMessage(ids::table::cellNotStored);
                 break;
             }
