@@ -99,10 +99,7 @@ std::string entryName(const uint8_t* entry) {
     return name;
 }
 
-} // namespace
-
-CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
-    out->clear();
+CompoundResult extractStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
     if (file.size() < 512 || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0)
         return CompoundResult::notCompound;
     Container c;
@@ -161,4 +158,13 @@ CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<
         return CompoundResult::damaged;
     }
     return CompoundResult::ok;
+}
+
+} // namespace
+
+CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
+    out->clear();
+    const CompoundResult result = extractStream(file, out);
+    if (result != CompoundResult::ok) out->clear(); // nothing of a stream that failed
+    return result;
 }

@@ -76,6 +76,10 @@ TEST(ExcelValues, GeneralNumbers) {
                  {-2.5, "-2.5"},
                  {100, "100"}};
     for (const auto& c : cases) EXPECT_EQ(c.text, formatGeneralNumber(c.value)) << c.value;
+    // A NUMBER record may hold any eight bytes.
+    EXPECT_EQ("INF", formatGeneralNumber(HUGE_VAL));
+    EXPECT_EQ("-INF", formatGeneralNumber(-HUGE_VAL));
+    EXPECT_NE(std::string::npos, formatGeneralNumber(std::nan("")).find("NAN"));
 }
 
 TEST(ExcelValues, FormulaResultsAndBoolErr) {
