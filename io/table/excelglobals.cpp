@@ -12,7 +12,7 @@ namespace {
 // Each string takes at least three bytes of the stream.
 constexpr size_t kMinStringBytes = 3;
 
-std::string fontCodes(int16_t fontId) {
+std::string makeFontCodes(int16_t fontId) {
     char name[64] = {};
     int16_t codePage = 0;
     getFontName(fontId, name, &codePage);
@@ -26,18 +26,18 @@ std::string buildFontMarkup(const ExcelFont& font, bool useFonts, bool useSizes)
     char size[32];
     std::snprintf(size, sizeof size, "/p{%ld}", static_cast<long>(font.height) * 50);
     if (!useFonts) {
-        if (font.symbol) markup = fontCodes(font.fontId);
+        if (font.symbol) markup = makeFontCodes(font.fontId);
         if (useSizes) markup += size;
         return markup;
     }
-    markup = fontCodes(font.fontId);
+    markup = makeFontCodes(font.fontId);
     if (useSizes) markup += size;
     markup += (font.escapement & 1) ? "/su" : (font.escapement & 2) ? "/sd" : "/sn";
     markup += font.underline ? "/u1" : "/u0";
     return markup;
 }
 
-const ExcelFont* fontOfIndex(ExcelReader* reader, uint16_t index) {
+const ExcelFont* findFontOfIndex(ExcelReader* reader, uint16_t index) {
     const ExcelFont* font = findExcelFont(reader->book, index);
     if (!font) reader->problems |= excelproblem::fontMissing;
     return font;
@@ -200,7 +200,7 @@ int32_t findFontXf(ExcelBook* book, uint16_t start) {
     return xfs[start].fontXf == unknown || xfs[start].fontXf == walking ? answer : xfs[start].fontXf;
 }
 
-bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
+bool findCellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
     ExcelBook& book = reader->book;
     if (xf < book.xfs.size() && !book.xfs[xf].style) {
         const int32_t found = findFontXf(&book, xf);
@@ -223,7 +223,7 @@ bool prepareExcelCells(ExcelReader* reader) {
     if (!reader->booksBuilt) {
         for (const uint16_t* id = kBuiltinExcelFormatIds; *id; ++id) {
             ExcelFormat format;
-            if (!makeExcelFormat(*id, builtinExcelFormat(*id), &format)) return false;
+            if (!makeExcelFormat(*id, findBuiltinExcelFormat(*id), &format)) return false;
             book.formats.push_back(std::move(format));
         }
         book.formatById.clear(); // made again with the built-in formats
@@ -241,7 +241,7 @@ bool prepareExcelCells(ExcelReader* reader) {
     // import after it may ask for different ones.
     const int markupFlags = (reader->useFonts ? 1 : 0) | (reader->useFontSizes ? 2 : 0);
     if (reader->markupFlags != markupFlags) {
-        book.defaultFontMarkup = fontCodes(reader->doc ? reader->doc->fontId : 0);
+        book.defaultFontMarkup = makeFontCodes(reader->doc ? reader->doc->fontId : 0);
         for (ExcelFont& font : book.fonts) font.markup = buildFontMarkup(font, reader->useFonts, reader->useFontSizes);
         reader->markupFlags = markupFlags;
     }
@@ -293,8 +293,8 @@ void addColumnInfo(ExcelReader* reader, const ExcelColumnInfo& info) {
 
 std::string addFontPrefix(ExcelReader* reader, uint16_t xf, int32_t column, const std::string& text) {
     uint16_t index = 0;
-    if (!cellFont(reader, xf, column, &index)) return text;
-    const ExcelFont* font = fontOfIndex(reader, index);
+    if (!findCellFont(reader, xf, column, &index)) return text;
+    const ExcelFont* font = findFontOfIndex(reader, index);
     if (!font || font->markup.size() + text.size() >= 510) return text;
     return font->markup + text;
 }
@@ -313,8 +313,8 @@ std::string finishSlashes(const std::string& text, bool table) {
 
 bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int32_t column, std::string* out) {
     uint16_t index = 0;
-    if (!cellFont(reader, xf, column, &index)) return false;
-    const ExcelFont* cell = fontOfIndex(reader, index);
+    if (!findCellFont(reader, xf, column, &index)) return false;
+    const ExcelFont* cell = findFontOfIndex(reader, index);
     const bool table = reader->previewRows < 0;
     std::string text = string.text;
     if (!string.runs.empty() && table) {
@@ -328,7 +328,7 @@ bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int
         size_t copied = 0;
         for (size_t r : order) {
             const SstRun& run = string.runs[r];
-            const ExcelFont* font = fontOfIndex(reader, run.font);
+            const ExcelFont* font = findFontOfIndex(reader, run.font);
             if (!font || run.character > text.size()) continue;
             marked.append(text, copied, run.character - copied);
             copied = run.character;

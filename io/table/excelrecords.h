@@ -65,4 +65,4 @@ bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::s
 // The text of a string with kSlashCode back to '/'.
 std::string restoreSlashes(std::string text);
 // A 16-bit character in code page 850, '?' when it has none.
-char unicodeToCp850(uint16_t unit);
+char convertUnicodeToCp850(uint16_t unit);

@@ -116,7 +116,7 @@ FormulaResult readFormulaResult(const uint8_t* bytes, double* value, const char*
     }
 }
 
-const char* boolErrText(uint8_t value, uint8_t error) {
+const char* getBoolErrText(uint8_t value, uint8_t error) {
     if (error) return "#ERROR";
     return value ? "1 (TRUE)" : "0 (FALSE)";
 }

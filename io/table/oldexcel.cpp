@@ -38,7 +38,7 @@ Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) 
     return Next::record;
 }
 
-std::string formatOld(double value) {
+std::string formatOldNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.8G", value);
     return text;
@@ -74,16 +74,16 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
         case 0x0003:
         case 0x0203:
             if (left < 8) return Cell::damaged;
-            *text = formatOld(loadWorksheetDouble(p));
+            *text = formatOldNumber(loadWorksheetDouble(p));
             return Cell::text;
         case 0x0005:
         case 0x0205:
             if (left < 2) return Cell::damaged;
-            *text = boolErrText(p[0], p[1]);
+            *text = getBoolErrText(p[0], p[1]);
             return Cell::text;
         case 0x027E:
             if (left < 4) return Cell::damaged;
-            *text = formatOld(decodeRkNumber(os::loadLe32(p)));
+            *text = formatOldNumber(decodeRkNumber(os::loadLe32(p)));
             return Cell::text;
         case 0x0004: {
             if (left < 1 || left - 1 < p[0]) return Cell::damaged;

@@ -83,10 +83,10 @@ TEST(ExcelValues, GeneralNumbers) {
 }
 
 TEST(ExcelValues, FormulaResultsAndBoolErr) {
-    EXPECT_STREQ("#ERROR", boolErrText(1, 1));
-    EXPECT_STREQ("#ERROR", boolErrText(0, 7));
-    EXPECT_STREQ("1 (TRUE)", boolErrText(1, 0));
-    EXPECT_STREQ("0 (FALSE)", boolErrText(0, 0));
+    EXPECT_STREQ("#ERROR", getBoolErrText(1, 1));
+    EXPECT_STREQ("#ERROR", getBoolErrText(0, 7));
+    EXPECT_STREQ("1 (TRUE)", getBoolErrText(1, 0));
+    EXPECT_STREQ("0 (FALSE)", getBoolErrText(0, 0));
     const struct {
         uint8_t type, value;
         FormulaResult result;
