@@ -161,8 +161,7 @@ Step readDimensions(ExcelReader* reader, ExcelRecord* record, bool* endFound) {
         *endFound = true;
         return Step::stop;
     }
-    if (rowBound > kMaxBound || firstRow > rowBound || firstColumn > columnBound)
-        return Step::fail;
+    if (rowBound > kMaxBound || firstRow > rowBound || firstColumn > columnBound) return Step::fail;
     reader->dimensionsRead = true;
     reader->columnBound = columnBound;
     if (isPreview(reader)) {

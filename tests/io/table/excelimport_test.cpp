@@ -25,7 +25,6 @@
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
-#include "tests/io/table/scratchfile.h"
 #include "tests/support/messagebox_double.h"
 
 namespace {
