@@ -197,16 +197,14 @@ void serveQT_READCELL(PipeCommandCall& call) {
         replyPipe(call, pipereply::badArgument);
         return;
     }
-    char* plain = markupToPlainText(getCellText(tableDocumentOf(w), line, column));
-    if (!plain) {
-        replyPipe(call, pipereply::noMemory);
-        return;
-    }
+    // The plain text is the cell's own when it holds no markup.
+    const char* text = getCellText(tableDocumentOf(w), line, column);
+    char* plain = markupToPlainText(text);
     const size_t n = std::strlen(plain);
     replyPipe(call, pipereply::ok);
     appendReplyI32(call.reply, static_cast<int32_t>(n));
     appendReplyBytes(call.reply, plain, n);
-    freeMem(plain);
+    if (plain != text) freeMem(plain);
 }
 
 void serveQT_SELECTALL(PipeCommandCall& call) {

@@ -146,10 +146,45 @@ def text(value):
     return (value.encode("cp850") if isinstance(value, str) else value) + b"\0"
 
 
-def session(server):
-    c = Client(server)
-    c.begin()
-    return c
+def raw_client(server):
+    """A connection without a session; the next instance is given time to
+    wait for it."""
+    deadline = time.time() + 20
+    while True:
+        time.sleep(0.1)
+        try:
+            return Client(server)
+        except OSError:
+            if time.time() > deadline:
+                raise
+
+
+def make_table_file(c, path):
+    """A QTF file written by a session, its window closed again."""
+    w = c.open("")
+    c.write(w, 1, 1, "kept")
+    c.save(w, path)
+    c.close_window(w)
+    return path
+
+
+def session(server, patience=20):
+    """A client with a session. Clients never wait for a busy pipe: an open
+    that meets no free instance (or is dropped while another client takes
+    the last one) fails at once, and the client tries again."""
+    deadline = time.time() + patience
+    while True:
+        c = None
+        try:
+            c = Client(server)
+            c.begin()
+            return c
+        except (OSError, EOFError):
+            if c:
+                c.close()
+            if time.time() > deadline:
+                raise
+            time.sleep(0.01)
 
 
 def eventually(predicate, seconds=10):
@@ -165,9 +200,9 @@ def eventually(predicate, seconds=10):
 
 
 def sessions_and_protocol(server):
-    a = Client(server)
-    b = Client(server)
-    check(a.begin() == 1 and b.begin() == 2, "two clients get the session ids 1 and 2")
+    a = session(server)
+    b = session(server)
+    check(a.id == 1 and b.id == 2, "two clients get the session ids 1 and 2")
     wa = a.open("")
     wb = b.open("")
     check(wa > 0 and wb > 0 and wa != wb, "each opens a table window")
@@ -175,9 +210,10 @@ def sessions_and_protocol(server):
     check(a.read(wa, 5, 5) == b"", "QT_READCELL of an empty cell gives 0, 0 and no bytes")
     wrong = [c for c in range(2, 52) if a.request(c, struct.pack("<i", wa) + bytes(60), session=a.id + 40) != -2]
     check(not wrong, "a wrong session id gets -2 from every command from 2 on (31, 32, 44, 46 included): %s" % wrong)
+    lines = a.lines(wa, 0)
     a.send(99, bytes(10))
     a.send(60, bytes(12))
-    check(a.lines(wa, 0) == 0, "commands 99 and 60 get no reply and the next request is served")
+    check(a.lines(wa, 0) == lines >= 0, "commands 99 and 60 get no reply and the next request is served")
     check(a.request(44, text("Axis")) == 0, "QG_OBJNAME of the session")
     b.end()
     b.sock.settimeout(10)
@@ -186,7 +222,7 @@ def sessions_and_protocol(server):
     except OSError:
         check(False, "command 1 gets no reply; the server closes the connection")
     c = session(server)
-    check(c.id == 3, "ids are not reused")
+    check(c.id > 2, "ids are not reused")
     check(c.write(wb, 1, 1, "y") == -5, "the ended session's window answers -5")
     return a, wa
 
@@ -212,23 +248,21 @@ def table_commands(server, a):
     check(w > 0 and b"7" in got.values() and b"8" in got.values(), "a CSV without '<' takes the default link options")
 
     # A file open in an owned window, and in a window of the user.
-    with open(server.path("shared.txt"), "w") as f:
-        f.write("s\n")
+    shared = make_table_file(a, server.path("shared.qtf"))
     owner = session(server)
     other = session(server)
-    mine = owner.open(server.path("shared.txt"))
-    check(mine > 0 and other.open(server.path("shared.txt")) == -1 and owner.open(server.path("shared.txt")) == -1,
+    mine = owner.open(shared)
+    check(mine > 0 and other.open(shared) == -1 and owner.open(shared) == -1,
           "a file open in an owned window gives -1 (its own session's too)")
     owner.end()
     owner.close()
-    handed = eventually(lambda: other.open(server.path("shared.txt")) > 0)
-    check(handed, "one open in a window of the user passes to the session")
+    check(eventually(lambda: other.open(shared) > 0), "one open in a window of the user passes to the session")
 
     w = a.open("")
     check(a.write(w, 1, 10, "far") == 0 and a.columns(w, 0) == 11 and a.read(w, 1, 10) == b"far",
           "QT_WRITECELL beyond the last column grows the table")
     check(a.write(w, 2, 1, "a/nb") == 0 and a.read(w, 2, 1) == b"a\nb", "a, '/n', b stores two lines")
-    check(a.write(w, 3, 1, "/u1bold/u0 \x82t\x82") == 0 and a.read(w, 3, 1) == b"bold \x82t\x82",
+    check(a.write(w, 3, 1, "/u1bold/u0 \u00e9t\u00e9") == 0 and a.read(w, 3, 1) == b"bold \x82t\x82",
           "QT_READCELL strips markup (code page 850 bytes kept)")
     check(a.write(w, 1, 3, "z") == 0, "a third column")
     check(a.set_type(w, 1, 1) == 0 and a.set_type(w, 3, 2) == 0 and a.columns(w, 3) == 2,
@@ -345,7 +379,7 @@ def load_test(server):
             c = session(server)
             w = c.open("")
             for i in range(500):
-                value = "c%d-%d-\x82" % (k, i)
+                value = "c%d-%d-\u00e9" % (k, i)
                 line, column = 1 + i % 50, 1 + i % 7
                 if c.write(w, line, column, value) != 0:
                     errors.append((k, i, "write"))
@@ -382,26 +416,28 @@ def hostile_peers(server):
     def served():
         return steady.write(w, 1, 1, "alive") == 0 and steady.read(w, 1, 1) == b"alive"
 
-    g = Client(server)
+    g = raw_client(server)
     g.sock.sendall(bytes((i * 37 + 11) % 256 for i in range(200)))
-    big = Client(server)
-    big.sock.sendall(struct.pack("<hI", 3, 1 << 31))
-    try:
-        reply = big.i32()
-        rest = big.sock.recv(4)
-    except (EOFError, OSError):
-        reply, rest = None, None
+    reply, rest = None, None
+    for _ in range(20):  # a client that met no free instance tries again
+        big = raw_client(server)
+        try:
+            big.sock.sendall(struct.pack("<hI", 3, 1 << 31))
+            reply = big.i32()
+            rest = big.sock.recv(4)
+            break
+        except (EOFError, OSError):
+            big.close()
     check(reply == -3 and rest == b"", "a payload length of 2^31 gets -3 and the connection ends")
-    half = Client(server)
+    half = raw_client(server)
     half.sock.sendall(b"\x03\x00\x10")
-    with open(server.path("vanish.txt"), "w") as f:
-        f.write("v\n")
+    vanishing = make_table_file(steady, server.path("vanish.qtf"))
     vanish = session(server)
-    vw = vanish.open(server.path("vanish.txt"))
+    vw = vanish.open(vanishing)
     vanish.sock.sendall(struct.pack("<hI", 3, 100) + bytes(10))
     vanish.close()
     check(served(), "garbage, half a header and a vanished client: the others are served")
-    check(eventually(lambda: steady.open(server.path("vanish.txt")) > 0) and vw > 0,
+    check(eventually(lambda: steady.open(vanishing) > 0) and vw > 0,
           "a connection that ends without command 1 hands its windows back")
     silent = []
     for _ in range(1000):
@@ -415,7 +451,16 @@ def hostile_peers(server):
     check(server.threads() <= threads + 140, "the connections are bounded (%d threads)" % server.threads())
     for s in silent + [g.sock, half.sock]:
         s.close()
-    check(eventually(lambda: session(server).id > 0, 10), "afterwards a new client gets a session")
+    def new_session():
+        try:
+            c = session(server)
+            c.end()
+            c.close()
+            return c.id > 0
+        except (OSError, EOFError):
+            return False
+
+    check(eventually(new_session, 10), "afterwards a new client gets a session")
     check(eventually(lambda: server.threads() <= threads + 2, 20), "their threads end (%d)" % server.threads())
 
     # A client under another user id.

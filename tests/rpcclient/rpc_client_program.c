@@ -27,8 +27,10 @@ static double seconds(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
+static PipeClientSession* beginWithRetries(void);
+
 static int drive(void) {
-    PipeClientSession* s = QS_BEGINSESSION();
+    PipeClientSession* s = beginWithRetries();
     check(s != NULL, "a session begins");
     if (!s) return failures;
     int32_t w = QT_OPEN(s, 1, "", 0);
@@ -80,9 +82,22 @@ struct BenchClient {
     int wrong;
 };
 
+/* Clients never wait for a busy pipe: a session that meets no free instance
+ * is asked for again. */
+static PipeClientSession* beginWithRetries(void) {
+    double deadline = seconds() + 20.0;
+    PipeClientSession* s = QS_BEGINSESSION();
+    while (!s && seconds() < deadline) {
+        struct timespec pause = {0, 2000000};
+        nanosleep(&pause, NULL);
+        s = QS_BEGINSESSION();
+    }
+    return s;
+}
+
 static void* benchClient(void* argument) {
     struct BenchClient* b = argument;
-    PipeClientSession* s = QS_BEGINSESSION();
+    PipeClientSession* s = beginWithRetries();
     if (!s) {
         b->wrong = b->requests;
         return NULL;
@@ -103,7 +118,7 @@ static int bench(int clients, int requests) {
     pthread_t threads[256];
     struct BenchClient state[256];
     if (clients < 1 || clients > 256) return 100;
-    PipeClientSession* keeper = QS_BEGINSESSION(); /* the program stays while clients come and go */
+    PipeClientSession* keeper = beginWithRetries(); /* the program stays while clients come and go */
     double start = seconds();
     for (int i = 0; i < clients; ++i) {
         state[i].requests = requests;
