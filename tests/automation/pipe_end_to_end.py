@@ -509,11 +509,13 @@ def unattended_end():
 
 def benchmark():
     server = Server("benchmark")
+    keeper = session(server)  # a "-b" program ends with its last session
     for clients in (1, 64):
         run = subprocess.run([CPROG, "bench", str(clients), "2000"], env=server.env, capture_output=True,
                              text=True, timeout=600)
         print(run.stdout, end="")
         check(run.returncode == 0, "benchmark with %d clients" % clients)
+    keeper.close()
     server.stop()
 
 
