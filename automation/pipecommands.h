@@ -33,6 +33,11 @@ void replyPipe(PipeCommandCall& call, int32_t code);
 // and without visible documents then closes.
 void serveQS_ENDSESSION(PipeCommandCall& call);
 
+// A session closed the last visible document window: the program, which
+// would have ended then, ends when the last session has ended.
+void deferProgramEnd();
+bool isProgramEndDeferred();
+
 // Server internals the handlers use.
 void markPickPending(int32_t sessionId);
 void endPipeSession(int32_t sessionId);

@@ -132,7 +132,7 @@ void replyPipe(PipeCommandCall& call, int32_t code) {
 void serveQS_ENDSESSION(PipeCommandCall& call) {
     endPipeSession(call.sessionId);
     call.reply.clear();
-    if (!isUnattendedProgram() || isAnySessionConnected()) return;
+    if (!(isUnattendedProgram() || isProgramEndDeferred()) || isAnySessionConnected()) return;
     for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
         if (countWindows(qpltype::document, kind, 1) > 0) return;
     closeMainWindow();

@@ -51,6 +51,8 @@ struct PipeServerState {
     std::unordered_map<int32_t, QplWindow*> windows;
     std::unordered_map<const QplWindow*, int32_t> handles;
     int32_t nextHandle = 1;
+    // A session closed the last visible document window (main thread only).
+    bool programEndDeferred = false;
 };
 // Global: the program has one pipe server, reached from its listening threads
 // and from the main thread.
@@ -277,6 +279,7 @@ int16_t startPipeServer() {
         server.running = true;
         server.waiting = false;
         server.connections = 0;
+        server.programEndDeferred = false;
     }
     startNextListener();
     std::lock_guard guard(server.lock);
@@ -419,6 +422,9 @@ int32_t giveWindowToSession(QplWindow* w, int32_t sessionId) {
     updateWindowMenus(w);
     return handleOfWindow(w);
 }
+
+void deferProgramEnd() { server.programEndDeferred = true; }
+bool isProgramEndDeferred() { return server.programEndDeferred; }
 
 int32_t countPipeThreads() {
     std::lock_guard guard(server.lock);

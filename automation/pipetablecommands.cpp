@@ -151,7 +151,10 @@ void serveCloseDocument(PipeCommandCall& call) {
     if (!w) return;
     // While sessions are connected, closing one of their windows does not
     // end the program under them: the window is hidden before it goes.
-    if (isAnySessionConnected() && w->visible) hideWindow(w);
+    if (isAnySessionConnected() && w->visible) {
+        if (w->type == qpltype::document && countWindows(qpltype::document, -1, 1) == 1) deferProgramEnd();
+        hideWindow(w);
+    }
     destroyWindow(w);
     replyPipe(call, pipereply::ok);
 }
