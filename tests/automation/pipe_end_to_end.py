@@ -441,12 +441,14 @@ def hostile_peers(server):
           "a connection that ends without command 1 hands its windows back")
     silent = []
     for _ in range(1000):
+        s = None
         try:
             s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             s.connect(server.socket)
             silent.append(s)
-        except OSError:
-            s.close()
+        except OSError:  # busy, or out of descriptors
+            if s:
+                s.close()
     check(served(), "1,000 clients that connect and say nothing: the server serves the others")
     check(server.threads() <= threads + 140, "the connections are bounded (%d threads)" % server.threads())
     for s in silent + [g.sock, half.sock]:
