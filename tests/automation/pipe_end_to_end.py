@@ -441,6 +441,7 @@ def hostile_peers(server):
           "a connection that ends without command 1 hands its windows back")
     silent = []
     for _ in range(1000):
+        time.sleep(0.005)  # the next instance gets a moment to wait
         s = None
         try:
             s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -450,7 +451,8 @@ def hostile_peers(server):
             if s:
                 s.close()
     check(served(), "1,000 clients that connect and say nothing: the server serves the others")
-    check(server.threads() <= threads + 140, "the connections are bounded (%d threads)" % server.threads())
+    check(len(silent) >= 100 and server.threads() <= threads + 130,
+          "the connections are bounded (%d accepted, %d threads)" % (len(silent), server.threads()))
     for s in silent + [g.sock, half.sock]:
         s.close()
     def new_session():
