@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "automation/pipeserver.h"
 #include "framework/views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
@@ -32,6 +33,7 @@
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
 #include "graph/editor/systemtexts.h"
 #include "graph/editor/internalclipboard.h"
 #include "graph/editor/styles/fillstyle.h"
@@ -90,6 +92,7 @@ struct Started {
     bool recentFiles = false;
     bool help = false;
     bool libraries = false;
+    bool pipeServer = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -174,6 +177,17 @@ constexpr CommandLineOps kCommandLineOps{
     .openGraphicsLibrary = openGraphicsLibraryFile,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+    .runPipeCommand = runPipeCommand,
+};
+
+// The pipe server: the last session of a "-b" or batch start closes the
+// program; the name of an element clicked in a session's graph window goes
+// to the session.
+constexpr PipeServerHostOps kPipeServerHostOps{
+    .isUnattendedStart = isBatchMode,
+};
+constexpr PickNotifyOps kPickNotifyOps{
+    .sendPickedObjectName = sendPickedObjectName,
 };
 
 // The table windows' file dialogs start in the directory last used for
@@ -371,6 +385,10 @@ bool startSteps() {
         started.libraries = true;
     }
     if (programSettings.jobWindowOpen) showJobWindow();
+    // Other programs reach the program once its configuration is read.
+    setPipeServerHostOps(&kPipeServerHostOps);
+    setPickNotifyOps(&kPickNotifyOps);
+    started.pipeServer = startPipeServer() != 0;
     return true;
 }
 
@@ -383,6 +401,10 @@ int16_t startProgram() {
 }
 
 void endProgram() {
+    // The pipe's sessions end first: their threads are waited for.
+    if (started.pipeServer) stopPipeServer();
+    setPickNotifyOps(nullptr);
+    setPipeServerHostOps(nullptr);
     // The palette and the settings, with the recent-file list trimmed.
     if (started.settings) saveSettings();
     setCommandLineOps(nullptr);

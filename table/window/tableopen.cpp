@@ -108,7 +108,7 @@ QplWindow* openTableWindow(const char* path, const char* options, int16_t useDia
             return open;
         }
     }
-    QplWindow* reusable = (flags & tableopen::hidden) ? nullptr : findReusableWindow();
+    QplWindow* reusable = (flags & (tableopen::hidden | tableopen::newWindow)) ? nullptr : findReusableWindow();
     const FileType type = *path ? getFileType(path) : 0;
     const bool tableFile = type == kQtfType || type == kOldTableType || type == kQtfBackupType;
     if (*path && !tableFile) return importForeignFile(path, options, useDialog, reusable, flags);

@@ -11,6 +11,7 @@ namespace tableopen {
 constexpr int16_t behind = 0x1;     // open behind the other windows
 constexpr int16_t hidden = 0x2;     // do not show the window, never reuse one
 constexpr int16_t noQuestion = 0x4; // a missing file answers null without asking
+constexpr int16_t newWindow = 0x8;  // never reuse an untitled window
 } // namespace tableopen
 
 // Opens or creates the table window for `path` and answers it, or null:

@@ -22,6 +22,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/test.h"
+#include "automation/pipeserver.h"
 #include "shell/startup.h"
 
 namespace {
@@ -81,6 +82,8 @@ protected:
         ::unsetenv("DISPLAY");
         ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         ASSERT_EQ(startProgram(), 1);
+        // Only the test's own jobs are listed: the pipe server's listening thread goes.
+        stopPipeServer();
         Rect none{0, 0, 0, 0};
         saveJobWindowPos(&none);
     }

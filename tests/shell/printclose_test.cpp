@@ -16,6 +16,7 @@
 #include "graphics/attributes.h"
 #include "graphics/drivers/printer.h"
 #include "platform/win/test.h"
+#include "automation/pipeserver.h"
 #include "shell/startup.h"
 #include "tests/support/cupsserver.h"
 
@@ -43,6 +44,8 @@ TEST(PrintAtClose, TheEndWaitsForTheSpoolJobWithTheJobWindowShown) {
     ASSERT_TRUE(server.addQueue("Office", "Office printer")) << server.error;
     ASSERT_TRUE(server.setDefault("Office")) << server.error;
     ASSERT_EQ(startProgram(), 1);
+    // Only the test's own jobs are listed: the pipe server's listening thread goes.
+    stopPipeServer();
 
     frozenServer = &server;
     PrintRequest r{};

@@ -21,6 +21,7 @@
 #include "platform/win/system.h"
 #include "platform/win/test.h"
 #include "platform/win/window.h"
+#include "automation/pipeserver.h"
 #include "shell/startup.h"
 
 // Last: Xlib defines macros that clash with names above.
@@ -99,6 +100,8 @@ TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
         std::filesystem::temp_directory_path() / ("qavo-jobs-x11-" + std::to_string(::getpid()));
     ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     ASSERT_EQ(startProgram(), 1);
+    // Only the test's own jobs are listed: the pipe server's listening thread goes.
+    stopPipeServer();
     ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);

@@ -1,0 +1,63 @@
+// The command table of the pipe server and the handlers' shared steps. Every
+// handler runs in the main thread, reads its fields from the call's payload
+// (after the session id) and writes its reply into the call.
+#pragma once
+#include <cstdint>
+
+#include "automation/pipeserver.h"
+
+// A handler of one command.
+using PipeCommandHandler = void (*)(PipeCommandCall& call);
+
+// `PipeCommandEntry`: a row of the command table.
+struct PipeCommandEntry {
+    PipeCommandHandler handler;
+    int16_t inListeningThread; // only command 0
+};
+// The row of a command code 0 to 51 (null outside).
+const PipeCommandEntry* findPipeCommand(int16_t command);
+// Runs the command's handler on the call.
+void dispatchPipeCommand(int16_t command, PipeCommandCall& call);
+
+// Step 1 of every handler from command 2 on: reads the payload's session id;
+// false (and the reply -2) when it is not the connection's.
+bool checkPipeSession(PipeCommandCall& call);
+// Step 2: reads the window handle; the session's window of the kind (-1: a
+// table or a graph window), or null after the reply -5 or -4.
+QplWindow* takeSessionWindow(PipeCommandCall& call, int16_t kind);
+// Replies one code.
+void replyPipe(PipeCommandCall& call, int32_t code);
+
+// The session's end (command 1, and a connection that ends without it):
+// its windows go back to the user; an unattended program without sessions
+// and without visible documents then closes.
+void serveQS_ENDSESSION(PipeCommandCall& call);
+
+// A session closed the last visible document window: the program, which
+// would have ended then, ends when the last session has ended.
+void deferProgramEnd();
+bool isProgramEndDeferred();
+
+// Server internals the handlers use.
+void markPickPending(int32_t sessionId);
+void endPipeSession(int32_t sessionId);
+int16_t isUnattendedProgram();
+
+// The table commands.
+void serveQT_OPEN(PipeCommandCall& call);
+void serveQT_WRITECELL(PipeCommandCall& call);
+void serveQT_SETTITLES(PipeCommandCall& call);
+void serveQT_USESTYLESHEET(PipeCommandCall& call);
+void serveQT_USESTYLESHEETEXTD(PipeCommandCall& call);
+void serveCloseDocument(PipeCommandCall& call);
+void serveSaveDocument(PipeCommandCall& call);
+void serveQT_SWAPMATRIX(PipeCommandCall& call);
+void serveQT_STATISTICS(PipeCommandCall& call);
+void serveQT_HISTOGRAM(PipeCommandCall& call);
+void serveQT_READCELL(PipeCommandCall& call);
+void serveQT_SELECTALL(PipeCommandCall& call);
+void serveQT_SELECTRECT(PipeCommandCall& call);
+void serveQT_NUMOFLINES(PipeCommandCall& call);
+void serveQT_NUMOFCOLUMNS(PipeCommandCall& call);
+void serveQT_GETCOLTYPE(PipeCommandCall& call);
+void serveQT_SETCOLTYPE(PipeCommandCall& call);

@@ -1,0 +1,432 @@
+// The pipe server's threads, sessions and window handles.
+#include "automation/pipeserver.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "automation/pipecommands.h"
+#include "framework/base/threads.h"
+#include "framework/files/pipes.h"
+#include "framework/resources/reslib.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/jobs.h"
+#include "framework/windows/undolist.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowlist.h"
+#include "graph/model/graphdocument.h"
+#include "platform/win/queue.h"
+#include "resources/stringids.h"
+
+namespace {
+
+// Listening threads do little but wait; the sanitizer builds need room.
+constexpr int32_t kListenerStack = 256 * 1024;
+// How long the stop waits for the listening threads before it leaves their
+// records alone.
+constexpr auto kStopPatience = std::chrono::seconds(20);
+// Failed waits for a client before a listening thread gives up.
+constexpr int kAcceptRetries = 100;
+
+struct PipeServerState {
+    std::mutex lock; // guards everything below but the handle tables
+    std::condition_variable changed;
+    // The session list: index = session id; index 0 never connects.
+    std::vector<std::unique_ptr<PipeServerSession>> sessions;
+    int32_t threads = 0;     // listening threads started and not yet ended
+    int32_t connections = 0; // connections with a client
+    int32_t callsInFlight = 0;
+    bool waiting = false; // a thread waits (or is starting to wait) for a client
+    bool running = false;
+    bool stopping = false;
+    QplWindow* mainWindow = nullptr;
+    std::string jobName;
+    // Requests of different connections run one after another.
+    std::mutex requestLock;
+    // Window handles (main thread only).
+    std::unordered_map<int32_t, QplWindow*> windows;
+    std::unordered_map<const QplWindow*, int32_t> handles;
+    int32_t nextHandle = 1;
+    // A session closed the last visible document window (main thread only).
+    bool programEndDeferred = false;
+};
+// Global: the program has one pipe server, reached from its listening threads
+// and from the main thread.
+PipeServerState server;
+
+constexpr PipeServerHostOps kNoHostOps{};
+// Global: the host's table, installed at start-up.
+const PipeServerHostOps* hostOps = &kNoHostOps;
+
+void servePipeClient(void*);
+
+// Starts a thread to wait for the next client unless one waits, the server
+// stops or the connections are at their bound.
+void startNextListener() {
+    {
+        std::lock_guard guard(server.lock);
+        if (server.stopping || server.waiting || server.connections >= kMaxPipeConnections) return;
+        server.waiting = true;
+        ++server.threads;
+    }
+    if (startJob(server.jobName.c_str(), servePipeClient, kListenerStack, nullptr, jobflag::mayAbandon) > 0) return;
+    std::lock_guard guard(server.lock);
+    server.waiting = false;
+    --server.threads;
+    server.changed.notify_all();
+}
+
+void finishThread() {
+    endJob(getThreadId());
+    std::lock_guard guard(server.lock);
+    --server.threads;
+    server.changed.notify_all();
+}
+
+// Runs a request in the main thread; false when it could not run (the main
+// window is gone, the server stops).
+bool runInMainThread(int16_t command, PipeCommandCall& call) {
+    std::lock_guard request(server.requestLock);
+    QplWindow* main = nullptr;
+    {
+        std::lock_guard guard(server.lock);
+        if (server.stopping) return false;
+        ++server.callsInFlight;
+        main = server.mainWindow;
+    }
+    const int32_t ran = sendWindowMessage(main, qplmsg::remoteCommand, command, reinterpret_cast<intptr_t>(&call));
+    std::lock_guard guard(server.lock);
+    --server.callsInFlight;
+    return ran == 1 && !server.stopping;
+}
+
+// Waits while a pick is pending; sends a picked name and reads the client's
+// acknowledgement. False when the connection is to end.
+bool deliverPick(PipeServerSession* s, int32_t pipe) {
+    std::string name;
+    {
+        std::unique_lock guard(server.lock);
+        server.changed.wait(guard, [&] { return !s->pickPending || s->pickReady || server.stopping; });
+        if (server.stopping) return false;
+        if (!s->pickReady) return true;
+        name = std::move(s->pickedName);
+        s->pickReady = false;
+    }
+    int32_t ack = 0;
+    setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
+    return writePipeInt32(&pipe, static_cast<int32_t>(name.size())) &&
+           writePipe(&pipe, name.data(), static_cast<int32_t>(name.size())) && readPipeInt32(&pipe, &ack);
+}
+
+// Reads and runs requests until the connection or the session ends.
+void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
+    for (;;) {
+        if (!deliverPick(s, pipe)) return;
+        uint8_t head[kPipeHeaderSize];
+        // Between requests a client may stay silent for as long as it likes;
+        // inside one it has the pipe's time-out.
+        setPipeLimits(&pipe, 0, kMaxPipePayload);
+        if (!readPipe(&pipe, head, 1)) return;
+        setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
+        if (!readPipe(&pipe, head + 1, kPipeHeaderSize - 1)) return;
+        const PipeRequestHeader header = decodePipeHeader(head);
+        if (header.command < 0 || header.command > pipecmd::last) {
+            // Unknown commands are passed over unanswered.
+            if (header.length > kMaxPipePayload || !skipPipeBytes(&pipe, static_cast<int32_t>(header.length))) return;
+            continue;
+        }
+        if (header.length > kMaxPipePayload) {
+            writePipeInt32(&pipe, pipereply::noMemory);
+            return;
+        }
+        std::vector<uint8_t> payload;
+        try {
+            payload.resize(header.length);
+        } catch (const std::bad_alloc&) {
+            if (!writePipeInt32(&pipe, pipereply::noMemory) ||
+                !skipPipeBytes(&pipe, static_cast<int32_t>(header.length)))
+                return;
+            continue;
+        }
+        if (header.length && !readPipe(&pipe, payload.data(), header.length)) return;
+        if (header.command == pipecmd::beginSession) {
+            if (!writePipeInt32(&pipe, id)) return;
+            continue;
+        }
+        PipeCommandCall call;
+        call.sessionId = id;
+        call.payload.bytes = payload;
+        if (!runInMainThread(header.command, call)) return;
+        if (header.command == pipecmd::endSession) return;
+        if (!call.reply.empty() && !writePipe(&pipe, call.reply.data(), static_cast<int32_t>(call.reply.size())))
+            return;
+    }
+}
+
+// The body of every listening thread.
+void servePipeClient(void*) {
+    auto record = std::make_unique<PipeServerSession>();
+    record->threadId = getThreadId();
+    record->flags = pipesession::connected;
+    int32_t pipe = 0;
+    if (!createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs)) {
+        {
+            std::lock_guard guard(server.lock);
+            server.waiting = false;
+        }
+        finishThread();
+        return;
+    }
+    PipeServerSession* s = record.get();
+    int32_t id = 0;
+    {
+        std::lock_guard guard(server.lock);
+        if (!server.stopping) {
+            record->pipe = pipe;
+            server.sessions.push_back(std::move(record));
+            id = static_cast<int32_t>(server.sessions.size() - 1);
+        }
+    }
+    if (!id) {
+        closePipe(&pipe);
+        {
+            std::lock_guard guard(server.lock);
+            server.waiting = false;
+        }
+        finishThread();
+        return;
+    }
+    bool accepted = false;
+    for (int attempt = 0; attempt < kAcceptRetries && !accepted; ++attempt) {
+        accepted = connectPipe(&pipe, 1) != 0;
+        std::lock_guard guard(server.lock);
+        if (server.stopping || !s->pipe) break;
+    }
+    {
+        std::lock_guard guard(server.lock);
+        server.waiting = false;
+        if (accepted && !server.stopping) {
+            s->flags |= pipesession::serving;
+            ++server.connections;
+        } else {
+            accepted = false;
+        }
+    }
+    startNextListener();
+    if (accepted) {
+        serveRequests(s, id, pipe);
+        // A connection that ends without command 1 ends its session all the
+        // same: its windows go back to the user.
+        bool ended = false;
+        {
+            std::lock_guard guard(server.lock);
+            ended = s->ended || server.stopping;
+        }
+        if (!ended) {
+            PipeCommandCall call;
+            call.sessionId = id;
+            runInMainThread(pipecmd::endSession, call);
+        }
+    }
+    {
+        std::lock_guard guard(server.lock);
+        if (s->pipe) {
+            connectPipe(&s->pipe, 0);
+            closePipe(&s->pipe);
+            s->pipe = 0;
+        }
+        if (accepted) --server.connections;
+        s->flags &= static_cast<uint8_t>(~(pipesession::connected | pipesession::serving));
+    }
+    startNextListener();
+    finishThread();
+}
+
+bool isOpenWindow(const QplWindow* w) {
+    for (int16_t i = 0; QplWindow* open = getWindowAt(i); ++i)
+        if (open == w) return true;
+    return false;
+}
+
+// Runs the cross-thread calls queued for the main thread while the stop
+// waits for the threads that made them.
+void answerQueuedCalls() {
+    win::Message m{};
+    for (int i = 0; i < 64 && win::peekMessage(m, 0, true); ++i) win::dispatchMessage(m);
+}
+
+} // namespace
+
+void setPipeServerHostOps(const PipeServerHostOps* ops) { hostOps = ops ? ops : &kNoHostOps; }
+
+int16_t startPipeServer() {
+    {
+        std::lock_guard guard(server.lock);
+        if (server.running) return 1;
+        server.sessions.clear();
+        auto placeholder = std::make_unique<PipeServerSession>();
+        placeholder->threadId = getThreadId();
+        placeholder->ended = true;
+        server.sessions.push_back(std::move(placeholder));
+        server.mainWindow = getMainWindow();
+        const char* name = getResString(ids::graph::pipeSessionJob);
+        server.jobName = name ? name : "";
+        server.stopping = false;
+        server.running = true;
+        server.waiting = false;
+        server.connections = 0;
+        server.programEndDeferred = false;
+    }
+    startNextListener();
+    std::lock_guard guard(server.lock);
+    if (server.threads > 0) return 1;
+    server.sessions.clear();
+    server.running = false;
+    return 0;
+}
+
+void stopPipeServer() {
+    {
+        std::lock_guard guard(server.lock);
+        if (!server.running) return;
+        server.stopping = true;
+        for (auto& s : server.sessions)
+            if (s->pipe) {
+                closePipe(&s->pipe);
+                s->pipe = 0;
+            }
+        server.changed.notify_all();
+    }
+    // Threads may wait in a call to the main thread: answer it (it runs
+    // nothing now) until every thread has ended.
+    const auto deadline = std::chrono::steady_clock::now() + kStopPatience;
+    bool allEnded = false;
+    for (;;) {
+        {
+            std::unique_lock guard(server.lock);
+            server.changed.wait_for(guard, std::chrono::milliseconds(10), [] { return server.threads == 0; });
+            allEnded = server.threads == 0;
+            if (allEnded || std::chrono::steady_clock::now() > deadline) break;
+            if (server.callsInFlight == 0) continue;
+        }
+        answerQueuedCalls();
+    }
+    std::lock_guard guard(server.lock);
+    // Threads that outlived the wait keep their records.
+    if (allEnded)
+        server.sessions.clear();
+    else
+        for (auto& s : server.sessions) s.release();
+    server.sessions.clear();
+    server.windows.clear();
+    server.handles.clear();
+    server.running = false;
+}
+
+int32_t runPipeCommand(intptr_t command, intptr_t callAddress) {
+    auto* call = reinterpret_cast<PipeCommandCall*>(callAddress);
+    {
+        std::lock_guard guard(server.lock);
+        if (server.stopping || !call) return 1;
+    }
+    dispatchPipeCommand(static_cast<int16_t>(command), *call);
+    return 1;
+}
+
+PipeServerSession* findPipeSession(int32_t id) {
+    std::lock_guard guard(server.lock);
+    if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return nullptr;
+    return server.sessions[static_cast<size_t>(id)].get();
+}
+
+void markPickPending(int32_t id) {
+    std::lock_guard guard(server.lock);
+    if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return;
+    PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+    s->pickPending = true;
+    s->pickReady = false;
+}
+
+int16_t sendPickedObjectName(GraphDocument* d, const char* name) {
+    if (!d || !d->frameWindow || d->frameWindow->ownerTag <= 0) return 0;
+    // An empty name is never sent: the client could not acknowledge it.
+    if (!name || !*name) return 0;
+    std::lock_guard guard(server.lock);
+    const int32_t id = d->frameWindow->ownerTag;
+    if (static_cast<size_t>(id) >= server.sessions.size()) return 0;
+    PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+    if (!s->pickPending) return 1;
+    s->pickedName = name;
+    s->pickPending = false;
+    s->pickReady = true;
+    server.changed.notify_all();
+    return 1;
+}
+
+bool isAnySessionConnected() {
+    std::lock_guard guard(server.lock);
+    for (const auto& s : server.sessions)
+        if ((s->flags & pipesession::serving) && !s->ended) return true;
+    return false;
+}
+
+void endPipeSession(int32_t id) {
+    {
+        std::lock_guard guard(server.lock);
+        if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return;
+        PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+        s->ended = true;
+        s->pickPending = false;
+        s->flags &= static_cast<uint8_t>(~pipesession::connected);
+    }
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->ownerTag == id) {
+            w->ownerTag = 0;
+            updateWindowMenus(w);
+        }
+}
+
+int16_t isUnattendedProgram() { return hostOps->isUnattendedStart ? hostOps->isUnattendedStart() : 0; }
+
+int32_t handleOfWindow(QplWindow* w) {
+    if (auto it = server.handles.find(w); it != server.handles.end()) {
+        server.windows[it->second] = w;
+        return it->second;
+    }
+    const int32_t h = server.nextHandle++;
+    if (server.nextHandle <= 0) server.nextHandle = 1;
+    server.handles[w] = h;
+    server.windows[h] = w;
+    return h;
+}
+
+QplWindow* sessionWindow(int32_t handle, int32_t sessionId) {
+    auto it = server.windows.find(handle);
+    if (it == server.windows.end()) return nullptr;
+    QplWindow* w = it->second;
+    if (!isOpenWindow(w)) {
+        server.handles.erase(w);
+        server.windows.erase(it);
+        return nullptr;
+    }
+    return w->ownerTag == sessionId ? w : nullptr;
+}
+
+int32_t giveWindowToSession(QplWindow* w, int32_t sessionId) {
+    w->ownerTag = sessionId;
+    clearUndoList(w);
+    updateWindowMenus(w);
+    return handleOfWindow(w);
+}
+
+void deferProgramEnd() { server.programEndDeferred = true; }
+bool isProgramEndDeferred() { return server.programEndDeferred; }
+
+int32_t countPipeThreads() {
+    std::lock_guard guard(server.lock);
+    return server.threads;
+}

@@ -1,0 +1,93 @@
+// The pipe server: one listening thread per connection (plus the one that
+// waits for the next client), a session record per connection, every request
+// but the session's start run in the main thread through the main window's
+// cross-thread call, and the windows a session opens tied to it until it
+// ends.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "automation/pipeprotocol.h"
+
+struct QplWindow;
+struct GraphDocument;
+
+// Flags of a session record.
+namespace pipesession {
+constexpr uint8_t connected = 0x1; // the record's connection is open (or waits for a client)
+constexpr uint8_t serving = 0x2;   // a client has connected
+constexpr uint8_t lineStyleSet = 0x4;
+constexpr uint8_t fillStyleSet = 0x8;
+} // namespace pipesession
+
+// `PipeServerSession`: one per listening thread; its index in the session
+// list is the session id. Records stay until the server stops.
+struct PipeServerSession {
+    int32_t threadId = 0;
+    int32_t pipe = 0; // 0 once the connection is closed
+    uint8_t flags = 0;
+    bool ended = false;       // the session ended (command 1 or its connection's end)
+    int16_t autoRedraw = 1;   // automatic redraw of the session's graph windows
+    std::string objectName;   // the name given to elements the session creates
+    bool pickPending = false; // a QG_POLLOBJ waits for the user's click
+    bool pickReady = false;   // pickedName waits to be sent by the listening thread
+    std::string pickedName;
+};
+
+// `PipeCommandCall`: a request carried into the main thread. The handler
+// writes its reply into `reply`, which the listening thread sends.
+struct PipeCommandCall {
+    int32_t sessionId = 0;
+    PipePayload payload;
+    PipeReply reply;
+};
+
+// What the server needs of the program above it. Every slot may be empty.
+struct PipeServerHostOps {
+    // Whether the program was started for other programs ("-b") or for batch
+    // printing: the last session's end then closes a program without
+    // visible document windows. Empty: never.
+    int16_t (*isUnattendedStart)();
+};
+void setPipeServerHostOps(const PipeServerHostOps* ops);
+
+// Starts the server in the main thread (the main window exists): the first
+// listening thread waits for a client. 1, or 0 when it cannot start.
+int16_t startPipeServer();
+// Ends every connection, waits for the listening threads and frees the
+// records. Sessions still open are dropped without a word.
+void stopPipeServer();
+
+// The main window's message 34: mp1 the command code, mp2 the
+// PipeCommandCall. Runs the command's handler; 1.
+int32_t runPipeCommand(intptr_t command, intptr_t call);
+
+// A click in a graph window owned by a session: the element's name goes to
+// the session's pending QG_POLLOBJ. 1 when it was handed over or nothing is
+// pending, 0 for an empty name or a window without session.
+int16_t sendPickedObjectName(GraphDocument* document, const char* name);
+
+// True when a client is connected to any session that has not ended.
+bool isAnySessionConnected();
+
+// Window handles on the pipe: 32-bit values the server hands out for its
+// windows. handleOfWindow gives the window's handle (a new one the first
+// time); sessionWindow the open window of the handle when its owner tag is
+// the session id, else null.
+int32_t handleOfWindow(QplWindow* window);
+QplWindow* sessionWindow(int32_t handle, int32_t sessionId);
+// Gives a window that a command opened to the session: owner tag, an empty
+// undo list, refreshed menus. Its handle.
+int32_t giveWindowToSession(QplWindow* window, int32_t sessionId);
+
+// The session record of an id (null for none); main thread, or under the
+// server's lock.
+PipeServerSession* findPipeSession(int32_t sessionId);
+
+// Limits of the server.
+inline constexpr int32_t kMaxPipeConnections = 128;
+// How long a request may stall between its first byte and its last, and how
+// long the server waits for a pick's acknowledgement.
+inline constexpr int32_t kPipeRequestTimeoutMs = 60000;
+// For tests: the number of listening threads alive.
+int32_t countPipeThreads();
