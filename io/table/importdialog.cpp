@@ -2,6 +2,7 @@
 // file, and the Import command's file dialog in front of it.
 #include "io/table/importdialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -104,25 +105,10 @@ void enableItems(ImportDialogEdit* e) {
     enable(f, item::link, getFormItemInt(f, item::skip) == 0 && ((row >= 0 && row <= 5) || row == 9));
 }
 
-// The role options of the copy: with one used cell at most, or the cursor
-// in column 1, the automatic choices that need existing columns are fixed
-// and a pattern stands for them.
-void editRoles(ImportDialogEdit* e) {
-    const TableDocument* doc = e->doc;
-    uint16_t fixed = kFixedRoleBits;
-    const bool oneCell = usedLineCount(doc) <= 2 && usedColumnCount(doc) <= 2;
-    if (oneCell || doc->selColumn1 == 1) {
-        fixed |= kSingleCellRoleBits;
-        if (e->roleOptions & kSingleCellRoleBits)
-            e->roleOptions = static_cast<uint16_t>((e->roleOptions & ~kSingleCellRoleBits) | kPatternRoleBit);
-    }
-    askImportRoleOptions(e->rolePattern, &e->roleOptions, fixed);
-}
-
 int16_t importDialogCallback(QplForm* form, int16_t id) {
     auto* e = static_cast<ImportDialogEdit*>(form->userData);
     if (id == item::roles) {
-        editRoles(e);
+        editImportRoles(e->doc, e->rolePattern, &e->roleOptions);
         return -1;
     }
     enableItems(e);
@@ -243,6 +229,19 @@ void readOptions(ImportDialogEdit* e, int16_t row) {
 
 } // namespace
 
+void editImportRoles(const TableDocument* doc, char* pattern, uint16_t* options) {
+    uint16_t fixed = kFixedRoleBits;
+    // A table of one used cell at most, or the cursor in column 1: there are
+    // no columns before the import whose roles could be repeated or kept.
+    const bool oneCell = usedLineCount(doc) <= 2 && usedColumnCount(doc) <= 2;
+    if (oneCell || doc->selColumn1 == 1) {
+        fixed |= kSingleCellRoleBits;
+        if (*options & kSingleCellRoleBits)
+            *options = static_cast<uint16_t>((*options & ~kSingleCellRoleBits) | kPatternRoleBit);
+    }
+    askImportRoleOptions(pattern, options, fixed);
+}
+
 ImportOptions& lastImportOptions() {
     static ImportOptions options;
     return options;
@@ -310,9 +309,10 @@ int16_t importTableDialog(TableDocument* doc, const char* path, const char* shee
     showOptions(e.get(), firstImportRow(path), titlesOn ? 1 : 0);
     const int16_t result = runForm(f, item::formats);
     const int16_t row = chosenRow(e.get());
+    const bool confirmed = result == item::ok && row >= 0;
+    if (confirmed) readOptions(e.get(), row);
     closeForm(f);
-    if (result != item::ok || row < 0) return 0;
-    readOptions(e.get(), row);
+    if (!confirmed) return 0;
     std::memcpy(doc->rolePattern, e->rolePattern, sizeof doc->rolePattern);
     doc->roleOptions = e->roleOptions;
     lastImportOptions() = e->options;
@@ -338,4 +338,11 @@ int16_t cmdImportIntoTable(QplWindow* window, const char* sheetName, int16_t edi
     char path[kMaxPath];
     joinPath(path, dir, name);
     return importTableDialog(doc, path, sheetName, edit, 1, 1);
+}
+
+int16_t importIntoTableAtCursor(QplWindow* window) { return cmdImportIntoTable(window, nullptr, 1); }
+
+int16_t importFileThroughDialog(QplWindow* window, const char* path) {
+    TableDocument* doc = tableDocumentOf(window);
+    return doc && path ? importTableDialog(doc, path, nullptr, 1, 1, 1) : 0;
 }

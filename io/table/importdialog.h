@@ -32,6 +32,12 @@ int16_t firstImportRow(const char* path);
 // file at the window's cursor. Its result; 0 when cancelled.
 int16_t cmdImportIntoTable(QplWindow* window, const char* sheetName, int16_t edit);
 
+// The table window's hooks (table/window/tablecommandhooks.h): the Import
+// command at the cursor, and a foreign file dropped on or opened in the
+// window, both as one undoable edit through the import options dialog.
+int16_t importIntoTableAtCursor(QplWindow* window);
+int16_t importFileThroughDialog(QplWindow* window, const char* path);
+
 // The import options dialog for `path` into the table at its cursor. A file
 // with extension XLS whose version test gives 8 goes to chooseExcelSheet
 // instead. On confirmation the settings go to lastImportOptions and the
@@ -49,6 +55,12 @@ int16_t importTableDialog(TableDocument* doc, const char* path, const char* shee
 int16_t chooseExcelSheet(TableDocument* doc, const char* path, const char* sheetName, int16_t edit,
                          int16_t titlesAllowed, int16_t label);
 
+// The role options button of both dialogs: the role options question on a
+// copy of the table's pattern and options, with the bits 0x3100 fixed, and
+// 0x880 too when the table has one used data cell at most or the cursor
+// is in column 1 (a set 0x880 then becomes the pattern bit 0x200).
+void editImportRoles(const TableDocument* doc, char* pattern, uint16_t* options);
+
 // The dialog title: the text and the file name without directory, a name
 // of more than 40 characters cut to 37 and "...".
 std::string importDialogTitle(StringId text, const char* path);
@@ -65,6 +77,15 @@ struct ImportDialogEdit {
     char rolePattern[257] = {};
     uint16_t roleOptions = 0;
 };
+
+struct ExcelReader;
+// The sheet chooser on an open workbook whose sheets are listed; the
+// preview of a sheet is read by `preview` (readExcelPreview). The result as
+// chooseExcelSheet's; the reader stays open.
+using SheetPreviewFn = int16_t (*)(ExcelReader* reader, int32_t sheet, int16_t rows, int16_t columns,
+                                   int16_t cellWidth);
+int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName,
+                        int16_t edit, int16_t titlesAllowed, int16_t label, SheetPreviewFn preview);
 
 // The preview of the sheet chooser: 9 rows of 5 cells, each cell padded to
 // 15 characters and closed by '|'.
