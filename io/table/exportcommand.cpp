@@ -20,6 +20,7 @@
 #include "io/table/tableexport.h"
 #include "resources/stringids.h"
 #include "table/tabledocument.h"
+#include "table/window/tablehostops.h"
 #include "table/window/tablewindowframe.h"
 
 namespace {
@@ -166,9 +167,9 @@ int16_t cmdExportTable(QplWindow* window) {
     request.filterCount = 2 + kExportFormatCount;
     request.filterTexts = filters;
     request.acceptFile = exportFileFilter;
-    char dir[kMaxPath] = ".";
+    char dir[kMaxPath] = "";
     if (doc->flags & tableflag::hasFile) splitPath(doc->path, dir, nullptr);
-    if (!dir[0]) std::snprintf(dir, sizeof dir, ".");
+    if (!dir[0]) getTableDirectory(dir);
     char name[kMaxPath];
     initialName(doc, options.kind, name);
     for (;;) {

@@ -26,6 +26,7 @@
 #include "table/filepreview.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
+#include "table/window/tablehostops.h"
 #include "table/window/tablewindowframe.h"
 
 namespace {
@@ -332,7 +333,8 @@ int16_t cmdImportIntoTable(QplWindow* window, const char* sheetName, int16_t edi
     request.filterCount = 2 + kImportFormatCount;
     request.filterTexts = filters;
     request.acceptFile = importFileFilter;
-    char dir[kMaxPath] = ".";
+    char dir[kMaxPath] = "";
+    getTableDirectory(dir);
     char name[kMaxPath] = "";
     if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return 0;
     char path[kMaxPath];
