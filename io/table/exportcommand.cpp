@@ -54,9 +54,12 @@ constexpr CheckItem kCheckItems[] = {
     {exportitem::centredColumns, &ExportOptions::centredColumns},
 };
 // The items of the LaTeX options, enabled only for the LaTeX row.
-constexpr int16_t kLatexItems[] = {exportitem::frame,           exportitem::verticalRules,
-                                   exportitem::horizontalRules, exportitem::decimalAlignment,
-                                   exportitem::centredHeadings, exportitem::centredColumns,
+constexpr int16_t kLatexItems[] = {exportitem::frame,
+                                   exportitem::verticalRules,
+                                   exportitem::horizontalRules,
+                                   exportitem::decimalAlignment,
+                                   exportitem::centredHeadings,
+                                   exportitem::centredColumns,
                                    -1};
 
 struct ExportEdit {

@@ -73,7 +73,8 @@ int16_t exportFileFilter(const char* name, int16_t filterIndex) {
         return 0;
     }
     if (filterIndex == 1) return 1;
-    if (filterIndex >= 2 && filterIndex < 2 + kExportFormatCount) return kExportFormats[filterIndex - 2].acceptsFile(name);
+    if (filterIndex >= 2 && filterIndex < 2 + kExportFormatCount)
+        return kExportFormats[filterIndex - 2].acceptsFile(name);
     return 0;
 }
 

@@ -124,8 +124,8 @@ const char* upperLatex(unsigned char c) {
         case 0xF2: return "\\underline{\\_}";
         default: break;
     }
-    if ((c >= 0xB0 && c <= 0xB4) || (c >= 0xB9 && c <= 0xBC) || (c >= 0xBF && c <= 0xC5) ||
-        (c >= 0xC8 && c <= 0xCE) || (c >= 0xD9 && c <= 0xDC) || c == 0xDF || c == 0xFE)
+    if ((c >= 0xB0 && c <= 0xB4) || (c >= 0xB9 && c <= 0xBC) || (c >= 0xBF && c <= 0xC5) || (c >= 0xC8 && c <= 0xCE) ||
+        (c >= 0xD9 && c <= 0xDC) || c == 0xDF || c == 0xFE)
         return "?";
     return nullptr;
 }
@@ -243,8 +243,8 @@ int16_t writeDifFile(TableDocument* doc, const char* path, const ExportOptions& 
     for (int32_t l = 0; l < lines; ++l) {
         out += "-1,0" + end + "BOT" + end;
         for (int32_t c = 0; c < columns; ++c) {
-            const std::string text = plainCellText(doc, area.lines[static_cast<size_t>(l)],
-                                                   area.columns[static_cast<size_t>(c)]);
+            const std::string text =
+                plainCellText(doc, area.lines[static_cast<size_t>(l)], area.columns[static_cast<size_t>(c)]);
             // Numbers always with the decimal point, which is what DIF
             // readers take: a decimal comma would split the value.
             if (isNumberText(text.c_str()))

@@ -54,8 +54,11 @@ struct SeparatorItem {
     int16_t separator;
 };
 constexpr SeparatorItem kSeparatorItems[] = {
-    {item::fixedColumns, kFixedColumnsSeparator}, {item::comma, ','}, {item::tab, '\t'},
-    {item::space, ' '},                           {item::whiteSpace, 0},
+    {item::fixedColumns, kFixedColumnsSeparator},
+    {item::comma, ','},
+    {item::tab, '\t'},
+    {item::space, ' '},
+    {item::whiteSpace, 0},
 };
 
 bool checked(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
@@ -98,7 +101,8 @@ void enableItems(ImportDialogEdit* e) {
     enable(f, item::otherChar, separators && checked(f, item::other));
     const bool sampling = format && format->textOptions;
     enable(f, item::sampling, sampling);
-    for (int16_t id : {item::stepLabel, item::minMax, item::step}) enable(f, id, sampling && checked(f, item::sampling));
+    for (int16_t id : {item::stepLabel, item::minMax, item::step})
+        enable(f, id, sampling && checked(f, item::sampling));
     const bool ownNumbers = row >= 0 && row <= 5;
     enable(f, item::ownNumbers, ownNumbers);
     for (int16_t id : {item::thousandsLabel, item::thousands, item::decimalLabel, item::decimal})

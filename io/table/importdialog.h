@@ -84,8 +84,8 @@ struct ExcelReader;
 // chooseExcelSheet's; the reader stays open.
 using SheetPreviewFn = int16_t (*)(ExcelReader* reader, int32_t sheet, int16_t rows, int16_t columns,
                                    int16_t cellWidth);
-int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName,
-                        int16_t edit, int16_t titlesAllowed, int16_t label, SheetPreviewFn preview);
+int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName, int16_t edit,
+                        int16_t titlesAllowed, int16_t label, SheetPreviewFn preview);
 
 // The preview of the sheet chooser: 9 rows of 5 cells, each cell padded to
 // 15 characters and closed by '|'.

@@ -52,8 +52,8 @@ void setBit(uint32_t* options, uint32_t bit, bool on) { *options = on ? *options
 // its place, and shows it.
 void fillPreview(SheetChooser* c) {
     c->shown.clear();
-    c->previewRead = c->readPreview(c->reader, c->sheet, kSheetPreviewRows, kSheetPreviewColumns,
-                                    kSheetPreviewWidth) != 0;
+    c->previewRead =
+        c->readPreview(c->reader, c->sheet, kSheetPreviewRows, kSheetPreviewColumns, kSheetPreviewWidth) != 0;
     if (c->previewRead) {
         c->shown = c->reader->preview;
     } else {
@@ -122,8 +122,8 @@ int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* use
 
 } // namespace
 
-int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName,
-                        int16_t edit, int16_t titlesAllowed, int16_t label, SheetPreviewFn preview) {
+int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName, int16_t edit,
+                        int16_t titlesAllowed, int16_t label, SheetPreviewFn preview) {
     if (reader->sheets.empty()) return 1;
     auto c = std::make_unique<SheetChooser>();
     c->doc = doc;
@@ -194,8 +194,7 @@ int16_t chooseExcelSheet(TableDocument* doc, const char* path, const char* sheet
             reportExcelProblems(reader.get());
             result = 1;
         } else {
-            result = runSheetChooser(doc, reader.get(), path, sheetName, edit, titlesAllowed, label,
-                                     readExcelPreview);
+            result = runSheetChooser(doc, reader.get(), path, sheetName, edit, titlesAllowed, label, readExcelPreview);
         }
     }
     closeExcelReader(reader.get());

@@ -21,14 +21,14 @@ constexpr int16_t latex = 3;
 // The export settings, one record for the program run (exportOptions()).
 struct ExportOptions {
     int16_t kind = ExportKind::tabText;
-    int16_t selectionOnly = 0;  // only the selected lines and columns
-    int16_t withoutTitles = 0;  // leave out the title line 0 and the label column 0
-    int16_t decimalPoint = 0;   // tab text: keep '.' in numbers; LaTeX: ',' becomes '.'
-    int16_t lineFeedOnly = 0;   // lines end with LF, else CR LF
-    int16_t progress = 1;       // a progress box for tables of more than 1000 cells
-    int16_t frame = 1;          // LaTeX: outer rules
-    int16_t verticalRules = 1;  // LaTeX: rules between the columns
-    int16_t horizontalRules = 1; // LaTeX: a rule before every data line
+    int16_t selectionOnly = 0;    // only the selected lines and columns
+    int16_t withoutTitles = 0;    // leave out the title line 0 and the label column 0
+    int16_t decimalPoint = 0;     // tab text: keep '.' in numbers; LaTeX: ',' becomes '.'
+    int16_t lineFeedOnly = 0;     // lines end with LF, else CR LF
+    int16_t progress = 1;         // a progress box for tables of more than 1000 cells
+    int16_t frame = 1;            // LaTeX: outer rules
+    int16_t verticalRules = 1;    // LaTeX: rules between the columns
+    int16_t horizontalRules = 1;  // LaTeX: a rule before every data line
     int16_t decimalAlignment = 1; // LaTeX: numbers split at the decimal separator
     int16_t centredHeadings = 1;  // LaTeX: headings centred, else right-aligned
     int16_t centredColumns = 0;   // LaTeX: data centred (no decimal alignment)

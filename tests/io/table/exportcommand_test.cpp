@@ -83,7 +83,8 @@ TEST_F(ExportCommandTest, CsvAlwaysGetsItsExtension) {
 TEST_F(ExportCommandTest, TheLatexItemsOnlyForLatex) {
     bool latexOffForText = false, latexOnForLatex = false;
     runExport({[&](QplForm* f) {
-        latexOffForText = !formsteps::enabled(f, exportform::frame) && !formsteps::enabled(f, exportform::verticalRules) &&
+        latexOffForText = !formsteps::enabled(f, exportform::frame) &&
+                          !formsteps::enabled(f, exportform::verticalRules) &&
                           formsteps::enabled(f, exportform::selectionOnly);
         formsteps::clickEntry(f, exportform::formats, 3);
         // The next tick looks again; cancel then.

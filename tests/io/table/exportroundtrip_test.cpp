@@ -26,9 +26,10 @@ namespace {
 // The table as plain texts: separators of every kind, quotes, line feeds,
 // '/', code page 850 ("Größe ±5 µm"), numbers and empty cells.
 const std::vector<std::vector<std::string>> kPlain = {
-    {"", "Gr\x94\xe1"
-         "e \xf1"
-         "5 \xe6m",
+    {"",
+     "Gr\x94\xe1"
+     "e \xf1"
+     "5 \xe6m",
      "Text", "Zahl"},
     {"a,b", "3.5", "say \"hi\"", "-12"},
     {"c;d", "", "two\nlines", "0.001"},
@@ -205,11 +206,12 @@ TEST_F(LatexCompileTest, EveryCharacterOfCodePage850Compiles) {
     const std::string tex = dir.file("t.tex");
     ASSERT_EQ(writeLatexTable(doc, tex.c_str(), options), 1);
     dir.write("doc.tex", "\\documentclass{article}\n\\begin{document}\n\\input{t.tex}\n\\end{document}\n");
-    const std::string out = run("cd '" + dir.path.string() +
-                                "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1");
+    const std::string out =
+        run("cd '" + dir.path.string() + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1");
     ASSERT_EQ(out.rfind("<failed>", 0), std::string::npos) << out;
     // The specials show as typed (the text extraction reads the underscore
     // of the OT1 fonts as a blank).
-    const std::string text = run("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + dir.file("doc.pdf") + "'");
+    const std::string text =
+        run("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + dir.file("doc.pdf") + "'");
     EXPECT_NE(text.find("50% & x"), std::string::npos) << text;
 }

@@ -31,8 +31,8 @@ using formsteps::enabled;
 
 namespace item {
 constexpr int16_t formats = 2, comma = 7, ok = 8, cancel = 9, tab = 12, otherChar = 14, other = 15, fixedColumns = 16,
-                  detectTitles = 19, noTitles = 20, roles = 21, skip = 22, link = 33, everySeparator = 34,
-                  quoting = 35, quoteChar = 36;
+                  detectTitles = 19, noTitles = 20, roles = 21, skip = 22, link = 33, everySeparator = 34, quoting = 35,
+                  quoteChar = 36;
 }
 
 // The role options question: what it was handed, answered with Cancel.
@@ -100,8 +100,7 @@ protected:
         table->selColumn1 = table->selColumn2 = column;
     }
     int16_t runDialog(const std::string& path, std::vector<Step> steps) {
-        return runScripted(std::move(steps),
-                           [&] { return importTableDialog(table, path.c_str(), nullptr, 1, 1, 1); });
+        return runScripted(std::move(steps), [&] { return importTableDialog(table, path.c_str(), nullptr, 1, 1, 1); });
     }
     std::string cell(int32_t line, int32_t column) const { return getCellText(table, line, column); }
 };
@@ -112,8 +111,8 @@ TEST_F(ImportDialogTest, TheFormatChosenFirstFollowsTheFileType) {
     const struct {
         const char* name;
         int32_t row;
-    } cases[] = {{"a.csv", 4}, {"a.dif", 5}, {"a.wk1", 6}, {"a.WK3", 6}, {"a.dbf", 8}, {"a.xls", 9}, {"a.dat", 0},
-                 {"a.xyz", 0}};
+    } cases[] = {{"a.csv", 4}, {"a.dif", 5}, {"a.wk1", 6}, {"a.WK3", 6},
+                 {"a.dbf", 8}, {"a.xls", 9}, {"a.dat", 0}, {"a.xyz", 0}};
     const std::string before = tableSnapshot(table);
     for (const auto& c : cases) {
         const std::string path = dir.write(c.name, "1 2\n3 4\n");
@@ -187,8 +186,9 @@ TEST_F(ImportDialogTest, OkKeepsTheTextSettingsForTheNextImport) {
 }
 
 TEST_F(ImportDialogTest, TheDifRowOffersAndHonoursLinkFormulas) {
-    const std::string path = dir.write("w.dif", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,2\n\"\"\nDATA\n0,0\n\"\"\n"
-                                                "-1,0\nBOT\n0,1\nV\n-1,0\nBOT\n0,2\nV\n-1,0\nEOD\n");
+    const std::string path =
+        dir.write("w.dif", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,2\n\"\"\nDATA\n0,0\n\"\"\n"
+                           "-1,0\nBOT\n0,1\nV\n-1,0\nBOT\n0,2\nV\n-1,0\nEOD\n");
     bool linkEnabled = false;
     ASSERT_EQ(runDialog(path, {[&](QplForm* f) {
                                    linkEnabled = enabled(f, item::link);
@@ -210,14 +210,12 @@ TEST_F(ImportDialogTest, TitleDetectionOnlyAtTheTopLeft) {
     const std::string path = dir.write("t.txt", "x y\n1 2\n");
     cursorAt(1, 1);
     bool on = false;
-    runDialog(path, {[&](QplForm* f) { on = enabled(f, item::detectTitles) && checked(f, item::detectTitles); },
-                     pressEsc()});
+    runDialog(path,
+              {[&](QplForm* f) { on = enabled(f, item::detectTitles) && checked(f, item::detectTitles); }, pressEsc()});
     EXPECT_TRUE(on);
     cursorAt(5, 1);
     bool off = false;
-    ASSERT_EQ(runDialog(path, {[&](QplForm* f) {
-                                   off = !enabled(f, item::detectTitles) && checked(f, item::noTitles);
-                               },
+    ASSERT_EQ(runDialog(path, {[&](QplForm* f) { off = !enabled(f, item::detectTitles) && checked(f, item::noTitles); },
                                pressOk()}),
               1);
     EXPECT_TRUE(off);
@@ -284,9 +282,8 @@ TEST_F(ImportDialogTest, ADroppedFileAndAnOpenedOnePassThroughTheDialog) {
     EXPECT_EQ(cell(2, 2), "4");
     // Cancelled: nothing.
     cursorAt(1, 7);
-    runScripted({pressEsc()}, [&] {
-        return sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0);
-    });
+    runScripted({pressEsc()},
+                [&] { return sendWindowMessage(window, qplmsg::drop, reinterpret_cast<intptr_t>(csv.c_str()), 0); });
     EXPECT_EQ(cell(1, 7), "");
     // Opened with the dialog into a new table window.
     QplWindow* opened = nullptr;

@@ -118,8 +118,9 @@ TEST_F(SheetChooserTest, AStarChoosesAllSheets) {
 }
 
 TEST_F(SheetChooserTest, AnotherSheetRefillsThePreview) {
-    sheetsNamed({"Eins", "Zwei", "Gr\x94\xe1"
-                                 "e"});
+    sheetsNamed({"Eins", "Zwei",
+                 "Gr\x94\xe1"
+                 "e"});
     std::string shownName;
     run("Zwei", {[&](QplForm* f) { formsteps::clickEntry(f, sheetform::sheets, 2); },
                  [&](QplForm* f) { shownName = trimmedItemText(f, sheetform::sheetName); }, pressEsc()});
