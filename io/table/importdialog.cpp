@@ -290,8 +290,11 @@ std::string importDialogTitle(StringId text, const char* path) {
 int16_t importTableDialog(TableDocument* doc, const char* path, const char* sheetName, int16_t edit,
                           int16_t titlesAllowed, int16_t label) {
     if (!doc || !path) return 0;
-    if (getFileType(path) == kXlsType && sniffExcelVersion(doc, path) == 8)
-        return chooseExcelSheet(doc, path, sheetName, edit, titlesAllowed, label);
+    if (getFileType(path) == kXlsType) {
+        const int16_t version = sniffExcelVersion(doc, path);
+        if (version == 0) return 0; // reported: the file cannot be opened
+        if (version == 8) return chooseExcelSheet(doc, path, sheetName, edit, titlesAllowed, label);
+    }
     auto e = std::make_unique<ImportDialogEdit>();
     e->doc = doc;
     e->titlesAllowed = titlesAllowed;
