@@ -44,6 +44,7 @@ struct ExcelXf {
     bool fontApplies = false;
     bool formatApplies = false;
     int32_t formatIndex = -1; // -1 until looked up; -3 looked up, none
+    int32_t fontXf = -2;      // the XF whose font it takes: -2 until found, -1 none
 };
 
 struct ExcelColumnInfo {
@@ -61,6 +62,7 @@ struct ExcelBook {
     std::vector<ExcelFont> fonts;
     std::vector<ExcelFormat> formats;
     std::vector<ExcelXf> xfs;
+    std::vector<int32_t> formatById; // the first format of each id, -1 for none (once all are read)
     std::string defaultFontMarkup;
 };
 
@@ -78,7 +80,6 @@ int32_t findCellFormat(ExcelBook* book, uint16_t xf, int* formatClass);
 // The FONT record a font index names (index 4 does not exist: 5 gives the
 // fifth record), or null.
 const ExcelFont* findExcelFont(const ExcelBook& book, uint16_t index);
-// The font index of a cell of XF `xf` in `column`, by the XF and its
-// parents, then the column infos; false when none is found.
-bool findCellFont(const ExcelBook& book, const std::vector<ExcelColumnInfo>& columnInfos, uint16_t xf, int32_t column,
-                  uint16_t* font);
+// The XF whose font a cell XF takes, walking up its parents (-1 for none);
+// each XF's answer is kept, so that every walk is taken once.
+int32_t findFontXf(ExcelBook* book, uint16_t xf);

@@ -87,6 +87,11 @@ struct ExcelReader {
     int32_t rowsToSkip = 0;
     int32_t line0 = 0, column0 = 0; // the insertion point in the table
     std::vector<ExcelColumnInfo> columnInfos;
+    // The font the column infos give each column: -2 none decided yet, -1
+    // none; and for skipping decided columns, the next column that may be
+    // undecided (a union-find forest over the 65,536 columns).
+    std::vector<int32_t> columnFonts;
+    std::vector<int32_t> nextUndecided;
     std::vector<ColumnDateState> dateColumns;
     std::vector<ExcelDateCell> dateCells;
     int64_t recordBudget = 0; // records a pass may still read
@@ -123,7 +128,8 @@ int32_t findExcelSheet(const ExcelReader* reader, const char* name);
 // textInRow0 and textInColumn0. 1, or 0 when the worksheet cannot be read.
 int16_t readExcelPreview(ExcelReader* reader, int32_t sheet, int16_t rows, int16_t columns, int16_t cellWidth);
 // Writes the worksheet `sheetName`, or every listed worksheet side by side
-// when the name is null or begins with '*', into the table at its cursor.
+// when the name is null, empty or begins with '*', into the table at its
+// cursor.
 // With `label` the imported columns are finished (finishTableImport). 1, or
 // 0 with the problem flags set.
 int16_t fillTableFromExcel(ExcelReader* reader, const char* path, const char* sheetName, const ImportOptions* options,

@@ -4,9 +4,11 @@
 #include "io/table/tableimport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
+#include "io/table/excelreader.h"
 #include "io/table/importedit.h"
 #include "io/table/importhost.h"
 #include "io/table/importreaders.h"
@@ -42,13 +44,11 @@ bool isReadableFile(const char* path, int16_t clipboard) {
     return !empty;
 }
 
-// The readers of Excel workbooks (BIFF5 and later, and the BIFF3 and BIFF4
-// sheets) are built with their own issue; until then a workbook, whatever
-// its version, answers 0 without a message.
-int16_t readExcelFile(TableDocument*, const char*, const char*, ImportOptions*, int16_t, int16_t, int16_t,
-                      int16_t version) {
-    (void)version;
-    return 0;
+// A workbook (8) or an older sheet (4).
+int16_t readExcelFile(TableDocument* doc, const char* path, const char* sheetName, ImportOptions* options,
+                      int16_t redraw, int16_t label, int16_t clipboard, int16_t version) {
+    if (version == 4) return importOldExcelFile(doc, path, options, redraw, label, clipboard);
+    return importExcelFile(doc, path, sheetName, options, redraw, label, clipboard);
 }
 
 int16_t runReader(TableDocument* doc, const char* path, const char* sheetName, ImportOptions* options, int16_t redraw,
@@ -94,6 +94,14 @@ int16_t sniffExcelVersion(TableDocument*, const char* path) {
     unsigned char block[4096];
     int16_t version = -1;
     size_t have = 0; // bytes in the block, an odd one carried over
+    // A compound document holds a workbook: its sector tables, read as
+    // words, may hold an older sheet's BOF word anywhere.
+    static constexpr unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    const size_t head = std::fread(block, 1, sizeof kCompound, stream.handle);
+    if (head == sizeof kCompound && std::memcmp(block, kCompound, sizeof kCompound) == 0) version = 8;
+    // A BIFF2 sheet begins with its own BOF word.
+    if (head >= 2 && block[0] == 0x09 && block[1] == 0x00) version = 4;
+    std::fseek(stream.handle, 0, SEEK_SET);
     while (version < 0) {
         const size_t got = std::fread(block + have, 1, sizeof block - have, stream.handle);
         if (got == 0) break;

@@ -31,7 +31,8 @@ int16_t importTableFile(TableDocument* doc, const char* path, const char* sheetN
 int16_t insertTableFile(TableDocument* doc, const char* path, int16_t redraw, int16_t edit);
 
 // The Excel version of a file: 4 (BIFF3 and BIFF4 sheets: the first BOF word
-// 0x0209 or 0x0409), 8 (BIFF5 and later: 0x0809), -1 without a BOF word; 0
+// 0x0209 or 0x0409; BIFF2 sheets: the file begins with 0x0009), 8 (BIFF5
+// and later: 0x0809, and every compound document), -1 without a BOF word; 0
 // after reporting that the file cannot be opened.
 int16_t sniffExcelVersion(TableDocument* doc, const char* path);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "io/table/importreaders.h"
+#include "tests/benchmarks/iotable/importbench.h"
 #include "table/cellstore.h"
 #include "table/importoptions.h"
 #include "table/tablecells.h"
@@ -67,24 +68,14 @@ bool importIsRight(const TableDocument* doc) {
 
 void BM_ImportHundredMegabyteCsv(benchmark::State& state) {
     const std::string& path = csvPath();
-    tablePreferences.autoNaming = false;
-    bool right = true;
-    for (auto _ : state) {
-        TableDocument* doc = newTableDocument();
-        doc->selLine1 = doc->selLine2 = 0;
-        doc->selColumn1 = doc->selColumn2 = 0;
+    auto import = [&](TableDocument* doc) {
         ImportOptions options;
         options.separator = ',';
         options.options = importopt::everySeparator | importopt::quoted;
         options.quote1 = '"';
-        if (readDelimitedText(doc, path.c_str(), &options, 0, 0, 0) != 1) right = false;
-        state.PauseTiming();
-        right = right && importIsRight(doc);
-        deleteTableDocument(doc);
-        state.ResumeTiming();
-    }
-    if (!right) state.SkipWithError("the imported table is wrong");
-    state.SetBytesProcessed(state.iterations() * fileBytes());
+        return readDelimitedText(doc, path.c_str(), &options, 0, 0, 0) == 1;
+    };
+    runTableImportBenchmark(state, import, importIsRight, fileBytes());
 }
 
 void BM_SplitAndParseLimit(benchmark::State& state) {

@@ -122,6 +122,24 @@ TEST_F(ImportWindowTest, ALargeDroppedFileWarnsAndEmptiesTheUndoList) {
     EXPECT_NE(table->flags & tableflag::undoOn, 0); // recording is back on for the next edit
 }
 
+TEST_F(ImportWindowTest, ADroppedExcelWorkbookIsOneUndoStepWithItsSheetsSideBySide) {
+    const std::string path = std::string(QAVO_FIXTURES) + "/excel/sheets.xls";
+    const int32_t lines = table->lineCount, columns = table->columnCount;
+    const std::string before = tableSnapshot(table, lines, columns);
+    ASSERT_EQ(drop(path), 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(2, 2), "4");
+    EXPECT_EQ(cell(1, 3), "5"); // the second worksheet after the first one's two columns
+    EXPECT_EQ(cell(3, 5), "9");
+    EXPECT_EQ(cell(0, 1), "sheets\nColumn 1");
+    EXPECT_EQ(cell(0, 2), "sheets\nVolt");
+    ASSERT_NE(peekUndoEntry(window), nullptr);
+    EXPECT_EQ(peekUndoEntry(window)->textId, ids::table::importing);
+    undoStep(window);
+    EXPECT_EQ(tableSnapshot(table, lines, columns), before);
+}
+
 TEST_F(ImportWindowTest, PastedTextIsNeverLabelledAndUndoesExactly) {
     const int32_t lines = table->lineCount, columns = table->columnCount;
     const std::string before = tableSnapshot(table, lines, columns);

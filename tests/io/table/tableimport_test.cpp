@@ -158,6 +158,11 @@ TEST_F(TableImportTest, TheExcelVersionComesFromTheFirstBofWordAtAnEvenOffset) {
         {"none", "plain text, no record", -1},
         {"empty", "", -1},
         {"single", "\x09", -1},
+        {"biff2", word(0x0009) + word(4), 4}, // only as the file's first word
+        {"biff2-later", word(0x0001) + word(0x0009) + word(4), -1},
+        // A compound file whose sector table holds an older sheet's word
+        // before the workbook's BOF.
+        {"ole-0209", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + word(0x0209) + word(0x0809), 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,10 +174,10 @@ TEST_F(TableImportTest, TheExcelVersionComesFromTheFirstBofWordAtAnEvenOffset) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
 }
 
-TEST_F(TableImportTest, AnExcelFileAnswersZeroWithoutAMessageUntilItsReadersExist) {
+TEST_F(TableImportTest, AnExcelFileWithoutABofWordAnswersZeroWithoutAMessage) {
     fillWithUndo();
     const std::string before = snapshot();
-    const std::string path = dir.write("old.xls", std::string("\x09\x04\x06\x00", 4) + std::string(40, '\0'));
+    const std::string path = dir.write("old.xls", std::string("plain text, no record"));
     ImportOptions o;
     o.kind = ImportKind::excel;
     clearShownMessages();
