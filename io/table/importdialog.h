@@ -90,3 +90,17 @@ int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* pat
 // The preview of the sheet chooser: 9 rows of 5 cells, each cell padded to
 // 15 characters and closed by '|'.
 constexpr int32_t kSheetPreviewRows = 9, kSheetPreviewColumns = 5, kSheetPreviewWidth = 15;
+
+// The running sheet chooser, the form's userData.
+struct SheetChooserEdit {
+    QplForm form{};
+    ListBoxBlock sheets{};
+    TableDocument* doc = nullptr;
+    ExcelReader* reader = nullptr;
+    SheetPreviewFn readPreview = nullptr;
+    int32_t sheet = 0;              // the sheet shown
+    bool previewRead = false;       // false: the reader's report stands in its place
+    std::vector<std::string> shown; // the preview rows, or the report's lines
+    char rolePattern[257] = {};
+    uint16_t roleOptions = 0;
+};

@@ -31,26 +31,13 @@ constexpr int kSheetTemplate = 6;
 constexpr int16_t kSheetHelp = 22202;
 constexpr int16_t kFormFlags = 5; // titled, centred
 
-struct SheetChooser {
-    QplForm form{};
-    ListBoxBlock sheets{};
-    TableDocument* doc = nullptr;
-    ExcelReader* reader = nullptr;
-    SheetPreviewFn readPreview = nullptr;
-    int32_t sheet = 0;
-    bool previewRead = false;
-    std::vector<std::string> shown; // the preview rows, or the problem report's lines
-    char rolePattern[257] = {};
-    uint16_t roleOptions = 0;
-};
-
 bool checked(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
 
 void setBit(uint32_t* options, uint32_t bit, bool on) { *options = on ? *options | bit : *options & ~bit; }
 
 // Reads the preview of the chosen sheet, or takes the reader's report in
 // its place, and shows it.
-void fillPreview(SheetChooser* c) {
+void fillPreview(SheetChooserEdit* c) {
     c->shown.clear();
     c->previewRead =
         c->readPreview(c->reader, c->sheet, kSheetPreviewRows, kSheetPreviewColumns, kSheetPreviewWidth) != 0;
@@ -71,7 +58,7 @@ void fillPreview(SheetChooser* c) {
     redrawFormItem(&c->form, item::preview);
 }
 
-void enableItems(SheetChooser* c) {
+void enableItems(SheetChooserEdit* c) {
     QplForm* f = &c->form;
     const bool several = c->reader->sheets.size() >= 2;
     enableFormItem(f, item::allSheets, several ? 1 : 0);
@@ -80,7 +67,7 @@ void enableItems(SheetChooser* c) {
 }
 
 int16_t sheetChooserCallback(QplForm* form, int16_t id) {
-    auto* c = static_cast<SheetChooser*>(form->userData);
+    auto* c = static_cast<SheetChooserEdit*>(form->userData);
     if (id == item::roles) {
         editImportRoles(c->doc, c->rolePattern, &c->roleOptions);
         return -1;
@@ -99,7 +86,7 @@ int16_t sheetChooserCallback(QplForm* form, int16_t id) {
 // The grid, one row per ninth of the item, in the program's generic font at
 // 10 points.
 int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* userData, Rect*) {
-    const auto* c = static_cast<const SheetChooser*>(userData);
+    const auto* c = static_cast<const SheetChooserEdit*>(userData);
     const Rect box{x, y, it->w, it->h};
     FillAttr fill{};
     fill.kind = kFillSolid;
@@ -125,7 +112,7 @@ int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* use
 int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* path, const char* sheetName, int16_t edit,
                         int16_t titlesAllowed, int16_t label, SheetPreviewFn preview) {
     if (reader->sheets.empty()) return 1;
-    auto c = std::make_unique<SheetChooser>();
+    auto c = std::make_unique<SheetChooserEdit>();
     c->doc = doc;
     c->reader = reader;
     c->readPreview = preview;

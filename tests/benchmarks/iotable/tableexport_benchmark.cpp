@@ -118,4 +118,3 @@ void BM_PythonCsvWriterLimit(benchmark::State& state) {
 
 BENCHMARK(BM_ExportMillionLinesAsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonCsvWriterLimit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_MAIN();

@@ -164,3 +164,74 @@ TEST_F(SheetChooserTest, OkKeepsTheExcelSettings) {
     EXPECT_FALSE(kept.options & importopt::detectTitles);
     EXPECT_EQ(kept.excelState, nullptr);
 }
+
+namespace {
+
+// Workbooks written by xlwt (BIFF8): sheet names of ISO 8859-1 characters
+// are stored in their 8-bit form.
+std::string writeWorkbook(const ScratchDir& dir, const std::string& name, const std::string& sheets) {
+    const std::string path = dir.file(name);
+    const std::string script = dir.write("book.py", "import sys, xlwt\n"
+                                                    "book = xlwt.Workbook(encoding='utf-8')\n"
+                                                    "for n, name in enumerate(sys.argv[2].split(',')):\n"
+                                                    "    s = book.add_sheet(name)\n"
+                                                    "    for r in range(12):\n"
+                                                    "        for c in range(7):\n"
+                                                    "            s.write(r, c, '%s%d.%d' % (name[0], r, c))\n"
+                                                    "book.save(sys.argv[1])\n");
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' '" + sheets + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+} // namespace
+
+TEST_F(SheetChooserTest, AWorkbookOpensTheChooserWithItsSheetsInCodePage850) {
+    const std::string book = writeWorkbook(dir, "mappe.xls",
+                                           "Gr\xc3\xb6\xc3\x9f"
+                                           "e,Zwei");
+    std::vector<std::string> names, first, second;
+    std::string shownName;
+    const int16_t result = runScripted({[&](QplForm* f) {
+                                            names = listTexts(f, sheetform::sheets);
+                                            first = static_cast<SheetChooserEdit*>(f->userData)->shown;
+                                            formsteps::clickEntry(f, sheetform::sheets, 1);
+                                        },
+                                        [&](QplForm* f) {
+                                            second = static_cast<SheetChooserEdit*>(f->userData)->shown;
+                                            shownName = trimmedItemText(f, sheetform::sheetName);
+                                            click(f, sheetform::ok);
+                                        }},
+                                       [&] { return importTableDialog(table, book.c_str(), nullptr, 1, 1, 1); });
+    EXPECT_EQ(names, (std::vector<std::string>{"Gr\x94\xe1"
+                                               "e",
+                                               "Zwei"}));
+    ASSERT_EQ(first.size(), 9u);
+    for (const std::string& row : first) {
+        ASSERT_EQ(row.size(), 80u) << row;
+        for (size_t cell = 0; cell < 5; ++cell) EXPECT_EQ(row[cell * 16 + 15], '|') << row;
+    }
+    EXPECT_EQ(first[0].substr(0, 4), "G0.0");
+    ASSERT_EQ(second.size(), 9u);
+    EXPECT_EQ(second[0].substr(0, 4), "Z0.0");
+    EXPECT_EQ(shownName, "Zwei");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(lastImportOptions().kind, ImportKind::excel);
+    // The chosen sheet, at the cursor.
+    bool zwei = false;
+    for (int32_t l = 0; l < 3 && !zwei; ++l)
+        for (int32_t c = 0; c < 3 && !zwei; ++c) zwei = std::string(getCellText(table, l, c)).find("Z0.0") == 0;
+    EXPECT_TRUE(zwei) << tableSnapshot(table, 4, 4);
+
+    // Cancel: 1, nothing imported.
+    const std::string one = writeWorkbook(dir, "eins.xls", "Allein");
+    const std::string before = tableSnapshot(table);
+    bool listOff = false;
+    EXPECT_EQ(
+        runScripted({[&](QplForm* f) { listOff = !enabled(f, sheetform::sheets) && !enabled(f, sheetform::allSheets); },
+                     pressEsc()},
+                    [&] { return importTableDialog(table, one.c_str(), nullptr, 1, 1, 1); }),
+        1);
+    EXPECT_TRUE(listOff);
+    EXPECT_EQ(tableSnapshot(table), before);
+}
