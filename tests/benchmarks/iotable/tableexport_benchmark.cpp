@@ -19,21 +19,21 @@ namespace {
 constexpr int32_t kLines = 1000000;
 constexpr int32_t kColumns = 10;
 
-// The value of data line `line` (1 on) and data column `column` (1 on), as
-// the table holds it and Python writes it.
+// The value of line `line` and column `column` (1 on), as the table holds
+// it and Python writes it.
 std::string valueText(int32_t line, int32_t column) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", (line % 100000) * 1.25 + column * 0.001 + 0.5);
     return text;
 }
 
-// The table, filled once: an empty title line and label column, then the
-// data lines and columns.
+// The table, filled once: every line a table holds, the title line too,
+// with an empty label column and 10 columns of numbers.
 TableDocument* table() {
     static TableDocument* doc = [] {
         tablePreferences.autoNaming = false;
         TableDocument* d = newTableDocument();
-        for (int32_t line = 1; line <= kLines; ++line)
+        for (int32_t line = 0; line < kLines; ++line)
             for (int32_t column = 1; column <= kColumns; ++column) {
                 const std::string text = valueText(line, column);
                 putCellText(d, line, column, text.c_str(), static_cast<int32_t>(text.size()));
@@ -43,18 +43,15 @@ TableDocument* table() {
     return doc;
 }
 
-// The line of the file the table's data line gives (",v1,...,v10").
-std::string expectedLine(int32_t line, bool labelColumn) {
+// The line of the file the table's line gives (",v1,...,v10").
+std::string expectedLine(int32_t line) {
     std::string out;
-    for (int32_t column = 1; column <= kColumns; ++column) {
-        if (column > 1 || labelColumn) out += ',';
-        out += valueText(line, column);
-    }
+    for (int32_t column = 1; column <= kColumns; ++column) out += ',' + valueText(line, column);
     return out;
 }
 
 // The file holds the lines it should: its size, and a few lines compared.
-bool fileIsRight(const std::string& path, bool labelColumn, int32_t firstLine) {
+bool fileIsRight(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     int32_t number = 0;
@@ -63,12 +60,11 @@ bool fileIsRight(const std::string& path, bool labelColumn, int32_t firstLine) {
     while (std::getline(in, line)) {
         bytes += static_cast<int64_t>(line.size()) + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const int32_t data = number - firstLine + 1;
-        if (data >= 1 && (data == 1 || data == 4711 || data % 99991 == 0 || data == kLines))
-            right = right && line == expectedLine(data, labelColumn);
+        if (number == 0 || number == 4711 || number % 99991 == 0 || number == kLines - 1)
+            right = right && line == expectedLine(number);
         ++number;
     }
-    return right && number == kLines + firstLine && bytes == static_cast<int64_t>(std::filesystem::file_size(path));
+    return right && number == kLines && bytes == static_cast<int64_t>(std::filesystem::file_size(path));
 }
 
 void BM_ExportMillionLinesAsCsv(benchmark::State& state) {
@@ -81,22 +77,23 @@ void BM_ExportMillionLinesAsCsv(benchmark::State& state) {
     for (auto _ : state) {
         if (writeTableExport(doc, path.c_str(), options) != 1) right = false;
         state.PauseTiming();
-        right = right && fileIsRight(path, true, 1);
+        right = right && fileIsRight(path);
         state.ResumeTiming();
     }
     if (!right) state.SkipWithError("the exported file is wrong");
-    std::filesystem::remove(path);
+    if (right) std::filesystem::remove(path);
 }
 
-// Python's csv writer on the same values, made as floats and written with
-// three decimals; the time of the writing alone, as Python measures it.
+// Python's csv writer on the same texts (an empty first field and the ten
+// values with three decimals); the time of the writing alone, as Python
+// measures it.
 void BM_PythonCsvWriterLimit(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path();
     const std::string script = (dir / "qavo_bench_csv.py").string(), out = (dir / "qavo_bench_python.csv").string(),
                       timing = (dir / "qavo_bench_python.time").string();
     std::ofstream(script) << "import csv, sys, time\n"
-                             "rows = [['%.3f' % ((line % 100000) * 1.25 + column * 0.001 + 0.5)\n"
-                             "         for column in range(1, 11)] for line in range(1, 1000001)]\n"
+                             "rows = [[''] + ['%.3f' % ((line % 100000) * 1.25 + column * 0.001 + 0.5)\n"
+                             "               for column in range(1, 11)] for line in range(1000000)]\n"
                              "start = time.perf_counter()\n"
                              "with open(sys.argv[1], 'w', newline='', encoding='cp850') as f:\n"
                              "    csv.writer(f).writerows(rows)\n"
@@ -108,7 +105,7 @@ void BM_PythonCsvWriterLimit(benchmark::State& state) {
         double seconds = 0;
         std::ifstream(timing) >> seconds;
         state.SetIterationTime(seconds);
-        right = right && seconds > 0 && fileIsRight(out, false, 0);
+        right = right && seconds > 0 && fileIsRight(out);
     }
     if (!right) state.SkipWithError("Python's file is wrong");
     std::filesystem::remove(out);
