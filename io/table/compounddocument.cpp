@@ -22,7 +22,7 @@ struct Container {
     uint64_t sectorCount = 0; // sectors that begin inside the file
 };
 
-const uint8_t* sectorAt(const Container& c, uint32_t sector) {
+const uint8_t* findSector(const Container& c, uint32_t sector) {
     const uint64_t offset = (static_cast<uint64_t>(sector) + 1) * c.sectorSize;
     if (sector >= c.sectorCount || offset + c.sectorSize > c.file.size()) return nullptr;
     return c.file.data() + offset;
@@ -59,15 +59,16 @@ bool readFat(Container* c) {
     for (uint32_t n = 0; fatList.size() < fatSectors; ++n) {
         if (n >= difCount || difSector >= c->sectorCount || seen[difSector]) return false;
         seen[difSector] = true;
-        const uint8_t* dif = sectorAt(*c, difSector);
+        const uint8_t* dif = findSector(*c, difSector);
         if (!dif) return false;
-        for (uint32_t i = 0; i < perDif && fatList.size() < fatSectors; ++i) fatList.push_back(os::loadLe32(dif + 4 * i));
+        for (uint32_t i = 0; i < perDif && fatList.size() < fatSectors; ++i)
+            fatList.push_back(os::loadLe32(dif + 4 * i));
         difSector = os::loadLe32(dif + 4 * perDif);
     }
     const uint32_t perSector = c->sectorSize / 4;
     c->fat.reserve(static_cast<size_t>(fatList.size()) * perSector);
     for (uint32_t sector : fatList) {
-        const uint8_t* data = sectorAt(*c, sector);
+        const uint8_t* data = findSector(*c, sector);
         if (!data) return false;
         for (uint32_t i = 0; i < perSector; ++i) c->fat.push_back(os::loadLe32(data + 4 * i));
     }
@@ -78,7 +79,7 @@ bool readFat(Container* c) {
 bool readBigChain(const Container& c, uint32_t start, uint64_t limit, std::vector<uint8_t>* out) {
     out->clear();
     return walkChain(c.fat, start, [&](uint32_t sector, bool* more) {
-        const uint8_t* data = sectorAt(c, sector);
+        const uint8_t* data = findSector(c, sector);
         if (!data) return false;
         const uint64_t take = std::min<uint64_t>(c.sectorSize, limit - out->size());
         out->insert(out->end(), data, data + take);
@@ -87,7 +88,7 @@ bool readBigChain(const Container& c, uint32_t start, uint64_t limit, std::vecto
     });
 }
 
-std::string entryName(const uint8_t* entry) {
+std::string readEntryName(const uint8_t* entry) {
     const uint16_t bytes = os::loadLe16(entry + 0x40);
     std::string name;
     for (uint16_t i = 0; i + 1 < bytes && i < 64; i += 2) {
@@ -98,10 +99,7 @@ std::string entryName(const uint8_t* entry) {
     return name;
 }
 
-} // namespace
-
-CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
-    out->clear();
+CompoundResult extractStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
     if (file.size() < 512 || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0)
         return CompoundResult::notCompound;
     Container c;
@@ -123,7 +121,7 @@ CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<
     for (size_t at = 0; at + 128 <= directory.size(); at += 128) {
         const uint8_t* entry = directory.data() + at;
         if (entry[0x42] != 2) continue;
-        const std::string name = entryName(entry);
+        const std::string name = readEntryName(entry);
         if (name == "workbook") {
             book = entry;
             break;
@@ -160,4 +158,13 @@ CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<
         return CompoundResult::damaged;
     }
     return CompoundResult::ok;
+}
+
+} // namespace
+
+CompoundResult extractWorkbookStream(std::span<const uint8_t> file, std::vector<uint8_t>* out) {
+    out->clear();
+    const CompoundResult result = extractStream(file, out);
+    if (result != CompoundResult::ok) out->clear(); // nothing of a stream that failed
+    return result;
 }

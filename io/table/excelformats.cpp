@@ -16,13 +16,32 @@ struct Builtin {
 };
 
 constexpr Builtin kBuiltins[] = {
-    {1, "0"},           {2, "0.00"},       {3, "#,##0"},     {4, "#,##0.00"}, {9, "0%"},
-    {10, "0.00%"},      {11, "0.00E+00"},  {12, "# ?/?"},    {13, "# ?\?/??"}, {14, "mdyy"},
-    {15, "dmmmyy"},     {16, "dmmm"},      {17, "mmmyy"},    {18, "hmm AM/PM"},
-    {19, "hmmss AM/PM"}, {20, "hmm"},      {21, "hmmss"},    {22, "mdyy hmm"},
-    {37, "_(#,##0_);(#,##0)"},             {38, "_(#,##0_);[Red](#,##0)"},
-    {39, "_(#,##0.00_);(#,##0.00)"},       {40, "_(#,##0.00_);[Red](#,##0.00)"},
-    {45, "mmss"},       {46, "[h]mmss"},   {47, "mmss.0"},   {48, "##0.0E+0"},
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "# ?/?"},
+    {13, "# ?\?/??"},
+    {14, "mdyy"},
+    {15, "dmmmyy"},
+    {16, "dmmm"},
+    {17, "mmmyy"},
+    {18, "hmm AM/PM"},
+    {19, "hmmss AM/PM"},
+    {20, "hmm"},
+    {21, "hmmss"},
+    {22, "mdyy hmm"},
+    {37, "_(#,##0_);(#,##0)"},
+    {38, "_(#,##0_);[Red](#,##0)"},
+    {39, "_(#,##0.00_);(#,##0.00)"},
+    {40, "_(#,##0.00_);[Red](#,##0.00)"},
+    {45, "mmss"},
+    {46, "[h]mmss"},
+    {47, "mmss.0"},
+    {48, "##0.0E+0"},
 };
 
 bool isTokenChar(char c) { return std::strchr("[adhmsy", c) != nullptr && c != 0; }
@@ -46,7 +65,7 @@ bool addToken(ExcelFormat* format, int* count, char letter, int times, const std
 }
 
 // The count of a run of one token letter.
-int runCount(char c, size_t run) {
+int getRunCount(char c, size_t run) {
     if (c == 'm') {
         if (run <= 2) return 2;
         if (run == 5) return 3;
@@ -55,7 +74,7 @@ int runCount(char c, size_t run) {
     return run <= 2 ? 2 : static_cast<int>(run);
 }
 
-char tokenLetter(char c) {
+char getTokenLetter(char c) {
     switch (c) {
         case 'm': return 'x';
         case 'd': return 'D';
@@ -67,7 +86,8 @@ char tokenLetter(char c) {
 void resolveMinuteTokens(ExcelFormat* format, int count) {
     for (int i = 0; i < count; ++i) {
         if (format->letters[i] != 'x') continue;
-        const bool minute = (i > 0 && format->letters[i - 1] == 'h') || (i + 1 < count && format->letters[i + 1] == 's');
+        const bool minute =
+            (i > 0 && format->letters[i - 1] == 'h') || (i + 1 < count && format->letters[i + 1] == 's');
         format->letters[i] = minute ? 'm' : 'M';
     }
 }
@@ -124,7 +144,7 @@ void readNumberPrecision(const std::string& prepared, ExcelFormat* format) {
     }
 }
 
-char separator(int16_t which) {
+char getSeparator(int16_t which) {
     char text[4] = {};
     queryNationalSeparator(which, text);
     return text[0] ? text[0] : '.';
@@ -134,7 +154,7 @@ bool isDateClass(char letter) { return letter == 'D' || letter == 'M' || letter 
 
 // Inserts `letter` before position `at` with count 2, the token there getting count 2.
 void insertToken(ExcelFormat* format, int at, char letter) {
-    int count = tokenCount(*format);
+    int count = countTokens(*format);
     if (count >= kMaxExcelTokens) return;
     for (int i = count; i > at; --i) {
         format->letters[i] = format->letters[i - 1];
@@ -163,13 +183,13 @@ void addLargerUnit(ExcelFormat* format, char smaller, char larger) {
 const uint16_t kBuiltinExcelFormatIds[] = {1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                            19, 20, 21, 22, 37, 38, 39, 40, 45, 46, 47, 48, 0};
 
-const char* builtinExcelFormat(uint16_t id) {
+const char* findBuiltinExcelFormat(uint16_t id) {
     for (const Builtin& b : kBuiltins)
         if (b.id == id) return b.format;
     return nullptr;
 }
 
-int tokenCount(const ExcelFormat& format) {
+int countTokens(const ExcelFormat& format) {
     int n = 0;
     while (n < kMaxExcelTokens && format.letters[n]) ++n;
     return n;
@@ -266,7 +286,7 @@ bool translateExcelFormat(const std::string& prepared, ExcelFormat* format) {
         }
         size_t run = 0;
         while (i + run < n && prepared[i + run] == c) ++run;
-        if (!addToken(format, &count, tokenLetter(c), runCount(c, run), prepared)) return false;
+        if (!addToken(format, &count, getTokenLetter(c), getRunCount(c, run), prepared)) return false;
         i += run;
         if (c == 's' && i < n && prepared[i] == '.') {
             ++i;
@@ -311,8 +331,8 @@ std::string buildDateFormatText(const ExcelFormat& source) {
             addLargerUnit(&format, 'h', 'D');
         }
     }
-    const char dateSep = separator(national::dateSeparator);
-    const char timeSep = separator(national::timeSeparator);
+    const char dateSep = getSeparator(national::dateSeparator);
+    const char timeSep = getSeparator(national::timeSeparator);
     std::string text;
     char previous = 0;
     int previousCount = 0;
@@ -349,7 +369,7 @@ bool buildNationalDateFormat(ExcelFormat* format) {
     return true;
 }
 
-int percentSigns(const std::string& source) {
+int countPercentSigns(const std::string& source) {
     int signs = 0;
     bool quoted = false;
     for (size_t i = 0; i < source.size(); ++i) {

@@ -31,7 +31,7 @@ struct ExcelFormat {
 };
 
 // The number of tokens of a format.
-int tokenCount(const ExcelFormat& format);
+int countTokens(const ExcelFormat& format);
 
 // Strips colours, quoted parts, backslash escapes, '/' and ':' (AM/PM
 // becomes "ap") and every section after the second; false (after a debug
@@ -49,10 +49,10 @@ std::string buildDateFormatText(const ExcelFormat& format);
 bool buildNationalDateFormat(ExcelFormat* format);
 
 // The built-in formats (ids 1-22 and 37-48) by id; null for the others.
-const char* builtinExcelFormat(uint16_t id);
+const char* findBuiltinExcelFormat(uint16_t id);
 // Every id that has a built-in format, in increasing order, ended by 0.
 extern const uint16_t kBuiltinExcelFormatIds[];
 
 // The percent formats: the number of '%' outside quotes in the format's
 // first section (the cell shows the value times 100 per '%').
-int percentSigns(const std::string& source);
+int countPercentSigns(const std::string& source);

@@ -12,7 +12,7 @@ namespace {
 // Each string takes at least three bytes of the stream.
 constexpr size_t kMinStringBytes = 3;
 
-std::string fontCodes(int16_t fontId) {
+std::string makeFontCodes(int16_t fontId) {
     char name[64] = {};
     int16_t codePage = 0;
     getFontName(fontId, name, &codePage);
@@ -26,18 +26,18 @@ std::string buildFontMarkup(const ExcelFont& font, bool useFonts, bool useSizes)
     char size[32];
     std::snprintf(size, sizeof size, "/p{%ld}", static_cast<long>(font.height) * 50);
     if (!useFonts) {
-        if (font.symbol) markup = fontCodes(font.fontId);
+        if (font.symbol) markup = makeFontCodes(font.fontId);
         if (useSizes) markup += size;
         return markup;
     }
-    markup = fontCodes(font.fontId);
+    markup = makeFontCodes(font.fontId);
     if (useSizes) markup += size;
     markup += (font.escapement & 1) ? "/su" : (font.escapement & 2) ? "/sd" : "/sn";
     markup += font.underline ? "/u1" : "/u0";
     return markup;
 }
 
-const ExcelFont* fontOfIndex(ExcelReader* reader, uint16_t index) {
+const ExcelFont* findFontOfIndex(ExcelReader* reader, uint16_t index) {
     const ExcelFont* font = findExcelFont(reader->book, index);
     if (!font) reader->problems |= excelproblem::fontMissing;
     return font;
@@ -146,9 +146,12 @@ int32_t findCellFormat(ExcelBook* book, uint16_t xfIndex, int* formatClass) {
     }
     if (xf.formatIndex < 0) return -1;
     const uint8_t kind = book->formats[static_cast<size_t>(xf.formatIndex)].kind;
-    if (kind == excelformat::dateTime || kind == excelformat::duration) *formatClass = excelclass::date;
-    else if (kind == excelformat::number) *formatClass = excelclass::number;
-    else *formatClass = excelclass::general;
+    if (kind == excelformat::dateTime || kind == excelformat::duration)
+        *formatClass = excelclass::date;
+    else if (kind == excelformat::number)
+        *formatClass = excelclass::number;
+    else
+        *formatClass = excelclass::general;
     return xf.formatIndex;
 }
 
@@ -197,7 +200,7 @@ int32_t findFontXf(ExcelBook* book, uint16_t start) {
     return xfs[start].fontXf == unknown || xfs[start].fontXf == walking ? answer : xfs[start].fontXf;
 }
 
-bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
+bool findCellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) {
     ExcelBook& book = reader->book;
     if (xf < book.xfs.size() && !book.xfs[xf].style) {
         const int32_t found = findFontXf(&book, xf);
@@ -216,25 +219,32 @@ bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font) 
 }
 
 bool prepareExcelCells(ExcelReader* reader) {
-    if (reader->booksBuilt) return true;
     ExcelBook& book = reader->book;
-    for (const uint16_t* id = kBuiltinExcelFormatIds; *id; ++id) {
-        ExcelFormat format;
-        if (!makeExcelFormat(*id, builtinExcelFormat(*id), &format)) return false;
-        book.formats.push_back(std::move(format));
+    if (!reader->booksBuilt) {
+        for (const uint16_t* id = kBuiltinExcelFormatIds; *id; ++id) {
+            ExcelFormat format;
+            if (!makeExcelFormat(*id, findBuiltinExcelFormat(*id), &format)) return false;
+            book.formats.push_back(std::move(format));
+        }
+        book.formatById.clear(); // made again with the built-in formats
+        for (ExcelFont& font : book.fonts) {
+            int16_t style = 0;
+            if (font.weight > 500) style |= 1;
+            if (font.italic) style |= 2;
+            const int16_t kind = font.family == 18 ? 3 : font.family == 49 ? 2 : font.family == 82 ? 5 : 4;
+            font.fontId = getFontIdByName(style, kind, font.name.c_str(), font.charset, 1);
+            font.symbol = isSymbolFont(font.fontId);
+        }
+        reader->booksBuilt = true;
     }
-    book.formatById.clear(); // made again with the built-in formats
-    book.defaultFontMarkup = fontCodes(reader->doc ? reader->doc->fontId : 0);
-    for (ExcelFont& font : book.fonts) {
-        int16_t style = 0;
-        if (font.weight > 500) style |= 1;
-        if (font.italic) style |= 2;
-        const int16_t kind = font.family == 18 ? 3 : font.family == 49 ? 2 : font.family == 82 ? 5 : 4;
-        font.fontId = getFontIdByName(style, kind, font.name.c_str(), font.charset, 1);
-        font.symbol = isSymbolFont(font.fontId);
-        font.markup = buildFontMarkup(font, reader->useFonts, reader->useFontSizes);
+    // The markups follow the options: the sheet chooser's preview and the
+    // import after it may ask for different ones.
+    const int markupFlags = (reader->useFonts ? 1 : 0) | (reader->useFontSizes ? 2 : 0);
+    if (reader->markupFlags != markupFlags) {
+        book.defaultFontMarkup = makeFontCodes(reader->doc ? reader->doc->fontId : 0);
+        for (ExcelFont& font : book.fonts) font.markup = buildFontMarkup(font, reader->useFonts, reader->useFontSizes);
+        reader->markupFlags = markupFlags;
     }
-    reader->booksBuilt = true;
     return true;
 }
 
@@ -283,8 +293,8 @@ void addColumnInfo(ExcelReader* reader, const ExcelColumnInfo& info) {
 
 std::string addFontPrefix(ExcelReader* reader, uint16_t xf, int32_t column, const std::string& text) {
     uint16_t index = 0;
-    if (!cellFont(reader, xf, column, &index)) return text;
-    const ExcelFont* font = fontOfIndex(reader, index);
+    if (!findCellFont(reader, xf, column, &index)) return text;
+    const ExcelFont* font = findFontOfIndex(reader, index);
     if (!font || font->markup.size() + text.size() >= 510) return text;
     return font->markup + text;
 }
@@ -293,16 +303,18 @@ std::string finishSlashes(const std::string& text, bool table) {
     std::string out;
     out.reserve(text.size() + 8);
     for (char c : text) {
-        if (c == kSlashCode) out += table ? "//" : "/";
-        else out += c;
+        if (c == kSlashCode)
+            out += table ? "//" : "/";
+        else
+            out += c;
     }
     return out;
 }
 
 bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int32_t column, std::string* out) {
     uint16_t index = 0;
-    if (!cellFont(reader, xf, column, &index)) return false;
-    const ExcelFont* cell = fontOfIndex(reader, index);
+    if (!findCellFont(reader, xf, column, &index)) return false;
+    const ExcelFont* cell = findFontOfIndex(reader, index);
     const bool table = reader->previewRows < 0;
     std::string text = string.text;
     if (!string.runs.empty() && table) {
@@ -310,14 +322,13 @@ bool enrichString(ExcelReader* reader, const SstString& string, uint16_t xf, int
         // one place keep their order.
         std::vector<size_t> order(string.runs.size());
         for (size_t r = 0; r < order.size(); ++r) order[r] = r;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return string.runs[a].character < string.runs[b].character;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return string.runs[a].character < string.runs[b].character; });
         std::string marked = cell ? cell->markup : std::string();
         size_t copied = 0;
         for (size_t r : order) {
             const SstRun& run = string.runs[r];
-            const ExcelFont* font = fontOfIndex(reader, run.font);
+            const ExcelFont* font = findFontOfIndex(reader, run.font);
             if (!font || run.character > text.size()) continue;
             marked.append(text, copied, run.character - copied);
             copied = run.character;

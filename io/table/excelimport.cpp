@@ -119,10 +119,11 @@ bool writeDateColumns(ExcelReader* reader) {
             if (format.kind == excelformat::duration)
                 formatDurationValue(tokens.data(), excelSerialToDuration(cells[k].value), text, 1);
             else
-                formatCalendarValue(tokens.data(), excelSerialToDateValue(cells[k].value, reader->book.date1904),
-                                    text, 1);
+                formatCalendarValue(tokens.data(), excelSerialToDateValue(cells[k].value, reader->book.date1904), text,
+                                    1);
             std::string escaped;
-            for (char c : text) escaped += c == '/' ? std::string(reader->previewRows < 0 ? "//" : "/") : std::string(1, c);
+            for (char c : text)
+                escaped += c == '/' ? std::string(reader->previewRows < 0 ? "//" : "/") : std::string(1, c);
             if (!writeExcelCell(reader, cells[k].row, column, escaped)) return false;
         }
         if (state.used) setDateColumnFormat(reader, column, display, &formatsOk);
@@ -132,8 +133,7 @@ bool writeDateColumns(ExcelReader* reader) {
 }
 
 int16_t readExcelPreview(ExcelReader* reader, int32_t sheet, int16_t rows, int16_t columns, int16_t cellWidth) {
-    if (sheet < 0 || static_cast<size_t>(sheet) >= reader->sheets.size() || rows <= 0 || columns <= 0 ||
-        cellWidth <= 0)
+    if (sheet < 0 || static_cast<size_t>(sheet) >= reader->sheets.size() || rows <= 0 || columns <= 0 || cellWidth <= 0)
         return 0;
     if (!prepareExcelCells(reader)) return 0;
     reader->previewRows = rows;

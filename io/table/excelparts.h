@@ -31,7 +31,7 @@ std::string finishSlashes(const std::string& text, bool table);
 // take the font its XF gives (or none), each column decided once.
 void addColumnInfo(ExcelReader* reader, const ExcelColumnInfo& info);
 // The font index of a cell, the font-error problem set when none is found.
-bool cellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font);
+bool findCellFont(ExcelReader* reader, uint16_t xf, int32_t column, uint16_t* font);
 
 // One pass over a worksheet. With `write` the cells go into the table (or
 // the preview); without it the pass only asks whether the worksheet holds a

@@ -78,7 +78,8 @@ struct ExcelReader {
     bool link = false;
     uint16_t problems = 0; // excelproblem bits
     bool globalsRead = false;
-    bool booksBuilt = false; // built-in formats and font markups made
+    bool booksBuilt = false; // built-in formats added, program fonts found
+    int markupFlags = -1;    // the options the fonts' markups were made for
 
     // The worksheet being read.
     std::string sheetName;

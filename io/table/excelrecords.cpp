@@ -24,7 +24,7 @@ void appendCharacter(std::string* text, uint16_t unit, bool wide) {
         *text += static_cast<char>(convertCharFromAnsi(static_cast<uint8_t>(unit)));
         return;
     }
-    *text += unicodeToCp850(unit);
+    *text += convertUnicodeToCp850(unit);
 }
 
 // Moves the record on to the CONTINUE record after it; false when the next
@@ -156,7 +156,7 @@ std::string restoreSlashes(std::string text) {
     return text;
 }
 
-char unicodeToCp850(uint16_t unit) {
+char convertUnicodeToCp850(uint16_t unit) {
     if (unit < 0x80) return static_cast<char>(unit);
     if (unit >= 0xA0 && unit < 0x100) return static_cast<char>(convertCharFromAnsi(static_cast<uint8_t>(unit)));
     for (const auto& c : kBeyondLatin1)

@@ -60,10 +60,9 @@ bool readExcelRecord(std::span<const uint8_t> stream, size_t position, ExcelReco
 // (`record` then becomes the last one used); otherwise it must end in the
 // record. Characters are in code page 850 ('?' for what it lacks), every '/'
 // as kSlashCode. False for a string that does not fit.
-bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::string* text,
-                     std::vector<SstRun>* runs);
+bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::string* text, std::vector<SstRun>* runs);
 
 // The text of a string with kSlashCode back to '/'.
 std::string restoreSlashes(std::string text);
 // A 16-bit character in code page 850, '?' when it has none.
-char unicodeToCp850(uint16_t unit);
+char convertUnicodeToCp850(uint16_t unit);

@@ -6,7 +6,9 @@
 #include "framework/base/alert.h"
 #include "io/table/excelparts.h"
 #include "io/table/excelvalues.h"
+#include "io/table/importedcells.h"
 #include "io/table/importhost.h"
+#include "table/tabledocument.h"
 
 namespace {
 
@@ -17,14 +19,14 @@ constexpr uint32_t kMaxBound = 65536;
 enum class Step : uint8_t { next, stop, fail };
 
 bool isCellRecord(uint16_t type) {
-    return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk ||
-           type == excelrec::boolErr || type == excelrec::labelSst || type == excelrec::formula;
+    return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk || type == excelrec::boolErr ||
+           type == excelrec::labelSst || type == excelrec::formula;
 }
 
-bool preview(const ExcelReader* reader) { return reader->previewRows >= 0; }
+bool isPreview(const ExcelReader* reader) { return reader->previewRows >= 0; }
 
 void markText(ExcelReader* reader, int32_t row, int32_t column) {
-    if (!preview(reader)) return;
+    if (!isPreview(reader)) return;
     if (row == 0) reader->textInRow0 = true;
     if (column == 0) reader->textInColumn0 = true;
 }
@@ -34,9 +36,15 @@ bool fail(ExcelReader* reader, uint16_t problem) {
     return false;
 }
 
+// A failed cell with its problem.
+Step failCell(ExcelReader* reader, uint16_t problem) {
+    reader->problems |= problem;
+    return Step::fail;
+}
+
 // Folds the token counts of `other` into the column's format.
 void mergeCounts(ExcelFormat* column, const ExcelFormat& other) {
-    const int count = tokenCount(*column);
+    const int count = countTokens(*column);
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < count && other.letters[j]; ++j)
             if (column->letters[i] == other.letters[j] && other.counts[j] > column->counts[i])
@@ -67,13 +75,13 @@ void mergeColumnDateFormat(ExcelReader* reader, int32_t column, const ExcelForma
     mergeCounts(&mine, format);
 }
 
-bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass,
-                     int32_t row, int32_t column) {
+bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass, int32_t row,
+                     int32_t column) {
     std::string text;
     if (formatClass == excelclass::date) {
         uint16_t font = 0;
-        if (!cellFont(reader, xf, column, &font)) return false;
-        if (column >= static_cast<int32_t>(reader->dateColumns.size())) return preview(reader);
+        if (!findCellFont(reader, xf, column, &font)) return false;
+        if (column >= static_cast<int32_t>(reader->dateColumns.size())) return isPreview(reader);
         reader->dateCells.push_back({column, row, value, font});
         if (row >= reader->rowsToSkip)
             mergeColumnDateFormat(reader, column, reader->book.formats[static_cast<size_t>(formatIndex)]);
@@ -86,7 +94,7 @@ bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t for
             text = "Unknown number-format";
         } else {
             // A percent format shows the value times 100 for each '%'.
-            const int percents = percentSigns(format.source);
+            const int percents = countPercentSigns(format.source);
             for (int i = 0; i < percents; ++i) value *= 100.0;
             text = formatPreciseNumber(value, format.counts[0], static_cast<char>(format.unit));
             text.append(static_cast<size_t>(percents), '%');
@@ -100,7 +108,7 @@ bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t for
 bool writeTextCell(ExcelReader* reader, uint16_t xf, int32_t row, int32_t column, const char* text) {
     std::string escaped;
     for (const char* c = text; *c; ++c) escaped += *c == '/' ? std::string(1, kSlashCode) : std::string(1, *c);
-    const bool table = !preview(reader);
+    const bool table = !isPreview(reader);
     const std::string marked = table ? addFontPrefix(reader, xf, column, escaped) : escaped;
     markText(reader, row, column);
     return writeExcelCell(reader, row, column, finishSlashes(marked, table));
@@ -109,7 +117,7 @@ bool writeTextCell(ExcelReader* reader, uint16_t xf, int32_t row, int32_t column
 // The FORMULA record and, for a text result, the STRING record after it.
 Step readFormula(ExcelReader* reader, ExcelRecord* record, int32_t row, int32_t column, uint16_t xf,
                  int32_t formatIndex, int formatClass) {
-    if (record->left() < 8) return fail(reader, excelproblem::formulaResult) ? Step::next : Step::fail;
+    if (record->left() < 8) return failCell(reader, excelproblem::formulaResult);
     double value = 0.0;
     const char* text = nullptr;
     const FormulaResult result = readFormulaResult(record->body.data() + record->at, &value, &text);
@@ -119,22 +127,22 @@ Step readFormula(ExcelReader* reader, ExcelRecord* record, int32_t row, int32_t 
             return writeNumberCell(reader, value, xf, formatIndex, formatClass, row, column) ? Step::next : Step::fail;
         case FormulaResult::text: return writeTextCell(reader, xf, row, column, text) ? Step::next : Step::fail;
         case FormulaResult::none: return Step::next;
-        case FormulaResult::bad: return fail(reader, excelproblem::formulaResult) ? Step::next : Step::fail;
+        case FormulaResult::bad: return failCell(reader, excelproblem::formulaResult);
         case FormulaResult::string: break;
     }
     ExcelRecord string;
     if (!readExcelRecord(record->stream, record->next, &string) || string.type != excelrec::string)
         return Step::next; // no string: nothing is written
-    if (string.body.empty()) return fail(reader, excelproblem::formulaResult) ? Step::next : Step::fail;
+    if (string.body.empty()) return failCell(reader, excelproblem::formulaResult);
     *record = string;
     std::string chars;
-    if (!readExcelString(record, true, true, &chars, nullptr))
-        return fail(reader, excelproblem::formulaResult) ? Step::next : Step::fail;
+    if (!readExcelString(record, true, true, &chars, nullptr)) return failCell(reader, excelproblem::formulaResult);
     record->at = record->body.size();
-    const bool table = !preview(reader);
+    const bool table = !isPreview(reader);
     if (table) {
         uint16_t font = 0;
-        const ExcelFont* excelFont = cellFont(reader, xf, column, &font) ? findExcelFont(reader->book, font) : nullptr;
+        const ExcelFont* excelFont =
+            findCellFont(reader, xf, column, &font) ? findExcelFont(reader->book, font) : nullptr;
         if (excelFont) chars = excelFont->markup + chars;
     }
     markText(reader, row, column);
@@ -153,17 +161,25 @@ Step readDimensions(ExcelReader* reader, ExcelRecord* record, bool* endFound) {
         *endFound = true;
         return Step::stop;
     }
-    if (rowBound > kMaxBound || columnBound > kMaxBound || firstRow > rowBound || firstColumn > columnBound)
-        return Step::fail;
+    if (rowBound > kMaxBound || firstRow > rowBound || firstColumn > columnBound) return Step::fail;
     reader->dimensionsRead = true;
     reader->columnBound = columnBound;
-    if (preview(reader)) {
+    if (isPreview(reader)) {
         reader->firstRow = reader->firstColumn = 0;
         reader->rowBound = reader->previewRows - 1;
     } else {
         reader->firstRow = static_cast<int32_t>(firstRow);
         reader->rowBound = static_cast<int32_t>(rowBound);
         reader->firstColumn = firstColumn;
+        // The table takes the worksheet's size at once (never shrinking).
+        const int64_t lines = static_cast<int64_t>(rowBound) - reader->rowsToSkip;
+        if (lines > 0 && columnBound > 0) {
+            const int64_t lastLine = std::min<int64_t>(reader->line0 + lines - 1, kMaxTableLines - 1);
+            const int64_t lastColumn = std::min<int64_t>(reader->column0 + columnBound - 1, kMaxTableColumns - 1);
+            if (!reader->cells->recordSize() ||
+                !growTableToHold(reader->doc, static_cast<int32_t>(lastLine), static_cast<int32_t>(lastColumn)))
+                return Step::fail;
+        }
     }
     reader->dateColumns.assign(columnBound, ColumnDateState{});
     return Step::next;
@@ -173,7 +189,7 @@ Step readDimensions(ExcelReader* reader, ExcelRecord* record, bool* endFound) {
 // worksheet's dimensions. In the preview `*stop` ends the pass at the
 // first row below the grid.
 bool placeCell(ExcelReader* reader, int32_t row, int32_t column, bool* stop) {
-    if (preview(reader)) {
+    if (isPreview(reader)) {
         if (row >= reader->previewRows) {
             reader->previewBound = true;
             *stop = true;
@@ -193,7 +209,7 @@ Step readMulRk(ExcelReader* reader, ExcelRecord* record) {
         const uint32_t rk = record->u32();
         ++column;
         bool stop = false;
-        if (!placeCell(reader, row, column, &stop)) return fail(reader, excelproblem::readError) ? Step::next : Step::fail;
+        if (!placeCell(reader, row, column, &stop)) return failCell(reader, excelproblem::readError);
         if (stop) return Step::stop;
         int formatClass = 0;
         const int32_t formatIndex = findCellFormat(&reader->book, xf, &formatClass);
@@ -226,19 +242,19 @@ Step readCellRecord(ExcelReader* reader, ExcelRecord* record) {
             const uint32_t rk = record->u32();
             if (!record->ok) return Step::fail;
             return writeNumberCell(reader, decodeRkNumber(rk), xf, formatIndex, formatClass, row, column) ? Step::next
-                                                                                                       : Step::fail;
+                                                                                                          : Step::fail;
         }
         case excelrec::boolErr: {
             const uint8_t value = record->u8();
             const uint8_t error = record->u8();
             if (!record->ok) return Step::fail;
-            return writeTextCell(reader, xf, row, column, boolErrText(value, error)) ? Step::next : Step::fail;
+            return writeTextCell(reader, xf, row, column, getBoolErrText(value, error)) ? Step::next : Step::fail;
         }
         case excelrec::labelSst: {
             const uint32_t index = record->u32();
             if (!record->ok) return Step::fail;
             if (!reader->book.sstRead || index >= reader->book.strings.size())
-                return fail(reader, excelproblem::stringsMissing) ? Step::next : Step::fail;
+                return failCell(reader, excelproblem::stringsMissing);
             std::string text;
             if (!enrichString(reader, reader->book.strings[index], xf, column, &text)) return Step::fail;
             markText(reader, row, column);
@@ -293,8 +309,8 @@ bool readWorksheet(ExcelReader* reader, const ExcelSheet& sheet, bool write, boo
     if (!ok && !write) return true; // a chart or macro sheet, or none: no cells
     size_t at = record.next;
     while (ok) {
-        if (--reader->recordBudget < 0 || !updateImportProgress(reader->progress, static_cast<int64_t>(at),
-                                                                static_cast<int64_t>(stream.size()))) {
+        if (--reader->recordBudget < 0 ||
+            !updateImportProgress(reader->progress, static_cast<int64_t>(at), static_cast<int64_t>(stream.size()))) {
             ok = false;
             break;
         }

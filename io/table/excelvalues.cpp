@@ -55,12 +55,16 @@ DateValue excelSerialToDuration(double serial) {
 
 std::string formatGeneralNumber(double value) {
     char text[64];
+    if (!std::isfinite(value)) {
+        std::snprintf(text, sizeof text, "%G", value);
+        return text;
+    }
     int digits = 0;
     if (value != 0.0) {
         const double lg = std::log10(std::fabs(value));
         digits = static_cast<int>(std::trunc(lg)) + (lg >= 0 ? 1 : 0);
     }
-    if (!std::isfinite(value) || digits >= 12 || digits <= -4) {
+    if (digits >= 12 || digits <= -4) {
         std::snprintf(text, sizeof text, "%5G", value);
         return trimBlanks(text);
     }
@@ -112,7 +116,7 @@ FormulaResult readFormulaResult(const uint8_t* bytes, double* value, const char*
     }
 }
 
-const char* boolErrText(uint8_t value, uint8_t error) {
+const char* getBoolErrText(uint8_t value, uint8_t error) {
     if (error) return "#ERROR";
     return value ? "1 (TRUE)" : "0 (FALSE)";
 }

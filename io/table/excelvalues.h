@@ -34,4 +34,4 @@ enum class FormulaResult : uint8_t {
 // error gives its text.
 FormulaResult readFormulaResult(const uint8_t* bytes, double* value, const char** text);
 // The text of a BOOLERR cell.
-const char* boolErrText(uint8_t value, uint8_t error);
+const char* getBoolErrText(uint8_t value, uint8_t error);

@@ -38,7 +38,7 @@ Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) 
     return Next::record;
 }
 
-std::string formatOld(double value) {
+std::string formatOldNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.8G", value);
     return text;
@@ -51,7 +51,14 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
     const bool oldForm = type >= 1 && type <= 5;
     const size_t head = 4 + (oldForm ? 3 : 2);
     switch (type) {
-        case 0x0002: case 0x0003: case 0x0203: case 0x0005: case 0x0205: case 0x027E: case 0x0004: case 0x0204: break;
+        case 0x0002:
+        case 0x0003:
+        case 0x0203:
+        case 0x0005:
+        case 0x0205:
+        case 0x027E:
+        case 0x0004:
+        case 0x0204: break;
         default: return Cell::none;
     }
     if (body.size() < head) return Cell::damaged;
@@ -67,16 +74,16 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
         case 0x0003:
         case 0x0203:
             if (left < 8) return Cell::damaged;
-            *text = formatOld(loadWorksheetDouble(p));
+            *text = formatOldNumber(loadWorksheetDouble(p));
             return Cell::text;
         case 0x0005:
         case 0x0205:
             if (left < 2) return Cell::damaged;
-            *text = boolErrText(p[0], p[1]);
+            *text = getBoolErrText(p[0], p[1]);
             return Cell::text;
         case 0x027E:
             if (left < 4) return Cell::damaged;
-            *text = formatOld(decodeRkNumber(os::loadLe32(p)));
+            *text = formatOldNumber(decodeRkNumber(os::loadLe32(p)));
             return Cell::text;
         case 0x0004: {
             if (left < 1 || left - 1 < p[0]) return Cell::damaged;
@@ -153,7 +160,8 @@ int16_t importOldExcelFile(TableDocument* doc, const char* path, ImportOptions* 
     closeImportProgress(&progress);
     if ((flags & importopt::linkFormulas) && skip == 0)
         for (int32_t c = 0; c <= largestColumn; ++c)
-            if (!setLINKinFormula(doc, options, path, static_cast<int32_t>(line0), c, static_cast<int32_t>(column0) + c)) {
+            if (!setLINKinFormula(doc, options, path, static_cast<int32_t>(line0), c,
+                                  static_cast<int32_t>(column0) + c)) {
                 alertMessage(ids::table::cellNotStored);
                 break;
             }

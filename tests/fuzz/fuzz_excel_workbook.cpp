@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (openExcelReader(&reader, doc, path) && readExcelWorkbook(&reader) && !reader.sheets.empty()) {
         readExcelPreview(&reader, 0, 9, 5, 12);
         fuzz::check(reader.preview.size() == 9, "a preview of other than 9 rows");
-        for (const std::string& row : reader.preview) fuzz::check(row.size() == 5 * 13, "a preview row of another width");
+        for (const std::string& row : reader.preview)
+            fuzz::check(row.size() == 5 * 13, "a preview row of another width");
     }
     closeExcelReader(&reader);
     deleteTableDocument(doc);

@@ -49,8 +49,7 @@ void BM_ImportExcelWorkbook(benchmark::State& state) {
         options.kind = ImportKind::excel;
         return importExcelFile(doc, path.c_str(), nullptr, &options, 0, 0, 0) == 1;
     };
-    runTableImportBenchmark(state, import, workbookIsRight,
-                            static_cast<int64_t>(std::filesystem::file_size(path)));
+    runTableImportBenchmark(state, import, workbookIsRight, static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (tests/fixtures/excel/makebiff.py): shared strings split in odd places,
 // fonts and their runs, formula results, sheets that are not offered, date
 // formats, older sheets, compound documents and damaged files.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +144,45 @@ TEST_F(ExcelFileTest, ColumnInfosGiveTheFontOfCellsWithoutOne) {
     EXPECT_EQ("|" + problem(ids::table::excelFontMissing), problemReport());
 }
 
+TEST_F(ExcelFileTest, TheChoosersReaderImportsWithTheChosenFonts) {
+    // The preview reads without fonts; the import then asks for them.
+    ExcelReader reader;
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("strings.xls").c_str()));
+    ASSERT_EQ(1, readExcelWorkbook(&reader));
+    ASSERT_EQ(1, readExcelPreview(&reader, 0, 9, 3, 20));
+    EXPECT_EQ("a/b                 |", reader.preview[3].substr(0, 21));
+    ImportOptions options;
+    options.kind = ImportKind::excel;
+    options.options = excelopt::useFonts;
+    options.excelState = &reader;
+    ASSERT_EQ(1, importTableFile(doc, fixture("strings.xls").c_str(), "Strings", &options, 0, 0, 0, 0));
+    EXPECT_EQ(fontCode("Helvetica") + "/sn/u0a//b", cell(5, 2));
+    closeExcelReader(&reader);
+}
+
+TEST_F(ExcelFileTest, NoLinkForANameWithAQuote) {
+    const std::string source = fixture("sheets.xls");
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    ASSERT_NE(nullptr, in);
+    std::string bytes(4096, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    const std::string path = std::string(QAVO_BINARY_DIR) + "/quote\"d.xls";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    ImportOptions options;
+    options.kind = ImportKind::excel;
+    options.options = importopt::linkFormulas;
+    ASSERT_EQ(1, importTableFile(doc, path.c_str(), "First", &options, 0, 0, 0, 0));
+    std::remove(path.c_str());
+    EXPECT_EQ("1", cell(1, 1));
+    ColumnRecord record;
+    getColumnRecord(doc, 1, &record);
+    EXPECT_EQ("", record.formula) << "a quote would end the formula's text";
+}
+
 TEST_F(ExcelFileTest, FormulaResultsOfEveryKind) {
     ASSERT_EQ(1, import("formulas.xls"));
     EXPECT_EQ("", problemReport());
@@ -223,7 +263,9 @@ TEST_F(ExcelFileTest, OlderSheets) {
     ASSERT_EQ(1, import("biff2.xls"));
     EXPECT_EQ("42", cell(1, 1));
     EXPECT_EQ("0.33333333", cell(1, 2));
-    EXPECT_EQ("a//b\x84" "c", cell(2, 1));
+    EXPECT_EQ("a//b\x84"
+              "c",
+              cell(2, 1));
     EXPECT_EQ("1 (TRUE)", cell(2, 2));
     fresh();
     ASSERT_EQ(1, import("biff3.xls"));

@@ -25,7 +25,6 @@
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
-#include "tests/io/table/scratchfile.h"
 #include "tests/support/messagebox_double.h"
 
 namespace {
@@ -38,8 +37,8 @@ TEST(ExcelValues, RkNumbers) {
     const struct {
         uint32_t rk;
         double value;
-    } cases[] = {{0x00000002, 0},  {0x3FF00000, 1.0},  {0x3FF00001, 0.01}, {0x0000000A, 2},
-                 {0x0000007F, 0.31}, {0xFFFFFFFE, -1}, {0xC0000000, -2},   {0x405EDD3C, 123.456787109375}};
+    } cases[] = {{0x00000002, 0},    {0x3FF00000, 1.0}, {0x3FF00001, 0.01}, {0x0000000A, 2},
+                 {0x0000007F, 0.31}, {0xFFFFFFFE, -1},  {0xC0000000, -2},   {0x405EDD3C, 123.456787109375}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, decodeRkNumber(c.rk)) << std::hex << c.rk;
 }
 
@@ -65,24 +64,35 @@ TEST(ExcelValues, GeneralNumbers) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{1234567, "1234567"}, {0.5, "0.5"},       {0.05, "0.05"},   {0.00005, "5E-05"},
-                 {123456789012, "1.23457E+11"}, {1e20, "1E+20"}, {10000000000, "10000000000"},
-                 {0, "0"},             {-2.5, "-2.5"},     {100, "100"}};
+    } cases[] = {{1234567, "1234567"},
+                 {0.5, "0.5"},
+                 {0.05, "0.05"},
+                 {0.00005, "5E-05"},
+                 {123456789012, "1.23457E+11"},
+                 {1e20, "1E+20"},
+                 {10000000000, "10000000000"},
+                 {0, "0"},
+                 {-2.5, "-2.5"},
+                 {100, "100"}};
     for (const auto& c : cases) EXPECT_EQ(c.text, formatGeneralNumber(c.value)) << c.value;
+    // A NUMBER record may hold any eight bytes.
+    EXPECT_EQ("INF", formatGeneralNumber(HUGE_VAL));
+    EXPECT_EQ("-INF", formatGeneralNumber(-HUGE_VAL));
+    EXPECT_NE(std::string::npos, formatGeneralNumber(std::nan("")).find("NAN"));
 }
 
 TEST(ExcelValues, FormulaResultsAndBoolErr) {
-    EXPECT_STREQ("#ERROR", boolErrText(1, 1));
-    EXPECT_STREQ("#ERROR", boolErrText(0, 7));
-    EXPECT_STREQ("1 (TRUE)", boolErrText(1, 0));
-    EXPECT_STREQ("0 (FALSE)", boolErrText(0, 0));
+    EXPECT_STREQ("#ERROR", getBoolErrText(1, 1));
+    EXPECT_STREQ("#ERROR", getBoolErrText(0, 7));
+    EXPECT_STREQ("1 (TRUE)", getBoolErrText(1, 0));
+    EXPECT_STREQ("0 (FALSE)", getBoolErrText(0, 0));
     const struct {
         uint8_t type, value;
         FormulaResult result;
         const char* text;
-    } cases[] = {{2, 7, FormulaResult::text, "#DIV/0!"},  {2, 42, FormulaResult::text, "#N/A!"},
-                 {2, 99, FormulaResult::bad, nullptr},     {1, 1, FormulaResult::text, "1 (TRUE)"},
-                 {1, 5, FormulaResult::bad, nullptr},      {0, 0, FormulaResult::string, nullptr},
+    } cases[] = {{2, 7, FormulaResult::text, "#DIV/0!"}, {2, 42, FormulaResult::text, "#N/A!"},
+                 {2, 99, FormulaResult::bad, nullptr},   {1, 1, FormulaResult::text, "1 (TRUE)"},
+                 {1, 5, FormulaResult::bad, nullptr},    {0, 0, FormulaResult::string, nullptr},
                  {3, 0, FormulaResult::none, nullptr}};
     for (const auto& c : cases) {
         const uint8_t bytes[8] = {c.type, 0, c.value, 0, 0, 0, 0xFF, 0xFF};
@@ -119,7 +129,7 @@ TEST(ExcelFormats, NumberPrecisions) {
         const char* source;
         int precision;
         char exponent;
-    } cases[] = {{"#,##0.00", 2, 0}, {"0.00E+00", 2, 'E'}, {"##0.0E+0", 3, 'E'}, {"# ?/?", 15, 0},
+    } cases[] = {{"#,##0.00", 2, 0}, {"0.00E+00", 2, 'E'},      {"##0.0E+0", 3, 'E'}, {"# ?/?", 15, 0},
                  {"0%", 0, 0},       {"0.000;[Red]-0.0", 3, 0}, {"\"EUR\" 0.0", 1, 0}};
     for (const auto& c : cases) {
         const ExcelFormat f = formatOf(c.source);
@@ -293,7 +303,10 @@ TEST_F(ExcelTest, HiddenSheetsAreNotOfferedAndPreviewIsCut) {
     ASSERT_EQ(9u, reader.preview.size());
     const char mark = static_cast<char>(0x85 & 0xFF); // the continuation mark in code page 850 (…)
     (void)mark;
-    EXPECT_EQ(std::string("Gr\x81\xE1" "e 0 |\x81" "0      |"), reader.preview[0]);
+    EXPECT_EQ(std::string("Gr\x81\xE1"
+                          "e 0 |\x81"
+                          "0      |"),
+              reader.preview[0]);
     EXPECT_EQ(std::string("xxxxxxx") + reader.preview[7][16] + "|", reader.preview[7].substr(9));
     EXPECT_NE('\x81', reader.preview[7][16]) << "the text is cut, not the last character kept";
     EXPECT_TRUE(reader.previewBound) << "the first cell below row 9 ends the preview";
@@ -307,7 +320,9 @@ TEST_F(ExcelTest, AllSheetsSideBySideAndSkippedRows) {
     ASSERT_EQ(1, import(fixture("book.xls"), "*"));
     // Numbers has 9 columns (0 to 8): the texts begin right after.
     EXPECT_EQ("0", cell(1, 1));
-    EXPECT_EQ("Gr\x81\xE1" "e 0", cell(1, 10));
+    EXPECT_EQ("Gr\x81\xE1"
+              "e 0",
+              cell(1, 10));
     deleteTableDocument(doc);
     doc = newTableDocument();
     cursorAt(1, 1);

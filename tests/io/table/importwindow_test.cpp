@@ -234,4 +234,15 @@ TEST_F(ForeignFileOpenTest, AForeignFileIsImportedIntoTheUnusedWindowOrANewOne) 
     doc(w)->flags &= static_cast<uint8_t>(~tableflag::modified);
 }
 
+TEST_F(ForeignFileOpenTest, AnExcelWorkbookOpensInATableWindow) {
+    // Opened from the file system, not dropped: the workbook in its compound
+    // document, read whole.
+    QplWindow* w = open(std::string(QAVO_FIXTURES) + "/excel/small.xls");
+    ASSERT_NE(w, nullptr);
+    const TableDocument* d = doc(w);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_STREQ(getCellText(d, 1, 1), "1.5");
+    EXPECT_STREQ(getCellText(d, 3, 3), "-1");
+}
+
 } // namespace
