@@ -129,6 +129,7 @@ int paintPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* userData
     fill.kind = kFillSolid;
     fill.colour = ColourRecord{255, 255, 255, 0};
     setFillAttr(vgc, fill);
+    vgc->drawMode = 1;
     drawRect(vgc, box);
     setVgcClipRect(vgc, &box);
     TextAttr text = kDefaultTextAttr;
@@ -139,8 +140,7 @@ int paintPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* userData
     setTextAttr(vgc, text);
     const int32_t lineHeight = it->h / kPreviewLines;
     for (int32_t i = 0; i < e->previewCount && i < kPreviewLines; ++i)
-        drawText(vgc, x + 2, y + it->h - (i + 1) * lineHeight + lineHeight / 4,
-                 e->preview[static_cast<size_t>(i)].c_str());
+        drawText(vgc, x + 2, y + (i + 1) * lineHeight - lineHeight / 4, e->preview[static_cast<size_t>(i)].c_str());
     setVgcClipRect(vgc, nullptr);
     return 1;
 }

@@ -92,6 +92,7 @@ int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* use
     fill.kind = kFillSolid;
     fill.colour = ColourRecord{255, 255, 255, 0};
     setFillAttr(vgc, fill);
+    vgc->drawMode = 1;
     drawRect(vgc, box);
     setVgcClipRect(vgc, &box);
     TextAttr text = kDefaultTextAttr;
@@ -102,7 +103,7 @@ int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* use
     setTextAttr(vgc, text);
     const int32_t rowHeight = it->h / kSheetPreviewRows;
     for (size_t i = 0; i < c->shown.size() && i < static_cast<size_t>(kSheetPreviewRows); ++i)
-        drawText(vgc, x + 2, y + it->h - static_cast<int32_t>(i + 1) * rowHeight + rowHeight / 4, c->shown[i].c_str());
+        drawText(vgc, x + 2, y + static_cast<int32_t>(i + 1) * rowHeight - rowHeight / 4, c->shown[i].c_str());
     setVgcClipRect(vgc, nullptr);
     return 1;
 }
