@@ -68,12 +68,16 @@
 #include "shell/settingsfile.h"
 #include "shell/styledialogentries.h"
 #include "graph/editor/graphtableops.h"
+#include "io/table/exportcommand.h"
+#include "io/table/importdialog.h"
 #include "io/table/importformats.h"
 #include "io/table/importhost.h"
+#include "io/table/tableexport.h"
 #include "io/table/tableimport.h"
 #include "table/importformatops.h"
 #include "table/tableclipboard.h"
 #include "table/tablewindowops.h"
+#include "table/window/tablecommandhooks.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tablewindowservices.h"
 #include "text/textcontrol.h"
@@ -373,6 +377,12 @@ bool startSteps() {
     setTableWindowOps(tableImportServices());
     setImportFormatOps(&kImportFormatOps);
     setImportHostOps(&kWindowImportHost);
+    // The table window's Import and Export commands, and foreign files
+    // dropped on or opened in a table window, through their dialogs.
+    tableCommandHooks().importIntoTable = importIntoTableAtCursor;
+    tableCommandHooks().exportTable = cmdExportTable;
+    tableCommandHooks().importFileWithDialog = importFileThroughDialog;
+    setExportProgressOps(&kWindowExportProgress);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();

@@ -29,13 +29,14 @@ std::string fieldText(const char* text, const TableTextOptions& options) {
             if (c == '\n' || c == '\r' || c == '\t') c = ' ';
         return field;
     }
-    if (field.find_first_of(std::string("\"\n\r") + options.separator) == std::string::npos) return field;
-    std::string quoted = "\"";
+    const char special[] = {options.quote, '\n', '\r', options.separator, '\0'};
+    if (field.find_first_of(special) == std::string::npos) return field;
+    std::string quoted(1, options.quote);
     for (char c : field) {
-        if (c == '"') quoted += '"';
+        if (c == options.quote) quoted += options.quote;
         quoted += c;
     }
-    return quoted + '"';
+    return quoted + options.quote;
 }
 
 } // namespace
@@ -50,18 +51,22 @@ TableTextOptions nationalTableTextOptions(int16_t csv) {
 }
 
 int16_t writeTableTextStream(const TableDocument* doc, StreamFile* stream, const TableTextOptions& options) {
-    const int32_t lines = usedLineCount(doc), columns = usedColumnCount(doc);
+    const int32_t lines = options.lines ? static_cast<int32_t>(options.lines->size()) : usedLineCount(doc);
+    const int32_t columns = options.columns ? static_cast<int32_t>(options.columns->size()) : usedColumnCount(doc);
     const char separator = options.csv ? options.separator : '\t';
     const char* lineEnd = options.lineFeedOnly ? "\n" : "\r\n";
     std::string line;
     for (int32_t l = 0; l < lines; ++l) {
+        const int32_t atLine = options.lines ? (*options.lines)[static_cast<size_t>(l)] : l;
         line.clear();
         for (int32_t c = 0; c < columns; ++c) {
+            const int32_t atColumn = options.columns ? (*options.columns)[static_cast<size_t>(c)] : c;
             if (c > 0) line += separator;
-            line += fieldText(getCellText(doc, l, c), options);
+            line += fieldText(getCellText(doc, atLine, atColumn), options);
         }
         line += lineEnd;
         if (!writeBytes(stream, line.data(), static_cast<int32_t>(line.size()))) return 0;
+        if (options.progress && !options.progress(options.progressContext, l + 1, lines)) return 0;
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 // rendering and by the table export.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct TableDocument;
 struct StreamFile;
@@ -12,15 +13,25 @@ struct TableTextOptions {
     char separator = ',';     // the CSV field separator
     char decimalChar = '.';   // replaces the decimal point of numbers
     int16_t lineFeedOnly = 0; // lines end with LF alone, else CR LF
+    char quote = '"';         // CSV: the quote character, doubled inside a field
+    // The lines and columns written, in this order; null: 0 to the last
+    // used one.
+    const std::vector<int32_t>* lines = nullptr;
+    const std::vector<int32_t>* columns = nullptr;
+    // Called after each line written with the lines done and their number;
+    // 0 stops the writing (a cancel), which then fails. Null: never stops.
+    int16_t (*progress)(void* context, int32_t done, int32_t total) = nullptr;
+    void* progressContext = nullptr;
 };
 
 // CSV or plain-text options with the national list separator and decimal
 // character.
 TableTextOptions nationalTableTextOptions(int16_t csv);
 
-// Writes lines 0 to the last used one and columns 0 to the last used one:
-// markup becomes plain text, the decimal point of a cell that is a number
-// becomes the decimal character; in CSV a field holding the double quote,
+// Writes the lines and columns of the options (lines 0 to the last used one
+// and columns 0 to the last used one unless they name others): markup
+// becomes plain text, the decimal point of a cell that is a number
+// becomes the decimal character; in CSV a field holding the quote character,
 // a line break or the separator is quoted with its quotes doubled; in plain
 // text the fields are separated by tabs and line breaks inside a field
 // become blanks. Each line ends with CR LF (LF alone with lineFeedOnly). 1,

@@ -14,7 +14,11 @@ struct TableDocument;
 struct TableCommandHooks {
     int16_t (*importIntoTable)(QplWindow* window) = nullptr; // at the selection
     int16_t (*exportTable)(QplWindow* window) = nullptr;     // the export dialog
-    int16_t (*runMacro)(QplWindow* window) = nullptr;        // choose a macro and run it
+    // A foreign file dropped on or opened in the window, imported at the
+    // cursor through the import options dialog; the import's result, 0 when
+    // cancelled. Empty: the file is read at once with its format's defaults.
+    int16_t (*importFileWithDialog)(QplWindow* window, const char* path) = nullptr;
+    int16_t (*runMacro)(QplWindow* window) = nullptr; // choose a macro and run it
     int16_t (*createChart)(QplWindow* window, int16_t kind) = nullptr;
     int16_t (*showStatistics)(QplWindow* window) = nullptr;
     int16_t (*runStatisticalTests)(QplWindow* window) = nullptr;

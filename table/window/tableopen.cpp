@@ -14,6 +14,7 @@
 #include "table/tabledocument.h"
 #include "table/tablefile.h"
 #include "table/tablefont.h"
+#include "table/window/tablecommandhooks.h"
 #include "table/window/tablewindowframe.h"
 
 namespace {
@@ -38,7 +39,7 @@ QplWindow* findReusableWindow() {
 
 // A foreign file imported into the reused window or a new one; the target
 // stays open when the import fails.
-QplWindow* importForeignFile(const char* path, const char* options, int16_t /*useDialog*/, QplWindow* reusable,
+QplWindow* importForeignFile(const char* path, const char* options, int16_t useDialog, QplWindow* reusable,
                              int16_t flags) {
     QplWindow* target = reusable;
     if (target)
@@ -46,8 +47,14 @@ QplWindow* importForeignFile(const char* path, const char* options, int16_t /*us
     else
         target = openTableWindow("", options, 1, flags);
     if (!target) return nullptr;
-    // The import dialog is not there yet: with useDialog too the file is
-    // read under the option string (empty: the defaults of its format).
+    // Through the import options dialog where the program has one, else
+    // under the option string (empty: the defaults of its format).
+    if (useDialog && tableCommandHooks().importFileWithDialog) {
+        TableDocument* doc = tableDocumentOf(target);
+        doc->selLine1 = doc->selLine2 = 1;
+        doc->selColumn1 = doc->selColumn2 = 1;
+        return tableCommandHooks().importFileWithDialog(target, path) ? target : nullptr;
+    }
     return importWithOptions(tableDocumentOf(target), path, options) ? target : nullptr;
 }
 
