@@ -494,7 +494,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
         (linkoption::rolesByFirst | linkoption::keepRoles | linkoption::rolesByPattern | linkoption::byPosition)) {
         chart->stateFlags |= chartstate::rolesFromAddedFile;
         assignRolesForChart(chart, window, quadrant, converted ? 0 : 1);
-        selectCells(window, 1, 1, std::max(1, table->lineCount - 1), std::max(1, table->columnCount - 1), 0, 0);
+        selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
         if (converted && !writeTableFile(table, table->path)) return finish(1);
     }
     if (!documentHoldsChart(document, chart)) return finish(1);
