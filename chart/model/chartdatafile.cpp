@@ -490,14 +490,21 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
         return finish(1);
     }
     const uint16_t options = chart->creationOptions;
-    if (options &
-        (linkoption::rolesByFirst | linkoption::keepRoles | linkoption::rolesByPattern | linkoption::byPosition)) {
+    const bool assignRoles = options & (linkoption::rolesByFirst | linkoption::keepRoles | linkoption::rolesByPattern |
+                                        linkoption::byPosition);
+    if (assignRoles) {
         chart->stateFlags |= chartstate::rolesFromAddedFile;
         assignRolesForChart(chart, window, quadrant, converted ? 0 : 1);
         selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
         if (converted && !writeTableFile(table, table->path)) return finish(1);
     }
     if (!documentHoldsChart(document, chart)) return finish(1);
+    const TableRange range = getTableSelectionRange(table, 1, 0, 1);
+    if (range.firstLine < 1 || range.columnCount < 1) {
+        // The role assignment has said why no column is taken.
+        if (!assignRoles) alertMessage(ids::analysis::noChartData);
+        return finish(1);
+    }
     DynArray charts;
     initArray(&charts, sizeof(Chart*));
     if (!appendArrayItem(&charts, &chart)) {
@@ -511,7 +518,6 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
 
     ChartDataStore& old = chart->dataStore;
     const bool text = chart->kind == kTextChartKind;
-    const TableRange range = getTableSelectionRange(table, 1, 0, 1);
     const int16_t n = old.linkCount;
     ChartDataStore fresh{};
     bool failed = false;
@@ -529,7 +535,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
     }
     const int32_t rows = std::max(range.lineCount, old.rows);
     const int32_t columns = range.columnCount + old.columns;
-    bool ok = links && !failed && range.firstLine > 0 && allocChartDataStore(&fresh, rows, columns, text);
+    bool ok = links && !failed && allocChartDataStore(&fresh, rows, columns, text);
     fresh.links = links;
     fresh.linkCount = linkCount;
     bool alert = true;
@@ -544,10 +550,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
         ok = checkDataSetForKind(chart, &fresh, n) != 0;
     }
     if (!ok) {
-        if (range.firstLine <= 0)
-            alertMessage(ids::analysis::noChartData);
-        else if (alert)
-            alertMessage(ids::graph::outOfMemory);
+        if (alert) alertMessage(ids::graph::outOfMemory);
         releaseBuiltStore(&fresh, text);
         abandonDiagramChange(graph, &change);
         return finish(1);

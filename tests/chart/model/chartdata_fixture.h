@@ -82,6 +82,11 @@ protected:
         setChartComputeOps(nullptr);
         setDiagramChangeOps(nullptr);
         TableWindowTest::TearDown();
+        // The other chart model tests find the program's state as at start.
+        installMessageRecorder();
+        clearShownMessages();
+        chartPreferences = ChartPreferences{};
+        tablePreferences = TablePreferences{};
     }
 
     // A hidden untitled table: cells[line][column], line 0 the headers and
@@ -126,9 +131,7 @@ protected:
         appendArrayItem(&graphDoc->charts, &chart);
         return chart;
     }
-    static double cell(const Chart* chart, int32_t row, int32_t column) {
-        return chart->dataStore.cells[row][column];
-    }
+    static double cell(const Chart* chart, int32_t row, int32_t column) { return chart->dataStore.cells[row][column]; }
     static std::vector<int> roles(const Chart* chart) {
         std::vector<int> out;
         for (int32_t c = 1; c <= chart->dataStore.columns; ++c) out.push_back(static_cast<int>(cell(chart, 0, c)));

@@ -80,7 +80,8 @@ TEST_F(ChartDataCopy, RolesGiveTheStoreOrderCodesAndGroups) {
         EXPECT_EQ(roles(chart), c.codes);
         EXPECT_EQ(groups(chart), c.groups);
         std::vector<int> sources;
-        for (int32_t k = 0; k < chart->dataStore.columns; ++k) sources.push_back(chart->dataStore.columnInfo[k].sourceColumn);
+        for (int32_t k = 0; k < chart->dataStore.columns; ++k)
+            sources.push_back(chart->dataStore.columnInfo[k].sourceColumn);
         EXPECT_EQ(sources, c.sources);
     }
 }
@@ -229,6 +230,7 @@ TEST_F(ChartDataCopy, TableTitlesAreTakenWithEverySlashDoubled) {
     EXPECT_STREQ(chart->titles[2].text, "Vorgabe");
 
     Chart* keeps = newChart();
+    keeps->stateFlags &= ~chartstate::takeTableTitles;
     const std::string before = keeps->titles[0].text ? keeps->titles[0].text : "";
     ASSERT_EQ(copyTableSelectionToChart("", window, graph, keeps, 1), 1);
     EXPECT_EQ(keeps->titles[0].text ? keeps->titles[0].text : "", before);
