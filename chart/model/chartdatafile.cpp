@@ -204,8 +204,9 @@ void rolesFromPattern(Chart* chart, TableDocument* table, int16_t quadrant, cons
             }
         }
         if (xRemoved) showMessage(ids::analysis::addedXColumnLeftOut, 0);
-        applyColumnRolePattern(table, codes, count, (options & linkoption::patternRepeat) ? repeatStart : 0, 1, used, 1,
-                               0);
+        // Without the repeat option the pattern gives each of its roles once.
+        const int32_t end = (options & linkoption::patternRepeat) ? used : std::min<int32_t>(used, count + 1);
+        applyColumnRolePattern(table, codes, count, repeatStart, 1, end, 1, 0);
     }
     const bool chartX = chartHasXColumns(chart);
     const bool tableX = tableHasXColumn(table);

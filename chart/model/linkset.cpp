@@ -18,6 +18,7 @@
 #include "framework/base/missingvalue.h"
 #include "framework/base/ownedstring.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "table/cellstore.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int16_t kGroupedVersion = 54;
-constexpr int16_t kGraphWindowKind = 7;
 constexpr int32_t kNoGroup = 32000;
 
 bool isYRole(int16_t role) { return role == 1 || role == 8; }
@@ -162,7 +162,7 @@ void refreshChartsOfTable(TableDocument* table) {
     std::vector<QplWindow*> graphs;
     findWindow(
         [](QplWindow* window, void* data) -> int32_t {
-            if (window->kindCode == kGraphWindowKind && window->ownerTag == 0)
+            if (window->type == qpltype::document && window->kindCode == kGraphWindowKind && window->ownerTag == 0)
                 static_cast<std::vector<QplWindow*>*>(data)->push_back(window);
             return 0;
         },

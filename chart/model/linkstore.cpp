@@ -270,11 +270,16 @@ void mergeLinkColumns(Chart* chart, LinkSet* set, bool groupMode) {
     int32_t highest = 0;
     const int16_t dataSets = static_cast<int16_t>(set->sources.size());
     (void)chart;
+    // The chart columns of each data set, in store order.
+    std::vector<std::vector<const LinkColumn*>> bySet(set->sources.size());
+    for (const LinkColumn& entry : set->columns)
+        if (entry.dataSet >= 0 && entry.dataSet < dataSets) bySet[static_cast<size_t>(entry.dataSet)].push_back(&entry);
     for (int16_t d = 0; d < dataSets; ++d) {
         LinkSource& source = set->sources[d];
+        const std::vector<const LinkColumn*>& own = bySet[static_cast<size_t>(d)];
         if (!source.window) {
-            for (const LinkColumn& entry : set->columns) {
-                if (entry.dataSet != d) continue;
+            for (const LinkColumn* column : own) {
+                const LinkColumn& entry = *column;
                 set->merged.push_back(entry);
                 highest = std::max<int32_t>(highest, entry.group);
             }
@@ -288,8 +293,8 @@ void mergeLinkColumns(Chart* chart, LinkSet* set, bool groupMode) {
                 if (entry.role) highest = std::max<int32_t>(highest, entry.group);
         } else {
             std::vector<bool> listed(static_cast<size_t>(std::max(table->columnCount, 1)), false);
-            for (const LinkColumn& entry : set->columns) {
-                if (entry.dataSet != d) continue;
+            for (const LinkColumn* column : own) {
+                const LinkColumn& entry = *column;
                 temp.push_back(entry);
                 if (entry.sourceColumn >= 0 && entry.sourceColumn < table->columnCount)
                     listed[static_cast<size_t>(entry.sourceColumn)] = true;

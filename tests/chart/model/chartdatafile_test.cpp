@@ -157,6 +157,18 @@ TEST_F(DroppedFiles, ThePatternXYInQuadrantThreeGivesTopXAndLeftY) {
     EXPECT_EQ(messageIds(), (std::vector<StringId>{ids::analysis::addedXColumnLeftOut, ids::analysis::noAddedXColumn}));
 }
 
+TEST_F(DroppedFiles, ThePatternRepeatsItsPartAfterTheSlashOnlyWithTheRepeatOption) {
+    const std::string path = numbers("Wiederholt.QTF", 4, 2, {});
+    for (const bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "repeated" : "once");
+        Chart* chart = baseChart();
+        chart->creationOptions = linkoption::rolesByPattern | (repeat ? linkoption::patternRepeat : 0);
+        std::snprintf(chart->rolePattern, sizeof chart->rolePattern, "X/Y");
+        ASSERT_EQ(addDataFileToChart(graph, chart, path.c_str(), 1), 1);
+        EXPECT_EQ(roles(chart), repeat ? (std::vector<int>{1, 2, 1, 2, 1, 1}) : (std::vector<int>{1, 2, 1, 2}));
+    }
+}
+
 TEST_F(DroppedFiles, QuadrantRolesAndPatternCodes) {
     KindRoleAllowance all{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     KindRoleAllowance leftOnly = all;
