@@ -25,6 +25,8 @@
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/linkset.h"
+#include "table/window/tablecommandhooks.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
@@ -387,6 +389,7 @@ bool startSteps() {
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
     installChartCompute();
+    tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -421,6 +424,7 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
+    tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);
