@@ -53,6 +53,8 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "chart/dialogs/linkoptionspanel.h"
+#include "shell/charthooks.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
@@ -289,6 +291,9 @@ constexpr GraphClipboardOps kGraphClipboardOps{
     .getRendering = getGraphClipboardRendering,
 };
 
+// The link options of new charts: every option may be changed.
+int16_t editPreferenceLinkOptions(uint16_t* options) { return linkOptionsPanel(options, 1, 1); }
+
 // The dialogs of the preferences that other modules own.
 constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editLineStyle = editPreferenceLineStyle,
@@ -296,6 +301,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editFillPattern = editPreferenceFill,
     .editColourModel = editPreferenceColourModel,
     .editColumnRoles = editPreferenceColumnRoles,
+    .editLinkOptions = editPreferenceLinkOptions,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
@@ -361,6 +367,7 @@ bool startSteps() {
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
     installChartCompute();
+    installChartHooks();
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -387,6 +394,7 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
+    removeChartHooks();
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);

@@ -3,6 +3,7 @@
 #include "chart/3d/chartcompute.h"
 
 #include "chart/layout/columncheck.h"
+#include "chart/layout/curvecommands.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
@@ -67,6 +68,7 @@ constexpr ChartComputeOps kProgramChartCompute{
     .getEnclosingGroup = outerGroupOf,
     .getChartBounds = chartBoundsOf,
     .findChartPartElement = chartPartOf,
+    .listCurveCommands = listCurveCommands,
 };
 
 } // namespace
