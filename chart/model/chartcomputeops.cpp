@@ -3,6 +3,7 @@
 #include "chart/model/chartcomputeops.h"
 
 #include "chart/model/chart.h"
+#include "chart/model/chartdatafile.h"
 #include "chart/model/columntypecounts.h"
 #include "framework/base/memory.h"
 #include "graph/model/recordlist.h"
@@ -21,6 +22,21 @@ const ChartComputeOps* getChartComputeOps() { return installed; }
 int16_t checkChartColumnsFor(Chart* chart, ColumnTypeCounts* counts) {
     if (installed && installed->checkColumns) return installed->checkColumns(chart, counts);
     return 1;
+}
+
+int16_t checkDataSetColumnsFor(Chart* chart, ChartDataStore* store, int16_t dataSet) {
+    if (installed && installed->checkDataSet) return installed->checkDataSet(chart, store, dataSet);
+    return 1;
+}
+
+void getKindRoleAllowance(const Chart* chart, KindRoleAllowance* allowed) {
+    if (installed && installed->getRoleAllowance) {
+        *allowed = {};
+        installed->getRoleAllowance(chart, allowed);
+        return;
+    }
+    constexpr int32_t kAny = 32000;
+    *allowed = {kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny};
 }
 
 int beginComputationOutput(Chart* chart) {

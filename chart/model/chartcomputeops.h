@@ -10,8 +10,10 @@
 #include "framework/base/rect.h"
 
 struct Chart;
+struct ChartDataStore;
 struct ColumnTypeCounts;
 struct DynArray;
+struct KindRoleAllowance;
 struct GraphDocument;
 struct GraphElement;
 struct QplWindow;
@@ -22,6 +24,14 @@ struct ChartComputeOps {
     // what the computation needs; 1 when the chart may be computed, 0 after
     // the check's own messages. Empty: the columns pass, the counts stay 0.
     int16_t (*checkColumns)(Chart* chart, ColumnTypeCounts* counts);
+    // Checks the columns of one data set of `store` against the chart's
+    // kind; 1 when they fit, 0 after the check's own message. Empty: they
+    // fit.
+    int16_t (*checkDataSet)(Chart* chart, ChartDataStore* store, int16_t dataSet);
+    // What the chart's kind allows for the columns of an added table (the
+    // most columns of each role and axis; 0 forbids). Empty: everything is
+    // allowed.
+    void (*getRoleAllowance)(const Chart* chart, KindRoleAllowance* allowed);
     // Begins a computation's output: the output list, the element registry
     // and the layout's work record. 1, or 0 when memory ran out (nothing
     // left allocated). Empty: the chart model makes the output list alone.
@@ -86,6 +96,8 @@ const ChartComputeOps* getChartComputeOps();
 // The wrappers through which the chart model calls the table; each gives
 // its slot's empty default.
 int16_t checkChartColumnsFor(Chart* chart, ColumnTypeCounts* counts);
+int16_t checkDataSetColumnsFor(Chart* chart, ChartDataStore* store, int16_t dataSet);
+void getKindRoleAllowance(const Chart* chart, KindRoleAllowance* allowed);
 int beginComputationOutput(Chart* chart);
 void endComputationOutput(Chart* chart);
 int16_t computeDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts);
