@@ -1,0 +1,209 @@
+// The road of a chart in the started program: a table with X and Y
+// columns, the table window's line chart command, the kind panel (a double
+// that confirms), and the chart in a new graph window or dragged open in an
+// existing one; Esc and a cancelled panel leave nothing behind.
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "chart/model/chart.h"
+#include "chart/model/chartcreation.h"
+#include "chart/model/chartpreferences.h"
+#include "chart/model/kindsetup.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "platform/win/test.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/window/tableview.h"
+#include "table/window/tablemenus.h"
+#include "table/window/tablewindowframe.h"
+#include "tests/support/messagebox_double.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind panel double: confirms (or cancels) and may choose a window.
+struct PanelScript {
+    int16_t answer = 1;
+    QplWindow* chooseWindow = nullptr;
+    bool turned = false;
+    int runs = 0;
+};
+// Global: the script of the running test.
+PanelScript gPanel;
+int16_t runPanel(KindPanelRequest* request) {
+    ++gPanel.runs;
+    if (gPanel.chooseWindow) *request->windowSlot = gPanel.chooseWindow;
+    request->choices->turned = gPanel.turned ? 1 : 0;
+    return gPanel.answer;
+}
+constexpr KindPanelOps kPanel{.runKindPanel = runPanel};
+
+constexpr int16_t kLineChartCommand = 139;
+
+int32_t countGraphWindows() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
+
+class ChartCreation : public ::testing::Test {
+protected:
+    fs::path settings = fs::temp_directory_path() / ("qavo-chart-" + std::to_string(std::random_device{}()));
+    QplWindow* table = nullptr;
+    TableDocument* doc = nullptr;
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        graphPreferences().preferenceFlags |= kHintsShown;
+        resetKindChoices();
+        setKindPanelOps(&kPanel);
+        gPanel = PanelScript{};
+        table = openTableWindow("", nullptr, 0, 0);
+        ASSERT_NE(table, nullptr);
+        doc = tableDocumentOf(table);
+        ASSERT_NE(doc, nullptr);
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "H\xC3\xB6he", 0);
+        for (int line = 1; line <= 6; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+    }
+    void TearDown() override {
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->kindCode == kGraphWindowKind && graphDocumentOf(w)) graphDocumentOf(w)->modified = 0;
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+    }
+    // The graph frame opened last, or null.
+    QplWindow* lastGraphWindow() {
+        QplWindow* found = nullptr;
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
+        return found;
+    }
+    Chart* onlyChart(QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        if (!d || d->charts.count != 1) return nullptr;
+        return static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    }
+    // Presses the button at the document point of the view, drags to the
+    // second point and lets go.
+    void dragIn(QplWindow* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        GraphDocument* d = graphDocumentOf(frame);
+        QplWindow* v = d->viewWindow;
+        auto desk = [&](int32_t x, int32_t y) {
+            Point p{};
+            d->viewVgc->toLogical.point(&d->viewVgc->toLogical, x, y, &p.x, &p.y);
+            return win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+        };
+        win::test::pressButton(desk(x1, y1), 1);
+        win::test::queueMove(desk(x2, y2));
+        win::test::queueRelease(desk(x2, y2), 1);
+        win::test::processPending();
+    }
+};
+
+TEST_F(ChartCreation, LineChartOpensANewWindowWithTheComputedChart) {
+    const int32_t before = countGraphWindows();
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(gPanel.runs, 1);
+    ASSERT_EQ(countGraphWindows(), before + 1);
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->kind, 1);
+    EXPECT_EQ(chart->dataStore.rows, 6);
+    EXPECT_EQ(chart->dataStore.columns, 2);
+    EXPECT_EQ(chart->version, 80) << "computed";
+    EXPECT_GT(graphDocumentOf(frame)->elements ? 1 : 0, 0);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
+    const int32_t before = countGraphWindows();
+    gPanel.answer = 0;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(countGraphWindows(), before);
+}
+
+class ChartPlacement : public ChartCreation {
+protected:
+    QplWindow* target = nullptr;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        target = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+        ASSERT_NE(target, nullptr);
+        win::test::processPending();
+        gPanel.chooseWindow = target;
+    }
+};
+
+TEST_F(ChartPlacement, DraggedRectangleGivesTheAxisLengths) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr) << "waits for the rectangle";
+    EXPECT_EQ(d->charts.count, 0);
+    dragIn(target, -40000, -30000, 40000, 20000); // 8 cm by 5 cm
+    EXPECT_EQ(pendingNewChart(d->viewWindow), nullptr);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NEAR(chart->axes[0].length, 8.0, 0.05);
+    EXPECT_NEAR(chart->axes[3].length, 5.0, 0.05);
+    EXPECT_EQ(chart->version, 80);
+}
+
+TEST_F(ChartPlacement, SmallRectangleTakesTheDefaultLengths) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    dragIn(target, 1000, 1000, 1000, 1000);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_DOUBLE_EQ(chart->axes[0].length, chartPreferences.axisLength);
+    EXPECT_DOUBLE_EQ(chart->axes[3].length, chartPreferences.otherAxisLength);
+}
+
+TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {
+    gPanel.turned = true;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    dragIn(target, -40000, -30000, 40000, 20000);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NEAR(chart->axes[0].length, 5.0, 0.05);
+    EXPECT_NEAR(chart->axes[3].length, 8.0, 0.05);
+}
+
+TEST_F(ChartPlacement, EscDiscardsThePreparedChart) {
+    const int32_t lines = doc->lineCount;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+    QplKeyEvent esc{qplkey::esc, qplkey::named, 0, 0};
+    d->viewWindow->overrideHandler(d->viewWindow, qplmsg::key, reinterpret_cast<intptr_t>(&esc), 0);
+    EXPECT_EQ(pendingNewChart(d->viewWindow), nullptr);
+    EXPECT_EQ(d->viewWindow->overrideHandler, nullptr);
+    EXPECT_EQ(d->charts.count, 0);
+    EXPECT_EQ(doc->lineCount, lines);
+    EXPECT_EQ(getCellText(doc, 1, 1) ? std::string(getCellText(doc, 1, 1)) : "", "1");
+}
+
+} // namespace
