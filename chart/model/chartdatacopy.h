@@ -38,6 +38,11 @@ int16_t setMarkupText(const TextFormat* format, char** slot, const char* text);
 // caller (allocMem); null for an empty cell or on lack of memory (*failed
 // set then).
 char* makeCellMarkup(const TableDocument* table, int32_t line, int32_t column, bool* failed);
+// Allocates the arrays of a store of rows x columns (descriptors, numeric
+// or text cells, column names, row names; all zero) after setting its size
+// and clearing its pointers. 1, or 0 when memory ran out (what was made stays
+// for freeDataStore).
+int16_t allocChartDataStore(ChartDataStore* store, int32_t rows, int32_t columns, bool text);
 // The chart takes the table's titles when its stateFlags ask for it (0x80),
 // every "/" doubled. 1 / 0.
 int16_t takeTableTitles(Chart* chart, const TableDocument* table);
