@@ -16,9 +16,8 @@ struct OptionItem {
     uint16_t bit;
 };
 constexpr OptionItem kChecks[] = {
-    {linkoptionitem::rowsNew, 0x0008},   {linkoptionitem::columnsNew, 0x0010},
-    {linkoptionitem::zRescale, 0x0020},  {linkoptionitem::titles, 0x0001},
-    {linkoptionitem::recalcRequest, 0x0002}, {linkoptionitem::allLines, 0x0004},
+    {linkoptionitem::rowsNew, 0x0008},   {linkoptionitem::columnsNew, 0x0010},    {linkoptionitem::zRescale, 0x0020},
+    {linkoptionitem::titles, 0x0001},    {linkoptionitem::recalcRequest, 0x0002}, {linkoptionitem::allLines, 0x0004},
     {linkoptionitem::groupMode, 0x0040},
 };
 constexpr int16_t kRescaleItems[] = {linkoptionitem::rowsNew, linkoptionitem::columnsNew, linkoptionitem::zRescale};

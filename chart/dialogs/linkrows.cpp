@@ -30,9 +30,9 @@ std::string text(StringId id) {
 // side the role lies on.
 struct RoleText {
     StringId axis;
-    char letter;       // 0: the word below instead
-    StringId word;     // 0: none
-    char suffix;       // '+' or '-', 0: none
+    char letter;   // 0: the word below instead
+    StringId word; // 0: none
+    char suffix;   // '+' or '-', 0: none
     int16_t side;
 };
 RoleText roleText(int16_t role) {

@@ -37,9 +37,14 @@ struct RoleRadio {
     int16_t base;
 };
 constexpr RoleRadio kRoleRadios[] = {
-    {linksitem::roleNone, 0}, {linksitem::roleY, 1},          {linksitem::roleX, 2},
-    {linksitem::roleZ, 3},    {linksitem::roleDeviation, 4}, {linksitem::roleDeviationPlus, 5},
-    {linksitem::roleDeviationMinus, 6}, {linksitem::roleXDeviation, 7},
+    {linksitem::roleNone, 0},
+    {linksitem::roleY, 1},
+    {linksitem::roleX, 2},
+    {linksitem::roleZ, 3},
+    {linksitem::roleDeviation, 4},
+    {linksitem::roleDeviationPlus, 5},
+    {linksitem::roleDeviationMinus, 6},
+    {linksitem::roleXDeviation, 7},
 };
 // The option check boxes and their bits.
 struct OptionBox {
@@ -272,9 +277,7 @@ int16_t linksDialogHandler(QplForm* form, int16_t item) {
                 if (source.toLine <= source.fromLine) source.toLine = source.fromLine;
             }
             break;
-        case linksitem::roleOptions:
-            editColumnRoleOptions(d->chart->rolePattern, &options, 0);
-            break;
+        case linksitem::roleOptions: editColumnRoleOptions(d->chart->rolePattern, &options, 0); break;
         case linksitem::allLines:
         case linksitem::storedLines:
             if (isFormItemChecked(form, linksitem::allLines))

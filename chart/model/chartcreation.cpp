@@ -309,8 +309,7 @@ intptr_t runSelectionStatistics(QplWindow* table, StatisticsKind kind) {
                 result = reinterpret_cast<intptr_t>(scratch->owner);
             break;
         case StatisticsKind::summary:
-            if (ops && ops->computeStatisticsSummary)
-                result = ops->computeStatisticsSummary(table, scratch, session);
+            if (ops && ops->computeStatisticsSummary) result = ops->computeStatisticsSummary(table, scratch, session);
             break;
     }
     freeChartParts(nullptr, scratch, chartparts::unplaced);

@@ -141,9 +141,9 @@ struct SettingsEntry {
     int32_t command;
 };
 constexpr SettingsEntry kSettingsEntries[] = {
-    {0x80000, cmd(ids::analysis::partValueLabels)},   {0x1000000, cmd(ids::analysis::partFilter)},
+    {0x80000, cmd(ids::analysis::partValueLabels)},     {0x1000000, cmd(ids::analysis::partFilter)},
     {0x2000000, cmd(ids::analysis::partInterpolation)}, {0x800000, cmd(ids::analysis::partMarkers)},
-    {0x40000, cmd(ids::analysis::partErrorBars)},      {0x4000000, cmd(ids::analysis::partAnalysis)},
+    {0x40000, cmd(ids::analysis::partErrorBars)},       {0x4000000, cmd(ids::analysis::partAnalysis)},
 };
 
 void fillMenu(MenuBuilder& b, GraphDocument* document, GraphElement* element, Chart* chart,
@@ -344,7 +344,8 @@ int16_t switchPartGroup(GraphDocument* document, PartGroupRequest* request, int1
     // Undo pushes the record that redoes the step.
     auto* copy = static_cast<PartGroupRequest*>(allocMem(sizeof(PartGroupRequest)));
     if (copy) *copy = *request;
-    if (!copy || !pushUndoRecord(document, copy, undoPartGroup, step == 1 ? 1 : 0, ids::grapheditor::undoShowChartPart)) {
+    if (!copy ||
+        !pushUndoRecord(document, copy, undoPartGroup, step == 1 ? 1 : 0, ids::grapheditor::undoShowChartPart)) {
         freeMem(copy);
         abandonUndo(document, 0);
         return 0;

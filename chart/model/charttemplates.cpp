@@ -116,8 +116,8 @@ uint32_t templateStateBits(int16_t options) {
     return bits;
 }
 
-QplWindow* createChartsFromTemplateFile(QplWindow* table, const char* path, int16_t options, int16_t hide,
-                                        int16_t zoom, int16_t placeOnScreen, int16_t session) {
+QplWindow* createChartsFromTemplateFile(QplWindow* table, const char* path, int16_t options, int16_t hide, int16_t zoom,
+                                        int16_t placeOnScreen, int16_t session) {
     ensureColumnRoles(table, 0);
     int32_t owner = session ? 0x7F : 0;
     if (placeOnScreen) owner += 0x80;

@@ -14,10 +14,10 @@ struct RecordList;
 // Bits of the template option word (the REXX and pipe callers', and the
 // template options dialog's).
 namespace templateoption {
-constexpr int16_t tableTitles = 0x01;   // the charts take the table's titles
-constexpr int16_t columnTitles = 0x02;  // axis titles from column names
-constexpr int16_t rescaleAll = 0x04;    // set all three rescale requests, else clear them
-constexpr int16_t copyName = 0x08;      // the charts keep the table's file name
+constexpr int16_t tableTitles = 0x01;  // the charts take the table's titles
+constexpr int16_t columnTitles = 0x02; // axis titles from column names
+constexpr int16_t rescaleAll = 0x04;   // set all three rescale requests, else clear them
+constexpr int16_t copyName = 0x08;     // the charts keep the table's file name
 constexpr int16_t rescaleX = 0x10;
 constexpr int16_t rescaleY = 0x20;
 constexpr int16_t rescaleZ = 0x40;
@@ -43,8 +43,8 @@ uint32_t templateStateBits(int16_t options);
 // For REXX and pipe requests: opens the template in a new graph window and
 // refills its charts from the table's selection. The graph window, or null
 // when the template cannot be opened.
-QplWindow* createChartsFromTemplateFile(QplWindow* table, const char* path, int16_t options, int16_t hide,
-                                        int16_t zoom, int16_t placeOnScreen, int16_t session);
+QplWindow* createChartsFromTemplateFile(QplWindow* table, const char* path, int16_t options, int16_t hide, int16_t zoom,
+                                        int16_t placeOnScreen, int16_t session);
 // The interactive form: the file selection and the template options, then
 // a new window or the placement in the chosen one. 1 when the command ran.
 int16_t createChartsFromTemplate(QplWindow* table);

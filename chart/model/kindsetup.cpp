@@ -102,8 +102,8 @@ const char* resourceOf(int16_t kind) {
 
 int16_t runPanel(int16_t kind, Chart* chart, QplWindow* table, int16_t creating, int16_t* word, char* path) {
     if (!gPanels || !gPanels->runKindPanel) return 0;
-    KindPanelRequest request{kind, resourceOf(kind), chart, &chart->owner, table, word, &gChoices[kind], creating,
-                             path};
+    KindPanelRequest request{kind, resourceOf(kind), chart,    &chart->owner, table,
+                             word, &gChoices[kind],  creating, path};
     return gPanels->runKindPanel(&request) ? 1 : 0;
 }
 

@@ -30,16 +30,16 @@ struct KindChoices {
     int16_t renderOption2;
     int16_t plusTen;
     // kind 4
-    int16_t colourRamps;      // stateFlags 0x20000
-    int16_t contourLines;     // template options5 0x10
-    int16_t contourShown;     // set by the set-up: the panel offers contourLines
-    int16_t surfaceOption;    // template options5 0x2000000
-    int16_t surfaceState;     // stateFlags 0x40000
-    int16_t firstAxisFlag;    // flags bit 0x1 of the first axis
-    int16_t axisChoiceShown;  // set by the set-up: the panel offers firstAxisFlag
-    int16_t kindFlagGrid;     // kindFlags 0x8000000
-    int16_t kindFlagSurface;  // kindFlags 0x10000000
-    int16_t regridRequested;  // set by the panel
+    int16_t colourRamps;     // stateFlags 0x20000
+    int16_t contourLines;    // template options5 0x10
+    int16_t contourShown;    // set by the set-up: the panel offers contourLines
+    int16_t surfaceOption;   // template options5 0x2000000
+    int16_t surfaceState;    // stateFlags 0x40000
+    int16_t firstAxisFlag;   // flags bit 0x1 of the first axis
+    int16_t axisChoiceShown; // set by the set-up: the panel offers firstAxisFlag
+    int16_t kindFlagGrid;    // kindFlags 0x8000000
+    int16_t kindFlagSurface; // kindFlags 0x10000000
+    int16_t regridRequested; // set by the panel
     // kind 5
     int16_t tableForm; // 0 to 3
     double tableValues[2];
@@ -53,8 +53,8 @@ struct KindPanelRequest {
     int16_t kind;         // the kind whose panel runs (8 for the 3-D line panel)
     const char* resource; // the panel's form resource ("RSCLINE", ...)
     Chart* chart;
-    void** windowSlot;   // the chart's owner: the graph window the panel chose
-    QplWindow* table;    // the table window when creating, else null
+    void** windowSlot;    // the chart's owner: the graph window the panel chose
+    QplWindow* table;     // the table window when creating, else null
     int16_t* dataSetWord; // out, may be null
     KindChoices* choices; // edited in place
     int16_t creating;

@@ -11,7 +11,9 @@
 
 #include "chart/model/chart.h"
 #include "chart/model/chartcreation.h"
+#include "chart/dialogs/linksdialog.h"
 #include "chart/model/chartpreferences.h"
+#include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -24,10 +26,13 @@
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
+#include "table/tablefile.h"
 #include "table/window/tableview.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablewindowframe.h"
+#include "tests/framework/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/table/window/formsteps.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +43,7 @@ struct PanelScript {
     int16_t answer = 1;
     QplWindow* chooseWindow = nullptr;
     bool turned = false;
+    int16_t copyName = 0;
     int runs = 0;
 };
 // Global: the script of the running test.
@@ -46,6 +52,7 @@ int16_t runPanel(KindPanelRequest* request) {
     ++gPanel.runs;
     if (gPanel.chooseWindow) *request->windowSlot = gPanel.chooseWindow;
     request->choices->turned = gPanel.turned ? 1 : 0;
+    if (request->dataSetWord) *request->dataSetWord = gPanel.copyName;
     return gPanel.answer;
 }
 constexpr KindPanelOps kPanel{.runKindPanel = runPanel};
@@ -204,6 +211,144 @@ TEST_F(ChartPlacement, EscDiscardsThePreparedChart) {
     EXPECT_EQ(d->charts.count, 0);
     EXPECT_EQ(doc->lineCount, lines);
     EXPECT_EQ(getCellText(doc, 1, 1) ? std::string(getCellText(doc, 1, 1)) : "", "1");
+}
+
+// The links dialog ----------------------------------------------------------
+
+// The diagram change double: counts the steps and recomputes on commit as
+// the program does.
+struct ChangeLog {
+    int begun = 0, committed = 0, abandoned = 0;
+};
+// Global: the log of the running test.
+ChangeLog gChanges;
+int16_t beginChange(QplWindow* window, DiagramChange* change, const DynArray* charts) {
+    ++gChanges.begun;
+    change->window = window;
+    initArray(&change->charts, sizeof(Chart*));
+    return copyArray(&change->charts, charts);
+}
+int16_t commitChange(QplWindow* window, DiagramChange* change, int16_t mode) {
+    if (mode == 0) {
+        ++gChanges.committed;
+        updateCharts(window, nullptr, &change->charts, nullptr, 1);
+    }
+    freeArray(&change->charts);
+    return 1;
+}
+void abandonChange(QplWindow*, DiagramChange* change) {
+    ++gChanges.abandoned;
+    freeArray(&change->charts);
+}
+constexpr DiagramChangeOps kChanges{.begin = beginChange, .commit = commitChange, .abandon = abandonChange};
+
+using formsteps::click;
+using formsteps::clickEntry;
+using formsteps::enabled;
+using Step = std::function<void(QplForm*)>;
+
+class ChartLinks : public ChartCreation {
+protected:
+    QplWindow* frame = nullptr;
+    Chart* chart = nullptr;
+    std::string tablePath;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        fs::create_directories(settings);
+        tablePath = (settings / "Messung \xC3\xBC.qtf").string();
+        ASSERT_EQ(writeTableFile(doc, tablePath.c_str()), 1);
+        std::snprintf(doc->path, sizeof doc->path, "%s", tablePath.c_str());
+        doc->flags |= tableflag::hasFile;
+        gPanel.copyName = 1;
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(chart->dataStore.linkCount, 1);
+        gChanges = {};
+        setDiagramChangeOps(&kChanges);
+        clearShownMessages();
+    }
+    void TearDown() override {
+        setDiagramChangeOps(nullptr);
+        ChartCreation::TearDown();
+    }
+    int16_t run(std::vector<Step> steps) {
+        return runScripted(std::move(steps), [&] { return linksDialog(frame, chart); });
+    }
+    std::string link0() const {
+        const char* name = chart->dataStore.links[0].fileName;
+        return name ? name : "";
+    }
+};
+
+TEST_F(ChartLinks, RowsShowEveryColumnAndASingleLinkStays) {
+    std::vector<std::string> rows;
+    bool removable = true;
+    run({[&](QplForm* f) {
+        rows = listTexts(f, linksitem::list);
+        removable = enabled(f, linksitem::removeData);
+        click(f, linksitem::cancel);
+    }});
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string x = std::string(getResString(ids::table::lowerAxisText)) + " X1";
+    const std::string y = std::string(getResString(ids::table::leftAxisText)) + " Y1";
+    char expected[2][160];
+    std::snprintf(expected[0], sizeof expected[0], "%-30.30s %-30.30s %-7.7s", "Messung \xC3\xBC", "Zeit", x.c_str());
+    std::snprintf(expected[1], sizeof expected[1], "%-30.30s %-30.30s %-7.7s", "Messung \xC3\xBC", "H\xC3\xB6he",
+                  y.c_str());
+    EXPECT_EQ(rows[0], expected[0]);
+    EXPECT_EQ(rows[1], expected[1]);
+    EXPECT_FALSE(removable) << "a single link cannot be removed";
+    EXPECT_EQ(gChanges.abandoned, 1);
+    EXPECT_EQ(gChanges.committed, 0);
+}
+
+TEST_F(ChartLinks, YToNoneDropsItsXAndCancelKeepsTheChart) {
+    std::vector<std::string> rows;
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 1); }, [&](QplForm* f) { click(f, linksitem::roleNone); },
+         [&](QplForm* f) {
+             rows = listTexts(f, linksitem::list);
+             click(f, linksitem::cancel);
+         }});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(62), "       ") << "the X of the dropped curve lost its role";
+    EXPECT_EQ(rows[1].substr(62), "       ");
+    EXPECT_EQ(chart->dataStore.columns, 2) << "cancelled: the store is as it was";
+    EXPECT_EQ(gChanges.committed, 0);
+}
+
+TEST_F(ChartLinks, SecondXBesideOneYIsRefused) {
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 1); }, [&](QplForm* f) { click(f, linksitem::roleX); },
+         [&](QplForm* f) { click(f, linksitem::cancel); }});
+    ASSERT_FALSE(shownMessageIds().empty());
+    EXPECT_EQ(shownMessageIds()[0], ids::analysis::roleMoreThanY);
+}
+
+TEST_F(ChartLinks, CancelRestoresTheNameAndTheOptions) {
+    const uint16_t options = chart->creationOptions;
+    std::string during;
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 0); }, [&](QplForm* f) { click(f, linksitem::unlink); },
+         [&](QplForm* f) { click(f, linksitem::titles); },
+         [&](QplForm* f) {
+             during = link0();
+             click(f, linksitem::cancel);
+         }});
+    EXPECT_EQ(during, getResString(ids::graph::defaultTableName));
+    EXPECT_EQ(link0(), tablePath);
+    EXPECT_EQ(chart->creationOptions, options);
+}
+
+TEST_F(ChartLinks, OkCommitsOneStepAndRecalculates) {
+    chart->version = 0; // set again by the recalculation
+    run({[&](QplForm* f) { click(f, linksitem::ok); }});
+    EXPECT_EQ(gChanges.begun, 1);
+    EXPECT_EQ(gChanges.committed, 1);
+    EXPECT_EQ(gChanges.abandoned, 0);
+    EXPECT_EQ(chart->version, 80);
+    EXPECT_EQ(std::string(chart->tableName ? chart->tableName : ""), tablePath);
 }
 
 } // namespace

@@ -91,10 +91,21 @@ TEST_F(LinkRows, EveryRoleHasItsTextAndSide) {
         int16_t side;
     };
     const Case cases[] = {
-        {1, L + " Y", 1},        {2, B + " X", 3},         {3, L + " Z", 1},         {4, L + " " + dev, 1},
-        {5, L + " " + dev + "+", 1}, {6, L + " " + dev + "-", 1}, {7, B + " " + xdev, 3}, {8, R + " Y", 2},
-        {9, T + " X", 4},        {10, R + " Z", 2},        {11, R + " " + dev, 2},   {12, R + " " + dev + "+", 2},
-        {13, R + " " + dev + "-", 2}, {14, T + " " + xdev, 4}, {0, "", 7},
+        {1, L + " Y", 1},
+        {2, B + " X", 3},
+        {3, L + " Z", 1},
+        {4, L + " " + dev, 1},
+        {5, L + " " + dev + "+", 1},
+        {6, L + " " + dev + "-", 1},
+        {7, B + " " + xdev, 3},
+        {8, R + " Y", 2},
+        {9, T + " X", 4},
+        {10, R + " Z", 2},
+        {11, R + " " + dev, 2},
+        {12, R + " " + dev + "+", 2},
+        {13, R + " " + dev + "-", 2},
+        {14, T + " " + xdev, 4},
+        {0, "", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);
