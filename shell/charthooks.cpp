@@ -1,7 +1,9 @@
-// The table window's chart commands and the kind panels of the program.
+// The table window's chart commands, and the stand-ins of the kind panels
+// and the template options until the chart dialogs are built.
 #include "shell/charthooks.h"
 
 #include "chart/model/chartcreation.h"
+#include "chart/model/chartdialogops.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
 #include "table/window/tablecommandhooks.h"
@@ -25,6 +27,13 @@ int16_t fromTemplate(QplWindow* table) { return createChartsFromTemplate(table);
 int16_t confirmRememberedChoices(KindPanelRequest*) { return 1; }
 constexpr KindPanelOps kRememberedChoices{.runKindPanel = confirmRememberedChoices};
 
+// Likewise the template options: the remembered word, a new graph window.
+int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
+    *window = nullptr;
+    return 1;
+}
+constexpr ChartDialogOps kStandInDialogs{.templateOptionsDialog = confirmTemplateOptions};
+
 } // namespace
 
 void installChartHooks() {
@@ -34,6 +43,7 @@ void installChartHooks() {
     hooks.showHistogram = histogram;
     hooks.chartsFromTemplate = fromTemplate;
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
+    if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
 }
 
 void removeChartHooks() {
@@ -43,4 +53,5 @@ void removeChartHooks() {
     hooks.showHistogram = nullptr;
     hooks.chartsFromTemplate = nullptr;
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
+    if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);
 }
