@@ -2,21 +2,29 @@
 // columns, the table window's line chart command, the kind panel (a double
 // that confirms), and the chart in a new graph window or dragged open in an
 // existing one; Esc and a cancelled panel leave nothing behind.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/charttemplates.h"
+#include "chart/model/chartneighbourops.h"
 #include "chart/dialogs/linksdialog.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
+#include "framework/base/memory.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
+#include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/model/graphdocument.h"
@@ -152,6 +160,159 @@ TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
     tableWindowCommand(table, kLineChartCommand, 0);
     win::test::processPending();
     EXPECT_EQ(countGraphWindows(), before);
+}
+
+// The statistics double: what it was given, and its answer.
+struct StatisticsSeen {
+    int calls = 0;
+    int32_t rows = 0, columns = 0;
+    int16_t session = -1;
+    int16_t answer = 1;
+};
+// Global: what the double saw in the running test.
+StatisticsSeen gStatistics;
+char gResultWindow; // stands for the result window
+int16_t statisticsDouble(Chart* scratch, int16_t session) {
+    ++gStatistics.calls;
+    gStatistics.rows = scratch->dataStore.rows;
+    gStatistics.columns = scratch->dataStore.columns;
+    gStatistics.session = session;
+    if (gStatistics.answer) scratch->owner = &gResultWindow;
+    return gStatistics.answer;
+}
+int16_t summaryDouble(QplWindow*, Chart* scratch, int16_t) {
+    ++gStatistics.calls;
+    gStatistics.rows = scratch->dataStore.rows;
+    return 4711;
+}
+constexpr SelectionStatisticsOps kStatistics{.computeDescriptiveStatistics = statisticsDouble,
+                                             .computeFrequencyDistribution = statisticsDouble,
+                                             .computeStatisticsSummary = summaryDouble};
+
+// The scratch chart of the statistics holds the selection and is released
+// on every path (the sanitizer's leak check); the result window comes back.
+TEST_F(ChartCreation, StatisticsAndHistogramReleaseTheirScratchChart) {
+    setSelectionStatisticsOps(&kStatistics);
+    gStatistics = {};
+    EXPECT_EQ(showSelectionStatistics(table), reinterpret_cast<QplWindow*>(&gResultWindow));
+    EXPECT_EQ(gStatistics.rows, 6);
+    EXPECT_EQ(gStatistics.columns, 2);
+    EXPECT_EQ(gStatistics.session, 0);
+    EXPECT_EQ(showSelectionHistogram(table), reinterpret_cast<QplWindow*>(&gResultWindow));
+    gStatistics.answer = 0;
+    EXPECT_EQ(showSelectionStatistics(table), nullptr);
+    EXPECT_EQ(showSelectionHistogram(table), nullptr);
+    EXPECT_EQ(selectionStatisticsText(table), 4711);
+    // The table window's commands reach them.
+    const int before = gStatistics.calls;
+    tableWindowCommand(table, 83, 0);
+    tableWindowCommand(table, 85, 0);
+    EXPECT_EQ(gStatistics.calls, before + 2);
+    // An empty selection copies nothing and computes nothing.
+    TableDocument* empty = doc;
+    for (int line = 1; line <= 6; ++line) {
+        setCellText(empty, line, 1, "", 0);
+        setCellText(empty, line, 2, "", 0);
+    }
+    const int calls = gStatistics.calls;
+    EXPECT_EQ(showSelectionStatistics(table), nullptr);
+    EXPECT_EQ(gStatistics.calls, calls);
+    setSelectionStatisticsOps(nullptr);
+}
+
+// Charts refilled from a template ---------------------------------------
+
+// The template file's reader stands in: it gives the document three line
+// charts that carry rescale requests and a foreign title flag.
+int16_t loadThreeCharts(QplWindow* frame, const char*, int16_t) {
+    for (int i = 0; i < 3; ++i) {
+        auto* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+        if (!chart) return 0;
+        initChart(chart);
+        chart->kind = 1;
+        chart->subtype = 1;
+        chart->groupSwitches = 31;
+        chart->stateFlags |= chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ | 0x10000000;
+        if (!addChartToGraph(frame, chart)) return 0;
+    }
+    return 1;
+}
+// Global: the computations of the running test, by chart.
+std::vector<const Chart*> gComputed;
+int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
+    gComputed.push_back(chart);
+    return programChartComputeOps()->makeDiagram(window, chart, counts);
+}
+
+class TemplateCharts : public ChartCreation {
+protected:
+    GraphServiceOps services{};
+    ChartComputeOps compute{};
+    std::string templatePath;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        services = *getGraphServiceOps();
+        services.loadGraphDocument = loadThreeCharts;
+        setGraphServiceOps(&services);
+        compute = *programChartComputeOps();
+        compute.makeDiagram = countingDiagram;
+        setChartComputeOps(&compute);
+        gComputed.clear();
+        fs::create_directories(settings);
+        templatePath = (settings / "Vorlage.qgf").string();
+        FILE* f = std::fopen(templatePath.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("template", f);
+        std::fclose(f);
+    }
+    std::vector<Chart*> chartsOf(QplWindow* frame) {
+        std::vector<Chart*> out;
+        GraphDocument* d = graphDocumentOf(frame);
+        for (int32_t i = 0; d && i < d->charts.count; ++i)
+            out.push_back(static_cast<Chart*>(getArrayPtr(&d->charts, i)));
+        return out;
+    }
+};
+
+TEST_F(TemplateCharts, ThreeChartsTakeTheTableAndAreComputedOnce) {
+    QplWindow* frame = createChartsFromTemplateFile(table, templatePath.c_str(), 0, 0, 1, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Chart*> charts = chartsOf(frame);
+    ASSERT_EQ(charts.size(), 3u);
+    for (Chart* chart : charts) {
+        EXPECT_EQ(chart->dataStore.rows, 6);
+        EXPECT_EQ(chart->dataStore.columns, 2);
+        EXPECT_EQ(chart->version, 80);
+        EXPECT_EQ(chart->stateFlags & (chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ), 0u)
+            << "without bit 2 the rescale requests are cleared";
+    }
+    ASSERT_EQ(gComputed.size(), 3u) << "each chart computed once";
+    EXPECT_EQ(gComputed[0], charts[0]);
+    EXPECT_EQ(gComputed[2], charts[2]);
+    EXPECT_EQ(graphDocumentOf(frame)->hasFile, 0) << "an untitled copy of the template";
+}
+
+TEST_F(TemplateCharts, OptionBitsSetButOnlyBitTwoClears) {
+    struct Case {
+        int16_t options;
+        uint32_t set;   // bits every chart has afterwards
+        uint32_t clear; // bits no chart has afterwards
+    };
+    const uint32_t rescale = chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ;
+    const Case cases[] = {
+        {0x03, chartstate::takeTableTitles | chartstate::namesFromColumns | 0x10000000, rescale},
+        {0x04, rescale | 0x10000000, 0},
+        {0x10, chartstate::rescaleX | 0x10000000, chartstate::rescaleY | chartstate::rescaleZ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        QplWindow* frame = createChartsFromTemplateFile(table, templatePath.c_str(), c.options, 0, 1, 0, 0);
+        ASSERT_NE(frame, nullptr);
+        for (Chart* chart : chartsOf(frame)) {
+            EXPECT_EQ(chart->stateFlags & c.set, c.set);
+            EXPECT_EQ(chart->stateFlags & c.clear, 0u);
+        }
+    }
 }
 
 class ChartPlacement : public ChartCreation {
