@@ -103,6 +103,10 @@ protected:
     void TearDown() override {
         for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
             if (w->kindCode == kGraphWindowKind && graphDocumentOf(w)) graphDocumentOf(w)->modified = 0;
+        // Closed without the question about the changes.
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
+                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
         endProgram();
         std::error_code ignored;
         fs::remove_all(settings, ignored);
