@@ -23,6 +23,7 @@
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphcommandops.h"
@@ -242,6 +243,7 @@ constexpr GraphServiceOps kGraphServices{
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
+    .takeNewChartFlag = takeNewChartFlag,
     .removeChartElements = removeChartFromPage,
     .recalculateChart = recalculateChartInView,
     .freeChart = freeChartOfView,

@@ -39,6 +39,17 @@ struct WaitingPlacement {
     NewChartRequest* request;
 };
 std::vector<WaitingPlacement> gWaiting;
+// Global: the charts of chart commands on their way into a document, until
+// the graph window has added them (by address; never dereferenced).
+std::vector<const Chart*> gNewCharts;
+
+void forgetNewChart(const Chart* chart) {
+    for (auto it = gNewCharts.begin(); it != gNewCharts.end(); ++it)
+        if (*it == chart) {
+            gNewCharts.erase(it);
+            return;
+        }
+}
 
 constexpr int16_t kAllGroupsRegistered = 31;
 constexpr int16_t kPlacingPointer = 11;
@@ -99,7 +110,9 @@ void bandDone(GraphDocument*, RubberBand* band, void* userData, int16_t) {
 // is released.
 void fillAndCompute(NewChartRequest* request) {
     if (copyTableSelectionToChart("", request->table, request->graph, request->chart, request->dataSetWord)) {
+        gNewCharts.push_back(request->chart);
         updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
+        forgetNewChart(request->chart); // a chart given up by its computation
     } else {
         freeChartParts(request->graph, request->chart, chartparts::unplaced);
     }
@@ -107,6 +120,15 @@ void fillAndCompute(NewChartRequest* request) {
 }
 
 } // namespace
+
+int16_t takeNewChartFlag(Chart* chart) {
+    for (const Chart* c : gNewCharts)
+        if (c == chart) {
+            forgetNewChart(chart);
+            return 1;
+        }
+    return 0;
+}
 
 NewChartRequest* pendingNewChart(QplWindow* view) {
     for (const WaitingPlacement& w : gWaiting)
@@ -149,6 +171,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
         return 1;
     }
     *request = NewChartRequest{table, graph, chart, dataSetWord};
+    chart->owner = graph; // the window the chart's elements go to
     chart->originX = viewXOffset(d);
     chart->originY = viewHeightOffset(d);
 

@@ -32,6 +32,11 @@ int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, int
 // The request waiting in the graph view, or null.
 NewChartRequest* pendingNewChart(QplWindow* view);
 
+// When a chart command made the chart and no document holds it yet: forgets
+// that and answers 1 (the graph window then adds the chart to its document
+// as an undoable step); else 0.
+int16_t takeNewChartFlag(Chart* chart);
+
 // Runs the set-up of `kind` on a working copy of the chart; confirmed, the
 // chart takes the new kind (with undo: one undo step and a recalculation;
 // without: the caller recalculates). 1 / 0; 0 when cancelled with undo on.

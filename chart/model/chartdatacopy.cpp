@@ -102,7 +102,8 @@ int16_t allocChartDataStore(ChartDataStore* store, int32_t rows, int32_t columns
     store->textCells = nullptr;
     store->rowNames = nullptr;
     store->columnNames = nullptr;
-    store->columnInfo = static_cast<ChartColumnInfo*>(allocMem(std::max(columns, 1) * static_cast<int32_t>(sizeof(ChartColumnInfo))));
+    store->columnInfo =
+        static_cast<ChartColumnInfo*>(allocMem(std::max(columns, 1) * static_cast<int32_t>(sizeof(ChartColumnInfo))));
     if (!store->columnInfo) return 0;
     if (text)
         store->textCells = static_cast<char***>(allocMatrix(rows + 1, columns + 1, sizeof(char*)));
@@ -385,8 +386,7 @@ void ensureColumnRoles(QplWindow* window, int16_t cycle) {
             static constexpr int16_t kCycle[4] = {2, 1, 3, 3};
             for (size_t i = 0; i < 4; ++i) roles[i].roleIndex = kCycle[i];
         }
-        if (!roles.empty())
-            setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
+        if (!roles.empty()) setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
     }
     if (single) selectCells(window, 1, 1, std::max(1, table->lineCount - 1), std::max(1, table->columnCount - 1), 0, 0);
 }

@@ -145,6 +145,7 @@ QplWindow* createChartsFromTemplateFile(QplWindow* table, const char* path, int1
     for (int32_t i = 0; i < charts.count; ++i) {
         Chart* chart = static_cast<Chart*>(getArrayPtr(&charts, i));
         applyFileOptions(chart, options);
+        if (!chart->owner) chart->owner = graph;
         if (!copyTableSelectionToChart(path, table, graph, chart, copyName)) continue;
         if (!appendArrayItem(&list, &chart)) {
             alertMessage(ids::graph::outOfMemory);
@@ -165,6 +166,7 @@ void refillTemplateCharts(TemplateRequest* request) {
     for (int32_t i = 0; i < request->charts.count; ++i) {
         Chart* chart = static_cast<Chart*>(getArrayPtr(&request->charts, i));
         chart->stateFlags |= request->stateBits;
+        if (!chart->owner) chart->owner = request->graph;
         if (!copyTableSelectionToChart(request->path, request->table, request->graph, chart, request->copyName))
             continue;
         if (!appendArrayItem(&list, &chart)) {

@@ -49,7 +49,9 @@ QplWindow* tryCandidate(QplWindow* graph, const char* folder, const char* name, 
     splitPath(name, nullptr, file);
     joinPath(candidate, folder, file);
     if (!isOpenableTableFile(candidate)) return nullptr;
-    if (!ownedWindow(graph) && showMessage(ids::table::linkedTableCandidate, 0, static_cast<const char*>(candidate)) == 1) return nullptr;
+    if (!ownedWindow(graph) &&
+        showMessage(ids::table::linkedTableCandidate, 0, static_cast<const char*>(candidate)) == 1)
+        return nullptr;
     QplWindow* window = openTableReadOnly(candidate, hidden);
     if (window) opened = candidate;
     return window;
@@ -139,7 +141,8 @@ int16_t chooseLinkedTableFile(std::string& name) {
     char oldFile[1024] = {};
     splitPath(name.c_str(), nullptr, oldFile);
     if (std::strcmp(oldFile, file) != 0 &&
-        showMessage(ids::table::replaceLinkedTable, 0, static_cast<const char*>(oldFile), static_cast<const char*>(file)) != 0)
+        showMessage(ids::table::replaceLinkedTable, 0, static_cast<const char*>(oldFile),
+                    static_cast<const char*>(file)) != 0)
         return 0;
     char chosen[1024];
     joinPath(chosen, folder, file);

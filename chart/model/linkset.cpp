@@ -91,9 +91,7 @@ int32_t lastChosenUsedLine(const TableDocument* table) {
     return best;
 }
 
-int32_t firstChosenUsedLine(const TableDocument* table) {
-    return firstChosenUsedFrom(table, 1, table->lineCount);
-}
+int32_t firstChosenUsedLine(const TableDocument* table) { return firstChosenUsedFrom(table, 1, table->lineCount); }
 
 void freeLinkSet(LinkSet* set) {
     for (const LinkSource& source : set->sources)
@@ -344,9 +342,12 @@ int16_t relinkDataSet(QplWindow* graph, Chart* chart, LinkSet* set, int32_t merg
         const bool groupMode = chart->creationOptions & linkoption::groupMode;
         std::vector<LinkColumn> before, oldOfD, after, fresh;
         for (const LinkColumn& entry : set->merged) {
-            if (entry.dataSet < d) before.push_back(entry);
-            else if (entry.dataSet == d) oldOfD.push_back(entry);
-            else after.push_back(entry);
+            if (entry.dataSet < d)
+                before.push_back(entry);
+            else if (entry.dataSet == d)
+                oldOfD.push_back(entry);
+            else
+                after.push_back(entry);
         }
         listTableColumns(window, d, groupMode, 0, &set->sources[static_cast<size_t>(d)], fresh);
         if (!groupMode) {

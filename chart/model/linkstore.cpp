@@ -47,8 +47,7 @@ void copyFormat(char* out, const char* format) {
 
 // The first and last chosen line with a used cell in the column, within
 // from..to (1 on if from is -1); false when there is none.
-bool usedLineSpan(const TableDocument* table, int32_t column, int32_t from, int32_t to, int32_t* first,
-                  int32_t* last) {
+bool usedLineSpan(const TableDocument* table, int32_t column, int32_t from, int32_t to, int32_t* first, int32_t* last) {
     if (column < 0 || column >= table->columnCount) return false;
     const CellColumn& cells = table->cells[column];
     *first = *last = -1;
@@ -386,9 +385,9 @@ int16_t rebuildChartDataStore(Chart* chart, LinkSet* set, const std::vector<Link
         copyFormat(info.displayFormat, entry.displayFormat);
         info.flags = entry.flags;
         if (!text) fresh.cells[0][j] = entry.role;
-        const LinkSource* source =
-            entry.dataSet >= 0 && entry.dataSet < static_cast<int16_t>(set->sources.size()) ? &set->sources[entry.dataSet]
-                                                                                            : nullptr;
+        const LinkSource* source = entry.dataSet >= 0 && entry.dataSet < static_cast<int16_t>(set->sources.size())
+                                       ? &set->sources[entry.dataSet]
+                                       : nullptr;
         const bool fromTable = source && source->window;
         const bool nameFromTable = fromTable && ((options & linkoption::newNames) || entry.chartColumn == 0);
         if (fromTable) {

@@ -61,7 +61,8 @@ TableRange getTableSelectionRange(const TableDocument* table, int16_t requireUse
         range.lastColumn = column;
         range.maxOrdinal = std::max(range.maxOrdinal, table->columnRecords[column].roleOrdinal);
         ++range.columnCount;
-        if (withLines && from <= to) widenByColumn(table, column, from, to, allColumns, &range.firstLine, &range.lastLine);
+        if (withLines && from <= to)
+            widenByColumn(table, column, from, to, allColumns, &range.firstLine, &range.lastLine);
     }
     if (withLines && range.firstLine > 0) {
         for (int32_t line = range.firstLine; line <= range.lastLine; ++line)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/model/chart.h"
+#include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdefaults.h"
@@ -19,6 +20,7 @@
 #include "chart/model/chartneighbourops.h"
 #include "chart/dialogs/linksdialog.h"
 #include "chart/model/chartpreferences.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
@@ -37,7 +39,9 @@
 #include "table/tablefile.h"
 #include "table/window/tableview.h"
 #include "table/window/tablemenus.h"
+#include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
+#include "resources/stringids.h"
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
@@ -101,8 +105,23 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (w->kindCode == kGraphWindowKind && graphDocumentOf(w)) graphDocumentOf(w)->modified = 0;
+        // The graph windows close without the question, and their charts go
+        // first (a closing graph document releases only its chart list).
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+            GraphDocument* d = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
+            if (!d) continue;
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, chart, chartparts::unplaced);
+            }
+        }
+        // The graph windows are closed as the user closes them.
+        for (QplWindow* frame = lastGraphWindow(); frame; frame = lastGraphWindow()) {
+            destroyWindow(frame);
+            win::test::processPending();
+        }
         // Closed without the question about the changes.
         for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
             if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
@@ -149,12 +168,13 @@ TEST_F(ChartCreation, LineChartOpensANewWindowWithTheComputedChart) {
     QplWindow* frame = lastGraphWindow();
     ASSERT_NE(frame, nullptr);
     Chart* chart = onlyChart(frame);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->kind, 1);
     EXPECT_EQ(chart->dataStore.rows, 6);
     EXPECT_EQ(chart->dataStore.columns, 2);
     EXPECT_EQ(chart->version, 80) << "computed";
-    EXPECT_GT(graphDocumentOf(frame)->elements ? 1 : 0, 0);
+    EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, 20000), nullptr) << "drawn on the page";
     EXPECT_TRUE(shownMessages().empty());
 }
 
@@ -241,8 +261,14 @@ int16_t loadThreeCharts(QplWindow* frame, const char*, int16_t) {
     }
     return 1;
 }
-// Global: the computations of the running test, by chart.
+// Global: the computations of the running test, by chart, and each chart's
+// state flags as its computation began.
 std::vector<const Chart*> gComputed;
+std::vector<uint32_t> gFlagsAtStart;
+int16_t recordingCheck(Chart* chart, ColumnTypeCounts* counts) {
+    gFlagsAtStart.push_back(chart->stateFlags);
+    return programChartComputeOps()->checkColumns(chart, counts);
+}
 int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
     gComputed.push_back(chart);
     return programChartComputeOps()->makeDiagram(window, chart, counts);
@@ -260,8 +286,10 @@ protected:
         setGraphServiceOps(&services);
         compute = *programChartComputeOps();
         compute.makeDiagram = countingDiagram;
+        compute.checkColumns = recordingCheck;
         setChartComputeOps(&compute);
         gComputed.clear();
+        gFlagsAtStart.clear();
         fs::create_directories(settings);
         templatePath = (settings / "Vorlage.qgf").string();
         FILE* f = std::fopen(templatePath.c_str(), "wb");
@@ -287,13 +315,16 @@ TEST_F(TemplateCharts, ThreeChartsTakeTheTableAndAreComputedOnce) {
         EXPECT_EQ(chart->dataStore.rows, 6);
         EXPECT_EQ(chart->dataStore.columns, 2);
         EXPECT_EQ(chart->version, 80);
-        EXPECT_EQ(chart->stateFlags & (chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ), 0u)
-            << "without bit 2 the rescale requests are cleared";
     }
     ASSERT_EQ(gComputed.size(), 3u) << "each chart computed once";
+    for (uint32_t flags : gFlagsAtStart)
+        EXPECT_EQ(flags & (chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ), 0u)
+            << "without bit 2 the rescale requests are cleared";
     EXPECT_EQ(gComputed[0], charts[0]);
     EXPECT_EQ(gComputed[2], charts[2]);
     EXPECT_EQ(graphDocumentOf(frame)->hasFile, 0) << "an untitled copy of the template";
+    for (Chart* chart : charts)
+        EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, 20000), nullptr) << "drawn on the page";
 }
 
 TEST_F(TemplateCharts, OptionBitsSetButOnlyBitTwoClears) {
@@ -310,11 +341,13 @@ TEST_F(TemplateCharts, OptionBitsSetButOnlyBitTwoClears) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
+        gFlagsAtStart.clear();
         QplWindow* frame = createChartsFromTemplateFile(table, templatePath.c_str(), c.options, 0, 1, 0, 0);
         ASSERT_NE(frame, nullptr);
-        for (Chart* chart : chartsOf(frame)) {
-            EXPECT_EQ(chart->stateFlags & c.set, c.set);
-            EXPECT_EQ(chart->stateFlags & c.clear, 0u);
+        ASSERT_EQ(gFlagsAtStart.size(), 3u);
+        for (uint32_t flags : gFlagsAtStart) {
+            EXPECT_EQ(flags & c.set, c.set);
+            EXPECT_EQ(flags & c.clear, 0u);
         }
     }
 }

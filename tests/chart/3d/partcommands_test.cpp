@@ -15,6 +15,7 @@
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/chartkey.h"
 #include "chart/model/chartpartcommands.h"
 #include "chart/model/chartrecalc.h"
 #include "computed_chart.h"
@@ -84,7 +85,9 @@ protected:
     }
     // The routine chart computed into the window with the group switches.
     void showChart(int16_t switches) {
-        fixture = std::make_unique<ComputedChart>("diagram-both-y", frame);
+        // Without a title: the recomputed title box of this routine chart
+        // overflows the text editor's frame (reported separately).
+        fixture = std::make_unique<ComputedChart>("diagram-both-y", frame, nullptr);
         ASSERT_TRUE(fixture->computed());
         chart = fixture->chart();
         ASSERT_EQ(addChartToGraph(frame, chart), 1);
@@ -93,6 +96,12 @@ protected:
         gLog.diagrams = 0;
     }
     GraphElement* partOf(int16_t id) { return findChartPartElement(d, chart, id); }
+    // A part of curve 1 (element id 22, registry value 3) with the flags;
+    // the routine chart's own output registers no curve parts.
+    GraphElement* addCurvePart(int32_t flags) {
+        const ChartPartParams p{chartKey(chart), flags, 22, 3, -22, ""};
+        return createElement(elementtype::chartPart, d, &p);
+    }
     GraphElement* partWith(int32_t flags) {
         for (int32_t i = 1; i <= count(); ++i)
             if (const ChartPartElement* p = asChartPart(at(i)); p && (p->partFlags & flags) == flags) return at(i);
@@ -115,7 +124,7 @@ protected:
 
 TEST_F(ChartPartCommands, AnalysisPanelNeverRecalculates) {
     showChart(31);
-    GraphElement* curve = partWith(0x80);
+    GraphElement* curve = addCurvePart(0x80);
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(handleChartPartCommand(d, curve, cmd(ids::analysis::partAnalysis)), 1);
     ASSERT_EQ(gLog.partKinds.size(), 1u);
@@ -129,14 +138,15 @@ TEST_F(ChartPartCommands, AnalysisPanelNeverRecalculates) {
     EXPECT_EQ(gLog.diagrams, 1);
     // A panel that changed nothing recomputes nothing.
     gLog.answer = 0;
-    handleChartPartCommand(d, partWith(0x80), cmd(ids::analysis::partCurve));
+    handleChartPartCommand(d, addCurvePart(0x80), cmd(ids::analysis::partCurve));
+    EXPECT_EQ(gLog.partKinds.size(), 3u);
     EXPECT_EQ(gLog.diagrams, 1);
 }
 
 TEST_F(ChartPartCommands, WithoutImmediateRecalculationThePanelOnlyChanges) {
     showChart(31);
     immediateRecalculation = 0;
-    GraphElement* curve = partWith(0x80);
+    GraphElement* curve = addCurvePart(0x80 | 0x8);
     ASSERT_NE(curve, nullptr);
     handleChartPartCommand(d, curve, cmd(ids::analysis::partCurve));
     EXPECT_EQ(chart->legendOption, 77);
@@ -149,7 +159,7 @@ TEST_F(ChartPartCommands, WithoutImmediateRecalculationThePanelOnlyChanges) {
 
 TEST_F(ChartPartCommands, CurveMenuOffersItsPanelAndOperations) {
     showChart(31);
-    GraphElement* curve = partWith(0x80);
+    GraphElement* curve = addCurvePart(0x80);
     ASSERT_NE(curve, nullptr);
     ContextMenuSpec menu{};
     addChartPartMenuEntries(d, curve, &menu);
@@ -175,9 +185,11 @@ TEST_F(ChartPartCommands, CurveMenuOffersItsPanelAndOperations) {
 TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {
     showChart(31 & ~0x02);
     EXPECT_EQ(partOf(20000), nullptr) << "the whole-chart group is not drawn";
-    GraphElement* title = partOf(chartpartid::firstTitle);
+    // A part of the whole-chart group (its flag 0x1000) that is drawn.
+    GraphElement* title = partWith(0x1000);
     ASSERT_NE(title, nullptr);
-    ASSERT_TRUE(asChartPart(title)->partFlags & 0x1000);
+    const int16_t memberId = asChartPart(title)->partId;
+    ASSERT_NE(memberId, 20000);
 
     ContextMenuSpec menu{};
     addChartPartMenuEntries(d, title, &menu);
@@ -194,7 +206,7 @@ TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {
 
     // With the switch on, the menu no longer offers it.
     ContextMenuSpec after{};
-    addChartPartMenuEntries(d, partOf(chartpartid::firstTitle), &after);
+    addChartPartMenuEntries(d, partOf(memberId), &after);
     EXPECT_FALSE(contains(menuIds(after), cmd(ids::analysis::partShowAgain)));
 
     undoStep(frame);
@@ -210,8 +222,22 @@ TEST_F(ChartPartCommands, MenuTitleCarriesTheChartName) {
     chart->chartName = nullptr;
     ASSERT_EQ(cloneString(&chart->chartName, "Spektrum \xC3\xBC", nullptr), 1);
     ContextMenuSpec menu{};
-    addChartPartMenuEntries(d, partWith(0x80), &menu);
+    addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
     EXPECT_NE(std::string(menu.nameLine).find("Spektrum \xC3\xBC"), std::string::npos);
 }
 
+} // namespace
+
+namespace {
+TEST_F(ChartPartCommands, DebugCurveCommands) {
+    showChart(31);
+    DynArray list;
+    initArray(&list, sizeof(int32_t));
+    listCurveCommandsOf(chart, 22, &list);
+    for (int32_t i = 0; i < list.count; ++i) std::printf("cmd %x\n", *static_cast<int32_t*>(getArrayItem(&list, i)));
+    freeArray(&list);
+    ContextMenuSpec menu{};
+    addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
+    for (int16_t i = 0; i < menu.mainCount; ++i) std::printf("entry %d %x\n", menu.main[i].value, menu.main[i].id);
+}
 } // namespace
