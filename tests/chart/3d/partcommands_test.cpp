@@ -84,7 +84,7 @@ protected:
         EditingTest::TearDown();
     }
     // The routine chart computed into the window with the group switches.
-    void showChart(int16_t switches) {
+    void showChart(int16_t switches, bool recompute = true) {
         // Without a title: the recomputed title box of this routine chart
         // overflows the text editor's frame (reported separately).
         fixture = std::make_unique<ComputedChart>("diagram-both-y", frame, nullptr);
@@ -92,7 +92,10 @@ protected:
         chart = fixture->chart();
         ASSERT_EQ(addChartToGraph(frame, chart), 1);
         chart->groupSwitches = switches;
-        updateCharts(frame, chart, nullptr, nullptr, 1);
+        if (recompute)
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+        else
+            ASSERT_EQ(insertChartOutput(frame, chart, -1, 0), 1); // the output as computed
         gLog.diagrams = 0;
     }
     GraphElement* partOf(int16_t id) { return findChartPartElement(d, chart, id); }
@@ -158,7 +161,7 @@ TEST_F(ChartPartCommands, WithoutImmediateRecalculationThePanelOnlyChanges) {
 }
 
 TEST_F(ChartPartCommands, CurveMenuOffersItsPanelAndOperations) {
-    showChart(31);
+    showChart(31, false);
     GraphElement* curve = addCurvePart(0x80);
     ASSERT_NE(curve, nullptr);
     ContextMenuSpec menu{};
@@ -226,18 +229,4 @@ TEST_F(ChartPartCommands, MenuTitleCarriesTheChartName) {
     EXPECT_NE(std::string(menu.nameLine).find("Spektrum \xC3\xBC"), std::string::npos);
 }
 
-} // namespace
-
-namespace {
-TEST_F(ChartPartCommands, DebugCurveCommands) {
-    showChart(31);
-    DynArray list;
-    initArray(&list, sizeof(int32_t));
-    listCurveCommandsOf(chart, 22, &list);
-    for (int32_t i = 0; i < list.count; ++i) std::printf("cmd %x\n", *static_cast<int32_t*>(getArrayItem(&list, i)));
-    freeArray(&list);
-    ContextMenuSpec menu{};
-    addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
-    for (int16_t i = 0; i < menu.mainCount; ++i) std::printf("entry %d %x\n", menu.main[i].value, menu.main[i].id);
-}
 } // namespace
