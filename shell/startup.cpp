@@ -25,6 +25,8 @@
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/linkset.h"
+#include "table/window/tablecommandhooks.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
@@ -370,6 +372,7 @@ bool startSteps() {
     installCurveRenderers();
     installChartCompute();
     installChartHooks();
+    tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -397,6 +400,7 @@ void endProgram() {
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
     removeChartHooks();
+    tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);

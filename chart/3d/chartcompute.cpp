@@ -4,6 +4,9 @@
 
 #include "chart/layout/columncheck.h"
 #include "chart/layout/curvecommands.h"
+#include "chart/layout/rolelimits.h"
+#include "chart/model/columntypecounts.h"
+#include "chart/model/chartdatafile.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
@@ -21,6 +24,28 @@ namespace {
 
 int16_t checkColumnsForComputation(Chart* chart, ColumnTypeCounts* counts) {
     return checkChartColumns(chart, counts, 0);
+}
+
+// One data set of a store held against the chart kind's limits; the check
+// reports its own message.
+int16_t checkOneDataSet(Chart* chart, ChartDataStore* store, int16_t dataSet) {
+    ColumnRoleLimits limits{};
+    getColumnRoleLimits(chart, &limits);
+    ColumnTypeCounts totals{};
+    ColumnTypeCounts counts{};
+    int32_t firstGood = -1;
+    int16_t result = 1;
+    return checkDataSetColumns(chart, store, &totals, &counts, dataSet, &limits, 1, &firstGood, &result) ? 1 : 0;
+}
+
+// What the kind allows for the columns of an added table: its most columns
+// of each role and axis.
+void roleAllowanceOf(const Chart* chart, KindRoleAllowance* allowed) {
+    ColumnRoleLimits limits{};
+    getColumnRoleLimits(chart, &limits);
+    *allowed = {limits.maxY,        limits.maxY2,        limits.maxYTotal,   limits.maxX,        limits.maxX2,
+                limits.maxXTotal,   limits.maxDevLeft,   limits.maxDevRight, limits.maxDevTotal, limits.maxDevPairs,
+                limits.maxXDevLeft, limits.maxXDevRight, limits.maxXDevTotal};
 }
 
 int16_t makeDiagramInWindow(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
@@ -55,6 +80,8 @@ GraphElement* chartPartOf(GraphDocument* document, const Chart* chart, int16_t i
 
 constexpr ChartComputeOps kProgramChartCompute{
     .checkColumns = checkColumnsForComputation,
+    .checkDataSet = checkOneDataSet,
+    .getRoleAllowance = roleAllowanceOf,
     .beginOutput = beginChartOutput,
     .endOutput = endChartOutput,
     .makeDiagram = makeDiagramInWindow,

@@ -388,5 +388,5 @@ void ensureColumnRoles(QplWindow* window, int16_t cycle) {
         }
         if (!roles.empty()) setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
     }
-    if (single) selectCells(window, 1, 1, std::max(1, table->lineCount - 1), std::max(1, table->columnCount - 1), 0, 0);
+    if (single) selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
 }
