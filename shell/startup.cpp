@@ -24,6 +24,7 @@
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/linkset.h"
 #include "table/window/tablecommandhooks.h"
@@ -57,6 +58,8 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "chart/dialogs/linkoptionspanel.h"
+#include "shell/charthooks.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
@@ -261,6 +264,7 @@ constexpr GraphServiceOps kGraphServices{
     .tableFileName = tableWindowFileName,
     .toolPaletteCallback = toolPaletteCallback,
     .objectPaletteCallback = objectPaletteCallback,
+    .takeNewChartFlag = takeNewChartFlag,
     .removeChartElements = removeChartFromPage,
     .recalculateChart = recalculateChartInView,
     .freeChart = freeChartOfView,
@@ -311,6 +315,9 @@ constexpr GraphClipboardOps kGraphClipboardOps{
     .getRendering = getGraphClipboardRendering,
 };
 
+// The link options of new charts: every option may be changed.
+int16_t editPreferenceLinkOptions(uint16_t* options) { return linkOptionsPanel(options, 1, 1); }
+
 // The dialogs of the preferences that other modules own.
 constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editLineStyle = editPreferenceLineStyle,
@@ -318,6 +325,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editFillPattern = editPreferenceFill,
     .editColourModel = editPreferenceColourModel,
     .editColumnRoles = editPreferenceColumnRoles,
+    .editLinkOptions = editPreferenceLinkOptions,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }
@@ -389,6 +397,7 @@ bool startSteps() {
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
     installChartCompute();
+    installChartHooks();
     tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
@@ -424,6 +433,7 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
+    removeChartHooks();
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);

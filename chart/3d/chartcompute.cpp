@@ -5,6 +5,7 @@
 #include "chart/3d/chartview.h"
 
 #include "chart/layout/columncheck.h"
+#include "chart/layout/curvecommands.h"
 #include "chart/layout/rolelimits.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/model/chartdatafile.h"
@@ -97,6 +98,7 @@ constexpr ChartComputeOps kProgramChartCompute{
     .getEnclosingGroup = outerGroupOf,
     .getChartBounds = chartBoundsOf,
     .findChartPartElement = chartPartOf,
+    .listCurveCommands = listCurveCommands,
 };
 
 } // namespace

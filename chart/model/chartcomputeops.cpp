@@ -109,3 +109,7 @@ GraphElement* findChartPartElement(GraphDocument* document, const Chart* chart, 
     if (installed && installed->findChartPartElement) return installed->findChartPartElement(document, chart, id);
     return nullptr;
 }
+
+void listCurveCommandsOf(Chart* chart, int16_t elementId, DynArray* list) {
+    if (installed && installed->listCurveCommands) installed->listCurveCommands(chart, elementId, list);
+}

@@ -12,6 +12,7 @@
 struct Chart;
 struct ChartDataStore;
 struct ColumnTypeCounts;
+struct DynArray;
 struct KindRoleAllowance;
 struct GraphDocument;
 struct GraphElement;
@@ -81,6 +82,11 @@ struct ChartComputeOps {
     // The chart-part element of the chart with that ChartElementId, or null.
     // Empty: null.
     GraphElement* (*findChartPartElement)(GraphDocument* document, const Chart* chart, int16_t id);
+
+    // --- the curve commands of the chart layout ---
+    // Appends the command ids (int32) of the operations that the curve of
+    // element `elementId` offers, in menu order. Empty: none.
+    void (*listCurveCommands)(Chart* chart, int16_t elementId, DynArray* list);
 };
 
 // Installs `ops` (kept, not copied); null removes them.
@@ -105,3 +111,4 @@ int32_t removeChartElements(GraphDocument* document, Chart* chart);
 int16_t getEnclosingGroup(GraphDocument* document, Chart* chart);
 void getChartBounds(GraphDocument* document, Chart* chart, Rect* bounds);
 GraphElement* findChartPartElement(GraphDocument* document, const Chart* chart, int16_t id);
+void listCurveCommandsOf(Chart* chart, int16_t elementId, DynArray* list);

@@ -1,0 +1,366 @@
+// A new chart from a table selection, placed in a new or a chosen graph
+// window; the change of a chart's kind; the statistics of a selection.
+#include "chart/model/chartcreation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/chartneighbourops.h"
+#include "chart/model/chartpreferences.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/kindsetup.h"
+#include "chart/model/chartdatacopy.h"
+#include "framework/base/alert.h"
+#include "framework/base/memory.h"
+#include "framework/files/filetype.h"
+#include "framework/windows/pointers.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowlist.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/rubberband.h"
+#include "graph/editor/statustext.h"
+#include "graph/editor/units.h"
+#include "graph/model/graphdocument.h"
+#include "resources/stringids.h"
+
+namespace {
+
+// Global: the placement of a new chart that waits in a graph view, one per
+// view (the override handler finds its request here).
+struct WaitingPlacement {
+    QplWindow* view;
+    NewChartRequest* request;
+};
+std::vector<WaitingPlacement> gWaiting;
+// Global: the charts of chart commands on their way into a document, until
+// the graph window has added them (by address; never dereferenced).
+std::vector<const Chart*> gNewCharts;
+
+void forgetNewChart(const Chart* chart) {
+    for (auto it = gNewCharts.begin(); it != gNewCharts.end(); ++it)
+        if (*it == chart) {
+            gNewCharts.erase(it);
+            return;
+        }
+}
+
+constexpr int16_t kAllGroupsRegistered = 31;
+constexpr int16_t kPlacingPointer = 11;
+constexpr int16_t kBandPointer = 9;
+constexpr double kObjectX = 1.5; // cm: where the object of kind 13 is put
+constexpr double kObjectY = 4.0;
+
+GraphDocument* documentOfGraph(QplWindow* window) { return window ? chartDocumentOf(window) : nullptr; }
+
+bool windowExists(QplWindow* window) { return window && indexOfWindow(window) >= 0; }
+
+void releaseRequest(NewChartRequest* request, bool withChart) {
+    if (!request) return;
+    if (withChart) freeChartParts(request->graph, request->chart, chartparts::unplaced);
+    freeMem(request);
+}
+
+NewChartRequest* takeWaiting(QplWindow* view) {
+    for (auto it = gWaiting.begin(); it != gWaiting.end(); ++it) {
+        if (it->view == view) {
+            NewChartRequest* request = it->request;
+            gWaiting.erase(it);
+            return request;
+        }
+    }
+    return nullptr;
+}
+
+void endPlacing(QplWindow* view, bool refresh) {
+    NewChartRequest* request = takeWaiting(view);
+    releaseRequest(request, true);
+    setOverrideHandler(view, nullptr);
+    if (refresh) {
+        GraphDocument* d = documentOfGraph(view);
+        if (d && d->frameWindow) updateWindowMenus(d->frameWindow);
+        setPointer(pointershape::arrow);
+    }
+}
+
+// The smallest rectangle that counts as dragged: one pixel of the view.
+int32_t minimumDragSize(GraphDocument* d) {
+    if (!d->viewVgc) return 1;
+    const double pixelsPerUnit = getDevicePixelsPerUnit(d->viewVgc);
+    if (!(pixelsPerUnit > 0)) return 1;
+    return static_cast<int32_t>(std::ceil(1.0 / pixelsPerUnit));
+}
+
+// The view's offsets that turn document units into chart drawing units:
+// x from the page's left edge, y up from its bottom edge.
+int32_t viewXOffset(const GraphDocument* d) { return -d->pageX; }
+int32_t viewHeightOffset(const GraphDocument* d) { return d->pageY + d->pageHeight; }
+
+void bandDone(GraphDocument*, RubberBand* band, void* userData, int16_t) {
+    placeNewChart(static_cast<NewChartRequest*>(userData), band->rect);
+}
+
+// Copies the data into the chart and computes it; a chart whose copy fails
+// is released.
+void fillAndCompute(NewChartRequest* request) {
+    if (copyTableSelectionToChart("", request->table, request->graph, request->chart, request->dataSetWord)) {
+        gNewCharts.push_back(request->chart);
+        updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
+        forgetNewChart(request->chart); // a chart given up by its computation
+    } else {
+        freeChartParts(request->graph, request->chart, chartparts::unplaced);
+    }
+    freeMem(request);
+}
+
+} // namespace
+
+int16_t takeNewChartFlag(Chart* chart) {
+    for (const Chart* c : gNewCharts)
+        if (c == chart) {
+            forgetNewChart(chart);
+            return 1;
+        }
+    return 0;
+}
+
+NewChartRequest* pendingNewChart(QplWindow* view) {
+    for (const WaitingPlacement& w : gWaiting)
+        if (w.view == view) return w.request;
+    return nullptr;
+}
+
+int16_t createChart(QplWindow* table, int16_t kind) {
+    char path[1026] = "";
+    auto* request = static_cast<NewChartRequest*>(allocMem(sizeof(NewChartRequest)));
+    auto* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    if (!request || !chart) {
+        alertMessage(ids::graph::outOfMemory);
+        freeMem(request);
+        freeMem(chart);
+        return 1;
+    }
+    initChart(chart);
+    chart->groupSwitches = kAllGroupsRegistered;
+    ensureColumnRoles(table, 0);
+
+    int16_t dataSetWord = 0;
+    if (setupChartKind(kind, chart, table, 1, &dataSetWord, path) != 1) {
+        freeChartParts(table, chart, chartparts::unplaced | chartparts::fromDocument);
+        freeMem(request);
+        return 1;
+    }
+    const bool chosen = chart->owner != nullptr;
+    QplWindow* graph = nullptr;
+    if (chosen) {
+        GraphDocument* d = documentOfGraph(static_cast<QplWindow*>(chart->owner));
+        graph = d ? d->frameWindow : nullptr;
+    } else {
+        graph = openGraphWindow("", 0, 0, 1, 0, 0, 0);
+    }
+    GraphDocument* d = documentOfGraph(graph);
+    if (!d) {
+        freeChartParts(table, chart, chartparts::unplaced | chartparts::fromDocument);
+        freeMem(request);
+        return 1;
+    }
+    *request = NewChartRequest{table, graph, chart, dataSetWord};
+    chart->owner = graph; // the window the chart's elements go to
+    chart->originX = viewXOffset(d);
+    chart->originY = viewHeightOffset(d);
+
+    if (kind == 13 && path[0]) {
+        const GraphicsImportOps* import = getGraphicsImportOps();
+        const bool imported = import && import->importFileAt &&
+                              import->importFileAt(graph, path, getFileType(path), kObjectX, kObjectY, 0, 0);
+        if (!imported) {
+            showMessage(ids::graph::fileCannotOpen, 1, path);
+            releaseRequest(request, true);
+            return 1;
+        }
+    }
+    if (!chosen) {
+        d->undoEnabled = 0;
+        fillAndCompute(request);
+        return 1;
+    }
+    raiseWindow(graph);
+    QplWindow* view = d->viewWindow;
+    releaseRequest(takeWaiting(view), true); // one placement per view
+    gWaiting.push_back(WaitingPlacement{view, request});
+    setOverrideHandler(view, newChartPlacementHandler);
+    updateWindowMenus(graph);
+    return 1;
+}
+
+int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    GraphDocument* d = documentOfGraph(view);
+    auto ownHandler = [&]() { return view->handler ? view->handler(view, msg, mp1, mp2) : 0; };
+    switch (msg) {
+        case qplmsg::mouseButton: {
+            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+            if (!d || !ev || ev->button != 1 || !ev->down) return ownHandler();
+            int32_t x = 0, y = 0;
+            deviceToDocPoint(d, ev->x, ev->y, &x, &y);
+            NewChartRequest* request = takeWaiting(view);
+            setOverrideHandler(view, nullptr);
+            if (d->frameWindow) updateWindowMenus(d->frameWindow);
+            startRubberBand(d, Rect{x, y, 0, 0}, kBandPointer, 1, bandDone, request);
+            return 1;
+        }
+        case qplmsg::key: {
+            const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
+            if (key && key->code == qplkey::esc && key->kind == qplkey::named) {
+                endPlacing(view, true);
+                return 1;
+            }
+            return ownHandler();
+        }
+        case qplmsg::hideQuery:
+        case qplmsg::destroy: endPlacing(view, false); return ownHandler();
+        case qplmsg::mouseMove: {
+            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+            setPointer(kPlacingPointer);
+            if (d && ev) showPointerPosition(d, ev->x, ev->y, 1);
+            return 1;
+        }
+        case qplmsg::commandState: return 0;
+        default: return ownHandler();
+    }
+}
+
+void placeNewChart(NewChartRequest* request, const Rect& rect) {
+    if (!request) return;
+    Chart* chart = request->chart;
+    GraphDocument* d = windowExists(request->graph) ? documentOfGraph(request->graph) : nullptr;
+    const bool cancelled = (rect.w == -1 && rect.h == -1) || rect.x == -1 || rect.y == -1;
+    if (cancelled || !d) {
+        releaseRequest(request, true);
+        return;
+    }
+    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
+    double xLength = chartPreferences.axisLength;
+    double yLength = chartPreferences.otherAxisLength;
+    const int32_t minimum = minimumDragSize(d);
+    if (std::abs(rect.w) > minimum && std::abs(rect.h) > minimum) {
+        xLength = unitsToCm(std::abs(rect.w));
+        yLength = unitsToCm(std::abs(rect.h));
+        if (turned) std::swap(xLength, yLength);
+    }
+    const double left = double(rect.x + viewXOffset(d)) / 10000.0;
+    const double top = double(viewHeightOffset(d) - rect.y) / 10000.0;
+    const double x0 = left;
+    const double y0 = top - (turned ? xLength : yLength);
+    for (int i = 0; i < kChartAxisCount; ++i) {
+        ChartAxis& axis = chart->axes[i];
+        axis.length = (i == 0 || i == 1) ? xLength : yLength;
+        axis.originX = turned ? y0 : x0;
+        axis.originY = turned ? x0 : y0;
+    }
+    chart->tableLayout.values[2] = left;
+    chart->tableLayout.values[3] = top;
+    if (!windowExists(request->table)) {
+        releaseRequest(request, true);
+        return;
+    }
+    fillAndCompute(request);
+}
+
+int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
+    if (!chart) return 0;
+    GraphDocument* d = documentOfGraph(graph);
+    if (d && d->undoEnabled) {
+        const ChartDialogOps* dialogs = getChartDialogOps();
+        if (!dialogs || !dialogs->beginChartChange || !dialogs->commitChartChange) return 0;
+        ChartTransaction transaction{graph, chart, nullptr, nullptr};
+        if (!dialogs->beginChartChange(&transaction) || !transaction.working) return 0;
+        if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1)
+            return dialogs->commitChartChange(&transaction, 0);
+        dialogs->commitChartChange(&transaction, -1);
+        return 0;
+    }
+    Chart* working = cloneChart(chart, nullptr);
+    if (!working) {
+        alertMessage(ids::graph::outOfMemory);
+        return 0;
+    }
+    // The chart takes the working copy's contents only once the exchange is
+    // sure; the copy then holds the old contents, which go with it.
+    if (setupChartKind(kind, working, nullptr, 0, nullptr, nullptr) != 1 || !swapCharts(chart, working)) {
+        freeChart(working, 1);
+        return 1;
+    }
+    freeChart(working, 1);
+    return 1;
+}
+
+namespace {
+
+enum class StatisticsKind { descriptive, histogram, summary };
+
+// Copies the selection into a scratch chart, runs the statistics on it and
+// releases the scratch chart on every path. The statistics' result.
+intptr_t runSelectionStatistics(QplWindow* table, StatisticsKind kind) {
+    auto* scratch = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    if (!scratch) {
+        alertMessage(ids::graph::outOfMemory);
+        return 0;
+    }
+    ensureColumnRoles(table, 0);
+    setPointer(pointershape::wait);
+    if (!fillDataStoreFromSelection(table, scratch, 1, 0)) {
+        freeChartParts(nullptr, scratch, chartparts::unplaced);
+        setPointer(pointershape::arrow);
+        return 0;
+    }
+    const int16_t session = table && table->ownerTag > 0 ? 1 : 0;
+    const SelectionStatisticsOps* ops = getSelectionStatisticsOps();
+    intptr_t result = 0;
+    switch (kind) {
+        case StatisticsKind::descriptive:
+            if (ops && ops->computeDescriptiveStatistics && ops->computeDescriptiveStatistics(scratch, session))
+                result = reinterpret_cast<intptr_t>(scratch->owner);
+            break;
+        case StatisticsKind::histogram:
+            if (ops && ops->computeFrequencyDistribution && ops->computeFrequencyDistribution(scratch, session))
+                result = reinterpret_cast<intptr_t>(scratch->owner);
+            break;
+        case StatisticsKind::summary:
+            if (ops && ops->computeStatisticsSummary) result = ops->computeStatisticsSummary(table, scratch, session);
+            break;
+    }
+    freeChartParts(nullptr, scratch, chartparts::unplaced);
+    setPointer(pointershape::arrow);
+    return result;
+}
+
+} // namespace
+
+QplWindow* showSelectionStatistics(QplWindow* table) {
+    return reinterpret_cast<QplWindow*>(runSelectionStatistics(table, StatisticsKind::descriptive));
+}
+
+QplWindow* showSelectionHistogram(QplWindow* table) {
+    return reinterpret_cast<QplWindow*>(runSelectionStatistics(table, StatisticsKind::histogram));
+}
+
+int16_t selectionStatisticsText(QplWindow* table) {
+    return static_cast<int16_t>(runSelectionStatistics(table, StatisticsKind::summary));
+}
+
+namespace {
+// Global: the installed statistics and graphics import (seams' tables).
+const SelectionStatisticsOps* gStatistics = nullptr;
+const GraphicsImportOps* gGraphicsImport = nullptr;
+} // namespace
+
+void setSelectionStatisticsOps(const SelectionStatisticsOps* ops) { gStatistics = ops; }
+const SelectionStatisticsOps* getSelectionStatisticsOps() { return gStatistics; }
+void setGraphicsImportOps(const GraphicsImportOps* ops) { gGraphicsImport = ops; }
+const GraphicsImportOps* getGraphicsImportOps() { return gGraphicsImport; }

@@ -1,0 +1,50 @@
+// Making charts: a new chart of a kind from the selection of a table window,
+// placed in a new graph window or dragged open in an existing one; a change
+// of the kind of a chart; and the statistics and histogram of a selection,
+// which use a scratch chart to hold the copied data.
+#pragma once
+#include <cstdint>
+
+#include "framework/base/rect.h"
+
+struct Chart;
+struct QplWindow;
+
+// A new chart on its way from the table to its graph window. Owned by
+// createChart until the chart is placed or given up.
+struct NewChartRequest {
+    QplWindow* table;
+    QplWindow* graph; // the frame
+    Chart* chart;
+    int16_t dataSetWord; // from the kind set-up: the copy-name flag of the data copy
+};
+
+// The table window's chart commands: sets up a chart of the kind from the
+// selection and places it (in a new window at once, or by a rectangle the
+// user drags in the window the set-up chose). 1 when the command ran.
+int16_t createChart(QplWindow* table, int16_t kind);
+// Places the request's chart in the rectangle (document units; width and
+// height -1: cancelled) of its graph window, copies the data and computes
+// it; releases the request (and the chart unless it was placed).
+void placeNewChart(NewChartRequest* request, const Rect& rect);
+// The override handler of a graph view while a new chart waits to be placed.
+int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
+// The request waiting in the graph view, or null.
+NewChartRequest* pendingNewChart(QplWindow* view);
+
+// When a chart command made the chart and no document holds it yet: forgets
+// that and answers 1 (the graph window then adds the chart to its document
+// as an undoable step); else 0.
+int16_t takeNewChartFlag(Chart* chart);
+
+// Runs the set-up of `kind` on a working copy of the chart; confirmed, the
+// chart takes the new kind (with undo: one undo step and a recalculation;
+// without: the caller recalculates). 1 / 0; 0 when cancelled with undo on.
+int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind);
+
+// The statistics and the histogram of the table window's selection: their
+// result window, or null.
+QplWindow* showSelectionStatistics(QplWindow* table);
+QplWindow* showSelectionHistogram(QplWindow* table);
+// The statistics summary text of the selection: its 16-bit result.
+int16_t selectionStatisticsText(QplWindow* table);

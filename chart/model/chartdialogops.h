@@ -1,0 +1,54 @@
+// What the chart model asks of the chart dialogs, which lie above it: the
+// property panels of chart parts, the text edit and 3-D view dialogs, the
+// curve operations and the curve data tool, the chart transaction that
+// makes a change of one chart one undo step, and the template options
+// dialog. The chart dialogs install the table at start-up; a test installs
+// a double. Each slot's comment says what an empty slot (or no table) does.
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct GraphDocument;
+struct QplWindow;
+
+// One undoable change of one chart: the chart and the working copy the
+// change is made on (a deep copy when the document keeps undo, else the
+// chart itself).
+struct ChartTransaction {
+    QplWindow* window;
+    Chart* chart;
+    Chart* working;
+    void* dialogData; // the dialogs' own record, or null
+};
+
+struct ChartDialogOps {
+    // Opens the property panel of the part kind; non-zero when something
+    // changed. Empty: nothing changes (0).
+    int16_t (*editChartElement)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue,
+                                int32_t partKind);
+    // The second panel dispatcher (the area style of all curves). Empty: 0.
+    int16_t (*editChartElementAlt)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue,
+                                   int32_t partKind);
+    // The text edit dialog of a chart part; non-zero when changed. Empty: 0.
+    int16_t (*editElementText)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue);
+    // Applies a curve operation (0x0EA100A4 to 0x0EA100B7) to the part's
+    // curve. Empty: nothing is applied.
+    void (*runCurveOperation)(GraphDocument* document, Chart* chart, int16_t elementId, int32_t command);
+    // The 3-D view rotation dialog; non-zero when confirmed. Empty: 0.
+    int16_t (*editViewRotation)(QplWindow* window, Chart* chart);
+    // Starts the curve data tool on the part's curve; its result. Empty: 0.
+    int32_t (*runCurveDataTool)(GraphDocument* document, Chart* chart, int16_t elementId);
+    // Begins a change of transaction->chart: sets transaction->working; 1,
+    // or 0 when memory ran out (after the dialogs' own report). Empty: 0.
+    int16_t (*beginChartChange)(ChartTransaction* transaction);
+    // Step 0 commits the working copy as one undo step and recalculates the
+    // chart; step -1 drops the working copy. The commit's result. Empty: 0,
+    // and the working copy is left to the caller.
+    int16_t (*commitChartChange)(ChartTransaction* transaction, int16_t step);
+    // The template options: the option word (bits 0 to 6) in and out and
+    // the graph window chosen (null: a new one); 1 when confirmed. Empty:
+    // cancelled (0).
+    int16_t (*templateOptionsDialog)(QplWindow** window, QplWindow* table, int16_t* options);
+};
+void setChartDialogOps(const ChartDialogOps* ops);
+const ChartDialogOps* getChartDialogOps();

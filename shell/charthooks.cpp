@@ -1,0 +1,57 @@
+// The table window's chart commands, and the stand-ins of the kind panels
+// and the template options until the chart dialogs are built.
+#include "shell/charthooks.h"
+
+#include "chart/model/chartcreation.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/charttemplates.h"
+#include "chart/model/kindsetup.h"
+#include "table/window/tablecommandhooks.h"
+
+namespace {
+
+int16_t newChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
+int16_t statistics(QplWindow* table) {
+    showSelectionStatistics(table);
+    return 1;
+}
+int16_t histogram(QplWindow* table) {
+    showSelectionHistogram(table);
+    return 1;
+}
+int16_t fromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+
+// Until the option panels of the chart kinds are built, a chart command
+// confirms the kind's remembered choices as they stand (a new chart goes
+// into a new graph window).
+int16_t confirmRememberedChoices(KindPanelRequest*) { return 1; }
+constexpr KindPanelOps kRememberedChoices{.runKindPanel = confirmRememberedChoices};
+
+// Likewise the template options: the remembered word, a new graph window.
+int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
+    *window = nullptr;
+    return 1;
+}
+constexpr ChartDialogOps kStandInDialogs{.templateOptionsDialog = confirmTemplateOptions};
+
+} // namespace
+
+void installChartHooks() {
+    TableCommandHooks& hooks = tableCommandHooks();
+    hooks.createChart = newChart;
+    hooks.showStatistics = statistics;
+    hooks.showHistogram = histogram;
+    hooks.chartsFromTemplate = fromTemplate;
+    if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
+    if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
+}
+
+void removeChartHooks() {
+    TableCommandHooks& hooks = tableCommandHooks();
+    hooks.createChart = nullptr;
+    hooks.showStatistics = nullptr;
+    hooks.showHistogram = nullptr;
+    hooks.chartsFromTemplate = nullptr;
+    if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
+    if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);
+}

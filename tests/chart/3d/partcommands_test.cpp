@@ -1,0 +1,232 @@
+// The commands and context menu of chart-part elements on a chart computed
+// into a graph window: property panels and when they recompute the chart,
+// the curve operations offered, and the switch that shows a registry group
+// again with its undo step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/3d/chartcompute.h"
+#include "chart/3d/chartemission.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/chartkey.h"
+#include "chart/model/chartpartcommands.h"
+#include "chart/model/chartrecalc.h"
+#include "computed_chart.h"
+#include "graph/editor/graphcharts.h"
+#include "graph/editor/graphwindow.h"
+#include "framework/base/memory.h"
+#include "graph/editor/toolselect.h"
+#include "graph/model/contextmenuspec.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "resources/stringids.h"
+#include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/messagebox_double.h"
+
+namespace {
+
+constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
+
+// What the dialog doubles saw.
+struct PanelLog {
+    std::vector<int32_t> partKinds;
+    int16_t answer = 1;
+    int diagrams = 0;
+};
+// Global: the log of the running test, reached by the doubles.
+PanelLog gLog;
+
+int16_t editElement(QplWindow*, Chart* chart, int16_t, int16_t, int32_t partKind) {
+    gLog.partKinds.push_back(partKind);
+    if (gLog.answer) chart->legendOption = 77; // the change the panel made
+    return gLog.answer;
+}
+int16_t editElementAlt(QplWindow*, Chart*, int16_t, int16_t, int32_t partKind) {
+    gLog.partKinds.push_back(-partKind);
+    return gLog.answer;
+}
+constexpr ChartDialogOps kDialogs{.editChartElement = editElement, .editChartElementAlt = editElementAlt};
+
+int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
+    ++gLog.diagrams;
+    return programChartComputeOps()->makeDiagram(window, chart, counts);
+}
+
+int32_t cmd(StringId id) { return static_cast<int32_t>(id); }
+
+class ChartPartCommands : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        gLog = {};
+        setGraphServiceOps(&kEmittingServices);
+        ops = *programChartComputeOps();
+        ops.makeDiagram = countingDiagram;
+        setChartComputeOps(&ops);
+        setChartDialogOps(&kDialogs);
+        savedImmediate = immediateRecalculation;
+        immediateRecalculation = 1;
+        clearShownMessages();
+    }
+    void TearDown() override {
+        immediateRecalculation = savedImmediate;
+        if (chart) removeChartFromGraph(frame, chart);
+        fixture.reset();
+        setChartDialogOps(nullptr);
+        setChartComputeOps(nullptr);
+        setGraphServiceOps(nullptr);
+        EditingTest::TearDown();
+    }
+    // The routine chart computed into the window with the group switches.
+    void showChart(int16_t switches, bool recompute = true) {
+        // Without a title: the recomputed title box of this routine chart
+        // overflows the text editor's frame (reported separately).
+        fixture = std::make_unique<ComputedChart>("diagram-both-y", frame, nullptr);
+        ASSERT_TRUE(fixture->computed());
+        chart = fixture->chart();
+        ASSERT_EQ(addChartToGraph(frame, chart), 1);
+        chart->groupSwitches = switches;
+        if (recompute)
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+        else
+            ASSERT_EQ(insertChartOutput(frame, chart, -1, 0), 1); // the output as computed
+        gLog.diagrams = 0;
+    }
+    GraphElement* partOf(int16_t id) { return findChartPartElement(d, chart, id); }
+    // A part of curve 1 (element id 22, registry value 3) with the flags;
+    // the routine chart's own output registers no curve parts.
+    GraphElement* addCurvePart(int32_t flags) {
+        const ChartPartParams p{chartKey(chart), flags, 22, 3, -22, ""};
+        return createElement(elementtype::chartPart, d, &p);
+    }
+    GraphElement* partWith(int32_t flags) {
+        for (int32_t i = 1; i <= count(); ++i)
+            if (const ChartPartElement* p = asChartPart(at(i)); p && (p->partFlags & flags) == flags) return at(i);
+        return nullptr;
+    }
+    static std::vector<int32_t> menuIds(const ContextMenuSpec& menu) {
+        std::vector<int32_t> out;
+        for (int16_t i = 0; i < menu.mainCount; ++i) out.push_back(menu.main[i].id);
+        return out;
+    }
+    static bool contains(const std::vector<int32_t>& ids, int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    ChartComputeOps ops{};
+    std::unique_ptr<ComputedChart> fixture;
+    Chart* chart = nullptr;
+    int16_t savedImmediate = 0;
+};
+
+TEST_F(ChartPartCommands, AnalysisPanelNeverRecalculates) {
+    showChart(31);
+    GraphElement* curve = addCurvePart(0x80);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(handleChartPartCommand(d, curve, cmd(ids::analysis::partAnalysis)), 1);
+    ASSERT_EQ(gLog.partKinds.size(), 1u);
+    EXPECT_EQ(gLog.partKinds[0], 0x4000000);
+    EXPECT_EQ(chart->legendOption, 77);
+    EXPECT_EQ(gLog.diagrams, 0);
+
+    // The curve panel recomputes what it changed.
+    EXPECT_EQ(handleChartPartCommand(d, curve, cmd(ids::analysis::partCurve)), 1);
+    EXPECT_EQ(gLog.partKinds.back(), 0x80);
+    EXPECT_EQ(gLog.diagrams, 1);
+    // A panel that changed nothing recomputes nothing.
+    gLog.answer = 0;
+    handleChartPartCommand(d, addCurvePart(0x80), cmd(ids::analysis::partCurve));
+    EXPECT_EQ(gLog.partKinds.size(), 3u);
+    EXPECT_EQ(gLog.diagrams, 1);
+}
+
+TEST_F(ChartPartCommands, WithoutImmediateRecalculationThePanelOnlyChanges) {
+    showChart(31);
+    immediateRecalculation = 0;
+    GraphElement* curve = addCurvePart(0x80 | 0x8);
+    ASSERT_NE(curve, nullptr);
+    handleChartPartCommand(d, curve, cmd(ids::analysis::partCurve));
+    EXPECT_EQ(chart->legendOption, 77);
+    EXPECT_EQ(gLog.diagrams, 0);
+    // Any other command opens the panel with the element's whole flag word.
+    const int32_t flags = asChartPart(curve)->partFlags;
+    handleChartPartCommand(d, curve, 0x0EA1FFFF);
+    EXPECT_EQ(gLog.partKinds.back(), flags);
+}
+
+TEST_F(ChartPartCommands, CurveMenuOffersItsPanelAndOperations) {
+    showChart(31, false);
+    GraphElement* curve = addCurvePart(0x80);
+    ASSERT_NE(curve, nullptr);
+    ContextMenuSpec menu{};
+    addChartPartMenuEntries(d, curve, &menu);
+    const std::vector<int32_t> ids = menuIds(menu);
+    EXPECT_TRUE(contains(ids, cmd(ids::analysis::partCurve)));
+    EXPECT_TRUE(contains(ids, cmd(ids::analysis::commandHeading))) << "the representation submenu";
+    // The representation submenu opens with a negative level and holds its
+    // operations at the same positive level.
+    int32_t level = 0;
+    for (int16_t i = 0; i < menu.mainCount; ++i)
+        if (menu.main[i].id == cmd(ids::analysis::commandHeading)) level = -menu.main[i].value;
+    ASSERT_GT(level, 0);
+    int operations = 0;
+    for (int16_t i = 0; i < menu.mainCount; ++i)
+        if (menu.main[i].value == level) {
+            ++operations;
+            EXPECT_GE(menu.main[i].id, cmd(ids::analysis::commandLine));
+            EXPECT_LT(menu.main[i].id, cmd(ids::analysis::commandIntegrateOn));
+        }
+    EXPECT_GT(operations, 0);
+}
+
+TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {
+    showChart(31 & ~0x02);
+    EXPECT_EQ(partOf(20000), nullptr) << "the whole-chart group is not drawn";
+    // A part of the whole-chart group (its flag 0x1000) that is drawn.
+    GraphElement* title = partWith(0x1000);
+    ASSERT_NE(title, nullptr);
+    const int16_t memberId = asChartPart(title)->partId;
+    ASSERT_NE(memberId, 20000);
+
+    ContextMenuSpec menu{};
+    addChartPartMenuEntries(d, title, &menu);
+    ASSERT_TRUE(contains(menuIds(menu), cmd(ids::analysis::partShowAgain)));
+
+    const int32_t stepsBefore = countUndoSteps(frame);
+    EXPECT_EQ(handleChartPartCommand(d, title, cmd(ids::analysis::partShowAgain)), 1);
+    EXPECT_TRUE(chart->groupSwitches & 0x02);
+    EXPECT_EQ(gLog.diagrams, 1);
+    GraphElement* whole = partOf(20000);
+    ASSERT_NE(whole, nullptr) << "the group's element after the recomputation";
+    EXPECT_TRUE(whole->flags & elementflag::selected);
+    EXPECT_EQ(countUndoSteps(frame), stepsBefore + 1);
+
+    // With the switch on, the menu no longer offers it.
+    ContextMenuSpec after{};
+    addChartPartMenuEntries(d, partOf(memberId), &after);
+    EXPECT_FALSE(contains(menuIds(after), cmd(ids::analysis::partShowAgain)));
+
+    undoStep(frame);
+    EXPECT_FALSE(chart->groupSwitches & 0x02);
+    EXPECT_EQ(partOf(20000), nullptr);
+    redoStep(frame);
+    EXPECT_TRUE(chart->groupSwitches & 0x02);
+}
+
+TEST_F(ChartPartCommands, MenuTitleCarriesTheChartName) {
+    showChart(31);
+    freeMem(chart->chartName);
+    chart->chartName = nullptr;
+    ASSERT_EQ(cloneString(&chart->chartName, "Spektrum \xC3\xBC", nullptr), 1);
+    ContextMenuSpec menu{};
+    addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
+    EXPECT_NE(std::string(menu.nameLine).find("Spektrum \xC3\xBC"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,552 @@
+// The road of a chart in the started program: a table with X and Y
+// columns, the table window's line chart command, the kind panel (a double
+// that confirms), and the chart in a new graph window or dragged open in an
+// existing one; Esc and a cancelled panel leave nothing behind.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/model/chart.h"
+#include "chart/3d/chartcompute.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/charttemplates.h"
+#include "chart/model/chartneighbourops.h"
+#include "chart/dialogs/linksdialog.h"
+#include "chart/model/chartpreferences.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/diagramchange.h"
+#include "chart/model/kindsetup.h"
+#include "framework/base/memory.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphcharts.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "platform/win/test.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/window/tableview.h"
+#include "table/window/tablemenus.h"
+#include "table/window/tableopen.h"
+#include "table/window/tablewindowframe.h"
+#include "resources/stringids.h"
+#include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/messagebox_double.h"
+#include "tests/table/window/formsteps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind panel double: confirms (or cancels) and may choose a window.
+struct PanelScript {
+    int16_t answer = 1;
+    QplWindow* chooseWindow = nullptr;
+    bool turned = false;
+    int16_t copyName = 0;
+    int runs = 0;
+};
+// Global: the script of the running test.
+PanelScript gPanel;
+int16_t runPanel(KindPanelRequest* request) {
+    ++gPanel.runs;
+    if (gPanel.chooseWindow) *request->windowSlot = gPanel.chooseWindow;
+    request->choices->turned = gPanel.turned ? 1 : 0;
+    if (request->dataSetWord) *request->dataSetWord = gPanel.copyName;
+    return gPanel.answer;
+}
+constexpr KindPanelOps kPanel{.runKindPanel = runPanel};
+
+constexpr int16_t kLineChartCommand = 139;
+
+int32_t countGraphWindows() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
+
+class ChartCreation : public ::testing::Test {
+protected:
+    fs::path settings = fs::temp_directory_path() / ("qavo-chart-" + std::to_string(std::random_device{}()));
+    QplWindow* table = nullptr;
+    TableDocument* doc = nullptr;
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        graphPreferences().preferenceFlags |= kHintsShown;
+        resetKindChoices();
+        setKindPanelOps(&kPanel);
+        gPanel = PanelScript{};
+        table = openTableWindow("", nullptr, 0, 0);
+        ASSERT_NE(table, nullptr);
+        doc = tableDocumentOf(table);
+        ASSERT_NE(doc, nullptr);
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "H\xC3\xB6he", 0);
+        for (int line = 1; line <= 6; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+    }
+    void TearDown() override {
+        // The graph windows close without the question, and their charts go
+        // first (a closing graph document releases only its chart list).
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+            GraphDocument* d = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
+            if (!d) continue;
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, chart, chartparts::unplaced);
+            }
+        }
+        // The graph windows are closed as the user closes them.
+        for (QplWindow* frame = lastGraphWindow(); frame; frame = lastGraphWindow()) {
+            destroyWindow(frame);
+            win::test::processPending();
+        }
+        // Closed without the question about the changes.
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
+                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+    }
+    // The graph frame opened last, or null.
+    QplWindow* lastGraphWindow() {
+        QplWindow* found = nullptr;
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
+        return found;
+    }
+    Chart* onlyChart(QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        if (!d || d->charts.count != 1) return nullptr;
+        return static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    }
+    // Presses the button at the document point of the view, drags to the
+    // second point and lets go.
+    void dragIn(QplWindow* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        GraphDocument* d = graphDocumentOf(frame);
+        QplWindow* v = d->viewWindow;
+        auto desk = [&](int32_t x, int32_t y) {
+            Point p{};
+            d->viewVgc->toLogical.point(&d->viewVgc->toLogical, x, y, &p.x, &p.y);
+            return win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+        };
+        win::test::pressButton(desk(x1, y1), 1);
+        win::test::queueMove(desk(x2, y2));
+        win::test::queueRelease(desk(x2, y2), 1);
+        win::test::processPending();
+    }
+};
+
+TEST_F(ChartCreation, LineChartOpensANewWindowWithTheComputedChart) {
+    const int32_t before = countGraphWindows();
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(gPanel.runs, 1);
+    ASSERT_EQ(countGraphWindows(), before + 1);
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->kind, 1);
+    EXPECT_EQ(chart->dataStore.rows, 6);
+    EXPECT_EQ(chart->dataStore.columns, 2);
+    EXPECT_EQ(chart->version, 80) << "computed";
+    EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, 20000), nullptr) << "drawn on the page";
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
+    const int32_t before = countGraphWindows();
+    gPanel.answer = 0;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(countGraphWindows(), before);
+}
+
+// The statistics double: what it was given, and its answer.
+struct StatisticsSeen {
+    int calls = 0;
+    int32_t rows = 0, columns = 0;
+    int16_t session = -1;
+    int16_t answer = 1;
+};
+// Global: what the double saw in the running test.
+StatisticsSeen gStatistics;
+char gResultWindow; // stands for the result window
+int16_t statisticsDouble(Chart* scratch, int16_t session) {
+    ++gStatistics.calls;
+    gStatistics.rows = scratch->dataStore.rows;
+    gStatistics.columns = scratch->dataStore.columns;
+    gStatistics.session = session;
+    if (gStatistics.answer) scratch->owner = &gResultWindow;
+    return gStatistics.answer;
+}
+int16_t summaryDouble(QplWindow*, Chart* scratch, int16_t) {
+    ++gStatistics.calls;
+    gStatistics.rows = scratch->dataStore.rows;
+    return 4711;
+}
+constexpr SelectionStatisticsOps kStatistics{.computeDescriptiveStatistics = statisticsDouble,
+                                             .computeFrequencyDistribution = statisticsDouble,
+                                             .computeStatisticsSummary = summaryDouble};
+
+// The scratch chart of the statistics holds the selection and is released
+// on every path (the sanitizer's leak check); the result window comes back.
+TEST_F(ChartCreation, StatisticsAndHistogramReleaseTheirScratchChart) {
+    setSelectionStatisticsOps(&kStatistics);
+    gStatistics = {};
+    EXPECT_EQ(showSelectionStatistics(table), reinterpret_cast<QplWindow*>(&gResultWindow));
+    EXPECT_EQ(gStatistics.rows, 6);
+    EXPECT_EQ(gStatistics.columns, 2);
+    EXPECT_EQ(gStatistics.session, 0);
+    EXPECT_EQ(showSelectionHistogram(table), reinterpret_cast<QplWindow*>(&gResultWindow));
+    gStatistics.answer = 0;
+    EXPECT_EQ(showSelectionStatistics(table), nullptr);
+    EXPECT_EQ(showSelectionHistogram(table), nullptr);
+    EXPECT_EQ(selectionStatisticsText(table), 4711);
+    // The table window's commands reach them.
+    const int before = gStatistics.calls;
+    tableWindowCommand(table, 83, 0);
+    tableWindowCommand(table, 85, 0);
+    EXPECT_EQ(gStatistics.calls, before + 2);
+    // An empty selection copies nothing and computes nothing.
+    TableDocument* empty = doc;
+    for (int line = 1; line <= 6; ++line) {
+        setCellText(empty, line, 1, "", 0);
+        setCellText(empty, line, 2, "", 0);
+    }
+    const int calls = gStatistics.calls;
+    EXPECT_EQ(showSelectionStatistics(table), nullptr);
+    EXPECT_EQ(gStatistics.calls, calls);
+    setSelectionStatisticsOps(nullptr);
+}
+
+// Charts refilled from a template ---------------------------------------
+
+// The template file's reader stands in: it gives the document three line
+// charts that carry rescale requests and a foreign title flag.
+int16_t loadThreeCharts(QplWindow* frame, const char*, int16_t) {
+    for (int i = 0; i < 3; ++i) {
+        auto* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+        if (!chart) return 0;
+        initChart(chart);
+        chart->kind = 1;
+        chart->subtype = 1;
+        chart->groupSwitches = 31;
+        chart->stateFlags |= chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ | 0x10000000;
+        if (!addChartToGraph(frame, chart)) return 0;
+    }
+    return 1;
+}
+// Global: the computations of the running test, by chart, and each chart's
+// state flags as its computation began.
+std::vector<const Chart*> gComputed;
+std::vector<uint32_t> gFlagsAtStart;
+int16_t recordingCheck(Chart* chart, ColumnTypeCounts* counts) {
+    gFlagsAtStart.push_back(chart->stateFlags);
+    return programChartComputeOps()->checkColumns(chart, counts);
+}
+int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
+    gComputed.push_back(chart);
+    return programChartComputeOps()->makeDiagram(window, chart, counts);
+}
+
+class TemplateCharts : public ChartCreation {
+protected:
+    GraphServiceOps services{};
+    ChartComputeOps compute{};
+    std::string templatePath;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        services = *getGraphServiceOps();
+        services.loadGraphDocument = loadThreeCharts;
+        setGraphServiceOps(&services);
+        compute = *programChartComputeOps();
+        compute.makeDiagram = countingDiagram;
+        compute.checkColumns = recordingCheck;
+        setChartComputeOps(&compute);
+        gComputed.clear();
+        gFlagsAtStart.clear();
+        fs::create_directories(settings);
+        templatePath = (settings / "Vorlage.qgf").string();
+        FILE* f = std::fopen(templatePath.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("template", f);
+        std::fclose(f);
+    }
+    std::vector<Chart*> chartsOf(QplWindow* frame) {
+        std::vector<Chart*> out;
+        GraphDocument* d = graphDocumentOf(frame);
+        for (int32_t i = 0; d && i < d->charts.count; ++i)
+            out.push_back(static_cast<Chart*>(getArrayPtr(&d->charts, i)));
+        return out;
+    }
+};
+
+TEST_F(TemplateCharts, ThreeChartsTakeTheTableAndAreComputedOnce) {
+    QplWindow* frame = createChartsFromTemplateFile(table, templatePath.c_str(), 0, 0, 1, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Chart*> charts = chartsOf(frame);
+    ASSERT_EQ(charts.size(), 3u);
+    for (Chart* chart : charts) {
+        EXPECT_EQ(chart->dataStore.rows, 6);
+        EXPECT_EQ(chart->dataStore.columns, 2);
+        EXPECT_EQ(chart->version, 80);
+    }
+    ASSERT_EQ(gComputed.size(), 3u) << "each chart computed once";
+    for (uint32_t flags : gFlagsAtStart)
+        EXPECT_EQ(flags & (chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ), 0u)
+            << "without bit 2 the rescale requests are cleared";
+    EXPECT_EQ(gComputed[0], charts[0]);
+    EXPECT_EQ(gComputed[2], charts[2]);
+    EXPECT_EQ(graphDocumentOf(frame)->hasFile, 0) << "an untitled copy of the template";
+    for (Chart* chart : charts)
+        EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, 20000), nullptr) << "drawn on the page";
+}
+
+TEST_F(TemplateCharts, OptionBitsSetButOnlyBitTwoClears) {
+    struct Case {
+        int16_t options;
+        uint32_t set;   // bits every chart has afterwards
+        uint32_t clear; // bits no chart has afterwards
+    };
+    const uint32_t rescale = chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ;
+    const Case cases[] = {
+        {0x03, chartstate::takeTableTitles | chartstate::namesFromColumns | 0x10000000, rescale},
+        {0x04, rescale | 0x10000000, 0},
+        {0x10, chartstate::rescaleX | 0x10000000, chartstate::rescaleY | chartstate::rescaleZ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        gFlagsAtStart.clear();
+        QplWindow* frame = createChartsFromTemplateFile(table, templatePath.c_str(), c.options, 0, 1, 0, 0);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(gFlagsAtStart.size(), 3u);
+        for (uint32_t flags : gFlagsAtStart) {
+            EXPECT_EQ(flags & c.set, c.set);
+            EXPECT_EQ(flags & c.clear, 0u);
+        }
+    }
+}
+
+class ChartPlacement : public ChartCreation {
+protected:
+    QplWindow* target = nullptr;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        target = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+        ASSERT_NE(target, nullptr);
+        win::test::processPending();
+        gPanel.chooseWindow = target;
+    }
+};
+
+TEST_F(ChartPlacement, DraggedRectangleGivesTheAxisLengths) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr) << "waits for the rectangle";
+    EXPECT_EQ(d->charts.count, 0);
+    dragIn(target, -40000, -30000, 40000, 20000); // 8 cm by 5 cm
+    EXPECT_EQ(pendingNewChart(d->viewWindow), nullptr);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NEAR(chart->axes[0].length, 8.0, 0.05);
+    EXPECT_NEAR(chart->axes[3].length, 5.0, 0.05);
+    EXPECT_EQ(chart->version, 80);
+}
+
+TEST_F(ChartPlacement, SmallRectangleTakesTheDefaultLengths) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    dragIn(target, 1000, 1000, 1000, 1000);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_DOUBLE_EQ(chart->axes[0].length, chartPreferences.axisLength);
+    EXPECT_DOUBLE_EQ(chart->axes[3].length, chartPreferences.otherAxisLength);
+}
+
+TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {
+    gPanel.turned = true;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    dragIn(target, -40000, -30000, 40000, 20000);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NEAR(chart->axes[0].length, 5.0, 0.05);
+    EXPECT_NEAR(chart->axes[3].length, 8.0, 0.05);
+}
+
+TEST_F(ChartPlacement, EscDiscardsThePreparedChart) {
+    const int32_t lines = doc->lineCount;
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+    QplKeyEvent esc{qplkey::esc, qplkey::named, 0, 0};
+    d->viewWindow->overrideHandler(d->viewWindow, qplmsg::key, reinterpret_cast<intptr_t>(&esc), 0);
+    EXPECT_EQ(pendingNewChart(d->viewWindow), nullptr);
+    EXPECT_EQ(d->viewWindow->overrideHandler, nullptr);
+    EXPECT_EQ(d->charts.count, 0);
+    EXPECT_EQ(doc->lineCount, lines);
+    EXPECT_EQ(getCellText(doc, 1, 1) ? std::string(getCellText(doc, 1, 1)) : "", "1");
+}
+
+// The links dialog ----------------------------------------------------------
+
+// The diagram change double: counts the steps and recomputes on commit as
+// the program does.
+struct ChangeLog {
+    int begun = 0, committed = 0, abandoned = 0;
+};
+// Global: the log of the running test.
+ChangeLog gChanges;
+int16_t beginChange(QplWindow* window, DiagramChange* change, const DynArray* charts) {
+    ++gChanges.begun;
+    change->window = window;
+    initArray(&change->charts, sizeof(Chart*));
+    return copyArray(&change->charts, charts);
+}
+int16_t commitChange(QplWindow* window, DiagramChange* change, int16_t mode) {
+    if (mode == 0) {
+        ++gChanges.committed;
+        updateCharts(window, nullptr, &change->charts, nullptr, 1);
+    }
+    freeArray(&change->charts);
+    return 1;
+}
+void abandonChange(QplWindow*, DiagramChange* change) {
+    ++gChanges.abandoned;
+    freeArray(&change->charts);
+}
+constexpr DiagramChangeOps kChanges{.begin = beginChange, .commit = commitChange, .abandon = abandonChange};
+
+using formsteps::click;
+using formsteps::clickEntry;
+using formsteps::enabled;
+using Step = std::function<void(QplForm*)>;
+
+class ChartLinks : public ChartCreation {
+protected:
+    QplWindow* frame = nullptr;
+    Chart* chart = nullptr;
+    std::string tablePath;
+    void SetUp() override {
+        ChartCreation::SetUp();
+        fs::create_directories(settings);
+        tablePath = (settings / "Messung \xC3\xBC.qtf").string();
+        ASSERT_EQ(writeTableFile(doc, tablePath.c_str()), 1);
+        std::snprintf(doc->path, sizeof doc->path, "%s", tablePath.c_str());
+        doc->flags |= tableflag::hasFile;
+        gPanel.copyName = 1;
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(chart->dataStore.linkCount, 1);
+        gChanges = {};
+        setDiagramChangeOps(&kChanges);
+        clearShownMessages();
+    }
+    void TearDown() override {
+        setDiagramChangeOps(nullptr);
+        ChartCreation::TearDown();
+    }
+    int16_t run(std::vector<Step> steps) {
+        return runScripted(std::move(steps), [&] { return linksDialog(frame, chart); });
+    }
+    std::string link0() const {
+        const char* name = chart->dataStore.links[0].fileName;
+        return name ? name : "";
+    }
+};
+
+TEST_F(ChartLinks, RowsShowEveryColumnAndASingleLinkStays) {
+    std::vector<std::string> rows;
+    bool removable = true;
+    run({[&](QplForm* f) {
+        rows = listTexts(f, linksitem::list);
+        removable = enabled(f, linksitem::removeData);
+        click(f, linksitem::cancel);
+    }});
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string x = std::string(getResString(ids::table::lowerAxisText)) + " X1";
+    const std::string y = std::string(getResString(ids::table::leftAxisText)) + " Y1";
+    char expected[2][160];
+    std::snprintf(expected[0], sizeof expected[0], "%-30.30s %-30.30s %-7.7s", "Messung \xC3\xBC", "Zeit", x.c_str());
+    std::snprintf(expected[1], sizeof expected[1], "%-30.30s %-30.30s %-7.7s", "Messung \xC3\xBC", "H\xC3\xB6he",
+                  y.c_str());
+    EXPECT_EQ(rows[0], expected[0]);
+    EXPECT_EQ(rows[1], expected[1]);
+    EXPECT_FALSE(removable) << "a single link cannot be removed";
+    EXPECT_EQ(gChanges.abandoned, 1);
+    EXPECT_EQ(gChanges.committed, 0);
+}
+
+TEST_F(ChartLinks, YToNoneDropsItsXAndCancelKeepsTheChart) {
+    std::vector<std::string> rows;
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 1); }, [&](QplForm* f) { click(f, linksitem::roleNone); },
+         [&](QplForm* f) {
+             rows = listTexts(f, linksitem::list);
+             click(f, linksitem::cancel);
+         }});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(62), "       ") << "the X of the dropped curve lost its role";
+    EXPECT_EQ(rows[1].substr(62), "       ");
+    EXPECT_EQ(chart->dataStore.columns, 2) << "cancelled: the store is as it was";
+    EXPECT_EQ(gChanges.committed, 0);
+}
+
+TEST_F(ChartLinks, SecondXBesideOneYIsRefused) {
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 1); }, [&](QplForm* f) { click(f, linksitem::roleX); },
+         [&](QplForm* f) { click(f, linksitem::cancel); }});
+    ASSERT_FALSE(shownMessageIds().empty());
+    EXPECT_EQ(shownMessageIds()[0], ids::analysis::roleMoreThanY);
+}
+
+TEST_F(ChartLinks, CancelRestoresTheNameAndTheOptions) {
+    const uint16_t options = chart->creationOptions;
+    std::string during;
+    run({[&](QplForm* f) { clickEntry(f, linksitem::list, 0); }, [&](QplForm* f) { click(f, linksitem::unlink); },
+         [&](QplForm* f) { click(f, linksitem::titles); },
+         [&](QplForm* f) {
+             during = link0();
+             click(f, linksitem::cancel);
+         }});
+    EXPECT_EQ(during, getResString(ids::graph::defaultTableName));
+    EXPECT_EQ(link0(), tablePath);
+    EXPECT_EQ(chart->creationOptions, options);
+}
+
+TEST_F(ChartLinks, OkCommitsOneStepAndRecalculates) {
+    chart->version = 0; // set again by the recalculation
+    run({[&](QplForm* f) { click(f, linksitem::ok); }});
+    EXPECT_EQ(gChanges.begun, 1);
+    EXPECT_EQ(gChanges.committed, 1);
+    EXPECT_EQ(gChanges.abandoned, 0);
+    EXPECT_EQ(chart->version, 80);
+    EXPECT_EQ(std::string(chart->tableName ? chart->tableName : ""), tablePath);
+}
+
+} // namespace
