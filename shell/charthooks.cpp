@@ -2,6 +2,7 @@
 // and the template options until the chart dialogs are built.
 #include "shell/charthooks.h"
 
+#include "automation/pipechartops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/charttemplates.h"
@@ -20,6 +21,21 @@ int16_t histogram(QplWindow* table) {
     return 1;
 }
 int16_t fromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+
+// The pipe's template requests: the hide word as sent, zoomed, and for the
+// extended request its two further words as the placement and session flags.
+QplWindow* templateForPipe(QplWindow* table, const char* file, uint16_t options, uint16_t flag, uint16_t extra1,
+                           uint16_t extra2) {
+    return createChartsFromTemplateFile(table, file, static_cast<int16_t>(options), static_cast<int16_t>(flag), 1,
+                                        static_cast<int16_t>(extra1), static_cast<int16_t>(extra2));
+}
+// The result window of a pipe session's request goes to the session with
+// the reply, whoever owns the table window.
+QplWindow* statisticsForPipe(QplWindow* table, int16_t) { return showSelectionStatistics(table); }
+QplWindow* histogramForPipe(QplWindow* table, int16_t) { return showSelectionHistogram(table); }
+constexpr PipeChartOps kPipeCharts{.createChartsFromTemplate = templateForPipe,
+                                   .showSelectionStatistics = statisticsForPipe,
+                                   .showSelectionHistogram = histogramForPipe};
 
 // Until the option panels of the chart kinds are built, a chart command
 // confirms the kind's remembered choices as they stand (a new chart goes
@@ -42,6 +58,7 @@ void installChartHooks() {
     hooks.showStatistics = statistics;
     hooks.showHistogram = histogram;
     hooks.chartsFromTemplate = fromTemplate;
+    setPipeChartOps(&kPipeCharts);
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
     if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
 }
@@ -52,6 +69,7 @@ void removeChartHooks() {
     hooks.showStatistics = nullptr;
     hooks.showHistogram = nullptr;
     hooks.chartsFromTemplate = nullptr;
+    setPipeChartOps(nullptr);
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);
 }

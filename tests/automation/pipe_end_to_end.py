@@ -279,7 +279,7 @@ def table_commands(server, a):
     check(w > 0 and cells(w, 12) == before and [a.get_type(w, c) for c in (1, 2, 3)] == [1, 8, 8],
           "a saved QTF reopens equal")
     check(a.request(13, struct.pack("<i", w)) == -1 and a.request(5, struct.pack("<iHH", w, 0, 0) + text("t.qgf")) == -1,
-          "statistics and templates answer -1 until the chart modules are installed")
+          "statistics (not built yet) and a missing template graph file answer -1")
 
 
 def c_program(server):
