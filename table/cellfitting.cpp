@@ -43,6 +43,7 @@ struct CellFitting {
     int64_t lookWork = 0;
     int64_t passCost = -1;
     std::vector<int32_t> passTallest; // by line, from the pass; empty before it
+    int32_t lastMet = -1;             // the line met last: a fill goes along a line
 };
 
 namespace {
@@ -93,9 +94,11 @@ int32_t lookUpTallest(TableDocument* doc, CellFitting& f, int32_t line) {
 // The line's record, set up when the scope first meets it. Throws
 // std::bad_alloc.
 LineFit& touchLine(TableDocument* doc, CellFitting& f, int32_t line) {
+    if (line == f.lastMet) return f.lines[static_cast<size_t>(line)];
     if (static_cast<size_t>(line) >= f.lines.size())
         f.lines.resize(std::max(static_cast<size_t>(line) + 1, f.lines.size() + f.lines.size() / 2));
     LineFit& fit = f.lines[static_cast<size_t>(line)];
+    f.lastMet = line;
     if (fit.state != Tallest::untouched) return fit;
     fit.height = lineHeight(doc, line);
     if (line >= f.startLines) {
@@ -213,8 +216,12 @@ void dropCellFitting(TableDocument* doc) {
 void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column) {
     CellFitting* f = doc->fitting;
     if (!f || !insideTable(doc, line, column)) return;
+    // A line that came after the scope opened and met no cell yet is empty.
+    const bool met =
+        static_cast<size_t>(line) < f->lines.size() && f->lines[static_cast<size_t>(line)].state != Tallest::untouched;
+    if (!met && line >= f->startLines) return;
     try {
-        LineFit& fit = touchLine(doc, *f, line);
+        LineFit& fit = met ? f->lines[static_cast<size_t>(line)] : touchLine(doc, *f, line);
         // Only a text as tall as the tallest can take the tallest away.
         if (fit.state != Tallest::known || fit.tallest <= floorHeight(doc)) return;
         const char* old = cellTextAt(doc->cells[static_cast<size_t>(column)], line);

@@ -17,7 +17,8 @@ uint32_t bitOf(int32_t k) { return uint32_t{1} << k; }
 
 // A page without texts, or std::bad_alloc.
 std::unique_ptr<CellPage> newPage(int32_t first) {
-    auto page = std::make_unique<CellPage>();
+    // Slots are read only where their bits say so: they start unset.
+    std::unique_ptr<CellPage> page(new CellPage);
     page->first = first;
     page->used = 0;
     page->filled = 0;

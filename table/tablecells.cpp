@@ -18,6 +18,7 @@
 #include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tablerecorders.h"
+#include "table/tableundo.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) 
 char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
     // A negative index would address memory before the table: refuse it.
     if (line < 0 || column < 0) return nullptr;
-    if (!growTableToHold(doc, line, column)) return nullptr;
+    if (!insideTable(doc, line, column) && !growTableToHold(doc, line, column)) return nullptr;
     try {
         // The closing NUL must fit into the allocator's 32-bit size too.
         if (length >= INT32_MAX) throw std::bad_alloc();
@@ -95,11 +96,11 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }
-    if (!recordCellUndo(doc, line, column)) {
+    if (isRecordingUndo(doc) && !recordCellUndo(doc, line, column)) {
         alertMessage(ids::graph::outOfMemory);
         return 0;
     }
-    const bool fitting = (doc->flags & tableflag::autoSize) && isFittingDeferred(doc);
+    const bool fitting = (doc->flags & tableflag::autoSize) && doc->fitting;
     if (fitting) noteCellReplacing(doc, line, column);
     const char* stored = putCellText(doc, line, column, bytes, length);
     if (length > 0 && !stored) return 0;

@@ -10,8 +10,8 @@
 #include "text/charstyle.h"
 #include "text/texteditor.h"
 
-struct Vgc;       // screen graphics context of the window (graphics layer)
-struct QplWindow; // the window library's window record
+struct Vgc;         // screen graphics context of the window (graphics layer)
+struct QplWindow;   // the window library's window record
 struct CellFitting; // the sizing of an open bulk fill (table/cellfitting.h)
 
 // Largest number of lines and of columns a table may have (inclusive).

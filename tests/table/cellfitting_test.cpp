@@ -48,9 +48,25 @@ void setFont(TableDocument* doc, const FontCase& font) {
 // Numbers, dates, words, non-ASCII text (code page 850), rich texts of one to
 // four lines and the empty text.
 const char* const kTexts[] = {
-    "1",       "3.14159",           "-2.5e-10",          "14.12.2026", "2026-12-14 11:31", "Temperatur",
-    "",        "Gr\x81\xe1" "e",    "a/Bbold/b",         "x\ny",       "a\nb\nc\nd",        "1234567890123",
-    "",        "very long label of a column with words", "n/a", "//",  "tall\none",         "",
+    "1",
+    "3.14159",
+    "-2.5e-10",
+    "14.12.2026",
+    "2026-12-14 11:31",
+    "Temperatur",
+    "",
+    "Gr\x81\xe1"
+    "e",
+    "a/Bbold/b",
+    "x\ny",
+    "a\nb\nc\nd",
+    "1234567890123",
+    "",
+    "very long label of a column with words",
+    "n/a",
+    "//",
+    "tall\none",
+    "",
 };
 
 struct Step {
@@ -69,8 +85,8 @@ std::vector<Step> fillSteps() {
         for (int32_t column = 1; column < 12; ++column)
             if (next() % 5 != 0) steps.push_back({line, column, kTexts[next() % kTextCount]});
     for (int k = 0; k < 300; ++k)
-        steps.push_back({static_cast<int32_t>(next() % 40), static_cast<int32_t>(next() % 16),
-                         kTexts[next() % kTextCount]});
+        steps.push_back(
+            {static_cast<int32_t>(next() % 40), static_cast<int32_t>(next() % 16), kTexts[next() % kTextCount]});
     steps.push_back({55, 21, "far out\nand tall"});
     return steps;
 }

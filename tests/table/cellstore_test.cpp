@@ -128,10 +128,13 @@ TEST(CellStoreTest, ShortAndLongTextsBehaveAlike) {
         stored = storeCellBytes(column, 70, cellTextAt(column, 70), shorter);
         EXPECT_EQ(text->substr(0, static_cast<size_t>(shorter)), stored);
         // Handed out as a block of its own, which the caller frees.
-        char* old = replaceCellText(column, 70, copyText("\x81" "ber"));
+        char* old = replaceCellText(column, 70,
+                                    copyText("\x81"
+                                             "ber"));
         EXPECT_EQ(text->substr(0, static_cast<size_t>(shorter)), old);
         freeMem(old);
-        EXPECT_STREQ(cellTextAt(column, 70), "\x81" "ber");
+        EXPECT_STREQ(cellTextAt(column, 70), "\x81"
+                                             "ber");
         storeCellBytes(column, 70, text->data(), static_cast<int32_t>(text->size()));
         // Moved to another column without a copy, and back.
         MovedText taken = takeCellText(column, 70);

@@ -43,10 +43,10 @@ TEST_F(ImportSizingTest, ImportedCellsAreSizedAsFittingEachCellWouldAndUndoneInO
     resizeTable(doc, 3, 3);
     setLineHeight(doc, 2, 70, 0); // taller than its texts: fitting shrinks it
     const std::string before = snapshot();
-    const std::string path = dir.write("sizes.csv",
-                                       "1,2.5,14.12.2026,short\n"
-                                       "\"two\nlines\",Gr\x81\xe1" "e,a much longer text than the others,x\n"
-                                       "-1e-300,,\"/Bbold/b\",\"one\ntwo\nthree\"\n");
+    const std::string path = dir.write("sizes.csv", "1,2.5,14.12.2026,short\n"
+                                                    "\"two\nlines\",Gr\x81\xe1"
+                                                    "e,a much longer text than the others,x\n"
+                                                    "-1e-300,,\"/Bbold/b\",\"one\ntwo\nthree\"\n");
     ImportOptions o = csvOptions();
     doc->selLine1 = doc->selLine2 = 1;
     doc->selColumn1 = doc->selColumn2 = 1;
@@ -102,7 +102,8 @@ TEST_F(ImportSizingTest, WideAndLongFilesImportInLinearTime) {
     EXPECT_EQ(lineHeight(doc, 0), 2 * 14 + 1 + 4);
     // Every column fitted to its labelled title.
     int64_t edge = columnWidth(doc, 0);
-    for (int32_t c = 0; c < kColumns; ++c) edge += int64_t{11 + static_cast<int64_t>(std::to_string(c).size())} * 10 + 5;
+    for (int32_t c = 0; c < kColumns; ++c)
+        edge += int64_t{11 + static_cast<int64_t>(std::to_string(c).size())} * 10 + 5;
     EXPECT_EQ(doc->columnRecords[kColumns].rightEdge, edge);
 }
 
