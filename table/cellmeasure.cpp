@@ -26,8 +26,17 @@ void measureCellText(const TableDocument* doc, const char* text, int32_t* width,
     *width = 0;
     *height = doc->defaultLineHeight - 4;
     if (!text) return;
-    if (isPlainCellText(text)) {
-        *width = plainTextWidth(doc, text);
+    // One pass: the advances are summed while looking for what makes the
+    // text rich, which most cell texts (numbers) never hold.
+    int32_t plain = 0;
+    size_t n = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (; *p; ++p, ++n) {
+        if (*p == '/' || *p == '\r' || *p == '\n' || n >= 253) break;
+        plain += doc->charWidths[*p].advance;
+    }
+    if (!*p) {
+        *width = plain;
         return;
     }
     int32_t w = 0, h = 0;

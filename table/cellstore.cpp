@@ -2,6 +2,8 @@
 #include "table/cellstore.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -10,6 +12,53 @@
 namespace {
 
 int32_t pageFirst(int32_t line) { return line & ~(kCellPageLines - 1); }
+
+uint32_t bitOf(int32_t k) { return uint32_t{1} << k; }
+
+// A page without texts, or std::bad_alloc.
+std::unique_ptr<CellPage> newPage(int32_t first) {
+    // Slots are read only where their bits say so: they start unset.
+    std::unique_ptr<CellPage> page(new CellPage);
+    page->first = first;
+    page->used = 0;
+    page->filled = 0;
+    page->inlineText = 0;
+    return page;
+}
+
+char* slotText(CellPage& page, int32_t k) {
+    if (!(page.filled & bitOf(k))) return nullptr;
+    return (page.inlineText & bitOf(k)) ? page.slot[k].bytes : page.slot[k].block;
+}
+
+// A filled slot ready to be put into a page.
+struct SlotValue {
+    CellSlot slot;
+    bool inlineText;
+};
+
+// The slot value of a copy of the bytes: in place when short, else in a
+// block of its own (std::bad_alloc when that cannot be had).
+SlotValue slotOfBytes(const char* bytes, int32_t length) {
+    SlotValue value{};
+    if (length < kInlineCellBytes) {
+        std::memcpy(value.slot.bytes, bytes, static_cast<size_t>(length));
+        value.slot.bytes[length] = '\0';
+        value.inlineText = true;
+        return value;
+    }
+    char* block = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, bytes, static_cast<size_t>(length));
+    block[length] = '\0';
+    value.slot.block = block;
+    value.inlineText = false;
+    return value;
+}
+
+void freeSlotValue(const SlotValue& value) {
+    if (!value.inlineText) freeMem(value.slot.block);
+}
 
 // Index of the first page whose first line is not below `first`.
 int32_t lowerPage(const CellColumn& column, int32_t first) {
@@ -34,11 +83,48 @@ CellPage* findPage(const CellColumn& column, int32_t line) {
 }
 
 void freePageTexts(CellPage& page) {
-    for (char*& text : page.text) {
-        freeMem(text);
-        text = nullptr;
-    }
+    for (uint32_t blocks = page.filled & ~page.inlineText; blocks; blocks &= blocks - 1)
+        freeMem(page.slot[std::countr_zero(blocks)].block);
+    page.filled = page.inlineText = 0;
     page.used = 0;
+}
+
+// Empties slot k, freeing its block.
+void emptySlot(CellPage& page, int32_t k) {
+    if (!(page.filled & bitOf(k))) return;
+    if (!(page.inlineText & bitOf(k))) freeMem(page.slot[k].block);
+    page.filled &= ~bitOf(k);
+    page.inlineText &= ~bitOf(k);
+    --page.used;
+}
+
+// Puts the value (or, with null, nothing) into the line's slot, freeing the
+// text there. Throws std::bad_alloc when a new page cannot be had; the value
+// is then still the caller's.
+char* putSlot(CellColumn& column, int32_t line, const SlotValue* value) {
+    const int32_t first = pageFirst(line);
+    const int32_t i = lowerPage(column, first);
+    const bool present = i < static_cast<int32_t>(column.pages.size()) && column.pages[i]->first == first;
+    if (!present) {
+        if (!value) return nullptr;
+        column.pages.insert(column.pages.begin() + i, newPage(first));
+    }
+    column.lastPage = i;
+    CellPage& page = *column.pages[i];
+    const int32_t k = line - first;
+    emptySlot(page, k);
+    if (!value) {
+        if (page.used == 0) {
+            column.pages.erase(column.pages.begin() + i);
+            column.lastPage = 0;
+        }
+        return nullptr;
+    }
+    page.slot[k] = value->slot;
+    page.filled |= bitOf(k);
+    if (value->inlineText) page.inlineText |= bitOf(k);
+    ++page.used;
+    return slotText(page, k);
 }
 
 } // namespace
@@ -47,33 +133,79 @@ CellColumn::~CellColumn() { clearCells(*this); }
 
 char* cellTextAt(const CellColumn& column, int32_t line) {
     if (line < 0) return nullptr;
-    const CellPage* page = findPage(column, line);
-    return page ? page->text[line - page->first] : nullptr;
+    CellPage* page = findPage(column, line);
+    return page ? slotText(*page, line - page->first) : nullptr;
+}
+
+char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_t length) {
+    if (!bytes) return putSlot(column, line, nullptr);
+    // The copy is made first: the bytes may be the cell's own text.
+    const SlotValue value = slotOfBytes(bytes, std::max(length, 0));
+    try {
+        return putSlot(column, line, &value);
+    } catch (const std::bad_alloc&) {
+        freeSlotValue(value);
+        throw;
+    }
 }
 
 char* replaceCellText(CellColumn& column, int32_t line, char* text) {
-    const int32_t first = pageFirst(line);
-    int32_t i = lowerPage(column, first);
-    const bool present = i < static_cast<int32_t>(column.pages.size()) && column.pages[i]->first == first;
-    if (!present) {
-        if (!text) return nullptr;
-        auto page = std::make_unique<CellPage>();
-        page->first = first;
-        page->used = 0;
-        std::fill(std::begin(page->text), std::end(page->text), nullptr);
-        column.pages.insert(column.pages.begin() + i, std::move(page));
+    if (line < 0) throw std::bad_alloc(); // no slot: the text stays the caller's
+    CellPage* page = findPage(column, line);
+    const int32_t k = line - pageFirst(line);
+    const bool filled = page && (page->filled & bitOf(k));
+    const bool oldInline = filled && (page->inlineText & bitOf(k));
+    // The old text goes to the caller as a block of its own.
+    char* old = nullptr;
+    if (oldInline) {
+        const size_t length = std::strlen(page->slot[k].bytes);
+        old = static_cast<char*>(allocMem(static_cast<int32_t>(length) + 1));
+        if (!old) throw std::bad_alloc();
+        std::memcpy(old, page->slot[k].bytes, length + 1);
+    } else if (filled) {
+        // Taken out of the slot, so that storing does not free it.
+        old = page->slot[k].block;
+        page->filled &= ~bitOf(k);
+        --page->used;
     }
-    column.lastPage = i;
-    CellPage& page = *column.pages[i];
-    char*& slot = page.text[line - first];
-    char* old = slot;
-    slot = text;
-    page.used += (text ? 1 : 0) - (old ? 1 : 0);
-    if (page.used == 0) {
-        column.pages.erase(column.pages.begin() + i);
-        column.lastPage = 0;
-    }
+    SlotValue value{};
+    value.slot.block = text;
+    const size_t length = text ? std::strlen(text) : 0;
+    value.inlineText = text && length < static_cast<size_t>(kInlineCellBytes);
+    if (value.inlineText) std::memcpy(value.slot.bytes, text, length + 1);
+    // A page is only made for a cell that was empty: nothing to put back.
+    putSlot(column, line, text ? &value : nullptr);
+    if (value.inlineText) freeMem(text);
     return old;
+}
+
+MovedText takeCellText(CellColumn& column, int32_t line) {
+    MovedText taken;
+    CellPage* page = line < 0 ? nullptr : findPage(column, line);
+    const int32_t k = line - pageFirst(line);
+    if (!page || !(page->filled & bitOf(k))) return taken;
+    taken.slot = page->slot[k];
+    taken.filled = true;
+    taken.inlineText = (page->inlineText & bitOf(k)) != 0;
+    // Marked in place, so that emptying the slot frees nothing.
+    page->inlineText |= bitOf(k);
+    putSlot(column, line, nullptr);
+    return taken;
+}
+
+void placeCellText(CellColumn& column, int32_t line, MovedText* text) {
+    if (!text->filled) {
+        putSlot(column, line, nullptr);
+        return;
+    }
+    const SlotValue value{text->slot, text->inlineText};
+    putSlot(column, line, &value);
+    *text = MovedText{};
+}
+
+void freeMovedText(MovedText* text) {
+    if (text->filled && !text->inlineText) freeMem(text->slot.block);
+    *text = MovedText{};
 }
 
 void truncateCells(CellColumn& column, int32_t lines) {
@@ -88,12 +220,7 @@ void truncateCells(CellColumn& column, int32_t lines) {
             column.pages.pop_back();
             continue;
         }
-        for (int32_t k = lines - page.first; k < kCellPageLines; ++k) {
-            if (!page.text[k]) continue;
-            freeMem(page.text[k]);
-            page.text[k] = nullptr;
-            --page.used;
-        }
+        for (int32_t k = lines - page.first; k < kCellPageLines; ++k) emptySlot(page, k);
         if (page.used == 0) column.pages.pop_back();
         break;
     }
@@ -109,14 +236,14 @@ void clearCells(CellColumn& column) {
 const char* nextFilledCell(const CellColumn& column, int32_t* line) {
     const int32_t from = std::max(*line, 0);
     for (int32_t i = lowerPage(column, pageFirst(from)); i < static_cast<int32_t>(column.pages.size()); ++i) {
-        const CellPage& page = *column.pages[i];
-        for (int32_t k = std::max(from - page.first, 0); k < kCellPageLines; ++k) {
-            if (page.text[k]) {
-                *line = page.first + k;
-                column.lastPage = i;
-                return page.text[k];
-            }
-        }
+        CellPage& page = *column.pages[i];
+        const int32_t skip = std::max(from - page.first, 0);
+        const uint32_t left = skip >= kCellPageLines ? 0 : page.filled >> skip << skip;
+        if (!left) continue;
+        const int32_t k = std::countr_zero(left);
+        *line = page.first + k;
+        column.lastPage = i;
+        return slotText(page, k);
     }
     return nullptr;
 }
@@ -127,13 +254,13 @@ const char* previousFilledCell(const CellColumn& column, int32_t* line) {
     int32_t i = lowerPage(column, pageFirst(from));
     if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i]->first != pageFirst(from)) --i;
     for (; i >= 0; --i) {
-        const CellPage& page = *column.pages[i];
-        for (int32_t k = std::min(from - page.first, kCellPageLines - 1); k >= 0; --k) {
-            if (page.text[k]) {
-                *line = page.first + k;
-                return page.text[k];
-            }
-        }
+        CellPage& page = *column.pages[i];
+        const int32_t top = std::min(from - page.first, kCellPageLines - 1);
+        const uint32_t below = top == kCellPageLines - 1 ? page.filled : page.filled & (bitOf(top + 1) - 1);
+        if (!below) continue;
+        const int32_t k = 31 - std::countl_zero(below);
+        *line = page.first + k;
+        return slotText(page, k);
     }
     return nullptr;
 }
@@ -148,7 +275,7 @@ namespace {
 
 struct PlacedCell {
     int64_t line;
-    char* text;
+    SlotValue value;
 };
 
 // Replaces the column's pages with new ones holding the cells (sorted by
@@ -157,23 +284,30 @@ void rebuildPages(CellColumn& column, const std::vector<PlacedCell>& cells) {
     std::vector<std::unique_ptr<CellPage>> pages;
     for (const PlacedCell& cell : cells) {
         const int32_t start = pageFirst(static_cast<int32_t>(cell.line));
-        if (pages.empty() || pages.back()->first != start) {
-            auto page = std::make_unique<CellPage>();
-            page->first = start;
-            page->used = 0;
-            std::fill(std::begin(page->text), std::end(page->text), nullptr);
-            pages.push_back(std::move(page));
-        }
+        if (pages.empty() || pages.back()->first != start) pages.push_back(newPage(start));
         CellPage& page = *pages.back();
-        page.text[cell.line - start] = cell.text;
+        const int32_t k = static_cast<int32_t>(cell.line - start);
+        page.slot[k] = cell.value.slot;
+        page.filled |= bitOf(k);
+        if (cell.value.inlineText) page.inlineText |= bitOf(k);
         ++page.used;
     }
-    // The old pages only point to texts that live on in the new ones.
+    // The old pages only hold texts that live on in the new ones.
     column.pages.swap(pages);
     column.lastPage = 0;
 }
 
 bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; }
+
+// Calls visit(line, value) for every filled cell, in line order.
+template <typename Visit>
+void forEachCell(const CellColumn& column, Visit visit) {
+    for (const auto& page : column.pages)
+        for (uint32_t left = page->filled; left; left &= left - 1) {
+            const int32_t k = std::countr_zero(left);
+            visit(int64_t{page->first} + k, SlotValue{page->slot[k], (page->inlineText & bitOf(k)) != 0});
+        }
+}
 
 } // namespace
 
@@ -182,37 +316,29 @@ void moveCellLines(CellColumn& column, int32_t first, int32_t last, int32_t to) 
     const int64_t shift = int64_t{to} - first;
     const int64_t toLast = int64_t{last} + shift;
     std::vector<PlacedCell> moved, kept, dropped;
-    for (const auto& page : column.pages)
-        for (int32_t k = 0; k < kCellPageLines; ++k) {
-            char* text = page->text[k];
-            if (!text) continue;
-            const int64_t line = int64_t{page->first} + k;
-            if (line >= first && line <= last)
-                moved.push_back({line + shift, text});
-            else if (line >= to && line <= toLast)
-                dropped.push_back({line, text});
-            else
-                kept.push_back({line, text});
-        }
+    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+        if (line >= first && line <= last)
+            moved.push_back({line + shift, value});
+        else if (line >= to && line <= toLast)
+            dropped.push_back({line, value});
+        else
+            kept.push_back({line, value});
+    });
     std::vector<PlacedCell> all(moved.size() + kept.size());
     std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(), all.begin(), byLine);
     rebuildPages(column, all);
-    for (const PlacedCell& cell : dropped) freeMem(cell.text);
+    for (const PlacedCell& cell : dropped) freeSlotValue(cell.value);
 }
 
 void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int32_t* newPlace) {
     if (last <= first) return;
     std::vector<PlacedCell> all;
     bool inside = false;
-    for (const auto& page : column.pages)
-        for (int32_t k = 0; k < kCellPageLines; ++k) {
-            char* text = page->text[k];
-            if (!text) continue;
-            const int64_t line = int64_t{page->first} + k;
-            const bool moves = line >= first && line <= last;
-            inside = inside || moves;
-            all.push_back({moves ? newPlace[line - first] : line, text});
-        }
+    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+        const bool moves = line >= first && line <= last;
+        inside = inside || moves;
+        all.push_back({moves ? newPlace[line - first] : line, value});
+    });
     if (!inside) return;
     std::sort(all.begin(), all.end(), byLine);
     rebuildPages(column, all);
@@ -221,14 +347,10 @@ void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int
 void clearCellLines(CellColumn& column, int32_t first, int32_t last) {
     if (last < first) return;
     std::vector<PlacedCell> kept, dropped;
-    for (const auto& page : column.pages)
-        for (int32_t k = 0; k < kCellPageLines; ++k) {
-            char* text = page->text[k];
-            if (!text) continue;
-            const int64_t line = int64_t{page->first} + k;
-            (line >= first && line <= last ? dropped : kept).push_back({line, text});
-        }
+    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+        (line >= first && line <= last ? dropped : kept).push_back({line, value});
+    });
     if (dropped.empty()) return;
     rebuildPages(column, kept);
-    for (const PlacedCell& cell : dropped) freeMem(cell.text);
+    for (const PlacedCell& cell : dropped) freeSlotValue(cell.value);
 }

@@ -1,5 +1,7 @@
 // The texts of one table column, stored sparsely in pages of 32 lines: a
 // column costs only the pages that hold a cell, whatever the table's size.
+// Short texts (numbers, dates, most words) live in the page itself, so that
+// storing one costs no allocation of its own.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -7,15 +9,26 @@
 
 constexpr int32_t kCellPageShift = 5;
 constexpr int32_t kCellPageLines = 1 << kCellPageShift;
+// Texts shorter than this (without the NUL) are kept in their slot.
+constexpr int32_t kInlineCellBytes = 16;
 
-// One page: the texts of lines first .. first + 31 (null: empty cell).
-struct CellPage {
-    int32_t first;
-    int32_t used; // non-null slots
-    char* text[kCellPageLines];
+// One cell of a page: a text of its own block (allocMem), or a short text
+// with its NUL in place.
+union CellSlot {
+    char* block;
+    char bytes[kInlineCellBytes];
 };
 
-// Owns its pages and the texts in them (blocks of allocMem, released with
+// One page: the texts of lines first .. first + 31.
+struct CellPage {
+    int32_t first;
+    int32_t used;        // filled slots
+    uint32_t filled;     // bit k: slot k holds a text
+    uint32_t inlineText; // bit k: slot k holds its text in place
+    CellSlot slot[kCellPageLines];
+};
+
+// Owns its pages and the texts in them (the blocks of allocMem, released with
 // freeMem). Pages are kept sorted by their first line and freed when their
 // last text goes, so memory follows the filled cells. Moves, never copies.
 struct CellColumn {
@@ -30,12 +43,34 @@ struct CellColumn {
     ~CellColumn();
 };
 
-// The text of a line, or null for an empty cell.
+// The text of a line, or null for an empty cell. Valid until the cell changes
+// or the column's lines are moved, reordered or cleared.
 char* cellTextAt(const CellColumn& column, int32_t line);
-// Stores text (owned by the column from now on; null empties the cell) and
-// returns the text it replaces, which the caller now owns. Throws
-// std::bad_alloc when a new page cannot be had (the column unchanged).
+// Stores a copy of `length` (0 or more) bytes plus a NUL as the line's text
+// (null bytes empty the cell) and frees the text it replaces; `bytes` may
+// be the cell's own text. Returns the stored text (null for an emptied cell).
+// Throws std::bad_alloc (the column unchanged) when memory cannot be had.
+char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_t length);
+// Stores text, a block of allocMem that the column takes over (null empties
+// the cell), and returns the text it replaces as a block of allocMem that
+// the caller now owns. Throws std::bad_alloc (the column unchanged, the text
+// still the caller's) when memory cannot be had.
 char* replaceCellText(CellColumn& column, int32_t line, char* text);
+// A text taken out of its cell with its storage, to be put into another
+// cell without a copy.
+struct MovedText {
+    CellSlot slot{};
+    bool filled = false;
+    bool inlineText = false;
+};
+// Empties the cell and hands its text over; never allocates.
+MovedText takeCellText(CellColumn& column, int32_t line);
+// Puts a taken text into a cell (freeing the text there) and empties
+// `text`. Throws std::bad_alloc when a page cannot be had; the text then
+// stays in `text`.
+void placeCellText(CellColumn& column, int32_t line, MovedText* text);
+// Frees a taken text that found no place.
+void freeMovedText(MovedText* text);
 // Frees the texts of lines `lines` and beyond.
 void truncateCells(CellColumn& column, int32_t lines);
 // Frees every text.

@@ -11,6 +11,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/numfunc.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/cellstore.h"
 #include "table/formulacode.h"
 #include "table/formulaeval.h"
@@ -224,6 +225,8 @@ int16_t recalcColumn(TableDocument* doc, int32_t column, LinkCache* linkCache) {
     }
     if (isWholeColumnLink(&holder.code)) return runWholeColumnLink(&context, linkCache, &holder.code);
     std::string text;
+    // The column is fitted to its results once.
+    CellFittingScope fitting(doc);
     for (int32_t line = context.firstLine < 0 ? 0 : context.firstLine; line <= context.lastLine; ++line) {
         int32_t errorId = 0;
         if (!evaluateCheckedLine(&context, linkCache, line, &holder.code, &text, &errorId)) {

@@ -11,12 +11,14 @@
 #include "framework/base/alert.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/cellmeasure.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
 #include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tablerecorders.h"
+#include "table/tableundo.h"
 
 namespace {
 
@@ -75,26 +77,15 @@ const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) 
 char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
     // A negative index would address memory before the table: refuse it.
     if (line < 0 || column < 0) return nullptr;
-    if (!growTableToHold(doc, line, column)) return nullptr;
-    char* text = nullptr;
-    if (length > 0) {
-        // The closing NUL must fit into the allocator's 32-bit size too.
-        text = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
-        if (!text) {
-            alertMessage(ids::graph::outOfMemory);
-            return nullptr;
-        }
-        std::memcpy(text, bytes, static_cast<size_t>(length));
-        text[length] = '\0';
-    }
+    if (!insideTable(doc, line, column) && !growTableToHold(doc, line, column)) return nullptr;
     try {
-        freeMem(replaceCellText(doc->cells[column], line, text));
+        // The closing NUL must fit into the allocator's 32-bit size too.
+        if (length >= INT32_MAX) throw std::bad_alloc();
+        return storeCellBytes(doc->cells[column], line, length > 0 ? bytes : nullptr, length);
     } catch (const std::bad_alloc&) {
-        freeMem(text);
         alertMessage(ids::graph::outOfMemory);
         return nullptr;
     }
-    return text;
 }
 
 int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length,
@@ -105,14 +96,18 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
         alertMessage(ids::table::tableTooLarge);
         return 0;
     }
-    if (!recordCellUndo(doc, line, column)) {
+    if (isRecordingUndo(doc) && !recordCellUndo(doc, line, column)) {
         alertMessage(ids::graph::outOfMemory);
         return 0;
     }
+    const bool fitting = (doc->flags & tableflag::autoSize) && doc->fitting;
+    if (fitting) noteCellReplacing(doc, line, column);
     const char* stored = putCellText(doc, line, column, bytes, length);
     if (length > 0 && !stored) return 0;
     if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
-    if (doc->flags & tableflag::autoSize) fitCellSize(doc, line, column, stored, redraw);
+    // A bulk fill fits its columns and lines once at its end.
+    if ((doc->flags & tableflag::autoSize) && !(fitting && noteCellStored(doc, line, column, stored)))
+        fitCellSize(doc, line, column, stored, redraw);
     if (tablePreferences.autoNaming && line != 0 && column != 0 && stored) {
         if (!columnZeroHasFormula(doc) && !nameCell(doc, line, 0, ids::table::lineWord, line, redraw)) return 0;
         if (!nameCell(doc, 0, column, ids::table::columnWord, column, redraw)) return 0;

@@ -11,6 +11,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/windows/clipboard.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/importoptions.h"
 #include "table/recordingpause.h"
 #include "table/tablecells.h"
@@ -91,6 +92,7 @@ int16_t pasteClipboardTable(TableDocument* doc) {
     if (!ok) alertMessage(ids::graph::outOfMemory);
     if (ok) {
         RecordingPause pause(doc);
+        CellFittingScope fitting(doc);
         // The target block is emptied, then every filled cell of the
         // clipboard table is copied: the work follows the filled cells.
         for (int32_t c = 0; c < clip.columnCount && ok; ++c) {

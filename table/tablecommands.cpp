@@ -12,6 +12,7 @@
 #include "framework/base/numbers.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/recordingpause.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
@@ -80,6 +81,7 @@ int16_t fillSeriesWith(TableDocument* doc, int16_t numbers, double start, double
     if (!ok) alertMessage(ids::graph::outOfMemory);
     if (ok) {
         RecordingPause pause(doc);
+        CellFittingScope fitting(doc);
         double x = start;
         char text[kNumberTextSize];
         for (int32_t line = 1; line <= n && ok; ++line) {
@@ -121,6 +123,7 @@ int16_t reformatNumbersWith(TableDocument* doc, int16_t decimals, int16_t round,
     if (!ok) alertMessage(ids::graph::outOfMemory);
     if (ok) {
         RecordingPause pause(doc);
+        CellFittingScope fitting(doc);
         std::vector<char> buffer;
         for (int32_t c = column1; c <= column2 && ok; ++c) {
             if (doc->columnRecords[c].hasFormat) continue;
@@ -161,7 +164,7 @@ namespace {
 
 struct MovedCell {
     int32_t line, column;
-    char* text;
+    MovedText text;
 };
 
 // Records the heights of lines first..last (their records go when the
@@ -213,7 +216,7 @@ int16_t transposeTable(TableDocument* doc) {
                 int32_t line = 0;
                 for (const char* text = nextFilledCell(doc->cells[c], &line); text;
                      text = nextFilledCell(doc->cells[c], &line)) {
-                    cells.push_back({line, c, nullptr});
+                    cells.push_back({line, c, MovedText{}});
                     ++line;
                 }
             }
@@ -226,21 +229,23 @@ int16_t transposeTable(TableDocument* doc) {
         RecordingPause pause(doc);
         // The texts are taken out of their cells and put back at their new
         // places: moved, never copied.
-        for (MovedCell& cell : cells) cell.text = replaceCellText(doc->cells[cell.column], cell.line, nullptr);
+        for (MovedCell& cell : cells) cell.text = takeCellText(doc->cells[cell.column], cell.line);
         const int32_t side = std::min(lines, columns);
         ok = resizeTableWindow(doc, side, side) && resizeTableWindow(doc, columns, lines);
     }
     if (ok) ok = recordCellRange(doc, 0, 0, doc->lineCount - 1, doc->columnCount - 1);
     if (ok) {
         RecordingPause pause(doc);
-        for (MovedCell& cell : cells) {
-            freeMem(replaceCellText(doc->cells[cell.line], cell.column, cell.text));
-            cell.text = nullptr;
+        try {
+            for (MovedCell& cell : cells) placeCellText(doc->cells[cell.line], cell.column, &cell.text);
+        } catch (const std::bad_alloc&) {
+            alertMessage(ids::graph::outOfMemory);
+            ok = 0;
         }
         if (doc->flags & tableflag::autoSize) sizeTableToCells(doc);
     }
     // Texts that found no place (a failed step) are freed.
-    for (MovedCell& cell : cells) freeMem(cell.text);
+    for (MovedCell& cell : cells) freeMovedText(&cell.text);
     // The size the command leaves, replayed first by an undo and last by a
     // redo, which so ends at this size too.
     if (lines > 0 && columns > 0 && !recordTableSize(doc) && ok) {

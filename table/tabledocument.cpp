@@ -8,6 +8,7 @@
 
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/tablewindowops.h"
 #include "table/tableprefs.h"
 #include "table/tableundo.h"
@@ -120,6 +121,7 @@ TableDocument* newTableDocument() {
 
 void deleteTableDocument(TableDocument* doc) {
     if (!doc) return;
+    dropCellFitting(doc);
     freeTableCells(doc);
     freeUndoEntries(&doc->undoEntries);
     freeArray(&doc->linkedTables);

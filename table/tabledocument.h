@@ -10,8 +10,9 @@
 #include "text/charstyle.h"
 #include "text/texteditor.h"
 
-struct Vgc;       // screen graphics context of the window (graphics layer)
-struct QplWindow; // the window library's window record
+struct Vgc;         // screen graphics context of the window (graphics layer)
+struct QplWindow;   // the window library's window record
+struct CellFitting; // the sizing of an open bulk fill (table/cellfitting.h)
 
 // Largest number of lines and of columns a table may have (inclusive).
 constexpr int32_t kMaxTableLines = 1000000;
@@ -146,6 +147,8 @@ struct TableDocument {
     // The in-cell editor, laid over the anchor cell while flags bit 0 is
     // set (table/window/celledit.h); its storage is released on finishing.
     TextEditor cellEditor = {};
+    // Owned; set while a bulk fill defers the automatic sizing of its cells.
+    CellFitting* fitting = nullptr;
 };
 constexpr int32_t kCurrentTableMagic = 0x74513674;
 constexpr int32_t kOlderTableMagic = 0x74513673;

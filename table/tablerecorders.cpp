@@ -208,6 +208,9 @@ int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry) {
     UndoBytesReader r(entry->data, entry->size);
     int32_t first, count, edge;
     if (!r.getInt32(&first) || !r.getInt32(&count)) return 0;
+    // The edges now first, so that the replay can be replayed back.
+    const int64_t last = std::min<int64_t>(int64_t{first} + count - 1, INT32_MAX);
+    if (count > 0 && !recordColumnEdges(doc, first, static_cast<int32_t>(last))) return 0;
     for (int32_t k = 0; k < count && r.getInt32(&edge); ++k) {
         const int64_t column = int64_t(first) + k;
         if (column >= 0 && column < doc->columnCount) doc->columnRecords[size_t(column)].rightEdge = edge;

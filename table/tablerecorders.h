@@ -33,8 +33,10 @@ int16_t recordRedrawAll(TableDocument* doc);
 // Puts a recorded block back (recording the current range first), without
 // sizing or naming; 1, or 0.
 int16_t restoreCellBlock(TableDocument* doc, const TableUndoEntry* entry);
-// Writes recorded edges / flags back; 1.
+// Writes recorded edges back, recording the current ones first; 1, or 0
+// when they cannot be recorded.
 int16_t restoreColumnEdges(TableDocument* doc, const TableUndoEntry* entry);
+// Writes recorded flags back; 1.
 int16_t restoreLineFlags(TableDocument* doc, const TableUndoEntry* entry);
 // Sizes the table to a recorded size, recording the current size and the
 // cells that a smaller size drops first; 1, or 0.

@@ -33,6 +33,7 @@ std::string formatImportedNumber(double value) {
 bool ImportedCells::recordSize() {
     if (sizeRecorded) return true;
     sizeRecorded = true;
+    fitting.begin(doc);
     if (recordTableSize(doc)) return true;
     alertMessage(ids::graph::outOfMemory);
     return false;
@@ -56,8 +57,9 @@ int32_t importColumn(const TableDocument* doc) { return std::min(doc->selColumn1
 
 void finishWorksheetImport(TableDocument* doc, const char* path, const ImportedCells& cells, int16_t redraw,
                            int16_t label, int16_t clipboard) {
-    fitImportWindow(doc);
     if (label) finishTableImport(doc, path, cells.firstColumn, cells.lastColumn, clipboard);
+    cells.fitting.end(0);
+    fitImportWindow(doc);
     if (redraw) repaintImportWindow(doc);
     doc->flags |= tableflag::modified;
 }

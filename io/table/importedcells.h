@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/files/streamfile.h"
+#include "table/cellfitting.h"
 
 struct TableDocument;
 
@@ -36,6 +37,9 @@ struct ImportedCells {
     int32_t firstColumn = 0x7FFFFFFF;
     int32_t lastColumn = -1;
     bool sizeRecorded = false;
+    // The cells are sized together when finishWorksheetImport ends the
+    // scope, which the first store begins.
+    mutable CellFittingScope fitting;
 
     // Records the table's size for undo, once, before the import first grows
     // it: undo then gives the table back at its exact size.

@@ -11,6 +11,7 @@
 #include "table/tablewindowops.h"
 
 ImportEdit::ImportEdit(TableDocument* doc, const char* path, int16_t edit) : doc_(doc), edit_(edit != 0) {
+    fitting_.begin(doc_);
     if (!edit_) return;
     beginImportEdit(doc_);
     int32_t size = 0;
@@ -24,6 +25,8 @@ ImportEdit::ImportEdit(TableDocument* doc, const char* path, int16_t edit) : doc
 }
 
 ImportEdit::~ImportEdit() {
+    // The widths and heights join the import's undo step.
+    fitting_.end(1);
     if (edit_) endImportEdit(doc_);
     if (undoPaused_) switchTableUndo(doc_, 1);
     doc_->flags |= tableflag::modified;

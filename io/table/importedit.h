@@ -3,9 +3,12 @@
 // larger than 100000 bytes with undo on is imported without recording after
 // the user is told, and the window's undo list is emptied. Leaving the scope,
 // on every return, closes the edit, puts undo recording back, marks the
-// table modified and refreshes the window's menus.
+// table modified and refreshes the window's menus. The cells of the import
+// are sized together when it ends (table/cellfitting.h).
 #pragma once
 #include <cstdint>
+
+#include "table/cellfitting.h"
 
 struct TableDocument;
 
@@ -20,4 +23,5 @@ private:
     TableDocument* doc_;
     bool edit_;
     bool undoPaused_ = false;
+    CellFittingScope fitting_;
 };

@@ -8,6 +8,7 @@
 
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/rolepatterns.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -58,6 +59,8 @@ int16_t labelImportedColumns(TableDocument* doc, const char* path, int32_t title
                              int32_t endColumn, int16_t clipboard) {
     const std::string label = columnLabelOf(path);
     if (clipboard || label.empty()) return 1;
+    // Each title widens its column: the columns are fitted together.
+    CellFittingScope fitting(doc);
     for (int32_t column = firstColumn < 0 ? 0 : firstColumn; column < endColumn; ++column) {
         const std::string title = getCellText(doc, titleLine, column);
         const std::string labelled = labelledTitle(label, title, column);

@@ -45,6 +45,7 @@ int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, co
     }
     int32_t size = 0;
     if (getFileSize(path, &size)) run->fileSize = size;
+    run->fitting.begin(doc);
     openTextSource(&run->source, &run->stream);
     skipLines(run);
     run->firstLine = textSourcePosition(&run->source);
@@ -139,8 +140,9 @@ bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, in
 void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard) {
     closeStream(&run->stream);
     closeImportProgress(progress);
-    fitImportWindow(run->doc);
     if (label) finishTableImport(run->doc, run->path, run->firstColumn, run->lastColumn, clipboard);
+    run->fitting.end(0);
+    fitImportWindow(run->doc);
     if (redraw) repaintImportWindow(run->doc);
     run->doc->flags |= tableflag::modified;
 }

@@ -9,6 +9,7 @@
 #include "framework/files/streamfile.h"
 #include "io/table/minmaxblocks.h"
 #include "io/table/textlines.h"
+#include "table/cellfitting.h"
 #include "table/importoptions.h"
 
 struct ImportProgress;
@@ -38,6 +39,7 @@ struct TextImport {
     MinMaxBlocks blocks;
     std::vector<uint8_t> linked; // by table column: LINK() formula done
     std::string cell;            // the cell text being built
+    CellFittingScope fitting;    // the cells are sized together at the end
 };
 
 // Opens the file (0x15370004 and 0 when it cannot be), switches sampling

@@ -6,6 +6,7 @@
 #include "framework/files/filetype.h"
 #include "framework/windows/window.h"
 #include "resources/stringids.h"
+#include "table/cellfitting.h"
 #include "table/cellstore.h"
 #include "table/importoptions.h"
 #include "table/tablecells.h"
@@ -26,6 +27,8 @@ constexpr int32_t kDroppableTypes[] = {0, kTableFileType, 9, 10, 14, 16, 17, 18,
 // column), each a recorded cell edit; 1, or 0 when a cell cannot be stored.
 int16_t insertTableCells(TableDocument* doc, const TableDocument* from, int32_t line, int32_t column) {
     const int32_t columns = std::min(from->columnCount, static_cast<int32_t>(from->cells.size()));
+    // Sized together when the scope ends, on every return.
+    CellFittingScope fitting(doc);
     for (int32_t c = 0; c < columns; ++c) {
         int32_t l = 0;
         for (const char* text = nextFilledCell(from->cells[c], &l); text; text = nextFilledCell(from->cells[c], &l)) {
@@ -33,6 +36,7 @@ int16_t insertTableCells(TableDocument* doc, const TableDocument* from, int32_t 
             ++l;
         }
     }
+    fitting.end(1);
     return 1;
 }
 

@@ -14,17 +14,14 @@
 
 namespace fuzz {
 
-// A table of its own for each input, without automatic names and without
-// fitting column widths to their cells: fitting one column moves the edges of
-// every column after it, so a worksheet with one cell far out (tens of
-// thousands of labelled columns) spends its time there, not in the reader.
+// A table of its own for each input, without automatic names; the columns
+// and lines are fitted to their cells as in the program.
 inline TableDocument* newImportTable() {
     static const bool ready = (silenceAlerts(), true);
     (void)ready;
     tablePreferences.autoNaming = false;
     TableDocument* doc = newTableDocument();
     if (!doc) std::abort();
-    doc->flags = static_cast<decltype(doc->flags)>(doc->flags & ~tableflag::autoSize);
     doc->selLine1 = doc->selLine2 = 1;
     doc->selColumn1 = doc->selColumn2 = 1;
     return doc;

@@ -1,6 +1,7 @@
 // The sparse store of one column's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -82,8 +83,13 @@ TEST(CellStoreTest, AgreesWithAMap) {
             store(column, line, nullptr);
             model.erase(line);
         } else {
-            const std::string text = std::to_string(n);
-            store(column, line, text.c_str());
+            // Short texts kept in their slot and longer ones in blocks of
+            // their own, either way through both ways of storing.
+            const std::string text = std::string(random() % 24, 'a' + static_cast<char>(n % 26)) + std::to_string(n);
+            if (n % 2)
+                store(column, line, text.c_str());
+            else
+                storeCellBytes(column, line, text.data(), static_cast<int32_t>(text.size()));
             model[line] = text;
         }
         const int32_t probe = static_cast<int32_t>(random() % 3000);
@@ -95,6 +101,63 @@ TEST(CellStoreTest, AgreesWithAMap) {
         }
     }
     EXPECT_EQ(countFilledCells(column), static_cast<int64_t>(model.size()));
+    int32_t line = 0;
+    auto it = model.begin();
+    for (const char* t = nextFilledCell(column, &line); t; ++line, t = nextFilledCell(column, &line), ++it) {
+        ASSERT_NE(it, model.end());
+        EXPECT_EQ(line, it->first);
+        EXPECT_EQ(it->second, t);
+    }
+    EXPECT_EQ(it, model.end());
     CellColumn moved = std::move(column);
     EXPECT_EQ(countFilledCells(moved), static_cast<int64_t>(model.size()));
+}
+
+// Texts up to 15 bytes sit in their slot, from 16 on in a block; either kind
+// survives being stored over itself, handed out, moved and reordered.
+TEST(CellStoreTest, ShortAndLongTextsBehaveAlike) {
+    const std::string fifteen(15, 'q'), sixteen(16, 'r'), empty;
+    for (const std::string* text : {&fifteen, &sixteen, &empty}) {
+        SCOPED_TRACE(text->size());
+        CellColumn column;
+        const char* stored = storeCellBytes(column, 70, text->data(), static_cast<int32_t>(text->size()));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(*text, stored);
+        // The cell's own text stored over itself, shortened by one.
+        const int32_t shorter = std::max<int32_t>(static_cast<int32_t>(text->size()) - 1, 0);
+        stored = storeCellBytes(column, 70, cellTextAt(column, 70), shorter);
+        EXPECT_EQ(text->substr(0, static_cast<size_t>(shorter)), stored);
+        // Handed out as a block of its own, which the caller frees.
+        char* old = replaceCellText(column, 70,
+                                    copyText("\x81"
+                                             "ber"));
+        EXPECT_EQ(text->substr(0, static_cast<size_t>(shorter)), old);
+        freeMem(old);
+        EXPECT_STREQ(cellTextAt(column, 70), "\x81"
+                                             "ber");
+        storeCellBytes(column, 70, text->data(), static_cast<int32_t>(text->size()));
+        // Moved to another column without a copy, and back.
+        MovedText taken = takeCellText(column, 70);
+        EXPECT_EQ(cellTextAt(column, 70), nullptr);
+        EXPECT_TRUE(column.pages.empty());
+        CellColumn other;
+        placeCellText(other, 999999, &taken);
+        EXPECT_FALSE(taken.filled);
+        EXPECT_EQ(*text, cellTextAt(other, 999999));
+        // Lines moved, reordered and cleared keep their texts.
+        storeCellBytes(other, 3, "three", 5);
+        moveCellLines(other, 999999, 999999, 5);
+        EXPECT_EQ(*text, cellTextAt(other, 5));
+        const int32_t reversed[] = {5, 4, 3};
+        permuteCellLines(other, 3, 5, reversed);
+        EXPECT_EQ(*text, cellTextAt(other, 3));
+        EXPECT_STREQ(cellTextAt(other, 5), "three");
+        clearCellLines(other, 5, 5);
+        EXPECT_EQ(countFilledCells(other), 1);
+        MovedText none = takeCellText(other, 4);
+        EXPECT_FALSE(none.filled);
+        MovedText last = takeCellText(other, 3);
+        freeMovedText(&last);
+        EXPECT_EQ(countFilledCells(other), 0);
+    }
 }

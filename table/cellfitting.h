@@ -1,0 +1,50 @@
+// Automatic sizing of a bulk fill: while a scope is open, cells stored with
+// automatic sizing are measured as they are stored, and the columns and lines
+// they touched are fitted once when the outermost scope closes. The widths and
+// heights come out as fitting after every cell would have left them, but the
+// edges move once, so that filling N columns costs O(N + cells), not O(N^2).
+#pragma once
+#include <cstdint>
+
+struct TableDocument;
+struct CellFitting;
+
+// Opens a bulk fill (scopes nest).
+void beginCellFitting(TableDocument* doc);
+// Closes it; closing the outermost scope sets the widths and heights the
+// stored cells ask for, recording the old column edges as one undo entry and
+// the old height of each changed line (only while recording), then updates
+// the scroll range and, with `redraw`, repaints the window. Nothing happens
+// for a document without an open scope.
+void endCellFitting(TableDocument* doc, int16_t redraw);
+// 1 while a scope is open.
+bool isFittingDeferred(const TableDocument* doc);
+
+// Called by the cell store around storing a cell of an open scope: before
+// the text is replaced (the old text may have been the line's tallest) and
+// after, with the stored text (null for an emptied cell). noteCellStored
+// answers false when no scope is open or its state found no memory: the
+// caller fits the cell itself then. Cells changed during a scope other than
+// by the cell store are not seen.
+void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column);
+bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char* text);
+
+// Frees the state of an open scope without fitting (the document goes).
+void dropCellFitting(TableDocument* doc);
+
+// A scope: begins on construction with a document (or at begin), ends
+// (without redraw) on destruction unless ended before.
+struct CellFittingScope {
+    CellFittingScope() = default;
+    explicit CellFittingScope(TableDocument* doc);
+    ~CellFittingScope();
+    // Begins the scope unless it has begun.
+    void begin(TableDocument* doc);
+    // Ends the scope now; again, nothing.
+    void end(int16_t redraw);
+    CellFittingScope(const CellFittingScope&) = delete;
+    CellFittingScope& operator=(const CellFittingScope&) = delete;
+
+private:
+    TableDocument* doc_ = nullptr;
+};
