@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/resources/dateformat.h"
 #include "layoutfixture.h"
 #include "resources/stringids.h"
+#include "table/cellstore.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
@@ -160,21 +162,47 @@ TEST_F(ResultCellsTest, WriteColumnCellsWritesDatesOfADateAxis) {
 TEST_F(ResultCellsTest, ACellThatCannotBeStoredSetsTheFailureBitAndStops) {
     ChartPtr chart = makeChart(50, 1);
     chart->resultTable = doc;
-    for (int32_t r = 1; r <= 50; ++r) chart->dataStore.cells[r][1] = r;
-    // The 20th allocation fails somewhere in the cells.
-    failAllocation(20);
-    const int16_t written = writeColumnCells(chart.get(), 1, 1, 1, "Y", nullptr, 0, 0);
-    ASSERT_TRUE(allocationFailed());
-    failAllocation(0);
-    EXPECT_EQ(written, 0);
-    EXPECT_NE(chart->stateFlags & chartstate::resultWriteFailed, 0u);
-    EXPECT_EQ(cell(50, 1), "");
-    EXPECT_EQ(cell(1, 1), "1");
-    int32_t filled = 0;
-    for (int32_t r = 1; r <= 50; ++r) filled += !cell(r, 1).empty();
-    EXPECT_LT(filled, 50);
-    // the written cells are a prefix of the column
-    for (int32_t r = 1; r <= filled; ++r) EXPECT_EQ(cell(r, 1), std::to_string(r));
+    // Values whose texts are too long to be kept in a page slot: each cell
+    // allocates its own block.
+    for (int32_t r = 1; r <= 50; ++r) chart->dataStore.cells[r][1] = 3.14159265358979e-200 * r;
+    TableDocument* reference = newTableDocument();
+    ASSERT_NE(reference, nullptr);
+    chart->resultTable = reference;
+    ASSERT_EQ(writeColumnCells(chart.get(), 1, 1, 1, "Y", nullptr, 0, 0), 1);
+    for (int32_t r = 1; r <= 50; ++r)
+        ASSERT_GE(std::strlen(getCellText(reference, r, 1)), static_cast<size_t>(kInlineCellBytes));
+    // Each allocation in turn fails, on a fresh result table each time,
+    // until the whole column is written without one.
+    bool failedInsideTheColumn = false;
+    for (int32_t n = 1; n < 1000; ++n) {
+        SCOPED_TRACE(n);
+        TableDocument* table = newTableDocument();
+        ASSERT_NE(table, nullptr);
+        chart->resultTable = table;
+        chart->stateFlags &= ~chartstate::resultWriteFailed;
+        failAllocation(n);
+        const int16_t written = writeColumnCells(chart.get(), 1, 1, 1, "Y", nullptr, 0, 0);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        int32_t filled = 0;
+        for (int32_t r = 1; r <= 50; ++r) filled += *getCellText(table, r, 1) != '\0';
+        // the written cells are a prefix of the column
+        for (int32_t r = 1; r <= filled; ++r) EXPECT_STREQ(getCellText(table, r, 1), getCellText(reference, r, 1));
+        if (!failed) {
+            EXPECT_EQ(written, 1);
+            EXPECT_EQ(filled, 50);
+            deleteTableDocument(table);
+            break;
+        }
+        EXPECT_EQ(written, 0);
+        EXPECT_NE(chart->stateFlags & chartstate::resultWriteFailed, 0u);
+        EXPECT_STREQ(getCellText(table, 50, 1), "");
+        failedInsideTheColumn = failedInsideTheColumn || (filled > 0 && filled < 50);
+        deleteTableDocument(table);
+    }
+    EXPECT_TRUE(failedInsideTheColumn);
+    deleteTableDocument(reference);
+    chart->resultTable = doc;
 
     // Without a result table nothing can be stored.
     ChartPtr lost = makeChart(1, 1);
