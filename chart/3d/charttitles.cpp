@@ -95,8 +95,16 @@ TitleBox placeTitleBox(Chart* chart, int16_t title, int32_t left, int32_t top, i
     return TitleBox{corner, width, height};
 }
 
+bool isEmptyExtent(const ExtentBox& box) { return box.maxX < box.minX || box.maxY < box.minY; }
+
 int16_t placeChartTitles(Chart* chart, const ExtentBox& givenFrame) {
-    const ExtentBox& frame = (chart->kindFlags & kFrameOfItems) ? chart->textExtent : givenFrame;
+    // A chart that drew no axis items, or nothing at all, has an empty
+    // extent: its titles then stand at the page margin.
+    constexpr ExtentBox kMarginCorner{kPageMargin, kPageMargin, 0, kPageMargin, kPageMargin, 0};
+    const ExtentBox* chosen = (chart->kindFlags & kFrameOfItems) ? &chart->textExtent : &givenFrame;
+    if (isEmptyExtent(*chosen)) chosen = &givenFrame;
+    if (isEmptyExtent(*chosen)) chosen = &kMarginCorner;
+    const ExtentBox& frame = *chosen;
     const auto frameWidth = static_cast<int32_t>(int64_t{frame.maxX} - frame.minX + 1);
     const auto top = static_cast<int32_t>(std::min<int64_t>(int64_t{frame.maxY} + kPageMargin, kMaxDrawingCoord));
     int32_t secondHeight = 0;

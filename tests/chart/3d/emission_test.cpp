@@ -574,6 +574,24 @@ TEST_F(TitleTest, ABottomTitleNearThePageFootHasItsTopAt10000) {
     EXPECT_DOUBLE_EQ(chart->fixedPlaces[2].values[1], (kOriginY - 10000) / 10000.0);
 }
 
+TEST_F(TitleTest, TitlesOfAChartWithAnEmptyExtentStandAtThePageMargin) {
+    // The extents as a computation leaves them when it placed nothing.
+    constexpr ExtentBox kEmpty{2147483600, 2147483600, 0, -2147483600, -2147483600, 0};
+    chart->plotExtent = kEmpty;
+    chart->textExtent = kEmpty;
+    setTitle(1, "First");
+    setTitle(3, "Third");
+    ASSERT_EQ(emitChartPrimitives(chart.get()), 1);
+    const TextElement* first = titleElement(1);
+    const TextElement* third = titleElement(3);
+    ASSERT_TRUE(first && third);
+    EXPECT_EQ(first->box.x, 10000);
+    EXPECT_GT(first->box.w, 1);
+    EXPECT_LT(first->box.w, 100000);
+    EXPECT_EQ(third->box.y, kOriginY - 10000);
+    EXPECT_GT(first->box.y, kOriginY - 100000);
+}
+
 TEST_F(TitleTest, AUserPlacedTitleKeepsItsBoxAndWidensItWhenTheTextIsWider) {
     struct Case {
         const char* name;

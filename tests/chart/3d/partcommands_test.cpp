@@ -85,9 +85,7 @@ protected:
     }
     // The routine chart computed into the window with the group switches.
     void showChart(int16_t switches, bool recompute = true) {
-        // Without a title: the recomputed title box of this routine chart
-        // overflows the text editor's frame (reported separately).
-        fixture = std::make_unique<ComputedChart>("diagram-both-y", frame, nullptr);
+        fixture = std::make_unique<ComputedChart>("diagram-both-y", frame);
         ASSERT_TRUE(fixture->computed());
         chart = fixture->chart();
         ASSERT_EQ(addChartToGraph(frame, chart), 1);
