@@ -141,7 +141,14 @@ int16_t paintFilePreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32
     std::vector<std::string> lines;
     int32_t count = 0;
     if (!readFilePreview(path, &lines, kPreviewLines, kPreviewWidth, &count)) return 0;
-    const Rect box{x, y, width, height};
+    beginPreviewBox(vgc, Rect{x, y, width, height});
+    for (int32_t i = 0; i <= count && i < kPreviewLines; ++i)
+        drawText(vgc, x, y + (i + 1) * (height - 2) / kPreviewLines, lines[static_cast<size_t>(i)].c_str());
+    endPreviewBox(vgc);
+    return 1;
+}
+
+void beginPreviewBox(Vgc* vgc, const Rect& box) {
     FillAttr fill{};
     fill.kind = kFillSolid;
     fill.colour = ColourRecord{255, 255, 255, 0};
@@ -154,8 +161,6 @@ int16_t paintFilePreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32
     text.size = 10000;
     text.colour = ColourRecord{0, 0, 0, 255};
     setTextAttr(vgc, text);
-    for (int32_t i = 0; i <= count && i < kPreviewLines; ++i)
-        drawText(vgc, x, y + (i + 1) * (height - 2) / kPreviewLines, lines[static_cast<size_t>(i)].c_str());
-    setVgcClipRect(vgc, nullptr);
-    return 1;
 }
+
+void endPreviewBox(Vgc* vgc) { setVgcClipRect(vgc, nullptr); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct Rect;
 struct Vgc;
 
 // Fills `lines` with lineLimit texts of at most lineWidth - 1 characters.
@@ -20,3 +21,7 @@ int16_t readFilePreview(const char* path, std::vector<std::string>* lines, int32
 // the generic font at 10 points, 16 lines of 37 characters. 1 when something
 // was drawn.
 int16_t paintFilePreview(const char* path, Vgc* vgc, int32_t x, int32_t y, int32_t width, int32_t height);
+// Readies the context for a preview in the box: white ground, clipped to the
+// box, the generic font at 10 points in black. endPreviewBox lifts the clip.
+void beginPreviewBox(Vgc* vgc, const Rect& box);
+void endPreviewBox(Vgc* vgc);

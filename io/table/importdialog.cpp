@@ -124,24 +124,11 @@ int16_t importDialogCallback(QplForm* form, int16_t id) {
 // up, in the program's generic font at 10 points.
 int paintPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* userData, Rect*) {
     const auto* e = static_cast<const ImportDialogEdit*>(userData);
-    const Rect box{x, y, it->w, it->h};
-    FillAttr fill{};
-    fill.kind = kFillSolid;
-    fill.colour = ColourRecord{255, 255, 255, 0};
-    setFillAttr(vgc, fill);
-    vgc->drawMode = 1;
-    drawRect(vgc, box);
-    setVgcClipRect(vgc, &box);
-    TextAttr text = kDefaultTextAttr;
-    text.fontId = getFontIdByName(0, 2, "*", -1, 0);
-    if (text.fontId <= 0) text.fontId = getFontIdByName(0, 4, "*", -1, 0);
-    text.size = 10000;
-    text.colour = ColourRecord{0, 0, 0, 255};
-    setTextAttr(vgc, text);
+    beginPreviewBox(vgc, Rect{x, y, it->w, it->h});
     const int32_t lineHeight = it->h / kPreviewLines;
     for (int32_t i = 0; i < e->previewCount && i < kPreviewLines; ++i)
         drawText(vgc, x + 2, y + (i + 1) * lineHeight - lineHeight / 4, e->preview[static_cast<size_t>(i)].c_str());
-    setVgcClipRect(vgc, nullptr);
+    endPreviewBox(vgc);
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "io/table/importdialog.h"
 #include "io/table/tableimport.h"
 #include "resources/stringids.h"
+#include "table/filepreview.h"
 #include "table/tabledocument.h"
 
 namespace {
@@ -87,24 +88,11 @@ int16_t sheetChooserCallback(QplForm* form, int16_t id) {
 // 10 points.
 int paintSheetPreview(Vgc* vgc, QplFormItem* it, int32_t x, int32_t y, void* userData, Rect*) {
     const auto* c = static_cast<const SheetChooserEdit*>(userData);
-    const Rect box{x, y, it->w, it->h};
-    FillAttr fill{};
-    fill.kind = kFillSolid;
-    fill.colour = ColourRecord{255, 255, 255, 0};
-    setFillAttr(vgc, fill);
-    vgc->drawMode = 1;
-    drawRect(vgc, box);
-    setVgcClipRect(vgc, &box);
-    TextAttr text = kDefaultTextAttr;
-    text.fontId = getFontIdByName(0, 2, "*", -1, 0);
-    if (text.fontId <= 0) text.fontId = getFontIdByName(0, 4, "*", -1, 0);
-    text.size = 10000;
-    text.colour = ColourRecord{0, 0, 0, 255};
-    setTextAttr(vgc, text);
+    beginPreviewBox(vgc, Rect{x, y, it->w, it->h});
     const int32_t rowHeight = it->h / kSheetPreviewRows;
     for (size_t i = 0; i < c->shown.size() && i < static_cast<size_t>(kSheetPreviewRows); ++i)
         drawText(vgc, x + 2, y + static_cast<int32_t>(i + 1) * rowHeight - rowHeight / 4, c->shown[i].c_str());
-    setVgcClipRect(vgc, nullptr);
+    endPreviewBox(vgc);
     return 1;
 }
 
