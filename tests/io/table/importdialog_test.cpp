@@ -31,8 +31,8 @@ using formsteps::enabled;
 
 namespace item {
 constexpr int16_t formats = 2, comma = 7, ok = 8, cancel = 9, tab = 12, otherChar = 14, other = 15, fixedColumns = 16,
-                  detectTitles = 19, noTitles = 20, roles = 21, skip = 22, link = 33, everySeparator = 34, quoting = 35,
-                  quoteChar = 36;
+                  preview = 18, detectTitles = 19, noTitles = 20, roles = 21, skip = 22, link = 33, everySeparator = 34,
+                  quoting = 35, quoteChar = 36;
 }
 
 // The role options question: what it was handed, answered with Cancel.
@@ -76,6 +76,8 @@ protected:
 
     void SetUp() override {
         TableWindowTest::SetUp();
+        // The preview paints through the screen driver, as the program's start-up sets up.
+        setUserItemContextOps(&kItemContextOps);
         setTableWindowOps(tableImportServices());
         setImportHostOps(&kRecordingHost);
         setImportFormatOps(&kImportFormatOps);
@@ -92,6 +94,7 @@ protected:
         lastImportOptions() = ImportOptions{};
         setImportHostOps(nullptr);
         setImportFormatOps(nullptr);
+        setUserItemContextOps(nullptr);
         TableWindowTest::TearDown();
         installMessageRecorder();
     }
@@ -228,8 +231,10 @@ TEST_F(ImportDialogTest, TheTitleCutsLongNamesAndThePreviewLongLines) {
     const std::string path = dir.write(name, std::string(200, 'a') + "\nzwei\ndrei\nvier\nf\xfcnf\nsechs\n");
     std::string title;
     std::vector<std::string> preview;
+    int32_t previewInk = 0;
     runDialog(path, {[&](QplForm* f) {
                          title = win::windowText(f->frame);
+                         previewInk = formsteps::darkPixels(f, item::preview);
                          preview = editOf(f)->preview;
                          preview.resize(static_cast<size_t>(editOf(f)->previewCount));
                      },
@@ -239,6 +244,7 @@ TEST_F(ImportDialogTest, TheTitleCutsLongNamesAndThePreviewLongLines) {
     ASSERT_EQ(preview.size(), 5u);
     EXPECT_EQ(preview[0], std::string(95, 'a'));
     EXPECT_EQ(preview[4], "f\xfcnf");
+    EXPECT_GT(previewInk, 200) << "the preview shows its lines";
     // A short name stands whole.
     runDialog(dir.write("kurz.txt", "1\n"), {[&](QplForm* f) { title = win::windowText(f->frame); }, pressEsc()});
     EXPECT_EQ(title.substr(0, 24), "Import options: kurz.txt");

@@ -56,6 +56,8 @@ protected:
 
     void SetUp() override {
         TableWindowTest::SetUp();
+        // The grid paints through the screen driver, as the program's start-up sets up.
+        setUserItemContextOps(&kItemContextOps);
         setTableWindowOps(tableImportServices());
         setImportFormatOps(&kImportFormatOps);
         lastImportOptions() = ImportOptions{};
@@ -68,6 +70,7 @@ protected:
     void TearDown() override {
         lastImportOptions() = ImportOptions{};
         setImportFormatOps(nullptr);
+        setUserItemContextOps(nullptr);
         TableWindowTest::TearDown();
         installMessageRecorder();
     }
@@ -122,7 +125,11 @@ TEST_F(SheetChooserTest, AnotherSheetRefillsThePreview) {
                  "Gr\x94\xe1"
                  "e"});
     std::string shownName;
-    run("Zwei", {[&](QplForm* f) { formsteps::clickEntry(f, sheetform::sheets, 2); },
+    int32_t gridInk = 0;
+    run("Zwei", {[&](QplForm* f) {
+                     gridInk = formsteps::darkPixels(f, sheetform::preview);
+                     formsteps::clickEntry(f, sheetform::sheets, 2);
+                 },
                  [&](QplForm* f) { shownName = trimmedItemText(f, sheetform::sheetName); }, pressEsc()});
     ASSERT_EQ(previewCalls.size(), 2u);
     EXPECT_EQ(previewCalls[0].sheet, 1) << "the sheet named first";
@@ -130,6 +137,7 @@ TEST_F(SheetChooserTest, AnotherSheetRefillsThePreview) {
     EXPECT_EQ(shownName, "Gr\x94\xe1"
                          "e");
     EXPECT_EQ(reader.preview[0], "G              |G              |G              |G              |G              |");
+    EXPECT_GT(gridInk, 200) << "the grid shows its cells";
 }
 
 TEST_F(SheetChooserTest, CancelAndASheetWithoutPreviewImportNothing) {

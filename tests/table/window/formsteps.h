@@ -9,6 +9,20 @@
 
 namespace formsteps {
 
+// The pixels of an item, as the desktop shows it now, that are darker than a
+// mid grey: how much text a user-drawn item shows.
+inline int32_t darkPixels(QplForm* f, int16_t item) {
+    win::test::processPending();
+    const win::Bounds r = win::windowRect(formItemWindow(f, item));
+    int32_t dark = 0;
+    for (int32_t y = 0; y < r.top; ++y)
+        for (int32_t x = 0; x < r.right; ++x) {
+            const uint32_t c = win::test::peekDesktopPixel(pointOfItem(f, item, x, y)) & 0xFFFFFF;
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 96) ++dark;
+        }
+    return dark;
+}
+
 inline bool enabled(QplForm* f, int16_t item) { return (f->items[item].state & itemstate::disabled) == 0; }
 inline void click(QplForm* f, int16_t item) { win::test::queueClick(itemCentre(f, item)); }
 
