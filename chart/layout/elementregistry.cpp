@@ -4,27 +4,15 @@
 #include <algorithm>
 
 #include "chart/model/chart.h"
+#include "chart/model/chartpartids.h"
 #include "framework/base/memory.h"
 
 namespace {
 
 constexpr int16_t kRegistryStep = 10;
 
-// The groupSwitches bit and the flag bit of the four switchable part groups.
-struct PartGroup {
-    int16_t id;
-    int16_t switchBit;
-    int32_t flagBit;
-};
-constexpr PartGroup kPartGroups[] = {
-    {20000, 0x02, 0x1000},
-    {22000, 0x04, 0x2000},
-    {23000, 0x08, 0x4000},
-    {23100, 0x10, 0x20000000},
-};
-
-const PartGroup* findPartGroup(int16_t id) {
-    for (const PartGroup& g : kPartGroups)
+const SwitchablePartGroup* findPartGroup(int16_t id) {
+    for (const SwitchablePartGroup& g : kSwitchablePartGroups)
         if (g.id == id) return &g;
     return nullptr;
 }
@@ -57,9 +45,10 @@ int growElementRegistry(Chart* chart, int16_t index) {
 }
 
 void registerElement(Chart* chart, int16_t index, int16_t group, int16_t value, int32_t flags, int16_t parentId) {
-    if (const PartGroup* self = findPartGroup(index); self && !(chart->groupSwitches & self->switchBit)) return;
-    if (const PartGroup* parent = findPartGroup(parentId)) {
-        flags |= parent->flagBit;
+    if (const SwitchablePartGroup* self = findPartGroup(index); self && !(chart->groupSwitches & self->switchBit))
+        return;
+    if (const SwitchablePartGroup* parent = findPartGroup(parentId)) {
+        flags |= parent->partFlag;
         if (!(chart->groupSwitches & parent->switchBit)) parentId = 0;
     }
     if (chart->stateFlags & chartstate::measuring) return;

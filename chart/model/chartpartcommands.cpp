@@ -8,6 +8,7 @@
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartkey.h"
+#include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
@@ -60,19 +61,11 @@ constexpr FixedPanel kFixedPanels[] = {
     {cmd(ids::grapheditor::menuMarker), 0x2},
 };
 
-// The registry groups: the element flag, the group id and its switch bit.
-struct RegistryGroup {
-    int32_t elementFlag;
-    int16_t groupId;
-    int16_t switchBit;
-};
-constexpr RegistryGroup kRegistryGroups[] = {
-    {0x2000, 22000, 0x04},
-    {0x4000, 23000, 0x08},
-    {0x20000000, 23100, 0x10},
-    {0x1000, 20000, 0x02},
-};
-constexpr int32_t kAnyRegistryGroup = 0x1000 | 0x2000 | 0x4000 | 0x20000000;
+constexpr int32_t kAnyRegistryGroup = [] {
+    int32_t flags = 0;
+    for (const SwitchablePartGroup& g : kSwitchablePartGroups) flags |= g.partFlag;
+    return flags;
+}();
 
 QplWindow* windowOf(GraphDocument* document) { return document ? document->frameWindow : nullptr; }
 
@@ -196,8 +189,8 @@ void fillMenu(MenuBuilder& b, GraphDocument* document, GraphElement* element, Ch
         addGroupClassEntries(document, element, b.menu);
         return;
     }
-    for (const RegistryGroup& g : kRegistryGroups) {
-        if ((flags & g.elementFlag) && !(chart->groupSwitches & g.switchBit)) {
+    for (const SwitchablePartGroup& g : kSwitchablePartGroups) {
+        if ((flags & g.partFlag) && !(chart->groupSwitches & g.switchBit)) {
             b.entry(cmd(ids::analysis::partShowAgain));
             break;
         }
@@ -298,9 +291,9 @@ int16_t enablePartGroup(GraphDocument* document, GraphElement* element) {
     const ChartPartElement* part = asChartPart(element);
     if (!chart || !part) return 0;
     PartGroupRequest request{chart, 20000, 0x02};
-    for (const RegistryGroup& g : kRegistryGroups) {
-        if (part->partFlags & g.elementFlag) {
-            request.groupId = g.groupId;
+    for (const SwitchablePartGroup& g : kSwitchablePartGroups) {
+        if (part->partFlags & g.partFlag) {
+            request.groupId = g.id;
             request.switchBit = g.switchBit;
             break;
         }

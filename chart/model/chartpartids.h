@@ -29,6 +29,21 @@ constexpr int16_t secondBox = 23000;     // valueBoxes[1]
 constexpr int16_t separateScale = 23100; // axis 21 drawn as a scale of its own
 } // namespace partid
 
+// The part groups a chart can switch off: the group's id, its bit in
+// Chart::groupSwitches and the flag its part elements carry. The whole chart
+// comes last, so that a part of one of the other groups finds its own first.
+struct SwitchablePartGroup {
+    int16_t id;
+    int16_t switchBit;
+    int32_t partFlag;
+};
+inline constexpr SwitchablePartGroup kSwitchablePartGroups[] = {
+    {partid::legendBox, 0x04, 0x2000},
+    {partid::secondBox, 0x08, 0x4000},
+    {partid::separateScale, 0x10, 0x20000000},
+    {partid::wholeChart, 0x02, 0x1000},
+};
+
 // The axis number 1 to 21 of an axis part (ids 1 to 21, and the ids base + 1
 // to base + 21 of the groups 1 and 3 to 10); 0 for every other id.
 int16_t mapPartIdToAxis(int16_t id);
