@@ -1,5 +1,6 @@
 // The table window's chart commands, and the stand-ins of the kind panels
-// and the template options until the chart dialogs are built.
+// and the template options until the chart dialogs are built, and the
+// curve data command.
 #include "shell/charthooks.h"
 
 #include "automation/pipechartops.h"
@@ -7,6 +8,7 @@
 #include "chart/model/chartdialogops.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
+#include "shell/curvedatachart.h"
 #include "table/window/tablecommandhooks.h"
 
 namespace {
@@ -48,7 +50,9 @@ int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
     *window = nullptr;
     return 1;
 }
-constexpr ChartDialogOps kStandInDialogs{.templateOptionsDialog = confirmTemplateOptions};
+// The curve data tool is the graph editor's own.
+constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPart,
+                                         .templateOptionsDialog = confirmTemplateOptions};
 
 } // namespace
 

@@ -60,6 +60,7 @@
 #include "resources/stringids.h"
 #include "chart/dialogs/linkoptionspanel.h"
 #include "shell/charthooks.h"
+#include "shell/curvedatachart.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
@@ -73,6 +74,7 @@
 #include "shell/settingsfile.h"
 #include "shell/styledialogentries.h"
 #include "graph/editor/graphtableops.h"
+#include "graph/editor/tools/curvedatachartops.h"
 #include "io/table/exportcommand.h"
 #include "io/table/importdialog.h"
 #include "io/table/importformats.h"
@@ -395,6 +397,7 @@ bool startSteps() {
     setExportProgressOps(&kWindowExportProgress);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
+    setCurveDataChartOps(curveDataChartServices());
     installCurveRenderers();
     installChartCompute();
     installChartHooks();
@@ -439,6 +442,7 @@ void endProgram() {
     setGraphClipboardOps(nullptr);
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
+    setCurveDataChartOps(nullptr);
     setTableHostOps(nullptr);
     setTableWindowOps(nullptr);
     setImportFormatOps(nullptr);

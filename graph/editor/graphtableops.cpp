@@ -33,3 +33,17 @@ int16_t sizeGraphTable(TableDocument* table, int32_t lines, int32_t columns) {
     if (!table || !tableOps || !tableOps->sizeTable) return 0;
     return tableOps->sizeTable(table, lines, columns);
 }
+
+int16_t isGraphTableOpen(const TableDocument* table) {
+    if (!table || !tableOps || !tableOps->isTableOpen) return 0;
+    return tableOps->isTableOpen(table);
+}
+
+int16_t deleteGraphTableLines(TableDocument* table, const int32_t* lines, int32_t count) {
+    if (!table || count <= 0 || !tableOps || !tableOps->deleteTableLines) return 0;
+    return tableOps->deleteTableLines(table, lines, count);
+}
+
+void placeGraphTable(TableDocument* table, const Rect& frame) {
+    if (table && tableOps && tableOps->placeTableWindow) tableOps->placeTableWindow(table, &frame);
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+struct Rect;
 struct TableDocument;
 
 // Lines and columns count from 0; line 0 holds the column titles.
@@ -20,6 +21,15 @@ struct GraphTableOps {
     int16_t (*selectTableCells)(TableDocument* table, int32_t line, int32_t column, int32_t lines, int32_t columns);
     // Sizes the table to `lines` lines and `columns` columns. Empty: 0.
     int16_t (*sizeTable)(TableDocument* table, int32_t lines, int32_t columns);
+    // 1 while a table window shows `table` (the pointer is compared, never
+    // followed). Empty: 0.
+    int16_t (*isTableOpen)(const TableDocument* table);
+    // Deletes the lines (ascending) in one edit; the lines below move up.
+    // Empty: 0.
+    int16_t (*deleteTableLines)(TableDocument* table, const int32_t* lines, int32_t count);
+    // Places the table window's frame at `frame` (desktop pixels from the
+    // top left). Empty: the window stays where it opened.
+    void (*placeTableWindow)(TableDocument* table, const Rect* frame);
 };
 
 // Installs `ops` (kept, not copied); null empties every slot.
@@ -31,3 +41,6 @@ int16_t setGraphTableCell(TableDocument* table, int32_t line, int32_t column, co
 int16_t setGraphTableRole(TableDocument* table, int32_t column, int16_t role);
 int16_t selectGraphTableCells(TableDocument* table, int32_t line, int32_t column, int32_t lines, int32_t columns);
 int16_t sizeGraphTable(TableDocument* table, int32_t lines, int32_t columns);
+int16_t isGraphTableOpen(const TableDocument* table);
+int16_t deleteGraphTableLines(TableDocument* table, const int32_t* lines, int32_t count);
+void placeGraphTable(TableDocument* table, const Rect& frame);

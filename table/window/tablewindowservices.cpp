@@ -10,6 +10,7 @@
 #include "graph/editor/graphtableops.h"
 #include "graph/editor/graphwindow.h"
 #include "table/columnroles.h"
+#include "table/linesetdeletion.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
@@ -106,6 +107,25 @@ int16_t sizeGraphTableTo(TableDocument* table, int32_t lines, int32_t columns) {
     return resizeTableWindow(table, lines, columns);
 }
 
+int16_t isGraphTableShown(const TableDocument* table) {
+    for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w))
+        if (tableDocumentOf(w) == table) return 1;
+    return 0;
+}
+
+int16_t deleteGraphTableLineSet(TableDocument* table, const int32_t* lines, int32_t count) {
+    const int16_t done = deleteLineSet(table, lines, count);
+    requestScrollRangeUpdate(table);
+    return done;
+}
+
+void placeGraphTableFrame(TableDocument* table, const Rect* frame) {
+    if (!table->window) return;
+    Rect client{};
+    calcFrameRect(table->window, frame, &client, 1);
+    setWindowRect(table->window, &client);
+}
+
 const TableWindowOps kWindowServices{
     // invalidate, areaRect, updateScrollRange, measureMarkup and relayout
     // belong to the table view (fillTableViewOps).
@@ -136,6 +156,9 @@ const GraphTableOps kGraphTableServices{
     .setColumnRole = setGraphTableColumnRole,
     .selectTableCells = selectGraphTableBlock,
     .sizeTable = sizeGraphTableTo,
+    .isTableOpen = isGraphTableShown,
+    .deleteTableLines = deleteGraphTableLineSet,
+    .placeTableWindow = placeGraphTableFrame,
 };
 
 int16_t openTableFromShell(const char* path) { return openTableWindow(path, "", 0, 0) ? 1 : 0; }

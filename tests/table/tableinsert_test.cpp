@@ -9,6 +9,7 @@
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
+#include "table/linesetdeletion.h"
 #include "table/tableinsert.h"
 #include "table/tableundo.h"
 #include "tablefixture.h"
@@ -246,5 +247,45 @@ TEST_F(InsertDeleteTest, ALineInsertedAtTheTopOfALargeTableStaysLinear) {
     EXPECT_EQ(doc->lineCount, kLines + 1);
     EXPECT_STREQ(getCellText(doc, 1, 2), "");
     EXPECT_STREQ(getCellText(doc, kLines, 3), "12.5");
+    EXPECT_LT(seconds, 60.0);
+}
+
+// A set of scattered lines goes in one edit: the kept lines close up in
+// their order, the end of the table is emptied and chosen.
+TEST_F(InsertDeleteTest, ScatteredLinesAreDeletedInOneStep) {
+    fill(doc, 10, 3);
+    const std::string before = snapshot();
+    const int32_t lines[] = {2, 5, 6, 9, 14}; // 14 lies beyond the table
+    ASSERT_EQ(deleteLineSet(doc, lines, 5), 1);
+    EXPECT_EQ(doc->lineCount, 10);
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(origins(doc, c, 0, 9), "0 1 3 4 7 8 - - - -");
+    EXPECT_EQ(chosen(doc, 0, 9), "0110101111");
+    expectOneUndoStep(ids::table::macro, before, 10, 3);
+    // Unordered, repeated or empty sets change nothing.
+    const std::string after = snapshot();
+    const int32_t unordered[] = {4, 3};
+    const int32_t repeated[] = {3, 3};
+    const int32_t header[] = {0, 3};
+    EXPECT_EQ(deleteLineSet(doc, unordered, 2), 0);
+    EXPECT_EQ(deleteLineSet(doc, repeated, 2), 0);
+    EXPECT_EQ(deleteLineSet(doc, header, 2), 0);
+    EXPECT_EQ(deleteLineSet(doc, unordered, 0), 0);
+    EXPECT_EQ(snapshot(), after);
+}
+
+TEST_F(InsertDeleteTest, DeletingEverySecondLineOfALargeTableStaysLinear) {
+    constexpr int32_t kLines = 200000;
+    ASSERT_EQ(resizeTable(doc, kLines, 3), 1);
+    for (int32_t l = 0; l < kLines; ++l)
+        for (int32_t c = 0; c < 3; ++c)
+            putCellText(doc, l, c, std::to_string(l).c_str(), static_cast<int32_t>(std::to_string(l).size()));
+    std::vector<int32_t> odd;
+    for (int32_t l = 1; l < kLines; l += 2) odd.push_back(l);
+    const double start = testsupport::processCpuSeconds();
+    ASSERT_EQ(deleteLineSet(doc, odd.data(), static_cast<int32_t>(odd.size())), 1);
+    const double seconds = testsupport::processCpuSeconds() - start;
+    EXPECT_STREQ(getCellText(doc, 1, 2), "2");
+    EXPECT_STREQ(getCellText(doc, kLines / 2 - 1, 0), "199998");
+    EXPECT_STREQ(getCellText(doc, kLines / 2, 0), "");
     EXPECT_LT(seconds, 60.0);
 }

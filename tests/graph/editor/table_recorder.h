@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/rect.h"
 #include "graph/editor/graphtableops.h"
 
 struct TableRecorder {
@@ -17,6 +18,8 @@ struct TableRecorder {
     std::map<int32_t, int16_t> roles;
     int32_t selLine = -1, selColumn = -1, selLines = 0, selColumns = 0;
     int32_t sizedLines = -1, sizedColumns = -1;
+    std::vector<std::vector<int32_t>> deletions; // the line sets deleted, one edit each
+    Rect placed{-1, -1, -1, -1};                 // where the window was placed
     // The text of a cell, "" when none was written.
     std::string at(int32_t line, int32_t column) const {
         const auto it = cells.find({line, column});
@@ -64,10 +67,34 @@ inline int16_t size(TableDocument*, int32_t lines, int32_t columns) {
     recordedTables().sizedColumns = columns;
     return 1;
 }
+inline int16_t isOpen(const TableDocument*) { return recordedTables().gone ? 0 : 1; }
+// The lines below each deleted one move up, as the table does it.
+inline int16_t deleteLines(TableDocument*, const int32_t* lines, int32_t count) {
+    TableRecorder& t = recordedTables();
+    if (t.gone) return 0;
+    const std::vector<int32_t> deleted(lines, lines + count);
+    t.deletions.push_back(deleted);
+    std::map<std::pair<int32_t, int32_t>, std::string> moved;
+    for (const auto& [at, text] : t.cells) {
+        int32_t below = 0;
+        bool gone = false;
+        for (int32_t l : deleted) {
+            if (l == at.first) gone = true;
+            if (l < at.first) ++below;
+        }
+        if (!gone) moved[{at.first - below, at.second}] = text;
+    }
+    t.cells = moved;
+    return 1;
+}
+inline void place(TableDocument*, const Rect* frame) { recordedTables().placed = *frame; }
 } // namespace tablerecorder
 
 inline constexpr GraphTableOps kTableRecorder{.openTableWindow = tablerecorder::open,
                                               .setTableCell = tablerecorder::cell,
                                               .setColumnRole = tablerecorder::role,
                                               .selectTableCells = tablerecorder::select,
-                                              .sizeTable = tablerecorder::size};
+                                              .sizeTable = tablerecorder::size,
+                                              .isTableOpen = tablerecorder::isOpen,
+                                              .deleteTableLines = tablerecorder::deleteLines,
+                                              .placeTableWindow = tablerecorder::place};
