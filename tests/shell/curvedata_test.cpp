@@ -28,9 +28,11 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
+#include "graphics/vgc.h"
 #include "graph/editor/tools/curvedatachartops.h"
 #include "graph/editor/tools/curvedatastate.h"
 #include "graph/editor/tools/curvedatatool.h"
+#include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "resources/stringids.h"
 #include "shell/startup.h"
@@ -201,6 +203,7 @@ protected:
 
 TEST_F(CurveDataScenario, TheTableHoldsTheRowsWithBothValuesAndHandlesSitOnTheDrawnPoints) {
     const int32_t tablesBefore = countTableWindows();
+    ASSERT_EQ(chart->dataStore.rows, 8) << "the row with the empty cell is in the chart";
     ASSERT_EQ(runCurveDataCommand(), 1);
     ASSERT_NE(tool(), nullptr);
     EXPECT_EQ(countTableWindows(), tablesBefore + 1);
@@ -237,7 +240,7 @@ TEST_F(CurveDataScenario, ADraggedPointsCellsMapBackToItsPosition) {
     const Point to{from.x + 30 * static_cast<int32_t>(pixel), from.y - 20 * static_cast<int32_t>(pixel)};
     drag(from, to);
     ASSERT_NE(tool(), nullptr);
-    const CurvePoint& moved = tool()->points[3];
+    const CurvePoint moved = tool()->points[3];
     EXPECT_NE(moved.x, start.x);
     EXPECT_LE(std::hypot(double(moved.x) - to.x, double(moved.y) - to.y), 2 * pixel) << "follows the pointer";
     const Point back = pointOfLine(4);

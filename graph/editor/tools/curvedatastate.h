@@ -52,6 +52,7 @@ struct CurveDataState {
     int32_t firstColumn = 1, secondColumn = 2;
     int16_t edge = frameedge::none;
     int16_t exchanged = 0;
+    Point dragFrom{}; // the pointer's page point when the drag last moved the points
 };
 
 // Whether point i is shown as a handle (holds data, first value in range).

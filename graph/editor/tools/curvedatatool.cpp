@@ -162,6 +162,7 @@ void pressSelect(QplWindow* view, CurveDataState& s, const QplMouseEvent* ev) {
         });
         s.clickPending = 1;
         s.dragging = 1;
+        s.dragFrom = p;
         return;
     }
     const int16_t edge = hitFrameEdge(s, p);
@@ -226,11 +227,14 @@ bool moveWithMarks(CurveDataState& s, int32_t dx, int32_t dy) {
     return written != 0;
 }
 
+// The selected points follow the pointer's movement since the press (a
+// move that does not move the pointer moves nothing).
 void dragPoints(QplWindow* view, CurveDataState& s, const QplMouseEvent* ev) {
     if (s.hit < 0) return;
     const Point p = pointerPoint(s, ev->x, ev->y);
-    const int32_t dx = p.x - s.points[s.hit].x, dy = p.y - s.points[s.hit].y;
+    const int32_t dx = p.x - s.dragFrom.x, dy = p.y - s.dragFrom.y;
     if (dx == 0 && dy == 0) return;
+    s.dragFrom = p;
     s.clickPending = 0;
     if (!moveWithMarks(s, dx, dy)) endWithPointer(view);
 }

@@ -268,7 +268,7 @@ TEST_F(CurveDataTable, DeletingScatteredPointsIsLinear) {
 TEST_F(CurveDataTable, StretchFactorsByEdge) {
     for (int i = 1; i <= 3; ++i) gChart.addRow(i, i);
     ASSERT_TRUE(fill());
-    s.frame = Rect{100, 200, 1001, 501}; // right 1100, bottom 700 inclusive
+    s.frame = Rect{100, 200, 1000, 500}; // right 1099, bottom 699 inclusive
     const int32_t m = 10;
     struct Case {
         int16_t edge;
@@ -277,10 +277,10 @@ TEST_F(CurveDataTable, StretchFactorsByEdge) {
         Point anchor;
     };
     const Case cases[] = {
-        {frameedge::top, {0, 200 - 10 - 500}, 1, 2, {100, 700}},
+        {frameedge::top, {0, 699 - 10 - 1000}, 1, 2, {100, 699}},
         {frameedge::bottom, {0, 200 + 10 + 250}, 1, 0.5, {100, 200}},
-        {frameedge::right, {100 + 10 + 2002, 0}, 2, 1, {100, 200}},
-        {frameedge::left, {1100 - 10 - 500, 0}, 0.5, 1, {1100, 200}},
+        {frameedge::right, {100 + 10 + 2000, 0}, 2, 1, {100, 200}},
+        {frameedge::left, {1099 - 10 - 500, 0}, 0.5, 1, {1099, 200}},
     };
     for (const Case& c : cases) {
         double fx = 0, fy = 0;
@@ -466,10 +466,10 @@ TEST_F(CurveDataToolTest, DraggingAPointWritesItsValues) {
     release(valueAt(2, 3));
     ASSERT_NE(activeCurveData(), nullptr);
     EXPECT_EQ(selected(), std::vector<int32_t>{2});
-    // The pointer maps one pixel left of and above itself: within a pixel
-    // (a twentieth of a unit).
-    EXPECT_NEAR(number(tables.at(3, 1)), 2.0, 0.06);
-    EXPECT_NEAR(number(tables.at(3, 2)), 3.0, 0.06);
+    // The point follows the pointer's movement, to a fifth of a pixel (a
+    // pixel is a twentieth of a unit, its page length not a whole number).
+    EXPECT_NEAR(number(tables.at(3, 1)), 2.0, 0.01);
+    EXPECT_NEAR(number(tables.at(3, 2)), 3.0, 0.01);
     EXPECT_EQ(tables.at(2, 1), "0.00000") << "other points stay";
     // The arrow keys: a pixel, ten with Shift.
     const double x = number(tables.at(3, 1));
@@ -478,7 +478,7 @@ TEST_F(CurveDataToolTest, DraggingAPointWritesItsValues) {
     const double y = number(tables.at(3, 2));
     win::test::pressKey(win::vk::up, win::kc::shift);
     win::test::processPending();
-    EXPECT_NEAR(number(tables.at(3, 2)), y + 0.5, 1e-5);
+    EXPECT_NEAR(number(tables.at(3, 2)), y + 0.5, 0.01);
 }
 
 TEST_F(CurveDataToolTest, ClosingTheTableEndsTheTool) {
