@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisconversion.h"
@@ -11,9 +12,11 @@
 #include "chart/model/chartframes.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/drawingcoord.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "graph/editor/tools/curvedatachartops.h"
 #include "graph/editor/tools/curvedatatool.h"
+#include "text/markuptag.h"
 
 namespace {
 
