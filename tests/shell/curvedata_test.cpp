@@ -258,7 +258,7 @@ TEST_F(CurveDataScenario, ADraggedPointsCellsMapBackToItsPosition) {
 }
 
 // Disabled until the recomputed chart keeps its log axis (its autoscale
-// resets the transform here): see the report of this branch.
+// resets the transform of this chart to linear).
 TEST_F(CurveDataScenario, DISABLED_OnALogAxisEqualPixelMovesChangeTheValueByOneFactor) {
     chart->axes[3].scaleTransform = 3;
     chart->stateFlags |= chartstate::zeroNotInRange; // the autoscale stays above 0
