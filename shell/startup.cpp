@@ -24,6 +24,7 @@
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartpartfill.h"
+#include "chart/3d/plotzoomfill.h"
 #include "chart/model/chartclones.h"
 #include "chart/model/chartcommands.h"
 #include "graph/editor/chartpartops.h"
@@ -411,6 +412,7 @@ bool startSteps() {
     installGraphFileCharts();
     installChartPartOps();
     installChartHooks();
+    installPlotZoomChartOps();
     tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
@@ -449,6 +451,7 @@ void endProgram() {
     setGraphChartOps(nullptr);
     setChartPartOps(nullptr);
     removeChartHooks();
+    removePlotZoomChartOps();
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
