@@ -167,6 +167,8 @@ void graphPointerMove(QplWindow* view, const QplMouseEvent* e) {
     }
     (void)kMagnifierPointer;
     setPointer(shape);
+    const ToolStartOps* later = getToolStartOps();
+    if (later && later->showChartValues && later->showChartValues(view, e)) return;
     showPointerPosition(d, p.x, p.y, 0);
 }
 

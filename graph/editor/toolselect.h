@@ -7,6 +7,7 @@
 
 struct GraphDocument;
 struct QplForm;
+struct QplMouseEvent;
 struct QplWindow;
 
 // GraphTool numbers (the document's `tool`); 0 is never stored.
@@ -49,6 +50,10 @@ struct ToolStartOps {
     void (*startPlotZoom)(GraphDocument* document, int32_t deviceX, int32_t deviceY);
     // A press or context gesture in the view with the pipette tool.
     void (*startPipette)(GraphDocument* document, int16_t clickFlags, int32_t deviceX, int32_t deviceY);
+    // A pointer move in the view before its page position is shown: 1 when
+    // the slot showed something else in the status field (the chart value
+    // display), 0 to show the position.
+    int16_t (*showChartValues)(QplWindow* view, const QplMouseEvent* event);
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setToolStartOps(const ToolStartOps* ops);

@@ -22,6 +22,7 @@
 #include "graph/editor/tools/textdialogs.h"
 #include "graph/editor/tools/texttool.h"
 #include "graph/editor/tools/pipette.h"
+#include "graph/editor/tools/plotzoom.h"
 #include "graph/editor/tools/zoomrect.h"
 #include "graph/model/element.h"
 #include "graph/model/elements/elementkinds.h"
@@ -88,7 +89,9 @@ constexpr ToolStartOps kToolStartOps{
     .startSnapMoveTool = startSnapMoveTool,
     .startDigitizerTool = startDigitizerTool,
     .startZoomRectangle = startZoomRectangle,
+    .startPlotZoom = startPlotZoom,
     .startPipette = pipettePress,
+    .showChartValues = showChartValues,
 };
 
 } // namespace
