@@ -186,7 +186,8 @@ int16_t createChart(QplWindow* table, int16_t kind) {
         }
     }
     if (!chosen) {
-        d->undoEnabled = 0;
+        // The window keeps its undo switch: the chart's arrival is the new
+        // window's first undo step, so that undoing it leaves an empty page.
         fillAndCompute(request);
         return 1;
     }

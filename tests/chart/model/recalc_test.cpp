@@ -1,7 +1,8 @@
 // The recalculation jobs: charts recomputed in list order, failures, the
 // errors reported after the list, the part elements replaced and the area
 // repainted. The computation and the part elements are those of the world
-// (recalc_world.h).
+// (recalc_world.h): the recorder's here, the program's in the chart_3d
+// tests, which build this file again.
 #include <gtest/gtest.h>
 
 #include "chart/model/chart.h"
@@ -101,13 +102,16 @@ TEST(RecalcJob, ExistingChartFailingTheColumnCheckStaysWithoutParts) {
     Chart* chart = world.newChart(1, 2, "placed");
     world.placeChart(chart, kOldBounds);
     world.script(chart, {.columnsFail = true});
+    const int32_t rows = chart->dataStore.rows;
+    const Rect drawn = world.boundsOf(chart);
+    ASSERT_GT(drawn.w, 0);
     updateCharts(world.window(), chart, nullptr, nullptr, 1);
     EXPECT_FALSE(isReleased(chart));
     EXPECT_FALSE(world.hasElements(chart));
-    EXPECT_EQ(chart->dataStore.rows, 10);
+    EXPECT_EQ(chart->dataStore.rows, rows);
     // The old drawing's area is repainted.
     ASSERT_EQ(world.repainted().size(), 1u);
-    EXPECT_EQ(world.repainted()[0].w, 1000);
+    EXPECT_EQ(world.repainted()[0].w, drawn.w);
 }
 
 TEST(RecalcJob, ChartReleasedAfterItsFirstComputationLeavesTheList) {
@@ -173,21 +177,27 @@ TEST(RecalcJob, RepaintsTheUnionOfOldAndNewBounds) {
     Chart* b = world.newChart(1, 2, "B");
     world.placeChart(a, Rect{0, 0, 100, 100});
     world.placeChart(b, Rect{1000, 1000, 10, 10});
+    // The recorder draws them elsewhere afterwards; the real computation
+    // where its layout puts them.
     world.script(a, {.newBounds = Rect{50, 50, 200, 200}});
     world.script(b, {.newBounds = Rect{-40, 500, 10, 10}});
+    Rect expected = world.boundsOf(a);
+    unionRect(&expected, expected, world.boundsOf(b));
 
     DynArray list;
     initArray(&list, sizeof(Chart*));
     for (Chart* chart : {a, b}) appendArrayItem(&list, &chart);
     updateCharts(world.window(), nullptr, &list, nullptr, 1);
     freeArray(&list);
+    unionRect(&expected, expected, world.boundsOf(a));
+    unionRect(&expected, expected, world.boundsOf(b));
 
     ASSERT_EQ(world.repainted().size(), 1u);
     const Rect r = world.repainted()[0];
-    EXPECT_EQ(r.x, -40);
-    EXPECT_EQ(r.y, 0);
-    EXPECT_EQ(r.x + r.w, 1010);
-    EXPECT_EQ(r.y + r.h, 1010);
+    EXPECT_EQ(r.x, expected.x);
+    EXPECT_EQ(r.y, expected.y);
+    EXPECT_EQ(r.x + r.w, expected.x + expected.w);
+    EXPECT_EQ(r.y + r.h, expected.y + expected.h);
 }
 
 TEST(RecalcJob, NewPartsTakeThePlaceAndGroupOfTheOld) {
@@ -195,10 +205,13 @@ TEST(RecalcJob, NewPartsTakeThePlaceAndGroupOfTheOld) {
     Chart* chart = world.newChart(1, 2, "A");
     world.placeChart(chart, kOldBounds);
     world.setPartPosition(chart, 7, 3);
+    const RecalcWorld::Place before = world.placeOf(chart);
+    EXPECT_EQ(before.position, 7);
+    EXPECT_GT(before.group, 0);
     updateCharts(world.window(), chart, nullptr, nullptr, 1);
     ASSERT_EQ(world.built().size(), 1u);
-    EXPECT_EQ(world.built()[0].position, 7);
-    EXPECT_EQ(world.built()[0].group, 3);
+    EXPECT_EQ(world.built()[0].position, before.position);
+    EXPECT_EQ(world.built()[0].group, before.group);
 }
 
 // The completion record's call, as the test sees it.

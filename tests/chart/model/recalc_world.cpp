@@ -89,7 +89,7 @@ RecalcWorld::RecalcWorld() {
     static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
     (void)libraryOpen;
     current = this;
-    initArray(&document_.charts, sizeof(Chart*));
+    initArray(&document_->charts, sizeof(Chart*));
     setChartComputeOps(&kRecorder);
     clearShownMessages();
 }
@@ -98,7 +98,7 @@ RecalcWorld::~RecalcWorld() {
     setChartComputeOps(nullptr);
     for (Entry& e : entries_)
         if (e.alive) destroyChart(e.chart);
-    freeArray(&document_.charts);
+    freeArray(&document_->charts);
     current = nullptr;
 }
 
@@ -115,7 +115,7 @@ Chart* RecalcWorld::newChart(int16_t kind, int16_t subtype, const std::string& n
 }
 
 void RecalcWorld::placeChart(Chart* chart, const Rect& bounds) {
-    appendArrayItem(&document_.charts, &chart);
+    appendArrayItem(&document_->charts, &chart);
     chart->previousStateFlags = chart->stateFlags;
     chart->previousKindFlags = chart->kindFlags;
     chart->previousSubtype = chart->subtype;
@@ -126,7 +126,7 @@ void RecalcWorld::placeChart(Chart* chart, const Rect& bounds) {
 }
 
 void RecalcWorld::addReadChart(Chart* chart) {
-    appendArrayItem(&document_.charts, &chart);
+    appendArrayItem(&document_->charts, &chart);
     chart->previousStateFlags = 0;
 }
 
@@ -141,6 +141,18 @@ bool RecalcWorld::hasElements(const Chart* chart) const {
     for (const Entry& e : entries_)
         if (e.chart == chart) return e.hasElements;
     return false;
+}
+
+Rect RecalcWorld::boundsOf(const Chart* chart) const {
+    for (const Entry& e : entries_)
+        if (e.chart == chart && e.hasElements) return e.bounds;
+    return kNoRect;
+}
+
+RecalcWorld::Place RecalcWorld::placeOf(const Chart* chart) const {
+    for (const Entry& e : entries_)
+        if (e.chart == chart) return {e.position, e.group};
+    return {0, 0};
 }
 
 void RecalcWorld::setPartPosition(Chart* chart, int32_t position, int16_t group) {

@@ -1,8 +1,9 @@
-// The world the recalculation job tests run in: a graph document whose
-// chart-part elements, element builder and computation are stood in by a
-// recorder of ChartComputeOps. The tests use only this interface, so that a
-// variant with the real computation, emission and chart-part elements can
-// take this file's place and run the same tests.
+// The world the recalculation job tests run in. Two worlds implement it and
+// the tests run in both: recalc_world.cpp, a graph document whose chart-part
+// elements, element builder and computation are stood in by a recorder of
+// ChartComputeOps, and tests/chart/3d/real_recalc_world.cpp, a graph window
+// with the program's computation, emission and chart-part elements, where a
+// script injects its outcome around the real calls.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,6 +11,15 @@
 
 #include "framework/base/rect.h"
 #include "graph/model/graphdocument.h"
+
+// In the program's world the suites take names of their own, so that both
+// runs are told apart.
+#if defined(QAVO_REAL_RECALC_WORLD)
+#define RecalcJob RealWorldRecalcJob
+#define ChangeKind RealWorldChangeKind
+#define ChangeKindWithoutDialogs RealWorldChangeKindWithoutDialogs
+#define FreeChartParts RealWorldFreeChartParts
+#endif
 
 struct Chart;
 struct QplWindow;
@@ -31,21 +41,24 @@ public:
     RecalcWorld& operator=(const RecalcWorld&) = delete;
 
     QplWindow* window() const;
-    GraphDocument* document() { return &document_; }
+    GraphDocument* document() { return document_; }
 
-    // A fresh chart of a kind with a data store of rows x columns, in no
-    // document (as chart creation hands it to the recalculation).
+    // A fresh chart of a kind with a data store, in no document (as chart
+    // creation hands it to the recalculation).
     Chart* newChart(int16_t kind, int16_t subtype, const std::string& name);
     // Places the chart in the document as computed before, with part
-    // elements covering `bounds`.
+    // elements covering `bounds` (the recorder's; the real world's elements
+    // cover what the computation gives, boundsOf tells).
     void placeChart(Chart* chart, const Rect& bounds);
     // Puts the chart in the document's chart list as read from a file:
     // never computed, no part elements.
     void addReadChart(Chart* chart);
     void script(Chart* chart, const ChartScript& script);
 
-    // Whether the chart has part elements now, and their bounds.
+    // Whether the chart has part elements now, and their bounds (empty
+    // without elements).
     bool hasElements(const Chart* chart) const;
+    Rect boundsOf(const Chart* chart) const;
     // The names of the charts computed (makeDiagram) in order.
     std::vector<std::string> computed() const { return computed_; }
     // The areas repainted.
@@ -57,8 +70,15 @@ public:
         int16_t group;
     };
     std::vector<Built> built() const { return built_; }
-    // Sets the list position and enclosing group of a placed chart's parts.
+    // Sets the list position and enclosing group of a placed chart's parts
+    // (the real world puts other elements before them and a group around
+    // them; its group number is the registry's), and where they are now.
     void setPartPosition(Chart* chart, int32_t position, int16_t group);
+    struct Place {
+        int32_t position;
+        int16_t group;
+    };
+    Place placeOf(const Chart* chart) const;
     // Forgets a chart the recalculation released (it must not be touched).
     void forget(Chart* chart);
     // The recorder's own bookkeeping, for its ops.
@@ -80,8 +100,11 @@ public:
     void (*duringComputation)(RecalcWorld* world, Chart* chart) = nullptr;
 
 private:
-    GraphDocument document_{};
+    GraphDocument ownDocument_{};
+    GraphDocument* document_ = &ownDocument_;
     std::vector<Entry> entries_;
+    struct Host;
+    Host* host_ = nullptr; // the real world's windows; null in the recorder
 };
 
 // Whether the record's memory was released (freed blocks stay poisoned in

@@ -1,0 +1,204 @@
+// The road of a line chart through the started program, as a user takes it:
+// a table file with two columns opened through the file dialog, both
+// columns selected by their titles, the line chart command (the kind
+// panel's double confirms), the new graph window's view; saving it as a
+// graph file through the file dialog and opening that again; undo and redo
+// of the creation. Shared by the headless run and the run on an X server.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "chart/model/chart.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/kindsetup.h"
+#include "framework/base/dynarray.h"
+#include "framework/windows/canvas.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "shell/programsettings.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/window/tablehints.h"
+#include "table/window/tableopen.h"
+#include "table/window/tableview.h"
+#include "tests/support/filedialogscript.h"
+#include "tests/support/screenpicture.h"
+
+namespace chartscenario {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kOpenCommand = 24;       // main window: Open
+constexpr int16_t kSaveAsCommand = 28;     // graph window: Save As
+constexpr int16_t kUndoCommand = 51;       // graph window: Undo
+constexpr int16_t kRedoCommand = 52;       // graph window: Redo
+constexpr int16_t kLineChartCommand = 139; // table window: line chart
+constexpr int32_t kLines = 12;
+
+// The kind panel's double: confirms without choosing a window.
+inline int16_t confirmKindPanel(KindPanelRequest*) { return 1; }
+constexpr KindPanelOps kConfirmingPanel{.runKindPanel = confirmKindPanel};
+
+inline bool isGraphFrame(const QplWindow* w) { return w->type == qpltype::document && w->kindCode == kGraphWindowKind; }
+inline bool isTableWindow(const QplWindow* w) {
+    return w->type == qpltype::document && w->kindCode == kTableWindowKind;
+}
+
+// The window of the kind opened last, or null.
+inline QplWindow* lastWindow(bool (*kind)(const QplWindow*)) {
+    QplWindow* found = nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (kind(w)) found = w;
+    return found;
+}
+inline int32_t countWindowsOf(bool (*kind)(const QplWindow*)) {
+    int32_t n = 0;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (kind(w)) ++n;
+    return n;
+}
+
+// The view of a graph window as the screen shows it.
+inline screenpicture::Picture viewPicture(QplWindow* frame) {
+    win::test::processPending();
+    QplWindow* view = graphDocumentOf(frame)->viewWindow;
+    return screenpicture::clientPicture(view->clientHwnd, view->client.w, view->client.h);
+}
+
+class ChartScenario : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-chartroad-" + std::to_string(std::random_device{}()));
+    bool started = false;
+
+    void SetUp() override {
+        fs::create_directories(dir / "config");
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ASSERT_EQ(startProgram(), 1);
+        started = true;
+        // No texts of the system (file name, date, time) on new pages; the
+        // hints of the first click in graph and table windows were seen.
+        programSettings.fileNameText = programSettings.dateText = programSettings.timeText = 0;
+        graphPreferences().preferenceFlags |= kHintsShown | kTableHintsShown;
+        graphPreferences().undoOn = 1;
+        resetKindChoices();
+        setKindPanelOps(&kConfirmingPanel);
+        std::snprintf(programSettings.lastOpenDir, sizeof programSettings.lastOpenDir, "%s", dir.c_str());
+    }
+    void TearDown() override {
+        if (started) {
+            closeDocumentWindows();
+            setKindPanelOps(nullptr);
+            endProgram();
+        }
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // Every document window closed without the question about changes; a
+    // graph document's charts go first.
+    static void closeDocumentWindows() {
+        for (QplWindow* w = lastWindow(isGraphFrame); w; w = lastWindow(isGraphFrame)) {
+            if (GraphDocument* d = graphDocumentOf(w)) {
+                d->modified = 0;
+                while (d->charts.count > 0) {
+                    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                    deleteArrayItem(&d->charts, d->charts.count - 1);
+                    freeChartParts(nullptr, chart, chartparts::unplaced);
+                }
+            }
+            destroyWindow(w);
+            win::test::processPending();
+        }
+        for (QplWindow* w = lastWindow(isTableWindow); w; w = lastWindow(isTableWindow)) {
+            if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+            destroyWindow(w);
+            win::test::processPending();
+        }
+    }
+
+    // A table file of two titled columns, X and Y, written by the program.
+    std::string writeTwoColumnTable(const std::string& name) {
+        const std::string path = (dir / name).string();
+        TableDocument* doc = newTableDocument();
+        EXPECT_NE(doc, nullptr);
+        if (!doc) return path;
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "H\x94he", 0); // code page 850
+        for (int32_t line = 1; line <= kLines; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string((line - 6) * (line - 6)).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        EXPECT_EQ(writeTableFile(doc, path.c_str()), 1);
+        deleteTableDocument(doc);
+        return path;
+    }
+
+    // The main window's Open command with `name` typed into its dialog.
+    static void openThroughDialog(const std::string& name) {
+        QplWindow* main = getMainWindow();
+        const int dialogs = runWithFileDialogs([&] { sendWindowMessage(main, qplmsg::command, kOpenCommand, 0); },
+                                               {typeFileName(name)});
+        EXPECT_EQ(dialogs, 1);
+        win::test::processPending();
+    }
+
+    // A click of button 1 at a point of the desktop (y up), with Shift when
+    // asked; the input goes in where the presenter takes it.
+    virtual void clickAt(win::Point at, bool shift) {
+        win::test::click(at, 1, shift ? win::kc::shift : 0);
+        win::test::processPending();
+    }
+
+    // Clicks the title band of the first column and Shift-clicks the second's.
+    void selectBothColumns(QplWindow* table) {
+        TableDocument* doc = tableDocumentOf(table);
+        const int32_t band = doc->roleLineTop + doc->unitHeight + doc->unitHeight / 2;
+        auto titleOf = [&](int32_t column) {
+            const Rect r = cellRect(table, 0, column);
+            return win::test::toDesktop(table->clientHwnd, {r.x + r.w / 2, table->client.h - 1 - band});
+        };
+        clickAt(titleOf(1), false);
+        clickAt(titleOf(2), true);
+    }
+
+    // The whole road up to the new graph window: null when it did not come.
+    QplWindow* makeLineChartFromTableFile() {
+        writeTwoColumnTable("ZWEI.QTF");
+        openThroughDialog("ZWEI.QTF");
+        QplWindow* table = lastWindow(isTableWindow);
+        EXPECT_NE(table, nullptr) << "the table opened";
+        if (!table) return nullptr;
+        selectBothColumns(table);
+        const TableDocument* doc = tableDocumentOf(table);
+        EXPECT_EQ(doc->selColumn1, 1);
+        EXPECT_EQ(doc->selColumn2, 2);
+        EXPECT_EQ(doc->selLine1, 0) << "whole columns, titles too";
+        EXPECT_GE(doc->selLine2, kLines);
+        const int32_t graphs = countWindowsOf(isGraphFrame);
+        sendWindowMessage(table, qplmsg::command, kLineChartCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(countWindowsOf(isGraphFrame), graphs + 1) << "a new graph window";
+        QplWindow* frame = lastWindow(isGraphFrame);
+        if (!frame || countWindowsOf(isGraphFrame) != graphs + 1) return nullptr;
+        return frame;
+    }
+};
+
+inline std::string goldenPath() { return std::string(QAVO_FIXTURES) + "/graph/linechart_view.png"; }
+
+} // namespace chartscenario
