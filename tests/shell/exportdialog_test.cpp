@@ -27,6 +27,7 @@
 #include "graph/model/graphprefs.h"
 #include "graphics/styleentry.h"
 #include "io/graphics/exportdialog.h"
+#include "io/graphics/exportformats.h"
 #include "platform/win/controls.h"
 #include "platform/win/messages.h"
 #include "resources/stringids.h"
@@ -368,4 +369,45 @@ TEST_F(GraphExport, ABatchOfThreeWithOneMissingReportsItWritesTwoAndLeavesNoWind
     EXPECT_EQ(written(), (std::vector<std::string>{"drei.PLT", "eins.PLT"}));
     EXPECT_EQ(countGraphFrames(), framesBefore);
     EXPECT_STREQ(graphExportOptions().extension, "PLT");
+}
+
+TEST_F(GraphExport, EachExtensionReachesItsRendererWithWhatTheOptionsSay) {
+    drawRectangle(20000, 20000);
+    struct Case {
+        const char* extension;
+        uint32_t flags;
+        int16_t result;
+        const char* kind; // "" none
+        std::vector<long> values;
+        const char* file;
+    };
+    const uint32_t base = exportflag::defaults & ~exportflag::alternativeDriver;
+    const Case cases[] = {
+        {"PS", base | exportflag::embedFonts | exportflag::alternativeDriver, 1, "ps", {0, 1, 1, 1}, "x.PS"},
+        {"EPS", base | exportflag::noEpsPreview, 1, "ps", {0, 0, 0, 0}, "x.EPS"},
+        {"WMF", base | exportflag::alternativeDriver, 1, "wmf", {0, 1}, "x.WMF"},
+        {"CLP", base, 1, "wmf", {1, 0}, "x.CLP"},
+        {"AI", base, 1, "ai", {}, "x.AI"},
+        {"MET", base, 1, "met", {0}, "x.MET"},
+        {"PLT", base, 1, "plt", {}, "x.PLT"},
+        {"TXT", base, 0, "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        GraphExportOptions options;
+        options.flags = c.flags;
+        std::snprintf(options.extension, sizeof options.extension, "%s", c.extension);
+        EXPECT_EQ(exportByExtension(frame, (out / "x.txt").c_str(), options), c.result) << c.extension;
+        if (!*c.kind) {
+            EXPECT_TRUE(calls.empty()) << c.extension;
+            EXPECT_TRUE(written().empty()) << c.extension;
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u) << c.extension;
+        EXPECT_EQ(calls[0].kind, c.kind) << c.extension;
+        EXPECT_EQ(calls[0].values, c.values) << c.extension;
+        EXPECT_EQ(written(), std::vector<std::string>{c.file}) << c.extension;
+    }
 }
