@@ -23,6 +23,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
@@ -82,7 +83,7 @@ constexpr int16_t kLengthItems[4] = {originX, originY, axisLength, otherAxes};
 
 constexpr int16_t kBitmapModes[4] = {0, 1, 2, 4};
 constexpr uint16_t kSideBySide = 0x4000, kStacked = 0x8000;
-constexpr uint32_t kMetafileTextAsCurves = 0x40000;
+constexpr uint32_t kMetafileTextAsCurves = exportflag::alternativeDriver;
 constexpr int32_t kUndoByteStep = 1000;
 
 // The dialog's copies and the forms that show them.
@@ -90,6 +91,7 @@ struct PreferencesEdit {
     QplForm book{};
     QplForm pages[prefpage::count]{};
     ProgramSettings settings;
+    GraphExportOptions exportOptions;
     GraphPreferences graph;
     TablePreferences table;
     ChartPreferences chart;
@@ -298,9 +300,9 @@ void storeClipboard(QplForm* f, PreferencesEdit& e) {
     s.clipboardResolution = static_cast<int16_t>(std::clamp(readInt(f, clipboard::resolution, 150), 35, 5000));
     if (s.renderMetafile) {
         if (isFormItemChecked(f, clipboard::textAsText))
-            s.exportFlags &= ~kMetafileTextAsCurves;
+            e.exportOptions.flags &= ~kMetafileTextAsCurves;
         else
-            s.exportFlags |= kMetafileTextAsCurves;
+            e.exportOptions.flags |= kMetafileTextAsCurves;
     }
 }
 
@@ -517,6 +519,7 @@ void takeCopies(PreferencesEdit& e) {
     const bool screenChanged = oldGraph.drawingQuality != e.graph.drawingQuality ||
                                oldSettings.screenResolution != e.settings.screenResolution;
     programSettings = e.settings;
+    graphExportOptions() = e.exportOptions;
     graphPreferences() = e.graph;
     tablePreferences = e.table;
     chartPreferences = e.chart;
@@ -568,6 +571,7 @@ void closeAll(PreferencesEdit& e) {
 void runPreferencesDialog() {
     auto e = std::make_unique<PreferencesEdit>();
     e->settings = programSettings;
+    e->exportOptions = graphExportOptions();
     e->graph = graphPreferences();
     e->table = tablePreferences;
     e->chart = chartPreferences;

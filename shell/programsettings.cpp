@@ -7,6 +7,7 @@
 #include "chart/model/chartpreferences.h"
 #include "chart/model/stylesets.h"
 #include "framework/resources/reslib.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/vgc.h"
 #include "platform/prf/national.h"
@@ -72,7 +73,8 @@ void setPreferenceDefaults(const char* programDir) {
     // The preference keeps its default (92) while the screen driver starts
     // at its own 80; the settings file's value sets both.
     s.clipboardBitmapMode = bestBitmapMode();
-    s.exportBitmapMode = s.clipboardBitmapMode;
+    // The export starts at 1 bit per pixel whatever the screen shows.
+    graphExportOptions() = GraphExportOptions{};
 
     GraphPreferences& graph = graphPreferences();
     graph.drawingQuality = 1;
@@ -138,5 +140,5 @@ bool offersBitmapMode(intptr_t capabilities, int16_t mode) {
 void checkBitmapModes() {
     const intptr_t capabilities = queryDriverValue(kDeviceScreen, kQueryBitmapDepths);
     programSettings.clipboardBitmapMode = limitBitmapMode(capabilities, programSettings.clipboardBitmapMode);
-    programSettings.exportBitmapMode = limitBitmapMode(capabilities, programSettings.exportBitmapMode);
+    graphExportOptions().depthCode = limitBitmapMode(capabilities, graphExportOptions().depthCode);
 }

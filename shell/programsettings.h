@@ -59,12 +59,7 @@ struct ProgramSettings {
     int16_t templateOption = 1;
     int16_t tableExportOption = 0;
     int16_t newDocumentColourModel = 3; // 0 to 3
-    int16_t exportValues[4] = {99, 80, 80, 6};
-    int32_t exportLimit = 1000000;
-    uint32_t exportFlags = 0x2 | 0x1000 | 0x4000 | 0x8000 | 0x100000;
-    int16_t exportResolution = 150;
-    int16_t exportBitmapMode = 0;
-    char exportExtension[8] = "EPS";
+    // The export options themselves are graphExportOptions().
 };
 
 // Global: the program's one set of settings, from setPreferenceDefaults to

@@ -16,6 +16,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/views/jobwindow.h"
 #include "framework/windows/windowlist.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/fontman.h"
 #include "graphics/vgc.h"
@@ -204,12 +205,13 @@ void writeOutputRecords(Writer& w, const ProgramSettings& s) {
     w.end();
     w.begin(69);
     for (int16_t v : {s.templateOption, s.tableExportOption, s.newDocumentColourModel}) w.le16(v);
-    for (int16_t v : s.exportValues) w.le16(v);
-    w.le32(s.exportLimit);
-    w.le32(static_cast<int32_t>(s.exportFlags));
-    w.le16(s.exportResolution);
-    w.le16(s.exportBitmapMode);
-    w.str(s.exportExtension);
+    const GraphExportOptions& e = graphExportOptions();
+    for (int16_t v : e.bitmapValues) w.le16(v);
+    w.le32(e.bitmapLimit);
+    w.le32(static_cast<int32_t>(e.flags));
+    w.le16(e.resolution);
+    w.le16(e.depthCode);
+    w.str(e.extension);
     w.end();
 }
 
@@ -475,6 +477,16 @@ void readOldStyleSets(Reader& r) {
     }
 }
 
+// The export options of record 69; the reserved bytes stay as they are.
+void readExportOptions(Reader& r, GraphExportOptions& e) {
+    for (int16_t& v : e.bitmapValues) v = r.le16();
+    e.bitmapLimit = r.le32();
+    e.flags = static_cast<uint32_t>(r.le32());
+    e.resolution = r.le16();
+    e.depthCode = r.le16();
+    r.str(e.extension, sizeof e.extension);
+}
+
 void readTitleStyles(Reader& r) {
     for (int i = 0; i < 3; ++i) {
         const int32_t n = r.le32();
@@ -577,12 +589,7 @@ void readRecord(Reader& r, int16_t tag, ReadState& state) {
             s.templateOption = r.le16();
             s.tableExportOption = r.le16();
             s.newDocumentColourModel = r.le16();
-            for (int16_t& v : s.exportValues) v = r.le16();
-            s.exportLimit = r.le32();
-            s.exportFlags = static_cast<uint32_t>(r.le32());
-            s.exportResolution = r.le16();
-            s.exportBitmapMode = r.le16();
-            r.str(s.exportExtension, sizeof s.exportExtension);
+            readExportOptions(r, graphExportOptions());
             break;
         case 19: readStyleSets(r); break;
         case 18: readOldStyleSets(r); break;
@@ -625,8 +632,8 @@ void finishReading(const ReadState& state, int32_t magic) {
     }
     graphPreferences().preferenceFlags |= prefflag::settingsLoaded;
     if (state.seen31) {
-        s.exportBitmapMode = state.values31[0];
-        s.exportResolution = state.values31[1];
+        graphExportOptions().depthCode = state.values31[0];
+        graphExportOptions().resolution = state.values31[1];
         s.templateOption = state.values31[2];
         s.tableExportOption = state.values31[4];
     }

@@ -71,6 +71,7 @@
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/fileopening.h"
+#include "shell/graphexportcommand.h"
 #include "shell/graphicslibraryops.h"
 #include "shell/helppanels.h"
 #include "shell/libraryops.h"
@@ -296,6 +297,7 @@ void runGraphWindowMacro(QplWindow* view) {
 
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
+    .exportGraph = exportGraphCommand,
     .runMacro = runGraphWindowMacro,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,

@@ -347,3 +347,10 @@ int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize,
     closeDialog(d.get(), startDirectory);
     return result == fileitem::ok ? 1 : 0;
 }
+
+int16_t selectDirectory(FileRequest* request, char* directory) {
+    FileRequest asked = *request;
+    asked.acceptEmptyName = 1;
+    char name[kFileNameLimit] = "";
+    return selectFile(&asked, directory, kMaxPath, name, sizeof name);
+}

@@ -52,6 +52,11 @@ void initFileRequest(FileRequest* request);
 // confirmed name that `nameSize` bytes cannot hold is refused with a message
 // and the dialog stays open.
 int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize, char* name, int32_t nameSize);
+// The dialog for choosing a directory: confirming without a file name
+// chooses the directory shown, which goes to `directory` (kMaxPath bytes).
+// What the request's acceptance lists is the caller's (one that accepts no
+// file shows directories only). 1 when confirmed.
+int16_t selectDirectory(FileRequest* request, char* directory);
 
 // The list text of an entry: " \x07 name" for a directory, "   name, n KB"
 // for a file; names of 29 characters or more show 25 and "...".

@@ -21,6 +21,7 @@
 #include "shell/commandline.h"
 #include "shell/documentdialogs.h"
 #include "shell/fileopening.h"
+#include "shell/graphexportcommand.h"
 #include "shell/libraries/graphicslibrarywindow.h"
 #include "shell/libraries/librarytableops.h"
 #include "shell/preferencesdialog.h"
@@ -271,9 +272,9 @@ std::vector<LibraryMenuEntry> buildGraphicsLibraryMenu(GraphicsLibraryView* view
         {lc::edit, 0, resText(menuEditSymbol), enabledIf(selection)},
         {lc::editWithTables, 0, resText(libraryOpenWithTables), enabledIf(selection)},
         {lc::linkedTables, 0, resText(libraryLinkedTables) + "...", enabledIf(selection)},
-        // Printing and exporting graph files are not available yet.
+        // Printing graph files is not available yet.
         {lc::print, 0, resText(libraryPrint), 0},
-        {lc::exportGraphs, 0, resText(libraryExport), 0},
+        {lc::exportGraphs, 0, resText(libraryExport), enabledIf(selection)},
         {lc::deleteGraph, 0, resText(libraryDeleteGraph), enabledIf(item)},
         separator,
         {lc::programSubmenu, 0, resText(libraryProgram), 1 | 4},
@@ -325,14 +326,14 @@ void runGraphicsLibraryCommand(GraphicsLibraryView* view, int16_t command, int32
         case lc::editWithTables: editWithTables(view); break;
         case lc::linkedTables: showLinkedTablesMenu(view, point); break;
         case lc::deleteGraph: deleteItemFile(view, index); break;
+        case lc::exportGraphs: exportGraphFiles(selectedPaths(view)); break;
         case lc::preferences: runPreferencesDialog(); break;
         case lc::clearReopen: clearReopenMarks(); break;
         case lc::help: showHelpPanel(kLibraryHelpPanel); break;
         case lc::close: destroyWindow(view->list->window); break;
         case lc::reopenAtStart: toggleReopen(view); break;
         case lc::exitProgram: closeMainWindow(); break;
-        // Information has no action; printing and exporting wait for their
-        // modules.
+        // Information has no action; printing waits for its module.
         default: break;
     }
 }

@@ -24,6 +24,7 @@
 #include "framework/windows/notebookpages.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowstate.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -306,7 +307,7 @@ TEST_F(PreferencesTest, OnlyTheBitmapModesTheScreenShowsAreOffered) {
 }
 
 TEST_F(PreferencesTest, ClipboardPageStoresTheModeTheLimitedResolutionAndTheMetafileTextBit) {
-    programSettings.exportFlags = 0x2;
+    graphExportOptions().flags = 0x2;
     runDialog({
         [] {
             QplForm* p = page(prefpage::clipboard);
@@ -318,7 +319,7 @@ TEST_F(PreferencesTest, ClipboardPageStoresTheModeTheLimitedResolutionAndTheMeta
     });
     EXPECT_EQ(programSettings.clipboardBitmapMode, 2);
     EXPECT_EQ(programSettings.clipboardResolution, 5000);
-    EXPECT_EQ(programSettings.exportFlags, 0x2u | 0x40000u);
+    EXPECT_EQ(graphExportOptions().flags, 0x2u | 0x40000u);
 }
 
 TEST_F(PreferencesTest, ChartLengthsAreShownInTheDialogUnitAndStoredInCentimetres) {

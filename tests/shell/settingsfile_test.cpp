@@ -20,6 +20,7 @@
 #include "chart/model/stylesets.h"
 #include "framework/base/dynarray.h"
 #include "framework/resources/reslib.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
 #include "tests/support/messagebox_double.h"
 #include "resources/stringids.h"
@@ -144,7 +145,7 @@ TEST_F(SettingsFileTest, TheDefaultsAreWrittenAsTheGoldenFileAndTwiceAlike) {
     // The default bitmap modes are the best the screen offers; the golden
     // file is that of a process without a screen, whatever tests before this
     // one started in the same process.
-    programSettings.clipboardBitmapMode = programSettings.exportBitmapMode = 0;
+    programSettings.clipboardBitmapMode = graphExportOptions().depthCode = 0;
     const std::string first = write();
     const std::string second = write();
     EXPECT_EQ(first, second);
@@ -203,6 +204,26 @@ TEST_F(SettingsFileTest, AFileOfTheMagicAloneKeepsEveryDefaultAndMarksTheSetting
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
+TEST_F(SettingsFileTest, WithoutAFileTheGraphExportStartsAtEpsWithPreviewAt150DpiAndOneBit) {
+    // A run before this one changed every field and the reserved bytes.
+    GraphExportOptions& e = graphExportOptions();
+    e.flags = 0xFFFFFFFF;
+    e.resolution = 300;
+    e.depthCode = 4;
+    std::strcpy(e.extension, "PCX");
+    e.reserved[100] = 9;
+    setPreferenceDefaults("/opt/qavo");
+    EXPECT_EQ(readSettingsFile((dir / "missing" / "QAVO.CFG").c_str()), 1);
+    EXPECT_STREQ(e.extension, "EPS");
+    EXPECT_EQ(e.flags, 0x10D002u);
+    EXPECT_EQ(e.flags & (exportflag::noEpsPreview | exportflag::embedFonts), 0u);
+    EXPECT_EQ(e.resolution, 150);
+    EXPECT_EQ(e.depthCode, 0);
+    EXPECT_EQ(e.bitmapValues[0], 99);
+    EXPECT_EQ(e.bitmapLimit, 1000000);
+    EXPECT_EQ(e.reserved[100], 0);
+}
+
 TEST_F(SettingsFileTest, Tag53AndUnknownTagsAreSkippedByTheirLength) {
     // Their payloads hold what would be a record 14 setting the option to 7.
     read("Q9G3" + record(53, record(14, be16(7))) + record(99, record(14, be16(7)) + "x") + record(70, "abc") +
@@ -253,8 +274,11 @@ TEST_F(SettingsFileTest, AFileCutInsideARecordKeepsWhatWasReadAndSkipsTheStepsAf
 TEST_F(SettingsFileTest, WhatIsWrittenReadsBackAfterEveryRecordChanged) {
     programSettings.startWithNewTable = 1;
     programSettings.importDefaults.quote2 = '\'';
-    programSettings.exportFlags = 0x12345678;
-    std::strcpy(programSettings.exportExtension, "TIF");
+    graphExportOptions().flags = 0x12345678;
+    graphExportOptions().bitmapValues[2] = 77;
+    graphExportOptions().resolution = 4999;
+    graphExportOptions().depthCode = 2;
+    std::strcpy(graphExportOptions().extension, "TIF");
     chartPreferences.titleTexts[1] = "Untertitel \x81";
     graphPreferences().undoBytes = 999999;
     tablePreferences.fontSize = 7000;
@@ -268,8 +292,11 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackAfterEveryRecordChanged) {
     read(written);
     EXPECT_EQ(programSettings.startWithNewTable, 1);
     EXPECT_EQ(programSettings.importDefaults.quote2, '\'');
-    EXPECT_EQ(programSettings.exportFlags, 0x12345678u);
-    EXPECT_STREQ(programSettings.exportExtension, "TIF");
+    EXPECT_EQ(graphExportOptions().flags, 0x12345678u);
+    EXPECT_EQ(graphExportOptions().bitmapValues[2], 77);
+    EXPECT_EQ(graphExportOptions().resolution, 4999);
+    EXPECT_EQ(graphExportOptions().depthCode, 2);
+    EXPECT_STREQ(graphExportOptions().extension, "TIF");
     EXPECT_EQ(chartPreferences.titleTexts[1], "Untertitel \x81");
     EXPECT_EQ(graphPreferences().undoBytes, 999999);
     EXPECT_EQ(tablePreferences.fontSize, 7000);
@@ -376,7 +403,7 @@ TEST_F(SettingsFileTest, TheOlderRecordsAreReadIntoTodaysValues) {
     EXPECT_EQ(chartPreferences.secondAreaColour.red, 4);
     EXPECT_EQ(chartPreferences.otherAxisLength, 4.5);
     // 31 and 64, applied after reading.
-    EXPECT_EQ(s.exportResolution, 300);
+    EXPECT_EQ(graphExportOptions().resolution, 300);
     EXPECT_EQ(s.templateOption, 0);
     EXPECT_EQ(s.tableExportOption, 1);
     EXPECT_EQ(s.newDocumentColourModel, 1);
