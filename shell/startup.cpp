@@ -62,6 +62,8 @@
 #include "shell/charthooks.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
+#include "shell/graphoutputhooks.h"
+#include "io/graphics/copytool.h"
 #include "shell/fileopening.h"
 #include "shell/graphicslibraryops.h"
 #include "shell/helppanels.h"
@@ -184,8 +186,10 @@ int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterL
 constexpr CommandLineOps kCommandLineOps{
     .openTableWindow = openTableFromShell,
     .openGraphicsLibrary = openGraphicsLibraryFile,
+    .printGraphFiles = printLoadedGraph,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+    .copyGraphFilesTool = copyGraphFilesTool,
     .runPipeCommand = runPipeCommand,
 };
 
@@ -284,6 +288,8 @@ void runGraphWindowMacro(QplWindow* view) {
 
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
+    .printGraph = printGraphCommand,
+    .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
@@ -380,6 +386,8 @@ bool startSteps() {
     setGraphCommandOps(&graphCommandOps);
     setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
+    // Printing and the copy tool of graph files.
+    installGraphOutputHooks();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -437,6 +445,7 @@ void endProgram() {
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
+    removeGraphOutputHooks();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setTableHostOps(nullptr);
