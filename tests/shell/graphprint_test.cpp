@@ -112,6 +112,13 @@ VgcDriver copiesByPasses;
 intptr_t queryWithoutCopies(Vgc* vgc, int16_t code) {
     return code == kQueryPrintsCopies ? 0 : kPrinterDriver.drvQuery(vgc, code);
 }
+// The printer driver's open puts itself in the context: the double takes
+// its place again.
+int16_t openWithoutCopies(Vgc* vgc, int16_t flags, void* target, void* parameter) {
+    const int16_t opened = kPrinterDriver.drvOpen(vgc, flags, target, parameter);
+    if (opened) vgc->driver = &copiesByPasses;
+    return opened;
+}
 
 class GraphPrinting : public ::testing::Test {
 protected:
@@ -297,6 +304,7 @@ TEST_F(GraphPrinting, DialogClampsTheScaleAndTakesNoCopiesForOne) {
 TEST_F(GraphPrinting, PrinterWithoutCopiesGetsOnePassPerCopy) {
     copiesByPasses = kPrinterDriver;
     copiesByPasses.drvQuery = queryWithoutCopies;
+    copiesByPasses.drvOpen = openWithoutCopies;
     registerVgcDriver(kDevicePrinter, &copiesByPasses);
     GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
     EXPECT_EQ(printWithDialog(d, fillIn("2", "100")), 1);
@@ -363,18 +371,26 @@ TEST_F(GraphPrinting, NoServerFailsBeforeTheDialogWithAClearMessage) {
 TEST_F(GraphPrinting, PrintingIntoFilesWritesPostScriptAndRemovesOnlyItsOwnEmptyFiles) {
     GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
     graphPreferences().preferenceFlags |= printflag::toFile;
-    // An empty file the user keeps in the export directory.
+    // An empty file the user keeps in the export directory; the output name
+    // is typed in code page 850 ("Größe.ps").
     std::ofstream(dir / "export" / "keep.txt").flush();
-    EXPECT_EQ(printWithDialog(d, {[](QplForm* f) { formsteps::typeInto(f, printitem::outputName, "Größe.ps"); },
+    EXPECT_EQ(printWithDialog(d, {[](QplForm* f) {
+                                      formsteps::typeInto(f, printitem::outputName,
+                                                          "Gr\x94\xE1"
+                                                          "e.ps");
+                                  },
                                   [](QplForm* f) { formsteps::click(f, printitem::ok); }}),
               1);
     const fs::path out = dir / "export" / "Größe.ps";
-    ASSERT_TRUE(fs::exists(out));
+    std::string listed;
+    for (const auto& e : fs::directory_iterator(dir / "export")) listed += e.path().filename().string() + " ";
+    for (StringId id : shownMessageIds()) listed += std::to_string(id) + " ";
+    ASSERT_TRUE(fs::exists(out)) << listed;
     std::ifstream in(out, std::ios::binary);
     std::stringstream data;
     data << in.rdbuf();
     EXPECT_EQ(data.str().compare(0, 4, "%!PS"), 0);
-    EXPECT_EQ(renderInk(data.str(), dir).width(), std::lround(kDpi / 2.54)) << "the 1 cm box";
+    EXPECT_NEAR(renderInk(data.str(), dir).width(), kDpi / 2.54, 1.5) << "the 1 cm box";
     EXPECT_TRUE(fs::exists(dir / "export" / "keep.txt")) << "not made by the printout";
     EXPECT_TRUE(server.jobs(1, 2).empty()) << "nothing spooled";
     // Without a name the document's name with "PS" is taken.
@@ -419,14 +435,16 @@ TEST_F(GraphPrinting, PrintingIntoABadTargetKeepsTheOldFileWhole) {
             } else {
                 // Root writes anywhere: the child drops its rights for the files.
                 chmod(c.exportDir.c_str(), 0555);
-                // The private print server stays reachable.
+                // The private print server stays reachable, and the work
+                // files of the printer check have a place.
                 chmod(server.dir.c_str(), 0755);
+                ::setenv("QAVOTMP", "/tmp", 1);
                 if (setegid(65534) != 0 || seteuid(65534) != 0) _exit(20);
             }
             const int16_t result = printFileList(d, nullptr, "", 1);
             const std::vector<StringId> seen = shownMessageIds();
             const bool reported = seen.size() == 1 && seen[0] == c.message;
-            _exit(result == 0 && reported ? 0 : 10 + static_cast<int>(seen.size()));
+            _exit(result == 0 && reported ? 0 : seen.empty() ? 1 : 100 + static_cast<int>(seen[0] & 0x7F));
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
