@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -124,6 +125,7 @@ class GraphPrinting : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("qavo-print-" + std::to_string(std::random_device{}()));
     PrivateCupsServer server;
+    std::string oldTemp = std::getenv("QAVOTMP") ? std::getenv("QAVOTMP") : "";
 
     void SetUp() override {
         ::unsetenv("DISPLAY");
@@ -151,6 +153,10 @@ protected:
         }
         endProgram();
         setMessageAnswer(0);
+        if (oldTemp.empty())
+            ::unsetenv("QAVOTMP");
+        else
+            ::setenv("QAVOTMP", oldTemp.c_str(), 1);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
@@ -346,8 +352,10 @@ TEST_F(GraphPrinting, LibraryBatchReportsAMissingFileAndPrintsTheRest) {
     EXPECT_EQ(list.count, 0) << "the names were taken over";
     const std::vector<PrintedJob> jobs = server.jobs(3, 5);
     ASSERT_EQ(jobs.size(), 2u);
-    EXPECT_EQ(jobs[0].title, "first.QGF");
-    EXPECT_EQ(jobs[1].title, "third.QGF");
+    // The server finishes them in its own order.
+    std::vector<std::string> titles{jobs[0].title, jobs[1].title};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"first.QGF", "third.QGF"}));
     ASSERT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(shownMessages()[0].id, ids::graph::fileCannotOpen);
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{missing});
