@@ -70,6 +70,8 @@
 #include "shell/curvedatachart.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
+#include "shell/graphoutputhooks.h"
+#include "io/graphics/copytool.h"
 #include "shell/fileopening.h"
 #include "shell/graphexportcommand.h"
 #include "shell/graphicslibraryops.h"
@@ -194,8 +196,10 @@ int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterL
 constexpr CommandLineOps kCommandLineOps{
     .openTableWindow = openTableFromShell,
     .openGraphicsLibrary = openGraphicsLibraryFile,
+    .printGraphFiles = printLoadedGraph,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+    .copyGraphFilesTool = copyGraphFilesTool,
     .runPipeCommand = runPipeCommand,
 };
 
@@ -298,6 +302,8 @@ void runGraphWindowMacro(QplWindow* view) {
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
     .exportGraph = exportGraphCommand,
+    .printGraph = printGraphCommand,
+    .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
@@ -396,6 +402,8 @@ bool startSteps() {
     setGraphCommandOps(&graphCommandOps);
     setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
+    // Printing and the copy tool of graph files.
+    installGraphOutputHooks();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -460,6 +468,7 @@ void endProgram() {
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
+    removeGraphOutputHooks();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setCurveDataChartOps(nullptr);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
@@ -14,7 +15,9 @@
 
 #include "framework/base/alert.h"
 #include "framework/base/rect.h"
+#include "framework/files/files.h"
 #include "framework/files/places.h"
+#include "framework/files/paths.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/printerqueues.h"
 #include "graphics/drivers/renderer.h"
@@ -22,6 +25,7 @@
 #include "graphics/vgc.h"
 #include "platform/gpi/printer.h"
 #include "platform/gpi/ps.h"
+#include "platform/os/savefile.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -50,6 +54,7 @@ struct PrinterState {
     int16_t resolution[2] = {kInitialResolution, kInitialResolution};
     std::string queue;
     std::string document;
+    std::string outputPath; // print to file; empty: spooled
     std::vector<spl::Option> options;
 };
 
@@ -123,11 +128,22 @@ void releaseSpace(PrinterState* s) {
 }
 
 // A new work file and a space on its printable area; false when the work
-// file cannot be made (reported).
+// file cannot be made (reported). Printing to a file makes the work file
+// beside the target, so that a complete document only needs to be renamed.
 bool openDocumentSpace(Vgc* vgc, PrinterState* s) {
     char dir[kMaxPath];
-    getTempDir(dir);
+    if (s->outputPath.empty()) {
+        getTempDir(dir);
+    } else {
+        char name[kMaxPath];
+        splitPath(s->outputPath.c_str(), dir, name);
+        if (!dir[0]) std::snprintf(dir, sizeof dir, "%s", ".");
+    }
     s->dc = gpi::openPrinterDc(dir, s->paperWidth, s->paperHeight, s->resolution[0], s->resolution[1]);
+    if (!s->dc && !s->outputPath.empty()) {
+        showMessage(ids::graph::fileReadOnly, 1, s->outputPath.c_str());
+        return false;
+    }
     if (!s->dc) {
         showMessage(ids::framework::fileNotWritten, 1, dir);
         return false;
@@ -163,6 +179,7 @@ int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         s->copies = block->copies > 0 ? block->copies : 1;
         s->orientation = block->orientation ? 1 : 0;
         s->rotate = block->rotate ? 1 : 0;
+        if (block->outputPath) s->outputPath = block->outputPath;
     }
     initRendererState(&s->renderer, nullptr, nullptr, 1, 15);
     setIdentity(s);
@@ -172,6 +189,12 @@ int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
     }
     s->queue = printerState().currentQueue;
     s->options = printerState().jobProperties;
+    if (block && block->queue && *block->queue && s->queue != block->queue) {
+        // Another queue than the current one: its own defaults, not the
+        // current queue's stored job properties.
+        s->queue = block->queue;
+        s->options.clear();
+    }
     readPage(s);
     vgc->driverState = s;
     vgc->driver = &kPrinterDriver;
@@ -228,6 +251,22 @@ int16_t startDocument(Vgc* vgc, const char* name) {
     return 1;
 }
 
+// Print to file: the finished work file, made beside the target, takes the
+// target's place; a read-only target is refused and the work file removed.
+int16_t placePrintFile(const std::string& workPath, const std::string& target) {
+    if (isReadOnlyFile(target.c_str())) {
+        std::remove(workPath.c_str());
+        showMessage(ids::graph::fileReadOnly, 1, target.c_str());
+        return 0;
+    }
+    if (!os::commitWorkFile(workPath.c_str(), target.c_str())) {
+        std::remove(workPath.c_str());
+        showMessage(ids::graph::fileNotSaved, 1, target.c_str());
+        return 0;
+    }
+    return 1;
+}
+
 int16_t endDocument(Vgc* vgc) {
     PrinterState* s = stateOf(vgc);
     if (!s->dc) return 0;
@@ -236,10 +275,15 @@ int16_t endDocument(Vgc* vgc) {
     const bool written = gpi::endPrinterDoc(s->dc, &path);
     gpi::closePrinterDc(s->dc);
     s->dc = nullptr;
+    if (!written && !s->outputPath.empty()) {
+        showMessage(ids::graph::fileNotSaved, 1, s->outputPath.c_str());
+        return 0;
+    }
     if (!written) {
         showMessage(ids::framework::fileNotWritten, 1, s->document.c_str());
         return 0;
     }
+    if (!s->outputPath.empty()) return placePrintFile(path, s->outputPath);
     // Copies asked for by the printout win over the job properties' own.
     std::vector<spl::Option> options = s->options;
     if (s->copies > 1 || !spl::findOption(options, "copies"))

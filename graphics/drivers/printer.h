@@ -18,6 +18,12 @@ struct PrinterOpenBlock {
     int16_t reserved;
     int16_t copies;
     int16_t rotate; // 1: the page content is turned by 90 degrees
+    // The queue to print on; null or "": the current queue.
+    const char* queue = nullptr;
+    // Print to file: the PostScript of each document goes to this path
+    // (written beside it and renamed over it after a complete write) instead
+    // of the spooler; null or "": spooled.
+    const char* outputPath = nullptr;
 };
 
 // The answer of query 23: left and top margin, printable width and height in

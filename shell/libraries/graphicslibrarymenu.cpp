@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "framework/base/alert.h"
+#include "framework/base/dynarray.h"
 #include "framework/files/files.h"
 #include "framework/resources/reslib.h"
 #include "framework/views/listview.h"
@@ -14,6 +17,7 @@
 #include "framework/windows/menus.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowhelp.h"
+#include "graph/editor/graphexport.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "platform/os/file.h"
@@ -272,8 +276,7 @@ std::vector<LibraryMenuEntry> buildGraphicsLibraryMenu(GraphicsLibraryView* view
         {lc::edit, 0, resText(menuEditSymbol), enabledIf(selection)},
         {lc::editWithTables, 0, resText(libraryOpenWithTables), enabledIf(selection)},
         {lc::linkedTables, 0, resText(libraryLinkedTables) + "...", enabledIf(selection)},
-        // Printing graph files is not available yet.
-        {lc::print, 0, resText(libraryPrint), 0},
+        {lc::print, 0, resText(libraryPrint), enabledIf(selection)},
         {lc::exportGraphs, 0, resText(libraryExport), enabledIf(selection)},
         {lc::deleteGraph, 0, resText(libraryDeleteGraph), enabledIf(item)},
         separator,
@@ -288,6 +291,25 @@ std::vector<LibraryMenuEntry> buildGraphicsLibraryMenu(GraphicsLibraryView* view
         {lc::reopenAtStart, 0, reopenText, static_cast<uint8_t>(1 | (isReopenMarked(view->library.indexPath) ? 2 : 0))},
         {lc::exitProgram, 0, resText(libraryExitProgram), 1},
     };
+}
+
+// Prints the selected graph files with the print dialog; the list of
+// malloc'd names goes to the printing, which frees it.
+static void printSelectedGraphs(GraphicsLibraryView* view) {
+    DynArray list{};
+    initArray(&list, sizeof(char*));
+    for (const std::string& path : selectedPaths(view)) {
+        char* name = static_cast<char*>(std::malloc(path.size() + 1));
+        if (!name) break;
+        std::memcpy(name, path.c_str(), path.size() + 1);
+        if (!appendArrayItem(&list, &name)) {
+            std::free(name);
+            break;
+        }
+    }
+    printGraphFiles(nullptr, &list, "", 0);
+    for (int32_t i = 0; i < list.count; ++i) std::free(*static_cast<char**>(getArrayItem(&list, i)));
+    freeArray(&list);
 }
 
 void runGraphicsLibraryMenu(GraphicsLibraryView* view, int32_t index, int32_t point) {
@@ -327,13 +349,14 @@ void runGraphicsLibraryCommand(GraphicsLibraryView* view, int16_t command, int32
         case lc::linkedTables: showLinkedTablesMenu(view, point); break;
         case lc::deleteGraph: deleteItemFile(view, index); break;
         case lc::exportGraphs: exportGraphFiles(selectedPaths(view)); break;
+        case lc::print: printSelectedGraphs(view); break;
         case lc::preferences: runPreferencesDialog(); break;
         case lc::clearReopen: clearReopenMarks(); break;
         case lc::help: showHelpPanel(kLibraryHelpPanel); break;
         case lc::close: destroyWindow(view->list->window); break;
         case lc::reopenAtStart: toggleReopen(view); break;
         case lc::exitProgram: closeMainWindow(); break;
-        // Information has no action; printing waits for its module.
+        // Information has no action.
         default: break;
     }
 }

@@ -124,7 +124,7 @@ TEST_F(CommandLine, ArgumentVectorsOpenWhatTheGrammarSays) {
         {{"a.qgf", "sub/c.qgf", "b.qgf"}, 1, 0, 0, 3, 3},
         {{"/X", "a.qgf"}, 0, 0, 0, 0, 0},
         {{"/P"}, 1, 0, 0, 0, 1},          // too few arguments: a (missing) file name
-        {{"/P", "a.qgf"}, 0, 1, 1, 0, 0}, // printing is not available
+        {{"/P", "a.qgf"}, 0, 1, 1, 0, 0}, // no printer: the printout fails
         {{"/p", "a.qgf", "b.qgf"}, 0, 1, 1, 0, 0},
         {{"-b"}, 1, 1, 0, 0, 0},
         {{"-bx", "a.qgf"}, 1, 1, 0, 1, 1},
@@ -143,7 +143,10 @@ TEST_F(CommandLine, ArgumentVectorsOpenWhatTheGrammarSays) {
         EXPECT_EQ(countGraphFrames(), c.afterDefault);
         // The command line leaves the current directory as it found it.
         EXPECT_EQ(fs::current_path(), fs::path("/"));
-        EXPECT_TRUE(shownMessages().empty());
+        // A batch print without a printer reports that for every graph file.
+        const size_t noPrinter = c.batch && c.status ? c.args.size() - 1 : 0;
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>(noPrinter, ids::framework::noPrinterInstalled));
+        clearShownMessages();
         closeAllDocumentWindows();
     }
 }

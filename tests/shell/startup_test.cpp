@@ -166,8 +166,7 @@ TEST(Startup, CommandLinesThatEndAtOnce) {
         {"--help", 0, "Usage: qavo", ""},
         {"-h", 0, "Usage: qavo", ""},
         {"/X '" + (program.dir / "a.qgf").string() + "'", 0, "", ""},
-        {"/P '" + (program.dir / "a.qgf").string() + "'", 1, "",
-         "printing graph files from the command line is not available"},
+        {"/P '" + (program.dir / "a.qgf").string() + "'", 1, "", "No printer is installed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

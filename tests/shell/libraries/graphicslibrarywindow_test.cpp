@@ -314,7 +314,7 @@ TEST_F(GraphicsLibraryWindow, InformationDoesNothingAndLinkedTablesWithoutCharts
     EXPECT_EQ(countSelectedListViewItems(view->list), 2);
     EXPECT_EQ(stateOf(librarycommand::information, 0), 1);
     EXPECT_EQ(stateOf(librarycommand::information, -1), 0) << "the pointer on no item";
-    EXPECT_EQ(stateOf(librarycommand::print, 0), 0) << "printing waits for its module";
+    EXPECT_EQ(stateOf(librarycommand::print, 0), 1) << "printing is offered for the selection";
     EXPECT_EQ(stateOf(librarycommand::exportGraphs, 0), 1) << "the selected files can be exported";
     const int16_t windowsBefore = countWindows(-1, -1, 0);
     const auto filesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());

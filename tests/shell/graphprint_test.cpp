@@ -1,0 +1,469 @@
+// Printing graph documents in the started program against a private CUPS
+// server: "/P" from the command line (in the program and as a process), the
+// print dialog as the user fills it in, the batch of a file list with a file
+// missing, printers that do or do not make the copies themselves, printing
+// into files with bad targets, and no print server at all. Printed jobs are
+// rendered by Ghostscript and measured.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/base/dynarray.h"
+#include "framework/windows/window.h"
+#include "graph/editor/graphexport.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/pageformat.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elements/rectelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "graphics/drivers/printer.h"
+#include "graphics/drivers/printerqueues.h"
+#include "graphics/vgc.h"
+#include "graphics/vgcdriver.h"
+#include "io/graphics/graphprint.h"
+#include "platform/win/test.h"
+#include "automation/pipeserver.h"
+#include "resources/stringids.h"
+#include "shell/commandline.h"
+#include "shell/programsettings.h"
+#include "shell/startup.h"
+#include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/cupsserver.h"
+#include "tests/support/messagebox_double.h"
+#include "tests/table/window/formsteps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kInternalOwner = -1;
+constexpr int kDpi = 36;
+
+namespace printitem {
+constexpr int16_t scale = 5, copies = 8, ok = 9, cancel = 10, optionA = 17, optionB = 18, outputName = 20;
+} // namespace printitem
+
+int32_t countGraphFrames() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
+
+// The ink of a rendered page: the box of its non-white pixels, in pixels
+// from the top left, and the page's size.
+struct Ink {
+    int pageWidth = 0, pageHeight = 0;
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    int width() const { return x0 < 0 ? 0 : x1 - x0 + 1; }
+    int height() const { return y0 < 0 ? 0 : y1 - y0 + 1; }
+};
+
+// Renders PostScript with Ghostscript at kDpi on its own page size.
+Ink renderInk(const std::string& postscript, const fs::path& dir) {
+    const fs::path ps = dir / "job.ps", ppm = dir / "job.ppm";
+    std::ofstream(ps, std::ios::binary) << postscript;
+    const std::string command = "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" + std::to_string(kDpi) +
+                                " -sOutputFile='" + ppm.string() + "' '" + ps.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    Ink ink;
+    std::ifstream in(ppm, std::ios::binary);
+    // The header's words, past the comment lines Ghostscript writes.
+    auto word = [&in] {
+        std::string w;
+        while (in >> w && w[0] == '#') std::getline(in, w);
+        return w;
+    };
+    const std::string magic = word();
+    ink.pageWidth = std::atoi(word().c_str());
+    ink.pageHeight = std::atoi(word().c_str());
+    word(); // the largest value
+    in.get();
+    EXPECT_EQ(magic, "P6");
+    std::vector<unsigned char> rgb(static_cast<size_t>(ink.pageWidth) * ink.pageHeight * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    for (int y = 0; y < ink.pageHeight; ++y)
+        for (int x = 0; x < ink.pageWidth; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * ink.pageWidth + x) * 3];
+            if (p[0] > 128 && p[1] > 128 && p[2] > 128) continue;
+            if (ink.x0 < 0 || x < ink.x0) ink.x0 = x;
+            if (ink.y0 < 0 || y < ink.y0) ink.y0 = y;
+            ink.x1 = std::max(ink.x1, x);
+            ink.y1 = std::max(ink.y1, y);
+        }
+    return ink;
+}
+
+// A printer driver that leaves the copies to the program: the real printer
+// driver, but query 12 answers 0.
+VgcDriver copiesByPasses;
+intptr_t queryWithoutCopies(Vgc* vgc, int16_t code) {
+    return code == kQueryPrintsCopies ? 0 : kPrinterDriver.drvQuery(vgc, code);
+}
+// The printer driver's open puts itself in the context: the double takes
+// its place again.
+int16_t openWithoutCopies(Vgc* vgc, int16_t flags, void* target, void* parameter) {
+    const int16_t opened = kPrinterDriver.drvOpen(vgc, flags, target, parameter);
+    if (opened) vgc->driver = &copiesByPasses;
+    return opened;
+}
+
+class GraphPrinting : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-print-" + std::to_string(std::random_device{}()));
+    PrivateCupsServer server;
+    std::string oldTemp = std::getenv("QAVOTMP") ? std::getenv("QAVOTMP") : "";
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        fs::create_directories(dir / "export");
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("QAVOTMP", dir.c_str(), 1);
+        ASSERT_TRUE(server.start()) << server.error;
+        ASSERT_TRUE(server.addQueue("Office", "Office printer")) << server.error;
+        ASSERT_TRUE(server.setDefault("Office")) << server.error;
+        ASSERT_EQ(startProgram(), 1);
+        stopPipeServer();
+        graphPreferences().preferenceFlags &= ~1;
+        installMessageRecorder();
+        setUserItemContextOps(&kItemContextOps);
+        clearShownMessages();
+        setMessageAnswer(0);
+        std::snprintf(programSettings.exportDir, sizeof programSettings.exportDir, "%s", (dir / "export").c_str());
+    }
+    void TearDown() override {
+        registerVgcDriver(kDevicePrinter, &kPrinterDriver);
+        graphPreferences().preferenceFlags &= ~(printflag::toFile | printflag::optionA | printflag::optionB);
+        for (QplWindow* w = lastGraphWindow(); w; w = lastGraphWindow()) {
+            graphDocumentOf(w)->modified = 0;
+            destroyWindow(w);
+        }
+        endProgram();
+        setMessageAnswer(0);
+        if (oldTemp.empty())
+            ::unsetenv("QAVOTMP");
+        else
+            ::setenv("QAVOTMP", oldTemp.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    static QplWindow* lastGraphWindow() {
+        QplWindow* found = nullptr;
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
+        return found;
+    }
+    // A graph of A4 in the orientation (1 portrait) with one black box at
+    // (x, y) centimetres from the page's corner, w by h centimetres, saved
+    // under `name`; its window stays open when `keep`.
+    GraphDocument* makeGraph(const std::string& name, int16_t orientation, double x, double y, double w, double h,
+                             bool keep = false) {
+        QplWindow* frame = openGraphWindow("", 0, 1, 0, kInternalOwner, 0, 0);
+        EXPECT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        int16_t o = 0, paper = 0, unit = 0;
+        getPageFormat(d, &o, &paper, &unit);
+        applyPageFormat(d, paper, unit, orientation);
+        ElementLineAttr line{};
+        ElementFillAttr fill{};
+        fill.kind = 1;
+        const auto um = [](double cm) { return static_cast<int32_t>(std::lround(cm * 10000)); };
+        const RectParams p{d->pageX + um(x), d->pageY + um(y), d->pageX + um(x + w), d->pageY + um(y + h), &line, &fill,
+                           nullptr};
+        EXPECT_NE(createElement(elementtype::rectangle, d, &p), nullptr);
+        EXPECT_EQ(saveGraphDocument(d, (dir / name).c_str(), 1, 0), 1);
+        if (keep) return d;
+        destroyWindow(frame);
+        return nullptr;
+    }
+    // The print dialog of a document with the steps played into it.
+    int16_t printWithDialog(GraphDocument* d, std::vector<std::function<void(QplForm*)>> steps) {
+        return runScripted(std::move(steps), [&] { return printFileList(d, nullptr, "", 0); });
+    }
+};
+
+// Types the values into the dialog, then presses OK.
+std::vector<std::function<void(QplForm*)>> fillIn(const std::string& copies, const std::string& scale) {
+    return {
+        [=](QplForm* f) {
+            formsteps::typeInto(f, printitem::copies, copies);
+            formsteps::typeInto(f, printitem::scale, scale);
+        },
+        [](QplForm* f) { formsteps::click(f, printitem::ok); },
+    };
+}
+
+std::vector<std::function<void(QplForm*)>> pressOk() {
+    return {[](QplForm* f) { formsteps::click(f, printitem::ok); }};
+}
+
+} // namespace
+
+TEST_F(GraphPrinting, BatchSwitchPrintsGraphFilesAndSkipsTablesInTheProgram) {
+    makeGraph("a.QGF", 1, 2, 3, 4, 2);
+    std::ofstream(dir / "b.qtf") << "table";
+    const std::string a = (dir / "a.QGF").string(), b = (dir / "b.qtf").string();
+    const char* argv[] = {"qavo", "/P", a.c_str(), b.c_str()};
+    EXPECT_EQ(processCommandLine(4, argv), 0) << "the program ends after a batch print";
+    EXPECT_EQ(commandLineExitStatus(), 0);
+    EXPECT_EQ(countGraphFrames(), 0);
+    const std::vector<PrintedJob> jobs = server.jobs(2, 5);
+    ASSERT_EQ(jobs.size(), 1u) << "the table is skipped";
+    EXPECT_EQ(jobs[0].title, a);
+    EXPECT_EQ(jobs[0].copies, 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+}
+
+TEST_F(GraphPrinting, BatchSwitchOfTheProgramProcessSendsOneJobAndEndsWithoutWindow) {
+    makeGraph("a.QGF", 1, 2, 3, 4, 2);
+    std::ofstream(dir / "b.qtf") << "table";
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        const char* args[] = {"qavo", "/P", "a.QGF", "b.qtf", nullptr};
+        execv(program.c_str(), const_cast<char* const*>(args));
+        _exit(113);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<PrintedJob> jobs = server.jobs(2, 5);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, (dir / "a.QGF").string());
+    // The box lands where the page puts it, on the printer's printable
+    // area: 2 cm and 3 cm from the printable corner, 4 by 2 cm.
+    const Ink ink = renderInk(jobs[0].data, dir);
+    EXPECT_LT(ink.pageWidth, ink.pageHeight) << "a portrait page";
+    const double pixelsPerCm = kDpi / 2.54;
+    loadQueueList();
+    const spl::PageSize page = spl::queryPage("Office", {});
+    const double left = page.left / 1000.0, top = page.top / 1000.0; // centimetres
+    EXPECT_NEAR(ink.x0, (left + 2) * pixelsPerCm, 2);
+    EXPECT_NEAR(ink.y0, (top + 3) * pixelsPerCm, 2);
+    EXPECT_NEAR(ink.width(), 4 * pixelsPerCm, 2);
+    EXPECT_NEAR(ink.height(), 2 * pixelsPerCm, 2);
+}
+
+TEST_F(GraphPrinting, LandscapePageOnAPortraitQueueIsTurned) {
+    // A box 20 cm wide and 2 cm high on a landscape page.
+    makeGraph("wide.QGF", 0, 3, 2, 20, 2);
+    const std::string path = (dir / "wide.QGF").string();
+    const char* argv[] = {"qavo", "/P", path.c_str()};
+    processCommandLine(3, argv);
+    const std::vector<PrintedJob> jobs = server.jobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    const Ink ink = renderInk(jobs[0].data, dir);
+    EXPECT_LT(ink.pageWidth, ink.pageHeight) << "the queue's portrait paper";
+    const double pixelsPerCm = kDpi / 2.54;
+    EXPECT_NEAR(ink.height(), 20 * pixelsPerCm, 2) << "turned: the long side runs down the paper";
+    EXPECT_NEAR(ink.width(), 2 * pixelsPerCm, 2);
+}
+
+TEST_F(GraphPrinting, DialogClampsTheScaleAndTakesNoCopiesForOne) {
+    struct Case {
+        const char* copies;
+        const char* scale;
+        int jobCopies;
+        double boxCm; // the printed side of the 1 cm box
+    };
+    const Case cases[] = {
+        {"1", "5", 1, 0.1}, // below 10 %: 10 %
+        {"0", "500", 1, 4}, // above 400 %: 400 %; 0 copies print once
+        {"1", "100", 1, 1},
+        {"2", "200", 2, 2}, // the printer makes the copies: one pass
+    };
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.copies) + " copies at " + c.scale + " %");
+        EXPECT_EQ(printWithDialog(d, fillIn(c.copies, c.scale)), 1);
+        const std::vector<PrintedJob> jobs = server.jobs(printed + 2, 3);
+        ASSERT_EQ(jobs.size(), printed + 1) << "one job";
+        const PrintedJob& job = jobs.back();
+        printed = jobs.size();
+        EXPECT_EQ(job.copies, c.jobCopies);
+        const Ink ink = renderInk(job.data, dir);
+        const double side = c.boxCm * kDpi / 2.54;
+        EXPECT_NEAR(ink.width(), side, 1.5);
+        EXPECT_NEAR(ink.height(), side, 1.5);
+    }
+    EXPECT_TRUE(shownMessageIds().empty());
+}
+
+TEST_F(GraphPrinting, PrinterWithoutCopiesGetsOnePassPerCopy) {
+    copiesByPasses = kPrinterDriver;
+    copiesByPasses.drvQuery = queryWithoutCopies;
+    copiesByPasses.drvOpen = openWithoutCopies;
+    registerVgcDriver(kDevicePrinter, &copiesByPasses);
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    EXPECT_EQ(printWithDialog(d, fillIn("2", "100")), 1);
+    const std::vector<PrintedJob> jobs = server.jobs(3, 5);
+    ASSERT_EQ(jobs.size(), 2u) << "two passes";
+    for (const PrintedJob& job : jobs) EXPECT_EQ(job.copies, 1);
+}
+
+TEST_F(GraphPrinting, CancelledDialogSendsNothing) {
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    EXPECT_EQ(printWithDialog(d, {[](QplForm* f) { formsteps::click(f, printitem::cancel); }}), 1);
+    EXPECT_TRUE(server.jobs(1, 2).empty());
+}
+
+TEST_F(GraphPrinting, OptionsOfPrintingIntoFilesAreNotOffered) {
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    bool optionA = true, optionB = true;
+    printWithDialog(d, {[&](QplForm* f) {
+                            optionA = formsteps::enabled(f, printitem::optionA);
+                            optionB = formsteps::enabled(f, printitem::optionB);
+                        },
+                        [](QplForm* f) { formsteps::click(f, printitem::cancel); }});
+    EXPECT_FALSE(optionA);
+    EXPECT_FALSE(optionB);
+}
+
+TEST_F(GraphPrinting, LibraryBatchReportsAMissingFileAndPrintsTheRest) {
+    makeGraph("first.QGF", 1, 1, 1, 1, 1);
+    makeGraph("third.QGF", 0, 1, 1, 1, 1);
+    const std::string missing = (dir / "second.QGF").string();
+    DynArray list{};
+    initArray(&list, sizeof(char*));
+    for (const std::string& p : {(dir / "first.QGF").string(), missing, (dir / "third.QGF").string()}) {
+        char* name = static_cast<char*>(std::malloc(p.size() + 1));
+        std::memcpy(name, p.c_str(), p.size() + 1);
+        appendArrayItem(&list, &name);
+    }
+    EXPECT_EQ(runScripted(pressOk(), [&] { return printGraphFiles(nullptr, &list, "", 0); }), 1);
+    EXPECT_EQ(list.count, 0) << "the names were taken over";
+    const std::vector<PrintedJob> jobs = server.jobs(3, 5);
+    ASSERT_EQ(jobs.size(), 2u);
+    // The server finishes them in its own order.
+    std::vector<std::string> titles{jobs[0].title, jobs[1].title};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"first.QGF", "third.QGF"}));
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::fileCannotOpen);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{missing});
+    EXPECT_EQ(countGraphFrames(), 0) << "the windows opened for the batch are gone";
+}
+
+TEST_F(GraphPrinting, NoServerFailsBeforeTheDialogWithAClearMessage) {
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    server.stop();
+    freePrinterState();
+    bool dialogShown = false;
+    win::test::processPending();
+    const int16_t result = printFileList(d, nullptr, "", 0);
+    dialogShown = runningForm() != nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_FALSE(shownMessageIds().empty());
+    EXPECT_EQ(shownMessageIds().front(), ids::framework::noPrinterInstalled);
+}
+
+TEST_F(GraphPrinting, PrintingIntoFilesWritesPostScriptAndRemovesOnlyItsOwnEmptyFiles) {
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    graphPreferences().preferenceFlags |= printflag::toFile;
+    // An empty file the user keeps in the export directory; the output name
+    // is typed in code page 850 ("Größe.ps").
+    std::ofstream(dir / "export" / "keep.txt").flush();
+    EXPECT_EQ(printWithDialog(d, {[](QplForm* f) {
+                                      formsteps::typeInto(f, printitem::outputName,
+                                                          "Gr\x94\xE1"
+                                                          "e.ps");
+                                  },
+                                  [](QplForm* f) { formsteps::click(f, printitem::ok); }}),
+              1);
+    const fs::path out = dir / "export" / "Größe.ps";
+    std::string listed;
+    for (const auto& e : fs::directory_iterator(dir / "export")) listed += e.path().filename().string() + " ";
+    for (StringId id : shownMessageIds()) listed += std::to_string(id) + " ";
+    ASSERT_TRUE(fs::exists(out)) << listed;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    EXPECT_EQ(data.str().compare(0, 4, "%!PS"), 0);
+    EXPECT_NEAR(renderInk(data.str(), dir).width(), kDpi / 2.54, 1.5) << "the 1 cm box";
+    EXPECT_TRUE(fs::exists(dir / "export" / "keep.txt")) << "not made by the printout";
+    EXPECT_TRUE(server.jobs(1, 2).empty()) << "nothing spooled";
+    // Without a name the document's name with "PS" is taken.
+    EXPECT_EQ(printFileList(d, nullptr, "", 1), 1);
+    EXPECT_TRUE(fs::exists(dir / "export" / "box.PS"));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir / "export")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u) << "no work file left";
+}
+
+TEST_F(GraphPrinting, PrintingIntoABadTargetKeepsTheOldFileWhole) {
+    GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
+    graphPreferences().preferenceFlags |= printflag::toFile;
+    const fs::path readOnly = dir / "export" / "locked", target = dir / "export" / "box.PS";
+    fs::create_directories(readOnly);
+    std::ofstream(target) << "old contents";
+    struct Case {
+        const char* name;
+        StringId message;
+        fs::path exportDir;
+        fs::path target;
+    };
+    const Case cases[] = {
+        {"read-only directory", ids::graph::fileReadOnly, readOnly, readOnly / "box.PS"},
+        {"full disk", ids::graph::fileNotSaved, dir / "export", target},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::snprintf(programSettings.exportDir, sizeof programSettings.exportDir, "%s", c.exportDir.c_str());
+        const bool full = c.message == ids::graph::fileNotSaved;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            clearShownMessages();
+            if (full) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit small{200, 200};
+                setrlimit(RLIMIT_FSIZE, &small);
+            } else {
+                // Root writes anywhere: the child drops its rights for the files.
+                chmod(c.exportDir.c_str(), 0555);
+                // The private print server stays reachable, and the work
+                // files of the printer check have a place.
+                chmod(server.dir.c_str(), 0755);
+                ::setenv("QAVOTMP", "/tmp", 1);
+                if (setegid(65534) != 0 || seteuid(65534) != 0) _exit(20);
+            }
+            const int16_t result = printFileList(d, nullptr, "", 1);
+            const std::vector<StringId> seen = shownMessageIds();
+            const bool reported = seen.size() == 1 && seen[0] == c.message;
+            _exit(result == 0 && reported ? 0 : seen.empty() ? 1 : 100 + static_cast<int>(seen[0] & 0x7F));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        chmod(c.exportDir.c_str(), 0755);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the printout fails with the one message";
+        std::ifstream in(target);
+        std::string old;
+        std::getline(in, old);
+        EXPECT_EQ(old, "old contents");
+        for (const auto& e : fs::directory_iterator(c.exportDir))
+            EXPECT_TRUE(e.path() == target || e.path() == readOnly) << "left behind: " << e.path();
+    }
+}
