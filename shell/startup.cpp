@@ -81,6 +81,7 @@
 #include "io/table/tableimport.h"
 #include "table/importformatops.h"
 #include "table/tableclipboard.h"
+#include "io/graphics/exportrenderers.h"
 #include "table/tablewindowops.h"
 #include "table/window/tablecommandhooks.h"
 #include "table/window/tablehostops.h"
@@ -380,6 +381,8 @@ bool startSteps() {
     setGraphCommandOps(&graphCommandOps);
     setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
+    // The renderers behind the graph exports.
+    installGraphExportRenderers();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -437,6 +440,7 @@ void endProgram() {
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
+    removeGraphExportRenderers();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setTableHostOps(nullptr);
