@@ -93,6 +93,7 @@
 #include "io/table/tableimport.h"
 #include "table/importformatops.h"
 #include "table/tableclipboard.h"
+#include "io/graphics/exportrenderers.h"
 #include "table/tablewindowops.h"
 #include "table/window/tablecommandhooks.h"
 #include "table/window/tablehostops.h"
@@ -404,6 +405,8 @@ bool startSteps() {
     setPreferenceDialogOps(&kPreferenceDialogOps);
     // Printing and the copy tool of graph files.
     installGraphOutputHooks();
+    // The renderers behind the graph exports.
+    installGraphExportRenderers();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -469,6 +472,7 @@ void endProgram() {
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     removeGraphOutputHooks();
+    removeGraphExportRenderers();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setCurveDataChartOps(nullptr);

@@ -8,6 +8,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
+#include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/window.h"
 #include "graph/editor/pageformat.h"
@@ -45,34 +46,75 @@ int16_t prepareTarget(GraphDocument* d, const char* path, const char* extension,
     return 1;
 }
 
-// A renderer that creates the file itself; a failure removes what it left.
-int16_t finishRendered(int16_t result, const char* target) {
-    if (result == 1) return 1;
-    deleteFile(target);
+// The work file beside the target that a renderer writes; the target is
+// replaced by it only after a complete write.
+struct WorkFile {
+    char path[kMaxPath] = "";
+};
+
+// Creates the work file (exclusively, with a fresh name, in the directory of
+// the file the target names) and opens `stream` on it. 1, or 0 after the
+// message naming the target (a directory without write access).
+int16_t beginWorkFile(StreamFile* stream, const char* target, WorkFile* work) {
+    if (beginSafeSave(stream, target, work->path)) return 1;
+    showMessage(ids::graph::fileNotSaved, 1, target);
     return 0;
 }
 
-// The exports that write onto a stream created here.
-int16_t exportOnStream(const char* target, bool reportClose, const Render& render) {
+// For a renderer that writes by path: the work file made and closed again.
+int16_t beginWorkPath(const char* target, WorkFile* work) {
     StreamFile stream{};
-    if (!createStream(&stream, target)) {
-        showMessage(ids::graph::fileCannotOpen, 1, target);
-        return 0;
-    }
-    const int16_t result = render(&stream);
-    if (!closeStream(&stream)) {
-        deleteFile(target);
-        if (reportClose) showMessage(ids::graph::fileNotSaved, 1, target);
-        return 0;
-    }
-    return finishRendered(result, target);
+    if (!beginWorkFile(&stream, target, work)) return 0;
+    if (closeStream(&stream)) return 1;
+    abandonSafeSave(&stream, work->path);
+    showMessage(ids::graph::fileNotSaved, 1, target);
+    return 0;
 }
 
-int16_t exportBitmap(GraphDocument* d, const char* path, const char* extension, int16_t format, int32_t a, int32_t b) {
+// The end of a rendering into the work file: a result of 1 puts it in the
+// target's place, anything else removes it (a cancel or a failure that the
+// renderer reported: no further message).
+int16_t finishWorkPath(int16_t result, const char* target, WorkFile* work) {
+    StreamFile stream{};
+    if (result != 1) {
+        abandonSafeSave(&stream, work->path);
+        return 0;
+    }
+    if (finishSafeSave(&stream, target, work->path)) return 1;
+    showMessage(ids::graph::fileNotSaved, 1, target);
+    return 0;
+}
+
+// The exports that write onto a stream opened here (the work file's).
+int16_t exportOnStream(const char* target, const Render& render) {
+    StreamFile stream{};
+    WorkFile work;
+    if (!beginWorkFile(&stream, target, &work)) return 0;
+    const int16_t result = render(&stream);
+    if (result != 1) {
+        abandonSafeSave(&stream, work.path);
+        return 0;
+    }
+    if (finishSafeSave(&stream, target, work.path)) return 1;
+    showMessage(ids::graph::fileNotSaved, 1, target);
+    return 0;
+}
+
+// A renderer that writes by path, into the work file.
+int16_t exportByPath(const char* target, const std::function<int16_t(const char*)>& render) {
+    WorkFile work;
+    if (!beginWorkPath(target, &work)) return 0;
+    return finishWorkPath(render(work.path), target, &work);
+}
+
+int16_t exportBitmap(GraphDocument* d, const char* path, const char* extension, int16_t format, int32_t resolution,
+                     int32_t depthCode) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, extension, true, target)) return 0;
-    return exportOnStream(target, false, [&](StreamFile* s) -> int16_t {
-        return exportOps && exportOps->renderBitmap ? exportOps->renderBitmap(d, s, format, a, b, 0) : 0;
+    return exportOnStream(target, [&](StreamFile* s) -> int16_t {
+        return exportOps && exportOps->renderBitmap
+                   ? exportOps->renderBitmap(d, s, target, format, resolution, depthCode, 0)
+                   : 0;
     });
 }
 
@@ -104,8 +146,10 @@ int16_t writeEpsPreview(GraphDocument* d, const char* target, char* previewPath)
         showMessage(ids::graph::fileNotSaved, 1, target);
         return 0;
     }
-    const int16_t drawn =
-        exportOps && exportOps->renderBitmap ? exportOps->renderBitmap(d, &stream, bitmapformat::tiff, 2, 80, 1) : 0;
+    // 8 bits per pixel (depth code 2) at 80 dots per inch.
+    const int16_t drawn = exportOps && exportOps->renderBitmap
+                              ? exportOps->renderBitmap(d, &stream, target, bitmapformat::tiff, 80, 2, 1)
+                              : 0;
     if (!closeStream(&stream) || drawn != 1) {
         deleteFile(previewPath);
         showMessage(ids::graph::fileNotSaved, 1, target);
@@ -114,76 +158,116 @@ int16_t writeEpsPreview(GraphDocument* d, const char* target, char* previewPath)
     return 1;
 }
 
+// The PostScript driver reports the document's fonts in a file beside its
+// output, named after it with the extension LOG (or ERR when a font has no
+// PostScript form). Written beside the work file, the report takes the
+// target's name once the target is in place, and goes with a failed export.
+void moveFontReport(const char* work, const char* target, bool keep) {
+    for (const char* extension : {"LOG", "ERR"}) {
+        char from[kMaxPath], to[kMaxPath];
+        std::strcpy(from, work);
+        setFileExtension(from, extension);
+        if (!exists(from)) continue;
+        std::strcpy(to, target);
+        setFileExtension(to, extension);
+        if (!keep || std::strcmp(from, to) == 0) {
+            if (!keep) deleteFile(from);
+            continue;
+        }
+        if (exists(to)) deleteFile(to);
+        if (!renameFile(from, to)) deleteFile(from);
+    }
+}
+
 } // namespace
 
 void setGraphExportOps(const GraphExportOps* ops) { exportOps = ops; }
 
 int16_t exportGem(GraphDocument* d, const char* path, int16_t mode) {
     char target[kMaxPath];
-    // No read-only check: creating the stream fails on such a file and says so.
+    // No read-only check: making the file in the target's place fails on
+    // such a file and says so.
     if (!prepareTarget(d, path, "GEM", false, target)) return 0;
     Rect area{};
     getPrintAreaUnits(d, &area);
-    return exportOnStream(target, true, [&](StreamFile* s) -> int16_t {
-        return exportOps && exportOps->renderGem ? exportOps->renderGem(d, s, area, mode) : 0;
+    return exportOnStream(target, [&](StreamFile* s) -> int16_t {
+        const int16_t result = exportOps && exportOps->renderGem ? exportOps->renderGem(d, s, area, mode) : 0;
+        // The GEM renderer writes onto this stream and leaves its errors to us.
+        if (result == 0 && s->status != 0) showMessage(ids::graph::fileNotSaved, 1, target);
+        return result;
     });
 }
 
 int16_t exportMetafile(GraphDocument* d, const char* path) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, "MET", true, target)) return 0;
-    return finishRendered(exportOps && exportOps->renderMetafile ? exportOps->renderMetafile(d, target, 0) : 0, target);
+    return exportByPath(target, [&](const char* work) -> int16_t {
+        return exportOps && exportOps->renderMetafile ? exportOps->renderMetafile(d, work, 0) : 0;
+    });
 }
 
-int16_t exportOs2Bmp(GraphDocument* d, int32_t a, int32_t b, const char* path) {
-    return exportBitmap(d, path, "BMP", bitmapformat::os2Bmp, a, b);
+int16_t exportOs2Bmp(GraphDocument* d, int32_t resolution, int32_t depthCode, const char* path) {
+    return exportBitmap(d, path, "BMP", bitmapformat::os2Bmp, resolution, depthCode);
 }
-int16_t exportWindowsBmp(GraphDocument* d, int32_t a, int32_t b, const char* path) {
-    return exportBitmap(d, path, "BMP", bitmapformat::windowsBmp, a, b);
+int16_t exportWindowsBmp(GraphDocument* d, int32_t resolution, int32_t depthCode, const char* path) {
+    return exportBitmap(d, path, "BMP", bitmapformat::windowsBmp, resolution, depthCode);
 }
-int16_t exportPcx(GraphDocument* d, int32_t a, int32_t b, const char* path) {
-    return exportBitmap(d, path, "PCX", bitmapformat::pcx, a, b);
+int16_t exportPcx(GraphDocument* d, int32_t resolution, int32_t depthCode, const char* path) {
+    return exportBitmap(d, path, "PCX", bitmapformat::pcx, resolution, depthCode);
 }
-int16_t exportTiffFile(GraphDocument* d, int32_t a, int32_t b, const char* path) {
-    return exportBitmap(d, path, "TIF", bitmapformat::tiff, a, b);
+int16_t exportTiffFile(GraphDocument* d, int32_t resolution, int32_t depthCode, const char* path) {
+    return exportBitmap(d, path, "TIF", bitmapformat::tiff, resolution, depthCode);
 }
 
 int16_t exportWindowsMetafile(GraphDocument* d, const char* path, const char* extension, int16_t mode) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, extension, true, target)) return 0;
     const int16_t clipboardForm = extensionIs(extension, "CLP") ? 1 : 0;
-    return finishRendered(exportOps && exportOps->renderWindowsMetafile
-                              ? exportOps->renderWindowsMetafile(d, target, clipboardForm, mode)
-                              : 0,
-                          target);
+    return exportByPath(target, [&](const char* work) -> int16_t {
+        return exportOps && exportOps->renderWindowsMetafile
+                   ? exportOps->renderWindowsMetafile(d, work, clipboardForm, mode)
+                   : 0;
+    });
 }
 
-int16_t exportPostScript(GraphDocument* d, const char* path, const char* extension, int16_t withPreview, int32_t a,
-                         int32_t b) {
+int16_t exportPostScript(GraphDocument* d, const char* path, const char* extension, int16_t withPreview,
+                         int32_t embedFonts, int32_t epsDriver) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, extension, true, target)) return 0;
     if (isUserWindow(d) && hasBitmapElement(d)) showMessage(ids::graph::bitmapsInPostScript, 1);
     const bool eps = extensionIs(extension, "EPS");
     char preview[kMaxPath] = "";
     if (eps && withPreview && !writeEpsPreview(d, target, preview)) return 0;
-    const int16_t result = exportOps && exportOps->renderPostScript
-                               ? exportOps->renderPostScript(d, target, *preview ? preview : nullptr, eps ? 0 : 1, a, b)
-                               : 0;
+    WorkFile work;
+    int16_t result = 0;
+    if (beginWorkPath(target, &work)) {
+        const int16_t rendered = exportOps && exportOps->renderPostScript
+                                     ? exportOps->renderPostScript(d, work.path, *preview ? preview : nullptr,
+                                                                   eps ? 0 : 1, embedFonts, epsDriver)
+                                     : 0;
+        char workPath[kMaxPath];
+        std::strcpy(workPath, work.path);
+        result = finishWorkPath(rendered, target, &work);
+        moveFontReport(workPath, target, result == 1);
+    }
     if (*preview) deleteFile(preview);
-    return finishRendered(result, target);
+    return result;
 }
 
 int16_t exportIllustrator(GraphDocument* d, const char* path, const char* extension) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, extension, true, target)) return 0;
-    return finishRendered(exportOps && exportOps->renderIllustrator ? exportOps->renderIllustrator(d, target) : 0,
-                          target);
+    return exportByPath(target, [&](const char* work) -> int16_t {
+        return exportOps && exportOps->renderIllustrator ? exportOps->renderIllustrator(d, work) : 0;
+    });
 }
 
 int16_t exportHpgl(GraphDocument* d, const char* path) {
     char target[kMaxPath];
     if (!prepareTarget(d, path, "PLT", true, target)) return 0;
-    return finishRendered(exportOps && exportOps->renderHpgl ? exportOps->renderHpgl(d, target) : 0, target);
+    return exportByPath(target, [&](const char* work) -> int16_t {
+        return exportOps && exportOps->renderHpgl ? exportOps->renderHpgl(d, work) : 0;
+    });
 }
 
 int16_t printGraphFiles(GraphDocument* d, DynArray* fileList, const char* name, int16_t flag) {

@@ -29,15 +29,18 @@ struct GraphExportOps {
     int16_t (*renderGem)(GraphDocument* document, StreamFile* stream, const Rect& printArea, int16_t mode);
     // Creates and writes the OS/2 metafile.
     int16_t (*renderMetafile)(GraphDocument* document, const char* path, int16_t flags);
-    // Writes a bitmap of the format (bitmapformat) onto the stream.
-    int16_t (*renderBitmap)(GraphDocument* document, StreamFile* stream, int16_t format, int32_t a, int32_t b,
-                            int16_t last);
+    // Writes a bitmap of the format (bitmapformat) onto the stream at the
+    // resolution (dots per inch) and depth code; `path` names the target in
+    // messages; `previewTitle` titles the progress box as a preview's.
+    int16_t (*renderBitmap)(GraphDocument* document, StreamFile* stream, const char* path, int16_t format,
+                            int32_t resolution, int32_t depthCode, int16_t previewTitle);
     // Creates and writes a Windows metafile; `clipboardForm` for ".CLP".
     int16_t (*renderWindowsMetafile)(GraphDocument* document, const char* path, int16_t clipboardForm, int16_t mode);
     // Creates and writes PostScript (`plain`) or EPS with the TIFF preview
-    // at `previewPath` (null: none); -1: cancelled.
+    // at `previewPath` (null: none), the fonts embedded when asked, through
+    // the alternative driver with `epsDriver`; -1: cancelled.
     int16_t (*renderPostScript)(GraphDocument* document, const char* path, const char* previewPath, int16_t plain,
-                                int32_t a, int32_t b);
+                                int32_t embedFonts, int32_t epsDriver);
     int16_t (*renderIllustrator)(GraphDocument* document, const char* path);
     int16_t (*renderHpgl)(GraphDocument* document, const char* path);
     // Hands graph files to the batch print list.
@@ -47,16 +50,21 @@ struct GraphExportOps {
 void setGraphExportOps(const GraphExportOps* ops);
 
 // Each takes the document and the target path first; the path's extension
-// is forced to the one named. 1 on success, else 0.
+// is forced to the one named. The renderer writes a work file beside the
+// target, which replaces the target only once it is complete: a failed or
+// cancelled export leaves an existing target as it was and no file of its
+// own. 1 on success, else 0.
 int16_t exportGem(GraphDocument* document, const char* path, int16_t mode);
 int16_t exportMetafile(GraphDocument* document, const char* path);
-int16_t exportOs2Bmp(GraphDocument* document, int32_t a, int32_t b, const char* path);
-int16_t exportWindowsBmp(GraphDocument* document, int32_t a, int32_t b, const char* path);
-int16_t exportPcx(GraphDocument* document, int32_t a, int32_t b, const char* path);
-int16_t exportTiffFile(GraphDocument* document, int32_t a, int32_t b, const char* path);
+// The bitmaps take the resolution in dots per inch and the depth code.
+int16_t exportOs2Bmp(GraphDocument* document, int32_t resolution, int32_t depthCode, const char* path);
+int16_t exportWindowsBmp(GraphDocument* document, int32_t resolution, int32_t depthCode, const char* path);
+int16_t exportPcx(GraphDocument* document, int32_t resolution, int32_t depthCode, const char* path);
+int16_t exportTiffFile(GraphDocument* document, int32_t resolution, int32_t depthCode, const char* path);
+// `mode` nonzero: the alternative driver (WMF only).
 int16_t exportWindowsMetafile(GraphDocument* document, const char* path, const char* extension, int16_t mode);
 int16_t exportPostScript(GraphDocument* document, const char* path, const char* extension, int16_t withPreview,
-                         int32_t a, int32_t b);
+                         int32_t embedFonts, int32_t epsDriver);
 int16_t exportIllustrator(GraphDocument* document, const char* path, const char* extension);
 int16_t exportHpgl(GraphDocument* document, const char* path);
 // Hands the list over to the batch printing unchanged; 0 without printing.

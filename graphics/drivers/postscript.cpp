@@ -662,6 +662,9 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
     line(s, "%%EndProlog");
     writeFonts(s);
     writeFontReport(s);
+    // The one page that "%%Pages: 1" announces; DSC readers (epstool) refuse
+    // a file whose page count does not match its page comments.
+    line(s, "%%Page: 1 1");
     s->lineWidth = 1;
     s->lineStyle = 0;
     s->startCap = s->endCap = 0;

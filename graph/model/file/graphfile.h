@@ -69,9 +69,21 @@ int16_t writeFontReplacementLog(const char* graphPath, const DynArray* replaceme
 // by "LOG", or ".LOG" appended when that would name the graph file itself.
 void makeFontLogPath(const char* graphPath, char* logPath, int32_t size);
 
-// Chunk 1: a picture of the page through the memory-bitmap driver, at most
-// 148 x 136 pixels, stored as an image record (writeImage). 1/0.
+// Chunk 1: the picture of the graphics export when it installed one (see
+// GraphPreviewOps), else a picture of the page through the memory-bitmap
+// driver, at most 148 x 136 pixels, stored as an image record (writeImage).
+// 1/0.
 int16_t writeGraphPreview(GraphStream* stream);
+
+// What the graph file writer asks of the graphics export above it.
+struct GraphPreviewOps {
+    // Writes chunk 1 with the preview of the stream's document, or no chunk
+    // when the drawing has no area; 1, or 0 when writing failed. Empty slot
+    // or no table: the writer's own picture of the page.
+    int16_t (*writePreview)(GraphStream* stream);
+};
+// Installs the table (kept, not copied); null removes it.
+void setGraphPreviewOps(const GraphPreviewOps* ops);
 // Largest preview size.
 constexpr int32_t kPreviewMaxWidth = 148;
 constexpr int32_t kPreviewMaxHeight = 136;

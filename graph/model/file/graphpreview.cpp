@@ -16,6 +16,9 @@
 
 namespace {
 
+// Global: installed by the graphics export at start-up.
+const GraphPreviewOps* previewOps = nullptr;
+
 constexpr int16_t kPreviewResolution = 72;
 constexpr int16_t kPageUnitsPerInch = 25400;
 
@@ -49,7 +52,10 @@ void drawPage(GraphDocument* d, Vgc* vgc, int32_t width) {
 
 } // namespace
 
+void setGraphPreviewOps(const GraphPreviewOps* ops) { previewOps = ops; }
+
 int16_t writeGraphPreview(GraphStream* s) {
+    if (previewOps && previewOps->writePreview) return previewOps->writePreview(s);
     GraphDocument* d = s->document;
     BitmapDescription description{24, kPreviewResolution, kPreviewResolution, 0, 0};
     previewSize(d, &description.width, &description.height);

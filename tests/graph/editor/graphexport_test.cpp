@@ -25,6 +25,8 @@ struct FakeRenderer {
     bool previewExisted = false;
     int16_t plain = -1;
     int16_t format = -1;
+    int32_t resolution = -1;
+    int32_t depthCode = -1;
 };
 FakeRenderer fake;
 
@@ -46,18 +48,20 @@ constexpr GraphExportOps kFakeRenderers{
     .renderGem = [](GraphDocument*, StreamFile* s, const Rect&, int16_t) { return onStream(s); },
     .renderMetafile = [](GraphDocument*, const char* path, int16_t) { return writeTo(path); },
     .renderBitmap =
-        [](GraphDocument*, StreamFile* s, int16_t format, int32_t, int32_t, int16_t) {
+        [](GraphDocument*, StreamFile* s, const char*, int16_t format, int32_t resolution, int32_t depthCode, int16_t) {
             fake.format = format;
+            fake.resolution = resolution;
+            fake.depthCode = depthCode;
             return onStream(s);
         },
     .renderWindowsMetafile = [](GraphDocument*, const char* path, int16_t, int16_t) { return writeTo(path); },
-    .renderPostScript =
-        [](GraphDocument*, const char* path, const char* preview, int16_t plain, int32_t, int32_t) {
-            fake.preview = preview ? preview : "";
-            fake.previewExisted = preview && fs::exists(preview);
-            fake.plain = plain;
-            return writeTo(path);
-        },
+    .renderPostScript = [](GraphDocument*, const char* path, const char* preview, int16_t plain, int32_t,
+                           int32_t) -> int16_t {
+        fake.preview = preview ? preview : "";
+        fake.previewExisted = preview && fs::exists(preview);
+        fake.plain = plain;
+        return writeTo(path);
+    },
     .renderIllustrator = [](GraphDocument*, const char* path) { return writeTo(path); },
     .renderHpgl = [](GraphDocument*, const char* path) { return writeTo(path); },
 };
@@ -161,12 +165,12 @@ TEST_F(GraphExportTest, AReadOnlyTargetIsRefusedUntouched) {
         fs::permissions(target, fs::perms::owner_all);
         fs::remove(target);
     }
-    // The GEM export finds out when it creates its file.
+    // The GEM export finds out when its file takes the target's place.
     fs::create_directory(dir.file("out.GEM"));
     frame->ownerTag = 3;
     clearShownMessages();
     EXPECT_EQ(exportGem(d, dir.file("out.GEM").c_str(), 0), 0);
-    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
     EXPECT_TRUE(fs::is_directory(dir.file("out.GEM")));
 }
 
@@ -182,10 +186,39 @@ TEST_F(GraphExportTest, TheEpsPreviewIsAFreshFileBesideTheTargetAndGoesAfterward
     EXPECT_FALSE(fs::exists(fake.preview));
     EXPECT_EQ(fake.plain, 0);
     EXPECT_EQ(fake.format, bitmapformat::tiff);
+    // 8 bits per pixel (depth code 2) at 80 dots per inch.
+    EXPECT_EQ(fake.resolution, 80);
+    EXPECT_EQ(fake.depthCode, 2);
     EXPECT_EQ(dir.read("figure.EPS"), "rendered");
     // Plain PostScript has no preview.
     fake = FakeRenderer{};
     ASSERT_EQ(exportPostScript(d, dir.file("figure").c_str(), "PS", 1, 1, 1), 1);
     EXPECT_EQ(fake.preview, "");
     EXPECT_EQ(fake.plain, 1);
+}
+
+TEST_F(GraphExportTest, AFailedOrCancelledExportKeepsTheOldTargetWholeAndLeavesNoWorkFile) {
+    setMessageAnswer(1);
+    for (const Wrapper& w : wrappers()) {
+        for (int16_t answer : {int16_t(0), int16_t(-1)}) {
+            SCOPED_TRACE(std::string(w.name) + (answer ? " cancelled" : " failed"));
+            const std::string target = dir.write(w.written, "old");
+            fake = FakeRenderer{};
+            fake.answer = answer;
+            EXPECT_EQ(w.run(d, target.c_str()), 0);
+            // The renderer wrote beside the target, not into it.
+            ASSERT_FALSE(fake.targets.empty());
+            EXPECT_EQ(dir.read(w.written), "old");
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename());
+            EXPECT_EQ(left, std::vector<std::string>{w.written});
+            fs::remove(target);
+        }
+    }
+}
+
+TEST_F(GraphExportTest, TheBitmapWrappersPassResolutionAndDepthCodeInThatOrder) {
+    ASSERT_EQ(exportTiffFile(d, 150, 4, dir.file("out").c_str()), 1);
+    EXPECT_EQ(fake.resolution, 150);
+    EXPECT_EQ(fake.depthCode, 4);
 }

@@ -19,12 +19,15 @@
 #include "platform/gpi/metafile.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/graphics/drivers/drivers_fixture.h"
+#include "tests/graphics/drivers/record_walkers.h"
 #include "tests/graphics/drivers/reference_drawing.h"
 
 namespace {
 
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
-uint32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+using walkers::be16;
+using walkers::Field;
+using walkers::readFields;
 
 Vgc* openBitmap(int16_t bits, int32_t w, int32_t h) {
     BitmapDescription d{bits, 96, 96, w, h};
@@ -33,32 +36,6 @@ Vgc* openBitmap(int16_t bits, int32_t w, int32_t h) {
         setVgcMapping(v, 0, 0, 96, 96); // one page unit a pixel
     }
     return v;
-}
-
-// The structured fields of a metafile: type and data, in file order.
-struct Field {
-    uint32_t type;
-    std::vector<uint8_t> data;
-};
-
-// Splits the document into fields; fails the test when a field is malformed.
-std::vector<Field> readFields(const std::vector<uint8_t>& bytes) {
-    std::vector<Field> out;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        EXPECT_LE(at + 8, bytes.size());
-        if (at + 8 > bytes.size()) break;
-        const uint32_t length = be16(&bytes[at]);
-        EXPECT_EQ(bytes[at + 2], 0xD3);
-        EXPECT_GE(length, 8u);
-        EXPECT_LE(at + length, bytes.size());
-        if (length < 8 || at + length > bytes.size()) break;
-        Field f{be16(&bytes[at + 3]),
-                {bytes.begin() + static_cast<long>(at + 8), bytes.begin() + static_cast<long>(at + length)}};
-        out.push_back(std::move(f));
-        at += length;
-    }
-    return out;
 }
 
 // The orders of the graphics segment (the data of its fields after the

@@ -13,63 +13,14 @@
 #include "graphics/textout.h"
 #include "platform/os/byteorder.h"
 #include "resources/stringids.h"
+#include "tests/graphics/drivers/record_walkers.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
 namespace {
 
-struct GemRecord {
-    int16_t opcode;
-    int16_t sub;
-    std::vector<Point> vertices;
-    std::vector<int16_t> integers;
-};
-
-// The header words and the records of a file; `ok` is false (with `fault`
-// telling why) unless every record fits and the file ends right after the
-// end word.
-struct GemFile {
-    std::vector<int16_t> header;
-    std::vector<GemRecord> records;
-    bool ok = false;
-    std::string fault;
-};
-
-int16_t wordAt(const std::string& bytes, size_t at) {
-    return static_cast<int16_t>(os::loadLe16(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-}
-
-GemFile walkGem(const std::string& bytes) {
-    GemFile f;
-    if (bytes.size() < 48 || wordAt(bytes, 0) != -1 || wordAt(bytes, 2) != 24) {
-        f.fault = "no header";
-        return f;
-    }
-    for (size_t i = 0; i < 24; ++i) f.header.push_back(wordAt(bytes, 2 * i));
-    size_t at = 48;
-    while (at + 2 <= bytes.size()) {
-        const int16_t opcode = wordAt(bytes, at);
-        if (opcode == -1) {
-            f.ok = at + 2 == bytes.size();
-            if (!f.ok) f.fault = "bytes after the end word";
-            return f;
-        }
-        if (at + 8 > bytes.size()) break;
-        GemRecord r;
-        r.opcode = opcode;
-        const int16_t n = wordAt(bytes, at + 2), m = wordAt(bytes, at + 4);
-        r.sub = wordAt(bytes, at + 6);
-        if (n < 0 || m < 0 || at + 8 + 4 * static_cast<size_t>(n) + 2 * static_cast<size_t>(m) > bytes.size()) {
-            f.fault = "record " + std::to_string(f.records.size()) + " runs past the end";
-            return f;
-        }
-        at += 8;
-        for (int i = 0; i < n; ++i, at += 4) r.vertices.push_back({wordAt(bytes, at), wordAt(bytes, at + 2)});
-        for (int i = 0; i < m; ++i, at += 2) r.integers.push_back(wordAt(bytes, at));
-        f.records.push_back(r);
-    }
-    f.fault = "no end word";
-    return f;
-}
+using walkers::GemFile;
+using walkers::GemRecord;
+using walkers::walkGem;
 
 std::vector<GemRecord> recordsOf(const GemFile& f, int16_t opcode) {
     std::vector<GemRecord> out;

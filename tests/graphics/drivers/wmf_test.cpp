@@ -14,70 +14,17 @@
 #include "graphics/textout.h"
 #include "platform/os/byteorder.h"
 #include "resources/stringids.h"
+#include "tests/graphics/drivers/record_walkers.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
 namespace {
 
-const uint8_t* bytesAt(const std::string& b, size_t at) { return reinterpret_cast<const uint8_t*>(b.data() + at); }
-uint16_t u16(const std::string& b, size_t at) { return os::loadLe16(bytesAt(b, at)); }
-int16_t s16(const std::string& b, size_t at) { return static_cast<int16_t>(u16(b, at)); }
-uint32_t u32(const std::string& b, size_t at) { return os::loadLe32(bytesAt(b, at)); }
-
-struct WmfRecord {
-    uint16_t function;
-    std::vector<int16_t> parameters;
-};
-
-// The records after the metafile header at `start`; `ok` when their sizes
-// add up to the header's, the largest is the header's and the end record
-// closes the file.
-struct WmfFile {
-    std::vector<WmfRecord> records;
-    uint32_t sizeWords = 0;
-    uint16_t objects = 0;
-    uint32_t largest = 0;
-    bool ok = false;
-    std::string fault;
-};
-
-WmfFile walkWmf(const std::string& b, size_t start) {
-    WmfFile f;
-    if (b.size() < start + 18 || u16(b, start) != 1 || u16(b, start + 2) != 9 || u16(b, start + 4) != 0x0300) {
-        f.fault = "no metafile header";
-        return f;
-    }
-    f.sizeWords = u32(b, start + 6);
-    f.objects = u16(b, start + 10);
-    f.largest = u32(b, start + 12);
-    size_t at = start + 18;
-    uint32_t words = 9, largest = 0;
-    while (at + 6 <= b.size()) {
-        const uint32_t size = u32(b, at);
-        if (size < 3 || at + 2 * size > b.size()) {
-            f.fault = "record " + std::to_string(f.records.size()) + " runs past the end";
-            return f;
-        }
-        WmfRecord r;
-        r.function = u16(b, at + 4);
-        for (size_t i = 6; i < 2 * size; i += 2) r.parameters.push_back(s16(b, at + i));
-        f.records.push_back(r);
-        words += size;
-        largest = std::max(largest, size);
-        at += 2 * size;
-        if (r.function == 0) break;
-    }
-    if (f.records.empty() || f.records.back().function != 0)
-        f.fault = "no end record";
-    else if (at != b.size())
-        f.fault = "bytes after the end record";
-    else if (words != f.sizeWords)
-        f.fault = "size " + std::to_string(words) + " against " + std::to_string(f.sizeWords);
-    else if (largest != f.largest)
-        f.fault = "largest record differs";
-    else
-        f.ok = true;
-    return f;
-}
+using walkers::s16;
+using walkers::u16;
+using walkers::u32;
+using walkers::walkWmf;
+using walkers::WmfFile;
+using walkers::WmfRecord;
 
 std::vector<WmfRecord> recordsOf(const WmfFile& f, uint16_t function) {
     std::vector<WmfRecord> out;

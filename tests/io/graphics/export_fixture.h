@@ -1,0 +1,260 @@
+// Graph windows with the export renderers installed, a sample graph saved by
+// the graph file writer and opened again, outside checkers and children that
+// run an export without root rights or with a small file-size limit.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/files/programdir.h"
+#include "framework/files/streamfile.h"
+#include "graph/editor/graphexport.h"
+#include "graph/editor/graphload.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/pageformat.h"
+#include "graph/editor/tools/texttool.h"
+#include "graph/model/elementfactory.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/elementparams.h"
+#include "graphics/drivers/filedevice.h"
+#include "graphics/fontman.h"
+#include "io/graphics/exportrenderers.h"
+#include "tests/framework/scratch_dir.h"
+#include "tests/graph/editor/editing_fixture.h"
+#include "tests/graph/model/file/testimage.h"
+
+namespace exporttest {
+
+// What an outside program printed (standard output and error) and its status.
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+inline std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline ToolRun runTool(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `work` in a child and answers its exit code (-1 when it did not end
+// normally). `prepare` runs in the child first (rights, limits).
+inline int runInChild(const std::function<void()>& prepare, const std::function<int()>& work) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        prepare();
+        ::_exit(work());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child gives up root for the user nobody.
+inline void dropRoot() {
+    if (::getuid() != 0) return;
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+}
+
+// The child's files may not grow beyond `limit` bytes; writes beyond it fail
+// instead of ending the child.
+inline void limitFileSize(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(91);
+}
+
+// One export of the document to `path` (the wrapper sets the extension);
+// the file it writes is `path` with `extension`.
+struct ExportFormat {
+    const char* name;
+    const char* extension;
+    std::function<int16_t(GraphDocument*, const std::string&)> run;
+};
+
+inline const std::vector<ExportFormat>& exportFormats() {
+    static const std::vector<ExportFormat> formats = {
+        {"EPS", "EPS",
+         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "EPS", 1, 0, 0); }},
+        {"EPS, second driver, fonts embedded", "EPS",
+         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "EPS", 0, 1, 1); }},
+        {"PS", "PS",
+         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "PS", 0, 0, 0); }},
+        {"WMF", "WMF",
+         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "WMF", 0); }},
+        {"WMF, second driver", "WMF",
+         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "WMF", 1); }},
+        {"CLP", "CLP",
+         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "CLP", 0); }},
+        {"PLT", "PLT", [](GraphDocument* d, const std::string& p) { return exportHpgl(d, p.c_str()); }},
+        {"AI", "AI", [](GraphDocument* d, const std::string& p) { return exportIllustrator(d, p.c_str(), "AI"); }},
+        {"GEM", "GEM", [](GraphDocument* d, const std::string& p) { return exportGem(d, p.c_str(), 2); }},
+        {"GEM RGB", "GEM", [](GraphDocument* d, const std::string& p) { return exportGem(d, p.c_str(), 3); }},
+        {"MET", "MET", [](GraphDocument* d, const std::string& p) { return exportMetafile(d, p.c_str()); }},
+        {"TIF", "TIF", [](GraphDocument* d, const std::string& p) { return exportTiffFile(d, 150, 2, p.c_str()); }},
+        {"BMP", "BMP", [](GraphDocument* d, const std::string& p) { return exportWindowsBmp(d, 150, 4, p.c_str()); }},
+        {"OS/2 BMP", "BMP", [](GraphDocument* d, const std::string& p) { return exportOs2Bmp(d, 100, 1, p.c_str()); }},
+        {"PCX", "PCX", [](GraphDocument* d, const std::string& p) { return exportPcx(d, 150, 0, p.c_str()); }},
+    };
+    return formats;
+}
+
+// "Größe ±5 µm" in code page 850, as texts are held.
+inline constexpr const char* kSampleText = "Gr\x94\xe1"
+                                           "e \xf1"
+                                           "5 \xe6m";
+
+class ExportTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        registerFileDrivers();
+        registerGpiDrivers();
+        storeProgramDir();
+        // The Type 1 fonts that the PostScript driver declares and embeds.
+        ASSERT_EQ(initFontLists(), 1);
+        installGraphExportRenderers();
+        // Graph files open in windows through the program's own reader.
+        setGraphServiceOps(&kLoader);
+    }
+    static constexpr GraphServiceOps kLoader{.loadGraphDocument = loadGraphWindowFile};
+    void TearDown() override {
+        for (QplWindow* w : opened)
+            if (graphDocumentOf(w)) {
+                doc(w)->modified = 0;
+                destroyWindow(w);
+            }
+        win::test::processPending();
+        removeGraphExportRenderers();
+        freeFontLists();
+        EditingTest::TearDown();
+    }
+
+    // Sets the page of the window's document to A4 in the orientation.
+    static void setA4(GraphDocument* document, int16_t orientation) {
+        for (int16_t i = 0; i < 10; ++i) {
+            int32_t w = 0, h = 0;
+            if (getPaperSize(i, kPortrait, &w, &h) && w == 2100 && h == 2970) {
+                applyPageFormat(document, i, document->unit, orientation);
+                return;
+            }
+        }
+        FAIL() << "no A4 in the paper table";
+    }
+
+    GraphElement* addText(int32_t x, int32_t y, const char* face) {
+        ElementParams p{};
+        defaultTextParams(d, x, y, x + 1, y + 1, &p.text);
+        p.text.text = kSampleText;
+        p.text.textLength = static_cast<int32_t>(std::strlen(kSampleText));
+        p.text.autoSize = 1;
+        p.text.format.font = getFontIdByName(0, 0, face, 0, 0);
+        p.text.format.size = 24000;
+        return createGraphObject(d, elementtype::text, &p, 0, 0);
+    }
+
+    // The sample graph on an A4 page of the orientation: filled and outlined
+    // shapes across the page, texts in two fonts, a bitmap and a group.
+    void drawSample(int16_t orientation) {
+        setA4(d, orientation);
+        const int32_t w2 = d->pageWidth / 2, h2 = d->pageHeight / 2;
+        addRect(-w2 + 10000, -h2 + 10000, -w2 + 50000, -h2 + 40000, true, 500);
+        ElementLineAttr line{};
+        line.colour = {200, 0, 0, 255};
+        line.width = 300;
+        line.packed = linebits::pack(0, 0, 1, 1);
+        ElementFillAttr fill{};
+        fill.kind = 1;
+        fill.colour = {0, 120, 220, 255};
+        ElementParams p{};
+        p.arc = {w2 - 40000, h2 - 30000, 25000, 15000, 0, 3600, 0, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);
+        p.line = {-w2 + 20000, h2 - 20000, w2 - 20000, -h2 + 20000, &line, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::line, &p, 0, 0), nullptr);
+        const int32_t coords[8] = {-30000, 40000, -10000, 60000, 10000, 40000, 30000, 60000};
+        p.freehand = {coords, 8, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &p, 0, 0), nullptr);
+        ASSERT_NE(addText(-60000, -30000, "Nimbus Sans"), nullptr);
+        ASSERT_NE(addText(-60000, 0, "Nimbus Roman Regular"), nullptr);
+        p.bitmap = {20000, -40000, 30000, 22000, 0, graphtest::makeTestImage(8, 12, 9, 72), nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::bitmap, &p, 0, 0), nullptr);
+        GraphElement* a = reinterpret_cast<GraphElement*>(addRect(60000, -60000, 80000, -40000, true, 200));
+        GraphElement* b = reinterpret_cast<GraphElement*>(addRect(70000, -50000, 95000, -30000, false, 200));
+        groupTwo(a, b);
+        deselectAll(d);
+    }
+
+    // Saves the window's document with the graph file writer and opens the
+    // file in a window of its own; its document.
+    GraphDocument* saveAndReopen(const std::string& name) {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(saveGraphDocument(d, path.c_str(), 0, 0), 1);
+        QplWindow* w = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0);
+        win::test::processPending();
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        opened.push_back(w);
+        return doc(w);
+    }
+
+    // The union of the top-level elements' bounds with their line widths.
+    static Rect drawnBounds(GraphDocument* document) {
+        Rect out{};
+        bool any = false;
+        const int32_t n = countRecords(document->elements, 1);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+            if (!e || e->groupNumber != 0) continue;
+            Rect r{};
+            getElementBounds(e, &r);
+            if (any)
+                unionRect(&out, out, r);
+            else
+                out = r;
+            any = true;
+        }
+        return out;
+    }
+
+    ScratchDir dir;
+    std::vector<QplWindow*> opened;
+};
+
+} // namespace exporttest

@@ -1,0 +1,306 @@
+// A sample graph saved by the graph file writer and opened again (A4
+// landscape: shapes, fills, texts in two fonts with "Größe ±5 µm", a bitmap,
+// a group), exported through the wrappers to every format and read back by
+// the outside checkers or the record walkers.
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+#include "export_fixture.h"
+#include "tests/graphics/drivers/record_walkers.h"
+
+using namespace exporttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+};
+
+// Every "%%BoundingBox:" (or "%%HiResBoundingBox:" with `hiRes`) of a text.
+std::vector<Box> boxesIn(const std::string& text, bool hiRes) {
+    std::vector<Box> out;
+    const std::string key = hiRes ? "%%HiResBoundingBox: " : "%%BoundingBox: ";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        if (!hiRes && at > 0 && text[at - 1] == 's') continue;
+        Box b;
+        if (std::sscanf(text.c_str() + at + key.size(), "%lf %lf %lf %lf", &b.x0, &b.y0, &b.x1, &b.y1) == 4)
+            out.push_back(b);
+    }
+    return out;
+}
+
+// What Ghostscript marks on each page, in points.
+std::vector<Box> inkOf(const std::string& path) {
+    const ToolRun run = runTool("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox " + quoted(path));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return boxesIn(run.output, true);
+}
+
+// The text Ghostscript extracts, UTF-8.
+std::string textOf(const std::string& path) {
+    return runTool("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- " + quoted(path)).output;
+}
+
+// "Größe ±5 µm" as Ghostscript gives it back.
+constexpr const char* kSampleUtf8 = "Gr\xc3\xb6\xc3\x9f"
+                                    "e \xc2\xb1"
+                                    "5 \xc2\xb5m";
+
+// A field of tiffinfo's report ("Image Width: 1234" -> "1234").
+std::string tiffField(const std::string& report, const std::string& name) {
+    const size_t at = report.find(name + ": ");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return report.substr(start, report.find_first_of(" \n", start) - start);
+}
+
+class ExportFormatsTest : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        drawSample(kLandscape);
+        sample = saveAndReopen("SAMPLE.QGF");
+        ASSERT_NE(sample, nullptr);
+        ASSERT_EQ(countRecords(sample->elements, 1), countRecords(d->elements, 1));
+        out = dir.path / "out";
+        fs::create_directory(out);
+    }
+    // Exports the sample in the format; the written file's path.
+    std::string exportAs(const std::string& name) {
+        for (const ExportFormat& f : exportFormats())
+            if (name == f.name) {
+                const std::string path = (out / "sample").string();
+                // Each format starts afresh: no question about an old file.
+                fs::remove(path + "." + f.extension);
+                EXPECT_EQ(f.run(sample, path), 1) << name;
+                return path + "." + f.extension;
+            }
+        ADD_FAILURE() << "no format " << name;
+        return "";
+    }
+    GraphDocument* sample = nullptr;
+    fs::path out;
+};
+
+} // namespace
+
+TEST_F(ExportFormatsTest, EpsIsDrawnInsideItsBoundingBoxWithTheTiffPreviewAndNoWorkFileLeft) {
+    const std::string eps = exportAs("EPS");
+    // The preview made for the file is gone; the EPS is left with the
+    // driver's report of its fonts under the target's name.
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sample.EPS", "sample.LOG"}));
+    EXPECT_NE(readBytes((out / "sample.LOG").string()).find("NimbusSans-Regular"), std::string::npos);
+    const std::string bytes = readBytes(eps);
+    ASSERT_GT(bytes.size(), 30u);
+    ASSERT_EQ(bytes.substr(0, 4), "\xc5\xd0\xd3\xc6");
+    const std::vector<Box> declared = boxesIn(bytes, false);
+    ASSERT_EQ(declared.size(), 1u);
+    const std::vector<Box> ink = inkOf(eps);
+    ASSERT_EQ(ink.size(), 1u);
+    EXPECT_GE(ink[0].x0, declared[0].x0 - 1);
+    EXPECT_GE(ink[0].y0, declared[0].y0 - 1);
+    EXPECT_LE(ink[0].x1, declared[0].x1 + 1);
+    EXPECT_LE(ink[0].y1, declared[0].y1 + 1);
+    // The landscape drawing stays landscape, nearly the page's width.
+    EXPECT_GT(ink[0].width(), ink[0].height());
+    EXPECT_GT(ink[0].width(), 700);
+    EXPECT_NE(textOf(eps).find(kSampleUtf8), std::string::npos) << textOf(eps);
+
+    // The preview: an 8-bit TIFF at 80 dpi, found by epstool.
+    const std::string preview = (dir.path / "preview.tif").string();
+    const ToolRun extracted = runTool("epstool --extract-preview " + quoted(eps) + " " + quoted(preview));
+    ASSERT_EQ(extracted.status, 0) << extracted.output;
+    const ToolRun info = runTool("tiffinfo " + quoted(preview));
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_EQ(tiffField(info.output, "Bits/Sample"), "8") << info.output;
+    EXPECT_NE(info.output.find("Resolution: 80, 80 pixels/inch"), std::string::npos) << info.output;
+
+    // The second driver with the fonts embedded writes a plain EPS whose
+    // text Ghostscript finds as well.
+    const std::string second = exportAs("EPS, second driver, fonts embedded");
+    const std::string text = readBytes(second);
+    EXPECT_TRUE(text.starts_with("%!PS-Adobe"));
+    EXPECT_NE(text.find("%%BeginFont"), std::string::npos);
+    EXPECT_NE(textOf(second).find(kSampleUtf8), std::string::npos);
+}
+
+TEST_F(ExportFormatsTest, PostScriptIsOnePortraitPageWithTheLandscapeDrawingTurned) {
+    const std::string ps = exportAs("PS");
+    const std::vector<Box> ink = inkOf(ps);
+    ASSERT_EQ(ink.size(), 1u); // one page
+    // Turned: taller than wide, inside an A4 portrait sheet (595 x 842 points).
+    EXPECT_GT(ink[0].height(), ink[0].width());
+    EXPECT_GT(ink[0].height(), 700);
+    EXPECT_GE(ink[0].x0, 0);
+    EXPECT_GE(ink[0].y0, 0);
+    EXPECT_LE(ink[0].x1, 596);
+    EXPECT_LE(ink[0].y1, 843);
+    // The texts run down the sheet: one character a line, the two texts
+    // side by side; read down the first column they spell the sample.
+    const std::string text = textOf(ps);
+    std::string column;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first) column += first;
+    }
+    EXPECT_EQ(column, "Gr\xc3\xb6\xc3\x9f"
+                      "e\xc2\xb1"
+                      "5\xc2\xb5m")
+        << text;
+}
+
+TEST_F(ExportFormatsTest, WindowsMetafilesAreReadByWmf2svgAndTheirHeaderIsTheDrawingsBounds) {
+    const Rect drawn = drawnBounds(sample);
+    for (const char* name : {"WMF", "WMF, second driver"}) {
+        SCOPED_TRACE(name);
+        const std::string wmf = exportAs(name);
+        const ToolRun svg = runTool("wmf2svg -o " + quoted((dir.path / "out.svg").string()) + " " + quoted(wmf));
+        EXPECT_EQ(svg.status, 0) << svg.output;
+        EXPECT_GT(fs::file_size(dir.path / "out.svg"), 1000u);
+        const std::string bytes = readBytes(wmf);
+        const walkers::WmfFile f = walkers::walkWmf(bytes, 22);
+        EXPECT_TRUE(f.ok) << f.fault;
+        // The placeable header: the drawing's corner at the origin, its size
+        // at 576 units an inch.
+        ASSERT_EQ(walkers::u32(bytes, 0), 0x9AC6CDD7u);
+        const int16_t left = walkers::s16(bytes, 6), top = walkers::s16(bytes, 8);
+        const int16_t right = walkers::s16(bytes, 10), bottom = walkers::s16(bytes, 12);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(walkers::u16(bytes, 14), 576);
+        EXPECT_NEAR(right - left, drawn.w * 576.0 / 25400, 6);
+        EXPECT_NEAR(bottom - top, drawn.h * 576.0 / 25400, 6);
+    }
+    // The clipboard file: its records walk to the end.
+    const std::string clp = readBytes(exportAs("CLP"));
+    const walkers::WmfFile f = walkers::walkWmf(clp, 101);
+    EXPECT_TRUE(f.ok) << f.fault;
+    EXPECT_GT(f.records.size(), 20u);
+}
+
+TEST_F(ExportFormatsTest, GemAndOs2MetafilesWalkToTheirEnds) {
+    for (const char* name : {"GEM", "GEM RGB"}) {
+        SCOPED_TRACE(name);
+        const walkers::GemFile f = walkers::walkGem(readBytes(exportAs(name)));
+        EXPECT_TRUE(f.ok) << f.fault;
+        EXPECT_GT(f.records.size(), 20u);
+    }
+    const std::string met = readBytes(exportAs("MET"));
+    const std::vector<uint8_t> bytes(met.begin(), met.end());
+    const std::vector<walkers::Field> fields = walkers::readFields(bytes);
+    ASSERT_GT(fields.size(), 4u);
+    EXPECT_EQ(fields.front().type, 0xA8A8u); // begin document
+    EXPECT_EQ(fields.back().type, 0xA9A8u);  // end document
+    size_t segmentBytes = 0;
+    for (const walkers::Field& f : fields)
+        if (f.type == 0xEEBB) segmentBytes += f.data.size();
+    EXPECT_GT(segmentBytes, 500u);
+}
+
+TEST_F(ExportFormatsTest, IllustratorIsWellFormedOnAPortraitSheet) {
+    const std::string text = readBytes(exportAs("AI"));
+    int open = 0, painted = 0;
+    size_t start = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+        const std::string l = text.substr(start, at - start);
+        start = at + 2;
+        if (l == "*u") ++open;
+        if (l == "*U") --open;
+        ASSERT_GE(open, 0);
+        painted += l == "S" || l == "F" || l == "B" || l == "f" || l == "s" || l == "b";
+    }
+    EXPECT_EQ(open, 0);
+    EXPECT_GT(painted, 5);
+    EXPECT_TRUE(text.ends_with("%%Trailer\r\n"));
+    const std::vector<Box> box = boxesIn(text, false);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_GT(box[0].height(), box[0].width());
+}
+
+// HP-GL drawn by hp2xx without a complaint; the landscape page unturned
+// and a portrait page turned, so that both lie on the landscape sheet.
+TEST_F(ExportFormatsTest, HpglIsReadWholeByHp2xxOnALandscapeSheet) {
+    // A drawing on a portrait page, tall as the page.
+    QplWindow* tall = openNew();
+    opened.push_back(tall);
+    GraphDocument* portrait = doc(tall);
+    setA4(portrait, kPortrait);
+    ASSERT_GT(portrait->pageHeight, portrait->pageWidth);
+    ElementLineAttr line{};
+    line.width = 300;
+    line.packed = linebits::pack(0, 0, 1, 1);
+    ElementParams p{};
+    p.line = {0, -portrait->pageHeight / 2 + 5000, 0, portrait->pageHeight / 2 - 5000, &line, nullptr};
+    ASSERT_NE(createGraphObject(portrait, elementtype::line, &p, 0, 0), nullptr);
+    struct Case {
+        GraphDocument* document;
+        const char* name;
+    };
+    for (const Case& c : {Case{sample, "landscape"}, Case{portrait, "portrait"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string plt = (out / c.name).string() + ".PLT";
+        ASSERT_EQ(exportHpgl(c.document, plt.c_str()), 1);
+        const std::string eps = (dir.path / "plot.eps").string();
+        const ToolRun run = runTool("hp2xx -m eps -f " + quoted(eps) + " " + quoted(plt));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("HPGL command(s) ignored: 0\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Unexpected event(s):  0\n"), std::string::npos) << run.output;
+        for (const char* complaint : {"nknown", "rror", "arning"})
+            EXPECT_EQ(run.output.find(complaint), std::string::npos) << run.output;
+        const std::vector<Box> box = boxesIn(readBytes(eps), false);
+        ASSERT_FALSE(box.empty());
+        EXPECT_GT(box[0].width(), box[0].height());
+    }
+}
+
+// Bitmaps: round(size x dpi / 25400) + 2 rows, the width widened to whole
+// 4-byte rows, the resolution and the depth as asked.
+TEST_F(ExportFormatsTest, BitmapsHaveTheDrawingsSizeWithTheMarginAtTheirResolutionAndDepth) {
+    const Rect drawn = drawnBounds(sample);
+    struct Case {
+        const char* name;
+        int dpi;
+        int bits;
+    };
+    for (const Case& c : {Case{"TIF", 150, 8}, Case{"BMP", 150, 24}, Case{"OS/2 BMP", 100, 4}, Case{"PCX", 150, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = exportAs(c.name);
+        const int rows = static_cast<int>(std::lround(drawn.h * double(c.dpi) / 25400)) + 2;
+        int width = static_cast<int>(std::lround(drawn.w * double(c.dpi) / 25400)) + 2;
+        if (c.bits == 24) width = (width + 3) / 4 * 4;
+        width = (c.bits * width + 31) / 32 * 32 / c.bits;
+        if (std::string(c.name) == "TIF") {
+            const ToolRun info = runTool("tiffinfo " + quoted(path));
+            ASSERT_EQ(info.status, 0) << info.output;
+            EXPECT_EQ(tiffField(info.output, "Image Width"), std::to_string(width)) << info.output;
+            EXPECT_EQ(tiffField(info.output, "Image Length"), std::to_string(rows)) << info.output;
+            EXPECT_EQ(tiffField(info.output, "Bits/Sample"), std::to_string(c.bits)) << info.output;
+            EXPECT_NE(info.output.find("Resolution: 150, 150 pixels/inch"), std::string::npos) << info.output;
+        }
+        const ToolRun id = runTool("identify -units PixelsPerInch -format '%w %h %x\\n' " + quoted(path));
+        ASSERT_EQ(id.status, 0) << id.output;
+        int w = 0, h = 0;
+        double x = 0;
+        ASSERT_EQ(std::sscanf(id.output.c_str(), "%d %d %lf", &w, &h, &x), 3) << id.output;
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, rows);
+        // PCX keeps whole dots per inch; the BMPs pixels per metre.
+        EXPECT_NEAR(x, c.dpi, 0.6) << id.output;
+        // The depth as the headers store it.
+        const std::string bytes = readBytes(path);
+        ASSERT_GT(bytes.size(), 70u);
+        const auto byte = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+        if (std::string(c.name) == "PCX") {
+            EXPECT_EQ(byte(3) * byte(65), c.bits);
+        } else if (std::string(c.name) != "TIF") {
+            EXPECT_EQ(byte(28) | byte(29) << 8, c.bits);
+        }
+    }
+}
