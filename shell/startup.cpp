@@ -23,6 +23,7 @@
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
+#include "chart/3d/chartpartclassfill.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
@@ -397,6 +398,7 @@ bool startSteps() {
     setGraphTableOps(&kGraphTableServices);
     installCurveRenderers();
     installChartCompute();
+    installChartPartClass();
     installChartHooks();
     tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
