@@ -137,8 +137,8 @@ TEST_F(ChartPartFileTest, DataLengthDecidesTheNameAndLongNamesFail) {
         const ChartPartElement* p = asChartPart(t.at(1));
         ASSERT_NE(p, nullptr) << c.what;
         EXPECT_EQ(p->chartKey, -1) << c.what;
-        if (c.name) EXPECT_STREQ(chartPartName(p), c.name) << c.what;
-        if (!c.name) EXPECT_EQ(std::strlen(chartPartName(p)), 255u) << c.what;
+        const std::string name = chartPartName(p);
+        EXPECT_EQ(name, c.name ? std::string(c.name) : std::string(255, 'n')) << c.what;
     }
 }
 
