@@ -24,9 +24,15 @@
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartpartclassfill.h"
+#include "chart/3d/chartpartfill.h"
+#include "chart/model/chartclones.h"
+#include "chart/model/chartcommands.h"
+#include "graph/editor/chartpartops.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/graphfilecharts.h"
+#include "graph/model/file/graphchartops.h"
 #include "chart/model/linkset.h"
 #include "table/window/tablecommandhooks.h"
 #include "framework/base/memory.h"
@@ -252,6 +258,8 @@ void updateChartListInView(QplWindow* view, DynArray* list, intptr_t completion)
 void freeChartOfView(QplWindow* view, Chart* chart) {
     freeChartParts(view, chart, chartparts::unplaced | chartparts::fromDocument);
 }
+// Request 284: the chart part of a chart computation's request, selected.
+void selectChartPartInView(QplWindow* view, Chart* chart, int16_t partId) { selectChartPart(view, chart, partId); }
 void freeChartOfClosedDocument(Chart* chart) { freeChartParts(nullptr, chart, chartparts::unplaced); }
 
 // What graph windows ask of the program: the graph file reader, the system
@@ -273,6 +281,7 @@ constexpr GraphServiceOps kGraphServices{
     .importDroppedFile = importDroppedFile,
     .handleChartRequest = handleChartRequest,
     .updateChartList = updateChartListInView,
+    .selectChartPart = selectChartPartInView,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,
 };
@@ -291,6 +300,7 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionLineStyle = editSelectionLineStyleCommand,
     .editSelectionFill = editSelectionFillCommand,
     .editSelectionMarker = editSelectionMarkerCommand,
+    .runChartCommand = runChartCommand,
 };
 
 // The commands of the library windows, when they are installed.
@@ -314,6 +324,7 @@ void getGraphClipboardRendering(ClipboardRendering* out) {
 }
 constexpr GraphClipboardOps kGraphClipboardOps{
     .getRendering = getGraphClipboardRendering,
+    .copyChartAside = copyChartAside,
 };
 
 // The link options of new charts: every option may be changed.
@@ -399,6 +410,8 @@ bool startSteps() {
     installCurveRenderers();
     installChartCompute();
     installChartPartClass();
+    installGraphFileCharts();
+    installChartPartOps();
     installChartHooks();
     tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
@@ -435,6 +448,8 @@ void endProgram() {
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
+    setGraphChartOps(nullptr);
+    setChartPartOps(nullptr);
     removeChartHooks();
     tableCommandHooks().refreshChartsOfTable = nullptr;
     setGraphCommandOps(nullptr);

@@ -49,6 +49,15 @@ struct ChartDialogOps {
     // the graph window chosen (null: a new one); 1 when confirmed. Empty:
     // cancelled (0).
     int16_t (*templateOptionsDialog)(QplWindow** window, QplWindow* table, int16_t* options);
+    // The graph window's chart commands: the title dialog of a title part
+    // (20001 to 20003), the chart's lettering dialog, the lettering page of
+    // one curve and the property dialog of one curve (0: the template),
+    // chosen by the chart's kind. Non-zero when something changed. Empty:
+    // nothing changes (0).
+    int16_t (*editChartTitle)(QplWindow* window, Chart* chart, int16_t titleId);
+    int16_t (*editChartLettering)(QplWindow* window, Chart* chart);
+    int16_t (*editCurveLettering)(QplWindow* window, Chart* chart, int16_t curve);
+    int16_t (*editCurveProperties)(QplWindow* window, Chart* chart, int16_t curve);
 };
 void setChartDialogOps(const ChartDialogOps* ops);
 const ChartDialogOps* getChartDialogOps();

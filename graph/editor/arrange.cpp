@@ -175,7 +175,7 @@ int16_t applyRectTransform(QplWindow* view, void* data, int16_t type) {
 int16_t transformSelection(GraphDocument* d, const Rect& from, Rect* to, int16_t mode) {
     ElementTransform t{};
     makeRectTransform(&t, from, to, mode);
-    void* plan = from.w != to->w || from.h != to->h ? planChartRescale(d, from, *to) : nullptr;
+    void* plan = from.w != to->w || from.h != to->h ? planChartRescale(d, from, *to, mode) : nullptr;
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
         GraphElement* e = elementAt(d, i);
@@ -298,7 +298,7 @@ void resizeSelection(GraphDocument* d, const Rect& from, Rect to, int16_t mode) 
         drawSelectionMarks(d, 0);
         return;
     }
-    void* plan = planChartRescale(d, from, to);
+    void* plan = planChartRescale(d, from, to, mode);
     if (askBeforeChartPartChange && hasSelectedChartPart(d) &&
         askMessage(ids::grapheditor::confirmChartPartResize) != 0) {
         drawSelectionMarks(d, 0);

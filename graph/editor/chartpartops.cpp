@@ -23,8 +23,8 @@ int16_t selectChartParts(GraphDocument* d, const DynArray* charts) {
 int32_t countFlaggedCurves(GraphDocument* d) {
     return chartOps && chartOps->countFlaggedCurves ? chartOps->countFlaggedCurves(d) : 0;
 }
-void* planChartRescale(GraphDocument* d, const Rect& from, const Rect& to) {
-    return chartOps && chartOps->planChartRescale ? chartOps->planChartRescale(d, from, to) : nullptr;
+void* planChartRescale(GraphDocument* d, const Rect& from, const Rect& to, int16_t mode) {
+    return chartOps && chartOps->planChartRescale ? chartOps->planChartRescale(d, from, to, mode) : nullptr;
 }
 void applyChartRescale(GraphDocument* d, void* plan) {
     if (plan && chartOps && chartOps->applyChartRescale) chartOps->applyChartRescale(d, plan);

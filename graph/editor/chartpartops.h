@@ -30,9 +30,10 @@ struct ChartPartOps {
     int16_t (*selectChartParts)(GraphDocument* document, const DynArray* charts);
     // Charts of the selection with flagged curves. Empty: 0.
     int32_t (*countFlaggedCurves)(GraphDocument* document);
-    // The rescale plan of the selected charts for a resize (null: none).
-    // Empty: null.
-    void* (*planChartRescale)(GraphDocument* document, const Rect& from, const Rect& to);
+    // The rescale plan of the selected charts for a resize of the region
+    // `from` to `to` with the transform mode (null: none); the planned parts
+    // are taken out of the selection until the plan is applied. Empty: null.
+    void* (*planChartRescale)(GraphDocument* document, const Rect& from, const Rect& to, int16_t mode);
     // Applies (recording its own undo step) and frees a plan. Empty: nothing.
     void (*applyChartRescale)(GraphDocument* document, void* plan);
     void (*freeChartRescale)(void* plan);
@@ -78,7 +79,7 @@ int16_t collectMarkedCharts(GraphDocument* document, DynArray* charts);
 int16_t areChartsFullySelected(GraphDocument* document, const DynArray* charts);
 int16_t selectChartParts(GraphDocument* document, const DynArray* charts);
 int32_t countFlaggedCurves(GraphDocument* document);
-void* planChartRescale(GraphDocument* document, const Rect& from, const Rect& to);
+void* planChartRescale(GraphDocument* document, const Rect& from, const Rect& to, int16_t mode);
 void applyChartRescale(GraphDocument* document, void* plan);
 void freeChartRescale(void* plan);
 int16_t cloneCharts(GraphDocument* document, const DynArray* charts, DynArray* copies);

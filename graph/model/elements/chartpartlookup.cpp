@@ -2,6 +2,7 @@
 #include "graph/model/elements/chartpartlookup.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "graph/model/element.h"
@@ -98,4 +99,14 @@ int32_t removeChartParts(GraphDocument* d, int32_t chartKey) {
     compactRecordList(list);
     d->modified = 1;
     return lowest;
+}
+
+void makePlainGroup(GraphElement* e) {
+    ChartPartElement* part = asChartPart(e);
+    if (!part) return;
+    const int16_t length = e->nameLength > 0 ? e->nameLength : 0;
+    char* to = reinterpret_cast<char*>(e) + sizeof(GroupElement);
+    std::memmove(to, chartPartName(part), static_cast<std::size_t>(length));
+    to[length] = 0;
+    e->type = elementtype::group;
 }

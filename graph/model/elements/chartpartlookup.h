@@ -24,3 +24,6 @@ void unionChartPartBounds(GraphDocument* document, int32_t chartKey, Rect* out);
 // the removal) of a removed member, or 0 when nothing was removed. One pass
 // over the list whatever the number of parts.
 int32_t removeChartParts(GraphDocument* document, int32_t chartKey);
+// Turns a chart part into a plain group of the same name, in place (the
+// name moves behind the group fields; registry entry and members stay).
+void makePlainGroup(GraphElement* part);
