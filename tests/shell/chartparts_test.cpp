@@ -4,9 +4,11 @@
 // it goes to the import, and ungrouping a part dissolves the chart for good.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,11 +26,13 @@
 #include "graph/editor/chartpartops.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
+#include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elements/chartpartdrop.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
@@ -281,4 +285,58 @@ TEST_F(ChartParts, UngroupingAPartDissolvesTheChartAndClearsTheUndoList) {
     for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i)
         EXPECT_EQ(asChartPart(static_cast<GraphElement*>(getRecord(d->elements, i))), nullptr) << i;
     chart = nullptr;
+}
+
+TEST_F(ChartParts, AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMembers) {
+    const std::string path = (settings / "Diagramm \xC3\xBC.qgf").string();
+    ASSERT_EQ(saveGraphDocument(d, path.c_str(), 1, 0), 1);
+    // Who holds whom in the page: each element's kind (container or not)
+    // and the position of the container that holds it (0: top level).
+    auto structure = [](GraphDocument* g) {
+        std::vector<std::pair<bool, int32_t>> out;
+        const int32_t n = countRecords(g->elements, 1);
+        std::vector<int32_t> positionOf(size_t(g->elements->groupSlots) + 1, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(g->elements, i));
+            if (isGroupType(e->type)) positionOf[size_t(reinterpret_cast<GroupElement*>(e)->ownGroupNumber)] = i;
+        }
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(g->elements, i));
+            out.emplace_back(isGroupType(e->type), e->groupNumber > 0 ? positionOf[size_t(e->groupNumber)] : 0);
+        }
+        return out;
+    };
+    const auto saved = structure(d);
+    // The chart record's version word says a version no program wrote.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bool patched = false;
+    for (size_t at = 4; at + 6 <= bytes.size();) {
+        const int tag = (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]);
+        const size_t length = (size_t(uint8_t(bytes[at + 2])) << 24) | (size_t(uint8_t(bytes[at + 3])) << 16) |
+                              (size_t(uint8_t(bytes[at + 4])) << 8) | uint8_t(bytes[at + 5]);
+        if (tag == 6) {
+            bytes[at + 6] = char(0x7F);
+            bytes[at + 7] = char(0xFF);
+            patched = true;
+        }
+        at += 6 + length;
+    }
+    ASSERT_TRUE(patched);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    QplWindow* reopened = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0);
+    ASSERT_NE(reopened, nullptr);
+    win::test::processPending();
+    GraphDocument* g = graphDocumentOf(reopened);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->charts.count, 0);
+    for (int32_t i = 1; i <= countRecords(g->elements, 1); ++i)
+        EXPECT_EQ(asChartPart(static_cast<GraphElement*>(getRecord(g->elements, i))), nullptr) << i;
+    EXPECT_EQ(structure(g), saved) << "every part a plain group, every member in it";
 }
