@@ -149,15 +149,17 @@ void releaseGroupRecord(GraphDocument* d, GroupRecord* r) {
 // A release in the dissolved state frees the dissolved charts with it: the
 // document keeps them without elements only as long as the step may be
 // undone.
+// The lists are shared by the undo and redo records of one Ungroup and go
+// with the last of them.
 void releaseUngroupRecord(GraphDocument* d, UngroupRecord* r, bool freeCharts) {
     if (d && releaseSelectionRecord(d, &r->selection)) {
         freeElementList(r->copies);
         freeMem(r->members);
+        if (freeCharts)
+            for (int32_t i = 0; i < r->chartCount; ++i) freePartChart(d, r->charts[i]);
+        freeMem(r->charts);
+        freeMem(r->parts);
     }
-    if (d && freeCharts)
-        for (int32_t i = 0; i < r->chartCount; ++i) freePartChart(d, r->charts[i]);
-    freeMem(r->charts);
-    freeMem(r->parts);
     if (d) releaseUndoSize(d, kUngroupRecordSize);
     freeMem(r);
 }

@@ -85,9 +85,9 @@ protected:
 };
 
 TEST_F(ChartUngroupTest, OpeningTheWholeChartIsUndoneAndRedoneLikeAGroup) {
-    const auto grouped = snapshot();
     deselectAll(d);
     select(at(whole));
+    const auto grouped = snapshot();
     ASSERT_EQ(ungroupSelection(d), 1);
     EXPECT_TRUE(shownMessages().empty()) << "the chart stays a chart: nothing to ask";
     ASSERT_EQ(count(), 4);
