@@ -23,6 +23,7 @@
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
 #include "chart/3d/chartcompute.h"
+#include "chart/3d/chartpartclassfill.h"
 #include "chart/3d/chartpartfill.h"
 #include "chart/3d/plotzoomfill.h"
 #include "chart/model/chartclones.h"
@@ -425,6 +426,7 @@ bool startSteps() {
     setCurveDataChartOps(curveDataChartServices());
     installCurveRenderers();
     installChartCompute();
+    installChartPartClass();
     installGraphFileCharts();
     installChartPartOps();
     installChartHooks();

@@ -444,12 +444,14 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
         return 0;
     }
     takeTableName(chart);
+    int16_t changed = 0;
     switch (result) {
         case linksitem::ok:
             if (chains) adjustAxesAfterLinks(chart, &d->set, d->sidesBefore);
             freeLinkSet(&d->set);
             commitDiagramChange(graph, &change, 0);
             takeTableName(chart);
+            changed = 1;
             break;
         case linksitem::removeData: {
             if (column < 0) {
@@ -463,6 +465,7 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
             if (removed) {
                 commitDiagramChange(graph, &change, 0);
                 takeTableName(chart);
+                changed = 1;
             } else {
                 abandonDiagramChange(graph, &change);
             }
@@ -476,6 +479,7 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
                 int16_t wasOpen = 0;
                 openLinkedTable(graph, chart, dataSet, 0, &wasOpen);
                 commitDiagramChange(graph, &change, 0);
+                changed = 1;
             } else {
                 freeLinkSet(&d->set);
                 abandonDiagramChange(graph, &change);
@@ -486,5 +490,5 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
             abandonDiagramChange(graph, &change);
             break;
     }
-    return 0;
+    return changed;
 }

@@ -20,5 +20,6 @@ constexpr int16_t roleNone = 36, roleDeviation = 37, roleDeviationPlus = 38, rol
 constexpr int16_t roleZ = 40, roleX = 41, roleY = 42, roleXDeviation = 43, chartName = 45;
 } // namespace linksitem
 
-// Runs the dialog on the chart of the graph window's document. 0.
+// Runs the dialog on the chart of the graph window's document. 1 when the
+// links changed (the change was made), else 0.
 int16_t linksDialog(QplWindow* graph, Chart* chart);

@@ -5,12 +5,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graph/model/elementclass.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elementdrop.h"
+#include "graph/model/elements/chartpartclassops.h"
+#include "graph/model/elements/chartpartdrop.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elementtransform.h"
 #include "graph/model/elements/elementparams.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/rectelement.h"
@@ -289,6 +294,237 @@ TEST_F(ChartPartTest, ATransferKeepsTurnsOrDissolvesThePart) {
         }
         clearRecordList(doc.d.elements);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the class asked of the chart modules.
+struct ChartCalls {
+    uint32_t kindFlags = 0x80;
+    int16_t templateFlag = 0;
+    int16_t answer = 1; // of symbol loading and panels
+    std::vector<int16_t> quadrants;
+    std::vector<std::string> symbols;
+    std::vector<int32_t> panels; // kind bits
+    int32_t letterings = 0;
+    int32_t updates = 0;
+    std::vector<int16_t> moved; // part ids
+};
+// Global: the recorder the stand-in table below writes to.
+ChartCalls calls;
+
+const ChartPartClassOps kRecordingOps{
+    .setPartSymbol = [](GraphDocument*, GraphElement*, const char* path) -> int16_t {
+        calls.symbols.emplace_back(path);
+        return calls.answer;
+    },
+    .getChartKindFlags = [](GraphDocument*, int32_t key, uint32_t* flags, int16_t* templateFlag) -> int16_t {
+        if (key != 7) return 0;
+        *flags = calls.kindFlags;
+        *templateFlag = calls.templateFlag;
+        return 1;
+    },
+    .addDataFile = [](GraphDocument*, int32_t, const char*, int16_t quadrant) -> int16_t {
+        calls.quadrants.push_back(quadrant);
+        return 1;
+    },
+    .canTransformPart = [](int16_t, double x, double y) -> int16_t { return x != 0.0 && y != 0.0 ? 1 : 0; },
+    .editLettering = [](GraphDocument*, int32_t) -> int16_t {
+        ++calls.letterings;
+        return calls.answer;
+    },
+    .editPart = [](GraphDocument*, GraphElement*, int32_t bit) -> int16_t {
+        calls.panels.push_back(bit);
+        return calls.answer;
+    },
+    .moveChartPart = [](GraphDocument*, int32_t, int16_t id, int32_t, int32_t) { calls.moved.push_back(id); },
+    .updateChart = [](GraphDocument*, int32_t) { ++calls.updates; },
+};
+
+class ChartPartClassTest : public ChartPartTest {
+protected:
+    void SetUp() override {
+        ChartPartTest::SetUp();
+        calls = ChartCalls{};
+        setChartPartClassOps(&kRecordingOps);
+    }
+    void TearDown() override {
+        setChartPartClassOps(nullptr);
+        ChartPartTest::TearDown();
+    }
+    GraphElement* placedPart(int16_t id, int16_t kind, int32_t flags, Rect bounds) {
+        ElementParams p{};
+        p.chartPart = ChartPartParams{7, flags, id, kind, static_cast<int16_t>(-id), nullptr};
+        GraphElement* e = createGraphObject(&doc.d, elementtype::chartPart, &p, 0, 0);
+        e->bounds = bounds;
+        return e;
+    }
+    int32_t send(int32_t message, ElementDropInfo* info) {
+        return sendElementMessage(elementtype::chartPart, &doc.d, message, nullptr, reinterpret_cast<intptr_t>(info));
+    }
+};
+
+TEST_F(ChartPartClassTest, DropsBesideEveryPartAnswerZeroAndDropsInsideTakeTheQuadrantOfTheAxes) {
+    placedPart(20000, 0, 0x20, Rect{0, 0, 5000, 4000});
+    placedPart(30001, 4, 0, Rect{1000, 1000, 2000, 1000}); // centre 2000, 1500
+    const char* path = "/tmp/Mesures\x82t\x82.qtf";
+    struct Drop {
+        Point at;
+        int16_t quadrant; // 0: beside every part
+    };
+    for (const Drop& drop :
+         {Drop{{1500, 1200}, 3}, Drop{{1500, 1800}, 1}, Drop{{2500, 1200}, 4}, Drop{{2500, 1800}, 2},
+          Drop{{2000, 1500}, 2}, Drop{{4000, 3500}, 2}, Drop{{6000, 1000}, 0}, Drop{{-1, 0}, 0}, Drop{{5000, 0}, 0}}) {
+        calls.quadrants.clear();
+        ElementDropInfo over{nullptr, 0, drop.at, Rect{1, 2, 3, 4}};
+        ElementDropInfo dropped{path, 0, drop.at, Rect{}};
+        const std::string where = std::to_string(drop.at.x) + "," + std::to_string(drop.at.y);
+        if (drop.quadrant == 0) {
+            EXPECT_EQ(send(elementmsg::dragOverFile, &over), 0) << where;
+            EXPECT_EQ(send(elementmsg::dropTableFile, &dropped), 0) << where;
+            EXPECT_EQ(send(elementmsg::dropSymbolFile, &dropped), 0) << where;
+            EXPECT_EQ(send(elementmsg::dragOverFile2, &over), 1) << where;
+            EXPECT_EQ(over.area.x, 1) << "the view's own feedback stays: " << where;
+            EXPECT_TRUE(calls.quadrants.empty()) << where;
+            continue;
+        }
+        EXPECT_EQ(send(elementmsg::dragOverFile, &over), 1) << where;
+        EXPECT_EQ(over.area.x, 1000) << "the feedback is the chart's axes: " << where;
+        EXPECT_EQ(over.area.w, 2000) << where;
+        EXPECT_EQ(send(elementmsg::dropTableFile, &dropped), 1) << where;
+        ASSERT_EQ(calls.quadrants.size(), 1u) << where;
+        EXPECT_EQ(calls.quadrants[0], drop.quadrant) << where;
+    }
+    EXPECT_TRUE(calls.symbols.empty());
+}
+
+TEST_F(ChartPartClassTest, TheChartKindDecidesWhetherADroppedTableIsAdded) {
+    placedPart(30001, 4, 0, Rect{1000, 1000, 2000, 1000});
+    struct Kind {
+        uint32_t flags;
+        int16_t templateFlag;
+        int16_t accepts;
+    };
+    const Kind kinds[] = {{0x80, 0, 1},  {0x10000, 0, 1},      {0x8000, 0, 1},     {0x8000, 1, 0},        {0, 0, 0},
+                          {0x04, 0, -1}, {0x80 | 0x04, 0, -1}, {0x2000000, 0, -1}, {0x8000 | 0x40, 1, -1}};
+    for (const Kind& k : kinds) {
+        calls.kindFlags = k.flags;
+        calls.templateFlag = k.templateFlag;
+        calls.quadrants.clear();
+        EXPECT_EQ(acceptsDataFilesByKind(k.flags, k.templateFlag), k.accepts) << std::hex << k.flags;
+        ElementDropInfo over{nullptr, 0, Point{1500, 1200}, Rect{}};
+        ElementDropInfo dropped{"/tmp/a.qtf", 0, Point{1500, 1200}, Rect{}};
+        EXPECT_EQ(send(elementmsg::dragOverFile, &over), k.accepts == 1 ? 1 : 0) << std::hex << k.flags;
+        // A refusing kind takes the file (nothing else imports it) without adding it.
+        EXPECT_EQ(send(elementmsg::dropTableFile, &dropped), k.accepts == 0 ? 0 : 1) << std::hex << k.flags;
+        EXPECT_EQ(calls.quadrants.size(), k.accepts == 1 ? 1u : 0u) << std::hex << k.flags;
+    }
+    EXPECT_EQ(chartAcceptsDataFiles(&doc.d, 8), 0) << "a chart the document does not hold";
+}
+
+TEST_F(ChartPartClassTest, ASymbolFileGoesToTheTopPartOnlyWhenItTakesSymbols) {
+    placedPart(10022, 3, 0x20, Rect{0, 0, 5000, 4000});
+    placedPart(30001, 4, 0, Rect{1000, 1000, 2000, 1000});
+    ElementDropInfo onAxis{"/tmp/sym.qgf", 1, Point{1500, 1500}, Rect{}};
+    EXPECT_EQ(send(elementmsg::dropSymbolFile, &onAxis), 0) << "the axis part on top takes no symbols";
+    ElementDropInfo onCurve{"/tmp/sym.qgf", 1, Point{4000, 3000}, Rect{}};
+    EXPECT_EQ(send(elementmsg::dragOverFile2, &onCurve), 1);
+    EXPECT_EQ(onCurve.area.w, 5000);
+    EXPECT_EQ(send(elementmsg::dropSymbolFile, &onCurve), 1);
+    EXPECT_EQ(calls.symbols, std::vector<std::string>{"/tmp/sym.qgf"});
+    EXPECT_EQ(calls.updates, 1);
+    calls.answer = 0;
+    EXPECT_EQ(send(elementmsg::dropSymbolFile, &onCurve), 1);
+    EXPECT_EQ(calls.updates, 1) << "a symbol that did not load recalculates nothing";
+}
+
+TEST_F(ChartPartClassTest, MessagesAboutTextsResizingAndMenus) {
+    struct TextCase {
+        int16_t id;
+        int32_t answer;
+    };
+    for (const TextCase& c : {TextCase{10022, 7943}, TextCase{19998, 7943}, TextCase{19999, 0}, TextCase{10021, 0},
+                              TextCase{20000, 0}, TextCase{20001, 7943}, TextCase{20003, 7943}, TextCase{20004, 0},
+                              TextCase{30001, 7943}, TextCase{30021, 7943}, TextCase{30022, 0}}) {
+        GraphElement* e = placedPart(c.id, 0, 0, Rect{});
+        EXPECT_EQ(sendElementMessage(elementtype::chartPart, &doc.d, elementmsg::textPartQuery, e, 12), c.answer)
+            << c.id;
+        EXPECT_EQ(sendElementMessage(elementtype::chartPart, &doc.d, elementmsg::textPartQuery, e, 11), 0) << c.id;
+    }
+    struct ResizeCase {
+        int16_t id;
+        int16_t scaleSizes;
+        double x, y;
+        int32_t answer;
+    };
+    for (const ResizeCase& c : {ResizeCase{22000, 0, 2.0, 0.5, 1}, ResizeCase{23100, 0, 0.0, 1.0, 0},
+                                ResizeCase{23000, 1, 2.0, 2.0, 0}, ResizeCase{20000, 0, 2.0, 2.0, 0}}) {
+        GraphElement* e = placedPart(c.id, 0, 0, Rect{});
+        ElementTransform t{};
+        t.flags = transformflag::scale;
+        t.scaleSizes = c.scaleSizes;
+        t.scaleX = c.x;
+        t.scaleY = c.y;
+        EXPECT_EQ(
+            sendElementMessage(elementtype::chartPart, &doc.d, elementmsg::resize, e, reinterpret_cast<intptr_t>(&t)),
+            c.answer)
+            << c.id << " " << c.x;
+    }
+    GraphElement* e = placedPart(20000, 0, 0, Rect{});
+    EXPECT_EQ(sendElementMessage(elementtype::chartPart, &doc.d, elementmsg::outermostHit, e, 0), 0);
+    EXPECT_EQ(sendElementMessage(elementtype::chartPart, &doc.d, elementmsg::hasOwnMenu, nullptr, 0), 1);
+}
+
+TEST_F(ChartPartClassTest, EditingOpensThePanelOfTheFirstKindBitInItsOrder) {
+    struct Case {
+        int16_t id;
+        int32_t flags;
+        int32_t panel; // 0: none
+        int32_t letterings;
+    };
+    const Case cases[] = {
+        {10022, 0x01 | 0x400 | 0x8000000, 0x400, 0},
+        {10022, 0x8000000 | 0x01, 0x01, 0},
+        {10022, 0x10 | 0x02, 0x02, 0},
+        {30001, 0x10000000 | 0x80, 0x80, 0},
+        {30001, 0x10000000 | 0x400000, 0x400000, 0},
+        {30001, 0x8000000, 0x8000000, 0},
+        {20000, 0x04 | 0x08 | 0x20, 0, 0},
+        {22001, 0x80, 0, 1},
+        {23001, 0, 0, 1},
+    };
+    for (int16_t answer : {int16_t(1), int16_t(0)}) {
+        for (const Case& c : cases) {
+            calls = ChartCalls{};
+            calls.answer = answer;
+            GraphElement* e = placedPart(c.id, 0, c.flags, Rect{});
+            EXPECT_EQ(editElementProperties(&doc.d, e, 0), 1);
+            EXPECT_EQ(calls.panels, c.panel ? std::vector<int32_t>{c.panel} : std::vector<int32_t>{}) << c.id;
+            EXPECT_EQ(calls.letterings, c.letterings) << c.id;
+            const bool opened = c.panel != 0 || c.letterings != 0;
+            EXPECT_EQ(calls.updates, opened && answer ? 1 : 0) << "recalculated after a change only: " << c.id;
+        }
+    }
+}
+
+TEST_F(ChartPartClassTest, AMoveIsReportedByTheOutermostChartPartOnly) {
+    GraphElement* whole = part(7, 20000, 0, -1);
+    GraphElement* curve = part(7, 10022, 3, -1, nullptr, own(whole));
+    GroupParams g{-1, nullptr};
+    GraphElement* userGroup = kGroupClass.create(&doc.d, &g);
+    GraphElement* grouped = part(7, 30001, 4, -1, nullptr, own(userGroup));
+    for (GraphElement* e : {whole, curve, grouped}) moveElement(&doc.d, e, 10, -20);
+    EXPECT_EQ(calls.moved, (std::vector<int16_t>{20000, 30001}));
+    EXPECT_EQ(curve->bounds.x, 10) << "the bounds move all the same";
+    ElementTransform t{};
+    t.flags = transformflag::shift;
+    t.dx = 5;
+    calls.moved.clear();
+    transformElement(&doc.d, whole, &t);
+    EXPECT_EQ(calls.moved, std::vector<int16_t>{20000});
+    EXPECT_EQ(whole->bounds.x, 15);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// What the chart-part class of the graph model asks of the chart modules
+// and the graph editor: each slot finds the part's chart among the
+// document's charts by its identity key.
+#include "chart/3d/chartpartclassfill.h"
+
+#include "chart/dialogs/linksdialog.h"
+#include "chart/layout/legendlayout.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartdatafile.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/chartpartcommands.h"
+#include "chart/model/chartpartmove.h"
+#include "chart/model/chartrecalc.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/memory.h"
+#include "framework/windows/crossthread.h"
+#include "graph/editor/chartpartmenu.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/toolselect.h"
+#include "graph/model/elements/chartpartclassops.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/graphdocument.h"
+
+namespace {
+
+// The window message that recalculates a list of charts later.
+constexpr int32_t kRecalculateList = 283;
+// The template curve's flag that keeps kind 0x8000 from taking data files.
+constexpr uint32_t kTemplateFlag = 0x10;
+
+Chart* chartByKey(GraphDocument* d, int32_t key) {
+    if (!d || key <= 0) return nullptr;
+    for (int32_t i = 0; i < d->charts.count; ++i) {
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, i));
+        if (chart && chart->headerValue == key) return chart;
+    }
+    return nullptr;
+}
+
+int32_t runCommand(GraphDocument* d, GraphElement* part, int32_t command) {
+    return chartOfPart(d, part) ? handleChartPartCommand(d, part, command) : 0;
+}
+
+int16_t kindFlagsOf(GraphDocument* d, int32_t key, uint32_t* kindFlags, int16_t* templateFlag) {
+    Chart* chart = chartByKey(d, key);
+    if (!chart) return 0;
+    *kindFlags = chart->kindFlags;
+    *templateFlag = (chart->templateCurve.options & kTemplateFlag) ? 1 : 0;
+    return 1;
+}
+
+int16_t addDataFile(GraphDocument* d, int32_t key, const char* path, int16_t quadrant) {
+    Chart* chart = chartByKey(d, key);
+    return chart ? addDataFileToChart(d->frameWindow, chart, path, quadrant) : 0;
+}
+
+int16_t editLinks(GraphDocument* d, int32_t key) {
+    Chart* chart = chartByKey(d, key);
+    return chart ? linksDialog(d->frameWindow, chart) : 0;
+}
+
+int16_t editPanel(GraphDocument* d, GraphElement* e, int32_t kindBit) {
+    const ChartDialogOps* dialogs = getChartDialogOps();
+    Chart* chart = chartOfPart(d, e);
+    const ChartPartElement* part = asChartPart(e);
+    if (!dialogs || !dialogs->editChartElement || !chart || !part) return 0;
+    return dialogs->editChartElement(d->frameWindow, chart, part->partId, part->partKind, kindBit);
+}
+
+void movePart(GraphDocument* d, int32_t key, int16_t partId, int32_t dx, int32_t dy) {
+    if (Chart* chart = chartByKey(d, key)) moveChartPart(chart, partId, dx, dy);
+}
+
+void updateChart(GraphDocument* d, int32_t key) {
+    Chart* chart = chartByKey(d, key);
+    if (chart && immediateRecalculation) updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
+}
+
+// The list travels with the message; the view frees it.
+int16_t postUpdate(GraphDocument* d, int32_t key) {
+    Chart* chart = chartByKey(d, key);
+    if (!chart || !immediateRecalculation || !d->viewWindow) return 1;
+    auto* list = static_cast<DynArray*>(allocMem(sizeof(DynArray)));
+    if (!list) return 0;
+    initArray(list, sizeof(Chart*));
+    if (!appendArrayItem(list, &chart)) {
+        freeArray(list);
+        freeMem(list);
+        return 0;
+    }
+    postWindowMessage(d->viewWindow, kRecalculateList, reinterpret_cast<intptr_t>(list), 0);
+    return 1;
+}
+
+void setElementParts(GraphDocument* d, int32_t key, int16_t bits, int16_t on) {
+    Chart* chart = chartByKey(d, key);
+    if (!chart) return;
+    chart->groupSwitches = static_cast<int16_t>(on ? (chart->groupSwitches | bits) : (chart->groupSwitches & ~bits));
+}
+
+void freeChart(GraphDocument* d, int32_t key) {
+    if (Chart* chart = chartByKey(d, key))
+        freeChartParts(d->frameWindow, chart, chartparts::unplaced | chartparts::fromDocument);
+}
+
+int32_t identityOf(const Chart* chart) { return chart->headerValue; }
+
+GraphElement* hitTopLevel(GraphDocument* d, int32_t x, int32_t y) { return hitTestTopLevel(d, x, y, 1); }
+
+// Left empty until the chart dialogs offer them: dropped symbol files
+// (setPartSymbol), texts taken over from the page (takePartText), the
+// part flag, the lettering dialog, the axis style copies and the styles of
+// the pipette, and the title frames.
+constexpr ChartPartClassOps kProgramChartPartClass{
+    .runPartCommand = runCommand,
+    .addPartMenuEntries = addChartPartMenuEntries,
+    .getChartKindFlags = kindFlagsOf,
+    .addDataFile = addDataFile,
+    .canTransformPart = canTransformLegendPart,
+    .editLinks = editLinks,
+    .editPart = editPanel,
+    .moveChartPart = movePart,
+    .updateChart = updateChart,
+    .postChartUpdate = postUpdate,
+    .setElementParts = setElementParts,
+    .freeChart = freeChart,
+    .findChart = chartByKey,
+    .getChartIdentity = identityOf,
+    .hitTopLevel = hitTopLevel,
+    .showPartMenu = showChartPartMenu,
+};
+
+} // namespace
+
+const ChartPartClassOps* programChartPartClassOps() { return &kProgramChartPartClass; }
+
+void installChartPartClass() { setChartPartClassOps(&kProgramChartPartClass); }

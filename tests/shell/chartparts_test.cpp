@@ -1,0 +1,346 @@
+// A computed chart's parts in the started program: the part's context menu
+// opens the links dialog and recalculates after a change, a table file
+// dropped on the chart becomes a further data set while one dropped beside
+// it goes to the import, and ungrouping a part dissolves the chart for good.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/dialogs/linksdialog.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/kindsetup.h"
+#include "framework/base/dynarray.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/undolist.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/chartpartops.h"
+#include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphhandlers.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/selection.h"
+#include "graph/model/elements/chartpartdrop.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "graph/model/recordlist.h"
+#include "platform/win/test.h"
+#include "resources/stringids.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/window/tablemenus.h"
+#include "table/window/tableview.h"
+#include "table/window/tableopen.h"
+#include "table/window/tablewindowframe.h"
+#include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/messagebox_double.h"
+#include "tests/table/window/formsteps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind panel stand-in confirms the chart.
+constexpr KindPanelOps kConfirmingPanel{.runKindPanel = [](KindPanelRequest*) -> int16_t { return 1; }};
+constexpr int16_t kLineChartCommand = 139;
+constexpr int16_t kUngroupCommand = 110;
+
+struct Seen {
+    std::vector<int16_t> chartCommands;
+    std::vector<std::string> imports;
+};
+// Global: what the program handed on during the running test.
+Seen seen;
+
+int32_t recordChartCommand(QplWindow*, int16_t command) {
+    seen.chartCommands.push_back(command);
+    return 1;
+}
+int16_t recordImport(QplWindow*, const char* path, int32_t) {
+    seen.imports.push_back(fs::path(path).filename().string());
+    return 1;
+}
+
+// The charts with a part selected directly, as the chart modules collect
+// them.
+int16_t collectMarked(GraphDocument* d, DynArray* charts) {
+    for (int32_t c = 0; c < d->charts.count; ++c) {
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, c));
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            const ChartPartElement* p = asChartPart(static_cast<GraphElement*>(getRecord(d->elements, i)));
+            if (p && p->chartKey == chart->headerValue && (p->group.header.flags & elementflag::selected)) {
+                if (!appendArrayItem(charts, &chart)) return 0;
+                break;
+            }
+        }
+    }
+    return 1;
+}
+constexpr ChartPartOps kMarkedCharts{.collectMarkedCharts = collectMarked};
+
+class ChartParts : public ::testing::Test {
+protected:
+    fs::path settings = fs::temp_directory_path() / ("qavo-parts-" + std::to_string(std::random_device{}()));
+    std::string tablePath;
+    QplWindow* table = nullptr;
+    QplWindow* frame = nullptr;
+    GraphDocument* d = nullptr;
+    Chart* chart = nullptr;
+    GraphCommandOps commands{};
+    GraphServiceOps services{};
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        graphPreferences().preferenceFlags |= kHintsShown;
+        setKindPanelOps(&kConfirmingPanel);
+        seen = Seen{};
+        commands = *getGraphCommandOps();
+        commands.runChartCommand = recordChartCommand;
+        setGraphCommandOps(&commands);
+        services = *getGraphServiceOps();
+        services.importDroppedFile = recordImport;
+        setGraphServiceOps(&services);
+        table = openTableWindow("", nullptr, 0, 0);
+        ASSERT_NE(table, nullptr);
+        TableDocument* doc = tableDocumentOf(table);
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "H\xC3\xB6he", 0);
+        for (int line = 1; line <= 6; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        fs::create_directories(settings);
+        tablePath = (settings / "Messung \xC3\xBC.qtf").string();
+        ASSERT_EQ(writeTableFile(doc, tablePath.c_str()), 1);
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;
+        ASSERT_NE(frame, nullptr);
+        d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_NE(findChartPartElement(d, chart, chartpartid::wholeChart), nullptr);
+        clearShownMessages();
+    }
+    void TearDown() override {
+        setChartPartOps(nullptr);
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+            GraphDocument* g = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
+            if (!g) continue;
+            g->modified = 0;
+            while (g->charts.count > 0) {
+                auto* c = static_cast<Chart*>(getArrayPtr(&g->charts, g->charts.count - 1));
+                deleteArrayItem(&g->charts, g->charts.count - 1);
+                freeChartParts(nullptr, c, chartparts::unplaced);
+            }
+        }
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
+                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+    }
+    Point toView(int32_t x, int32_t y) {
+        Point p{};
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, x, y, &p.x, &p.y);
+        return p;
+    }
+    win::Point onDesktop(int32_t x, int32_t y) {
+        const Point p = toView(x, y);
+        QplWindow* v = d->viewWindow;
+        return win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+    }
+    // A page point on a drawn member of the chart (where a click finds it).
+    bool pointOnChart(Point* out) {
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            if (!e || isGroupType(e->type) || e->groupNumber == 0) continue;
+            const Point c{e->bounds.x + e->bounds.w / 2, e->bounds.y + e->bounds.h / 2};
+            if (asChartPart(hitTestTopLevel(d, c.x, c.y, 1))) {
+                *out = c;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The context gesture at the page point, then the keys of the menu.
+    void contextMenu(Point at, std::initializer_list<uint16_t> keys) {
+        const win::Point on = onDesktop(at.x, at.y);
+        win::test::queueMove(on);
+        win::test::queueClick(on, 2);
+        for (uint16_t k : keys) win::test::queueKey(k);
+        win::test::processPending();
+    }
+    int32_t dropAt(const std::string& path, Point at) {
+        const Point p = toView(at.x, at.y);
+        return sendWindowMessage(d->viewWindow, qplmsg::drop, reinterpret_cast<intptr_t>(path.c_str()),
+                                 (p.x << 16) | (p.y & 0xFFFF));
+    }
+};
+
+} // namespace
+
+// Unfinished: the scripted menu does not reach the links entry yet.
+TEST_F(ChartParts, DISABLED_TheLinksEntryOpensTheLinksDialogAndAChangeRecalculates) {
+    Point at{};
+    ASSERT_TRUE(pointOnChart(&at));
+    struct Case {
+        int16_t button;
+        std::vector<int16_t> commands;
+    };
+    for (const Case& c : {Case{linksitem::cancel, {}}, Case{linksitem::ok, {137}}}) {
+        seen.chartCommands.clear();
+        std::string opened;
+        // The links entry comes last: Up from no entry reaches it.
+        runScripted({[&](QplForm* f) {
+                        opened = f->resourceName;
+                        formsteps::click(f, c.button);
+                    }},
+                    [&] {
+                        contextMenu(at, {win::vk::up, win::vk::enter});
+                        return 0;
+                    });
+        EXPECT_EQ(opened, "RSCLINKS");
+        EXPECT_EQ(seen.chartCommands, c.commands) << "after " << c.button;
+    }
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+}
+
+TEST_F(ChartParts, ATableDroppedOnTheChartBecomesADataSetAndOneBesideItIsImported) {
+    ASSERT_EQ(chartAcceptsDataFiles(d, chart->headerValue), 1) << std::hex << chart->kindFlags;
+    Rect axes{};
+    getChartAxisBounds(d, chart->headerValue, &axes);
+    ASSERT_GT(axes.w, 0);
+    const int32_t links = chart->dataStore.linkCount;
+    // Beside every part: the file import has it, the chart stays.
+    Rect whole{};
+    whole = findChartPartElement(d, chart, chartpartid::wholeChart)->bounds;
+    EXPECT_EQ(dropAt(tablePath, Point{whole.x + whole.w + 2000, whole.y + whole.h + 2000}), 1);
+    EXPECT_EQ(seen.imports, std::vector<std::string>{"Messung \xC3\xBC.qtf"});
+    EXPECT_EQ(chart->dataStore.linkCount, links);
+    // On the axes: the chart takes the table as a further data set.
+    seen.imports.clear();
+    EXPECT_EQ(dropAt(tablePath, Point{axes.x + axes.w / 4, axes.y + axes.h / 4}), 1);
+    EXPECT_TRUE(seen.imports.empty());
+    EXPECT_EQ(chart->dataStore.linkCount, links + 1);
+}
+
+TEST_F(ChartParts, UngroupingAPartDissolvesTheChartAndClearsTheUndoList) {
+    setChartPartOps(&kMarkedCharts);
+    QplWindow* view = d->viewWindow;
+    // The whole chart opens as a group would; the step can be undone.
+    drawSelectionMarks(d, 0);
+    deselectAll(d);
+    selectElement(d, findChartPartElement(d, chart, chartpartid::wholeChart), 1);
+    ASSERT_EQ(runGraphCommand(view, kUngroupCommand), 1);
+    EXPECT_EQ(findChartPartElement(d, chart, chartpartid::wholeChart), nullptr);
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(canUndoRedo(frame, 1), 1);
+    EXPECT_EQ(chart->groupSwitches & 0x02, 0);
+    undoStep(frame);
+    ASSERT_NE(findChartPartElement(d, chart, chartpartid::wholeChart), nullptr);
+    EXPECT_EQ(chart->groupSwitches & 0x02, 0x02);
+    redoStep(frame);
+    ASSERT_EQ(findChartPartElement(d, chart, chartpartid::wholeChart), nullptr);
+
+    // A curve part ungrouped: the question, then no chart and no undo.
+    GraphElement* curve = nullptr;
+    for (int32_t i = 1; i <= countRecords(d->elements, 1) && !curve; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        const ChartPartElement* p = asChartPart(e);
+        if (p && e->groupNumber == 0 && p->partId != chartpartid::wholeChart) curve = e;
+    }
+    ASSERT_NE(curve, nullptr);
+    drawSelectionMarks(d, 0);
+    deselectAll(d);
+    selectElement(d, curve, 1);
+    const int32_t elements = countRecords(d->elements, 1);
+    setMessageAnswer(0);
+    ASSERT_EQ(runGraphCommand(view, kUngroupCommand), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::dissolveChartAsk});
+    EXPECT_EQ(d->charts.count, 0) << "the chart is freed with the cleared undo list";
+    EXPECT_EQ(canUndoRedo(frame, 1), 0);
+    EXPECT_EQ(countRecords(d->elements, 1), elements - 1);
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i)
+        EXPECT_EQ(asChartPart(static_cast<GraphElement*>(getRecord(d->elements, i))), nullptr) << i;
+    chart = nullptr;
+}
+
+// Unfinished: reopening waits for input in the headless run.
+TEST_F(ChartParts, DISABLED_AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMembers) {
+    const std::string path = (settings / "Diagramm \xC3\xBC.qgf").string();
+    ASSERT_EQ(saveGraphDocument(d, path.c_str(), 1, 0), 1);
+    // Who holds whom in the page: each element's kind (container or not)
+    // and the position of the container that holds it (0: top level).
+    auto structure = [](GraphDocument* g) {
+        std::vector<std::pair<bool, int32_t>> out;
+        const int32_t n = countRecords(g->elements, 1);
+        std::vector<int32_t> positionOf(size_t(g->elements->groupSlots) + 1, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(g->elements, i));
+            if (isGroupType(e->type)) positionOf[size_t(reinterpret_cast<GroupElement*>(e)->ownGroupNumber)] = i;
+        }
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(g->elements, i));
+            out.emplace_back(isGroupType(e->type), e->groupNumber > 0 ? positionOf[size_t(e->groupNumber)] : 0);
+        }
+        return out;
+    };
+    const auto saved = structure(d);
+    // The chart record's version word says a version no program wrote.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bool patched = false;
+    for (size_t at = 4; at + 6 <= bytes.size();) {
+        const int tag = (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]);
+        const size_t length = (size_t(uint8_t(bytes[at + 2])) << 24) | (size_t(uint8_t(bytes[at + 3])) << 16) |
+                              (size_t(uint8_t(bytes[at + 4])) << 8) | uint8_t(bytes[at + 5]);
+        if (tag == 6) {
+            bytes[at + 6] = char(0x7F);
+            bytes[at + 7] = char(0xFF);
+            patched = true;
+        }
+        at += 6 + length;
+    }
+    ASSERT_TRUE(patched);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    QplWindow* reopened = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0);
+    ASSERT_NE(reopened, nullptr);
+    win::test::processPending();
+    GraphDocument* g = graphDocumentOf(reopened);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->charts.count, 0);
+    for (int32_t i = 1; i <= countRecords(g->elements, 1); ++i)
+        EXPECT_EQ(asChartPart(static_cast<GraphElement*>(getRecord(g->elements, i))), nullptr) << i;
+    EXPECT_EQ(structure(g), saved) << "every part a plain group, every member in it";
+}
