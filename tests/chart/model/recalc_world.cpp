@@ -102,6 +102,8 @@ RecalcWorld::~RecalcWorld() {
     current = nullptr;
 }
 
+bool RecalcWorld::isRecorder() const { return true; }
+
 QplWindow* RecalcWorld::window() const { return reinterpret_cast<QplWindow*>(&windowToken); }
 
 Chart* RecalcWorld::newChart(int16_t kind, int16_t subtype, const std::string& name) {

@@ -42,6 +42,10 @@ public:
 
     QplWindow* window() const;
     GraphDocument* document() { return document_; }
+    // The recorder computes any kind it is given and places parts where a
+    // test says; the program's world computes its routine line chart and
+    // leaves the list order to the emission.
+    bool isRecorder() const;
 
     // A fresh chart of a kind with a data store, in no document (as chart
     // creation hands it to the recalculation).

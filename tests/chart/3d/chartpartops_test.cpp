@@ -1,0 +1,252 @@
+// The chart-part operations the program installs, on charts computed into a
+// graph window: the rescale plan and step with their undo, the graph
+// window's chart commands on the selected or the only chart, and the
+// recalculate command.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "chart/3d/chartcompute.h"
+#include "chart/3d/chartemission.h"
+#include "chart/3d/chartpartfill.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcommands.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/chartrescale.h"
+#include "computed_chart.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/chartpartops.h"
+#include "graph/editor/graphcharts.h"
+#include "graph/editor/graphcommandops.h"
+#include "graph/editor/toolselect.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/messagebox_double.h"
+
+namespace {
+
+constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
+
+// What the doubles saw.
+struct Log {
+    int diagrams = 0;
+    std::vector<Chart*> titleDialogs;
+    int16_t titleAnswer = 0;
+};
+// Global: the log of the running test, reached by the doubles.
+Log gLog;
+
+int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
+    ++gLog.diagrams;
+    return programChartComputeOps()->makeDiagram(window, chart, counts);
+}
+int16_t titleDialog(QplWindow*, Chart* chart, int16_t titleId) {
+    EXPECT_EQ(titleId, 20001);
+    gLog.titleDialogs.push_back(chart);
+    return gLog.titleAnswer;
+}
+constexpr ChartDialogOps kDialogs{.editChartTitle = titleDialog};
+constexpr GraphCommandOps kChartCommands{.runChartCommand = runChartCommand};
+
+class ProgramChartParts : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        gLog = {};
+        setGraphServiceOps(&kEmittingServices);
+        ops = *programChartComputeOps();
+        ops.makeDiagram = countingDiagram;
+        setChartComputeOps(&ops);
+        installChartPartOps();
+        setChartDialogOps(&kDialogs);
+        setGraphCommandOps(&kChartCommands);
+        savedImmediate = immediateRecalculation;
+        immediateRecalculation = 1;
+        clearShownMessages();
+    }
+    void TearDown() override {
+        immediateRecalculation = savedImmediate;
+        for (auto& f : fixtures) removeChartFromGraph(frame, f->chart());
+        fixtures.clear();
+        setGraphCommandOps(nullptr);
+        setChartDialogOps(nullptr);
+        setChartPartOps(nullptr);
+        setChartComputeOps(nullptr);
+        setGraphServiceOps(nullptr);
+        EditingTest::TearDown();
+    }
+    // A routine chart computed into the window with all its part groups.
+    Chart* showChart() {
+        fixtures.push_back(std::make_unique<ComputedChart>("diagram-both-y", frame));
+        EXPECT_TRUE(fixtures.back()->computed());
+        Chart* chart = fixtures.back()->chart();
+        EXPECT_EQ(addChartToGraph(frame, chart), 1);
+        chart->groupSwitches = 31;
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        gLog.diagrams = 0;
+        return chart;
+    }
+    GraphElement* partOf(Chart* chart, int16_t id) { return findChartPartElement(d, chart, id); }
+    // Every element inside the part (members of members too) has lost 0x02.
+    bool membersUnmarked(GraphElement* part) {
+        const int16_t own = reinterpret_cast<GroupElement*>(part)->ownGroupNumber;
+        for (int32_t i = 1; i <= count(); ++i)
+            if (at(i)->groupNumber == own && (at(i)->flags & elementflag::memberSelected)) return false;
+        return true;
+    }
+
+    ChartComputeOps ops{};
+    std::vector<std::unique_ptr<ComputedChart>> fixtures;
+    int16_t savedImmediate = 0;
+};
+
+TEST_F(ProgramChartParts, ResizeWithoutAChangeOfSizePlansNothing) {
+    Chart* chart = showChart();
+    GraphElement* whole = partOf(chart, 20000);
+    ASSERT_NE(whole, nullptr);
+    setElementSelected(d, whole, 1);
+    const Rect from = whole->bounds;
+    // Moved, same size: nothing to plan, the part stays selected.
+    EXPECT_EQ(planChartRescale(d, from, Rect{from.x + 500, from.y - 300, from.w, from.h}, 0), nullptr);
+    EXPECT_NE(whole->flags & elementflag::selected, 0);
+    // Another size plans the part.
+    void* plan = planChartRescale(d, from, Rect{from.x, from.y, from.w * 2, from.h}, 0);
+    ASSERT_NE(plan, nullptr);
+    const auto* r = static_cast<const ChartRescale*>(plan);
+    ASSERT_EQ(r->entries.count, 1);
+    const auto* entry = static_cast<const RescaleEntry*>(getArrayItem(&r->entries, 0));
+    EXPECT_EQ(entry->chart, chart);
+    EXPECT_EQ(entry->partId, 20000);
+    EXPECT_EQ(r->undoSize, 68);
+    freeChartRescale(plan);
+}
+
+TEST_F(ProgramChartParts, PlannedPartIsOutOfTheSelectionUntilTheRescaleSelectsItAgain) {
+    Chart* chart = showChart();
+    GraphElement* whole = partOf(chart, 20000);
+    ASSERT_NE(whole, nullptr);
+    selectElement(d, whole, 1);
+    ASSERT_FALSE(membersUnmarked(whole));
+    const Rect from{whole->bounds.x, whole->bounds.y, 1001, 1001};
+    const double ratio = chart->renderRatio;
+    const int32_t steps = countUndoSteps(frame);
+
+    void* plan = planChartRescale(d, from, Rect{from.x, from.y, 2001, 1001}, 0);
+    ASSERT_NE(plan, nullptr);
+    // The element transform that runs now finds neither the part nor its
+    // members selected: the chart alone scales them.
+    EXPECT_EQ(whole->flags & (elementflag::selected | elementflag::memberSelected), 0);
+    EXPECT_EQ(d->selectedCount, 0);
+    EXPECT_TRUE(membersUnmarked(whole));
+
+    applyChartRescale(d, plan);
+    freeChartRescale(plan);
+    EXPECT_DOUBLE_EQ(chart->renderRatio, ratio * 2);
+    EXPECT_EQ(gLog.diagrams, 1);
+    GraphElement* rebuilt = partOf(chart, 20000);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt->flags & elementflag::selected, 0);
+    EXPECT_EQ(d->selectedCount, 1);
+    ASSERT_EQ(countUndoSteps(frame), steps + 1);
+
+    undoStep(frame);
+    EXPECT_NEAR(chart->renderRatio, ratio, 1e-9);
+    redoStep(frame);
+    EXPECT_NEAR(chart->renderRatio, ratio * 2, 1e-9);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(ProgramChartParts, NegativeTargetSizeIsMadePositive) {
+    Chart* chart = showChart();
+    GraphElement* whole = partOf(chart, 20000);
+    ASSERT_NE(whole, nullptr);
+    setElementSelected(d, whole, 1);
+    const double ratio = chart->renderRatio;
+    // Flipped in x: the far edge stays, the chart grows twice as wide.
+    void* plan = planChartRescale(d, Rect{0, 0, 1001, 1001}, Rect{5000, 0, -2001, 1001}, 0);
+    ASSERT_NE(plan, nullptr);
+    applyChartRescale(d, plan);
+    freeChartRescale(plan);
+    EXPECT_DOUBLE_EQ(chart->renderRatio, ratio * 2);
+}
+
+TEST_F(ProgramChartParts, ChartCommandActsOnTheSelectedOrTheOnlyChart) {
+    const struct {
+        const char* name;
+        int charts;
+        int selectedChart; // -1: nothing selected
+        int32_t result;
+        int dialogFor; // -1: the dialog does not open
+    } cases[] = {
+        {"the only chart", 1, -1, 1, 0},
+        {"two charts, none selected", 2, -1, 0, -1},
+        {"two charts, the second selected", 2, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& f : fixtures) removeChartFromGraph(frame, f->chart());
+        fixtures.clear();
+        deselectAll(d);
+        gLog = {};
+        std::vector<Chart*> charts;
+        for (int i = 0; i < c.charts; ++i) charts.push_back(showChart());
+        if (c.selectedChart >= 0) setElementSelected(d, partOf(charts[size_t(c.selectedChart)], 20001), 1);
+        EXPECT_EQ(sendWindowMessage(v, qplmsg::command, 153, 0), c.result);
+        if (c.dialogFor < 0) {
+            EXPECT_TRUE(gLog.titleDialogs.empty());
+        } else {
+            EXPECT_EQ(gLog.titleDialogs, std::vector<Chart*>{charts[size_t(c.dialogFor)]});
+        }
+        // The dialog changed nothing: nothing is recalculated.
+        EXPECT_EQ(gLog.diagrams, 0);
+    }
+}
+
+TEST_F(ProgramChartParts, ChangedChartIsRecalculatedAndCommand144ChangesNothing) {
+    Chart* chart = showChart();
+    gLog.titleAnswer = 1;
+    EXPECT_EQ(runChartCommand(v, 153), 1);
+    EXPECT_EQ(gLog.diagrams, 1);
+    immediateRecalculation = 0;
+    EXPECT_EQ(runChartCommand(v, 153), 1);
+    EXPECT_EQ(gLog.diagrams, 1);
+    immediateRecalculation = 1;
+
+    const int16_t kind = chart->kind;
+    const int32_t steps = countUndoSteps(frame);
+    gLog = {};
+    EXPECT_EQ(runChartCommand(v, 144), 1);
+    EXPECT_EQ(chart->kind, kind);
+    EXPECT_EQ(gLog.diagrams, 0);
+    EXPECT_TRUE(gLog.titleDialogs.empty());
+    EXPECT_EQ(countUndoSteps(frame), steps);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(ProgramChartParts, RecalculateTakesTheSelectedChartsOrAll) {
+    Chart* first = showChart();
+    showChart();
+    EXPECT_EQ(runChartCommand(v, 137), 1);
+    EXPECT_EQ(gLog.diagrams, 2);
+    gLog = {};
+    setElementSelected(d, partOf(first, 20000), 1);
+    EXPECT_EQ(runChartCommand(v, 137), 1);
+    EXPECT_EQ(gLog.diagrams, 1);
+}
+
+TEST_F(ProgramChartParts, ResultsTableCommandFlagsTheChartAndEveryCurve) {
+    Chart* chart = showChart();
+    immediateRecalculation = 0;
+    EXPECT_EQ(runChartCommand(v, 158), 1);
+    EXPECT_NE(chart->stateFlags & chartstate::resultsToTable, 0u);
+    EXPECT_NE(chart->templateCurve.options5 & 0x1000000u, 0u);
+    EXPECT_NE(chart->slots[1].options5 & 0x1000000u, 0u);
+    EXPECT_NE(chart->slots[32].options5 & 0x1000000u, 0u);
+    EXPECT_EQ(chart->slots[0].options5 & 0x1000000u, 0u);
+}
+
+} // namespace
