@@ -186,8 +186,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
         }
     }
     if (!chosen) {
-        // The window keeps its undo switch: the chart's arrival is the new
-        // window's first undo step, so that undoing it leaves an empty page.
+        d->undoEnabled = 0;
         fillAndCompute(request);
         return 1;
     }

@@ -134,6 +134,9 @@ protected:
         ASSERT_EQ(chart->version, 80) << "computed";
         d->undoEnabled = 1;
         enableUndo(frame, 1);
+        // The chart's creation is the window's first undo step; the zoom's
+        // steps are counted from an empty list.
+        clearUndoList(frame);
         win::test::processPending();
     }
     void TearDown() override {

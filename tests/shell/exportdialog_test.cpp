@@ -88,7 +88,7 @@ GraphExportOps recorder() {
     ops.renderMetafile = [](GraphDocument*, const char* p, auto... a) -> int16_t {
         return onPath("met", p, valuesOf(a...));
     };
-    ops.renderBitmap = [](GraphDocument*, StreamFile* s, auto... a) -> int16_t {
+    ops.renderBitmap = [](GraphDocument*, StreamFile* s, const char*, auto... a) -> int16_t {
         return onStream("bitmap", s, valuesOf(a...));
     };
     ops.renderWindowsMetafile = [](GraphDocument*, const char* p, auto... a) -> int16_t {
