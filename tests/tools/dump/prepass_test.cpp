@@ -291,7 +291,7 @@ TEST(PrepareChart, PieKindBitGivesBlackFrameLinesAndTakesThemBack) {
     EXPECT_EQ(chart->templateCurve.line3.width, 300);
     for (int n = 1; n <= 32; ++n) {
         SCOPED_TRACE(n);
-        const LineStyleEntry& own = curveStyleSets.markerLineSet[n - 1];
+        const LineStyleEntry& own = curveStyleSets.curveLineSet[n - 1];
         EXPECT_EQ(chart->slots[n].line3.width, own.width);
         EXPECT_TRUE(chart->slots[n].line3.colour == own.colour);
     }
