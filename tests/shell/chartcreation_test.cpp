@@ -205,7 +205,10 @@ TEST_F(ChartCreation, NewLineChartDrawsItsCurveInTheDefaultCurveLine) {
     }
     ASSERT_FALSE(lines.empty()) << "the curve's polyline";
     for (const LineStyleEntry& line : lines) {
-        EXPECT_EQ(line.colour, (ColourRecord{255, 0, 0, 0}));
+        EXPECT_EQ(line.colour.red, 255);
+        EXPECT_EQ(line.colour.green, 0);
+        EXPECT_EQ(line.colour.blue, 0);
+        EXPECT_EQ(line.colour.black, 0);
         EXPECT_EQ(line.width, 300);
         EXPECT_EQ(linebits::lineMode(line.packed), linemode::drawn);
     }

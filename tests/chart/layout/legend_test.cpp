@@ -318,7 +318,9 @@ TEST_F(LegendTest, SamplesTakeTheRecordsOfTheirCurveParts) {
         ASSERT_NE(p, nullptr);
         const LineStyleEntry* records[] = {&curve.line2, &curve.line1, &curve.line3, &curve.line4};
         EXPECT_EQ(p->attrRecord, records[c.record]);
-        if (c.kind != primkind::line) EXPECT_EQ(p->attrData, c.markerFill ? &curve.fill1 : &curve.fill2);
+        if (c.kind != primkind::line) {
+            EXPECT_EQ(p->attrData, c.markerFill ? &curve.fill1 : &curve.fill2);
+        }
         EXPECT_EQ(p->elementId, 10000 + slot + (c.record == errorLine ? 1021 : 21)) << "legend element of the part";
         ++slot;
     }

@@ -320,7 +320,9 @@ TEST_F(ChartDefaults, CurveAndMarkerSetsGoToTheirOwnRecords) {
         for (int n = 1; n <= 32; n += 31) {
             SCOPED_TRACE(n);
             const ChartCurve& curve = chart->slots[n];
-            if (full) EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.markerLineSet[n - 1]));
+            if (full) {
+                EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.markerLineSet[n - 1]));
+            }
             EXPECT_EQ(curve.line1.colour, (ColourRecord{10, 200, 20, 0}));
             EXPECT_EQ(curve.fill1.colour, (ColourRecord{10, 20, 200, 0}));
             EXPECT_TRUE(sameLine(curve.line2, curveStyleSets.curveLineSet[n - 1]));
