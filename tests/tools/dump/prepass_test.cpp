@@ -323,8 +323,9 @@ TEST(PrepareChart, LeavingBlackMarkersTakesTheMarkerAndCurveSets) {
             curveStyleSets.markerLineSet[i] = {{10, 200, 20, 0}, 150, linebits::pack(0, 0, 3, 1)};
             curveStyleSets.markerFillSet[i].colour = {10, 20, 200, 0};
         }
-        chart->templateCurve.options = 0;
-        chart->templateCurve.options2 = c.previousOptions;
+        chart->kindFlags = chart->previousKindFlags = 0x8000; // a line chart before and after
+        chart->templateCurve.options = 0x1;
+        chart->templateCurve.options2 = 0x1 | c.previousOptions;
         int16_t rescaleX = 0, rescaleY = 0;
         EXPECT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
         for (int n : {1, 2, 32}) {
