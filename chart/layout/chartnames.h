@@ -119,7 +119,12 @@
 //   errorColumn, errorColumn2, xErrorColumn devColumn, devMinusColumn,
 //                                           devXColumn
 //   legendFlags                             legendSymbolWord
-//   lineAttr, fillAttr                      line1, fill2
+//   lineAttr, fillAttr                      line2, fill2
+//   markerAttr, markerAttrData              line1, fill1 (marker outline
+//                                           and fill)
+//   errorBarAttr (element id curve + 1021)  line3
+//   barSeriesAttr (element id curve + 2021) line4, also the fit line
+//   alternateFill                           fill3
 //
 // Curve data: fields of Chart
 //   contentFlags (0x200000 rowCategories)   layoutFlags
@@ -217,9 +222,9 @@
 //   listFurtherAxes                         listExtraAxisNumbers
 //   countJoinedFurtherAxes                  countMarkedExtraAxes
 //   default entry of curve k                curveStyleSets entry k - 1:
-//                                           line1 curveLineSet, fill1
+//                                           line1 markerLineSet, fill1
 //                                           markerFillSet, line2 and line3
-//                                           markerLineSet, fill2
+//                                           curveLineSet, fill2
 //                                           curveFillSet
 //   program default background colour       chartPreferences.plotAreaColour
 //

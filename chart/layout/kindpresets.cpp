@@ -170,7 +170,7 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
     }
     if (!(o & 0x08) && !(o & (0x200 | 0x1000)) && !(k & 0x02000000) && (o & (0x01 | 0x200000)) && !pairedFirst &&
         number >= 1 && number <= 32) // 10
-        curve->line2 = curveStyleSets.markerLineSet[number - 1];
+        curve->line2 = curveStyleSets.curveLineSet[number - 1];
 }
 
 void applyKindPresets(Chart* chart, int16_t rescaleY) {

@@ -92,7 +92,7 @@ void setErrorId(SampleFrame& f) { setElementId(f.chart, static_cast<int16_t>(f.c
 
 void emitEnlargedMarker(SampleFrame& f, int32_t size) {
     Chart* chart = f.chart;
-    setAttributes(chart, &f.curve->line2, &f.curve->fill1);
+    setAttributes(chart, &f.curve->line1, &f.curve->fill1);
     setMarkerSymbol(chart, f.curve->styleWord);
     if (!(f.flags & ls::bar)) size = std::min(f.curve->styleValue, size);
     f.ymid = std::max(f.ymid, size / 2);
@@ -101,7 +101,7 @@ void emitEnlargedMarker(SampleFrame& f, int32_t size) {
 
 void emitPlainMarker(SampleFrame& f, int32_t size) {
     Chart* chart = f.chart;
-    setAttributes(chart, &f.curve->line2, &f.curve->fill1);
+    setAttributes(chart, &f.curve->line1, &f.curve->fill1);
     if ((chart->kindFlags >> 16 & 0x02) && f.curve->zColumn != 0) {
         setOverrideColour(chart, ColourRecord{120, 120, 120, 135});
         setDrawFlags(chart, drawflag::overrideColour);
@@ -110,14 +110,14 @@ void emitPlainMarker(SampleFrame& f, int32_t size) {
     emitMarker(chart, f.x0, f.ymid, 0, std::min(f.curve->styleValue, size));
     if ((chart->kindFlags >> 16 & 0x02) && f.curve->zColumn != 0) {
         setDrawFlags(chart, drawflag::clearOverride);
-        setAttributes(chart, &f.curve->line2, &f.curve->fill1);
+        setAttributes(chart, &f.curve->line1, &f.curve->fill1);
     }
 }
 
 void emitBarSample(SampleFrame& f, int32_t y, int32_t height) {
     Chart* chart = f.chart;
     setPrimitiveLevel(chart, 255);
-    setAttributes(chart, &f.curve->line1, &f.curve->fill2);
+    setAttributes(chart, &f.curve->line2, &f.curve->fill2);
     setDrawFlags(chart, (f.curve->options5 & 0x200000) ? drawflag::outline : drawflag::clearOutline);
     int32_t w = 2 * f.x0;
     int32_t left = 0;
@@ -137,7 +137,7 @@ void emitCircleSample(SampleFrame& f, bool filled) {
     } else {
         setDrawFlags(chart, drawflag::clearFilled | drawflag::outline);
     }
-    setAttributes(chart, &f.curve->line1, &f.curve->fill2);
+    setAttributes(chart, &f.curve->line2, &f.curve->fill2);
     setPrimitiveLevel(chart, 255);
     emitCircleArc(chart, f.x0, f.ymid, 0, f.band / 2, 0, 3600);
 }
@@ -346,11 +346,11 @@ int16_t emitLegendEntry(Chart* chart, int32_t curveNo, uint32_t flags, const cha
 
         setCurveId(f);
         if (flags & ls::dropLine) {
-            setAttributeRecord(chart, &curve.line1);
+            setAttributeRecord(chart, &curve.line2);
             emitLine(chart, f.x0, 0, 0, f.x0, f.ymid, 0);
         }
         setErrorId(f);
-        setAttributeRecord(chart, &curve.line4);
+        setAttributeRecord(chart, &curve.line3);
         bool errorSample = false;
         if (flags & ls::errorSideways) {
             emitHorizontalErrorSample(chart, f.x0, f.ymid, half, half);
@@ -382,16 +382,16 @@ int16_t emitLegendEntry(Chart* chart, int32_t curveNo, uint32_t flags, const cha
             else
                 emitCircleSample(f, true);
         } else if ((flags & (ls::line | ls::fitLine)) && wantsLineSample(chart, &curve)) {
-            const LineStyleEntry& line = (curve.options & 0xC0000) ? curve.line3 : curve.line1;
+            const LineStyleEntry& line = (curve.options & 0xC0000) ? curve.line4 : curve.line2;
             setAttributeRecord(chart, &line);
             if (lineVisible(line)) emitLine(chart, 0, f.ymid, 0, 2 * f.x0, f.ymid, 0);
         }
         if (flags & ls::crossLine) {
-            setAttributeRecord(chart, &curve.line1);
+            setAttributeRecord(chart, &curve.line2);
             emitLine(chart, 2 * f.x0, f.ymid, 0, 0, f.ymid, 0);
         }
         setErrorId(f);
-        setAttributeRecord(chart, &curve.line4);
+        setAttributeRecord(chart, &curve.line3);
         if (flags & ls::errorBoth) {
             emitVerticalErrorSample(chart, f.x0, f.ymid, half, half);
             emitVerticalErrorSample(chart, f.x0, f.ymid, -half, half);

@@ -8,9 +8,9 @@
 // textOptions = flags); legendOptions = byte 1 and legendTextOptions = byte
 // 2 of valueBoxes[0].value1 (legendLegendFlags below); a curve's legendFlags
 // = legendSymbolWord, markerSize = styleValue, markerSymbol = styleWord,
-// markerBars = shapeWords[2] (getMarkerBars); its line attributes = line1,
-// alternative line attributes = line3, error-bar attributes = line4, marker
-// attributes = line2 with fill1, bar attribute data = fill2.
+// markerBars = shapeWords[2] (getMarkerBars); its line attributes = line2,
+// alternative line attributes (fit lines) = line4, error-bar attributes =
+// line3, marker attributes = line1 with fill1, bar attribute data = fill2.
 #pragma once
 #include <cstdint>
 

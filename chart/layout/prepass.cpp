@@ -258,8 +258,8 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->view.set1[2] = 10.0 * kDrawingUnitsPerCm;
         tpl.line3.width = 300;
         for (int c = 1; c <= 32; ++c) {
-            curve(chart, c).line3.colour = styles().markerLineSet[entryOf(c)].colour;
-            curve(chart, c).line3.width = styles().markerLineSet[entryOf(c)].width;
+            curve(chart, c).line3.colour = styles().curveLineSet[entryOf(c)].colour;
+            curve(chart, c).line3.width = styles().curveLineSet[entryOf(c)].width;
         }
     }
     if ((k & 0x2) && !(pk & 0x2)) { // 25
@@ -404,8 +404,8 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             curve(chart, 1).line2.colour = kBlackColour;
             curve(chart, 1).line2.width = 300;
         } else {
-            tpl.line2.colour = styles().markerLineSet[entryOf(1)].colour;
-            for (int c = 1; c <= 32; ++c) curve(chart, c).line2 = styles().markerLineSet[entryOf(c)];
+            tpl.line2.colour = styles().curveLineSet[entryOf(1)].colour;
+            for (int c = 1; c <= 32; ++c) curve(chart, c).line2 = styles().curveLineSet[entryOf(c)];
         }
     }
     if (t.on(0x1000) || t.off(0x1000)) { // 35
@@ -429,7 +429,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         }
     }
     auto defaultLine1AndFill1 = [&](ChartCurve& cv, int c) {
-        cv.line1 = styles().curveLineSet[entryOf(c)];
+        cv.line1 = styles().markerLineSet[entryOf(c)];
         cv.fill1 = styles().markerFillSet[entryOf(c)];
         cv.fill1.background = kWhiteColour;
         cv.fill1.style |= 0x10;
@@ -456,7 +456,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
                 cv.line2.colour = kBlackColour;
             } else {
                 defaultLine1AndFill1(cv, c);
-                cv.line2 = styles().markerLineSet[entryOf(c)];
+                cv.line2 = styles().curveLineSet[entryOf(c)];
             }
         }
     }
@@ -468,7 +468,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
                 cv.line2.width = 500;
             } else {
                 cv.line2.packed = linebits::withLineType(cv.line2.packed,
-                                                         linebits::lineType(styles().markerLineSet[entryOf(c)].packed));
+                                                         linebits::lineType(styles().curveLineSet[entryOf(c)].packed));
             }
         }
     }
@@ -480,7 +480,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             cv.line2.packed = linebits::withLineType(cv.line2.packed, static_cast<unsigned>(8 - c));
         }
     } else if (!(k & 0x2000000) && (pk & 0x2000000)) {
-        for (int c = 2; c <= 32; ++c) curve(chart, c).line2 = styles().markerLineSet[entryOf(c)];
+        for (int c = 2; c <= 32; ++c) curve(chart, c).line2 = styles().curveLineSet[entryOf(c)];
     }
     if (!inUse(y) && !inUse(y2) && !(k & 0x1) && (s & chartstate::wallsAsBoxes)) { // 42
         chart->plotFill.kind = 1;

@@ -110,16 +110,16 @@ void applyCurveStyle(ChartCurve* curve, int full, int index) {
     if (full) {
         curve->styleValue = sets.curveMarkerSet[i].size;
         curve->styleWord = sets.curveMarkerSet[i].symbol;
-        curve->line1 = sets.curveLineSet[i];
+        curve->line1 = sets.markerLineSet[i];
         curve->fill1 = sets.markerFillSet[i];
     } else {
-        curve->line1.colour = sets.curveLineSet[i].colour;
+        curve->line1.colour = sets.markerLineSet[i].colour;
         curve->fill1.colour = sets.markerFillSet[i].colour;
         setTextStyleColours(&curve->valueLabels.style);
         curve->valueLabels.style.background.colour = kWhiteColour;
     }
     whitenBackground(&curve->fill1);
-    curve->line2 = curve->line3 = curve->line4 = sets.markerLineSet[i];
+    curve->line2 = curve->line3 = curve->line4 = sets.curveLineSet[i];
     curve->line4.colour = kBlackColour;
     curve->fill2 = curve->fill3 = sets.curveFillSet[i];
     whitenBackground(&curve->fill2);

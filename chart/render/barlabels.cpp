@@ -45,7 +45,7 @@ public:
     LabelAttributes(Chart* chart, const ChartCurve* curve) : chart_(chart), curve_(curve) {
         setAttributeRecord(chart, &curve->valueLabels.style.frame);
     }
-    ~LabelAttributes() { setAttributes(chart_, &curve_->line1, &curve_->fill2); }
+    ~LabelAttributes() { setAttributes(chart_, &curve_->line2, &curve_->fill2); }
     LabelAttributes(const LabelAttributes&) = delete;
     LabelAttributes& operator=(const LabelAttributes&) = delete;
 

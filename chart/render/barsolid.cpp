@@ -182,7 +182,7 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
     const bool outlined = (curve.options5 & barsolid::outlinedFaces) != 0;
     const int32_t facetsForOutline = shape == barsolid::pairedPrism ? k / 2 : k;
     setDrawFlags(chart, 0x208);
-    setAttributes(chart, &curve.line1, &curve.fill2);
+    setAttributes(chart, &curve.line2, &curve.fill2);
     if (outlined && facetsForOutline < 16) setDrawFlags(chart, 0x01);
     setElementId(chart, static_cast<int16_t>(n + 21), 0);
 
@@ -230,7 +230,7 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
             }
             setLineSegmentValue(chart, 0);
         }
-        setAttributes(chart, &curve.line1, &curve.fill2);
+        setAttributes(chart, &curve.line2, &curve.fill2);
     }
     setLineSegmentValue(chart, 0);
 
@@ -247,6 +247,6 @@ void emitBarSolid(Chart* chart, const ChartAxis* valueAxis, int32_t curveNumber,
             emitRingCap(chart, emitBottomRing, k, bottom, inner, x, z, yBase, outlined, 0x20);
         }
     }
-    setAttributes(chart, &curve.line1, &curve.fill2);
+    setAttributes(chart, &curve.line2, &curve.fill2);
     setDrawFlags(chart, 0x08);
 }

@@ -7,7 +7,7 @@
 // last point repeats the first (chart/layout/barsection.h builds them).
 // Curve fields under the names of this code (chartnames.h): barShape =
 // sectionShape, shapeFacets = cornerCount, optionFlags = options,
-// optionFlags2 = options5, lineAttr = line1, fillAttr = fill2; of the axis
+// optionFlags2 = options5, lineAttr = line2, fillAttr = fill2; of the axis
 // the major grid is tickSets[0]; verticalPartFill = Chart::plotFill.
 #pragma once
 #include <cstdint>

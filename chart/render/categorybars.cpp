@@ -436,7 +436,7 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             if (segments && !segment.begin()) return noTurn;
             setDrawFlags(chart, static_cast<uint16_t>(8 | (block ? 0 : 0x400)));
             setElementId(chart, static_cast<int16_t>(c + 21), 0);
-            setAttributes(chart, &cv->line1, &cv->fill2);
+            setAttributes(chart, &cv->line2, &cv->fill2);
             setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
             int32_t z = p->depthStart;
             if (p->depth) z = clampToCoord(int64_t{depthBase} + toDrawingCoord(chart, cv->depthOffset));
@@ -495,7 +495,7 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
                     const BarTop& to = work.current[c];
                     if (!from.valid || !to.valid) continue;
                     setElementId(chart, static_cast<int16_t>(c + 2021), 0);
-                    setAttributeRecord(chart, &cv->line2);
+                    setAttributeRecord(chart, &cv->line4);
                     emitLine(chart, from.x + from.halfWidth, from.y, from.z, to.x - to.halfWidth, to.y, to.z);
                 }
             }
@@ -576,7 +576,7 @@ int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             if (segments && !segment.begin()) return noTurn;
             setDrawFlags(chart, static_cast<uint16_t>(8 | ((cv->options & blockBars) ? 0 : 0x400)));
             setElementId(chart, static_cast<int16_t>(c + 21), 0);
-            setAttributes(chart, &cv->line1, &cv->fill2);
+            setAttributes(chart, &cv->line2, &cv->fill2);
             setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
             int32_t z = p->depthStart;
             const int32_t height = top - base;

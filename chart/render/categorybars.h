@@ -17,13 +17,13 @@
 //   referenceValue                shapeValues[5] (bar zero line)
 //   barShiftPercent               no field: 0
 //   markerBars                    shapeWords[2] (getMarkerBars)
-//   line and fill of the bars     line1, fill2
-//   series-line style             line2
+//   line and fill of the bars     line2, fill2
+//   series-line style             line4
 //   errorCapWidth                 shapeValues[0] (chart units, default 0.3,
 //                                 scaled with the chart's sizes)
 //   errorPointStep                no field: 0 (getErrorPointStep, every
 //                                 point)
-//   errorBarAttr                  line4 (as the legend's error samples)
+//   errorBarAttr                  line3 (as the legend's error samples)
 //   errorColumn, errorColumn2,    devColumn, devMinusColumn, devXColumn
 //     xErrorColumn
 //   depthPosition                 depthOffset (cm)

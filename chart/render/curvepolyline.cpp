@@ -73,7 +73,7 @@ int16_t drawCurvePolyline(Chart* chart, const ChartAxis* xAxis, const ChartAxis*
     ChartCurve* curve = &chart->slots[wrapCurveNumber(curveNumber)];
     curve->legendSymbolWord |= legendsample::lineDrawn;
     curve->legendSymbolWord &= ~legendsample::polarClamped;
-    setAttributes(chart, &curve->line1, &curve->fill2);
+    setAttributes(chart, &curve->line2, &curve->fill2);
     setDrawFlags(chart, kLineDrawFlags);
     if (xAxis->valueMode & kPolarAngleBits) {
         if (curve->options & curveoption::polarClamp) {

@@ -5,7 +5,7 @@
 // curve are subdivided so that they follow the polar geometry.
 //
 // Curve fields under the names of this code: legendFlags =
-// legendSymbolWord, lineAttr = line1, fillAttr = fill2 (chartnames.h).
+// legendSymbolWord, lineAttr = line2, fillAttr = fill2 (chartnames.h).
 #pragma once
 #include <cstdint>
 

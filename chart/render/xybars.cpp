@@ -296,7 +296,7 @@ int32_t drawCurveBarRows(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
         chart->drawFlags = savedFlags;
         return noTurn;
     }
-    setAttributes(chart, &curve->line1, &curve->fill2);
+    setAttributes(chart, &curve->line2, &curve->fill2);
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, (curve->options5 & fullDrawCommand) ? uint16_t{9} : uint16_t{520});
     const int32_t slot = depthSlotOf(curve, run->unit);
@@ -361,7 +361,7 @@ int32_t drawIntervalBars(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
     ChartAxis* xAxis = run->xAxis;
     if (!yAxis || !xAxis) return noTurn;
     const bool blocks = (curve->options & blockBars) != 0;
-    setAttributes(chart, &curve->line1, &curve->fill2);
+    setAttributes(chart, &curve->line2, &curve->fill2);
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, (curve->options5 & fullDrawCommand) ? uint16_t{9} : uint16_t{520});
     if (!blocks) setDrawFlags(chart, 0x400);
@@ -508,7 +508,7 @@ int16_t emitBarErrorBars(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
     ChartCurve* curve = &chart->slots[wrapCurveNumber(curveNumber)];
     if (!xAxis || !yAxis || !x || !y) return 0;
     const int32_t cap = toDrawingCoord(chart, curve->shapeValues[0]);
-    setAttributeRecord(chart, &curve->line4);
+    setAttributeRecord(chart, &curve->line3);
     const int32_t every = std::max(pointStep, 0) + 1;
     uint32_t drawnKinds = 0;
     bool any = false;

@@ -30,7 +30,11 @@
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/graphprefs.h"
+#include "graph/model/recordlist.h"
+#include "platform/gpi/rgbcolour.h"
 #include "platform/win/test.h"
 #include "shell/startup.h"
 #include "table/columnroles.h"
@@ -176,6 +180,48 @@ TEST_F(ChartCreation, LineChartOpensANewWindowWithTheComputedChart) {
     EXPECT_EQ(chart->version, 80) << "computed";
     EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, 20000), nullptr) << "drawn on the page";
     EXPECT_TRUE(shownMessages().empty());
+}
+
+// A new line chart draws its curve: curve 1's part holds a drawn polyline
+// in the default line of curve 1, and the window shows it in red.
+TEST_F(ChartCreation, NewLineChartDrawsItsCurveInTheDefaultCurveLine) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    const GraphElement* part = findChartPartElement(d, chart, 22);
+    ASSERT_NE(part, nullptr) << "curve 1 is drawn";
+    const int16_t group = reinterpret_cast<const GroupElement*>(part)->ownGroupNumber;
+    std::vector<LineStyleEntry> lines;
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e->groupNumber != group) continue;
+        if (e->type == elementtype::polyline) lines.push_back(reinterpret_cast<const PolylineElement*>(e)->line);
+        if (e->type == elementtype::openPolyline)
+            lines.push_back(reinterpret_cast<const OpenPolylineElement*>(e)->line);
+    }
+    ASSERT_FALSE(lines.empty()) << "the curve's polyline";
+    for (const LineStyleEntry& line : lines) {
+        EXPECT_EQ(line.colour.red, 255);
+        EXPECT_EQ(line.colour.green, 0);
+        EXPECT_EQ(line.colour.blue, 0);
+        EXPECT_EQ(line.colour.black, 0);
+        EXPECT_EQ(line.width, 300);
+        EXPECT_EQ(linebits::lineMode(line.packed), linemode::drawn);
+    }
+    win::test::processPending();
+    QplWindow* view = d->viewWindow;
+    ASSERT_NE(view, nullptr);
+    int32_t red = 0;
+    for (int32_t y = 0; y < view->client.h; ++y)
+        for (int32_t x = 0; x < view->client.w; ++x) {
+            const gpi::Colour c = win::test::peekDesktopPixel(win::test::toDesktop(view->clientHwnd, {x, y}));
+            if (gpi::redOf(c) > 200 && gpi::greenOf(c) < 80 && gpi::blueOf(c) < 80) ++red;
+        }
+    EXPECT_GT(red, 100) << "the red curve on the screen";
 }
 
 TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {

@@ -280,6 +280,52 @@ TEST_F(LegendTest, SampleKindsDrawTheirOwnPrimitives) {
     }
 }
 
+// Each sample takes the curve's own record for its part: the line and the
+// bar in the curve line with the area fill, a fitted curve's line in the fit
+// line, markers in the marker outline with the marker fill, error samples in
+// the error-bar line.
+TEST_F(LegendTest, SamplesTakeTheRecordsOfTheirCurveParts) {
+    enum Record { lineRec, markerOutline, errorLine, fitLine };
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        uint32_t options;
+        int16_t markerBars;
+        uint32_t kind;
+        Record record;
+        bool markerFill; // with the marker fill, else the area fill
+    };
+    const Case cases[] = {
+        {"line", ls::line, 0x100000, 0, primkind::line, lineRec, false},
+        {"fitted line", ls::fitLine, 0x40000, 0, primkind::line, fitLine, false},
+        {"marker", ls::marker, 0x100000, 0, primkind::marker, markerOutline, true},
+        {"enlarged bar marker", ls::bar | ls::enlarged, 0x100000, 1, primkind::marker, markerOutline, true},
+        {"drop line", ls::dropLine, 0x100000, 0, primkind::line, lineRec, false},
+        {"bar", ls::bar, 0x100000, 0, primkind::quad, lineRec, false},
+        {"open circle", ls::openCircle, 0x100000, 0, primkind::ellipse, lineRec, false},
+        {"error bars", ls::errorBoth, 0x100000, 0, primkind::line, errorLine, false},
+        {"sideways error bars", ls::errorSideways, 0x100000, 0, primkind::line, errorLine, false},
+    };
+    int32_t slot = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartCurve& curve = chart->slots[slot];
+        setText(slot, "x");
+        curve.options = c.options;
+        curve.shapeWords[2] = c.markerBars;
+        ASSERT_EQ(emitLegendEntry(chart.get(), slot, c.flags, nullptr), 1);
+        const ChartPrimitive* p = firstOfKind(entry(slot).primitives, c.kind);
+        ASSERT_NE(p, nullptr);
+        const LineStyleEntry* records[] = {&curve.line2, &curve.line1, &curve.line3, &curve.line4};
+        EXPECT_EQ(p->attrRecord, records[c.record]);
+        if (c.kind != primkind::line) {
+            EXPECT_EQ(p->attrData, c.markerFill ? &curve.fill1 : &curve.fill2);
+        }
+        EXPECT_EQ(p->elementId, 10000 + slot + (c.record == errorLine ? 1021 : 21)) << "legend element of the part";
+        ++slot;
+    }
+}
+
 TEST_F(LegendTest, FailuresEndTheEntryAndPutTheListBack) {
     RecordList* own = chart->primitives;
     for (int32_t n = 1; n <= 80; ++n) {

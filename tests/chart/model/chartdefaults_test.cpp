@@ -302,6 +302,41 @@ TEST_F(ChartDefaults, CurveFields) {
     destroyChart(chart);
 }
 
+// The marker sets give the marker outline and fill (line1, fill1), the curve
+// sets the curve line (line2), the error-bar and fit lines (line3, line4)
+// and the area fills (fill2, fill3); sets that differ show which went where.
+TEST_F(ChartDefaults, CurveAndMarkerSetsGoToTheirOwnRecords) {
+    const CurveStyleSets saved = curveStyleSets;
+    for (int i = 0; i < 32; ++i) {
+        curveStyleSets.curveLineSet[i] = {{200, 10, 20, 0}, 300, linebits::pack(0, 0, 1, 1)};
+        curveStyleSets.markerLineSet[i] = {{10, 200, 20, 0}, 150, linebits::pack(0, 0, 3, 1)};
+        curveStyleSets.markerFillSet[i].colour = {10, 20, 200, 0};
+        curveStyleSets.curveFillSet[i].colour = {90, 90, 10, 0};
+    }
+    Chart* chart = newDefaultChart();
+    for (int full = 0; full <= 1; ++full) {
+        SCOPED_TRACE(full ? "full" : "colours only");
+        applyChartStyles(chart, 1, static_cast<int16_t>(full));
+        for (int n = 1; n <= 32; n += 31) {
+            SCOPED_TRACE(n);
+            const ChartCurve& curve = chart->slots[n];
+            if (full) {
+                EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.markerLineSet[n - 1]));
+            }
+            EXPECT_EQ(curve.line1.colour, (ColourRecord{10, 200, 20, 0}));
+            EXPECT_EQ(curve.fill1.colour, (ColourRecord{10, 20, 200, 0}));
+            EXPECT_TRUE(sameLine(curve.line2, curveStyleSets.curveLineSet[n - 1]));
+            EXPECT_TRUE(sameLine(curve.line3, curveStyleSets.curveLineSet[n - 1]));
+            EXPECT_EQ(curve.line4.width, 300);
+            EXPECT_EQ(curve.line4.colour, kBlackColour);
+            EXPECT_EQ(curve.fill2.colour, (ColourRecord{90, 90, 10, 0}));
+            EXPECT_EQ(curve.fill3.colour, (ColourRecord{90, 90, 10, 0}));
+        }
+    }
+    destroyChart(chart);
+    curveStyleSets = saved;
+}
+
 TEST_F(ChartDefaults, ApplyChartStylesGivesEachCurveItsEntry) {
     Chart* chart = newDefaultChart();
     chart->axes[2].axisLine.colour = {1, 2, 3, 4};
@@ -309,7 +344,7 @@ TEST_F(ChartDefaults, ApplyChartStylesGivesEachCurveItsEntry) {
     applyChartStyles(chart, 1, 1);
     for (int n = 1; n <= 32; ++n) {
         const ChartCurve& curve = chart->slots[n];
-        EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.curveLineSet[n - 1])) << n;
+        EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.markerLineSet[n - 1])) << n;
         EXPECT_EQ(curve.styleWord, curveStyleSets.curveMarkerSet[n - 1].symbol) << n;
         EXPECT_EQ(curve.styleValue, 2000);
         EXPECT_EQ(curve.fill2.colour, kDefaultCurveColours[n - 1]) << n;

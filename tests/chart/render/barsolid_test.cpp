@@ -194,12 +194,12 @@ TEST(BarSolid, ConeGridLinesFollowTheSlantedEdges) {
 TEST(BarSolid, CurveNumbersAbove32UseTheirSlot) {
     const std::vector<ChartPoint> outer = square(1000);
     RenderChartPtr chart = makeSolidChart(1);
-    chart->slots[1].line1.width = 3;
+    chart->slots[1].line2.width = 3;
     emitBarSolid(chart.get(), &chart->axes[3], 65, outer, {}, {}, kX, kBase, kZ, kHeight);
     const std::vector<EmittedPrimitive> p = polygons(chart.get());
     ASSERT_EQ(p.size(), 4u); // slot 1's cone
     for (const EmittedPrimitive& f : p) EXPECT_EQ(f.elementId, 22);
-    EXPECT_EQ(chart->currentAttributes, &chart->slots[1].line1);
+    EXPECT_EQ(chart->currentAttributes, &chart->slots[1].line2);
 }
 
 TEST(BarSolid, BadProfilesDrawNothing) {

@@ -61,7 +61,7 @@ RenderChartPtr makeBarChart(const std::vector<std::vector<double>>& columns, uin
         cv.shapeValues[barfield::referenceValue] = 0;
         cv.sectionShape = 0;
         cv.cornerCount = 4;
-        cv.line1.width = 1;
+        cv.line2.width = 1;
         cv.options5 &= ~barshape::barBreakMarks;
     }
     return chart;
@@ -266,6 +266,7 @@ TEST(CategoryBars, SeriesLinesJoinNeighbouringCategoriesOnly) {
         for (EmittedPrimitive& p : drawnPrimitives(chart.get()))
             if (p.elementId == 2022 && p.kind == primkind::line) lines.push_back(p);
         ASSERT_EQ(lines.size(), c.lines) << c.name;
+        for (const EmittedPrimitive& p : lines) EXPECT_EQ(p.attrRecord, &chart->slots[1].line4) << "series line";
         if (c.lines == 2) {
             // From the right edge of the top of row 1 to the left edge of row 2.
             std::vector<std::pair<int32_t, int32_t>> ends;

@@ -68,7 +68,7 @@ TEST(Clipping, CrossingsAndSmallHelpers) {
 TEST(Clipping, PushesStartANewLineWhereTheCurveReenters) {
     RenderChartPtr chart = makeRenderChart();
     Chart* c = chart.get();
-    setAttributes(c, &c->slots[1].line1, nullptr);
+    setAttributes(c, &c->slots[1].line2, nullptr);
     // In, out above, back in: the second line starts at the entry point.
     const int32_t path[][2] = {{10, 5}, {20, 5}, {30, 20}, {40, 20}, {50, 5}, {60, 5}};
     int16_t inside = 0;
@@ -210,7 +210,7 @@ TEST(Clipping, QuadsInTheBoxAndMappedPoints) {
     Chart* c = chart.get();
     FillStyleEntry fill{};
     fill.kind = 1;
-    setAttributes(c, &c->slots[1].line1, &fill);
+    setAttributes(c, &c->slots[1].line2, &fill);
     const int32_t inBox[12] = {-10, -10, 0, 50, -10, 0, 50, 5, 0, -10, 5, 0};
     EXPECT_EQ(emitQuadInBox(c, inBox, kBox), 1);
     const int32_t away[12] = {200, 200, 0, 300, 200, 0, 300, 300, 0, 200, 300, 0};

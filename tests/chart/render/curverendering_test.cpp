@@ -37,7 +37,7 @@ RenderChartPtr makeLineChart() {
         c.yAxis = 4;
         c.xColumn = 1;
         c.yColumn = k + 1;
-        c.line1.width = 1;
+        c.line2.width = 1;
     }
     return chart;
 }
@@ -59,6 +59,10 @@ TEST_F(CurveRenderingTest, LineCurvesAreDrawnLastFirstAndRegistered) {
     EXPECT_EQ(lines[0].points[0].y, 80000);
     EXPECT_EQ(lines[1].points[0].y, 20000);
     EXPECT_EQ(lines[1].points[2].x, 30000);
+    // Each in its own curve line with its area fill.
+    EXPECT_EQ(lines[0].attrRecord, &chart->slots[2].line2);
+    EXPECT_EQ(lines[0].attrData, &chart->slots[2].fill2);
+    EXPECT_EQ(lines[1].attrRecord, &chart->slots[1].line2);
     ASSERT_EQ(chart->registryCount, 2);
     EXPECT_EQ(chart->registry[1].id, 23);
     EXPECT_EQ(chart->registry[2].id, 22);
@@ -84,8 +88,13 @@ TEST_F(CurveRenderingTest, BarCurvesGoToTheBarRenderer) {
     chart->slots[1].shapeValues[3] = 50;
     int32_t depth = 0;
     ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
-    // Three bars, one per row.
-    EXPECT_GE(drawnPrimitives(chart.get()).size(), 3u);
+    // Three bars, one per row, in the curve line with the area fill.
+    const std::vector<EmittedPrimitive> bars = drawnPrimitives(chart.get());
+    EXPECT_GE(bars.size(), 3u);
+    for (const EmittedPrimitive& p : bars) {
+        EXPECT_EQ(p.attrRecord, &chart->slots[1].line2);
+        EXPECT_EQ(p.attrData, &chart->slots[1].fill2);
+    }
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
 }
 

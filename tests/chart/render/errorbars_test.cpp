@@ -50,7 +50,7 @@ TEST(ErrorBars, VerticalBarsAreKeptInTheBox) {
     };
     for (const Case& c : cases) {
         RenderChartPtr chart = makeRenderChart();
-        setAttributeRecord(chart.get(), &chart->slots[1].line1);
+        setAttributeRecord(chart.get(), &chart->slots[1].line2);
         EXPECT_EQ(emitVerticalErrorBar(chart.get(), 500, c.y, 7, 101, c.yEnd, 1000, 0, c.noCap), c.result) << c.name;
         EXPECT_EQ(emittedLines(chart.get()), c.lines) << c.name;
     }
@@ -70,7 +70,7 @@ TEST(ErrorBars, HorizontalBarsAreTheVerticalOnesTurned) {
     };
     for (const Case& c : cases) {
         RenderChartPtr chart = makeRenderChart();
-        setAttributeRecord(chart.get(), &chart->slots[1].line1);
+        setAttributeRecord(chart.get(), &chart->slots[1].line2);
         EXPECT_EQ(emitHorizontalErrorBar(chart.get(), c.x, 40, 0, 101, c.xEnd, 1000, 0, 0), c.result) << c.x;
         EXPECT_EQ(emittedLines(chart.get()), c.lines) << c.x;
     }
@@ -78,7 +78,7 @@ TEST(ErrorBars, HorizontalBarsAreTheVerticalOnesTurned) {
 
 TEST(ErrorBars, ExtremeCoordinatesStayInTheDrawingRange) {
     RenderChartPtr chart = makeRenderChart();
-    setAttributeRecord(chart.get(), &chart->slots[1].line1);
+    setAttributeRecord(chart.get(), &chart->slots[1].line2);
     emitVerticalCapBar(chart.get(), 2147483600, 2147483000, 0, 2000000000, 2000000000);
     emitHorizontalCapBar(chart.get(), -2147483600, 0, 0, -2000000000, 2000000000);
     for (const Segment& s : emittedLines(chart.get()))
@@ -118,7 +118,7 @@ TEST(ErrorBars, DrawnFromCurveValues) {
     };
     for (const Case& c : cases) {
         RenderChartPtr chart = makeRenderChart();
-        setAttributeRecord(chart.get(), &chart->slots[1].line1);
+        setAttributeRecord(chart.get(), &chart->slots[1].line2);
         EXPECT_EQ(drawErrorBar(chart.get(), &chart->axes[0], &chart->axes[3], c.x, c.y, c.shift, 0, c.error, 2000,
                                c.vertical),
                   c.result)
@@ -136,7 +136,7 @@ TEST(ErrorBars, LogAxisErrorBelowZeroRunsToTheLowEndWithoutCap) {
         y.maximum = 100;
         y.scaleFactor = reversed ? -5 : 5; // cm per decade
         y.originY = reversed ? 10 : 0;
-        setAttributeRecord(chart.get(), &chart->slots[1].line1);
+        setAttributeRecord(chart.get(), &chart->slots[1].line2);
         // 10 sits at 5 cm either way; 10 - 20 cannot be shown.
         EXPECT_EQ(drawErrorBar(chart.get(), &chart->axes[0], &y, 5, 10, 0, 0, -20, 2000, 1), 1);
         const std::vector<Segment> want{{50000, 50000, 50000, reversed ? 100000 : 0}};
@@ -160,19 +160,19 @@ TEST(ErrorBars, PolarBarsStopAtTheOuterCircleOrThePole) {
     };
     for (const Case& c : cases) {
         RenderChartPtr chart = makePolarChart();
-        setAttributeRecord(chart.get(), &chart->slots[1].line1);
+        setAttributeRecord(chart.get(), &chart->slots[1].line2);
         drawErrorBar(chart.get(), &chart->axes[0], &chart->axes[3], 0, 4, 999, 0, c.error, 2000, 1);
         EXPECT_EQ(emittedLines(chart.get()), c.lines) << c.name;
     }
     RenderChartPtr chart = makePolarChart();
-    setAttributeRecord(chart.get(), &chart->slots[1].line1);
+    setAttributeRecord(chart.get(), &chart->slots[1].line2);
     EXPECT_EQ(drawErrorBar(chart.get(), &chart->axes[0], &chart->axes[3], 0, 4, 0, 0, 2, 2000, 0), 1);
     EXPECT_TRUE(emittedLines(chart.get()).empty());
 }
 
 TEST(ErrorBars, RadialCapIsPerpendicularToTheRadius) {
     RenderChartPtr chart = makePolarChart();
-    setAttributeRecord(chart.get(), &chart->slots[1].line1);
+    setAttributeRecord(chart.get(), &chart->slots[1].line2);
     const ChartAxis* radius = &chart->axes[3];
     emitRadialErrorCap(chart.get(), radius, 0.1, 50000, 80000, 0); // straight above the centre
     emitRadialErrorCap(chart.get(), radius, 0.1, 80000, 80000, 0); // on the diagonal
@@ -189,7 +189,7 @@ TEST(ErrorBars, RadialCapIsPerpendicularToTheRadius) {
 TEST(ClippedPieces, LinesAndDepthQuadsAreCutToTheBox) {
     const int32_t box[4] = {0, 1000, 1000, 0};
     RenderChartPtr chart = makeRenderChart();
-    setAttributes(chart.get(), &chart->slots[1].line1, &chart->slots[1].fill2);
+    setAttributes(chart.get(), &chart->slots[1].line2, &chart->slots[1].fill2);
     emitClippedLine(chart.get(), -500, 500, 3, 500, 500, 9, box);
     emitClippedLine(chart.get(), -500, 1500, 3, 500, 1500, 9, box);
     EXPECT_EQ(emitClippedDepthQuad(chart.get(), 200, -100, 10, 200, 2000, 50, box), 2);

@@ -35,7 +35,7 @@ RenderChartPtr makeRenderChart() {
     y.placement = 4;
     const int32_t box[4] = {0, 100000, 100000, 0};
     for (int i = 0; i < 4; ++i) y.endPoints[i] = x.endPoints[i] = box[i];
-    chart->slots[1].line1.width = 1;
+    chart->slots[1].line2.width = 1;
     chart->slots[1].xAxis = 1;
     chart->slots[1].yAxis = 4;
     return owned;
@@ -68,7 +68,7 @@ std::vector<EmittedPrimitive> emittedPrimitives(const Chart* chart) {
         const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
         const ChartPoint* pts = primitivePoints(p);
         out.push_back({primitiveKind(p), primitiveDrawFlags(p), std::vector<ChartPoint>(pts, pts + p->pointCount),
-                       p->elementId, p->ownerIndex});
+                       p->elementId, p->ownerIndex, p->attrRecord, p->attrData});
     }
     return out;
 }

@@ -28,6 +28,8 @@ struct EmittedPrimitive {
     std::vector<ChartPoint> points;
     int16_t elementId = 0;
     int32_t ownerIndex = 0;
+    const LineStyleEntry* attrRecord = nullptr; // the record the primitive borrows
+    const FillStyleEntry* attrData = nullptr;
 };
 std::vector<EmittedPrimitive> emittedPrimitives(const Chart* chart);
 // The primitives with a kind (what a picture shows).

@@ -60,7 +60,7 @@ RenderChartPtr makeXYChart(const std::vector<double>& x, const std::vector<std::
         cv.shapeValues[barfield::referenceValue] = 0;
         cv.sectionShape = 0;
         cv.cornerCount = 4;
-        cv.line1.width = 1;
+        cv.line2.width = 1;
         cv.options5 &= ~(barshape::barBreakMarks | baroption::curveDrawn);
         cv.legendSymbolWord = 0;
     }
@@ -203,6 +203,7 @@ TEST(XYBars, AWideErrorCapIsNarrowedToTheSideBySideBarAndStaysSo) {
     // The cap at the end of the bar from 4 up to 5 spans the bar.
     bool capSeen = false;
     for (const EmittedPrimitive& p : errorLines(chart.get())) {
+        EXPECT_EQ(p.attrRecord, &chart->slots[2].line3) << "the error-bar line";
         const Box b = boxOf(p);
         if (b.bottom == 50000 && b.top == 50000) {
             EXPECT_EQ(b.right - b.left, 3333 / 2 * 2); // two halves of the cap

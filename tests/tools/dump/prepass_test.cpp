@@ -291,11 +291,55 @@ TEST(PrepareChart, PieKindBitGivesBlackFrameLinesAndTakesThemBack) {
     EXPECT_EQ(chart->templateCurve.line3.width, 300);
     for (int n = 1; n <= 32; ++n) {
         SCOPED_TRACE(n);
-        const LineStyleEntry& own = curveStyleSets.markerLineSet[n - 1];
+        const LineStyleEntry& own = curveStyleSets.curveLineSet[n - 1];
         EXPECT_EQ(chart->slots[n].line3.width, own.width);
         EXPECT_TRUE(chart->slots[n].line3.colour == own.colour);
     }
     EXPECT_FALSE(chart->slots[1].line3.colour == chart->slots[2].line3.colour);
+}
+
+// Leaving the notched boxes or the dot plot gives the markers their outline
+// and fill from the marker sets again; leaving the dot plot also gives the
+// curve its line from the curve line set.
+bool sameLine(const LineStyleEntry& a, const LineStyleEntry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(PrepareChart, LeavingBlackMarkersTakesTheMarkerAndCurveSets) {
+    const struct {
+        const char* name;
+        uint32_t previousOptions;
+        bool curveLineRenewed;
+    } cases[] = {
+        {"notched boxes", 0x800000, false},
+        {"dot plot", 0x2000000, true},
+    };
+    const CurveStyleSets saved = curveStyleSets;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartHolder chart(newDefaultChart());
+        addStore(chart.chart);
+        const LineStyleEntry lineBefore = chart->slots[2].line2;
+        for (int i = 0; i < 32; ++i) {
+            curveStyleSets.curveLineSet[i] = {{200, 10, 20, 0}, 250, linebits::pack(0, 0, 1, 1)};
+            curveStyleSets.markerLineSet[i] = {{10, 200, 20, 0}, 150, linebits::pack(0, 0, 3, 1)};
+            curveStyleSets.markerFillSet[i].colour = {10, 20, 200, 0};
+        }
+        chart->kindFlags = chart->previousKindFlags = 0x8000; // a line chart before and after
+        chart->templateCurve.options = 0x1;
+        chart->templateCurve.options2 = 0x1 | c.previousOptions;
+        int16_t rescaleX = 0, rescaleY = 0;
+        EXPECT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
+        for (int n : {1, 2, 32}) {
+            SCOPED_TRACE(n);
+            const ChartCurve& curve = chart->slots[n];
+            EXPECT_TRUE(sameLine(curve.line1, curveStyleSets.markerLineSet[n - 1])) << "marker outline";
+            EXPECT_TRUE(curve.fill1.colour == (ColourRecord{10, 20, 200, 0})) << "marker fill";
+            const LineStyleEntry& line2 = c.curveLineRenewed ? curveStyleSets.curveLineSet[n - 1] : lineBefore;
+            if (n == 2 || c.curveLineRenewed) {
+                EXPECT_TRUE(sameLine(curve.line2, line2)) << "curve line";
+            }
+        }
+        curveStyleSets = saved;
+    }
 }
 
 TEST(PrepareChart, DateAxisFollowsItsColumns) {
