@@ -157,6 +157,18 @@ protected:
                 freeChartParts(nullptr, c, chartparts::unplaced);
             }
         }
+        // The graph windows close as the user closes them, while the element
+        // classes still free what their elements own.
+        for (bool closed = true; closed;) {
+            closed = false;
+            for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+                if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) {
+                    destroyWindow(w);
+                    win::test::processPending();
+                    closed = true;
+                    break;
+                }
+        }
         for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
             if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
                 t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);

@@ -22,6 +22,8 @@
 #include "framework/resources/reslib.h"
 #include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/vgcdriver.h"
 #include "tests/support/messagebox_double.h"
 #include "resources/stringids.h"
 #include "shell/graphicslibraryops.h"
@@ -109,8 +111,12 @@ protected:
         libraryCall = {};
         installMessageRecorder();
         clearShownMessages();
+        // Reading keeps only the bitmap modes the screen offers.
+        installScreenDriver();
+        initVgcDrivers();
     }
     void TearDown() override {
+        shutdownVgcDrivers();
         setGraphicsLibraryOps(nullptr);
         freeRecentFileList(&recentFiles);
         closeResLib();
