@@ -42,18 +42,8 @@ int16_t editGraphFiles(QplWindow*, std::vector<std::string>* files, char* direct
     return accepted;
 }
 
-// Only directories are listed.
-int16_t acceptNoFile(const char*, int16_t) { return 0; }
-
 int16_t chooseDirectory(QplWindow*, StringId title, const char* label, char* directory) {
-    const char* filters[] = {label};
-    FileRequest request;
-    initFileRequest(&request);
-    request.title = getResString(title);
-    request.filterCount = 1;
-    request.filterTexts = filters;
-    request.acceptFile = acceptNoFile;
-    return selectDirectory(&request, directory);
+    return selectDirectoryOnly(getResString(title), label, directory);
 }
 
 constexpr GraphOutputHostOps kGraphOutputHost{

@@ -354,3 +354,14 @@ int16_t selectDirectory(FileRequest* request, char* directory) {
     char name[kFileNameLimit] = "";
     return selectFile(&asked, directory, kMaxPath, name, sizeof name);
 }
+
+int16_t selectDirectoryOnly(const char* title, const char* filterText, char* directory) {
+    const char* filters[] = {filterText};
+    FileRequest request;
+    initFileRequest(&request);
+    request.title = title;
+    request.filterCount = 1;
+    request.filterTexts = filters;
+    request.acceptFile = [](const char*, int16_t) -> int16_t { return 0; };
+    return selectDirectory(&request, directory);
+}

@@ -57,6 +57,9 @@ int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize,
 // What the request's acceptance lists is the caller's (one that accepts no
 // file shows directories only). 1 when confirmed.
 int16_t selectDirectory(FileRequest* request, char* directory);
+// The same with directories only listed, under `title`, with one filter
+// line showing `filterText`.
+int16_t selectDirectoryOnly(const char* title, const char* filterText, char* directory);
 
 // The list text of an entry: " \x07 name" for a directory, "   name, n KB"
 // for a file; names of 29 characters or more show 25 and "...".

@@ -301,8 +301,6 @@ int16_t acceptTargetFile(const char* name, int16_t filter) {
     }
 }
 
-int16_t acceptNoFile(const char*, int16_t) { return 0; }
-
 void exportDocument(ExportEdit* e, GraphDocument* d, char* exportDir) {
     const ExportFormat& chosen = e->formats[static_cast<size_t>(e->current)];
     const char* filters[] = {getResString(ids::grapheditor::exportableGraphicsFilter),
@@ -336,16 +334,11 @@ void exportDocument(ExportEdit* e, GraphDocument* d, char* exportDir) {
 }
 
 void exportList(ExportEdit* e, char* exportDir) {
-    const char* filters[] = {getResString(ids::graph::directoryFilter)};
-    FileRequest request;
-    initFileRequest(&request);
-    request.title = getResString(ids::graph::chooseDirectoryTitle);
-    request.filterCount = 1;
-    request.filterTexts = filters;
-    request.acceptFile = acceptNoFile;
     char dir[kMaxPath];
     std::snprintf(dir, sizeof dir, "%s", exportDir);
-    if (!selectDirectory(&request, dir)) return;
+    if (!selectDirectoryOnly(getResString(ids::graph::chooseDirectoryTitle), getResString(ids::graph::directoryFilter),
+                             dir))
+        return;
     std::snprintf(exportDir, kMaxPath, "%s", dir);
     graphExportOptions() = e->options;
     runBatchExport(e->files, exportDir, e->options, getResString(ids::grapheditor::batchExportTitle));

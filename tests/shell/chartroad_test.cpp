@@ -46,8 +46,22 @@ int32_t chartPartsOnPage(GraphDocument* d) {
     return n;
 }
 
+// The kind panel's double: confirms, into the chosen window when one is set.
+QplWindow* gChosenWindow = nullptr;
+int16_t confirmIntoChosen(KindPanelRequest* request) {
+    if (gChosenWindow) *request->windowSlot = gChosenWindow;
+    return 1;
+}
+constexpr KindPanelOps kChoosingPanel{.runKindPanel = confirmIntoChosen};
+
 class ChartRoad : public ChartScenario {
 protected:
+    void SetUp() override {
+        ChartScenario::SetUp();
+        gChosenWindow = nullptr;
+        setKindPanelOps(&kChoosingPanel);
+    }
+
     // The view of the new window, checked against the golden picture; also
     // written beside the build for a look.
     Picture checkedAgainstGolden(QplWindow* frame, const char* what) {
@@ -83,13 +97,36 @@ TEST_F(ChartRoad, TheNewGraphWindowShowsTheGoldenLineChart) {
 }
 
 TEST_F(ChartRoad, UndoLeavesAnEmptyPageAndRedoBringsTheChartBack) {
-    GTEST_SKIP() << "a chart made into a new window switches that window's undo off: its creation cannot be "
-                    "undone there yet";
-    QplWindow* frame = makeLineChartFromTableFile();
+    // A chart made into a new window is where that window starts: its
+    // creation is no undo step there.
+    QplWindow* first = makeLineChartFromTableFile();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(peekUndoEntry(first), nullptr);
+    EXPECT_EQ(graphDocumentOf(first)->undoEnabled, graphPreferences().undoOn) << "undo is on again after it";
+
+    // Placed into an empty window the user chose, the creation is undone
+    // and redone there.
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
     ASSERT_NE(frame, nullptr);
+    setWindowRect(frame, &first->client);
+    win::test::processPending();
     GraphDocument* d = graphDocumentOf(frame);
-    checkedAgainstGolden(frame, "created");
-    // The creation is the window's one undo step.
+    const Picture empty = viewPicture(frame);
+    gChosenWindow = frame;
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(d->charts.count, 0) << "it waits for the click that places it";
+    QplWindow* view = d->viewWindow;
+    clickAt(win::test::toDesktop(view->clientHwnd, {view->client.w / 4, view->client.h * 3 / 4}), false);
+    ASSERT_EQ(d->charts.count, 1);
+    EXPECT_GT(chartPartsOnPage(d), 0);
+    const Picture placed = viewPicture(frame);
+    screenpicture::savePicture(placed, std::string(QAVO_BINARY_DIR) + "/linechart_view_placed.png");
+    EXPECT_GT(screenpicture::pixelsDifferent(placed, empty), 1000) << "the chart is drawn";
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
     const UndoEntry* step = peekUndoEntry(frame);
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->textId, ids::grapheditor::undoAddChart);
@@ -98,23 +135,12 @@ TEST_F(ChartRoad, UndoLeavesAnEmptyPageAndRedoBringsTheChartBack) {
     EXPECT_EQ(chartPartsOnPage(d), 0);
     const Picture undone = viewPicture(frame);
     screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/linechart_view_undone.png");
-    // The page of a new graph window of the same size, scrolled as the first.
-    QplWindow* empty = openGraphWindow("", 0, 1, 1, 0, 0, 0);
-    ASSERT_NE(empty, nullptr);
-    setWindowRect(empty, &frame->client);
-    QplWindow* emptyView = graphDocumentOf(empty)->viewWindow;
-    emptyView->scrollX = d->viewWindow->scrollX;
-    emptyView->scrollY = d->viewWindow->scrollY;
-    zoomGraph(emptyView, zoomkind::keepScroll, 0);
-    EXPECT_EQ(screenpicture::pixelsDifferent(undone, viewPicture(empty)), 0) << "an empty page";
-    graphDocumentOf(empty)->modified = 0;
-    destroyWindow(empty);
-    win::test::processPending();
+    EXPECT_EQ(screenpicture::pixelsDifferent(undone, empty), 0) << "an empty page";
 
     ASSERT_EQ(sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0), 1);
     win::test::processPending();
     EXPECT_GT(chartPartsOnPage(d), 0);
-    checkedAgainstGolden(frame, "redone");
+    EXPECT_LE(screenpicture::shareOff(viewPicture(frame), placed, 0, 0), kTolerance) << "the chart again";
 }
 
 TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
@@ -125,9 +151,7 @@ TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
         [&] { sendWindowMessage(frame, qplmsg::command, chartscenario::kSaveAsCommand, 0); }, {typeFileName("LINIE")});
     EXPECT_EQ(dialogs, 1);
     const std::string saved = (dir / "LINIE.QGF").string();
-    if (!std::filesystem::exists(saved))
-        GTEST_SKIP() << "the graph file writer does not write this computed chart yet (the save reports the file "
-                        "could not be written); the rest of the road waits for it";
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the computed chart is written with its window";
     EXPECT_EQ(graphDocumentOf(frame)->modified, 0);
 
     // Closed (saved, so without a question) and opened again: a window

@@ -547,7 +547,7 @@ std::vector<AxisCase> axisCases() {
                                               "slots[3].options = 0xC"};
     std::vector<std::string> seriesLines = stacked;
     for (const char* line : {"slots[1].options5 = 0x4", "slots[2].options5 = 0x4", "slots[3].options5 = 0x4",
-                             "slots[1].line2.width = 40", "slots[2].line2.width = 40", "slots[3].line2.width = 40"})
+                             "slots[1].line4.width = 40", "slots[2].line4.width = 40", "slots[3].line4.width = 40"})
         seriesLines.push_back(line);
     std::vector<std::string> pyramids = stacked;
     for (const char* line : {"slots[1].sectionShape = 1", "slots[2].sectionShape = 1", "slots[3].sectionShape = 1"})
@@ -648,8 +648,8 @@ std::vector<AxisCase> axisCases() {
         {"xy-error-bars",
          "xy-bars",
          {"layoutFlags = 0x80", "slots[1].options = 0x484", "slots[1].devColumn = 5", "slots[1].shapeValues[0] = 1.2",
-          "slots[1].line4.width = 60", "slots[3].options = 0xC84", "slots[3].devColumn = 5",
-          "slots[3].devMinusColumn = 5", "slots[3].shapeValues[0] = 0.3", "slots[3].line4.width = 60"},
+          "slots[1].line3.width = 60", "slots[3].options = 0xC84", "slots[3].devColumn = 5",
+          "slots[3].devMinusColumn = 5", "slots[3].shapeValues[0] = 0.3", "slots[3].line3.width = 60"},
          xyBars,
          true});
     std::vector<std::string> xyLabels;
