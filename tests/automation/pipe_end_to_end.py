@@ -376,7 +376,9 @@ def load_test(server):
 
     def worker(k):
         try:
-            c = session(server)
+            # More clients than pipe instances: a client waits its turn
+            # until the whole load's bound, not the usual patience.
+            c = session(server, patience=250)
             w = c.open("")
             for i in range(500):
                 value = "c%d-%d-\u00e9" % (k, i)

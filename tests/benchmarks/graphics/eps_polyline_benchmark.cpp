@@ -1,12 +1,9 @@
-// A 1,000,000-point polyline written as EPS by the PostScript driver, against
-// gnuplot's postscript terminal writing the same points (gnuplot is used by
-// this benchmark only). Each run checks its file: every point is in it.
+// A 1,000,000-point polyline written as EPS by the PostScript driver. Each
+// run checks its file: every point is in it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,18 +35,6 @@ std::filesystem::path workDir() {
     const auto dir = std::filesystem::temp_directory_path() / "qavo-eps-benchmark";
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-// Lines of the file that end with the operator (gnuplot's " V" before the line end).
-int64_t countLines(const std::string& path, const std::string& ending) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    int64_t n = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        n += line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
-    }
-    return n;
 }
 
 // The linetos of the driver's long point lists ("x y L", several to a CR LF
@@ -99,27 +84,6 @@ void qavoEpsPolyline(benchmark::State& state) {
     shutdownVgcDrivers();
 }
 
-void gnuplotEpsPolyline(benchmark::State& state) {
-    const std::vector<Point> points = curve();
-    const auto dir = workDir();
-    const std::string data = (dir / "curve.dat").string(), out = (dir / "gnuplot.eps").string();
-    {
-        std::ofstream d(data);
-        for (const Point& p : points) d << p.x << ' ' << p.y << '\n';
-    }
-    const std::string command = "/usr/bin/gnuplot -e \"set terminal postscript eps; set output '" + out +
-                                "'; unset key; plot '" + data + "' with lines\" 2>/dev/null";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("gnuplot failed (install gnuplot-nox)");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    // gnuplot draws a line as a start and relative vectors ("V").
-    if (countLines(out, " V") < kPoints / 2) state.SkipWithError("gnuplot's file lacks points");
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
-}
-
 } // namespace
 
 BENCHMARK(qavoEpsPolyline)->Unit(benchmark::kMillisecond);
-BENCHMARK(gnuplotEpsPolyline)->Unit(benchmark::kMillisecond)->UseManualTime();
