@@ -351,21 +351,10 @@ void loadListFile(FileListState* s) {
 
 // ---- the form ------------------------------------------------------------------
 
-void fillArea(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h) {
-    FillAttr fill = kDefaultFillAttr;
-    fill.kind = kFillSolid;
-    getSystemColour(1, &fill.colour);
-    setFillAttr(vgc, fill);
-    const int16_t oldMode = vgc->drawMode;
-    vgc->drawMode = 1;
-    drawBox(vgc, CornerBox{x, y, x + w, y + h});
-    vgc->drawMode = oldMode;
-}
-
 int paintPreview(Vgc* vgc, QplFormItem* formItem, int32_t x, int32_t y, const char* path, FileListState* s,
                  Rect* update) {
     if (path && s->preview && s->preview(path, vgc, x + 2, y, formItem->w - 4, formItem->h - 6, update)) return 1;
-    fillArea(vgc, x + 2, y, formItem->w - 2, formItem->h - 4);
+    clearPreviewArea(vgc, x + 2, y, formItem->w - 2, formItem->h - 4);
     return 1;
 }
 

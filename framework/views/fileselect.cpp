@@ -222,17 +222,6 @@ int16_t fileCallback(QplForm* form, int16_t item) {
     }
 }
 
-void fillArea(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h) {
-    FillAttr fill = kDefaultFillAttr;
-    fill.kind = kFillSolid;
-    getSystemColour(1, &fill.colour);
-    setFillAttr(vgc, fill);
-    const int16_t oldMode = vgc->drawMode;
-    vgc->drawMode = 1;
-    drawBox(vgc, CornerBox{x, y, x + w, y + h});
-    vgc->drawMode = oldMode;
-}
-
 int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect* update) {
     auto* d = static_cast<FileDialog*>(userData);
     const int32_t ax = x + 2, ay = y, aw = item->w - 4, ah = item->h - 6;
@@ -243,7 +232,7 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
         joinPath(path, d->directory, e->name);
         if (d->request->previewPainter(path, vgc, ax, ay, aw, ah, update)) return 1;
     }
-    fillArea(vgc, ax, ay, aw, ah);
+    clearPreviewArea(vgc, ax, ay, aw, ah);
     return 1;
 }
 
@@ -353,6 +342,17 @@ int16_t selectDirectory(FileRequest* request, char* directory) {
     asked.acceptEmptyName = 1;
     char name[kFileNameLimit] = "";
     return selectFile(&asked, directory, kMaxPath, name, sizeof name);
+}
+
+void clearPreviewArea(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h) {
+    FillAttr fill = kDefaultFillAttr;
+    fill.kind = kFillSolid;
+    getSystemColour(1, &fill.colour);
+    setFillAttr(vgc, fill);
+    const int16_t oldMode = vgc->drawMode;
+    vgc->drawMode = 1;
+    drawBox(vgc, CornerBox{x, y, x + w, y + h});
+    vgc->drawMode = oldMode;
 }
 
 int16_t selectDirectoryOnly(const char* title, const char* filterText, char* directory) {

@@ -57,6 +57,9 @@ int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize,
 // What the request's acceptance lists is the caller's (one that accepts no
 // file shows directories only). 1 when confirmed.
 int16_t selectDirectory(FileRequest* request, char* directory);
+// Paints a preview box's area in the window background colour (no preview).
+void clearPreviewArea(Vgc* vgc, int32_t x, int32_t y, int32_t w, int32_t h);
+
 // The same with directories only listed, under `title`, with one filter
 // line showing `filterText`.
 int16_t selectDirectoryOnly(const char* title, const char* filterText, char* directory);

@@ -25,6 +25,7 @@
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/curvedatachartops.h"
 #include "graph/editor/tools/curvedatastate.h"
+#include "graph/editor/tools/modaltoolcommands.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/contextmenuspec.h"
@@ -380,22 +381,6 @@ void showCurveDataMenu(QplWindow* view, CurveDataState& s, const QplMouseEvent* 
     curveDataCommand(view, s, commandAt[chosen], at);
 }
 
-int32_t commandStateOf(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    switch (mp1) {
-        case 50:
-        case 52:
-        case 53:
-        case 91:
-        case 92:
-        case 93:
-        case 94:
-        case 95:
-        case 101: return cmdstate::enabled;
-        case 97: return view->handler ? view->handler(view, msg, mp1, mp2) : cmdstate::enabled;
-        default: return 0;
-    }
-}
-
 int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
 }
@@ -494,7 +479,7 @@ int32_t curveDataHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
         case qplmsg::key:
             if (curveDataKey(view, *s, reinterpret_cast<const QplKeyEvent*>(mp1))) return 1;
             return passOn(view, msg, mp1, mp2);
-        case qplmsg::commandState: return commandStateOf(view, msg, mp1, mp2);
+        case qplmsg::commandState: return getModalToolCommandState(view, msg, mp1, mp2);
         case qplmsg::paint: {
             const int32_t result = passOn(view, msg, mp1, mp2);
             waitForDrawing(d);

@@ -24,6 +24,7 @@
 #include "graph/editor/statustext.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/digitizerstate.h"
+#include "graph/editor/tools/modaltoolcommands.h"
 #include "graph/editor/trackingkeys.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/editor/viewmapping.h"
@@ -293,22 +294,6 @@ void showDigitizerMenu(QplWindow* view, DigitizerState& s, const QplMouseEvent* 
     digitizerCommand(view, s, commandAt[chosen]);
 }
 
-int32_t commandStateOf(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    switch (mp1) {
-        case 50:
-        case 52:
-        case 53:
-        case 91:
-        case 92:
-        case 93:
-        case 94:
-        case 95:
-        case 101: return cmdstate::enabled;
-        case 97: return view->handler ? view->handler(view, msg, mp1, mp2) : cmdstate::enabled;
-        default: return 0;
-    }
-}
-
 void trackPointer(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
     GraphDocument* d = s.document;
     if (s.dragging && s.selected >= 0) {
@@ -401,7 +386,7 @@ int32_t digitizerHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
         case qplmsg::command:
             if (digitizerCommand(view, *s, static_cast<int32_t>(mp1))) return 1;
             return passOn(view, msg, mp1, mp2);
-        case qplmsg::commandState: return commandStateOf(view, msg, mp1, mp2);
+        case qplmsg::commandState: return getModalToolCommandState(view, msg, mp1, mp2);
         case qplmsg::paint: {
             const int32_t result = passOn(view, msg, mp1, mp2);
             waitForDrawing(d);
