@@ -72,7 +72,9 @@
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
 #include "shell/graphoutputhooks.h"
+#include "io/graphics/bitmaprender.h"
 #include "io/graphics/copytool.h"
+#include "io/graphics/vectorrender.h"
 #include "shell/fileopening.h"
 #include "shell/graphexportcommand.h"
 #include "shell/graphicslibraryops.h"
@@ -334,9 +336,19 @@ void getGraphClipboardRendering(ClipboardRendering* out) {
     out->renderMetafile = programSettings.renderMetafile;
     out->renderBitmap = programSettings.renderBitmap;
 }
+// The clipboard's bitmap and metafile come from the renderers of the
+// graph exports, drawn from the graph clipboard's list.
+int16_t renderGraphClipboardBitmap(GraphDocument* scratch, int16_t depthCode, double resolution) {
+    return renderClipboardBitmap(scratch, depthCode, resolution, 1) == 1 ? 1 : 0;
+}
+int16_t renderGraphClipboardMetafile(GraphDocument* scratch) {
+    return renderMetafile(scratch, nullptr, 1) == 1 ? 1 : 0;
+}
 constexpr GraphClipboardOps kGraphClipboardOps{
     .getRendering = getGraphClipboardRendering,
     .copyChartAside = copyChartAside,
+    .renderBitmap = renderGraphClipboardBitmap,
+    .renderMetafile = renderGraphClipboardMetafile,
 };
 
 // The link options of new charts: every option may be changed.

@@ -1,6 +1,7 @@
 // Rendering the graph clipboard's formats on request: the elements as a
-// bitmap through the memory-bitmap driver, as a metafile through the
-// metafile driver, and as a graph stream through an exchange file.
+// bitmap and as a metafile through the renderers of the graph exports (or,
+// without them, through the memory-bitmap and metafile drivers directly),
+// and as a graph stream through an exchange file.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,14 @@ bool clipboardBounds(Rect* out) {
     return any && out->w > 0 && out->h > 0;
 }
 
+// The elements draw without a window: a document that shows everything and
+// holds the clipboard's list.
+void fillScratchDocument(GraphDocument* scratch) {
+    scratch->elements = clipboardElements;
+    scratch->showBitmaps = 1;
+    scratch->showLockedElements = 1;
+}
+
 // Draws the clipboard's elements in their order, the box's corner at the
 // device origin, on white when asked.
 void drawClipboard(Vgc* vgc, const Rect& box, bool white) {
@@ -70,17 +79,18 @@ void drawClipboard(Vgc* vgc, const Rect& box, bool white) {
         setLineAttr(vgc, edge);
         drawRect(vgc, box);
     }
-    // The elements draw without a window: a document that shows everything.
     GraphDocument scratch{};
-    scratch.elements = clipboardElements;
-    scratch.showBitmaps = 1;
-    scratch.showLockedElements = 1;
+    fillScratchDocument(&scratch);
     const int32_t n = countClipboardElements();
     for (int32_t p = 1; p <= n; ++p) {
         auto* e = static_cast<GraphElement*>(getRecord(clipboardElements, p));
         if (e && !isRecordDeleted(e)) drawElement(&scratch, vgc, e, nullptr);
     }
 }
+
+// The depth code of the bitmap exports for a bitmap mode: 16 bits, which
+// the memory bitmaps do not offer, and unknown modes give true colour.
+int16_t depthCodeOf(int16_t mode) { return mode >= 0 && mode <= 2 ? mode : 4; }
 
 int16_t bitsPerPixelOf(int16_t mode) {
     switch (mode) {
@@ -118,6 +128,11 @@ int16_t renderBitmapFormat() {
     const double side = double(std::max(box.w, box.h)) * dpi / kUnitsPerInch;
     if (side > kMaxBitmapSide) dpi *= kMaxBitmapSide / side;
     const auto resolution = int16_t(std::max(1.0, std::floor(dpi)));
+    if (const GraphClipboardOps* ops = getGraphClipboardOps(); ops && ops->renderBitmap) {
+        GraphDocument scratch{};
+        fillScratchDocument(&scratch);
+        return ops->renderBitmap(&scratch, depthCodeOf(rendering.bitmapMode), resolution);
+    }
     BitmapDescription description{depth, resolution, resolution,
                                   std::max(1, int32_t(std::lround(double(box.w) * resolution / kUnitsPerInch))),
                                   std::max(1, int32_t(std::lround(double(box.h) * resolution / kUnitsPerInch)))};
@@ -133,6 +148,11 @@ int16_t renderBitmapFormat() {
 int16_t renderMetafileFormat() {
     Rect box{};
     if (!clipboardBounds(&box)) return 0;
+    if (const GraphClipboardOps* ops = getGraphClipboardOps(); ops && ops->renderMetafile) {
+        GraphDocument scratch{};
+        fillScratchDocument(&scratch);
+        return ops->renderMetafile(&scratch);
+    }
     MetafileSize size{std::max(1, int32_t(std::lround(double(box.w) * kTwipsPerInch / kUnitsPerInch))),
                       std::max(1, int32_t(std::lround(double(box.h) * kTwipsPerInch / kUnitsPerInch)))};
     Vgc* vgc = openVgc(kDeviceOs2Metafile, 0, nullptr, &size);

@@ -97,6 +97,8 @@ void recordPaste(GraphDocument* d, DynArray* newCharts) {
 
 void setGraphClipboardOps(const GraphClipboardOps* ops) { clipboardOps = ops; }
 
+const GraphClipboardOps* getGraphClipboardOps() { return clipboardOps; }
+
 ClipboardRendering getClipboardRendering() {
     ClipboardRendering r;
     if (clipboardOps && clipboardOps->getRendering) clipboardOps->getRendering(&r);

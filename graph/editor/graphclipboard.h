@@ -40,11 +40,22 @@ struct GraphClipboardOps {
     // value is the chart it was copied from; null when memory ran out.
     // Empty: charts are not copied, their parts are copied alone.
     Chart* (*copyChartAside)(const Chart* chart);
+    // Puts the bitmap of the elements of `scratch` (a document without
+    // window that holds the graph clipboard's list) onto the open clipboard
+    // as "QPLBitmap", at the depth code (0 = 1, 1 = 4, 2 = 8, 4 = 24 bits) and
+    // resolution given. 1 when it is there. Empty: the editor draws the
+    // bitmap itself through the memory-bitmap driver.
+    int16_t (*renderBitmap)(GraphDocument* scratch, int16_t depthCode, double resolution);
+    // Likewise the metafile as "QPLMetafile". Empty: the editor records it
+    // itself through the metafile driver.
+    int16_t (*renderMetafile)(GraphDocument* scratch);
 };
 // Installs the table (kept, not copied); null removes it.
 void setGraphClipboardOps(const GraphClipboardOps* ops);
 // The preferences through the table, or the defaults.
 ClipboardRendering getClipboardRendering();
+// The installed table, or null.
+const GraphClipboardOps* getGraphClipboardOps();
 
 // The parameters the command works with (the dialog edits them).
 TemplateReplaceParams& templateReplaceParams();

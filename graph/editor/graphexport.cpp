@@ -242,7 +242,7 @@ int16_t exportPostScript(GraphDocument* d, const char* path, const char* extensi
     int16_t result = 0;
     if (beginWorkPath(target, &work)) {
         const int16_t rendered = exportOps && exportOps->renderPostScript
-                                     ? exportOps->renderPostScript(d, work.path, *preview ? preview : nullptr,
+                                     ? exportOps->renderPostScript(d, work.path, target, *preview ? preview : nullptr,
                                                                    eps ? 0 : 1, embedFonts, epsDriver)
                                      : 0;
         char workPath[kMaxPath];
@@ -258,7 +258,7 @@ int16_t exportIllustrator(GraphDocument* d, const char* path, const char* extens
     char target[kMaxPath];
     if (!prepareTarget(d, path, extension, true, target)) return 0;
     return exportByPath(target, [&](const char* work) -> int16_t {
-        return exportOps && exportOps->renderIllustrator ? exportOps->renderIllustrator(d, work) : 0;
+        return exportOps && exportOps->renderIllustrator ? exportOps->renderIllustrator(d, work, target) : 0;
     });
 }
 

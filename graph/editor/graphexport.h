@@ -38,10 +38,12 @@ struct GraphExportOps {
     int16_t (*renderWindowsMetafile)(GraphDocument* document, const char* path, int16_t clipboardForm, int16_t mode);
     // Creates and writes PostScript (`plain`) or EPS with the TIFF preview
     // at `previewPath` (null: none), the fonts embedded when asked, through
-    // the alternative driver with `epsDriver`; -1: cancelled.
-    int16_t (*renderPostScript)(GraphDocument* document, const char* path, const char* previewPath, int16_t plain,
-                                int32_t embedFonts, int32_t epsDriver);
-    int16_t (*renderIllustrator)(GraphDocument* document, const char* path);
+    // the alternative driver with `epsDriver`; -1: cancelled. `path` is the
+    // work file that takes the place of `target` afterwards; the file names
+    // the target.
+    int16_t (*renderPostScript)(GraphDocument* document, const char* path, const char* target, const char* previewPath,
+                                int16_t plain, int32_t embedFonts, int32_t epsDriver);
+    int16_t (*renderIllustrator)(GraphDocument* document, const char* path, const char* target);
     int16_t (*renderHpgl)(GraphDocument* document, const char* path);
     // Hands graph files to the batch print list.
     int16_t (*printFileList)(GraphDocument* document, DynArray* fileList, const char* name, int16_t flag);

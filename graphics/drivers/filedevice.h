@@ -40,6 +40,9 @@ struct FileDeviceParams {
     int32_t pageWidth;       // device units
     int32_t pageHeight;      // device units
     StreamFile* stream;      // GEM: the caller's open stream
+    const char* title;       // PostScript, Illustrator: the file the document is
+                             // known by (%%Title), when it is written elsewhere first;
+                             // null: fileName
 };
 
 // Metafile variants (FileDeviceParams::option of kinds 5 and 9).

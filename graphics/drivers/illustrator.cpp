@@ -27,6 +27,7 @@ constexpr const char* kDashes[7] = {"[] 0", "[6 1] 0", "[2 2] 0", "[5 1 1 1] 0",
 // Allocated by aiOpen, freed by aiClose; owns the output file.
 struct AiDriverState {
     char fileName[kMaxPath];
+    char title[kMaxPath]; // the name the document is known by
     VectorFile out;
     int16_t lineStyle; // 0..6
     int32_t lineWidth;
@@ -226,7 +227,7 @@ int16_t writeHeader(AiDriverState* s, const DocumentBounds* b) {
         putFormat(&s->out, "%%%%BoundingBox: %.2f %.2f %.2f %.2f\r\n", std::min(b->x0, b->x1) / 10.0,
                   std::min(b->y0, b->y1) / 10.0, std::max(b->x0, b->x1) / 10.0, std::max(b->y0, b->y1) / 10.0);
     }
-    putFormat(&s->out, "%%%%Title: %s\r\n", s->fileName);
+    putFormat(&s->out, "%%%%Title: %s\r\n", s->title);
     putText(&s->out, "%%Pages: 1\r\n%%EndComments\r\n%%EndProlog\r\n%%BeginSetup\r\n%%EndSetup\r\n");
     s->lineWidth = 1;
     s->lineStyle = 0;
@@ -251,6 +252,7 @@ int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         freeMem(s);
         return 0;
     }
+    std::snprintf(s->title, sizeof s->title, "%s", p->title ? p->title : s->fileName);
     vgc->driverState = s;
     vgc->driver = &kIllustratorDriver;
     s->version3 = p->option2 == 3 ? 1 : 0;

@@ -45,6 +45,7 @@ struct PsFontEntry {
 // Allocated by psOpen, freed by psClose; owns its output file and font list.
 struct PsDriverState {
     char fileName[kMaxPath];
+    char title[kMaxPath]; // the name the document is known by
     VectorFile out;
     int32_t psStart;
     int16_t hasPreview;
@@ -551,7 +552,7 @@ void writeFontReport(PsDriverState* s) {
     if (!report) return;
     if (createVectorFile(report, path.c_str())) {
         putLine(report, "Logfile reporting exported font names in file:");
-        putLine(report, s->fileName);
+        putLine(report, s->title);
         putLine(report, "");
         putLine(report, "For the font substitution list see file 'PSFMAP1.TXT'!");
         putLine(report, "");
@@ -573,7 +574,7 @@ void writeFontReport(PsDriverState* s) {
             else
                 std::snprintf(text, sizeof text, "'%s'", f->psName);
             putLine(report, text);
-            if (f->status == 3) showMessage(ids::framework::fontsNotEmbedded, 1, s->fileName, text, path.c_str());
+            if (f->status == 3) showMessage(ids::framework::fontsNotEmbedded, 1, s->title, text, path.c_str());
         }
         closeVectorFile(report);
     }
@@ -649,7 +650,7 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
                       (bounds->x1 + 9) / 10, (bounds->y0 + 9) / 10);
         line(s, text);
     }
-    std::snprintf(text, sizeof text, "%%%%Title: %s", s->fileName);
+    std::snprintf(text, sizeof text, "%%%%Title: %s", s->title);
     line(s, text);
     std::snprintf(text, sizeof text, "%%%%Creator: %s", getProgramName());
     line(s, text);
@@ -720,6 +721,7 @@ int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
     vgc->driverState = s;
     vgc->driver = descriptor;
     std::snprintf(s->fileName, sizeof s->fileName, "%s", p && p->fileName ? p->fileName : "");
+    std::snprintf(s->title, sizeof s->title, "%s", p && p->title ? p->title : s->fileName);
     const bool created = p && p->fileName && createVectorFile(&s->out, p->fileName);
     if (!created || (p->previewFile && !writePreview(s, p->previewFile))) {
         if (created) {

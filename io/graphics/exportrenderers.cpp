@@ -28,9 +28,9 @@ int16_t renderGemSlot(GraphDocument* d, StreamFile* stream, const Rect& frame, i
     return renderGem(d, frame, stream, variant);
 }
 
-int16_t renderPostScriptSlot(GraphDocument* d, const char* path, const char* preview, int16_t plain, int32_t embedFonts,
-                             int32_t epsDriver) {
-    return exportPostScript(d, path, plain ? 0 : 1, embedFonts ? 1 : 0, 1, preview, epsDriver ? 1 : 0);
+int16_t renderPostScriptSlot(GraphDocument* d, const char* path, const char* target, const char* preview, int16_t plain,
+                             int32_t embedFonts, int32_t epsDriver) {
+    return exportPostScript(d, path, plain ? 0 : 1, embedFonts ? 1 : 0, 1, preview, epsDriver ? 1 : 0, target);
 }
 
 // The depth code of the preview: 24 bits, which the memory bitmap always has.

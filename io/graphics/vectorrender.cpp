@@ -74,6 +74,7 @@ struct PostScriptTarget {
     int16_t copies;
     const char* preview;
     int16_t embedFonts;
+    const char* title; // the target when `path` is a work file beside it, or null
 };
 
 int16_t renderPostScript(GraphDocument* d, const char* path, const PostScriptTarget& t) {
@@ -89,6 +90,7 @@ int16_t renderPostScript(GraphDocument* d, const char* path, const PostScriptTar
     p.copies = t.copies;
     p.previewFile = t.preview;
     p.embedFonts = t.embedFonts;
+    p.title = t.title;
     p.pageWidth = deviceUnits(sheetW, t.kind);
     p.pageHeight = deviceUnits(sheetH, t.kind);
     ProgressBox* box = openExportProgress(d, t.format, t.preview != nullptr);
@@ -187,25 +189,27 @@ int16_t renderWindowsMetafile(GraphDocument* d, const char* path, int16_t clipbo
 }
 
 int16_t exportPostScript(GraphDocument* d, const char* path, int16_t eps, int16_t embedFonts, int16_t copies,
-                         const char* preview, int16_t epsDriver) {
+                         const char* preview, int16_t epsDriver, const char* title) {
     const PostScriptTarget t{.kind = epsDriver ? kDeviceEps : kDevicePostScript,
                              .format = eps ? "EPS" : "PostScript",
                              .eps = static_cast<int16_t>(eps ? 1 : 0),
                              .level = 1,
                              .copies = std::max<int16_t>(copies, 1),
                              .preview = eps ? preview : nullptr,
-                             .embedFonts = static_cast<int16_t>(embedFonts ? 1 : 0)};
+                             .embedFonts = static_cast<int16_t>(embedFonts ? 1 : 0),
+                             .title = title};
     return renderPostScript(d, path, t);
 }
 
-int16_t renderIllustrator(GraphDocument* d, const char* path) {
+int16_t renderIllustrator(GraphDocument* d, const char* path, const char* title) {
     const PostScriptTarget t{.kind = kDeviceIllustrator,
                              .format = "Illustrator",
                              .eps = 1,
                              .level = 3,
                              .copies = 1,
                              .preview = nullptr,
-                             .embedFonts = 0};
+                             .embedFonts = 0,
+                             .title = title};
     return renderPostScript(d, path, t);
 }
 

@@ -28,10 +28,11 @@ int16_t renderWindowsMetafile(GraphDocument* document, const char* path, int16_t
 // PostScript (`eps` 0) or EPS of the page with the TIFF at `preview` in
 // front (null: none); `embedFonts` puts the Type 1 fonts in; `epsDriver`
 // takes the alternative driver. A landscape page is turned onto a portrait
-// sheet for PostScript, EPS keeps the page.
+// sheet for PostScript, EPS keeps the page. `title` names the document in
+// the file when `path` is a work file that takes its place later (null: path).
 int16_t exportPostScript(GraphDocument* document, const char* path, int16_t eps, int16_t embedFonts, int16_t copies,
-                         const char* preview, int16_t epsDriver);
-// Illustrator EPS (version 3) on a portrait sheet.
-int16_t renderIllustrator(GraphDocument* document, const char* path);
+                         const char* preview, int16_t epsDriver, const char* title = nullptr);
+// Illustrator EPS (version 3) on a portrait sheet; `title` as above.
+int16_t renderIllustrator(GraphDocument* document, const char* path, const char* title = nullptr);
 // HP-GL on a landscape sheet: a portrait page is turned.
 int16_t renderHpgl(GraphDocument* document, const char* path);

@@ -94,10 +94,10 @@ GraphExportOps recorder() {
     ops.renderWindowsMetafile = [](GraphDocument*, const char* p, auto... a) -> int16_t {
         return onPath("wmf", p, valuesOf(a...));
     };
-    ops.renderPostScript = [](GraphDocument*, const char* p, auto... a) -> int16_t {
+    ops.renderPostScript = [](GraphDocument*, const char* p, const char*, auto... a) -> int16_t {
         return onPath("ps", p, valuesOf(a...));
     };
-    ops.renderIllustrator = [](GraphDocument*, const char* p) -> int16_t { return onPath("ai", p, {}); };
+    ops.renderIllustrator = [](GraphDocument*, const char* p, const char*) -> int16_t { return onPath("ai", p, {}); };
     ops.renderHpgl = [](GraphDocument*, const char* p) -> int16_t { return onPath("plt", p, {}); };
     return ops;
 }

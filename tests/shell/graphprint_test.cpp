@@ -31,14 +31,25 @@
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/pageformat.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/tools/texttool.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/elementfactory.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/elementparams.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graphics/drivers/printer.h"
 #include "graphics/drivers/printerqueues.h"
+#include "graphics/fontman.h"
+#include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "io/graphics/graphprint.h"
+#include "platform/gpi/bitmap.h"
+#include "platform/gpi/ps.h"
+#include "platform/gpi/surface.h"
 #include "platform/win/test.h"
 #include "automation/pipeserver.h"
 #include "resources/stringids.h"
@@ -46,6 +57,7 @@
 #include "shell/programsettings.h"
 #include "shell/startup.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/graphics/drivers/page_compare.h"
 #include "tests/support/cupsserver.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
@@ -466,4 +478,169 @@ TEST_F(GraphPrinting, PrintingIntoABadTargetKeepsTheOldFileWhole) {
         for (const auto& e : fs::directory_iterator(c.exportDir))
             EXPECT_TRUE(e.path() == target || e.path() == readOnly) << "left behind: " << e.path();
     }
+}
+
+namespace {
+
+// "Größe ±5 µm" in code page 850, as texts are held.
+constexpr const char* kSampleText = "Gr\x94\xe1"
+                                    "e \xf1"
+                                    "5 \xe6m";
+
+// A part of a picture as a picture of its own: `area` in the picture's
+// bottom-up pixels.
+gpi::Surface* cropSurface(gpi::Surface* s, const gpi::Bounds& area) {
+    const int w = area.right - area.left, h = area.top - area.bottom;
+    const gpi::Bitmap b = gpi::readBits(s, area, 24);
+    gpi::Surface* out = gpi::createSurface(w, h);
+    gpi::PresSpace* ps = gpi::openPresSpace(out, {0, 0}, gpi::Region(gpi::Bounds{0, 0, w, h}));
+    gpi::drawBitmap(ps, b, gpi::Bounds{0, 0, w, h});
+    gpi::closePresSpace(ps);
+    return out;
+}
+
+// Renders a printed job's PostScript with Ghostscript at `dpi` on an A4
+// sheet; a pixel is ink only when a shape holds its centre, as on the screen.
+gpi::Surface* renderSheet(const std::string& data, const fs::path& dir, int dpi) {
+    const fs::path ps = dir / "sheet.ps", png = dir / "sheet.png";
+    std::ofstream(ps, std::ios::binary) << data;
+    const std::string command = "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" + std::to_string(dpi) +
+                                " -dDEVICEWIDTHPOINTS=595.28 -dDEVICEHEIGHTPOINTS=841.89 -dFIXEDMEDIA -sOutputFile='" +
+                                png.string() + "' -c '0 0 .setfilladjust2' -f '" + ps.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return gpi::loadSurfacePng(png.string());
+}
+
+} // namespace
+
+// A page of shapes, fills and a text printed through the private server
+// and rendered by Ghostscript at the screen's resolution looks like the
+// graph window shows it at 100 %, within the tolerance of the printer
+// driver's own comparison: at most 0.1 % of the pixels off by more than 24
+// in a channel (a pixel apart on slanted and curved edges allowed), no 8 x 8
+// tile whose ink differs by more than a sixth, the text's ink within 10 %.
+TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    int16_t o = 0, paper = 0, unit = 0;
+    getPageFormat(d, &o, &paper, &unit);
+    applyPageFormat(d, paper, unit, 1);
+    QplWindow* view = d->viewWindow;
+    ASSERT_NE(view, nullptr);
+    setZoom(view, zoomkind::actual, Rect{0, 0, 0, 0}, 1);
+    win::test::processPending();
+
+    // The screen's pixels of page units, from two points ten inches apart.
+    const VgcTransform& toDevice = d->viewVgc->toDevice;
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    toDevice.point(&toDevice, d->pageX, d->pageY, &ax, &ay);
+    toDevice.point(&toDevice, d->pageX + 254000, d->pageY, &bx, &by);
+    const int dpi = (bx - ax) / 10;
+    ASSERT_GT(dpi, 30);
+    // Six pixels of the screen in page units; the drawing lies on them, so
+    // that its straight edges fall between pixels on the screen and on the
+    // printed sheet alike.
+    const int32_t step = 6 * 25400 / dpi;
+    ASSERT_EQ(step * dpi, 6 * 25400) << "a screen whose pixels are no whole page units";
+
+    // The drawing goes where the view shows the page, a centimetre in.
+    Rect shown{};
+    ASSERT_EQ(getVisibleDocRect(d, &shown), 1);
+    const auto onGrid = [&](int32_t v, int32_t origin) { return origin + (v - origin + step - 1) / step * step; };
+    const int32_t left = onGrid(std::max(shown.x, d->pageX) + 10000, d->pageX);
+    const int32_t top = onGrid(std::max(shown.y, d->pageY) + 10000, d->pageY);
+    const int32_t width = 40 * step, height = 25 * step; // 7.6 cm by 4.8 cm at 80 dpi
+    ASSERT_LE(left + width, std::min(shown.x + shown.w, d->pageX + d->pageWidth));
+    ASSERT_LE(top + height, std::min(shown.y + shown.h, d->pageY + d->pageHeight));
+
+    ElementLineAttr thin{};
+    thin.packed = linebits::pack(0, 0, 1, 1);
+    ElementLineAttr wide = thin;
+    wide.colour = {200, 0, 0, 255};
+    wide.width = step;
+    ElementFillAttr blue{};
+    blue.kind = 1;
+    blue.colour = {0, 120, 220, 255};
+    ElementFillAttr black{};
+    black.kind = 1;
+    ElementFillAttr none{};
+    const auto at = [&](int32_t x, int32_t y) { return std::pair<int32_t, int32_t>{left + x * step, top + y * step}; };
+    const auto rect = [&](int x0, int y0, int x1, int y1, ElementLineAttr* line, ElementFillAttr* fill) {
+        const auto [ax0, ay0] = at(x0, y0);
+        const auto [ax1, ay1] = at(x1, y1);
+        const RectParams p{ax0, ay0, ax1, ay1, line, fill, nullptr};
+        EXPECT_NE(createElement(elementtype::rectangle, d, &p), nullptr);
+    };
+    rect(0, 0, 10, 6, &thin, &black);
+    rect(12, 0, 24, 8, &thin, &blue);
+    rect(27, 1, 38, 9, &wide, &none);
+    ElementParams p{};
+    p.arc = {left + 8 * step, top + 16 * step, 7 * step, 5 * step, 0, 3600, 0, &thin, &blue, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);
+    p.line = {left + 18 * step, top + 12 * step, left + 38 * step, top + 23 * step, &wide, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::line, &p, 0, 0), nullptr);
+    defaultTextParams(d, left + 18 * step, top + 20 * step, left + 18 * step + 1, top + 20 * step + 1, &p.text);
+    p.text.text = kSampleText;
+    p.text.textLength = static_cast<int32_t>(std::strlen(kSampleText));
+    p.text.autoSize = 1;
+    p.text.format.font = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+    p.text.format.size = 14000;
+    GraphElement* text = createGraphObject(d, elementtype::text, &p, 0, 0);
+    ASSERT_NE(text, nullptr);
+    deselectAll(d);
+    const std::string path = (dir / "screen.QGF").string();
+    ASSERT_EQ(saveGraphDocument(d, path.c_str(), 0, 0), 1);
+    invalidateDocRect(d, Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight});
+    win::test::processPending();
+
+    // The screen's picture of the drawing with a margin of ten pixels, in
+    // the desktop's bottom-up pixels.
+    const auto desktopOf = [&](int32_t x, int32_t y) {
+        int32_t dx = 0, dy = 0;
+        toDevice.point(&toDevice, x, y, &dx, &dy);
+        return win::test::toDesktop(view->clientHwnd, {dx, dy});
+    };
+    const win::Point corner = desktopOf(left, top);
+    const int w = width * dpi / 25400 + 20, h = height * dpi / 25400 + 20;
+    const fs::path desktop = dir / "desktop.png";
+    ASSERT_TRUE(win::test::saveDesktopPng(desktop.string()));
+    gpi::Surface* screenAll = gpi::loadSurfacePng(desktop.string());
+    ASSERT_NE(screenAll, nullptr);
+    const gpi::Bounds screenArea{corner.x - 10, corner.y + 10 - h, corner.x - 10 + w, corner.y + 10};
+    gpi::Surface* screen = cropSurface(screenAll, screenArea);
+    // The text's box in the crop's pixels.
+    Rect textBox{};
+    getElementBounds(text, &textBox);
+    const win::Point t0 = desktopOf(textBox.x, textBox.y), t1 = desktopOf(textBox.x + textBox.w, textBox.y + textBox.h);
+    const std::vector<gpi::Bounds> textArea{
+        {std::min(t0.x, t1.x) - screenArea.left - 2, std::min(t0.y, t1.y) - screenArea.bottom - 2,
+         std::max(t0.x, t1.x) - screenArea.left + 2, std::max(t0.y, t1.y) - screenArea.bottom + 2}};
+
+    const char* argv[] = {"qavo", "/P", path.c_str()};
+    processCommandLine(3, argv);
+    const std::vector<PrintedJob> jobs = server.jobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    gpi::Surface* sheet = renderSheet(jobs[0].data, dir, dpi);
+    ASSERT_NE(sheet, nullptr);
+    // The page's corner lies on the corner of the printable area.
+    loadQueueList();
+    const spl::PageSize page = spl::queryPage("Office", {});
+    const double sheetLeft = (page.left / 1000.0 + (left - d->pageX) / 10000.0) * dpi / 2.54;
+    const double sheetTop = (page.top / 1000.0 + (top - d->pageY) / 10000.0) * dpi / 2.54;
+    const int sx = static_cast<int>(std::lround(sheetLeft)) - 10;
+    const int sy = gpi::surfaceHeight(sheet) - (static_cast<int>(std::lround(sheetTop)) - 10);
+    gpi::Surface* printed = cropSurface(sheet, gpi::Bounds{sx, sy - h, sx + w, sy});
+
+    const PageDifference difference = comparePages(printed, screen, textArea, {});
+    EXPECT_TRUE(matchesScreen(difference, w * h)) << difference << " (sheet corner at " << sheetLeft << ", " << sheetTop
+                                                  << "; screen corner " << corner.x << ", " << corner.y << ")";
+    if (!matchesScreen(difference, w * h)) {
+        gpi::saveSurfacePng(printed, (fs::temp_directory_path() / "graphprint-gs.png").string());
+        gpi::saveSurfacePng(screen, (fs::temp_directory_path() / "graphprint-screen.png").string());
+    }
+    // The comparison sees the drawing at all: both crops hold ink.
+    EXPECT_GT(inkBounds(printed)[2], inkBounds(printed)[0]);
+    EXPECT_GT(inkBounds(screen)[2], inkBounds(screen)[0]);
+    for (gpi::Surface* s : {printed, sheet, screen, screenAll}) gpi::destroySurface(s);
 }

@@ -22,6 +22,7 @@ struct FakeRenderer {
     int16_t answer = 1;
     std::vector<std::string> targets; // the path of each call, or "stream"
     std::string preview;              // the EPS preview path handed over
+    std::string target;               // the target a PostScript work file stands for
     bool previewExisted = false;
     int16_t plain = -1;
     int16_t format = -1;
@@ -55,14 +56,15 @@ constexpr GraphExportOps kFakeRenderers{
             return onStream(s);
         },
     .renderWindowsMetafile = [](GraphDocument*, const char* path, int16_t, int16_t) { return writeTo(path); },
-    .renderPostScript = [](GraphDocument*, const char* path, const char* preview, int16_t plain, int32_t,
-                           int32_t) -> int16_t {
+    .renderPostScript = [](GraphDocument*, const char* path, const char* target, const char* preview, int16_t plain,
+                           int32_t, int32_t) -> int16_t {
+        fake.target = target ? target : "";
         fake.preview = preview ? preview : "";
         fake.previewExisted = preview && fs::exists(preview);
         fake.plain = plain;
         return writeTo(path);
     },
-    .renderIllustrator = [](GraphDocument*, const char* path) { return writeTo(path); },
+    .renderIllustrator = [](GraphDocument*, const char* path, const char*) { return writeTo(path); },
     .renderHpgl = [](GraphDocument*, const char* path) { return writeTo(path); },
 };
 
@@ -190,6 +192,9 @@ TEST_F(GraphExportTest, TheEpsPreviewIsAFreshFileBesideTheTargetAndGoesAfterward
     EXPECT_EQ(fake.resolution, 80);
     EXPECT_EQ(fake.depthCode, 2);
     EXPECT_EQ(dir.read("figure.EPS"), "rendered");
+    // The work file is written for the target, which the file names.
+    EXPECT_EQ(fake.target, dir.file("figure.EPS"));
+    EXPECT_NE(fake.targets.back(), fake.target);
     // Plain PostScript has no preview.
     fake = FakeRenderer{};
     ASSERT_EQ(exportPostScript(d, dir.file("figure").c_str(), "PS", 1, 1, 1), 1);

@@ -20,6 +20,7 @@
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
 #include "graph/editor/graphexport.h"
+#include "graph/editor/graphexportoptions.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/pageformat.h"
@@ -29,6 +30,7 @@
 #include "graph/model/elements/elementparams.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
+#include "io/graphics/exportformats.h"
 #include "io/graphics/exportrenderers.h"
 #include "tests/framework/scratch_dir.h"
 #include "tests/graph/editor/editing_fixture.h"
@@ -101,37 +103,46 @@ inline void limitFileSize(rlim_t limit) {
     if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(91);
 }
 
-// One export of the document to `path` (the wrapper sets the extension);
+// One export of the document to `path` through the dispatcher of the export
+// dialog, the batch and the pipe, with the options the dialog would store;
 // the file it writes is `path` with `extension`.
-struct ExportFormat {
+struct ExportCase {
     const char* name;
     const char* extension;
-    std::function<int16_t(GraphDocument*, const std::string&)> run;
+    uint32_t flags;
+    int16_t resolution;
+    int16_t depthCode;
+    int16_t run(GraphDocument* document, const std::string& path) const {
+        GraphExportOptions options;
+        options.flags = flags;
+        options.resolution = resolution;
+        options.depthCode = depthCode;
+        std::snprintf(options.extension, sizeof options.extension, "%s", extension);
+        return exportByExtension(document->frameWindow, path.c_str(), options);
+    }
 };
 
-inline const std::vector<ExportFormat>& exportFormats() {
-    static const std::vector<ExportFormat> formats = {
-        {"EPS", "EPS",
-         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "EPS", 1, 0, 0); }},
+inline const std::vector<ExportCase>& exportFormats() {
+    // The defaults of the options without the second driver; a preview in
+    // EPS files unless the case says otherwise.
+    constexpr uint32_t base = exportflag::defaults & ~(exportflag::alternativeDriver | exportflag::noEpsPreview);
+    static const std::vector<ExportCase> formats = {
+        {"EPS", "EPS", base, 150, 0},
         {"EPS, second driver, fonts embedded", "EPS",
-         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "EPS", 0, 1, 1); }},
-        {"PS", "PS",
-         [](GraphDocument* d, const std::string& p) { return exportPostScript(d, p.c_str(), "PS", 0, 0, 0); }},
-        {"WMF", "WMF",
-         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "WMF", 0); }},
-        {"WMF, second driver", "WMF",
-         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "WMF", 1); }},
-        {"CLP", "CLP",
-         [](GraphDocument* d, const std::string& p) { return exportWindowsMetafile(d, p.c_str(), "CLP", 0); }},
-        {"PLT", "PLT", [](GraphDocument* d, const std::string& p) { return exportHpgl(d, p.c_str()); }},
-        {"AI", "AI", [](GraphDocument* d, const std::string& p) { return exportIllustrator(d, p.c_str(), "AI"); }},
-        {"GEM", "GEM", [](GraphDocument* d, const std::string& p) { return exportGem(d, p.c_str(), 2); }},
-        {"GEM RGB", "GEM", [](GraphDocument* d, const std::string& p) { return exportGem(d, p.c_str(), 3); }},
-        {"MET", "MET", [](GraphDocument* d, const std::string& p) { return exportMetafile(d, p.c_str()); }},
-        {"TIF", "TIF", [](GraphDocument* d, const std::string& p) { return exportTiffFile(d, 150, 2, p.c_str()); }},
-        {"BMP", "BMP", [](GraphDocument* d, const std::string& p) { return exportWindowsBmp(d, 150, 4, p.c_str()); }},
-        {"OS/2 BMP", "BMP", [](GraphDocument* d, const std::string& p) { return exportOs2Bmp(d, 100, 1, p.c_str()); }},
-        {"PCX", "PCX", [](GraphDocument* d, const std::string& p) { return exportPcx(d, 150, 0, p.c_str()); }},
+         base | exportflag::noEpsPreview | exportflag::embedFonts | exportflag::alternativeDriver, 150, 0},
+        {"PS", "PS", base | exportflag::noEpsPreview, 150, 0},
+        {"WMF", "WMF", base, 150, 0},
+        {"WMF, second driver", "WMF", base | exportflag::alternativeDriver, 150, 0},
+        {"CLP", "CLP", base, 150, 0},
+        {"PLT", "PLT", base, 150, 0},
+        {"AI", "AI", base, 150, 0},
+        {"GEM", "GEM", base, 150, 0},
+        {"GEM RGB", "GEM", base | exportflag::gemVariant3, 150, 0},
+        {"MET", "MET", base, 150, 0},
+        {"TIF", "TIF", base, 150, 2},
+        {"BMP", "BMP", base, 150, 4},
+        {"OS/2 BMP", "BMP", base | exportflag::os2Bmp, 100, 1},
+        {"PCX", "PCX", base, 150, 0},
     };
     return formats;
 }

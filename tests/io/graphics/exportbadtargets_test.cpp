@@ -33,13 +33,13 @@ protected:
     }
     // A fresh directory for one case; with `old`, the target is there
     // already with the content "old".
-    fs::path caseDir(const std::string& name, const ExportFormat& f, bool old) {
+    fs::path caseDir(const std::string& name, const ExportCase& f, bool old) {
         const fs::path p = dir.path / name;
         fs::create_directory(p);
         if (old) std::ofstream(p / (std::string("sample.") + f.extension)) << "old";
         return p;
     }
-    static void expectUntouched(const fs::path& p, const ExportFormat& f, bool old) {
+    static void expectUntouched(const fs::path& p, const ExportCase& f, bool old) {
         const std::string target = std::string("sample.") + f.extension;
         if (old) {
             EXPECT_EQ(filesIn(p), std::vector<std::string>{target});
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(ExportBadTargetsTest, ADirectoryWithoutWriteAccessFailsWithAMessageAndKeepsTheOldTarget) {
     int n = 0;
-    for (const ExportFormat& f : exportFormats()) {
+    for (const ExportCase& f : exportFormats()) {
         for (bool old : {false, true}) {
             SCOPED_TRACE(std::string(f.name) + (old ? ", old target" : ", new target"));
             const fs::path p = caseDir("r" + std::to_string(1000 + n++), f, old);
@@ -71,7 +71,7 @@ TEST_F(ExportBadTargetsTest, ADirectoryWithoutWriteAccessFailsWithAMessageAndKee
 
 TEST_F(ExportBadTargetsTest, AFullDiskFailsWithAMessageAndKeepsTheOldTarget) {
     int n = 0;
-    for (const ExportFormat& f : exportFormats()) {
+    for (const ExportCase& f : exportFormats()) {
         // The whole export's size, and a limit that cuts it in the middle.
         // Names of one length, so that the paths the files name are of one length.
         const fs::path whole = caseDir("w" + std::to_string(1000 + n), f, false);

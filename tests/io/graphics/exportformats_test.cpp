@@ -1,6 +1,6 @@
 // A sample graph saved by the graph file writer and opened again (A4
 // landscape: shapes, fills, texts in two fonts with "Größe ±5 µm", a bitmap,
-// a group), exported through the wrappers to every format and read back by
+// a group), exported by exportByExtension to every format and read back by
 // the outside checkers or the record walkers.
 #include <cmath>
 #include <cstdio>
@@ -72,7 +72,7 @@ protected:
     }
     // Exports the sample in the format; the written file's path.
     std::string exportAs(const std::string& name) {
-        for (const ExportFormat& f : exportFormats())
+        for (const ExportCase& f : exportFormats())
             if (name == f.name) {
                 const std::string path = (out / "sample").string();
                 // Each format starts afresh: no question about an old file.
@@ -302,5 +302,26 @@ TEST_F(ExportFormatsTest, BitmapsHaveTheDrawingsSizeWithTheMarginAtTheirResoluti
         } else if (std::string(c.name) != "TIF") {
             EXPECT_EQ(byte(28) | byte(29) << 8, c.bits);
         }
+    }
+}
+
+// PostScript, EPS and Illustrator files are written beside their target and
+// renamed; their title and the font report name the target, not the work
+// file they were written as.
+TEST_F(ExportFormatsTest, PostScriptFilesNameTheirTargetInTheirTitle) {
+    for (const char* name : {"EPS", "EPS, second driver, fonts embedded", "PS", "AI"}) {
+        SCOPED_TRACE(name);
+        const std::string path = exportAs(name);
+        const std::string bytes = readBytes(path);
+        const size_t at = bytes.find("%%Title: ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string title = bytes.substr(at + 9, bytes.find_first_of("\r\n", at) - at - 9);
+        EXPECT_EQ(title, path);
+        if (std::string(name) == "AI") continue;
+        // The font report beside it names it too.
+        const std::string report = readBytes((out / "sample.LOG").string());
+        const size_t named = report.find(path);
+        ASSERT_NE(named, std::string::npos) << report;
+        EXPECT_TRUE(report[named + path.size()] == '\r' || report[named + path.size()] == '\n') << report;
     }
 }

@@ -101,6 +101,8 @@ TEST_F(GraphClipboardX11, OtherProgramsSeeACopyAsAPngOfTheElementsAlone) {
     char format[16] = "";
     ASSERT_EQ(std::sscanf(size.c_str(), "%15s %d %d", format, &w, &h), 3) << size;
     EXPECT_STREQ(format, "PNG");
-    EXPECT_NEAR(w, 200, 1);
-    EXPECT_NEAR(h, 100, 1);
+    // The bitmap renderer of the exports: two inches by one at 100 dpi with
+    // the margin of two pixels, the width widened to whole 4-pixel groups.
+    EXPECT_EQ(w, 204);
+    EXPECT_EQ(h, 102);
 }
