@@ -236,9 +236,10 @@ protected:
                 n += a.at(x, y) != b.at(x, y);
         return n;
     }
-    // Whether the picture shows the curve's red line within two pixels of
-    // the point where the chart, with the axes' present limits, places the
-    // value pair.
+    // Whether the picture shows the curve's line (coloured, where the page,
+    // the grid, the axes and their texts are black, white or grey) within
+    // two pixels of the point where the chart, with the axes' present
+    // limits, places the value pair.
     bool curveDrawnAt(const Picture& picture, double x, double y) const {
         const win::Point c = pixelOf(pageOf(x, y));
         for (int32_t dy = -2; dy <= 2; ++dy)
@@ -247,7 +248,7 @@ protected:
                 if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
                 const uint32_t colour = picture.at(px, py);
                 const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-                if (r > g + 80 && r > b + 80) return true;
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 80) return true;
             }
         return false;
     }
