@@ -147,6 +147,8 @@ protected:
     }
     void TearDown() override {
         setChartPartOps(nullptr);
+        // The boxes this test was shown are not the next test's.
+        clearShownMessages();
         for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
             GraphDocument* g = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
             if (!g) continue;

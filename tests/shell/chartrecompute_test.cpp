@@ -24,6 +24,7 @@ TEST(ChartRecompute, ALineChartOfHundredThousandPointsAmongTenThousandElementsIs
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     ASSERT_EQ(startProgram(), 1);
     installMessageRecorder();
+    clearShownMessages(); // what a test before this one was shown
     crowdedchart::CrowdedPage page;
     const bool made = crowdedchart::makeCrowdedPage(&page);
     EXPECT_TRUE(made);

@@ -58,6 +58,9 @@ class ChartRoad : public ChartScenario {
 protected:
     void SetUp() override {
         ChartScenario::SetUp();
+        // The boxes of the road are recorded, from an empty list.
+        installMessageRecorder();
+        clearShownMessages();
         gChosenWindow = nullptr;
         setKindPanelOps(&kChoosingPanel);
     }

@@ -3,6 +3,7 @@
 // chosen as its palette hands it to the view, a drag over the plot, the axis limits and the
 // view, undo and redo through the window's commands, and Shift
 // held over the chart with the status field's text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +46,10 @@
 #include "table/window/tablewindowframe.h"
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/screenpicture.h"
 
 namespace fs = std::filesystem;
+using screenpicture::Picture;
 
 namespace {
 
@@ -57,6 +60,7 @@ constexpr KindPanelOps kPanel{.runKindPanel = confirmPanel};
 constexpr int16_t kLineChartCommand = 139;
 constexpr int32_t kUndoCommand = 51;
 constexpr int32_t kRedoCommand = 52;
+constexpr int32_t kRecalculateCommand = 137;
 
 // Whether the text has the shape of the pattern: '9' stands for a digit,
 // every other character for itself.
@@ -101,22 +105,22 @@ protected:
         immediateRecalculation = 0;
         fs::create_directories(settings);
         // The table is written as a QTF and read back as the user opens it.
+        // It is written without a window: closing the only document window
+        // would end the program, and nothing would be painted after it.
         const std::string path = (settings / "Messung.qtf").string();
-        QplWindow* made = openTableWindow("", nullptr, 0, 0);
-        ASSERT_NE(made, nullptr);
-        TableDocument* doc = tableDocumentOf(made);
+        TableDocument* doc = newTableDocument();
+        ASSERT_NE(doc, nullptr);
         setCellText(doc, 0, 1, "Zeit", 0);
-        setCellText(doc, 0, 2, "H\xC3\xB6he", 0);
+        setCellText(doc, 0, 2, "H\x94he", 0); // code page 850
         for (int line = 1; line <= 6; ++line) {
             setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
             setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
         }
         setColumnRole(doc, 1, 2, 0); // X
         setColumnRole(doc, 2, 1, 0); // Y
-        ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
-        doc->flags = static_cast<uint8_t>(doc->flags & ~tableflag::modified);
-        destroyWindow(made);
-        win::test::processPending();
+        const int16_t written = writeTableFile(doc, path.c_str());
+        deleteTableDocument(doc);
+        ASSERT_EQ(written, 1);
         table = openTableWindow(path.c_str(), nullptr, 0, 0);
         ASSERT_NE(table, nullptr);
         selectCells(table, 1, 1, 6, 2, 0, 0);
@@ -198,19 +202,55 @@ protected:
         win::test::queueRelease(desktopOf(to), 1);
         win::test::processPending();
     }
-    // The view's client as the desktop shows it.
-    std::vector<uint32_t> viewPicture() {
-        win::test::processPending();
-        std::vector<uint32_t> out;
-        for (int32_t y = 0; y < v->client.h; ++y)
-            for (int32_t x = 0; x < v->client.w; ++x)
-                out.push_back(win::test::peekDesktopPixel(win::test::toDesktop(v->clientHwnd, {x, y})) & 0xFFFFFF);
-        return out;
+    struct Limits {
+        double x[2], y[2];
+    };
+    Limits limits() const {
+        return {{chart->axes[0].minimum, chart->axes[0].maximum}, {chart->axes[3].minimum, chart->axes[3].maximum}};
     }
-    static int32_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-        int32_t n = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    // The view's client as the desktop shows it, once everything pending
+    // (the repaint after a recalculation) was processed.
+    Picture viewPicture() {
+        win::test::processPending();
+        return screenpicture::clientPicture(v->clientHwnd, v->client.w, v->client.h);
+    }
+    // The pixel of a page point in the view's picture (rows from the top).
+    win::Point pixelOf(Point page) const {
+        Point p{};
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, page.x, page.y, &p.x, &p.y);
+        return {p.x, p.y};
+    }
+    // The plot area between the axes' limits, in pixels of the picture.
+    win::Bounds plotArea() const {
+        const Limits l = limits();
+        const win::Point a = pixelOf(pageOf(l.x[0], l.y[0]));
+        const win::Point b = pixelOf(pageOf(l.x[1], l.y[1]));
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    // Pixels inside the area that differ between the pictures.
+    static int64_t differingIn(const Picture& a, const Picture& b, win::Bounds area) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int64_t n = 0;
+        for (int32_t y = std::max(area.bottom, 0); y <= std::min(area.top, a.height - 1); ++y)
+            for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, a.width - 1); ++x)
+                n += a.at(x, y) != b.at(x, y);
         return n;
+    }
+    // Whether the picture shows the curve's line (coloured, where the page,
+    // the grid, the axes and their texts are black, white or grey) within
+    // two pixels of the point where the chart, with the axes' present
+    // limits, places the value pair.
+    bool curveDrawnAt(const Picture& picture, double x, double y) const {
+        const win::Point c = pixelOf(pageOf(x, y));
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) {
+                const int32_t px = c.x + dx, py = c.y + dy;
+                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+                const uint32_t colour = picture.at(px, py);
+                const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 80) return true;
+            }
+        return false;
     }
     std::string statusText() { return trimmedItemText(d->objectPalette, objectitem::status); }
     // The page position the status field shows for the pixel of a page point.
@@ -218,12 +258,6 @@ protected:
         Point p{};
         d->viewVgc->toLogical.point(&d->viewVgc->toLogical, page.x, page.y, &p.x, &p.y);
         return formatPointerPosition(d, p.x, p.y, 1);
-    }
-    struct Limits {
-        double x[2], y[2];
-    };
-    Limits limits() const {
-        return {{chart->axes[0].minimum, chart->axes[0].maximum}, {chart->axes[3].minimum, chart->axes[3].maximum}};
     }
 };
 
@@ -233,7 +267,9 @@ TEST_F(ChartZoom, ADragWithThePlotZoomSubToolZoomsTheChartAndUndoRedoFollow) {
     win::test::processPending();
     ASSERT_EQ(immediateRecalculation, 1);
     const Limits before = limits();
-    const std::vector<uint32_t> original = viewPicture();
+    const win::Bounds plot = plotArea();
+    const Picture original = viewPicture();
+    ASSERT_TRUE(curveDrawnAt(original, 3, 9)) << "the view shows the chart";
     choosePlotZoom();
     ASSERT_EQ(d->tool, graphtool::zoom);
     ASSERT_EQ(d->subTool, 4);
@@ -251,11 +287,13 @@ TEST_F(ChartZoom, ADragWithThePlotZoomSubToolZoomsTheChartAndUndoRedoFollow) {
     EXPECT_NEAR(zoomed.y[1], 20, 2 * yPixel);
     EXPECT_EQ(chart->version, 80);
     EXPECT_TRUE(shownMessageIds().empty());
-    const std::vector<uint32_t> redrawn = viewPicture();
-    // The chart is recalculated at once; the recomputed line chart draws the
-    // same picture with the new limits (its layout does not take them yet),
-    // so only that the view is whole again is checked here.
-    EXPECT_EQ(redrawn.size(), original.size());
+    // The chart was recalculated at once: the plot shows the zoomed region,
+    // its curve running through the values as the new limits place them.
+    const Picture redrawn = viewPicture();
+    EXPECT_GT(differingIn(original, redrawn, plot), 500) << "the plot area is drawn anew";
+    EXPECT_TRUE(curveDrawnAt(redrawn, 3, 9));
+    EXPECT_TRUE(curveDrawnAt(redrawn, 4, 16));
+    EXPECT_FALSE(curveDrawnAt(original, 4, 16)) << "where the unzoomed chart has no curve";
     ASSERT_EQ(countUndoSteps(frame), 1);
 
     sendWindowMessage(frame, qplmsg::command, kUndoCommand, 0);
@@ -263,12 +301,12 @@ TEST_F(ChartZoom, ADragWithThePlotZoomSubToolZoomsTheChartAndUndoRedoFollow) {
     EXPECT_EQ(chart->axes[0].maximum, before.x[1]);
     EXPECT_EQ(chart->axes[3].minimum, before.y[0]);
     EXPECT_EQ(chart->axes[3].maximum, before.y[1]);
-    EXPECT_EQ(differing(original, viewPicture()), 0) << "undone: the first picture again";
+    EXPECT_EQ(screenpicture::pixelsDifferent(original, viewPicture()), 0) << "undone: the first picture again";
 
     sendWindowMessage(frame, qplmsg::command, kRedoCommand, 0);
     EXPECT_EQ(chart->axes[0].minimum, zoomed.x[0]);
     EXPECT_EQ(chart->axes[3].maximum, zoomed.y[1]);
-    EXPECT_EQ(differing(redrawn, viewPicture()), 0) << "redone: the zoomed picture again";
+    EXPECT_EQ(screenpicture::pixelsDifferent(redrawn, viewPicture()), 0) << "redone: the zoomed picture again";
 }
 
 TEST_F(ChartZoom, ARectanglePartlyOutsideThePlotStopsAtTheAxisEnds) {
@@ -289,19 +327,28 @@ TEST_F(ChartZoom, ARectanglePartlyOutsideThePlotStopsAtTheAxisEnds) {
 
 TEST_F(ChartZoom, WithImmediateRecalculationOffTheLimitsChangeAndTheDrawingStays) {
     const Limits before = limits();
-    const std::vector<uint32_t> original = viewPicture();
+    const Picture original = viewPicture();
+    ASSERT_TRUE(curveDrawnAt(original, 3, 9)) << "the view shows the chart";
     choosePlotZoom();
     dragOnView(pageOf(2, 5), pageOf(5, 20));
     EXPECT_NE(chart->axes[0].minimum, before.x[0]);
     EXPECT_NE(chart->axes[3].maximum, before.y[1]);
-    EXPECT_EQ(differing(original, viewPicture()), 0);
+    EXPECT_EQ(screenpicture::pixelsDifferent(original, viewPicture()), 0) << "the drawing stays";
     EXPECT_EQ(d->modified, 1);
+    // The chart's recalculation command shows the new limits.
+    const Limits zoomed = limits();
+    sendWindowMessage(frame, qplmsg::command, kRecalculateCommand, 0);
+    EXPECT_EQ(chart->axes[0].minimum, zoomed.x[0]);
+    EXPECT_EQ(chart->axes[3].maximum, zoomed.y[1]);
+    const Picture recalculated = viewPicture();
+    EXPECT_GT(screenpicture::pixelsDifferent(original, recalculated), 500);
+    EXPECT_TRUE(curveDrawnAt(recalculated, 4, 16));
 }
 
 TEST_F(ChartZoom, SmallRectanglesAndPressesBesideTheChartChangeNothing) {
     immediateRecalculation = 1;
     const Limits before = limits();
-    const std::vector<uint32_t> original = viewPicture();
+    const Picture original = viewPicture();
     const int32_t p = static_cast<int32_t>(pixel());
     const Point start = pageOf(3, 10);
     struct Case {
@@ -333,7 +380,7 @@ TEST_F(ChartZoom, SmallRectanglesAndPressesBesideTheChartChangeNothing) {
     EXPECT_EQ(chart->axes[0].minimum, before.x[0]);
     EXPECT_EQ(countUndoSteps(frame), 0);
     chart->kindFlags &= ~0x0002u;
-    EXPECT_EQ(differing(original, viewPicture()), 0);
+    EXPECT_EQ(screenpicture::pixelsDifferent(original, viewPicture()), 0);
     // Eight pixels both ways zoom.
     choosePlotZoom();
     dragOnView(start, {start.x + 8 * p, start.y - 8 * p});

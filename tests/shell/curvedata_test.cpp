@@ -76,11 +76,12 @@ protected:
         graphPreferences().preferenceFlags |= kHintsShown;
         resetKindChoices();
         setKindPanelOps(&kPanel);
-        // The QTF, written by a table window of its own and closed.
+        // The QTF, written without a window: closing the only document
+        // window would end the program, and nothing would be painted or
+        // typed after it.
         const std::string path = (settings / "Kurve \xC3\xA4.qtf").string();
-        QplWindow* writer = openTableWindow("", nullptr, 0, 0);
-        ASSERT_NE(writer, nullptr);
-        TableDocument* w = tableDocumentOf(writer);
+        TableDocument* w = newTableDocument();
+        ASSERT_NE(w, nullptr);
         setCellText(w, 0, 1, "Zeit", 0);
         setCellText(w, 0, 2, "H\x94he", 0);
         for (int line = 1; line <= 8; ++line) {
@@ -89,10 +90,9 @@ protected:
         }
         setColumnRole(w, 1, 2, 0); // X
         setColumnRole(w, 2, 1, 0); // Y
-        ASSERT_EQ(writeTableFile(w, path.c_str()), 1);
-        w->flags = static_cast<uint8_t>(w->flags & ~tableflag::modified);
-        destroyWindow(writer);
-        win::test::processPending();
+        const int16_t written = writeTableFile(w, path.c_str());
+        deleteTableDocument(w);
+        ASSERT_EQ(written, 1);
         // The chart from the file.
         table = openTableWindow(path.c_str(), "", 0, 0);
         ASSERT_NE(table, nullptr);
@@ -199,6 +199,35 @@ protected:
         win::test::releaseButton(onDesktop(to), 1);
         win::test::processPending();
     }
+    // On the chart's logarithmic Y axis: the curve data tool's handles sit
+    // on the drawn points, and moving the first point up ten pixels at a
+    // time (Shift+Up) multiplies its value by the same factor each time,
+    // the factor the axis's decades per pixel give.
+    void checkOneFactorPerPixelMove() {
+        const ChartAxis& y = chart->axes[3];
+        ASSERT_EQ(runCurveDataCommand(), 1);
+        ASSERT_NE(tool(), nullptr);
+        const std::vector<Point> drawn = drawnVertices();
+        for (int32_t i = 0; i + 1 < tool()->count; ++i)
+            EXPECT_LE(nearest(drawn, Point{tool()->points[i].x, tool()->points[i].y}), viewLength(d, 1)) << i;
+        // A click on the first point selects it alone and takes the keys
+        // back to the view.
+        win::test::click(onDesktop(Point{tool()->points[0].x, tool()->points[0].y}), 1);
+        ASSERT_NE(tool(), nullptr);
+        ASSERT_EQ(tool()->selectedCount, 1);
+        std::vector<double> values{std::stod(cellOf(1, 2))};
+        EXPECT_EQ(values[0], 2);
+        for (int k = 0; k < 4; ++k) {
+            win::test::pressKey(win::vk::up, win::kc::shift);
+            ASSERT_NE(tool(), nullptr);
+            values.push_back(std::stod(cellOf(1, 2)));
+        }
+        // Ten pixels of the axis's length in decades.
+        const double decades = 10 * viewLength(d, 1) / (y.length * 10000.0) * std::log10(y.maximum / y.minimum);
+        const double factor = values[1] / values[0];
+        EXPECT_NEAR(std::log10(factor), decades, 0.05 * decades);
+        for (size_t k = 1; k < values.size(); ++k) EXPECT_NEAR(values[k] / values[k - 1], factor, factor * 1e-4) << k;
+    }
 };
 
 TEST_F(CurveDataScenario, TheTableHoldsTheRowsWithBothValuesAndHandlesSitOnTheDrawnPoints) {
@@ -257,34 +286,58 @@ TEST_F(CurveDataScenario, ADraggedPointsCellsMapBackToItsPosition) {
     EXPECT_NEAR(tool()->points[3].x - moved.x, pixel, 1);
 }
 
-// Disabled until the recomputed chart keeps its log axis (its autoscale
-// resets the transform of this chart to linear).
-TEST_F(CurveDataScenario, DISABLED_OnALogAxisEqualPixelMovesChangeTheValueByOneFactor) {
-    chart->axes[3].scaleTransform = 3;
-    chart->stateFlags |= chartstate::zeroNotInRange; // the autoscale stays above 0
+// The Y axis on a base-10 logarithmic scale as the axis notebook leaves it
+// (its tick mode bit, a step of one decade), recomputed as immediate
+// recalculation does; with `request` the chart also asks for its Y axes to
+// be scaled anew.
+void setLogScale(Chart* chart, double minimum, double maximum, bool request) {
+    ChartAxis& y = chart->axes[3];
+    y.scaleTransform = 3;
+    y.flags |= 0x80000;
+    y.majorStep = 1;
+    y.minimum = minimum;
+    y.maximum = maximum;
+    if (request) chart->stateFlags |= chartstate::rescaleY;
+}
+
+TEST_F(CurveDataScenario, ALogAxisWithPositiveLimitsKeepsItsScaleAndLimitsWhenRecomputed) {
+    setLogScale(chart, 1, 10, false);
     updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
     win::test::processPending();
-    ASSERT_EQ(chart->axes[3].scaleTransform, 3);
-    CurveDataCurve described{};
-    EXPECT_EQ(describeDataCurve(chart, 1, &described), 1)
-        << chart->axes[3].placement << " " << chart->axes[3].scaleFactor << " " << chart->axes[0].scaleFactor << " "
-        << chart->slots[1].yAxis << " " << chart->axes[3].minimum << " " << chart->axes[3].maximum;
-    ASSERT_EQ(runCurveDataCommand(), 1);
-    // Handles still sit on the drawn points.
-    const std::vector<Point> drawn = drawnVertices();
-    for (int32_t i = 0; i + 1 < tool()->count; ++i)
-        EXPECT_LE(nearest(drawn, Point{tool()->points[i].x, tool()->points[i].y}), viewLength(d, 1)) << i;
-    // Point 0 is selected; ten pixels up at a time.
-    std::vector<double> values{std::stod(cellOf(1, 2))};
-    for (int k = 0; k < 4; ++k) {
-        win::test::pressKey(win::vk::up, win::kc::shift);
-        win::test::processPending();
-        ASSERT_NE(tool(), nullptr);
-        values.push_back(std::stod(cellOf(1, 2)));
-    }
-    const double factor = values[2] / values[1];
-    EXPECT_GT(factor, 1.01);
-    for (size_t k = 2; k < values.size(); ++k) EXPECT_NEAR(values[k] / values[k - 1], factor, factor * 1e-4) << k;
+    EXPECT_EQ(chart->axes[3].scaleTransform, 3);
+    EXPECT_EQ(chart->axes[3].minimum, 1);
+    EXPECT_EQ(chart->axes[3].maximum, 10);
+    EXPECT_TRUE(shownMessageIds().empty());
+    checkOneFactorPerPixelMove();
+}
+
+TEST_F(CurveDataScenario, ALogAxisScaledAnewTakesTheDataRangeAndStaysLogarithmic) {
+    // The limits the linear autoscale gave start at 0; the request replaces
+    // them by the range of the data (2 to 9) and the scale is kept.
+    ASSERT_EQ(chart->axes[3].minimum, 0);
+    setLogScale(chart, chart->axes[3].minimum, chart->axes[3].maximum, true);
+    updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    EXPECT_EQ(chart->axes[3].scaleTransform, 3);
+    EXPECT_EQ(chart->axes[3].minimum, 2);
+    EXPECT_EQ(chart->axes[3].maximum, 9);
+    EXPECT_TRUE(shownMessageIds().empty());
+    checkOneFactorPerPixelMove();
+}
+
+TEST_F(CurveDataScenario, ALogScaleItsLimitsCannotShowIsMadeLinearWithAMessage) {
+    // Limits from 0 kept without a request to scale anew: the axis cannot
+    // show them logarithmically.
+    ASSERT_EQ(chart->axes[3].minimum, 0);
+    setLogScale(chart, 0, chart->axes[3].maximum, false);
+    updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    EXPECT_EQ(chart->axes[3].scaleTransform, 0);
+    EXPECT_EQ(chart->axes[3].flags & 0x780000, 0u) << "no log tick mode left";
+    const std::vector<uint32_t> shown = shownMessageIds();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], static_cast<uint32_t>(ids::analysis::axisScaleReset));
+    EXPECT_EQ(chart->version, 80) << "the chart is drawn, on a linear axis";
 }
 
 TEST_F(CurveDataScenario, ClosingTheTableEndsTheTool) {
