@@ -211,8 +211,10 @@
 //   barSectionPercent                       ChartCurve::shapeValues[10]
 //   third mask word (cleared with the       ChartCurve::labelAngle
 //     default feature 0x200)
-//   label position code of an axis          ChartAxis::labelOption,
-//                                           labelOption2
+//   label position code of an axis          ChartAxis::labels.style.charStyle
+//                                           .alignment and the same of
+//                                           labels2 (not the label intervals
+//                                           labelOption, labelOption2)
 //   scaled-automatically flag               ChartAxis::flags 0x8
 //                                           (axislabel::scaledAutomatically)
 //   date axis                               ChartAxis::dateFlags 0x1

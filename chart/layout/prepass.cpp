@@ -36,6 +36,12 @@ struct Traits {
 
 ChartAxis& axisOf(Chart* chart, int n) { return chart->axes[n - 1]; }
 bool inUse(const ChartAxis& axis) { return axis.placement != 0; }
+
+// The alignment of the texts of both label formats: 1 left, 2 centre, 4 right.
+void setLabelAlignment(ChartAxis& axis, int16_t alignment) {
+    axis.labels.style.charStyle.alignment = alignment;
+    axis.labels2.style.charStyle.alignment = alignment;
+}
 void takeOutOfUse(ChartAxis& axis) { axis.placement = 0; }
 bool hasChainPredecessor(const Chart* chart, const ChartAxis& axis) {
     return getPreviousAxis(const_cast<ChartAxis*>(chart->axes), &axis) != nullptr;
@@ -487,23 +493,20 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->plotFill.colour = kWhiteColour;
         chart->plotFrame.width = 300;
     }
-    for (ChartAxis* axis : {&x, &x2}) { // 43
-        if (inUse(*axis)) continue;
-        axis->labelOption = 4;
-        axis->labelOption2 = 4;
+    // 43: the label alignment (4 right, 2 centre) of both label formats of
+    // the axes out of use. The label intervals stay as they are: they say
+    // which ticks get a label at all.
+    for (ChartAxis* axis : {&x, &x2}) {
+        if (!inUse(*axis)) setLabelAlignment(*axis, 4);
     }
     if (s & chartstate::turned) {
         for (ChartAxis* axis : {&y, &y2}) {
-            if (inUse(*axis)) continue;
-            axis->labelOption = 2;
-            axis->labelOption2 = 2;
+            if (!inUse(*axis)) setLabelAlignment(*axis, 2);
         }
         if (k & 0x400) {
             for (int n = axisFirstFurtherY; n <= axisLastFurtherY; ++n) {
                 ChartAxis& axis = axisOf(chart, n);
-                if (inUse(axis)) continue;
-                axis.labelOption = 2;
-                axis.labelOption2 = 2;
+                if (!inUse(axis)) setLabelAlignment(axis, 2);
             }
         }
     }

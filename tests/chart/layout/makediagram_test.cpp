@@ -273,6 +273,37 @@ TEST_F(MakeDiagramTest, TenRowsWithoutXColumnsGiveTheBottomAxisHalfUnits) {
     EXPECT_EQ(f.chart()->axes[0].maximum, 10.5);
 }
 
+// A new line chart labels every major tick of its X axis: the axes that are
+// out of use when it is first computed get their label alignment, and keep
+// the label intervals of the defaults (a label at every tick). The Y axis is
+// labelled at every major tick too.
+TEST_F(MakeDiagramTest, ANewLineChartLabelsEveryMajorTickOfBothAxes) {
+    FixtureChart f("diagram-line-xy");
+    EXPECT_EQ(f.compute(), 1);
+    const ChartAxis& x = f.chart()->axes[axisBottomX - 1];
+    const ChartAxis& top = f.chart()->axes[axisTopX - 1];
+    const ChartAxis& y = f.chart()->axes[axisLeftY - 1];
+    EXPECT_EQ(x.minimum, 0);
+    EXPECT_EQ(x.maximum, 12);
+    EXPECT_EQ(x.majorStep, 2);
+    EXPECT_EQ(y.minimum, 0);
+    EXPECT_EQ(y.maximum, 40);
+    EXPECT_EQ(y.majorStep, 5);
+    for (const ChartAxis* axis : {&x, &top, &y}) {
+        EXPECT_EQ(axis->labelOption, 0);
+        EXPECT_EQ(axis->labelOption2, 0);
+    }
+    // The X axis is centred as a new axis; the top X axis, out of use, right.
+    EXPECT_EQ(x.labels.style.charStyle.alignment, 2);
+    EXPECT_EQ(top.labels.style.charStyle.alignment, 4);
+    EXPECT_EQ(top.labels2.style.charStyle.alignment, 4);
+    constexpr int16_t kMajorLabels = 30600;
+    for (int v = 0; v <= 12; v += 2)
+        EXPECT_EQ(f.countTexts(kMajorLabels + axisBottomX, std::to_string(v).c_str()), 1) << "X label " << v;
+    for (int v = 0; v <= 40; v += 5)
+        EXPECT_EQ(f.countTexts(kMajorLabels + axisLeftY, std::to_string(v).c_str()), 1) << "Y label " << v;
+}
+
 TEST_F(MakeDiagramTest, AStackedChartWithAnEmptyCellShowsTheMessageAndDrawsNothing) {
     FixtureChart f("diagram-stacked-empty");
     const StoreImage before = imageOf(f.chart()->dataStore);

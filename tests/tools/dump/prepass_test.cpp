@@ -233,6 +233,49 @@ TEST(PrepareChart, SecondPassAfterTheCopiesWereKeptChangesNothing) {
     }
 }
 
+// The axes out of use get the text alignment of both label formats (4 right
+// for the X axes, 2 centre for the Y axes of a turned chart and, in charts
+// with one Y axis per curve, for the further Y axes); the label intervals,
+// which say which ticks are labelled, are left as they are. Axes in use keep
+// their alignment.
+TEST(PrepareChart, AxesOutOfUseTakeTheLabelAlignment) {
+    struct Case {
+        bool turned;
+        uint32_t kind;
+        int16_t axis;
+        bool used;
+        int16_t alignment; // of both label formats afterwards
+    };
+    const Case cases[] = {
+        {false, 0x8000, axisBottomX, false, 4},      {false, 0x8000, axisTopX, false, 4},
+        {false, 0x8000, axisBottomX, true, 1},       {false, 0x8000, axisLeftY, false, 1},
+        {true, 0x8000, axisLeftY, false, 2},         {true, 0x8000, axisRightY, false, 2},
+        {true, 0x8000, axisLeftY, true, 1},          {true, 0x8000, axisFirstFurtherY, false, 1},
+        {true, 0x8400, axisFirstFurtherY, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "axis " << c.axis << (c.turned ? " turned" : "") << " kind 0x" << std::hex
+                                        << c.kind << (c.used ? " in use" : ""));
+        ChartHolder chart(newDefaultChart());
+        addStore(chart.chart);
+        chart->kindFlags = c.kind;
+        chart->previousKindFlags = c.kind;
+        if (c.turned) chart->stateFlags |= chartstate::turned;
+        ChartAxis& axis = chart->axes[c.axis - 1];
+        if (c.used) axis.placement = c.axis;
+        axis.labels.style.charStyle.alignment = 1;
+        axis.labels2.style.charStyle.alignment = 1;
+        axis.labelOption = 3;
+        axis.labelOption2 = 5;
+        int16_t rescaleX = 0, rescaleY = 0;
+        ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
+        EXPECT_EQ(axis.labels.style.charStyle.alignment, c.alignment);
+        EXPECT_EQ(axis.labels2.style.charStyle.alignment, c.alignment);
+        EXPECT_EQ(axis.labelOption, 3);
+        EXPECT_EQ(axis.labelOption2, 5);
+    }
+}
+
 TEST(PrepareChart, SwitchingTo3DSetsTheViewAndTheAxes) {
     struct Case {
         uint32_t previousKind;
