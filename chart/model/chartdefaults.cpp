@@ -231,7 +231,10 @@ int initAxisLabels(ChartAxis* axis) {
         alertChartOutOfMemory();
         ok = 0;
     }
-    axis->labels2.style.flags |= 0x20;
+    // The minor labels start switched off: on, every minor tick of a new
+    // chart would carry a label, and a short axis shows them as one block.
+    axis->labels2.style.flags =
+        static_cast<decltype(axis->labels2.style.flags)>((axis->labels2.style.flags | 0x20) & ~0x2);
 
     initTextStyle(&axis->titleStyle);
     axis->titleStyle.charStyle.alignment = 2;

@@ -218,7 +218,7 @@ TEST_F(ChartDefaults, AxisFields) {
     EXPECT_EQ(axis.valueMode, 1);
     EXPECT_EQ(axis.renderOption2, 1);
 
-    // tick labels: right-aligned, flag 0x20 cleared then 0x2 set; labels2 a copy with 0x20
+    // tick labels: right-aligned, flag 0x20 cleared then 0x2 set; labels2 a copy with 0x20, labels off
     char separator[2];
     queryNationalSeparator(national::decimalSeparator, separator);
     EXPECT_EQ(axis.labels.decimalSeparator, separator[0]);
@@ -231,7 +231,7 @@ TEST_F(ChartDefaults, AxisFields) {
     EXPECT_EQ(axis.labels.style.flags, 0x43);
     ASSERT_NE(axis.labels.prefix, nullptr);
     EXPECT_STREQ(axis.labels.prefix, "");
-    EXPECT_EQ(axis.labels2.style.flags, 0x63);
+    EXPECT_EQ(axis.labels2.style.flags, 0x61) << "minor labels start switched off";
     ASSERT_NE(axis.labels2.prefix, nullptr);
     EXPECT_NE(axis.labels2.prefix, axis.labels.prefix);
     EXPECT_EQ(axis.titleStyle.charStyle.alignment, 2);
