@@ -165,6 +165,10 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
+        // The recorder is the test program's: later tests start with no
+        // message of these.
+        clearShownMessages();
+        setMessageAnswer(0);
         setChartPartOps(nullptr);
         for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
             GraphDocument* g = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
