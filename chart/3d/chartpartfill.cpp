@@ -67,9 +67,13 @@ constexpr ChartPartOps kProgramChartParts{
     .attachLoadedCharts = bindCharts,
     .releaseCharts = releaseDocumentCharts,
     .getChartKind = kindOf,
-    // Empty: the option bytes are not kept by this chart record yet (0).
+    // Empty: the chart record keeps no option bytes yet (0), so the
+    // lettering command stays off for tables and area charts.
     .getChartOptionBytes = nullptr,
-    // Empty: marker styles of chart curves come with the chart dialogs.
+    // Empty: the markers of chart curves are set by the chart dialogs'
+    // direct marker setter, which is not built yet; until then the marker
+    // command changes no curve, and selecting by marker finds a chart only
+    // through the marker elements drawn for it.
     .applyCurveMarkers = nullptr,
     .selectCurvesByMarker = nullptr,
     .getChartName = nameOf,

@@ -203,8 +203,9 @@ int16_t buildElementMenu(GraphDocument* d, GraphElement* e, int32_t deviceX, int
         member = e;
         e = outermostGroup(d, e, 1);
         if (sendElementMessage(e->type, d, elementmsg::hasOwnMenu, nullptr, 0)) {
+            // The container's class shows its menu for the member clicked.
             int32_t point[2] = {deviceX, deviceY};
-            sendElementMessage(member->type, d, elementmsg::showOwnMenu, member, reinterpret_cast<intptr_t>(point));
+            sendElementMessage(e->type, d, elementmsg::showOwnMenu, member, reinterpret_cast<intptr_t>(point));
             return 0;
         }
         const std::string groupName = readElementName(e);

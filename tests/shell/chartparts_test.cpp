@@ -1,7 +1,10 @@
 // A computed chart's parts in the started program: the part's context menu
 // opens the links dialog and recalculates after a change, a table file
 // dropped on the chart becomes a further data set while one dropped beside
-// it goes to the import, and ungrouping a part dissolves the chart for good.
+// it goes to the import, ungrouping a part dissolves the chart for good, and
+// a saved chart whose record cannot be read again leaves its parts as plain
+// groups with their members.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "chart/model/chartrecalc.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/dynarray.h"
+#include "framework/resources/reslib.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
@@ -36,8 +40,11 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
+#include "platform/win/menu.h"
 #include "platform/win/test.h"
+#include "platform/win/timer.h"
 #include "resources/stringids.h"
+#include "shell/programsettings.h"
 #include "shell/startup.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -48,16 +55,24 @@
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
 #include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/timerscript.h"
 #include "tests/table/window/formsteps.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The kind panel stand-in confirms the chart.
-constexpr KindPanelOps kConfirmingPanel{.runKindPanel = [](KindPanelRequest*) -> int16_t { return 1; }};
+// The kind panel stand-in confirms the chart, linked to the table's file.
+constexpr KindPanelOps kConfirmingPanel{.runKindPanel = [](KindPanelRequest* r) -> int16_t {
+    if (r->dataSetWord) *r->dataSetWord = 1;
+    return 1;
+}};
 constexpr int16_t kLineChartCommand = 139;
+constexpr int16_t kOpenCommand = 24;   // main window: Open
+constexpr int16_t kCloseCommand = 26;  // graph window: Close
+constexpr int16_t kSaveAsCommand = 28; // graph window: Save As
 constexpr int16_t kUngroupCommand = 110;
 
 struct Seen {
@@ -118,11 +133,11 @@ protected:
         services = *getGraphServiceOps();
         services.importDroppedFile = recordImport;
         setGraphServiceOps(&services);
-        table = openTableWindow("", nullptr, 0, 0);
-        ASSERT_NE(table, nullptr);
-        TableDocument* doc = tableDocumentOf(table);
+        // The table comes from its file, which the chart's link names.
+        TableDocument* doc = newTableDocument();
+        ASSERT_NE(doc, nullptr);
         setCellText(doc, 0, 1, "Zeit", 0);
-        setCellText(doc, 0, 2, "H\xC3\xB6he", 0);
+        setCellText(doc, 0, 2, "H\x94he", 0); // code page 850
         for (int line = 1; line <= 6; ++line) {
             setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
             setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
@@ -131,7 +146,11 @@ protected:
         setColumnRole(doc, 2, 1, 0); // Y
         fs::create_directories(settings);
         tablePath = (settings / "Messung \xC3\xBC.qtf").string();
-        ASSERT_EQ(writeTableFile(doc, tablePath.c_str()), 1);
+        const int16_t written = writeTableFile(doc, tablePath.c_str());
+        deleteTableDocument(doc);
+        ASSERT_EQ(written, 1);
+        table = openTableWindow(tablePath.c_str(), nullptr, 0, 0);
+        ASSERT_NE(table, nullptr);
         selectCells(table, 1, 1, 6, 2, 0, 0);
         win::test::processPending();
         tableWindowCommand(table, kLineChartCommand, 0);
@@ -146,6 +165,10 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
+        // The recorder is the test program's: later tests start with no
+        // message of these.
+        clearShownMessages();
+        setMessageAnswer(0);
         setChartPartOps(nullptr);
         // The boxes this test was shown are not the next test's.
         clearShownMessages();
@@ -201,13 +224,52 @@ protected:
         }
         return false;
     }
-    // The context gesture at the page point, then the keys of the menu.
-    void contextMenu(Point at, std::initializer_list<uint16_t> keys) {
+    // The context gesture at the page point. While the menu is open its
+    // entries are read, and the entry with the text `choose` is taken with
+    // the keys (Esc when the menu has none). The texts the menu showed, with
+    // "-" for a separator.
+    std::vector<std::string> contextMenu(Point at, const std::string& choose) {
+        std::vector<std::string> shown;
+        win::registerClass("chartPartMenuScript", timerscript::scriptProc, 0, 0);
+        const win::Hwnd scripter = win::createWindow({.className = "chartPartMenuScript"});
+        timerscript::script = {[&] {
+            const win::Hwnd menu = win::trackingMenu();
+            if (!menu) return false;
+            // Down from no entry highlights the first, then each next entry
+            // that is not a separator.
+            int32_t downs = 0;
+            bool found = false;
+            for (int32_t k = 0; k < win::menuItemCount(menu); ++k) {
+                const auto id = static_cast<uint16_t>(win::menuItemIdAt(menu, k));
+                const bool separator = (win::queryMenuItemStyle(menu, id, false) & win::mis::separator) != 0;
+                shown.push_back(separator ? "-" : win::queryMenuItemText(menu, id));
+                if (found || separator) continue;
+                ++downs;
+                found = shown.back() == choose;
+            }
+            if (found) {
+                for (int32_t i = 0; i < downs; ++i) win::test::queueKey(win::vk::down);
+                win::test::queueKey(win::vk::enter);
+            } else {
+                win::test::queueKey(win::vk::esc);
+            }
+            return true;
+        }};
+        timerscript::nextStep = 0;
+        win::startTimer(scripter, 1, 20);
         const win::Point on = onDesktop(at.x, at.y);
         win::test::queueMove(on);
         win::test::queueClick(on, 2);
-        for (uint16_t k : keys) win::test::queueKey(k);
+        // A key the menu passes over: the menu finds input waiting and
+        // waits for the script.
+        win::test::queueKey(win::vk::shift);
         win::test::processPending();
+        for (int i = 0; i < 500 && (win::test::hasQueuedInput() || win::trackingMenu()); ++i)
+            win::test::processPending();
+        win::stopTimer(scripter, 1);
+        win::destroyWindow(scripter);
+        timerscript::script.clear();
+        return shown;
     }
     int32_t dropAt(const std::string& path, Point at) {
         const Point p = toView(at.x, at.y);
@@ -218,10 +280,10 @@ protected:
 
 } // namespace
 
-// Unfinished: the scripted menu does not reach the links entry yet.
-TEST_F(ChartParts, DISABLED_TheLinksEntryOpensTheLinksDialogAndAChangeRecalculates) {
+TEST_F(ChartParts, TheLinksEntryOpensTheLinksDialogAndAChangeRecalculates) {
     Point at{};
     ASSERT_TRUE(pointOnChart(&at));
+    const std::string links = getResString(ids::analysis::partLinks);
     struct Case {
         int16_t button;
         std::vector<int16_t> commands;
@@ -229,15 +291,16 @@ TEST_F(ChartParts, DISABLED_TheLinksEntryOpensTheLinksDialogAndAChangeRecalculat
     for (const Case& c : {Case{linksitem::cancel, {}}, Case{linksitem::ok, {137}}}) {
         seen.chartCommands.clear();
         std::string opened;
-        // The links entry comes last: Up from no entry reaches it.
+        std::vector<std::string> shown;
         runScripted({[&](QplForm* f) {
                         opened = f->resourceName;
                         formsteps::click(f, c.button);
                     }},
                     [&] {
-                        contextMenu(at, {win::vk::up, win::vk::enter});
+                        shown = contextMenu(at, links);
                         return 0;
                     });
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), links), 1) << "the menu of the part under the pointer";
         EXPECT_EQ(opened, "RSCLINKS");
         EXPECT_EQ(seen.chartCommands, c.commands) << "after " << c.button;
     }
@@ -304,10 +367,15 @@ TEST_F(ChartParts, UngroupingAPartDissolvesTheChartAndClearsTheUndoList) {
     chart = nullptr;
 }
 
-// Unfinished: reopening waits for input in the headless run.
-TEST_F(ChartParts, DISABLED_AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMembers) {
-    const std::string path = (settings / "Diagramm \xC3\xBC.qgf").string();
-    ASSERT_EQ(saveGraphDocument(d, path.c_str(), 1, 0), 1);
+TEST_F(ChartParts, AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMembers) {
+    // Saved as the user saves it: Save As with the name typed into the
+    // file dialog.
+    std::snprintf(d->saveFolder, sizeof d->saveFolder, "%s", settings.c_str());
+    EXPECT_EQ(runWithFileDialogs([&] { sendWindowMessage(frame, qplmsg::command, kSaveAsCommand, 0); },
+                                 {typeFileName("DIAGRAMM")}),
+              1);
+    const std::string path = (settings / "DIAGRAMM.QGF").string();
+    ASSERT_TRUE(fs::exists(path));
     // Who holds whom in the page: each element's kind (container or not)
     // and the position of the container that holds it (0: top level).
     auto structure = [](GraphDocument* g) {
@@ -325,7 +393,8 @@ TEST_F(ChartParts, DISABLED_AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTh
         return out;
     };
     const auto saved = structure(d);
-    // The chart record's version word says a version no program wrote.
+    ASSERT_GT(std::count(saved.begin(), saved.end(), std::pair<bool, int32_t>{true, 0}), 0) << "the chart's parts";
+    // The chart record's version word says a version of a newer program.
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -337,8 +406,8 @@ TEST_F(ChartParts, DISABLED_AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTh
         const size_t length = (size_t(uint8_t(bytes[at + 2])) << 24) | (size_t(uint8_t(bytes[at + 3])) << 16) |
                               (size_t(uint8_t(bytes[at + 4])) << 8) | uint8_t(bytes[at + 5]);
         if (tag == 6) {
-            bytes[at + 6] = char(0x7F);
-            bytes[at + 7] = char(0xFF);
+            bytes[at + 6] = char(0);
+            bytes[at + 7] = char(81);
             patched = true;
         }
         at += 6 + length;
@@ -348,13 +417,30 @@ TEST_F(ChartParts, DISABLED_AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTh
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
-    QplWindow* reopened = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0);
-    ASSERT_NE(reopened, nullptr);
+    // Closed (saved: no question), then opened again with the main
+    // window's Open command.
+    sendWindowMessage(frame, qplmsg::command, kCloseCommand, 0);
     win::test::processPending();
+    frame = nullptr;
+    d = nullptr;
+    chart = nullptr;
+    clearShownMessages();
+    std::snprintf(programSettings.lastOpenDir, sizeof programSettings.lastOpenDir, "%s", settings.c_str());
+    EXPECT_EQ(runWithFileDialogs([] { sendWindowMessage(getMainWindow(), qplmsg::command, kOpenCommand, 0); },
+                                 {typeFileName("DIAGRAMM.QGF")}),
+              1);
+    win::test::processPending();
+    QplWindow* reopened = nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) reopened = w;
+    ASSERT_NE(reopened, nullptr);
     GraphDocument* g = graphDocumentOf(reopened);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->charts.count, 0);
     for (int32_t i = 1; i <= countRecords(g->elements, 1); ++i)
         EXPECT_EQ(asChartPart(static_cast<GraphElement*>(getRecord(g->elements, i))), nullptr) << i;
     EXPECT_EQ(structure(g), saved) << "every part a plain group, every member in it";
+    // The user was told why the chart is gone.
+    ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::chartVersionTooNew});
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"81"});
 }

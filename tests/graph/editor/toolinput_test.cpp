@@ -24,6 +24,11 @@
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/contextmenuspec.h"
+#include "graph/model/elementfactory.h"
+#include "graph/model/elements/chartpartclassops.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/elementparams.h"
+#include "graph/model/elements/groupelement.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "tests/support/timerscript.h"
@@ -471,6 +476,42 @@ TEST_F(ToolInputTest, MenusShowPasteDisabledWithoutAFormatAndNameTheElement) {
     EXPECT_FALSE(hasEntry(spec, del));
     EXPECT_FALSE(hasEntry(spec, static_cast<int32_t>(ids::grapheditor::menuCut)));
     unregisterClipboardFormats();
+}
+
+// What the chart-part class was asked to show: its own menu for a member.
+struct OwnMenuCall {
+    GraphElement* member;
+    int32_t x, y;
+};
+std::vector<OwnMenuCall> ownMenus;
+constexpr ChartPartClassOps kOwnMenuOps{
+    .showPartMenu = [](GraphDocument*, GraphElement* member, const int32_t* pointer) -> int16_t {
+        ownMenus.push_back({member, pointer[0], pointer[1]});
+        return 1;
+    }};
+
+TEST_F(ToolInputTest, AMemberOfAChartPartGetsTheMenuOfTheChartPartClass) {
+    ownMenus.clear();
+    setChartPartClassOps(&kOwnMenuOps);
+    const Point c = centre();
+    RectElement* r = rectAround(c, 20, 20);
+    // As the chart output makes them: the member under -partId, the part,
+    // then the relinking.
+    r->header.groupNumber = -20000;
+    ElementParams p{};
+    p.chartPart = ChartPartParams{7, 0, 20000, 0, -20000, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::chartPart, &p, 0, 0), nullptr);
+    fixGroupsAfterLoad(d);
+    r = rectAt(1);
+    ASSERT_GT(r->header.groupNumber, 0);
+    const Point device = toDevice(c.x, c.y);
+    ContextMenuSpec spec{};
+    EXPECT_EQ(buildElementMenu(d, &r->header, device.x, device.y, &spec), 0) << "no menu of the editor's own";
+    ASSERT_EQ(ownMenus.size(), 1u);
+    EXPECT_EQ(ownMenus[0].member, &r->header);
+    EXPECT_EQ(ownMenus[0].x, device.x);
+    EXPECT_EQ(ownMenus[0].y, device.y);
+    setChartPartClassOps(nullptr);
 }
 
 TEST_F(ToolInputTest, TheBackgroundMenusDeleteDeletesTheSelectionWhenChosen) {
