@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/model/chartcomputeops.h"
@@ -109,38 +110,13 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
-        // The graph windows close without the question, and their charts go
-        // first (a closing graph document releases only its chart list).
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
-            GraphDocument* d = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
-            if (!d) continue;
-            d->modified = 0;
-            while (d->charts.count > 0) {
-                auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
-                deleteArrayItem(&d->charts, d->charts.count - 1);
-                freeChartParts(nullptr, chart, chartparts::unplaced);
-            }
-        }
-        // The graph windows are closed as the user closes them.
-        for (QplWindow* frame = lastGraphWindow(); frame; frame = lastGraphWindow()) {
-            destroyWindow(frame);
-            win::test::processPending();
-        }
-        // Closed without the question about the changes.
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
-                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        // The document windows close without the questions about changes.
+        chartscenario::closeDocumentWindows();
         endProgram();
         std::error_code ignored;
         fs::remove_all(settings, ignored);
     }
-    // The graph frame opened last, or null.
-    QplWindow* lastGraphWindow() {
-        QplWindow* found = nullptr;
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
-        return found;
-    }
+    static QplWindow* lastGraphWindow() { return chartscenario::lastWindow(chartscenario::isGraphFrame); }
     Chart* onlyChart(QplWindow* frame) {
         GraphDocument* d = graphDocumentOf(frame);
         if (!d || d->charts.count != 1) return nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartrecalc.h"
@@ -92,34 +93,14 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
-            GraphDocument* d = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
-            if (!d) continue;
-            d->modified = 0;
-            while (d->charts.count > 0) {
-                auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
-                deleteArrayItem(&d->charts, d->charts.count - 1);
-                freeChartParts(nullptr, chart, chartparts::unplaced);
-            }
-        }
-        for (QplWindow* frame = lastGraphWindow(); frame; frame = lastGraphWindow()) {
-            destroyWindow(frame);
-            win::test::processPending();
-        }
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
-                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        // The document windows close without the questions about changes.
+        chartscenario::closeDocumentWindows();
         setKindPanelOps(nullptr);
         endProgram();
         std::error_code ignored;
         fs::remove_all(settings, ignored);
     }
-    QplWindow* lastGraphWindow() {
-        QplWindow* found = nullptr;
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
-        return found;
-    }
+    static QplWindow* lastGraphWindow() { return chartscenario::lastWindow(chartscenario::isGraphFrame); }
     // A line chart of the table's selection in a new graph window.
     QplWindow* newLineChart() {
         tableWindowCommand(table, kLineChartCommand, 0);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartscenario.h"
 #include "chart/dialogs/linksdialog.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
@@ -172,31 +173,8 @@ protected:
         setChartPartOps(nullptr);
         // The boxes this test was shown are not the next test's.
         clearShownMessages();
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
-            GraphDocument* g = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
-            if (!g) continue;
-            g->modified = 0;
-            while (g->charts.count > 0) {
-                auto* c = static_cast<Chart*>(getArrayPtr(&g->charts, g->charts.count - 1));
-                deleteArrayItem(&g->charts, g->charts.count - 1);
-                freeChartParts(nullptr, c, chartparts::unplaced);
-            }
-        }
-        // The graph windows close as the user closes them, while the element
-        // classes still free what their elements own.
-        for (bool closed = true; closed;) {
-            closed = false;
-            for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-                if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) {
-                    destroyWindow(w);
-                    win::test::processPending();
-                    closed = true;
-                    break;
-                }
-        }
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
-                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        // The document windows close without the questions about changes.
+        chartscenario::closeDocumentWindows();
         endProgram();
         std::error_code ignored;
         fs::remove_all(settings, ignored);

@@ -72,6 +72,28 @@ inline int32_t countWindowsOf(bool (*kind)(const QplWindow*)) {
 }
 
 // The view of a graph window as the screen shows it.
+// Every document window closed without the question about changes; a
+// graph document's charts go first.
+inline void closeDocumentWindows() {
+    for (QplWindow* w = lastWindow(isGraphFrame); w; w = lastWindow(isGraphFrame)) {
+        if (GraphDocument* d = graphDocumentOf(w)) {
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, chart, chartparts::unplaced);
+            }
+        }
+        destroyWindow(w);
+        win::test::processPending();
+    }
+    for (QplWindow* w = lastWindow(isTableWindow); w; w = lastWindow(isTableWindow)) {
+        if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        destroyWindow(w);
+        win::test::processPending();
+    }
+}
+
 inline screenpicture::Picture viewPicture(QplWindow* frame) {
     win::test::processPending();
     QplWindow* view = graphDocumentOf(frame)->viewWindow;
@@ -105,28 +127,6 @@ protected:
         }
         std::error_code ignored;
         fs::remove_all(dir, ignored);
-    }
-
-    // Every document window closed without the question about changes; a
-    // graph document's charts go first.
-    static void closeDocumentWindows() {
-        for (QplWindow* w = lastWindow(isGraphFrame); w; w = lastWindow(isGraphFrame)) {
-            if (GraphDocument* d = graphDocumentOf(w)) {
-                d->modified = 0;
-                while (d->charts.count > 0) {
-                    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
-                    deleteArrayItem(&d->charts, d->charts.count - 1);
-                    freeChartParts(nullptr, chart, chartparts::unplaced);
-                }
-            }
-            destroyWindow(w);
-            win::test::processPending();
-        }
-        for (QplWindow* w = lastWindow(isTableWindow); w; w = lastWindow(isTableWindow)) {
-            if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
-            destroyWindow(w);
-            win::test::processPending();
-        }
     }
 
     // A table file of two titled columns, X and Y, written by the program.

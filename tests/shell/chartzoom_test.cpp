@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartframes.h"
 #include "chart/model/chartrecalc.h"
@@ -145,33 +146,13 @@ protected:
     }
     void TearDown() override {
         immediateRecalculation = 0;
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
-            GraphDocument* g = w->kindCode == kGraphWindowKind ? graphDocumentOf(w) : nullptr;
-            if (!g) continue;
-            g->modified = 0;
-            while (g->charts.count > 0) {
-                auto* c = static_cast<Chart*>(getArrayPtr(&g->charts, g->charts.count - 1));
-                deleteArrayItem(&g->charts, g->charts.count - 1);
-                freeChartParts(nullptr, c, chartparts::unplaced);
-            }
-        }
-        for (QplWindow* f = lastGraphWindow(); f; f = lastGraphWindow()) {
-            destroyWindow(f);
-            win::test::processPending();
-        }
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (TableDocument* t = w->kindCode == kTableWindowKind ? tableDocumentOf(w) : nullptr)
-                t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        // The document windows close without the questions about changes.
+        chartscenario::closeDocumentWindows();
         endProgram();
         std::error_code ignored;
         fs::remove_all(settings, ignored);
     }
-    QplWindow* lastGraphWindow() {
-        QplWindow* found = nullptr;
-        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
-        return found;
-    }
+    static QplWindow* lastGraphWindow() { return chartscenario::lastWindow(chartscenario::isGraphFrame); }
     // The page point of a data value pair, placed along the bottom X axis
     // and the left Y axis as the layout lays them out (linear axes).
     Point pageOf(double x, double y) const {
