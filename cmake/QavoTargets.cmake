@@ -31,6 +31,21 @@ function(qavo_expose_headers name folder)
   set_property(GLOBAL APPEND PROPERTY QAVO_TARGET_FOLDERS "${name}=${folder}")
 endfunction()
 
+# qavo_use_standard_pch(<target>): the C++ sources of <target> start from one
+# precompiled header of the standard library headers that most sources use
+# (the C++20 <algorithm> alone is some 40,000 lines), compiled once for all
+# libraries. A source still includes what it uses.
+function(qavo_use_standard_pch name)
+  if(NOT TARGET qavo_standard_pch)
+    add_library(qavo_standard_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/standardpch.cpp)
+    foreach(header IN ITEMS algorithm cmath cstdint cstdio cstdlib cstring memory new span string string_view
+                            utility vector)
+      target_precompile_headers(qavo_standard_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endforeach()
+  endif()
+  target_precompile_headers(${name} REUSE_FROM qavo_standard_pch)
+endfunction()
+
 # qavo_library(<name> [DEPS targets...] [PUBLIC_LIBS libs...] [EXCLUDE files...])
 # Builds every .cpp of the current folder (not of subfolders) into the static
 # library <name> (an interface library when the folder has only headers).
@@ -47,6 +62,7 @@ function(qavo_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    qavo_use_standard_pch(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
@@ -81,22 +97,58 @@ function(qavo_use_test_headers name libs)
   set_property(GLOBAL APPEND PROPERTY QAVO_TEST_TARGETS "${name}=${folder}=${joined}=${own}")
 endfunction()
 
-# qavo_test(<name> LIBS targets... [ENVIRONMENT k=v...] [WRAPPER cmd...])
+# qavo_test(<name> LIBS targets... [SHARDS n] [ENVIRONMENT k=v...])
 # Builds every .cpp of the current test folder into one GoogleTest program and
-# registers its tests with CTest, one CTest test per TEST().
+# registers it with CTest as one test, or as n tests that each run a share of
+# its cases (GoogleTest's own sharding) when SHARDS is given. A program runs
+# its cases in one process, so a case pays nothing for starting; each run
+# writes the result of every case to test-results/<test>.xml in the build
+# folder, where ./test.sh counts them and names the failed ones.
 function(qavo_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   qavo_use_test_headers(${name} "${ARG_LIBS}")
+  qavo_test_sources(${name})
   target_compile_definitions(${name} PRIVATE
     QAVO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_TESTDATA="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Tests never write into the user's own settings directory.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-settings;${ARG_ENVIRONMENT}")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(ARG_SHARDS EQUAL 1)
+      set(test ${name})
+    else()
+      set(test ${name}-${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    # Tests never write into the user's own settings directory.
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-settings;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${test}.xml;${ARG_ENVIRONMENT}"
+      LABELS unit)
+    # The programs split into shards are the long ones: they start first.
+    if(ARG_SHARDS GREATER 1)
+      set_tests_properties(${test} PROPERTIES COST 100)
+    endif()
+  endforeach()
+endfunction()
+
+# qavo_test_sources(<target>): compiles the sources of a test program in
+# batches (a unity build) with GoogleTest, GoogleMock and the standard headers
+# that the tests use precompiled, so that the test templates are parsed once
+# per program and instantiated once per batch, not once per file. A test file
+# keeps its helpers in an anonymous namespace under names of its own, since
+# it shares its batch with the files beside it.
+function(qavo_test_sources name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
+    <memory> <sstream> <string> <vector>)
 endfunction()
 
 # qavo_benchmark(<name> LIBS targets...): a Google Benchmark program, built but

@@ -53,7 +53,8 @@ void debugMessage(const char* format, ...) {
     char text[200];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    text[0] = '\0';
+    if (format) std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     const AlertOps* ops = installed.load();
     if (ops && ops->writeDebugLine) {

@@ -6,7 +6,9 @@
 // declares an identifier of its own or passes a bare number to the text and
 // message functions.
 // std::regex trips a false maybe-uninitialized warning of GCC 12.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,7 +110,9 @@ TEST(ResourceRegistry, EveryNamedTextAndTemplateIsInTheLibrary) {
     static const std::regex templateCopy(R"(\bloadResourceCopy\s*\([^,()]+,\s*"([^"]+)\")");
     std::set<std::pair<std::string, std::string>> names, templates; // what, where
     std::set<std::pair<StringId, std::string>> numbers;
-    for (const auto& [where, s] : programSources()) {
+    for (const auto& source : programSources()) {
+        const auto& where = source.first;
+        const auto& s = source.second;
         auto each = [&](const std::regex& re, auto add) {
             for (std::sregex_iterator m(s.begin(), s.end(), re), end; m != end; ++m) add(*m);
         };

@@ -8,6 +8,8 @@
 #include "graphics/polyclip.h"
 #include "tests/graphics/vgc_fixture.h"
 
+namespace polyclip_test {
+
 namespace {
 
 struct Shape {
@@ -211,3 +213,5 @@ TEST_F(ClipLineTest, CurvedPathsAreFlattenedFirst) {
 }
 
 } // namespace
+
+} // namespace polyclip_test

@@ -8,6 +8,8 @@
 #include "graphics/softline.h"
 #include "tests/graphics/vgc_fixture.h"
 
+namespace softline_test {
+
 namespace {
 
 using SoftLineTest = RecordingVgcTest;
@@ -268,3 +270,5 @@ TEST_F(SoftLineTest, SoftwarePathFillsByScanLinesBeyondTheDriversReach) {
 }
 
 } // namespace
+
+} // namespace softline_test

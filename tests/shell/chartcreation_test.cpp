@@ -51,6 +51,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
 
+namespace chartcreation_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -572,3 +574,5 @@ TEST_F(ChartLinks, OkCommitsOneStepAndRecalculates) {
 }
 
 } // namespace
+
+} // namespace chartcreation_test

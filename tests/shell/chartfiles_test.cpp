@@ -40,6 +40,8 @@
 #include "table/window/tablewindowframe.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartfiles_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(ProgramCharts, SavedChartsComeBackBoundAndSaveTheSameBytes) {
 }
 
 } // namespace
+
+} // namespace chartfiles_test

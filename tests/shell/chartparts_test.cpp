@@ -61,6 +61,8 @@
 #include "tests/support/timerscript.h"
 #include "tests/table/window/formsteps.h"
 
+namespace chartparts_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -422,3 +424,5 @@ TEST_F(ChartParts, AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMember
     ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::chartVersionTooNew});
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"81"});
 }
+
+} // namespace chartparts_test

@@ -18,6 +18,8 @@
 #include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartroad_test {
+
 namespace {
 
 using chartscenario::ChartScenario;
@@ -170,3 +172,5 @@ TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
     screenpicture::savePicture(reopened, std::string(QAVO_BINARY_DIR) + "/linechart_view_reopened.png");
     EXPECT_EQ(screenpicture::pixelsDifferent(reopened, made), 0);
 }
+
+} // namespace chartroad_test

@@ -49,6 +49,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/support/screenpicture.h"
 
+namespace chartzoom_test {
+
 namespace fs = std::filesystem;
 using screenpicture::Picture;
 
@@ -431,3 +433,5 @@ TEST_F(ChartZoom, AChartOnAxes20And21ShowsTheLetterZ) {
 }
 
 } // namespace
+
+} // namespace chartzoom_test

@@ -26,6 +26,8 @@
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
 
+namespace commandline_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -272,3 +274,5 @@ TEST_F(CommandLine, FileNamesBeyondAsciiOpenTheFileTheSystemNames) {
         closeAllDocumentWindows();
     }
 }
+
+} // namespace commandline_test

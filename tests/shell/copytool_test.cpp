@@ -41,6 +41,8 @@
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
 
+namespace copytool_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -389,3 +391,5 @@ TEST_F(CopyTool, BadTargetsAreReportedAndLeaveNoPartialFile) {
                 << "left behind: " << e.path();
     }
 }
+
+} // namespace copytool_test

@@ -38,6 +38,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
 
+namespace exportdialog_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -315,7 +317,7 @@ TEST_F(GraphExport, SixteenBitsAreNeverOfferedAndPcxOffersOneAndEightBitsOnly) {
     int32_t pcxSelection = -2;
     std::vector<Step> steps;
     for (int16_t index = 0; index < 4; ++index)
-        steps.push_back([&lists, &pcxSelection, index](QplForm* f) {
+        steps.push_back([&lists, index](QplForm* f) {
             if (index > 0) lists.push_back(entries(f, ei::depths));
             formsteps::clickEntry(f, ei::bitmapFormats, index);
         });
@@ -411,3 +413,5 @@ TEST_F(GraphExport, EachExtensionReachesItsRendererWithWhatTheOptionsSay) {
         EXPECT_EQ(written(), std::vector<std::string>{c.file}) << c.extension;
     }
 }
+
+} // namespace exportdialog_test

@@ -21,6 +21,8 @@
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
 
+namespace graphdrag_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(GraphDrag, ADragWithNoInputToComeEndsWithoutADrop) {
     EXPECT_TRUE(seen.imports.empty());
     EXPECT_EQ(win::test::desktopPixel(onView(targetView, 5, y)) & 0xFFFFFF, edge);
 }
+
+} // namespace graphdrag_test

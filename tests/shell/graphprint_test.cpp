@@ -62,6 +62,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
 
+namespace graphprint_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -644,3 +646,5 @@ TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
     EXPECT_GT(inkBounds(screen)[2], inkBounds(screen)[0]);
     for (gpi::Surface* s : {printed, sheet, screen, screenAll}) gpi::destroySurface(s);
 }
+
+} // namespace graphprint_test

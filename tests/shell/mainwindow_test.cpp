@@ -54,6 +54,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/support/filedialogscript.h"
 
+namespace mainwindow_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -548,3 +550,5 @@ TEST_F(MainWindow, ANewGraphCarriesTheSystemTextsThePreferencesAskFor) {
     }
     win::test::processPending();
 }
+
+} // namespace mainwindow_test

@@ -22,6 +22,8 @@
 #include "platform/os/pipe.h"
 #include "shell/programentry.h"
 
+namespace pipepick_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(PipePick, ThePickedNameGoesToThePollingSessionFromItsListeningThread) {
 }
 
 } // namespace
+
+} // namespace pipepick_test

@@ -33,6 +33,8 @@
 #include "table/window/tablewindowhandler.h"
 #include "tests/support/messagebox_double.h"
 
+namespace programentry_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
 }
+
+} // namespace programentry_test

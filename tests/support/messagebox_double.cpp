@@ -1,6 +1,8 @@
 // Records message boxes instead of showing them.
 #include "tests/support/messagebox_double.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -80,6 +82,20 @@ constexpr AlertOps kRecorderOps = {
 // Installed before main, so that every test program linking the recorder
 // starts with it.
 const bool installed = (installMessageRecorder(), true);
+
+// A test program runs all its cases in one process: every case starts with
+// the recorder installed and empty and boxes answered with their first
+// button, as the first case of the program does, whatever the case before
+// it installed (the window library installs the real boxes).
+struct FreshRecorderForEachCase : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        installMessageRecorder();
+        setMessageAnswer(0);
+        clearShownMessages();
+        clearDebugLines();
+    }
+};
+const bool listening = (testing::UnitTest::GetInstance()->listeners().Append(new FreshRecorderForEachCase), true);
 
 } // namespace
 

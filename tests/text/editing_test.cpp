@@ -5,6 +5,8 @@
 #include "tests/text/text_fixture.h"
 #include "text/textruns.h"
 
+namespace editing_test {
+
 namespace {
 
 constexpr int16_t kChar = 1, kNamed = 2;
@@ -366,3 +368,5 @@ TEST_F(EventTest, WindowLibraryRecordsDriveTheEditor) {
 }
 
 } // namespace
+
+} // namespace editing_test

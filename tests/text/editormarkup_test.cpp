@@ -25,6 +25,8 @@
 #include "text/rtfreader.h"
 #include "text/textruns.h"
 
+namespace editormarkup_test {
+
 namespace {
 
 int16_t appendToString(void* context, char c) {
@@ -476,3 +478,5 @@ TEST_F(EditorMarkupTest, LongParagraphOfManyRunsReadsInLinearTime) {
     EXPECT_LT(single, 5.0);
     EXPECT_LT(twice, 10.0);
 }
+
+} // namespace editormarkup_test

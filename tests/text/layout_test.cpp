@@ -5,6 +5,8 @@
 #include "text/textmeasure.h"
 #include "text/textruns.h"
 
+namespace layout_test {
+
 namespace {
 
 constexpr int32_t kAdvance = 2540; // Nimbus Mono at 12 pt: 0.6 em of 4233.3 page units
@@ -306,3 +308,5 @@ TEST_F(LayoutTest, EditsRelayoutOnlyWhatTheyTouchAndMatchAFullLayout) {
 }
 
 } // namespace
+
+} // namespace layout_test

@@ -12,6 +12,8 @@
 #include "text/markuptag.h"
 #include "text/markuptext.h"
 
+namespace markup_test {
+
 namespace {
 
 int16_t appendToString(void* context, char c) {
@@ -289,3 +291,5 @@ TEST_F(MarkupTest, LegacyTextMarkupReads) {
     EXPECT_EQ(getRunListFormat(back, 1).charFlags, kCharSuperscript);
     EXPECT_EQ(getRunListFormat(back, 2).charFlags, 0);
 }
+
+} // namespace markup_test

@@ -61,7 +61,8 @@ TEST(FontSizes, ClampedToThreeAnd999Points) {
 }
 
 TEST_F(TextFormatDialogTest, SizesOutsideTheLimitsAreClampedOnConfirmation) {
-    for (auto [given, stored] : {std::pair{2500, 3000}, std::pair{1000000, 999000}}) {
+    for (auto limits : {std::pair{2500, 3000}, std::pair{1000000, 999000}}) {
+        const int given = limits.first, stored = limits.second;
         FontDescription font = description("Nimbus Sans", "Regular", given);
         uint16_t flags = 0x1F;
         ColourModelPair model{colourmodel::rgb, 0};

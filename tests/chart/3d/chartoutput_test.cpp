@@ -19,6 +19,8 @@
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartoutput_test {
+
 namespace {
 
 constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
@@ -224,3 +226,5 @@ TEST_F(ChartOutputTest, ARefusedElementEndsTheEmissionAndTheListStaysAsItWas) {
 }
 
 } // namespace
+
+} // namespace chartoutput_test

@@ -27,6 +27,8 @@
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartpartops_test {
+
 namespace {
 
 constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
@@ -250,3 +252,5 @@ TEST_F(ProgramChartParts, ResultsTableCommandFlagsTheChartAndEveryCurve) {
 }
 
 } // namespace
+
+} // namespace chartpartops_test

@@ -29,6 +29,8 @@
 #include "graphics/geometry.h"
 #include "tests/graphics/membitmap_context.h"
 
+namespace emittedpictures_test {
+
 namespace {
 
 using namespace drawflag;
@@ -319,3 +321,5 @@ TEST_F(EmittedPictureTest, AFlatLineChartWithLegendAndTitle) {
 }
 
 } // namespace
+
+} // namespace emittedpictures_test

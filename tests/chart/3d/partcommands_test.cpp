@@ -29,6 +29,8 @@
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace partcommands_test {
+
 namespace {
 
 constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
@@ -228,3 +230,5 @@ TEST_F(ChartPartCommands, MenuTitleCarriesTheChartName) {
 }
 
 } // namespace
+
+} // namespace partcommands_test

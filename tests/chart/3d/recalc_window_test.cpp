@@ -24,6 +24,8 @@
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace recalc_window_test {
+
 namespace {
 
 // What the stand-ins of this file saw.
@@ -229,3 +231,5 @@ TEST_F(ChartRecalcInWindow, TextsAreMeasuredOnTheViewThatShowsTheChart) {
 }
 
 } // namespace
+
+} // namespace recalc_window_test

@@ -15,6 +15,8 @@
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
+namespace columncheck_test {
+
 namespace {
 
 // Kind flags: byte n bit b is b << 8n.
@@ -453,3 +455,5 @@ TEST(ColumnRoleLimits, OptionRulesComeBeforeTheKindRow) {
 }
 
 } // namespace
+
+} // namespace columncheck_test

@@ -11,6 +11,8 @@
 #include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 
+namespace curvecount_test {
+
 namespace {
 
 std::vector<ColumnSpec> columnsOf(std::initializer_list<std::pair<int16_t, int>> runs) {
@@ -163,3 +165,5 @@ TEST(CurveCount, DeviationFlagsFollowTheColumnsOfEachSide) {
 }
 
 } // namespace
+
+} // namespace curvecount_test

@@ -5,6 +5,8 @@
 
 #include "chart/layout/dateformatfields.h"
 
+namespace dateformatfields_test {
+
 namespace {
 
 std::string patternOf(const DateToken* tokens) {
@@ -99,3 +101,5 @@ TEST(ReplaceDateFormatField, CutToThirtySevenTokens) {
 }
 
 } // namespace
+
+} // namespace dateformatfields_test

@@ -12,6 +12,8 @@
 #include "chart/layout/dateunits.h"
 #include "framework/base/missingvalue.h"
 
+namespace datestep_test {
+
 namespace {
 
 using namespace dateaxis;
@@ -96,3 +98,5 @@ TEST(DateStep, BadInput) {
 }
 
 } // namespace
+
+} // namespace datestep_test

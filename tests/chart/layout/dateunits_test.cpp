@@ -11,6 +11,8 @@
 #include "chart/model/chartaxis.h"
 #include "framework/base/missingvalue.h"
 
+namespace dateunits_test {
+
 namespace {
 
 using namespace dateaxis;
@@ -321,3 +323,5 @@ TEST(DateComponents, PresenceNeighboursAndAppending) {
 }
 
 } // namespace
+
+} // namespace dateunits_test

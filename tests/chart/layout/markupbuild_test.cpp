@@ -15,6 +15,8 @@
 #include "graphics/fontman.h"
 #include "layoutfixture.h"
 
+namespace markupbuild_test {
+
 namespace {
 
 std::string freed(char* text) {
@@ -282,3 +284,5 @@ TEST_F(MarkupBuildTest, LongTextsAreBuiltWhole) {
     EXPECT_GT(std::strlen(label.data()), 2 * (longText.size() - 10000 * 5));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
+
+} // namespace markupbuild_test

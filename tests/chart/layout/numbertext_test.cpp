@@ -16,6 +16,8 @@
 #include "layoutfixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace numbertext_test {
+
 namespace {
 
 const std::string kDot(1, kMultiplicationDot);
@@ -435,3 +437,5 @@ TEST(SubstituteFitParameters, LongFormulasTakeLinearTime) {
     EXPECT_EQ(text.size(), 4u + 50000u * (5 + 4));
     EXPECT_LT(seconds, 2.0);
 }
+
+} // namespace numbertext_test

@@ -18,6 +18,8 @@
 #include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartfile_test {
+
 namespace {
 
 struct ChartDeleter {
@@ -318,3 +320,5 @@ TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Parts, ChartCutTest, ::testing::Range(0, 8));
 
 } // namespace
+
+} // namespace chartfile_test

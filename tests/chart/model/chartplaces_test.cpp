@@ -8,6 +8,8 @@
 #include "framework/base/memory.h"
 #include "tests/chart/model/chartfixture.h"
 
+namespace chartplaces_test {
+
 namespace {
 
 struct ChartDeleter {
@@ -164,3 +166,5 @@ TEST(SizePlaces, TooManyEntriesForTheCountFailAndKeepTheArrays) {
 }
 
 } // namespace
+
+} // namespace chartplaces_test

@@ -22,6 +22,8 @@
 #include "resources/stringids.h"
 #include "tests/support/messagebox_double.h"
 
+namespace chartupgrade_test {
+
 namespace {
 
 struct ChartDeleter {
@@ -330,3 +332,5 @@ TEST_F(ChartUpgradeTest, DerivedStateFlagsFollowKindAndSubtype) {
 }
 
 } // namespace
+
+} // namespace chartupgrade_test

@@ -11,6 +11,8 @@
 #include "framework/resources/reslib.h"
 #include "tests/chart/model/chartfixture.h"
 
+namespace kindrules_test {
+
 namespace {
 
 struct ExpectedRule {
@@ -291,3 +293,5 @@ TEST_F(KindRules, FitsAndFiltersCarryOverOnlyWhenTheirOptionsWereComputed) {
 }
 
 } // namespace
+
+} // namespace kindrules_test

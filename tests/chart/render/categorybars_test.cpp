@@ -25,6 +25,8 @@
 #include "table/tableprefs.h"
 #include "tests/support/allocfail.h"
 
+namespace categorybars_test {
+
 namespace {
 
 constexpr double M = kMissingValue;
@@ -754,3 +756,5 @@ TEST(CategoryBars, MarkerBarsAreOneRectangleEach) {
         }
     }
 }
+
+} // namespace categorybars_test

@@ -11,6 +11,8 @@
 #include "framework/base/missingvalue.h"
 #include "renderfixture.h"
 
+namespace curvepolyline_test {
+
 namespace {
 
 constexpr double M = kMissingValue;
@@ -168,3 +170,5 @@ TEST(CurvePolyline, ClampToAxisType) {
 }
 
 } // namespace
+
+} // namespace curvepolyline_test

@@ -8,6 +8,8 @@
 #include "framework/views/colourdialog.h"
 #include "graphics/attributes.h"
 
+namespace colourdialog_test {
+
 namespace {
 
 // The centre of palette cell `index` in the grid as the editor paints it.
@@ -165,3 +167,5 @@ TEST_F(ColourDialogTest, TheTwoColourDialogEditsBothColoursTheAngleAndTheDirecti
     EXPECT_EQ(fill.flags, before.flags);
     EXPECT_EQ(fill.angle, before.angle);
 }
+
+} // namespace colourdialog_test

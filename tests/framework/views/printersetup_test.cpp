@@ -12,6 +12,8 @@
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/support/cupsserver.h"
 
+namespace printersetup_test {
+
 namespace {
 
 namespace setupitem {
@@ -151,3 +153,5 @@ TEST_F(PrinterSetupTest, EditedJobPropertiesAreKeptForTheRun) {
     EXPECT_EQ(queryVgcValue(v, kQueryHeight), 3496);
     closeVgc(v);
 }
+
+} // namespace printersetup_test

@@ -20,6 +20,8 @@
 #include "table_recorder.h"
 #include "tool_fixture.h"
 
+namespace curvedata_test {
+
 namespace {
 
 constexpr int32_t kCm = 10000;
@@ -501,3 +503,5 @@ TEST_F(CurveDataToolTest, AnotherToolEndsItTheZoomToolDoesNot) {
 }
 
 } // namespace
+
+} // namespace curvedata_test

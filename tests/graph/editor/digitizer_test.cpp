@@ -28,6 +28,8 @@
 #include "table_recorder.h"
 #include "tool_fixture.h"
 
+namespace digitizer_test {
+
 namespace {
 
 constexpr int32_t kCm = 10000;
@@ -619,3 +621,5 @@ TEST_F(DigitizerToolTest, RandomClicksReadTheirValuesOnStraightAndTurnedPictures
 }
 
 } // namespace
+
+} // namespace digitizer_test

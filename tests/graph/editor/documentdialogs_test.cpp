@@ -25,6 +25,8 @@
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 
+namespace documentdialogs_test {
+
 namespace {
 
 namespace infoitem {
@@ -389,3 +391,5 @@ TEST_F(DocumentDialogsTest, ThePrinterZoomIsOfferedOnlyWithAPrinter) {
 }
 
 } // namespace
+
+} // namespace documentdialogs_test

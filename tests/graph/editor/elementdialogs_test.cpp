@@ -11,6 +11,8 @@
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/graph/model/file/testimage.h"
 
+namespace elementdialogs_test {
+
 namespace {
 
 namespace polygonitem {
@@ -135,3 +137,5 @@ TEST_F(ElementDialogsTest, TheBitmapDialogShowsTheImageAndTakesFactorsAndResolut
 }
 
 } // namespace
+
+} // namespace elementdialogs_test

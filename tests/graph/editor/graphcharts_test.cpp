@@ -16,6 +16,8 @@
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 
+namespace graphcharts_test {
+
 namespace {
 
 // An element that owns a block and can be told to refuse its copy.
@@ -330,3 +332,5 @@ TEST_F(GraphChartsTest, WithoutAConverterNothingIsInserted) {
     EXPECT_EQ(insertChartOutput(frame, asChart(&chart), 1, 0), 1);
     EXPECT_EQ(values(), (std::vector<int32_t>{1}));
 }
+
+} // namespace graphcharts_test

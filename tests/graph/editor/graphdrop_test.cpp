@@ -15,6 +15,8 @@
 #include "graph/model/elementdrop.h"
 #include "graphwindow_fixture.h"
 
+namespace graphdrop_test {
+
 namespace {
 
 // What the chart parts and the services were asked.
@@ -95,7 +97,7 @@ protected:
     QplWindow* v = nullptr;
 };
 
-bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameDropRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 } // namespace
 
@@ -104,7 +106,7 @@ TEST_F(GraphDropTest, AGraphFileDraggedOverTheViewShowsTheInvertedAreaInsetByFiv
     const gpi::Colour before = viewPixel(v, 5, y);
     const gpi::Colour inside = viewPixel(v, 40, y);
     EXPECT_EQ(send(qplmsg::dragOver, 1, packPoint(100, 100)), 1);
-    EXPECT_TRUE(sameRect(d->dragFeedback, insetVisible()));
+    EXPECT_TRUE(sameDropRect(d->dragFeedback, insetVisible()));
     // The outline runs five pixels inside the view's edge, inverting what was there.
     EXPECT_EQ(viewPixel(v, 5, y), (~before) & 0xFFFFFF);
     EXPECT_EQ(viewPixel(v, 40, y), inside);
@@ -123,7 +125,7 @@ TEST_F(GraphDropTest, AGraphFileDraggedOverTheViewShowsTheInvertedAreaInsetByFiv
 TEST_F(GraphDropTest, ChartPartsMayShowTheirOwnDropArea) {
     partsTakeFiles = true;
     EXPECT_EQ(send(qplmsg::dragOver, 5, packPoint(10, 10)), 1);
-    EXPECT_TRUE(sameRect(d->dragFeedback, kPartArea));
+    EXPECT_TRUE(sameDropRect(d->dragFeedback, kPartArea));
     EXPECT_EQ(send(qplmsg::dragOver, 27, packPoint(10, 10)), 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"parts 3", "parts 4"}));
     send(qplmsg::dragLeave, 0, 0);
@@ -234,3 +236,5 @@ TEST_F(GraphDropTest, TheFirstScrollShowsThePageTwoCentimetresInWhenThereIsRoom)
         }
     }
 }
+
+} // namespace graphdrop_test

@@ -16,6 +16,8 @@
 #include "platform/win/window.h"
 #include "tests/support/allocfail.h"
 
+namespace graphpalettes_test {
+
 namespace {
 
 // What the palette operations were called with.
@@ -46,7 +48,7 @@ bool inside(const win::Bounds& inner, const win::Bounds& outer) {
            inner.top <= outer.top && inner.right > inner.left && inner.top > inner.bottom;
 }
 // The centre of a form item's window on the desktop.
-win::Point itemCentre(QplForm* form, int16_t item) {
+win::Point paletteItemCentre(QplForm* form, int16_t item) {
     const win::Bounds b = onDesktop(formItemWindow(form, item));
     return {(b.left + b.right) / 2, (b.bottom + b.top) / 2};
 }
@@ -117,9 +119,9 @@ TEST_F(GraphPalettesTest, PaletteClicksReachTheirCallbacksAndANewWindowGetsThePo
     GraphDocument* d = doc(frame);
     EXPECT_EQ(calls, (std::vector<std::string>{"pointer tool", "switches"}));
     calls.clear();
-    win::test::click(itemCentre(d->toolPalette, 4));
-    win::test::click(itemCentre(d->toolPalette, 11));
-    win::test::click(itemCentre(d->objectPalette, objectitem::showGrid));
+    win::test::click(paletteItemCentre(d->toolPalette, 4));
+    win::test::click(paletteItemCentre(d->toolPalette, 11));
+    win::test::click(paletteItemCentre(d->objectPalette, objectitem::showGrid));
     win::test::processPending();
     EXPECT_EQ(calls, (std::vector<std::string>{"tool 4", "tool 11", "object 1"}));
     // The status field takes a text.
@@ -214,3 +216,5 @@ TEST_F(GraphPalettesTest, AnAllocationFailureWhileCreatingLeavesNoHalfWindowAndN
         EXPECT_EQ(left, frame ? 1 : 0) << n;
     }
 }
+
+} // namespace graphpalettes_test

@@ -16,6 +16,8 @@
 #include "tests/graphics/drivers/record_walkers.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
+namespace gem_test {
+
 namespace {
 
 using walkers::GemFile;
@@ -183,3 +185,5 @@ TEST_F(GemTest, WriteErrorsAreReported) {
     const VectorPage page = referencePage(fonts);
     expectWriteErrorsReported([&](const std::string& path) { return exportGem(path.c_str(), 3, page); }, false);
 }
+
+} // namespace gem_test

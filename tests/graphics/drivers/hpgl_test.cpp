@@ -15,6 +15,8 @@
 #include "resources/stringids.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
+namespace hpgl_test {
+
 namespace {
 
 LineAttr lineOf(int16_t r, int16_t g, int16_t b, int16_t width, int16_t start = 0, int16_t end = 0) {
@@ -215,3 +217,5 @@ TEST_F(HpglTest, FailuresAreReportedAndTheFileRemoved) {
     const VectorPage page = referencePage(fonts);
     expectWriteErrorsReported([&](const std::string& path) { return exportPlotter(path.c_str(), page); }, true);
 }
+
+} // namespace hpgl_test

@@ -15,6 +15,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/table/tablefixture.h"
 
+namespace delimitedtext_test {
+
 namespace {
 
 std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/textimport/" + name; }
@@ -280,3 +282,5 @@ TEST_F(TextImportTest, HundredMegabyteLineWithoutEndStopsWithAMessage) {
 }
 
 } // namespace
+
+} // namespace delimitedtext_test

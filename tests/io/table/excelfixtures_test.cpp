@@ -23,6 +23,8 @@
 #include "table/tableprefs.h"
 #include "tests/support/messagebox_double.h"
 
+namespace excelfixtures_test {
+
 namespace {
 
 std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/excel/" + name; }
@@ -335,3 +337,5 @@ TEST_F(ExcelFileTest, DamagedFilesAreReportedNotRead) {
 }
 
 } // namespace
+
+} // namespace excelfixtures_test

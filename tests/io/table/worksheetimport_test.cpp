@@ -11,6 +11,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/table/tablefixture.h"
 
+namespace worksheetimport_test {
+
 namespace {
 
 std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/io/table/" + name; }
@@ -92,3 +94,5 @@ TEST_F(TableTest, RefusedWorksheetsLeaveTheTableAsItWas) {
 }
 
 } // namespace
+
+} // namespace worksheetimport_test

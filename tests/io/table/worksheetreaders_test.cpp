@@ -16,6 +16,8 @@
 #include "table/tableprefs.h"
 #include "tests/support/messagebox_double.h"
 
+namespace worksheetreaders_test {
+
 namespace {
 
 std::string fixture(const char* name) { return std::string(QAVO_FIXTURES) + "/io/table/" + name; }
@@ -302,3 +304,5 @@ TEST_F(ReaderTest, DifNumbersWithOwnCharactersAndLinkFormulas) {
 }
 
 } // namespace
+
+} // namespace worksheetreaders_test

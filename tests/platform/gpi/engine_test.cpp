@@ -11,6 +11,8 @@
 #include "platform/gpi/ps.h"
 #include "platform/gpi/text.h"
 
+namespace engine_test {
+
 using namespace gpi;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(OutlineFonts, EveryCodePage850CharacterIsMeasured) {
     ASSERT_TRUE(measureOutlineChar(sym, 1000, 'a', &alpha));
     EXPECT_EQ(alpha.advance, 631);
 }
+
+} // namespace engine_test

@@ -9,6 +9,8 @@
 #include "platform/gpi/font.h"
 #include "platform/gpi/ps.h"
 
+namespace ps_test {
+
 using namespace gpi;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(Surface, RemembersWhatWasDrawnUntilAsked) {
     EXPECT_TRUE(changed.containsPoint({70, 48}));
     EXPECT_FALSE(changed.containsPoint({10, 10}));
 }
+
+} // namespace ps_test

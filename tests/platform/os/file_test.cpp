@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+namespace file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(OsFile, OnlyAPathTheSystemCannotFindIsMissing) {
     }
     fs::permissions(closed, fs::perms::owner_all);
 }
+
+} // namespace file_test

@@ -14,6 +14,8 @@
 #include "platform/os/file.h"
 #include "platform/os/module.h"
 
+namespace filename_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(OsFileName, EnvironmentPathsComeBackAsCp850OrNotAtAll) {
 }
 
 } // namespace
+
+} // namespace filename_test

@@ -25,6 +25,8 @@
 #include "tests/support/filedialogscript.h"
 #include "tests/table/window/tableinput_fixture.h"
 
+namespace formulaeditor_test {
+
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -590,3 +592,5 @@ TEST_F(FormulaEditorTest, AFormulaLongerThanTheEditorTypesIsKeptWhole) {
     EXPECT_EQ(record(3).formula, formula);
     EXPECT_EQ(record(3).formulaDecimals, 4);
 }
+
+} // namespace formulaeditor_test

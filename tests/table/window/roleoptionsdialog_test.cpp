@@ -11,6 +11,8 @@
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 
+namespace roleoptionsdialog_test {
+
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -224,3 +226,5 @@ TEST_F(RoleOptionsDialogTest, TheTableKeepsItsOptions) {
 }
 
 } // namespace
+
+} // namespace roleoptionsdialog_test

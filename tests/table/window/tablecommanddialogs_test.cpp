@@ -16,6 +16,8 @@
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/table/tablefixture.h"
 
+namespace tablecommanddialogs_test {
+
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -439,3 +441,5 @@ TEST_F(TableDialogTest, TitlesCancelledStayAsTheyWere) {
     EXPECT_TRUE(fake.undoList.empty());
     EXPECT_FALSE(doc->flags & tableflag::modified);
 }
+
+} // namespace tablecommanddialogs_test

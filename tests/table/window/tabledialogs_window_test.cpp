@@ -25,6 +25,8 @@
 #include "text/textcontrol.h"
 #include "text/textformatdialog.h"
 
+namespace tabledialogs_window_test {
+
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -259,3 +261,5 @@ TEST_F(TableDialogWindowTest, TheFormatBandSetsTheColumnsDateFormat) {
 }
 
 } // namespace
+
+} // namespace tabledialogs_window_test

@@ -19,6 +19,8 @@
 #include "text/searchdialog.h"
 #include "text/textsearch.h"
 
+namespace tablefind_test {
+
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -401,3 +403,5 @@ TEST_F(TableFindTest, GoToCellRefusesAColumnThatIsNoNumberAndCancelChangesNothin
     EXPECT_EQ(selection(), (Sel{3, 0, 3, 0}));
     finishCellEdit(window);
 }
+
+} // namespace tablefind_test

@@ -76,7 +76,7 @@ inline int16_t answerFromQueue(StringId id, int16_t beep, bool alert, std::span<
 }
 inline AlertOps scriptedAlerts;
 
-inline int32_t quietMainHandler(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
+inline int32_t quietTableMainHandler(QplWindow*, int32_t, intptr_t, intptr_t) { return 1; }
 
 class TableWindowTest : public ::testing::Test {
 protected:
@@ -97,7 +97,7 @@ protected:
         scriptedAlerts.showMessage = answerFromQueue;
         setAlertOps(&scriptedAlerts);
         clearShownMessages();
-        main = createWindow(nullptr, 0, qpltype::main, 0, "main", quietMainHandler, nullptr, 1);
+        main = createWindow(nullptr, 0, qpltype::main, 0, "main", quietTableMainHandler, nullptr, 1);
         ASSERT_NE(main, nullptr);
         setTableWindowOps(tableWindowServices());
         setTableHostOps(&kFakeHost);

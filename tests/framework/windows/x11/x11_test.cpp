@@ -308,7 +308,8 @@ TEST_F(X11LibTest, AFileDraggedOutReachesAnotherProgramAsAFileUri) {
     DropTarget target;
     std::thread targetThread([&] { target.run(); });
     ASSERT_TRUE(pumpUntil([&] { return target.ready.load(); }));
-    auto [sx, sy] = rootOf(onClientPoint(w, 50, 50));
+    const auto start = rootOf(onClientPoint(w, 50, 50));
+    const int sx = start.first, sy = start.second;
     // The button goes down in the document window; the drag follows the
     // pointer to the other program's window, where the button comes up.
     XTestFakeMotionEvent(d, -1, sx, sy, 0);

@@ -13,6 +13,8 @@
 #include "tests/graph/model/file/graphfile_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
 
+namespace chartpartfile_test {
+
 using namespace graphtest;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(ChartPartFileTest, WithoutChartsOrWithAnUnreadableChartThePartsKeepTheirM
 }
 
 } // namespace
+
+} // namespace chartpartfile_test

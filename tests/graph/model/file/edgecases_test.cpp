@@ -10,6 +10,8 @@
 #include "tests/graph/model/file/graphfile_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
 
+namespace edgecases_test {
+
 using namespace graphtest;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(GraphFileTest, GoldenFileCutAnywhereFailsOnce) {
 }
 
 } // namespace
+
+} // namespace edgecases_test

@@ -9,6 +9,8 @@
 #include "tests/graph/model/file/graphfile_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
 
+namespace linefile_test {
+
 using namespace graphtest;
 
 namespace {
@@ -96,3 +98,5 @@ TEST_F(LineFileTest, RecordsReadByTheirLengthWithOrWithoutName) {
 }
 
 } // namespace
+
+} // namespace linefile_test

@@ -1,0 +1,1 @@
+// The object that carries the standard precompiled header of the libraries.
