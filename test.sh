@@ -3,7 +3,7 @@
 # libFuzzer instrumentation, in build/test) and runs every test program and
 # every fuzz target for a few seconds, side by side. Prints the time of each
 # phase ("test.sh: phase <name> <seconds>s", read by tools/ci-time) and ends
-# with the count of test cases: "tests: N passed, N failed".
+# with the count of test cases: "tests: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")"
 started=$SECONDS

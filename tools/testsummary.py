@@ -9,7 +9,7 @@ cases; any other CTest test (a fuzz target, a replay, a script) counts as
 one. A program that failed without a failed case in its file (it crashed,
 leaked, timed out or never wrote the file) counts as one failure of its own.
 Prints the failed tests by name, the fuzz targets' count, and last the
-closing line "tests: N passed, N failed".
+closing line "tests: N passed, N failed, N skipped".
 """
 import os
 import sys
@@ -30,13 +30,14 @@ def main():
         print("testsummary: ctest wrote no results (%s)" % os.path.join(results, "ctest.xml"))
         print("tests: 0 passed, 1 failed")
         return 1
-    passed = 0
+    passed = skipped = 0
     failed = []
     fuzz_ran = fuzz_failed = 0
     for run in runs.iter("testcase"):
         name = run.get("name", "")
         ok = run.get("status", "run") in ("run", "passed") and run.find("failure") is None
         if run.get("status") == "disabled" or run.find("skipped") is not None:
+            skipped += 1
             continue
         if name.startswith("Fuzz.fuzz_"):
             fuzz_ran += 1
@@ -52,7 +53,8 @@ def main():
         for case in cases.iter("testcase"):
             if case.get("result", "completed") == "suppressed" or case.get("status") == "notrun":
                 continue
-            if case.find("skipped") is not None:
+            if case.find("skipped") is not None or case.get("result") == "skipped":
+                skipped += 1
                 continue
             if case.find("failure") is not None:
                 own_failures += 1
@@ -66,7 +68,7 @@ def main():
         for name in failed:
             print("  " + name)
     print("fuzz targets: %d ran, %d failed" % (fuzz_ran, fuzz_failed))
-    print("tests: %d passed, %d failed" % (passed, len(failed)))
+    print("tests: %d passed, %d failed, %d skipped" % (passed, len(failed), skipped))
     return 1 if failed else 0
 
 
