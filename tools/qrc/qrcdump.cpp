@@ -117,7 +117,9 @@ std::string dumpLibrary(const Library& lib) {
             if (t.texts[i].empty() && i + 1 != t.texts.size()) continue;
             out += hex(static_cast<uint32_t>(i), 4);
             if (i < t.names.size() && !t.names[i].empty()) out += " " + t.names[i];
-            out += " " + quoteText(t.texts[i]) + "\n";
+            out += ' ';
+            out += quoteText(t.texts[i]);
+            out += '\n';
         }
         out += "\n";
     }
