@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -303,7 +304,8 @@ TEST_F(SoftLineTest, LongLinesOfEveryWidthTypeAndDirectionEndInPiecesBoundedByTh
                                                  ", type " + std::to_string(type) + ", " + std::to_string(angle) +
                                                  " degrees";
                         std::fprintf(out, "start %s\n", name.c_str());
-                        const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+                        const double c = std::cos(angle * std::numbers::pi / 180),
+                                     s = std::sin(angle * std::numbers::pi / 180);
                         const Point line[2] = {{static_cast<int32_t>(std::lround(-kHalfLength * c)),
                                                 static_cast<int32_t>(std::lround(-kHalfLength * s))},
                                                {static_cast<int32_t>(std::lround(kHalfLength * c)),

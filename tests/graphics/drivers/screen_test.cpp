@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <ostream>
 #include <filesystem>
@@ -394,7 +395,7 @@ TEST_F(ScreenTest, WideDashedLinesOfEveryWidthAndTypeEndWithinASecond) {
                     l.style = style;
                     l.dashMask = style == 7 ? 0xAAAA : 0xFFFF;
                     setLineAttr(vgc, l);
-                    const double a = degrees * M_PI / 180;
+                    const double a = degrees * std::numbers::pi / 180;
                     const Point p[2] = {middle,
                                         {middle.x + static_cast<int32_t>(std::lround(140 * kPixel * std::cos(a))),
                                          middle.y + static_cast<int32_t>(std::lround(140 * kPixel * std::sin(a)))}};
