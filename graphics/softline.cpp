@@ -43,7 +43,22 @@ int32_t dashUnit(Vgc* vgc, int32_t w) {
     return std::max<int32_t>(vgc->toDevice.lengthX(&vgc->toDevice, unit), 1);
 }
 
-// Walks the polyline along the dash runs and draws the drawing runs.
+// The point at distance `t` along the segment from `a` (of length `length`)
+// towards `b`, rounded to whole device units. Every point of a segment is
+// taken from its own start and end, so rounding one dash end never moves the
+// next.
+Point pointOnSegment(Point a, Point b, double length, double t) {
+    if (t >= length) return b;
+    const double f = t / length;
+    return {roundToInt(a.x + (static_cast<double>(b.x) - a.x) * f),
+            roundToInt(a.y + (static_cast<double>(b.y) - a.y) * f)};
+}
+
+// Walks the polyline along the dash runs and draws the drawing runs. Each
+// segment is walked by the distance along it, from 0 to its length: every
+// step uses up a whole run (at least one device unit) or the rest of the
+// segment, so a segment gives at most its length in pieces and ends exactly
+// at its end point.
 void walkDashes(Vgc* vgc, const Point* pts, int32_t n, const int32_t* runs, int32_t runCount, int32_t w, bool solid) {
     int32_t run = 0;
     double r = std::abs(runs[0]);
@@ -51,12 +66,12 @@ void walkDashes(Vgc* vgc, const Point* pts, int32_t n, const int32_t* runs, int3
     bool widened = false;
     for (int32_t i = 0; i + 1 < n; ++i) {
         if (vgc->abort) return;
-        const Point end = pts[i + 1];
-        Point cur = pts[i];
-        if (cur == end) continue;
-        double ux, uy;
-        unitVector(cur.x, cur.y, end.x, end.y, &ux, &uy);
+        const Point start = pts[i], end = pts[i + 1];
+        if (start == end) continue;
+        const double length = pointDistance(start.x, start.y, end.x, end.y);
         const bool last = i + 2 == n;
+        double t = 0;
+        Point cur = start;
         for (;;) {
             if (r < 1) {
                 run = (run + 1) % runCount;
@@ -64,12 +79,14 @@ void walkDashes(Vgc* vgc, const Point* pts, int32_t n, const int32_t* runs, int3
                 drawing = runs[run] >= 0;
                 widened = false;
             }
-            const double rest = pointDistance(cur.x, cur.y, end.x, end.y);
+            const double rest = length - t;
             if (!solid && r < rest) {
-                const Point split = {roundToInt(cur.x + ux * r), roundToInt(cur.y + uy * r)};
+                t += r;
+                const Point split = pointOnSegment(start, end, length, t);
                 if (drawing) drawWideSegment(vgc, cur.x, cur.y, split.x, split.y, w, 0);
                 cur = split;
                 r = 0;
+                if (vgc->abort) return;
                 continue;
             }
             if (drawing) drawWideSegment(vgc, cur.x, cur.y, end.x, end.y, w, last ? 0 : 1);

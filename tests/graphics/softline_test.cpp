@@ -2,11 +2,17 @@
 // whole polylines, as the polygons and boxes they hand to the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "graphics/draw.h"
 #include "graphics/softline.h"
 #include "tests/graphics/vgc_fixture.h"
+#include "tests/support/cputime.h"
+#include "tests/support/watchdog.h"
 
 namespace softline_test {
 
@@ -226,6 +232,120 @@ TEST_F(SoftLineTest, ShortPolylinesStillGetTheirFullArrowhead) {
     vgc->line.lineEnd = 1;
     drawPolyline(vgc, 2, line);
     EXPECT_EQ(shapes(), (std::vector<Shape>{{"polygon", {{0, 0}, {23, 6}, {23, -6}, {0, 0}}}}));
+}
+
+// What the counting driver of the long-line test saw: the pieces handed over
+// and whether one of them left the band the line covers.
+struct PieceCount {
+    int64_t pieces = 0;
+    int64_t limit = 0;
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+    bool outside = false;
+};
+PieceCount counted;
+
+// A piece beyond the limit or outside the band ends the child at once: a
+// walk that runs away must not fill the memory before the alarm comes.
+void countPiece(int32_t n, const Point* points) {
+    ++counted.pieces;
+    for (int32_t i = 0; i < n; ++i) {
+        const Point p = points[i];
+        if (p.x < counted.left || p.x > counted.right || p.y < counted.bottom || p.y > counted.top)
+            counted.outside = true;
+    }
+    if (counted.outside || counted.pieces > counted.limit) ::_exit(3);
+}
+
+VgcDriver countingDriver() {
+    VgcDriver d = softwareDriver();
+    d.drvPolyline = [](Vgc*, int32_t n, const Point* points) -> int16_t {
+        countPiece(n, points);
+        return 1;
+    };
+    d.drvPolygon = [](Vgc*, int32_t n, const uint8_t*, const Point* points) -> int16_t {
+        countPiece(n, points);
+        return 1;
+    };
+    d.drvBox = [](Vgc*, Point a, Point b) -> int16_t {
+        const Point corners[2] = {a, b};
+        countPiece(2, corners);
+        return 1;
+    };
+    return d;
+}
+
+// A line of 200 mm across an A4 page at 300 dpi in every width the line
+// dialog allows, every line type and many directions, on a device that dashes
+// and widens lines itself and on a printer (whose dash unit has a minimum).
+// Each is drawn within a second of processor time, in no more pieces than
+// its length holds dash units, and no piece leaves the band of the line: the
+// dash walk once rounded each dash end and went on from there, drifted off
+// the segment and ran past its end for ever. The walk runs in a child that
+// an alarm ends, so a walk that never ends fails the case.
+TEST_F(SoftLineTest, LongLinesOfEveryWidthTypeAndDirectionEndInPiecesBoundedByTheirLength) {
+    struct Device {
+        const char* name;
+        DeviceKind kind;
+    };
+    const Device devices[] = {{"software device", kDevicePostScript}, {"printer", kDevicePrinter}};
+    const int16_t widths[] = {1, 200, 500, 1000, 32767};
+    const double angles[] = {0, 7, 30, 45, 53.13, 60, 89, 90, 100, 137, 180, 200, 225, 271, 300, 333};
+    constexpr double kHalfLength = 100000; // micrometres
+    for (const Device& device : devices) {
+        recorder.resolutionX = 300;
+        recorder.resolutionY = 300;
+        Vgc* vgc = openMapped(device.kind, countingDriver());
+        ASSERT_NE(vgc, nullptr);
+        const testsupport::WatchedRun run = testsupport::runWatched(60, [&](FILE* out) {
+            for (int16_t width : widths)
+                for (int16_t type = 1; type <= 7; ++type)
+                    for (double angle : angles) {
+                        const std::string name = std::string(device.name) + ", width " + std::to_string(width) +
+                                                 ", type " + std::to_string(type) + ", " + std::to_string(angle) +
+                                                 " degrees";
+                        std::fprintf(out, "start %s\n", name.c_str());
+                        const double c = std::cos(angle * std::numbers::pi / 180),
+                                     s = std::sin(angle * std::numbers::pi / 180);
+                        const Point line[2] = {{static_cast<int32_t>(std::lround(-kHalfLength * c)),
+                                                static_cast<int32_t>(std::lround(-kHalfLength * s))},
+                                               {static_cast<int32_t>(std::lround(kHalfLength * c)),
+                                                static_cast<int32_t>(std::lround(kHalfLength * s))}};
+                        vgc->line.width = width;
+                        vgc->line.style = type;
+                        vgc->line.dashMask = type == 7 ? 0xAAAA : 0xFFFF;
+                        vgc->line.lineEnd = 2;
+                        vgc->line.lineJoin = 2;
+                        prepareLine(vgc);
+                        Point ends[2];
+                        vgc->toDevice.points(&vgc->toDevice, line, ends, 2);
+                        // The dash unit is the widened device width or more.
+                        const int32_t w = vgc->deviceLineWidth | 1;
+                        const int32_t margin = w + 2;
+                        const double length = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y);
+                        counted = PieceCount{};
+                        counted.limit = static_cast<int64_t>(length / w) + 16;
+                        counted.left = std::min(ends[0].x, ends[1].x) - margin;
+                        counted.right = std::max(ends[0].x, ends[1].x) + margin;
+                        counted.bottom = std::min(ends[0].y, ends[1].y) - margin;
+                        counted.top = std::max(ends[0].y, ends[1].y) + margin;
+                        const double before = testsupport::processCpuSeconds();
+                        drawPolyline(vgc, 2, line);
+                        const double seconds = testsupport::processCpuSeconds() - before;
+                        if (seconds > 1)
+                            std::fprintf(out, "slow %s: %.2f s\n", name.c_str(), seconds);
+                        else
+                            std::fprintf(out, "done\n");
+                    }
+            return 0;
+        });
+        EXPECT_TRUE(run.finished) << device.name << (run.timedOut ? ": the alarm ended the walk" : "")
+                                  << (run.exitCode == 3 ? ": too many pieces or a piece off the line" : "")
+                                  << "; last case: "
+                                  << run.report.substr(run.report.rfind("start ") == std::string::npos
+                                                           ? 0
+                                                           : run.report.rfind("start "));
+        EXPECT_EQ(run.report.find("slow "), std::string::npos) << run.report;
+    }
 }
 
 TEST_F(SoftLineTest, AbortStopsTheWalk) {

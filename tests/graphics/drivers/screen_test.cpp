@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <ostream>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include "platform/win/system.h"
 #include "tests/graphics/drivers/drivers_fixture.h"
 #include "tests/graphics/drivers/reference_drawing.h"
+#include "tests/support/cputime.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -369,4 +373,41 @@ TEST_F(ScreenTest, KindQueriesAnswerTheScreenSize) {
     EXPECT_EQ(queryDriverValue(kDeviceScreen, 3), 1024);
     EXPECT_EQ(queryDriverValue(kDeviceScreen, 4), 1280);
     win::termWindowSystem();
+}
+
+// The screen widens and dashes wide lines in software, as a graph view paints
+// them: lines from the middle of the picture in many directions, in every
+// width the line dialog allows and every line type, each drawn within a
+// second of processor time. The dash walk once drifted past the end of a wide
+// dashed line and never stopped; the lines are drawn in a child that an
+// alarm ends.
+TEST_F(ScreenTest, WideDashedLinesOfEveryWidthAndTypeEndWithinASecond) {
+    constexpr int32_t kPixel = 25400 / 80; // micrometres
+    const Point middle = {200 * kPixel, 150 * kPixel};
+    const testsupport::WatchedRun run = testsupport::runWatched(60, [&](FILE* out) {
+        for (int16_t width : {1, 200, 500, 1000, 32767})
+            for (int16_t style = 1; style <= 7; ++style)
+                for (int degrees = 0; degrees < 360; degrees += 37) {
+                    std::fprintf(out, "start width %d, type %d, %d degrees\n", width, style, degrees);
+                    LineAttr l{};
+                    l.colour = {0, 0, 0, 0};
+                    l.width = width;
+                    l.style = style;
+                    l.dashMask = style == 7 ? 0xAAAA : 0xFFFF;
+                    setLineAttr(vgc, l);
+                    const double a = degrees * std::numbers::pi / 180;
+                    const Point p[2] = {middle,
+                                        {middle.x + static_cast<int32_t>(std::lround(140 * kPixel * std::cos(a))),
+                                         middle.y + static_cast<int32_t>(std::lround(140 * kPixel * std::sin(a)))}};
+                    const double before = testsupport::processCpuSeconds();
+                    drawPolyline(vgc, 2, p);
+                    const double seconds = testsupport::processCpuSeconds() - before;
+                    std::fprintf(out, seconds > 1 ? "slow: %.2f s\n" : "done in %.2f s\n", seconds);
+                }
+        return 0;
+    });
+    EXPECT_TRUE(run.finished) << (run.timedOut ? "the alarm ended the drawing after " : "")
+                              << run.report.substr(
+                                     run.report.rfind("start ") == std::string::npos ? 0 : run.report.rfind("start "));
+    EXPECT_EQ(run.report.find("slow"), std::string::npos) << run.report;
 }
