@@ -49,6 +49,9 @@ constexpr int32_t wrongSession = -2;
 constexpr int32_t noMemory = -3;
 constexpr int32_t badArgument = -4;
 constexpr int32_t notOwned = -5;
+// A formula the request reached does not compile: the request's answer,
+// where a user at the screen would have seen the formula's error box.
+constexpr int32_t formulaError = -6;
 } // namespace pipereply
 
 // `PipeRequestHeader`: 16-bit command code, 32-bit payload length.

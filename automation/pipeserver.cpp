@@ -2,10 +2,12 @@
 #include "automation/pipeserver.h"
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "graph/model/graphdocument.h"
 #include "platform/win/queue.h"
 #include "resources/stringids.h"
+#include "table/tablewindowops.h"
 
 namespace {
 
@@ -31,12 +34,18 @@ constexpr int32_t kListenerStack = 256 * 1024;
 constexpr auto kStopPatience = std::chrono::seconds(20);
 // Failed waits for a client before a listening thread gives up.
 constexpr int kAcceptRetries = 100;
+// Failed creations of a pipe instance, and the pause between them.
+constexpr int kCreateRetries = 200;
+constexpr auto kCreatePause = std::chrono::milliseconds(5);
 
 struct PipeServerState {
     std::mutex lock; // guards everything below but the handle tables
     std::condition_variable changed;
-    // The session list: index = session id; index 0 never connects.
-    std::vector<std::unique_ptr<PipeServerSession>> sessions;
+    // The session records of the open connections by session id; ids count
+    // up from 1 and are not given twice while the server runs.
+    std::unordered_map<int32_t, std::unique_ptr<PipeServerSession>> sessions;
+    int32_t nextSessionId = 1;
+    int32_t idleTimeoutMs = kDefaultPipeIdleTimeoutMs;
     int32_t threads = 0;     // listening threads started and not yet ended
     int32_t connections = 0; // connections with a client
     int32_t callsInFlight = 0;
@@ -64,12 +73,37 @@ const PipeServerHostOps* hostOps = &kNoHostOps;
 
 void servePipeClient(void*);
 
+// The record of a session id, or null; under the server's lock.
+PipeServerSession* sessionOf(int32_t id) {
+    auto it = server.sessions.find(id);
+    return it == server.sessions.end() ? nullptr : it->second.get();
+}
+
+// At the bound of connections with no thread waiting for a client, ends the
+// connection that has been idle longest (its thread sees its pipe closed and
+// starts the next listener as it ends). Under the server's lock.
+void endOldestIdleAtBound() {
+    if (server.stopping || server.waiting || server.connections < kMaxPipeConnections) return;
+    PipeServerSession* oldest = nullptr;
+    for (auto& [id, s] : server.sessions)
+        if (s->idle && s->pipe && (!oldest || s->idleSince < oldest->idleSince)) oldest = s.get();
+    if (!oldest) return;
+    closePipe(&oldest->pipe);
+    oldest->pipe = 0;
+    oldest->idle = false;
+}
+
 // Starts a thread to wait for the next client unless one waits, the server
-// stops or the connections are at their bound.
+// stops or the connections are at their bound (then the oldest idle one
+// goes, and its end starts the thread).
 void startNextListener() {
     {
         std::lock_guard guard(server.lock);
-        if (server.stopping || server.waiting || server.connections >= kMaxPipeConnections) return;
+        if (server.stopping || server.waiting) return;
+        if (server.connections >= kMaxPipeConnections) {
+            endOldestIdleAtBound();
+            return;
+        }
         server.waiting = true;
         ++server.threads;
     }
@@ -127,10 +161,25 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
     for (;;) {
         if (!deliverPick(s, pipe)) return;
         uint8_t head[kPipeHeaderSize];
-        // Between requests a client may stay silent for as long as it likes;
-        // inside one it has the pipe's time-out.
-        setPipeLimits(&pipe, 0, kMaxPipePayload);
-        if (!readPipe(&pipe, head, 1)) return;
+        // Between requests a client may stay silent for the idle time-out
+        // (less when the connections reach their bound); inside one it has
+        // the pipe's time-out.
+        int32_t idleMs = 0;
+        {
+            std::lock_guard guard(server.lock);
+            if (server.stopping || !s->pipe) return;
+            s->idle = true;
+            s->idleSince = std::chrono::steady_clock::now();
+            idleMs = server.idleTimeoutMs;
+            endOldestIdleAtBound();
+        }
+        setPipeLimits(&pipe, idleMs, kMaxPipePayload);
+        const bool woke = readPipe(&pipe, head, 1) != 0;
+        {
+            std::lock_guard guard(server.lock);
+            s->idle = false;
+        }
+        if (!woke) return;
         setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
         if (!readPipe(&pipe, head + 1, kPipeHeaderSize - 1)) return;
         const PipeRequestHeader header = decodePipeHeader(head);
@@ -173,7 +222,20 @@ void servePipeClient(void*) {
     record->threadId = getThreadId();
     record->flags = pipesession::connected;
     int32_t pipe = 0;
-    if (!createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs)) {
+    // The pipe's socket may be between owners for a moment (the last instance
+    // just closed): the instance is tried again for a while before the
+    // server stops listening.
+    bool created = false;
+    for (int attempt = 0; attempt < kCreateRetries && !created; ++attempt) {
+        created = createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs) != 0;
+        if (created) break;
+        {
+            std::lock_guard guard(server.lock);
+            if (server.stopping) break;
+        }
+        std::this_thread::sleep_for(kCreatePause);
+    }
+    if (!created) {
         {
             std::lock_guard guard(server.lock);
             server.waiting = false;
@@ -187,8 +249,12 @@ void servePipeClient(void*) {
         std::lock_guard guard(server.lock);
         if (!server.stopping) {
             record->pipe = pipe;
-            server.sessions.push_back(std::move(record));
-            id = static_cast<int32_t>(server.sessions.size() - 1);
+            id = server.nextSessionId;
+            // Ids wrap after 2^31 connections, passing over ids still open.
+            do {
+                server.nextSessionId = server.nextSessionId == INT32_MAX ? 1 : server.nextSessionId + 1;
+            } while (server.sessions.count(server.nextSessionId));
+            server.sessions.emplace(id, std::move(record));
         }
     }
     if (!id) {
@@ -240,7 +306,8 @@ void servePipeClient(void*) {
             s->pipe = 0;
         }
         if (accepted) --server.connections;
-        s->flags &= static_cast<uint8_t>(~(pipesession::connected | pipesession::serving));
+        // The record goes with its connection (the stop frees what is left).
+        if (!server.stopping) server.sessions.erase(id);
     }
     startNextListener();
     finishThread();
@@ -268,10 +335,7 @@ int16_t startPipeServer() {
         std::lock_guard guard(server.lock);
         if (server.running) return 1;
         server.sessions.clear();
-        auto placeholder = std::make_unique<PipeServerSession>();
-        placeholder->threadId = getThreadId();
-        placeholder->ended = true;
-        server.sessions.push_back(std::move(placeholder));
+        server.nextSessionId = 1;
         server.mainWindow = getMainWindow();
         const char* name = getResString(ids::graph::pipeSessionJob);
         server.jobName = name ? name : "";
@@ -294,7 +358,7 @@ void stopPipeServer() {
         std::lock_guard guard(server.lock);
         if (!server.running) return;
         server.stopping = true;
-        for (auto& s : server.sessions)
+        for (auto& [id, s] : server.sessions)
             if (s->pipe) {
                 closePipe(&s->pipe);
                 s->pipe = 0;
@@ -320,7 +384,7 @@ void stopPipeServer() {
     if (allEnded)
         server.sessions.clear();
     else
-        for (auto& s : server.sessions) s.release();
+        for (auto& [id, s] : server.sessions) static_cast<void>(s.release());
     server.sessions.clear();
     server.windows.clear();
     server.handles.clear();
@@ -333,20 +397,23 @@ int32_t runPipeCommand(intptr_t command, intptr_t callAddress) {
         std::lock_guard guard(server.lock);
         if (server.stopping || !call) return 1;
     }
+    // Nobody sits at the screen for the client: a formula error is the
+    // request's answer instead of a box.
+    FormulaErrorCatch formulaErrors;
     dispatchPipeCommand(static_cast<int16_t>(command), *call);
+    if (formulaErrors.errorCode) replyPipe(*call, pipereply::formulaError);
     return 1;
 }
 
 PipeServerSession* findPipeSession(int32_t id) {
     std::lock_guard guard(server.lock);
-    if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return nullptr;
-    return server.sessions[static_cast<size_t>(id)].get();
+    return sessionOf(id);
 }
 
 void markPickPending(int32_t id) {
     std::lock_guard guard(server.lock);
-    if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return;
-    PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+    PipeServerSession* s = sessionOf(id);
+    if (!s) return;
     s->pickPending = true;
     s->pickReady = false;
 }
@@ -356,9 +423,8 @@ int16_t sendPickedObjectName(GraphDocument* d, const char* name) {
     // An empty name is never sent: the client could not acknowledge it.
     if (!name || !*name) return 0;
     std::lock_guard guard(server.lock);
-    const int32_t id = d->frameWindow->ownerTag;
-    if (static_cast<size_t>(id) >= server.sessions.size()) return 0;
-    PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+    PipeServerSession* s = sessionOf(d->frameWindow->ownerTag);
+    if (!s) return 0;
     if (!s->pickPending) return 1;
     s->pickedName = name;
     s->pickPending = false;
@@ -369,7 +435,7 @@ int16_t sendPickedObjectName(GraphDocument* d, const char* name) {
 
 bool isAnySessionConnected() {
     std::lock_guard guard(server.lock);
-    for (const auto& s : server.sessions)
+    for (const auto& [id, s] : server.sessions)
         if ((s->flags & pipesession::serving) && !s->ended) return true;
     return false;
 }
@@ -377,8 +443,8 @@ bool isAnySessionConnected() {
 void endPipeSession(int32_t id) {
     {
         std::lock_guard guard(server.lock);
-        if (id <= 0 || static_cast<size_t>(id) >= server.sessions.size()) return;
-        PipeServerSession* s = server.sessions[static_cast<size_t>(id)].get();
+        PipeServerSession* s = sessionOf(id);
+        if (!s) return;
         s->ended = true;
         s->pickPending = false;
         s->flags &= static_cast<uint8_t>(~pipesession::connected);
@@ -429,4 +495,19 @@ bool isProgramEndDeferred() { return server.programEndDeferred; }
 int32_t countPipeThreads() {
     std::lock_guard guard(server.lock);
     return server.threads;
+}
+
+int32_t countPipeSessions() {
+    std::lock_guard guard(server.lock);
+    return static_cast<int32_t>(server.sessions.size());
+}
+
+void setPipeIdleTimeout(int32_t ms) {
+    std::lock_guard guard(server.lock);
+    server.idleTimeoutMs = ms > 0 ? ms : kDefaultPipeIdleTimeoutMs;
+}
+
+int32_t getPipeIdleTimeout() {
+    std::lock_guard guard(server.lock);
+    return server.idleTimeoutMs;
 }

@@ -4,6 +4,7 @@
 // cross-thread call, and the windows a session opens tied to it until it
 // ends.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -20,8 +21,8 @@ constexpr uint8_t lineStyleSet = 0x4;
 constexpr uint8_t fillStyleSet = 0x8;
 } // namespace pipesession
 
-// `PipeServerSession`: one per listening thread; its index in the session
-// list is the session id. Records stay until the server stops.
+// `PipeServerSession`: one per listening thread, freed when its connection
+// ends; its id is never given to another session while the server runs.
 struct PipeServerSession {
     int32_t threadId = 0;
     int32_t pipe = 0; // 0 once the connection is closed
@@ -32,6 +33,9 @@ struct PipeServerSession {
     bool pickPending = false; // a QG_POLLOBJ waits for the user's click
     bool pickReady = false;   // pickedName waits to be sent by the listening thread
     std::string pickedName;
+    // The connection waits for the client's next request (since idleSince).
+    bool idle = false;
+    std::chrono::steady_clock::time_point idleSince;
 };
 
 // `PipeCommandCall`: a request carried into the main thread. The handler
@@ -89,5 +93,14 @@ inline constexpr int32_t kMaxPipeConnections = 128;
 // How long a request may stall between its first byte and its last, and how
 // long the server waits for a pick's acknowledgement.
 inline constexpr int32_t kPipeRequestTimeoutMs = 60000;
-// For tests: the number of listening threads alive.
+// How long a connection may wait between requests before the server ends it;
+// when the connections reach kMaxPipeConnections the one idle longest ends at
+// once, so that a new client always finds the pipe free.
+inline constexpr int32_t kDefaultPipeIdleTimeoutMs = 10 * 60 * 1000;
+// Sets the idle time-out (milliseconds, at least one; 0 or less restores the
+// default). Takes effect at each connection's next wait.
+void setPipeIdleTimeout(int32_t ms);
+int32_t getPipeIdleTimeout();
+// For tests: the number of listening threads alive, and of session records.
 int32_t countPipeThreads();
+int32_t countPipeSessions();

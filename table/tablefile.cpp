@@ -251,15 +251,28 @@ bool readMagic(ChunkFile* file, QtfReader& r) {
     return true;
 }
 
+// The smallest side of a window placed from a file.
+constexpr int32_t kMinPlacedSide = 32;
+
+// One axis of placeWindow: a side of at least kMinPlacedSide (and at most the
+// screen's); an edge that leaves less than that on the screen moves the
+// window in with its side, else the side is cut at the screen's edge.
+void placeOnScreen(int32_t& start, int32_t& side, int32_t screen) {
+    const int32_t least = std::min(kMinPlacedSide, screen);
+    side = std::clamp(side, least, screen);
+    if (start > screen - least) start = screen - side;
+    start = std::max(start, 0);
+    side = std::min(side, screen - start);
+}
+
 // Gives the window the client rectangle of the file, moved and cut onto the
 // screen; a width of 0 leaves the window where it is.
 void placeWindow(TableDocument* doc, Rect rect) {
     int32_t screenWidth, screenHeight;
     if (rect.w < 1 || !getTableScreenSize(&screenWidth, &screenHeight)) return;
-    rect.x = std::max(rect.x, 0);
-    rect.y = std::max(rect.y, 0);
-    rect.w = std::min(rect.w, screenWidth - rect.x);
-    rect.h = std::min(rect.h, screenHeight - rect.y);
+    if (screenWidth < 1 || screenHeight < 1) return;
+    placeOnScreen(rect.x, rect.w, screenWidth);
+    placeOnScreen(rect.y, rect.h, screenHeight);
     setTableClientRect(doc, &rect);
 }
 

@@ -19,6 +19,9 @@ const TableWindowOps& ops() {
 }
 
 bool hasWindow(const TableDocument* doc) { return doc && doc->window; }
+
+// Global: the innermost live FormulaErrorCatch (main thread only).
+FormulaErrorCatch* innermostCatch = nullptr;
 } // namespace
 
 void setTableWindowOps(const TableWindowOps* o) { installed = o; }
@@ -114,7 +117,18 @@ int16_t isTableRemotelyOwned(const TableDocument* doc) {
     return ops().isRemotelyOwned ? ops().isRemotelyOwned(doc) : 0;
 }
 
+FormulaErrorCatch::FormulaErrorCatch() : outer(innermostCatch) { innermostCatch = this; }
+FormulaErrorCatch::~FormulaErrorCatch() { innermostCatch = outer; }
+
 void showFormulaError(const char* text, int32_t position, int16_t errorCode) {
+    if (FormulaErrorCatch* c = innermostCatch) {
+        if (!c->errorCode) {
+            c->errorCode = errorCode ? errorCode : -1;
+            c->position = position;
+            c->formula = text ? text : "";
+        }
+        return;
+    }
     if (ops().showFormulaError) return ops().showFormulaError(text, position, errorCode);
     char message[128] = {};
     copyResString(formulaErrorText(errorCode), message, sizeof message);

@@ -7,6 +7,7 @@
 // window's slots (redraw, scroll range, undo list, layout) are not called.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "framework/base/rect.h"
 #include "framework/base/stringid.h"
@@ -123,7 +124,22 @@ TableDocument* openTableForLink(const char* path, const char* options, int16_t f
 void destroyOpenedTable(TableDocument* doc);
 TableDocument* nextOpenTable(const TableDocument* after);
 int16_t isTableRemotelyOwned(const TableDocument* doc);
+// Shows a formula error, or keeps it in the innermost FormulaErrorCatch.
 void showFormulaError(const char* text, int32_t position, int16_t errorCode);
+// `FormulaErrorCatch`: while one is alive (main thread, in the scope of a
+// request of another program), a formula error is kept in it instead of
+// shown in a box that would wait for a user who is not there; the first
+// error of the scope is kept.
+struct FormulaErrorCatch {
+    FormulaErrorCatch();
+    ~FormulaErrorCatch();
+    FormulaErrorCatch(const FormulaErrorCatch&) = delete;
+    FormulaErrorCatch& operator=(const FormulaErrorCatch&) = delete;
+    int16_t errorCode = 0; // 0: none caught
+    int32_t position = 0;
+    std::string formula;
+    FormulaErrorCatch* outer = nullptr;
+};
 int16_t askTableRolePattern(TableDocument* doc, char* pattern, int16_t* fromLeft, int16_t* useSelection);
 // The insertTableFile slot; -1 when it is empty (the caller inserts itself).
 int16_t runTableInsert(TableDocument* doc, const char* path, int16_t redraw, int16_t ownEditGroup);

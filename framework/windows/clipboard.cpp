@@ -216,7 +216,18 @@ bool clipboardCountedBytes(const ClipboardBlock& block, const uint8_t** data, in
 int16_t getClipboardData(void* out, const char* name, int16_t flags) {
     uint32_t format = getClipboardFormat(name);
     win::ClipboardData data;
-    if (format == 0 || !win::queryClipboardData(format, &data)) return 0;
+    if (format == 0) return 0;
+    if (!win::queryClipboardData(format, &data)) {
+        // Another program's content that could not come: the paste fails
+        // with a word instead of silently.
+        const win::ClipboardFetchFailure failure = win::lastClipboardFetchFailure();
+        if (failure == win::ClipboardFetchFailure::tooLarge)
+            showMessage(ids::framework::clipboardTooLarge, 1,
+                        static_cast<int32_t>(win::kMaxForeignClipboardBytes >> 20));
+        else if (failure == win::ClipboardFetchFailure::noMemory)
+            showMessage(ids::framework::outOfMemory, 1);
+        return 0;
+    }
     auto* path = static_cast<char*>(out);
     if (format == win::cf::metafile) {
         if (!data.metafile) return 0;

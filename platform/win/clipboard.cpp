@@ -45,6 +45,8 @@ struct ClipboardState {
 // Global: the window system has one clipboard and one atom table, like the
 // desktop it serves; reset when the window system ends.
 ClipboardState clip;
+// Global: why the last queryClipboardData fetched nothing from another client.
+ClipboardFetchFailure fetchFailure = ClipboardFetchFailure::none;
 
 ClipEntry* findEntry(uint32_t format) {
     for (auto& e : clip.entries)
@@ -72,6 +74,7 @@ ClipEntry* fetchForeign(uint32_t format) {
     } else if (format == cf::bitmap && (e->bitmap = fetchX11Bitmap())) {
         e->kind = ClipKind::handle;
     } else {
+        fetchFailure = lastX11FetchFailure();
         return nullptr;
     }
     clip.entries.push_back(std::move(e));
@@ -242,12 +245,15 @@ bool readClipboardEntry(uint32_t format, ClipboardData* out) {
 }
 
 bool queryClipboardData(uint32_t format, ClipboardData* out) {
+    fetchFailure = ClipboardFetchFailure::none;
     if (!clip.open) {
         *out = ClipboardData{};
         return false;
     }
     return readClipboardEntry(format, out);
 }
+
+ClipboardFetchFailure lastClipboardFetchFailure() { return fetchFailure; }
 
 std::vector<uint32_t> clipboardFormats() {
     std::vector<uint32_t> formats;

@@ -89,4 +89,11 @@ bool queryClipboardData(uint32_t format, ClipboardData* out);
 // The formats on the clipboard, in the order they were set.
 std::vector<uint32_t> clipboardFormats();
 
+// Why the last fetch of another X client's data gave nothing: its transfer
+// was larger than kMaxForeignClipboardBytes, or memory ran out.
+enum class ClipboardFetchFailure { none, tooLarge, noMemory };
+ClipboardFetchFailure lastClipboardFetchFailure();
+// The bound of every transfer from another X client (text, bytes, images).
+inline constexpr size_t kMaxForeignClipboardBytes = size_t{128} << 20;
+
 } // namespace win

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "platform/gpi/bitmappng.h"
 #include "platform/os/cp850.h"
@@ -29,6 +30,10 @@ constexpr size_t kIncrChunk = 256 * 1024;
 constexpr auto kPatience = std::chrono::seconds(5);
 // Images above this many pixels are refused.
 constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+
+// Global: the bound of an incoming transfer, and why the last one failed.
+size_t transferLimit = kMaxForeignClipboardBytes;
+ClipboardFetchFailure fetchFailure = ClipboardFetchFailure::none;
 
 // An INCR transfer of ours under way to a requestor.
 struct Outgoing {
@@ -245,25 +250,41 @@ bool waitForEvent(XEvent* ev, const std::function<bool(const XEvent&)>& match) {
 }
 
 // Reads and deletes our property: its type and bytes (32-bit items as
-// longs, as Xlib hands them). false when it is absent.
-bool takeProperty(::Atom* type, int* format, std::vector<uint8_t>& out) {
+// longs, as Xlib hands them). false when it is absent, or (with
+// fetchFailure set) when it holds more than `room` bytes or memory ran out.
+bool takeProperty(::Atom* type, int* format, std::vector<uint8_t>& out, size_t room) {
     ::Atom actual = None;
     int fmt = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(xc.d, xc.window, xc.property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual, &fmt, &items,
-                           &after, &data) != Success)
+    // One 32-bit unit more than the room tells a larger value by `after`.
+    const long units = static_cast<long>(std::min<size_t>(room / 4 + 1, LONG_MAX / 4));
+    if (XGetWindowProperty(xc.d, xc.window, xc.property, 0, units, True, AnyPropertyType, &actual, &fmt, &items, &after,
+                           &data) != Success)
         return false;
     if (actual == None) {
         if (data) XFree(data);
         return false;
     }
-    size_t unit = fmt == 32 ? sizeof(long) : fmt == 16 ? sizeof(short) : 1;
-    out.assign(data, data + items * unit);
+    const size_t unit = fmt == 32 ? sizeof(long) : fmt == 16 ? sizeof(short) : 1;
+    const size_t size = static_cast<size_t>(items) * (fmt == 32 ? 4 : unit);
+    bool taken = false;
+    if (after > 0 || size > room) {
+        fetchFailure = ClipboardFetchFailure::tooLarge;
+    } else {
+        try {
+            out.assign(data, data + items * unit);
+            taken = true;
+        } catch (const std::bad_alloc&) {
+            fetchFailure = ClipboardFetchFailure::noMemory;
+        }
+    }
     XFree(data);
+    // A larger value than was read is gone with the read (delete True).
+    if (after > 0) XDeleteProperty(xc.d, xc.window, xc.property);
     *type = actual;
     *format = fmt;
-    return true;
+    return taken;
 }
 
 // Asks the selection's owner for a target; the data with its type.
@@ -282,9 +303,16 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
     };
     if (!waitForEvent(&ev, notified) || ev.xselection.property == None) return false;
     int format = 0;
-    if (!takeProperty(type, &format, out)) return false;
+    if (!takeProperty(type, &format, out, transferLimit)) return false;
     if (*type != xc.incr) return true;
-    // In pieces: each new value is the next piece, an empty one the end.
+    // In pieces: each new value is the next piece, an empty one the end. The
+    // announced size is a lower bound of the whole.
+    if (out.size() >= sizeof(long) &&
+        static_cast<unsigned long>(*reinterpret_cast<const long*>(out.data())) > transferLimit) {
+        fetchFailure = ClipboardFetchFailure::tooLarge;
+        XDeleteProperty(xc.d, xc.window, xc.property);
+        return false;
+    }
     out.clear();
     auto newValue = [](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == xc.window && e.xproperty.atom == xc.property &&
@@ -295,10 +323,22 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
         std::vector<uint8_t> piece;
         ::Atom pieceType = None;
         // A notice of a value already taken finds the property gone.
-        if (!takeProperty(&pieceType, &format, piece)) continue;
+        if (!takeProperty(&pieceType, &format, piece, transferLimit - out.size())) {
+            if (fetchFailure == ClipboardFetchFailure::none) continue;
+            out.clear();
+            out.shrink_to_fit();
+            return false;
+        }
         if (piece.empty()) return true;
         *type = pieceType;
-        out.insert(out.end(), piece.begin(), piece.end());
+        try {
+            out.insert(out.end(), piece.begin(), piece.end());
+        } catch (const std::bad_alloc&) {
+            fetchFailure = ClipboardFetchFailure::noMemory;
+            out.clear();
+            out.shrink_to_fit();
+            return false;
+        }
     }
 }
 
@@ -396,35 +436,55 @@ bool x11OffersFormat(uint32_t format) {
 }
 
 bool fetchX11Text(std::vector<uint8_t>& out) {
+    fetchFailure = ClipboardFetchFailure::none;
     if (!xc.d || xc.owner) return false;
     std::vector<uint8_t> data;
     ::Atom type = None;
     std::string text;
-    if (convertSelection(xc.utf8, data, &type) && type == xc.utf8) {
-        os::utf8ToCp850(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text);
-    } else if (convertSelection(XA_STRING, data, &type) && type == XA_STRING) {
-        for (uint8_t c : data) {
-            int b = os::unicodeToCp850(c);
-            text += b < 0 ? os::kCp850Substitute : static_cast<char>(b);
+    const bool utf8 = convertSelection(xc.utf8, data, &type) && type == xc.utf8;
+    // A transfer that was too large is not asked for again as STRING.
+    if (fetchFailure != ClipboardFetchFailure::none) return false;
+    try {
+        if (utf8) {
+            os::utf8ToCp850(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text);
+        } else if (convertSelection(XA_STRING, data, &type) && type == XA_STRING) {
+            for (uint8_t c : data) {
+                int b = os::unicodeToCp850(c);
+                text += b < 0 ? os::kCp850Substitute : static_cast<char>(b);
+            }
+        } else {
+            return false;
         }
-    } else {
+        // The text ends at its first zero, as the clipboard's text does.
+        text = toInsideLines(text.substr(0, text.find('\0')));
+        out.assign(text.begin(), text.end());
+        out.push_back(0);
+    } catch (const std::bad_alloc&) {
+        fetchFailure = ClipboardFetchFailure::noMemory;
+        out.clear();
         return false;
     }
-    // The text ends at its first zero, as the clipboard's text does.
-    text = toInsideLines(text.substr(0, text.find('\0')));
-    out.assign(text.begin(), text.end());
-    out.push_back(0);
     return true;
 }
 
 std::unique_ptr<gpi::Bitmap> fetchX11Bitmap() {
+    fetchFailure = ClipboardFetchFailure::none;
     if (!xc.d || xc.owner) return nullptr;
     std::vector<uint8_t> data;
     ::Atom type = None;
     if (!convertSelection(xc.png, data, &type)) return nullptr;
-    std::optional<gpi::Bitmap> b = gpi::decodeBitmapPng(data, kMaxImagePixels);
-    if (!b) return nullptr;
-    return std::make_unique<gpi::Bitmap>(std::move(*b));
+    try {
+        std::optional<gpi::Bitmap> b = gpi::decodeBitmapPng(data, kMaxImagePixels);
+        if (!b) return nullptr;
+        return std::make_unique<gpi::Bitmap>(std::move(*b));
+    } catch (const std::bad_alloc&) {
+        fetchFailure = ClipboardFetchFailure::noMemory;
+        return nullptr;
+    }
 }
+
+ClipboardFetchFailure lastX11FetchFailure() { return fetchFailure; }
+
+void setX11TransferLimit(size_t bytes) { transferLimit = bytes ? bytes : kMaxForeignClipboardBytes; }
 
 } // namespace win

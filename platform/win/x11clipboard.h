@@ -40,5 +40,9 @@ bool x11OffersFormat(uint32_t format);
 // Another X client's text in code page 850 (zero-terminated), or its image.
 bool fetchX11Text(std::vector<uint8_t>& out);
 std::unique_ptr<gpi::Bitmap> fetchX11Bitmap();
+// The failure of the last fetch (lastClipboardFetchFailure).
+ClipboardFetchFailure lastX11FetchFailure();
+// For tests: the bound of an incoming transfer (0: kMaxForeignClipboardBytes).
+void setX11TransferLimit(size_t bytes);
 
 } // namespace win

@@ -139,6 +139,7 @@ int16_t createSymbolLibrary(const std::string& name, const std::string& dir, con
     library.folder = joinPath(dir, folderName);
     library.descriptorPath = library.folder + ".QSL";
     library.relative = true;
+    library.storedFolder = folderName;
     if (!writeSymbolLibrary(library)) {
         os::removeDirectory(library.folder.c_str());
         return 0;

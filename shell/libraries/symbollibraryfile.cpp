@@ -39,6 +39,7 @@ std::string convertFolder(std::string folder) {
 std::optional<SymbolLibrary> decodeSymbolLibrary(std::span<const uint8_t> bytes, const std::string& programDir) {
     if (bytes.size() < kTagSize) return std::nullopt;
     const bool old = std::memcmp(bytes.data(), "QSL1", kTagSize) == 0;
+    if (!old && std::memcmp(bytes.data(), "QSL2", kTagSize) != 0) return std::nullopt;
     const size_t folderSize = old ? kOldFolderSize : kFolderSize;
     const size_t size = kTagSize + kNameSize + folderSize + 16;
     if (bytes.size() < size) return std::nullopt;
@@ -56,6 +57,7 @@ std::optional<SymbolLibrary> decodeSymbolLibrary(std::span<const uint8_t> bytes,
         library.folder = folder;
     } else {
         library.relative = true;
+        library.storedFolder = folder;
         library.folder = programDir;
         if (!library.folder.empty() && library.folder.back() != '/') library.folder += '/';
         library.folder += folder;
@@ -68,7 +70,9 @@ std::vector<uint8_t> encodeSymbolLibrary(const SymbolLibrary& library) {
                              reinterpret_cast<const uint8_t*>("QSL2") + kTagSize);
     putField(out, library.name, kNameSize);
     std::string folder = library.folder;
-    if (library.relative) {
+    if (library.relative && !library.storedFolder.empty()) {
+        folder = library.storedFolder;
+    } else if (library.relative) {
         const size_t slash = folder.find_last_of('/');
         if (slash != std::string::npos) folder.erase(0, slash + 1);
     }

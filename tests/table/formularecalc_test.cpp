@@ -201,6 +201,24 @@ TEST_F(RecalcTest, AFormulaThatDoesNotCompileIsShown) {
     EXPECT_EQ(shownMessages()[0].args[1], "3"); // the '-', counted from 1
 }
 
+// In a request of another program nobody is there to close a box: the
+// error is kept for the request's answer, and the first one counts.
+TEST_F(RecalcTest, AFormulaErrorInACatchIsKeptInsteadOfShown) {
+    formula(2, "2*-3");
+    formula(3, "(1");
+    {
+        FormulaErrorCatch caught;
+        recalcColumns(doc, 2);
+        recalcColumns(doc, 3);
+        EXPECT_TRUE(shownMessages().empty());
+        EXPECT_NE(caught.errorCode, 0);
+        EXPECT_EQ(caught.formula, "2*-3");
+        EXPECT_EQ(caught.position, 2);
+    }
+    recalcColumns(doc, 2); // the catch has gone: the box is shown again
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::formulaErrorBox});
+}
+
 TEST_F(RecalcTest, AFloatingPointErrorStopsTheRecalculation) {
     const char* values[] = {"1", "2", "400", "3", "4"};
     for (int line = 1; line <= 5; ++line) put(line, 1, values[line - 1]);

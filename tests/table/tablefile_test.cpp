@@ -403,6 +403,29 @@ TEST_F(TableFileTest, WindowRectangleIsMovedAndCutOntoTheScreen) {
     EXPECT_EQ(placed.y, 700);
     EXPECT_EQ(placed.w, 500);
     EXPECT_EQ(placed.h, 68);
+    // Wholly beyond the screen, or of a negative side: a visible window.
+    struct Case {
+        const char* name;
+        Rect expected;
+    } cases[] = {
+        {"windowbeyond", {524, 368, 500, 400}},
+        {"windowflat", {524, 10, 500, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renewOther();
+        ASSERT_EQ(readFixture(c.name), 1);
+        ASSERT_EQ(otherWindow.placed.size(), 1u);
+        const Rect r = otherWindow.placed[0];
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+        EXPECT_GT(r.w, 0);
+        EXPECT_GT(r.h, 0);
+        EXPECT_LE(r.x + r.w, fakeScreenWidth);
+        EXPECT_LE(r.y + r.h, fakeScreenHeight);
+    }
     renewOther();
     ASSERT_EQ(readFixture("windowzero"), 1);
     EXPECT_TRUE(otherWindow.placed.empty()) << "width 0 leaves the window where it is";

@@ -31,6 +31,8 @@ TEST(SymbolLibraryFile, FoldersAreReadAsAbsoluteOrBelowTheProgramDirectory) {
         const char* written; // folder field after writing back
     } cases[] = {
         {"SYMBOL3", "/opt/qavo/SYMBOL3", true, "SYMBOL3"},
+        // A relative folder of several components is written back whole.
+        {"libs\\Pfeile/SYM", "/opt/qavo/libs/Pfeile/SYM", true, "libs/Pfeile/SYM"},
         {"/home/ann/Symbole äö", "/home/ann/Symbole äö", false, "/home/ann/Symbole äö"},
         {"C:\\QAVO\\SYMBOL0", "/QAVO/SYMBOL0", false, "/QAVO/SYMBOL0"},
         {"D:SYMS", "/SYMS", false, "/SYMS"},
@@ -76,9 +78,17 @@ TEST(SymbolLibraryFile, ShortFilesAreDamaged) {
     EXPECT_FALSE(decodeSymbolLibrary(std::span(full).first(full.size() - 1), "/p"));
     EXPECT_FALSE(decodeSymbolLibrary(std::span(old).first(old.size() - 1), "/p"));
     EXPECT_FALSE(decodeSymbolLibrary(std::span(full).first(3), "/p"));
-    // An unknown tag is read in the current layout, so a 356-byte file is short.
-    old[3] = '7';
-    EXPECT_FALSE(decodeSymbolLibrary(old, "/p"));
+}
+
+// Only the two known tags are read; any other is refused whatever its size.
+TEST(SymbolLibraryFile, UnknownTagsAreRefused) {
+    for (const char* tag : {"QSL7", "QSL3", "XXXX", "qsl2", "\0\0\0\0"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(decodeSymbolLibrary(makeDescriptor(tag, "N", "F", 1024, {0, 0, 0, 0}), "/p"));
+        EXPECT_FALSE(decodeSymbolLibrary(makeDescriptor(tag, "N", "F", 256, {0, 0, 0, 0}), "/p"));
+    }
+    EXPECT_TRUE(decodeSymbolLibrary(makeDescriptor("QSL2", "N", "F", 1024, {0, 0, 0, 0}), "/p"));
+    EXPECT_TRUE(decodeSymbolLibrary(makeDescriptor("QSL1", "N", "F", 256, {0, 0, 0, 0}), "/p"));
 }
 
 TEST(SymbolLibraryFile, OverlongTextKeepsItsTerminatingZero) {

@@ -4,6 +4,7 @@
 // another client took the clipboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "platform/win/x11clipboard.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/support/x11_pump.h"
@@ -60,6 +62,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
+        setX11TransferLimit(0);
         termWindowSystem();
         fs::remove_all(dir);
     }
@@ -138,6 +141,42 @@ TEST_F(X11Clipboard, AnAnnouncedTextIsRenderedOnlyWhenAnotherProgramReadsIt) {
     EXPECT_TRUE(ownerHeard.empty()) << "asking for the targets rendered something";
     EXPECT_EQ(runPumping("xclip -selection clipboard -o"), "rendered on request");
     EXPECT_EQ(ownerHeard, std::vector<uint32_t>{msg::renderFormat});
+}
+
+// Every incoming transfer is bounded, in one piece or in many (INCR), text
+// and images alike: the paste fails and says why; within the bound it passes.
+TEST_F(X11Clipboard, TransfersAboveTheBoundFailAndSayWhy) {
+    struct Case {
+        const char* name;
+        size_t size;
+        size_t limit;
+        const char* type; // null: text
+        // Asked again within the bound, the same text comes (an owner whose
+        // transfer in pieces was refused waits until it gives up).
+        bool askAgain;
+    } cases[] = {
+        {"image bytes in pieces", 3u << 20, 1u << 20, "image/png", false},
+        {"text in one piece", 20000, 10000, nullptr, true},
+        {"text in pieces", 3u << 20, 1u << 20, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (size_t i = 0; bytes.size() < c.size; ++i) bytes += "row " + std::to_string(i) + "\n";
+        xclipSets(writeFile("big.dat", bytes), c.type);
+        setX11TransferLimit(c.limit);
+        ASSERT_TRUE(openClipboard(owner));
+        ClipboardData data;
+        EXPECT_FALSE(queryClipboardData(c.type ? cf::bitmap : cf::text, &data));
+        EXPECT_EQ(lastClipboardFetchFailure(), ClipboardFetchFailure::tooLarge);
+        closeClipboard();
+        if (c.askAgain) {
+            setX11TransferLimit(0);
+            EXPECT_EQ(pasteText().size(), bytes.size() + std::count(bytes.begin(), bytes.end(), '\n'))
+                << "within the bound the same text comes";
+            EXPECT_EQ(lastClipboardFetchFailure(), ClipboardFetchFailure::none);
+        }
+    }
 }
 
 TEST_F(X11Clipboard, AMegabyteOfTextPassesBothWays) {
