@@ -272,8 +272,9 @@ TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
         std::function<void()> restore;
         const char* expected;
     };
-    const GraphCommandOps graphOps = *getGraphCommandOps();
-    GraphCommandOps noExport = graphOps;
+    const GraphCommandOps* graphOps = getGraphCommandOps();
+    ASSERT_NE(graphOps, nullptr);
+    GraphCommandOps noExport = *graphOps;
     noExport.exportGraph = nullptr;
     const ChartDialogOps* dialogs = getChartDialogOps();
     ASSERT_NE(dialogs, nullptr);
@@ -281,7 +282,7 @@ TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
     noCurveData.runCurveDataTool = nullptr;
     const TableCommandHooks hooks = tableCommandHooks();
     const Case cases[] = {
-        {"graph export", [&] { setGraphCommandOps(&noExport); }, [&] { setGraphCommandOps(&graphOps); },
+        {"graph export", [&] { setGraphCommandOps(&noExport); }, [&] { setGraphCommandOps(graphOps); },
          "graph window: command 32 enabled with an empty slot"},
         {"curve data tool", [&] { setChartDialogOps(&noCurveData); }, [&] { setChartDialogOps(dialogs); },
          "chart part menu: command"},
@@ -301,14 +302,14 @@ TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
         c.restore();
     }
     // A pipe request whose slot is emptied answers "not built".
-    const PipeChartOps pipeOps = getPipeChartOps();
-    PipeChartOps noTemplate = pipeOps;
+    const PipeChartOps* pipeOps = &getPipeChartOps();
+    PipeChartOps noTemplate = *pipeOps;
     noTemplate.createChartsFromTemplate = nullptr;
     EXPECT_TRUE(isPipeRequestBuilt(pipecmd::useStyleSheet));
     setPipeChartOps(&noTemplate);
     EXPECT_FALSE(isPipeRequestBuilt(pipecmd::useStyleSheet));
     EXPECT_EQ(unbuiltPipeAnswers(table), "");
-    setPipeChartOps(&pipeOps);
+    setPipeChartOps(pipeOps);
 }
 
 // Statistics and histogram are offered while their computation is there;
