@@ -16,6 +16,13 @@ struct PipeChartOps {
     // belongs to a program); the new window, or null.
     QplWindow* (*showSelectionStatistics)(QplWindow* table, int16_t ownedByProgram);
     QplWindow* (*showSelectionHistogram)(QplWindow* table, int16_t ownedByProgram);
+    // Whether the filled slot of a request (5, 13, 14, 49) reaches a built
+    // operation; false answers the request -1 ("not built") at once.
+    // Empty: every filled slot does.
+    bool (*offersRequest)(int16_t request);
 };
 void setPipeChartOps(const PipeChartOps* ops);
 const PipeChartOps& getPipeChartOps();
+// Whether a request of the chart modules (5, 13, 14, 49) is built: its slot
+// filled and offered.
+bool offersPipeChartRequest(int16_t request);

@@ -16,6 +16,10 @@ struct PipeCommandEntry {
 };
 // The row of a command code 0 to 51 (null outside).
 const PipeCommandEntry* findPipeCommand(int16_t command);
+// Whether the request is built: its handler does the work rather than
+// answering -1 ("not built") for a part still to come, and the operations
+// of other parts it reaches are installed. False outside 0 to 51.
+bool isPipeRequestBuilt(int16_t command);
 // Runs the command's handler on the call.
 void dispatchPipeCommand(int16_t command, PipeCommandCall& call);
 

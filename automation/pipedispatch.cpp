@@ -1,6 +1,7 @@
 // The command table, the handlers' shared steps and the session commands.
 #include <array>
 
+#include "automation/pipechartops.h"
 #include "automation/pipecommands.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
@@ -95,6 +96,18 @@ constexpr std::array<PipeCommandEntry, pipecmd::last + 1> kCommands{{
 const PipeCommandEntry* findPipeCommand(int16_t command) {
     if (command < 0 || command > pipecmd::last) return nullptr;
     return &kCommands[static_cast<size_t>(command)];
+}
+
+bool isPipeRequestBuilt(int16_t command) {
+    const PipeCommandEntry* entry = findPipeCommand(command);
+    if (!entry || entry->handler == G) return false;
+    switch (command) {
+        case pipecmd::useStyleSheet:
+        case pipecmd::useStyleSheetExtended:
+        case pipecmd::statistics:
+        case pipecmd::histogram: return offersPipeChartRequest(command);
+        default: return true;
+    }
 }
 
 void dispatchPipeCommand(int16_t command, PipeCommandCall& call) {

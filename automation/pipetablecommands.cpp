@@ -62,16 +62,23 @@ void serveStyleSheet(PipeCommandCall& call, bool extended) {
     const uint16_t extra2 = extended ? readPayloadU16(call.payload) : 0;
     const std::string file = readPayloadText(call.payload);
     if (!payloadComplete(call)) return;
-    const auto create = getPipeChartOps().createChartsFromTemplate;
-    replyNewWindow(call, create ? create(w, file.c_str(), options, flag, extra1, extra2) : nullptr);
+    if (!offersPipeChartRequest(extended ? pipecmd::useStyleSheetExtended : pipecmd::useStyleSheet)) {
+        replyPipe(call, pipereply::failed);
+        return;
+    }
+    replyNewWindow(call, getPipeChartOps().createChartsFromTemplate(w, file.c_str(), options, flag, extra1, extra2));
 }
 
 void serveSelectionResult(PipeCommandCall& call, bool histogram) {
     QplWindow* w = takeTableWindow(call);
     if (!w) return;
+    // Not built: "not built" (-1) without touching the table.
+    if (!offersPipeChartRequest(histogram ? pipecmd::histogram : pipecmd::statistics)) {
+        replyPipe(call, pipereply::failed);
+        return;
+    }
     const PipeChartOps& ops = getPipeChartOps();
-    const auto show = histogram ? ops.showSelectionHistogram : ops.showSelectionStatistics;
-    replyNewWindow(call, show ? show(w, 1) : nullptr);
+    replyNewWindow(call, (histogram ? ops.showSelectionHistogram : ops.showSelectionStatistics)(w, 1));
 }
 
 } // namespace

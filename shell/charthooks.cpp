@@ -4,6 +4,7 @@
 #include "shell/charthooks.h"
 
 #include "automation/pipechartops.h"
+#include "automation/pipeprotocol.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/charttemplates.h"
@@ -12,6 +13,9 @@
 #include "table/window/tablecommandhooks.h"
 
 namespace {
+
+constexpr int16_t kStatisticsCommand = 83;
+constexpr int16_t kHistogramCommand = 85;
 
 int16_t newChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
 int16_t statistics(QplWindow* table) {
@@ -35,9 +39,18 @@ QplWindow* templateForPipe(QplWindow* table, const char* file, uint16_t options,
 // the reply, whoever owns the table window.
 QplWindow* statisticsForPipe(QplWindow* table, int16_t) { return showSelectionStatistics(table); }
 QplWindow* histogramForPipe(QplWindow* table, int16_t) { return showSelectionHistogram(table); }
+// Until the statistics are built, their requests answer "not built" (-1,
+// as the pipe's other requests that are not built) without touching the
+// table.
+bool offersPipeRequest(int16_t request) {
+    if (request == pipecmd::statistics) return offersSelectionStatistics();
+    if (request == pipecmd::histogram) return offersSelectionHistogram();
+    return true;
+}
 constexpr PipeChartOps kPipeCharts{.createChartsFromTemplate = templateForPipe,
                                    .showSelectionStatistics = statisticsForPipe,
-                                   .showSelectionHistogram = histogramForPipe};
+                                   .showSelectionHistogram = histogramForPipe,
+                                   .offersRequest = offersPipeRequest};
 
 // Until the option panels of the chart kinds are built, a chart command
 // confirms the kind's remembered choices as they stand (a new chart goes
@@ -54,6 +67,14 @@ int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
 constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPart,
                                          .templateOptionsDialog = confirmTemplateOptions};
 
+// The statistics and the histogram are offered while their computation is
+// installed.
+bool offersTableCommand(int16_t command) {
+    if (command == kStatisticsCommand) return offersSelectionStatistics();
+    if (command == kHistogramCommand) return offersSelectionHistogram();
+    return true;
+}
+
 } // namespace
 
 void installChartHooks() {
@@ -62,6 +83,7 @@ void installChartHooks() {
     hooks.showStatistics = statistics;
     hooks.showHistogram = histogram;
     hooks.chartsFromTemplate = fromTemplate;
+    hooks.offersCommand = offersTableCommand;
     setPipeChartOps(&kPipeCharts);
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
     if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
@@ -73,6 +95,7 @@ void removeChartHooks() {
     hooks.showStatistics = nullptr;
     hooks.showHistogram = nullptr;
     hooks.chartsFromTemplate = nullptr;
+    if (hooks.offersCommand == offersTableCommand) hooks.offersCommand = nullptr;
     setPipeChartOps(nullptr);
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);

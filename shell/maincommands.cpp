@@ -29,32 +29,54 @@ void runNewCommand() {
 
 } // namespace
 
+namespace {
+
+void openFile() { cmdFileOpen(); }
+void copyTool() { getCommandLineOps().copyGraphFilesTool(); }
+void exitProgram() { closeMainWindow(); }
+void newGraphicsLibrary() { createGraphicsLibrary(programSettings.lastOpenDir, 0); }
+void importTable() { cmdImportTable(); }
+bool offersCopyTool() { return getCommandLineOps().copyGraphFilesTool != nullptr; }
+
+struct MainCommand {
+    int16_t id;
+    void (*run)();
+    bool (*offered)() = nullptr; // the operation lives in another part; null: always there
+};
+constexpr MainCommand kMainCommands[] = {
+    {maincommand::newDocument, runNewCommand},
+    {maincommand::open, openFile},
+    {maincommand::jobList, showJobWindow},
+    {maincommand::preferences, runPreferencesDialog},
+    {maincommand::copyTool, copyTool, offersCopyTool},
+    {maincommand::exit, exitProgram},
+    {maincommand::newGraphicsLibrary, newGraphicsLibrary},
+    {maincommand::importTable, importTable},
+};
+
+const MainCommand* findMainCommand(int16_t id) {
+    for (const MainCommand& c : kMainCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+bool isOffered(const MainCommand& c) { return !c.offered || c.offered(); }
+
+} // namespace
+
 int32_t runMainCommand(int16_t id) {
-    switch (id) {
-        case maincommand::newDocument: runNewCommand(); return 1;
-        case maincommand::open: cmdFileOpen(); return 1;
-        case maincommand::jobList: showJobWindow(); return 1;
-        case maincommand::preferences: runPreferencesDialog(); return 1;
-        case maincommand::copyTool:
-            if (auto tool = getCommandLineOps().copyGraphFilesTool) tool();
-            return 1;
-        case maincommand::exit: closeMainWindow(); return 1;
-        case maincommand::newGraphicsLibrary: createGraphicsLibrary(programSettings.lastOpenDir, 0); return 1;
-        case maincommand::importTable: cmdImportTable(); return 1;
-        default: return 0;
-    }
+    const MainCommand* c = findMainCommand(id);
+    if (!c) return 0;
+    if (isOffered(*c)) c->run();
+    return 1;
 }
 
 int32_t queryMainCommand(int16_t id) {
-    switch (id) {
-        case maincommand::newDocument:
-        case maincommand::open:
-        case maincommand::jobList:
-        case maincommand::preferences:
-        case maincommand::copyTool:
-        case maincommand::exit:
-        case maincommand::newGraphicsLibrary:
-        case maincommand::importTable: return cmdstate::enabled;
-        default: return 0;
-    }
+    const MainCommand* c = findMainCommand(id);
+    return c && isOffered(*c) ? cmdstate::enabled : 0;
+}
+
+int16_t offersMainCommand(int16_t id) {
+    const MainCommand* c = findMainCommand(id);
+    if (!c) return -1;
+    return isOffered(*c) ? 1 : 0;
 }

@@ -14,3 +14,6 @@ constexpr int16_t newDocument = 23, open = 24, jobList = 38, preferences = 40, c
 int32_t runMainCommand(int16_t id);
 // The command state (cmdstate bits) of one of these commands, else 0.
 int32_t queryMainCommand(int16_t id);
+// From the command table: 1 when the command's operation is there, 0 when
+// it is not (the command is disabled), -1 when it is not one of these.
+int16_t offersMainCommand(int16_t id);

@@ -45,6 +45,22 @@ void toggleReopen() {
 
 } // namespace
 
+int16_t flipReopenMark(const char* path, int16_t flip) {
+    int16_t flags = 0;
+    if (!path || !*path || !getRecentFileFlags(path, &flags)) return 0;
+    const int16_t marked = (flags & recentflag::reopen) ? 1 : 0;
+    if (!flip) return marked;
+    setRecentFileFlags(path, recentflag::reopen, marked ? 0 : 1);
+    return marked ? 0 : 1;
+}
+
+void toggleGraphReopenAtStart(QplWindow* view) {
+    const GraphDocument* d = graphDocumentOf(view);
+    if (!d || !d->fileName[0]) return;
+    const int16_t marked = flipReopenMark(d->fileName, 1);
+    setReopenMenuItem(d->frameWindow ? d->frameWindow : view, d->fileName, kReopenItem, marked);
+}
+
 int32_t runRecentFileCommand(int16_t id) {
     if (id >= kRecentFileItem && id < kRecentFileItem + kRecentFileCount) {
         openRecentFile(id - kRecentFileItem);

@@ -9,3 +9,11 @@
 int32_t runRecentFileCommand(int16_t id);
 // The command state (cmdstate bits) of one of these commands, else 0.
 int32_t queryRecentFileCommand(int16_t id);
+
+struct QplWindow;
+// A document's reopen mark: the entry of `path` in the list, its mark read
+// (flip 0) or flipped (flip 1); the mark afterwards (0 without an entry).
+int16_t flipReopenMark(const char* path, int16_t flip);
+// Command 161 of a graph window: flips the mark of its document's file and
+// checks or unchecks the item in the windows that show the file.
+void toggleGraphReopenAtStart(QplWindow* view);

@@ -83,6 +83,8 @@
 #include "shell/mainwindow.h"
 #include "shell/preferenceentries.h"
 #include "shell/programsettings.h"
+#include "shell/exchangeoptions.h"
+#include "shell/recentfilecommands.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/styledialogentries.h"
@@ -273,6 +275,13 @@ void freeChartOfView(QplWindow* view, Chart* chart) {
 void selectChartPartInView(QplWindow* view, Chart* chart, int16_t partId) { selectChartPart(view, chart, partId); }
 void freeChartOfClosedDocument(Chart* chart) { freeChartParts(nullptr, chart, chartparts::unplaced); }
 
+// The colour model of the window that handles a message becomes the
+// program's current one, which the colour model command and the style
+// dialogs of the preferences start from.
+void setProgramColourModel(int16_t model) {
+    if (model >= 0 && model <= 3) graphPreferences().colourModel = model;
+}
+
 // What graph windows ask of the program: the graph file reader, the system
 // texts, the conversion of computed charts into elements, the chart
 // recalculation and the file names of table windows.
@@ -295,6 +304,7 @@ constexpr GraphServiceOps kGraphServices{
     .selectChartPart = selectChartPartInView,
     .selectPointerTool = selectPointerTool,
     .refreshPaletteSwitches = refreshPaletteSwitches,
+    .setCurrentColourModel = setProgramColourModel,
 };
 
 // The macro command of a graph window runs the macro for its document window.
@@ -314,8 +324,13 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionLineStyle = editSelectionLineStyleCommand,
     .editSelectionFill = editSelectionFillCommand,
     .editSelectionMarker = editSelectionMarkerCommand,
+    .toggleReopenAtStart = toggleGraphReopenAtStart,
     .runChartCommand = runChartCommand,
+    .offersChartCommand = offersChartCommand,
 };
+
+// The table window's text exchange command edits the program's options.
+int16_t editTableExchangeOptions(QplWindow*) { return editExchangeOptions(&programSettings.exchangeOptions); }
 
 // The commands of the library windows, when they are installed.
 void manageSymbolLibrariesCommand(QplWindow* view) {
@@ -432,6 +447,9 @@ bool startSteps() {
     tableCommandHooks().importIntoTable = importIntoTableAtCursor;
     tableCommandHooks().exportTable = cmdExportTable;
     tableCommandHooks().importFileWithDialog = importFileThroughDialog;
+    // Open at start and the text exchange options of table windows.
+    tableCommandHooks().openAtStart = flipReopenMark;
+    tableCommandHooks().textExchangeSettings = editTableExchangeOptions;
     setExportProgressOps(&kWindowExportProgress);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
@@ -483,6 +501,8 @@ void endProgram() {
     removeChartHooks();
     removePlotZoomChartOps();
     tableCommandHooks().refreshChartsOfTable = nullptr;
+    tableCommandHooks().openAtStart = nullptr;
+    tableCommandHooks().textExchangeSettings = nullptr;
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     removeGraphOutputHooks();

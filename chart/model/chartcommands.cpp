@@ -99,6 +99,17 @@ void runOnCharts(QplWindow* view, GraphDocument* d, DynArray* charts, int16_t co
 
 } // namespace
 
+bool offersChartCommand(int16_t command) {
+    const ChartDialogOps* ops = dialogs();
+    switch (command) {
+        case 153: return ops && ops->editChartTitle;
+        case 154: return ops && ops->editChartLettering;
+        case 155: return ops && ops->editCurveLettering;
+        case 156: return ops && ops->editCurveProperties;
+        default: return true;
+    }
+}
+
 int32_t runChartCommand(QplWindow* view, int16_t command) {
     GraphDocument* d = chartDocumentOf(view);
     if (!d) return 0;

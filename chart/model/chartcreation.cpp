@@ -361,6 +361,8 @@ const GraphicsImportOps* gGraphicsImport = nullptr;
 } // namespace
 
 void setSelectionStatisticsOps(const SelectionStatisticsOps* ops) { gStatistics = ops; }
+bool offersSelectionStatistics() { return gStatistics && gStatistics->computeDescriptiveStatistics; }
+bool offersSelectionHistogram() { return gStatistics && gStatistics->computeFrequencyDistribution; }
 const SelectionStatisticsOps* getSelectionStatisticsOps() { return gStatistics; }
 void setGraphicsImportOps(const GraphicsImportOps* ops) { gGraphicsImport = ops; }
 const GraphicsImportOps* getGraphicsImportOps() { return gGraphicsImport; }

@@ -46,5 +46,9 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind);
 // result window, or null.
 QplWindow* showSelectionStatistics(QplWindow* table);
 QplWindow* showSelectionHistogram(QplWindow* table);
+// Whether the statistics or the histogram can be computed: their slot of
+// SelectionStatisticsOps is filled. Until it is, their commands are disabled.
+bool offersSelectionStatistics();
+bool offersSelectionHistogram();
 // The statistics summary text of the selection: its 16-bit result.
 int16_t selectionStatisticsText(QplWindow* table);

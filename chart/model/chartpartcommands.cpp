@@ -93,7 +93,10 @@ int32_t areaPartKind(int32_t flags) {
 struct MenuBuilder {
     ContextMenuSpec* menu;
     int32_t submenus = 0;
-    void entry(int32_t id, int32_t level = 0) { appendMenuEntry(menu, 0, level, id); }
+    // A command whose dialog is not installed is shown disabled.
+    void entry(int32_t id, int32_t level = 0) {
+        appendMenuEntry(menu, 0, level, level >= 0 && !offersChartPartCommand(id) ? -id : id);
+    }
     int32_t open(int32_t id) {
         ++submenus;
         entry(id, -submenus);
@@ -208,6 +211,22 @@ int16_t undoPartGroup(QplWindow* view, void* data, int16_t type) {
 } // namespace
 
 void setChartDialogOps(const ChartDialogOps* ops) { gDialogs = ops; }
+
+// The slot each command runs, as handleChartPartCommand dispatches it.
+bool offersChartPartCommand(int32_t command) {
+    if (command == cmd(ids::analysis::partShowAgain) || command == cmd(ids::analysis::partUngroup)) return true;
+    if (!gDialogs) return false;
+    if (command == cmd(ids::analysis::partAreaStyleAll)) return gDialogs->editChartElementAlt != nullptr;
+    if (command == cmd(ids::analysis::partEditText)) return gDialogs->editElementText != nullptr;
+    if (command == cmd(ids::analysis::partViewRotation)) return gDialogs->editViewRotation != nullptr;
+    // The chart's dialog is the lettering command of the graph window.
+    if (command == cmd(ids::analysis::partChart)) return gDialogs->editChartLettering != nullptr;
+    if (command >= kFirstCurveOperation && command <= kLastCurveOperation)
+        return gDialogs->runCurveOperation != nullptr;
+    if (command == cmd(ids::analysis::partEditCurveData)) return gDialogs->runCurveDataTool != nullptr;
+    // The fixed panels, the styles and every other part: the part's panel.
+    return gDialogs->editChartElement != nullptr;
+}
 const ChartDialogOps* getChartDialogOps() { return gDialogs; }
 
 Chart* chartOfPart(GraphDocument* document, GraphElement* element) {
@@ -224,6 +243,9 @@ int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, i
     Chart* chart = chartOfPart(document, element);
     const ChartPartElement* part = asChartPart(element);
     if (!chart || !part) return 1;
+    // A command whose dialog is not installed does nothing (the menu shows
+    // it disabled).
+    if (!offersChartPartCommand(command)) return command == cmd(ids::analysis::partEditCurveData) ? 0 : 1;
     const int32_t flags = part->partFlags;
     int16_t changed = 0;
     bool recalculate = true;

@@ -25,6 +25,10 @@ Chart* chartOfPart(GraphDocument* document, GraphElement* element);
 // result for its command. A changed chart is recomputed while immediate
 // recalculation is on (never after 0x0EA100C0).
 int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, int32_t command);
+// Whether the command reaches a filled slot of ChartDialogOps (or needs
+// none). The menu shows a command whose slot is empty disabled, and filling
+// the slot enables it.
+bool offersChartPartCommand(int32_t command);
 // Fills the element's context menu (main list; submenu levels in `value`).
 void addChartPartMenuEntries(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu);
 // Adds the submenus of the operations the element's curve offers.

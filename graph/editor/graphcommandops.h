@@ -43,6 +43,10 @@ struct GraphCommandOps {
     // The chart commands (137, 139-143, 145-151, 153-156, 158, 165): the
     // command's result. Empty: disabled.
     int32_t (*runChartCommand)(QplWindow* view, int16_t command);
+    // Whether a chart command reaches a built operation (its dialog may be
+    // still to come); false disables it. Empty: every chart command is
+    // offered while runChartCommand is filled.
+    bool (*offersChartCommand)(int16_t command);
     // Commands 168 and 169: the criteria dialog that selects or searches.
     // Empty: disabled.
     void (*selectByCriteria)(QplWindow* view, int16_t command);

@@ -85,14 +85,14 @@ using NumberedRun = int32_t (*)(QplWindow* view, GraphDocument* document, int16_
 struct GraphCommand {
     int16_t command;
     Rule rule;
-    CommandRun run = nullptr;    // or numbered; neither: the operation is still to come
-    bool (*offered)() = nullptr; // empty: the operation is always there
+    CommandRun run = nullptr;                   // or numbered; neither: the operation is still to come
+    bool (*offered)(int16_t command) = nullptr; // empty: the operation is always there
     NumberedRun numbered = nullptr;
 };
 
 bool isOffered(const GraphCommand& c) {
     if (!c.run && !c.numbered) return false;
-    return !c.offered || c.offered();
+    return !c.offered || c.offered(c.command);
 }
 
 int32_t closeWindow(QplWindow*, GraphDocument* d) {
@@ -287,7 +287,7 @@ int32_t viewOperation(QplWindow* view, GraphDocument*) {
     return 1;
 }
 template <void (*GraphCommandOps::*slot)(QplWindow*)>
-bool offersView() {
+bool offersView(int16_t) {
     return ops() && ops()->*slot;
 }
 
@@ -323,13 +323,16 @@ int32_t digitizer(QplWindow* view, GraphDocument* d) {
 int32_t chartCommand(QplWindow* view, GraphDocument*, int16_t command) {
     return ops() && ops()->runChartCommand ? ops()->runChartCommand(view, command) : 0;
 }
-bool offersChartCommands() { return ops() && ops()->runChartCommand; }
+bool offersChartCommands(int16_t command) {
+    const GraphCommandOps* o = ops();
+    return o && o->runChartCommand && (!o->offersChartCommand || o->offersChartCommand(command));
+}
 int32_t criteria(QplWindow* view, GraphDocument*, int16_t command) {
     if (!ops() || !ops()->selectByCriteria) return 0;
     ops()->selectByCriteria(view, command);
     return 1;
 }
-bool offersCriteria() { return ops() && ops()->selectByCriteria; }
+bool offersCriteria(int16_t) { return ops() && ops()->selectByCriteria; }
 
 // Sorted by command for the lookup. A row with neither operation is a
 // command whose operation is still to come in this module: disabled.
@@ -553,6 +556,12 @@ int32_t runGraphCommand(QplWindow* view, int16_t command) {
     const GraphCommand* row = findCommand(command);
     if (!row || !isOffered(*row)) return 0;
     return row->numbered ? row->numbered(view, d, command) : row->run(view, d);
+}
+
+int16_t offersGraphCommand(int16_t command) {
+    const GraphCommand* row = findCommand(command);
+    if (!row) return -1;
+    return isOffered(*row) ? 1 : 0;
 }
 
 int32_t queryGraphCommand(QplWindow* view, int16_t command) {

@@ -17,6 +17,9 @@ int32_t runGraphCommand(QplWindow* view, int16_t command);
 // Command-state answer (cmdstate bits); 8 for commands that are not the
 // window's. A command whose operation is not there yet answers disabled.
 int32_t queryGraphCommand(QplWindow* view, int16_t command);
+// From the command table: 1 when the command's operation is there (its
+// slot filled), 0 when it is not, -1 when the command is not the window's.
+int16_t offersGraphCommand(int16_t command);
 // The chart test behind the chart commands' enabling: the charts with a
 // selected part, else all charts of the document. `any`: there is one;
 // `one`: exactly one, or charts with selected parts. With `one` and kind1

@@ -34,6 +34,10 @@ struct TableCommandHooks {
     // (flip 0) or flipped (flip 1); the answer is the bit afterwards.
     int16_t (*openAtStart)(const char* path, int16_t flip) = nullptr;
     int16_t (*textExchangeSettings)(QplWindow* window) = nullptr;
+    // Whether the installed hook of `command` reaches a built operation (a
+    // hook may stand in front of a part that is not built yet); false
+    // disables the command. Empty: every installed hook is offered.
+    bool (*offersCommand)(int16_t command) = nullptr;
 };
 
 // The installed hooks (never null; every hook empty at start).

@@ -13,6 +13,10 @@ enum class TableContextMenu : int16_t { cell, column, line };
 int32_t tableWindowCommand(QplWindow* window, int16_t command, intptr_t parameter);
 // Message 10: the command's state bits (cmdstate); 0 when unknown.
 int32_t getTableCommandState(QplWindow* window, int16_t command);
+// From the command table: 1 when the command's operation is there (its
+// hook installed and offered), 0 when it is not, -1 when the command is not
+// the window's.
+int16_t offersTableCommand(int16_t command);
 // Shows and runs a context menu at the event's point.
 void runTableContextMenu(QplWindow* window, TableContextMenu menu, const QplMouseEvent* event);
 // The date-format choice of a column (its header's format band).

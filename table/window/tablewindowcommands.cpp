@@ -264,7 +264,11 @@ const TableCommand* findCommand(int16_t id) {
     return nullptr;
 }
 
-bool offered(const TableCommand& c) { return !c.offered || c.offered(); }
+bool offered(const TableCommand& c, int16_t id) {
+    if (c.offered && !c.offered()) return false;
+    const TableCommandHooks& hooks = tableCommandHooks();
+    return !c.offered || !hooks.offersCommand || hooks.offersCommand(id);
+}
 
 bool enabled(QplWindow* window, const TableDocument* doc, Rule rule) {
     const bool edit = editing(doc);
@@ -292,17 +296,23 @@ int32_t tableWindowCommand(QplWindow* window, int16_t command, intptr_t /*parame
     if (!doc || !c) return 0;
     // A command the state shows disabled does nothing (a shortcut key may
     // still send it).
-    if (!offered(*c) || !enabled(window, doc, c->rule)) return 1;
+    if (!offered(*c, command) || !enabled(window, doc, c->rule)) return 1;
     const int32_t result = c->run(window, doc, command);
     updateWindowMenus(window);
     return result;
+}
+
+int16_t offersTableCommand(int16_t command) {
+    const TableCommand* c = findCommand(command);
+    if (!c) return -1;
+    return offered(*c, command) ? 1 : 0;
 }
 
 int32_t getTableCommandState(QplWindow* window, int16_t command) {
     TableDocument* doc = tableDocumentOf(window);
     const TableCommand* c = findCommand(command);
     if (!doc || !c) return kStateUnknown;
-    const int32_t on = offered(*c) && enabled(window, doc, c->rule) ? 1 : 0;
+    const int32_t on = offered(*c, command) && enabled(window, doc, c->rule) ? 1 : 0;
     if (command == 67 || command == 68) return (bandShown(doc, command) ? kStateChecked : kStateUnchecked) + on;
     return on;
 }

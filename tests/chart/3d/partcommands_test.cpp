@@ -53,7 +53,9 @@ int16_t editElementAlt(QplWindow*, Chart*, int16_t, int16_t, int32_t partKind) {
     gLog.partKinds.push_back(-partKind);
     return gLog.answer;
 }
-constexpr ChartDialogOps kDialogs{.editChartElement = editElement, .editChartElementAlt = editElementAlt};
+void runOperation(GraphDocument*, Chart*, int16_t, int32_t) {}
+constexpr ChartDialogOps kDialogs{
+    .editChartElement = editElement, .editChartElementAlt = editElementAlt, .runCurveOperation = runOperation};
 
 int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
     ++gLog.diagrams;
@@ -183,6 +185,34 @@ TEST_F(ChartPartCommands, CurveMenuOffersItsPanelAndOperations) {
             EXPECT_LT(menu.main[i].id, cmd(ids::analysis::commandIntegrateOn));
         }
     EXPECT_GT(operations, 0);
+}
+
+// A command whose dialog slot is empty is shown disabled (its id negated)
+// and does nothing; filling the slot enables it.
+TEST_F(ChartPartCommands, CommandsWithAnEmptyDialogSlotAreShownDisabled) {
+    showChart(31, false);
+    GraphElement* curve = addCurvePart(0x80);
+    ASSERT_NE(curve, nullptr);
+    ChartDialogOps noPanels = kDialogs;
+    noPanels.editChartElement = nullptr;
+    noPanels.runCurveOperation = nullptr;
+    for (const ChartDialogOps* ops : {&kDialogs, static_cast<const ChartDialogOps*>(&noPanels)}) {
+        setChartDialogOps(ops);
+        ContextMenuSpec menu{};
+        addChartPartMenuEntries(d, curve, &menu);
+        const std::vector<int32_t> ids = menuIds(menu);
+        const bool filled = ops == &kDialogs;
+        EXPECT_EQ(contains(ids, cmd(ids::analysis::partCurve)), filled);
+        EXPECT_EQ(contains(ids, -cmd(ids::analysis::partCurve)), !filled);
+        EXPECT_EQ(contains(ids, cmd(ids::analysis::partViewRotation)), false) << "no 3-D view dialog";
+        int operations = 0;
+        for (int16_t i = 0; i < menu.mainCount; ++i)
+            if (menu.main[i].value > 0 && menu.main[i].id >= cmd(ids::analysis::commandLine) &&
+                menu.main[i].id < cmd(ids::analysis::commandIntegrateOn))
+                ++operations;
+        EXPECT_EQ(operations > 0, filled);
+    }
+    setChartDialogOps(&kDialogs);
 }
 
 TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {

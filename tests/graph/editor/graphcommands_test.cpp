@@ -1,6 +1,7 @@
 // The graph window's commands as its menu meets them: which are enabled for
 // a selection, a clipboard, a window owned by a pipe session or a busy
 // window, which are checked, and what choosing them does.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,8 +27,13 @@ int32_t chartCommand(QplWindow*, int16_t command) {
     ran.push_back("chart " + std::to_string(command));
     return 7;
 }
-constexpr GraphCommandOps kStandIns{
-    .startDigitizer = digitizer, .manageSymbolLibraries = symbolLibraries, .runChartCommand = chartCommand};
+void reopen(QplWindow*) { ran.push_back("reopen"); }
+bool noTitleDialog(int16_t command) { return command != 153; }
+constexpr GraphCommandOps kStandIns{.startDigitizer = digitizer,
+                                    .manageSymbolLibraries = symbolLibraries,
+                                    .toggleReopenAtStart = reopen,
+                                    .runChartCommand = chartCommand,
+                                    .offersChartCommand = noTitleDialog};
 
 int32_t keepClipboard(int16_t, void*) { return 0; }
 
@@ -231,6 +237,32 @@ TEST_F(GraphCommandsTest, MenuCommandsRunTheirOperations) {
     setGraphCommandOps(nullptr);
     EXPECT_EQ(runGraphCommand(v, 121), 0);
     EXPECT_EQ(state(121), 0);
+}
+
+// Open at start: enabled for a document with a graph file, and it runs the
+// operation; a document without one, or without the operation, has it
+// disabled.
+TEST_F(GraphCommandsTest, ReopenAtStartRunsForADocumentWithAFile) {
+    d->fileName[0] = 0;
+    EXPECT_EQ(state(161), 0);
+    std::snprintf(d->fileName, sizeof d->fileName, "%s", "/tmp/kurve.qgf");
+    EXPECT_EQ(state(161), E);
+    EXPECT_EQ(run(161), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"reopen"}));
+    GraphCommandOps without = kStandIns;
+    without.toggleReopenAtStart = nullptr;
+    setGraphCommandOps(&without);
+    EXPECT_EQ(state(161), 0);
+    EXPECT_EQ(runGraphCommand(v, 161), 0);
+    EXPECT_EQ(ran.size(), 1u);
+    d->fileName[0] = 0;
+}
+
+// A chart command whose operation is not offered is disabled and not run.
+TEST_F(GraphCommandsTest, ChartCommandsFollowTheirOffer) {
+    EXPECT_EQ(runGraphCommand(v, 153), 0);
+    EXPECT_EQ(state(153), 0);
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(GraphCommandsTest, AWindowWithoutMenuAnswersQueriesWithoutRunningThem) {

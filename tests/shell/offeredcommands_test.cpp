@@ -1,0 +1,389 @@
+// Offered means working, in the started program: every command a menu of
+// the main window, a table window, a graph window or a chart part shows
+// enabled reaches a filled operation slot, and every pipe request either
+// reaches one or answers "not built" (-1). The check reads the slots from
+// the command tables of the windows, the chart-part commands and the pipe
+// server; a slot emptied on purpose is found. Beside it the commands whose
+// slots were found empty or unfilled: statistics and histogram, open at
+// start, text exchange, the colour model the views publish and the 3-D view
+// of chart parts.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chartscenario.h"
+
+#include "automation/pipechartops.h"
+#include "automation/pipecommands.h"
+#include "automation/pipeprotocol.h"
+#include "automation/pipeserver.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
+#include "chart/model/chartdialogops.h"
+#include "chart/model/chartneighbourops.h"
+#include "chart/model/chartpartcommands.h"
+#include "chart/model/kindsetup.h"
+#include "framework/base/dynarray.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/formitems.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "framework/windows/windowstate.h"
+#include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphhandlers.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/contextmenuspec.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
+#include "graphics/vgc.h"
+#include "platform/win/test.h"
+#include "resources/stringids.h"
+#include "shell/maincommands.h"
+#include "shell/programsettings.h"
+#include "shell/recentfilecommands.h"
+#include "shell/recentfiles.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/window/tablecommandhooks.h"
+#include "table/window/tablemenus.h"
+#include "table/window/tableopen.h"
+#include "table/window/tableview.h"
+#include "tests/framework/views/dialog_fixture.h"
+#include "tests/support/messagebox_double.h"
+
+namespace offeredcommands_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t kStatistics = 83, kHistogram = 85, kReopen = 161, kTextExchange = 166;
+constexpr int16_t kColourModelCommand = 88;
+
+// One command seen enabled: where, which.
+struct Offered {
+    std::string where;
+    int32_t id;
+    // 1 filled, 0 empty, -1 no table knows the command.
+    int16_t (*reach)(int32_t id);
+};
+
+int16_t reachOfMainWindow(int32_t id) {
+    const auto command = static_cast<int16_t>(id);
+    if (const int16_t main = offersMainCommand(command); main >= 0) return main;
+    // The recent-file commands run the list's own operations.
+    if ((command >= kRecentFileItem && command < kRecentFileItem + kRecentFileCount) || command == kReopenItem ||
+        command == kClearReopenMarks)
+        return 1;
+    return -1;
+}
+int16_t reachOfGraphWindow(int32_t id) {
+    const int16_t own = offersGraphCommand(static_cast<int16_t>(id));
+    return own >= 0 ? own : reachOfMainWindow(id);
+}
+int16_t reachOfTableWindow(int32_t id) {
+    const int16_t own = offersTableCommand(static_cast<int16_t>(id));
+    return own >= 0 ? own : reachOfMainWindow(id);
+}
+int16_t reachOfChartPart(int32_t id) { return offersChartPartCommand(id) ? 1 : 0; }
+
+// The enabled commands of a window's menu, as the menu shows them.
+void collectMenu(QplWindow* w, const std::string& where, int16_t (*reach)(int32_t), std::vector<Offered>* out) {
+    for (int32_t i = 0; i < w->menuCommands.count; ++i) {
+        const int16_t id = *static_cast<int16_t*>(getArrayItem(&w->menuCommands, i));
+        if (askCommandState(w, id) & cmdstate::enabled) out->push_back({where, id, reach});
+    }
+}
+// The enabled commands of a chart part's context menu (submenu titles are
+// no commands).
+void collectPartMenu(GraphDocument* d, GraphElement* part, std::vector<Offered>* out) {
+    ContextMenuSpec spec{};
+    addChartPartMenuEntries(d, part, &spec);
+    for (int16_t i = 0; i < spec.mainCount; ++i)
+        if (spec.main[i].id > 0 && spec.main[i].value >= 0)
+            out->push_back({"chart part menu", spec.main[i].id, reachOfChartPart});
+}
+
+// The commands among `offered` whose operation slot is empty, one line each.
+std::string emptySlots(const std::vector<Offered>& offered) {
+    std::ostringstream out;
+    for (const Offered& o : offered) {
+        const int16_t reach = o.reach(o.id);
+        if (reach == 1) continue;
+        out << o.where << ": command " << o.id << (reach == 0 ? " enabled with an empty slot" : " in no command table")
+            << "\n";
+    }
+    return out.str();
+}
+
+// The pipe requests that are neither built nor answered "not built".
+std::string unbuiltPipeAnswers(QplWindow* table) {
+    std::ostringstream out;
+    constexpr int32_t kSession = 77;
+    const int32_t handle = giveWindowToSession(table, kSession);
+    for (int16_t request = 2; request <= pipecmd::last; ++request) {
+        if (isPipeRequestBuilt(request)) continue;
+        std::vector<uint8_t> payload(64, 0);
+        std::memcpy(payload.data(), &kSession, 4); // little-endian hosts only run these tests
+        std::memcpy(payload.data() + 4, &handle, 4);
+        PipeCommandCall call;
+        call.sessionId = kSession;
+        call.payload.bytes = payload;
+        dispatchPipeCommand(request, call);
+        int32_t code = 0;
+        if (call.reply.size() >= 4) std::memcpy(&code, call.reply.data(), 4);
+        if (code != pipereply::failed) out << "pipe request " << request << " not built but answered " << code << "\n";
+    }
+    table->ownerTag = 0;
+    return out.str();
+}
+
+int16_t statisticsDouble(Chart* scratch, int16_t) {
+    scratch->owner = nullptr;
+    return 1;
+}
+constexpr SelectionStatisticsOps kDescriptiveOnly{.computeDescriptiveStatistics = statisticsDouble};
+
+int16_t rotationDouble(QplWindow*, Chart*) { return 0; }
+
+void press(QplForm* form, int16_t item) {
+    win::Hwnd h = formItemWindow(form, item);
+    ASSERT_NE(h, 0u) << "item " << item;
+    win::sendMessage(h, win::bm::click, 0, 0);
+}
+
+class OfferedCommands : public ::testing::Test {
+protected:
+    fs::path settings = fs::temp_directory_path() / ("qavo-offered-" + std::to_string(std::random_device{}()));
+    QplWindow* table = nullptr;
+    QplWindow* frame = nullptr;
+    GraphDocument* d = nullptr;
+    Chart* chart = nullptr;
+
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        graphPreferences().preferenceFlags |= kHintsShown;
+        setKindPanelOps(&chartscenario::kConfirmingPanel);
+        TableDocument* doc = newTableDocument();
+        ASSERT_NE(doc, nullptr);
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "Weg", 0);
+        for (int line = 1; line <= 6; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string(line * line).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        fs::create_directories(settings);
+        const std::string tablePath = (settings / "messung.qtf").string();
+        const int16_t written = writeTableFile(doc, tablePath.c_str());
+        deleteTableDocument(doc);
+        ASSERT_EQ(written, 1);
+        table = openTableWindow(tablePath.c_str(), nullptr, 0, 0);
+        ASSERT_NE(table, nullptr);
+        addRecentFile(table, tablePath.c_str());
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        tableWindowCommand(table, chartscenario::kLineChartCommand, 0);
+        win::test::processPending();
+        frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        ASSERT_NE(frame, nullptr);
+        d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        // The graph has a file, in the recent-file list.
+        const std::string graphPath = (settings / "kurve.qgf").string();
+        setGraphFileName(frame, graphPath.c_str());
+        ASSERT_EQ(saveGraphDocument(d, graphPath.c_str(), 0, 0), 1);
+        if (findRecentFile(graphPath.c_str()) < 0) addRecentFile(frame, graphPath.c_str());
+        ASSERT_GE(findRecentFile(graphPath.c_str()), 0);
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+    }
+    void TearDown() override {
+        clearShownMessages();
+        setMessageAnswer(0);
+        setSelectionStatisticsOps(nullptr);
+        chartscenario::closeDocumentWindows();
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+    }
+    GraphElement* part(int16_t partId) { return findChartPartElement(d, chart, partId); }
+
+    // What every menu of the program shows enabled.
+    std::vector<Offered> collectOffered() {
+        std::vector<Offered> offered;
+        collectMenu(getMainWindow(), "main window", reachOfMainWindow, &offered);
+        collectMenu(table, "table window", reachOfTableWindow, &offered);
+        collectMenu(frame, "graph window", reachOfGraphWindow, &offered);
+        for (int16_t id : {chartpartid::wholeChart, int16_t{22}})
+            if (GraphElement* p = part(id)) collectPartMenu(d, p, &offered);
+        return offered;
+    }
+    bool partMenuEntry(int32_t id, bool* enabledOut) {
+        ContextMenuSpec spec{};
+        addChartPartMenuEntries(d, part(chartpartid::wholeChart), &spec);
+        for (int16_t i = 0; i < spec.mainCount; ++i) {
+            if (spec.main[i].id == id || spec.main[i].id == -id) {
+                *enabledOut = spec.main[i].id > 0;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The rule itself: every enabled command of the menus reaches a filled slot,
+// every pipe request is built or answers "not built".
+TEST_F(OfferedCommands, EveryEnabledCommandAndPipeRequestReachesAFilledSlot) {
+    const std::vector<Offered> offered = collectOffered();
+    ASSERT_GT(offered.size(), 20u) << "the menus were read";
+    EXPECT_EQ(emptySlots(offered), "");
+    EXPECT_EQ(unbuiltPipeAnswers(table), "");
+}
+
+// The check finds a slot emptied after the menus showed its command
+// enabled: one slot of each seam, through the seam's set function.
+TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
+    struct Case {
+        const char* what;
+        std::function<void()> empty;
+        std::function<void()> restore;
+        const char* expected;
+    };
+    const GraphCommandOps* graphOps = getGraphCommandOps();
+    ASSERT_NE(graphOps, nullptr);
+    GraphCommandOps noExport = *graphOps;
+    noExport.exportGraph = nullptr;
+    const ChartDialogOps* dialogs = getChartDialogOps();
+    ASSERT_NE(dialogs, nullptr);
+    ChartDialogOps noCurveData = *dialogs;
+    noCurveData.runCurveDataTool = nullptr;
+    const TableCommandHooks hooks = tableCommandHooks();
+    const Case cases[] = {
+        {"graph export", [&] { setGraphCommandOps(&noExport); }, [&] { setGraphCommandOps(graphOps); },
+         "graph window: command 32 enabled with an empty slot"},
+        {"curve data tool", [&] { setChartDialogOps(&noCurveData); }, [&] { setChartDialogOps(dialogs); },
+         "chart part menu: command"},
+        {"table text exchange", [&] { tableCommandHooks().textExchangeSettings = nullptr; },
+         [&] { tableCommandHooks() = hooks; }, "table window: command 166 enabled with an empty slot"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Offered> offered = collectOffered();
+        ASSERT_EQ(emptySlots(offered), "") << c.what;
+        c.empty();
+        const std::string found = emptySlots(offered);
+        c.restore();
+        EXPECT_NE(found.find(c.expected), std::string::npos) << c.what << ": " << found;
+        // Emptied before the menus are read, the command is disabled.
+        c.empty();
+        EXPECT_EQ(emptySlots(collectOffered()), "") << c.what;
+        c.restore();
+    }
+    // A pipe request whose slot is emptied answers "not built".
+    const PipeChartOps* pipeOps = &getPipeChartOps();
+    PipeChartOps noTemplate = *pipeOps;
+    noTemplate.createChartsFromTemplate = nullptr;
+    EXPECT_TRUE(isPipeRequestBuilt(pipecmd::useStyleSheet));
+    setPipeChartOps(&noTemplate);
+    EXPECT_FALSE(isPipeRequestBuilt(pipecmd::useStyleSheet));
+    EXPECT_EQ(unbuiltPipeAnswers(table), "");
+    setPipeChartOps(pipeOps);
+}
+
+// Statistics and histogram are offered while their computation is there;
+// until then the pipe answers their requests "not built".
+TEST_F(OfferedCommands, StatisticsAndHistogramFollowTheirSlots) {
+    ASSERT_EQ(getSelectionStatisticsOps(), nullptr);
+    EXPECT_EQ(getTableCommandState(table, kStatistics), 0);
+    EXPECT_EQ(getTableCommandState(table, kHistogram), 0);
+    EXPECT_FALSE(isPipeRequestBuilt(pipecmd::statistics));
+    EXPECT_FALSE(isPipeRequestBuilt(pipecmd::histogram));
+    EXPECT_EQ(unbuiltPipeAnswers(table), "");
+    setSelectionStatisticsOps(&kDescriptiveOnly);
+    EXPECT_EQ(getTableCommandState(table, kStatistics), 1);
+    EXPECT_EQ(getTableCommandState(table, kHistogram), 0);
+    EXPECT_TRUE(isPipeRequestBuilt(pipecmd::statistics));
+    EXPECT_FALSE(isPipeRequestBuilt(pipecmd::histogram));
+}
+
+// Open at start in the graph and the table window flips the file's mark in
+// the recent-file list; the text exchange command edits the program's
+// exchange options.
+TEST_F(OfferedCommands, OpenAtStartAndTextExchangeWork) {
+    const std::string graphPath = d->fileName;
+    const std::string tablePath = tableDocumentOf(table)->path;
+    for (const auto& [window, path] : {std::pair{frame, graphPath}, std::pair{table, tablePath}}) {
+        int16_t flags = 0;
+        ASSERT_EQ(getRecentFileFlags(path.c_str(), &flags), 1) << path;
+        const int16_t before = flags & recentflag::reopen;
+        EXPECT_TRUE(askCommandState(window, kReopen) & cmdstate::enabled) << path;
+        if (window == frame)
+            runGraphCommand(d->viewWindow, kReopen);
+        else
+            tableWindowCommand(table, kReopen, 0);
+        ASSERT_EQ(getRecentFileFlags(path.c_str(), &flags), 1);
+        EXPECT_NE(flags & recentflag::reopen, before) << path << ": the mark flipped";
+    }
+    EXPECT_EQ(getTableCommandState(table, kTextExchange), 1);
+    programSettings.exchangeOptions.separator = 9;
+    runScripted({[](QplForm* f) {
+                     press(f, 7); // the character field
+                     setFormItemText(f, 8, ";");
+                 },
+                 [](QplForm* f) { press(f, 14); }},
+                [&] { return tableWindowCommand(table, kTextExchange, 0); });
+    EXPECT_EQ(programSettings.exchangeOptions.separator, ';');
+}
+
+// The colour model of the view that handles a message becomes the program's
+// current one, which the colour model command starts new documents from.
+TEST_F(OfferedCommands, ViewsPublishTheirColourModel) {
+    for (int16_t model : {int16_t{0}, int16_t{3}, int16_t{2}}) {
+        d->viewVgc->colorModel = model;
+        graphPreferences().colourModel = static_cast<int16_t>((model + 1) % 4);
+        askCommandState(frame, kColourModelCommand);
+        sendWindowMessage(d->viewWindow, qplmsg::commandState, kColourModelCommand, 0);
+        EXPECT_EQ(graphPreferences().colourModel, model);
+    }
+}
+
+// The 3-D view item of a chart part follows its dialog's slot.
+TEST_F(OfferedCommands, ThreeDViewItemFollowsItsDialogSlot) {
+    const ChartDialogOps* dialogs = getChartDialogOps();
+    ASSERT_NE(dialogs, nullptr);
+    ASSERT_EQ(dialogs->editViewRotation, nullptr);
+    const auto rotation = static_cast<int32_t>(ids::analysis::partViewRotation);
+    bool enabled = true;
+    ASSERT_TRUE(partMenuEntry(rotation, &enabled)) << "the line chart offers the 3-D view";
+    EXPECT_FALSE(enabled);
+    ChartDialogOps filled = *dialogs;
+    filled.editViewRotation = rotationDouble;
+    setChartDialogOps(&filled);
+    ASSERT_TRUE(partMenuEntry(rotation, &enabled));
+    EXPECT_TRUE(enabled);
+    setChartDialogOps(dialogs);
+}
+
+} // namespace offeredcommands_test
