@@ -25,6 +25,7 @@
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/stackedvalues.h"
+#include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/drawingcoord.h"
@@ -268,6 +269,10 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
     setPrimitiveLevel(chart, 255);
     WorkingStore working(chart);
     if (!working.ready()) {
+        failWithError(chart);
+        return 0;
+    }
+    if (!arrangeMatrixWorkingStore(chart, counts)) {
         failWithError(chart);
         return 0;
     }
