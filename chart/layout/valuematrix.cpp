@@ -174,7 +174,7 @@ int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16
 }
 
 int16_t arrangeMatrixWorkingStore(Chart* chart, const ColumnTypeCounts* counts) {
-    if (!(kindByte(chart, 0) & 0x0C) || !isValueMatrix(chart, counts)) return 1;
+    if (!counts || !(kindByte(chart, 0) & 0x0C) || !isValueMatrix(chart, counts)) return 1;
     int32_t xColumn = 0;
     bool hasTitleRow = false;
     return arrangeStore(chart, &xColumn, &hasTitleRow);

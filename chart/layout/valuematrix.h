@@ -41,7 +41,7 @@ int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16
 // Arranges the working store of a computation (makeDiagram's copy) of a
 // matrix kind with a value matrix: a column marked "@X" or "@x" takes the X
 // role, a title row found first moves to the end with its name, as the
-// renderers read them. 1, or 0 when memory ran out.
+// renderers read them. 1 (also without counts), or 0 when memory ran out.
 int16_t arrangeMatrixWorkingStore(Chart* chart, const ColumnTypeCounts* counts);
 
 // Copies the store's value matrix into chart->valueMatrix, the store rows

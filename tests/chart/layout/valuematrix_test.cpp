@@ -362,7 +362,7 @@ TEST_F(ColumnCheckTest, EmptyCellsRefuseTheMatrixWithoutTheMemoryBit) {
 // keeps no half-built matrix or titles; the store keeps its rows.
 TEST_F(ColumnCheckTest, FailedAllocationsKeepNothingHalfBuilt) {
     bool succeeded = false;
-    for (int32_t n = 1; n < 20 && !succeeded; ++n) {
+    for (int32_t n = 1; n < 200 && !succeeded; ++n) {
         SCOPED_TRACE(n);
         ChartPtr chart = makeValueMatrixChart(kFullSurface);
         ColumnTypeCounts counts;
