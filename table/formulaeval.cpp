@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <forward_list>
+#include <vector>
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
@@ -173,21 +174,44 @@ double applyFunction(int16_t function, double v) {
     }
 }
 
+// The sample standard deviation of values (at least two). Two passes: the
+// mean first, then the squared deviations from it, with the sum of the
+// deviations taking out what the rounding of the mean left (the corrected
+// two-pass sum). The one-pass sum of squares cancels to nothing for values
+// far from zero (dates, large counts) and is never used.
+double sampleDeviation(const std::vector<double>& values) {
+    const double n = static_cast<double>(values.size());
+    double sum = 0;
+    for (const double v : values) sum += v;
+    const double mean = sum / n;
+    double deviations = 0, squares = 0;
+    for (const double v : values) {
+        const double d = v - mean;
+        deviations += d;
+        squares += d * d;
+    }
+    double variance = (squares - deviations * deviations / n) / (n - 1);
+    if (!(variance > 0)) variance = 0;
+    return std::sqrt(variance);
+}
+
 // SUM, MEAN, STABW, STERR, MIN and MAX over the columns a to b of the line.
 double applyRange(const FormulaEvalContext* context, int32_t line, int16_t function, ValueStack& stack) {
     const int32_t b = truncateToInt(stack.popNumber());
     const int32_t a = truncateToInt(stack.popNumber());
     const TableDocument* doc = context->doc;
     if (!(0 < a && a < b && b < doc->columnCount)) failLine(0);
+    const bool spread = function == FormulaFunction::stabw || function == FormulaFunction::sterr;
+    std::vector<double> values;
     int32_t n = 0;
-    double sum = 0, squares = 0, low = 0, high = 0;
+    double sum = 0, low = 0, high = 0;
     for (int32_t column = a; column <= b; ++column) {
         const double v = readNumberCell(doc, line, column);
         if (isMissing(v)) continue;
         if (n == 0 || v < low) low = v;
         if (n == 0 || v > high) high = v;
         sum += v;
-        squares += v * v;
+        if (spread) values.push_back(v);
         ++n;
     }
     if (n == 0) failLine(0);
@@ -198,9 +222,7 @@ double applyRange(const FormulaEvalContext* context, int32_t line, int16_t funct
         case FormulaFunction::max: return high;
         default: {
             if (n < 2) failLine(0);
-            double variance = (squares - sum * sum / n) / (n - 1);
-            if (variance < 0) variance = 0;
-            const double deviation = std::sqrt(variance);
+            const double deviation = sampleDeviation(values);
             return function == FormulaFunction::stabw ? deviation : deviation / std::sqrt(static_cast<double>(n));
         }
     }

@@ -10,6 +10,7 @@
 #include "chart/layout/axisvalues.h"
 #include "chart/layout/dateticks.h"
 #include "chart/layout/dateunits.h"
+#include "chart/layout/layouterror.h"
 #include "chart/layout/numbertext.h"
 #include "chart/layout/scaletransform.h"
 #include "chart/layout/textextent.h"
@@ -35,8 +36,15 @@ bool measureLabel(const Chart* chart, const ChartAxis* axis, const char* text, d
     return true;
 }
 
-// The exponent of |x| (0 for 0).
-int exponentOf(double x) { return x == 0 ? 0 : static_cast<int>(std::floor(std::log10(x + kTiny))); }
+// The exponent of |x| (0 for 0), within the exponents of finite doubles.
+int exponentOf(double x) {
+    const double e = std::floor(std::log10(std::fabs(x) + kTiny));
+    return x == 0 || !std::isfinite(e) ? 0 : static_cast<int>(std::clamp(e, -330.0, 310.0));
+}
+
+// Limits whose span a double holds; limits of plus and minus 1e308 have
+// none, and no step or label format can be computed for them.
+bool hasFiniteSpan(const ChartAxis* axis) { return std::isfinite(axis->maximum - axis->minimum); }
 
 // Logarithmic labels: whole decades.
 int16_t computeLogStep(Chart* chart, ChartAxis* axis, double low, double high, bool along, double* step) {
@@ -210,6 +218,7 @@ int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
     if (!(axis->flags & axislabel::scaledAutomatically)) return 0;
     const double low = std::min(axis->minimum, axis->maximum);
     const double high = std::max(axis->minimum, axis->maximum);
+    if (!hasFiniteSpan(axis)) return 0;
     const bool along = isYAxis(axis) || axis->labels.style.angle != 0;
     if (axis->flags & axislabel::logBits) return computeLogStep(chart, axis, low, high, along, step);
     if (!(high - low >= kTiny)) return 0;
@@ -248,6 +257,7 @@ int16_t ticksAcceptable([[maybe_unused]] const Chart* chart, const ChartAxis* ax
 
 void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step) {
     *step = axis->majorStep;
+    if (!hasFiniteSpan(axis)) throw ChartLayoutError{"autoscaleAxis"};
     // The last axis of a chain is scaled over the whole chain's length.
     const double savedLength = axis->length;
     const int16_t n = static_cast<int16_t>(axis - chart->axes + 1);

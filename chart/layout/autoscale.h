@@ -12,13 +12,16 @@ struct ChartAxis;
 // limits become lower..lower + 1; axes with a non-linear scale transform
 // keep their limits. A Y or Z axis takes 0 into its range unless the chart
 // says otherwise. A computation whose result is not finite leaves the
-// axis's step and limits as they were.
+// axis's step and limits as they were. Limits whose span a double cannot
+// hold (1.7e308 and -1e308) throw ChartLayoutError, which the computation
+// reports as a floating-point error.
 void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step);
 // The step (1, 2, 2.5 or 5 times a power of ten, or whole decades for
 // logarithmic labels) and the decimals, exponent form and exponent of the
 // first label format, from how many labels fit along the axis. Nothing
 // unless the axis is scaled automatically (flag 0x8). 1 when the axis got
-// a step, 0 when it was left unchanged.
+// a step, 0 when it was left unchanged (always for limits whose span a
+// double cannot hold).
 int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step);
 // The automatic step of a value axis before its layout: for an axis scaled
 // automatically (flag 0x8) the step and label precision of computeTickStep

@@ -1,6 +1,7 @@
 #include "chart/layout/makediagram.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisplacement.h"
@@ -24,11 +25,13 @@
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/stackedvalues.h"
+#include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 
@@ -192,6 +195,16 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     return 1;
 }
 
+// A value that is not finite (minus infinity, not a number: a damaged or
+// crafted file holds them) is a missing value to every pass, as plus
+// infinity, the marker of an empty cell, already is.
+void markNonFiniteCellsMissing(ChartDataStore& store) {
+    if (!store.cells) return;
+    for (int32_t r = 0; r <= store.rows; ++r)
+        for (int32_t c = 0; c <= store.columns; ++c)
+            if (!std::isfinite(store.cells[r][c])) store.cells[r][c] = kMissingValue;
+}
+
 // The passes and renderers work on a copy of the store: cells a log axis
 // cannot show are left out, rows are sorted, analyses replace the data.
 // The user's store, its order and its row names stay untouched, in memory
@@ -203,6 +216,7 @@ public:
         if (!copy) return;
         chart->dataStore = *copy;
         freeMem(copy);
+        markNonFiniteCellsMissing(chart->dataStore);
         ready_ = true;
     }
     WorkingStore(const WorkingStore&) = delete;
@@ -255,6 +269,10 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
     setPrimitiveLevel(chart, 255);
     WorkingStore working(chart);
     if (!working.ready()) {
+        failWithError(chart);
+        return 0;
+    }
+    if (!arrangeMatrixWorkingStore(chart, counts)) {
         failWithError(chart);
         return 0;
     }

@@ -144,30 +144,75 @@ std::string signedNumber(double value) {
     return number;
 }
 
-// Puts value in for every occurrence of the letter.
-std::string substituteLetter(const std::string& text, char letter, double value) {
+// Appends a parameter's value, folding a sign directly before it into the
+// value; otherwise the value goes in parentheses unless it starts the text.
+void appendParameterValue(std::string& out, double value, bool first) {
+    bool folded = false;
+    if (!out.empty() && (out.back() == '+' || out.back() == '-')) {
+        if (out.back() == '-') value = -value;
+        out.pop_back();
+        folded = true;
+    }
+    const std::string number = signedNumber(value);
+    if (folded || first)
+        out += number;
+    else
+        out += "(" + number + ")";
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the number that starts at text[i], read as the formula
+// tokenizer reads it: digits, a decimal point or comma and digits, an
+// exponent letter with its sign and digits.
+size_t numberEnd(const std::string& text, size_t i) {
+    while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    }
+    return i;
+}
+
+// Puts the values in for the parameters a, b, ... (count of them) of a
+// lower-case model formula. Tokens are taken as the formula tokenizer takes
+// them: a run of letters is one name (a function or constant: "cos", "exp",
+// "pi"), and only a letter standing alone is a parameter; a number keeps its
+// exponent letter ("2e3"), a quoted text stays as it is.
+std::string substituteParameters(const std::string& text, int16_t count, const double* values) {
     std::string out;
     out.reserve(text.size() + 24);
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t i = 0;
+    while (i < text.size()) {
         const char c = text[i];
-        const bool isParameter = c == letter && !(c == 'e' && i + 1 < text.size() && text[i + 1] == 'x');
-        if (!isParameter) {
+        if (isAsciiDigit(c) || c == '.') {
+            const size_t end = numberEnd(text, i);
+            out.append(text, i, end - i);
+            i = end;
+        } else if (c == '"') {
+            const size_t close = text.find('"', i + 1);
+            const size_t end = close == std::string::npos ? text.size() : close + 1;
+            out.append(text, i, end - i);
+            i = end;
+        } else if (isAsciiLetter(c)) {
+            size_t end = i + 1;
+            while (end < text.size() && isAsciiLetter(text[end])) ++end;
+            const int k = c - 'a' + 1;
+            if (end == i + 1 && k >= 1 && k <= count)
+                appendParameterValue(out, values[k], i == 0);
+            else
+                out.append(text, i, end - i);
+            i = end;
+        } else {
             out += c;
-            continue;
+            ++i;
         }
-        double v = value;
-        bool folded = false;
-        if (!out.empty() && (out.back() == '+' || out.back() == '-')) {
-            if (out.back() == '-') v = -v;
-            out.pop_back();
-            folded = true;
-        }
-        const bool first = i == 0;
-        const std::string number = signedNumber(v);
-        if (folded || first)
-            out += number;
-        else
-            out += "(" + number + ")";
     }
     return out;
 }
@@ -325,7 +370,7 @@ int16_t substituteFitParameters(char** out, const char* formula, int16_t count, 
         const size_t comment = text.find('#');
         if (comment != std::string::npos) text.resize(comment);
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (int16_t k = 1; k <= count; ++k) text = substituteLetter(text, static_cast<char>('a' + k - 1), values[k]);
+        text = substituteParameters(text, count, values);
         if (text.size() + 1 > static_cast<size_t>(INT32_MAX)) return 0;
         char* block = static_cast<char*>(allocMem(static_cast<int32_t>(text.size() + 1)));
         if (!block) return 0;

@@ -85,6 +85,8 @@ int16_t escapeSlashesInPlace(char** owned);
 // at most 11) put in for the parameter letters a, b, c, ... Every value
 // carries its sign ("%-.14G", "+" before a positive one); a '+' or '-'
 // directly before the letter is folded into the value, otherwise the value
-// is put in parentheses unless the letter starts the text. An 'e' directly
-// followed by 'x' is not a parameter. 1, or 0 with *out null.
+// is put in parentheses unless the letter starts the text. Only a letter
+// that stands alone is a parameter, as the formula tokenizer reads it: a
+// run of letters is a name ("cos", "exp", "pi"), the exponent of a number
+// ("2e3") and a quoted text stay as they are. 1, or 0 with *out null.
 int16_t substituteFitParameters(char** out, const char* formula, int16_t count, const double* values);

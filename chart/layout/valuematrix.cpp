@@ -6,6 +6,7 @@
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/columncounts.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
 #include "chart/model/rowsort.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
@@ -92,6 +93,44 @@ int16_t refuseEmptyCell(Chart* chart, double** cells) {
 
 } // namespace
 
+namespace {
+
+// Whether the counts make a value matrix of a matrix kind (not scattered
+// points, at most one X column, not refused by the template).
+bool isValueMatrix(const Chart* chart, const ColumnTypeCounts* counts) {
+    return !(counts->zTotal <= 2 && counts->yTotal <= 2) && counts->x <= 1 &&
+           !(chart->templateCurve.options5 & kNoValueMatrix);
+}
+
+// Finds the X column and the title row in the chart's store and arranges
+// the store for them: a marked X column gets the X role, a first title row
+// moves to the end with its name. 0 when memory ran out.
+int16_t arrangeStore(Chart* chart, int32_t* xColumnOut, bool* hasTitleRowOut) {
+    ChartDataStore& store = chart->dataStore;
+    const bool zValues = (chart->layoutMode & kZValueColumns) != 0;
+    int32_t xColumn = findXColumn(chart);
+    if (!xColumn && store.cells) {
+        xColumn = findMarkedColumn(store, "@X");
+        if (!xColumn) xColumn = findMarkedColumn(store, "@x");
+        if (xColumn) store.cells[0][xColumn] = columnX;
+    }
+    const char letter = zValues ? 'Y' : 'Z';
+    bool hasTitleRow = false;
+    if (store.rowNames && store.rows >= 1) {
+        if (hasDepthMarker(store.rowNames[store.rows], letter)) {
+            hasTitleRow = true;
+        } else if (hasDepthMarker(store.rowNames[1], letter)) {
+            if (!moveFirstRowToEnd(chart)) return 0;
+            hasTitleRow = true;
+        }
+    }
+    *xColumnOut = xColumn;
+    *hasTitleRowOut = hasTitleRow;
+    return 1;
+}
+
+} // namespace
+
 int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16_t skipSetUp) {
     if (chart->valueMatrix.cells) return 1;
     if (counts->zTotal <= 2 && counts->yTotal <= 2) { // scattered points
@@ -111,31 +150,34 @@ int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16
         chart->layoutMode |= kZValueColumns;
     else
         chart->layoutMode &= ~kZValueColumns;
+    if (!(kindByte(chart, 0) & 0x08)) return 1; // the matrix surface reads its working store
 
-    ChartDataStore& store = chart->dataStore;
-    int32_t xColumn = findXColumn(chart);
-    if (!xColumn) {
-        xColumn = findMarkedColumn(store, "@X");
-        if (!xColumn) xColumn = findMarkedColumn(store, "@x");
-        if (xColumn) store.cells[0][xColumn] = columnX;
+    // The full 3-D surface copies the matrix, rows sorted by X, from a
+    // working copy of the store: the user's store, its row order and row
+    // names stay as they are.
+    ChartDataStore users = chart->dataStore;
+    ChartDataStore* copy = copyDataStore(nullptr, &users, nullptr, 1);
+    if (!copy) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
     }
-
-    const char letter = zValues ? 'Y' : 'Z';
+    chart->dataStore = *copy;
+    freeMem(copy);
+    int32_t xColumn = 0;
     bool hasTitleRow = false;
-    if (store.rowNames && store.rows >= 1) {
-        if (hasDepthMarker(store.rowNames[store.rows], letter)) {
-            hasTitleRow = true;
-        } else if (hasDepthMarker(store.rowNames[1], letter)) {
-            if (!moveFirstRowToEnd(chart)) return 0;
-            hasTitleRow = true;
-        }
-    }
+    int16_t built = arrangeStore(chart, &xColumn, &hasTitleRow);
+    if (built) built = buildValueMatrix(chart, counts, xColumn, hasTitleRow ? 1 : 0, zValues ? 1 : 0);
+    if (built && !(xColumn && hasTitleRow)) chart->stateFlags &= ~kMatrixAxesFromData;
+    releaseDataStore(&chart->dataStore, 0);
+    chart->dataStore = users;
+    return built;
+}
 
-    if (kindByte(chart, 0) & 0x08) { // full 3-D surface
-        if (!buildValueMatrix(chart, counts, xColumn, hasTitleRow ? 1 : 0, zValues ? 1 : 0)) return 0;
-        if (!(xColumn && hasTitleRow)) chart->stateFlags &= ~kMatrixAxesFromData;
-    }
-    return 1;
+int16_t arrangeMatrixWorkingStore(Chart* chart, const ColumnTypeCounts* counts) {
+    if (!counts || !(kindByte(chart, 0) & 0x0C) || !isValueMatrix(chart, counts)) return 1;
+    int32_t xColumn = 0;
+    bool hasTitleRow = false;
+    return arrangeStore(chart, &xColumn, &hasTitleRow);
 }
 
 int16_t buildValueMatrix(Chart* chart, const ColumnTypeCounts* counts, int32_t xColumn, int16_t hasTitleRow,

@@ -35,6 +35,14 @@ inline constexpr int16_t kZValueColumns = 0x200;
 // row; a first row moves to the end) are found, and the full 3-D surface
 // (kind-flag byte 0 bit 0x08) gets its ValueMatrix.
 int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16_t skipSetUp);
+// The full 3-D surface builds its matrix from a working copy of the store;
+// the chart's store is never changed.
+//
+// Arranges the working store of a computation (makeDiagram's copy) of a
+// matrix kind with a value matrix: a column marked "@X" or "@x" takes the X
+// role, a title row found first moves to the end with its name, as the
+// renderers read them. 1 (also without counts), or 0 when memory ran out.
+int16_t arrangeMatrixWorkingStore(Chart* chart, const ColumnTypeCounts* counts);
 
 // Copies the store's value matrix into chart->valueMatrix, the store rows
 // sorted by the X column first. 0 after message 0x0EA1002E for more than

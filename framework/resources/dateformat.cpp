@@ -1,6 +1,7 @@
 // Date and time display patterns: tokens, printing and reading.
 #include "framework/resources/dateformat.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -164,6 +165,13 @@ void parseDateFormat(DateToken* out, const char* pattern) {
                     t = makeDateToken(kinds[c == 'h' ? 0 : c == 'm' ? 1 : c == 's' ? 2 : 3]);
                 }
                 break;
+            case 'A':
+                n = 1;
+                if (std::strncmp(p, "AM/PM", 5) == 0) {
+                    t = makeDateToken(dateTokenAmPm);
+                    n = 5;
+                }
+                break;
             default: n = 1; break;
         }
         *out++ = t;
@@ -174,31 +182,47 @@ void parseDateFormat(DateToken* out, const char* pattern) {
 
 void formatDatePattern(std::string& out, const DateToken* tokens) {
     static const char* const patterns[] = {"",   "DD",   "DDD", "DDDD", "MM", "MMM", "MMMM",
-                                           "YY", "YYYY", "hh",  "mm",   "ss", "cc"};
+                                           "YY", "YYYY", "hh",  "mm",   "ss", "cc",  "AM/PM"};
     out.clear();
     for (; *tokens; ++tokens) {
         int k = tokenKind(*tokens);
         if (k == 0)
             out += static_cast<char>(*tokens & 0xFF);
-        else if (k <= 12)
+        else if (k <= dateTokenAmPm)
             out += patterns[k];
     }
 }
 
 int16_t hasMonthOrYearToken(const DateToken* tokens) { return hasKind(tokens, 4, 8); }
 
-int16_t hasDayOrTimeToken(const DateToken* tokens) { return hasKind(tokens, 1, 3) || hasKind(tokens, 9, 12) ? 1 : 0; }
+int16_t hasDayOrTimeToken(const DateToken* tokens) { return hasKind(tokens, 1, 3) || hasKind(tokens, 9, 13) ? 1 : 0; }
 
-int16_t hasTimeToken(const DateToken* tokens) { return hasKind(tokens, 9, 12); }
+int16_t hasTimeToken(const DateToken* tokens) { return hasKind(tokens, 9, 13); }
 
-void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts, std::string& out, int16_t pad) {
+namespace {
+
+constexpr auto kHundredthsADay = static_cast<int64_t>(kHundredthsPerDay);
+constexpr int64_t kMaxDurationDays = 999999999; // nine digits
+
+// Prints by the tokens; `days` is the day field (the whole days of a
+// duration, which may exceed the 16 bits of DateParts). With an AM/PM token
+// the hours are 12-hour ones (12, 1 .. 11).
+void formatFields(const DateToken* tokens, DateValue value, const DateParts& parts, int64_t days, std::string& out,
+                  int16_t pad) {
     int lang = outputLanguage();
     out.clear();
     bool monthOk = parts.month >= 1 && parts.month <= 12;
+    const bool twelveHours = hasKind(tokens, dateTokenAmPm, dateTokenAmPm) != 0;
+    const int hour = twelveHours ? (parts.hour % 12 == 0 ? 12 : parts.hour % 12) : parts.hour;
     for (; *tokens; ++tokens) {
         switch (tokenKind(*tokens)) {
             case 0: out += static_cast<char>(*tokens & 0xFF); break;
-            case dateTokenDay: appendNumber(out, parts.day, pad ? 2 : 1); break;
+            case dateTokenDay: {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%0*lld", pad ? 2 : 1, static_cast<long long>(days));
+                out += buf;
+                break;
+            }
             case dateTokenWeekdayShort: out += kWeekdayShort[lang][getWeekday(value)]; break;
             case dateTokenWeekdayLong: out += kWeekdayLong[lang][getWeekday(value)]; break;
             case dateTokenMonth: appendNumber(out, parts.month, pad ? 2 : 1); break;
@@ -210,13 +234,37 @@ void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& 
                 break;
             case dateTokenYear2: appendNumber(out, ((parts.year - 1900) % 100 + 100) % 100, 2); break;
             case dateTokenYear: appendNumber(out, parts.year, pad ? 4 : 1); break;
-            case dateTokenHour: appendNumber(out, parts.hour, 2); break;
+            case dateTokenHour: appendNumber(out, hour, 2); break;
             case dateTokenMinute: appendNumber(out, parts.minute, 2); break;
             case dateTokenSecond: appendNumber(out, parts.second, 2); break;
             case dateTokenHundredths: appendNumber(out, parts.hundredths, 2); break;
+            case dateTokenAmPm: out += parts.hour < 12 ? "AM" : "PM"; break;
             default: break;
         }
     }
+}
+
+// Reads up to nine decimal digits of a duration's days.
+bool readDays(const char*& text, int64_t& value) {
+    int n = 0;
+    value = 0;
+    while (n < 9 && *text >= '0' && *text <= '9') {
+        value = value * 10 + (*text - '0');
+        ++text;
+        ++n;
+    }
+    return n > 0 && value <= kMaxDurationDays;
+}
+
+// Reads text by the tokens into parts; with `days` the day field of a
+// duration goes there, whole, instead of into parts.day. An AM/PM token
+// turns a 12-hour hour into a 24-hour one.
+int16_t parseFields(const DateToken* tokens, const char* text, DateParts& parts, int64_t* days);
+
+} // namespace
+
+void formatDateValue(const DateToken* tokens, DateValue value, const DateParts& parts, std::string& out, int16_t pad) {
+    formatFields(tokens, value, parts, parts.day, out, pad);
 }
 
 void formatCalendarValue(const DateToken* tokens, DateValue value, std::string& out, int16_t pad) {
@@ -227,17 +275,32 @@ void formatCalendarValue(const DateToken* tokens, DateValue value, std::string& 
 
 void formatDurationValue(const DateToken* tokens, DateValue value, std::string& out, int16_t pad) {
     DateParts parts;
-    splitDurationValue(value, parts);
+    clearDurationParts(parts);
+    int64_t days = 0;
+    if (std::isfinite(value) && std::fabs(value) <= 9.0e18) {
+        const auto v = static_cast<int64_t>(value);
+        days = v / kHundredthsADay;
+        // The time of day from a duration of less than a day.
+        splitDurationValue(static_cast<double>(v % kHundredthsADay), parts);
+    }
     parts.year = 0;
     parts.month = 0;
-    formatDateValue(tokens, value, parts, out, pad);
+    parts.day = 0;
+    formatFields(tokens, value, parts, days, out, pad);
 }
 
 int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& parts) {
+    return parseFields(tokens, text, parts, nullptr);
+}
+
+namespace {
+
+int16_t parseFields(const DateToken* tokens, const char* text, DateParts& parts, int64_t* days) {
     static const char* const* const monthTables[] = {kMonthLong[0], kMonthLong[1], kMonthShort[0], kMonthShort[1]};
     static const char* const* const weekdayTables[] = {kWeekdayLong[0], kWeekdayLong[1], kWeekdayShort[0],
                                                        kWeekdayShort[1]};
     const char* p = text;
+    int afternoon = -1; // no AM/PM token
     while (*p == ' ') ++p;
     for (; *tokens; ++tokens) {
         int kind = tokenKind(*tokens);
@@ -257,11 +320,24 @@ int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& pa
                 if (n < 0) return 0;
                 parts.month = static_cast<int16_t>(n + 1);
                 break;
+            case dateTokenAmPm:
+                if (startsWith(p, "AM", true))
+                    afternoon = 0;
+                else if (startsWith(p, "PM", true))
+                    afternoon = 1;
+                else
+                    return 0;
+                p += 2;
+                break;
             case dateTokenYear2:
                 if (!readNumber(p, n) || n >= 100) return 0;
                 parts.year = static_cast<int16_t>(n < 30 ? 2000 + n : 1900 + n);
                 break;
             default:
+                if (kind == dateTokenDay && days) {
+                    if (!readDays(p, *days)) return 0;
+                    break;
+                }
                 if (!readNumber(p, n)) return 0;
                 switch (kind) {
                     case dateTokenDay: parts.day = static_cast<int16_t>(n); break;
@@ -276,8 +352,14 @@ int16_t parseDateFields(const DateToken* tokens, const char* text, DateParts& pa
                 break;
         }
     }
+    if (afternoon >= 0) {
+        if (parts.hour < 1 || parts.hour > 12) return 0;
+        parts.hour = static_cast<int16_t>(parts.hour % 12 + (afternoon ? 12 : 0));
+    }
     return 1;
 }
+
+} // namespace
 
 int16_t parseDateText(const DateToken* tokens, const char* text, DateValue& out, int16_t duration) {
     DateParts parts;
@@ -285,11 +367,15 @@ int16_t parseDateText(const DateToken* tokens, const char* text, DateValue& out,
         clearDurationParts(parts);
     else
         clearDateParts(parts);
-    if (!parseDateFields(tokens, text, parts)) return 0;
-    if (duration)
+    int64_t days = 0;
+    if (!parseFields(tokens, text, parts, duration ? &days : nullptr)) return 0;
+    if (duration) {
+        parts.day = 0;
         makeDurationValue(parts, out);
-    else
+        out += static_cast<double>(days * kHundredthsADay);
+    } else {
         makeDateValue(parts, out);
+    }
     return 1;
 }
 

@@ -7,7 +7,7 @@
 #include "framework/base/date.h"
 
 // One element of a parsed pattern. High byte 0: a literal character in the
-// low byte; high byte 1-12: a field (DateTokenKind), low byte 0. A token list
+// low byte; high byte 1-13: a field (DateTokenKind), low byte 0. A token list
 // is an array ended by 0.
 using DateToken = uint16_t;
 
@@ -24,6 +24,7 @@ enum DateTokenKind : uint16_t {
     dateTokenMinute = 10,      // mm
     dateTokenSecond = 11,      // ss
     dateTokenHundredths = 12,  // cc
+    dateTokenAmPm = 13,        // AM/PM: hh shows 12-hour time, this token AM or PM
 };
 
 constexpr DateToken makeDateToken(DateTokenKind kind) { return static_cast<DateToken>(kind << 8); }
@@ -37,9 +38,9 @@ void formatDatePattern(std::string& out, const DateToken* tokens);
 
 // 1 when the list holds a token of kind 4-8 (month or year).
 int16_t hasMonthOrYearToken(const DateToken* tokens);
-// 1 when the list holds a token of kind 1-3 or 9-12 (day or time).
+// 1 when the list holds a token of kind 1-3 or 9-13 (day or time).
 int16_t hasDayOrTimeToken(const DateToken* tokens);
-// 1 when the list holds a token of kind 9-12.
+// 1 when the list holds a token of kind 9-13.
 int16_t hasTimeToken(const DateToken* tokens);
 
 // Prints value by the tokens. parts must have been split from value (the

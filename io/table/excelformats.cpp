@@ -338,8 +338,14 @@ std::string buildDateFormatText(const ExcelFormat& source) {
     int previousCount = 0;
     for (int i = 0; format.letters[i] && i < kMaxExcelTokens; ++i) {
         const char letter = format.letters[i];
-        // The program has no 12-hour marker: hours show as 24-hour ones.
-        if (letter == 'a') continue;
+        // The 12-hour marker, after a blank: the hours show as 12-hour ones.
+        if (letter == 'a') {
+            if (!text.empty() && text.back() != ' ') text += ' ';
+            text += "AM/PM";
+            previous = letter;
+            previousCount = 1;
+            continue;
+        }
         const int count = format.counts[i];
         if (previous) {
             const bool previousDate = !duration && isDateClass(previous);

@@ -1,6 +1,7 @@
 // Date and time display patterns.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,9 +107,62 @@ TEST(DateFormat, NamesFollowTheLibraryLanguage) {
 }
 
 TEST(DateFormat, Durations) {
-    std::string out;
-    formatDurationValue(tokens("DD hh:mm").data(), 9360000.0 + 30 * 6000, out, 0);
-    EXPECT_EQ(out, "1 02:30");
+    constexpr double kDay = 8640000.0, kHour = 360000.0, kMinute = 6000.0;
+    struct Case {
+        double value;
+        const char* text; // by "DD. hh:mm"
+    } cases[] = {
+        {kDay + 2 * kHour + 30 * kMinute, "1. 02:30"},
+        {32767 * kDay, "32767. 00:00"},
+        {32768 * kDay + kHour, "32768. 01:00"},
+        {65536 * kDay + 23 * kHour + 59 * kMinute, "65536. 23:59"},
+        {100000 * kDay, "100000. 00:00"},
+        {123456789 * kDay + 5 * kMinute, "123456789. 00:05"},
+    };
+    const auto t = tokens("DD. hh:mm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        formatDurationValue(t.data(), c.value, out, 0);
+        EXPECT_EQ(out, c.text);
+        DateValue back = -1;
+        ASSERT_EQ(parseDateText(t.data(), out.c_str(), back, 1), 1);
+        EXPECT_EQ(back, c.value);
+    }
+}
+
+// A pattern with AM/PM shows 12-hour time and reads it back.
+TEST(DateFormat, TwelveHourTime) {
+    struct Case {
+        const char* pattern;
+        int hour, minute;
+        const char* text;
+    } cases[] = {
+        {"hh:mm AM/PM", 0, 5, "12:05 AM"},        {"hh:mm AM/PM", 1, 0, "01:00 AM"},
+        {"hh:mm AM/PM", 11, 59, "11:59 AM"},      {"hh:mm AM/PM", 12, 0, "12:00 PM"},
+        {"hh:mm AM/PM", 13, 30, "01:30 PM"},      {"hh:mm AM/PM", 23, 59, "11:59 PM"},
+        {"hh:mm:ss AM/PM", 18, 7, "06:07:00 PM"}, {"hh:mm", 13, 30, "13:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + c.text);
+        const auto t = tokens(c.pattern);
+        const DateValue v = date(2000, 1, 1, c.hour, c.minute);
+        std::string out;
+        formatCalendarValue(t.data(), v, out, 0);
+        EXPECT_EQ(out, c.text);
+        DateValue back = -1;
+        ASSERT_EQ(parseDateText(t.data(), out.c_str(), back, 0), 1);
+        EXPECT_EQ(back, date(0, 1, 1, c.hour, c.minute));
+    }
+    DateValue v = -1;
+    EXPECT_EQ(parseDateText(tokens("hh:mm AM/PM").data(), "13:00 PM", v, 0), 0);
+    EXPECT_EQ(parseDateText(tokens("hh:mm AM/PM").data(), "11:00 XM", v, 0), 0);
+    EXPECT_EQ(parseDateText(tokens("hh:mm AM/PM").data(), "11:00 pm", v, 0), 1);
+    EXPECT_EQ(v, date(0, 1, 1, 23, 0));
+    std::string pattern;
+    formatDatePattern(pattern, tokens("hh:mm AM/PM").data());
+    EXPECT_EQ(pattern, "hh:mm AM/PM");
+    EXPECT_TRUE(hasTimeToken(tokens("AM/PM").data()));
 }
 
 TEST(DateFormat, ReadsTextByTheTokens) {
@@ -155,9 +209,9 @@ TEST(DateFormat, ReadsDurations) {
     DateValue v;
     EXPECT_EQ(parseDateText(tokens("hh:mm").data(), "12:30", v, 1), 1);
     EXPECT_EQ(v, 4500000.0);
-    // 40000 days do not fit the day field: refused rather than read as -25536.
-    EXPECT_EQ(parseDateText(tokens("DD. hh:mm").data(), "40000. 00:00", v, 1), 0);
-    EXPECT_EQ(v, 4500000.0);
+    // 40000 days are read whole, not wrapped to -25536.
+    EXPECT_EQ(parseDateText(tokens("DD. hh:mm").data(), "40000. 00:00", v, 1), 1);
+    EXPECT_EQ(v, 40000 * 8640000.0);
     DateParts p{7, 7, 7, 7, 7, 7, 7};
     EXPECT_EQ(parseDateFields(tokens("mm").data(), "5", p), 1);
     EXPECT_EQ(p.minute, 5);

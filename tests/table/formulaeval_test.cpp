@@ -3,8 +3,10 @@
 // missing-value marker, random numbers and the depth of the value stack.
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/base/missingvalue.h"
 #include "resources/stringids.h"
@@ -139,6 +141,51 @@ TEST_F(FormulaEvalTest, ColumnEvaluatorCases) {
         }
     }
     EXPECT_TRUE(shownMessages().empty());
+}
+
+// STABW and STERR of values far from zero, where the one-pass sum of
+// squares cancels. The expected values are Python's statistics.stdev of the
+// same values (exact rational arithmetic, rounded once), divided by sqrt(n)
+// for STERR.
+TEST_F(FormulaEvalTest, DeviationOfValuesFarFromZero) {
+    struct Case {
+        std::vector<const char*> values; // S1, S2, ...
+        double stabw;
+        double sterr;
+    } cases[] = {
+        {{"1000000001", "1000000002", "1000000003"}, 1.0, 0.5773502691896258},
+        {{"2451545.1", "2451545.2", "2451545.3"}, 0.09999999986030161, 0.05773502683830768},
+        {{"1000000000000001", "1000000000000002", "1000000000000004", "1000000000000008"},
+         3.095695936834452,
+         1.547847968417226},
+        {{"1E15", "1.000000000000003E15"}, 2.1213203435596424, 1.4999999999999998},
+        {{"2459580.25", "2459581.5", "2459583.75", "2459590.125", "2459600.0625"}, 8.165093385871346, 3.65154077068845},
+        {{"-999999999.5", "-999999999.25", "-999999999.75", "-999999999.125"},
+         0.27716947282604315,
+         0.13858473641302158},
+        {{"1", "2", "3", "4", "5", "6", "7"}, 2.160246899469287, 0.816496580927726},
+        {{"0.1", "0.2", "0.3"}, 0.09999999999999999, 0.057735026918962574},
+        // A gap (an empty cell) is left out, as in the other range functions.
+        {{"1000000001", "", "1000000003"}, 1.4142135623730951, 1.0},
+        {{"5", "5", "5"}, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (int32_t column = 1; column <= 7; ++column) put(1, column, "");
+        int32_t column = 1;
+        for (const char* v : c.values) put(1, column++, v);
+        const std::string range = "(S1:S" + std::to_string(column - 1) + ")";
+        const struct {
+            std::string formula;
+            double expected;
+        } results[] = {{"STABW" + range, c.stabw}, {"STERR" + range, c.sterr}};
+        for (const auto& result : results) {
+            SCOPED_TRACE(result.formula + " of " + c.values[0]);
+            const LineResult r = evaluate(result.formula.c_str(), 1, 14);
+            ASSERT_TRUE(r.ok);
+            const double got = std::strtod(r.text.c_str(), nullptr);
+            EXPECT_NEAR(got, result.expected, 1e-12 + 1e-11 * result.expected) << r.text;
+        }
+    }
 }
 
 TEST_F(FormulaEvalTest, ResultIsPrintedWithTheColumnsDecimals) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -519,6 +520,64 @@ TEST_F(MakeDiagramTest, IntervalBarsKeepTheUsersRowOrderInTheStoreAndTheFile) {
     ChartDataStore reopened = savedAndReopened(f.chart());
     EXPECT_EQ(imageOf(reopened), before);
     releaseDataStore(&reopened, 0);
+}
+
+// Cells that are not finite (a damaged or crafted file reads them as raw
+// doubles) are missing values to the computation, as plus infinity is:
+// the line chart's Y axis is scaled as if row 12 (36) were empty, and the
+// store keeps what it held.
+TEST_F(MakeDiagramTest, CellsThatAreNotFiniteAreMissingValues) {
+    struct Limits {
+        double minimum, maximum, step;
+    };
+    auto limitsWithRow12 = [](double value, StoreImage* before) {
+        FixtureChart f("diagram-line-xy");
+        f.chart()->dataStore.cells[12][2] = value;
+        *before = imageOf(f.chart()->dataStore);
+        EXPECT_EQ(f.compute(), 1);
+        EXPECT_TRUE(shownMessageIds().empty());
+        EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+        EXPECT_EQ(imageOf(f.chart()->dataStore), *before);
+        const ChartAxis& y = f.chart()->axes[axisLeftY - 1];
+        return Limits{y.minimum, y.maximum, y.majorStep};
+    };
+    StoreImage before;
+    const Limits missing = limitsWithRow12(kMissingValue, &before);
+    EXPECT_EQ(missing.maximum, 25);
+    for (const double value : {-kMissingValue, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(value);
+        const Limits got = limitsWithRow12(value, &before);
+        EXPECT_EQ(got.minimum, missing.minimum);
+        EXPECT_EQ(got.maximum, missing.maximum);
+        EXPECT_EQ(got.step, missing.step);
+    }
+}
+
+// Values whose span a double cannot hold give no scale: the computation
+// fails with the floating-point message and keeps the store. Values near
+// the largest double that still have a span compute without fault.
+TEST_F(MakeDiagramTest, ValuesWhoseSpanOverflowsADoubleFailWithTheFloatingPointMessage) {
+    struct Case {
+        double low, high;
+        bool fails;
+    } cases[] = {
+        {-1e308, 1.7e308, true},  {-1.7e308, 1.7e308, true}, {-1e10, 1.7e308, false},
+        {-1e10, 1.79e308, false}, {-1.7e308, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " " + std::to_string(c.high));
+        FixtureChart f("diagram-line-xy");
+        f.chart()->dataStore.cells[1][2] = c.low;
+        f.chart()->dataStore.cells[12][2] = c.high;
+        const StoreImage before = imageOf(f.chart()->dataStore);
+        const int16_t result = f.compute();
+        if (c.fails) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(f.chart()->stateFlags & chartstate::error);
+            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::floatError});
+        }
+        EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+    }
 }
 
 // Without memory for its working copy the computation fails with the error

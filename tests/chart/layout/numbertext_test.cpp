@@ -407,6 +407,16 @@ TEST(SubstituteFitParameters, PutsSignedValuesInForTheLetters) {
         {"a+a*a", {0, 1e-5}, "+1E-05+1E-05*(+1E-05)"},
         {"b*x", {0, 9, 7}, "+7*x"},
         {"", {0, 1}, ""},
+        // Whole tokens only: the letters of a function or constant name, a
+        // number's exponent and a quoted text are no parameters.
+        {"a+b*cos(c*x)", {0, 1.5, 2.25, 3}, "+1.5+2.25*cos((+3)*x)"},
+        {"a*sin(b*x)+c*acos(d)", {0, 1, 2, 3, 4}, "+1*sin((+2)*x)+3*acos((+4))"},
+        {"a*abs(x-b)/sqrt(c)", {0, 1, 2, 3}, "+1*abs(x-2)/sqrt((+3))"},
+        {"a*pi+b*e", {0, 1, 2, 3, 4, 5}, "+1*pi+2*(+5)"},
+        {"2e3*a+1.5e-2*b+3e+1*c", {0, 1, 2, 3, 4, 5}, "2e3*(+1)+1.5e-2*(+2)+3e+1*(+3)"},
+        {"a*ln(x)+b*tanh(x)+c*fac(d)", {0, 1, 2, 3, 4}, "+1*ln(x)+2*tanh(x)+3*fac((+4))"},
+        {"a+numbertodate(\"abc\")", {0, 1, 2, 3}, "+1+numbertodate(\"abc\")"},
+        {"a*cumb", {0, 1, 2, 3}, "+1*cumb"},
     };
     for (const Case& c : cases) {
         char* out = nullptr;

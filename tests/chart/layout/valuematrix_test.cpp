@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "chart/layout/columncheck.h"
+#include "chart/layout/chartkinds.h"
 #include "chart/layout/columncounts.h"
+#include "chart/layout/makediagram.h"
 #include "chart/layout/rolelimits.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/chartfile.h"
+#include "framework/base/dynarray.h"
+#include "framework/base/memory.h"
+#include "framework/files/streamfile.h"
 #include "checkfixture.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -103,6 +112,8 @@ TEST_F(ColumnCheckTest, ValueMatrixWithMarkedXColumnAndTitleRow) {
     ChartPtr chart = makeValueMatrixChart(kFullSurface);
     chart->stateFlags |= kAxesFromData;
     chart->layoutMode = 0x201;
+    const StoreSnapshot store = snapshotStore(chart.get());
+    const std::vector<std::string> beforeNames = rowNamesOf(chart.get());
     EXPECT_EQ(check(chart.get()), 1);
     EXPECT_EQ(shownOf(), std::vector<Shown>{});
 
@@ -121,14 +132,10 @@ TEST_F(ColumnCheckTest, ValueMatrixWithMarkedXColumnAndTitleRow) {
     EXPECT_EQ(text(m.yTitle), "Depth");
     EXPECT_EQ(text(m.zTitle), "(null)");
 
-    // The store: the marked column became the X column, its rows were sorted
-    // with their names, the title row stayed last.
-    const ChartDataStore& s = chart->dataStore;
-    EXPECT_EQ(s.cells[0][1], columnX);
-    EXPECT_EQ(s.cells[1][1], 1);
-    EXPECT_EQ(s.cells[3][1], 3);
-    EXPECT_EQ(s.cells[4][1], kEmpty);
-    EXPECT_EQ(rowNamesOf(chart.get()), (std::vector<std::string>{"r2", "r3", "r1", "Depth@Z"}));
+    // The store is the user's: the marked column keeps its role, the rows
+    // their order and names, the title row its X cell.
+    EXPECT_EQ(snapshotStore(chart.get()), store);
+    EXPECT_EQ(rowNamesOf(chart.get()), beforeNames);
     EXPECT_EQ(chart->layoutMode & kZValueColumns, 0);
     EXPECT_NE(chart->stateFlags & kAxesFromData, 0u);
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
@@ -191,13 +198,10 @@ TEST_F(ColumnCheckTest, TitleRowFirstMovesToTheEndWithItsName) {
     setRow(chart.get(), 3, {4, 5, 6});
     setRow(chart.get(), 4, {7, 8, 9});
     setRowName(chart.get(), 1, "Depth@z");
+    const StoreSnapshot store = snapshotStore(chart.get());
     EXPECT_EQ(check(chart.get()), 1);
-    const ChartDataStore& s = chart->dataStore;
-    const std::vector<std::vector<double>> rows = {{s.cells[1][1], s.cells[1][2], s.cells[1][3]},
-                                                   {s.cells[4][1], s.cells[4][2], s.cells[4][3]}};
-    EXPECT_EQ(rows, (std::vector<std::vector<double>>{{1, 2, 3}, {10, 20, 30}}));
-    EXPECT_EQ(s.cells[0][1], columnY);
-    EXPECT_EQ(rowNamesOf(chart.get()), (std::vector<std::string>{"r2", "r3", "r4", "Depth@z"}));
+    EXPECT_EQ(snapshotStore(chart.get()), store);
+    EXPECT_EQ(rowNamesOf(chart.get()), (std::vector<std::string>{"Depth@z", "r2", "r3", "r4"}));
     EXPECT_EQ(chart->valueMatrix.cells, nullptr); // the matrix surface reads the store itself
 
     // Set up for a new chart of the kind: accepted, nothing moved.
@@ -207,6 +211,81 @@ TEST_F(ColumnCheckTest, TitleRowFirstMovesToTheEndWithItsName) {
     EXPECT_EQ(check(fresh.get(), 1), 1);
     for (const std::string& line : changedDumpLines(before, dumpOf(fresh.get())))
         EXPECT_TRUE(line.starts_with("curveCount =") || line.starts_with("checkValue =")) << line;
+}
+
+// The renderer of the surface kinds, recording the store it is handed.
+struct SeenStore {
+    std::vector<std::vector<double>> rows; // columns 1.., row 0 first
+    std::vector<std::string> names;
+};
+SeenStore gSeen;
+
+int16_t recordSurfaceStore(Chart* chart, ColumnTypeCounts*) {
+    const ChartDataStore& store = chart->dataStore;
+    gSeen = SeenStore{};
+    for (int32_t r = 0; r <= store.rows; ++r)
+        gSeen.rows.emplace_back(store.cells[r] + 1, store.cells[r] + store.columns + 1);
+    gSeen.names = rowNamesOf(chart);
+    return 1;
+}
+
+constexpr ChartKindOps kRecordingSurfaces{.renderAreaSurfaceChart = recordSurfaceStore};
+
+// The store of the chart as the file writer writes it and the reader reads
+// it back, in a chart of its own.
+ChartPtr savedAndRead(const Chart* chart) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("qavo_matrix_store_" + std::to_string(std::random_device{}()) + ".rec");
+    StreamFile out{};
+    EXPECT_TRUE(createStream(&out, path.c_str()));
+    EXPECT_TRUE(writeChart(&out, chart));
+    closeStream(&out);
+    auto* read = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    initChart(read);
+    StreamFile in{};
+    EXPECT_TRUE(openStream(&in, path.c_str(), 'r'));
+    EXPECT_TRUE(readChart(read, &in));
+    closeStream(&in);
+    std::filesystem::remove(path);
+    ChartPtr store(new Chart{});
+    store->dataStore = read->dataStore;
+    read->dataStore = ChartDataStore{};
+    freeArray(&read->wordList);
+    freeArray(&read->userSymbols);
+    freeChart(read, 1);
+    return store;
+}
+
+// Computing a surface leaves the user's store as it was: in memory, and in
+// the file after saving and reading back. The renderer gets the working
+// copy arranged: the marked column as X, the title row last.
+TEST_F(ColumnCheckTest, ComputingASurfaceKeepsTheStoreByteForByte) {
+    setChartKindOps(&kRecordingSurfaces);
+    for (const uint32_t kind : {kMatrixSurface, kFullSurface}) {
+        SCOPED_TRACE(kind);
+        ChartPtr chart = makeValueMatrixChart(kind);
+        // The title row first, as a user may give it.
+        setRow(chart.get(), 4, {3, 31, 32, 33});
+        setRowName(chart.get(), 4, "r1");
+        setRow(chart.get(), 1, {99, 10, 20, 30});
+        setRowName(chart.get(), 1, "Depth@Z");
+        const StoreSnapshot before = snapshotStore(chart.get());
+        const std::vector<std::string> names = rowNamesOf(chart.get());
+        ColumnTypeCounts counts;
+        ASSERT_EQ(checkChartColumns(chart.get(), &counts, 0), 1);
+        gSeen = SeenStore{};
+        EXPECT_EQ(makeDiagram(nullptr, chart.get(), &counts), 1);
+        EXPECT_EQ(snapshotStore(chart.get()), before);
+        EXPECT_EQ(rowNamesOf(chart.get()), names);
+        ChartPtr read = savedAndRead(chart.get());
+        EXPECT_EQ(snapshotStore(read.get()), before);
+        EXPECT_EQ(rowNamesOf(read.get()), names);
+        ASSERT_EQ(gSeen.rows.size(), 5u);
+        EXPECT_EQ(gSeen.rows[0][0], columnX);
+        EXPECT_EQ(gSeen.rows[4], (std::vector<double>{99, 10, 20, 30}));
+        EXPECT_EQ(gSeen.names, (std::vector<std::string>{"r2", "r3", "r1", "Depth@Z"}));
+    }
+    setChartKindOps(nullptr);
 }
 
 TEST_F(ColumnCheckTest, RefusedValueMatrices) {
@@ -283,7 +362,7 @@ TEST_F(ColumnCheckTest, EmptyCellsRefuseTheMatrixWithoutTheMemoryBit) {
 // keeps no half-built matrix or titles; the store keeps its rows.
 TEST_F(ColumnCheckTest, FailedAllocationsKeepNothingHalfBuilt) {
     bool succeeded = false;
-    for (int32_t n = 1; n < 20 && !succeeded; ++n) {
+    for (int32_t n = 1; n < 200 && !succeeded; ++n) {
         SCOPED_TRACE(n);
         ChartPtr chart = makeValueMatrixChart(kFullSurface);
         ColumnTypeCounts counts;

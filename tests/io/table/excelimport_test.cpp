@@ -150,6 +150,8 @@ TEST(ExcelFormats, DateTokensAndDisplayTexts) {
     EXPECT_EQ("DD" + d + "MM" + d + "YYYY", ddmmyyyy.display);
     const ExcelFormat ampm = formatOf("h:mm AM/PM");
     EXPECT_EQ("h2m2a1", tokens(ampm));
+    EXPECT_EQ("hh" + t + "mm AM/PM", ampm.display) << "the 12-hour marker stays in the display";
+    EXPECT_EQ("hh" + t + "mm" + t + "ss AM/PM", formatOf("hmmss AM/PM").display);
     const ExcelFormat elapsed = formatOf("[h]:mm:ss");
     EXPECT_EQ(excelformat::duration, elapsed.kind);
     EXPECT_EQ(3, elapsed.unit);
