@@ -34,7 +34,7 @@ int kindOf(DateToken t) { return t >> 8; }
 // Every field once (the month by number or name, the year in four digits),
 // a separator that is no digit, letter or blank between any two fields.
 bool holdsEveryFieldApart(const std::vector<DateToken>& tokens) {
-    int seen[13] = {};
+    int seen[dateTokenAmPm + 1] = {};
     bool fieldBefore = false;
     for (size_t i = 0; tokens[i]; ++i) {
         const int k = kindOf(tokens[i]);
@@ -44,13 +44,14 @@ bool holdsEveryFieldApart(const std::vector<DateToken>& tokens) {
             fieldBefore = false;
             continue;
         }
-        if (fieldBefore || k == dateTokenYear2) return false;
+        if (fieldBefore || k == dateTokenYear2 || k > dateTokenAmPm) return false;
         fieldBefore = true;
         ++seen[k];
     }
     const int months = seen[dateTokenMonth] + seen[dateTokenMonthShort] + seen[dateTokenMonthLong];
     return seen[dateTokenDay] == 1 && months == 1 && seen[dateTokenYear] == 1 && seen[dateTokenHour] == 1 &&
-           seen[dateTokenMinute] == 1 && seen[dateTokenSecond] == 1 && seen[dateTokenHundredths] == 1;
+           seen[dateTokenMinute] == 1 && seen[dateTokenSecond] == 1 && seen[dateTokenHundredths] == 1 &&
+           seen[dateTokenAmPm] <= 1;
 }
 
 uint32_t take32(const uint8_t*& p, const uint8_t* end) {
