@@ -9,20 +9,19 @@
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
 #include "shell/curvedatachart.h"
-#include "table/window/tablecommandhooks.h"
 
-namespace {
-
-int16_t newChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
-int16_t statistics(QplWindow* table) {
+int16_t createTableChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
+int16_t showTableStatistics(QplWindow* table) {
     showSelectionStatistics(table);
     return 1;
 }
-int16_t histogram(QplWindow* table) {
+int16_t showTableHistogram(QplWindow* table) {
     showSelectionHistogram(table);
     return 1;
 }
-int16_t fromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+int16_t createTableChartsFromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+
+namespace {
 
 // The pipe's template requests: the hide word as sent, zoomed, and for the
 // extended request its two further words as the placement and session flags.
@@ -57,22 +56,12 @@ constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPar
 } // namespace
 
 void installChartHooks() {
-    TableCommandHooks& hooks = tableCommandHooks();
-    hooks.createChart = newChart;
-    hooks.showStatistics = statistics;
-    hooks.showHistogram = histogram;
-    hooks.chartsFromTemplate = fromTemplate;
     setPipeChartOps(&kPipeCharts);
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
     if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
 }
 
 void removeChartHooks() {
-    TableCommandHooks& hooks = tableCommandHooks();
-    hooks.createChart = nullptr;
-    hooks.showStatistics = nullptr;
-    hooks.showHistogram = nullptr;
-    hooks.chartsFromTemplate = nullptr;
     setPipeChartOps(nullptr);
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);
