@@ -48,23 +48,28 @@ std::set<std::string> readmeExamples() {
     return found;
 }
 
-// The program started in a scratch folder; its standard output and error go
-// to files there.
+// The program started in a folder; its standard output and error and its
+// runtime directory (where its pipe opens) lie in a fresh folder of its own
+// there.
 struct ProgramRun {
-    fs::path dir;
+    fs::path dir, own;
     pid_t pid = -1;
     explicit ProgramRun(const fs::path& folder, const std::vector<std::string>& args, const std::string& cupsServer)
         : dir(folder) {
+        static int runs = 0;
+        own = dir / ("run-" + std::to_string(++runs));
+        fs::create_directories(own / "runtime");
+        fs::permissions(own / "runtime", fs::perms::owner_all);
         const std::string exe = (fs::path(QAVO_BINARY_DIR) / "shell" / "qavo").string();
         pid = ::fork();
         if (pid == 0) {
             ::unsetenv("DISPLAY");
             ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", (own / "runtime").c_str(), 1);
             ::setenv("CUPS_SERVER", cupsServer.c_str(), 1);
             if (::chdir(dir.c_str()) != 0) ::_exit(127);
-            if (!std::freopen((dir / "stdout.txt").c_str(), "w", stdout)) ::_exit(127);
-            if (!std::freopen((dir / "stderr.txt").c_str(), "w", stderr)) ::_exit(127);
+            if (!std::freopen((own / "stdout.txt").c_str(), "w", stdout)) ::_exit(127);
+            if (!std::freopen((own / "stderr.txt").c_str(), "w", stderr)) ::_exit(127);
             std::vector<char*> argv{const_cast<char*>("qavo")};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -73,8 +78,8 @@ struct ProgramRun {
         }
     }
     ~ProgramRun() { stop(); }
-    std::string out() const { return slurp(dir / "stdout.txt"); }
-    std::string err() const { return slurp(dir / "stderr.txt"); }
+    std::string out() const { return slurp(own / "stdout.txt"); }
+    std::string err() const { return slurp(own / "stderr.txt"); }
     // The exit status once the program ends by itself within a minute (the
     // machine is shared); -1 if it does not.
     int status() {
@@ -117,8 +122,7 @@ protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("qavo-readme-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir / "runtime");
-        fs::permissions(dir / "runtime", fs::perms::owner_all);
+        fs::create_directories(dir);
         // Graph files without elements open as empty graphs.
         for (const char* name : {"a.qgf", "b.qgf"}) std::ofstream(dir / name).flush();
     }
@@ -173,7 +177,7 @@ TEST_F(ReadmeExamples, EveryCommandLineOfTheReadmeDoesWhatItSays) {
     tried.insert("qavo -b"); // no document: the pipe opens for other programs
     {
         ProgramRun run(dir, {"-b"}, noServer);
-        const fs::path pipe = dir / "runtime" / "qavo" / "DOZODIZA";
+        const fs::path pipe = run.own / "runtime" / "qavo" / "DOZODIZA";
         EXPECT_TRUE(run.runsUntil([&] { return fs::exists(pipe); })) << run.err();
         EXPECT_EQ(run.err().find("no display"), std::string::npos) << "no windows are opened: " << run.err();
         EXPECT_EQ(run.err().find("Sanitizer"), std::string::npos) << run.err();
