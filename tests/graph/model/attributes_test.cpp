@@ -46,7 +46,10 @@ TEST(ElementAttributes, RecordsKeepTheirStoredByteLayout) {
         return out;
     };
 
-    const ElementLineAttr line = {colour, 0x090A, 0x0B0C};
+    ElementLineAttr line{};
+    line.colour = colour;
+    line.width = 0x090A;
+    line.packed = 0x0B0C;
     EXPECT_EQ(bytesOf(line), join({colourBytes, {0x0A, 0x09, 0x0C, 0x0B}}));
 
     ElementFillAttr fill{};
@@ -66,7 +69,13 @@ TEST(ElementAttributes, RecordsKeepTheirStoredByteLayout) {
     // The graphics context's fill block holds the same bytes.
     EXPECT_EQ(bytesOf(toFillAttr(fill)), fillBytes);
 
-    const ElementTextAttr text = {colour, 0x41424344, 0x4546, 0x4748, 0x494A, 0x4B4C};
+    ElementTextAttr text{};
+    text.colour = colour;
+    text.size = 0x41424344;
+    text.fontId = 0x4546;
+    text.fontStyle = 0x4748;
+    text.angle = 0x494A;
+    text.changeMask = 0x4B4C;
     EXPECT_EQ(bytesOf(text),
               join({colourBytes, {0x44, 0x43, 0x42, 0x41, 0x46, 0x45, 0x48, 0x47, 0x4A, 0x49, 0x4C, 0x4B}}));
 }
