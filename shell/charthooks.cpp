@@ -10,23 +10,29 @@
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
 #include "shell/curvedatachart.h"
-#include "table/window/tablecommandhooks.h"
 
-namespace {
-
-constexpr int16_t kStatisticsCommand = 83;
-constexpr int16_t kHistogramCommand = 85;
-
-int16_t newChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
-int16_t statistics(QplWindow* table) {
+int16_t createTableChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
+int16_t showTableStatistics(QplWindow* table) {
     showSelectionStatistics(table);
     return 1;
 }
-int16_t histogram(QplWindow* table) {
+int16_t showTableHistogram(QplWindow* table) {
     showSelectionHistogram(table);
     return 1;
 }
-int16_t fromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+int16_t createTableChartsFromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
+
+// The statistics and the histogram are offered while their computation is
+// installed.
+bool offersTableChartCommand(int16_t command) {
+    constexpr int16_t kStatisticsCommand = 83;
+    constexpr int16_t kHistogramCommand = 85;
+    if (command == kStatisticsCommand) return offersSelectionStatistics();
+    if (command == kHistogramCommand) return offersSelectionHistogram();
+    return true;
+}
+
+namespace {
 
 // The pipe's template requests: the hide word as sent, zoomed, and for the
 // extended request its two further words as the placement and session flags.
@@ -67,35 +73,15 @@ int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
 constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPart,
                                          .templateOptionsDialog = confirmTemplateOptions};
 
-// The statistics and the histogram are offered while their computation is
-// installed.
-bool offersTableCommand(int16_t command) {
-    if (command == kStatisticsCommand) return offersSelectionStatistics();
-    if (command == kHistogramCommand) return offersSelectionHistogram();
-    return true;
-}
-
 } // namespace
 
 void installChartHooks() {
-    TableCommandHooks& hooks = tableCommandHooks();
-    hooks.createChart = newChart;
-    hooks.showStatistics = statistics;
-    hooks.showHistogram = histogram;
-    hooks.chartsFromTemplate = fromTemplate;
-    hooks.offersCommand = offersTableCommand;
     setPipeChartOps(&kPipeCharts);
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
     if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
 }
 
 void removeChartHooks() {
-    TableCommandHooks& hooks = tableCommandHooks();
-    hooks.createChart = nullptr;
-    hooks.showStatistics = nullptr;
-    hooks.showHistogram = nullptr;
-    hooks.chartsFromTemplate = nullptr;
-    if (hooks.offersCommand == offersTableCommand) hooks.offersCommand = nullptr;
     setPipeChartOps(nullptr);
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);

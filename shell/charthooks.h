@@ -1,7 +1,21 @@
-// The chart commands of the table window (new charts of every kind, the
-// statistics and histogram of a selection, charts from a template file) and
-// the stand-in kind panels, installed at start-up and removed at the end.
+// The table window's chart commands (new charts of every kind, the
+// statistics and histogram of a selection, charts from a template file),
+// which the program's table of table window commands names, and the pipe's
+// chart requests and the stand-in kind panels, installed at start-up and
+// removed at the end.
 #pragma once
+#include <cstdint>
+
+struct QplWindow;
+
+// The table window's chart commands on the window's selection.
+int16_t createTableChart(QplWindow* table, int16_t kind);
+int16_t showTableStatistics(QplWindow* table);
+int16_t showTableHistogram(QplWindow* table);
+int16_t createTableChartsFromTemplate(QplWindow* table);
+// False for the statistics and histogram commands while their computation
+// is not installed.
+bool offersTableChartCommand(int16_t command);
 
 void installChartHooks();
 void removeChartHooks();

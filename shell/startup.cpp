@@ -35,7 +35,6 @@
 #include "chart/model/graphfilecharts.h"
 #include "graph/model/file/graphchartops.h"
 #include "chart/model/linkset.h"
-#include "table/window/tablecommandhooks.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphcommandops.h"
 #include "framework/windows/windowhelp.h"
@@ -68,6 +67,7 @@
 #include "resources/stringids.h"
 #include "chart/dialogs/linkoptionspanel.h"
 #include "shell/charthooks.h"
+#include "table/window/tablecommandops.h"
 #include "shell/curvedatachart.h"
 #include "shell/columnrolesentry.h"
 #include "shell/commandline.h"
@@ -100,7 +100,6 @@
 #include "table/tableclipboard.h"
 #include "io/graphics/exportrenderers.h"
 #include "table/tablewindowops.h"
-#include "table/window/tablecommandhooks.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tablewindowservices.h"
 #include "text/textcontrol.h"
@@ -337,12 +336,35 @@ void manageSymbolLibrariesCommand(QplWindow* view) {
     if (const LibraryWindowOps* ops = getLibraryWindowOps(); ops && ops->manageSymbolLibraries)
         ops->manageSymbolLibraries(view);
 }
-GraphCommandOps withLibraryCommands(GraphCommandOps ops) {
-    const LibraryWindowOps* libraries = getLibraryWindowOps();
-    if (libraries && libraries->manageSymbolLibraries) ops.manageSymbolLibraries = manageSymbolLibrariesCommand;
+constexpr GraphCommandOps withSymbolLibraries(GraphCommandOps ops) {
+    ops.manageSymbolLibraries = manageSymbolLibrariesCommand;
     return ops;
 }
-GraphCommandOps graphCommandOps;
+// The same commands with the symbol libraries, for a program whose library
+// windows offer them; without, their command stays disabled.
+constexpr GraphCommandOps kGraphCommandOpsWithLibraries = withSymbolLibraries(kGraphCommandOps);
+const GraphCommandOps* graphCommandsOfThisProgram() {
+    const LibraryWindowOps* libraries = getLibraryWindowOps();
+    const bool withLibraries = libraries && libraries->manageSymbolLibraries;
+    return withLibraries ? &kGraphCommandOpsWithLibraries : &kGraphCommandOps;
+}
+
+// The table window's commands that the program above the table window
+// brings: its import and export, the dialog of foreign files, the chart
+// commands and the charts' refresh after a recalculation.
+constexpr TableCommandOps kTableCommandOps{
+    .importIntoTable = importIntoTableAtCursor,
+    .exportTable = cmdExportTable,
+    .importFileWithDialog = importFileThroughDialog,
+    .createChart = createTableChart,
+    .showStatistics = showTableStatistics,
+    .showHistogram = showTableHistogram,
+    .chartsFromTemplate = createTableChartsFromTemplate,
+    .refreshChartsOfTable = refreshChartsOfTable,
+    .openAtStart = flipReopenMark,
+    .textExchangeSettings = editTableExchangeOptions,
+    .offersCommand = offersTableChartCommand,
+};
 
 // The graph clipboard renders its bitmap and metafile by the preferences.
 void getGraphClipboardRendering(ClipboardRendering* out) {
@@ -427,8 +449,7 @@ bool startSteps() {
     if (started.graphModule) initGraphEditor();
     if (started.graphModule) started.graphClipboard = initInternalClipboard() != 0;
     setGraphServiceOps(&kGraphServices);
-    graphCommandOps = withLibraryCommands(kGraphCommandOps);
-    setGraphCommandOps(&graphCommandOps);
+    setGraphCommandOps(graphCommandsOfThisProgram());
     setGraphClipboardOps(&kGraphClipboardOps);
     setPreferenceDialogOps(&kPreferenceDialogOps);
     // Printing and the copy tool of graph files.
@@ -442,14 +463,9 @@ bool startSteps() {
     setTableWindowOps(tableImportServices());
     setImportFormatOps(&kImportFormatOps);
     setImportHostOps(&kWindowImportHost);
-    // The table window's Import and Export commands, and foreign files
-    // dropped on or opened in a table window, through their dialogs.
-    tableCommandHooks().importIntoTable = importIntoTableAtCursor;
-    tableCommandHooks().exportTable = cmdExportTable;
-    tableCommandHooks().importFileWithDialog = importFileThroughDialog;
-    // Open at start and the text exchange options of table windows.
-    tableCommandHooks().openAtStart = flipReopenMark;
-    tableCommandHooks().textExchangeSettings = editTableExchangeOptions;
+    // The table window's import, export and chart commands, and foreign
+    // files dropped on or opened in a table window, through their dialogs.
+    setTableCommandOps(&kTableCommandOps);
     setExportProgressOps(&kWindowExportProgress);
     setTableHostOps(&kTableHostOps);
     setGraphTableOps(&kGraphTableServices);
@@ -461,7 +477,6 @@ bool startSteps() {
     installChartPartOps();
     installChartHooks();
     installPlotZoomChartOps();
-    tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
     // The colour palette and the settings of the settings directory or the
     // program directory; the defaults when neither has a readable one.
     if (!loadProgramSettings()) return false;
@@ -500,9 +515,7 @@ void endProgram() {
     setChartPartOps(nullptr);
     removeChartHooks();
     removePlotZoomChartOps();
-    tableCommandHooks().refreshChartsOfTable = nullptr;
-    tableCommandHooks().openAtStart = nullptr;
-    tableCommandHooks().textExchangeSettings = nullptr;
+    setTableCommandOps(nullptr);
     setGraphCommandOps(nullptr);
     setGraphClipboardOps(nullptr);
     removeGraphOutputHooks();

@@ -32,7 +32,7 @@ int16_t firstImportRow(const char* path);
 // file at the window's cursor. Its result; 0 when cancelled.
 int16_t cmdImportIntoTable(QplWindow* window, const char* sheetName, int16_t edit);
 
-// The table window's hooks (table/window/tablecommandhooks.h): the Import
+// The table window's hooks (table/window/tablecommandops.h): the Import
 // command at the cursor, and a foreign file dropped on or opened in the
 // window, both as one undoable edit through the import options dialog.
 int16_t importIntoTableAtCursor(QplWindow* window);

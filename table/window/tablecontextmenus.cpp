@@ -26,7 +26,7 @@
 #include "table/tableinsert.h"
 #include "table/tablelines.h"
 #include "table/window/celledit.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tablemouse.h"
 #include "table/window/tableview.h"
@@ -161,7 +161,7 @@ void addFormatItems(MenuBuilder& m, const TableDocument* doc, const std::vector<
     for (size_t k = 0; k < formats.size(); ++k)
         m.add(sub, formats[k], static_cast<int16_t>(columnmenu::firstFormat + k), true, shared && common == formats[k]);
     m.separator(sub);
-    m.add(sub, text::otherFormatItem, columnmenu::otherFormat, tableCommandHooks().chooseDateFormat != nullptr);
+    m.add(sub, text::otherFormatItem, columnmenu::otherFormat, true);
 }
 
 // Item 40: the date format dialog, starting from the anchor column's format.
@@ -172,7 +172,7 @@ void chooseOtherFormat(QplWindow* window, TableDocument* doc) {
     const ColumnRecord* record = anchor < doc->columnCount ? &doc->columnRecords[anchor] : nullptr;
     const char* start = record && record->hasFormat ? record->displayFormat : getResString(text::noneWord);
     std::snprintf(format, sizeof format, "%s", start);
-    if (!tableCommandHooks().chooseDateFormat(format, 1)) return;
+    if (!chooseColumnDateFormat(format, 1)) return;
     applyColumnFormatChoice(window, columns.first, columns.last, format);
 }
 
@@ -191,9 +191,7 @@ void runColumnItem(QplWindow* window, TableDocument* doc, int32_t id, const std:
         case columnmenu::leftAxis: setColumnsAxis(doc, columns.first, columns.last, 0); break;
         case columnmenu::rightAxis: setColumnsAxis(doc, columns.first, columns.last, 1); break;
         case columnmenu::noFormat: applyColumnFormatChoice(window, columns.first, columns.last, nullptr); break;
-        case columnmenu::otherFormat:
-            if (tableCommandHooks().chooseDateFormat) chooseOtherFormat(window, doc);
-            break;
+        case columnmenu::otherFormat: chooseOtherFormat(window, doc); break;
         case columnmenu::insertColumn: insertColumn(doc); break;
         case columnmenu::deleteColumns: deleteColumns(doc); break;
         default: break;

@@ -15,7 +15,7 @@
 #include "table/tableundo.h"
 #include "table/tablewindowops.h"
 #include "table/window/celledit.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int32_t dropOnTable(QplWindow* window, const char* path) {
         const int16_t inserted = runTableInsert(doc, path, 1, 1);
         return inserted >= 0 ? inserted : insertTableFile(doc, path);
     }
-    if (tableCommandHooks().importFileWithDialog) return tableCommandHooks().importFileWithDialog(window, path);
+    if (getTableCommandOps().importFileWithDialog) return getTableCommandOps().importFileWithDialog(window, path);
     ImportOptions options;
     parseImportOptions(path, "", &options);
     return runTableImport(doc, path, "", &options, 1, 1, 1, 0);

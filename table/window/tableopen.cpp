@@ -14,7 +14,7 @@
 #include "table/tabledocument.h"
 #include "table/tablefile.h"
 #include "table/tablefont.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "table/window/tablewindowframe.h"
 
 namespace {
@@ -49,11 +49,11 @@ QplWindow* importForeignFile(const char* path, const char* options, int16_t useD
     if (!target) return nullptr;
     // Through the import options dialog where the program has one, else
     // under the option string (empty: the defaults of its format).
-    if (useDialog && tableCommandHooks().importFileWithDialog) {
+    if (useDialog && getTableCommandOps().importFileWithDialog) {
         TableDocument* doc = tableDocumentOf(target);
         doc->selLine1 = doc->selLine2 = 1;
         doc->selColumn1 = doc->selColumn2 = 1;
-        return tableCommandHooks().importFileWithDialog(target, path) ? target : nullptr;
+        return getTableCommandOps().importFileWithDialog(target, path) ? target : nullptr;
     }
     return importWithOptions(tableDocumentOf(target), path, options) ? target : nullptr;
 }

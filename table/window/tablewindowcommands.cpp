@@ -18,7 +18,8 @@
 #include "table/window/celledit.h"
 #include "table/window/tablecommanddialogs.h"
 #include "table/window/roleoptionsdialog.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
+#include "table/window/dateformatdialog.h"
 #include "table/window/gotocell.h"
 #include "table/window/tablefind.h"
 #include "table/window/tablemenus.h"
@@ -29,9 +30,17 @@
 #include "text/editorcommands.h"
 #include "text/texteditor.h"
 
-TableCommandHooks& tableCommandHooks() {
-    static TableCommandHooks hooks;
-    return hooks;
+namespace {
+const TableCommandOps* installedCommandOps = nullptr;
+constexpr TableCommandOps kNoCommandOps{};
+} // namespace
+
+void setTableCommandOps(const TableCommandOps* ops) { installedCommandOps = ops; }
+const TableCommandOps& getTableCommandOps() { return installedCommandOps ? *installedCommandOps : kNoCommandOps; }
+
+int16_t chooseColumnDateFormat(char* format, int16_t withNone) {
+    const TableCommandOps& ops = getTableCommandOps();
+    return ops.chooseDateFormat ? ops.chooseDateFormat(format, withNone) : chooseDateFormat(format, withNone);
 }
 
 namespace {
@@ -170,30 +179,30 @@ int32_t columnFormula(QplWindow* window, TableDocument* doc, int16_t) {
 }
 int32_t recalculate(QplWindow*, TableDocument* doc, int16_t) {
     recalcColumns(doc, -1);
-    if (tableCommandHooks().refreshChartsOfTable) tableCommandHooks().refreshChartsOfTable(doc);
+    if (getTableCommandOps().refreshChartsOfTable) getTableCommandOps().refreshChartsOfTable(doc);
     return 1;
 }
 
 // Open at start: the mark of the table's entry in the recent files.
 int32_t openAtStart(QplWindow* window, TableDocument* doc, int16_t id) {
-    const int16_t marked = tableCommandHooks().openAtStart(doc->path, 1);
+    const int16_t marked = getTableCommandOps().openAtStart(doc->path, 1);
     setMenuItemTextCheck(window, id, getResString(ids::graph::reopenItemText), marked);
     return 1;
 }
 
 // Commands that run an installed hook.
-template <Hook TableCommandHooks::*hook>
+template <Hook TableCommandOps::*hook>
 int32_t viaHook(QplWindow* window, TableDocument*, int16_t) {
-    (tableCommandHooks().*hook)(window);
+    (getTableCommandOps().*hook)(window);
     return 1;
 }
-template <auto TableCommandHooks::*hook>
+template <auto TableCommandOps::*hook>
 bool installed() {
-    return tableCommandHooks().*hook != nullptr;
+    return getTableCommandOps().*hook != nullptr;
 }
 int32_t runMacro(QplWindow* window, TableDocument* doc, int16_t) {
     beginTableEdit(doc);
-    tableCommandHooks().runMacro(window);
+    getTableCommandOps().runMacro(window);
     endTableEdit(doc, static_cast<int32_t>(ids::table::macro));
     return 1;
 }
@@ -210,7 +219,7 @@ int32_t find(QplWindow* window, TableDocument*, int16_t) {
 // The kind of chart of each new-chart command, from 139 on (144 is none).
 constexpr int16_t kChartKinds[] = {1, 12, 2, 3, 5, 0, 11, 8, 4, 7, 6, 10, 13};
 int32_t newChart(QplWindow* window, TableDocument*, int16_t id) {
-    tableCommandHooks().createChart(window, kChartKinds[id - 139]);
+    getTableCommandOps().createChart(window, kChartKinds[id - 139]);
     return 1;
 }
 
@@ -218,9 +227,9 @@ constexpr TableCommand kCommands[] = {
     {26, Rule::always, closeTable},
     {27, Rule::hasFile, save},
     {28, Rule::always, saveAs},
-    {31, Rule::oneCell, viaHook<&TableCommandHooks::importIntoTable>, installed<&TableCommandHooks::importIntoTable>},
-    {32, Rule::notEditing, viaHook<&TableCommandHooks::exportTable>, installed<&TableCommandHooks::exportTable>},
-    {36, Rule::notEditing, runMacro, installed<&TableCommandHooks::runMacro>},
+    {31, Rule::oneCell, viaHook<&TableCommandOps::importIntoTable>, installed<&TableCommandOps::importIntoTable>},
+    {32, Rule::notEditing, viaHook<&TableCommandOps::exportTable>, installed<&TableCommandOps::exportTable>},
+    {36, Rule::notEditing, runMacro, installed<&TableCommandOps::runMacro>},
     {39, Rule::notEditing, properties},
     {51, Rule::undo, undo},
     {52, Rule::redo, redo},
@@ -242,20 +251,20 @@ constexpr TableCommand kCommands[] = {
     {78, Rule::oneCell, onDocument<sortTableByColumn>},
     {80, Rule::formula, columnFormula},
     {81, Rule::notEditing, recalculate},
-    {83, Rule::notEditing, viaHook<&TableCommandHooks::showStatistics>, installed<&TableCommandHooks::showStatistics>},
-    {84, Rule::notEditing, viaHook<&TableCommandHooks::runStatisticalTests>,
-     installed<&TableCommandHooks::runStatisticalTests>},
-    {85, Rule::notEditing, viaHook<&TableCommandHooks::showHistogram>, installed<&TableCommandHooks::showHistogram>},
-    {161, Rule::qtfFile, openAtStart, installed<&TableCommandHooks::openAtStart>},
-    {166, Rule::notEditing, viaHook<&TableCommandHooks::textExchangeSettings>,
-     installed<&TableCommandHooks::textExchangeSettings>},
+    {83, Rule::notEditing, viaHook<&TableCommandOps::showStatistics>, installed<&TableCommandOps::showStatistics>},
+    {84, Rule::notEditing, viaHook<&TableCommandOps::runStatisticalTests>,
+     installed<&TableCommandOps::runStatisticalTests>},
+    {85, Rule::notEditing, viaHook<&TableCommandOps::showHistogram>, installed<&TableCommandOps::showHistogram>},
+    {161, Rule::qtfFile, openAtStart, installed<&TableCommandOps::openAtStart>},
+    {166, Rule::notEditing, viaHook<&TableCommandOps::textExchangeSettings>,
+     installed<&TableCommandOps::textExchangeSettings>},
     {168, Rule::notEditing, goTo},
     {169, Rule::notEditing, find},
-    {170, Rule::notEditing, viaHook<&TableCommandHooks::chartsFromTemplate>,
-     installed<&TableCommandHooks::chartsFromTemplate>},
+    {170, Rule::notEditing, viaHook<&TableCommandOps::chartsFromTemplate>,
+     installed<&TableCommandOps::chartsFromTemplate>},
 };
 
-const TableCommand kNewChart{0, Rule::notEditing, newChart, installed<&TableCommandHooks::createChart>};
+const TableCommand kNewChart{0, Rule::notEditing, newChart, installed<&TableCommandOps::createChart>};
 
 const TableCommand* findCommand(int16_t id) {
     if (id >= 139 && id <= 151 && id != 144) return &kNewChart;
@@ -266,8 +275,8 @@ const TableCommand* findCommand(int16_t id) {
 
 bool offered(const TableCommand& c, int16_t id) {
     if (c.offered && !c.offered()) return false;
-    const TableCommandHooks& hooks = tableCommandHooks();
-    return !c.offered || !hooks.offersCommand || hooks.offersCommand(id);
+    const TableCommandOps& ops = getTableCommandOps();
+    return !c.offered || !ops.offersCommand || ops.offersCommand(id);
 }
 
 bool enabled(QplWindow* window, const TableDocument* doc, Rule rule) {

@@ -58,7 +58,7 @@
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablefile.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tableopen.h"
 #include "table/window/tableview.h"
@@ -280,14 +280,16 @@ TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
     ASSERT_NE(dialogs, nullptr);
     ChartDialogOps noCurveData = *dialogs;
     noCurveData.runCurveDataTool = nullptr;
-    const TableCommandHooks hooks = tableCommandHooks();
+    const TableCommandOps& tableOps = getTableCommandOps();
+    TableCommandOps noExchange = tableOps;
+    noExchange.textExchangeSettings = nullptr;
     const Case cases[] = {
         {"graph export", [&] { setGraphCommandOps(&noExport); }, [&] { setGraphCommandOps(graphOps); },
          "graph window: command 32 enabled with an empty slot"},
         {"curve data tool", [&] { setChartDialogOps(&noCurveData); }, [&] { setChartDialogOps(dialogs); },
          "chart part menu: command"},
-        {"table text exchange", [&] { tableCommandHooks().textExchangeSettings = nullptr; },
-         [&] { tableCommandHooks() = hooks; }, "table window: command 166 enabled with an empty slot"},
+        {"table text exchange", [&] { setTableCommandOps(&noExchange); }, [&] { setTableCommandOps(&tableOps); },
+         "table window: command 166 enabled with an empty slot"},
     };
     for (const Case& c : cases) {
         const std::vector<Offered> offered = collectOffered();

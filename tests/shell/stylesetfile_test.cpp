@@ -17,6 +17,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/support/filesizelimit.h"
 
+namespace stylesetfile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(StyleSetFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(slurp(qlo), "old sets");
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
 }
+
+} // namespace stylesetfile_test

@@ -13,7 +13,7 @@
 #include "framework/base/ownedstring.h"
 #include "framework/windows/crossthread.h"
 #include "framework/resources/reslib.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "tests/chart/model/chartdata_fixture.h"
 
 namespace {
@@ -219,13 +219,14 @@ TEST_F(ChartLinks, TheTableRecalculateCommandRefreshesTheChartsOfThatTable) {
     const std::string path = writeTable("Befehl.QTF", values({"1", "2"}), {1});
     Chart* chart = chartFromFile(path);
     Chart* other = chartFromFile(writeTable("Andere.QTF", values({"3", "4"}), {1}));
-    tableCommandHooks().refreshChartsOfTable = refreshChartsOfTable;
+    static constexpr TableCommandOps kRefreshing{.refreshChartsOfTable = refreshChartsOfTable};
+    setTableCommandOps(&kRefreshing);
     QplWindow* window = openTableWindow(path.c_str(), "", 0, 0);
     ASSERT_NE(window, nullptr);
     setCellText(tableDocumentOf(window), 1, 1, "10", 0);
     writeTable("Andere.QTF", values({"30", "40"}), {1});
     sendWindowMessage(window, qplmsg::command, 81, 0);
-    tableCommandHooks().refreshChartsOfTable = nullptr;
+    setTableCommandOps(nullptr);
     EXPECT_EQ(column(chart, 1), (std::vector<double>{10, 2}));
     EXPECT_EQ(column(other, 1), (std::vector<double>{3, 4})) << "a chart of another table is left alone";
     EXPECT_EQ(chartDataLog.begun, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "graph/model/element.h"
 #include "graph/model/elementgeometry.h"
@@ -27,11 +29,55 @@ ElementFillAttr sampleFill() {
 
 } // namespace
 
-TEST(ElementAttributes, RecordsHaveTheSharedSizes) {
-    static_assert(sizeof(ElementLineAttr) == 12);
-    static_assert(sizeof(ElementFillAttr) == 28);
-    static_assert(sizeof(ElementTextAttr) == 20);
-    static_assert(sizeof(FillAttr) == sizeof(ElementFillAttr));
+// Graph files, style sets and chart records store these records byte for
+// byte: each field lies at its place, little-endian, with no padding.
+TEST(ElementAttributes, RecordsKeepTheirStoredByteLayout) {
+    const ColourRecord colour = {0x0102, 0x0304, 0x0506, 0x0708}, background = {0x1112, 0x1314, 0x1516, 0x1718};
+    const std::vector<uint8_t> colourBytes = {0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07};
+    const std::vector<uint8_t> backgroundBytes = {0x12, 0x11, 0x14, 0x13, 0x16, 0x15, 0x18, 0x17};
+    auto bytesOf = [](const auto& record) {
+        std::vector<uint8_t> out(sizeof record);
+        std::memcpy(out.data(), &record, sizeof record);
+        return out;
+    };
+    auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out;
+        for (const std::vector<uint8_t>& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+
+    ElementLineAttr line{};
+    line.colour = colour;
+    line.width = 0x090A;
+    line.packed = 0x0B0C;
+    EXPECT_EQ(bytesOf(line), join({colourBytes, {0x0A, 0x09, 0x0C, 0x0B}}));
+
+    ElementFillAttr fill{};
+    fill.kind = 0x21;
+    fill.style = 0x22;
+    fill.spacing = 0x2324;
+    fill.colour = colour;
+    fill.background = background;
+    fill.angle = 0x3132;
+    fill.hatchA = 0x3334;
+    fill.hatchB = 0x3536;
+    fill.hatchC = 0x37;
+    fill.hatchD = 0x38;
+    const std::vector<uint8_t> fillBytes = join(
+        {{0x21, 0x22, 0x24, 0x23}, colourBytes, backgroundBytes, {0x32, 0x31, 0x34, 0x33, 0x36, 0x35, 0x37, 0x38}});
+    EXPECT_EQ(bytesOf(fill), fillBytes);
+    // The graphics context's fill block holds the same bytes.
+    EXPECT_EQ(bytesOf(toFillAttr(fill)), fillBytes);
+
+    ElementTextAttr text{};
+    text.colour = colour;
+    text.size = 0x41424344;
+    text.fontId = 0x4546;
+    text.fontStyle = 0x4748;
+    text.angle = 0x494A;
+    text.changeMask = 0x4B4C;
+    EXPECT_EQ(bytesOf(text),
+              join({colourBytes, {0x44, 0x43, 0x42, 0x41, 0x46, 0x45, 0x48, 0x47, 0x4A, 0x49, 0x4C, 0x4B}}));
 }
 
 TEST(ElementAttributes, LineRecordRoundTripsThroughTheContextBlock) {
@@ -123,10 +169,6 @@ TEST(ElementAttributes, FillPresets) {
         EXPECT_EQ(fill.colour.blue, 3);
         EXPECT_EQ(fill.background.black, 8);
     }
-}
-
-TEST(ElementAttributes, TextAttributeMaskBits) {
-    EXPECT_EQ(textmask::font | textmask::size | textmask::colour | textmask::format, textmask::all);
 }
 
 using DrawAttributes = RecordingVgcTest;

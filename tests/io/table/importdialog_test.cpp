@@ -16,7 +16,7 @@
 #include "io/table/tableimport.h"
 #include "table/importformatops.h"
 #include "table/tablecells.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "table/window/tableopen.h"
 #include "tests/framework/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
@@ -90,7 +90,7 @@ protected:
         cursorAt(1, 1);
     }
     void TearDown() override {
-        tableCommandHooks().importFileWithDialog = nullptr;
+        setTableCommandOps(nullptr);
         lastImportOptions() = ImportOptions{};
         setImportHostOps(nullptr);
         setImportFormatOps(nullptr);
@@ -277,7 +277,8 @@ TEST_F(ImportDialogTest, TheRoleButtonFixesTheRepeatingChoicesOnANearlyEmptyTabl
 }
 
 TEST_F(ImportDialogTest, ADroppedFileAndAnOpenedOnePassThroughTheDialog) {
-    tableCommandHooks().importFileWithDialog = importFileThroughDialog;
+    static constexpr TableCommandOps kThroughDialog{.importFileWithDialog = importFileThroughDialog};
+    setTableCommandOps(&kThroughDialog);
     const std::string csv = dir.write("drop.csv", "1;2\n3;4\n");
     int32_t dropped = 0;
     runScripted({chooseRow(3), pressOk()}, [&] {

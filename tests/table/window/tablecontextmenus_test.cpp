@@ -16,7 +16,7 @@
 #include "table/tablegeometry.h"
 #include "table/tableclipboard.h"
 #include "table/tablelines.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "table/window/tablecontextmenus.h"
 #include "tests/support/cputime.h"
 #include "tests/support/timerscript.h"
@@ -151,11 +151,11 @@ protected:
         win::registerClass("tableMenuScript", timerscript::scriptProc, 0, 0);
         scripter = win::createWindow({.className = "tableMenuScript"});
         formatDialog = FormatDialog{};
-        tableCommandHooks() = TableCommandHooks{};
+        setTableCommandOps(nullptr);
     }
     void TearDown() override {
         win::destroyWindow(scripter);
-        tableCommandHooks() = TableCommandHooks{};
+        setTableCommandOps(nullptr);
         TableInputTest::TearDown();
     }
 
@@ -353,7 +353,8 @@ TEST_F(TableContextMenuTest, TheFormatSubmenuListsNoneTheRememberedAndTheTablesF
 }
 
 TEST_F(TableContextMenuTest, OtherFormatRunsTheDialogAndItsNoneWordClears) {
-    tableCommandHooks().chooseDateFormat = fakeChooseDateFormat;
+    static constexpr TableCommandOps kFakeDialog{.chooseDateFormat = fakeChooseDateFormat};
+    setTableCommandOps(&kFakeDialog);
     setFormat(3, "YY");
     selectColumns(3, 4);
     formatDialog.answer = "DDDD hh:mm";

@@ -8,7 +8,7 @@
 #include "resources/stringids.h"
 #include "table/tableclipboard.h"
 #include "table/window/celledit.h"
-#include "table/window/tablecommandhooks.h"
+#include "table/window/tablecommandops.h"
 #include "text/editorcommands.h"
 #include "text/textedit.h"
 #include "tests/table/window/tableinput_fixture.h"
@@ -43,15 +43,18 @@ int16_t flipReopen(const char*, int16_t flip) {
     if (flip) hookCalls.reopenMark = static_cast<int16_t>(!hookCalls.reopenMark);
     return hookCalls.reopenMark;
 }
-TableCommandHooks everyHook() {
-    TableCommandHooks h;
-    h.importIntoTable = h.exportTable = h.runMacro = countCall;
-    h.showStatistics = h.runStatisticalTests = h.showHistogram = h.chartsFromTemplate = countCall;
-    h.textExchangeSettings = countCall;
-    h.createChart = recordChart;
-    h.openAtStart = flipReopen;
-    return h;
-}
+constexpr TableCommandOps kEveryOp{
+    .importIntoTable = countCall,
+    .exportTable = countCall,
+    .runMacro = countCall,
+    .createChart = recordChart,
+    .showStatistics = countCall,
+    .runStatisticalTests = countCall,
+    .showHistogram = countCall,
+    .chartsFromTemplate = countCall,
+    .openAtStart = flipReopen,
+    .textExchangeSettings = countCall,
+};
 
 class TableCommandTest : public TableInputTest {
 protected:
@@ -59,10 +62,10 @@ protected:
         TableInputTest::SetUp();
         startTableModule();
         hookCalls = HookCalls{};
-        tableCommandHooks() = everyHook();
+        setTableCommandOps(&kEveryOp);
     }
     void TearDown() override {
-        tableCommandHooks() = TableCommandHooks{};
+        setTableCommandOps(nullptr);
         TableInputTest::TearDown();
         endTableModule();
     }
@@ -191,7 +194,7 @@ TEST_F(TableCommandTest, ColumnFormulaNeedsOneCellRightOfColumnZero) {
 }
 
 TEST_F(TableCommandTest, HookedCommandsAreDisabledUntilTheirPartIsInstalled) {
-    tableCommandHooks() = TableCommandHooks{};
+    setTableCommandOps(nullptr);
     for (int16_t id : {31, 32, 36, 83, 84, 85, 139, 151, 161, 166, 170}) {
         EXPECT_EQ(state(id), 0) << id;
         EXPECT_EQ(run(id), 1) << id; // known, does nothing
@@ -287,7 +290,8 @@ TEST_F(TableCommandTest, RunMacroIsOneUndoStepNamedChanges) {
         setCellText(d, 2, 1, "b", 1);
         return 1;
     };
-    tableCommandHooks().runMacro = macroEdits;
+    const TableCommandOps macroOnly{.runMacro = macroEdits};
+    setTableCommandOps(&macroOnly);
     const int32_t steps = undoSteps();
     EXPECT_EQ(run(36), 1);
     EXPECT_EQ(undoSteps(), steps + 1);

@@ -340,14 +340,21 @@ TEST(Qrc, TakeNamesMatchesGroupsAndIndexes) {
                                      "strings 0x0010 g\n0x0001 one \"a\"\n0x0002 \"new\"\n\n");
 }
 
+// Every cut of a library short of its end is refused as damaged, never read
+// as a smaller library; the whole one reads back.
 TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
     std::vector<uint8_t> bytes = compile(kCanonical);
     for (size_t n = 0; n < bytes.size(); ++n) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         try {
-            qrc::readLibrary(cut);
-        } catch (const qrc::QrcError&) {}
+            qrc::Library lib = qrc::readLibrary(cut);
+            ADD_FAILURE() << "a library cut to " << n << " of " << bytes.size()
+                          << " bytes was read: " << qrc::dumpLibrary(lib);
+        } catch (const qrc::QrcError& e) {
+            EXPECT_EQ(std::string(e.what()), "library is damaged") << n;
+        }
     }
+    EXPECT_EQ(dump(bytes), kCanonical);
 }
 
 // The library the build made beside the program is the compilation of the

@@ -219,6 +219,42 @@ TEST_F(TextElementTest, TextAttributesChangeOnlyTheMaskedParts) {
     EXPECT_EQ(a.fontStyle, 8);
 }
 
+// Each bit of the change mask changes its one part of every run, and the
+// whole mask changes all four.
+TEST_F(TextElementTest, EachMaskBitChangesItsPartAndTheWholeMaskAll) {
+    struct Case {
+        const char* what;
+        int16_t mask;
+        bool font, size, colour, underline;
+    };
+    const Case cases[] = {
+        {"font", textmask::font, true, false, false, false},
+        {"size", textmask::size, false, true, false, false},
+        {"colour", textmask::colour, false, false, true, false},
+        {"format", textmask::format, false, false, false, true},
+        {"all", textmask::all, true, true, true, true},
+    };
+    const TextFormat sans = face("Nimbus Sans", 10000), roman = face("Nimbus Roman Regular", 14000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInDocument doc;
+        TextElement* t = create(doc, params({0, 0, 80000, 10000}));
+        ASSERT_NE(t, nullptr);
+        append(t, "first ", sans);
+        append(t, "second", sans);
+        const ElementTextAttr a = {{0, 0, 255, 0}, 20000, roman.font, 8, 0, c.mask};
+        ASSERT_NE(setElementProperty(&doc.d, &t->header, propertycode::textAttr, &a), nullptr);
+        for (int32_t at : {0, 7}) {
+            TextFormat f;
+            getFormatAt(&t->editor, at, &f);
+            EXPECT_EQ(f.font, c.font ? roman.font : sans.font) << at;
+            EXPECT_EQ(f.size, c.size ? 20000 : 10000) << at;
+            EXPECT_EQ(f.colour.blue, c.colour ? 255 : sans.colour.blue) << at;
+            EXPECT_EQ((f.charFlags & kCharUnderline) != 0, c.underline) << at;
+        }
+    }
+}
+
 TEST_F(TextElementTest, MarkupAndCollectedFonts) {
     StandInDocument doc;
     TextElement* t = create(doc, params({0, 0, 80000, 10000}));
