@@ -30,8 +30,10 @@ std::vector<double> readReals(PipePayload& p) {
 }
 
 void putBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), b, b + n);
+    if (n == 0) return;
+    const size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, data, n);
 }
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     uint8_t b[2];

@@ -19,7 +19,7 @@
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowbusy.h"
 #include "graph/editor/graphfilepreview.h"

@@ -7,7 +7,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/graphwindow.h"
 #include "io/graphics/graphprint.h"

@@ -1,7 +1,7 @@
 // The main window's own commands.
 #include "shell/maincommands.h"
 
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphwindow.h"

@@ -6,7 +6,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/national.h"
 #include "framework/files/filetype.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/windowhelp.h"
 #include "graphics/vgc.h"
 #include "resources/stringids.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/base/memory.h"
-#include "framework/views/gridcontrol.h"
+#include "views/gridcontrol.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/dragdrop.h"

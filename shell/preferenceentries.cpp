@@ -15,6 +15,10 @@ int16_t callSlot(Slot PreferenceDialogOps::*slot, Args... args) {
 } // namespace
 
 void setPreferenceDialogOps(const PreferenceDialogOps* ops) { dialogOps = ops; }
+const PreferenceDialogOps& getPreferenceDialogOps() {
+    static constexpr PreferenceDialogOps kNone{};
+    return dialogOps ? *dialogOps : kNone;
+}
 
 int16_t runLineStyleDialog(LineStyleEntry* line, int16_t unit) {
     return callSlot(&PreferenceDialogOps::editLineStyle, line, unit);

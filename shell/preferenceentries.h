@@ -1,7 +1,8 @@
 // The dialogs that the preferences open but other modules own: the line,
 // fill and marker styles, the colour model, the column roles, the link
 // options, the chart text styles and the number format of charts. The
-// modules fill this table as they land; until then their buttons do nothing.
+// modules fill this table as they land; a page disables the button of an
+// empty slot.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,8 +33,10 @@ struct PreferenceDialogOps {
     int16_t (*editPageFormat)(int16_t* paperFormat, int16_t* unit, int16_t* orientation);
 };
 
-// Installs `ops` (kept, not copied); null leaves every button without effect.
+// Installs `ops` (kept, not copied); null empties every slot.
 void setPreferenceDialogOps(const PreferenceDialogOps* ops);
+// The installed table, or an empty one: never null.
+const PreferenceDialogOps& getPreferenceDialogOps();
 
 // The wrappers the pages call: 0 (nothing changed) for an empty slot.
 int16_t runLineStyleDialog(LineStyleEntry* line, int16_t unit);

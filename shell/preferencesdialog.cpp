@@ -12,8 +12,8 @@
 #include "chart/model/chartpreferences.h"
 #include "chart/model/stylesets.h"
 #include "framework/files/places.h"
-#include "framework/views/colourdialog.h"
-#include "framework/views/fileselect.h"
+#include "views/colourdialog.h"
+#include "views/fileselect.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
@@ -134,6 +134,7 @@ void showGeneral(QplForm* f, const PreferencesEdit& e) {
     setFormItemChecked(f, general::date, e.settings.dateText);
     setFormItemChecked(f, general::time, e.settings.timeText);
     setFormItemChecked(f, general::backup, e.graph.makeBackups);
+    enableFormItem(f, general::colourModel, getPreferenceDialogOps().editColourModel != nullptr);
 }
 
 void storeGeneral(QplForm* f, PreferencesEdit& e) {
@@ -361,6 +362,7 @@ void showTable(QplForm* f, const PreferencesEdit& e) {
     setFormItemInt(f, table::undoBytes, e.settings.tableUndoBytes / kUndoByteStep);
     setFormItemInt(f, table::undoSteps, e.settings.tableUndoSteps);
     enableRange(f, table::undoFirst, table::undoLast, e.table.undoOn);
+    enableFormItem(f, table::roles, getPreferenceDialogOps().editColumnRoles != nullptr);
 }
 
 void storeTable(QplForm* f, PreferencesEdit& e) {
@@ -413,6 +415,12 @@ void showChart(QplForm* f, PreferencesEdit& e) {
     }
     setFormItemChecked(f, chart::sideBySide, (e.chart.newChartOptions & kSideBySide) ? 1 : 0);
     setFormItemChecked(f, chart::stacked, (e.chart.newChartOptions & kStacked) ? 1 : 0);
+    // The buttons of dialogs that are not installed are not offered.
+    const PreferenceDialogOps& dialogs = getPreferenceDialogOps();
+    enableFormItem(f, chart::textStyles, dialogs.editChartTextStyles != nullptr);
+    enableFormItem(f, chart::link, dialogs.editLinkOptions != nullptr);
+    enableFormItem(f, chart::numberFormat, dialogs.editNumberFormat != nullptr);
+    enableFormItem(f, chart::roles, dialogs.editColumnRoles != nullptr);
 }
 
 void storeChart(QplForm* f, PreferencesEdit& e) {

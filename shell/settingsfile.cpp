@@ -8,13 +8,14 @@
 #include "chart/model/chartpreferences.h"
 #include "chart/model/stylesets.h"
 #include "framework/base/alert.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/memory.h"
 #include "framework/files/chunkfile.h"
 #include "framework/files/files.h"
 #include "framework/files/palette.h"
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/windowlist.h"
 #include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
@@ -326,10 +327,7 @@ void readImportOptions(Reader& r, ImportOptions& o) {
     o.decimalChar = r.le16();
 }
 
-void copyDir(char* out, const char* dir) {
-    std::strncpy(out, dir, kMaxPath - 1);
-    out[kMaxPath - 1] = 0;
-}
+void copyDir(char* out, const char* dir) { copyFixedText(out, kMaxPath, dir); }
 
 void readDirectories(Reader& r, ProgramSettings& s) {
     r.str(s.documentsDir, kMaxPath);

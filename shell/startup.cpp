@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automation/pipeserver.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
 #include "framework/files/palette.h"

@@ -9,7 +9,7 @@
 
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/pointers.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "text/searchdialog.h"
 #include "text/texteditor.h"
 

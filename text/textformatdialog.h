@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/base/colourrecord.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 
 struct TextFormat;
 

@@ -3,6 +3,7 @@
 #include "chart/3d/chartcompute.h"
 
 #include "chart/3d/chartview.h"
+#include "chart/3d/statisticswindow.h"
 
 #include "chart/layout/columncheck.h"
 #include "chart/layout/curvecommands.h"
@@ -94,6 +95,7 @@ constexpr ChartComputeOps kProgramChartCompute{
     .documentOf = graphDocumentOf,
     .invalidateArea = invalidateDocRect,
     .buildChartElements = insertChartOutput,
+    .showStatisticsWindow = showStatisticsText,
     .removeChartElements = removeChartPartsOf,
     .getEnclosingGroup = outerGroupOf,
     .getChartBounds = chartBoundsOf,

@@ -25,7 +25,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
 #include "framework/resources/systemvalues.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/listcontrol.h"

@@ -2,8 +2,7 @@
 // drawChartCurves decides in which passes the curves are drawn (column
 // boxes, X-Y pairs, stacked curves, stacked bars, a leading two-column
 // curve, then every remaining curve from the last to the first) and walks
-// each curve over the chains of its X and Y axes. showStatisticsText puts a
-// chart's statistics text into a graph window of its own.
+// each curve over the chains of its X and Y axes.
 #pragma once
 #include <cstdint>
 
@@ -26,5 +25,3 @@ int16_t drawCurve(Chart* chart, int32_t* depthShift, double widthMaximum, double
 int16_t drawCurveOverYChain(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t curve,
                             ChartAxis* xAxis);
 int16_t drawCurveOnAxes(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t curve);
-// 1 on success (also when there is nothing to show), 0 on failure.
-int16_t showStatisticsText(Chart* chart);

@@ -27,6 +27,7 @@
 #include "chart/layout/stackedvalues.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/alert.h"
@@ -184,7 +185,8 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     drawRowCategoryLabels(chart);
     if (!commitAxisObjects(chart, 4, 5) || (chart->stateFlags & chartstate::error)) return 0;
     shiftPolarAxes(chart);
-    if ((chart->templateCurve.options6 & kStatisticsWindow) && chart->statisticsText && !showStatisticsText(chart))
+    if ((chart->templateCurve.options6 & kStatisticsWindow) && chart->statisticsText &&
+        !showChartStatisticsWindow(chart))
         return 0;
     if (!(chart->kindFlags & kOneAxisPerCurve))
         buildLegend(chart, 1, (chart->layoutFlags & layoutflag::columnsAsValues) ? 2 : chart->curveCount);

@@ -24,6 +24,11 @@ int16_t checkChartColumnsFor(Chart* chart, ColumnTypeCounts* counts) {
     return 1;
 }
 
+int16_t showChartStatisticsWindow(Chart* chart) {
+    if (installed && installed->showStatisticsWindow) return installed->showStatisticsWindow(chart);
+    return 1;
+}
+
 int16_t checkDataSetColumnsFor(Chart* chart, ChartDataStore* store, int16_t dataSet) {
     if (installed && installed->checkDataSet) return installed->checkDataSet(chart, store, dataSet);
     return 1;

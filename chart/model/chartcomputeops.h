@@ -67,6 +67,10 @@ struct ChartComputeOps {
     // document's charts there. 1, or 0 when nothing could be made. Empty:
     // nothing is made (1).
     int16_t (*buildChartElements)(QplWindow* window, Chart* chart, int32_t position, int16_t groupNumber);
+    // Shows the chart's statistics text in a graph window of its own; 1 on
+    // success (also when there is nothing to show), 0 after its message.
+    // Empty: nothing is shown (1).
+    int16_t (*showStatisticsWindow)(Chart* chart);
 
     // --- the chart-part elements of a graph document ---
     // Removes every chart-part group of the chart with its members; the
@@ -96,6 +100,7 @@ const ChartComputeOps* getChartComputeOps();
 // The wrappers through which the chart model calls the table; each gives
 // its slot's empty default.
 int16_t checkChartColumnsFor(Chart* chart, ColumnTypeCounts* counts);
+int16_t showChartStatisticsWindow(Chart* chart);
 int16_t checkDataSetColumnsFor(Chart* chart, ChartDataStore* store, int16_t dataSet);
 void getKindRoleAllowance(const Chart* chart, KindRoleAllowance* allowed);
 int beginComputationOutput(Chart* chart);

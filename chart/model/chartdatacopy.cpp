@@ -14,6 +14,7 @@
 #include "chart/model/linkedtables.h"
 #include "chart/model/rolecolumnindex.h"
 #include "framework/base/alert.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -82,8 +83,7 @@ void describeColumn(ChartColumnInfo* info, const ColumnRecord& record, int32_t c
     info->columnKind = record.hasFormat;
     info->curveGroup = static_cast<int16_t>(group);
     if (withFormat) {
-        std::strncpy(info->displayFormat, record.displayFormat, sizeof info->displayFormat - 1);
-        info->displayFormat[sizeof info->displayFormat - 1] = '\0';
+        copyFixedText(info->displayFormat, record.displayFormat);
     }
 }
 

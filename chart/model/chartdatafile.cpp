@@ -14,6 +14,7 @@
 #include "chart/model/linkstore.h"
 #include "chart/model/rolecolumnindex.h"
 #include "framework/base/alert.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -191,7 +192,7 @@ void rolesFromPattern(Chart* chart, TableDocument* table, int16_t quadrant, cons
         int16_t codes[kMaxRolePatternItems] = {};
         int16_t count = 0, repeatStart = 0;
         char pattern[kMaxRolePatternLength + 1] = {};
-        std::strncpy(pattern, chart->rolePattern, kMaxRolePatternLength);
+        copyFixedText(pattern, chart->rolePattern);
         if (!parseColumnRolePattern(codes, &count, &repeatStart, pattern))
             showMessage(ids::table::invalidRolePattern, 0);
         if (!(options & linkoption::codesAsGiven)) remapRolesForQuadrant(codes, count, quadrant);
@@ -234,7 +235,7 @@ int16_t appendTableNumberColumns(QplWindow* window, ChartDataStore* store, const
             info.columnKind = record.hasFormat;
             info.curveGroup = static_cast<int16_t>(base + ordinal);
             info.dataSet = n;
-            std::strncpy(info.displayFormat, record.displayFormat, sizeof info.displayFormat - 1);
+            copyFixedText(info.displayFormat, record.displayFormat);
             store->cells[0][position] = onPrimary ? kind : kind + 7;
             if (!copyColumnValues(window, store, column, position, range.firstLine, range.lastLine, 0, 1)) return 0;
             ++position;

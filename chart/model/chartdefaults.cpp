@@ -6,6 +6,7 @@
 
 #include "chart/model/chartalert.h"
 #include "chart/model/labelformat.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/memory.h"
 #include "framework/base/national.h"
 #include "chart/model/chartpreferences.h"
@@ -345,8 +346,7 @@ void initChartHeader(Chart* chart, const ChartPreferences& prefs) {
     chart->previousLayoutMode = chart->layoutMode;
 
     chart->renderRatio = 0.8;
-    std::memset(chart->rolePattern, 0, sizeof chart->rolePattern);
-    std::strncpy(chart->rolePattern, prefs.rolePattern, sizeof chart->rolePattern - 1);
+    copyFixedText(chart->rolePattern, prefs.rolePattern);
     chart->statisticsWindow = nullptr;
     chart->renderOption = 0;
     chart->renderOption2 = 1;

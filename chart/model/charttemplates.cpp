@@ -16,7 +16,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"

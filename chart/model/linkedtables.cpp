@@ -11,7 +11,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/window.h"
 #include "graph/model/graphdocument.h"
 #include "platform/os/file.h"

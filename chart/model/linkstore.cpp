@@ -12,6 +12,7 @@
 #include "chart/model/linkedtables.h"
 #include "chart/model/rolecolumnindex.h"
 #include "framework/base/alert.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -40,10 +41,7 @@ void setHeader(char* header, const char* text) {
     if (plain && plain != text) freeMem(plain);
 }
 
-void copyFormat(char* out, const char* format) {
-    std::strncpy(out, format, 37);
-    out[37] = '\0';
-}
+void copyFormat(char* out, const char* format) { copyFixedText(out, 38, format); }
 
 // The first and last chosen line with a used cell in the column, within
 // from..to (1 on if from is -1); false when there is none.

@@ -143,7 +143,10 @@ bool programKeys(std::vector<Key>& keys, const char* title, const char* programF
                  const char* objectId) {
     if (!programFile || !*programFile) return false;
     std::string exec = quoteArgument(programFile);
-    for (const std::string& a : splitParameters(parameters)) exec += " " + quoteArgument(a);
+    for (const std::string& a : splitParameters(parameters)) {
+        exec += ' ';
+        exec += quoteArgument(a);
+    }
     keys.push_back({"Type", "Application"});
     if (!addValue(keys, "Name", title)) return false;
     if (!addValue(keys, "Exec", exec.c_str())) return false;

@@ -31,7 +31,7 @@ int16_t queryDriveKind(const char* path) {
         size_t sep = p.rfind('/');
         if (p == "/" || p == ".") return -1;
         if (sep == std::string::npos)
-            p = ".";
+            p.assign(1, '.');
         else
             p.resize(sep == 0 ? 1 : sep);
     }

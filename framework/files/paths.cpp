@@ -30,7 +30,7 @@ void splitPath(const char* path, char* dir, char* name) {
     std::string d, n;
     if (sep) {
         d.assign(path, sep);
-        if (d.empty()) d = "/";
+        if (d.empty()) d.assign(1, '/');
         n = sep + 1;
     } else {
         n = path;
@@ -110,7 +110,7 @@ void resolvePath(char* out, const char* base, const char* relative) {
         }
         start = end + 1;
     }
-    if (r.empty()) r = "/";
+    if (r.empty()) r.assign(1, '/');
     copyOut(out, r);
 }
 

@@ -25,7 +25,9 @@ std::string absolutePath(const char* path) {
     while (path[0] == '.' && path[1] == '/') path += 2;
     const std::string here = os::currentDirectory();
     if (here.empty()) return std::string();
-    return here == "/" ? "/" + std::string(path) : here + "/" + path;
+    std::string absolute = here;
+    if (absolute.back() != '/') absolute += '/';
+    return absolute.append(path);
 }
 
 // The note of a work file: named by a hash of its absolute path, so that the

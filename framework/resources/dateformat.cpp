@@ -103,17 +103,26 @@ int matchName(const char*& text, const char* const* const* tables, int tableCoun
     return found;
 }
 
-// Reads 1 to 5 decimal digits; false when there is none, and when the value
-// does not fit the 16-bit field it goes to (it would wrap).
-bool readNumber(const char*& text, int& value) {
+// Reads 1 to maxDigits decimal digits; false when there is none, and when
+// the value is above `limit`.
+bool readDigits(const char*& text, int maxDigits, int64_t limit, int64_t& value) {
     int n = 0;
     value = 0;
-    while (n < 5 && *text >= '0' && *text <= '9') {
+    while (n < maxDigits && *text >= '0' && *text <= '9') {
         value = value * 10 + (*text - '0');
         ++text;
         ++n;
     }
-    return n > 0 && value <= INT16_MAX;
+    return n > 0 && value <= limit;
+}
+
+// Reads 1 to 5 decimal digits; false when there is none, and when the value
+// does not fit the 16-bit field it goes to (it would wrap).
+bool readNumber(const char*& text, int& value) {
+    int64_t read = 0;
+    const bool ok = readDigits(text, 5, INT16_MAX, read);
+    value = static_cast<int>(read);
+    return ok;
 }
 
 void appendNumber(std::string& out, int value, int minDigits) {
@@ -245,16 +254,7 @@ void formatFields(const DateToken* tokens, DateValue value, const DateParts& par
 }
 
 // Reads up to nine decimal digits of a duration's days.
-bool readDays(const char*& text, int64_t& value) {
-    int n = 0;
-    value = 0;
-    while (n < 9 && *text >= '0' && *text <= '9') {
-        value = value * 10 + (*text - '0');
-        ++text;
-        ++n;
-    }
-    return n > 0 && value <= kMaxDurationDays;
-}
+bool readDays(const char*& text, int64_t& value) { return readDigits(text, 9, kMaxDurationDays, value); }
 
 // Reads text by the tokens into parts; with `days` the day field of a
 // duration goes there, whole, instead of into parts.day. An AM/PM token

@@ -10,7 +10,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/safesave.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphfilepreview.h"

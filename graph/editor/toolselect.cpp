@@ -7,7 +7,7 @@
 
 #include "framework/resources/formitem.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/toolpalette.h"
+#include "views/toolpalette.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/form.h"

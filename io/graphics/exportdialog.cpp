@@ -18,7 +18,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/listcontrol.h"
 #include "framework/windows/pointers.h"

@@ -96,9 +96,9 @@ bool difCellText(const DifDataItem& item, std::string* text) {
     if (item.type == 0) {
         const std::string kind = trimmed(item.text);
         if (kind == "NA")
-            raw = " ";
+            raw.assign(1, ' ');
         else if (kind == "ERROR")
-            raw = "?";
+            raw.assign(1, '?');
         else
             raw = item.value;
     } else if (item.type == 1) {

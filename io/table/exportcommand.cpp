@@ -12,7 +12,7 @@
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/listcontrol.h"

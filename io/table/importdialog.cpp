@@ -12,7 +12,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/formitems.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"

@@ -12,7 +12,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/files/files.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/window.h"

@@ -7,7 +7,7 @@
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphsave.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/window.h"
 #include "graphics/attributes.h"

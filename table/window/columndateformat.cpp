@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/resources/reslib.h"
+#include "framework/base/fixedtext.h"
 #include "framework/windows/canvas.h"
 #include "resources/stringids.h"
 #include "table/tablecolumns.h"
@@ -20,7 +21,7 @@ void chooseColumnDateFormat(QplWindow* window, int32_t column) {
     if (!getColumnRecord(doc, column, &record)) return;
     const char* none = getResString(ids::table::noneWord);
     char format[kMaxChosenDateFormat + 1] = {};
-    std::strncpy(format, record.hasFormat ? record.displayFormat : none, kMaxChosenDateFormat);
+    copyFixedText(format, record.hasFormat ? record.displayFormat : none);
     if (!chooseDateFormat(format, 1)) return;
     // The word for no format chosen or typed clears the format.
     const bool cleared = std::strcmp(format, none) == 0;

@@ -11,7 +11,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "resources/stringids.h"
 #include "table/importformatops.h"
 #include "table/window/formulaeditor.h"

@@ -11,7 +11,7 @@
 
 #include "framework/base/messageformat.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/menus.h"
 #include "framework/windows/window.h"

@@ -10,7 +10,7 @@
 #include "framework/base/messageformat.h"
 #include "framework/base/numbers.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/colourmodeldialog.h"

@@ -47,7 +47,7 @@
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
 

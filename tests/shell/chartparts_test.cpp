@@ -55,7 +55,7 @@
 #include "table/window/tableview.h"
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/support/timerscript.h"

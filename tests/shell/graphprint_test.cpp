@@ -56,7 +56,7 @@
 #include "shell/commandline.h"
 #include "shell/programsettings.h"
 #include "shell/startup.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/graphics/drivers/page_compare.h"
 #include "tests/support/cupsserver.h"
 #include "tests/support/messagebox_double.h"

@@ -13,7 +13,7 @@
 
 #include "framework/base/semaphores.h"
 #include "framework/base/threads.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/jobs.h"

@@ -16,7 +16,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"

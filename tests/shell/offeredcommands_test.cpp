@@ -62,7 +62,7 @@
 #include "table/window/tablemenus.h"
 #include "table/window/tableopen.h"
 #include "table/window/tableview.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 
 namespace offeredcommands_test {

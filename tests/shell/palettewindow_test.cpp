@@ -3,7 +3,7 @@
 // gives back the swatch values (the sanitizer build reports any left).
 #include <gtest/gtest.h>
 
-#include "framework/views/gridcontrol.h"
+#include "views/gridcontrol.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/window.h"

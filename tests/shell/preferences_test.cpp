@@ -18,7 +18,7 @@
 #include "chart/model/stylesets.h"
 #include "framework/base/dynarray.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/notebookpages.h"
@@ -490,6 +490,32 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
         EXPECT_EQ(programSettings.newDocumentColourModel, ok ? 2 : 3);
     }
     programSettings.newDocumentColourModel = kept; // the later tests write the defaults
+}
+
+TEST_F(PreferencesTest, TheButtonsOfDialogsThatAreNotBuiltAreDisabled) {
+    // As the program starts: the text styles and the number format of charts
+    // have no dialog yet, the others have theirs.
+    struct Button {
+        int16_t page;
+        int16_t item;
+        bool offered;
+    };
+    const Button buttons[] = {{prefpage::general, 20, true}, {prefpage::table, 20, true},  {prefpage::chart, 5, false},
+                              {prefpage::chart, 22, true},   {prefpage::chart, 23, false}, {prefpage::chart, 28, true}};
+    for (bool installed : {true, false}) {
+        if (!installed) setPreferenceDialogOps(nullptr);
+        std::vector<bool> seen;
+        runDialog({
+            [&] {
+                for (const Button& b : buttons) seen.push_back(isEnabled(page(b.page), b.item));
+                pressOk();
+            },
+        });
+        ASSERT_EQ(seen.size(), std::size(buttons));
+        for (size_t k = 0; k < std::size(buttons); ++k)
+            EXPECT_EQ(seen[k], installed && buttons[k].offered)
+                << "page " << buttons[k].page << " item " << buttons[k].item << (installed ? "" : " (no table)");
+    }
 }
 
 TEST_F(PreferencesTest, ButtonsOfDialogsNotYetInstalledDoNothing) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "framework/views/jobwindow.h"
-#include "framework/views/listview.h"
+#include "views/jobwindow.h"
+#include "views/listview.h"
 #include "framework/windows/jobs.h"
 #include "graphics/areafill.h"
 #include "graphics/attributes.h"

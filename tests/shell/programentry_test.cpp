@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/memory.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowlist.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "platform/win/input.h"

@@ -1,5 +1,5 @@
 // The search form between the caller's searches and the character table.
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 #include <cstring>
 #include <string>

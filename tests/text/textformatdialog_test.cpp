@@ -1,6 +1,6 @@
 // The character and paragraph format dialogs, scripted on the headless
 // window system with the shipped resource library and the installed fonts.
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 #include <cstring>
 #include <string>

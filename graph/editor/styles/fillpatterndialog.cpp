@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/styles/colourgrid.h"

@@ -8,7 +8,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/numbers.h"
 #include "framework/base/national.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/listcontrol.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/base/alert.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/styles/colourgrid.h"

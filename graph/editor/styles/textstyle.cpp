@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/pointers.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/styles/stylechange.h"

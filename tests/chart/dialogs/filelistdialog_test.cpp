@@ -19,10 +19,10 @@
 #include "framework/base/ownedstring.h"
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "platform/os/cp850.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 
 namespace fs = std::filesystem;

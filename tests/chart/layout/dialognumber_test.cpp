@@ -8,7 +8,7 @@
 
 #include "framework/base/date.h"
 #include "framework/base/missingvalue.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "graph/editor/units.h"
 #include "graph/model/elements/arcelement.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

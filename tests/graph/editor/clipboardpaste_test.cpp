@@ -25,7 +25,7 @@
 #include "platform/gpi/bitmap.h"
 #include "platform/gpi/metafile.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "editing_fixture.h"
 
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include "graphics/vgc.h"
 #include "resources/stringids.h"
 #include "tests/framework/scratch_dir.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 
 namespace documentdialogs_test {

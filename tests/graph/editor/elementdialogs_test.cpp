@@ -8,7 +8,7 @@
 #include "graph/model/elements/bitmapelement.h"
 #include "graph/model/elements/polygonelement.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/graph/model/file/testimage.h"
 
 namespace elementdialogs_test {

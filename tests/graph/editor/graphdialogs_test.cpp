@@ -10,7 +10,7 @@
 
 #include "editing_fixture.h"
 #include "framework/files/palette.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/aligndialog.h"
 #include "graph/editor/colourmodeldialog.h"
@@ -27,7 +27,7 @@
 #include "graph/editor/units.h"
 #include "resources/stringids.h"
 #include "table_recorder.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

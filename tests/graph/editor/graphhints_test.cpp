@@ -5,7 +5,7 @@
 
 #include "graph/model/graphprefs.h"
 #include "graphwindow_fixture.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/shapeattributes.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/contextmenuspec.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/tools/nodeeditor.h"

@@ -7,7 +7,7 @@
 #include "graph/editor/printarea.h"
 #include "graph/editor/viewgeometry.h"
 #include "graphwindow_fixture.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/lineelement.h"
 #include "graph/model/graphprefs.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace {
 

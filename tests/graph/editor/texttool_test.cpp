@@ -23,7 +23,7 @@
 #include "graph/model/contextmenuspec.h"
 #include "graph/model/elements/textelement.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "text/searchdialog.h"
 #include "text/textcontrol.h"
 #include "text/textlayout.h"

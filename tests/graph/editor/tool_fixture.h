@@ -10,7 +10,7 @@
 #include "framework/windows/formitems.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/viewmapping.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 class ToolTest : public EditingTest {
 protected:

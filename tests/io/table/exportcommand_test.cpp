@@ -14,7 +14,7 @@
 #include "io/table/exportcommand.h"
 #include "io/table/tableexport.h"
 #include "table/tablecells.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 #include "table/window/tableopen.h"
 #include "tests/table/window/tablewindow_fixture.h"

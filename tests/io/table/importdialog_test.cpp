@@ -18,7 +18,7 @@
 #include "table/tablecells.h"
 #include "table/window/tablecommandops.h"
 #include "table/window/tableopen.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/table/tablefixture.h"
 #include "tests/table/window/tablewindow_fixture.h"

@@ -14,7 +14,7 @@
 #include "io/table/tableimport.h"
 #include "table/importformatops.h"
 #include "table/tablecells.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/tablefixture.h"
 #include "tests/table/window/formsteps.h"
 #include "table/window/tableopen.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphprefs.h"

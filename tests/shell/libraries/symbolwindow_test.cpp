@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/files/filetype.h"
-#include "framework/views/listview.h"
-#include "framework/views/fileselect.h"
+#include "views/listview.h"
+#include "views/fileselect.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/clipboard.h"
 #include "framework/windows/form.h"

@@ -12,7 +12,7 @@
 
 #include "framework/base/semaphores.h"
 #include "framework/base/threads.h"
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/windows/window.h"
 #include "platform/gpi/ps.h"

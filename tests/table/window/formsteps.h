@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace formsteps {
 

@@ -20,7 +20,7 @@
 #include "table/tablefile.h"
 #include "table/window/formulaeditor.h"
 #include "tests/framework/scratch_dir.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/filedialogscript.h"
 #include "tests/table/window/tableinput_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "table/tabledocument.h"
 #include "table/window/roleoptionsdialog.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 
 namespace roleoptionsdialog_test {

@@ -13,7 +13,7 @@
 #include "table/tableprefs.h"
 #include "table/tabletitles.h"
 #include "table/window/tablecommanddialogs.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/tablefixture.h"
 
 namespace tablecommanddialogs_test {

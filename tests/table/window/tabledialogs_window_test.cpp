@@ -19,7 +19,7 @@
 #include "table/tabletextlists.h"
 #include "table/window/tableopen.h"
 #include "tests/framework/scratch_dir.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/table/window/tableinput_fixture.h"
 #include "text/textcontrol.h"

@@ -13,7 +13,7 @@
 #include "resources/stringids.h"
 #include "table/window/gotocell.h"
 #include "table/window/tablefind.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/cputime.h"
 #include "tests/table/window/tableinput_fixture.h"
 #include "text/searchdialog.h"

@@ -15,7 +15,7 @@
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
 #include "table/window/celledit.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/table/window/tableinput_fixture.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"

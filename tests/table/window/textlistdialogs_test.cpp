@@ -17,7 +17,7 @@
 #include "table/window/dateformatdialog.h"
 #include "table/window/roleoptionsdialog.h"
 #include "table/window/rolepatterndialog.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/confighome.h"
 #include "tests/table/window/formsteps.h"
 

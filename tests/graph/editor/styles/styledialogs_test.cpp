@@ -21,7 +21,7 @@
 #include "graph/model/graphprefs.h"
 #include "graphics/attributes.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/allocfail.h"
 #include "tests/graph/editor/editing_fixture.h"
 

@@ -26,7 +26,7 @@
 #include "table/tablegeometry.h"
 #include "table/tableprefs.h"
 #include "table/window/tableview.h"
-#include "tests/framework/views/fixture.h"
+#include "tests/views/fixture.h"
 #include "tests/table/window/tableview_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.

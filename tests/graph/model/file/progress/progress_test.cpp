@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/graph/model/file/graphfile_fixture.h"
 
 using namespace graphtest;

@@ -1,6 +1,6 @@
 // The tool palette: a plain child window with its own loop, shown by its
 // timer so that a short click on the tool button never shows it.
-#include "framework/views/toolpalette.h"
+#include "views/toolpalette.h"
 
 #include <algorithm>
 #include <vector>

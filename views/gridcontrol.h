@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/views/gridmodel.h"
-#include "framework/views/gridview.h"
+#include "views/gridmodel.h"
+#include "views/gridview.h"
 #include "framework/windows/window.h"
 
 inline constexpr const char* kGridControlClass = "QC_GRID";

@@ -1,5 +1,5 @@
 // The file selection dialog: the form "RSCFSEL", its lists and call-back.
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 
 #include <algorithm>
 #include <cctype>

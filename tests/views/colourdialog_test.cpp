@@ -5,7 +5,7 @@
 
 #include "framework/base/colour.h"
 #include "framework/files/palette.h"
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 #include "graphics/attributes.h"
 
 namespace colourdialog_test {

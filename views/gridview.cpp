@@ -1,5 +1,5 @@
 // Grid views: painting a model's cells and hit testing clicks.
-#include "framework/views/gridview.h"
+#include "views/gridview.h"
 
 #include "framework/base/memory.h"
 #include "graphics/attributes.h"

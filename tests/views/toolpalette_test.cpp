@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/resources/systemvalues.h"
-#include "framework/views/toolpalette.h"
+#include "views/toolpalette.h"
 #include "platform/win/messages.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"

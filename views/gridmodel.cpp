@@ -1,6 +1,6 @@
 // The grid model: rows of typed cells, their sizes, the cell types and the
 // observers.
-#include "framework/views/gridmodel.h"
+#include "views/gridmodel.h"
 
 #include "framework/base/memory.h"
 

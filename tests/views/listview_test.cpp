@@ -8,7 +8,7 @@
 
 #include "framework/base/alert.h"
 #include "framework/resources/systemvalues.h"
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "platform/win/messages.h"

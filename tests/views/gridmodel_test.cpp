@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/views/gridmodel.h"
-#include "framework/views/gridview.h"
+#include "views/gridmodel.h"
+#include "views/gridview.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"

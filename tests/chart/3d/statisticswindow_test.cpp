@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/layout/curvepasses.h"
+#include "chart/3d/statisticswindow.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"

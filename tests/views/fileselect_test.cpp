@@ -12,7 +12,7 @@
 
 #include "framework/files/directories.h"
 #include "framework/files/streamfile.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/listcontrol.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"

@@ -7,7 +7,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/resources/systemvalues.h"
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/pointers.h"
 #include "resources/stringids.h"

@@ -1,6 +1,6 @@
 // The grid control window: creation, painting, clicks and the own messages
 // by which its user registers cell types and fills cells.
-#include "framework/views/gridcontrol.h"
+#include "views/gridcontrol.h"
 
 #include "framework/base/memory.h"
 #include "framework/windows/canvas.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/base/rect.h"
-#include "framework/views/gridmodel.h"
+#include "views/gridmodel.h"
 #include "framework/windows/windowmessages.h"
 
 struct Vgc;

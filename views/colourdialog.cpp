@@ -1,5 +1,5 @@
 // The colour editor and the two-colour fill editor ("RSCCOL" 0 and 1).
-#include "framework/views/colourdialog.h"
+#include "views/colourdialog.h"
 
 #include <cstring>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
-#include "framework/views/fileselect.h"
+#include "views/fileselect.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/windowhelp.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/views/gridcontrol.h"
+#include "views/gridcontrol.h"
 #include "framework/windows/crossthread.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"

@@ -1,10 +1,11 @@
 // The statistics text of a chart shown in a graph window of its own.
+#include "chart/3d/statisticswindow.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "chart/layout/curvepasses.h"
 #include "chart/layout/fitresultbox.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/model/chart.h"

@@ -1,7 +1,7 @@
 // The job window on a list view: one row a job, its name drawn on white with
 // dotted row lines. The list holds copies of the job rows, each one block
 // with its name behind it, freed when the window goes.
-#include "framework/views/jobwindow.h"
+#include "views/jobwindow.h"
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"

@@ -1,6 +1,6 @@
 // The list view's record, item list, selection, geometry, painting and its
 // window handler. Mouse and keys are in listviewinput.cpp.
-#include "framework/views/listview.h"
+#include "views/listview.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/base/rect.h"
-#include "framework/views/listview.h"
+#include "views/listview.h"
 #include "framework/windows/jobs.h"
 
 // Opens the job window, or raises it when it is open.

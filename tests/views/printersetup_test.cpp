@@ -9,7 +9,7 @@
 
 #include "graphics/drivers/printerqueues.h"
 #include "resources/stringids.h"
-#include "tests/framework/views/dialog_fixture.h"
+#include "tests/views/dialog_fixture.h"
 #include "tests/support/cupsserver.h"
 
 namespace printersetup_test {
