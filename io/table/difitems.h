@@ -22,7 +22,7 @@ struct DifLineReader {
     int64_t consumed = 0;  // bytes taken so far, for the progress box
     bool utf8 = false;     // the file is UTF-8
     bool replaced = false; // a UTF-8 character had no place in code page 850
-    std::string scratch;   // of the conversion
+    std::string scratch{}; // of the conversion
 
     // The next byte, or -1 at the end of the file (or a read error).
     int nextByte();
