@@ -9,6 +9,7 @@
 #include "framework/base/numbers.h"
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
+#include "platform/os/cp850.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -65,6 +66,7 @@ int16_t writeTableTextStream(const TableDocument* doc, StreamFile* stream, const
             line += fieldText(getCellText(doc, atLine, atColumn), options);
         }
         line += lineEnd;
+        if (options.utf8) line = os::cp850ToUtf8(line);
         if (!writeBytes(stream, line.data(), static_cast<int32_t>(line.size()))) return 0;
         if (options.progress && !options.progress(options.progressContext, l + 1, lines)) return 0;
     }

@@ -14,6 +14,7 @@ struct TableTextOptions {
     char decimalChar = '.';   // replaces the decimal point of numbers
     int16_t lineFeedOnly = 0; // lines end with LF alone, else CR LF
     char quote = '"';         // CSV: the quote character, doubled inside a field
+    int16_t utf8 = 0;         // the text in UTF-8 (files), else in code page 850 as held
     // The lines and columns written, in this order; null: 0 to the last
     // used one.
     const std::vector<int32_t>* lines = nullptr;
@@ -34,7 +35,8 @@ TableTextOptions nationalTableTextOptions(int16_t csv);
 // becomes the decimal character; in CSV a field holding the quote character,
 // a line break or the separator is quoted with its quotes doubled; in plain
 // text the fields are separated by tabs and line breaks inside a field
-// become blanks. Each line ends with CR LF (LF alone with lineFeedOnly). 1,
+// become blanks. Each line ends with CR LF (LF alone with lineFeedOnly),
+// and is written in UTF-8 with utf8 (no byte order mark). 1,
 // or 0 when a write failed.
 int16_t writeTableTextStream(const TableDocument* doc, StreamFile* stream, const TableTextOptions& options);
 // The same into a new file at path; on failure the file is deleted after

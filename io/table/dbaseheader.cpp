@@ -1,6 +1,7 @@
 // The header of a dBASE III table file.
 #include "io/table/dbaseheader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/os/byteorder.h"
@@ -14,6 +15,7 @@ DbaseHead parseDbaseHead(std::span<const uint8_t, kDbaseHeadSize> bytes) {
     head.recordSize = os::loadLe16(&bytes[10]);
     head.incompleteTransaction = bytes[14];
     head.encrypted = bytes[15];
+    head.languageDriver = bytes[29];
     return head;
 }
 
@@ -45,6 +47,7 @@ int64_t dbaseRecordLength(const std::vector<DbaseField>& fields) {
 }
 
 std::string formatDbaseDate(const char* bytes, int32_t length) {
+    if (std::all_of(bytes, bytes + length, [](char c) { return c == ' ' || c == '\0'; })) return {};
     if (length != 8) return std::string(bytes, static_cast<size_t>(length));
     std::string text;
     text.reserve(10);

@@ -20,6 +20,7 @@ struct DbaseHead {
     uint16_t recordSize = 0;
     uint8_t incompleteTransaction = 0;
     uint8_t encrypted = 0;
+    uint8_t languageDriver = 0; // the code page of the texts (io/table/dbasetext.h)
 };
 
 // One field descriptor as the reader keeps it.
@@ -44,5 +45,5 @@ DbaseField parseDbaseField(std::span<const uint8_t, kDbaseDescriptorSize> bytes)
 int64_t dbaseRecordLength(const std::vector<DbaseField>& fields);
 
 // The cell text of a date field's bytes: YYYYMMDD becomes DD.MM.YYYY, an
-// empty (blank) date "  .  .    "; other lengths stay as they are.
+// empty date (blanks or NULs) an empty text; other lengths stay as they are.
 std::string formatDbaseDate(const char* bytes, int32_t length);

@@ -7,6 +7,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
 #include "io/table/dbaseheader.h"
+#include "io/table/dbasetext.h"
 #include "io/table/importedcells.h"
 #include "io/table/importhost.h"
 #include "io/table/importreaders.h"
@@ -66,6 +67,8 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* optio
     for (const DbaseField& field : fields) memo = memo || field.type == 'M';
     if (memo) showMessage(ids::table::dbaseMemoLeftOut, 0, path);
 
+    const DbaseCodePage codePage = dbaseCodePage(head.languageDriver);
+    bool replaced = false;
     const int32_t line0 = importLine(doc);
     const int32_t column0 = importColumn(doc);
     ImportedCells cells{.doc = doc, .path = path};
@@ -73,7 +76,7 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* optio
     int64_t column = column0;
     for (const DbaseField& field : fields) {
         if (field.type == 'M') continue;
-        if (!cells.store(0, column++, importWindowsText(field.name))) {
+        if (!cells.store(0, column++, importDbaseText(field.name, codePage, &replaced))) {
             result = 0;
             break;
         }
@@ -102,7 +105,7 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* optio
             if (field.type == 'M') continue;
             const std::string text =
                 field.type == 'D' ? formatDbaseDate(value, field.length) : std::string(value, field.length);
-            if (!cells.store(line, column++, importWindowsText(text))) {
+            if (!cells.store(line, column++, importDbaseText(text, codePage, &replaced))) {
                 result = 0;
                 break;
             }
@@ -110,6 +113,7 @@ int16_t readDbaseFile(TableDocument* doc, const char* path, ImportOptions* optio
         ++line;
     }
     closeImportProgress(&progress);
+    if (replaced) showMessage(ids::table::charactersReplaced, 0, path);
     finishWorksheetImport(doc, path, cells, redraw, label, clipboard);
     return result;
 }

@@ -126,7 +126,7 @@ int16_t readDelimitedText(TableDocument* doc, const char* path, ImportOptions* o
     if (options->separator == kFixedColumnsSeparator)
         return readFixedColumnText(doc, path, options, redraw, label, clipboard);
     TextImport run;
-    if (!openTextImport(&run, doc, path, options)) return 0;
+    if (!openTextImport(&run, doc, path, options, clipboard)) return 0;
     ImportProgress progress(doc, path, (options->options & importopt::progressBox) ? 1 : 0);
     try {
         FieldCursor cursor;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "io/table/textencoding.h"
+
 namespace {
 
 bool isLineEnd(int c) { return c == '\n' || c == '\r' || c == 30; }
@@ -65,6 +67,7 @@ bool DifLineReader::readLine(std::string* line) {
             line->push_back(static_cast<char>(c));
         c = nextByte();
     }
+    if (utf8) decodeUtf8Text(line, &scratch, &replaced);
     return true;
 }
 

@@ -11,14 +11,18 @@
 // skipped, and a line end inside double quotes belongs to the line (a CR LF
 // there becomes one LF). A line feed followed directly by a carriage return
 // gives an empty line. The reader never holds more than one line and its
-// buffer; a line is as long as the file lets it be.
+// buffer; a line is as long as the file lets it be. The lines of a UTF-8
+// file are given in code page 850 (io/table/textencoding.h).
 struct DifLineReader {
     std::FILE* file = nullptr;
     std::vector<char> buffer = std::vector<char>(65536);
     size_t at = 0;
     size_t end = 0;
-    bool failed = false;  // a read error, not the end of the file
-    int64_t consumed = 0; // bytes taken so far, for the progress box
+    bool failed = false;   // a read error, not the end of the file
+    int64_t consumed = 0;  // bytes taken so far, for the progress box
+    bool utf8 = false;     // the file is UTF-8
+    bool replaced = false; // a UTF-8 character had no place in code page 850
+    std::string scratch{}; // of the conversion
 
     // The next byte, or -1 at the end of the file (or a read error).
     int nextByte();

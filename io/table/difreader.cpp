@@ -16,6 +16,7 @@
 #include "io/table/importreaders.h"
 #include "io/table/linkformula.h"
 #include "io/table/minmaxblocks.h"
+#include "io/table/textencoding.h"
 #include "resources/stringids.h"
 #include "table/importoptions.h"
 #include "table/tabledocument.h"
@@ -57,6 +58,12 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
         return 0;
     }
     DifLineReader reader{.file = file.stream.handle};
+    // Text from the clipboard is in the program's characters already.
+    if (!clipboard) {
+        const TextEncoding encoding = detectTextEncoding(file.stream.handle);
+        reader.utf8 = encoding.utf8;
+        if (encoding.markBytes) std::fseek(file.stream.handle, encoding.markBytes, SEEK_SET);
+    }
 
     bool table = false, vectors = false, tuples = false, data = false;
     int64_t columnCount = 0, tupleCount = 0;
@@ -177,6 +184,7 @@ int16_t readDifFile(TableDocument* doc, const char* path, ImportOptions* options
         !writePendingMinMax(doc, &blocks, static_cast<int32_t>(line), &cells.firstColumn, &cells.lastColumn))
         result = 0;
     closeImportProgress(&progress);
+    if (reader.replaced) showMessage(ids::table::charactersReplaced, 0, path);
     finishWorksheetImport(doc, path, cells, redraw, result ? label : 0, clipboard);
     return result;
 }

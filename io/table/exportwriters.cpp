@@ -16,6 +16,7 @@
 #include "framework/windows/progressbox.h"
 #include "io/table/importhost.h"
 #include "io/table/tableexport.h"
+#include "platform/os/cp850.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -214,6 +215,8 @@ int16_t writeDelimitedText(TableDocument* doc, const char* path, const ExportOpt
     if (!csv && options.decimalPoint) text.decimalChar = '.';
     text.lineFeedOnly = options.lineFeedOnly;
     text.quote = static_cast<char>(options.quoteChar);
+    // Text files of this system are UTF-8, without a byte order mark.
+    text.utf8 = 1;
     text.lines = &area.lines;
     text.columns = &area.columns;
     text.progress = stepProgress;
@@ -253,13 +256,14 @@ int16_t writeDifFile(TableDocument* doc, const char* path, const ExportOptions& 
                 out += "1,0" + end + difString(text, quote) + end;
         }
         if (out.size() > 65536) {
-            if (!file.write(out)) return 0;
+            if (!file.write(os::cp850ToUtf8(out))) return 0;
             out.clear();
         }
         if (!file.step(l + 1, lines)) return 0;
     }
     out += "-1,0" + end + "EOD" + end;
-    if (!file.write(out)) return 0;
+    // In UTF-8, as the system's text files are.
+    if (!file.write(os::cp850ToUtf8(out))) return 0;
     return file.finish();
 }
 

@@ -123,7 +123,7 @@ bool scanFixedColumns(TextImport* run, ImportProgress* progress, std::vector<Tex
 int16_t readFixedColumnText(TableDocument* doc, const char* path, ImportOptions* options, int16_t redraw, int16_t label,
                             int16_t clipboard) {
     TextImport run;
-    if (!openTextImport(&run, doc, path, options)) return 0;
+    if (!openTextImport(&run, doc, path, options, clipboard)) return 0;
     ImportProgress progress(doc, path, (options->options & importopt::progressBox) ? 1 : 0);
     int16_t result = 1;
     try {

@@ -83,7 +83,8 @@ extern const ExportProgressOps kWindowExportProgress;
 // the target's place only when it is complete; a failed write or a cancel
 // in the progress box leaves the target as it was and no file of its own.
 // 1 written, 0 otherwise (lack of memory is reported; nothing else).
-// The table itself is never changed.
+// The table itself is never changed. Tab text, CSV and DIF are written in
+// UTF-8 without a byte order mark, as the system's text files are.
 int16_t writeDelimitedText(TableDocument* doc, const char* path, const ExportOptions& options, int16_t csv);
 int16_t writeDifFile(TableDocument* doc, const char* path, const ExportOptions& options);
 // Writes nothing (0) when the area has no data line or no data column.

@@ -10,6 +10,7 @@
 #include "io/table/importfinish.h"
 #include "io/table/importhost.h"
 #include "io/table/linkformula.h"
+#include "io/table/textencoding.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -22,7 +23,7 @@ void skipLines(TextImport* run) {
     for (int32_t skipped = 0; skipped < run->options.skipLines; ++skipped) {
         if (!readTextLine(&run->source, &run->options, &run->line, true, false)) {
             // The file ended first: read it from its beginning.
-            seekTextSource(&run->source, 0);
+            seekTextSource(&run->source, run->textStart);
             return;
         }
     }
@@ -32,7 +33,8 @@ void skipLines(TextImport* run) {
 
 TextImport::~TextImport() { closeStream(&stream); }
 
-int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, const ImportOptions* options) {
+int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, const ImportOptions* options,
+                       int16_t clipboard) {
     run->doc = doc;
     run->path = path;
     run->options = *options;
@@ -46,7 +48,11 @@ int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, co
     int32_t size = 0;
     if (getFileSize(path, &size)) run->fileSize = size;
     run->fitting.begin(doc);
+    const TextEncoding encoding = clipboard ? TextEncoding{} : detectTextEncoding(run->stream.handle);
+    if (encoding.markBytes) seekStream(&run->stream, 0, encoding.markBytes);
     openTextSource(&run->source, &run->stream);
+    run->source.utf8 = encoding.utf8;
+    run->textStart = textSourcePosition(&run->source);
     skipLines(run);
     run->firstLine = textSourcePosition(&run->source);
     return 1;
@@ -140,6 +146,7 @@ bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, in
 void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard) {
     closeStream(&run->stream);
     closeImportProgress(progress);
+    if (run->source.replaced) showMessage(ids::table::charactersReplaced, 0, run->path);
     if (label) finishTableImport(run->doc, run->path, run->firstColumn, run->lastColumn, clipboard);
     run->fitting.end(0);
     fitImportWindow(run->doc);

@@ -30,6 +30,7 @@ struct TextImport {
     TextSource source;
     TextLine line;
     int64_t fileSize = 0;
+    int64_t textStart = 0;            // file position after a byte order mark
     int64_t firstLine = 0;            // file position of the first line to read
     bool sampling = false;            // every n-th line only
     bool minMax = false;              // with sampling, block minima and maxima
@@ -42,10 +43,13 @@ struct TextImport {
     CellFittingScope fitting;    // the cells are sized together at the end
 };
 
-// Opens the file (0x15370004 and 0 when it cannot be), switches sampling
-// off without a step of at least 2 and min/max off without sampling, and
-// skips the options' lines (starting over when the file ends first).
-int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, const ImportOptions* options);
+// Opens the file (0x15370004 and 0 when it cannot be), tells whether it is
+// UTF-8 (io/table/textencoding.h; text from the clipboard is always in the
+// program's characters), switches sampling off without a step of at least
+// 2 and min/max off without sampling, and skips the options' lines
+// (starting over when the file ends first).
+int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, const ImportOptions* options,
+                       int16_t clipboard);
 // Moves back to the first line to read.
 void rewindTextImport(TextImport* run);
 // The next line into run->line; false at the end of the file or when a line
@@ -69,6 +73,6 @@ bool storePendingBounds(TextImport* run, int32_t line);
 // column, with flag 0x40 and no skipped lines; false when the column record
 // cannot be stored.
 bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, int32_t tableColumn);
-// Closes the file, fits the window to the table, finishes the import when
-// label is set, repaints when redraw is set and marks the table modified.
+// Closes the file, reports UTF-8 characters that came in as '?', fits the
+// window to the table, finishes the import when label is set, repaints when redraw is set and marks the table modified.
 void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/table/textencoding.h"
 #include "table/importoptions.h"
 
 namespace {
@@ -143,6 +144,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
     if (store) {
         line->text[line->length] = '\0';
         joinCrLf(line);
+        if (source->utf8) decodeUtf8Text(line->text.data(), &line->length, &source->decoded, &source->replaced);
         line->text[line->length] = '\0';
     }
     return true;

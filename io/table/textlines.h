@@ -2,6 +2,7 @@
 // stream and the reading of one line, with line ends inside quotes kept.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/files/streamfile.h"
@@ -17,10 +18,13 @@ constexpr int32_t kMaxTextLineBytes = 16 * 1024 * 1024;
 struct TextSource {
     StreamFile* stream = nullptr;
     std::vector<char> block;
-    size_t at = 0;       // next character in block
-    size_t filled = 0;   // characters in block
-    int64_t blockAt = 0; // file position of block[0]
-    bool ended = false;  // the stream gave its last block
+    size_t at = 0;         // next character in block
+    size_t filled = 0;     // characters in block
+    int64_t blockAt = 0;   // file position of block[0]
+    bool ended = false;    // the stream gave its last block
+    bool utf8 = false;     // the lines are UTF-8, stored in code page 850
+    bool replaced = false; // a UTF-8 character had no place in code page 850
+    std::string decoded;   // scratch of the conversion
 };
 
 // How the last line ended.
@@ -49,6 +53,8 @@ int16_t seekTextSource(TextSource* source, int64_t position);
 // carriage return as the first two characters read gives an empty line.
 // With quoting on and only one quote character set, line ends inside an odd
 // number of quote characters belong to the line. CR LF inside the line
-// becomes one line feed. Without store the characters are only passed over.
+// becomes one line feed. The line of a UTF-8 source is stored in code page
+// 850 (io/table/textencoding.h). Without store the characters are only
+// passed over.
 // false at the end of the file (nothing read).
 bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* line, bool skipLeadingBlanks, bool store);

@@ -5,13 +5,17 @@
 // characters). Every cell's '/' come in pairs (markup stays text); without
 // quotes no cell holds a line end or its separator; the table has no more
 // lines than the text; with tabs, every separator and no quotes, the cells
-// are the text's fields.
+// are the text's fields; read as a file, UTF-8 gives the same cells in code
+// page 850.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "framework/resources/reslib.h"
 #include "io/table/importreaders.h"
+#include "io/table/textencoding.h"
 #include "table/importoptions.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -127,6 +131,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::check(doubledSlashes(lines[l][k]) ==
                                 getCellText(doc, static_cast<int32_t>(l), static_cast<int32_t>(k)),
                             "a tab-separated field changed");
+    }
+    // The same bytes as a file of this system: a UTF-8 file comes in cell
+    // for cell as the pasted text decoded into code page 850, any other as
+    // the pasted text (fixed columns count characters, and a byte order
+    // mark is no text of a file: both left out here).
+    const bool marked = text.rfind("\xef\xbb\xbf", 0) == 0;
+    if (!fixed && !marked) {
+        bool utf8 = false;
+        if (std::FILE* f = std::fopen(path, "rb")) {
+            utf8 = detectTextEncoding(f).utf8;
+            std::fclose(f);
+        }
+        TableDocument* file = newTableDocument();
+        file->selLine1 = file->selLine2 = 0;
+        file->selColumn1 = file->selColumn2 = 0;
+        readDelimitedText(file, path, &options, 0, 0, 0);
+        fuzz::check(usedLineCount(file) == usedLineCount(doc), "the file has other lines than the pasted text");
+        fuzz::check(usedColumnCount(file) == usedColumnCount(doc), "the file has other columns than the pasted text");
+        std::string scratch;
+        bool replaced = false;
+        for (int32_t l = 0; l < std::min(doc->lineCount, file->lineCount); ++l)
+            for (int32_t c = 0; c < std::min(doc->columnCount, file->columnCount); ++c) {
+                std::string want = getCellText(doc, l, c);
+                if (utf8) decodeUtf8Text(&want, &scratch, &replaced);
+                fuzz::check(want == getCellText(file, l, c), "a cell of the file differs from the pasted text");
+            }
+        deleteTableDocument(file);
     }
     deleteTableDocument(doc);
     return 0;

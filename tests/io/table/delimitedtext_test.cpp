@@ -92,6 +92,85 @@ TEST_F(TextImportTest, OneLineCases) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// Text files of this system are UTF-8: a file with a byte order mark, or
+// whose bytes of 0x80 and more are all valid multi-byte sequences, comes in
+// as code page 850; any other file byte for byte as before.
+TEST_F(TextImportTest, Utf8FilesComeInAsCodePage850) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImportOptions options;
+        Cells cells;
+        bool replaced; // the message that characters became '?'
+    } cases[] = {
+        {"German letters",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e;caf\xc3\xa9;\xc3\xa4\xc3\xb6\xc3\xbc/\xc3\x84\n",
+         separated(';'),
+         {"Gr\x94\xe1"
+          "e",
+          "caf\x82", "\x84\x94\x81//\x8e"},
+         false},
+        {"micro sign and Greek mu alike", "5 \xc2\xb5m;5 \xce\xbcm\n", separated(';'), {"5 \xe6m", "5 \xe6m"}, false},
+        {"byte order mark", "\xef\xbb\xbfName;x\n", separated(';'), {"Name", "x"}, false},
+        {"byte order mark and letters", "\xef\xbb\xbf\xc3\xa4;1\n", separated(';'), {"\x84", "1"}, false},
+        {"quoted line end", "\"\xc3\xa4\nb\";\xc3\xa9\n", csvQuoted(), {"\x84\nb", "\x82"}, false},
+        {"euro sign has no place", "\xe2\x82\xac 5;\xce\xb1\n", separated(';'), {"? 5", "?"}, true},
+        // Single-byte files as they stand.
+        {"code page 850", "Gr\x94\xe1;\x84\n", separated(';'), {"Gr\x94\xe1", "\x84"}, false},
+        {"Latin-1", "caf\xe9;\xfc\n", separated(';'), {"caf\xe9", "\xfc"}, false},
+        {"one byte outside a sequence", "\xc3\xa4;\xe4\n", separated(';'), {"\xc3\xa4", "\xe4"}, false},
+        {"sequence cut by the end", "\xc3\xa4;\xc3", separated(';'), {"\xc3\xa4", "\xc3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTableCells(doc);
+        resizeTable(doc, 3, 3);
+        clearShownMessages();
+        EXPECT_EQ(read(writeScratch(c.bytes), c.options), 1);
+        EXPECT_EQ(line(1), c.cells);
+        EXPECT_EQ(shownMessageIds(),
+                  c.replaced ? std::vector<StringId>{ids::table::charactersReplaced} : std::vector<StringId>{});
+    }
+}
+
+TEST_F(TextImportTest, Utf8FixedColumnsCountCharacters) {
+    // In bytes the letters would take two places and move the columns.
+    ASSERT_EQ(read(writeScratch("\xc3\xa4"
+                                "b  c\n\xc3\xb6   d\n"),
+                   separated(kFixedColumnsSeparator, 0)),
+              1);
+    EXPECT_EQ(line(1), (Cells{"\x84"
+                              "b",
+                              "c"}));
+    EXPECT_EQ(line(2), (Cells{"\x94", "d"}));
+}
+
+TEST_F(TextImportTest, SkippedLinesCountAfterTheByteOrderMark) {
+    ImportOptions o = separated(';');
+    o.skipLines = 1;
+    ASSERT_EQ(read(writeScratch("\xef\xbb\xbfhead\n\xc3\xa4;2\n"), o), 1);
+    EXPECT_EQ(line(1), (Cells{"\x84", "2"}));
+    // More lines to skip than the file has: it is read from its beginning,
+    // which is behind the mark.
+    freeTableCells(doc);
+    o.skipLines = 5;
+    ASSERT_EQ(read(writeScratch("\xef\xbb\xbf"
+                                "a;b\n"),
+                   o),
+              1);
+    EXPECT_EQ(line(1), (Cells{"a", "b"}));
+}
+
+TEST_F(TextImportTest, ClipboardTextIsTakenAsItStands) {
+    // The clipboard's text is in the program's characters already, even
+    // where its bytes would pass for UTF-8 ("\xc3\xa4" is two box
+    // characters of code page 850).
+    ImportOptions o = separated(';');
+    ASSERT_EQ(readDelimitedText(doc, writeScratch("\xc3\xa4;x\n").c_str(), &o, 0, 0, 1), 1);
+    EXPECT_EQ(line(1), (Cells{"\xc3\xa4", "x"}));
+}
+
 TEST_F(TextImportTest, LineEndsOfAllKindsGiveTheSameTable) {
     struct Case {
         const char* file;

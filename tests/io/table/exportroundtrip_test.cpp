@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/memory.h"
@@ -138,10 +139,11 @@ TEST_P(ExportRoundTripTest, CsvReadsBackByUsAndByPython) {
     ASSERT_EQ(importTableFile(back, path.c_str(), nullptr, &in, 0, 0, 0, 0), 1);
     expectSameCells(false);
 
-    // Python's csv module, in code page 850 with the list separator: every
-    // cell as hex, blanks between cells, a line per row.
+    // Python's csv module, in UTF-8 with the list separator: every cell as
+    // the hex of its code page 850 bytes, blanks between cells, a line per
+    // row.
     const std::string script = "import csv,sys\n"
-                               "for row in csv.reader(open(sys.argv[1], encoding='cp850', newline=''), "
+                               "for row in csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), "
                                "delimiter=sys.argv[2]):\n"
                                "    print(' '.join(c.encode('cp850').hex() or '-' for c in row))\n";
     const std::string scriptPath = dir.write("read.py", script);
@@ -183,6 +185,29 @@ TEST_P(ExportRoundTripTest, TabTextReadsBackButForLineFeeds) {
     in.options = importopt::everySeparator;
     ASSERT_EQ(importTableFile(back, path.c_str(), nullptr, &in, 0, 0, 0, 0), 1);
     expectSameCells(true);
+}
+
+// Text files of this system are UTF-8: the export writes the characters of
+// code page 850 as such, without a byte order mark before them.
+TEST_P(ExportRoundTripTest, TextFilesAreUtf8WithoutByteOrderMark) {
+    ExportOptions options;
+    const std::string csv = dir.file("t.csv"), tab = dir.file("t.txt"), dif = dir.file("t.dif");
+    ASSERT_EQ(writeDelimitedText(doc, csv.c_str(), options, 1), 1);
+    ASSERT_EQ(writeDelimitedText(doc, tab.c_str(), options, 0), 1);
+    ASSERT_EQ(writeDifFile(doc, dif.c_str(), options), 1);
+    const std::string utf8 = "Gr\xc3\xb6\xc3\x9f"
+                             "e \xc2\xb1"
+                             "5 \xc2\xb5m";
+    // The first cell is empty: CSV begins with the separator, tab text
+    // with a tab.
+    const std::pair<const char*, std::string> files[] = {
+        {"t.csv", std::string(1, listSeparator())}, {"t.txt", "\t"}, {"t.dif", "TABLE"}};
+    for (const auto& [name, begin] : files) {
+        SCOPED_TRACE(name);
+        const std::string bytes = dir.read(name);
+        EXPECT_NE(bytes.find(utf8), std::string::npos);
+        EXPECT_EQ(bytes.substr(0, begin.size()), begin) << "no byte order mark";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ExportRoundTripTest, ::testing::Values(false, true),

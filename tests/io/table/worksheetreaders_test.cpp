@@ -60,10 +60,10 @@ TEST_F(ReaderTest, DbaseTitlesRecordsDatesAndBlanks) {
     EXPECT_TRUE(shownMessages().empty());
     // The deleted second record leaves no line; the u umlaut (Windows 0xFC)
     // becomes code page 850 0x81; numbers keep their leading blanks; the
-    // slash is doubled.
+    // slash is doubled; the empty date is an empty cell.
     const std::vector<std::string> expected = {
-        "0,1=NAME",   "0,2=BORN",      "0,3=SCORE",      "1,1=M\x81ller  ", "1,2=15.03.1999",
-        "1,3=  12.5", "2,1=a//b     ", "2,2=  .  .    ", "2,3=    -3",
+        "0,1=NAME",       "0,2=BORN",   "0,3=SCORE",     "1,1=M\x81ller  ",
+        "1,2=15.03.1999", "1,3=  12.5", "2,1=a//b     ", "2,3=    -3",
     };
     EXPECT_EQ(expected, filled());
 }
@@ -120,9 +120,41 @@ TEST_F(ReaderTest, DbaseWrittenByAnotherProgram) {
     ASSERT_EQ(1, readDbaseFile(doc, fixture("pydbf.dbf").c_str(), nullptr, 0, 0, 0));
     const std::vector<std::string> expected = {
         "0,1=CITY",         "0,2=FOUNDED",    "0,3=PEOPLE",    "1,1=Z\x81rich      ", "1,2=01.05.1218", "1,3=   421878",
-        "2,1=Bern        ", "2,2=01.01.1191", "2,3=   133883", "3,1=A//B         ",   "3,2=  .  .    ", "3,3=      -12",
+        "2,1=Bern        ", "2,2=01.01.1191", "2,3=   133883", "3,1=A//B         ",   "3,3=      -12",
     };
     EXPECT_EQ(expected, filled());
+}
+
+// Tables that python3-dbf wrote in three code pages, marked by their
+// language driver byte (makecodepages.py): each comes in as code page 850.
+TEST_F(ReaderTest, DbaseTextsComeFromTheirCodePage) {
+    struct Case {
+        const char* name;
+        std::string first; // the first record's name, before its padding
+        bool replaced;     // a character that code page 850 lacks became '?'
+    };
+    const std::string letters = "Gr\x94\xe1"
+                                "e \x84\x94\x81\xe1\x82 \xe6 ";
+    const Case cases[] = {
+        {"codepage437.dbf", letters + "\xbe ?", true},     // yen sign, alpha
+        {"codepage850.dbf", letters + "\x9d \xb5", false}, // O slash, A acute
+        // The euro sign has the place the Windows conversion gives it.
+        {"codepage1252.dbf", letters + "\x9d \xb3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTableCells(doc);
+        cursorAt(1, 1);
+        clearShownMessages();
+        ASSERT_EQ(1, readDbaseFile(doc, fixture(c.name).c_str(), nullptr, 0, 0, 0));
+        EXPECT_EQ(shownMessageIds(),
+                  c.replaced ? std::vector<StringId>{ids::table::charactersReplaced} : std::vector<StringId>{});
+        EXPECT_EQ(c.first + std::string(24 - c.first.size(), ' '), cell(1, 1));
+        EXPECT_EQ("15.03.1999", cell(1, 2));
+        EXPECT_EQ("Ma\xe1" + std::string(21, ' '), cell(2, 1));
+        EXPECT_EQ("", cell(2, 2)) << "an empty date is an empty cell";
+        EXPECT_EQ("   -3.00", cell(2, 3));
+    }
 }
 
 // --- DIF ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "io/table/dbaseheader.h"
+#include "io/table/dbasetext.h"
 #include "io/table/kptsrecords.h"
 #include "io/table/lotusrecords.h"
 #include "resources/stringids.h"
@@ -201,8 +202,49 @@ TEST(DbaseHead, FieldsAndDates) {
     EXPECT_EQ(1 + 200 + 8, dbaseRecordLength({field, DbaseField{.length = 8}}));
 
     EXPECT_EQ("15.03.1999", formatDbaseDate("19990315", 8));
-    EXPECT_EQ("  .  .    ", formatDbaseDate("        ", 8));
+    // An empty date is an empty cell, whether blanks or NULs fill it.
+    EXPECT_EQ("", formatDbaseDate("        ", 8));
+    EXPECT_EQ("", formatDbaseDate(std::string(8, '\0').data(), 8));
     EXPECT_EQ("1999", formatDbaseDate("1999", 4));
+}
+
+TEST(DbaseHead, LanguageDriverNamesTheCodePage) {
+    struct Case {
+        uint8_t driver;
+        DbaseCodePage page;
+    };
+    const Case cases[] = {
+        {0x01, DbaseCodePage::cp437},   {0x02, DbaseCodePage::cp850},   {0x03, DbaseCodePage::windows},
+        {0x57, DbaseCodePage::windows}, {0x00, DbaseCodePage::windows}, {0x64, DbaseCodePage::windows},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, kDbaseHeadSize> raw{};
+        raw[0] = 0x03;
+        raw[29] = c.driver;
+        EXPECT_EQ(c.page, dbaseCodePage(parseDbaseHead(raw).languageDriver)) << std::hex << int(c.driver);
+    }
+}
+
+TEST(DbaseHead, TextsOfEachCodePage) {
+    struct Case {
+        DbaseCodePage page;
+        std::string bytes, cell;
+        bool replaced;
+    };
+    const Case cases[] = {
+        // u umlaut, sharp s, micro sign; the yen sign and alpha of 437.
+        {DbaseCodePage::cp437, "\x81\xe1\xe6 \x9d \xe0", "\x81\xe1\xe6 \xbe ?", true},
+        {DbaseCodePage::cp850, "\x81\xe1\xe6 \x9d", "\x81\xe1\xe6 \x9d", false},
+        {DbaseCodePage::windows, "\xfc\xdf\xb5 \xd8", "\x81\xe1\xe6 \x9d", false},
+        // Cell texts are markup; a NUL ends the text.
+        {DbaseCodePage::cp850, std::string("a/b\0c", 5), "a//b", false},
+        {DbaseCodePage::cp437, std::string("a/b\0\xe0", 5), "a//b", false},
+    };
+    for (const Case& c : cases) {
+        bool replaced = false;
+        EXPECT_EQ(c.cell, importDbaseText(c.bytes, c.page, &replaced)) << c.bytes;
+        EXPECT_EQ(c.replaced, replaced) << c.bytes;
+    }
 }
 
 } // namespace
