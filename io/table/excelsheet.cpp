@@ -77,7 +77,6 @@ void mergeColumnDateFormat(ExcelReader* reader, int32_t column, const ExcelForma
 
 bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass, int32_t row,
                      int32_t column) {
-    std::string text;
     if (formatClass == excelclass::date) {
         uint16_t font = 0;
         if (!findCellFont(reader, xf, column, &font)) return false;
@@ -87,22 +86,9 @@ bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t for
             mergeColumnDateFormat(reader, column, reader->book.formats[static_cast<size_t>(formatIndex)]);
         return true;
     }
-    if (formatClass == excelclass::number) {
-        if (formatIndex < 0) return fail(reader, excelproblem::formatMissing);
-        const ExcelFormat& format = reader->book.formats[static_cast<size_t>(formatIndex)];
-        if (format.kind != excelformat::number) {
-            text = "Unknown number-format";
-        } else {
-            // A percent format shows the value times 100 for each '%'.
-            const int percents = countPercentSigns(format.source);
-            for (int i = 0; i < percents; ++i) value *= 100.0;
-            text = formatPreciseNumber(value, format.counts[0], static_cast<char>(format.unit));
-            text.append(static_cast<size_t>(percents), '%');
-        }
-    } else {
-        text = formatGeneralNumber(value);
-    }
-    return writeExcelCell(reader, row, column, text);
+    // A number keeps every digit of its value, whatever its format shows.
+    if (formatClass == excelclass::number && formatIndex < 0) return fail(reader, excelproblem::formatMissing);
+    return writeExcelCell(reader, row, column, formatCellNumber(value));
 }
 
 bool writeTextCell(ExcelReader* reader, uint16_t xf, int32_t row, int32_t column, const char* text) {
