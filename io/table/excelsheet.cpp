@@ -20,7 +20,8 @@ enum class Step : uint8_t { next, stop, fail };
 
 bool isCellRecord(uint16_t type) {
     return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk || type == excelrec::boolErr ||
-           type == excelrec::labelSst || type == excelrec::formula;
+           type == excelrec::labelSst || type == excelrec::formula || type == excelrec::label ||
+           type == excelrec::richString;
 }
 
 bool isPreview(const ExcelReader* reader) { return reader->previewRows >= 0; }
@@ -122,7 +123,8 @@ Step readFormula(ExcelReader* reader, ExcelRecord* record, int32_t row, int32_t 
     if (string.body.empty()) return failCell(reader, excelproblem::formulaResult);
     *record = string;
     std::string chars;
-    if (!readExcelString(record, true, true, &chars, nullptr)) return failCell(reader, excelproblem::formulaResult);
+    if (!readBookString(record, reader->book, true, true, &chars, nullptr))
+        return failCell(reader, excelproblem::formulaResult);
     record->at = record->body.size();
     const bool table = !isPreview(reader);
     if (table) {
@@ -243,6 +245,17 @@ Step readCellRecord(ExcelReader* reader, ExcelRecord* record) {
                 return failCell(reader, excelproblem::stringsMissing);
             std::string text;
             if (!enrichString(reader, reader->book.strings[index], xf, column, &text)) return Step::fail;
+            markText(reader, row, column);
+            return writeExcelCell(reader, row, column, text) ? Step::next : Step::fail;
+        }
+        case excelrec::label:
+        case excelrec::richString: {
+            // A text of its own (BIFF5/BIFF7), its runs (RSTRING) left aside.
+            SstString string;
+            if (!readBookString(record, reader->book, true, false, &string.text, nullptr)) return Step::fail;
+            record->at = record->body.size();
+            std::string text;
+            if (!enrichString(reader, string, xf, column, &text)) return Step::fail;
             markText(reader, row, column);
             return writeExcelCell(reader, row, column, text) ? Step::next : Step::fail;
         }

@@ -217,17 +217,18 @@ TEST_F(ExcelFileTest, OnlyWorksheetsWithCellsAreOfferedAndLieSideBySide) {
 }
 
 TEST_F(ExcelFileTest, OlderGlobalsAreRefusedWithTheirReport) {
-    for (const char* name : {"biff5.xls", "biff4.xls"}) {
-        ExcelReader reader;
-        ASSERT_EQ(1, openExcelReader(&reader, doc, fixture(name).c_str()));
-        EXPECT_EQ(1, readExcelWorkbook(&reader)) << name;
-        EXPECT_TRUE(reader.sheets.empty());
-        EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), reportExcelProblems(&reader)) << name;
-        closeExcelReader(&reader);
-    }
-    clearShownMessages();
-    EXPECT_EQ(0, import("biff5.xls"));
-    EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), problemReport());
+    ExcelReader reader;
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("biff4.xls").c_str()));
+    EXPECT_EQ(1, readExcelWorkbook(&reader));
+    EXPECT_TRUE(reader.sheets.empty());
+    EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), reportExcelProblems(&reader));
+    closeExcelReader(&reader);
+    // Globals of Excel 5 and 95 are read (the workbooks of ssconvert in
+    // excelimport_test), not refused as older.
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("biff5.xls").c_str()));
+    EXPECT_EQ(1, readExcelWorkbook(&reader));
+    EXPECT_EQ(std::string::npos, reportExcelProblems(&reader).find(problem(ids::table::excelOlderFormat)));
+    closeExcelReader(&reader);
 }
 
 TEST_F(ExcelFileTest, DateColumnsTakeTheirFormats) {

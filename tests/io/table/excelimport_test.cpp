@@ -339,6 +339,20 @@ TEST_F(ExcelTest, NumbersDatesAndBooleansOfXlwtAndSsconvertMatchXlrd) {
     checkExchangeCells(this, "exchange-ssconvert.xls");
 }
 
+TEST_F(ExcelTest, AnExcel95WorkbookOfSsconvertIsReadSheetBySheet) {
+    ExcelReader reader;
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("exchange-biff7.xls").c_str()));
+    ASSERT_EQ(1, readExcelWorkbook(&reader));
+    std::vector<std::string> names;
+    for (const ExcelSheet& s : reader.sheets) names.push_back(s.name);
+    EXPECT_EQ((std::vector<std::string>{"Values", "Dates", "Booleans"}), names);
+    EXPECT_EQ("|", reportExcelProblems(&reader)) << "no problem";
+    closeExcelReader(&reader);
+    // Each sheet by its name: every cell as in the workbook ssconvert read,
+    // texts beyond ASCII (UTF-16 under code page 1200) among them.
+    checkExchangeCells(this, "exchange-biff7.xls");
+}
+
 TEST_F(ExcelTest, HiddenSheetsAreNotOfferedAndPreviewIsCut) {
     ExcelReader reader;
     ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("book.xls").c_str()));
