@@ -144,6 +144,25 @@ TEST(ExcelFormats, NumberPrecisions) {
     EXPECT_EQ(excelformat::other, formatOf("General").kind);
 }
 
+TEST(ExcelFormats, CustomDateFormatsAreDates) {
+    const struct {
+        const char* source;
+        const char* tokens;
+    } cases[] = {{"yyyy-mm-dd", "Y4M2D2"},
+                 {"[$-409]d-mmm-yy;@", "D2M3Y2"},
+                 {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "D4M4D2Y4"},
+                 {"d/m/yy\\ h:mm", "D2M2Y2h2m2"},
+                 {"mmmm d, yyyy", "M4D2Y4"},
+                 {"yyyy\"年\"m\"月\"d\"日\"", "Y4M2D2"},
+                 {"[h]:mm", "h2m2"}};
+    for (const auto& c : cases) {
+        const ExcelFormat f = formatOf(c.source);
+        EXPECT_NE(excelformat::other, f.kind) << c.source;
+        EXPECT_NE(excelformat::number, f.kind) << c.source;
+        EXPECT_EQ(c.tokens, tokens(f)) << c.source;
+    }
+}
+
 TEST(ExcelFormats, DateTokensAndDisplayTexts) {
     char dateSep[4] = {}, timeSep[4] = {};
     queryNationalSeparator(5, dateSep);
