@@ -455,10 +455,15 @@ int16_t wmfTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char*
     selectFont(vgc, s);
     std::string text(chars, static_cast<size_t>(n));
     convertTextToAnsi(text.data());
+    // No clipping rectangle: readers take a clipped text's size from it. The
+    // last character advances by its own width, as every other one does.
+    int32_t lastAdvance = 0;
+    getCharWidths(vgc, static_cast<uint8_t>(chars[n - 1]), &lastAdvance, nullptr, nullptr);
+    lastAdvance = vgc->toDevice.lengthX(&vgc->toDevice, lastAdvance);
     beginRecord(s, kExtTextOut);
-    for (int32_t v : {y, x, n, 4, -32000, -32000, 32000, 32000}) add(s, v);
+    for (int32_t v : {y, x, n, 0}) add(s, v);
     addBytes(s, reinterpret_cast<const uint8_t*>(text.data()), n);
-    for (int32_t i = 0; i < n; ++i) add(s, i + 1 < n ? positions[i + 1] - positions[i] : 0);
+    for (int32_t i = 0; i < n; ++i) add(s, i + 1 < n ? positions[i + 1] - positions[i] : lastAdvance);
     endRecord(s);
     return 1;
 }

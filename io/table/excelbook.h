@@ -54,7 +54,11 @@ struct ExcelColumnInfo {
 };
 
 struct ExcelBook {
-    bool biff8 = false; // BIFF8 globals were found
+    bool biff8 = false; // BIFF8 globals, or those of Excel 5 and 95 (BIFF5/BIFF7), were read
+    // BIFF5/BIFF7: strings are bytes of the Windows character set with an
+    // 8- or 16-bit count and no option byte; no shared strings.
+    bool byteStrings = false;
+    uint16_t codePage = 0; // the CODEPAGE record's, 0 without one
     bool date1904 = false;
     bool sstRead = false;
     uint32_t globalsOffset = 0;

@@ -56,7 +56,7 @@ bool readFontRecord(ExcelRecord* record, ExcelBook* book) {
     font.family = record->u8();
     font.charset = record->u8();
     record->u8();
-    if (!record->ok || !readExcelString(record, false, false, &font.name, nullptr)) return false;
+    if (!record->ok || !readBookString(record, *book, false, false, &font.name, nullptr)) return false;
     font.name = restoreSlashes(font.name);
     if (font.name.size() > 31) font.name.resize(31);
     book->fonts.push_back(std::move(font));
@@ -68,7 +68,9 @@ bool readXfRecord(ExcelRecord* record, ExcelBook* book) {
     xf.font = record->u16();
     xf.formatId = record->u16();
     const uint16_t typeParent = record->u16();
-    record->skip(3);
+    // The flags of the attributes used follow the alignment and orientation
+    // bytes in BIFF5/BIFF7, the rotation and indent bytes too in BIFF8.
+    record->skip(book->byteStrings ? 1 : 3);
     const uint8_t used = record->u8();
     if (!record->ok) return false;
     xf.style = typeParent & 0x0004;
@@ -85,7 +87,7 @@ bool readXfRecord(ExcelRecord* record, ExcelBook* book) {
 bool readFormatRecord(ExcelRecord* record, ExcelBook* book) {
     const uint16_t id = record->u16();
     std::string source;
-    if (!record->ok || !readExcelString(record, true, false, &source, nullptr)) return false;
+    if (!record->ok || !readBookString(record, *book, !book->byteStrings, false, &source, nullptr)) return false;
     ExcelFormat format;
     if (!makeExcelFormat(id, restoreSlashes(source), &format)) return false;
     book->formats.push_back(std::move(format));
@@ -113,7 +115,7 @@ bool readBoundSheet(ExcelRecord* record, const ExcelBook& book, size_t streamSiz
     const uint8_t visibility = record->u8();
     const uint8_t type = record->u8();
     ExcelSheet sheet;
-    if (!record->ok || !readExcelString(record, false, false, &sheet.name, nullptr)) return false;
+    if (!record->ok || !readBookString(record, book, false, false, &sheet.name, nullptr)) return false;
     if (visibility != 0 || type != 0) return true;
     const uint64_t offset = static_cast<uint64_t>(position) + book.globalsOffset;
     if (offset >= streamSize) return true; // a sheet outside the stream holds nothing

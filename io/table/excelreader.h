@@ -29,7 +29,7 @@ constexpr uint32_t useFontSizes = 0x100; // the cells' font sizes as markup
 
 // The problems an import met, reported together at its end (in this order).
 namespace excelproblem {
-constexpr uint16_t olderFormat = 0x01;    // BIFF5/BIFF7 globals, or an older sheet
+constexpr uint16_t olderFormat = 0x01;    // BIFF4 globals, or an older sheet
 constexpr uint16_t readError = 0x02;      // a worksheet failed, ended early, was not found, or none holds cells
 constexpr uint16_t stringsMissing = 0x04; // a LABELSST without (or beyond) the shared strings
 constexpr uint16_t formatMissing = 0x08;  // a number format that the workbook lacks
@@ -117,7 +117,7 @@ int16_t openExcelReader(ExcelReader* reader, TableDocument* doc, const char* pat
 void closeExcelReader(ExcelReader* reader);
 // Reads the workbook globals and lists the worksheets that hold cells. 1,
 // also with none listed (reader->sheets empty, the read-error problem set)
-// and for BIFF5/BIFF7 globals (the older-format problem set, nothing
+// and for BIFF4 globals (the older-format problem set, nothing
 // listed); 0 after reporting globals that cannot be read.
 int16_t readExcelWorkbook(ExcelReader* reader);
 // The index of the first listed worksheet of precisely this name, or -1

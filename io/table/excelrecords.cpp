@@ -15,6 +15,8 @@ constexpr struct {
     uint8_t cp850;
 } kBeyondLatin1[] = {{0x0192, 0x9F}, {0x0131, 0xD5}, {0x2017, 0xF2}};
 
+constexpr uint16_t kUtf16CodePage = 1200;
+
 void appendCharacter(std::string* text, uint16_t unit, bool wide) {
     if (unit == '/') {
         *text += kSlashCode;
@@ -147,6 +149,32 @@ bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::s
         const size_t n = std::min<size_t>(record->left(), farEast - skipped);
         record->skip(n);
         skipped += static_cast<uint32_t>(n);
+    }
+    return record->ok;
+}
+
+bool readBookString(ExcelRecord* record, const ExcelBook& book, bool count16, bool continuable, std::string* text,
+                    std::vector<SstRun>* runs) {
+    if (!book.byteStrings) return readExcelString(record, count16, continuable, text, runs);
+    text->clear();
+    if (runs) runs->clear();
+    const uint16_t count = count16 ? record->u16() : record->u8();
+    if (!record->ok || record->left() < count) return false;
+    const uint8_t* bytes = record->body.data() + record->at;
+    record->skip(count);
+    bool wide = book.codePage == kUtf16CodePage && count % 2 == 0;
+    bool alphabet = false;
+    for (uint16_t i = 1; wide && i < count; i += 2) {
+        alphabet |= bytes[i] <= 0x05;
+        wide = bytes[i] <= 0x05 || (bytes[i] == 0x20 && bytes[i - 1] >= 0x70);
+    }
+    wide = wide && alphabet;
+    if (wide) {
+        text->reserve(count / 2);
+        for (uint16_t i = 0; i < count; i += 2) appendCharacter(text, os::loadLe16(bytes + i), true);
+    } else {
+        text->reserve(count);
+        for (uint16_t i = 0; i < count; ++i) appendCharacter(text, bytes[i], false);
     }
     return record->ok;
 }

@@ -12,6 +12,9 @@ namespace excelrec {
 constexpr uint16_t formula = 0x0006;
 constexpr uint16_t eof = 0x000A;
 constexpr uint16_t dateMode = 0x0022;
+constexpr uint16_t codePage = 0x0042;
+constexpr uint16_t label = 0x0204;
+constexpr uint16_t richString = 0x00D6;
 constexpr uint16_t font = 0x0031;
 constexpr uint16_t continued = 0x003C;
 constexpr uint16_t colInfo = 0x007D;
@@ -61,6 +64,18 @@ bool readExcelRecord(std::span<const uint8_t> stream, size_t position, ExcelReco
 // record. Characters are in code page 850 ('?' for what it lacks), every '/'
 // as kSlashCode. False for a string that does not fit.
 bool readExcelString(ExcelRecord* record, bool count16, bool continuable, std::string* text, std::vector<SstRun>* runs);
+
+// A string of the workbook: a unicode string (readExcelString) in BIFF8,
+// in BIFF5/BIFF7 a count (16-bit with `count16`, else 8-bit) and that many
+// bytes of the Windows character set, which must end in the record. The
+// text as readExcelString gives it; `runs` stays empty for byte strings.
+// Workbooks of code page 1200 (gnumeric's Excel 95 files) hold texts beyond
+// ASCII as UTF-16 units, the count in bytes: an even count whose high bytes
+// are those of the alphabets up to U+05FF (one at least) or of the
+// currency signs and super- and subscripts (U+2070 to U+20FF) is read so;
+// text never holds the control characters that these would be as bytes.
+bool readBookString(ExcelRecord* record, const ExcelBook& book, bool count16, bool continuable, std::string* text,
+                    std::vector<SstRun>* runs);
 
 // The text of a string with kSlashCode back to '/'.
 std::string restoreSlashes(std::string text);

@@ -20,7 +20,8 @@ enum class Step : uint8_t { next, stop, fail };
 
 bool isCellRecord(uint16_t type) {
     return type == excelrec::number || type == excelrec::rk || type == excelrec::mulRk || type == excelrec::boolErr ||
-           type == excelrec::labelSst || type == excelrec::formula;
+           type == excelrec::labelSst || type == excelrec::formula || type == excelrec::label ||
+           type == excelrec::richString;
 }
 
 bool isPreview(const ExcelReader* reader) { return reader->previewRows >= 0; }
@@ -77,7 +78,6 @@ void mergeColumnDateFormat(ExcelReader* reader, int32_t column, const ExcelForma
 
 bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t formatIndex, int formatClass, int32_t row,
                      int32_t column) {
-    std::string text;
     if (formatClass == excelclass::date) {
         uint16_t font = 0;
         if (!findCellFont(reader, xf, column, &font)) return false;
@@ -87,22 +87,9 @@ bool writeNumberCell(ExcelReader* reader, double value, uint16_t xf, int32_t for
             mergeColumnDateFormat(reader, column, reader->book.formats[static_cast<size_t>(formatIndex)]);
         return true;
     }
-    if (formatClass == excelclass::number) {
-        if (formatIndex < 0) return fail(reader, excelproblem::formatMissing);
-        const ExcelFormat& format = reader->book.formats[static_cast<size_t>(formatIndex)];
-        if (format.kind != excelformat::number) {
-            text = "Unknown number-format";
-        } else {
-            // A percent format shows the value times 100 for each '%'.
-            const int percents = countPercentSigns(format.source);
-            for (int i = 0; i < percents; ++i) value *= 100.0;
-            text = formatPreciseNumber(value, format.counts[0], static_cast<char>(format.unit));
-            text.append(static_cast<size_t>(percents), '%');
-        }
-    } else {
-        text = formatGeneralNumber(value);
-    }
-    return writeExcelCell(reader, row, column, text);
+    // A number keeps every digit of its value, whatever its format shows.
+    if (formatClass == excelclass::number && formatIndex < 0) return fail(reader, excelproblem::formatMissing);
+    return writeExcelCell(reader, row, column, formatCellNumber(value));
 }
 
 bool writeTextCell(ExcelReader* reader, uint16_t xf, int32_t row, int32_t column, const char* text) {
@@ -136,7 +123,8 @@ Step readFormula(ExcelReader* reader, ExcelRecord* record, int32_t row, int32_t 
     if (string.body.empty()) return failCell(reader, excelproblem::formulaResult);
     *record = string;
     std::string chars;
-    if (!readExcelString(record, true, true, &chars, nullptr)) return failCell(reader, excelproblem::formulaResult);
+    if (!readBookString(record, reader->book, true, true, &chars, nullptr))
+        return failCell(reader, excelproblem::formulaResult);
     record->at = record->body.size();
     const bool table = !isPreview(reader);
     if (table) {
@@ -257,6 +245,17 @@ Step readCellRecord(ExcelReader* reader, ExcelRecord* record) {
                 return failCell(reader, excelproblem::stringsMissing);
             std::string text;
             if (!enrichString(reader, reader->book.strings[index], xf, column, &text)) return Step::fail;
+            markText(reader, row, column);
+            return writeExcelCell(reader, row, column, text) ? Step::next : Step::fail;
+        }
+        case excelrec::label:
+        case excelrec::richString: {
+            // A text of its own (BIFF5/BIFF7), its runs (RSTRING) left aside.
+            SstString string;
+            if (!readBookString(record, reader->book, true, false, &string.text, nullptr)) return Step::fail;
+            record->at = record->body.size();
+            std::string text;
+            if (!enrichString(reader, string, xf, column, &text)) return Step::fail;
             markText(reader, row, column);
             return writeExcelCell(reader, row, column, text) ? Step::next : Step::fail;
         }

@@ -1,21 +1,17 @@
 // The values of Excel cells.
 #include "io/table/excelvalues.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "framework/base/national.h"
 #include "io/table/worksheetnumbers.h"
 
 namespace {
 
 constexpr double kDay1900 = 5995823040000.0; // 1900-01-01 in hundredths
 constexpr double kDay1904 = 6008437440000.0; // 1904-01-01
-
-std::string trimBlanks(const char* text) {
-    while (*text == ' ') ++text;
-    return text;
-}
 
 } // namespace
 
@@ -53,39 +49,21 @@ DateValue excelSerialToDuration(double serial) {
     return std::floor(serial * kHundredthsPerDay + 0.5);
 }
 
-std::string formatGeneralNumber(double value) {
+std::string formatExactNumber(double value, char decimal) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     char text[64];
-    if (!std::isfinite(value)) {
-        std::snprintf(text, sizeof text, "%G", value);
-        return text;
-    }
-    int digits = 0;
-    if (value != 0.0) {
-        const double lg = std::log10(std::fabs(value));
-        digits = static_cast<int>(std::trunc(lg)) + (lg >= 0 ? 1 : 0);
-    }
-    if (digits >= 12 || digits <= -4) {
-        std::snprintf(text, sizeof text, "%5G", value);
-        return trimBlanks(text);
-    }
-    const int precision = digits > 0 ? (digits < 10 ? 10 - digits : 0) : 9;
-    std::snprintf(text, sizeof text, "%10.*f", precision, value);
-    std::string out = trimBlanks(text);
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    std::string out(text, end);
     const size_t point = out.find('.');
-    if (point != std::string::npos && out.find_first_of("eE") == std::string::npos) {
-        size_t end = out.size();
-        while (end > point + 1 && out[end - 1] == '0') --end;
-        if (end == point + 1) end = point;
-        out.resize(end);
-    }
+    if (point != std::string::npos) out[point] = decimal;
     return out;
 }
 
-std::string formatPreciseNumber(double value, int precision, char exponent) {
-    char text[400];
-    const char* format = exponent == 'e' ? "%.*e" : exponent == 'E' ? "%.*E" : "%.*f";
-    std::snprintf(text, sizeof text, format, precision, value);
-    return text;
+std::string formatCellNumber(double value) {
+    char text[4] = {};
+    queryNationalSeparator(national::decimalSeparator, text);
+    return formatExactNumber(value, text[0] ? text[0] : '.');
 }
 
 FormulaResult readFormulaResult(const uint8_t* bytes, double* value, const char** text) {

@@ -15,12 +15,14 @@ double decodeRkNumber(uint32_t rk);
 DateValue excelSerialToDateValue(double serial, bool date1904);
 // A duration in days as a duration value.
 DateValue excelSerialToDuration(double serial);
-// A number in the general format: up to 10 significant digits without
-// trailing zeros, and the exponent form for 12 or more integer digits or
-// four or more leading zeros of the fraction.
-std::string formatGeneralNumber(double value);
-// A number with a precision and an exponent letter ('e', 'E' or 0).
-std::string formatPreciseNumber(double value, int precision, char exponent);
+// A number with every digit of its double: the shortest text that reads
+// back to the same double (exponent form where that is shorter), with
+// `decimal` as the decimal character; "INF", "-INF" or "NAN" for a value
+// that is no number.
+std::string formatExactNumber(double value, char decimal);
+// formatExactNumber with the program's decimal character: the text of a
+// number cell.
+std::string formatCellNumber(double value);
 
 enum class FormulaResult : uint8_t {
     number, // `value`

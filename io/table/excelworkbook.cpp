@@ -60,6 +60,11 @@ Globals findGlobals(ExcelReader* reader, ExcelRecord* bof) {
             at = bof->next;
             continue;
         }
+        // Excel 5 and 95 (BIFF5/BIFF7) share the version 0x0500.
+        if (version == 0x0500) {
+            reader->book.byteStrings = true;
+            return Globals::read;
+        }
         if (version < 0x0600) {
             reader->problems |= excelproblem::olderFormat;
             return Globals::older;
@@ -81,6 +86,7 @@ bool readGlobalRecords(ExcelReader* reader, size_t at) {
             case excelrec::eof:
             case 0: return true;
             case excelrec::dateMode: book.date1904 = record.u16() == 1; break;
+            case excelrec::codePage: book.codePage = record.u16(); break;
             case excelrec::font: ok = readFontRecord(&record, &book); break;
             case excelrec::xf: ok = readXfRecord(&record, &book); break;
             case excelrec::format: ok = readFormatRecord(&record, &book); break;

@@ -283,7 +283,8 @@ int16_t writeLatexTable(TableDocument* doc, const char* path, const ExportOption
     if (titles) out += options.verticalRules ? "l|" : "l";
     for (int32_t c = static_cast<int32_t>(firstData); c < columns; ++c) {
         if (c > static_cast<int32_t>(firstData) && options.verticalRules) out += '|';
-        out += options.centredColumns ? "c" : align ? "rl" : "r";
+        // A split number's two halves meet without the space between columns.
+        out += options.centredColumns ? "c" : align ? "r@{}l" : "r";
     }
     out += options.frame ? "|}" : "}";
     out += end;

@@ -38,12 +38,6 @@ Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) 
     return Next::record;
 }
 
-std::string formatOldNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.8G", value);
-    return text;
-}
-
 enum class Cell : uint8_t { none, text, longText, damaged };
 
 // The cell of a record: its row, column and text, not yet converted.
@@ -74,7 +68,7 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
         case 0x0003:
         case 0x0203:
             if (left < 8) return Cell::damaged;
-            *text = formatOldNumber(loadWorksheetDouble(p));
+            *text = formatCellNumber(loadWorksheetDouble(p));
             return Cell::text;
         case 0x0005:
         case 0x0205:
@@ -83,7 +77,7 @@ Cell decodeOldCell(uint16_t type, std::span<const uint8_t> body, int32_t* row, i
             return Cell::text;
         case 0x027E:
             if (left < 4) return Cell::damaged;
-            *text = formatOldNumber(decodeRkNumber(os::loadLe32(p)));
+            *text = formatCellNumber(decodeRkNumber(os::loadLe32(p)));
             return Cell::text;
         case 0x0004: {
             if (left < 1 || left - 1 < p[0]) return Cell::damaged;

@@ -179,6 +179,7 @@ TEST_F(WmfTest, FontsAndTexts) {
     const std::vector<WmfRecord> texts = recordsOf(f, 0x0521);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].parameters, (std::vector<int16_t>{1, 0xE9, 20, 10}));
+    int32_t lastAdvance = 0;
     const WmfFile run = write(
         [&](Vgc* v) {
             TextAttr t{};
@@ -187,13 +188,18 @@ TEST_F(WmfTest, FontsAndTexts) {
             setTextAttr(v, t);
             const int32_t offsets[3] = {0, 100, 250};
             drawTextPositioned(v, 10, 20, 3, "ab\x82", offsets);
+            getCharWidths(v, 0x82, &lastAdvance, nullptr, nullptr);
+            lastAdvance = v->toDevice.lengthX(&v->toDevice, lastAdvance);
         },
         kDeviceWmf2);
     ASSERT_TRUE(run.ok) << run.fault;
     const std::vector<WmfRecord> ext = recordsOf(run, 0x0A32);
     ASSERT_EQ(ext.size(), 1u);
-    const std::vector<int16_t> expected = {20,   10,  3,   4, -32000, -32000, 32000, 32000, 'a' | 'b' << 8,
-                                           0xE9, 100, 150, 0};
+    // No clipping rectangle (readers would size the text by it), and the
+    // last character advances by its own width.
+    ASSERT_GT(lastAdvance, 0);
+    const std::vector<int16_t> expected = {
+        20, 10, 3, 0, 'a' | 'b' << 8, 0xE9, 100, 150, static_cast<int16_t>(lastAdvance)};
     EXPECT_EQ(ext[0].parameters, expected) << ::testing::PrintToString(ext[0].parameters);
 }
 

@@ -208,12 +208,12 @@ protected:
         const int32_t w2 = d->pageWidth / 2, h2 = d->pageHeight / 2;
         addRect(-w2 + 10000, -h2 + 10000, -w2 + 50000, -h2 + 40000, true, 500);
         ElementLineAttr line{};
-        line.colour = {200, 0, 0, 255};
+        line.colour = {200, 0, 0, 0};
         line.width = 300;
         line.packed = linebits::pack(0, 0, 1, 1);
         ElementFillAttr fill{};
         fill.kind = 1;
-        fill.colour = {0, 120, 220, 255};
+        fill.colour = {0, 120, 220, 0};
         ElementParams p{};
         p.arc = {w2 - 40000, h2 - 30000, 25000, 15000, 0, 3600, 0, &line, &fill, nullptr};
         ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);

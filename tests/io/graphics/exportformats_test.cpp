@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "export_fixture.h"
 #include "tests/graphics/drivers/record_walkers.h"
+#include "tests/support/screenpicture.h"
 
 using namespace exporttest;
 namespace fs = std::filesystem;
@@ -324,4 +326,124 @@ TEST_F(ExportFormatsTest, PostScriptFilesNameTheirTargetInTheirTitle) {
         ASSERT_NE(named, std::string::npos) << report;
         EXPECT_TRUE(report[named + path.size()] == '\r' || report[named + path.size()] == '\n') << report;
     }
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The sample's own colours: the red of its lines and the blue of its fills.
+constexpr Rgb kSampleColours[] = {{200, 0, 0}, {0, 120, 220}};
+
+bool near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The pixels of the picture within 24 of each sample colour.
+std::vector<int64_t> countSampleColours(const screenpicture::Picture& p) {
+    std::vector<int64_t> counts(std::size(kSampleColours), 0);
+    for (uint32_t c : p.pixels) {
+        const Rgb rgb{static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+        for (size_t i = 0; i < std::size(kSampleColours); ++i) counts[i] += near(rgb, kSampleColours[i], 24);
+    }
+    return counts;
+}
+
+// The picture of a PNG file an outside program wrote; empty when it wrote none.
+screenpicture::Picture pictureOfTool(const std::string& command, const std::string& png) {
+    fs::remove(png);
+    const ToolRun run = runTool(command);
+    EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+    return screenpicture::loadPicture(png);
+}
+
+} // namespace
+
+// The sample page's colours on the screen, and in each export as its reader
+// draws it: Ghostscript for EPS and PS, ImageMagick for the bitmap; the
+// colours written into the Illustrator, GEM and metafile files, which no
+// reader here draws exactly.
+TEST_F(ExportFormatsTest, EveryExportShowsTheColoursOfTheScreen) {
+    for (const char* tool : {"gs", "convert"})
+        if (runTool(std::string("command -v ") + tool).status != 0)
+            GTEST_SKIP() << tool << " (ghostscript, imagemagick) is not installed";
+    QplWindow* v = sample->viewWindow;
+    ASSERT_NE(v, nullptr);
+    repaint(v);
+    screenpicture::Picture screen{v->client.w, v->client.h, {}};
+    for (int32_t y = 0; y < screen.height; ++y)
+        for (int32_t x = 0; x < screen.width; ++x) screen.pixels.push_back(viewPixel(v, x, y));
+    const std::vector<int64_t> shown = countSampleColours(screen);
+    for (size_t i = 0; i < shown.size(); ++i) ASSERT_GT(shown[i], 20) << "the screen shows sample colour " << i;
+
+    const std::string png = (dir.path / "page.png").string();
+    // CMYK drawn as the plain complement of RGB, as the drivers write it
+    // (not through a press profile).
+    const std::string gs =
+        "gs -q -dSAFER -dNOPAUSE -dBATCH -dUseFastColor=true -r40 -sDEVICE=png16m -sOutputFile=" + quoted(png) + " ";
+    std::vector<std::pair<std::string, screenpicture::Picture>> pictures;
+    pictures.emplace_back("EPS", pictureOfTool(gs + "-dEPSCrop " + quoted(exportAs("EPS")), png));
+    pictures.emplace_back("PS", pictureOfTool(gs + quoted(exportAs("PS")), png));
+    pictures.emplace_back("BMP", pictureOfTool("convert " + quoted(exportAs("BMP")) + " " + quoted(png), png));
+    for (const auto& [name, picture] : pictures) {
+        ASSERT_FALSE(picture.pixels.empty()) << name;
+        const std::vector<int64_t> counts = countSampleColours(picture);
+        for (size_t i = 0; i < counts.size(); ++i) EXPECT_GT(counts[i], 20) << name << ": sample colour " << i;
+    }
+
+    // Illustrator: the CMYK of each fill (k) and stroke (K) colour.
+    std::vector<Rgb> written;
+    std::istringstream ai(readBytes(exportAs("AI")));
+    for (std::string line; std::getline(ai, line);) {
+        double c = 0, m = 0, y = 0, k = 0;
+        char op[3] = {};
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %2s", &c, &m, &y, &k, op) == 5 &&
+            (std::string(op) == "k" || std::string(op) == "K"))
+            written.push_back({static_cast<int>(std::lround((1 - c) * (1 - k) * 255)),
+                               static_cast<int>(std::lround((1 - m) * (1 - k) * 255)),
+                               static_cast<int>(std::lround((1 - y) * (1 - k) * 255))});
+    }
+    // GEM with RGB records: the colours in thousandths (opcode 138); the
+    // plain kind gives the standard colour indexes of lines (opcode 17) and
+    // fills (opcode 25), which must not all be black (1) or white (0).
+    std::vector<Rgb> gemWritten;
+    const walkers::GemFile rgbGem = walkers::walkGem(readBytes(exportAs("GEM RGB")));
+    EXPECT_TRUE(rgbGem.ok) << rgbGem.fault;
+    for (const walkers::GemRecord& r : rgbGem.records)
+        if (r.opcode == 138 && r.integers.size() >= 3)
+            gemWritten.push_back({r.integers[0] * 255 / 1000, r.integers[1] * 255 / 1000, r.integers[2] * 255 / 1000});
+    const walkers::GemFile plainGem = walkers::walkGem(readBytes(exportAs("GEM")));
+    EXPECT_TRUE(plainGem.ok) << plainGem.fault;
+    std::set<int16_t> indexes;
+    for (const walkers::GemRecord& r : plainGem.records)
+        if ((r.opcode == 17 || r.opcode == 25) && !r.integers.empty()) indexes.insert(r.integers[0]);
+    EXPECT_GE(std::count_if(indexes.begin(), indexes.end(), [](int16_t i) { return i > 1; }), 2)
+        << "the sample's red and blue as standard colours";
+    // Both kinds of Windows metafile: the colours of their pens and brushes
+    // (wmf2svg names each colour by the nearest SVG colour name and halves
+    // the brushes' opacity, so its picture cannot be compared).
+    std::vector<Rgb> wmfWritten[2];
+    const char* wmfNames[2] = {"WMF", "WMF, second driver"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string wmf = readBytes(exportAs(wmfNames[k]));
+        const walkers::WmfFile f = walkers::walkWmf(wmf, 22);
+        EXPECT_TRUE(f.ok) << f.fault;
+        for (size_t at = 22 + 18; at + 6 <= wmf.size();) {
+            const uint32_t words = walkers::u32(wmf, at);
+            if (words < 3) break;
+            const uint16_t function = walkers::u16(wmf, at + 4);
+            // CreatePenIndirect: style, width (x, y), colour; CreateBrushIndirect: style, colour.
+            const size_t colour = function == 0x02FA ? at + 12 : function == 0x02FC ? at + 8 : 0;
+            if (colour) wmfWritten[k].push_back({wmf[colour] & 0xFF, wmf[colour + 1] & 0xFF, wmf[colour + 2] & 0xFF});
+            at += 2 * static_cast<size_t>(words);
+        }
+    }
+    const std::pair<const char*, const std::vector<Rgb>*> files[] = {
+        {"AI", &written}, {"GEM RGB", &gemWritten}, {"WMF", &wmfWritten[0]}, {"WMF, second driver", &wmfWritten[1]}};
+    for (const auto& [name, colours] : files)
+        for (const Rgb& want : kSampleColours)
+            EXPECT_TRUE(std::any_of(colours->begin(), colours->end(), [&](Rgb c) { return near(c, want, 3); }))
+                << name << " lacks " << want.r << " " << want.g << " " << want.b;
 }

@@ -26,7 +26,7 @@ protected:
         GraphDocument* document = doc(w);
         setA4(document, kPortrait);
         ElementLineAttr line{};
-        line.colour = {0, 0, 160, 255};
+        line.colour = {0, 0, 160, 0};
         line.width = width;
         line.packed = linebits::pack(0, 0, type, 1);
         ElementParams p{};

@@ -217,17 +217,18 @@ TEST_F(ExcelFileTest, OnlyWorksheetsWithCellsAreOfferedAndLieSideBySide) {
 }
 
 TEST_F(ExcelFileTest, OlderGlobalsAreRefusedWithTheirReport) {
-    for (const char* name : {"biff5.xls", "biff4.xls"}) {
-        ExcelReader reader;
-        ASSERT_EQ(1, openExcelReader(&reader, doc, fixture(name).c_str()));
-        EXPECT_EQ(1, readExcelWorkbook(&reader)) << name;
-        EXPECT_TRUE(reader.sheets.empty());
-        EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), reportExcelProblems(&reader)) << name;
-        closeExcelReader(&reader);
-    }
-    clearShownMessages();
-    EXPECT_EQ(0, import("biff5.xls"));
-    EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), problemReport());
+    ExcelReader reader;
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("biff4.xls").c_str()));
+    EXPECT_EQ(1, readExcelWorkbook(&reader));
+    EXPECT_TRUE(reader.sheets.empty());
+    EXPECT_EQ("|" + problem(ids::table::excelOlderFormat), reportExcelProblems(&reader));
+    closeExcelReader(&reader);
+    // Globals of Excel 5 and 95 are read (the workbooks of ssconvert in
+    // excelimport_test), not refused as older.
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("biff5.xls").c_str()));
+    EXPECT_EQ(1, readExcelWorkbook(&reader));
+    EXPECT_EQ(std::string::npos, reportExcelProblems(&reader).find(problem(ids::table::excelOlderFormat)));
+    closeExcelReader(&reader);
 }
 
 TEST_F(ExcelFileTest, DateColumnsTakeTheirFormats) {
@@ -249,9 +250,9 @@ TEST_F(ExcelFileTest, DateColumnsTakeTheirFormats) {
     int timeruns = 0;
     for (const std::string& line : shownDebugLines()) timeruns += line.find("'Timeruns'") != std::string::npos;
     EXPECT_EQ(1, timeruns);
-    // Percent formats show the value times 100.
-    EXPECT_EQ("25.0%", cell(1, 3));
-    EXPECT_EQ("50%", cell(2, 3));
+    // Percent formats: the value itself, not the hundredfold the format shows.
+    EXPECT_EQ("0.25", cell(1, 3));
+    EXPECT_EQ("0.5", cell(2, 3));
     getColumnRecord(doc, 4, &record);
     EXPECT_EQ(dmy, record.displayFormat);
     EXPECT_EQ(std::string("06") + sep + "07" + sep + "2009", cell(4, 4));
@@ -264,7 +265,7 @@ TEST_F(ExcelFileTest, OlderSheets) {
     EXPECT_EQ(4, sniffExcelVersion(doc, fixture("biff2.xls").c_str()));
     ASSERT_EQ(1, import("biff2.xls"));
     EXPECT_EQ("42", cell(1, 1));
-    EXPECT_EQ("0.33333333", cell(1, 2));
+    EXPECT_EQ("0.3333333333333333", cell(1, 2)) << "every digit of the double";
     EXPECT_EQ("a//b\x84"
               "c",
               cell(2, 1));
@@ -273,7 +274,7 @@ TEST_F(ExcelFileTest, OlderSheets) {
     ASSERT_EQ(1, import("biff3.xls"));
     EXPECT_EQ("2.5", cell(1, 1));
     EXPECT_EQ("\x81//ok", cell(1, 2));
-    EXPECT_EQ("123.45679", cell(2, 1));
+    EXPECT_EQ("123.456787109375", cell(2, 1));
     EXPECT_EQ("#ERROR", cell(2, 2));
     // A text of 300 characters asks once; Stop ends the import.
     fresh();
@@ -282,7 +283,7 @@ TEST_F(ExcelFileTest, OlderSheets) {
     fresh();
     setMessageAnswer(1);
     ASSERT_EQ(1, import("biff4.xls"));
-    EXPECT_EQ("1E-09", cell(1, 1));
+    EXPECT_EQ("1e-09", cell(1, 1));
     EXPECT_EQ(std::string(255, 'L'), cell(2, 2));
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/national.h"
+#include "framework/base/numbers.h"
 #include "framework/resources/dateformat.h"
 #include "io/table/excelbook.h"
 #include "io/table/excelformats.h"
@@ -60,25 +61,28 @@ TEST(ExcelValues, SerialDates) {
     EXPECT_EQ(0.0, excelSerialToDateValue(0, false));
 }
 
-TEST(ExcelValues, GeneralNumbers) {
+TEST(ExcelValues, NumbersKeepEveryDigit) {
     const struct {
         double value;
+        char decimal;
         const char* text;
-    } cases[] = {{1234567, "1234567"},
-                 {0.5, "0.5"},
-                 {0.05, "0.05"},
-                 {0.00005, "5E-05"},
-                 {123456789012, "1.23457E+11"},
-                 {1e20, "1E+20"},
-                 {10000000000, "10000000000"},
-                 {0, "0"},
-                 {-2.5, "-2.5"},
-                 {100, "100"}};
-    for (const auto& c : cases) EXPECT_EQ(c.text, formatGeneralNumber(c.value)) << c.value;
+    } cases[] = {{1234567, '.', "1234567"},
+                 {0.1, '.', "0.1"},
+                 {1.0 / 3, '.', "0.3333333333333333"},
+                 {123456789.125, '.', "123456789.125"},
+                 {123456789.125, ',', "123456789,125"},
+                 {6.02214076e23, '.', "6.02214076e+23"},
+                 {6.02214076e23, ',', "6,02214076e+23"},
+                 {1e-300, '.', "1e-300"},
+                 {1e300, '.', "1e+300"},
+                 {9007199254740993.0, '.', "9007199254740992"},
+                 {-0.0, '.', "-0"},
+                 {-2.5, ',', "-2,5"}};
+    for (const auto& c : cases) EXPECT_EQ(c.text, formatExactNumber(c.value, c.decimal)) << c.value;
     // A NUMBER record may hold any eight bytes.
-    EXPECT_EQ("INF", formatGeneralNumber(HUGE_VAL));
-    EXPECT_EQ("-INF", formatGeneralNumber(-HUGE_VAL));
-    EXPECT_NE(std::string::npos, formatGeneralNumber(std::nan("")).find("NAN"));
+    EXPECT_EQ("INF", formatExactNumber(HUGE_VAL, '.'));
+    EXPECT_EQ("-INF", formatExactNumber(-HUGE_VAL, '.'));
+    EXPECT_EQ("NAN", formatExactNumber(std::nan(""), '.'));
 }
 
 TEST(ExcelValues, FormulaResultsAndBoolErr) {
@@ -138,6 +142,25 @@ TEST(ExcelFormats, NumberPrecisions) {
         EXPECT_EQ(c.exponent, static_cast<char>(f.unit)) << c.source;
     }
     EXPECT_EQ(excelformat::other, formatOf("General").kind);
+}
+
+TEST(ExcelFormats, CustomDateFormatsAreDates) {
+    const struct {
+        const char* source;
+        const char* tokens;
+    } cases[] = {{"yyyy-mm-dd", "Y4M2D2"},
+                 {"[$-409]d-mmm-yy;@", "D2M3Y2"},
+                 {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "D4M4D2Y4"},
+                 {"d/m/yy\\ h:mm", "D2M2Y2h2m2"},
+                 {"mmmm d, yyyy", "M4D2Y4"},
+                 {"yyyy\"年\"m\"月\"d\"日\"", "Y4M2D2"},
+                 {"[h]:mm", "h2m2"}};
+    for (const auto& c : cases) {
+        const ExcelFormat f = formatOf(c.source);
+        EXPECT_NE(excelformat::other, f.kind) << c.source;
+        EXPECT_NE(excelformat::number, f.kind) << c.source;
+        EXPECT_EQ(c.tokens, tokens(f)) << c.source;
+    }
 }
 
 TEST(ExcelFormats, DateTokensAndDisplayTexts) {
@@ -214,6 +237,46 @@ std::vector<std::vector<std::string>> readCells(const std::string& path) {
     return out;
 }
 
+// A date cell ("d" line: the date as xlrd's tuple, the serial, the format)
+// against the text in `column` and that column's display format.
+void checkDateCell(TableDocument* doc, const std::vector<std::string>& c, int32_t column, const std::string& got,
+                   const std::string& where) {
+    ColumnRecord record;
+    ASSERT_TRUE(getColumnRecord(doc, column, &record));
+    ASSERT_EQ(1, record.hasFormat) << where;
+    DateToken tokens[64];
+    parseDateFormat(tokens, record.displayFormat);
+    int y, mo, d, h, mi, s;
+    std::sscanf(c[4].c_str(), "%d %d %d %d %d %d", &y, &mo, &d, &h, &mi, &s);
+    if (c[6].find("[h]") != std::string::npos) {
+        DateValue value = 0;
+        ASSERT_EQ(1, parseDateText(tokens, got.c_str(), value, 1)) << where << " " << record.displayFormat;
+        EXPECT_NEAR(std::stod(c[5]) * kHundredthsPerDay, value, 100) << where;
+    } else {
+        DateParts parts{-1, -1, -1, -1, -1, -1, -1};
+        ASSERT_EQ(1, parseDateFields(tokens, got.c_str(), parts)) << where << " " << record.displayFormat;
+        if (parts.year >= 0) {
+            const bool full = std::strstr(record.displayFormat, "YYYY") != nullptr;
+            EXPECT_EQ(full ? y : y % 100, full ? parts.year : parts.year % 100) << where;
+        }
+        if (parts.month >= 0) {
+            EXPECT_EQ(mo, parts.month) << where;
+        }
+        if (parts.day >= 0) {
+            EXPECT_EQ(d, parts.day) << where;
+        }
+        if (parts.hour >= 0) {
+            EXPECT_EQ(h, parts.hour) << where;
+        }
+        if (parts.minute >= 0) {
+            EXPECT_EQ(mi, parts.minute) << where;
+        }
+        if (parts.second >= 0) {
+            EXPECT_EQ(s, parts.second) << where;
+        }
+    }
+}
+
 // Every cell of the workbook as xlrd reads it, sheet by sheet, each imported
 // into a table of its own at (1, 1).
 void checkEveryCell(ExcelTest* test, const char* name) {
@@ -236,53 +299,12 @@ void checkEveryCell(ExcelTest* test, const char* name) {
         if (c[3] == "t") {
             EXPECT_EQ(c[4], got) << where;
         } else if (c[3] == "n") {
-            const double value = std::stod(c[4]);
-            const std::string& precision = c[5];
-            if (precision == "g") {
-                EXPECT_NEAR(value, std::stod(got), std::fabs(value) * 5e-6 + 1e-12) << where;
-            } else if (precision[0] == 'p') {
-                EXPECT_EQ('%', got.back()) << where;
-                EXPECT_NEAR(value * 100, std::stod(got), 0.5) << where;
-            } else {
-                const double step = std::pow(10.0, -std::stoi(precision));
-                const bool exponent = got.find('E') != std::string::npos;
-                EXPECT_NEAR(value, std::stod(got), exponent ? std::fabs(value) * step : step / 2 + 1e-9) << where;
-            }
+            // Every digit of the double, whatever the cell's format shows.
+            double value = 0.0;
+            ASSERT_EQ(1, scanNumber(got.c_str(), 1, &value)) << where;
+            EXPECT_EQ(std::stod(c[4]), value) << where;
         } else {
-            ColumnRecord record;
-            ASSERT_TRUE(getColumnRecord(test->doc, 1 + col, &record));
-            ASSERT_EQ(1, record.hasFormat) << where;
-            DateToken tokens[64];
-            parseDateFormat(tokens, record.displayFormat);
-            int y, mo, d, h, mi, s;
-            std::sscanf(c[4].c_str(), "%d %d %d %d %d %d", &y, &mo, &d, &h, &mi, &s);
-            if (c[6].find("[h]") != std::string::npos) {
-                DateValue value = 0;
-                ASSERT_EQ(1, parseDateText(tokens, got.c_str(), value, 1)) << where << " " << record.displayFormat;
-                EXPECT_NEAR(std::stod(c[5]) * kHundredthsPerDay, value, 100) << where;
-            } else {
-                DateParts parts{-1, -1, -1, -1, -1, -1, -1};
-                ASSERT_EQ(1, parseDateFields(tokens, got.c_str(), parts)) << where << " " << record.displayFormat;
-                if (parts.year >= 0) {
-                    const bool full = std::strstr(record.displayFormat, "YYYY") != nullptr;
-                    EXPECT_EQ(full ? y : y % 100, full ? parts.year : parts.year % 100) << where;
-                }
-                if (parts.month >= 0) {
-                    EXPECT_EQ(mo, parts.month) << where;
-                }
-                if (parts.day >= 0) {
-                    EXPECT_EQ(d, parts.day) << where;
-                }
-                if (parts.hour >= 0) {
-                    EXPECT_EQ(h, parts.hour) << where;
-                }
-                if (parts.minute >= 0) {
-                    EXPECT_EQ(mi, parts.minute) << where;
-                }
-                if (parts.second >= 0) {
-                    EXPECT_EQ(s, parts.second) << where;
-                }
-            }
+            checkDateCell(test->doc, c, 1 + col, got, where);
         }
         ++checked;
     }
@@ -292,6 +314,63 @@ void checkEveryCell(ExcelTest* test, const char* name) {
 TEST_F(ExcelTest, EveryXlwtCellMatchesXlrd) { checkEveryCell(this, "book.xls"); }
 
 TEST_F(ExcelTest, EveryXlwtCellMatchesXlrdIn1904Dates) { checkEveryCell(this, "book1904.xls"); }
+
+// The workbooks of tests/fixtures/excel/makeexchange.py, written by xlwt and
+// by gnumeric's ssconvert: every number comes in as the double xlrd reads
+// (1e-300, 1e300, 6.02214076e23, 1/3 under number formats among them), the
+// dates under custom formats as dates of their column's format, booleans and
+// texts as they are.
+void checkExchangeCells(ExcelTest* test, const char* name) {
+    const auto cells = readCells(fixture(name) + ".cells");
+    ASSERT_GT(cells.size(), 100u);
+    std::string sheet;
+    for (const auto& c : cells) {
+        if (c[0] != sheet) {
+            sheet = c[0];
+            deleteTableDocument(test->doc);
+            test->doc = newTableDocument();
+            test->cursorAt(1, 1);
+            clearShownMessages();
+            ASSERT_EQ(1, test->import(fixture(name), sheet.c_str())) << name << " " << sheet;
+            EXPECT_TRUE(shownMessages().empty()) << name << " " << sheet;
+        }
+        const int32_t column = 1 + std::stoi(c[2]);
+        const std::string got = test->cell(1 + std::stoi(c[1]), column);
+        const std::string where = std::string(name) + " " + sheet + " " + c[1] + "," + c[2] + ": " + got;
+        if (c[3] == "t") {
+            std::string doubled; // the table's '/' is doubled
+            for (char ch : c[4]) doubled += ch == '/' ? std::string("//") : std::string(1, ch);
+            EXPECT_EQ(doubled, got) << where;
+        } else if (c[3] == "b") {
+            EXPECT_EQ(c[4] == "1" ? "1 (TRUE)" : "0 (FALSE)", got) << where;
+        } else if (c[3] == "n") {
+            double value = 0.0;
+            ASSERT_EQ(1, scanNumber(got.c_str(), 1, &value)) << where;
+            EXPECT_EQ(std::stod(c[4]), value) << where << " (" << c[5] << ")";
+        } else {
+            checkDateCell(test->doc, c, column, got, where);
+        }
+    }
+}
+
+TEST_F(ExcelTest, NumbersDatesAndBooleansOfXlwtAndSsconvertMatchXlrd) {
+    checkExchangeCells(this, "exchange-xlwt.xls");
+    checkExchangeCells(this, "exchange-ssconvert.xls");
+}
+
+TEST_F(ExcelTest, AnExcel95WorkbookOfSsconvertIsReadSheetBySheet) {
+    ExcelReader reader;
+    ASSERT_EQ(1, openExcelReader(&reader, doc, fixture("exchange-biff7.xls").c_str()));
+    ASSERT_EQ(1, readExcelWorkbook(&reader));
+    std::vector<std::string> names;
+    for (const ExcelSheet& s : reader.sheets) names.push_back(s.name);
+    EXPECT_EQ((std::vector<std::string>{"Values", "Dates", "Booleans"}), names);
+    EXPECT_EQ("|", reportExcelProblems(&reader)) << "no problem";
+    closeExcelReader(&reader);
+    // Each sheet by its name: every cell as in the workbook ssconvert read,
+    // texts beyond ASCII (UTF-16 under code page 1200) among them.
+    checkExchangeCells(this, "exchange-biff7.xls");
+}
 
 TEST_F(ExcelTest, HiddenSheetsAreNotOfferedAndPreviewIsCut) {
     ExcelReader reader;

@@ -240,3 +240,33 @@ TEST_F(LatexCompileTest, EveryCharacterOfCodePage850Compiles) {
         run("gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- '" + dir.file("doc.pdf") + "'");
     EXPECT_NE(text.find("50% & x"), std::string::npos) << text;
 }
+
+// Numbers split at the decimal point stand as one: rendered at 100 dpi, the
+// split column is the very picture of the same numbers typed whole into a
+// right-aligned column (the golden, compiled beside it).
+TEST_F(LatexCompileTest, SplitDecimalsShowAsOneNumber) {
+    if (run("command -v pdflatex pdftoppm").rfind("<failed>", 0) == 0)
+        GTEST_SKIP() << "pdflatex (texlive-latex-base) or pdftoppm (poppler-utils) is not installed";
+    fillTable(doc, {{"", "x"}, {"a", "3.25"}, {"b", "12.50"}, {"c", "-0.75"}});
+    ExportOptions options;
+    options.withoutTitles = 1;
+    options.frame = options.verticalRules = options.horizontalRules = 0;
+    options.lineFeedOnly = 1;
+    ASSERT_EQ(writeLatexTable(doc, dir.file("t.tex").c_str(), options), 1);
+    dir.write("golden.tex", "\\begin{tabular}{r}\n3.25\\\\\n12.50\\\\\n-0.75\\\\\n\\end{tabular}\n");
+    std::string pictures[2];
+    const char* inputs[2] = {"t.tex", "golden.tex"};
+    for (int i = 0; i < 2; ++i) {
+        dir.write("doc.tex", std::string("\\documentclass{article}\n\\pagestyle{empty}\n\\begin{document}\n\\input{") +
+                                 inputs[i] + "}\n\\end{document}\n");
+        const std::string out =
+            run("cd '" + dir.path.string() +
+                "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1 && pdftoppm -r 100 -gray "
+                "doc.pdf page 2>&1");
+        ASSERT_EQ(out.rfind("<failed>", 0), std::string::npos) << out;
+        pictures[i] = run("cat '" + dir.path.string() + "'/page*.pgm");
+        ASSERT_GT(pictures[i].size(), 1000u);
+        run("rm -f '" + dir.path.string() + "'/page*.pgm");
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the split numbers are not drawn as the golden numbers";
+}

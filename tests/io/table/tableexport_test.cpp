@@ -81,7 +81,7 @@ TEST_F(TableExportTest, LatexSplitsNumbersAtTheDecimalSeparator) {
     fillTable(doc, {{"", "Mass", "Name"}, {"one", "12.75", "8"}, {"two", "8", "x"}});
     const std::string tex = exported(ExportKind::latex);
     const std::string expected = "%\r\n% @(#)created by Qavo 8\r\n%\r\n"
-                                 "\\begin{tabular}{|l|rl|rl|}\r\n"
+                                 "\\begin{tabular}{|l|r@{}l|r@{}l|}\r\n"
                                  "\\hline\r\n"
                                  "\r\n"
                                  "&\\multicolumn{2}{c|}{Mass}\r\n"
