@@ -10,6 +10,7 @@
 // factor where it is needed, with the same accuracy and more time.
 #include "analysis/fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <new>
@@ -93,62 +94,184 @@ void bitReverse(Complex* z, int n) {
     }
 }
 
+int reverseBits(int value, int bits) {
+    int r = 0;
+    for (int i = 0; i < bits; ++i, value >>= 1) r = (r << 1) | (value & 1);
+    return r;
+}
+
+// The bit-reversal permutation in tiles that stay in cache. An index is
+// split into a (top kTileBits bits), b (the middle bits) and c (the low
+// kTileBits bits); its reverse is rev(c), rev(b), rev(a). The 2^kTileBits rows
+// of 2^kTileBits consecutive values with middle part b are exchanged with
+// those of rev(b) through two small buffers, so every value is read and
+// written once, in runs of consecutive values.
+constexpr int kTileBits = 5;
+constexpr int kTile = 1 << kTileBits;
+
+void bitReverseInTiles(Complex* z, int n) {
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int middleBits = bits - 2 * kTileBits;
+    if (middleBits < 4) { // small enough to stay in cache as it is
+        bitReverse(z, n);
+        return;
+    }
+    int rev[kTile];
+    for (int i = 0; i < kTile; ++i) rev[i] = reverseBits(i, kTileBits);
+    const int rowShift = bits - kTileBits;
+    Complex first[kTile * kTile];
+    Complex second[kTile * kTile];
+    auto load = [&](Complex* buffer, int middle) {
+        for (int a = 0; a < kTile; ++a) {
+            const Complex* row = z + ((a << rowShift) | (middle << kTileBits));
+            for (int c = 0; c < kTile; ++c) buffer[a * kTile + c] = row[c];
+        }
+    };
+    // Row a of tile `middle` receives, at c, the value at rev(c), rev(a) of
+    // the buffer of the other tile.
+    auto store = [&](const Complex* buffer, int middle) {
+        for (int a = 0; a < kTile; ++a) {
+            Complex* row = z + ((a << rowShift) | (middle << kTileBits));
+            for (int c = 0; c < kTile; ++c) row[c] = buffer[rev[c] * kTile + rev[a]];
+        }
+    };
+    for (int b = 0; b < (1 << middleBits); ++b) {
+        int rb = reverseBits(b, middleBits);
+        if (rb < b) continue;
+        load(first, b);
+        if (rb == b) {
+            store(first, b);
+            continue;
+        }
+        load(second, rb);
+        store(second, b);
+        store(first, rb);
+    }
+}
+
 inline Complex multiply(Complex a, Complex w) {
     // Written out: std::complex multiplication checks for NaN.
     return Complex(a.real() * w.real() - a.imag() * w.imag(), a.real() * w.imag() + a.imag() * w.real());
 }
 
-inline Complex twiddle(const Complex* w, bool forward) { return forward ? *w : std::conj(*w); }
+template <bool Forward>
+inline Complex twiddle(Complex w) {
+    return Forward ? w : Complex(w.real(), -w.imag());
+}
 
-// One radix-2 stage of half-span `half` on z[0..n−1].
-void runRadix2Stage(Complex* z, int n, int half, const TwiddleTable& t, bool forward) {
-    const Complex* w = t.w.data() + half;
-    for (int start = 0; start < n; start += 2 * half) {
-        Complex* a = z + start;
-        Complex* b = a + half;
-        for (int k = 0; k < half; ++k) {
-            Complex p = multiply(b[k], twiddle(w + k, forward));
-            b[k] = a[k] - p;
-            a[k] += p;
-        }
+// Radix-2 butterflies on a[0..count−1] and b[0..count−1] with the factors
+// w[0..count−1].
+template <bool Forward>
+void butterflies2(Complex* a, Complex* b, const Complex* w, int count) {
+    for (int k = 0; k < count; ++k) {
+        Complex p = multiply(b[k], twiddle<Forward>(w[k]));
+        b[k] = a[k] - p;
+        a[k] += p;
     }
 }
 
-// The two radix-2 stages of half-spans `half` and 2·half in one pass over the
-// data (a radix-4 step), which halves the traffic through memory.
-void runFusedStages(Complex* z, int n, int half, const TwiddleTable& t, bool forward) {
-    const Complex* wa = t.w.data() + half;
-    const Complex* wb = t.w.data() + 2 * half;
-    for (int start = 0; start < n; start += 4 * half) {
-        Complex* a = z + start;
-        Complex* b = a + half;
-        Complex* c = b + half;
-        Complex* d = c + half;
-        for (int k = 0; k < half; ++k) {
-            Complex w1 = twiddle(wa + k, forward);
-            Complex w2 = twiddle(wb + k, forward);
-            // exp(±2πi·(k + half)/(4·half)) = w2 · (±i)
-            Complex w3 = forward ? Complex(-w2.imag(), w2.real()) : Complex(w2.imag(), -w2.real());
-            Complex pb = multiply(b[k], w1);
-            Complex pd = multiply(d[k], w1);
-            Complex a1 = a[k] + pb, b1 = a[k] - pb;
-            Complex c1 = c[k] + pd, d1 = c[k] - pd;
-            Complex pc = multiply(c1, w2);
-            Complex pd2 = multiply(d1, w3);
-            a[k] = a1 + pc;
-            c[k] = a1 - pc;
-            b[k] = b1 + pd2;
-            d[k] = b1 - pd2;
-        }
+// Two radix-2 stages in one step (radix 4) on the quarters a, b, c, d of
+// count values each. With w = wb[k] = exp(±2πi·k/(4·half)) and wa[k] = w², the
+// outputs are a + w²b ± (wc + w³d) and a − w²b ± i(wc − w³d): three
+// multiplications for four values.
+template <bool Forward>
+void butterflies4(Complex* a, Complex* b, Complex* c, Complex* d, const Complex* wa, const Complex* wb, int count) {
+    for (int k = 0; k < count; ++k) {
+        Complex w2 = twiddle<Forward>(wa[k]);
+        Complex w1 = twiddle<Forward>(wb[k]);
+        Complex w3 = multiply(w1, w2);
+        Complex pb = multiply(b[k], w2);
+        Complex pc = multiply(c[k], w1);
+        Complex pd = multiply(d[k], w3);
+        Complex t0 = a[k] + pb, t1 = a[k] - pb;
+        Complex t2 = pc + pd, t3 = pc - pd;
+        Complex r3 = Forward ? Complex(-t3.imag(), t3.real()) : Complex(t3.imag(), -t3.real());
+        a[k] = t0 + t2;
+        c[k] = t0 - t2;
+        b[k] = t1 + r3;
+        d[k] = t1 - r3;
+    }
+}
+
+// The stages of half-spans 1 and 2, whose factors are 1 and ±i.
+template <bool Forward>
+void runFirstStages(Complex* z, int n) {
+    for (int start = 0; start + 4 <= n; start += 4) {
+        Complex* x = z + start;
+        Complex a1 = x[0] + x[1], b1 = x[0] - x[1];
+        Complex c1 = x[2] + x[3], d1 = x[2] - x[3];
+        Complex pd = Forward ? Complex(-d1.imag(), d1.real()) : Complex(d1.imag(), -d1.real());
+        x[0] = a1 + c1;
+        x[2] = a1 - c1;
+        x[1] = b1 + pd;
+        x[3] = b1 - pd;
     }
 }
 
 // Butterflies of the stages with half-span from `firstHalf` up to `lastHalf`
 // (powers of two) on z[0..n−1].
-void runStages(Complex* z, int n, int firstHalf, int lastHalf, const TwiddleTable& t, bool forward) {
+template <bool Forward>
+void runStages(Complex* z, int n, int firstHalf, int lastHalf, const TwiddleTable& t) {
+    const Complex* w = t.w.data();
     int half = firstHalf;
-    for (; 2 * half <= lastHalf; half *= 4) runFusedStages(z, n, half, t, forward);
-    if (half <= lastHalf) runRadix2Stage(z, n, half, t, forward);
+    if (half == 1 && lastHalf >= 2) {
+        runFirstStages<Forward>(z, n);
+        half = 4;
+    }
+    for (; 2 * half <= lastHalf; half *= 4)
+        for (int start = 0; start < n; start += 4 * half) {
+            Complex* a = z + start;
+            butterflies4<Forward>(a, a + half, a + 2 * half, a + 3 * half, w + half, w + 2 * half, half);
+        }
+    if (half <= lastHalf)
+        for (int start = 0; start < n; start += 2 * half)
+            butterflies2<Forward>(z + start, z + start + half, w + half, half);
+}
+
+// The stages of half-span `block` and above on z[0..n−1], seen as n/block
+// rows of `block` values: each of these stages combines whole rows, value by
+// value. They run on a few columns at a time, copied into a buffer that
+// stays in cache, so the data goes through memory once for all of them.
+template <bool Forward>
+void runLargeStages(Complex* z, int n, int block, const TwiddleTable& t) {
+    constexpr int kBufferSize = 2048;
+    const int rows = n / block;
+    if (rows > kBufferSize) {
+        // Beyond 2^25 values: the stages in place, two at a time.
+        runStages<Forward>(z, n, block, n / 2, t);
+        return;
+    }
+    const int columns = std::min(block, kBufferSize / rows);
+    Complex buffer[kBufferSize];
+    const Complex* w = t.w.data();
+    for (int c0 = 0; c0 < block; c0 += columns) {
+        for (int r = 0; r < rows; ++r)
+            std::copy_n(z + static_cast<size_t>(r) * block + c0, columns, buffer + r * columns);
+        // Rows `half` apart pair up; a value at row r, column c of the
+        // buffer has index (r mod half)·block + c0 + c within its span.
+        int half = 1;
+        for (; 4 * half <= rows; half *= 4) {
+            const Complex* wa = w + static_cast<size_t>(half) * block + c0;
+            const Complex* wb = w + static_cast<size_t>(2 * half) * block + c0;
+            for (int start = 0; start < rows; start += 4 * half)
+                for (int m = 0; m < half; ++m) {
+                    Complex* a = buffer + (start + m) * columns;
+                    size_t offset = static_cast<size_t>(m) * block;
+                    butterflies4<Forward>(a, a + half * columns, a + 2 * half * columns, a + 3 * half * columns,
+                                          wa + offset, wb + offset, columns);
+                }
+        }
+        if (2 * half <= rows) {
+            const Complex* wa = w + static_cast<size_t>(half) * block + c0;
+            for (int m = 0; m < half; ++m) {
+                Complex* a = buffer + m * columns;
+                butterflies2<Forward>(a, a + half * columns, wa + static_cast<size_t>(m) * block, columns);
+            }
+        }
+        for (int r = 0; r < rows; ++r)
+            std::copy_n(buffer + r * columns, columns, z + static_cast<size_t>(r) * block + c0);
+    }
 }
 
 // All radix-2 stages with each factor computed where it is needed: one sine
@@ -167,23 +290,32 @@ void transformWithoutTable(Complex* z, int n, bool forward) {
         }
 }
 
+template <bool Forward>
+void transformWithTable(Complex* z, int n, const TwiddleTable& t) {
+    bitReverseInTiles(z, n);
+    // The small stages run block by block while a block stays in cache, the
+    // larger ones on columns of all blocks at once.
+    constexpr int block = 1 << 14;
+    if (n > block) {
+        for (int start = 0; start < n; start += block) runStages<Forward>(z + start, block, 1, block / 2, t);
+        runLargeStages<Forward>(z, n, block, t);
+    } else {
+        runStages<Forward>(z, n, 1, n / 2, t);
+    }
+}
+
 void transform(Complex* z, int n, bool forward) {
     if (n < 2) return;
-    bitReverse(z, n);
     const TwiddleTable* table = twiddles(n);
     if (!table) {
+        bitReverse(z, n);
         transformWithoutTable(z, n, forward);
         return;
     }
-    const TwiddleTable& t = *table;
-    // The small stages run block by block while a block stays in cache.
-    constexpr int block = 1 << 14;
-    if (n > block) {
-        for (int start = 0; start < n; start += block) runStages(z + start, block, 1, block / 2, t, forward);
-        runStages(z, n, block, n / 2, t, forward);
-    } else {
-        runStages(z, n, 1, n / 2, t, forward);
-    }
+    if (forward)
+        transformWithTable<true>(z, n, *table);
+    else
+        transformWithTable<false>(z, n, *table);
 }
 
 } // namespace

@@ -67,6 +67,43 @@ TEST(ComplexFft, MatchesTheDirectTransformForSizesOneTo4096) {
     }
 }
 
+// Large transforms reorder and combine their values in cache-sized pieces;
+// sizes from 2^15 to 2^18 take every path of that (one to three rows of
+// stages above the piece, radix 4 and a last radix 2), checked against the
+// direct sum at a spread of frequencies.
+TEST(ComplexFft, MatchesTheDirectTransformAtSampledFrequenciesOfLargeSizes) {
+    for (int n = 1 << 15; n <= (1 << 18); n *= 2) {
+        std::vector<long double> cosTable(n), sinTable(n);
+        for (int j = 0; j < n; ++j) {
+            cosTable[j] = std::cos(2 * kPi * j / n);
+            sinTable[j] = std::sin(2 * kPi * j / n);
+        }
+        std::mt19937 rng(n);
+        std::vector<int> frequencies = {0, 1, 2, 3, n / 4 + 1, n / 2, n / 2 + 1, n - 1};
+        for (int i = 0; i < 12; ++i) frequencies.push_back(static_cast<int>(rng() % n));
+        for (int forward : {1, 0}) {
+            const std::vector<double> data = randomComplex(n, 200 + n);
+            std::vector<double> got = data;
+            ASSERT_EQ(complexFft(got.data(), n, forward), 1);
+            double scale = 0;
+            for (size_t i = 1; i < got.size(); ++i) scale = std::fmax(scale, std::fabs(got[i]));
+            double err = 0;
+            for (int k : frequencies) {
+                long double re = 0, im = 0;
+                for (int j = 0; j < n; ++j) {
+                    int index = static_cast<int>((static_cast<long long>(j) * k) % n);
+                    long double c = cosTable[index], s = forward ? sinTable[index] : -sinTable[index];
+                    re += data[2 * j + 1] * c - data[2 * j + 2] * s;
+                    im += data[2 * j + 1] * s + data[2 * j + 2] * c;
+                }
+                err = std::fmax(err, std::fabs(got[2 * k + 1] - static_cast<double>(re)));
+                err = std::fmax(err, std::fabs(got[2 * k + 2] - static_cast<double>(im)));
+            }
+            EXPECT_LE(err / scale, 1e-14) << "n " << n << " forward " << forward;
+        }
+    }
+}
+
 TEST(ComplexFft, KnownTransforms) {
     const int n = 16;
     // A unit impulse at the start gives all ones.
