@@ -62,6 +62,7 @@
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
+#include "framework/base/fixedtext.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
@@ -1335,7 +1336,7 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         }
         ChartColumnInfo& info = chart->dataStore.columnInfo[column - 1];
         info.columnKind = 1;
-        std::strncpy(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str(), sizeof info.displayFormat);
+        copyFixedText(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str());
         return true;
     }
     if (what == "rowname") {
