@@ -203,7 +203,7 @@ TEST_F(PipeServerTest, DeclaredPayloadsCostOnlyTheBytesSent) {
         const uint8_t one = 7;
         ASSERT_TRUE(os::writePipeAll(c.handle, &one, 1));
     }
-    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == 100; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([] { return countBusyPipeConnections() == 100; }, std::chrono::seconds(10)));
     // Every connection's reader waits for the rest of its payload by now.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LE(countPipePayloadBytes(), size_t{100} << 17) << "bytes held for 100 bytes sent";
