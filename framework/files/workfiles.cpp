@@ -121,10 +121,10 @@ void removeEveryNotedWorkFile() {
 int32_t removeStaleWorkFiles() {
     removedAlone = -1;
     // Alone, every work file noted is a leftover: the instances that wrote
-    // them have ended. (Those of the temporary directory, found by their name
-    // only, keep the rule of age.) The sweep runs before the lock is shared, so that no
-    // instance that starts meanwhile begins a save. (A process that holds
-    // the lock already sweeps as when others run.)
+    // them have ended (those of the temporary directory, found by their name
+    // only, keep the rule of age). The sweep runs before the lock is shared,
+    // so that no instance that starts meanwhile begins a save. A process
+    // that holds the lock already sweeps as when others run.
     if (os::claimInstanceLock(removeEveryNotedWorkFile) == os::InstanceCount::alone && removedAlone >= 0)
         return removedAlone;
     return removeWorkFilesWrittenBefore(os::currentTime() - kStaleWorkFileSeconds);
