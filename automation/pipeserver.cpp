@@ -1,13 +1,14 @@
 // The pipe server's threads, sessions and window handles.
 #include "automation/pipeserver.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,9 +35,8 @@ constexpr int32_t kListenerStack = 256 * 1024;
 constexpr auto kStopPatience = std::chrono::seconds(20);
 // Failed waits for a client before a listening thread gives up.
 constexpr int kAcceptRetries = 100;
-// Failed creations of a pipe instance, and the pause between them.
-constexpr int kCreateRetries = 200;
-constexpr auto kCreatePause = std::chrono::milliseconds(5);
+// The first piece of a payload's buffer, which then doubles as bytes come.
+constexpr size_t kFirstPayloadPiece = size_t{64} << 10;
 
 struct PipeServerState {
     std::mutex lock; // guards everything below but the handle tables
@@ -46,9 +46,12 @@ struct PipeServerState {
     std::unordered_map<int32_t, std::unique_ptr<PipeServerSession>> sessions;
     int32_t nextSessionId = 1;
     int32_t idleTimeoutMs = kDefaultPipeIdleTimeoutMs;
-    int32_t threads = 0;     // listening threads started and not yet ended
-    int32_t connections = 0; // connections with a client
+    int32_t threads = 0; // listening threads started and not yet ended
     int32_t callsInFlight = 0;
+    // An instance of the pipe that takes no client: it holds the name and
+    // keeps the socket listening from the start to the stop, so that a
+    // client finds the pipe open between one accept and the next instance.
+    int32_t keeper = 0;
     bool waiting = false; // a thread waits (or is starting to wait) for a client
     bool running = false;
     bool stopping = false;
@@ -73,37 +76,88 @@ const PipeServerHostOps* hostOps = &kNoHostOps;
 
 void servePipeClient(void*);
 
+// Global: the bytes held by the payload buffers of every connection, against
+// kPipePayloadBudget.
+std::atomic<size_t> payloadBytes{0};
+
+// The part of the budget one payload holds, given back with it.
+struct PayloadCharge {
+    size_t bytes = 0;
+    PayloadCharge() = default;
+    PayloadCharge(const PayloadCharge&) = delete;
+    PayloadCharge& operator=(const PayloadCharge&) = delete;
+    ~PayloadCharge() { payloadBytes -= bytes; }
+    // Takes `more` bytes of the budget; false when it has not that many.
+    bool take(size_t more) {
+        size_t held = payloadBytes.load();
+        do {
+            if (more > kPipePayloadBudget - held) return false;
+        } while (!payloadBytes.compare_exchange_weak(held, held + more));
+        bytes += more;
+        return true;
+    }
+};
+
+// Reads a payload of `length` bytes as they come: the buffer grows (from
+// kFirstPayloadPiece, doubling) only when the bytes read have filled it, each
+// growth charged to the budget. 1 when read, 0 when the connection ended, -1
+// when the budget (or memory) has no room for the next piece.
+int readPayload(int32_t pipe, uint32_t length, std::vector<uint8_t>& out, PayloadCharge& charge) {
+    size_t got = 0;
+    while (got < length) {
+        if (got == out.size()) {
+            const size_t want = std::min<size_t>(length, std::max(kFirstPayloadPiece, 2 * out.size()));
+            const size_t before = out.capacity();
+            if (want > before && !charge.take(want - before)) return -1;
+            try {
+                out.reserve(want);
+                out.resize(want);
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+        }
+        const size_t piece = out.size() - got;
+        if (!readPipe(&pipe, out.data() + got, static_cast<uint32_t>(piece))) return 0;
+        got += piece;
+    }
+    return 1;
+}
+
 // The record of a session id, or null; under the server's lock.
 PipeServerSession* sessionOf(int32_t id) {
     auto it = server.sessions.find(id);
     return it == server.sessions.end() ? nullptr : it->second.get();
 }
 
-// At the bound of connections with no thread waiting for a client, ends the
-// connection that has been idle longest (its thread sees its pipe closed and
-// starts the next listener as it ends). Under the server's lock.
-void endOldestIdleAtBound() {
-    if (server.stopping || server.waiting || server.connections < kMaxPipeConnections) return;
+// The connections being served (a client accepted, its pipe open); under the
+// server's lock.
+int32_t countLiveConnections() {
+    int32_t live = 0;
+    for (const auto& [id, s] : server.sessions)
+        if ((s->flags & pipesession::serving) && s->pipe) ++live;
+    return live;
+}
+
+// Ends the connection that has been idle longest (its thread sees its pipe
+// closed and ends); false when no connection is idle. Under the server's lock.
+bool endOldestIdle() {
     PipeServerSession* oldest = nullptr;
     for (auto& [id, s] : server.sessions)
         if (s->idle && s->pipe && (!oldest || s->idleSince < oldest->idleSince)) oldest = s.get();
-    if (!oldest) return;
+    if (!oldest) return false;
     closePipe(&oldest->pipe);
     oldest->pipe = 0;
     oldest->idle = false;
+    return true;
 }
 
-// Starts a thread to wait for the next client unless one waits, the server
-// stops or the connections are at their bound (then the oldest idle one
-// goes, and its end starts the thread).
+// Starts a thread to wait for the next client unless one waits or the server
+// stops. A thread waits whatever the number of connections: the bound is
+// kept after the accept.
 void startNextListener() {
     {
         std::lock_guard guard(server.lock);
         if (server.stopping || server.waiting) return;
-        if (server.connections >= kMaxPipeConnections) {
-            endOldestIdleAtBound();
-            return;
-        }
         server.waiting = true;
         ++server.threads;
     }
@@ -162,22 +216,23 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
         if (!deliverPick(s, pipe)) return;
         uint8_t head[kPipeHeaderSize];
         // Between requests a client may stay silent for the idle time-out
-        // (less when the connections reach their bound); inside one it has
-        // the pipe's time-out.
+        // (less when the connections reach their bound and a new client
+        // comes); inside one it has the pipe's time-out.
         int32_t idleMs = 0;
         {
             std::lock_guard guard(server.lock);
             if (server.stopping || !s->pipe) return;
             s->idle = true;
+            s->inRequest = false;
             s->idleSince = std::chrono::steady_clock::now();
             idleMs = server.idleTimeoutMs;
-            endOldestIdleAtBound();
         }
         setPipeLimits(&pipe, idleMs, kMaxPipePayload);
         const bool woke = readPipe(&pipe, head, 1) != 0;
         {
             std::lock_guard guard(server.lock);
             s->idle = false;
+            s->inRequest = woke;
         }
         if (!woke) return;
         setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
@@ -193,15 +248,10 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
             return;
         }
         std::vector<uint8_t> payload;
-        try {
-            payload.resize(header.length);
-        } catch (const std::bad_alloc&) {
-            if (!writePipeInt32(&pipe, pipereply::noMemory) ||
-                !skipPipeBytes(&pipe, static_cast<int32_t>(header.length)))
-                return;
-            continue;
-        }
-        if (header.length && !readPipe(&pipe, payload.data(), header.length)) return;
+        PayloadCharge charge;
+        const int read = readPayload(pipe, header.length, payload, charge);
+        if (read < 0) writePipeInt32(&pipe, pipereply::noMemory);
+        if (read <= 0) return;
         if (header.command == pipecmd::beginSession) {
             if (!writePipeInt32(&pipe, id)) return;
             continue;
@@ -222,20 +272,8 @@ void servePipeClient(void*) {
     record->threadId = getThreadId();
     record->flags = pipesession::connected;
     int32_t pipe = 0;
-    // The pipe's socket may be between owners for a moment (the last instance
-    // just closed): the instance is tried again for a while before the
-    // server stops listening.
-    bool created = false;
-    for (int attempt = 0; attempt < kCreateRetries && !created; ++attempt) {
-        created = createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs) != 0;
-        if (created) break;
-        {
-            std::lock_guard guard(server.lock);
-            if (server.stopping) break;
-        }
-        std::this_thread::sleep_for(kCreatePause);
-    }
-    if (!created) {
+    // The keeper holds the name, so the instance joins its socket.
+    if (!createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs)) {
         {
             std::lock_guard guard(server.lock);
             server.waiting = false;
@@ -275,12 +313,12 @@ void servePipeClient(void*) {
     {
         std::lock_guard guard(server.lock);
         server.waiting = false;
-        if (accepted && !server.stopping) {
-            s->flags |= pipesession::serving;
-            ++server.connections;
-        } else {
-            accepted = false;
-        }
+        // Over the bound the connection idle longest makes room; when every
+        // connection is in the middle of a request, the newcomer is refused
+        // (its first read ends at once).
+        accepted = accepted && !server.stopping && s->pipe &&
+                   (countLiveConnections() < kMaxPipeConnections || endOldestIdle());
+        if (accepted) s->flags |= pipesession::serving;
     }
     startNextListener();
     if (accepted) {
@@ -305,7 +343,6 @@ void servePipeClient(void*) {
             closePipe(&s->pipe);
             s->pipe = 0;
         }
-        if (accepted) --server.connections;
         // The record goes with its connection (the stop frees what is left).
         if (!server.stopping) server.sessions.erase(id);
     }
@@ -342,12 +379,21 @@ int16_t startPipeServer() {
         server.stopping = false;
         server.running = true;
         server.waiting = false;
-        server.connections = 0;
         server.programEndDeferred = false;
+        // The name is claimed at once: a name another program holds fails
+        // the start.
+        server.keeper = 0;
+        if (!createPipe(&server.keeper, kPipeName, kPipeRequestTimeoutMs)) {
+            server.keeper = 0;
+            server.running = false;
+            return 0;
+        }
     }
     startNextListener();
     std::lock_guard guard(server.lock);
     if (server.threads > 0) return 1;
+    closePipe(&server.keeper);
+    server.keeper = 0;
     server.sessions.clear();
     server.running = false;
     return 0;
@@ -388,6 +434,8 @@ void stopPipeServer() {
     server.sessions.clear();
     server.windows.clear();
     server.handles.clear();
+    if (server.keeper) closePipe(&server.keeper);
+    server.keeper = 0;
     server.running = false;
 }
 
@@ -500,6 +548,16 @@ int32_t countPipeThreads() {
 int32_t countPipeSessions() {
     std::lock_guard guard(server.lock);
     return static_cast<int32_t>(server.sessions.size());
+}
+
+size_t countPipePayloadBytes() { return payloadBytes.load(); }
+
+int32_t countBusyPipeConnections() {
+    std::lock_guard guard(server.lock);
+    int32_t busy = 0;
+    for (const auto& [id, s] : server.sessions)
+        if ((s->flags & pipesession::serving) && s->pipe && s->inRequest) ++busy;
+    return busy;
 }
 
 void setPipeIdleTimeout(int32_t ms) {

@@ -36,6 +36,8 @@ struct PipeServerSession {
     // The connection waits for the client's next request (since idleSince).
     bool idle = false;
     std::chrono::steady_clock::time_point idleSince;
+    // The first byte of a request has come and its reply is not yet sent.
+    bool inRequest = false;
 };
 
 // `PipeCommandCall`: a request carried into the main thread. The handler
@@ -90,12 +92,18 @@ PipeServerSession* findPipeSession(int32_t sessionId);
 
 // Limits of the server.
 inline constexpr int32_t kMaxPipeConnections = 128;
+// The request payloads of all connections together hold at most this many
+// bytes. A payload is read as its bytes come, its buffer growing with them,
+// so that a declared length costs nothing until it is sent; a request whose
+// bytes would pass the bound is answered -3 and its connection ends.
+inline constexpr size_t kPipePayloadBudget = size_t{64} << 20;
 // How long a request may stall between its first byte and its last, and how
 // long the server waits for a pick's acknowledgement.
 inline constexpr int32_t kPipeRequestTimeoutMs = 60000;
-// How long a connection may wait between requests before the server ends it;
-// when the connections reach kMaxPipeConnections the one idle longest ends at
-// once, so that a new client always finds the pipe free.
+// How long a connection may wait between requests before the server ends it.
+// The pipe takes every client while the server runs; a client accepted with
+// kMaxPipeConnections connections open ends the one idle longest at once, and
+// is itself refused (its connection closed) only when none of them is idle.
 inline constexpr int32_t kDefaultPipeIdleTimeoutMs = 10 * 60 * 1000;
 // Sets the idle time-out (milliseconds, at least one; 0 or less restores the
 // default). Takes effect at each connection's next wait.
@@ -104,3 +112,8 @@ int32_t getPipeIdleTimeout();
 // For tests: the number of listening threads alive, and of session records.
 int32_t countPipeThreads();
 int32_t countPipeSessions();
+// For tests: the bytes the buffers of request payloads hold now.
+size_t countPipePayloadBytes();
+// For tests: the connections being served that are in the middle of a
+// request (not waiting for the client's next one).
+int32_t countBusyPipeConnections();

@@ -38,7 +38,8 @@ typedef struct RemoteFillStyle {
     uint16_t fieldMask; /* 1 colour 1, 2 colour 2, 4 fill style, 8 fill type */
 } RemoteFillStyle;
 
-/* Null when no program serves the pipe or every instance is busy. */
+/* Null when no program serves the pipe, or when it refuses the connection
+   (every connection it allows is in the middle of a request). */
 PipeClientSession* QS_BEGINSESSION(void);
 int32_t QS_ENDSESSION(PipeClientSession* s, uint16_t flag);
 

@@ -432,7 +432,9 @@ bool startSteps() {
     registerGpiDrivers();
     registerFileDrivers();
     storeProgramDir();
-    // Work files of saves that were killed midway, older than a day.
+    // Work files of saves that were killed midway: all of them when no other
+    // instance runs (this start takes its instance lock), else those older
+    // than a day.
     removeStaleWorkFiles();
     refreshNationalSettings();
     if (!openResourceLibrary()) return false;

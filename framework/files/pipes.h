@@ -9,11 +9,11 @@
 // Start-up hook; 1.
 int16_t initPipes(int32_t unused);
 // Creates one server instance of the pipe `name` (without prefix); there may
-// be any number of instances of a name in this process. Clients never wait
-// for an instance (an open of a busy pipe fails at once), so timeoutMs bounds
-// the server's side instead: each read of the instance waits at most that
-// long for the client's next bytes (0 for ever), so that a client that
-// connects and never sends cannot hold the instance. Messages are bounded by
+// be any number of instances of a name in this process, and its socket
+// listens while any of them is open (a client waits in its queue for a free
+// instance). timeoutMs bounds the server's side: each read of the instance
+// waits at most that long for the client's next bytes (0 for ever), so that a
+// client that connects and never sends cannot hold the instance. Messages are bounded by
 // kDefaultPipeMessageLimit until setPipeLimits. 1 and the handle, or 0.
 int16_t createPipe(int32_t* handle, const char* name, int32_t timeoutMs);
 // Sets how long a read of the handle waits for the other end's bytes (0 for

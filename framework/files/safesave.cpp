@@ -19,9 +19,7 @@ int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
     }
     char dir[kMaxPath];
     splitPath(real.c_str(), dir, nullptr);
-    if (!createTempStream(stream, dir, workPath)) return 0;
-    noteWorkFile(workPath);
-    return 1;
+    return createNotedTempStream(stream, dir, workPath);
 }
 
 int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workPath) {
@@ -44,11 +42,10 @@ bool copyBesideBackup(const char* source, const std::string& backup, char* copy)
     if (!*dir) dir[0] = '.', dir[1] = '\0';
     StreamFile in{}, out{};
     if (!openStream(&in, source, 'r')) return false;
-    if (!createTempStream(&out, dir, copy)) {
+    if (!createNotedTempStream(&out, dir, copy)) {
         closeStream(&in);
         return false;
     }
-    noteWorkFile(copy);
     bool ok = copyStreamBytes(&out, &in, size) != 0;
     closeStream(&in);
     ok = closeStream(&out) && ok;
@@ -84,41 +81,44 @@ int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, cons
         os::removeFile(copy);
         forgetWorkFile(copy);
     };
-    // The older backup waits under a fresh name until the new file is in
-    // place, so that a failed step can give it back.
+    // The backup's name is never empty: the older backup gets a second name
+    // (a hard link) and the copy is renamed over the backup's name in one
+    // step, so that a failed step can give the older one back the same way.
+    // Where the file system has no hard links, the older backup is replaced
+    // all the same, by a copy of the file that stays under the target's name.
     char aside[kMaxPath] = "";
-    os::PathInfo older;
-    if (os::statPath(backup.c_str(), older) && older.exists) {
+    os::LinkInfo older;
+    const bool hadOlder = os::statLink(backup.c_str(), older) && older.exists;
+    if (hadOlder) {
         char dir[kMaxPath];
         splitPath(backup.c_str(), dir, nullptr);
         if (!*dir) dir[0] = '.', dir[1] = '\0';
-        StreamFile holder;
-        if (!createTempStream(&holder, dir, aside)) {
-            dropCopy();
-            return fail();
-        }
-        closeStream(&holder);
-        if (!os::renamePath(backup.c_str(), aside)) {
-            os::removeFile(aside);
-            dropCopy();
-            return fail();
-        }
+        if (!linkNotedWorkFile(backup.c_str(), dir, aside)) aside[0] = '\0';
     }
     const auto giveBackOlder = [&] {
-        if (*aside) os::renamePath(aside, backup.c_str());
+        if (!*aside) return;
+        if (os::renamePath(aside, backup.c_str())) forgetWorkFile(aside);
     };
-    if (!os::commitWorkFile(copy, backup.c_str())) {
+    if (!os::commitWorkFile(copy, backup.c_str(), true)) {
         dropCopy();
-        giveBackOlder();
+        if (*aside) {
+            os::removeFile(aside);
+            forgetWorkFile(aside);
+        }
         return fail();
     }
     forgetWorkFile(copy);
     if (!os::commitWorkFile(workPath, real.c_str())) {
-        os::removeFile(backup.c_str());
-        giveBackOlder();
+        if (*aside)
+            giveBackOlder();
+        else if (!hadOlder)
+            os::removeFile(backup.c_str());
         return fail();
     }
-    if (*aside) os::removeFile(aside);
+    if (*aside) {
+        os::removeFile(aside);
+        forgetWorkFile(aside);
+    }
     forgetWorkFile(workPath);
     return 1;
 }

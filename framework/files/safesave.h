@@ -3,8 +3,8 @@
 // save leaves the old file as it was. Saving through a symbolic link saves
 // the file the link names (the link stays); the file keeps its owner, group,
 // mode and hard links (os::commitWorkFile). Work files are noted until the
-// save ends, so that one left by a killed save is removed at a later start
-// (workfiles.h).
+// save ends, noted before they are made, so that one left by a killed save is
+// removed at a later start (workfiles.h).
 #pragma once
 #include <cstdint>
 
@@ -27,9 +27,12 @@ int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workP
 // exists, a copy of it goes to its own path with the last character replaced
 // by '~' (NAME.QTF becomes NAME.QT~, replacing an older backup there) before
 // the work file takes its place; the old file itself stays under the
-// target's name until that one rename. Every step is checked and undone when
-// a later one fails, so on any failure the work file is deleted, the target
-// and the older backup are as they were, and the result is 0.
+// target's name until that one rename, and the backup's name always names
+// a whole backup (the older one, then the new one). Every step is checked and
+// undone when a later one fails, so on any failure the work file is deleted,
+// the target and the older backup are as they were (where the file system
+// has no hard links, the backup is then a copy of the unchanged target), and
+// the result is 0.
 int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath);
 // Gives up: closes the stream and deletes the work file.
 void abandonSafeSave(StreamFile* stream, const char* workPath);

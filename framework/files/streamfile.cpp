@@ -79,13 +79,14 @@ int16_t createStream(StreamFile* stream, const char* path) {
     return attach(stream, os::openFile(path, "wb+"));
 }
 
-int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath) {
+int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath, const os::WorkFileNotes* notes) {
     clearHandle(stream);
     std::string path;
-    std::FILE* f = os::createWorkFile(dir ? dir : "", path);
+    std::FILE* f = os::createWorkFile(dir ? dir : "", path, notes);
     if (f && path.size() >= static_cast<size_t>(kMaxPath)) {
         std::fclose(f);
         os::removeFile(path.c_str());
+        if (notes && notes->forget) notes->forget(path.c_str());
         f = nullptr;
     }
     if (!f) return fail(stream, kStreamOpenFailed);

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 struct Rect16;
+namespace os {
+struct WorkFileNotes;
+}
 
 // Status of the last operation on a StreamFile.
 using StreamStatus = int32_t;
@@ -37,8 +40,9 @@ int16_t createStream(StreamFile* stream, const char* path);
 // Creates a new work file with an unpredictable name "tm<6 digits>-qavo.$$$"
 // (os::isWorkFileName) in `dir`, exclusively and with mode 0600, open for
 // reading and writing. The full path goes to `outPath` (kMaxPath bytes, may be
-// null). 1/0 (status 5).
-int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath);
+// null). With `notes`, its name is noted before the file is made
+// (createNotedTempStream of workfiles.h). 1/0 (status 5).
+int16_t createTempStream(StreamFile* stream, const char* dir, char* outPath, const os::WorkFileNotes* notes = nullptr);
 // Closes the handle when open; a failed flush gives status 3 and 0.
 int16_t closeStream(StreamFile* stream);
 

@@ -3,12 +3,15 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
 #include "platform/os/file.h"
+#include "platform/os/instancelock.h"
 #include "platform/os/savefile.h"
 
 namespace {
@@ -79,7 +82,9 @@ void forgetWorkFile(const char* workPath) {
     if (os::readSymlink(note.c_str(), named) && named == work) os::removeFile(note.c_str());
 }
 
-int32_t removeWorkFilesWrittenBefore(int64_t before) {
+int32_t removeWorkFilesWrittenBefore(int64_t before) { return removeWorkFilesWrittenBefore(before, before); }
+
+int32_t removeWorkFilesWrittenBefore(int64_t notedBefore, int64_t before) {
     int32_t removed = 0;
     const std::string folder = notesFolder();
     std::vector<os::DirEntry> entries;
@@ -89,7 +94,7 @@ int32_t removeWorkFilesWrittenBefore(int64_t before) {
             std::string work;
             if (entry.nameSubstituted || !os::readSymlink(note.c_str(), work)) continue;
             // The note goes with its work file, or when the work file is gone.
-            if (removeIfStale(work, before, &removed)) os::removeFile(note.c_str());
+            if (removeIfStale(work, notedBefore, &removed)) os::removeFile(note.c_str());
         }
     }
     char temp[kMaxPath];
@@ -102,4 +107,43 @@ int32_t removeWorkFilesWrittenBefore(int64_t before) {
     return removed;
 }
 
-int32_t removeStaleWorkFiles() { return removeWorkFilesWrittenBefore(os::currentTime() - kStaleWorkFileSeconds); }
+namespace {
+
+// Global: what the sweep of a start that is alone removed; written only
+// while the instance lock is held exclusively.
+int32_t removedAlone = -1;
+
+void removeEveryNotedWorkFile() {
+    removedAlone =
+        removeWorkFilesWrittenBefore(std::numeric_limits<int64_t>::max(), os::currentTime() - kStaleWorkFileSeconds);
+}
+
+} // namespace
+
+int32_t removeStaleWorkFiles() {
+    removedAlone = -1;
+    // Alone, every work file noted is a leftover: the instances that wrote
+    // them have ended (those of the temporary directory, found by their name
+    // only, keep the rule of age). The sweep runs before the lock is shared,
+    // so that no instance that starts meanwhile begins a save. A process
+    // that holds the lock already sweeps as when others run.
+    if (os::claimInstanceLock(removeEveryNotedWorkFile) == os::InstanceCount::alone && removedAlone >= 0)
+        return removedAlone;
+    return removeWorkFilesWrittenBefore(os::currentTime() - kStaleWorkFileSeconds);
+}
+
+int16_t createNotedTempStream(StreamFile* stream, const char* dir, char* outPath) {
+    return createTempStream(stream, dir, outPath, &kWorkFileNotes);
+}
+
+bool linkNotedWorkFile(const char* existing, const char* dir, char* outPath) {
+    std::string path;
+    if (!os::linkWorkFile(existing, dir, path, &kWorkFileNotes)) return false;
+    if (path.size() >= static_cast<size_t>(kMaxPath)) {
+        os::removeFile(path.c_str());
+        forgetWorkFile(path.c_str());
+        return false;
+    }
+    std::memcpy(outPath, path.c_str(), path.size() + 1);
+    return true;
+}

@@ -24,16 +24,14 @@ namespace {
 // The socket of one pipe name, shared by this process's instances. The name
 // is owned through a lock on a file beside the sockets, which a live server
 // holds and a dead one has let go, so that a busy server keeps its name. The
-// socket listens only while an instance of the name is free (created, or
-// dropped by its client, and not yet serving another): when every instance
-// serves a client, the pipe is busy and a new client's open is refused at
-// once instead of waiting unanswered.
+// socket listens from the first instance's creation until the last instance
+// closes, whether its instances wait or serve: a client that connects while
+// every instance serves waits in the socket's queue for the next free one, so
+// that a running server never refuses a client between two accepts.
 struct Listener {
     std::string path;
     int lockFd = -1;
-    std::mutex lock; // guards fd and idle
-    int fd = -1;     // listening socket; -1 while every instance is busy
-    int idle = 0;    // instances without a client
+    int fd = -1; // listening socket
     ~Listener() {
         if (fd >= 0) close(fd);
         unlink(path.c_str());
@@ -41,10 +39,9 @@ struct Listener {
     }
 };
 
-// Starts listening (lock held): a fresh socket bound to the name, whose old
-// socket file is ours to replace.
+// Starts listening: a fresh socket bound to the name, whose old socket file
+// is ours to replace.
 bool startListening(Listener& l) {
-    if (l.fd >= 0) return true;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, l.path.c_str(), l.path.size() + 1);
@@ -58,24 +55,6 @@ bool startListening(Listener& l) {
     }
     l.fd = fd;
     return true;
-}
-
-// Stops listening (lock held): clients still queued are dropped, and new
-// ones find the socket refusing.
-void stopListening(Listener& l) {
-    if (l.fd < 0) return;
-    close(l.fd);
-    l.fd = -1;
-}
-
-// An instance becomes free (+1) or busy (-1).
-void changeIdle(Listener& l, int by) {
-    std::lock_guard<std::mutex> guard(l.lock);
-    l.idle += by;
-    if (l.idle > 0)
-        startListening(l);
-    else
-        stopListening(l);
 }
 
 // One handle: a server instance (with its listener) or a client.
@@ -163,7 +142,6 @@ std::shared_ptr<Listener> claimName(const std::string& dir, const char* name, co
     // The socket file of a server that is gone may stay; it is replaced.
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) return nullptr;
-    std::lock_guard<std::mutex> guard(listener->lock);
     if (!startListening(*listener)) return nullptr;
     return listener;
 }
@@ -209,7 +187,6 @@ bool createPipeServer(const char* name, int32_t* handle) {
             listeners[path] = end->listener;
         }
     }
-    changeIdle(*end->listener, +1);
     *handle = addEnd(std::move(end));
     return true;
 }
@@ -221,13 +198,8 @@ bool acceptPipeClient(int32_t handle) {
         std::lock_guard<std::mutex> guard(end->lock);
         if (end->closed || end->connection >= 0) return false;
     }
-    // This instance is free, so the socket listens and stays open meanwhile.
-    int listening;
-    {
-        std::lock_guard<std::mutex> guard(end->listener->lock);
-        if (end->listener->fd < 0 && !startListening(*end->listener)) return false;
-        listening = end->listener->fd;
-    }
+    // The instance holds its listener, so the socket stays open meanwhile.
+    const int listening = end->listener->fd;
     for (;;) {
         pollfd waits[2] = {{listening, POLLIN, 0}, {end->wake, POLLIN, 0}};
         if (poll(waits, 2, -1) < 0) {
@@ -253,7 +225,6 @@ bool acceptPipeClient(int32_t handle) {
             }
             end->connection = fd;
         }
-        changeIdle(*end->listener, -1);
         return true;
     }
 }
@@ -268,7 +239,6 @@ bool disconnectPipeClient(int32_t handle) {
         close(end->connection);
         end->connection = -1;
     }
-    changeIdle(*end->listener, +1);
     return true;
 }
 
@@ -342,7 +312,6 @@ int closePipeHandle(int32_t handle) {
         end = std::move(it->second);
         ends.erase(it);
     }
-    bool wasIdle;
     {
         std::lock_guard<std::mutex> guard(end->lock);
         end->closed = true;
@@ -353,9 +322,7 @@ int closePipeHandle(int32_t handle) {
         // A thread blocked in a read or write wakes with end of file; the
         // descriptor itself closes when that thread lets go of the handle.
         if (end->connection >= 0) shutdown(end->connection, SHUT_RDWR);
-        wasIdle = end->connection < 0;
     }
-    if (end->listener && wasIdle) changeIdle(*end->listener, -1);
     return 0;
 }
 

@@ -8,10 +8,13 @@
 // reads and writes block only the calling thread. Another thread may close a
 // handle to wake a thread that waits on it.
 //
-// A pipe is busy when every server instance of its name serves a client: a
-// client's open then fails at once (and clients that were queued when the
-// last free instance took its client are dropped, so that their first read
-// ends at once), as it does when no server runs.
+// The socket listens from the first server instance of a name until the
+// last one closes: a client's open succeeds while a server runs, even when
+// every instance serves a client, and the client waits in the socket's queue
+// until an instance accepts it (a server that bounds its clients does so
+// after the accept). An open fails at once when no server runs, or when the
+// queue is full; clients still queued when the last instance closes are
+// dropped, so that their first read ends at once.
 #pragma once
 #include <cstdint>
 #include <string>

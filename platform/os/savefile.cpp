@@ -96,14 +96,35 @@ bool isWorkFileName(const char* name) {
     return std::strcmp(name + prefix + 6, kWorkSuffix) == 0;
 }
 
-std::FILE* createWorkFile(const char* dir, std::string& path) {
+namespace {
+
+// A fresh work file name in the directory `base` ("" or ending in '/'),
+// noted when there are notes.
+std::string chooseWorkName(const std::string& base, const WorkFileNotes* notes) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%06u%s", kWorkPrefix, static_cast<unsigned>(randomBits() % 1000000u),
+                  kWorkSuffix);
+    std::string path = base + name;
+    if (notes && notes->note) notes->note(path.c_str());
+    return path;
+}
+
+void forgetWorkName(const std::string& path, const WorkFileNotes* notes) {
+    if (notes && notes->forget) notes->forget(path.c_str());
+}
+
+std::string workBase(const char* dir) {
     std::string base = dir && *dir ? dir : "";
     if (!base.empty() && base.back() != '/') base += '/';
+    return base;
+}
+
+} // namespace
+
+std::FILE* createWorkFile(const char* dir, std::string& path, const WorkFileNotes* notes) {
+    const std::string base = workBase(dir);
     for (int tries = 0; tries < 100; ++tries) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s%06u%s", kWorkPrefix, static_cast<unsigned>(randomBits() % 1000000u),
-                      kWorkSuffix);
-        path = base + name;
+        path = chooseWorkName(base, notes);
         CreateFailure why;
         bool attached = false;
         std::FILE* f = createExclusive(path.c_str(), why, attached);
@@ -111,12 +132,27 @@ std::FILE* createWorkFile(const char* dir, std::string& path) {
         if (why == CreateFailure::none) {
             // Created but no stream attached: the empty file goes again.
             removeFile(path.c_str());
+            forgetWorkName(path, notes);
             break;
         }
+        forgetWorkName(path, notes);
         if (why == CreateFailure::hopeless) break;
     }
     path.clear();
     return nullptr;
+}
+
+bool linkWorkFile(const char* existing, const char* dir, std::string& path, const WorkFileNotes* notes) {
+    const std::string base = workBase(dir), from = sys(existing);
+    for (int tries = 0; tries < 100; ++tries) {
+        path = chooseWorkName(base, notes);
+        if (::link(from.c_str(), sys(path.c_str()).c_str()) == 0) return true;
+        const int error = errno;
+        forgetWorkName(path, notes);
+        if (error != EEXIST) break;
+    }
+    path.clear();
+    return false;
 }
 
 bool resolveSaveTarget(const char* path, std::string& target) {
@@ -136,7 +172,7 @@ bool resolveSaveTarget(const char* path, std::string& target) {
     return utf8ToCp850(current, target);
 }
 
-bool commitWorkFile(const char* work, const char* target) {
+bool commitWorkFile(const char* work, const char* target, bool evenIfLinked) {
     const std::string from = sys(work), to = sys(target);
     int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -153,7 +189,7 @@ bool commitWorkFile(const char* work, const char* target) {
         if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         struct stat now;
         ok = fchmod(fd, old.st_mode & 07777) == 0 && fstat(fd, &now) == 0;
-        inPlace = old.st_nlink > 1 || now.st_uid != old.st_uid;
+        inPlace = !evenIfLinked && (old.st_nlink > 1 || now.st_uid != old.st_uid);
     } else if (ok) {
         const mode_t mask = umask(0);
         umask(mask);

@@ -12,11 +12,25 @@ namespace os {
 // recognisable as the program's own when one is left behind.
 bool isWorkFileName(const char* name);
 
+// Who keeps account of work files: `note` is told each work file's path
+// before the file is made, and `forget` is told when a noted name could not
+// be used, so that a process killed at any moment leaves no work file that
+// was not noted.
+struct WorkFileNotes {
+    void (*note)(const char* path);
+    void (*forget)(const char* path);
+};
+
 // Creates a new work file in `dir` ("" is the current directory),
 // exclusively (O_CREAT|O_EXCL, mode 0600), open in mode "wb+"; its path goes
 // to `path`. Null when no name could be created (the directory is missing or
-// not writable, or a hundred names were taken).
-std::FILE* createWorkFile(const char* dir, std::string& path);
+// not writable, or a hundred names were taken). With `notes`, every name is
+// noted before its file is made.
+std::FILE* createWorkFile(const char* dir, std::string& path, const WorkFileNotes* notes = nullptr);
+// Gives the file `existing` a second name: a new work file name in `dir` (a
+// hard link, on the same file system), noted before it is made; its path
+// goes to `path`. False when no such name could be made.
+bool linkWorkFile(const char* existing, const char* dir, std::string& path, const WorkFileNotes* notes);
 
 // The file that saving to `path` must replace: a symbolic link (or a chain of
 // them) is followed to the path it names, which need not exist yet; any other
@@ -35,7 +49,11 @@ bool resolveSaveTarget(const char* path, std::string& target);
 // rewrite still fail, the target may be torn). The work file is gone after
 // success and stays after a failure (the caller removes it). A target that is
 // not a regular file is refused. True on success.
-bool commitWorkFile(const char* work, const char* target);
+//
+// With `evenIfLinked`, the target's name is renamed over whatever its hard
+// links (its other names keep the old content), as for a backup whose old
+// content still has a name of its own.
+bool commitWorkFile(const char* work, const char* target, bool evenIfLinked = false);
 
 // What lstat() tells about a path itself (a link is not followed).
 struct LinkInfo {

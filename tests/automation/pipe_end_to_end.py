@@ -147,16 +147,8 @@ def text(value):
 
 
 def raw_client(server):
-    """A connection without a session; the next instance is given time to
-    wait for it."""
-    deadline = time.time() + 20
-    while True:
-        time.sleep(0.1)
-        try:
-            return Client(server)
-        except OSError:
-            if time.time() > deadline:
-                raise
+    """A connection without a session."""
+    return Client(server)
 
 
 def make_table_file(c, path):
@@ -168,23 +160,16 @@ def make_table_file(c, path):
     return path
 
 
-def session(server, patience=20):
-    """A client with a session. Clients never wait for a busy pipe: an open
-    that meets no free instance (or is dropped while another client takes
-    the last one) fails at once, and the client tries again."""
-    deadline = time.time() + patience
-    while True:
-        c = None
-        try:
-            c = Client(server)
-            c.begin()
-            return c
-        except (OSError, EOFError):
-            if c:
-                c.close()
-            if time.time() > deadline:
-                raise
-            time.sleep(0.01)
+def session(server, timeout=30):
+    """A client with a session, at the first try: the pipe takes every client
+    while the program runs."""
+    c = Client(server, timeout)
+    try:
+        c.begin()
+    except (OSError, EOFError):
+        c.close()
+        raise
+    return c
 
 
 def eventually(predicate, seconds=10):
@@ -376,9 +361,7 @@ def load_test(server):
 
     def worker(k):
         try:
-            # More clients than pipe instances: a client waits its turn
-            # until the whole load's bound, not the usual patience.
-            c = session(server, patience=250)
+            c = session(server)
             w = c.open("")
             for i in range(500):
                 value = "c%d-%d-\u00e9" % (k, i)
@@ -420,16 +403,10 @@ def hostile_peers(server):
 
     g = raw_client(server)
     g.sock.sendall(bytes((i * 37 + 11) % 256 for i in range(200)))
-    reply, rest = None, None
-    for _ in range(20):  # a client that met no free instance tries again
-        big = raw_client(server)
-        try:
-            big.sock.sendall(struct.pack("<hI", 3, 1 << 31))
-            reply = big.i32()
-            rest = big.sock.recv(4)
-            break
-        except (EOFError, OSError):
-            big.close()
+    big = raw_client(server)
+    big.sock.sendall(struct.pack("<hI", 3, 1 << 31))
+    reply = big.i32()
+    rest = big.sock.recv(4)
     check(reply == -3 and rest == b"", "a payload length of 2^31 gets -3 and the connection ends")
     half = raw_client(server)
     half.sock.sendall(b"\x03\x00\x10")
@@ -443,7 +420,6 @@ def hostile_peers(server):
           "a connection that ends without command 1 hands its windows back")
     silent = []
     for _ in range(1000):
-        time.sleep(0.005)  # the next instance gets a moment to wait
         s = None
         try:
             s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -452,12 +428,20 @@ def hostile_peers(server):
         except OSError:  # busy, or out of descriptors
             if s:
                 s.close()
+    # The flood waits in the socket's queue: a client behind it is served
+    # once the server has taken every client before it.
+    start = time.time()
+    behind = session(server, timeout=300)
+    drained = time.time() - start
     # At the bound the connection idle longest goes, which may be the steady
     # client's: a new client is served within a second.
     start = time.time()
     fresh = session(server)
-    check(fresh.id > 0 and time.time() - start < 1.0,
-          "1,000 clients that connect and say nothing: a new client is served at once")
+    took = time.time() - start
+    check(behind.id > 0 and fresh.id > 0 and took < 1.0,
+          "1,000 clients that connect and say nothing: a new client is served at once "
+          "(%.2f s; the client behind the flood %.2f s)" % (took, drained))
+    behind.close()
     check(len(silent) >= 100 and server.threads() <= threads + 130,
           "the connections are bounded (%d accepted, %d threads)" % (len(silent), server.threads()))
     for s in silent + [g.sock, half.sock]:

@@ -2,6 +2,7 @@
 // clients (at the bound at once, else after the idle time-out), and a session
 // record lives only as long as its connection.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -36,12 +37,8 @@ struct PipeClient {
     ~PipeClient() {
         if (handle) os::closePipeHandle(handle);
     }
-    // Connects, trying again while the server's next instance is not yet
-    // waiting; false when the patience ran out.
-    bool connect(std::chrono::milliseconds patience) {
-        return eventually([&] { return os::openPipeClient(kPipeName, &handle); }, patience) &&
-               os::setPipeLimits(handle, 5000, 1 << 20);
-    }
+    // Connects, once: the pipe takes every client while the server runs.
+    bool connect() { return os::openPipeClient(kPipeName, &handle) && os::setPipeLimits(handle, 5000, 1 << 20); }
     // Command 0: the session id, or 0 when the connection ended first.
     int32_t beginSession() {
         const uint8_t head[kPipeHeaderSize] = {0, 0, 0, 0, 0, 0};
@@ -55,20 +52,25 @@ struct PipeClient {
         }
         return static_cast<int32_t>(id[0] | id[1] << 8 | id[2] << 16 | uint32_t{id[3]} << 24);
     }
-    // Connects and begins a session, again while the connection is dropped
-    // because it met no free instance; the session id, or 0.
-    int32_t connectAndBegin(std::chrono::milliseconds patience) {
-        int32_t id = 0;
-        eventually(
-            [&] {
-                if (handle) os::closePipeHandle(handle);
-                handle = 0;
-                if (!os::openPipeClient(kPipeName, &handle) || !os::setPipeLimits(handle, 5000, 1 << 20)) return false;
-                id = beginSession();
-                return id > 0;
-            },
-            patience);
-        return id;
+    // Connects and begins a session, with no second try; the session id, or
+    // 0.
+    int32_t connectAndBegin() { return connect() ? beginSession() : 0; }
+    // Sends a request header declaring `length` bytes of payload.
+    bool sendHeader(int16_t command, uint32_t length) {
+        uint8_t head[kPipeHeaderSize];
+        encodePipeHeader(PipeRequestHeader{command, length}, head);
+        return os::writePipeAll(handle, head, sizeof head);
+    }
+    // The next 32-bit reply, or `none` when the connection ends first.
+    int32_t readInt32(int32_t none = 1) {
+        uint8_t v[4];
+        uint32_t got = 0;
+        while (got < 4) {
+            const int64_t n = os::readPipeSome(handle, v + got, 4 - got);
+            if (n <= 0) return none;
+            got += static_cast<uint32_t>(n);
+        }
+        return static_cast<int32_t>(v[0] | v[1] << 8 | v[2] << 16 | uint32_t{v[3]} << 24);
     }
     // Whether the server has closed the connection (a read finds its end).
     bool isEndedByServer() {
@@ -112,7 +114,7 @@ protected:
 TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     std::vector<PipeClient> silent(kMaxPipeConnections);
     for (int32_t i = 0; i < kMaxPipeConnections; ++i) {
-        ASSERT_TRUE(silent[static_cast<size_t>(i)].connect(std::chrono::seconds(5))) << "silent client " << i;
+        ASSERT_TRUE(silent[static_cast<size_t>(i)].connect()) << "silent client " << i;
         // Accepted: its thread serves it and (below the bound) the next waits.
         ASSERT_TRUE(eventually([&] { return countPipeThreads() >= std::min(i + 2, kMaxPipeConnections); },
                                std::chrono::seconds(5)))
@@ -120,13 +122,12 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     }
     const auto start = Clock::now();
     PipeClient real;
-    EXPECT_GT(real.connectAndBegin(std::chrono::seconds(1)), 0)
-        << "no instance waits with the connections at their bound";
+    EXPECT_GT(real.connectAndBegin(), 0) << "no room made with the connections at their bound";
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-    // The ones that went were the oldest idle ones.
+    // The one that went was the oldest idle one.
     EXPECT_TRUE(silent[0].isEndedByServer());
-    EXPECT_TRUE(silent[1].isEndedByServer());
-    EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections; }, std::chrono::seconds(5)));
+    // The connections stay bounded: the served ones and the next listener.
+    EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections + 1; }, std::chrono::seconds(5)));
 }
 
 TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
@@ -134,7 +135,7 @@ TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
     EXPECT_GE(kDefaultPipeIdleTimeoutMs, 60 * 1000);
     setPipeIdleTimeout(200);
     PipeClient idle;
-    ASSERT_TRUE(idle.connect(std::chrono::seconds(5)));
+    ASSERT_TRUE(idle.connect());
     const int32_t id = idle.beginSession();
     ASSERT_GT(id, 0);
     const auto start = Clock::now();
@@ -143,11 +144,115 @@ TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
     EXPECT_TRUE(eventually([&] { return findPipeSession(id) == nullptr; }, std::chrono::seconds(5)));
 }
 
+// Clients that come back to back, each as soon as the last has its session,
+// all find the pipe open: the socket listens between one accept and the next
+// waiting instance.
+TEST_F(PipeServerTest, BackToBackSessionsAllSucceedAtTheFirstTry) {
+    // The last hundred stay open meanwhile.
+    std::vector<PipeClient> held(100);
+    int32_t failed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        PipeClient& c = held[static_cast<size_t>(i) % held.size()];
+        if (c.handle) os::closePipeHandle(c.handle);
+        c.handle = 0;
+        if (c.connectAndBegin() <= 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "of 1,000 sessions begun back to back";
+}
+
+// A client accepted with every connection in the middle of a request is
+// refused cleanly: its connection ends at once.
+TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
+    std::vector<PipeClient> busy(kMaxPipeConnections);
+    for (PipeClient& c : busy) {
+        ASSERT_TRUE(c.connect());
+        // Half a header: the connection waits inside a request.
+        const uint8_t half[2] = {3, 0};
+        ASSERT_TRUE(os::writePipeAll(c.handle, half, sizeof half));
+    }
+    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == kMaxPipeConnections; }, std::chrono::seconds(10)))
+        << countBusyPipeConnections() << " connections in a request";
+    PipeClient late;
+    ASSERT_TRUE(late.connect());
+    EXPECT_EQ(late.beginSession(), 0);
+    // The others are still served once they finish their request.
+    busy.pop_back();
+    PipeClient next;
+    EXPECT_TRUE(eventually([&] { return next.connectAndBegin() > 0; }, std::chrono::seconds(5)));
+}
+
+// The process's resident size in bytes.
+size_t residentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A declared payload length costs nothing until its bytes come: a hundred
+// connections that announce the longest payload and send one byte of it
+// leave the server small.
+TEST_F(PipeServerTest, DeclaredPayloadsCostOnlyTheBytesSent) {
+    const size_t before = residentBytes();
+    std::vector<PipeClient> clients(100);
+    for (PipeClient& c : clients) {
+        ASSERT_TRUE(c.connect());
+        ASSERT_TRUE(c.sendHeader(3, kMaxPipePayload));
+        const uint8_t one = 7;
+        ASSERT_TRUE(os::writePipeAll(c.handle, &one, 1));
+    }
+    EXPECT_TRUE(eventually([] { return countBusyPipeConnections() == 100; }, std::chrono::seconds(10)));
+    // Every connection's reader waits for the rest of its payload by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(countPipePayloadBytes(), size_t{100} << 17) << "bytes held for 100 bytes sent";
+    const size_t grown = residentBytes() - before;
+    EXPECT_LT(grown, size_t{200} << 20) << "resident size grew by " << (grown >> 20) << " MiB";
+    clients.clear();
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(10)));
+}
+
+// Payloads that are sent whole are read whole, through every growth of the
+// buffer; the payloads of all connections together stay within the budget,
+// and a request that would pass it is answered -3 and its connection ends.
+TEST_F(PipeServerTest, PayloadsAreReadWholeWithinTheBudget) {
+    PipeClient one;
+    ASSERT_TRUE(one.connect());
+    const std::vector<uint8_t> bytes(3 << 20, 0x5a);
+    ASSERT_TRUE(one.sendHeader(pipecmd::beginSession, static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(os::writePipeAll(one.handle, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    EXPECT_GT(one.readInt32(0), 0) << "the payload was not read whole";
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(5)));
+
+    // Each holds all of its longest payload but the last byte.
+    constexpr size_t kHolders = kPipePayloadBudget / kMaxPipePayload + 1;
+    const std::vector<uint8_t> most(kMaxPipePayload - 1, 0x33);
+    std::vector<PipeClient> holders(kHolders);
+    int32_t refused = 0;
+    for (PipeClient& c : holders) {
+        ASSERT_TRUE(c.connect());
+        ASSERT_TRUE(c.sendHeader(3, kMaxPipePayload));
+        if (!os::writePipeAll(c.handle, most.data(), static_cast<uint32_t>(most.size()))) {
+            // Refused while it sent: the answer is waiting all the same.
+        }
+        EXPECT_LE(countPipePayloadBytes(), kPipePayloadBudget);
+    }
+    for (PipeClient& c : holders) {
+        os::setPipeLimits(c.handle, 300, 1 << 20);
+        if (c.readInt32() == pipereply::noMemory) ++refused;
+    }
+    EXPECT_EQ(refused, 1) << "of " << kHolders << " payloads of " << kMaxPipePayload << " bytes";
+    EXPECT_LE(countPipePayloadBytes(), kPipePayloadBudget);
+    holders.clear();
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(10)));
+}
+
 TEST_F(PipeServerTest, ThousandsOfShortConnectionsLeaveNoSessionRecords) {
     int32_t lastId = 0;
     for (int i = 0; i < 2000; ++i) {
         PipeClient c;
-        const int32_t id = c.connectAndBegin(std::chrono::seconds(5));
+        const int32_t id = c.connectAndBegin();
         ASSERT_GT(id, lastId) << "connection " << i << ": session ids are not given twice (" << countPipeThreads()
                               << " threads, " << countPipeSessions() << " records)";
         lastId = id;

@@ -242,7 +242,7 @@ TEST(Pipes, IntegersAreLittleEndianAndSkipsReadWholePieces) {
 // A server with a fixed number of instances, as one that cannot start more
 // threads has: clients that connect and never send are dropped once the
 // instance's wait runs out, so they cannot hold the server, and a client that
-// meets the busy pipe fails at once instead of waiting unanswered.
+// comes while they hold every instance waits its turn.
 TEST(Pipes, SilentClientsCannotHoldEveryInstance) {
     char runtime[] = "/tmp/qavo-pipes-XXXXXX";
     ASSERT_NE(mkdtemp(runtime), nullptr);
@@ -265,24 +265,13 @@ TEST(Pipes, SilentClientsCannotHoldEveryInstance) {
     // As many clients as instances connect and never send.
     std::vector<int32_t> silent(kInstances);
     for (int32_t& c : silent) ASSERT_TRUE(os::openPipeClient("POOL", &c));
-    // Once every instance holds one of them, the pipe is busy: an open fails
-    // at once.
+    // A client that comes while they hold every instance gets in, and its
+    // request is answered once the instances' wait for the silent clients
+    // runs out.
     int32_t client = 0;
-    bool opened = os::openPipeClient("POOL", &client);
-    for (int tries = 0; opened && tries < 1000; ++tries) {
-        closePipe(&client);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        opened = os::openPipeClient("POOL", &client);
-    }
-    ASSERT_FALSE(opened) << "the pipe never looked busy";
-    // When the instances' wait for the silent clients runs out, a client's
-    // request is answered.
+    ASSERT_TRUE(os::openPipeClient("POOL", &client));
+    ASSERT_TRUE(os::setPipeLimits(client, 30000, 1 << 20));
     int32_t answer = 0;
-    for (int tries = 0; tries < 1000 && !opened; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        opened = os::openPipeClient("POOL", &client);
-    }
-    ASSERT_TRUE(opened) << "silent clients hold the server";
     EXPECT_EQ(writePipeInt32(&client, 21), 1);
     EXPECT_EQ(readPipeInt32(&client, &answer), 1);
     EXPECT_EQ(answer, 42);

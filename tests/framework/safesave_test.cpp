@@ -1,10 +1,14 @@
 // Safe saves through links, with owner, group, mode and hard links kept, and
-// the work files that a killed save leaves behind: noted while the save runs,
-// removed at a later start once they are older than a day.
+// the work files that a killed save leaves behind: noted before they are made,
+// removed at a later start (every one when no other instance runs, else once
+// they are older than a day).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 
 #include "framework/files/safesave.h"
 #include "framework/files/workfiles.h"
+#include "platform/os/instancelock.h"
 #include "platform/os/savefile.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -26,13 +31,28 @@ protected:
     ScratchDir dir;
     ScratchDir home;
     ScratchDir temp;
+    ScratchDir runtime;
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", home.path.c_str(), 1);
         setenv("QAVOTMP", temp.path.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
     }
     void TearDown() override {
+        os::releaseInstanceLock();
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("QAVOTMP");
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    // Another running instance of the program: a shared lock of its own on
+    // the instance lock file; -1 when it cannot be taken.
+    int lockAsAnotherInstance() const {
+        fs::create_directories(runtime.file("qavo"));
+        const int fd = open(runtime.file("qavo/.instances").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
     }
     // Saves `content` to `target` the program's way; the result of finishSafeSave.
     int16_t save(const std::string& target, const std::string& content) {
@@ -183,10 +203,12 @@ TEST_F(SafeSaveTest, ARunningSaveIsNotedUntilItEnds) {
     fs::current_path(here);
 }
 
-// A save killed midway leaves its work file and its note; the next start
-// removes the work files older than a day, wherever they lie, and keeps
-// everything else.
+// A save killed midway leaves its work file and its note; while another
+// instance runs, the next start removes the work files older than a day,
+// wherever they lie, and keeps everything else.
 TEST_F(SafeSaveTest, StaleWorkFilesAreRemovedAtStart) {
+    const int other = lockAsAnotherInstance();
+    ASSERT_GE(other, 0);
     fs::create_directories(dir.file("docs"));
     const std::string target = dir.write("docs/plan.qgf", "old");
     StreamFile killed, young;
@@ -225,7 +247,74 @@ TEST_F(SafeSaveTest, StaleWorkFilesAreRemovedAtStart) {
     ASSERT_EQ(notes().size(), 1u);
     EXPECT_EQ(fs::read_symlink(notes()[0]), fs::path(youngWork));
     makeOld(youngWork, kStaleWorkFileSeconds + 1);
+    os::releaseInstanceLock();
     EXPECT_EQ(removeStaleWorkFiles(), 1);
     EXPECT_TRUE(notes().empty());
     EXPECT_TRUE(noWorkFileIn(dir.file("docs")));
+    close(other);
+}
+
+// With no other instance running, every noted work file left behind is a
+// leftover of an instance that ended: the start removes them whatever their
+// age, and still only work files of this user (a work file of the temporary
+// directory, known only by its name, waits for its day).
+TEST_F(SafeSaveTest, AStartAloneRemovesEveryWorkFileLeftBehind) {
+    const std::string target = dir.write("plan.qgf", "old");
+    StreamFile killed;
+    char killedWork[kMaxPath];
+    ASSERT_TRUE(beginSafeSave(&killed, target.c_str(), killedWork));
+    closeStream(&killed); // killed a moment ago
+    const std::string youngTemp = temp.write("tm654321-qavo.$$$", "t");
+    const std::string notOurs = temp.write("tm123456.$$$", "user's");
+    const std::string userFile = dir.write("notes.txt", "keep me");
+    fs::create_directories(home.file("qavo/work"));
+    fs::create_symlink(userFile, home.file("qavo/work/0123456789abcdef"));
+
+    EXPECT_EQ(removeStaleWorkFiles(), 1);
+    EXPECT_FALSE(fs::exists(killedWork));
+    EXPECT_TRUE(fs::exists(youngTemp));
+    EXPECT_TRUE(fs::exists(notOurs));
+    EXPECT_EQ(dir.read("notes.txt"), "keep me");
+    EXPECT_EQ(dir.read("plan.qgf"), "old");
+    EXPECT_TRUE(notes().empty());
+    // This instance now holds its lock: a start meanwhile is not alone.
+    const int next = open(runtime.file("qavo/.instances").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(next, 0);
+    EXPECT_NE(flock(next, LOCK_EX | LOCK_NB), 0);
+    close(next);
+}
+
+// Every work file is noted before it exists, and a name that could not be
+// used is forgotten again: a process killed between the two leaves nothing
+// that the next start cannot find.
+TEST_F(SafeSaveTest, WorkFilesAreNotedBeforeTheyAreMade) {
+    // Global: the notes seen by the recorder below (this test only).
+    static std::vector<std::string> noted, forgotten;
+    static bool existedWhenNoted = false;
+    noted.clear();
+    forgotten.clear();
+    existedWhenNoted = false;
+    constexpr os::WorkFileNotes kRecorder{
+        .note =
+            [](const char* path) {
+                noted.push_back(path);
+                existedWhenNoted = existedWhenNoted || fs::exists(path);
+            },
+        .forget = [](const char* path) { forgotten.push_back(path); },
+    };
+    std::string path;
+    std::FILE* f = os::createWorkFile(dir.path.c_str(), path, &kRecorder);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(noted, std::vector<std::string>{path});
+    std::string second;
+    ASSERT_TRUE(os::linkWorkFile(path.c_str(), dir.path.c_str(), second, &kRecorder));
+    EXPECT_EQ(noted, (std::vector<std::string>{path, second}));
+    EXPECT_FALSE(existedWhenNoted);
+    EXPECT_TRUE(forgotten.empty());
+    // A folder that is not there: the name noted is forgotten.
+    EXPECT_EQ(os::createWorkFile(dir.file("missing").c_str(), path, &kRecorder), nullptr);
+    EXPECT_FALSE(os::linkWorkFile(second.c_str(), dir.file("missing").c_str(), path, &kRecorder));
+    ASSERT_EQ(forgotten.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(noted.end() - 2, noted.end()), forgotten);
 }

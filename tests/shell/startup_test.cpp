@@ -1,7 +1,9 @@
 // Start-up of the program with a missing, damaged or intact resource library:
 // the program ends with the library message, never with a crash, and with an
 // intact one it starts and ends cleanly without a display.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,8 +208,10 @@ TEST(Startup, LoadsThePaletteAtStartAndSavesItAtTheEnd) {
 }
 
 // A save killed midway leaves its work file beside the document and its note
-// in the settings directory; the next start removes it once it is older than
-// a day, and leaves younger work files and every other file alone.
+// in the settings directory. While another instance runs, the next start
+// removes it once it is older than a day, and leaves younger work files and
+// every other file alone; a start with no other instance running removes the
+// younger ones too.
 TEST(Startup, RemovesWorkFilesThatKilledSavesLeftBehind) {
     ProgramCopy program;
     program.putLibrary(SIZE_MAX);
@@ -227,15 +231,30 @@ TEST(Startup, RemovesWorkFilesThatKilledSavesLeftBehind) {
     const fs::path document = make(docs / "plan.qgf", 2 * day);
     fs::create_symlink(stale, settings / "qavo" / "work" / "0000000000000001");
     fs::create_symlink(young, settings / "qavo" / "work" / "0000000000000002");
+    // Another instance: a shared lock on the instance lock file.
+    const fs::path runtime = program.dir / "rt";
+    fs::create_directories(runtime / "qavo");
+    fs::permissions(runtime, fs::perms::owner_all);
+    fs::permissions(runtime / "qavo", fs::perms::owner_all);
+    const int other = open((runtime / "qavo" / ".instances").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_SH), 0);
+    const std::string environment = "QAVOTMP='" + temp.string() + "' XDG_CONFIG_HOME='" + settings.string() +
+                                    "' XDG_RUNTIME_DIR='" + runtime.string() + "'";
     std::string log;
-    EXPECT_EQ(program.run(log, "QAVOTMP='" + temp.string() + "' XDG_CONFIG_HOME='" + settings.string() + "'"), 0)
-        << log;
+    EXPECT_EQ(program.run(log, environment), 0) << log;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_FALSE(fs::exists(staleTemp));
     EXPECT_TRUE(fs::exists(young));
     EXPECT_TRUE(fs::exists(document));
     EXPECT_FALSE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000001"));
     EXPECT_TRUE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000002"));
+    // Alone.
+    close(other);
+    EXPECT_EQ(program.run(log, environment), 0) << log;
+    EXPECT_FALSE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(document));
+    EXPECT_FALSE(fs::is_symlink(settings / "qavo" / "work" / "0000000000000002"));
 }
 
 // A file named on the command line that does not exist is named on standard

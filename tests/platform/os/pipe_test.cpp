@@ -198,40 +198,42 @@ TEST_F(OsPipe, ALiveServerOfAnotherProcessKeepsItsName) {
     close(ready[1]);
 }
 
-// Every instance serving a client: the pipe is busy, and a new client's
-// open fails at once instead of waiting unanswered; a client that was queued
-// when the last free instance took its client is dropped at once. When an
-// instance is free again, clients get in.
-TEST_F(OsPipe, ABusyPipeRefusesClientsAtOnce) {
-    int32_t server, first, second, queued, late;
+// The socket listens as long as an instance of the name is open, whether it
+// waits or serves: a client that comes while every instance serves is not
+// refused but waits in the queue, and the next instance free takes it. Only
+// the close of the last instance drops the clients still queued.
+TEST_F(OsPipe, ClientsOfABusyPipeWaitForAFreeInstance) {
+    int32_t server, first, queued, late;
     ASSERT_TRUE(os::createPipeServer("BUSY", &server));
-    // Two clients arrive while the one instance is free but not yet waiting.
     ASSERT_TRUE(os::openPipeClient("BUSY", &first));
     ASSERT_TRUE(os::openPipeClient("BUSY", &queued));
     ASSERT_TRUE(os::acceptPipeClient(server));
     ASSERT_TRUE(os::writePipeAll(first, "hi", 2));
     char buf[4];
     ASSERT_EQ(os::readPipeSome(server, buf, 2), 2);
-    // The queued client's first read ends at once, without a byte.
-    EXPECT_LE(os::readPipeSome(queued, buf, 1), 0);
-    // New clients are refused while the instance serves.
-    EXPECT_FALSE(os::openPipeClient("BUSY", &second));
-    // A second instance of the name takes the next client.
+    // The one instance serves: new clients still get in, and their bytes
+    // wait for an instance.
+    ASSERT_TRUE(os::openPipeClient("BUSY", &late));
+    ASSERT_TRUE(os::writePipeAll(queued, "q1", 2));
+    ASSERT_TRUE(os::writePipeAll(late, "l2", 2));
+    // A second instance of the name takes the queued clients in turn.
     int32_t other;
     ASSERT_TRUE(os::createPipeServer("BUSY", &other));
-    ASSERT_TRUE(os::openPipeClient("BUSY", &second));
     ASSERT_TRUE(os::acceptPipeClient(other));
-    EXPECT_FALSE(os::openPipeClient("BUSY", &late));
-    // The first instance drops its client and is free again.
+    ASSERT_EQ(os::readPipeSome(other, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "q1");
     ASSERT_TRUE(os::disconnectPipeClient(server));
-    ASSERT_TRUE(os::openPipeClient("BUSY", &late));
     ASSERT_TRUE(os::acceptPipeClient(server));
-    ASSERT_TRUE(os::writePipeAll(late, "ok", 2));
     ASSERT_EQ(os::readPipeSome(server, buf, 2), 2);
-    EXPECT_EQ(std::string(buf, 2), "ok");
-    for (int32_t h : {first, queued, second, late, server, other}) os::closePipeHandle(h);
-    // The name stays with a busy server: another process cannot take it
-    // while its instances all serve.
+    EXPECT_EQ(std::string(buf, 2), "l2");
+    // With every instance closed, a queued client's read ends at once, and
+    // nobody gets in.
+    int32_t dropped;
+    ASSERT_TRUE(os::openPipeClient("BUSY", &dropped));
+    for (int32_t h : {server, other}) os::closePipeHandle(h);
+    EXPECT_LE(os::readPipeSome(dropped, buf, 1), 0);
+    EXPECT_FALSE(os::openPipeClient("BUSY", &late));
+    for (int32_t h : {first, queued, late, dropped}) os::closePipeHandle(h);
 }
 
 TEST_F(OsPipe, AServerInstanceWaitsForItsClientOnlyAsLongAsItsBound) {
@@ -262,7 +264,7 @@ TEST_F(OsPipe, ABusyServerOfAnotherProcessKeepsItsName) {
     if (child == 0) {
         alarm(20);
         int32_t h, c;
-        // The one instance serves a client of its own: nothing listens.
+        // The one instance serves a client of its own.
         bool ok = os::createPipeServer("HELD", &h) && os::openPipeClient("HELD", &c) && os::acceptPipeClient(h);
         char answer = ok ? 'y' : 'n';
         (void)!write(ready[1], &answer, 1);
@@ -273,8 +275,7 @@ TEST_F(OsPipe, ABusyServerOfAnotherProcessKeepsItsName) {
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
     int32_t h;
-    EXPECT_FALSE(os::openPipeClient("HELD", &h));   // busy
-    EXPECT_FALSE(os::createPipeServer("HELD", &h)); // and still owned
+    EXPECT_FALSE(os::createPipeServer("HELD", &h)); // still owned
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     // Once the owner is gone, the name is free.
