@@ -175,6 +175,10 @@ protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");
         ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        // A pipe folder of the test's own: a "-b" start needs one it can use.
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
         fs::create_directories(dir / "sub");
         fs::create_directories(dir / "elsewhere");
         for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) std::ofstream(dir / name).flush();
@@ -184,6 +188,7 @@ protected:
         setup = StartSetup{};
     }
     void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
         fs::current_path(before);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
