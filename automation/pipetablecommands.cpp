@@ -119,7 +119,8 @@ void serveQT_WRITECELL(PipeCommandCall& call) {
     const int32_t column = readPayloadI32(call.payload);
     const std::string text = expandLineBreaks(readPayloadText(call.payload));
     if (!payloadComplete(call)) return;
-    if (line < 0 || column < 0) {
+    // A cell beyond the largest table is a bad argument, not a lack of memory.
+    if (line < 0 || column < 0 || line >= kMaxTableLines || column >= kMaxTableColumns) {
         replyPipe(call, pipereply::badArgument);
         return;
     }

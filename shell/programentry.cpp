@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/windows/window.h"
+#include "platform/os/pipe.h"
 #include "platform/win/system.h"
 #include "shell/commandline.h"
 #include "shell/startup.h"
@@ -20,6 +22,18 @@ constexpr const char* kUsage = "Usage: qavo [file...]\n"
                                "a new graph. -b starts without a document for other programs;\n"
                                "/P prints the graph files and ends.\n";
 
+// A "-b" start is there for other programs: without a pipe folder it can
+// use (one of another user's, or not a folder) none could reach it.
+bool hasUsablePipeFolder() {
+    std::string dir;
+    if (os::getPipeDirectory(dir)) return true;
+    std::fprintf(stderr,
+                 "qavo: the pipe folder %s cannot be used (it belongs to another user, is not a folder, or cannot "
+                 "be made): other programs could not reach this one\n",
+                 os::pipeDirectoryPath().c_str());
+    return false;
+}
+
 bool asksForHelp(int argc, char** argv) {
     return argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
@@ -33,7 +47,12 @@ int runProgram(int argc, char** argv, const ProgramHooks* hooks) {
     }
     if (!startProgram()) return 1;
     if (hooks && hooks->afterStart) hooks->afterStart();
-    if (processCommandLine(argc, argv)) {
+    const int16_t goOn = processCommandLine(argc, argv);
+    if (goOn && isBatchMode() && !hasUsablePipeFolder()) {
+        endProgram();
+        return 1;
+    }
+    if (goOn) {
         if (win::activePresenter() == win::PresenterKind::headless && !isBatchMode())
             std::fputs("qavo: no display (DISPLAY is not set): the windows are not shown\n", stderr);
         openDefaultDocument();

@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/files/chunkfile.h"
+#include "framework/files/paths.h"
 #include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
 #include "graphics/fontman.h"
 #include "graphics/legacytext.h"
+#include "platform/os/byteorder.h"
 #include "platform/os/file.h"
+#include "platform/os/savefile.h"
 #include "resources/stringids.h"
+#include "table/cellstore.h"
 #include "table/linkoptions.h"
 #include "table/recordpayload.h"
 #include "table/tablecells.h"
@@ -40,6 +45,44 @@ void copyField(char* field, size_t size, const std::string& text) {
     field[n] = '\0';
 }
 
+// Follows the records of a file through the order in which this program
+// writes them: magic; 1; 2; 12; one 10 per column; 5; 13; 7 (only with a
+// comment); 16; 15; 14; 9; 17. A file whose records keep to that order from
+// its first on was written by this program and is whole only when it gets
+// to the last one. Files of older versions and of other writers (other
+// tags, other order) leave the order at their first such record.
+struct WriteOrder {
+    bool kept = true;  // every record so far kept to the order
+    int32_t step = -1; // index in kWriteOrder of the last record read
+};
+
+constexpr int16_t kWriteOrder[] = {TableFileTag::size,          TableFileTag::lineFlags,   TableFileTag::columnRecords,
+                                   TableFileTag::cells,         TableFileTag::titles,      TableFileTag::formulas,
+                                   TableFileTag::comment,       TableFileTag::fontAndView, TableFileTag::rolePattern,
+                                   TableFileTag::numericMarker, TableFileTag::windowRect,  TableFileTag::codePage};
+constexpr int32_t kWriteOrderSteps = static_cast<int32_t>(sizeof kWriteOrder / sizeof kWriteOrder[0]);
+
+// Whether the writer leaves out the record of a step: the comment when
+// there is none, the cells records of a table without columns.
+bool isStepOptional(int16_t tag, int32_t columns) {
+    return tag == TableFileTag::comment || (tag == TableFileTag::cells && columns == 0);
+}
+
+// Moves the order on by one record.
+void followWriteOrder(WriteOrder& order, int16_t tag, int32_t columns) {
+    if (!order.kept) return;
+    // Only the cells records repeat, one per column.
+    if (order.step >= 0 && tag == TableFileTag::cells && kWriteOrder[order.step] == tag) return;
+    for (int32_t next = order.step + 1; next < kWriteOrderSteps; ++next) {
+        if (kWriteOrder[next] == tag) {
+            order.step = next;
+            return;
+        }
+        if (!isStepOptional(kWriteOrder[next], columns)) break;
+    }
+    order.kept = false;
+}
+
 // What the records of one file tell beyond the document itself.
 struct QtfReader {
     TableDocument* doc;
@@ -52,6 +95,11 @@ struct QtfReader {
     int16_t codePage = -1;
     bool hadRect = false;
     Rect rect = {};
+    // What the records promise of the rest of the file.
+    std::vector<bool> columnRead; // a cells record of the column was read
+    int32_t columnsRead = 0;
+    bool anyCells = false;
+    WriteOrder order;
 };
 
 int16_t take16(QtfReader& r) {
@@ -105,14 +153,34 @@ void readColumnRecords(QtfReader& r) {
     }
 }
 
+void noteColumnRead(QtfReader& r, int32_t column) {
+    r.anyCells = true;
+    if (r.columnRead.empty()) r.columnRead.resize(static_cast<size_t>(r.columns));
+    if (r.columnRead[static_cast<size_t>(column)]) return;
+    r.columnRead[static_cast<size_t>(column)] = true;
+    ++r.columnsRead;
+}
+
+// Empties the cells of a column from a line on (a column read twice).
+void clearCellsFrom(QtfReader& r, int32_t column, int32_t line) {
+    const CellColumn& cells = r.doc->cells[static_cast<size_t>(column)];
+    for (const char* text = nextFilledCell(cells, &line); text && line < r.lines; text = nextFilledCell(cells, &line)) {
+        if (!setCellText(r.doc, line, column, nullptr, 0)) reported();
+        ++line;
+    }
+}
+
 void readCells(QtfReader& r, bool oldForm) {
     const int32_t column = take32(r);
     // The index addresses the table's columns: anything else is a damaged
     // file, never a write outside the table.
     if (column < 0 || column >= r.columns) damaged();
+    noteColumnRead(r, column);
     TableDocument* doc = r.doc;
     std::string text;
     for (int32_t l = 0; l < r.lines; ++l) {
+        // A record that ends early leaves the rest of its column empty.
+        if (payloadLeft(&r.payload) == 0) return clearCellsFrom(r, column, l);
         if (!takeCString(&r.payload, &text, SIZE_MAX)) damaged();
         if (text.empty()) {
             if (*getCellText(doc, l, column) && !setCellText(doc, l, column, nullptr, 0)) reported();
@@ -221,6 +289,7 @@ bool needsSize(int16_t tag) {
 void readRecord(QtfReader& r, int16_t tag) {
     using namespace TableFileTag;
     if (!r.sized && needsSize(tag)) throw TableFileError{ids::table::sizeRecordMissing};
+    followWriteOrder(r.order, tag, r.columns);
     switch (tag) {
         case size: readSize(r); break;
         case lineFlags: readLineFlags(r); break;
@@ -276,10 +345,20 @@ void placeWindow(TableDocument* doc, Rect rect) {
     setTableClientRect(doc, &rect);
 }
 
+// Refuses a file that ends before its own records say it does: a file of
+// this program's writer without its last record, or cells records for only
+// some of the columns of the size record.
+void checkFileWhole(const QtfReader& r) {
+    if (r.order.kept && (r.order.step < 0 || kWriteOrder[r.order.step] != TableFileTag::codePage)) damaged();
+    if (r.anyCells && r.columnsRead != r.columns) damaged();
+}
+
 void readRecords(QtfReader& r, StreamFile* stream) {
     ChunkFile file{stream, nullptr, 1, -1, 0};
     if (!readMagic(&file, r)) throw TableFileError{ids::table::notTableFile};
     r.doc->formatMagic = r.older ? kOlderTableMagic : kCurrentTableMagic;
+    // The current writer never wrote the older revision.
+    r.order.kept = !r.older;
     int16_t tag;
     while (nextChunk(&file, &tag)) {
         beginRecordPayload(&r.payload, stream, file.length);
@@ -288,6 +367,7 @@ void readRecords(QtfReader& r, StreamFile* stream) {
     // A record header that cannot be read completely ends the file; a
     // length that points outside the file does not.
     if (stream->status == kStreamSeekFailed) damaged();
+    checkFileWhole(r);
 }
 
 // The state of a document whose read failed: no cells, no comment, no
@@ -337,19 +417,84 @@ int16_t readTableFile(TableDocument* doc, const char* path) {
 
 namespace {
 
+// The cells of a column that a file keeps: lines 0 through the last filled
+// one below the lines written. The empty cells behind it are left out, as
+// the record's length allows, so that a file grows with the filled cells
+// rather than with lines x columns.
+struct ColumnCells {
+    int32_t count = 0;     // lines written
+    int64_t textBytes = 0; // their text bytes, without the NULs
+};
+
+ColumnCells measureColumnCells(const TableDocument* doc, int32_t column, int32_t lines) {
+    ColumnCells out;
+    const CellColumn& cells = doc->cells[static_cast<size_t>(column)];
+    if (cells.pages.empty()) return out;
+    int32_t line = 0;
+    for (const char* text = nextFilledCell(cells, &line); text && line < lines;
+         ++line, text = nextFilledCell(cells, &line)) {
+        if (!*text) continue;
+        out.count = line + 1;
+        out.textBytes += static_cast<int64_t>(std::strlen(text));
+    }
+    return out;
+}
+
+// The column index, a NUL per line, the texts.
+int64_t cellsPayloadLength(const ColumnCells& kept) { return 4 + int64_t(kept.count) + kept.textBytes; }
+
 // Writes the records of a table file; false at the first failed write.
+// The payloads gather in a buffer that goes to the file in large blocks (a
+// table of a million columns has millions of small fields).
 struct QtfWriter {
     TableDocument* doc;
     ChunkFile file;
     StreamFile* s;
     int32_t lines, columns;
+    std::vector<ColumnCells> kept; // of each column written
     bool ok = true;
+    std::vector<uint8_t> pending = std::vector<uint8_t>(kBlock);
+    size_t used = 0; // bytes of `pending` not yet written
 
-    void i16(int16_t v) { ok = ok && writeInt16(s, v); }
-    void i32(int32_t v) { ok = ok && writeInt32(s, v); }
-    void text(const char* t) { ok = ok && writeCString(s, t); }
-    void begin(int16_t tag) { ok = ok && beginChunk(&file, tag); }
-    void end() { ok = ok && endChunk(&file); }
+    static constexpr size_t kBlock = 65536;
+
+    void flush() {
+        if (used > 0) ok = ok && writeBytes(s, pending.data(), static_cast<int32_t>(used));
+        used = 0;
+    }
+    // Room for `count` more bytes at pending.data() + used.
+    uint8_t* room(size_t count) {
+        if (used + count > kBlock) flush();
+        uint8_t* at = pending.data() + used;
+        used += count;
+        return at;
+    }
+    void bytes(const void* data, size_t count) {
+        const auto* from = static_cast<const uint8_t*>(data);
+        while (count > 0) {
+            const size_t n = std::min(count, kBlock - used);
+            std::memcpy(pending.data() + used, from, n);
+            used += n;
+            from += n;
+            count -= n;
+            if (used == kBlock) flush();
+        }
+    }
+    void i16(int16_t v) { os::storeLe16(room(2), static_cast<uint16_t>(v)); }
+    void i32(int32_t v) { os::storeLe32(room(4), static_cast<uint32_t>(v)); }
+    void be16(int16_t v) { os::storeBe16(room(2), static_cast<uint16_t>(v)); }
+    void be32(int32_t v) { os::storeBe32(room(4), static_cast<uint32_t>(v)); }
+    void text(const char* t) { bytes(t ? t : "", (t ? std::strlen(t) : 0) + 1); }
+    // Records of unknown length are patched in the file: the buffer goes
+    // out first.
+    void begin(int16_t tag) {
+        flush();
+        ok = ok && beginChunk(&file, tag);
+    }
+    void end() {
+        flush();
+        ok = ok && endChunk(&file);
+    }
 };
 
 int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
@@ -360,6 +505,37 @@ int32_t columnsToWrite(const TableDocument* doc) {
     int32_t c = doc->columnCount;
     while (c > 0 && !isColumnUsed(doc, c - 1) && doc->columnRecords[c - 1].formula.empty()) --c;
     return c;
+}
+
+// Writes `count` empty cells: a NUL each.
+void writeEmptyCells(QtfWriter& w, int64_t count) {
+    static constexpr char kNuls[4096] = {};
+    while (count > 0 && w.ok) {
+        const auto n = static_cast<size_t>(std::min<int64_t>(count, sizeof kNuls));
+        w.bytes(kNuls, n);
+        count -= static_cast<int64_t>(n);
+    }
+}
+
+// The cells record of one column: its cells from line 0 through the last
+// filled one. Its length is known beforehand, so the record is written in
+// one pass without going back to patch it.
+void writeColumnCells(QtfWriter& w, int32_t column) {
+    const ColumnCells& kept = w.kept[static_cast<size_t>(column)];
+    w.be16(TableFileTag::cells);
+    w.be32(static_cast<int32_t>(cellsPayloadLength(kept)));
+    w.i32(column);
+    if (kept.count == 0) return;
+    const CellColumn& cells = w.doc->cells[static_cast<size_t>(column)];
+    int32_t written = 0; // lines written so far
+    int32_t line = 0;
+    for (const char* text = nextFilledCell(cells, &line); text && line < kept.count && w.ok;
+         ++line, text = nextFilledCell(cells, &line)) {
+        writeEmptyCells(w, line - written);
+        w.text(text);
+        written = line + 1;
+    }
+    writeEmptyCells(w, kept.count - written);
 }
 
 void writeRecords(QtfWriter& w) {
@@ -392,12 +568,7 @@ void writeRecords(QtfWriter& w) {
         w.text(record.displayFormat);
     }
     w.end();
-    for (int32_t c = 0; c < w.columns && w.ok; ++c) {
-        w.begin(TableFileTag::cells);
-        w.i32(c);
-        for (int32_t l = 0; l < w.lines && w.ok; ++l) w.text(getCellText(doc, l, c));
-        w.end();
-    }
+    for (int32_t c = 0; c < w.columns && w.ok; ++c) writeColumnCells(w, c);
     w.begin(TableFileTag::titles);
     for (const auto& title : doc->titles) w.text(title);
     w.end();
@@ -413,7 +584,7 @@ void writeRecords(QtfWriter& w) {
     if (doc->comment.count > 1) {
         w.begin(TableFileTag::comment);
         w.i32(doc->comment.count);
-        w.ok = w.ok && writeBytes(w.s, doc->comment.data, doc->comment.count);
+        w.bytes(doc->comment.data, static_cast<size_t>(doc->comment.count));
         w.end();
     }
     char face[32];
@@ -438,11 +609,41 @@ void writeRecords(QtfWriter& w) {
     Rect rect{};
     if (!getTableClientRect(doc, &rect)) rect = {};
     w.begin(TableFileTag::windowRect);
-    for (int32_t v : {rect.x, rect.y, rect.w, rect.h}) w.ok = w.ok && writeBe16(w.s, clamp16(v));
+    for (int32_t v : {rect.x, rect.y, rect.w, rect.h}) w.be16(clamp16(v));
     w.end();
     w.begin(TableFileTag::codePage);
     w.i16(codePage);
     w.end();
+}
+
+// The bytes the file will take: exact for the records that grow with the
+// table, a margin for the few records of fixed size.
+int64_t estimateFileSize(const QtfWriter& w) {
+    constexpr int64_t kHeader = 6;
+    constexpr int64_t kFixedRecords = 1024;
+    const TableDocument* doc = w.doc;
+    int64_t size = kFixedRecords + kHeader + 2 * int64_t(w.lines);
+    for (int32_t c = 0; c < w.columns; ++c) {
+        const ColumnRecord& record = doc->columnRecords[static_cast<size_t>(c)];
+        size += 13 + static_cast<int64_t>(std::strlen(record.displayFormat));
+        size += 11 + static_cast<int64_t>(record.formula.size());
+        size += kHeader + cellsPayloadLength(w.kept[static_cast<size_t>(c)]);
+    }
+    for (const auto& title : doc->titles) size += static_cast<int64_t>(std::strlen(title)) + 1;
+    return size + kHeader + 4 + doc->comment.count;
+}
+
+// Whether the file system of the target has `bytes` free; true when that
+// cannot be told (the save then finds out for itself).
+bool hasRoomFor(const char* path, int64_t bytes) {
+    std::string real;
+    if (!os::resolveSaveTarget(path, real)) real = path;
+    char dir[kMaxPath];
+    splitPath(real.c_str(), dir, nullptr);
+    if (!*dir) dir[0] = '.', dir[1] = '\0';
+    os::FsInfo info;
+    if (!os::queryFileSystem(dir, info)) return true;
+    return static_cast<uint64_t>(std::max<int64_t>(bytes, 0)) <= info.freeBytes;
 }
 
 } // namespace
@@ -453,12 +654,26 @@ int16_t writeTableFile(TableDocument* doc, const char* path) {
         showMessage(ids::graph::fileReadOnly, 1, path);
         return 0;
     }
-    setTablePointer(1);
     StreamFile stream;
+    QtfWriter w{doc, {&stream, nullptr, 0, -1, 0}, &stream, usedLineCount(doc), columnsToWrite(doc), {}};
+    w.kept.resize(static_cast<size_t>(w.columns));
+    for (int32_t c = 0; c < w.columns; ++c) w.kept[static_cast<size_t>(c)] = measureColumnCells(doc, c, w.lines);
+    // Room for the new file, and for the copy of the old one that becomes
+    // the backup.
+    const int64_t size = estimateFileSize(w);
+    const int64_t room = size + (tablePreferences.makeBackups && target.exists ? target.size : 0);
+    if (size > INT32_MAX) {
+        showMessage(ids::graph::fileNotSaved, 1, path);
+        return 0;
+    }
+    if (!hasRoomFor(path, room)) {
+        showMessage(ids::graph::fileNoRoom, 1, path);
+        return 0;
+    }
+    setTablePointer(1);
     char workPath[kMaxPath];
     bool saved = false;
     if (beginSafeSave(&stream, path, workPath)) {
-        QtfWriter w{doc, {&stream, nullptr, 0, -1, 0}, &stream, usedLineCount(doc), columnsToWrite(doc)};
         writeRecords(w);
         if (!w.ok) {
             abandonSafeSave(&stream, workPath);
@@ -469,7 +684,8 @@ int16_t writeTableFile(TableDocument* doc, const char* path) {
     }
     setTablePointer(0);
     if (!saved) {
-        showMessage(ids::graph::fileNotSaved, 1, path);
+        // The disk filled up while the file was written.
+        showMessage(hasRoomFor(path, room) ? ids::graph::fileNotSaved : ids::graph::fileNoRoom, 1, path);
         return 0;
     }
     noteRecentTableFile(path);

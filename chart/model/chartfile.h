@@ -49,6 +49,11 @@ int writeChart(StreamFile* stream, const Chart* chart);
 // memory. After a failure the chart is partly filled and owns everything it
 // holds; the caller releases it.
 int readChart(Chart* chart, StreamFile* stream);
+// readChart that leaves the report of a damaged record to its caller: 1; 0
+// after a message (a newer version, lack of memory); -1 for a damaged or
+// short record, with no message (a graph file reports itself, once, by its
+// own name).
+int readChartRecord(Chart* chart, StreamFile* stream);
 
 // The reader of records of versions 12 to 37 (the legacy chart records): reads
 // the record behind the font table and brings it to the current layout. 1, or

@@ -459,6 +459,13 @@ int readRecord(ChartFileContext& ctx, Chart& chart) {
 } // namespace
 
 int readChart(Chart* chart, StreamFile* stream) {
+    const int read = readChartRecord(chart, stream);
+    if (read >= 0) return read;
+    showMessage(ids::graph::fileDamaged, 1, "Error reading graphics file");
+    return 0;
+}
+
+int readChartRecord(Chart* chart, StreamFile* stream) {
     ChartFileContext ctx{};
     ctx.chart = chart;
     ctx.stream = stream;
@@ -467,13 +474,14 @@ int readChart(Chart* chart, StreamFile* stream) {
 
     int16_t word = 0;
     if (!readBe16(stream, &word)) {
-        showMessage(ids::graph::fileDamaged, 1, "Error reading graphics file");
-        return 0;
+        freeArray(&ctx.fontTable);
+        return -1;
     }
     if (ctx.bytesLeft >= 0) ctx.bytesLeft -= 2;
     const int version = static_cast<uint16_t>(word);
     chart->version = word;
     if (version > kNewestVersion) {
+        freeArray(&ctx.fontTable);
         if (version <= kLastAnnouncedVersion) showMessage(ids::analysis::chartVersionTooNew, 1, version);
         return 0;
     }
@@ -486,9 +494,7 @@ int readChart(Chart* chart, StreamFile* stream) {
         ok = 0;
     }
     if (ok) return 1;
-    if (ctx.outOfMemory)
-        alertChartOutOfMemory();
-    else
-        showMessage(ids::graph::fileDamaged, 1, "Error reading graphics file");
+    if (!ctx.outOfMemory) return -1;
+    alertChartOutOfMemory();
     return 0;
 }

@@ -26,7 +26,7 @@ Chart* newRecord() {
 // A chart that the file code gives up never was in a document's list.
 void freeRecord(Chart* chart) { freeChartParts(nullptr, chart, chartparts::unplaced); }
 
-int readRecord(Chart* chart, StreamFile* stream) { return readChart(chart, stream); }
+int readRecord(Chart* chart, StreamFile* stream) { return readChartRecord(chart, stream); }
 
 // The record is written with the file's key in place of the chart's own,
 // which the chart keeps.

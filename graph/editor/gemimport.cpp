@@ -32,7 +32,7 @@ constexpr char kChartMark[4] = {'M', 'V', 'G', '\0'};
 
 // Reads and adds the chart behind the GEM data; 0 only when memory ran out
 // (a chart that cannot be read is dropped silently).
-int16_t readAppendedChart(GraphDocument* d, StreamFile* stream) {
+int16_t readAppendedChart(GraphDocument* d, StreamFile* stream, const char* path) {
     Chart* chart = newFileChart();
     if (!chart) return 0;
     if (!addChartToGraph(d->frameWindow, chart)) {
@@ -40,9 +40,12 @@ int16_t readAppendedChart(GraphDocument* d, StreamFile* stream) {
         return 0;
     }
     setFileChartOwner(chart, d->viewWindow);
-    if (!readFileChart(chart, stream)) {
+    const int read = readFileChart(chart, stream);
+    if (read != 1) {
+        // A damaged chart is left out, and said so; the drawing stays.
         removeChartFromGraph(d->frameWindow, chart);
         freeFileChart(chart);
+        if (read < 0) showMessage(ids::graph::fileDamaged, 1, path);
     }
     return 1;
 }
@@ -82,7 +85,7 @@ int16_t importGemFile(GraphDocument* d, const char* path, int16_t withoutCharts,
         return 0;
     }
     fixGroupsAfterLoad(d);
-    if (!withoutCharts && hasChartMark(&stream, words, size) && !readAppendedChart(d, &stream)) {
+    if (!withoutCharts && hasChartMark(&stream, words, size) && !readAppendedChart(d, &stream, path)) {
         closeStream(&stream);
         alertMessage(ids::graph::outOfMemory);
         return 0;

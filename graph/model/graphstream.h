@@ -57,6 +57,9 @@ struct GraphStream {
     // one entry per chart chunk, null for a chart that could not be read.
     DynArray charts;
     int16_t outOfMemory; // set with `done` when an allocation failed
+    // A damaged chart record was left out: reported with the file's name
+    // when the stream closes, once, whether the rest reads or not.
+    int16_t chartDamaged;
 };
 
 // Reader flags of readGraphFile.

@@ -156,11 +156,14 @@ bool isOwnUser(int fd) {
 
 } // namespace
 
+std::string pipeDirectoryPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && runtime[0] == '/' ? std::string(runtime) + "/qavo" : "/tmp/qavo-" + std::to_string(geteuid());
+}
+
 bool getPipeDirectory(std::string& out) {
     out.clear();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir =
-        runtime && runtime[0] == '/' ? std::string(runtime) + "/qavo" : "/tmp/qavo-" + std::to_string(geteuid());
+    const std::string dir = pipeDirectoryPath();
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;

@@ -25,6 +25,8 @@ namespace os {
 // cannot be made, or when what is there is not a directory of this user with
 // no access for others.
 bool getPipeDirectory(std::string& out);
+// The path of that directory, whether or not it can be used.
+std::string pipeDirectoryPath();
 
 // The longest message a read or skip of a handle takes until a protocol sets
 // its own (setPipeLimits): the transport would carry any length it is asked.

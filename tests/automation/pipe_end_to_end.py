@@ -256,6 +256,8 @@ def table_commands(server, a):
     check([a.get_type(w, c) for c in (1, 2, 3)] == [1, 8, 8], "sets Y right on the selected columns")
     check(a.get_type(w, 99) == -4 and a.set_type(w, 1, 15) == -4 and a.write(w, -1, 1, "") == -4,
           "out-of-range arguments give -4")
+    check(a.write(w, 1000000, 1, "x") == -4 and a.write(w, 1, 1000000, "x") == -4 and a.columns(w, 0) == 11,
+          "QT_WRITECELL one line or column past the largest table gives -4")
     before = cells(w, 12)
     path = server.path("saved.qtf")
     check(a.save(w, path) == 0 and os.path.getsize(path) > 0, "QT_SAVE writes the table")

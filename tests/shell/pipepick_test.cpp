@@ -146,6 +146,8 @@ TEST(PipePick, ThePickedNameGoesToThePollingSessionFromItsListeningThread) {
     char* argv[] = {program, batch, nullptr};
     // The program ends with the client's last session (its window is hidden).
     EXPECT_EQ(runProgram(2, argv, &kHooks), 0);
+    // The pipe folder goes with the scratch folder: later tests use their own.
+    ::unsetenv("XDG_RUNTIME_DIR");
     if (pick.client.joinable()) pick.client.join();
     ASSERT_NE(pick.document, nullptr);
     EXPECT_EQ(pick.sessionId, 1);

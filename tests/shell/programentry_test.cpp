@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "framework/base/memory.h"
 #include "views/jobwindow.h"
@@ -172,6 +175,10 @@ protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");
         ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+        // A pipe folder of the test's own: a "-b" start needs one it can use.
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
         fs::create_directories(dir / "sub");
         fs::create_directories(dir / "elsewhere");
         for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) std::ofstream(dir / name).flush();
@@ -181,6 +188,7 @@ protected:
         setup = StartSetup{};
     }
     void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
         fs::current_path(before);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
@@ -287,6 +295,43 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// A "-b" start is there for other programs: when its pipe folder cannot be
+// used it says so on standard error and ends with status 1, the loop never
+// run.
+TEST_F(ProgramEntry, BatchStartWithoutAUsablePipeFolderSaysSoAndEnds) {
+    const fs::path runtime = dir / "runtime";
+    fs::create_directories(runtime);
+    const fs::path pipes = runtime / "qavo";
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false: the case cannot be made here
+    } cases[] = {
+        {"a file in the folder's place", [&] { return static_cast<bool>(std::ofstream(pipes) << "x"); }},
+        {"a folder of another user",
+         [&] { return fs::create_directory(pipes) && chown(pipes.c_str(), 65534, 65534) == 0 && geteuid() != 65534; }},
+    };
+    const char* kept = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptValue = kept ? kept : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pipes);
+        if (!c.make()) continue; // another user's folder needs root
+        run = SeenRun{};
+        testing::internal::CaptureStderr();
+        const int status = enter({"-b"});
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_FALSE(run.loopRan);
+        EXPECT_NE(said.find("pipe folder " + pipes.string() + " cannot be used"), std::string::npos) << said;
+    }
+    fs::remove_all(pipes);
+    if (kept)
+        ::setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace programentry_test

@@ -74,6 +74,8 @@ def main(path):
         elif tag == 10:
             c = p.le32()
             for line in range(lines):
+                if p.pos == len(p.data):
+                    break  # the rest of the column is empty
                 text = p.cstr()
                 if text:
                     out.append('cell %d %d %s' % (line, c, text.hex()))

@@ -3,6 +3,8 @@
 // files, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -331,7 +335,7 @@ TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
              EXPECT_STREQ(getCellText(d, 0, 1), "a");
              EXPECT_STREQ(getCellText(d, 1, 1), "b");
          }},
-        {"endsafterrecord", 1, {}, [](TableDocument* d) { EXPECT_STREQ(getCellText(d, 0, 1), "x"); }},
+        {"endsafterrecord", 0, {ids::graph::fileDamaged}, nullptr},
         {"payloadcut",
          0,
          {ids::graph::fileDamaged},
@@ -340,6 +344,15 @@ TEST_F(TableFileTest, HexFixturesReadAsTheFormatSays) {
              EXPECT_STREQ(getCellText(d, 0, 1), "");
          }},
         {"databeforesize", 0, {ids::table::sizeRecordMissing}, nullptr},
+        {"shortcolumns",
+         1,
+         {},
+         [](TableDocument* d) {
+             EXPECT_EQ(d->lineCount, 3);
+             EXPECT_STREQ(getCellText(d, 0, 0), "a");
+             EXPECT_STREQ(getCellText(d, 1, 1), "b");
+             for (int32_t c = 0; c < 3; ++c) EXPECT_STREQ(getCellText(d, 2, c), "") << c;
+         }},
         {"rolekind9",
          1,
          {},
@@ -438,21 +451,75 @@ TEST_F(TableFileTest, SizeRecordOfAMillionByAMillionReads) {
     EXPECT_STREQ(getCellText(other, 999999, 999999), "");
 }
 
+// A sparse table is saved in the size of its filled cells, not of lines x
+// columns: one cell at the far corner of a million by a million once
+// started a save of about 10^12 bytes.
+TEST_F(TableFileTest, SparseTableSavesAsSmallFileAndReadsBackEqual) {
+    constexpr int32_t kSide = 1000000;
+    ASSERT_EQ(resizeTable(doc, kSide, kSide), 1);
+    ASSERT_EQ(setCellText(doc, kSide - 1, kSide - 1, "corner", 0), 1);
+    ASSERT_EQ(setCellText(doc, 3, 2, "near", 0), 1);
+    const std::string path = dir.file("SPARSE.QTF");
+    // Processor time: the machine may be shared, the save's own work is what
+    // counts (the sanitized test build takes about 0.7 s).
+    const std::clock_t start = std::clock();
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
+    // The format keeps a flag per line and a column record, a formula and a
+    // cells record per column: about 40 bytes a column, a million NULs
+    // before the corner cell.
+    EXPECT_LT(fs::file_size(path), 48u * kSide);
+    ASSERT_EQ(readTableFile(other, path.c_str()), 1);
+    EXPECT_EQ(other->lineCount, kSide);
+    EXPECT_EQ(other->columnCount, kSide);
+    EXPECT_STREQ(getCellText(other, kSide - 1, kSide - 1), "corner");
+    EXPECT_STREQ(getCellText(other, 3, 2), "near");
+    EXPECT_STREQ(getCellText(other, kSide - 2, kSide - 1), "");
+    EXPECT_STREQ(getCellText(other, 4, 2), "");
+    EXPECT_EQ(usedColumnCount(other), kSide);
+}
+
+// Empty cells behind the last filled one of a column are not written; a
+// dense column is written whole, as before.
+TEST_F(TableFileTest, ColumnsEndAtTheirLastFilledCell) {
+    tablePreferences.autoNaming = 0;
+    setCellText(doc, 0, 0, "1", 0);
+    setCellText(doc, 1, 0, "2", 0);
+    setCellText(doc, 0, 1, "x", 0);
+    setCellText(doc, 2, 1, "", 0);
+    setCellText(doc, 3, 0, "4", 0);
+    const std::string path = dir.file("SHORT.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string bytes = slurp(path);
+    const std::string column0 = std::string("\0\0\0\0", 4) + std::string("1\0"
+                                                                         "2\0"
+                                                                         "\0"
+                                                                         "4\0",
+                                                                         7);
+    const std::string column1 = std::string("\1\0\0\0", 4) + std::string("x\0", 2);
+    EXPECT_NE(bytes.find(std::string("\0\x0a\0\0\0\x0b", 6) + column0), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\0\x0a\0\0\0\x06", 6) + column1 + std::string("\0\x05", 2)), std::string::npos)
+        << "column 1 ends at line 0, the titles follow";
+    EXPECT_NE(pythonView(path).find("cell 0 1 78\n"), std::string::npos);
+    ASSERT_EQ(readTableFile(other, path.c_str()), 1);
+    EXPECT_EQ(other->lineCount, 4);
+    EXPECT_STREQ(getCellText(other, 0, 1), "x");
+    EXPECT_STREQ(getCellText(other, 3, 1), "");
+    EXPECT_STREQ(getCellText(other, 3, 0), "4");
+}
+
 TEST_F(TableFileTest, CutAndFlippedFilesNeverCrashTheReader) {
     fillTable();
     const std::string path = dir.file("WHOLE.QTF");
     ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
     const std::string whole = slurp(path);
-    // Every prefix: cut inside a record fails as damaged, cut at a record
-    // boundary reads.
+    // Every prefix fails with one message and keeps nothing.
     for (size_t n = 0; n < whole.size(); ++n) {
         renewOther();
         clearShownMessages();
-        const int16_t result = readTableFile(other, dir.write("CUT.QTF", whole.substr(0, n)).c_str());
-        if (result == 0) {
-            ASSERT_EQ(shownMessageIds().size(), 1u) << n;
-            EXPECT_EQ(other->lineCount, 0) << n;
-        }
+        ASSERT_EQ(readTableFile(other, dir.write("CUT.QTF", whole.substr(0, n)).c_str()), 0) << n;
+        ASSERT_EQ(shownMessageIds().size(), 1u) << n;
+        EXPECT_EQ(other->lineCount, 0) << n;
     }
     std::mt19937 random(48);
     for (int round = 0; round < 300; ++round) {
@@ -466,6 +533,49 @@ TEST_F(TableFileTest, CutAndFlippedFilesNeverCrashTheReader) {
             EXPECT_LE(shownMessageIds().size(), 1u);
         }
     }
+}
+
+// The ends of the records of a QTF file: after the magic, then after each
+// record (a BE16 tag and a BE32 length before its payload).
+std::vector<size_t> recordBoundaries(const std::string& bytes) {
+    std::vector<size_t> out{4};
+    for (size_t at = 4; at + 6 <= bytes.size();) {
+        uint32_t length = 0;
+        for (size_t i = 2; i < 6; ++i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
+        at += 6 + length;
+        if (at > bytes.size()) break;
+        out.push_back(at);
+    }
+    return out;
+}
+
+// A saved table cut short, at any record boundary or any byte of its last
+// kilobyte, is refused as damaged: never opened as a table of fewer
+// columns, which a save would then make for good.
+TEST_F(TableFileTest, SavedTableCutShortIsRefusedAsDamaged) {
+    fillTable();
+    for (int32_t c = 0; c < 12; ++c)
+        for (int32_t l = 5; l < 40; ++l) setCellText(doc, l, c, std::to_string(l * 100 + c).c_str(), 0);
+    const std::string path = dir.file("WHOLE.QTF");
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string whole = slurp(path);
+    ASSERT_GT(whole.size(), 2048u);
+    std::vector<size_t> cuts = recordBoundaries(whole);
+    ASSERT_EQ(cuts.back(), whole.size()) << "the records tile the file";
+    ASSERT_EQ(cuts.size(), 1u + 11 + 12) << "the magic; 1 2 12, 12 cells records, 5 13 7 16 15 14 9 17";
+    cuts.pop_back();
+    for (size_t n = whole.size() - 1024; n < whole.size(); ++n) cuts.push_back(n);
+    for (size_t n : cuts) {
+        renewOther();
+        clearShownMessages();
+        ASSERT_EQ(readTableFile(other, dir.write("CUT.QTF", whole.substr(0, n)).c_str()), 0) << "cut at " << n;
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged}) << "cut at " << n;
+        EXPECT_EQ(other->lineCount, 0) << "cut at " << n;
+    }
+    renewOther();
+    ASSERT_EQ(readTableFile(other, path.c_str()), 1);
+    EXPECT_EQ(other->columnCount, 12);
+    EXPECT_STREQ(getCellText(other, 39, 11), "3911");
 }
 
 TEST_F(TableFileTest, SavingOverAFileKeepsTheOldOneAsBackup) {
@@ -550,6 +660,69 @@ TEST_F(TableFileTest, FailedSavesLeaveTargetAndBackupUntouched) {
         EXPECT_EQ(slurp(dir.file("KEEP.QT~")), backup);
     }
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// Mounts a file system of `kib` KiB on the directory, in a mount namespace
+// of this test's own so that no one else sees it; false where the test may
+// not mount (not run as root).
+bool mountSmallFileSystem(const fs::path& dir, int kib) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string options = "size=" + std::to_string(kib) + "k";
+    return mount("qavo-test", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Fills the file system of the small scratch directory while a save runs
+// (the save shows its pointer first).
+std::string fillerPath;
+void fillDiskOnPointer(int16_t shape) {
+    if (shape != 1 || fillerPath.empty()) return;
+    std::FILE* f = std::fopen(fillerPath.c_str(), "wb");
+    if (!f) return;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
+    std::fclose(f);
+}
+
+// A save that cannot have the room it needs says so: at once, before
+// anything is written, when the disk lacks the room already; afterwards when
+// the disk fills up while the file is written. The old file stays either way.
+TEST_F(TableFileTest, SaveWithoutRoomSaysSo) {
+    Scratch small;
+    if (!mountSmallFileSystem(small.path, 256)) GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string path = small.file("ROOM.QTF");
+    setCellText(doc, 1, 1, "old", 0);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const std::string old = slurp(path);
+
+    // 2,000 lines of 200 characters: about 400 KB, more than the disk holds.
+    const std::string text(200, 'w');
+    for (int32_t l = 0; l < 2000; ++l) setCellText(doc, l, 0, text.c_str(), 0);
+    clearShownMessages();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(writeTableFile(doc, path.c_str()), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNoRoom});
+    EXPECT_EQ(small.names(), (std::vector<std::string>{"ROOM.QTF"})) << "nothing was written";
+    EXPECT_EQ(slurp(path), old);
+
+    // A table that fits, but the disk fills as the save begins.
+    for (int32_t l = 0; l < 2000; ++l) clearCell(doc, l, 0);
+    for (int32_t l = 0; l < 200; ++l) setCellText(doc, l, 0, text.c_str(), 0);
+    fillerPath = small.file("FILLER");
+    installFakeTableWindowOpsWithPointer(fillDiskOnPointer);
+    clearShownMessages();
+    const int16_t result = writeTableFile(doc, path.c_str());
+    installFakeTableWindowOps();
+    fillerPath.clear();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNoRoom});
+    EXPECT_EQ(slurp(path), old);
+    EXPECT_EQ(small.names(), (std::vector<std::string>{"FILLER", "ROOM.QTF"})) << "no work file is left";
+
+    fs::remove(small.file("FILLER"));
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1) << "with the room back the save goes through";
+    umount2(small.path.c_str(), MNT_DETACH);
 }
 
 TEST_F(TableFileTest, OpeningAMissingFileSaysSo) {

@@ -156,6 +156,13 @@ void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFil
     setTableWindowOps(&withImport);
 }
 
+void installFakeTableWindowOpsWithPointer(decltype(TableWindowOps::setPointer) setPointer) {
+    static TableWindowOps withPointer;
+    withPointer = kFakeOps;
+    withPointer.setPointer = setPointer;
+    setTableWindowOps(&withPointer);
+}
+
 bool undoTable(FakeTableWindow& w) {
     if (w.undoPos >= static_cast<int32_t>(w.undoList.size())) return false;
     TableUndoStep* step = w.undoList[w.undoPos].step;

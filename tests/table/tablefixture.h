@@ -83,6 +83,8 @@ void installFakeTableWindowOps();
 // The same with `import` in the import slot (the program's table import in
 // the tests that link it).
 void installFakeTableWindowOpsWithImport(decltype(TableWindowOps::importTableFile) import);
+// The same with a pointer slot of the test's (the slot is empty otherwise).
+void installFakeTableWindowOpsWithPointer(decltype(TableWindowOps::setPointer) setPointer);
 
 // Undo and redo through the fake undo list, as the window library does.
 bool undoTable(FakeTableWindow& w);

@@ -95,7 +95,14 @@ void dumpRecord(Dumper& d, int16_t tag, int32_t length) {
         case oldCells:
         case cells: {
             d.line("  column " + num(le32(d)));
-            for (int32_t l = 0; l < d.lines; ++l) d.line("  line " + num(l) + " " + text(d));
+            for (int32_t l = 0; l < d.lines; ++l) {
+                // A column may end before the last line: the rest is empty.
+                if (payloadLeft(&d.payload) == 0) {
+                    d.line("  lines " + num(l) + " to " + num(d.lines - 1) + " empty");
+                    break;
+                }
+                d.line("  line " + num(l) + " " + text(d));
+            }
             break;
         }
         case titles:

@@ -19,8 +19,9 @@ struct GraphChartOps {
     // Frees the chart and what it owns, its user symbols included. Empty:
     // nothing is freed.
     void (*freeChart)(Chart* chart);
-    // Reads one chart record at the stream's position; 1, or 0 after the
-    // chart's own message. Empty: 0.
+    // Reads one chart record at the stream's position; 1, 0 after the
+    // chart's own message, or -1 for a damaged record, which the graph file
+    // reports. Empty: 0.
     int (*readChart)(Chart* chart, StreamFile* stream);
     // Writes the chart record with `key` as its identity. 1/0. Empty: 0.
     int (*writeChart)(StreamFile* stream, const Chart* chart, int32_t key);

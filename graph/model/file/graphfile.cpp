@@ -90,7 +90,9 @@ int16_t readChartChunk(GraphStream* s) {
     Chart* kept = nullptr;
     if (chart) {
         setFileChartOwner(chart, s->document->viewWindow);
-        if (readFileChart(chart, s->stream)) {
+        const int read = readFileChart(chart, s->stream);
+        if (read < 0) s->chartDamaged = 1;
+        if (read > 0) {
             const uint32_t key = uint32_t(getFileChartKey(chart));
             setFileChartKey(chart, -int32_t(key >> 1));
             if (!appendArrayItem(&s->document->charts, &chart)) {
@@ -306,7 +308,7 @@ int closeGraphStream(GraphStream* s) {
     if (s->progress) closeProgressBox(s->progress);
     s->progress = nullptr;
     setPointer(pointershape::arrow);
-    if (!s->done && !s->outOfMemory)
+    if (!s->outOfMemory && (!s->done || s->chartDamaged))
         showMessage(s->writing ? ids::graph::fileNotSaved : ids::graph::fileDamaged, 1, s->fileName ? s->fileName : "");
     return s->done;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "chart/model/graphfilecharts.h"
 #include "chartfixture.h"
@@ -19,6 +20,8 @@
 #include "graph/model/file/graphfile.h"
 #include "graph/model/file/usersymbol.h"
 #include "graph/model/graphstream.h"
+#include "resources/stringids.h"
+#include "tests/support/messagebox_double.h"
 
 namespace {
 
@@ -142,6 +145,56 @@ TEST_F(GraphFileChartsTest, TwoChartsAndAUserSymbolWriteReadAndWriteTheSameBytes
     read->charts.count = 0;
     read->modified = 0;
     destroyWindow(other);
+}
+
+// A graph file whose chart record is damaged, or that is cut inside it, gets
+// one message naming the file (the chart reader once showed its own as well).
+TEST_F(GraphFileChartsTest, ADamagedChartRecordGivesOneMessageWithTheFileName) {
+    addStoredChart(1);
+    const std::string whole = writeStream(d->charts, "WHOLE.QGF");
+    // The chart chunk (tag 6): its header's offset and its payload length.
+    size_t at = 4, chart = 0;
+    uint32_t length = 0;
+    while (at + 6 <= whole.size()) {
+        length = 0;
+        for (size_t i = 2; i < 6; ++i) length = length << 8 | uint8_t(whole[at + i]);
+        if (whole[at] == 0 && whole[at + 1] == 6) {
+            chart = at;
+            break;
+        }
+        at += 6 + length;
+    }
+    ASSERT_GT(chart, 0u);
+    ASSERT_GT(length, 40u);
+    std::string shortened = whole.substr(0, chart + 6 + 12) + whole.substr(chart + 6 + length);
+    for (int i = 2; i < 6; ++i) shortened[chart + size_t(i)] = i == 5 ? char(12) : char(0);
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut inside the chart record", whole.substr(0, chart + 6 + length / 2)},
+        {"a chart chunk of 12 bytes", shortened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = path("DAMAGED.QGF");
+        std::ofstream(name, std::ios::binary) << c.bytes;
+        QplWindow* other = openNew();
+        ASSERT_NE(other, nullptr);
+        GraphDocument* read = doc(other);
+        clearShownMessages();
+        StreamFile f{};
+        ASSERT_EQ(openStream(&f, name.c_str(), 'r'), 1);
+        readGraphFile(read, &f, name.c_str(), graphread::withCharts);
+        closeStream(&f);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+        EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{name});
+        for (int32_t i = 0; i < read->charts.count; ++i)
+            freeChartParts(nullptr, static_cast<Chart*>(getArrayPtr(&read->charts, i)), chartparts::unplaced);
+        read->charts.count = 0;
+        read->modified = 0;
+        destroyWindow(other);
+    }
 }
 
 // A chart that is written keeps its own key; the file holds the file's key.

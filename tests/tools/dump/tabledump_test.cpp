@@ -75,7 +75,9 @@ TEST_F(TableDumpTest, RoundTripDumpsEqualAndNameEveryField) {
     for (const char* expected :
          {"magic tQ6t\n", "record 1 length 8\n  lines 3 columns 3\n", "  line 1 \"Gr\\x94\\xE1e\"\n",
           "  line 2 \"x/^2/\"\n", "  column 2 ordinal 1 kind 1 right 1 units 12 hasFormat 0 format \"\"\n",
-          "  column 1 formula \"C2*2\" decimals 2 first 1 last 2\n", "record 17 length 2\n"})
+          "  column 1 formula \"C2*2\" decimals 2 first 1 last 2\n", "record 17 length 2\n",
+          // Column 1 ends with line 1: its record stops there.
+          "  column 1\n  line 0 \"Column 1\"\n  line 1 \"Gr\\x94\\xE1e\"\n  lines 2 to 2 empty\n"})
         EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     deleteTableDocument(a);
     deleteTableDocument(b);

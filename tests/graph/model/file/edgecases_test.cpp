@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "graph/model/file/usersymbol.h"
 #include "resources/stringids.h"
@@ -269,6 +271,47 @@ TEST_F(GraphFileTest, GoldenFileCutAnywhereFailsOnce) {
             }
         }
     }
+}
+
+// The ends of the top-level chunks of a file: after the magic, then after
+// each chunk (a BE16 tag and a BE32 length before its data).
+std::vector<size_t> chunkBoundaries(const std::string& bytes) {
+    std::vector<size_t> out{4};
+    for (size_t at = 4; at + 6 <= bytes.size();) {
+        uint32_t length = 0;
+        for (size_t i = 2; i < 6; ++i) length = length << 8 | uint8_t(bytes[at + i]);
+        at += 6 + length;
+        if (at > bytes.size()) break;
+        out.push_back(at);
+    }
+    return out;
+}
+
+// A document as the program writes it, cut at every chunk boundary and at
+// every byte of its last kilobyte, fails with the one damaged-file message.
+TEST_F(GraphFileTest, SavedDocumentCutShortIsRefusedAsDamaged) {
+    TestDocument t;
+    for (int32_t i = 0; i < 40; ++i) t.rect(i * 1000, 0, i * 1000 + 500, 800, i % 3 ? nullptr : "box");
+    t.label(1, 10, 20);
+    t.label(2, 30, 40);
+    t.group({1, 2, 3});
+    t.addChart(17);
+    t.setComment("A comment of the plot");
+    const std::string whole = save(&t.d);
+    ASSERT_GT(whole.size(), 1024u);
+    std::vector<size_t> cuts = chunkBoundaries(whole);
+    ASSERT_EQ(cuts.back(), whole.size()) << "the chunks tile the file";
+    ASSERT_GE(cuts.size(), 6u);
+    cuts.pop_back();
+    for (size_t n = whole.size() - 1024; n < whole.size(); ++n) cuts.push_back(n);
+    for (size_t n : cuts) {
+        clearShownMessages();
+        TestDocument back;
+        ASSERT_EQ(load(&back.d, whole.substr(0, n)), 0) << "cut at " << n;
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged}) << "cut at " << n;
+    }
+    TestDocument back;
+    EXPECT_EQ(load(&back.d, whole), 1);
 }
 
 } // namespace
