@@ -1,9 +1,12 @@
-// The hints panel: the first click into a plain graph window shows it
-// instead of acting, once; bare windows never show it.
+// The hints panel: the first click into a plain graph window acts as any
+// other and the panel shows once it is done, once; bare windows never show
+// it.
 #include <string>
 #include <vector>
 
+#include "graph/editor/toolselect.h"
 #include "graph/model/graphprefs.h"
+#include "graph/model/recordlist.h"
 #include "graphwindow_fixture.h"
 #include "tests/framework/views/dialog_fixture.h"
 
@@ -21,6 +24,7 @@ protected:
     }
     // Clicks into the view while a script closes every panel that opens;
     // the panels seen, by their first text line.
+    int32_t boxesBeforeTheMove = 0;
     std::vector<std::string> clickAndClosePanels(QplWindow* frame) {
         std::vector<std::string> seen;
         if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
@@ -36,7 +40,13 @@ protected:
         currentScript() = &script;
         win::startTimer(script.ticker, 1, 2);
         QplWindow* v = view(frame);
-        win::test::click(onView(v, v->client.w / 2, v->client.h / 2));
+        // A box dragged with the rectangle tool, then a move of the pointer.
+        if (doc(frame)->toolPalette) selectTool(frame, graphtool::rectangle, 0);
+        const int32_t x = v->client.w / 2, y = v->client.h / 2;
+        win::test::drag(onView(v, x, y), onView(v, x + 40, y + 30));
+        win::test::processPending();
+        boxesBeforeTheMove = countRecords(doc(frame)->elements, 1);
+        win::test::movePointer(onView(v, x + 45, y + 30));
         win::test::processPending();
         win::stopTimer(script.ticker, 1);
         win::destroyWindow(script.ticker);
@@ -47,7 +57,7 @@ protected:
 
 } // namespace
 
-TEST_F(GraphHintsTest, TheFirstClickShowsTheHintsOnceAndBareWindowsNever) {
+TEST_F(GraphHintsTest, TheFirstClickActsAndTheHintsFollowOnceAndBareWindowsNever) {
     QplWindow* frame = openNew();
     ASSERT_NE(frame, nullptr);
     // A bare window (no palettes, no menu) neither shows them nor uses up the once.
@@ -60,6 +70,7 @@ TEST_F(GraphHintsTest, TheFirstClickShowsTheHintsOnceAndBareWindowsNever) {
     win::test::processPending();
 
     const std::vector<std::string> first = clickAndClosePanels(frame);
+    EXPECT_EQ(boxesBeforeTheMove, 1) << "the first press went on to the tool";
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0], "Pick a tool in the palette on the left, or press its letter. help 10006");
     EXPECT_NE(graphPreferences().preferenceFlags & kHintsShown, 0);
