@@ -220,7 +220,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
             // Either button pressed inside moves the selection once the
             // pointer leaves the dead zone; released there, it is a click.
             // The move drag erases the marks itself.
-            startMoveDrag(d, e, dx, dy);
+            startMoveDrag(d, e, dx, dy, (flags & clickflag::drag) ? 0 : 1);
         }
         return 0;
     }
@@ -229,7 +229,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
         d->lastHitElement = e;
         // Selected with its handles; a move drag erases them as it starts.
         selectElement(d, e, 1);
-        if (!(e->flags & elementflag::locked)) startMoveDrag(d, e, dx, dy);
+        if (!(e->flags & elementflag::locked)) startMoveDrag(d, e, dx, dy, (flags & clickflag::drag) ? 0 : 1);
         return 0;
     }
     if (!e && (flags & clickflag::select)) {

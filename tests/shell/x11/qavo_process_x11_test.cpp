@@ -296,7 +296,9 @@ struct DrivenProgram {
     // The hints panel of the first click goes with Return; the rectangle tool
     // of the palette draws a rectangle; whether it shows.
     bool drawRectangle(int x1, int y1, int x2, int y2) {
+        // The first click acts; the hints show at the next move and are closed.
         click(x2 + 60, y2 + 60);
+        motion(x2 + 70, y2 + 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         key(XK_Return);
         click(kBoxButtonX, kBoxButtonY);
