@@ -73,7 +73,7 @@ void setPreferenceDefaults(const char* programDir) {
     // The preference keeps its default (92) while the screen driver starts
     // at its own 80; the settings file's value sets both.
     s.clipboardBitmapMode = bestBitmapMode();
-    // The export starts at 1 bit per pixel whatever the screen shows.
+    // The export starts at 24 bits per pixel, so that colours come out.
     graphExportOptions() = GraphExportOptions{};
 
     GraphPreferences& graph = graphPreferences();
@@ -90,6 +90,10 @@ void setPreferenceDefaults(const char* programDir) {
     graph.rotationStep = 50;
     graph.preferenceFlags = 0x4D;
     graph.recalculateAfterLoad = 0;
+    // New shapes show: a thin black outline and no fill, until the line and
+    // fill style commands choose others.
+    graph.defaultLine = ElementLineAttr{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 0, linemode::drawn)};
+    graph.defaultFill = ElementFillAttr{};
 
     TablePreferences& table = tablePreferences;
     table.undoOn = 1;

@@ -137,6 +137,7 @@ struct TableDocument {
     uint16_t roleOptions = 0;
     uint8_t flags = 0;
     uint8_t viewFlags = 0;
+    bool hintsDue = false; // the window's hints show once the click that asked for them is done
     int16_t undoDepth = 0;
     DynArray undoEntries = {};  // TableUndoEntry, grow step 25
     DynArray comment = {};      // char; count includes the NUL

@@ -55,9 +55,9 @@ void setMenuItemText(QplWindow* window, int16_t id, const char* text);
 
 // The undo and redo item texts from the window's undo list.
 void updateUndoMenus(QplWindow* window);
-// Puts the text of the entry's id (nothing for a null entry) between the
-// parentheses of the item's text; the id now shown, or 0 when nothing
-// changed (the same id, or a text without parentheses).
+// Puts the text of the entry's id between parentheses after the item's
+// label, in place of the name shown before; a null entry leaves the plain
+// label ("Undo"). The id now shown, or 0 when nothing changed (the same id).
 int32_t updateUndoMenuText(QplWindow* window, UndoEntry* entry, int32_t shownTextId, int16_t itemId);
 
 // An item text with its shortcut: the label, TAB and the shortcut's text,

@@ -101,6 +101,12 @@ int16_t parseMenuItemText(QplWindow* w, int16_t itemId, const char* itemText, ch
         std::string label = t.substr(0, marker);
         while (!label.empty() && label.back() == ' ') label.pop_back();
         s = shortcutOf(t[marker], t.substr(marker + 1));
+        // The undo and redo items hold the name of their step between
+        // parentheses; with no step they read plainly "Undo" and "Redo".
+        if (s.undo && label.ends_with("()")) {
+            label.resize(label.size() - 2);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+        }
         result = label + "\t" + s.text;
     }
     if (size_t bracket = result.find('['); bracket != std::string::npos) result[bracket] = '~';
@@ -119,11 +125,16 @@ int32_t updateUndoMenuText(QplWindow* w, UndoEntry* entry, int32_t shownTextId, 
     if (id == shownTextId || !w->hasMenu || itemId <= 0) return 0;
     std::string old = win::queryMenuItemText(w->hasMenu, static_cast<uint16_t>(itemId));
     if (old.size() > kMaxItemText) old.resize(kMaxItemText);
-    size_t open = old.find('('), close = old.find(')', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || close == std::string::npos) return 0;
-    std::string text =
-        old.substr(0, open + 1) + (id ? getResString(static_cast<StringId>(id)) : "") + old.substr(close);
-    win::setMenuItemText(w->hasMenu, static_cast<uint16_t>(itemId), text);
+    // The label, then the shortcut after the tab; the step's name follows
+    // the label between parentheses, and goes with them when there is none.
+    const size_t tab = old.find('\t');
+    std::string label = old.substr(0, tab);
+    const std::string shortcut = tab == std::string::npos ? std::string() : old.substr(tab);
+    if (label.ends_with(')'))
+        if (const size_t open = label.rfind('('); open != std::string::npos) label.resize(open);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    if (id) label += std::string(" (") + getResString(static_cast<StringId>(id)) + ")";
+    win::setMenuItemText(w->hasMenu, static_cast<uint16_t>(itemId), label + shortcut);
     return id;
 }
 

@@ -208,14 +208,19 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
     }
     const auto dx = static_cast<int16_t>(deviceX), dy = static_cast<int16_t>(deviceY);
     GraphElement* e = hitTestAt(d, deviceX, deviceY, &handle, 0);
+    // A press inside a selected element's box holds it where its strokes
+    // leave gaps (an outline, the spaces of a text).
+    if (!e) e = selectedElementAround(d, x, y);
     if (e && (e->flags & elementflag::selected)) {
         if (e->flags & elementflag::locked) return 0;
         if (handle >= 0 && (flags & clickflag::select)) {
             if (d->selectedCount > 1) clearSelection(d);
             startResizeDrag(d, e, dx, dy, handle);
-        } else if (handle < 0 && (flags & clickflag::drag)) {
+        } else if (handle < 0 && (flags & (clickflag::select | clickflag::drag))) {
+            // Either button pressed inside moves the selection once the
+            // pointer leaves the dead zone; released there, it is a click.
             // The move drag erases the marks itself.
-            startMoveDrag(d, e, dx, dy);
+            startMoveDrag(d, e, dx, dy, (flags & clickflag::drag) ? 0 : 1);
         }
         return 0;
     }
@@ -224,7 +229,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
         d->lastHitElement = e;
         // Selected with its handles; a move drag erases them as it starts.
         selectElement(d, e, 1);
-        if (!(e->flags & elementflag::locked) && (flags & clickflag::drag)) startMoveDrag(d, e, dx, dy);
+        if (!(e->flags & elementflag::locked)) startMoveDrag(d, e, dx, dy, (flags & clickflag::drag) ? 0 : 1);
         return 0;
     }
     if (!e && (flags & clickflag::select)) {

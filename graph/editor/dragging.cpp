@@ -46,6 +46,7 @@ struct MoveDrag {
     int16_t rectFlag; // outline as a rectangle
     int16_t moved;
     int16_t drawn;
+    int16_t keepSelection; // a release without moving changes no selection
     SnapState snap;
 };
 
@@ -153,7 +154,7 @@ void endMove(GraphDocument* d, const QplMouseEvent* ev) {
         }
         return;
     }
-    if (ev->button == 1) {
+    if (ev->button == 1 && !done.keepSelection) {
         deselectAll(d);
         selectElement(d, done.element, 1);
     } else {
@@ -211,6 +212,11 @@ int32_t moveHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
             }
             return 1;
         case qplmsg::hideQuery: cancelMove(d); return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
+        case qplmsg::destroy:
+            // A view that goes while its drag runs takes the drag along.
+            releaseMove(d);
+            move.document = nullptr;
+            return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
         case qplmsg::timer:
             if (move.step.x != 0 || move.step.y != 0) {
                 snapToElement(d, nullptr, &move.snap);
@@ -426,11 +432,12 @@ Rect resizeBoxForHandle(const Rect& from, int16_t handle, int32_t px, int32_t py
 
 int16_t isDragActive() { return move.document || resize.document ? 1 : 0; }
 
-void startMoveDrag(GraphDocument* d, GraphElement* element, int16_t x, int16_t y) {
+void startMoveDrag(GraphDocument* d, GraphElement* element, int16_t x, int16_t y, int16_t keepSelection) {
     if (isDragActive() || !d->viewWindow || !element) return;
     move = MoveDrag{};
     move.document = d;
     move.element = element;
+    move.keepSelection = keepSelection;
     move.rectFlag = d->selectedCount > 1 || isGroupType(element->type) ? 1 : 0;
     if (d->selectedCount == 1) {
         move.rect = element->bounds;

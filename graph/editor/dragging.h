@@ -19,7 +19,10 @@ constexpr int16_t bottomRight = 4, bottom = 5, bottomLeft = 6, left = 7;
 // Starts a move drag of the selection at view pixel (x, y); `element` is
 // the element under the pointer. The selection marks are erased here and
 // come back when the drag ends.
-void startMoveDrag(GraphDocument* document, GraphElement* element, int16_t x, int16_t y);
+// With `keepSelection` a release without moving leaves the selection as the
+// press made it (a click of the selection button); without it the click of
+// the first button selects the element alone.
+void startMoveDrag(GraphDocument* document, GraphElement* element, int16_t x, int16_t y, int16_t keepSelection = 0);
 // Starts a resize drag at `handle` of `element` (selected first when
 // nothing is); the marks are erased here as well.
 void startResizeDrag(GraphDocument* document, GraphElement* element, int16_t x, int16_t y, int16_t handle);

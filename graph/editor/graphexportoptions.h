@@ -30,7 +30,7 @@ struct GraphExportOptions {
     int32_t bitmapLimit = 1000000;
     uint32_t flags = exportflag::defaults;
     int16_t resolution = 150;
-    int16_t depthCode = 0;
+    int16_t depthCode = 4; // 24 bits: colours come out as the page shows them
     char extension[8] = "EPS";
     unsigned char reserved[248] = {};
 };

@@ -203,7 +203,10 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     if (!d) return 0;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     publishViewColourModel(d);
-    if (msg == qplmsg::mouseButton && showHintsAtFirstClick(d->windowFlags)) return 1;
+    // The first click of a new user goes on to the view; the hints come
+    // once it is done.
+    if (msg == qplmsg::mouseButton && mp1 && reinterpret_cast<const QplMouseEvent*>(mp1)->down) noteFirstGraphClick(d);
+    if (msg == qplmsg::mouseMove && showDueGraphHints(view, d)) return 1;
     // The mouse, the keys and the tool requests of the view.
     if (isGraphInputMessage(msg)) return graphInputMessage(view, msg, mp1, mp2);
     switch (msg) {

@@ -2,6 +2,8 @@
 #include "graph/editor/graphhints.h"
 
 #include "framework/windows/form.h"
+#include "framework/windows/window.h"
+#include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 
 namespace {
@@ -22,11 +24,18 @@ void showHintsOnce() {
     closeForm(&form);
 }
 
-int16_t showHintsAtFirstClick(int32_t windowFlags) {
+int16_t noteFirstGraphClick(GraphDocument* d) {
     int32_t& flags = graphPreferences().preferenceFlags;
-    if ((windowFlags & 0xFF) != 0 || (flags & kHintsShown)) return 0;
-    // Recorded first: the panel's own loop may bring further clicks.
+    if ((d->windowFlags & 0xFF) != 0 || (flags & kHintsShown)) return 0;
     flags |= kHintsShown;
+    d->hintsDue = 1;
+    return 1;
+}
+
+int16_t showDueGraphHints(QplWindow* view, GraphDocument* d) {
+    if (!d->hintsDue || !view || view->overrideHandler) return 0;
+    // Cleared first: the panel's own loop brings further moves.
+    d->hintsDue = 0;
     showHintsOnce();
     return 1;
 }

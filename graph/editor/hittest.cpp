@@ -165,6 +165,16 @@ GraphElement* hitTestTopLevel(GraphDocument* d, int32_t x, int32_t y, int16_t st
     return e ? outermostGroup(d, e, stopAtChartPart) : nullptr;
 }
 
+GraphElement* selectedElementAround(GraphDocument* d, int32_t x, int32_t y) {
+    if (d->selectedCount <= 0) return nullptr;
+    for (int32_t i = countRecords(d->elements, 1); i >= 1; --i) {
+        GraphElement* e = elementAt(d->elements, i);
+        if (!e || e->groupNumber != 0 || !isSelectedUnlocked(*e)) continue;
+        if (pointInGrown(e->bounds, 0, x, y)) return e;
+    }
+    return nullptr;
+}
+
 int16_t isElementInside(const GraphElement* e, const Rect& r) {
     const Rect& b = e->bounds;
     return b.x >= r.x && b.y >= r.y && b.x + b.w <= r.x + r.w && b.y + b.h <= r.y + r.h ? 1 : 0;

@@ -36,6 +36,9 @@ GraphElement* outermostGroup(GraphDocument* document, GraphElement* element, int
 // The element or its first enclosing container with a name; null if none.
 GraphElement* firstNamedAncestor(GraphDocument* document, GraphElement* element);
 GraphElement* hitTestTopLevel(GraphDocument* document, int32_t x, int32_t y, int16_t stopAtChartPart);
+// The topmost selected, unlocked top-level element whose box holds the page
+// point (its interior, where its strokes may leave gaps), or null.
+GraphElement* selectedElementAround(GraphDocument* document, int32_t x, int32_t y);
 // 1 when the element's box lies within `rect` (edges included).
 int16_t isElementInside(const GraphElement* element, const Rect& rect);
 

@@ -55,6 +55,7 @@ struct GraphDocument {
     QplForm* toolPalette;
     QplForm* objectPalette;
     int32_t nudging;
+    int16_t hintsDue; // the hints panel shows once the click that asked for it is done
     int32_t savedScrollX, savedScrollY;
     int32_t windowFlags;
     double savedZoom;

@@ -4,6 +4,8 @@
 #include "framework/windows/form.h"
 #include "framework/windows/window.h"
 #include "graph/model/graphprefs.h"
+#include "table/tabledocument.h"
+#include "table/window/tableview.h"
 
 namespace {
 
@@ -15,12 +17,21 @@ constexpr int16_t kOkItem = 7;
 
 } // namespace
 
-int16_t showTableHintsAtFirstClick(const QplWindow* window) {
+int16_t noteFirstTableClick(QplWindow* window) {
+    TableDocument* doc = tableDocumentOf(window);
     int32_t& flags = graphPreferences().preferenceFlags;
     // A window opened behind the others (by a macro or a link) never shows them.
-    if ((window->style & qplstyle::bottom) || (flags & kTableHintsShown)) return 0;
-    // Recorded first: the panel's own loop may bring further clicks.
+    if (!doc || (window->style & qplstyle::bottom) || (flags & kTableHintsShown)) return 0;
     flags |= kTableHintsShown;
+    doc->hintsDue = true;
+    return 1;
+}
+
+int16_t showDueTableHints(QplWindow* window) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!doc || !doc->hintsDue || window->overrideHandler) return 0;
+    // Cleared first: the panel's own loop brings further moves.
+    doc->hintsDue = false;
     QplForm form{};
     if (!openForm(&form, kHintsResource, kTableHints, nullptr, kFormFlags)) return 1;
     form.helpId = kHintsHelp;

@@ -1,4 +1,4 @@
-// The hints a new user sees at the first click into a table window.
+// The hints a new user sees after the first click into a table window.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +8,12 @@ struct QplWindow;
 // table window's hints were shown once and are not shown again.
 inline constexpr int32_t kTableHintsShown = 0x100;
 
-// A click into a table window opened in front while the hints were never
-// shown shows them instead and records that they were; 1 when it did (the
-// click is consumed), else 0.
-int16_t showTableHintsAtFirstClick(const QplWindow* window);
+// A press into a table window opened in front while the hints were never
+// shown: records that they were and makes them due in the window's
+// document. The press goes on to the window as any other; 1 when it made
+// them due, else 0.
+int16_t noteFirstTableClick(QplWindow* window);
+// A pointer move over the window: once the click that made the hints due is
+// done (no selection or border drag holds the mouse), the hints show; 1 when
+// they did.
+int16_t showDueTableHints(QplWindow* window);

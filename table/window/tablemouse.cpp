@@ -87,7 +87,10 @@ void followPointer(QplWindow* window) {
     if (line == selectionDrag.line && column == selectionDrag.column) return;
     selectionDrag.line = line;
     selectionDrag.column = column;
-    selectCells(window, doc->selLine1, doc->selColumn1, line, column, 1, 1);
+    // Whole columns scroll only sideways, whole lines only up and down: the
+    // fixed corner is the last line (or column) and is not to be shown.
+    selectCells(window, doc->selLine1, doc->selColumn1, line, column, selectionDrag.columnsFixed ? 0 : 1,
+                selectionDrag.linesFixed ? 0 : 1);
 }
 
 int32_t selectionDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp2) {

@@ -75,7 +75,9 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
         case qplmsg::paint: return paintWindow(window, doc, reinterpret_cast<const Rect*>(mp1));
         case qplmsg::mouseButton: {
             const auto* event = reinterpret_cast<const QplMouseEvent*>(mp1);
-            if (event && event->down && showTableHintsAtFirstClick(window)) return 1;
+            // The first click of a new user goes on to the window; the
+            // hints come once it is done.
+            if (event && event->down) noteFirstTableClick(window);
             handleTableMouse(window, event);
             updateWindowMenus(window);
             return 1;
@@ -92,7 +94,10 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
             return askSaveChanges(window);
         case qplmsg::commandState: return getTableCommandState(window, static_cast<int16_t>(mp1));
         case qplmsg::help: showHelpPanel(isEditingCell(doc) ? kCellEditHelp : window->helpPanel); return 0;
-        case qplmsg::mouseMove: handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove:
+            if (showDueTableHints(window)) return 1;
+            handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1));
+            return 1;
         case qplmsg::destroy: releaseTableDocument(window); return 1;
         case qplmsg::timer: tickCellEditor(window); return 1;
         case qplmsg::dragOver: return acceptsTableDrop(static_cast<int32_t>(mp1)) ? 1 : 0;

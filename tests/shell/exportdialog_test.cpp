@@ -187,7 +187,7 @@ protected:
 
 } // namespace
 
-TEST_F(GraphExport, WithoutASettingsFileTheDialogOffersEpsWithPreviewNoFonts150DpiAndOneBit) {
+TEST_F(GraphExport, WithoutASettingsFileTheDialogOffersEpsWithPreviewNoFonts150DpiAnd24Bits) {
     drawRectangle(100000, 50000);
     int32_t vector = -2, bitmap = -2, depth = -2;
     bool preview = false, fonts = true, standard = false, previewEnabled = false, bitmapGroupOff = false;
@@ -220,7 +220,7 @@ TEST_F(GraphExport, WithoutASettingsFileTheDialogOffersEpsWithPreviewNoFonts150D
     EXPECT_TRUE(previewEnabled);
     EXPECT_TRUE(bitmapGroupOff);
     EXPECT_EQ(resolution, "150");
-    EXPECT_EQ(depth, 0) << "1 bit per pixel";
+    EXPECT_EQ(depth, 3) << "24 bits per pixel";
     // A drawing 10 cm wide at 150 dpi: round(100000 * 150 / 25400) + 2.
     EXPECT_EQ(sizeLine, "w=593 pixels, h=297 pixels");
     // The EPS: its preview first, then the PostScript with a preview, not

@@ -210,12 +210,12 @@ TEST_F(SettingsFileTest, AFileOfTheMagicAloneKeepsEveryDefaultAndMarksTheSetting
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
-TEST_F(SettingsFileTest, WithoutAFileTheGraphExportStartsAtEpsWithPreviewAt150DpiAndOneBit) {
+TEST_F(SettingsFileTest, WithoutAFileTheGraphExportStartsAtEpsWithPreviewAt150DpiAnd24Bits) {
     // A run before this one changed every field and the reserved bytes.
     GraphExportOptions& e = graphExportOptions();
     e.flags = 0xFFFFFFFF;
     e.resolution = 300;
-    e.depthCode = 4;
+    e.depthCode = 0;
     std::strcpy(e.extension, "PCX");
     e.reserved[100] = 9;
     setPreferenceDefaults("/opt/qavo");
@@ -224,7 +224,7 @@ TEST_F(SettingsFileTest, WithoutAFileTheGraphExportStartsAtEpsWithPreviewAt150Dp
     EXPECT_EQ(e.flags, 0x10D002u);
     EXPECT_EQ(e.flags & (exportflag::noEpsPreview | exportflag::embedFonts), 0u);
     EXPECT_EQ(e.resolution, 150);
-    EXPECT_EQ(e.depthCode, 0);
+    EXPECT_EQ(e.depthCode, 4) << "24 bits: a coloured page keeps its colours";
     EXPECT_EQ(e.bitmapValues[0], 99);
     EXPECT_EQ(e.bitmapLimit, 1000000);
     EXPECT_EQ(e.reserved[100], 0);

@@ -669,7 +669,10 @@ int16_t endNodeBand(QplWindow* view, const QplMouseEvent* ev) {
     endToolTracking(view, 1);
     if (view->handler) {
         view->handler(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&press), 0);
-        view->handler(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&release), 0);
+        // The release goes where the press sent the mouse: a drag the press
+        // started ends with it.
+        const QplWindowHandler afterPress = view->overrideHandler ? view->overrideHandler : view->handler;
+        afterPress(view, qplmsg::mouseButton, reinterpret_cast<intptr_t>(&release), 0);
     }
     (void)d;
     return 1;

@@ -231,8 +231,8 @@ TEST(MenuTexts, ShortcutsBecomeTextAndAccelerators) {
         {"  Cut     ~Del", "Cut\tShift+Del", 27, 0x0A},
         {"  Select  ~A", "Select\tShift+A", 0, 0},
         {"  Close   #ESC", "Close\tEsc", 0, 0},
-        {"  [Undo ()  #UNDO", "~Undo ()\tAlt+Backspace", 5, 0x22},
-        {"  Redo ()  #REDO", "Redo ()\tAlt+Shift+Backspace", 5, 0x2A},
+        {"  [Undo ()  #UNDO", "~Undo\tAlt+Backspace", 5, 0x22},
+        {"  Redo ()  #REDO", "Redo\tAlt+Shift+Backspace", 5, 0x2A},
         {"  Delete  #DEL", "Delete\tDel", 27, 0x02},
         {"  Number  #42", "Number\t#42", 0, 0},
         {"  Close   F3", "Close\tF3", 0, 0},
@@ -327,7 +327,9 @@ TEST_F(MenuLibTest, TheUndoItemShowsTheLastActionBetweenItsParentheses) {
     ASSERT_NE(w, nullptr);
     initUndoList(nullptr);
     initUndoList(w);
-    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "~Undo ()\tAlt+Backspace");
+    // With nothing to undo the items read plainly, without empty parentheses.
+    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "~Undo\tAlt+Backspace");
+    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 17), "~Redo\tAlt+Shift+Backspace");
     static int records[2];
     ASSERT_EQ(pushUndoEntry(w, {&records[0], 0x0A020001}, 1), 1);
     updateWindowMenus(w);
@@ -336,12 +338,13 @@ TEST_F(MenuLibTest, TheUndoItemShowsTheLastActionBetweenItsParentheses) {
     ASSERT_EQ(pushUndoEntry(w, {&records[1], 0x0A020002}, 1), 1);
     updateWindowMenus(w);
     EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "~Undo (Deleting)\tAlt+Backspace");
-    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 17), "~Redo ()\tAlt+Shift+Backspace");
-    // A text without parentheses is left alone.
-    win::setMenuItemText(w->hasMenu, 16, "Undo");
+    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 17), "~Redo\tAlt+Shift+Backspace");
+    // The name goes with its parentheses when the step is gone.
+    EXPECT_EQ(updateUndoMenuText(w, nullptr, 0x0A020002, 16), 0);
+    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "~Undo\tAlt+Backspace");
     UndoEntry e{nullptr, 0x0A020001};
-    EXPECT_EQ(updateUndoMenuText(w, &e, 0x0A020002, 16), 0);
-    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "Undo");
+    EXPECT_EQ(updateUndoMenuText(w, &e, 0, 16), 0x0A020001);
+    EXPECT_EQ(win::queryMenuItemText(w->hasMenu, 16), "~Undo (Typing)\tAlt+Backspace");
     EXPECT_EQ(updateUndoMenuText(w, &e, 0x0A020001, 17), 0) << "the same id: nothing";
     clearUndoList(w);
     freeUndoList(w);

@@ -1,5 +1,6 @@
-// The hints panel: the first click into a plain graph window shows it
-// instead of acting, once; bare windows never show it.
+// The hints panel: the first click into a plain graph window acts as any
+// other and the panel shows once it is done, once; bare windows never show
+// it.
 #include <string>
 #include <vector>
 
@@ -36,7 +37,11 @@ protected:
         currentScript() = &script;
         win::startTimer(script.ticker, 1, 2);
         QplWindow* v = view(frame);
-        win::test::click(onView(v, v->client.w / 2, v->client.h / 2));
+        // A click, then a move of the pointer: the hints come once the click is done.
+        const int32_t x = v->client.w / 2, y = v->client.h / 2;
+        win::test::click(onView(v, x, y));
+        win::test::processPending();
+        win::test::movePointer(onView(v, x + 5, y));
         win::test::processPending();
         win::stopTimer(script.ticker, 1);
         win::destroyWindow(script.ticker);
@@ -47,7 +52,7 @@ protected:
 
 } // namespace
 
-TEST_F(GraphHintsTest, TheFirstClickShowsTheHintsOnceAndBareWindowsNever) {
+TEST_F(GraphHintsTest, TheFirstClickActsAndTheHintsFollowOnceAndBareWindowsNever) {
     QplWindow* frame = openNew();
     ASSERT_NE(frame, nullptr);
     // A bare window (no palettes, no menu) neither shows them nor uses up the once.

@@ -296,7 +296,11 @@ struct DrivenProgram {
     // The hints panel of the first click goes with Return; the rectangle tool
     // of the palette draws a rectangle; whether it shows.
     bool drawRectangle(int x1, int y1, int x2, int y2) {
+        // The first click acts; the hints show at the next move and are closed.
         click(x2 + 60, y2 + 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        motion(x2 + 70, y2 + 60);
+        motion(x2 + 80, y2 + 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         key(XK_Return);
         click(kBoxButtonX, kBoxButtonY);
@@ -308,7 +312,8 @@ struct DrivenProgram {
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (pixelAt(d, w, (x1 + x2) / 2, y1) != 0xFFFFFF) return true;
+            // Inside the inverting handle of the top edge, beside the outline.
+            if (pixelAt(d, w, (x1 + x2) / 2, y1 + 2) != 0xFFFFFF) return true;
         }
         return false;
     }
@@ -367,7 +372,7 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
             EXPECT_EQ(p.waitForEnd(std::chrono::milliseconds(1500)), -1) << "the program ended";
             // The window and its rectangle are still there.
             EXPECT_NE(findQavoWindow(p.d), 0u);
-            EXPECT_NE(pixelAt(p.d, p.w, (x1 + x2) / 2, y1), 0xFFFFFFu);
+            EXPECT_NE(pixelAt(p.d, p.w, (x1 + x2) / 2, y1 + 2), 0xFFFFFFu);
         }
         if (c.saved) {
             // The rectangle went into the file, which was empty.

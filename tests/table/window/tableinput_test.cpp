@@ -433,9 +433,11 @@ TEST_F(TableInputTest, TheCloseRequestFinishesTheEditBeforeTheSaveQuestion) {
 
 // ---- The hints of the first click ----
 
-// Clicks at the point while a script closes every panel that opens; the
-// panels seen, by their help panel.
-std::vector<int32_t> clickAndClosePanels(win::Point point) {
+// Clicks at the point, then moves the pointer a little, while a script
+// closes every panel that opens; the panels seen, by their help panel, and
+// the selection's first corner right after the click.
+std::vector<int32_t> clickAndClosePanels(win::Point point, Sel* afterClick = nullptr,
+                                         const std::function<Sel()>& selection = nullptr) {
     std::vector<int32_t> seen;
     static bool registered = false;
     if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
@@ -450,17 +452,23 @@ std::vector<int32_t> clickAndClosePanels(win::Point point) {
     win::startTimer(script.ticker, 1, 2);
     win::test::click(point);
     win::test::processPending();
+    if (afterClick && selection) *afterClick = selection();
+    win::test::movePointer({point.x + 2, point.y});
+    win::test::processPending();
     win::stopTimer(script.ticker, 1);
     win::destroyWindow(script.ticker);
     currentScript() = nullptr;
     return seen;
 }
 
-TEST_F(TableInputTest, TheFirstClickShowsTheHintsOnceInsteadOfActing) {
+TEST_F(TableInputTest, TheFirstClickActsAndTheHintsComeOnceItIsDone) {
     graphPreferences().preferenceFlags &= ~kTableHintsShown;
     selectOne(1, 1);
-    EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3)), std::vector<int32_t>{10002});
-    EXPECT_EQ(selection(), (Sel{1, 1, 1, 1})) << "the click was consumed";
+    Sel afterClick{};
+    EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3), &afterClick, [&] { return selection(); }),
+              std::vector<int32_t>{10002});
+    EXPECT_EQ(afterClick, (Sel{4, 3, 4, 3})) << "the click selected its cell before the hints";
+    EXPECT_EQ(selection(), (Sel{4, 3, 4, 3}));
     EXPECT_TRUE(graphPreferences().preferenceFlags & kTableHintsShown);
     EXPECT_TRUE(clickAndClosePanels(cellPoint(5, 2)).empty()) << "once";
     EXPECT_EQ(selection(), (Sel{5, 2, 5, 2}));

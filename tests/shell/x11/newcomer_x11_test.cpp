@@ -1,0 +1,210 @@
+// A newcomer's mouse on the X server: the started program on the x11
+// presenter with fresh settings, driven through XTest as a real mouse drives
+// it (moves without a button, the first button pressed on an element, moves
+// that carry the button's state, the release). A line drawn with the line
+// tool and a new line chart are dragged with the pointer tool: they move by
+// the pointer's travel and their outline shows on the X server meanwhile;
+// the first click into the table acts before the hints show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "graph/editor/hittest.h"
+#include "graph/editor/toolselect.h"
+#include "graph/model/recordlist.h"
+#include "graphics/vgc.h"
+#include "platform/win/system.h"
+#include "tests/shell/chartscenario.h"
+
+// Last: Xlib defines macros that clash with names above.
+#include "tests/support/x11_picture.h"
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+class NewcomerX11 : public chartscenario::ChartScenario {
+protected:
+    Display* x = nullptr;
+    ::Window qavo = 0;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+        ChartScenario::SetUp();
+        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
+        qavo = x11test::waitForViewableQavo(x);
+        ASSERT_NE(qavo, 0u);
+    }
+    void TearDown() override {
+        ChartScenario::TearDown();
+        if (x) XCloseDisplay(x);
+    }
+
+    // A point of the desktop (y up) on the root window.
+    void toRoot(win::Point at, int* rootX, int* rootY) {
+        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+        ::Window child = 0;
+        XTranslateCoordinates(x, qavo, DefaultRootWindow(x), at.x, height - 1 - at.y, rootX, rootY, &child);
+    }
+    void moveTo(win::Point at) {
+        int rx = 0, ry = 0;
+        toRoot(at, &rx, &ry);
+        XTestFakeMotionEvent(x, -1, rx, ry, 0);
+        XSync(x, False);
+        x11test::pumpFor(std::chrono::milliseconds(60));
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(x, 1, down ? True : False, 0);
+        XSync(x, False);
+        x11test::pumpFor(std::chrono::milliseconds(150));
+    }
+    void clickAt(win::Point at, bool shift) override {
+        const KeyCode shiftKey = XKeysymToKeycode(x, XK_Shift_L);
+        moveTo(at);
+        if (shift) XTestFakeKeyEvent(x, shiftKey, True, 0);
+        button(true);
+        button(false);
+        if (shift) XTestFakeKeyEvent(x, shiftKey, False, 0);
+        x11test::pumpFor(std::chrono::milliseconds(300));
+    }
+    // Pressed at `from`, moved in steps with the button held (the X server
+    // gives these moves the button's state), released at `to`; `midway`
+    // runs before the release.
+    template <class Midway>
+    void drag(win::Point from, win::Point to, Midway midway) {
+        moveTo({from.x - 3, from.y});
+        moveTo(from);
+        button(true);
+        for (int i = 1; i <= 6; ++i) moveTo({from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+        x11test::pumpFor(std::chrono::milliseconds(200));
+        midway();
+        button(false);
+        x11test::pumpFor(std::chrono::milliseconds(300));
+    }
+
+    // What the X server shows of the view's client.
+    screenpicture::Picture grabbedView(QplWindow* v) {
+        const int32_t width = win::querySysValue(win::SysValue::screenWidth);
+        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+        XSync(x, False);
+        XImage* img =
+            XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!img) return {};
+        const win::Point topLeft = win::test::toDesktop(v->clientHwnd, {0, v->client.h - 1});
+        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, height - 1 - topLeft.y, v->client.w, v->client.h);
+        XDestroyImage(img);
+        screenpicture::Picture p = screenpicture::pictureOf(shot);
+        gpi::destroySurface(shot);
+        return p;
+    }
+
+    static win::Point onView(QplWindow* v, Point p) {
+        return win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+    }
+    static Point toView(GraphDocument* d, int32_t px, int32_t py) {
+        Point p{};
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+        return p;
+    }
+    static GraphElement* topElement(GraphDocument* d) {
+        for (int32_t i = countRecords(d->elements, 1); i >= 1; --i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            if (e && !isRecordDeleted(e) && e->groupNumber == 0) return e;
+        }
+        return nullptr;
+    }
+
+    // Drags the element from the view pixel `grip` by `travel` pixels with
+    // the pointer tool; checks that it moved by that much and that its
+    // outline showed on the X server while the button was held.
+    void dragAndCheck(GraphDocument* d, GraphElement* e, Point grip, Point travel, const std::string& name) {
+        QplWindow* v = d->viewWindow;
+        const Rect before = e->bounds;
+        const Point corner = toView(d, before.x, before.y);
+        screenpicture::Picture still = grabbedView(v), during;
+        drag(onView(v, grip), onView(v, {grip.x + travel.x, grip.y + travel.y}), [&] { during = grabbedView(v); });
+        ASSERT_FALSE(during.pixels.empty());
+        screenpicture::savePicture(during, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_" + name + ".png");
+        // The outline's corner at the new place shows while the button is held.
+        int64_t changed = 0;
+        const Point far = toView(d, before.x + before.w, before.y + before.h);
+        for (int32_t py = corner.y + travel.y - 2; py <= far.y + travel.y + 2; ++py)
+            for (int32_t px = corner.x + travel.x - 2; px <= far.x + travel.x + 2; ++px)
+                if (px >= 0 && py >= 0 && px < still.width && py < still.height &&
+                    still.at(px, py) != during.at(px, py))
+                    ++changed;
+        EXPECT_GT(changed, 20) << name << ": no outline on the X server during the drag";
+        Point moved{};
+        deviceToDocPoint(d, corner.x + travel.x, corner.y + travel.y, &moved.x, &moved.y);
+        EXPECT_NEAR(e->bounds.x, moved.x, viewLength(d, 3)) << name << " moved by the pointer's travel";
+        EXPECT_NEAR(e->bounds.y, moved.y, viewLength(d, 3)) << name;
+        EXPECT_EQ(e->bounds.w, before.w) << name;
+        EXPECT_EQ(e->bounds.h, before.h) << name;
+        EXPECT_EQ(v->overrideHandler, nullptr) << name << ": the drag ended with the release";
+    }
+};
+
+} // namespace
+
+TEST_F(NewcomerX11, ALineAndALineChartMoveWithTheMouseAndShowTheirOutline) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    x11test::pumpFor(std::chrono::seconds(1));
+    GraphElement* chart = topElement(d);
+    ASSERT_NE(chart, nullptr);
+
+    // The chart: selected by a click inside it, then dragged from there.
+    const Rect c = chart->bounds;
+    const Point inside = toView(d, c.x + c.w / 3, c.y + c.h / 3);
+    clickAt(onView(v, inside), false);
+    ASSERT_TRUE(chart->flags & elementflag::selected) << "the click selected the chart";
+    dragAndCheck(d, chart, inside, {30, 20}, "chart");
+
+    // A line drawn with the line tool beside it, then dragged by its middle.
+    selectTool(frame, graphtool::line, -1); // as the palette button chooses it: any direction
+    const Point from{40, v->client.h - 60}, to{200, v->client.h - 30};
+    drag(onView(v, from), onView(v, to), [] {});
+    GraphElement* line = topElement(d);
+    ASSERT_NE(line, chart);
+    ASSERT_EQ(line->type, elementtype::line);
+    selectPointerTool(frame);
+    // Its middle, where the grid put its ends.
+    const Point middle = toView(d, line->bounds.x + line->bounds.w / 2, line->bounds.y + line->bounds.h / 2);
+    clickAt(onView(v, middle), false);
+    ASSERT_TRUE(line->flags & elementflag::selected);
+    dragAndCheck(d, line, middle, {25, -20}, "line");
+}
+
+TEST_F(NewcomerX11, TheFirstClickIntoATableActsBeforeTheHintsShow) {
+    graphPreferences().preferenceFlags &= ~(kHintsShown | kTableHintsShown);
+    writeTwoColumnTable("ZWEI.QTF");
+    openThroughDialog("ZWEI.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    TableDocument* t = tableDocumentOf(table);
+    const Rect cell = cellRect(table, 5, 2);
+    const win::Point onCell =
+        win::test::toDesktop(table->clientHwnd, {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
+    int line = -1, column = -1;
+    const int panels = runWithFileDialogs(
+        [&] {
+            clickAt(onCell, false);
+            line = t->selLine1;
+            column = t->selColumn1;
+            moveTo({onCell.x + 4, onCell.y});
+            x11test::pumpFor(std::chrono::milliseconds(300));
+        },
+        {[](QplForm*) { win::test::queueKey(win::vk::enter); }});
+    EXPECT_EQ(line, 5) << "the first click selected its cell";
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(panels, 1) << "the hints came after the click";
+}
