@@ -14,6 +14,7 @@
 #include "framework/base/memory.h"
 #include "framework/views/jobwindow.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/progressbox.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
@@ -22,6 +23,7 @@
 #include "graph/model/graphprefs.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "platform/win/test.h"
 #include "shell/commandline.h"
 #include "shell/programentry.h"
 #include "shell/programsettings.h"
@@ -60,7 +62,21 @@ struct StartSetup {
     bool newTable = false;
     bool realTables = false; // the program's own table windows, no stand-in
     bool reopenMissingRecentFiles = false;
+    bool recordProgress = false; // the progress box's bar recorded
 } setup;
+
+// The bar of the progress box as it was painted: its percentages, and how
+// often the desktop had been shown on the screen at each paint.
+struct SeenProgress {
+    std::vector<int16_t> percents;
+    std::vector<int32_t> presents;
+} progress;
+
+void recordBar(Vgc*, int32_t, int32_t, int32_t, int32_t, int16_t percent) {
+    progress.percents.push_back(percent);
+    progress.presents.push_back(win::test::presentCount());
+}
+constexpr ProgressBoxOps kBarRecorder{.paintBar = recordBar};
 
 CommandLineOps standIns{};
 
@@ -84,6 +100,10 @@ void installStandIns() {
     standIns.addRecentFile = recordRecent;
     setCommandLineOps(&standIns);
     installMessageRecorder();
+    if (setup.recordProgress) {
+        setProgressBoxOps(&kBarRecorder);
+        setMessageAnswer(1); // the imported table is not saved at the exit
+    }
     programSettings.startWithNewTable = setup.newTable ? 1 : 0;
     if (setup.reopenMissingRecentFiles) {
         graphPreferences().preferenceFlags |= 1;
@@ -287,6 +307,27 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// A large file on the command line is imported under its progress box,
+// which reaches the screen while the import runs, long before the message
+// loop does.
+TEST_F(ProgramEntry, ALargeImportFromTheCommandLineShowsItsProgressOnTheScreen) {
+    setup.realTables = true;
+    setup.recordProgress = true;
+    progress = SeenProgress{};
+    {
+        std::ofstream csv(dir / "gross.csv");
+        for (int32_t line = 1; line <= 60000; ++line) csv << line << ',' << line * 3 << ',' << line % 977 << '\n';
+    }
+    ASSERT_GT(fs::file_size(dir / "gross.csv"), 800000u);
+    EXPECT_EQ(enter({"gross.csv"}), 0);
+    EXPECT_TRUE(run.loopRan);
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"1", "2"}));
+    ASSERT_GE(progress.percents.size(), 2u) << "no progress box painted during the import";
+    EXPECT_GT(progress.percents.back(), 0) << "the bar never moved";
+    EXPECT_GT(progress.presents.back(), progress.presents.front()) << "the box never reached the screen";
+    setMessageAnswer(0);
 }
 
 } // namespace programentry_test
