@@ -5,6 +5,8 @@
 
 #include "automation/pipechartops.h"
 #include "automation/pipeprotocol.h"
+#include "chart/layout/curverenderers.h"
+#include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/charttemplates.h"
@@ -22,15 +24,27 @@ int16_t showTableHistogram(QplWindow* table) {
 }
 int16_t createTableChartsFromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
 
+namespace {
+
+// The new-chart command of the ribbon kind (12): a 3-D chart whose curves
+// are ribbons along the depth.
+constexpr int16_t kRibbonChartCommand = 140;
+
+} // namespace
+
+bool offersChartKindCommand(int16_t command) { return command != kRibbonChartCommand || drawsRibbonCurves(); }
+
 // The statistics and the histogram are offered while their computation is
-// installed.
+// installed, the new charts while their curves' renderers are.
 bool offersTableChartCommand(int16_t command) {
     constexpr int16_t kStatisticsCommand = 83;
     constexpr int16_t kHistogramCommand = 85;
     if (command == kStatisticsCommand) return offersSelectionStatistics();
     if (command == kHistogramCommand) return offersSelectionHistogram();
-    return true;
+    return offersChartKindCommand(command);
 }
+
+bool offersGraphChartCommand(int16_t command) { return offersChartKindCommand(command) && offersChartCommand(command); }
 
 namespace {
 

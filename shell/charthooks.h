@@ -14,8 +14,14 @@ int16_t showTableStatistics(QplWindow* table);
 int16_t showTableHistogram(QplWindow* table);
 int16_t createTableChartsFromTemplate(QplWindow* table);
 // False for the statistics and histogram commands while their computation
-// is not installed.
+// is not installed, and for a new chart of a kind whose curves no installed
+// renderer draws (the ribbon chart).
 bool offersTableChartCommand(int16_t command);
+// The graph window's chart commands: the same kinds left out.
+bool offersGraphChartCommand(int16_t command);
+// Whether the new-chart or change-kind command (139 to 151) is offered by
+// the renderers its kind needs.
+bool offersChartKindCommand(int16_t command);
 
 void installChartHooks();
 void removeChartHooks();

@@ -45,7 +45,13 @@ int runProgram(int argc, char** argv, const ProgramHooks* hooks) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!startProgram()) return 1;
+    // On a display the program's window takes a size that fits the screen;
+    // the start takes the window system as it is.
+    if (!win::isWindowSystemRunning()) win::initWindowSystem(win::PresenterKind::automatic);
+    if (!startProgram()) {
+        if (win::isWindowSystemRunning()) win::termWindowSystem();
+        return 1;
+    }
     if (hooks && hooks->afterStart) hooks->afterStart();
     const int16_t goOn = processCommandLine(argc, argv);
     if (goOn && isBatchMode() && !hasUsablePipeFolder()) {

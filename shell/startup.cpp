@@ -325,7 +325,7 @@ constexpr GraphCommandOps kGraphCommandOps{
     .editSelectionMarker = editSelectionMarkerCommand,
     .toggleReopenAtStart = toggleGraphReopenAtStart,
     .runChartCommand = runChartCommand,
-    .offersChartCommand = offersChartCommand,
+    .offersChartCommand = offersGraphChartCommand,
 };
 
 // The table window's text exchange command edits the program's options.

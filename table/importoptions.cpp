@@ -189,9 +189,10 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
     if (o->thousandsChar || o->decimalChar) o->options |= importopt::ownNumberChars;
 }
 
-int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString) {
+int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString, int16_t progress) {
     ImportOptions options;
     parseImportOptions(path, optionString, &options);
+    if (progress) options.options |= importopt::progressBox;
     doc->selColumn1 = 1;
     if (!(doc->flags & tableflag::modified) && doc->lineCount > 0 && doc->columnCount > 0)
         putCellText(doc, 0, 0, nullptr, 0);

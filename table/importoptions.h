@@ -57,8 +57,10 @@ int16_t importFormatRow(int32_t fileType);
 void parseImportOptions(const char* path, const char* optionString, ImportOptions* options);
 
 // Parses the option string and imports `path` into the table at the
-// selection (column 1); the result of the import.
-int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString);
+// selection (column 1); the result of the import. With `progress` a large
+// file shows the import's progress box (a file the user opened into a
+// window; hidden tables read without one).
+int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString, int16_t progress = 0);
 
 // The double quote character when the text begins with "DQ", else its first
 // character.

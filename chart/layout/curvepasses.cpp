@@ -170,7 +170,11 @@ int16_t drawOnePair(Chart* chart, int32_t* depthShift, double widthMaximum, doub
             *depthShift += toDrawingCoord(chart, c.depthOffset);
         }
         int16_t lineLegend = 0, lineElement = 0;
-        if (!renderAnalysedCurve(chart, depthShift, n, &lineLegend, &lineElement)) return 0;
+        // A line with block bars in depth is a ribbon, not a line.
+        const bool ribbon = (chart->kindFlags & kKind3D) && (c.options & co::line) && (c.options & co::blockBars);
+        if (ribbon ? !renderRibbonCurve(chart, depthShift, n, &lineLegend, &lineElement)
+                   : !renderAnalysedCurve(chart, depthShift, n, &lineLegend, &lineElement))
+            return 0;
         *legend = static_cast<int16_t>(*legend | lineLegend);
         *element = static_cast<int16_t>(*element | lineElement);
         if (!(chart->kindFlags & kKindDrawsLines)) c.legendSymbolWord |= 0x800000;

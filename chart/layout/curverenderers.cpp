@@ -20,6 +20,10 @@ int16_t missing(Chart* chart) {
 
 void setCurveRendererOps(const CurveRendererOps* ops) { gOps = ops ? ops : &kNoRenderers; }
 
+const CurveRendererOps* getCurveRendererOps() { return gOps; }
+
+bool drawsRibbonCurves() { return gOps->drawRibbonCurve != nullptr; }
+
 int16_t renderColumnBoxes(Chart* chart, int32_t* depthShift) {
     return gOps->drawColumnBoxes ? gOps->drawColumnBoxes(chart, depthShift) : missing(chart);
 }
@@ -69,6 +73,13 @@ int16_t renderAnalysedCurve(Chart* chart, int32_t* depthShift, int32_t curve, in
                             int16_t* elementWanted) {
     if (!gOps->analyseCurve) return missing(chart);
     return gOps->analyseCurve(chart, depthShift, curve, legendWanted, elementWanted);
+}
+
+int16_t renderRibbonCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
+                          int16_t* elementWanted) {
+    *legendWanted = *elementWanted = 0;
+    if (!gOps->drawRibbonCurve) return missing(chart);
+    return gOps->drawRibbonCurve(chart, depthShift, curve, legendWanted, elementWanted);
 }
 
 int16_t beginCurvePointLabels(Chart* chart, int32_t curve) {

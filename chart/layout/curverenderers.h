@@ -47,6 +47,12 @@ struct CurveRendererOps {
     // 1, or 0 on failure.
     int16_t (*analyseCurve)(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
                             int16_t* elementWanted);
+    // The ribbon of a line curve with block bars in a 3-D chart (the
+    // curves of the ribbon chart kind), along the depth; says whether a
+    // legend entry and an element are wanted. 1, or 0 on failure. Empty:
+    // such a chart fails, and the commands that make one are not offered.
+    int16_t (*drawRibbonCurve)(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
+                               int16_t* elementWanted);
     // The point-label registry of one curve's drawing: begun before, ended
     // after it; with `labelBars` the value labels of its bars are placed.
     // Empty: no value labels.
@@ -56,6 +62,10 @@ struct CurveRendererOps {
 
 // Installs the operations (kept, not copied); null removes them.
 void setCurveRendererOps(const CurveRendererOps* ops);
+// The installed operations (an empty table when none are).
+const CurveRendererOps* getCurveRendererOps();
+// Whether ribbon curves can be drawn (their slot is filled).
+bool drawsRibbonCurves();
 
 int16_t renderColumnBoxes(Chart* chart, int32_t* depthShift);
 int16_t renderXYPairCurves(Chart* chart, int32_t* depthShift);
@@ -70,5 +80,7 @@ int16_t renderBarCurve(Chart* chart, int32_t* depthShift, int32_t curve, double 
                        int16_t* legendWanted, int16_t* elementWanted);
 int16_t renderAnalysedCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
                             int16_t* elementWanted);
+int16_t renderRibbonCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
+                          int16_t* elementWanted);
 int16_t beginCurvePointLabels(Chart* chart, int32_t curve);
 void endCurvePointLabels(Chart* chart, int32_t curve, int16_t labelBars);

@@ -2,6 +2,7 @@
 // window; the change of a chart's kind; the statistics of a selection.
 #include "chart/model/chartcreation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -106,13 +107,41 @@ void bandDone(GraphDocument*, RubberBand* band, void* userData, int16_t) {
     placeNewChart(static_cast<NewChartRequest*>(userData), band->rect);
 }
 
+bool holdsChart(const GraphDocument* d, const Chart* chart) {
+    for (int32_t i = 0; i < d->charts.count; ++i)
+        if (static_cast<const Chart*>(getArrayPtr(&d->charts, i)) == chart) return true;
+    return false;
+}
+
+// A new chart in a new window stands where the preferences put it. Where its
+// legend, placed beside it, would reach past the page's printable area, its
+// X axes are shortened by as much (to a third of their length at most) and
+// it is computed again, so that the whole chart stands on the page. Its
+// creation stays no undo step of the window.
+void fitLegendOnPage(QplWindow* graph, Chart* chart) {
+    GraphDocument* d = documentOfGraph(graph);
+    if (!d || !holdsChart(d, chart)) return;
+    const double* legend = chart->valueBoxes[0].values;
+    if (!(legend[2] > 0)) return;
+    const double pageRight = d->printArea[2] > 0 ? d->printArea[0] + d->printArea[2] : unitsToCm(d->pageWidth);
+    const double over = legend[0] + legend[2] - pageRight;
+    if (!(over > 0)) return;
+    for (ChartAxis* axis : {&chart->axes[0], &chart->axes[1]})
+        axis->length = std::max(axis->length / 3, axis->length - over);
+    const int16_t undo = d->undoEnabled;
+    d->undoEnabled = 0;
+    updateCharts(graph, chart, nullptr, nullptr, 1);
+    d->undoEnabled = undo;
+}
+
 // Copies the data into the chart and computes it; a chart whose copy fails
-// is released.
-void fillAndCompute(NewChartRequest* request) {
+// is released. A chart in a new window is fitted to its page.
+void fillAndCompute(NewChartRequest* request, bool newWindow) {
     if (copyTableSelectionToChart("", request->table, request->graph, request->chart, request->dataSetWord)) {
         gNewCharts.push_back(request->chart);
         updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
         forgetNewChart(request->chart); // a chart given up by its computation
+        if (newWindow) fitLegendOnPage(request->graph, request->chart);
     } else {
         freeChartParts(request->graph, request->chart, chartparts::unplaced);
     }
@@ -187,7 +216,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
     }
     if (!chosen) {
         d->undoEnabled = 0;
-        fillAndCompute(request);
+        fillAndCompute(request, true);
         return 1;
     }
     raiseWindow(graph);
@@ -269,7 +298,7 @@ void placeNewChart(NewChartRequest* request, const Rect& rect) {
         releaseRequest(request, true);
         return;
     }
-    fillAndCompute(request);
+    fillAndCompute(request, false);
 }
 
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {

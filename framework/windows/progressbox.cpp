@@ -88,6 +88,9 @@ ProgressBox* openProgressBox(QplWindow* owner, const char* title, int16_t value)
         return nullptr;
     }
     updateProgressBox(box, 0, "");
+    // The box reaches the screen before the work goes on, however long the
+    // message loop waits (a file opened from the command line).
+    win::showChangesNow();
     return box;
 }
 
@@ -107,6 +110,7 @@ int16_t updateProgressBox(ProgressBox* box, int16_t percent, const char* text) {
         redrawFormItem(&box->form, progressitem::bar);
         updateFormItem(&box->form, progressitem::bar);
         pumpFormMessage(&box->form);
+        win::showChangesNow();
     } else if (box->calls > kCallsPerDispatch) {
         box->calls = 0;
         pumpFormMessage(&box->form);

@@ -15,6 +15,7 @@
 #include "framework/windows/formwindows.h"
 #include "framework/windows/messagebox.h"
 #include "framework/windows/menus.h"
+#include "framework/windows/window.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/pointers.h"
 #include "platform/drag/drag.h"
@@ -98,6 +99,20 @@ int16_t isGuiThread() { return library.running && std::this_thread::get_id() == 
 
 const char* getProgramName() { return library.programName; }
 
+namespace {
+
+// The close of the window that shows the desktop is the program's Exit: the
+// main window closes with its questions; without one the loop ends.
+void closeDesktop() {
+    if (library.mainWindow)
+        closeMainWindow();
+    else
+        win::postQuitMessage(0);
+}
+constexpr win::DesktopOps kDesktopOps{.closeRequested = closeDesktop};
+
+} // namespace
+
 int16_t initWindowLibrary(const char* programName) {
     if (library.running) return 0;
     initDebugLog();
@@ -112,9 +127,9 @@ int16_t initWindowLibrary(const char* programName) {
     library.mainWindow = nullptr;
     library.lastActive = nullptr;
     drag::initDragAndDrop();
-    // A window system its caller started (with a desktop of its own size)
-    // is taken as it is.
-    if (!win::isWindowSystemRunning() && !win::initWindowSystem(win::PresenterKind::automatic)) {
+    // A window system its caller started (the program's, whose window fits
+    // the screen) is taken as it is; otherwise the desktop is 1024 x 768.
+    if (!win::isWindowSystemRunning() && !win::initWindowSystem(win::PresenterKind::automatic, 1024, 768)) {
         reportInitError("Cannot create message queue!");
         freeRegistries();
         return 0;
@@ -139,11 +154,13 @@ int16_t initWindowLibrary(const char* programName) {
     installWindowMenuOps();
     setSystemValueOps(&kWindowSystemValues);
     setNationalOps(&kWindowNationalOps);
+    win::setDesktopOps(&kDesktopOps);
     return 1;
 }
 
 void termWindowLibrary() {
     if (!library.running) return;
+    win::setDesktopOps(nullptr);
     setNationalOps(nullptr);
     setSystemValueOps(nullptr);
     // Windows still alive go now, so that their handlers hear message 15.

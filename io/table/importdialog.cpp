@@ -312,6 +312,8 @@ int16_t importTableDialog(TableDocument* doc, const char* path, const char* shee
     doc->roleOptions = e->roleOptions;
     lastImportOptions() = e->options;
     lastImportOptions().excelState = nullptr;
+    // The user's import shows the progress of a large file.
+    e->options.options |= importopt::progressBox;
     return importTableFile(doc, path, sheetName, &e->options, 1, edit, label, 0);
 }
 

@@ -144,6 +144,14 @@ bool updateWindow(Hwnd hwnd) {
     return true;
 }
 
+void showChangesNow() {
+    auto& s = sys();
+    if (!isGuiThread() || !s.desktop) return;
+    if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
+    updateTree(s.desktop->hwnd);
+    presentDamage();
+}
+
 namespace {
 
 // The part of the window to paint now, in its own coordinates; empties the

@@ -20,6 +20,11 @@ bool validateRect(Hwnd hwnd, const Bounds* rect);
 gpi::Region queryUpdateRegion(Hwnd hwnd);
 // Sends msg::paint now to the window and its descendants that need it.
 bool updateWindow(Hwnd hwnd);
+// Paints every window that waits for it and shows the desktop's changes on
+// the screen now, after the presenter's own events (its window mapped and
+// exposed): for a long operation of the GUI thread between its steps, before
+// the message loop runs again. GUI thread; elsewhere nothing.
+void showChangesNow();
 
 // Starts painting: a presentation space on the window's part of the desktop,
 // clipped to its update region and to where it shows (children cut out under

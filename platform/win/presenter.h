@@ -11,8 +11,10 @@ namespace win {
 
 struct PresenterOps {
     const char* name;
-    // Starts the presenter for a desktop of w x h; false when it cannot.
-    bool (*open)(int32_t w, int32_t h);
+    // Starts the presenter for a desktop of *w x *h; false when it cannot.
+    // A size of 0 leaves the size to the presenter, which writes the one it
+    // took (the x11 presenter fits its window to the screen).
+    bool (*open)(int32_t* w, int32_t* h);
     void (*close)();
     // A descriptor the GUI thread waits on for input, or -1 for none.
     int (*eventFd)();
@@ -33,6 +35,8 @@ struct Tone {
     int32_t duration;
 };
 std::vector<Tone>& headlessTones();
+// How often the headless presenter was asked to show changes (win::test).
+int32_t& headlessPresents();
 extern const PresenterOps kX11Presenter;
 
 } // namespace win

@@ -8,6 +8,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
+#include "platform/win/system.h"
 #include "platform/win/x11bridge.h"
 #include "platform/win/x11clipboard.h"
 
@@ -49,7 +51,49 @@ bool suitableVisual(Display* d, int screen) {
            v->blue_mask == 0x0000FF;
 }
 
-bool openX11(int32_t w, int32_t h) {
+// The share of the screen a window of a size left to the presenter takes,
+// and the smallest size the window manager may give it.
+constexpr double kScreenShare = 0.85;
+constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
+
+// Names the window for the window manager: its title, its class and that
+// it may be resized and maximised from its smallest size on.
+void describeWindow(Display* d, ::Window window, int32_t w, int32_t h) {
+    XSizeHints* size = XAllocSizeHints();
+    if (size) {
+        size->flags = PSize | PMinSize;
+        size->width = w;
+        size->height = h;
+        size->min_width = std::min(kMinimumWidth, static_cast<int>(w));
+        size->min_height = std::min(kMinimumHeight, static_cast<int>(h));
+    }
+    XClassHint* cls = XAllocClassHint();
+    char resName[] = "qavo", resClass[] = "Qavo";
+    if (cls) {
+        cls->res_name = resName;
+        cls->res_class = resClass;
+    }
+    XWMHints* wm = XAllocWMHints();
+    if (wm) {
+        wm->flags = InputHint | StateHint;
+        wm->input = True;
+        wm->initial_state = NormalState;
+    }
+    char title[] = "Qavo";
+    char* titles[] = {title};
+    XTextProperty name{};
+    const bool named = XStringListToTextProperty(titles, 1, &name) != 0;
+    XSetWMProperties(d, window, named ? &name : nullptr, named ? &name : nullptr, nullptr, 0, size, wm, cls);
+    if (named) XFree(name.value);
+    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XChangeProperty(d, window, netName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(title), 4);
+    if (size) XFree(size);
+    if (cls) XFree(cls);
+    if (wm) XFree(wm);
+}
+
+bool openX11(int32_t* w, int32_t* h) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     int screen = DefaultScreen(d);
@@ -57,17 +101,21 @@ bool openX11(int32_t w, int32_t h) {
         XCloseDisplay(d);
         return false;
     }
+    if (*w <= 0 || *h <= 0) {
+        *w = std::max(kMinimumWidth, static_cast<int>(DisplayWidth(d, screen) * kScreenShare + 0.5));
+        *h = std::max(kMinimumHeight, static_cast<int>(DisplayHeight(d, screen) * kScreenShare + 0.5));
+    }
     x.display = d;
     x.visual = DefaultVisual(d, screen);
     x.depth = DefaultDepth(d, screen);
-    x.width = w;
-    x.height = h;
-    x.window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+    x.width = *w;
+    x.height = *h;
+    x.window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(*w), static_cast<unsigned>(*h),
                                    0, BlackPixel(d, screen), BlackPixel(d, screen));
     XSelectInput(d, x.window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask);
-    XStoreName(d, x.window, "Qavo");
+    describeWindow(d, x.window, *w, *h);
     x.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     x.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
@@ -277,7 +325,8 @@ void handleEvent(XEvent& ev) {
             break;
         case ClientMessage:
             if (ev.xclient.message_type == x.protocols && static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) {
-                postQuitMessage(0);
+                // The window manager's close is the program's Exit.
+                requestDesktopClose();
                 break;
             }
             if (bridge && bridge->event) bridge->event(&ev);

@@ -45,6 +45,12 @@ const PresenterOps* choosePresenter(PresenterKind& kind) {
 
 } // namespace
 
+namespace {
+// Global: the program's answer to a close of the desktop's window, the seam's
+// one table (setDesktopOps).
+const DesktopOps* desktopOps = nullptr;
+} // namespace
+
 System& sys() {
     static System s;
     return s;
@@ -52,15 +58,23 @@ System& sys() {
 
 bool initWindowSystem(PresenterKind kind, int32_t width, int32_t height) {
     auto& s = sys();
-    if (s.running || width <= 0 || height <= 0) return false;
+    if (s.running || width < 0 || height < 0) return false;
+    if (width == 0 || height == 0) width = height = 0;
+    const int32_t askedWidth = width, askedHeight = height;
     bool automatic = kind == PresenterKind::automatic;
     const PresenterOps* ops = choosePresenter(kind);
-    if (!ops->open(width, height)) {
+    if (!ops->open(&width, &height)) {
         if (!automatic || kind == PresenterKind::headless) return false;
         std::fprintf(stderr, "qavo: cannot open the display, running without one\n");
         kind = PresenterKind::headless;
         ops = &kHeadlessPresenter;
-        if (!ops->open(width, height)) return false;
+        width = askedWidth;
+        height = askedHeight;
+        if (!ops->open(&width, &height)) return false;
+    }
+    if (width <= 0 || height <= 0) {
+        ops->close();
+        return false;
     }
     s.surface = gpi::createSurface(width, height);
     if (!s.surface) {
@@ -141,6 +155,15 @@ bool isWindowSystemRunning() { return sys().running; }
 bool isGuiThread() { return sys().running && std::this_thread::get_id() == sys().guiThread; }
 
 PresenterKind activePresenter() { return sys().presenterKind; }
+
+void setDesktopOps(const DesktopOps* ops) { desktopOps = ops; }
+
+void requestDesktopClose() {
+    if (desktopOps && desktopOps->closeRequested)
+        desktopOps->closeRequested();
+    else
+        postQuitMessage(0);
+}
 
 Hwnd desktopWindow() { return sys().desktop ? sys().desktop->hwnd : 0; }
 

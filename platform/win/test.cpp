@@ -129,6 +129,8 @@ void typeText(std::string_view text) {
     }
 }
 
+int32_t presentCount() { return headlessPresents(); }
+
 std::vector<std::pair<int32_t, int32_t>> tones() {
     std::vector<std::pair<int32_t, int32_t>> out;
     for (const Tone& t : headlessTones()) out.emplace_back(t.frequency, t.duration);

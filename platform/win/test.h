@@ -43,6 +43,9 @@ bool saveDesktopPng(const std::string& path);
 // (frequency, duration) pairs, oldest first.
 std::vector<std::pair<int32_t, int32_t>> tones();
 void clearTones();
+// How often the desktop's changes were shown on the headless presenter
+// since the start of the process.
+int32_t presentCount();
 // Whether input queued by this driver waits to be taken (a scripted run).
 bool hasQueuedInput();
 gpi::Colour desktopPixel(Point p);

@@ -55,7 +55,9 @@ QplWindow* importForeignFile(const char* path, const char* options, int16_t useD
         doc->selColumn1 = doc->selColumn2 = 1;
         return getTableCommandOps().importFileWithDialog(target, path) ? target : nullptr;
     }
-    return importWithOptions(tableDocumentOf(target), path, options) ? target : nullptr;
+    // A window the user sees shows the progress of a large file.
+    const int16_t progress = (flags & tableopen::hidden) ? 0 : 1;
+    return importWithOptions(tableDocumentOf(target), path, options, progress) ? target : nullptr;
 }
 
 // A new table for a path that names no file yet, when the user wants one.

@@ -10,12 +10,18 @@
 #include "chart/model/chart.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphcharts.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
 #include "framework/windows/canvas.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
 #include "tests/support/messagebox_double.h"
 
 namespace chartroad_test {
@@ -171,6 +177,104 @@ TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
     const Picture reopened = viewPicture(again);
     screenpicture::savePicture(reopened, std::string(QAVO_BINARY_DIR) + "/linechart_view_reopened.png");
     EXPECT_EQ(screenpicture::pixelsDifferent(reopened, made), 0);
+}
+
+namespace {
+
+// A point of the view's picture (rows from the top) in the chart's
+// centimetres: x from the page's left edge, y up from its bottom edge.
+struct CmPoint {
+    double x;
+    double y;
+};
+CmPoint chartCmOf(GraphDocument* d, const Chart* chart, int32_t column, int32_t row) {
+    int32_t x = 0, y = 0;
+    deviceToDocPoint(d, column, row, &x, &y);
+    return {(x + chart->originX) / 10000.0, (chart->originY - y) / 10000.0};
+}
+
+class ThreeColumnChart : public ChartRoad {
+protected:
+    // A table of X and two Y columns, opened, the three columns selected by
+    // their titles, and the line chart command: the new graph window.
+    QplWindow* makeLineChartOfTwoCurves() {
+        const std::string path = (dir / "DREI.QTF").string();
+        TableDocument* doc = newTableDocument();
+        EXPECT_NE(doc, nullptr);
+        if (!doc) return nullptr;
+        setCellText(doc, 0, 1, "Zeit", 0);
+        setCellText(doc, 0, 2, "Weg", 0);
+        setCellText(doc, 0, 3, "Kraft", 0);
+        for (int32_t line = 1; line <= chartscenario::kLines; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string((line - 6) * (line - 6)).c_str(), 0);
+            setCellText(doc, line, 3, std::to_string(3 * line).c_str(), 0);
+        }
+        setColumnRole(doc, 1, 2, 0); // X
+        setColumnRole(doc, 2, 1, 0); // Y
+        setColumnRole(doc, 3, 1, 0); // Y
+        EXPECT_EQ(writeTableFile(doc, path.c_str()), 1);
+        deleteTableDocument(doc);
+        openThroughDialog("DREI.QTF");
+        QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+        EXPECT_NE(table, nullptr);
+        if (!table) return nullptr;
+        TableDocument* opened = tableDocumentOf(table);
+        const int32_t band = opened->roleLineTop + opened->unitHeight + opened->unitHeight / 2;
+        auto titleOf = [&](int32_t column) {
+            const Rect r = cellRect(table, 0, column);
+            return win::test::toDesktop(table->clientHwnd, {r.x + r.w / 2, table->client.h - 1 - band});
+        };
+        clickAt(titleOf(1), false);
+        clickAt(titleOf(3), true);
+        EXPECT_EQ(opened->selColumn1, 1);
+        EXPECT_EQ(opened->selColumn2, 3);
+        sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
+        win::test::processPending();
+        return chartscenario::lastWindow(chartscenario::isGraphFrame);
+    }
+};
+
+} // namespace
+
+// A new line chart of two curves with fresh settings: its legend stands on
+// the page and shows its entries on the screen.
+TEST_F(ThreeColumnChart, TheLegendStandsOnThePageAndShowsItsEntries) {
+    QplWindow* frame = makeLineChartOfTwoCurves();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    const Picture shot = viewPicture(frame);
+    screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/linechart_two_curves.png");
+
+    // The legend's box: left, top, width and height in centimetres.
+    const double* box = chart->valueBoxes[0].values;
+    const double pageW = unitsToCm(d->pageWidth), pageH = unitsToCm(d->pageHeight);
+    SCOPED_TRACE(testing::Message() << "legend " << box[0] << ", " << box[1] << ", " << box[2] << " x " << box[3]
+                                    << " on a page of " << pageW << " x " << pageH);
+    EXPECT_GT(box[2], 0.5);
+    EXPECT_GT(box[3], 0.3);
+    EXPECT_GE(box[0], 0.0);
+    EXPECT_LE(box[0] + box[2], pageW);
+    EXPECT_GE(box[1] - box[3], 0.0);
+    EXPECT_LE(box[1], pageH);
+
+    // Inside the frame, the entries: their lines in the curves' colours and
+    // their texts.
+    int32_t ink = 0, coloured = 0;
+    for (int32_t row = 0; row < shot.height; ++row)
+        for (int32_t column = 0; column < shot.width; ++column) {
+            const CmPoint p = chartCmOf(d, chart, column, row);
+            if (p.x < box[0] + 0.1 || p.x > box[0] + box[2] - 0.1 || p.y > box[1] - 0.1 || p.y < box[1] - box[3] + 0.1)
+                continue;
+            const uint32_t c = shot.at(column, row);
+            if (c != 0xFFFFFF) ++ink;
+            if ((c >> 16 & 0xFF) != (c & 0xFF) || (c >> 8 & 0xFF) != (c & 0xFF)) ++coloured;
+        }
+    EXPECT_GT(ink, 40) << "an empty legend on the screen";
+    EXPECT_GT(coloured, 10) << "no curve colours in the legend";
 }
 
 } // namespace chartroad_test

@@ -25,6 +25,7 @@
 #include "automation/pipecommands.h"
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
+#include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -386,6 +387,64 @@ TEST_F(OfferedCommands, ThreeDViewItemFollowsItsDialogSlot) {
     ASSERT_TRUE(partMenuEntry(rotation, &enabled));
     EXPECT_TRUE(enabled);
     setChartDialogOps(dialogs);
+}
+
+namespace {
+
+// The curves a ribbon renderer was handed.
+std::vector<int32_t> gRibbons;
+int16_t recordRibbon(Chart*, int32_t*, int32_t curve, int16_t* legendWanted, int16_t* elementWanted) {
+    gRibbons.push_back(curve);
+    *legendWanted = *elementWanted = 1;
+    return 1;
+}
+
+// Puts the program's curve renderers back however the test ends.
+struct RenderersKept {
+    const CurveRendererOps* kept = getCurveRendererOps();
+    ~RenderersKept() { setCurveRendererOps(kept); }
+};
+
+} // namespace
+
+// The ribbon chart (kind 12, the menus' second chart command) draws its
+// curves as ribbons along the depth. While no renderer draws ribbons, its
+// command is offered neither in the table window nor in the graph window,
+// and such a chart made anyway (a file or a pipe may bring one) fails rather
+// than being drawn as something else; with a ribbon renderer the command is
+// offered and its curves reach that renderer.
+TEST_F(OfferedCommands, TheRibbonChartIsOfferedWithItsRenderer) {
+    constexpr int16_t kRibbonChart = 140, kRibbonKind = 12;
+    RenderersKept renderers;
+    ASSERT_FALSE(drawsRibbonCurves());
+    EXPECT_EQ(getTableCommandState(table, chartscenario::kLineChartCommand), 1);
+    EXPECT_EQ(getTableCommandState(table, kRibbonChart), 0);
+    const GraphCommandOps* graphOps = getGraphCommandOps();
+    ASSERT_NE(graphOps, nullptr);
+    ASSERT_NE(graphOps->offersChartCommand, nullptr);
+    EXPECT_TRUE(graphOps->offersChartCommand(chartscenario::kLineChartCommand));
+    EXPECT_FALSE(graphOps->offersChartCommand(kRibbonChart));
+
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    createChart(table, kRibbonKind);
+    win::test::processPending();
+    if (chartscenario::countWindowsOf(chartscenario::isGraphFrame) > graphs) {
+        GraphDocument* made = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->charts.count, 0) << "a ribbon chart drawn without ribbons";
+    }
+    clearShownMessages();
+
+    CurveRendererOps withRibbons = *renderers.kept;
+    withRibbons.drawRibbonCurve = recordRibbon;
+    setCurveRendererOps(&withRibbons);
+    gRibbons.clear();
+    EXPECT_EQ(getTableCommandState(table, kRibbonChart), 1);
+    EXPECT_TRUE(graphOps->offersChartCommand(kRibbonChart));
+    tableWindowCommand(table, kRibbonChart, 0);
+    win::test::processPending();
+    ASSERT_FALSE(gRibbons.empty()) << "the ribbon renderer was not asked";
+    for (int32_t curve : gRibbons) EXPECT_EQ(curve, 1) << "the curve of the selection's Y column";
 }
 
 } // namespace offeredcommands_test

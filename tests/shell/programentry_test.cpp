@@ -17,6 +17,7 @@
 #include "framework/base/memory.h"
 #include "views/jobwindow.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/progressbox.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowmessages.h"
@@ -25,6 +26,7 @@
 #include "graph/model/graphprefs.h"
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
+#include "platform/win/test.h"
 #include "shell/commandline.h"
 #include "shell/programentry.h"
 #include "shell/programsettings.h"
@@ -63,7 +65,21 @@ struct StartSetup {
     bool newTable = false;
     bool realTables = false; // the program's own table windows, no stand-in
     bool reopenMissingRecentFiles = false;
+    bool recordProgress = false; // the progress box's bar recorded
 } setup;
+
+// The bar of the progress box as it was painted: its percentages, and how
+// often the desktop had been shown on the screen at each paint.
+struct SeenProgress {
+    std::vector<int16_t> percents;
+    std::vector<int32_t> presents;
+} progress;
+
+void recordBar(Vgc*, int32_t, int32_t, int32_t, int32_t, int16_t percent) {
+    progress.percents.push_back(percent);
+    progress.presents.push_back(win::test::presentCount());
+}
+constexpr ProgressBoxOps kBarRecorder{.paintBar = recordBar};
 
 CommandLineOps standIns{};
 
@@ -87,6 +103,10 @@ void installStandIns() {
     standIns.addRecentFile = recordRecent;
     setCommandLineOps(&standIns);
     installMessageRecorder();
+    if (setup.recordProgress) {
+        setProgressBoxOps(&kBarRecorder);
+        setMessageAnswer(1); // the imported table is not saved at the exit
+    }
     programSettings.startWithNewTable = setup.newTable ? 1 : 0;
     if (setup.reopenMissingRecentFiles) {
         graphPreferences().preferenceFlags |= 1;
@@ -332,6 +352,27 @@ TEST_F(ProgramEntry, BatchStartWithoutAUsablePipeFolderSaysSoAndEnds) {
         ::setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A large file on the command line is imported under its progress box,
+// which reaches the screen while the import runs, long before the message
+// loop does.
+TEST_F(ProgramEntry, ALargeImportFromTheCommandLineShowsItsProgressOnTheScreen) {
+    setup.realTables = true;
+    setup.recordProgress = true;
+    progress = SeenProgress{};
+    {
+        std::ofstream csv(dir / "gross.csv");
+        for (int32_t line = 1; line <= 60000; ++line) csv << line << ',' << line * 3 << ',' << line % 977 << '\n';
+    }
+    ASSERT_GT(fs::file_size(dir / "gross.csv"), 800000u);
+    EXPECT_EQ(enter({"gross.csv"}), 0);
+    EXPECT_TRUE(run.loopRan);
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"1", "2"}));
+    ASSERT_GE(progress.percents.size(), 2u) << "no progress box painted during the import";
+    EXPECT_GT(progress.percents.back(), 0) << "the bar never moved";
+    EXPECT_GT(progress.presents.back(), progress.presents.front()) << "the box never reached the screen";
+    setMessageAnswer(0);
 }
 
 } // namespace programentry_test

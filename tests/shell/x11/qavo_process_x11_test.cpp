@@ -383,3 +383,89 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
         EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
     }
 }
+
+namespace {
+
+// Asks the window to close as a window manager does (WM_DELETE_WINDOW).
+void sendDeleteWindow(Display* d, Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+    XFlush(d);
+}
+
+} // namespace
+
+// The program's window is a top-level window as a window manager wants it:
+// titled, of a class, resizable from a small minimum, at 85 % of the screen;
+// a new size is the desktop's, and the window manager's close is Exit with
+// its question about the changed graph.
+TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    DrivenProgram p("wm");
+    ASSERT_TRUE(p.start()) << "no graph window shown\n" << p.log();
+    Display* d = p.d;
+    const Window w = p.w;
+
+    XClassHint cls{};
+    ASSERT_NE(XGetClassHint(d, w, &cls), 0) << "no WM_CLASS";
+    EXPECT_STREQ(cls.res_name, "qavo");
+    EXPECT_STREQ(cls.res_class, "Qavo");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(d, w, &hints, &supplied), 0) << "no WM_NORMAL_HINTS";
+    ASSERT_TRUE(hints.flags & PMinSize);
+    EXPECT_LE(hints.min_width, 400);
+    EXPECT_LE(hints.min_height, 300);
+    if (hints.flags & PMaxSize) {
+        EXPECT_GT(hints.max_width, hints.min_width) << "a fixed size";
+        EXPECT_GT(hints.max_height, hints.min_height) << "a fixed size";
+    }
+    const int screenW = DisplayWidth(d, DefaultScreen(d)), screenH = DisplayHeight(d, DefaultScreen(d));
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(d, w, &at), 0);
+    EXPECT_NEAR(at.width, screenW * 0.85, 1.0);
+    EXPECT_NEAR(at.height, screenH * 0.85, 1.0);
+
+    // A changed graph: the window manager's close asks, Escape keeps the
+    // program; the next close, answered "do not save", ends it. Between the
+    // two the window grows.
+    const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
+    ASSERT_TRUE(p.drawRectangle(x1, y1, x2, y2)) << p.log();
+    sendDeleteWindow(d, w);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(p.waitForEnd(std::chrono::milliseconds(0)), -1) << "the program ended without asking";
+    p.key(XK_Escape);
+    EXPECT_EQ(p.waitForEnd(std::chrono::milliseconds(1500)), -1) << "the program ended on cancel";
+
+    // Made larger (as a window manager's maximise does): the desktop fills
+    // the new part, which the X server leaves black until it is drawn.
+    const int newW = screenW - 10, newH = screenH - 10;
+    ASSERT_GT(newW, at.width + 40);
+    XResizeWindow(d, w, static_cast<unsigned>(newW), static_cast<unsigned>(newH));
+    XSync(d, False);
+    bool followed = false;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until && !followed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Read from the screen: the window stands in its upper left corner.
+        const Window root = DefaultRootWindow(d);
+        followed = pixelAt(d, root, newW - 20, newH - 20) != 0 && pixelAt(d, root, newW - 20, 40) != 0;
+    }
+    EXPECT_TRUE(followed) << "the desktop kept its size";
+
+    sendDeleteWindow(d, w);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    p.key(XK_Tab);
+    p.key(XK_Return);
+    EXPECT_EQ(p.waitForEnd(std::chrono::seconds(60)), 0) << p.log();
+    EXPECT_EQ(fs::file_size(p.file), 0u) << "not saved";
+    EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
+}
