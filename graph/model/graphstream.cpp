@@ -72,6 +72,13 @@ int16_t readElementHeader(GraphStream* s, ElementFileHeader* h) {
     return h->dataLength >= 0 || h->type == elementtype::bitmap ? 1 : 0;
 }
 
+int64_t getBytesLeft(GraphStream* s) { return getStreamBytesLeft(s->stream); }
+
+bool holdsBytes(GraphStream* s, int64_t bytes) {
+    const int64_t left = getBytesLeft(s);
+    return left < 0 || bytes <= left;
+}
+
 int16_t skipElementData(GraphStream* s, const ElementFileHeader* h) {
     if (h->dataLength < 0) return 0;
     if (h->dataLength == 0) return 1;

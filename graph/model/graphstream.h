@@ -89,6 +89,12 @@ int16_t writeElementHeader(GraphStream* stream, const ElementFileHeader* header)
 // flag, group number 0 becomes kPastedGroupLink. A negative data length or
 // a positive group number fails. Resets attributeBytes. 1/0.
 int16_t readElementHeader(GraphStream* stream, ElementFileHeader* header);
+// The bytes the stream holds behind its position: what a count read from
+// the file may claim at most, checked before anything is allocated for it;
+// -1 when the stream cannot tell.
+int64_t getBytesLeft(GraphStream* stream);
+// Whether `bytes` more can follow in the stream (true when it cannot tell).
+bool holdsBytes(GraphStream* stream, int64_t bytes);
 // Skips the header's data bytes. 1/0.
 int16_t skipElementData(GraphStream* stream, const ElementFileHeader* header);
 

@@ -53,7 +53,7 @@ int16_t readWindowChunk(GraphStream* s) {
 
 int16_t readCommentChunk(GraphStream* s) {
     int32_t n;
-    if (!readInt32(s->stream, &n) || n < 0) return 0;
+    if (!readInt32(s->stream, &n) || n < 0 || !holdsBytes(s, n)) return 0;
     if (!resizeArray(&s->document->comment, n)) {
         s->done = 1;
         return failOutOfMemory(s);
