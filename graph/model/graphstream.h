@@ -102,6 +102,11 @@ int16_t skipElementData(GraphStream* stream, const ElementFileHeader* header);
 // length and group number; the data length is the class's to set.
 ElementFileHeader makeElementFileHeader(const GraphElement* element);
 
+// Whether a page side read from a file is one the program can hold: more
+// than 0 and within the 24 bits of a coordinate. A file with another is
+// damaged.
+bool isPageSide(int64_t side);
+
 // Coordinates: three bytes, the low 24 bits little-endian, read back
 // sign-extended; files before 0x41001 hold an older unit and are converted.
 // Writing a value outside -8388608..8388607 fails instead of wrapping.
