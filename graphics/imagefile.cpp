@@ -25,11 +25,9 @@ int32_t read32(StreamFile* s) {
 
 // Bytes from the current position to the end of the file.
 int64_t bytesLeft(StreamFile* s) {
-    const int32_t here = tellStream(s);
-    if (here < 0 || !seekStream(s, 2, 0)) throw ImageFormatError{};
-    const int32_t end = tellStream(s);
-    if (!seekStream(s, 0, here)) throw ImageFormatError{};
-    return int64_t{end} - here;
+    const int64_t left = getStreamBytesLeft(s);
+    if (left < 0) throw ImageFormatError{};
+    return left;
 }
 
 bool isSupportedDepth(uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24; }

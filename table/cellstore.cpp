@@ -15,7 +15,7 @@ int32_t pageFirst(int32_t line) { return line & ~(kCellPageLines - 1); }
 
 uint32_t bitOf(int32_t k) { return uint32_t{1} << k; }
 
-// A page without texts, or std::bad_alloc.
+// A page without texts (room for one), or std::bad_alloc.
 std::unique_ptr<CellPage> newPage(int32_t first) {
     // Slots are read only where their bits say so: they start unset.
     std::unique_ptr<CellPage> page(new CellPage);
@@ -23,12 +23,31 @@ std::unique_ptr<CellPage> newPage(int32_t first) {
     page->used = 0;
     page->filled = 0;
     page->inlineText = 0;
+    page->capacity = 1;
+    page->slots.reset(new CellSlot[1]);
     return page;
+}
+
+// The place of line k's slot among the packed slots.
+int32_t rankOf(const CellPage& page, int32_t k) { return std::popcount(page.filled & (bitOf(k) - 1)); }
+
+// Line k's slot; the line must be filled.
+CellSlot& slotAt(const CellPage& page, int32_t k) { return page.slots[rankOf(page, k)]; }
+
+// Room for one more slot, or std::bad_alloc (the page unchanged).
+void makeRoom(CellPage& page) {
+    if (page.used < page.capacity) return;
+    const int32_t capacity = std::min(page.capacity * 2, kCellPageLines);
+    std::unique_ptr<CellSlot[]> slots(new CellSlot[static_cast<size_t>(capacity)]);
+    std::memcpy(slots.get(), page.slots.get(), sizeof(CellSlot) * static_cast<size_t>(page.used));
+    page.slots = std::move(slots);
+    page.capacity = capacity;
 }
 
 char* slotText(CellPage& page, int32_t k) {
     if (!(page.filled & bitOf(k))) return nullptr;
-    return (page.inlineText & bitOf(k)) ? page.slot[k].bytes : page.slot[k].block;
+    CellSlot& slot = slotAt(page, k);
+    return (page.inlineText & bitOf(k)) ? slot.bytes : slot.block;
 }
 
 // A filled slot ready to be put into a page.
@@ -83,19 +102,32 @@ CellPage* findPage(const CellColumn& column, int32_t line) {
 }
 
 void freePageTexts(CellPage& page) {
-    for (uint32_t blocks = page.filled & ~page.inlineText; blocks; blocks &= blocks - 1)
-        freeMem(page.slot[std::countr_zero(blocks)].block);
+    int32_t r = 0;
+    for (uint32_t left = page.filled; left; left &= left - 1, ++r)
+        if (!(page.inlineText & bitOf(std::countr_zero(left)))) freeMem(page.slots[r].block);
     page.filled = page.inlineText = 0;
     page.used = 0;
 }
 
-// Empties slot k, freeing its block.
+// Empties slot k, freeing its block; the later slots close up.
 void emptySlot(CellPage& page, int32_t k) {
     if (!(page.filled & bitOf(k))) return;
-    if (!(page.inlineText & bitOf(k))) freeMem(page.slot[k].block);
+    const int32_t r = rankOf(page, k);
+    if (!(page.inlineText & bitOf(k))) freeMem(page.slots[r].block);
+    std::memmove(&page.slots[r], &page.slots[r + 1], sizeof(CellSlot) * static_cast<size_t>(page.used - r - 1));
     page.filled &= ~bitOf(k);
     page.inlineText &= ~bitOf(k);
     --page.used;
+}
+
+// Fills the empty line k with the value; the page has room for it.
+void fillSlot(CellPage& page, int32_t k, const CellSlot& slot, bool inlineText) {
+    const int32_t r = rankOf(page, k);
+    std::memmove(&page.slots[r + 1], &page.slots[r], sizeof(CellSlot) * static_cast<size_t>(page.used - r));
+    page.slots[r] = slot;
+    page.filled |= bitOf(k);
+    if (inlineText) page.inlineText |= bitOf(k);
+    ++page.used;
 }
 
 // Puts the value (or, with null, nothing) into the line's slot, freeing the
@@ -112,18 +144,18 @@ char* putSlot(CellColumn& column, int32_t line, const SlotValue* value) {
     column.lastPage = i;
     CellPage& page = *column.pages[i];
     const int32_t k = line - first;
-    emptySlot(page, k);
     if (!value) {
+        emptySlot(page, k);
         if (page.used == 0) {
             column.pages.erase(column.pages.begin() + i);
             column.lastPage = 0;
         }
         return nullptr;
     }
-    page.slot[k] = value->slot;
-    page.filled |= bitOf(k);
-    if (value->inlineText) page.inlineText |= bitOf(k);
-    ++page.used;
+    // The room is made before the old text goes: a failure changes nothing.
+    if (!(page.filled & bitOf(k))) makeRoom(page);
+    emptySlot(page, k);
+    fillSlot(page, k, value->slot, value->inlineText);
     return slotText(page, k);
 }
 
@@ -158,15 +190,16 @@ char* replaceCellText(CellColumn& column, int32_t line, char* text) {
     // The old text goes to the caller as a block of its own.
     char* old = nullptr;
     if (oldInline) {
-        const size_t length = std::strlen(page->slot[k].bytes);
+        const size_t length = std::strlen(slotAt(*page, k).bytes);
         old = static_cast<char*>(allocMem(static_cast<int32_t>(length) + 1));
         if (!old) throw std::bad_alloc();
-        std::memcpy(old, page->slot[k].bytes, length + 1);
+        std::memcpy(old, slotAt(*page, k).bytes, length + 1);
     } else if (filled) {
-        // Taken out of the slot, so that storing does not free it.
-        old = page->slot[k].block;
-        page->filled &= ~bitOf(k);
-        --page->used;
+        // Taken out of the slot, marked in place so that emptying it frees
+        // nothing.
+        old = slotAt(*page, k).block;
+        page->inlineText |= bitOf(k);
+        emptySlot(*page, k);
     }
     SlotValue value{};
     value.slot.block = text;
@@ -184,7 +217,7 @@ MovedText takeCellText(CellColumn& column, int32_t line) {
     CellPage* page = line < 0 ? nullptr : findPage(column, line);
     const int32_t k = line - pageFirst(line);
     if (!page || !(page->filled & bitOf(k))) return taken;
-    taken.slot = page->slot[k];
+    taken.slot = slotAt(*page, k);
     taken.filled = true;
     taken.inlineText = (page->inlineText & bitOf(k)) != 0;
     // Marked in place, so that emptying the slot frees nothing.
@@ -265,6 +298,13 @@ const char* previousFilledCell(const CellColumn& column, int32_t* line) {
     return nullptr;
 }
 
+int64_t getCellColumnBytes(const CellColumn& column) {
+    int64_t bytes = static_cast<int64_t>(column.pages.capacity() * sizeof(column.pages[0]));
+    for (const auto& page : column.pages)
+        bytes += static_cast<int64_t>(sizeof(CellPage) + sizeof(CellSlot) * static_cast<size_t>(page->capacity));
+    return bytes;
+}
+
 int64_t countFilledCells(const CellColumn& column) {
     int64_t n = 0;
     for (const auto& page : column.pages) n += page->used;
@@ -287,10 +327,8 @@ void rebuildPages(CellColumn& column, const std::vector<PlacedCell>& cells) {
         if (pages.empty() || pages.back()->first != start) pages.push_back(newPage(start));
         CellPage& page = *pages.back();
         const int32_t k = static_cast<int32_t>(cell.line - start);
-        page.slot[k] = cell.value.slot;
-        page.filled |= bitOf(k);
-        if (cell.value.inlineText) page.inlineText |= bitOf(k);
-        ++page.used;
+        makeRoom(page);
+        fillSlot(page, k, cell.value.slot, cell.value.inlineText);
     }
     // The old pages only hold texts that live on in the new ones.
     column.pages.swap(pages);
@@ -302,11 +340,13 @@ bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; 
 // Calls visit(line, value) for every filled cell, in line order.
 template <typename Visit>
 void forEachCell(const CellColumn& column, Visit visit) {
-    for (const auto& page : column.pages)
-        for (uint32_t left = page->filled; left; left &= left - 1) {
+    for (const auto& page : column.pages) {
+        int32_t r = 0;
+        for (uint32_t left = page->filled; left; left &= left - 1, ++r) {
             const int32_t k = std::countr_zero(left);
-            visit(int64_t{page->first} + k, SlotValue{page->slot[k], (page->inlineText & bitOf(k)) != 0});
+            visit(int64_t{page->first} + k, SlotValue{page->slots[r], (page->inlineText & bitOf(k)) != 0});
         }
+    }
 }
 
 } // namespace

@@ -19,13 +19,16 @@ union CellSlot {
     char bytes[kInlineCellBytes];
 };
 
-// One page: the texts of lines first .. first + 31.
+// One page: the texts of lines first .. first + 31. Only the filled lines
+// have a slot, packed in line order (line k's slot is the number of filled
+// lines before it), so that a page of one cell costs one slot, not 32.
 struct CellPage {
     int32_t first;
     int32_t used;        // filled slots
-    uint32_t filled;     // bit k: slot k holds a text
-    uint32_t inlineText; // bit k: slot k holds its text in place
-    CellSlot slot[kCellPageLines];
+    uint32_t filled;     // bit k: line first + k holds a text
+    uint32_t inlineText; // bit k: that text is held in place
+    int32_t capacity;    // slots allocated, 1 to 32, grown by doubling
+    std::unique_ptr<CellSlot[]> slots;
 };
 
 // Owns its pages and the texts in them (the blocks of allocMem, released with
@@ -75,6 +78,9 @@ void freeMovedText(MovedText* text);
 void truncateCells(CellColumn& column, int32_t lines);
 // Frees every text.
 void clearCells(CellColumn& column);
+// The bytes the column holds for its pages and slots (the texts of their
+// own blocks not counted): memory follows the filled cells.
+int64_t getCellColumnBytes(const CellColumn& column);
 // The first filled cell at or after *line, whose line goes to *line; null
 // when there is none.
 const char* nextFilledCell(const CellColumn& column, int32_t* line);

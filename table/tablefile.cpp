@@ -127,6 +127,12 @@ void readSize(QtfReader& r) {
     if (r.sized) damaged();
     r.lines = take32(r);
     r.columns = take32(r);
+    // Every column of a file takes at least a byte of the records behind
+    // this one: columns the file has no room for are damage, refused before
+    // they are allocated. Lines are not bounded so: a sparse table keeps
+    // many lines in few bytes, and a line costs little.
+    const int64_t left = getStreamBytesLeft(r.payload.stream);
+    if (r.columns < 0 || (left >= 0 && r.columns > left)) damaged();
     if (!resizeTableWindow(r.doc, r.lines, r.columns)) reported();
     r.sized = true;
 }

@@ -17,9 +17,9 @@ size_t offsetOf(const DynArray* a, int32_t index) {
 }
 
 // The capacity that holds n elements, or -1 when it overflows.
-int64_t capacityFor(const DynArray* a, int32_t n) {
+int64_t capacityFor(const DynArray* a, int64_t n) {
     int64_t step = a->growStep < 1 ? 1 : a->growStep;
-    return step * ((static_cast<int64_t>(n) + step - 1) / step);
+    return step * ((n + step - 1) / step);
 }
 
 } // namespace
@@ -44,7 +44,16 @@ void freeArray(DynArray* array) {
 int16_t resizeArray(DynArray* array, int32_t n) {
     if (n < 0) return 0;
     int64_t capacity = capacityFor(array, n);
-    if (capacity == array->capacity) {
+    if (n > array->capacity) {
+        // Growth is geometric, so that arrays built by appending cost linear
+        // time; one large resize takes what it asks for.
+        const int64_t grown = capacityFor(array, int64_t{array->capacity} + array->capacity / 2);
+        if (grown > capacity && grown * array->elementSize <= INT32_MAX) capacity = grown;
+    } else if (capacity == array->capacity || capacity > array->capacity / 2) {
+        // Storage shrinks only to half or less, so that appending and
+        // deleting at a boundary does not reallocate every time. The
+        // elements given up are zeroed: storage beyond the count stays zero.
+        if (n < array->count) std::memset(bytesOf(array) + offsetOf(array, n), 0, offsetOf(array, array->count - n));
         array->count = n;
         return 1;
     }

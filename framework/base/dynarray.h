@@ -13,7 +13,7 @@ struct DynArray {
     int32_t elementSize; // bytes per element
     int32_t count;       // elements in use
     int32_t capacity;    // elements the storage holds
-    int32_t growStep;    // capacity is always growStep x ceil(count / growStep)
+    int32_t growStep;    // capacity is a multiple of growStep that holds count
 };
 
 // An empty array of elements of elementSize bytes that grows in steps of
@@ -23,9 +23,11 @@ void initArrayStep(DynArray* array, int32_t elementSize, int32_t growStep);
 void initArray(DynArray* array, int32_t elementSize);
 // Releases the storage; count and capacity become 0, element size and grow step stay.
 void freeArray(DynArray* array);
-// Sets the count to n, resizing the storage to the multiple of the grow step
-// that holds n. Elements gained are zero unless the storage already held them.
-// 1, or 0 when memory ran out or n is negative (the array unchanged).
+// Sets the count to n. Storage too small grows to the multiple of the grow
+// step that holds n, and at least by half its capacity (appending costs
+// amortised constant time); storage shrinks to that multiple once it would
+// be half empty or less. Elements gained are zero. 1, or 0 when memory ran
+// out or n is negative (the array unchanged).
 int16_t resizeArray(DynArray* array, int32_t n);
 // Address of element `index`; no bounds check.
 void* getArrayItem(const DynArray* array, int32_t index);

@@ -8,19 +8,6 @@
 #include "framework/files/streamfile.h"
 #include "resources/stringids.h"
 
-namespace {
-
-// Bytes left behind the current position, or -1 when the file cannot tell.
-int64_t bytesLeft(StreamFile* stream) {
-    int32_t here = tellStream(stream);
-    if (here < 0 || !seekStream(stream, 2, 0)) return -1;
-    int32_t end = tellStream(stream);
-    if (!seekStream(stream, 0, here) || end < 0) return -1;
-    return static_cast<int64_t>(end) - here;
-}
-
-} // namespace
-
 int16_t writeCountedString(StreamFile* stream, char* const* owned) {
     const char* text = *owned;
     if (!text) return writeInt32(stream, 0);
@@ -36,7 +23,7 @@ int16_t readCountedString(StreamFile* stream, char** owned) {
     *owned = nullptr;
     if (n == 0) return 1;
     // A damaged length must neither allocate wildly nor read past the file.
-    int64_t left = bytesLeft(stream);
+    int64_t left = getStreamBytesLeft(stream);
     if (n < 0 || (left >= 0 && n > left)) {
         stream->status = kStreamReadFailed;
         return 0;

@@ -119,6 +119,14 @@ int32_t tellStream(StreamFile* stream) {
     return static_cast<int32_t>(pos);
 }
 
+int64_t getStreamBytesLeft(StreamFile* stream) {
+    const int32_t here = tellStream(stream);
+    if (here < 0 || std::fseek(stream->handle, 0, SEEK_END) != 0) return -1;
+    const int32_t end = tellStream(stream);
+    if (std::fseek(stream->handle, here, SEEK_SET) != 0 || end < 0) return -1;
+    return int64_t{end} - here;
+}
+
 int16_t writeBytes(StreamFile* stream, const void* data, int32_t count) {
     if (count == 0) return succeed(stream);
     if (!stream->open || count < 0) return fail(stream, kStreamWriteFailed);

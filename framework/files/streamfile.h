@@ -50,6 +50,10 @@ int16_t closeStream(StreamFile* stream);
 int16_t seekStream(StreamFile* stream, int16_t origin, int32_t offset);
 // The current byte position; -1 when it cannot be told. Status untouched.
 int32_t tellStream(StreamFile* stream);
+// The bytes from the current position to the end of the file (the position
+// is kept); -1 when the file cannot tell. Readers check the lengths a file
+// declares against it before they allocate for them.
+int64_t getStreamBytesLeft(StreamFile* stream);
 
 int16_t writeBytes(StreamFile* stream, const void* data, int32_t count);
 // Reads the whole block or fails (status 4); a count of 0 fails too.

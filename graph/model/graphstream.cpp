@@ -72,6 +72,15 @@ int16_t readElementHeader(GraphStream* s, ElementFileHeader* h) {
     return h->dataLength >= 0 || h->type == elementtype::bitmap ? 1 : 0;
 }
 
+bool isPageSide(int64_t side) { return side > 0 && side <= kCoordinateMax; }
+
+int64_t getBytesLeft(GraphStream* s) { return getStreamBytesLeft(s->stream); }
+
+bool holdsBytes(GraphStream* s, int64_t bytes) {
+    const int64_t left = getBytesLeft(s);
+    return left < 0 || bytes <= left;
+}
+
 int16_t skipElementData(GraphStream* s, const ElementFileHeader* h) {
     if (h->dataLength < 0) return 0;
     if (h->dataLength == 0) return 1;

@@ -92,12 +92,23 @@ int16_t writeElementHeader(GraphStream* stream, const ElementFileHeader* header)
 // flag, group number 0 becomes kPastedGroupLink. A negative data length or
 // a positive group number fails. Resets attributeBytes. 1/0.
 int16_t readElementHeader(GraphStream* stream, ElementFileHeader* header);
+// The bytes the stream holds behind its position: what a count read from
+// the file may claim at most, checked before anything is allocated for it;
+// -1 when the stream cannot tell.
+int64_t getBytesLeft(GraphStream* stream);
+// Whether `bytes` more can follow in the stream (true when it cannot tell).
+bool holdsBytes(GraphStream* stream, int64_t bytes);
 // Skips the header's data bytes. 1/0.
 int16_t skipElementData(GraphStream* stream, const ElementFileHeader* header);
 
 // The header of an element about to be written: type, stored flags, name
 // length and group number; the data length is the class's to set.
 ElementFileHeader makeElementFileHeader(const GraphElement* element);
+
+// Whether a page side read from a file is one the program can hold: more
+// than 0 and within the 24 bits of a coordinate. A file with another is
+// damaged.
+bool isPageSide(int64_t side);
 
 // Coordinates: three bytes, the low 24 bits little-endian, read back
 // sign-extended; files before 0x41001 hold an older unit and are converted.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "framework/base/memory.h"
+
 namespace {
 
 std::string letters(const DynArray& a) {
@@ -141,4 +143,37 @@ TEST(DynArray, CopyIsIndependent) {
     initArray(&empty, 4);
     ASSERT_EQ(copyArray(&copy, &empty), 1);
     EXPECT_EQ(copy.data, nullptr);
+}
+
+namespace {
+// Global: the allocator's hold is one for the whole program.
+int32_t allocationsAsked = 0;
+bool countAllocation(int64_t) {
+    ++allocationsAsked;
+    return true;
+}
+} // namespace
+
+// Arrays built by appending one element at a time grow geometrically: a
+// hundred thousand appends to an array of step 1 take a few dozen
+// allocations, not one each (which made reading long tables quadratic).
+TEST(DynArray, AppendingGrowsGeometrically) {
+    static constexpr MemoryOps kCounting{.mayAllocate = countAllocation};
+    DynArray a;
+    initArray(&a, 8);
+    allocationsAsked = 0;
+    setMemoryOps(&kCounting);
+    bool ok = true;
+    for (int64_t i = 0; i < 100000 && ok; ++i) ok = appendArrayItem(&a, &i) == 1;
+    setMemoryOps(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(allocationsAsked, 64);
+    for (int32_t i = 0; i < a.count; ++i) ASSERT_EQ(*static_cast<int64_t*>(getArrayItem(&a, i)), i);
+    // Deleting from the end gives storage back once it is half empty, and
+    // what is given up reads as zero when the array grows again.
+    while (a.count > 10) deleteArrayItem(&a, a.count - 1);
+    EXPECT_LE(a.capacity, 20);
+    ASSERT_EQ(resizeArray(&a, 12), 1);
+    EXPECT_EQ(*static_cast<int64_t*>(getArrayItem(&a, 11)), 0);
+    freeArray(&a);
 }

@@ -1,14 +1,13 @@
 // Graph files on any bytes: loaded as a document and pasted as a graph
-// stream, with rectangles, groups, texts and the stand-in chart record. A file that
+// stream, with every element kind and the stand-in chart record. A file that
 // reads and writes again must read back and write the very same bytes.
 #include <cstdint>
 #include <string>
 
 #include "framework/base/memory.h"
 #include "graph/model/elementclass.h"
+#include "graph/model/elements/elementkinds.h"
 #include "graph/model/elements/groupelement.h"
-#include "graph/model/elements/rectelement.h"
-#include "graph/model/elements/textelement.h"
 #include "graph/model/file/graphchartops.h"
 #include "graph/model/file/graphfile.h"
 #include "graph/model/graphdocument.h"
@@ -46,9 +45,7 @@ std::string writtenBytes(Document& doc) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::silenceAlerts();
     registerGpiDrivers();
-    installElementClass(elementtype::rectangle, &kRectangleClass);
-    installElementClass(elementtype::group, &kGroupClass);
-    installElementClass(elementtype::text, &kTextClass);
+    installElementKinds();
     setGraphChartOps(&graphtest::kStandInChartOps);
     return 0;
 }

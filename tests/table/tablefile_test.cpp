@@ -3,6 +3,8 @@
 // files, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -444,11 +446,44 @@ TEST_F(TableFileTest, WindowRectangleIsMovedAndCutOntoTheScreen) {
     EXPECT_TRUE(otherWindow.placed.empty()) << "width 0 leaves the window where it is";
 }
 
-TEST_F(TableFileTest, SizeRecordOfAMillionByAMillionReads) {
-    ASSERT_EQ(readFixture("millionsize"), 1);
-    EXPECT_EQ(other->lineCount, 1000000);
-    EXPECT_EQ(other->columnCount, 1000000);
-    EXPECT_STREQ(getCellText(other, 999999, 999999), "");
+// A size record is the file's promise of what follows: columns that the
+// rest of the file has no room for are damage, refused before the table
+// grows to them, at once and with one message.
+TEST_F(TableFileTest, SizeRecordsBeyondTheFileAreRefusedAtOnce) {
+    const auto record = [](int16_t tag, const std::string& payload) {
+        std::string b;
+        b += char(tag >> 8);
+        b += char(tag);
+        for (int shift = 24; shift >= 0; shift -= 8) b += char(payload.size() >> shift);
+        return b + payload;
+    };
+    const auto le32 = [](uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i) b += char(v >> (8 * i));
+        return b;
+    };
+    const std::string magic = "tQ6t";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the million by million size record alone (18 bytes)", magic + record(1, le32(1000000) + le32(1000000))},
+        {"983,041 columns and a cells record (57 bytes)",
+         magic + record(1, le32(1) + le32(983041)) + record(10, le32(0) + std::string("x\0", 2)) +
+             record(16, std::string("Helv\0", 5) + le32(10000) + std::string("\0", 1) + std::string(8, '\0'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renewOther();
+        clearShownMessages();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(readTableFile(other, dir.write("CLAIM.QTF", c.bytes).c_str()), 0);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+        EXPECT_EQ(other->columnCount, 0);
+        EXPECT_LT(spent, std::chrono::milliseconds(200)) << "nothing grown for the claim";
+    }
 }
 
 // A sparse table is saved in the size of its filled cells, not of lines x

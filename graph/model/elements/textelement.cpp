@@ -45,6 +45,8 @@ namespace {
 
 constexpr int32_t kTextSize = static_cast<int32_t>(sizeof(TextElement));
 constexpr int32_t kStoredFormatBytes = 44; // without the tab stops
+// The short stored format of files before 0x41002 with a three-byte colour.
+constexpr int32_t kLeastStoredFormatBytes = 17;
 constexpr ElementLineAttr kDefaultTextLine{{0, 0, 0, 255}, 100, 0};
 // Files from this version on store paragraph spacings, indents and tabs, and
 // line spacing in page units.
@@ -878,8 +880,11 @@ int readTextElement(GraphStream* s, const ElementFileHeader* fileHeader) {
     int32_t length = 0;
     if (!readInt32(s->stream, &length)) return shortRead(s);
     fixed += 4;
-    // Counts beyond the element's data cannot be right: no allocation for them.
-    if (length < 0 || length > h.dataLength) return shortRead(s);
+    // Counts beyond the element's data or the bytes the file still holds
+    // cannot be right: no allocation for them.
+    int64_t left = getBytesLeft(s);
+    if (left < 0) left = h.dataLength;
+    if (length < 0 || length > h.dataLength || length > left) return shortRead(s);
     ReadBuffers buffers;
     TextContent& content = buffers.content;
     if (length > 0) {
@@ -891,7 +896,8 @@ int readTextElement(GraphStream* s, const ElementFileHeader* fileHeader) {
     int32_t runCount = 0;
     if (!readInt32(s->stream, &runCount)) return shortRead(s);
     fixed += 4;
-    if (runCount < 0 || runCount > h.dataLength / 8) return shortRead(s);
+    left -= length + 4;
+    if (runCount < 0 || runCount > h.dataLength / 8 || runCount > left / 8) return shortRead(s);
     if (!resizeArray(&content.runs, runCount)) return outOfMemory(s);
     int32_t start = 0;
     for (int32_t i = 0; i < runCount; ++i) {
@@ -908,7 +914,10 @@ int readTextElement(GraphStream* s, const ElementFileHeader* fileHeader) {
     int32_t formatCount = 0;
     if (!readInt32(s->stream, &formatCount)) return shortRead(s);
     fixed += 4;
-    if (formatCount < 0 || formatCount > h.dataLength / (4 + kStoredFormatBytes)) return shortRead(s);
+    left -= 8 * int64_t{runCount} + 4;
+    if (formatCount < 0 || formatCount > h.dataLength / (4 + kStoredFormatBytes) ||
+        formatCount > left / (4 + kLeastStoredFormatBytes))
+        return shortRead(s);
     if (!resizeArray(&content.formats, formatCount)) return outOfMemory(s);
     for (int32_t i = 0; i < formatCount; ++i) {
         auto* entry = static_cast<FormatEntry*>(getArrayItem(&content.formats, i));

@@ -107,7 +107,8 @@ int16_t writeFontTable(GraphStream* s) {
 
 int16_t readFontTable(GraphStream* s, const SubRecordHeader* h) {
     int16_t count;
-    if (!readInt16(s->stream, &count) || count < 0) return 0;
+    // Each entry takes at least its name length byte and its code page.
+    if (!readInt16(s->stream, &count) || count < 0 || !holdsBytes(s, 3 * int64_t{count})) return 0;
     if (!resizeArray(&s->fonts, count)) {
         showMessage(ids::graph::outOfMemory, 1);
         s->done = 1;

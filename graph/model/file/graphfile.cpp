@@ -53,7 +53,7 @@ int16_t readWindowChunk(GraphStream* s) {
 
 int16_t readCommentChunk(GraphStream* s) {
     int32_t n;
-    if (!readInt32(s->stream, &n) || n < 0) return 0;
+    if (!readInt32(s->stream, &n) || n < 0 || !holdsBytes(s, n)) return 0;
     if (!resizeArray(&s->document->comment, n)) {
         s->done = 1;
         return failOutOfMemory(s);
@@ -70,9 +70,12 @@ int16_t readPageChunk(GraphStream* s) {
     if (!readInt16(s->stream, &format) || !readInt16(s->stream, &unit) || !readInt16(s->stream, &ignored) ||
         !readDouble(s->stream, &stepX) || !readDouble(s->stream, &stepY))
         return 0;
+    const int64_t pageWidth = int64_t(uint32_t(width)) * 10000 / 600;
+    const int64_t pageHeight = int64_t(uint32_t(height)) * 10000 / 600;
+    if (!isPageSide(pageWidth) || !isPageSide(pageHeight)) return 0;
     GraphDocument* d = s->document;
-    d->pageWidth = int32_t(int64_t(uint32_t(width)) * 10000 / 600);
-    d->pageHeight = int32_t(int64_t(uint32_t(height)) * 10000 / 600);
+    d->pageWidth = int32_t(pageWidth);
+    d->pageHeight = int32_t(pageHeight);
     d->orientation = d->pageWidth > d->pageHeight ? 0 : 1;
     d->pageX = -d->pageWidth / 2;
     d->pageY = -d->pageHeight / 2;

@@ -81,9 +81,12 @@ int16_t readFrmt(GraphStream* s, const SubRecordHeader* h) {
     if (!readInt32(s->stream, &width) || !readInt32(s->stream, &height)) return 0;
     if (!readByte(s, &format) || !readByte(s, &orientation) || !readByte(s, &m)) return 0;
     if (h->length != 11 + m) return 0;
+    width = convertOldUnits(s, width);
+    height = convertOldUnits(s, height);
+    if (!isPageSide(width) || !isPageSide(height)) return 0;
     GraphDocument* d = s->document;
-    d->pageWidth = convertOldUnits(s, width);
-    d->pageHeight = convertOldUnits(s, height);
+    d->pageWidth = width;
+    d->pageHeight = height;
     d->paperFormat = m > 0 ? 0 : format;
     d->orientation = orientation;
     d->pageX = -d->pageWidth / 2;

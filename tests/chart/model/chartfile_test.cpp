@@ -1,5 +1,6 @@
 // Chart records: round trips of version 80, the font table, version words,
 // cut and damaged records.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -259,6 +260,22 @@ TEST_F(ChartRecordTest, VersionWordsAboveEightyAreRefused) {
             EXPECT_TRUE(shownMessages().empty()) << c.word;
         }
     }
+}
+
+// A record's font table of 32,767 entries reads in linear time: the table
+// grows geometrically (it grew by one entry at a time, which made a 31 KB
+// record take a minute).
+TEST_F(ChartRecordTest, LargestFontTableReadsInLinearTime) {
+    Bytes bytes = {0, 80, 0x7F, 0xFF};
+    for (int i = 0; i < 0x7FFF; ++i) {
+        const std::string face = "F" + std::to_string(i);
+        bytes.insert(bytes.end(), face.begin(), face.end());
+        bytes.insert(bytes.end(), {0, 0x52, 0x03}); // NUL, code page 850
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ChartPtr chart = readBack(bytes, 0); // the record ends behind its font table
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(spent, std::chrono::seconds(3)) << "a generous bound for the sanitizer build";
 }
 
 TEST_F(ChartRecordTest, ShortLegacyRecordShowsTheLegacyReadersMessageAndThenTheRecordReaders) {

@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define DELIMITED_TEXT_COUNTS_BYTES 1
+#endif
+#endif
+
 #include "io/table/importreaders.h"
 #include "io/table/linkformula.h"
 #include "resources/stringids.h"
@@ -343,6 +350,28 @@ TEST_F(TextImportTest, UnclosedQuoteAtTheEndKeepsWhatWasRead) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::textUnclosedQuote});
     EXPECT_EQ(line(1), (Cells{"a", "b"}));
     EXPECT_EQ(line(2), (Cells{"c", "open;d\n"}));
+}
+
+// A line of many short fields costs memory in step with its data: each
+// field a column record and one short cell, not a page of 32.
+TEST_F(TextImportTest, OneLineOfManyFieldsCostsMemoryInStepWithItsData) {
+#ifndef DELIMITED_TEXT_COUNTS_BYTES
+    GTEST_SKIP() << "the allocator counts its bytes only in the sanitizer build";
+#else
+    constexpr int32_t kFields = 300000;
+    std::string bytes;
+    for (int32_t i = 0; i < kFields; ++i) bytes += "1;";
+    bytes.back() = '\n';
+    const std::string path = writeScratch(bytes);
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    ASSERT_EQ(read(path, separated(';')), 1);
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_GE(doc->columnCount, kFields);
+    EXPECT_STREQ(getCellText(doc, 1, kFields), "1");
+    const double perField = double(after - before) / kFields;
+    EXPECT_LT(perField, 400.0) << "bytes held per field of the line";
+    std::printf("one line of %d fields: %.0f bytes per field\n", int(kFields), perField);
+#endif
 }
 
 TEST_F(TextImportTest, HundredMegabyteLineWithoutEndStopsWithAMessage) {

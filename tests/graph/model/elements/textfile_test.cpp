@@ -1,10 +1,13 @@
 // The graph file form of text elements: rich texts round-trip exactly, the
 // records of older versions convert, and damaged run and tab tables either
 // fail the file cleanly or keep the stream in step.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "framework/base/memory.h"
 #include "graph/model/file/graphfile.h"
+#include "resources/stringids.h"
 #include "tests/graph/model/elements/text_fixture.h"
 #include "tests/graph/model/file/qgfbytes.h"
 
@@ -309,6 +312,55 @@ TEST_F(TextElementTest, FontsGoIntoTheFileTableByIndex) {
     getFormatAt(&r->editor, 6, &b);
     EXPECT_EQ(a.font, face("Nimbus Sans", 1).font);
     EXPECT_EQ(b.font, face("Nimbus Roman Regular", 1).font);
+}
+
+// Records the largest request made of the allocator and refuses any above
+// a mebibyte, so that a reader that trusts a count fails instead of taking
+// the memory.
+struct TextReaderAllocations {
+    // Global: the allocator's hold is one for the whole program.
+    static inline int64_t largest = 0;
+    static bool record(int64_t bytes) {
+        largest = std::max(largest, bytes);
+        return bytes <= (int64_t{1} << 20);
+    }
+    static constexpr MemoryOps kOps{.mayAllocate = record};
+    TextReaderAllocations() {
+        largest = 0;
+        setMemoryOps(&kOps);
+    }
+    ~TextReaderAllocations() { setMemoryOps(nullptr); }
+};
+
+TEST_F(TextElementTest, CountsBeyondTheFileAreRefusedBeforeAnythingIsAllocated) {
+    // An element header that claims 2 GiB of data in a file of some 200
+    // bytes: the counts inside it are measured against what the file holds.
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    constexpr size_t kTextLength = 1 + 12 + 4 + 6 + 11 + 28 + 44;
+    const Case cases[] = {
+        {"a text of 1 GiB", kTextLength, 0x40000000u},
+        {"268 million runs", kTextLength + 4, 0x0FFFFFFFu},
+        {"16 million formats", kTextLength + 8, 0x00FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes element = graphtest::element(12, textData("", {}, 0));
+        const size_t data = 10; // behind the element header
+        element.s.replace(6, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+        for (int i = 0; i < 4; ++i) element.s[data + c.at + size_t(i)] = char(uint8_t(c.value >> (8 * i)));
+        const Bytes file = fileOf(0x60002, {element});
+        ASSERT_LT(file.size(), 300u);
+        StandInDocument doc;
+        clearShownMessages();
+        TextReaderAllocations requests;
+        EXPECT_EQ(load(&doc.d, file.s), 0);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+        EXPECT_LE(TextReaderAllocations::largest, 64 * 1024) << "nothing allocated for the claimed count";
+    }
 }
 
 } // namespace

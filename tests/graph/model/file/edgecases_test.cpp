@@ -245,6 +245,42 @@ TEST_F(GraphFileTest, SymbolGroupsLinkWhenRead) {
     ASSERT_EQ(load(&back.d, again), 1) << "the member is written with its group's number negated";
 }
 
+// Page sides are checked when read: one the program cannot hold (none, or
+// beyond a coordinate's 24 bits) is damage, never a page whose preview
+// overflows when the graph is saved.
+TEST_F(GraphFileTest, PageSidesOutsideTheProgramsLimitsAreDamage) {
+    const auto frmt = [](int64_t width, int64_t height) {
+        return versioned(
+            Bytes{}.chunk(8, Bytes{}.le16(1).sub("Frmt", Bytes{}.le32(width).le32(height).u8(0).u8(0).u8(0))));
+    };
+    struct Case {
+        const char* what;
+        int64_t width, height;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"an A4 page", 21000, 29700, 1},
+        {"the largest side", 8388607, 8388607, 1},
+        {"a negative width", -29700, 21000, 0},
+        {"a height of 0", 21000, 0, 0},
+        {"a width beyond 24 bits", 8388608, 21000, 0},
+        {"a width near the end of 32 bits", 0x7FFFFF00, 21000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearShownMessages();
+        TestDocument t;
+        ASSERT_EQ(load(&t.d, frmt(c.width, c.height).s), c.result);
+        if (c.result) {
+            EXPECT_EQ(t.d.pageWidth, c.width);
+            EXPECT_EQ(t.d.pageHeight, c.height);
+            EXPECT_TRUE(shownMessages().empty());
+        } else {
+            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+        }
+    }
+}
+
 // The golden file cut short anywhere fails with one message and leaves no
 // half-linked group behind.
 TEST_F(GraphFileTest, GoldenFileCutAnywhereFailsOnce) {
