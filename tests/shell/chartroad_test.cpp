@@ -30,6 +30,9 @@ using screenpicture::Picture;
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
 constexpr int16_t kCloseCommand = 26;
+constexpr int16_t kExitCommand = 49; // main window: File > Exit
+// The buttons of the question about unsaved changes.
+constexpr int16_t kCancelAnswer = 2;
 
 Chart* onlyChart(QplWindow* frame) {
     GraphDocument* d = graphDocumentOf(frame);
@@ -171,6 +174,20 @@ TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
     const Picture reopened = viewPicture(again);
     screenpicture::savePicture(reopened, std::string(QAVO_BINARY_DIR) + "/linechart_view_reopened.png");
     EXPECT_EQ(screenpicture::pixelsDifferent(reopened, made), 0);
+}
+
+TEST_F(ChartRoad, ExitAsksBeforeItThrowsAwayTheNewChartWindow) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(graphDocumentOf(frame)->modified, 0) << "a computed chart is unsaved content";
+    // File > Exit; the user keeps the program with Cancel.
+    clearShownMessages();
+    setMessageAnswer(kCancelAnswer);
+    sendWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
+    win::test::processPending();
+    setMessageAnswer(0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::saveChangesAsk});
+    EXPECT_EQ(chartscenario::lastWindow(chartscenario::isGraphFrame), frame) << "the window stays";
 }
 
 } // namespace chartroad_test
