@@ -32,6 +32,7 @@
 #include "table/window/tablewindowframe.h"
 #include "table/window/tablewindowhandler.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/emptygraph.h"
 
 namespace programentry_test {
 
@@ -174,7 +175,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         fs::create_directories(dir / "sub");
         fs::create_directories(dir / "elsewhere");
-        for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) std::ofstream(dir / name).flush();
+        for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) writeEmptyGraphFile(dir / name);
         std::ofstream(dir / "x.qcd") << "say 'hello'";
         fs::current_path(dir);
         run = SeenRun{};
@@ -235,7 +236,7 @@ TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
 
 TEST_F(ProgramEntry, ARelativePathNamesTheFileBelowTheStartDirectory) {
     fs::current_path(dir / "sub");
-    std::ofstream("a.qgf").flush();
+    writeEmptyGraphFile("a.qgf");
     fs::remove(dir / "a.qgf");
     // Only the start directory's "a.qgf" exists; the program moves to its own
     // directory while it starts.
