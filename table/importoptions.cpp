@@ -162,6 +162,9 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
     }
     if (row != kRowText && row != kRowCsv && row != kRowDif) return;
     if (!optionString || !*optionString) {
+        // A file opened as it stands (command line, Open): a first line of
+        // words over numeric columns gives the titles.
+        if (row != kRowDif) o->options |= importopt::detectTitles;
         if (row == kRowText) {
             o->separator = 0;
             setRunsCountAsOne(o, true);
