@@ -61,6 +61,8 @@ struct StartSetup {
     bool newTable = false;
     bool realTables = false; // the program's own table windows, no stand-in
     bool reopenMissingRecentFiles = false;
+    std::vector<std::string> markForReopen; // entered and marked before the exit
+    bool clearMarks = false;                // every mark cleared before the exit
 } setup;
 
 CommandLineOps standIns{};
@@ -160,6 +162,11 @@ void lookAndExit() {
     }
     if (const TableDocument* d = tableDocumentOf(nextTableWindow(nullptr)))
         run.cells = {getCellText(d, 1, 1), getCellText(d, 2, 1)};
+    for (const std::string& path : setup.markForReopen) {
+        addRecentFile(nullptr, path.c_str());
+        setRecentFileFlags(path.c_str(), recentflag::reopen, 1);
+    }
+    if (setup.clearMarks) clearReopenMarks();
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -288,6 +295,38 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// What a plain start reopens, as the README says: the graph and table files
+// marked "Open at start", else the file opened or saved last, else (a first
+// start) a new empty graph.
+TEST_F(ProgramEntry, APlainStartReopensTheMarkedGraphsAndTablesOrElseTheNewestFile) {
+    setup.realTables = true;
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << qtfBytes();
+    const std::string table = (dir / "Messung.QTF").string(), graph = (dir / "a.qgf").string();
+
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"Untitled 1"}) << "a first start";
+    EXPECT_TRUE(run.tables.empty());
+
+    setup.markForReopen = {table, graph};
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    setup.markForReopen.clear();
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"a.qgf"});
+    EXPECT_EQ(run.tables, std::vector<std::string>{table});
+
+    // Without marks, only the newest file.
+    setup.clearMarks = true;
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    setup.clearMarks = false;
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"a.qgf"});
+    EXPECT_TRUE(run.tables.empty());
 }
 
 } // namespace programentry_test
