@@ -329,7 +329,6 @@ void exportDocument(ExportEdit* e, GraphDocument* d, char* exportDir) {
     if (!confirmed) return;
     char target[kMaxPath];
     joinChosenPath(target, dir, name);
-    addDefaultExtension(target, chosen.extension);
     splitPath(target, dir, nullptr);
     std::snprintf(exportDir, kMaxPath, "%s", dir);
     graphExportOptions() = e->options;
