@@ -399,7 +399,7 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
         ASSERT_TRUE(p.start()) << "no graph window shown\n" << p.log();
         const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
         ASSERT_TRUE(p.drawRectangle(x1, y1, x2, y2)) << p.log();
-        ASSERT_EQ(fs::file_size(p.file), 0u);
+        const auto empty = fs::file_size(p.file); // the graph without elements
         // The close box, then the answer.
         p.click(22, 22);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -414,10 +414,10 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
             EXPECT_NE(pixelAt(p.d, p.w, (x1 + x2) / 2, y1), 0xFFFFFFu);
         }
         if (c.saved) {
-            // The rectangle went into the file, which was empty.
-            EXPECT_GT(fs::file_size(p.file), 16u);
+            // The rectangle went into the file, which held an empty graph.
+            EXPECT_GT(fs::file_size(p.file), empty + 16);
         } else {
-            EXPECT_EQ(fs::file_size(p.file), 0u);
+            EXPECT_EQ(fs::file_size(p.file), empty);
         }
         EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
     }
