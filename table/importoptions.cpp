@@ -162,9 +162,6 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
     }
     if (row != kRowText && row != kRowCsv && row != kRowDif) return;
     if (!optionString || !*optionString) {
-        // A file opened as it stands (command line, Open): a first line of
-        // words over numeric columns gives the titles.
-        if (row != kRowDif) o->options |= importopt::detectTitles;
         if (row == kRowText) {
             o->separator = 0;
             setRunsCountAsOne(o, true);
@@ -195,6 +192,10 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
 int16_t importWithOptions(TableDocument* doc, const char* path, const char* optionString) {
     ImportOptions options;
     parseImportOptions(path, optionString, &options);
+    // A text file opened as it stands (command line, Open): a first line of
+    // words over numeric columns gives the titles.
+    if ((!optionString || !*optionString) && options.kind == ImportKind::text)
+        options.options |= importopt::detectTitles;
     doc->selColumn1 = 1;
     if (!(doc->flags & tableflag::modified) && doc->lineCount > 0 && doc->columnCount > 0)
         putCellText(doc, 0, 0, nullptr, 0);

@@ -181,8 +181,8 @@ int16_t cmdExportTable(QplWindow* window) {
         char target[kMaxPath];
         joinChosenPath(target, dir, name);
         if (std::strlen(target) >= static_cast<size_t>(kMaxPath) - 5) continue;
-        if (options.kind == ExportKind::csv) addDefaultExtension(target, "CSV");
-        if (options.kind == ExportKind::dif) addDefaultExtension(target, "DIF");
+        if (options.kind == ExportKind::csv) forceExtension(target, "CSV");
+        if (options.kind == ExportKind::dif) forceExtension(target, "DIF");
         if (!mayWrite(target)) continue;
         return writeTableExport(doc, target, options);
     }
