@@ -17,6 +17,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "platform/os/cp850.h"
+#include "platform/win/unattended.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -118,8 +119,18 @@ void openFile(const char* path) {
     }
 }
 
+// Batch printing never waits for a user: its boxes answer at once, with
+// their texts on standard error, while it runs.
+struct UnattendedRun {
+    UnattendedRun() { win::setUnattendedBoxes(true); }
+    ~UnattendedRun() { win::setUnattendedBoxes(false); }
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+};
+
 void printFiles(int argc, const char* const* argv) {
     batchMode = 1;
+    UnattendedRun unattended;
     if (!ops->printGraphFiles) {
         std::fprintf(stderr, "qavo: printing graph files from the command line is not available\n");
         exitStatus = 1;

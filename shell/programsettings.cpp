@@ -6,6 +6,8 @@
 
 #include "chart/model/chartpreferences.h"
 #include "chart/model/stylesets.h"
+#include "framework/files/directories.h"
+#include "framework/files/places.h"
 #include "framework/resources/reslib.h"
 #include "graph/editor/graphexportoptions.h"
 #include "graph/model/graphprefs.h"
@@ -47,6 +49,16 @@ int16_t bestBitmapMode() {
 }
 
 } // namespace
+
+void settleDialogFolders() {
+    ProgramSettings& s = programSettings;
+    char start[kMaxPath];
+    getStartDirectory(start);
+    if (!start[0]) return;
+    for (char* dir : {s.lastOpenDir, s.templateSaveDir, s.importDir, s.macroDir, s.graphicsImportDir, s.exportDir,
+                      s.tableExportDir})
+        if (!dir[0] || !dirExists(dir)) std::memcpy(dir, start, std::strlen(start) + 1);
+}
 
 void setPreferenceDefaults(const char* programDir) {
     ProgramSettings& s = programSettings;

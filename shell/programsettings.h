@@ -78,6 +78,10 @@ constexpr int32_t settingsLoaded = 0x200;
 // curve style sets. The start directories lie below `programDir`; the
 // country's number characters come from the national settings.
 void setPreferenceDefaults(const char* programDir);
+// The folders the file dialogs start in (the last ones used): with fresh
+// settings, and wherever a remembered one no longer exists, the folder the
+// program was started from.
+void settleDialogFolders();
 
 // A bitmap colour mode the screen's capabilities (static query 0 of the
 // screen driver) allow: mode 1 with bit 0x2, 2 with 0x4, 4 with 0x10; every

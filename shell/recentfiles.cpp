@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/base/memory.h"
+#include "framework/files/files.h"
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
@@ -179,6 +180,8 @@ int16_t fillSampleRecentFiles(const char* programDir) {
         RecentFile* r = entryAt(&recentFiles, i);
         if (r->path && std::strlen(r->path) >= 4) continue;
         const std::string path = std::string(programDir) + "/" + (english ? kEnglish : kGerman)[i];
+        // Only the samples that were installed with the program.
+        if (!fileExists(path.c_str())) continue;
         char* copy = copyPath(path.c_str());
         if (!copy) return 0;
         freeMem(r->path);
@@ -186,4 +189,15 @@ int16_t fillSampleRecentFiles(const char* programDir) {
         if (i < 3) r->flags = static_cast<int16_t>(r->flags | recentflag::reopen);
     }
     return 1;
+}
+
+void forgetMissingRecentFiles() {
+    for (int32_t i = 0; i < recentFiles.count; ++i) {
+        RecentFile* r = entryAt(&recentFiles, i);
+        if (!r->path || !r->path[0] || fileExists(r->path)) continue;
+        freeMem(r->path);
+        r->path = nullptr;
+        r->flags = 0;
+    }
+    refreshRecentFileItems();
 }

@@ -45,8 +45,11 @@ int16_t removeRecentFile(const char* path, int32_t minimum);
 // `count` remain or none such is left; the number removed.
 int32_t trimRecentFiles(DynArray* list, int32_t count, int16_t mask);
 // Fills empty entries 0 to 4 with the sample files below the program
-// directory, marking the first three for reopening; 0 when memory ran out.
+// directory that exist, marking the first three for reopening; 0 when memory ran out.
 int16_t fillSampleRecentFiles(const char* programDir);
+// Empties the entries whose files no longer exist (their reopen marks go
+// with them), so that the menus list no file that cannot be opened.
+void forgetMissingRecentFiles();
 // In a taking-part window that shows `path`, sets item `item` to the reopen
 // text, checked or not.
 void setReopenMenuItem(QplWindow* window, const char* path, int16_t item, int16_t checked);

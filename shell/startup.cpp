@@ -244,6 +244,8 @@ bool loadProgramSettings() {
     if (!initRecentFileList(&recentFiles)) return false;
     started.recentFiles = true;
     if (!loadSettings() || !fillSampleRecentFiles(dir)) return false;
+    settleDialogFolders();
+    forgetMissingRecentFiles();
     started.settings = true;
     setGraphFileOps(&kGraphFileOps);
     setCommandLineOps(&kCommandLineOps);

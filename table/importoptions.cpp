@@ -193,6 +193,10 @@ int16_t importWithOptions(TableDocument* doc, const char* path, const char* opti
     ImportOptions options;
     parseImportOptions(path, optionString, &options);
     if (progress) options.options |= importopt::progressBox;
+    // A text file opened as it stands (command line, Open): a first line of
+    // words over numeric columns gives the titles.
+    if ((!optionString || !*optionString) && options.kind == ImportKind::text)
+        options.options |= importopt::detectTitles;
     doc->selColumn1 = 1;
     if (!(doc->flags & tableflag::modified) && doc->lineCount > 0 && doc->columnCount > 0)
         putCellText(doc, 0, 0, nullptr, 0);

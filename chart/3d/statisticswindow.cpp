@@ -93,6 +93,7 @@ int16_t insertStatisticsElement(GraphDocument* d, const char* markup, const Char
     p.text.box = {kStatisticsX, kStatisticsY - height, width, height};
     GraphElement* e = createGraphObject(d, elementtype::text, &p, 0, 0);
     if (!e) return 0;
+    d->modified = 1; // the user has not saved it yet
     invalidateDocRect(d, e->bounds);
     return 1;
 }

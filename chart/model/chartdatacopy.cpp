@@ -370,6 +370,33 @@ int16_t copyTableSelectionToChart(const char* templateName, QplWindow* table, Qp
     return fillDataStoreFromSelection(table, chart, 0, copyName);
 }
 
+namespace {
+
+constexpr int16_t kXRole = ColumnRole::x; // the role index of an X column (left axis)
+
+// Whether a column's numbers rise from line to line over the chosen lines
+// (two at least, none repeated or falling back): the column the others are
+// drawn over. Empty cells are passed over; any text that is no number says no.
+bool risesOverLines(const TableDocument* table, int32_t column, int32_t firstLine, int32_t lastLine) {
+    double previous = 0;
+    int32_t count = 0;
+    for (int32_t line = std::max<int32_t>(firstLine, 1); line <= lastLine && line < table->lineCount; ++line) {
+        const char* text = getCellText(table, line, column);
+        if (!text || !*text) continue;
+        bool owned = false;
+        const char* plain = plainCellText(text, &owned);
+        double value = 0;
+        const bool number = *plain && parseNumber(plain, &value);
+        if (owned) freeMem(const_cast<char*>(plain));
+        if (!number || (count > 0 && !(value > previous))) return false;
+        previous = value;
+        ++count;
+    }
+    return count >= 2;
+}
+
+} // namespace
+
 void ensureColumnRoles(QplWindow* window, int16_t cycle) {
     TableDocument* table = tableDocumentOf(window);
     if (!table) return;
@@ -385,6 +412,11 @@ void ensureColumnRoles(QplWindow* window, int16_t cycle) {
         if (cycle && roles.size() == 4) {
             static constexpr int16_t kCycle[4] = {2, 1, 3, 3};
             for (size_t i = 0; i < 4; ++i) roles[i].roleIndex = kCycle[i];
+        } else if (roles.size() >= 2) {
+            // A first column that rises is the X column of the others.
+            const int32_t firstLine = single ? 1 : table->selLine1;
+            const int32_t lastLine = single ? table->lineCount - 1 : table->selLine2;
+            if (risesOverLines(table, roles[0].column, firstLine, lastLine)) roles[0].roleIndex = kXRole;
         }
         if (!roles.empty()) setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
     }

@@ -16,6 +16,7 @@
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
 #include "platform/win/tone.h"
+#include "platform/win/unattended.h"
 
 namespace {
 
@@ -38,10 +39,11 @@ std::string joinedLines(const MessageBoxLayout& layout) {
     return text;
 }
 
-// Without a display, or headless with no scripted input waiting, the box
+// Without a display, in an unattended run, or headless with no scripted
+// input waiting, the box
 // answers its default button at once and its text goes to the log.
 bool answersAtOnce() {
-    if (!win::isWindowSystemRunning()) return true;
+    if (!win::isWindowSystemRunning() || win::areBoxesUnattended()) return true;
     return win::activePresenter() == win::PresenterKind::headless && !win::hasPendingInput();
 }
 

@@ -251,8 +251,11 @@ int16_t insertChartOutput(QplWindow* frame, Chart* chart, int32_t position, int1
     } else {
         relinkGroups(d);
         settleInserted(d, groupNumber);
-        if (services() && services()->takeNewChartFlag && services()->takeNewChartFlag(chart))
-            addChartWithUndo(frame, chart);
+        // A chart a chart command made is content the user has not saved yet,
+        // in a new window as in a chosen one.
+        if (services() && services()->takeNewChartFlag && services()->takeNewChartFlag(chart) &&
+            addChartWithUndo(frame, chart))
+            d->modified = 1;
     }
     d->undoEnabled = graphPreferences().undoOn;
     freeElementList(temporary);

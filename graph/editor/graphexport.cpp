@@ -36,7 +36,14 @@ bool exists(const char* path) {
 int16_t prepareTarget(GraphDocument* d, const char* path, const char* extension, bool checkReadOnly, char* out) {
     if (!path || std::strlen(path) >= static_cast<size_t>(kMaxPath)) return 0;
     std::strcpy(out, path);
-    setFileExtension(out, extension);
+    // The file gets its format's extension; one the user typed for it keeps
+    // its case.
+    char typed[kMaxPath];
+    getFileExtension(out, typed);
+    const char *a = typed, *b = extension;
+    while (*a && *b && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b)))
+        ++a, ++b;
+    if (*a || *b) setFileExtension(out, extension);
     if (std::strlen(out) >= static_cast<size_t>(kMaxPath) - 1) return 0;
     if (checkReadOnly && isReadOnlyFile(out)) {
         showMessage(ids::graph::fileReadOnly, 1, out);

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/filetype.h"
+#include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 #include "framework/files/safesave.h"
 #include "framework/resources/reslib.h"
@@ -77,8 +79,8 @@ int16_t chooseSaveName(GraphDocument* d, int16_t asTemplate, char* target) {
     request.previewPainter = drawGraphFilePreview;
     for (;;) {
         if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return 0;
-        joinPath(target, dir, name);
-        setFileExtension(target, asTemplate ? "MTL" : "QGF");
+        joinChosenPath(target, dir, name);
+        addDefaultExtension(target, asTemplate ? "MTL" : "QGF");
         if (mayTakeName(d, target)) return 1;
     }
 }
@@ -147,6 +149,18 @@ int16_t saveGraphDocument(GraphDocument* d, const char* path, int16_t saveAs, in
         showMessage(ids::graph::fileReadOnly, 1, target);
         return 0;
     }
+    // What a failed save gives back: the document keeps its name and title.
+    struct Before {
+        char fileName[sizeof d->fileName];
+        char title[sizeof frame->title];
+        int16_t hasFile, modified, untitledNumber;
+    };
+    auto before = std::make_unique<Before>();
+    std::memcpy(before->fileName, d->fileName, sizeof d->fileName);
+    if (frame) std::memcpy(before->title, frame->title, sizeof frame->title);
+    before->hasFile = d->hasFile;
+    before->modified = d->modified;
+    before->untitledNumber = d->untitledNumber;
     if (!user || saveAs) {
         d->hasFile = 1;
         d->modified = 1;
@@ -158,7 +172,18 @@ int16_t saveGraphDocument(GraphDocument* d, const char* path, int16_t saveAs, in
         refreshSystemText(d, "SysTextDate");
         refreshSystemText(d, "SysTextTime");
     }
-    if (!writeBesideTarget(d, target)) return 0;
+    if (!writeBesideTarget(d, target)) {
+        d->hasFile = before->hasFile;
+        d->modified = before->modified;
+        d->untitledNumber = before->untitledNumber;
+        if (saveAs && frame) {
+            std::memcpy(d->fileName, before->fileName, sizeof d->fileName);
+            setWindowTitle(frame, before->title);
+            refreshSystemText(d, "SysTextFilename");
+        }
+        refreshViewMapping(d);
+        return 0;
+    }
     addRecentGraphFile(frame, target);
     announceSavedFile(target);
     d->modified = 0;

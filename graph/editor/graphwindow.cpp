@@ -291,6 +291,11 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
     int32_t size = -1;
     const bool empty = exists && getFileSize(path, &size) && size == 0;
     const FileType type = hasPath ? getFileType(path) : -1;
+    // A graph file without a single byte was cut short: it is no empty graph.
+    if (empty && isGraphDocumentType(type)) {
+        showMessage(ids::graph::fileDamaged, 1, path);
+        return nullptr;
+    }
     if (frameStyle == 0) frameStyle = kDefaultGraphFrameStyle;
     if (!isGraphDocumentType(type) || asTemplate || empty) frameStyle |= qplstyle::shellPos;
     QplWindow* frame = createGraphWindow(frameStyle, windowFlags);

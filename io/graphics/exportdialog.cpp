@@ -15,6 +15,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/rect.h"
 #include "framework/files/files.h"
+#include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
@@ -326,10 +327,11 @@ void exportDocument(ExportEdit* e, GraphDocument* d, char* exportDir) {
     const int16_t confirmed = selectFile(&request, dir, kMaxPath, name, kMaxPath);
     chosenTargetType = 0;
     if (!confirmed) return;
+    char target[kMaxPath];
+    joinChosenPath(target, dir, name);
+    splitPath(target, dir, nullptr);
     std::snprintf(exportDir, kMaxPath, "%s", dir);
     graphExportOptions() = e->options;
-    char target[kMaxPath];
-    joinPath(target, dir, name);
     exportByExtension(d->frameWindow, target, e->options);
 }
 

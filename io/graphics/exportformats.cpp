@@ -107,7 +107,11 @@ int16_t exportByExtension(QplWindow* window, const char* path, const GraphExport
     char target[kMaxPath];
     std::snprintf(target, sizeof target, "%s", path);
     const char* ext = options.extension;
-    setFileExtension(target, ext);
+    // The file gets the extension of its format; one the user typed for it
+    // keeps its case.
+    char typed[kMaxPath];
+    getFileExtension(target, typed);
+    if (!sameExtension(typed, ext)) setFileExtension(target, ext);
     const uint32_t flags = options.flags;
     const auto alternative = static_cast<int16_t>((flags & exportflag::alternativeDriver) ? 1 : 0);
     const int32_t resolution = options.resolution, depth = options.depthCode;

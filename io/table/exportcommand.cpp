@@ -10,6 +10,7 @@
 
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
+#include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
@@ -178,7 +179,7 @@ int16_t cmdExportTable(QplWindow* window) {
     for (;;) {
         if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return 0;
         char target[kMaxPath];
-        joinPath(target, dir, name);
+        joinChosenPath(target, dir, name);
         if (std::strlen(target) >= static_cast<size_t>(kMaxPath) - 5) continue;
         if (options.kind == ExportKind::csv) forceExtension(target, "CSV");
         if (options.kind == ExportKind::dif) forceExtension(target, "DIF");

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
 #include "io/table/excelreader.h"
+#include "io/table/foreigncontent.h"
 #include "io/table/importedit.h"
 #include "io/table/importhost.h"
 #include "io/table/importreaders.h"
@@ -75,6 +77,13 @@ int16_t importTableFile(TableDocument* doc, const char* path, const char* sheetN
                         int16_t redraw, int16_t edit, int16_t label, int16_t clipboard) {
     if (!doc || !path || !*path) return 0;
     if (!isReadableFile(path, clipboard)) return 0;
+    // A file none of the readers takes is refused before the table changes,
+    // with what it is, instead of being read as text.
+    if (const std::string what = describeForeignContent(path); !what.empty()) {
+        const std::string named = std::string(path) + " (" + what + ")";
+        showMessage(ids::table::notTableFile, 1, named.c_str());
+        return 0;
+    }
     ImportOptions defaults;
     if (!options) {
         parseImportOptions(path, nullptr, &defaults);

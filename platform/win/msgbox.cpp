@@ -17,6 +17,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
+#include "platform/win/unattended.h"
 
 namespace win {
 
@@ -118,6 +119,11 @@ void logMessageBox(std::string_view text, std::string_view title, std::string_vi
 }
 
 namespace {
+
+// Whether a box answers at once instead of being shown.
+bool answersWithoutBox() {
+    return areBoxesUnattended() || !isWindowSystemRunning() || activePresenter() == PresenterKind::headless;
+}
 
 int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint32_t style) {
     Box box;
@@ -345,8 +351,7 @@ MsgResult messageBoxProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2
 }
 
 int32_t messageBox(Hwnd owner, std::string_view text, std::string_view title, uint32_t style) {
-    if (!isWindowSystemRunning() || activePresenter() == PresenterKind::headless)
-        return answerWithoutDisplay(text, title, style);
+    if (answersWithoutBox()) return answerWithoutDisplay(text, title, style);
     if (!isGuiThread()) {
         // The desktop window carries the request into the GUI thread.
         CrossThreadRequest req{owner, text, title, style};
@@ -360,7 +365,7 @@ int32_t labelledMessageBox(Hwnd owner, std::string_view text, std::string_view t
                            std::span<const std::string> labels, int32_t defaultButton, int32_t escButton) {
     if (labels.empty()) return -1;
     int32_t def = defaultButton >= 0 && static_cast<size_t>(defaultButton) < labels.size() ? defaultButton : 0;
-    if (!isWindowSystemRunning() || activePresenter() == PresenterKind::headless) {
+    if (answersWithoutBox()) {
         logMessageBox(text, title, labels[static_cast<size_t>(def)]);
         return def;
     }

@@ -7,6 +7,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/filetype.h"
+#include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
@@ -102,10 +103,11 @@ int16_t saveTableAs(QplWindow* window, const char* suggestedPath) {
     for (;;) {
         if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return 0;
         char target[kMaxPath];
-        joinPath(target, dir, name);
-        setFileExtension(target, "QTF");
+        joinChosenPath(target, dir, name);
+        addDefaultExtension(target, "QTF");
         // A refused name or a failed write (reported) asks again.
         if (!mayTakeName(window, target) || !writeUnderName(window, doc, target)) continue;
+        splitPath(target, dir, nullptr);
         setTableDirectory(dir);
         return 1;
     }

@@ -1,3 +1,4 @@
+#include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,32 @@ TEST(Paths, Extensions) {
     EXPECT_STREQ(path, "/A.B/NAME.QGF");
     setFileExtension(path, "$$$");
     EXPECT_STREQ(path, "/A.B/NAME.$$$");
+}
+
+// What a file dialog's answer becomes: typed absolute paths stay whole, the
+// user's own extension and case stay, a bare name gets the default one.
+TEST(Paths, ChosenNamesKeepWhatTheUserTyped) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/start/shell", "/home/u/data/saved.qgf", "/home/u/data/saved.qgf"},
+        {"/start/shell", "saved.qgf", "/start/shell/saved.qgf"},
+        {"/start/shell", "saved", "/start/shell/saved.qgf"},
+        {"/start/shell", "LINIE", "/start/shell/LINIE.QGF"},
+        {"/start/shell", "Plan2", "/start/shell/Plan2.QGF"},
+        {"/start/shell", "plan.v2.txt", "/start/shell/plan.v2.txt"},
+        {"/dot.dir", "name", "/dot.dir/name.qgf"},
+        {"/", "top.QGF", "/top.QGF"},
+    };
+    for (const Case& c : cases) {
+        char path[kMaxPath];
+        joinChosenPath(path, c.dir, c.name);
+        addDefaultExtension(path, "QGF");
+        EXPECT_STREQ(path, c.path) << c.dir << " + " << c.name;
+    }
 }
 
 TEST(Paths, LegacyPathsAreConverted) {

@@ -23,8 +23,12 @@
 #include "graph/model/graphprefs.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/window/tablewindowframe.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/emptygraph.h"
 
 namespace commandline_test {
 
@@ -80,7 +84,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         fs::create_directories(dir / "sub");
         // Graph files without elements open as empty documents.
-        for (const char* name : {"a.qgf", "b.qgf", "sub/c.qgf"}) std::ofstream(dir / name).flush();
+        for (const char* name : {"a.qgf", "b.qgf", "sub/c.qgf"}) writeEmptyGraphFile(dir / name);
         std::ofstream(dir / "t.qtf") << "table";
         std::ofstream(dir / "m.qcd") << "say 'hello'";
         // The program starts in the scratch folder, which becomes its start directory.
@@ -149,6 +153,54 @@ TEST_F(CommandLine, ArgumentVectorsOpenWhatTheGrammarSays) {
         const size_t noPrinter = c.batch && c.status ? c.args.size() - 1 : 0;
         EXPECT_EQ(shownMessageIds(), std::vector<StringId>(noPrinter, ids::framework::noPrinterInstalled));
         clearShownMessages();
+        closeAllDocumentWindows();
+    }
+}
+
+// A graph file of no bytes was cut short: it is reported as damaged and
+// opens no window, named on the command line as through Open.
+TEST_F(CommandLine, AGraphFileOfNoBytesIsReportedDamaged) {
+    std::ofstream(dir / "zero.qgf").flush();
+    EXPECT_EQ(run({"zero.qgf", "a.qgf"}), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].args.at(0), (dir / "zero.qgf").string());
+    EXPECT_EQ(countGraphFrames(), 1);
+    EXPECT_EQ(findGraphWindow((dir / "zero.qgf").c_str()), nullptr);
+}
+
+// Files that no importer reads are refused by their content, with what
+// they are, whatever their names say; the table gets none of their bytes.
+TEST_F(CommandLine, FilesNoImporterReadsAreRefusedWithWhatTheyAre) {
+    // A ZIP archive of one stored member, as its local header gives it.
+    auto zipOf = [](const std::string& member) {
+        std::string b("PK\x03\x04\x14\x00\x00\x00\x00\x00", 10);
+        b += std::string(16, '\0'); // time, date, CRC and sizes
+        b += static_cast<char>(member.size()), b += '\0', b += std::string(2, '\0');
+        return b + member + std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said; // in the message
+    };
+    const Case cases[] = {
+        {"book.xlsx", zipOf("xl/workbook.xml"), "save it as .xls or CSV"},
+        {"renamed.csv", zipOf("xl/workbook.xml"), "Office Open XML workbook"},
+        {"pack.txt", zipOf("notes.txt"), "a ZIP archive"},
+        {"paper.dat", "%PDF-1.4\n1 0 obj\n", "a PDF document"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        clearShownMessages();
+        EXPECT_EQ(run({c.name}), 1);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::notTableFile});
+        const std::string said = shownMessages()[0].args.at(0);
+        EXPECT_NE(said.find((dir / c.name).string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w))
+            EXPECT_STREQ(getCellText(tableDocumentOf(w), 1, 1), "") << "no byte of the file in the table";
         closeAllDocumentWindows();
     }
 }
@@ -249,8 +301,8 @@ TEST_F(CommandLine, FileNamesBeyondAsciiOpenTheFileTheSystemNames) {
     const fs::path folder = dir / "Messdaten-Gr\xC3\xB6\xC3\x9F"
                                   "e";
     fs::create_directories(folder);
-    std::ofstream(folder / "Kurve \xC3\xA4.qgf").flush();
-    std::ofstream(folder / "\xE6\x97\xA5\xE6\x9C\xAC.qgf").flush(); // no character of the code page
+    writeEmptyGraphFile(folder / "Kurve \xC3\xA4.qgf");
+    writeEmptyGraphFile(folder / "\xE6\x97\xA5\xE6\x9C\xAC.qgf"); // no character of the code page
     const std::string program = dir.string() + "/Messdaten-Gr\x94\xE1"
                                                "e/Kurve \x84.qgf";
     struct Case {

@@ -235,6 +235,19 @@ TEST_F(GraphExport, WithoutASettingsFileTheDialogOffersEpsWithPreviewNoFonts150D
     EXPECT_EQ(graphExportOptions().flags, 0x10D002u);
 }
 
+// A name typed as an absolute path is taken as it is, not joined to the
+// export folder; the extension typed for the format keeps its case.
+TEST_F(GraphExport, ATypedAbsolutePathAndTheCaseOfItsExtensionAreKept) {
+    drawRectangle(100000, 50000);
+    const fs::path elsewhere = settings / "elsewhere";
+    fs::create_directories(elsewhere);
+    exportCommand({[](QplForm* f) { formsteps::click(f, ei::ok); }, typeFileName((elsewhere / "Figur.eps").string())});
+    EXPECT_TRUE(fs::exists(elsewhere / "Figur.eps"));
+    EXPECT_FALSE(fs::exists(elsewhere / "Figur.EPS"));
+    EXPECT_EQ(written(), std::vector<std::string>{}) << "nothing in the export folder";
+    EXPECT_EQ(std::string(programSettings.exportDir), elsewhere.string()) << "the folder used last";
+}
+
 TEST_F(GraphExport, TheResolutionStaysWithin35And5000AndATooLargeBitmapIsStillExported) {
     drawRectangle(100000, 50000);
     std::string after20, after9000, sizeLine;

@@ -1,6 +1,7 @@
 // The main window scripted after the program's own start: the help panel of
 // every command, opening chosen and recent files by their type, reopening the
 // marked recent files, and files handed to the running program.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,7 @@
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/support/filedialogscript.h"
+#include "tests/support/emptygraph.h"
 
 namespace mainwindow_test {
 
@@ -205,9 +207,16 @@ protected:
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
+    // A file of the content; a graph file without content is an empty graph.
     std::string file(const char* name, const char* content = "") const {
-        std::ofstream(dir / name) << content;
-        return (dir / name).string();
+        const fs::path path = dir / name;
+        std::string extension = path.extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!*content && extension == ".qgf")
+            writeEmptyGraphFile(path);
+        else
+            std::ofstream(path) << content;
+        return path.string();
     }
 };
 

@@ -37,6 +37,7 @@
 #include "table/window/tablewindowframe.h"
 #include "table/window/tablewindowhandler.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/emptygraph.h"
 
 namespace programentry_test {
 
@@ -65,7 +66,9 @@ struct StartSetup {
     bool newTable = false;
     bool realTables = false; // the program's own table windows, no stand-in
     bool reopenMissingRecentFiles = false;
-    bool recordProgress = false; // the progress box's bar recorded
+    bool recordProgress = false;            // the progress box's bar recorded
+    std::vector<std::string> markForReopen; // entered and marked before the exit
+    bool clearMarks = false;                // every mark cleared before the exit
 } setup;
 
 // The bar of the progress box as it was painted: its percentages, and how
@@ -182,6 +185,11 @@ void lookAndExit() {
     }
     if (const TableDocument* d = tableDocumentOf(nextTableWindow(nullptr)))
         run.cells = {getCellText(d, 1, 1), getCellText(d, 2, 1)};
+    for (const std::string& path : setup.markForReopen) {
+        addRecentFile(nullptr, path.c_str());
+        setRecentFileFlags(path.c_str(), recentflag::reopen, 1);
+    }
+    if (setup.clearMarks) clearReopenMarks();
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -201,7 +209,7 @@ protected:
         ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
         fs::create_directories(dir / "sub");
         fs::create_directories(dir / "elsewhere");
-        for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) std::ofstream(dir / name).flush();
+        for (const char* name : {"a.qgf", "b.qgf", "sub/a.qgf"}) writeEmptyGraphFile(dir / name);
         std::ofstream(dir / "x.qcd") << "say 'hello'";
         fs::current_path(dir);
         run = SeenRun{};
@@ -263,7 +271,7 @@ TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
 
 TEST_F(ProgramEntry, ARelativePathNamesTheFileBelowTheStartDirectory) {
     fs::current_path(dir / "sub");
-    std::ofstream("a.qgf").flush();
+    writeEmptyGraphFile("a.qgf");
     fs::remove(dir / "a.qgf");
     // Only the start directory's "a.qgf" exists; the program moves to its own
     // directory while it starts.
@@ -373,6 +381,38 @@ TEST_F(ProgramEntry, ALargeImportFromTheCommandLineShowsItsProgressOnTheScreen) 
     EXPECT_GT(progress.percents.back(), 0) << "the bar never moved";
     EXPECT_GT(progress.presents.back(), progress.presents.front()) << "the box never reached the screen";
     setMessageAnswer(0);
+}
+
+// What a plain start reopens, as the README says: the graph and table files
+// marked "Open at start", else the file opened or saved last, else (a first
+// start) a new empty graph.
+TEST_F(ProgramEntry, APlainStartReopensTheMarkedGraphsAndTablesOrElseTheNewestFile) {
+    setup.realTables = true;
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << qtfBytes();
+    const std::string table = (dir / "Messung.QTF").string(), graph = (dir / "a.qgf").string();
+
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"Untitled 1"}) << "a first start";
+    EXPECT_TRUE(run.tables.empty());
+
+    setup.markForReopen = {table, graph};
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    setup.markForReopen.clear();
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"a.qgf"});
+    EXPECT_EQ(run.tables, std::vector<std::string>{table});
+
+    // Without marks, only the newest file.
+    setup.clearMarks = true;
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    setup.clearMarks = false;
+    run = SeenRun{};
+    EXPECT_EQ(enter({}), 0);
+    EXPECT_EQ(run.shown, std::vector<std::string>{"a.qgf"});
+    EXPECT_TRUE(run.tables.empty());
 }
 
 } // namespace programentry_test

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/cupsserver.h"
+#include "tests/support/emptygraph.h"
 
 namespace readmeexamples_test {
 
@@ -124,7 +125,7 @@ protected:
         dir = fs::temp_directory_path() / ("qavo-readme-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         // Graph files without elements open as empty graphs.
-        for (const char* name : {"a.qgf", "b.qgf"}) std::ofstream(dir / name).flush();
+        for (const char* name : {"a.qgf", "b.qgf"}) writeEmptyGraphFile(dir / name);
     }
     void TearDown() override {
         std::error_code ignored;

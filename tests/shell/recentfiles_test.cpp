@@ -22,6 +22,7 @@
 #include "shell/recentfiles.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/emptygraph.h"
 
 namespace fs = std::filesystem;
 
@@ -128,16 +129,33 @@ TEST_F(RecentFileList, RemovingKeepsTheGivenMinimum) {
     EXPECT_EQ(listed(), (std::vector<Entry>{{"/1.qgf", 0}, {"/3.qgf", 0}}));
 }
 
-TEST_F(RecentFileList, AFirstStartListsTheSampleFilesAndMarksThreeOfThem) {
+TEST_F(RecentFileList, AFirstStartListsTheSampleFilesThatExistAndMarksThreeOfThem) {
+    const fs::path program = fs::temp_directory_path() / ("qavo-samples-" + std::to_string(std::random_device{}()));
+    fs::create_directories(program / "GRAPHICS");
+    fs::create_directories(program / "VORNSWIS");
+    for (const char* sample : {"GRAPHICS/GRAPHICS.QGE", "GRAPHICS/CATEGORY.QTF", "VORNSWIS/VORNSWIS.QGE"})
+        std::ofstream(program / sample) << "x";
     ASSERT_EQ(openResLib((fs::path(QAVO_BINARY_DIR) / "shell" / "QAVO.LIB").c_str()), 1);
     fill({{"", 0}, {"/kept/own.qgf", 0}, {"ab", 0}, {"", 0}, {"", 0}});
-    EXPECT_EQ(fillSampleRecentFiles("/opt/qavo"), 1);
+    EXPECT_EQ(fillSampleRecentFiles(program.c_str()), 1);
     closeResLib();
-    EXPECT_EQ(listed(), (std::vector<Entry>{{"/opt/qavo/GRAPHICS/GRAPHICS.QGE", 1},
+    // The sample of the German folder was not installed: its entry stays empty.
+    EXPECT_EQ(listed(), (std::vector<Entry>{{(program / "GRAPHICS/GRAPHICS.QGE").string(), 1},
                                             {"/kept/own.qgf", 0},
-                                            {"/opt/qavo/GRAPHICS/CATEGORY.QTF", 1},
-                                            {"/opt/qavo/VORNGERM/VORNGERM.QGE", 0},
-                                            {"/opt/qavo/VORNSWIS/VORNSWIS.QGE", 0}}));
+                                            {(program / "GRAPHICS/CATEGORY.QTF").string(), 1},
+                                            {"", 0},
+                                            {(program / "VORNSWIS/VORNSWIS.QGE").string(), 0}}));
+    fs::remove_all(program);
+}
+
+// Files gone since the last run are not listed at start, and not reopened.
+TEST_F(RecentFileList, EntriesOfMissingFilesAreForgotten) {
+    const fs::path here = fs::temp_directory_path() / ("qavo-kept-" + std::to_string(std::random_device{}()));
+    std::ofstream(here).flush();
+    fill({{"/nonexistent/gone.qgf", 1}, {here.string(), 1}, {"", 0}, {"/nonexistent/gone.qtf", 0}});
+    forgetMissingRecentFiles();
+    EXPECT_EQ(listed(), (std::vector<Entry>{{"", 0}, {here.string(), 1}, {"", 0}, {"", 0}}));
+    fs::remove(here);
 }
 
 // ---- the menus of open graph windows ----
@@ -151,7 +169,7 @@ protected:
         ::unsetenv("DISPLAY");
         fs::create_directories(dir);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        for (const char* name : {"a.qgf", "b.qgf"}) std::ofstream(dir / name).flush();
+        for (const char* name : {"a.qgf", "b.qgf"}) writeEmptyGraphFile(dir / name);
         ASSERT_EQ(startProgram(), 1);
         installMessageRecorder();
     }

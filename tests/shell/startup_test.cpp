@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/emptygraph.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -157,7 +159,7 @@ TEST(Startup, StartsAndEndsCleanlyWithTheShippedLibrary) {
 TEST(Startup, CommandLinesThatEndAtOnce) {
     ProgramCopy program;
     program.putLibrary(SIZE_MAX);
-    std::ofstream(program.dir / "a.qgf").flush();
+    writeEmptyGraphFile(program.dir / "a.qgf");
     struct Case {
         std::string args;
         int status;

@@ -19,7 +19,10 @@ std::vector<std::vector<std::string>> threeColumns() {
 }
 
 TEST_F(ChartDataCopy, ColumnsWithoutRolesBecomeYColumnsAndASingleCellStandsForTheWholeTable) {
-    QplWindow* window = makeTable(threeColumns());
+    // A first column that does not rise.
+    std::vector<std::vector<std::string>> cells = threeColumns();
+    cells[1][1] = "2", cells[2][1] = "1";
+    QplWindow* window = makeTable(cells);
     selectCells(window, 2, 2, 2, 2, 0, 0);
     ensureColumnRoles(window, 0);
     const TableDocument* table = tableDocumentOf(window);
@@ -42,6 +45,17 @@ TEST_F(ChartDataCopy, ColumnsWithoutRolesBecomeYColumnsAndASingleCellStandsForTh
     ASSERT_EQ(chart->dataStore.linkCount, 1);
     EXPECT_EQ(chart->dataStore.links[0].firstLine, 1);
     EXPECT_EQ(chart->dataStore.links[0].lastLine, 3);
+}
+
+// Without roles, a first column whose numbers rise is the X of the others.
+TEST_F(ChartDataCopy, ARisingFirstColumnWithoutARoleBecomesX) {
+    QplWindow* window = makeTable(threeColumns());
+    selectAll(window);
+    ensureColumnRoles(window, 0);
+    const TableDocument* table = tableDocumentOf(window);
+    EXPECT_EQ(table->columnRecords[1].roleKind, ColumnRole::x);
+    EXPECT_EQ(table->columnRecords[2].roleKind, ColumnRole::y);
+    EXPECT_EQ(table->columnRecords[3].roleKind, ColumnRole::y);
 }
 
 TEST_F(ChartDataCopy, ASelectedColumnWithARoleKeepsTheOthersWithoutOne) {

@@ -147,7 +147,10 @@ protected:
     }
     void TearDown() override {
         failAllocation(0);
-        if (frame) destroyWindow(frame);
+        if (frame) {
+            d->modified = 0; // closed without the question about changes
+            destroyWindow(frame);
+        }
         clearElementClasses();
         GraphWindowTest::TearDown();
     }
@@ -287,6 +290,9 @@ TEST_F(GraphChartsTest, ANewChartJoinsTheDocumentWithAnUndoStepThatRemovesAndRes
     redoStep(frame);
     EXPECT_EQ(calls, (std::vector<std::string>{"remove parts", "recalculate"}));
     undoStep(frame);
+    // The new chart was content the user has not saved.
+    EXPECT_EQ(d->modified, 1);
+    d->modified = 0;
     // Closing the window releases both records: the removed chart, which
     // nothing can bring back now, is freed once.
     destroyWindow(frame);

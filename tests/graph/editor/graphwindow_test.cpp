@@ -88,21 +88,35 @@ TEST_F(GraphWindowTest, NewWindowsArePlacedInStepsWithThePreferencePageAndTheLow
     EXPECT_EQ(doc(fourth)->untitledNumber, 3);
 }
 
-TEST_F(GraphFiles, AnEmptyFileOpensEmptyUnderItsNameAndAgainAsTheSameWindow) {
+// A graph file of no bytes was cut short: it is reported damaged, for every
+// owner, and no window is left.
+TEST_F(GraphFiles, AFileOfNoBytesIsReportedDamagedAndOpensNoWindow) {
     const std::string path = file("leer.qgf", "");
-    QplWindow* frame = openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0);
+    for (const int32_t owner : {0, 5}) {
+        SCOPED_TRACE(owner);
+        clearShownMessages();
+        EXPECT_EQ(openGraphWindow(path.c_str(), 0, 0, owner == 0 ? 1 : 0, owner, 0, 0), nullptr);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
+        EXPECT_EQ(countGraphFrames(), 0);
+        EXPECT_EQ(findGraphWindow(path.c_str()), nullptr);
+    }
+}
+
+// A window under a file's name comes back to the same owner, to another
+// owner not at all.
+TEST_F(GraphFiles, AWindowUnderAFileNameComesBackToItsOwnerOnly) {
+    const std::string path = (dir / "neu.qgf").string();
+    setMessageAnswer(1); // the new document the question offers
+    QplWindow* frame = openGraphWindow(path.c_str(), 0, 1, 1, 0, 0, 0);
+    setMessageAnswer(0);
     ASSERT_NE(frame, nullptr);
     EXPECT_STREQ(doc(frame)->fileName, path.c_str());
-    EXPECT_STREQ(frame->title, path.c_str());
     EXPECT_EQ(doc(frame)->hasFile, 1);
     EXPECT_EQ(doc(frame)->untitledNumber, 0);
-    EXPECT_EQ(doc(frame)->elements->count, 0);
-    EXPECT_TRUE(shownMessages().empty());
-    // The same owner gets the window back, another owner nothing.
-    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0), frame);
+    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 1, 1, 0, 0, 0), frame);
     frame->ownerTag = 5;
-    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 0, 1, 7, 0, 0), nullptr);
-    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 0, 1, 5, 0, 0), frame);
+    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 1, 1, 7, 0, 0), nullptr);
+    EXPECT_EQ(openGraphWindow(path.c_str(), 0, 1, 1, 5, 0, 0), frame);
     EXPECT_EQ(findGraphWindow(path.c_str()), frame);
     EXPECT_EQ(countGraphFrames(), 1);
 }

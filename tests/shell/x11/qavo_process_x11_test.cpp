@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/emptygraph.h"
+
 // Last: Xlib defines macros that clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,7 +87,7 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
     ASSERT_TRUE(display && *display) << "run under xvfb-run";
     const fs::path dir = fs::temp_directory_path() / ("qavo-process-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    std::ofstream(dir / "a.qgf").flush();
+    writeEmptyGraphFile(dir / "a.qgf");
     struct Case {
         std::vector<std::string> args;
         const char* err; // expected on standard error
@@ -153,6 +155,48 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
         EXPECT_NE(log.find(c.err), std::string::npos) << log;
         EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     }
+    fs::remove_all(dir);
+}
+
+// Batch printing on a display, with fresh settings and no printer: no box
+// waits for a user; the message goes to standard error and the program ends
+// with status 1 at once.
+TEST(QavoProcess, BatchPrintingWithoutAPrinterEndsAtOnceWithStatusOne) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("qavo-batch-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    writeEmptyGraphFile(dir / "a.qgf");
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    ChildProcess run;
+    const auto started = Clock::now();
+    run.pid = fork();
+    ASSERT_GE(run.pid, 0);
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("CUPS_SERVER", (dir / "no-cups-server").c_str(), 1);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("/P"), const_cast<char*>("a.qgf"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(113);
+    }
+    // The release program ends within a second; the instrumented one of the
+    // tests takes several seconds only to start on a busy machine. A program
+    // that waits for a user never ends.
+    const auto bound = std::chrono::seconds(30);
+    int status = 0;
+    pid_t ended = 0;
+    while (Clock::now() - started < bound && (ended = waitpid(run.pid, &status, WNOHANG)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(ended, run.pid) << "the program waits";
+    run.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(dir / "stderr.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("No printer is installed."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     fs::remove_all(dir);
 }
 
@@ -246,7 +290,7 @@ struct DrivenProgram {
         dir = fs::temp_directory_path() / ("qavo-close-" + tag + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         file = dir / "a.qgf";
-        std::ofstream(file).flush();
+        writeEmptyGraphFile(file);
     }
     ~DrivenProgram() {
         if (d) XCloseDisplay(d);
@@ -360,7 +404,7 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
         ASSERT_TRUE(p.start()) << "no graph window shown\n" << p.log();
         const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
         ASSERT_TRUE(p.drawRectangle(x1, y1, x2, y2)) << p.log();
-        ASSERT_EQ(fs::file_size(p.file), 0u);
+        const auto empty = fs::file_size(p.file); // the graph without elements
         // The close box, then the answer.
         p.click(22, 22);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -375,10 +419,10 @@ TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
             EXPECT_NE(pixelAt(p.d, p.w, (x1 + x2) / 2, y1 + 2), 0xFFFFFFu);
         }
         if (c.saved) {
-            // The rectangle went into the file, which was empty.
-            EXPECT_GT(fs::file_size(p.file), 16u);
+            // The rectangle went into the file, which held an empty graph.
+            EXPECT_GT(fs::file_size(p.file), empty + 16);
         } else {
-            EXPECT_EQ(fs::file_size(p.file), 0u);
+            EXPECT_EQ(fs::file_size(p.file), empty);
         }
         EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
     }
