@@ -668,11 +668,12 @@ int16_t writeSettingsFile(const char* path) {
     return writeFileSafely(path, writeSettingsStream, ids::graph::fileNotSaved);
 }
 
-int16_t readSettingsFile(const char* path) {
-    if (!fileExists(path)) {
-        checkBitmapModes();
-        return 1;
-    }
+namespace {
+
+// The records of the file over the defaults; 1 also when the file is
+// missing, of another kind or damaged (the defaults or what was read stay).
+int16_t readSettingsRecords(const char* path) {
+    if (!fileExists(path)) return 1;
     StreamFile stream{};
     if (!openStream(&stream, path, 'r')) return 1;
     int32_t magic = 0;
@@ -697,8 +698,17 @@ int16_t readSettingsFile(const char* path) {
     closeStream(&stream);
     lookUpFonts(state, magic);
     finishReading(state, magic);
-    checkBitmapModes();
     return 1;
+}
+
+} // namespace
+
+int16_t readSettingsFile(const char* path) {
+    // Whatever came from the file, the bitmap modes are those the screen
+    // offers.
+    const int16_t read = readSettingsRecords(path);
+    if (read) checkBitmapModes();
+    return read;
 }
 
 // The job window as it is now: open or not, and its frame (the one of its

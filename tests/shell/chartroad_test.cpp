@@ -279,61 +279,63 @@ TEST_F(ThreeColumnChart, TheLegendStandsOnThePageAndShowsItsEntries) {
         }
     EXPECT_GT(ink, 40) << "an empty legend on the screen";
     EXPECT_GT(coloured, 10) << "no curve colours in the legend";
-    TEST_F(ChartRoad, ExitAsksBeforeItThrowsAwayTheNewChartWindow) {
-        QplWindow* frame = makeLineChartFromTableFile();
-        ASSERT_NE(frame, nullptr);
-        EXPECT_NE(graphDocumentOf(frame)->modified, 0) << "a computed chart is unsaved content";
-        // File > Exit; the user keeps the program with Cancel.
-        clearShownMessages();
-        setMessageAnswer(kCancelAnswer);
-        sendWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
-        win::test::processPending();
-        setMessageAnswer(0);
-        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::saveChangesAsk});
-        EXPECT_EQ(chartscenario::lastWindow(chartscenario::isGraphFrame), frame) << "the window stays";
-    }
+}
 
-    // A CSV file with a header line, opened as it stands: the header gives the
-    // column titles, and a line chart of both columns draws the rising first
-    // column as X, not as a curve of its own; columns with roles keep theirs.
-    TEST_F(ChartRoad, ACsvHeaderGivesTitlesAndARisingFirstColumnBecomesX) {
-        struct Case {
-            const char* name;
-            const char* text;
-            uint8_t firstRole; // after the chart command
-        };
-        const Case cases[] = {
-            {"rising.csv", "Zeit,Weg\n1,1\n2,4\n3,9\n4,16\n", ColumnRole::x},
-            {"falling.csv", "Zeit,Weg\n4,1\n3,4\n2,9\n1,16\n", ColumnRole::y},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::ofstream(dir / c.name) << c.text;
-            openThroughDialog(c.name);
-            QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
-            ASSERT_NE(table, nullptr);
-            TableDocument* doc = tableDocumentOf(table);
-            EXPECT_STREQ(getCellText(doc, 0, 1), "Zeit");
-            EXPECT_STREQ(getCellText(doc, 0, 2), "Weg");
-            EXPECT_STREQ(getCellText(doc, 1, 1), c.name[0] == 'r' ? "1" : "4") << "the header is no data line";
-            selectBothColumns(table);
-            sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
-            win::test::processPending();
-            EXPECT_EQ(doc->columnRecords[1].roleKind, c.firstRole);
-            EXPECT_EQ(doc->columnRecords[2].roleKind, ColumnRole::y);
-        }
-        // A role the user gave stays: both columns Y.
-        std::ofstream(dir / "own.csv") << "Zeit,Weg\n1,1\n2,4\n3,9\n";
-        openThroughDialog("own.csv");
+TEST_F(ChartRoad, ExitAsksBeforeItThrowsAwayTheNewChartWindow) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(graphDocumentOf(frame)->modified, 0) << "a computed chart is unsaved content";
+    // File > Exit; the user keeps the program with Cancel.
+    clearShownMessages();
+    setMessageAnswer(kCancelAnswer);
+    sendWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
+    win::test::processPending();
+    setMessageAnswer(0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::saveChangesAsk});
+    EXPECT_EQ(chartscenario::lastWindow(chartscenario::isGraphFrame), frame) << "the window stays";
+}
+
+// A CSV file with a header line, opened as it stands: the header gives the
+// column titles, and a line chart of both columns draws the rising first
+// column as X, not as a curve of its own; columns with roles keep theirs.
+TEST_F(ChartRoad, ACsvHeaderGivesTitlesAndARisingFirstColumnBecomesX) {
+    struct Case {
+        const char* name;
+        const char* text;
+        uint8_t firstRole; // after the chart command
+    };
+    const Case cases[] = {
+        {"rising.csv", "Zeit,Weg\n1,1\n2,4\n3,9\n4,16\n", ColumnRole::x},
+        {"falling.csv", "Zeit,Weg\n4,1\n3,4\n2,9\n1,16\n", ColumnRole::y},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name) << c.text;
+        openThroughDialog(c.name);
         QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
         ASSERT_NE(table, nullptr);
         TableDocument* doc = tableDocumentOf(table);
-        setColumnRole(doc, 1, ColumnRole::y, 0);
-        setColumnRole(doc, 2, ColumnRole::y, 0);
+        EXPECT_STREQ(getCellText(doc, 0, 1), "Zeit");
+        EXPECT_STREQ(getCellText(doc, 0, 2), "Weg");
+        EXPECT_STREQ(getCellText(doc, 1, 1), c.name[0] == 'r' ? "1" : "4") << "the header is no data line";
         selectBothColumns(table);
         sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
         win::test::processPending();
-        EXPECT_EQ(doc->columnRecords[1].roleKind, ColumnRole::y);
+        EXPECT_EQ(doc->columnRecords[1].roleKind, c.firstRole);
+        EXPECT_EQ(doc->columnRecords[2].roleKind, ColumnRole::y);
     }
+    // A role the user gave stays: both columns Y.
+    std::ofstream(dir / "own.csv") << "Zeit,Weg\n1,1\n2,4\n3,9\n";
+    openThroughDialog("own.csv");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    TableDocument* doc = tableDocumentOf(table);
+    setColumnRole(doc, 1, ColumnRole::y, 0);
+    setColumnRole(doc, 2, ColumnRole::y, 0);
+    selectBothColumns(table);
+    sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(doc->columnRecords[1].roleKind, ColumnRole::y);
+}
 
 } // namespace chartroad_test

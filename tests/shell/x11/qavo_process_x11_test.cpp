@@ -482,6 +482,7 @@ TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
     // program; the next close, answered "do not save", ends it. Between the
     // two the window grows.
     const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
+    const auto unsaved = fs::file_size(p.file); // the graph without elements
     ASSERT_TRUE(p.drawRectangle(x1, y1, x2, y2)) << p.log();
     sendDeleteWindow(d, w);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -510,6 +511,6 @@ TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
     p.key(XK_Tab);
     p.key(XK_Return);
     EXPECT_EQ(p.waitForEnd(std::chrono::seconds(60)), 0) << p.log();
-    EXPECT_EQ(fs::file_size(p.file), 0u) << "not saved";
+    EXPECT_EQ(fs::file_size(p.file), unsaved) << "not saved";
     EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
 }
