@@ -444,7 +444,8 @@ def hostile_peers(server):
           "1,000 clients that connect and say nothing: a new client is served at once "
           "(%.2f s; the client behind the flood %.2f s)" % (took, drained))
     behind.close()
-    check(len(silent) >= 100 and server.threads() <= threads + 130,
+    # A connection closed at the bound ends its thread a moment later.
+    check(len(silent) >= 100 and eventually(lambda: server.threads() <= threads + 130),
           "the connections are bounded (%d accepted, %d threads)" % (len(silent), server.threads()))
     for s in silent + [g.sock, half.sock]:
         s.close()
