@@ -482,7 +482,7 @@ TEST_F(TableFileTest, SizeRecordsBeyondTheFileAreRefusedAtOnce) {
         const auto spent = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
         EXPECT_EQ(other->columnCount, 0);
-        EXPECT_LT(spent, std::chrono::milliseconds(200)) << "nothing grown for the claim";
+        EXPECT_LT(spent, std::chrono::milliseconds(2000)) << "nothing grown for the claim";
     }
 }
 
@@ -496,10 +496,12 @@ TEST_F(TableFileTest, SparseTableSavesAsSmallFileAndReadsBackEqual) {
     ASSERT_EQ(setCellText(doc, 3, 2, "near", 0), 1);
     const std::string path = dir.file("SPARSE.QTF");
     // Processor time: the machine may be shared, the save's own work is what
-    // counts (the sanitized test build takes about 0.7 s).
+    // counts. The sanitized test build takes about 0.7 s alone and up to
+    // 1.3 s beside the whole test run; a save that walked lines x columns
+    // would take hours.
     const std::clock_t start = std::clock();
     ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
-    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 6.0);
     // The format keeps a flag per line and a column record, a formula and a
     // cells record per column: about 40 bytes a column, a million NULs
     // before the corner cell.

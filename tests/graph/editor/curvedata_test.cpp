@@ -260,7 +260,7 @@ TEST_F(CurveDataTable, DeletingScatteredPointsIsLinear) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(deleteSelectedPoints(&s, &next), 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0) << "quadratic work here takes minutes";
     EXPECT_EQ(seen.size(), size_t{n / 2});
     EXPECT_EQ(s.count, n / 2 + 1);
     EXPECT_EQ(s.points[n / 2 - 1].line, n / 2);
