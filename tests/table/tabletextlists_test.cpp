@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/files/places.h"
 #include "framework/files/programdir.h"
+#include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "table/tabletextlists.h"
@@ -113,7 +115,9 @@ TEST_F(TextListTest, MissingFileLeavesTheListAlone) {
 TEST_F(TextListTest, ProgramListsComeFromTheSettingsCopyFirstThenTheShippedOne) {
     // No settings copy: the shipped list beside the program.
     char format[37];
-    ASSERT_EQ(getDateFormat(0, format), 1);
+    char shipped[kMaxPath];
+    const int16_t found = findProgramFile("QDFORMAT.TXT", shipped);
+    ASSERT_EQ(getDateFormat(0, format), 1) << "looked for " << shipped << (found ? "" : ", which is missing");
     EXPECT_STREQ(format, "DD.MM.YYYY");
     EXPECT_GT(getRolePatternList()->count, 0);
     EXPECT_STREQ(textListEntry(getRolePatternList(), 0), "X/Y");
