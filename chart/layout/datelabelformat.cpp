@@ -22,7 +22,8 @@ struct Append {
 int16_t selectDateLabelFormat(ChartAxis* axis, DateValue low, DateValue high, int16_t flags) {
     std::fill(std::begin(axis->labelTokens), std::end(axis->labelTokens), DateToken{0});
     DateParts d{};
-    subtractDateTimes(flags, low, high, d);
+    // A span of durations too long for the day field counts as the longest.
+    if (!subtractDateTimes(flags, low, high, d)) d.day = INT16_MAX;
     const bool calendar = (flags & dateaxis::calendar) != 0;
     // A field of the span is missing (-1) when it is 0 and every larger time
     // field is missing too.

@@ -33,8 +33,8 @@ DateValue stepDateValue(int16_t unitFlags, double perUnit, DateValue value, doub
     DateParts p{};
     if (calendar)
         splitDateValue(value, p);
-    else
-        splitDurationValue(value, p);
+    else if (!splitDurationValue(value, p))
+        return kMissingValue;
 
     double perLarger = perUnit; // units of the changed unit per next larger unit
     if (calendar) {

@@ -160,8 +160,8 @@ int16_t chooseDateMinorStep(Chart* chart, ChartAxis* axis, DateValue low, DateVa
     DateParts parts{};
     if (isCalendar(flags))
         splitDateValue(low, parts);
-    else
-        splitDurationValue(low, parts);
+    else if (!splitDurationValue(low, parts))
+        return 0;
     if (!addDateUnits(flags, 1, parts)) return 0;
     DateValue u = 0;
     if (isCalendar(flags))

@@ -13,11 +13,11 @@ bool isCalendar(int16_t flags) { return (flags & dateaxis::calendar) != 0; }
 
 int16_t unitOf(int16_t flags) { return static_cast<int16_t>(flags & dateaxis::unitMask); }
 
-void splitValue(int16_t flags, DateValue value, DateParts& parts) {
-    if (isCalendar(flags))
-        splitDateValue(value, parts);
-    else
-        splitDurationValue(value, parts);
+// false for a duration whose days do not fit the day field.
+bool splitValue(int16_t flags, DateValue value, DateParts& parts) {
+    if (!isCalendar(flags)) return splitDurationValue(value, parts) != 0;
+    splitDateValue(value, parts);
+    return true;
 }
 
 // field + n, 0 when the sum leaves the 16-bit range.
@@ -57,8 +57,10 @@ int16_t normalizeDuration(DateParts& parts) {
 
 int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out) {
     DateParts pa{}, pb{};
-    splitValue(flags, a, pa);
-    splitValue(flags, b, pb);
+    if (!splitValue(flags, a, pa) || !splitValue(flags, b, pb)) {
+        clearDurationParts(out);
+        return 0;
+    }
     subtractDateParts(pa, pb, out);
     normalizeDuration(out);
     if (isCalendar(flags)) {
@@ -120,7 +122,7 @@ int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, Dat
     const int32_t shift = std::max<int16_t>(offset, 0);
     const int32_t per = std::max<int16_t>(unitsPerTick, 1);
     DateParts p{};
-    splitValue(flags, value, p);
+    if (!splitValue(flags, value, p)) return 0;
     DateParts r{};
     if (calendar)
         clearDateParts(r);

@@ -29,7 +29,7 @@ int16_t normalizeDuration(DateParts& parts);
 // out = b - a, both split as calendar dates (calendar bit of `flags`) or
 // durations. Calendar: a negative day adds 30 and borrows a month, a
 // negative month adds 12 and borrows a year, a negative year becomes 0.
-// Always 1.
+// 0, with `out` cleared, when a duration's days do not fit the day field.
 int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out);
 // Whole units of the unit bits of `flags` from a to b (calendar months of
 // 30 days, years of 360). Durations count no years or months (0).

@@ -174,12 +174,15 @@ void splitDateValue(DateValue value, DateParts& out) {
     splitTimeOfDay(r % kPerDay, out);
 }
 
-void splitDurationValue(DateValue value, DateParts& out) {
+int16_t splitDurationValue(DateValue value, DateParts& out) {
     clearDurationParts(out);
-    if (!std::isfinite(value) || std::fabs(value) > 9.0e18) return;
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e18) return 0;
     int64_t v = static_cast<int64_t>(value);
-    out.day = static_cast<int16_t>(v / kPerDay);
+    const int64_t days = v / kPerDay;
+    if (days < INT16_MIN || days > INT16_MAX) return 0;
+    out.day = static_cast<int16_t>(days);
     splitTimeOfDay(v % kPerDay, out);
+    return 1;
 }
 
 void clearDateParts(DateParts& parts) { parts = DateParts{0, 1, 1, 0, 0, 0, 0}; }

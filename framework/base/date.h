@@ -38,7 +38,9 @@ int16_t makeDurationValue(const DateParts& parts, DateValue& out);
 // A calendar value to its parts. A value that is not finite gives 0000-01-01.
 void splitDateValue(DateValue value, DateParts& out);
 // A duration to its parts: year and month 0, whole days, then the time.
-void splitDurationValue(DateValue value, DateParts& out);
+// 0, with the parts cleared, when the days leave the 16-bit day field
+// (about 89 years) or the value is not finite.
+int16_t splitDurationValue(DateValue value, DateParts& out);
 
 // 0000-01-01 00:00:00.00.
 void clearDateParts(DateParts& parts);

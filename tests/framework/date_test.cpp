@@ -122,6 +122,12 @@ TEST(DateValue, Durations) {
     EXPECT_EQ(v, 300 * 8640000.0 + 360000 + 12000 + 300 + 4);
     splitDurationValue(v, back);
     EXPECT_TRUE(same(back, parts(0, 0, 300, 1, 2, 3, 4)));
+    // More days than the day field holds: refused, the parts cleared.
+    EXPECT_EQ(splitDurationValue(32768 * 8640000.0, back), 0);
+    EXPECT_TRUE(same(back, parts(0, 0, 0)));
+    EXPECT_EQ(splitDurationValue(-32769 * 8640000.0, back), 0);
+    EXPECT_EQ(splitDurationValue(-32768 * 8640000.0, back), 1);
+    EXPECT_EQ(back.day, -32768);
 }
 
 TEST(DateParts, NormalizeCarries) {

@@ -152,6 +152,20 @@ TEST(DatePeriodStart, StartsOfTickPeriods) {
     EXPECT_EQ(datePeriodStart(kCal | years, 1, 300, at(2100, 1, 1), &out), 0) << "no date after 2200";
 }
 
+// Durations of more days than the day field holds (about 89 years) are
+// refused, not wrapped into negative days.
+TEST(DatePeriodStart, DurationsBeyondTheDayFieldAreRefused) {
+    const DateValue days40000 = 40000 * 8640000.0 + 5 * 360000.0;
+    DateValue out = -1;
+    EXPECT_EQ(datePeriodStart(dateAxis | days, 1, 0, days40000, &out), 0);
+    EXPECT_EQ(datePeriodStart(dateAxis | hours, 1, 0, -days40000, &out), 0);
+    ASSERT_EQ(datePeriodStart(dateAxis | days, 1, 0, 32767 * 8640000.0 + 5, &out), 1) << "the last day that fits";
+    EXPECT_EQ(out, 32767 * 8640000.0);
+    DateParts d{};
+    EXPECT_EQ(subtractDateTimes(dateAxis, 0, days40000, d), 0);
+    EXPECT_EQ(d.day, 0);
+}
+
 TEST(DateUnitFromSpan, TheLargestPositiveField) {
     struct Case {
         int16_t flags;
