@@ -3,6 +3,8 @@
 // and what was built so far stays valid.
 #include "chart/render/contourlines.h"
 
+#include "chart/render/contourindex.h"
+
 #include <cstring>
 
 #include "framework/base/memory.h"
@@ -62,6 +64,7 @@ void freeLevelTable(ContourLevelTable* table) {
         freeMem(level.lines);
     }
     freeMem(table->levels);
+    freeContourIndex(table->index);
     *table = ContourLevelTable{};
 }
 
@@ -70,7 +73,7 @@ int16_t appendLinePoints(ContourLine* line, const LinePoint* points, int32_t n) 
     if (line->pointCount > INT32_MAX - n) return 0;
     const int32_t needed = line->pointCount + n;
     if (needed > line->capacity) {
-        int64_t grown = line->capacity < 64 ? 64 : static_cast<int64_t>(line->capacity) * 2;
+        int64_t grown = line->capacity < 8 ? 8 : static_cast<int64_t>(line->capacity) * 2;
         if (grown < needed) grown = needed;
         const int64_t limit = INT32_MAX / static_cast<int64_t>(sizeof(LinePoint));
         if (grown > limit) grown = limit;

@@ -78,9 +78,12 @@ struct ContourLevel {
     int16_t slot;      // curve slot 1..31, -1 while the level has no lines
 };
 
+struct ContourIndex; // the lines and label places by place on the frame
+
 struct ContourLevelTable {
     int32_t count;
     ContourLevel* levels; // owned
+    ContourIndex* index;  // owned; built by the first label walk
 };
 
 struct TracePoint {

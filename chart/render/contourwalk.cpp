@@ -9,6 +9,7 @@
 
 #include "chart/layout/chartgeometry.h"
 #include "chart/model/chart.h"
+#include "chart/render/contourindex.h"
 #include "framework/base/memory.h"
 
 namespace {
@@ -195,30 +196,26 @@ bool collides(const LabelWalk& w, const LabelPlace& p, const WalkCursor& s, cons
         const LinePoint& b = pointAt(w, from + k + 1);
         if (segmentCrossesPlace(p, a.first, a.second, b.first, b.second)) return true;
     }
-    const ContourLevel& own = w.table->levels[w.levelIndex];
-    for (int32_t k = 0; k < own.lineCount; ++k) {
-        if (k != w.lineIndex && lineCrossesPlace(own.lines[k], p)) return true;
-    }
-    if (w.context->view3D) return false;
-    for (int32_t v = 0; v < w.table->count; ++v) {
-        const ContourLevel& other = w.table->levels[v];
-        if (v == w.levelIndex || !other.mainLevel) continue;
-        for (int32_t k = 0; k < other.lineCount; ++k) {
-            if (lineCrossesPlace(other.lines[k], p)) return true;
+    // Other lines and the labels of lower levels, found by their boxes.
+    struct Near {
+        const LabelWalk* w;
+        const LabelPlace* p;
+    } near{&w, &p};
+    auto crosses = [](void* data, ContourRef ref) {
+        const Near& n = *static_cast<const Near*>(data);
+        const LabelWalk& walk = *n.w;
+        const ContourLevel& level = walk.table->levels[ref.level];
+        if (ref.place >= 0) {
+            if (walk.context->view3D || !walk.context->labelsOn || ref.level >= walk.levelIndex || !level.mainLevel)
+                return false;
+            return placesCollide(level.lines[ref.line].labels[ref.place], *n.p);
         }
-    }
-    if (!w.context->labelsOn) return false;
-    for (int32_t v = 0; v < w.levelIndex; ++v) {
-        const ContourLevel& lower = w.table->levels[v];
-        if (!lower.mainLevel) continue;
-        for (int32_t k = 0; k < lower.lineCount; ++k) {
-            const ContourLine& l = lower.lines[k];
-            for (int32_t m = 0; m < l.labelCount; ++m) {
-                if (placesCollide(l.labels[m], p)) return true;
-            }
-        }
-    }
-    return false;
+        if (ref.level == walk.levelIndex)
+            return ref.line != walk.lineIndex && lineCrossesPlace(level.lines[ref.line], *n.p);
+        if (walk.context->view3D || !level.mainLevel) return false;
+        return lineCrossesPlace(level.lines[ref.line], *n.p);
+    };
+    return visitNearContours(w.table, p.minX, p.minY, p.maxX, p.maxY, crosses, &near);
 }
 
 bool addPlace(LabelWalk& w, const LabelPlace& p) {
@@ -234,7 +231,7 @@ bool addPlace(LabelWalk& w, const LabelPlace& p) {
         line->labelCapacity = static_cast<int32_t>(grown);
     }
     line->labels[line->labelCount++] = p;
-    return true;
+    return indexLabelPlace(w.table, w.levelIndex, w.lineIndex, line->labelCount - 1);
 }
 
 void finishCopyBox(ContourLine* copy, int16_t side) {
@@ -491,6 +488,10 @@ int16_t walkLinePath(Chart* chart, const TraceContext* context, ContourLevelTabl
     }
     line->gapped = copy;
     const Frame frame = frameOf(context);
+    if (!ensureContourIndex(table, frame.minX, frame.minY, frame.maxX, frame.maxY)) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
+    }
     const int32_t n = line->pointCount - 1;
     const int32_t start = n >= 2 ? firstPointOffFrame(*line, n, frame) : -1;
     bool failed = false;
