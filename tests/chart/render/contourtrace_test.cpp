@@ -119,16 +119,19 @@ TEST(ContourTrace, SaddleCellsJoinTheHighDiagonal) {
         Rows values;
         int32_t highs[2][2];
         int32_t lows[2][2];
+        const char* text;
     };
     const Saddle cases[] = {
         {"anti-diagonal",
          {{0, 0, 0, 0}, {0, 0, 10, 0}, {0, 10, 0, 0}, {0, 0, 0, 0}},
          {{200, 100}, {100, 200}},
-         {{100, 100}, {200, 200}}},
+         {{100, 100}, {200, 200}},
+         "(150,200) (200,150) (250,100) (200,50) (150,100) (100,150) (50,200) (100,250) (150,200)"},
         {"main diagonal",
          {{0, 0, 0, 0}, {0, 10, 0, 0}, {0, 0, 10, 0}, {0, 0, 0, 0}},
          {{100, 100}, {200, 200}},
-         {{200, 100}, {100, 200}}},
+         {{200, 100}, {100, 200}},
+         "(250,200) (200,150) (150,100) (100,50) (50,100) (100,150) (150,200) (200,250) (250,200)"},
     };
     for (const Saddle& s : cases) {
         SCOPED_TRACE(s.name);
@@ -136,7 +139,7 @@ TEST(ContourTrace, SaddleCellsJoinTheHighDiagonal) {
         traceGridLevel(*grid, 0);
         const auto kept = keptLines(*grid, 0);
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(kept[0]->pointCount, 9) << pointText(*kept[0]);
+        EXPECT_EQ(pointText(*kept[0]), s.text);
         EXPECT_TRUE(isClosed(*kept[0]));
         for (const auto& h : s.highs) EXPECT_TRUE(containsPoint(*kept[0], h[0], h[1]));
         for (const auto& l : s.lows) EXPECT_FALSE(containsPoint(*kept[0], l[0], l[1]));

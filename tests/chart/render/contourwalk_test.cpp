@@ -162,6 +162,20 @@ TEST(ContourWalk, LabelsFollowTheSpacing) {
     EXPECT_EQ(line.labels[3].startY, 3000);
 }
 
+// A stretch along the frame inside the line gets no label: the walk goes on
+// at the first segment that leaves the frame, and the next label follows
+// half a spacing after the one placed there.
+TEST(ContourWalk, FrameStretchesAreSkipped) {
+    WalkWorld world(1);
+    world.addLine(0, {{1000, 3000}, {1000, 0}, {9000, 0}, {9000, 3000}, {1000, 3000}});
+    world.walk(0, 0, walkmode::labels);
+    const ContourLine& line = world.line(0, 0);
+    Points starts;
+    for (int32_t k = 0; k < line.labelCount; ++k) starts.emplace_back(line.labels[k].startX, line.labels[k].startY);
+    const Points expected = {{1000, 3000}, {1000, 1000}, {9000, 0}, {9000, 2000}, {7000, 3000}, {4000, 3000}};
+    EXPECT_EQ(starts, expected);
+}
+
 // A label whose box would reach past the frame is not placed; the walk goes
 // on a spacing further from the refused chord's end.
 TEST(ContourWalk, LabelBoxPastTheFrameIsSkipped) {
@@ -197,6 +211,24 @@ TEST(ContourWalk, LabelsMoveOffNeighbourLines) {
         EXPECT_EQ(line.labels[0].startX, t.firstX);
         EXPECT_EQ(line.labels[0].startY, 5000);
     }
+}
+
+// Among many lines the label still sees every neighbour that reaches into
+// its rectangle, wherever that neighbour lies under it: 400 small rings
+// elsewhere on the frame, and a neighbour under the right half of the first
+// chord.
+TEST(ContourWalk, LabelsSeeNeighboursAmongManyLines) {
+    WalkWorld world(1);
+    world.addLine(0, rectangle(1000, 5000, 9000, 3000));
+    world.addLine(0, rectangle(1800, 4000, 1900, 6000));
+    for (int32_t r = 0; r < 20; ++r)
+        for (int32_t c = 0; c < 20; ++c)
+            world.addLine(0, rectangle(c * 500, 7000 + r * 150, c * 500 + 100, 7000 + r * 150 + 100));
+    world.walk(0, 0, walkmode::labels);
+    const ContourLine& line = world.line(0, 0);
+    ASSERT_GE(line.labelCount, 1);
+    EXPECT_EQ(line.labels[0].startX, 2000);
+    EXPECT_EQ(line.labels[0].startY, 5000);
 }
 
 // A neighbour running beside the whole line leaves no free place: the label
