@@ -146,6 +146,40 @@ TEST(ContourTrace, SaddleCellsJoinTheHighDiagonal) {
     }
 }
 
+// A walk that reaches a border on the wrong side of its node, or is given a
+// direction that does not exist, ends with a debug message; nothing else.
+TEST(ContourTrace, LostWalksEndWithADebugMessage) {
+    struct Lost {
+        Rows values;
+        int16_t direction;
+        int32_t i;
+        int32_t j;
+        const char* message;
+    };
+    const Rows low = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const Rows high = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    const Lost cases[] = {
+        {low, 3, 1, 1, "goclockTop Znr: 1 Spnr.: 1"},     {low, 0, 1, 2, "goclockRight Znr: 1 Spnr.: 3"},
+        {high, 1, 2, 1, "goclockBottom Znr: 3 Spnr.: 1"}, {high, 2, 1, 1, "goclockLeft Znr: 1 Spnr.: 1"},
+        {low, 7, 1, 1, "Gibts nicht in findCuts"},
+    };
+    for (const Lost& t : cases) {
+        SCOPED_TRACE(t.message);
+        auto grid = makeContourGrid(t.values, 100, {5});
+        grid->context.table = &grid->table;
+        grid->context.levelIndex = 0;
+        grid->context.level = 5;
+        grid->context.direction = t.direction;
+        clearDebugLines();
+        EXPECT_FALSE(findCuts(&grid->context, t.i, t.j));
+        recordLinePoint(&grid->context, 0, 0, 2);
+        const std::vector<std::string> lines = shownDebugLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], t.message);
+    }
+    clearDebugLines();
+}
+
 struct ReferenceContour {
     bool closed;
     std::vector<std::pair<double, double>> points; // first, second in trace units
