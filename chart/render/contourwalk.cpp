@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "chart/layout/chartgeometry.h"
 #include "chart/model/chart.h"
@@ -349,6 +351,55 @@ void walkForLabels(LabelWalk& w) {
     copyUpTo(w, w.n);
 }
 
+// The edges of a polygon filed by rows of its height, so that the test of
+// a tick's end looks only at the edges that reach the end's height; the same
+// answer as insidePolygon, which a long line would make slow for each tick.
+struct EdgeRows {
+    const LinePoint* points = nullptr;
+    int32_t count = 0;
+    int32_t minY = 0;
+    int32_t maxY = 0;
+    double rowHeight = 1;
+    std::vector<std::vector<int32_t>> rows; // numbers of the edges from point k to k + 1
+
+    int32_t rowOf(int32_t y) const {
+        const double r = std::floor((static_cast<double>(y) - minY) / rowHeight);
+        return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(rows.size() - 1)));
+    }
+    void build(const LinePoint* pts, int32_t m) {
+        points = pts;
+        count = m;
+        minY = maxY = pts[0].second;
+        for (int32_t k = 1; k < m; ++k) {
+            minY = std::min(minY, pts[k].second);
+            maxY = std::max(maxY, pts[k].second);
+        }
+        const int32_t n = std::clamp(m / 4, 1, 4096);
+        rowHeight = std::max(1.0, (static_cast<double>(maxY) - minY + 1) / n);
+        rows.resize(static_cast<size_t>(n));
+        for (int32_t k = 0; k < m; ++k) {
+            const LinePoint& a = pts[k];
+            const LinePoint& b = pts[k + 1 < m ? k + 1 : 0];
+            const int32_t last = rowOf(std::max(a.second, b.second));
+            for (int32_t r = rowOf(std::min(a.second, b.second)); r <= last; ++r) rows[r].push_back(k);
+        }
+    }
+    bool contains(int32_t px, int32_t py) const {
+        if (py < minY || py > maxY) return false;
+        bool inside = false;
+        for (const int32_t k : rows[rowOf(py)]) {
+            const LinePoint& a = points[k];
+            const LinePoint& b = points[k + 1 < count ? k + 1 : 0];
+            if (pointOrientation(a.first, a.second, b.first, b.second, px, py) == 0) return true;
+            if ((a.second > py) == (b.second > py)) continue;
+            const double cross = (static_cast<double>(b.first) - a.first) * (static_cast<double>(py) - a.second) -
+                                 (static_cast<double>(px) - a.first) * (static_cast<double>(b.second) - a.second);
+            if ((b.second > a.second) == (cross > 0.0)) inside = !inside;
+        }
+        return inside;
+    }
+};
+
 void walkForHachures(const TraceContext* c, ContourLine* record, bool* failed) {
     freeMem(record->hachures);
     record->hachures = nullptr;
@@ -368,6 +419,15 @@ void walkForHachures(const TraceContext* c, ContourLine* record, bool* failed) {
                      static_cast<double>(pts[k + 1].first) * pts[k].second;
     }
     const int32_t turn = twiceArea > 0 ? -1 : 1;
+    EdgeRows edges;
+    if (m > 32) {
+        try {
+            edges.build(pts, m);
+        } catch (const std::bad_alloc&) {
+            *failed = true;
+            return;
+        }
+    }
     ContourLine ticks{}; // collects the pairs through the line's point appender
     auto setTick = [&](double x, double y, const LinePoint& a, const LinePoint& b) {
         const int32_t px = static_cast<int32_t>(std::lround(x));
@@ -378,13 +438,19 @@ void walkForHachures(const TraceContext* c, ContourLine* record, bool* failed) {
         int32_t tb = length;
         if (dx != 0) {
             const double s = std::fabs(dy / dx);
-            ta = static_cast<int32_t>(std::lround(length / std::sqrt(s * s + 1)));
-            tb = static_cast<int32_t>(std::lround(s * ta));
+            // Both legs from the exact across-step, so that a steep segment's
+            // tick keeps its length.
+            const double across = length / std::sqrt(s * s + 1);
+            ta = static_cast<int32_t>(std::lround(across));
+            tb = static_cast<int32_t>(std::lround(s * across));
         }
         const int32_t ex = px + turn * (dy < 0 ? -tb : tb);
         const int32_t ey = py + turn * (dx >= 0 ? -ta : ta);
         if (!insideFrame(f, px, py) || !insideFrame(f, ex, ey)) return;
-        if (!insidePolygon(&pts[0].first, &pts[0].second, static_cast<int32_t>(sizeof(LinePoint)), m, ex, ey)) return;
+        const bool inside = edges.count ? edges.contains(ex, ey)
+                                        : insidePolygon(&pts[0].first, &pts[0].second,
+                                                        static_cast<int32_t>(sizeof(LinePoint)), m, ex, ey);
+        if (!inside) return;
         const LinePoint pair[2] = {{px, py, 1}, {ex, ey, 1}};
         if (!appendLinePoints(&ticks, pair, 2)) *failed = true;
     };
