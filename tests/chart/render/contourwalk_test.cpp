@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +88,7 @@ Points rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 Points ring(int32_t cx, int32_t cy, int32_t r, int32_t n) {
     Points out;
     for (int32_t k = 0; k <= n; ++k) {
-        const double a = -2 * M_PI * (k % n) / n;
+        const double a = -2 * std::numbers::pi * (k % n) / n;
         out.emplace_back(cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
                          cy + static_cast<int32_t>(std::lround(r * std::sin(a))));
     }
@@ -97,7 +98,7 @@ Points ring(int32_t cx, int32_t cy, int32_t r, int32_t n) {
 Points star(int32_t cx, int32_t cy, int32_t r, int32_t s, int32_t n) {
     Points out;
     for (int32_t k = 0; k <= 2 * n; ++k) {
-        const double a = 2 * M_PI * (k % (2 * n)) / (2 * n);
+        const double a = 2 * std::numbers::pi * (k % (2 * n)) / (2 * n);
         const int32_t radius = k % 2 ? s : r;
         out.emplace_back(cx + static_cast<int32_t>(std::lround(radius * std::cos(a))),
                          cy + static_cast<int32_t>(std::lround(radius * std::sin(a))));
