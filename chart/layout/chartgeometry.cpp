@@ -2,6 +2,7 @@
 #include "chart/layout/chartgeometry.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 
@@ -116,6 +117,30 @@ int16_t intersectSegmentCircle(int32_t cx, int32_t cy, int32_t r, int32_t x1, in
         return 1;
     }
     return 0;
+}
+
+int16_t insidePolygon(const int32_t* x, const int32_t* y, int32_t strideBytes, int32_t n, int32_t px, int32_t py) {
+    if (n < 1) return 0;
+    const auto at = [strideBytes](const int32_t* base, int32_t k) {
+        return *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(base) +
+                                                 static_cast<ptrdiff_t>(k) * strideBytes);
+    };
+    bool inside = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t ax = at(x, k);
+        const int32_t ay = at(y, k);
+        const int32_t next = k + 1 < n ? k + 1 : 0;
+        const int32_t bx = at(x, next);
+        const int32_t by = at(y, next);
+        if (pointOrientation(ax, ay, bx, by, px, py) == 0) return 1; // on the edge
+        if ((ay > py) == (by > py)) continue;
+        // The edge spans the ray's height: it counts when it meets the ray
+        // right of the point.
+        const double cross = (static_cast<double>(bx) - ax) * (static_cast<double>(py) - ay) -
+                             (static_cast<double>(px) - ax) * (static_cast<double>(by) - ay);
+        if ((by > ay) == (cross > 0.0)) inside = !inside;
+    }
+    return inside ? 1 : 0;
 }
 
 void initItemRotation(int16_t angle, int32_t x, int32_t y, ItemRotation* rotation) {

@@ -1,6 +1,6 @@
 // Small geometry of the chart code in integer drawing units: a segment cut
 // at a horizontal level, segment intersection, a segment meeting a circle,
-// rotations about a point and swaps.
+// a point in a polygon, rotations about a point and swaps.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +26,12 @@ int16_t segmentsIntersect(int32_t p1x, int32_t p1y, int32_t p2x, int32_t p2y, in
 // 1 with one point where the segment meets the circle, 0 when it does not.
 int16_t intersectSegmentCircle(int32_t cx, int32_t cy, int32_t r, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                int32_t* x, int32_t* y);
+// Whether (px, py) lies inside the polygon of n points (the last joined to
+// the first), whose coordinates are read at x and y and every strideBytes
+// after them. A point on an edge or a vertex counts as inside; elsewhere the
+// even-odd rule decides, each edge counted over the half-open range of its
+// y so that a ray through a vertex counts it once.
+int16_t insidePolygon(const int32_t* x, const int32_t* y, int32_t strideBytes, int32_t n, int32_t px, int32_t py);
 // A rotation by `angle` tenths of a degree about (x, y).
 void initItemRotation(int16_t angle, int32_t x, int32_t y, ItemRotation* rotation);
 // The point `distance` away from (x, y) in the direction of the angle
