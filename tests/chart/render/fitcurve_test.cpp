@@ -11,7 +11,12 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/render/fitcurve.h"
+#include "framework/base/matrix.h"
 #include "framework/base/ownedstring.h"
+#include "framework/resources/reslib.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "renderfixture.h"
 
 namespace fitcurve_test {
@@ -164,6 +169,53 @@ TEST(FitCurve, TheOrthogonalFormUsesTheRecurrence) {
     EXPECT_DOUBLE_EQ(evaluateFit(&curve, nullptr, c, alpha, beta, 4), 9.5);
     curve.options6 = 0x800;
     EXPECT_DOUBLE_EQ(evaluateFit(&curve, nullptr, c, alpha, beta, 4), 2 + 12 + 16);
+}
+
+// The range dialog's double: confirms the values at the data points.
+int16_t atDataPoints(Chart*, int32_t, const ChartAxis*, const char*, int16_t* mode, double*, double*, double*) {
+    *mode = 1;
+    return 1;
+}
+constexpr ChartDialogOps kAtDataPoints{.askCurveRange = atDataPoints};
+
+TEST(FitCurve, TableColumnsAtTheDataPointsSkipRowsOutsideTheRange) {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1);
+    tablePreferences = TablePreferences{};
+    TableDocument* table = newTableDocument();
+    ASSERT_NE(table, nullptr);
+    // y = 1 + 0.5 x fitted over 2..8; X 1, 3, 9, 5 with Y 2, 3, 4, 4.
+    RenderChartPtr chart = makeFitChart(1, 2, 8);
+    ChartDataStore& s = chart->dataStore;
+    s.rows = 4;
+    s.columns = 2;
+    s.cells = static_cast<double**>(allocMatrix(5, 3, sizeof(double)));
+    const double rows[4][2] = {{1, 2}, {3, 3}, {9, 4}, {5, 4}};
+    for (int r = 0; r < 4; ++r) {
+        s.cells[r + 1][1] = rows[r][0];
+        s.cells[r + 1][2] = rows[r][1];
+    }
+    chart->slots[1].xColumn = 1;
+    chart->slots[1].yColumn = 2;
+    chart->slots[1].options5 |= 0x1000000;
+    chart->stateFlags |= chartstate::resultsToTable;
+    chart->resultTable = table;
+    chart->resultColumn = 1;
+    setCellText(table, 1, 1, "kept", 0);
+    setChartDialogOps(&kAtDataPoints);
+    const double coefficients[3] = {1, 0.5, 0};
+    EXPECT_EQ(drawFitCurve(chart.get(), &chart->axes[0], &chart->axes[3], 1, coefficients, nullptr, nullptr, 0), 1);
+    setChartDialogOps(nullptr);
+    auto cell = [table](int32_t line, int32_t column) { return std::string(getCellText(table, line, column)); };
+    EXPECT_EQ(cell(1, 1), "kept"); // X = 1 lies outside 2..8
+    EXPECT_EQ(cell(2, 1), "2.5");
+    EXPECT_EQ(cell(2, 2), "-0.5");
+    EXPECT_EQ(cell(3, 1), ""); // X = 9 too
+    EXPECT_EQ(cell(4, 1), "3.5");
+    EXPECT_EQ(cell(4, 2), "-0.5");
+    EXPECT_EQ(chart->resultColumn, 3);
+    chart->resultTable = nullptr;
+    deleteTableDocument(table);
 }
 
 TEST(FitCurve, WithoutTheRangeDialogNoColumnsAreWritten) {
