@@ -678,6 +678,17 @@ std::vector<AxisCase> axisCases() {
         for (int k = 1; k <= 6; ++k) lines.push_back("slots[" + std::to_string(k) + "].options = " + option);
         cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
     }
+    // Count labels at the bottom of the plot, and at its top.
+    for (const auto& [name, label] :
+         std::vector<std::pair<std::string, std::string>>{{"box-count-below", "0x1"}, {"box-count-above", "0x5"}}) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 6; ++k) {
+            const std::string slot = "slots[" + std::to_string(k) + "].";
+            lines.push_back(slot + "options3 = " + label);
+            lines.push_back(slot + "valueLabels.style.charStyle = sans");
+        }
+        cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
+    }
     // High-low rows of three and four values (a row missing a value left
     // out), and the ribbons of a 3-D chart in painter's order.
     cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});
