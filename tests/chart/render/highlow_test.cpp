@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "chart/layout/legendentry.h"
@@ -171,6 +172,39 @@ TEST(HighLow, WithoutAnXColumnTheRowNumberIsX) {
     RenderChartPtr chart = makeHighLowChart({{0, 5, 7, 3}, {0, 6, 8, 4}}, highlowkind::threeValueRows, false);
     ASSERT_EQ(drawCurve(chart.get()), 1);
     EXPECT_EQ(linesOf(chart.get(), 22), (std::vector<Segment>{{10000, 50000, 20000, 60000}}));
+}
+
+// The X of every range ribbon (a quad standing at one X), in the order drawn.
+std::vector<int32_t> rangeRibbonOrder(const Chart* chart) {
+    std::vector<int32_t> order;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart))
+        if (p.kind == primkind::quad && p.points[0].x == p.points[2].x && p.points[0].y != p.points[2].y)
+            order.push_back(p.points[0].x);
+    return order;
+}
+
+TEST(HighLow, RibbonsAreDrawnInPaintersOrderWithTheTurnedRowOnce) {
+    std::vector<std::vector<double>> rows;
+    for (int x = 1; x <= 9; ++x) rows.push_back({double(x), 5, 7, 3});
+    RenderChartPtr chart = makeHighLowChart(rows, highlowkind::threeValueRows | 0x01);
+    chart->slots[1].options = 0x1000; // block bars
+    chart->slots[1].shapeValues[1] = 0.5;
+    chart->slots[1].fill2.kind = 1;
+    chart->view.angles[0] = -0.3;
+    chart->view.angles[1] = 0.6;
+    ASSERT_EQ(drawCurve(chart.get()), 1);
+    const std::vector<int32_t> order = rangeRibbonOrder(chart.get());
+    // Every row once; from the left up to the row where the order turns,
+    // then from the right end back to it.
+    ASSERT_EQ(order.size(), 9u);
+    std::vector<int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto peak = std::max_element(order.begin(), order.end());
+    EXPECT_TRUE(std::is_sorted(order.begin(), peak + 1));
+    EXPECT_TRUE(std::is_sorted(peak, order.end(), std::greater<int32_t>()));
+    EXPECT_NE(peak, order.end() - 1) << "the order never turned: " << ::testing::PrintToString(order);
+    EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x10);
 }
 
 TEST(HighLow, AMissingValueColumnFailsTheCurve) {
