@@ -191,25 +191,6 @@ int fitOrthogonalPolynomial(int d, double* work, int n, const double* x, const d
     return 1;
 }
 
-double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta, const double* c) {
-    if (d == 0) return c[0];
-    if (d == 1) return c[0] + c[1] * (x - alpha[1]);
-    double s2 = c[d];
-    double s1 = c[d - 1] + (x - alpha[d]) * s2;
-    for (int k = d - 2; k >= 0; --k) {
-        double s = c[k] + (x - alpha[k + 1]) * s1 - beta[k + 2] * s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return s1;
-}
-
-double evalPowerSeries(int d, double x, const double* b) {
-    double v = b[d];
-    for (int j = d - 1; j >= 0; --j) v = v * x + b[j];
-    return v;
-}
-
 double evaluateFormulaAt(const FormulaCode* code, const double* parameters, double x, int32_t* errorId) {
     double value = 0;
     if (evaluateCompiledFormula(code, parameters, x, &value, errorId)) return value;

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/numerickernels.h"
+
 struct FormulaCode;
 
 namespace analysis {
@@ -33,11 +35,10 @@ double orthoPolySums(int d, double* work, int k, int n, int mode, const double* 
 // p_k(x).
 double orthoPolyValue(int k, double x, const double* alpha, const double* beta);
 
-// sum of c[k]·p_k(x), k = 0..d, by Clenshaw's recurrence.
-double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta, const double* c);
-
-// sum of b[j]·x^j, j = 0..d, by Horner's rule.
-double evalPowerSeries(int d, double x, const double* b);
+// The evaluators of the fitted series live with the chart's numeric kernels,
+// which draw the fitted curves too.
+using ::evalOrthogonalSeries;
+using ::evalPowerSeries;
 
 // The value of a compiled model formula for x and the fit parameters
 // (parameters[k] is parameter k). A failed evaluation never stops the

@@ -1,4 +1,5 @@
-// Overflow-safe exponential and the two-pass mean and variance.
+// Overflow-safe exponential, the two-pass mean and variance, and the
+// evaluators of fitted polynomials.
 #include "chart/layout/numerickernels.h"
 
 #include <cfloat>
@@ -54,4 +55,23 @@ void computeMeanVariance(const double* x, int n, double* mean, double* variance)
         *variance = DBL_MAX;
     else
         *variance = std::ldexp(v, 2 * e);
+}
+
+double evalOrthogonalSeries(int d, double x, const double* alpha, const double* beta, const double* c) {
+    if (d <= 0) return c[0];
+    if (d == 1) return c[0] + c[1] * (x - alpha[1]);
+    double s2 = c[d];
+    double s1 = c[d - 1] + (x - alpha[d]) * s2;
+    for (int k = d - 2; k >= 0; --k) {
+        const double s = c[k] + (x - alpha[k + 1]) * s1 - beta[k + 2] * s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1;
+}
+
+double evalPowerSeries(int d, double x, const double* b) {
+    double v = b[d < 0 ? 0 : d];
+    for (int j = d - 1; j >= 0; --j) v = v * x + b[j];
+    return v;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Chart;
+struct ChartAxis;
 struct GraphDocument;
 struct QplWindow;
 
@@ -58,6 +59,15 @@ struct ChartDialogOps {
     int16_t (*editChartLettering)(QplWindow* window, Chart* chart);
     int16_t (*editCurveLettering)(QplWindow* window, Chart* chart, int16_t curve);
     int16_t (*editCurveProperties)(QplWindow* window, Chart* chart, int16_t curve);
+    // The X range of the table columns of a computed curve: *from, *to and
+    // *step come in as proposed and go out as chosen, *mode (1 values at
+    // the data points, 0 at steps from *from to *to) likewise; `title`
+    // heads the dialog. 1 when confirmed. Empty: cancelled (0).
+    int16_t (*askCurveRange)(Chart* chart, int32_t curve, const ChartAxis* xAxis, const char* title, int16_t* mode,
+                             double* from, double* to, double* step);
 };
 void setChartDialogOps(const ChartDialogOps* ops);
 const ChartDialogOps* getChartDialogOps();
+// askCurveRange of the installed table; 0 (cancelled) without it.
+int16_t askCurveRange(Chart* chart, int32_t curve, const ChartAxis* xAxis, const char* title, int16_t* mode,
+                      double* from, double* to, double* step);

@@ -212,6 +212,12 @@ int16_t undoPartGroup(QplWindow* view, void* data, int16_t type) {
 
 void setChartDialogOps(const ChartDialogOps* ops) { gDialogs = ops; }
 
+int16_t askCurveRange(Chart* chart, int32_t curve, const ChartAxis* xAxis, const char* title, int16_t* mode,
+                      double* from, double* to, double* step) {
+    if (!gDialogs || !gDialogs->askCurveRange) return 0;
+    return gDialogs->askCurveRange(chart, curve, xAxis, title, mode, from, to, step);
+}
+
 // The slot each command runs, as handleChartPartCommand dispatches it.
 bool offersChartPartCommand(int32_t command) {
     if (command == cmd(ids::analysis::partShowAgain) || command == cmd(ids::analysis::partUngroup)) return true;

@@ -7,7 +7,9 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
+#include "chart/render/boxplots.h"
 #include "chart/render/curvepolyline.h"
+#include "chart/render/highlow.h"
 #include "chart/render/xybars.h"
 #include "framework/base/memory.h"
 
@@ -19,8 +21,10 @@ int16_t drawBars(Chart* chart, int32_t* depthShift, int32_t curve, double widthM
 }
 
 constexpr CurveRendererOps kCurveRendererOps{
-    // Box charts, X-Y pairs, stacked curves and bars, two-column and stock
-    // curves come with their renderers; until then such charts fail.
+    // X-Y pairs, stacked curves and bars and two-column curves come with
+    // their renderers; until then such charts fail.
+    .drawColumnBoxes = drawBoxCharts,
+    .drawStockCurve = drawHighLowCurve,
     .drawBarCurve = drawBars,
     .analyseCurve = drawPlainCurveLine,
 };

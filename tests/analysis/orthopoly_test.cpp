@@ -1,8 +1,13 @@
 #include "analysis/orthopoly.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/floatguard.h"
 #include "resources/stringids.h"
@@ -164,5 +169,53 @@ TEST(OrthogonalPolynomial, DistinctButCloseOrDistantXStillFit) {
         for (size_t i = 1; i < c.x.size(); ++i)
             EXPECT_NEAR(evalOrthogonalSeries(c.d, c.x[i], f.alpha.data(), f.beta.data(), f.c.data()), y[i], 1e-9)
                 << c.name << " point " << i;
+    }
+}
+
+namespace {
+
+struct NumpyFitCase {
+    int degree = 0;
+    std::vector<double> x{0}, y{0}; // 1-based
+    std::vector<std::pair<double, double>> samples;
+};
+
+std::vector<NumpyFitCase> readNumpyFits() {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/analysis/fit_curve_numpy.txt");
+    std::vector<NumpyFitCase> cases;
+    int degree = 0, n = 0, m = 0;
+    while (in >> degree >> n >> m) {
+        NumpyFitCase c;
+        c.degree = degree;
+        c.x.resize(n + 1);
+        c.y.resize(n + 1);
+        for (int i = 1; i <= n; ++i) in >> c.x[i];
+        for (int i = 1; i <= n; ++i) in >> c.y[i];
+        c.samples.resize(m);
+        for (auto& [sx, sy] : c.samples) in >> sx >> sy;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+} // namespace
+
+// The fitted curve is drawn from the orthogonal form of the fit: evaluated
+// where the curve samples X, it is numpy.polyfit's polynomial.
+TEST(OrthogonalPolynomial, TheDrawnOrthogonalFormMatchesNumpy) {
+    const std::vector<NumpyFitCase> cases = readNumpyFits();
+    ASSERT_EQ(cases.size(), 6u);
+    for (const NumpyFitCase& c : cases) {
+        testdoubles::clear();
+        OrthoFit f(c.degree);
+        ASSERT_EQ(f.run(c.x, c.y), 1) << "degree " << c.degree;
+        double scale = 0;
+        for (const auto& s : c.samples) scale = std::max(scale, std::fabs(s.second));
+        for (const auto& [x, expected] : c.samples) {
+            const double orthogonal = evalOrthogonalSeries(c.degree, x, f.alpha.data(), f.beta.data(), f.c.data());
+            const double power = evalPowerSeries(c.degree, x, f.b.data());
+            EXPECT_NEAR(orthogonal, expected, 1e-9 * scale) << "degree " << c.degree << " at " << x;
+            EXPECT_NEAR(power, expected, 1e-9 * scale) << "degree " << c.degree << " at " << x;
+        }
     }
 }

@@ -59,6 +59,9 @@
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
 #include "chart/render/xybars.h"
+#include "chart/render/boxplots.h"
+#include "chart/render/fitcurve.h"
+#include "chart/render/highlow.h"
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
@@ -1056,6 +1059,17 @@ constexpr Routine kRoutines[] = {
                                      c.number(12))); }},
     {"drawCurveBars", 5, "FIRST LAST DEPTH REFERENCEX REFERENCEZ (curves first..last with legend entries)",
      drawRoutineCurveBars},
+    {"drawBoxCharts", 1, "DEPTH", [](RoutineCall& c) {
+         int32_t depth = c.i32(0);
+         c.give(drawBoxCharts(c.chart, &depth)); }},
+    {"drawHighLowCurve", 2, "CURVE DEPTH", [](RoutineCall& c) {
+         int32_t depth = c.i32(1);
+         c.chart->slots[wrapCurveNumber(c.i32(0))].legendSymbolWord = 0;
+         c.give(drawHighLowCurve(c.chart, &depth, c.i32(0))); }},
+    {"drawFitCurve", 8, "CURVE XAXIS YAXIS DEPTH C0 C1 C2 C3 (coefficients of the power form or the model)",
+     [](RoutineCall& c) {
+         const double coefficients[5] = {c.number(4), c.number(5), c.number(6), c.number(7), 0};
+         c.give(drawFitCurve(c.chart, c.axis(1), c.axis(2), c.i32(0), coefficients, nullptr, nullptr, c.i32(3))); }},
     {"drawBarPasses", 1, "DEPTH", [](RoutineCall& c) {
          int32_t depth = c.i32(0);
          c.give(drawBarPasses(c.chart, &depth)); }},

@@ -667,6 +667,47 @@ std::vector<AxisCase> axisCases() {
                       "slots[1].shapeValues[3] = 60", "slots[1].shapeValues[4] = 40", "view.angles[0] = 0.35",
                       "view.angles[1] = -0.6"},
                      {"drawCurveBars", "1", "1", "0", "0", "0"}});
+    // Box plots of four columns in every variant: hinge boxes, notched
+    // boxes, boxes with fences and outside markers (styled by the slots two
+    // further on), and dot plots with mean and deviation.
+    for (const auto& [name, option] : std::vector<std::pair<std::string, std::string>>{{"box-hinge", "0x400000"},
+                                                                                       {"box-notched", "0x800000"},
+                                                                                       {"box-outliers", "0x1000000"},
+                                                                                       {"box-dots", "0x2000000"}}) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 6; ++k) lines.push_back("slots[" + std::to_string(k) + "].options = " + option);
+        cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
+    }
+    // Count labels at the bottom of the plot, and at its top.
+    for (const auto& [name, label] :
+         std::vector<std::pair<std::string, std::string>>{{"box-count-below", "0x1"}, {"box-count-above", "0x5"}}) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 6; ++k) {
+            const std::string slot = "slots[" + std::to_string(k) + "].";
+            lines.push_back(slot + "options3 = " + label);
+            lines.push_back(slot + "valueLabels.style.charStyle = sans");
+        }
+        cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
+    }
+    // High-low rows of three and four values (a row missing a value left
+    // out), and the ribbons of a 3-D chart in painter's order.
+    cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});
+    cases.push_back({"high-low-4", "high-low", {"kindFlags = 0x4000"}, {"drawHighLowCurve", "1", "0"}, true});
+    cases.push_back({"high-low-ribbons",
+                     "high-low",
+                     {"kindFlags = 0x2001", "slots[1].options = 0x1001", "slots[1].fill2.kind = 1",
+                      "slots[1].fill2.colour = 120 160 220 0", "view.angles[0] = 0.35", "view.angles[1] = -0.6"},
+                     {"drawHighLowCurve", "1", "0"},
+                     true,
+                     true});
+    // A fitted cubic over 0.5..7.5 on linear axes, cut at the top of the plot.
+    cases.push_back(
+        {"fit-cubic",
+         "xy-bars",
+         {"layoutMode = 1", "slots[1].curveMode = 3", "slots[1].shapeValues[6] = 0.5", "slots[1].shapeValues[7] = 7.5",
+          "slots[1].options6 = 0x800", "slots[1].line4.width = 60", "slots[1].line4.colour = 200 40 40 0"},
+         {"drawFitCurve", "1", "1", "4", "0", "1", "-0.5", "0.6", "-0.05"},
+         true});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     // An axis pair with walls seen from the front right and from the left
     // and below: the back wall, its grid lines, the axes whose walls lie
