@@ -34,6 +34,15 @@ char* numberText(double value) {
     return text;
 }
 
+// The set bits of a page's mask, without a call into the compiler's library
+// where the target has no instruction for it.
+int32_t countBits(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int32_t>((x * 0x01010101u) >> 24);
+}
+
 int32_t pageFirst(int32_t line) { return line & ~(kCellPageLines - 1); }
 
 uint32_t bitOf(int32_t k) { return uint32_t{1} << k; }
@@ -55,9 +64,21 @@ int32_t classFor(int32_t units) {
     return sizeClass;
 }
 
+// The size class of a page's run, and whether the run is its own.
+constexpr int32_t kOwnRun = 16;
+int32_t classOf(const CellPage& page) { return page.sizeClass & (kOwnRun - 1); }
+
 void giveRun(CellArena& arena, CellUnit* run, int32_t sizeClass) {
     run->next = arena.free[sizeClass];
     arena.free[sizeClass] = run;
+}
+
+// Gives a page's run back: to the arena, or to the heap when it is its own.
+void givePageRun(std::unique_ptr<CellArena>& arena, const CellPage& page) {
+    if (page.sizeClass & kOwnRun)
+        delete[] page.units;
+    else
+        giveRun(*arena, page.units, classOf(page));
 }
 
 // The untouched rest of the last chunk goes to the free lists.
@@ -72,7 +93,7 @@ void retireFresh(CellArena& arena) {
 }
 
 // A run of 1 << sizeClass units, or std::bad_alloc (the arena unchanged).
-CellUnit* takeRun(CellArena& arena, int32_t sizeClass) {
+CellUnit* takeArenaRun(CellArena& arena, int32_t sizeClass) {
     if (CellUnit* run = arena.free[sizeClass]) {
         arena.free[sizeClass] = run->next;
         return run;
@@ -96,16 +117,29 @@ CellUnit* takeRun(CellArena& arena, int32_t sizeClass) {
     return run;
 }
 
+// A run for a page, its own (the column's only page) or from the arena, made
+// when needed; the class comes back with kOwnRun for an own run. Throws
+// std::bad_alloc (nothing changed but a new empty arena).
+CellUnit* takeRun(std::unique_ptr<CellArena>& arena, int32_t* sizeClass, bool own) {
+    if (own) {
+        CellUnit* run = new CellUnit[static_cast<size_t>(unitsOfClass(*sizeClass))];
+        *sizeClass |= kOwnRun;
+        return run;
+    }
+    if (!arena) arena = std::make_unique<CellArena>();
+    return takeArenaRun(*arena, *sizeClass);
+}
+
 // --- Pages.
 
 int32_t unitsOfKind(uint8_t kind) { return kind == cellkind::wideText ? 2 : 1; }
 
-int32_t usedUnits(const CellPage& page) { return std::popcount(page.filled) + std::popcount(page.wide); }
+int32_t usedUnits(const CellPage& page) { return countBits(page.filled) + countBits(page.wide); }
 
 // Where line k's units start among the packed units.
 int32_t unitsBefore(const CellPage& page, int32_t k) {
     const uint32_t below = bitOf(k) - 1;
-    return std::popcount(page.filled & below) + std::popcount(page.wide & below);
+    return countBits(page.filled & below) + countBits(page.wide & below);
 }
 
 // The kind of the filled line k.
@@ -162,12 +196,12 @@ void freeValue(const CellValue& value) {
 }
 
 // Room for `units` units, or std::bad_alloc (the page unchanged).
-void growPage(CellArena& arena, CellPage& page, int32_t units) {
-    if (units <= unitsOfClass(page.sizeClass)) return;
-    const int32_t sizeClass = classFor(units);
-    CellUnit* run = takeRun(arena, sizeClass);
+void growPage(CellColumn& column, CellPage& page, int32_t units) {
+    if (units <= unitsOfClass(classOf(page))) return;
+    int32_t sizeClass = classFor(units);
+    CellUnit* run = takeRun(column.arena, &sizeClass, !column.arena && column.pages.size() == 1);
     std::memcpy(run, page.units, sizeof(CellUnit) * static_cast<size_t>(usedUnits(page)));
-    giveRun(arena, page.units, page.sizeClass);
+    givePageRun(column.arena, page);
     page.units = run;
     page.sizeClass = sizeClass;
 }
@@ -179,8 +213,8 @@ void emptyLine(CellPage& page, int32_t k) {
     const int32_t at = unitsBefore(page, k);
     const int32_t n = unitsOfKind(kindAt(page, k));
     if (page.block & bit) freeMem(page.units[at].block);
-    std::memmove(page.units + at, page.units + at + n,
-                 sizeof(CellUnit) * static_cast<size_t>(usedUnits(page) - at - n));
+    const int32_t after = usedUnits(page) - at - n;
+    if (after > 0) std::memmove(page.units + at, page.units + at + n, sizeof(CellUnit) * static_cast<size_t>(after));
     page.filled &= ~bit;
     page.wide &= ~bit;
     page.number &= ~bit;
@@ -192,8 +226,10 @@ void fillLine(CellPage& page, int32_t k, const CellValue& value) {
     const uint32_t bit = bitOf(k);
     const int32_t at = unitsBefore(page, k);
     const int32_t n = unitsOfKind(value.kind);
-    std::memmove(page.units + at + n, page.units + at, sizeof(CellUnit) * static_cast<size_t>(usedUnits(page) - at));
-    std::memcpy(page.units + at, value.units, sizeof(CellUnit) * static_cast<size_t>(n));
+    const int32_t after = usedUnits(page) - at;
+    if (after > 0) std::memmove(page.units + at + n, page.units + at, sizeof(CellUnit) * static_cast<size_t>(after));
+    page.units[at] = value.units[0];
+    if (n == 2) page.units[at + 1] = value.units[1];
     page.filled |= bit;
     if (value.kind == cellkind::wideText) page.wide |= bit;
     if (value.kind == cellkind::number) page.number |= bit;
@@ -206,16 +242,13 @@ void freePageTexts(CellPage& page) {
     page.filled = page.wide = page.number = page.block = 0;
 }
 
-// Forgets the arena's chunks; no page may use them any more.
-void resetArena(CellArena& arena) { arena = CellArena{}; }
-
 // Removes page i, whose texts are gone.
 void dropPage(CellColumn& column, int32_t i) {
     CellPage& page = column.pages[static_cast<size_t>(i)];
-    giveRun(column.arena, page.units, page.sizeClass);
+    givePageRun(column.arena, page);
     column.pages.erase(column.pages.begin() + i);
     column.lastPage = 0;
-    if (column.pages.empty()) resetArena(column.arena);
+    if (column.pages.empty()) column.arena.reset();
 }
 
 // Index of the first page whose first line is not below `first`.
@@ -257,7 +290,7 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
         if (i == n && n > 0 && column.pages[n - 1].first == first - kCellPageLines)
             sizeClass = std::max(sizeClass, classFor(usedUnits(column.pages[n - 1])));
         roomForOneMore(column.pages);
-        CellUnit* units = takeRun(column.arena, sizeClass);
+        CellUnit* units = takeRun(column.arena, &sizeClass, n == 0 && !column.arena);
         column.pages.insert(column.pages.begin() + i, CellPage{first, 0, 0, 0, 0, sizeClass, units});
     }
     column.lastPage = i;
@@ -269,7 +302,7 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
     }
     // The room is made before the old text goes: a failure changes nothing.
     const int32_t old = (page.filled & bitOf(*k)) ? unitsOfKind(kindAt(page, *k)) : 0;
-    growPage(column.arena, page, usedUnits(page) - old + unitsOfKind(value->kind));
+    growPage(column, page, usedUnits(page) - old + unitsOfKind(value->kind));
     emptyLine(page, *k);
     fillLine(page, *k, *value);
     return &page;
@@ -280,7 +313,6 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
 CellColumn::CellColumn(CellColumn&& other) noexcept
     : pages(std::move(other.pages)), arena(std::move(other.arena)), lastPage(0) {
     other.pages.clear();
-    resetArena(other.arena);
     other.lastPage = 0;
 }
 
@@ -290,7 +322,6 @@ CellColumn& CellColumn::operator=(CellColumn&& other) noexcept {
     pages = std::move(other.pages);
     arena = std::move(other.arena);
     other.pages.clear();
-    resetArena(other.arena);
     lastPage = other.lastPage = 0;
     return *this;
 }
@@ -423,9 +454,12 @@ void truncateCells(CellColumn& column, int32_t lines) {
 }
 
 void clearCells(CellColumn& column) {
-    for (CellPage& page : column.pages) freePageTexts(page);
+    for (CellPage& page : column.pages) {
+        freePageTexts(page);
+        if (page.sizeClass & kOwnRun) delete[] page.units;
+    }
     std::vector<CellPage>().swap(column.pages);
-    resetArena(column.arena);
+    column.arena.reset();
     column.lastPage = 0;
 }
 
@@ -462,14 +496,18 @@ const char* previousFilledCell(const CellColumn& column, int32_t* line) {
 }
 
 int64_t getCellColumnBytes(const CellColumn& column) {
-    return static_cast<int64_t>(column.pages.capacity() * sizeof(CellPage) +
-                                column.arena.chunks.capacity() * sizeof(column.arena.chunks[0])) +
-           column.arena.totalUnits * static_cast<int64_t>(sizeof(CellUnit));
+    int64_t bytes = static_cast<int64_t>(column.pages.capacity() * sizeof(CellPage));
+    if (const CellArena* arena = column.arena.get())
+        bytes += static_cast<int64_t>(sizeof(CellArena) + arena->chunks.capacity() * sizeof(arena->chunks[0])) +
+                 arena->totalUnits * static_cast<int64_t>(sizeof(CellUnit));
+    for (const CellPage& page : column.pages)
+        if (page.sizeClass & kOwnRun) bytes += unitsOfClass(classOf(page)) * static_cast<int64_t>(sizeof(CellUnit));
+    return bytes;
 }
 
 int64_t countFilledCells(const CellColumn& column) {
     int64_t n = 0;
-    for (const CellPage& page : column.pages) n += std::popcount(page.filled);
+    for (const CellPage& page : column.pages) n += countBits(page.filled);
     return n;
 }
 
@@ -485,22 +523,26 @@ struct PlacedCell {
 // go, with their chunks.
 void rebuildPages(CellColumn& column, const std::vector<PlacedCell>& cells) {
     std::vector<CellPage> pages;
-    CellArena arena;
+    std::unique_ptr<CellArena> arena;
     for (size_t j = 0; j < cells.size();) {
         const int32_t start = pageFirst(static_cast<int32_t>(cells[j].line));
         size_t end = j;
         int32_t units = 0;
         for (; end < cells.size() && pageFirst(static_cast<int32_t>(cells[end].line)) == start; ++end)
             units += unitsOfKind(cells[end].value.kind);
-        const int32_t sizeClass = classFor(units);
-        pages.push_back(CellPage{start, 0, 0, 0, 0, sizeClass, takeRun(arena, sizeClass)});
+        int32_t sizeClass = classFor(units);
+        roomForOneMore(pages);
+        CellUnit* run = takeRun(arena, &sizeClass, false);
+        pages.push_back(CellPage{start, 0, 0, 0, 0, sizeClass, run});
         CellPage& page = pages.back();
         for (; j < end; ++j) fillLine(page, static_cast<int32_t>(cells[j].line - start), cells[j].value);
     }
     // The old pages only hold texts that live on in the new ones.
     column.pages.swap(pages);
-    std::swap(column.arena, arena);
+    column.arena.swap(arena);
     column.lastPage = 0;
+    for (const CellPage& page : pages)
+        if (page.sizeClass & kOwnRun) delete[] page.units;
 }
 
 bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; }

@@ -32,15 +32,16 @@ struct CellPage {
     uint32_t wide;     // bit k: a text of 8 to 15 bytes in two units
     uint32_t number;   // bit k: a number whose shortest text is the cell's text
     uint32_t block;    // bit k: a pointer to a text of its own block
-    int32_t sizeClass; // room for 1 << sizeClass units
+    int32_t sizeClass; // room for 1 << (sizeClass & 15) units; 16: units of their own (new[])
     CellUnit* units;
 };
 
-// The units of a column's pages, cut from chunks that the column owns, in
-// runs of 1, 2, 4 .. 64 units; a run given back waits in its size's free
-// list for the next page of the column. Storing a cell therefore costs no
-// allocation of its own, and the chunks go when the column is emptied or
-// its lines are rebuilt.
+// The units of a column's pages from its second page on, cut from chunks
+// that the column owns, in runs of 1, 2, 4 .. 64 units; a run given back
+// waits in its size's free list for the next page of the column. Storing a
+// cell therefore costs no allocation of its own, and the chunks go when the
+// column is emptied or its lines are rebuilt. A column of one page (a title,
+// a line of many fields) has no arena: its page holds units of its own.
 struct CellArena {
     static constexpr int32_t kClasses = 7;
     std::vector<std::unique_ptr<CellUnit[]>> chunks;
@@ -55,8 +56,8 @@ struct CellArena {
 // last text goes, so memory follows the filled cells. Moves, never copies.
 struct CellColumn {
     std::vector<CellPage> pages;
-    CellArena arena;
-    mutable int32_t lastPage = 0; // index of the page found last (sequential access)
+    std::unique_ptr<CellArena> arena; // made with the column's second page
+    mutable int32_t lastPage = 0;     // index of the page found last (sequential access)
 
     CellColumn() = default;
     CellColumn(CellColumn&& other) noexcept;
