@@ -116,6 +116,52 @@ TEST(CellStoreTest, AgreesWithAMap) {
     EXPECT_EQ(countFilledCells(moved), static_cast<int64_t>(model.size()));
 }
 
+// Numbers, texts of one and of two units and texts of their own blocks mixed
+// in the same pages, stored, replaced and emptied at random, agree with a
+// plain map: every cell finds its own units whatever its neighbours take.
+TEST(CellStoreTest, MixedKindsAgreeWithAMap) {
+    CellColumn column;
+    std::map<int32_t, std::string> model;
+    std::mt19937 random(7);
+    const char* const samples[] = {
+        "0.30000000000000004", "12345.678", "1.5", "abcdefghij", "1.0000000", "a text longer than fifteen bytes", "",
+        "-9876.54321",         "x"};
+    for (int n = 0; n < 30000; ++n) {
+        const int32_t line = static_cast<int32_t>(random() % 200);
+        if (random() % 5 == 0) {
+            if (n % 2) {
+                store(column, line, nullptr);
+            } else {
+                MovedText taken = takeCellText(column, line);
+                freeMovedText(&taken);
+            }
+            model.erase(line);
+        } else {
+            const std::string text = samples[random() % std::size(samples)];
+            if (n % 3)
+                storeCellBytes(column, line, text.data(), static_cast<int32_t>(text.size()));
+            else
+                store(column, line, text.c_str());
+            model[line] = text;
+        }
+        const int32_t probe = static_cast<int32_t>(random() % 200);
+        const char* t = cellTextAt(column, probe);
+        auto it = model.find(probe);
+        ASSERT_EQ(t != nullptr, it != model.end()) << probe;
+        if (t) {
+            ASSERT_EQ(it->second, t) << probe;
+        }
+    }
+    int32_t line = 0;
+    auto it = model.begin();
+    for (const char* t = nextFilledCell(column, &line); t; ++line, t = nextFilledCell(column, &line), ++it) {
+        ASSERT_NE(it, model.end());
+        EXPECT_EQ(line, it->first);
+        EXPECT_EQ(it->second, t);
+    }
+    EXPECT_EQ(it, model.end());
+}
+
 // Texts up to 15 bytes sit in their slot, from 16 on in a block; either kind
 // survives being stored over itself, handed out, moved and reordered.
 TEST(CellStoreTest, ShortAndLongTextsBehaveAlike) {
