@@ -243,11 +243,20 @@ bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char
         const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
         if (static_cast<size_t>(column) >= f->widest.size())
             f->widest.resize(std::max(static_cast<size_t>(column) + 1, f->widest.size() + f->widest.size() / 2), -1);
-        LineFit& fit = touchLine(doc, *f, line);
         int32_t& widest = f->widest[static_cast<size_t>(column)];
         widest = std::max(widest, requiredWidth);
         f->firstColumn = std::min(f->firstColumn, column);
         f->lastColumn = std::max(f->lastColumn, column);
+        // A text of the floor height in a line that began empty and met no
+        // cell yet leaves the line as it is, unless that is too low: such
+        // lines (a whole import of plain texts) need no record of their own.
+        // A later cell of the line finds it as it would have been recorded.
+        const bool met = static_cast<size_t>(line) < f->lines.size() &&
+                         f->lines[static_cast<size_t>(line)].state != Tallest::untouched;
+        if (!met && line >= f->startLines && h <= floorHeight(doc) &&
+            std::max(h + 4, doc->minLineHeight) == lineHeight(doc, line))
+            return true;
+        LineFit& fit = touchLine(doc, *f, line);
         if (fit.state == Tallest::known) fit.tallest = std::max(fit.tallest, h);
         const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
         if (requiredHeight > fit.height) {

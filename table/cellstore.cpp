@@ -8,75 +8,247 @@
 #include <vector>
 
 #include "framework/base/memory.h"
+#include "table/roundtriptext.h"
 
 namespace {
+
+// The largest chunk of a column's arena, in units (64 KiB).
+constexpr int64_t kMaxChunkUnits = 8192;
+// Texts of at most this many bytes fit one unit with their NUL.
+constexpr int32_t kUnitText = 7;
+
+// Global: the texts of the number cells being read, per thread, written in
+// turn (see kNumberTexts in the header).
+thread_local char tNumberTexts[kNumberTexts][kMaxRoundTripText + 1];
+thread_local int32_t tNextNumberText = 0;
+
+char* nextNumberText() {
+    char* text = tNumberTexts[tNextNumberText];
+    tNextNumberText = (tNextNumberText + 1) % kNumberTexts;
+    return text;
+}
+
+char* numberText(double value) {
+    char* text = nextNumberText();
+    writeRoundTripNumber(value, text);
+    return text;
+}
+
+// The set bits of a page's mask, without a call into the compiler's library
+// where the target has no instruction for it.
+int32_t countBits(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int32_t>((x * 0x01010101u) >> 24);
+}
 
 int32_t pageFirst(int32_t line) { return line & ~(kCellPageLines - 1); }
 
 uint32_t bitOf(int32_t k) { return uint32_t{1} << k; }
 
-// A page without texts (room for one), or std::bad_alloc.
-std::unique_ptr<CellPage> newPage(int32_t first) {
-    // Slots are read only where their bits say so: they start unset.
-    std::unique_ptr<CellPage> page(new CellPage);
-    page->first = first;
-    page->used = 0;
-    page->filled = 0;
-    page->inlineText = 0;
-    page->capacity = 1;
-    page->slots.reset(new CellSlot[1]);
-    return page;
+// Room for one more item, grown geometrically (std::bad_alloc with the
+// vector unchanged), so that the insertion after it cannot fail.
+template <typename T>
+void roomForOneMore(std::vector<T>& items) {
+    if (items.size() == items.capacity()) items.reserve(std::max<size_t>(1, items.capacity() * 2));
 }
 
-// The place of line k's slot among the packed slots.
-int32_t rankOf(const CellPage& page, int32_t k) { return std::popcount(page.filled & (bitOf(k) - 1)); }
+// --- The arena of a column's units.
 
-// Line k's slot; the line must be filled.
-CellSlot& slotAt(const CellPage& page, int32_t k) { return page.slots[rankOf(page, k)]; }
+int64_t unitsOfClass(int32_t sizeClass) { return int64_t{1} << sizeClass; }
 
-// Room for one more slot, or std::bad_alloc (the page unchanged).
-void makeRoom(CellPage& page) {
-    if (page.used < page.capacity) return;
-    const int32_t capacity = std::min(page.capacity * 2, kCellPageLines);
-    std::unique_ptr<CellSlot[]> slots(new CellSlot[static_cast<size_t>(capacity)]);
-    std::memcpy(slots.get(), page.slots.get(), sizeof(CellSlot) * static_cast<size_t>(page.used));
-    page.slots = std::move(slots);
-    page.capacity = capacity;
+int32_t classFor(int32_t units) {
+    int32_t sizeClass = 0;
+    while (unitsOfClass(sizeClass) < units) ++sizeClass;
+    return sizeClass;
 }
 
-char* slotText(CellPage& page, int32_t k) {
-    if (!(page.filled & bitOf(k))) return nullptr;
-    CellSlot& slot = slotAt(page, k);
-    return (page.inlineText & bitOf(k)) ? slot.bytes : slot.block;
+// The size class of a page's run, and whether the run is its own.
+constexpr int32_t kOwnRun = 16;
+int32_t classOf(const CellPage& page) { return page.sizeClass & (kOwnRun - 1); }
+
+void giveRun(CellArena& arena, CellUnit* run, int32_t sizeClass) {
+    run->next = arena.free[sizeClass];
+    arena.free[sizeClass] = run;
 }
 
-// A filled slot ready to be put into a page.
-struct SlotValue {
-    CellSlot slot;
-    bool inlineText;
-};
+// Gives a page's run back: to the arena, or to the heap when it is its own.
+void givePageRun(std::unique_ptr<CellArena>& arena, const CellPage& page) {
+    if (page.sizeClass & kOwnRun)
+        delete[] page.units;
+    else
+        giveRun(*arena, page.units, classOf(page));
+}
 
-// The slot value of a copy of the bytes: in place when short, else in a
-// block of its own (std::bad_alloc when that cannot be had).
-SlotValue slotOfBytes(const char* bytes, int32_t length) {
-    SlotValue value{};
-    if (length < kInlineCellBytes) {
-        std::memcpy(value.slot.bytes, bytes, static_cast<size_t>(length));
-        value.slot.bytes[length] = '\0';
-        value.inlineText = true;
-        return value;
+// The untouched rest of the last chunk goes to the free lists.
+void retireFresh(CellArena& arena) {
+    for (int32_t c = CellArena::kClasses - 1; c >= 0; --c)
+        while (arena.freshUnits >= unitsOfClass(c)) {
+            giveRun(arena, arena.fresh, c);
+            arena.fresh += unitsOfClass(c);
+            arena.freshUnits -= unitsOfClass(c);
+        }
+    arena.fresh = nullptr;
+}
+
+// A run of 1 << sizeClass units, or std::bad_alloc (the arena unchanged).
+CellUnit* takeArenaRun(CellArena& arena, int32_t sizeClass) {
+    if (CellUnit* run = arena.free[sizeClass]) {
+        arena.free[sizeClass] = run->next;
+        return run;
     }
-    char* block = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
-    if (!block) throw std::bad_alloc();
-    std::memcpy(block, bytes, static_cast<size_t>(length));
-    block[length] = '\0';
-    value.slot.block = block;
-    value.inlineText = false;
+    const int64_t units = unitsOfClass(sizeClass);
+    if (arena.freshUnits < units) {
+        // Chunks double from 16 bytes up to 64 KiB: a column of a few cells stays small,
+        // a long one needs few chunks.
+        const int64_t size = std::max(units, std::clamp<int64_t>(arena.totalUnits, 2, kMaxChunkUnits));
+        roomForOneMore(arena.chunks);
+        std::unique_ptr<CellUnit[]> chunk(new CellUnit[static_cast<size_t>(size)]);
+        retireFresh(arena);
+        arena.fresh = chunk.get();
+        arena.freshUnits = size;
+        arena.totalUnits += size;
+        arena.chunks.push_back(std::move(chunk));
+    }
+    CellUnit* run = arena.fresh;
+    arena.fresh += units;
+    arena.freshUnits -= units;
+    return run;
+}
+
+// A run for a page, its own (the column's only page) or from the arena, made
+// when needed; the class comes back with kOwnRun for an own run. Throws
+// std::bad_alloc (nothing changed but a new empty arena).
+CellUnit* takeRun(std::unique_ptr<CellArena>& arena, int32_t* sizeClass, bool own) {
+    if (own) {
+        CellUnit* run = new CellUnit[static_cast<size_t>(unitsOfClass(*sizeClass))];
+        *sizeClass |= kOwnRun;
+        return run;
+    }
+    if (!arena) arena = std::make_unique<CellArena>();
+    return takeArenaRun(*arena, *sizeClass);
+}
+
+// --- Pages.
+
+int32_t unitsOfKind(uint8_t kind) { return kind == cellkind::wideText ? 2 : 1; }
+
+int32_t usedUnits(const CellPage& page) { return countBits(page.filled) + countBits(page.wide); }
+
+// Where line k's units start among the packed units.
+int32_t unitsBefore(const CellPage& page, int32_t k) {
+    const uint32_t below = bitOf(k) - 1;
+    return countBits(page.filled & below) + countBits(page.wide & below);
+}
+
+// The kind of the filled line k.
+uint8_t kindAt(const CellPage& page, int32_t k) {
+    const uint32_t bit = bitOf(k);
+    if (page.wide & bit) return cellkind::wideText;
+    if (page.number & bit) return cellkind::number;
+    if (page.block & bit) return cellkind::block;
+    return cellkind::shortText;
+}
+
+CellValue valueAt(const CellPage& page, int32_t k) {
+    CellValue value{};
+    value.kind = kindAt(page, k);
+    std::memcpy(value.units, page.units + unitsBefore(page, k), sizeof(CellUnit) * unitsOfKind(value.kind));
     return value;
 }
 
-void freeSlotValue(const SlotValue& value) {
-    if (!value.inlineText) freeMem(value.slot.block);
+char* textOf(const CellPage& page, int32_t k) {
+    if (!(page.filled & bitOf(k))) return nullptr;
+    CellUnit* unit = page.units + unitsBefore(page, k);
+    switch (kindAt(page, k)) {
+        case cellkind::number: return numberText(unit->number);
+        case cellkind::block: return unit->block;
+        default: return reinterpret_cast<char*>(unit);
+    }
+}
+
+// The value of a copy of the bytes: a number, in place, or in a block of its
+// own (std::bad_alloc when that cannot be had).
+CellValue valueOfBytes(const char* bytes, int32_t length) {
+    CellValue value{};
+    if (length > kUnitText && readRoundTripNumber(bytes, length, &value.units[0].number)) {
+        value.kind = cellkind::number;
+    } else if (length < kInlineCellBytes) {
+        // A text of 8 bytes or more runs on into the second unit.
+        char* place = reinterpret_cast<char*>(value.units);
+        std::memcpy(place, bytes, static_cast<size_t>(length));
+        place[length] = '\0';
+        value.kind = length > kUnitText ? cellkind::wideText : cellkind::shortText;
+    } else {
+        char* block = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
+        if (!block) throw std::bad_alloc();
+        std::memcpy(block, bytes, static_cast<size_t>(length));
+        block[length] = '\0';
+        value.units[0].block = block;
+        value.kind = cellkind::block;
+    }
+    return value;
+}
+
+void freeValue(const CellValue& value) {
+    if (value.kind == cellkind::block) freeMem(value.units[0].block);
+}
+
+// Room for `units` units, or std::bad_alloc (the page unchanged).
+void growPage(CellColumn& column, CellPage& page, int32_t units) {
+    if (units <= unitsOfClass(classOf(page))) return;
+    int32_t sizeClass = classFor(units);
+    CellUnit* run = takeRun(column.arena, &sizeClass, !column.arena && column.pages.size() == 1);
+    std::memcpy(run, page.units, sizeof(CellUnit) * static_cast<size_t>(usedUnits(page)));
+    givePageRun(column.arena, page);
+    page.units = run;
+    page.sizeClass = sizeClass;
+}
+
+// Empties line k, freeing its block; the later units close up.
+void emptyLine(CellPage& page, int32_t k) {
+    const uint32_t bit = bitOf(k);
+    if (!(page.filled & bit)) return;
+    const int32_t at = unitsBefore(page, k);
+    const int32_t n = unitsOfKind(kindAt(page, k));
+    if (page.block & bit) freeMem(page.units[at].block);
+    const int32_t after = usedUnits(page) - at - n;
+    if (after > 0) std::memmove(page.units + at, page.units + at + n, sizeof(CellUnit) * static_cast<size_t>(after));
+    page.filled &= ~bit;
+    page.wide &= ~bit;
+    page.number &= ~bit;
+    page.block &= ~bit;
+}
+
+// Fills the empty line k with the value; the page has room for it.
+void fillLine(CellPage& page, int32_t k, const CellValue& value) {
+    const uint32_t bit = bitOf(k);
+    const int32_t at = unitsBefore(page, k);
+    const int32_t n = unitsOfKind(value.kind);
+    const int32_t after = usedUnits(page) - at;
+    if (after > 0) std::memmove(page.units + at + n, page.units + at, sizeof(CellUnit) * static_cast<size_t>(after));
+    page.units[at] = value.units[0];
+    if (n == 2) page.units[at + 1] = value.units[1];
+    page.filled |= bit;
+    if (value.kind == cellkind::wideText) page.wide |= bit;
+    if (value.kind == cellkind::number) page.number |= bit;
+    if (value.kind == cellkind::block) page.block |= bit;
+}
+
+void freePageTexts(CellPage& page) {
+    for (uint32_t left = page.filled & page.block; left; left &= left - 1)
+        freeMem(page.units[unitsBefore(page, std::countr_zero(left))].block);
+    page.filled = page.wide = page.number = page.block = 0;
+}
+
+// Removes page i, whose texts are gone.
+void dropPage(CellColumn& column, int32_t i) {
+    CellPage& page = column.pages[static_cast<size_t>(i)];
+    givePageRun(column.arena, page);
+    column.pages.erase(column.pages.begin() + i);
+    column.lastPage = 0;
+    if (column.pages.empty()) column.arena.reset();
 }
 
 // Index of the first page whose first line is not below `first`.
@@ -84,11 +256,11 @@ int32_t lowerPage(const CellColumn& column, int32_t first) {
     const int32_t n = static_cast<int32_t>(column.pages.size());
     // Sequential access hits the page of the last lookup or the next one.
     const int32_t hint = column.lastPage;
-    if (hint < n && column.pages[hint]->first == first) return hint;
-    if (hint + 1 < n && column.pages[hint + 1]->first == first && column.pages[hint]->first < first) return hint + 1;
-    if (n > 0 && column.pages[n - 1]->first < first) return n; // appending
+    if (hint < n && column.pages[hint].first == first) return hint;
+    if (hint + 1 < n && column.pages[hint + 1].first == first && column.pages[hint].first < first) return hint + 1;
+    if (n > 0 && column.pages[n - 1].first < first) return n; // appending
     auto it = std::lower_bound(column.pages.begin(), column.pages.end(), first,
-                               [](const std::unique_ptr<CellPage>& p, int32_t f) { return p->first < f; });
+                               [](const CellPage& p, int32_t f) { return p.first < f; });
     return static_cast<int32_t>(it - column.pages.begin());
 }
 
@@ -96,89 +268,96 @@ int32_t lowerPage(const CellColumn& column, int32_t first) {
 CellPage* findPage(const CellColumn& column, int32_t line) {
     const int32_t first = pageFirst(line);
     const int32_t i = lowerPage(column, first);
-    if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i]->first != first) return nullptr;
+    if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i].first != first) return nullptr;
     column.lastPage = i;
-    return column.pages[i].get();
+    return const_cast<CellPage*>(&column.pages[i]);
 }
 
-void freePageTexts(CellPage& page) {
-    int32_t r = 0;
-    for (uint32_t left = page.filled; left; left &= left - 1, ++r)
-        if (!(page.inlineText & bitOf(std::countr_zero(left)))) freeMem(page.slots[r].block);
-    page.filled = page.inlineText = 0;
-    page.used = 0;
-}
-
-// Empties slot k, freeing its block; the later slots close up.
-void emptySlot(CellPage& page, int32_t k) {
-    if (!(page.filled & bitOf(k))) return;
-    const int32_t r = rankOf(page, k);
-    if (!(page.inlineText & bitOf(k))) freeMem(page.slots[r].block);
-    std::memmove(&page.slots[r], &page.slots[r + 1], sizeof(CellSlot) * static_cast<size_t>(page.used - r - 1));
-    page.filled &= ~bitOf(k);
-    page.inlineText &= ~bitOf(k);
-    --page.used;
-}
-
-// Fills the empty line k with the value; the page has room for it.
-void fillSlot(CellPage& page, int32_t k, const CellSlot& slot, bool inlineText) {
-    const int32_t r = rankOf(page, k);
-    std::memmove(&page.slots[r + 1], &page.slots[r], sizeof(CellSlot) * static_cast<size_t>(page.used - r));
-    page.slots[r] = slot;
-    page.filled |= bitOf(k);
-    if (inlineText) page.inlineText |= bitOf(k);
-    ++page.used;
-}
-
-// Puts the value (or, with null, nothing) into the line's slot, freeing the
-// text there. Throws std::bad_alloc when a new page cannot be had; the value
-// is then still the caller's.
-char* putSlot(CellColumn& column, int32_t line, const SlotValue* value) {
+// Puts the value (or, with null, nothing) into the line, freeing the text
+// there, and answers the page and line k it went to (null for an emptied
+// cell). Throws std::bad_alloc when room cannot be had; the column is then
+// unchanged and the value still the caller's.
+CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int32_t* k) {
     const int32_t first = pageFirst(line);
     const int32_t i = lowerPage(column, first);
-    const bool present = i < static_cast<int32_t>(column.pages.size()) && column.pages[i]->first == first;
-    if (!present) {
+    const int32_t n = static_cast<int32_t>(column.pages.size());
+    *k = line - first;
+    if (i >= n || column.pages[i].first != first) {
         if (!value) return nullptr;
-        column.pages.insert(column.pages.begin() + i, newPage(first));
+        int32_t sizeClass = classFor(unitsOfKind(value->kind));
+        // A page that follows a page on the column's end, as a fill line by
+        // line makes them, gets the room the one before it needed.
+        if (i == n && n > 0 && column.pages[n - 1].first == first - kCellPageLines)
+            sizeClass = std::max(sizeClass, classFor(usedUnits(column.pages[n - 1])));
+        roomForOneMore(column.pages);
+        CellUnit* units = takeRun(column.arena, &sizeClass, n == 0 && !column.arena);
+        column.pages.insert(column.pages.begin() + i, CellPage{first, 0, 0, 0, 0, sizeClass, units});
     }
     column.lastPage = i;
-    CellPage& page = *column.pages[i];
-    const int32_t k = line - first;
+    CellPage& page = column.pages[i];
     if (!value) {
-        emptySlot(page, k);
-        if (page.used == 0) {
-            column.pages.erase(column.pages.begin() + i);
-            column.lastPage = 0;
-        }
+        emptyLine(page, *k);
+        if (page.filled == 0) dropPage(column, i);
         return nullptr;
     }
     // The room is made before the old text goes: a failure changes nothing.
-    if (!(page.filled & bitOf(k))) makeRoom(page);
-    emptySlot(page, k);
-    fillSlot(page, k, value->slot, value->inlineText);
-    return slotText(page, k);
+    const int32_t old = (page.filled & bitOf(*k)) ? unitsOfKind(kindAt(page, *k)) : 0;
+    growPage(column, page, usedUnits(page) - old + unitsOfKind(value->kind));
+    emptyLine(page, *k);
+    fillLine(page, *k, *value);
+    return &page;
 }
 
 } // namespace
+
+CellColumn::CellColumn(CellColumn&& other) noexcept
+    : pages(std::move(other.pages)), arena(std::move(other.arena)), lastPage(0) {
+    other.pages.clear();
+    other.lastPage = 0;
+}
+
+CellColumn& CellColumn::operator=(CellColumn&& other) noexcept {
+    if (this == &other) return *this;
+    clearCells(*this);
+    pages = std::move(other.pages);
+    arena = std::move(other.arena);
+    other.pages.clear();
+    lastPage = other.lastPage = 0;
+    return *this;
+}
 
 CellColumn::~CellColumn() { clearCells(*this); }
 
 char* cellTextAt(const CellColumn& column, int32_t line) {
     if (line < 0) return nullptr;
     CellPage* page = findPage(column, line);
-    return page ? slotText(*page, line - page->first) : nullptr;
+    return page ? textOf(*page, line - page->first) : nullptr;
 }
 
 char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_t length) {
-    if (!bytes) return putSlot(column, line, nullptr);
+    int32_t k = 0;
+    if (!bytes) {
+        putValue(column, line, nullptr, &k);
+        return nullptr;
+    }
+    length = std::max(length, 0);
     // The copy is made first: the bytes may be the cell's own text.
-    const SlotValue value = slotOfBytes(bytes, std::max(length, 0));
+    const CellValue value = valueOfBytes(bytes, length);
+    char* shown = nullptr;
+    if (value.kind == cellkind::number) {
+        // The number's text is these very bytes.
+        shown = nextNumberText();
+        std::memcpy(shown, bytes, static_cast<size_t>(length));
+        shown[length] = '\0';
+    }
+    CellPage* page = nullptr;
     try {
-        return putSlot(column, line, &value);
+        page = putValue(column, line, &value, &k);
     } catch (const std::bad_alloc&) {
-        freeSlotValue(value);
+        freeValue(value);
         throw;
     }
+    return shown ? shown : textOf(*page, k);
 }
 
 char* replaceCellText(CellColumn& column, int32_t line, char* text) {
@@ -186,29 +365,42 @@ char* replaceCellText(CellColumn& column, int32_t line, char* text) {
     CellPage* page = findPage(column, line);
     const int32_t k = line - pageFirst(line);
     const bool filled = page && (page->filled & bitOf(k));
-    const bool oldInline = filled && (page->inlineText & bitOf(k));
     // The old text goes to the caller as a block of its own.
     char* old = nullptr;
-    if (oldInline) {
-        const size_t length = std::strlen(slotAt(*page, k).bytes);
+    const bool oldBlock = filled && (page->block & bitOf(k));
+    if (oldBlock) {
+        old = page->units[unitsBefore(*page, k)].block;
+    } else if (filled) {
+        const char* shown = textOf(*page, k);
+        const size_t length = std::strlen(shown);
         old = static_cast<char*>(allocMem(static_cast<int32_t>(length) + 1));
         if (!old) throw std::bad_alloc();
-        std::memcpy(old, slotAt(*page, k).bytes, length + 1);
-    } else if (filled) {
-        // Taken out of the slot, marked in place so that emptying it frees
-        // nothing.
-        old = slotAt(*page, k).block;
-        page->inlineText |= bitOf(k);
-        emptySlot(*page, k);
+        std::memcpy(old, shown, length + 1);
     }
-    SlotValue value{};
-    value.slot.block = text;
-    const size_t length = text ? std::strlen(text) : 0;
-    value.inlineText = text && length < static_cast<size_t>(kInlineCellBytes);
-    if (value.inlineText) std::memcpy(value.slot.bytes, text, length + 1);
-    // A page is only made for a cell that was empty: nothing to put back.
-    putSlot(column, line, text ? &value : nullptr);
-    if (value.inlineText) freeMem(text);
+    CellValue value{};
+    const int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
+    if (text && length > kUnitText && readRoundTripNumber(text, length, &value.units[0].number)) {
+        value.kind = cellkind::number;
+    } else if (text && length < kInlineCellBytes) {
+        std::memcpy(reinterpret_cast<char*>(value.units), text, static_cast<size_t>(length) + 1);
+        value.kind = length > kUnitText ? cellkind::wideText : cellkind::shortText;
+    } else {
+        value.units[0].block = text;
+        value.kind = cellkind::block;
+    }
+    // The old block is the caller's now: emptying the line must not free it.
+    if (oldBlock) page->block &= ~bitOf(k);
+    int32_t at = 0;
+    try {
+        putValue(column, line, text ? &value : nullptr, &at);
+    } catch (const std::bad_alloc&) {
+        if (oldBlock)
+            page->block |= bitOf(k); // a filled line's page stays where it is
+        else
+            freeMem(old);
+        throw;
+    }
+    if (text && value.kind != cellkind::block) freeMem(text);
     return old;
 }
 
@@ -217,27 +409,27 @@ MovedText takeCellText(CellColumn& column, int32_t line) {
     CellPage* page = line < 0 ? nullptr : findPage(column, line);
     const int32_t k = line - pageFirst(line);
     if (!page || !(page->filled & bitOf(k))) return taken;
-    taken.slot = slotAt(*page, k);
+    taken.value = valueAt(*page, k);
     taken.filled = true;
-    taken.inlineText = (page->inlineText & bitOf(k)) != 0;
-    // Marked in place, so that emptying the slot frees nothing.
-    page->inlineText |= bitOf(k);
-    putSlot(column, line, nullptr);
+    // Its block goes with it: emptying the line must not free it.
+    page->block &= ~bitOf(k);
+    int32_t at = 0;
+    putValue(column, line, nullptr, &at);
     return taken;
 }
 
 void placeCellText(CellColumn& column, int32_t line, MovedText* text) {
+    int32_t k = 0;
     if (!text->filled) {
-        putSlot(column, line, nullptr);
+        putValue(column, line, nullptr, &k);
         return;
     }
-    const SlotValue value{text->slot, text->inlineText};
-    putSlot(column, line, &value);
+    putValue(column, line, &text->value, &k);
     *text = MovedText{};
 }
 
 void freeMovedText(MovedText* text) {
-    if (text->filled && !text->inlineText) freeMem(text->slot.block);
+    if (text->filled) freeValue(text->value);
     *text = MovedText{};
 }
 
@@ -247,36 +439,41 @@ void truncateCells(CellColumn& column, int32_t lines) {
         return;
     }
     while (!column.pages.empty()) {
-        CellPage& page = *column.pages.back();
+        CellPage& page = column.pages.back();
+        const int32_t last = static_cast<int32_t>(column.pages.size()) - 1;
         if (page.first >= lines) {
             freePageTexts(page);
-            column.pages.pop_back();
+            dropPage(column, last);
             continue;
         }
-        for (int32_t k = lines - page.first; k < kCellPageLines; ++k) emptySlot(page, k);
-        if (page.used == 0) column.pages.pop_back();
+        for (int32_t k = lines - page.first; k < kCellPageLines; ++k) emptyLine(page, k);
+        if (page.filled == 0) dropPage(column, last);
         break;
     }
     column.lastPage = 0;
 }
 
 void clearCells(CellColumn& column) {
-    for (auto& page : column.pages) freePageTexts(*page);
-    column.pages.clear();
+    for (CellPage& page : column.pages) {
+        freePageTexts(page);
+        if (page.sizeClass & kOwnRun) delete[] page.units;
+    }
+    std::vector<CellPage>().swap(column.pages);
+    column.arena.reset();
     column.lastPage = 0;
 }
 
 const char* nextFilledCell(const CellColumn& column, int32_t* line) {
     const int32_t from = std::max(*line, 0);
     for (int32_t i = lowerPage(column, pageFirst(from)); i < static_cast<int32_t>(column.pages.size()); ++i) {
-        CellPage& page = *column.pages[i];
+        const CellPage& page = column.pages[i];
         const int32_t skip = std::max(from - page.first, 0);
         const uint32_t left = skip >= kCellPageLines ? 0 : page.filled >> skip << skip;
         if (!left) continue;
         const int32_t k = std::countr_zero(left);
         *line = page.first + k;
         column.lastPage = i;
-        return slotText(page, k);
+        return textOf(page, k);
     }
     return nullptr;
 }
@@ -285,29 +482,32 @@ const char* previousFilledCell(const CellColumn& column, int32_t* line) {
     const int32_t from = *line;
     if (from < 0) return nullptr;
     int32_t i = lowerPage(column, pageFirst(from));
-    if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i]->first != pageFirst(from)) --i;
+    if (i >= static_cast<int32_t>(column.pages.size()) || column.pages[i].first != pageFirst(from)) --i;
     for (; i >= 0; --i) {
-        CellPage& page = *column.pages[i];
+        const CellPage& page = column.pages[i];
         const int32_t top = std::min(from - page.first, kCellPageLines - 1);
         const uint32_t below = top == kCellPageLines - 1 ? page.filled : page.filled & (bitOf(top + 1) - 1);
         if (!below) continue;
         const int32_t k = 31 - std::countl_zero(below);
         *line = page.first + k;
-        return slotText(page, k);
+        return textOf(page, k);
     }
     return nullptr;
 }
 
 int64_t getCellColumnBytes(const CellColumn& column) {
-    int64_t bytes = static_cast<int64_t>(column.pages.capacity() * sizeof(column.pages[0]));
-    for (const auto& page : column.pages)
-        bytes += static_cast<int64_t>(sizeof(CellPage) + sizeof(CellSlot) * static_cast<size_t>(page->capacity));
+    int64_t bytes = static_cast<int64_t>(column.pages.capacity() * sizeof(CellPage));
+    if (const CellArena* arena = column.arena.get())
+        bytes += static_cast<int64_t>(sizeof(CellArena) + arena->chunks.capacity() * sizeof(arena->chunks[0])) +
+                 arena->totalUnits * static_cast<int64_t>(sizeof(CellUnit));
+    for (const CellPage& page : column.pages)
+        if (page.sizeClass & kOwnRun) bytes += unitsOfClass(classOf(page)) * static_cast<int64_t>(sizeof(CellUnit));
     return bytes;
 }
 
 int64_t countFilledCells(const CellColumn& column) {
     int64_t n = 0;
-    for (const auto& page : column.pages) n += page->used;
+    for (const CellPage& page : column.pages) n += countBits(page.filled);
     return n;
 }
 
@@ -315,24 +515,34 @@ namespace {
 
 struct PlacedCell {
     int64_t line;
-    SlotValue value;
+    CellValue value;
 };
 
 // Replaces the column's pages with new ones holding the cells (sorted by
-// line); every page is made before the old ones go.
+// line), in an arena of their own; every page is made before the old ones
+// go, with their chunks.
 void rebuildPages(CellColumn& column, const std::vector<PlacedCell>& cells) {
-    std::vector<std::unique_ptr<CellPage>> pages;
-    for (const PlacedCell& cell : cells) {
-        const int32_t start = pageFirst(static_cast<int32_t>(cell.line));
-        if (pages.empty() || pages.back()->first != start) pages.push_back(newPage(start));
-        CellPage& page = *pages.back();
-        const int32_t k = static_cast<int32_t>(cell.line - start);
-        makeRoom(page);
-        fillSlot(page, k, cell.value.slot, cell.value.inlineText);
+    std::vector<CellPage> pages;
+    std::unique_ptr<CellArena> arena;
+    for (size_t j = 0; j < cells.size();) {
+        const int32_t start = pageFirst(static_cast<int32_t>(cells[j].line));
+        size_t end = j;
+        int32_t units = 0;
+        for (; end < cells.size() && pageFirst(static_cast<int32_t>(cells[end].line)) == start; ++end)
+            units += unitsOfKind(cells[end].value.kind);
+        int32_t sizeClass = classFor(units);
+        roomForOneMore(pages);
+        CellUnit* run = takeRun(arena, &sizeClass, false);
+        pages.push_back(CellPage{start, 0, 0, 0, 0, sizeClass, run});
+        CellPage& page = pages.back();
+        for (; j < end; ++j) fillLine(page, static_cast<int32_t>(cells[j].line - start), cells[j].value);
     }
     // The old pages only hold texts that live on in the new ones.
     column.pages.swap(pages);
+    column.arena.swap(arena);
     column.lastPage = 0;
+    for (const CellPage& page : pages)
+        if (page.sizeClass & kOwnRun) delete[] page.units;
 }
 
 bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; }
@@ -340,13 +550,11 @@ bool byLine(const PlacedCell& a, const PlacedCell& b) { return a.line < b.line; 
 // Calls visit(line, value) for every filled cell, in line order.
 template <typename Visit>
 void forEachCell(const CellColumn& column, Visit visit) {
-    for (const auto& page : column.pages) {
-        int32_t r = 0;
-        for (uint32_t left = page->filled; left; left &= left - 1, ++r) {
+    for (const CellPage& page : column.pages)
+        for (uint32_t left = page.filled; left; left &= left - 1) {
             const int32_t k = std::countr_zero(left);
-            visit(int64_t{page->first} + k, SlotValue{page->slots[r], (page->inlineText & bitOf(k)) != 0});
+            visit(int64_t{page.first} + k, valueAt(page, k));
         }
-    }
 }
 
 } // namespace
@@ -356,7 +564,7 @@ void moveCellLines(CellColumn& column, int32_t first, int32_t last, int32_t to) 
     const int64_t shift = int64_t{to} - first;
     const int64_t toLast = int64_t{last} + shift;
     std::vector<PlacedCell> moved, kept, dropped;
-    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+    forEachCell(column, [&](int64_t line, const CellValue& value) {
         if (line >= first && line <= last)
             moved.push_back({line + shift, value});
         else if (line >= to && line <= toLast)
@@ -367,14 +575,14 @@ void moveCellLines(CellColumn& column, int32_t first, int32_t last, int32_t to) 
     std::vector<PlacedCell> all(moved.size() + kept.size());
     std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(), all.begin(), byLine);
     rebuildPages(column, all);
-    for (const PlacedCell& cell : dropped) freeSlotValue(cell.value);
+    for (const PlacedCell& cell : dropped) freeValue(cell.value);
 }
 
 void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int32_t* newPlace) {
     if (last <= first) return;
     std::vector<PlacedCell> all;
     bool inside = false;
-    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+    forEachCell(column, [&](int64_t line, const CellValue& value) {
         const bool moves = line >= first && line <= last;
         inside = inside || moves;
         all.push_back({moves ? newPlace[line - first] : line, value});
@@ -387,10 +595,10 @@ void permuteCellLines(CellColumn& column, int32_t first, int32_t last, const int
 void clearCellLines(CellColumn& column, int32_t first, int32_t last) {
     if (last < first) return;
     std::vector<PlacedCell> kept, dropped;
-    forEachCell(column, [&](int64_t line, const SlotValue& value) {
+    forEachCell(column, [&](int64_t line, const CellValue& value) {
         (line >= first && line <= last ? dropped : kept).push_back({line, value});
     });
     if (dropped.empty()) return;
     rebuildPages(column, kept);
-    for (const PlacedCell& cell : dropped) freeSlotValue(cell.value);
+    for (const PlacedCell& cell : dropped) freeValue(cell.value);
 }

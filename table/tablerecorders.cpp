@@ -19,9 +19,10 @@ namespace {
 constexpr size_t kCellsPerEntry = 1000;
 constexpr int32_t kFlagsPerEntry = 4096;
 
+// A filled cell, whose text is read when it is written: a number cell's
+// text is made on reading and lasts only for a few more such reads.
 struct FilledCell {
     int32_t line, column;
-    const char* text;
 };
 
 // One block entry: its rectangle and the texts of its filled cells.
@@ -36,7 +37,7 @@ int16_t appendBlock(TableDocument* doc, int32_t line1, int32_t column1, int32_t 
     for (size_t k = 0; k < count; ++k) {
         w.putInt32(cells[k].line);
         w.putInt32(cells[k].column);
-        w.putText(cells[k].text);
+        w.putText(cellTextAt(doc->cells[static_cast<size_t>(cells[k].column)], cells[k].line));
     }
     return recordUndoEntry(doc, tableundo::cellBlock, w.bytes.data(), w.size());
 }
@@ -49,7 +50,7 @@ void collectColumn(const TableDocument* doc, int32_t column, int32_t line1, int3
     int32_t line = line1;
     for (const char* text = nextFilledCell(cells, &line); text && line <= line2;
          ++line, text = nextFilledCell(cells, &line))
-        out->push_back({line, column, text});
+        out->push_back({line, column});
 }
 
 // Records a rectangle in block entries of about kCellsPerEntry filled cells:

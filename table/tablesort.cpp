@@ -3,7 +3,9 @@
 #include "table/tablesort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "framework/base/alert.h"
@@ -62,7 +64,19 @@ int16_t sortTableLines(TableDocument* doc, int16_t ascending, int16_t byNumber, 
     try {
         std::vector<TableSortKey> keys(static_cast<size_t>(last));
         const CellColumn& cells = doc->cells[column];
-        for (int32_t l = 1; l <= last; ++l) keys[l - 1] = {cellTextAt(cells, l), 0.0, l};
+        // The texts are copied: a number cell's text is made on reading and
+        // lasts only for a few more such reads.
+        std::vector<int64_t> at(static_cast<size_t>(last), -1);
+        std::string texts;
+        for (int32_t l = 1; l <= last; ++l)
+            if (const char* text = cellTextAt(cells, l)) {
+                at[static_cast<size_t>(l - 1)] = static_cast<int64_t>(texts.size());
+                texts.append(text, std::strlen(text) + 1);
+            }
+        for (int32_t l = 1; l <= last; ++l) {
+            const int64_t offset = at[static_cast<size_t>(l - 1)];
+            keys[static_cast<size_t>(l - 1)] = {offset < 0 ? nullptr : texts.data() + offset, 0.0, l};
+        }
         if (byNumber)
             for (TableSortKey& k : keys)
                 if (!isEmptyKey(&k)) k.number = numberFromText(k.text);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "framework/base/memory.h"
 #include "table/cellstore.h"
@@ -113,6 +116,52 @@ TEST(CellStoreTest, AgreesWithAMap) {
     EXPECT_EQ(countFilledCells(moved), static_cast<int64_t>(model.size()));
 }
 
+// Numbers, texts of one and of two units and texts of their own blocks mixed
+// in the same pages, stored, replaced and emptied at random, agree with a
+// plain map: every cell finds its own units whatever its neighbours take.
+TEST(CellStoreTest, MixedKindsAgreeWithAMap) {
+    CellColumn column;
+    std::map<int32_t, std::string> model;
+    std::mt19937 random(7);
+    const char* const samples[] = {
+        "0.30000000000000004", "12345.678", "1.5", "abcdefghij", "1.0000000", "a text longer than fifteen bytes", "",
+        "-9876.54321",         "x"};
+    for (int n = 0; n < 30000; ++n) {
+        const int32_t line = static_cast<int32_t>(random() % 200);
+        if (random() % 5 == 0) {
+            if (n % 2) {
+                store(column, line, nullptr);
+            } else {
+                MovedText taken = takeCellText(column, line);
+                freeMovedText(&taken);
+            }
+            model.erase(line);
+        } else {
+            const std::string text = samples[random() % std::size(samples)];
+            if (n % 3)
+                storeCellBytes(column, line, text.data(), static_cast<int32_t>(text.size()));
+            else
+                store(column, line, text.c_str());
+            model[line] = text;
+        }
+        const int32_t probe = static_cast<int32_t>(random() % 200);
+        const char* t = cellTextAt(column, probe);
+        auto it = model.find(probe);
+        ASSERT_EQ(t != nullptr, it != model.end()) << probe;
+        if (t) {
+            ASSERT_EQ(it->second, t) << probe;
+        }
+    }
+    int32_t line = 0;
+    auto it = model.begin();
+    for (const char* t = nextFilledCell(column, &line); t; ++line, t = nextFilledCell(column, &line), ++it) {
+        ASSERT_NE(it, model.end());
+        EXPECT_EQ(line, it->first);
+        EXPECT_EQ(it->second, t);
+    }
+    EXPECT_EQ(it, model.end());
+}
+
 // Texts up to 15 bytes sit in their slot, from 16 on in a block; either kind
 // survives being stored over itself, handed out, moved and reordered.
 TEST(CellStoreTest, ShortAndLongTextsBehaveAlike) {
@@ -160,4 +209,97 @@ TEST(CellStoreTest, ShortAndLongTextsBehaveAlike) {
         freeMovedText(&last);
         EXPECT_EQ(countFilledCells(other), 0);
     }
+}
+
+// Texts that are a number's own shortest text are kept as the number and
+// read back byte for byte, whichever way they are stored, read or moved;
+// every other spelling stays the text it was.
+TEST(CellStoreTest, NumberTextsComeBackExactly) {
+    const char* const texts[] = {
+        "0.30000000000000004",
+        "-1.2345678901234567e-300",
+        "99999.259",
+        "123456789012345680",
+        "1e+22",
+        "12345678", // numbers from 8 bytes on
+        "1.0000000",
+        "123456789012345678",
+        "+1234567",
+        " 1234567",
+        "1e100000",
+        "1234,567",
+        "12500.000",
+        "0.1",
+        "-0",
+        "1e-300",
+        "1.0", // short: kept in place either way
+    };
+    CellColumn column;
+    int32_t line = 0;
+    for (const char* text : texts) {
+        const int32_t length = static_cast<int32_t>(std::strlen(text));
+        EXPECT_STREQ(storeCellBytes(column, line, text, length), text);
+        store(column, line + 1000, text);
+        line += 3; // pages with gaps
+    }
+    auto expectAll = [&](int32_t offset) {
+        int32_t at = 0;
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            EXPECT_STREQ(cellTextAt(column, at + offset), text);
+            at += 3;
+        }
+    };
+    expectAll(0);
+    expectAll(1000);
+    // Walking both ways.
+    int32_t at = 0;
+    for (const char* text : texts) {
+        int32_t found = at;
+        EXPECT_STREQ(nextFilledCell(column, &found), text);
+        found = at + 1;
+        EXPECT_STREQ(previousFilledCell(column, &found), text);
+        at += 3;
+    }
+    // Handed out as blocks, stored over themselves, moved and reordered.
+    for (int32_t l = 0; l < 3 * static_cast<int32_t>(std::size(texts)); l += 3) {
+        char* old = replaceCellText(column, l, copyText("x"));
+        freeMem(replaceCellText(column, l, old));
+        storeCellBytes(column, l, cellTextAt(column, l), static_cast<int32_t>(std::strlen(cellTextAt(column, l))));
+        MovedText taken = takeCellText(column, l + 1000);
+        placeCellText(column, l + 1000, &taken);
+    }
+    expectAll(0);
+    expectAll(1000);
+    moveCellLines(column, 0, 999, 2000);
+    const int32_t lines = 3000;
+    std::vector<int32_t> reversed(lines);
+    for (int32_t l = 0; l < lines; ++l) reversed[static_cast<size_t>(l)] = lines - 1 - l;
+    permuteCellLines(column, 0, lines - 1, reversed.data());
+    permuteCellLines(column, 0, lines - 1, reversed.data());
+    expectAll(2000);
+    expectAll(1000);
+    EXPECT_EQ(countFilledCells(column), 2 * static_cast<int64_t>(std::size(texts)));
+}
+
+// A dense column of numbers costs their 8 bytes a cell and little beside;
+// emptied, it gives its memory back.
+TEST(CellStoreTest, NumbersCostEightBytesACell) {
+    CellColumn column;
+    constexpr int32_t kLines = 100000;
+    char text[32];
+    for (int32_t line = 0; line < kLines; ++line) {
+        const int length = std::snprintf(text, sizeof text, "%d.25%d", 10000 + line, line % 9 + 1);
+        storeCellBytes(column, line, text, length);
+    }
+    EXPECT_STREQ(cellTextAt(column, 4711), "14711.255");
+    EXPECT_LE(getCellColumnBytes(column), int64_t{kLines} * 10);
+    // A text column of the same length takes two units a cell.
+    CellColumn words;
+    for (int32_t line = 0; line < kLines; ++line) storeCellBytes(words, line, "abcdefghi", 9);
+    EXPECT_LE(getCellColumnBytes(words), int64_t{kLines} * 18);
+    clearCellLines(column, 1, kLines - 1);
+    EXPECT_LE(getCellColumnBytes(column), 256);
+    truncateCells(words, 0);
+    EXPECT_EQ(getCellColumnBytes(words), 0);
 }

@@ -1,5 +1,6 @@
 // The table commands without their dialogs: sorting, filling a series,
 // reformatting numbers and transposing, each one undo step.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,45 @@ TEST_F(CommandTest, SortingMovesWholeLinesAndKeepsTheRest) {
         EXPECT_STREQ(getCellText(doc, 8, 2), "  ");
         EXPECT_EQ(doc->lineRecords[2].chosen, 0); // line records stay
         expectOneUndoStep(ids::table::sorting, before);
+    }
+}
+
+// Far more number cells than their texts made on reading can live at once:
+// the sort compares every line's own text, and its undo step gives every
+// text back byte for byte.
+TEST_F(CommandTest, SortingManyNumberCellsKeepsEveryText) {
+    constexpr int32_t kLines = 500;
+    resizeTable(doc, kLines + 1, 3);
+    std::vector<std::string> numbers;
+    for (int32_t l = 1; l <= kLines; ++l) {
+        // Shortest texts of 9 to 19 bytes (kept as numbers), every tenth a
+        // spelling that is not (kept as text).
+        numbers.push_back(l % 10 ? std::to_string(100000 + (l * 7919) % 100000) + ".0" + std::to_string(l % 9 + 1)
+                                 : std::to_string(l) + ".000000");
+        const std::string& t = numbers.back();
+        putCellText(doc, l, 1, t.c_str(), static_cast<int32_t>(t.size()));
+        const std::string tag = std::to_string(l);
+        putCellText(doc, l, 2, tag.c_str(), static_cast<int32_t>(tag.size()));
+    }
+    for (int16_t byNumber : {0, 1}) {
+        SCOPED_TRACE(byNumber);
+        clearFakeUndoList(fake);
+        const std::string before = snapshot();
+        ASSERT_EQ(sortTableByColumnWith(doc, 1, byNumber, 1), 1);
+        std::vector<std::string> sorted = numbers;
+        if (byNumber)
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+        else
+            std::sort(sorted.begin(), sorted.end());
+        for (int32_t l = 1; l <= kLines; ++l) {
+            ASSERT_EQ(getCellText(doc, l, 1), sorted[static_cast<size_t>(l - 1)]) << l;
+            // The tag moved along.
+            const int32_t from = std::stoi(getCellText(doc, l, 2));
+            ASSERT_EQ(numbers[static_cast<size_t>(from - 1)], getCellText(doc, l, 1));
+        }
+        expectOneUndoStep(ids::table::sorting, before);
+        ASSERT_TRUE(undoTable(fake));
     }
 }
 

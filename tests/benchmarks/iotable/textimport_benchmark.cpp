@@ -32,9 +32,11 @@ int formatValue(char* out, size_t size, int32_t line, int32_t column) {
     return std::snprintf(out, size, "%.3f", (line % 100000) * 1.25 + column * 0.001);
 }
 
-// Made once per run of the program; about 100 MB.
+// Made once per run of the program; about 100 MB. QAVO_CSV_FILE names a file
+// made beforehand with the same lines (tools/csvimport-bench makes one).
 const std::string& csvPath() {
     static const std::string path = [] {
+        if (const char* given = std::getenv("QAVO_CSV_FILE")) return std::string(given);
         const std::string p = (std::filesystem::temp_directory_path() / "qavo_bench_import.csv").string();
         std::FILE* f = std::fopen(p.c_str(), "wb");
         if (!f) std::abort();
@@ -78,6 +80,79 @@ void BM_ImportHundredMegabyteCsv(benchmark::State& state) {
     runTableImportBenchmark(state, import, importIsRight, fileBytes());
 }
 
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MiB.
+double statusMib(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kib = 0.0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kib = std::atof(line + n);
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+// Starts the peak resident size afresh from the present one.
+void resetPeakRss() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The import the way the comparison with numpy and pandas measures it: one
+// import per iteration into a fresh table, with the memory the table takes
+// (resident size after it, and at its peak during it, above the resident
+// size before it). With QAVO_CSV_VALUES set, the cells of the last import
+// are read back, parsed and written there as float64, line by line, for
+// tools/csvimport-bench to compare with numpy's and pandas' arrays.
+void BM_ImportCsvForComparison(benchmark::State& state) {
+    const std::string& path = csvPath();
+    tablePreferences.autoNaming = false;
+    double held = 0.0, peak = 0.0;
+    bool right = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = statusMib("VmRSS:");
+        resetPeakRss();
+        state.ResumeTiming();
+        TableDocument* doc = newTableDocument();
+        doc->selLine1 = doc->selLine2 = 0;
+        doc->selColumn1 = doc->selColumn2 = 0;
+        ImportOptions options;
+        options.separator = ',';
+        options.options = importopt::everySeparator | importopt::quoted;
+        options.quote1 = '"';
+        right = right && readDelimitedText(doc, path.c_str(), &options, 0, 0, 0) == 1;
+        state.PauseTiming();
+        held = statusMib("VmRSS:") - before;
+        peak = statusMib("VmHWM:") - before;
+        right = right && importIsRight(doc);
+        const char* out = std::getenv("QAVO_CSV_VALUES");
+        if (right && out) {
+            std::vector<double> values;
+            values.reserve(static_cast<size_t>(kLines) * kColumns);
+            for (int32_t line = 0; line < kLines; ++line)
+                for (int32_t column = 0; column < kColumns; ++column) {
+                    const char* text = getCellText(doc, line, column);
+                    double value = std::nan("");
+                    std::from_chars(text, text + std::strlen(text), value);
+                    values.push_back(value);
+                }
+            std::FILE* f = std::fopen(out, "wb");
+            right = f && std::fwrite(values.data(), sizeof(double), values.size(), f) == values.size();
+            if (f) std::fclose(f);
+        }
+        deleteTableDocument(doc);
+        state.ResumeTiming();
+    }
+    if (!right) state.SkipWithError("the imported table is wrong");
+    state.counters["table_held_mib"] = held;
+    state.counters["table_peak_mib"] = peak;
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+
 void BM_SplitAndParseLimit(benchmark::State& state) {
     const std::string& path = csvPath();
     double want = 0.0;
@@ -118,5 +193,6 @@ void BM_SplitAndParseLimit(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ImportHundredMegabyteCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportCsvForComparison)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SplitAndParseLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

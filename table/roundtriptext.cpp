@@ -1,0 +1,99 @@
+// Recognising a number's own shortest text, mostly without converting back.
+#include "table/roundtriptext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The general answer: read the number, write it again and compare.
+bool readByConversion(const char* bytes, int32_t length, double* value) {
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(bytes, bytes + length, v);
+    if (error != std::errc() || end != bytes + length || !std::isfinite(v)) return false;
+    char again[kMaxRoundTripText + 1];
+    if (writeRoundTripNumber(v, again) != length || std::memcmp(again, bytes, static_cast<size_t>(length)) != 0)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+int32_t writeRoundTripNumber(double value, char* out) {
+    const auto [end, error] = std::to_chars(out, out + kMaxRoundTripText, value);
+    const int32_t length = error == std::errc() ? static_cast<int32_t>(end - out) : 0;
+    out[length] = '\0';
+    return length;
+}
+
+bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
+    if (!bytes || length < 1 || length > kMaxRoundTripText) return false;
+    // The common shape, -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, is decided here;
+    // exponents, long digit strings and the rest by converting back.
+    int32_t at = bytes[0] == '-' ? 1 : 0;
+    const bool negative = at == 1;
+    const int32_t intStart = at;
+    while (at < length && isDigit(bytes[at])) ++at;
+    const int32_t intDigits = at - intStart;
+    int32_t fracDigits = 0;
+    if (at < length && bytes[at] == '.') {
+        const int32_t fracStart = ++at;
+        while (at < length && isDigit(bytes[at])) ++at;
+        fracDigits = at - fracStart;
+        if (fracDigits == 0) return false; // "5." is nobody's shortest text
+    }
+    if (at < length) {
+        // Only an exponent can still make a shortest text.
+        for (int32_t i = at; i < length; ++i)
+            if (bytes[i] != 'e' && bytes[i] != '-' && bytes[i] != '+' && !isDigit(bytes[i])) return false;
+        return bytes[at] == 'e' && readByConversion(bytes, length, value);
+    }
+    if (intDigits == 0) return false;                             // "-", ".5"
+    if (intDigits > 1 && bytes[intStart] == '0') return false;    // "007"
+    if (fracDigits > 0 && bytes[length - 1] == '0') return false; // "1.50"
+    // The significant digits: from the first non-zero one to the last one
+    // (without the integer's trailing zeros when there is no fraction).
+    int32_t first = intStart;
+    while (first < length && (bytes[first] == '0' || bytes[first] == '.')) ++first;
+    if (first == length) { // zero: "0" and "-0" only
+        if (intDigits != 1 || fracDigits != 0) return false;
+        *value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    int32_t last = length - 1;
+    if (fracDigits == 0)
+        while (bytes[last] == '0') --last;
+    int32_t significant = 0;
+    for (int32_t i = first; i <= last; ++i) significant += bytes[i] != '.';
+    // Beyond 15 digits a shorter text may name the same double.
+    if (significant > 15) return readByConversion(bytes, length, value);
+    // Up to 15 significant digits name distinct doubles: the shortest text
+    // has exactly these digits, and to_chars writes them in the shorter of
+    // fixed and exponent notation (fixed on a tie).
+    const bool wholeNumber = bytes[intStart] != '0';
+    const int32_t exponent = wholeNumber ? intDigits - 1 : -(first - (intStart + 2) + 1);
+    const int32_t magnitude = exponent < 0 ? -exponent : exponent;
+    const int32_t exponentLength =
+        (negative ? 1 : 0) + significant + (significant > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    if (length > exponentLength) return false;
+    // The digits as an integer divided by a power of ten, both exact: one
+    // correctly rounded division.
+    int64_t mantissa = 0;
+    int32_t digits = 0;
+    for (int32_t i = first; i < length; ++i) {
+        if (bytes[i] == '.') continue;
+        mantissa = mantissa * 10 + (bytes[i] - '0');
+        ++digits;
+    }
+    if (digits > 15 || fracDigits > 22) return readByConversion(bytes, length, value);
+    const double v = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
+    *value = negative ? -v : v;
+    return true;
+}
