@@ -47,7 +47,8 @@ Box boundsOf(int32_t n, const Point* points) {
 }
 
 // The most hatch lines and dots one fill draws where the device does not say
-// its size, and at least as many where it does.
+// its size; where it does, two lines for each device unit of its sides, and
+// a dot for each four of its pixels.
 constexpr double kMaxUnsizedLines = 1 << 14;
 constexpr double kMaxUnsizedDots = 1 << 20;
 
@@ -173,7 +174,7 @@ void drawLineSet(Vgc* vgc, const Box& bounds, const ClipArea* clip, const LineSe
     // part seen are drawn.
     const Frame whole = frameFor(bounds, angle), part = frameFor(seen, angle);
     double w, h, most = kMaxUnsizedLines;
-    if (deviceSize(vgc, &w, &h)) most = std::max(most, 2 * (w + h));
+    if (deviceSize(vgc, &w, &h)) most = 2 * (w + h);
     const double stride = step * strideFor(vgc, step, (part.tMax - part.tMin) / step, most);
     const double first = whole.tMin + set.offset * step;
     const double skip = std::max(0.0, std::ceil((part.tMin - first) / stride));
@@ -277,7 +278,7 @@ void dotFill(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points, int
     const Box seen = visiblePart(vgc, area, columnStep + std::abs(dot) * pageUnitsPerDeviceUnit(vgc));
     if (!seen.empty()) {
         double w, h, most = kMaxUnsizedDots;
-        if (deviceSize(vgc, &w, &h)) most = std::max(most, w * h);
+        if (deviceSize(vgc, &w, &h)) most = std::max(1.0, w * h / 4); // dots two device units apart
         const double count = ((seen.y1 - seen.y0) / rowStep + 3) * ((seen.x1 - seen.x0) / columnStep + 3);
         // A stride of k steps leaves one dot of k * k.
         const auto stride = static_cast<int64_t>(strideFor(vgc, rowStep, std::sqrt(count), std::sqrt(most)));
