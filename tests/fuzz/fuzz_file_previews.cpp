@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readFilePreview(table, &lines, kLines, kWidth, &count);
     fuzz::check(lines.size() == kLines, "the preview has another number of lines");
     fuzz::check(count >= 0 && count <= kLines, "the preview's count is out of its lines");
-    for (const std::string& line : lines)
-        fuzz::check(line.size() <= kWidth - 1, "a preview line is wider than asked");
+    for (const std::string& line : lines) fuzz::check(line.size() <= kWidth - 1, "a preview line is wider than asked");
     return 0;
 }
