@@ -1,6 +1,7 @@
 #include "shell/libraries/symbollibraryfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/os/byteorder.h"
@@ -25,10 +26,12 @@ void putField(std::vector<uint8_t>& out, const std::string& text, size_t size) {
     out.insert(out.end(), size - n, uint8_t{0});
 }
 
-// "C:\A\B" -> "/A/B"; "A\B" -> "A/B".
+// "C:\A\B" -> "/A/B"; "A\B" -> "A/B"; a colon after anything but a letter
+// is part of a name ("/:x" stays).
 std::string convertFolder(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    if (folder.size() >= 2 && folder[1] == ':') {
+    const auto letter = static_cast<unsigned char>(folder.empty() ? 0 : folder[0]);
+    if (folder.size() >= 2 && folder[1] == ':' && std::isalpha(letter) && letter < 0x80) {
         folder.erase(0, 2);
         if (folder.empty() || folder[0] != '/') folder.insert(folder.begin(), '/');
     }

@@ -36,6 +36,9 @@ TEST(SymbolLibraryFile, FoldersAreReadAsAbsoluteOrBelowTheProgramDirectory) {
         {"/home/ann/Symbole äö", "/home/ann/Symbole äö", false, "/home/ann/Symbole äö"},
         {"C:\\QAVO\\SYMBOL0", "/QAVO/SYMBOL0", false, "/QAVO/SYMBOL0"},
         {"D:SYMS", "/SYMS", false, "/SYMS"},
+        // A colon after anything but a drive letter belongs to the name.
+        {"/:data", "/:data", false, "/:data"},
+        {"::x", "/opt/qavo/::x", true, "::x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
