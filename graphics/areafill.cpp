@@ -30,30 +30,28 @@ FillRoute chooseFillRoute(const Vgc* vgc) {
 // Hatch lines or gradient bands over the area, clipped by the device's clip
 // path where it has one, else cut to the area itself.
 void fillInSoftware(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    Rect bounds;
-    getPointsBounds(&bounds, n, points);
     const bool hatch = vgc->fill.kind == kFillHatch;
     const ClipArea area = {points, types, n};
     if (queryVgcValue(vgc, kQueryClipPaths)) {
         setVgcClipPath(vgc, n, types, points);
         if (hatch) {
             fillBackground(vgc, n, types, points);
-            hatchFill(vgc, bounds, nullptr);
+            hatchFill(vgc, n, points, nullptr);
         } else {
-            gradientFill(vgc, bounds, nullptr);
+            gradientFill(vgc, n, points, nullptr);
         }
         setVgcClipPath(vgc, 0, nullptr, nullptr);
         return;
     }
     if (hatch) {
         fillBackground(vgc, n, types, points);
-        hatchFill(vgc, bounds, &area);
+        hatchFill(vgc, n, points, &area);
         return;
     }
     // Each band is cut to the area; curves are flattened for the cut first.
     const bool curved = types && std::any_of(types, types + n, [](uint8_t t) { return (t & 1) != 0; });
     if (!curved) {
-        gradientFill(vgc, bounds, &area);
+        gradientFill(vgc, n, points, &area);
         return;
     }
     int32_t count = std::max<int32_t>(2048, 2 * n + 16);
@@ -61,7 +59,7 @@ void fillInSoftware(Vgc* vgc, int32_t n, const uint8_t* types, const Point* poin
     std::vector<uint8_t> flatTypes(static_cast<size_t>(count));
     flattenPath(n, points, types, &count, flat.data(), flatTypes.data(), 90, 1);
     const ClipArea flatArea = {flat.data(), flatTypes.data(), count};
-    gradientFill(vgc, bounds, &flatArea);
+    gradientFill(vgc, n, points, &flatArea);
 }
 
 } // namespace

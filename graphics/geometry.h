@@ -23,6 +23,7 @@ void rectToPolygon(const Rect& rect, Point out[5]);
 void rectToCorners(const Rect& rect, CornerBox* out);
 void cornersToRect(Rect* out, const CornerBox& box);
 // Inclusive bounds of the points; a count below 1 gives an empty Rect at 0, 0.
+// A span wider than an int32 holds gets the largest width.
 void getPointsBounds(Rect* out, int32_t count, const Point* points);
 
 // Distances and directions.

@@ -70,5 +70,9 @@ void getPointsBounds(Rect* out, int32_t count, const Point* points) {
         minY = std::min(minY, points[i].y);
         maxY = std::max(maxY, points[i].y);
     }
-    *out = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    // Spans wider than an int32 keep the largest width it holds.
+    const auto span = [](int32_t lo, int32_t hi) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{hi} - lo + 1, INT32_MAX));
+    };
+    *out = {minX, minY, span(minX, maxX), span(minY, maxY)};
 }

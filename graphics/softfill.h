@@ -1,5 +1,6 @@
-// Hatch lines, dot grids and gradient bands drawn in software over a
-// bounding rectangle (page units), for fills that drivers cannot draw.
+// Hatch lines, dot grids and gradient bands drawn in software over the
+// bounding rectangle of an area's points (page units), for fills that
+// drivers cannot draw.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,6 @@ using ClipArea = PathView;
 
 // The fill's background colour under the area, unless flags bit 3 is set.
 void fillBackground(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points);
-void hatchFill(Vgc* vgc, const Rect& bounds, const ClipArea* clip);
+void hatchFill(Vgc* vgc, int32_t n, const Point* points, const ClipArea* clip);
 void dotFill(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points, int16_t isPath);
-void gradientFill(Vgc* vgc, const Rect& bounds, const ClipArea* clip);
+void gradientFill(Vgc* vgc, int32_t n, const Point* points, const ClipArea* clip);

@@ -1,11 +1,12 @@
 // The installed PostScript Type 1 fonts: their full and PostScript names read
 // from the head of each font file, and the lookups of the PostScript writers.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
 #include "framework/files/streamfile.h"
-#include "graphics/fontman.h"
+#include "graphics/type1font.h"
 #include "platform/gpi/font.h"
 #include "resources/stringids.h"
 
@@ -21,8 +22,19 @@ int32_t findBytes(const char* data, int32_t n, const char* key) {
     return -1;
 }
 
-// Reads the names from the head of a font file; false when it is no Type 1 font.
-bool readNames(const char* head, int32_t n, Type1Font* out) {
+// A name ends at a control character (NUL and line ends among them), and the
+// PostScript name at a space too.
+bool endsName(char c, bool spacesAllowed) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || (!spacesAllowed && u == ' ');
+}
+
+const Type1Font* type1(int32_t i) { return static_cast<const Type1Font*>(getArrayItem(&type1Fonts, i)); }
+
+} // namespace
+
+bool readType1Names(const char* head, int32_t n, Type1Font* out) {
+    if (!head || n <= 0) return false;
     int32_t at = findBytes(head, n, "/FullName");
     if (at < 0) return false;
     at += 9;
@@ -30,7 +42,8 @@ bool readNames(const char* head, int32_t n, Type1Font* out) {
     if (at >= n || head[at] != '(') return false;
     ++at;
     int32_t len = 0;
-    while (at + len < n && len < 31 && head[at + len] != ')' && head[at + len] != '\r' && head[at + len] != '\n') ++len;
+    while (at + len < n && len < 31 && head[at + len] != ')' && !endsName(head[at + len], true)) ++len;
+    if (len == 0) return false;
     std::memcpy(out->fullName, head + at, static_cast<size_t>(len));
     out->fullName[len] = '\0';
     at = findBytes(head, n, "/FontName");
@@ -42,26 +55,32 @@ bool readNames(const char* head, int32_t n, Type1Font* out) {
     while (at < n && head[at] == ' ') ++at;
     if (at < n && head[at] == '/') ++at;
     len = 0;
-    while (at + len < n && len < 31 && head[at + len] != ' ' && head[at + len] != '\r' && head[at + len] != '\n') ++len;
+    while (at + len < n && len < 31 && !endsName(head[at + len], false)) ++len;
+    if (len == 0) {
+        std::strcpy(out->fontName, out->fullName);
+        return true;
+    }
     std::memcpy(out->fontName, head + at, static_cast<size_t>(len));
     out->fontName[len] = '\0';
     return true;
 }
 
-const Type1Font* type1(int32_t i) { return static_cast<const Type1Font*>(getArrayItem(&type1Fonts, i)); }
-
-} // namespace
+bool readType1FontHead(const char* path, Type1Font* out) {
+    StreamFile s;
+    if (!openStream(&s, path, 'r')) return false;
+    char head[kHeadBytes];
+    const int64_t left = getStreamBytesLeft(&s);
+    const auto n = static_cast<int32_t>(left < 0 ? 0 : std::min<int64_t>(left, kHeadBytes));
+    const bool read = n > 0 && readBytes(&s, head, n);
+    closeStream(&s);
+    return read && readType1Names(head, n, out);
+}
 
 void loadType1Fonts() {
     // The installed Type 1 font files stand where the system profile kept them.
     for (const std::string& file : gpi::type1FontFiles()) {
-        StreamFile s;
-        char head[kHeadBytes];
-        if (!openStream(&s, file.c_str(), 'r')) continue;
-        const int16_t read = readBytes(&s, head, kHeadBytes);
-        closeStream(&s);
         Type1Font entry{};
-        if (!read || !readNames(head, kHeadBytes, &entry)) continue;
+        if (!readType1FontHead(file.c_str(), &entry)) continue;
         const auto size = static_cast<int32_t>(file.size() + 1);
         entry.path = static_cast<char*>(allocMem(size));
         if (!entry.path) {

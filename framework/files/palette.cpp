@@ -1,6 +1,9 @@
 // The colour palette, its defaults and the file "QAVO.PAL".
 #include "framework/files/palette.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "framework/base/colour.h"
 #include "framework/files/filetype.h"
 #include "framework/files/paths.h"
@@ -34,16 +37,16 @@ ColourRecord mapRgb(const Rgb& c, F f) {
     return {static_cast<int16_t>(f(c.red)), static_cast<int16_t>(f(c.green)), static_cast<int16_t>(f(c.blue)), 0};
 }
 
-bool readRecords(StreamFile* in) {
-    for (ColourRecord& c : colourPalette) {
+bool readRecords(StreamFile* in, ColourRecord (&palette)[kPaletteSize]) {
+    for (ColourRecord& c : palette) {
         if (!readInt16(in, &c.red) || !readInt16(in, &c.green) || !readInt16(in, &c.blue) || !readInt16(in, &c.black))
             return false;
     }
     return true;
 }
 
-bool readPacked(StreamFile* in) {
-    for (ColourRecord& c : colourPalette) {
+bool readPacked(StreamFile* in, ColourRecord (&palette)[kPaletteSize]) {
+    for (ColourRecord& c : palette) {
         uint8_t bytes[4];
         if (!readBytes(in, bytes, 4)) return false;
         unpackColour(&c, bytes);
@@ -110,16 +113,20 @@ int16_t readPaletteFile(const char* path) {
     int32_t magic = 0, magic2 = 0, version = 0;
     bool ok = readBe32(&in, &magic) && readBe32(&in, &magic2) && readBe32(&in, &version) && magic == kPaletteMagic &&
               magic2 == kPaletteMagic2;
+    // Read aside: a file that stops early leaves the palette as it was.
+    ColourRecord read[kPaletteSize];
     if (ok) {
         if (version == kPaletteVersion)
-            ok = readRecords(&in);
+            ok = readRecords(&in, read);
         else if (version == kPackedPaletteVersion)
-            ok = readPacked(&in);
+            ok = readPacked(&in, read);
         else
             ok = false;
     }
     closeStream(&in);
-    return ok ? 1 : 0;
+    if (!ok) return 0;
+    std::copy(std::begin(read), std::end(read), std::begin(colourPalette));
+    return 1;
 }
 
 void loadPalette(const char* directory) {

@@ -21,8 +21,8 @@ void initStandardColours(ColourRecord table[64]);
 // file as it was and no partial file). 1/0.
 int16_t writePaletteFile(const char* path);
 // Reads a palette file of version 1034 (records) or 522 (packed colours)
-// straight into the palette. 0 for a wrong magic, another version or a short
-// read, which may leave the palette changed up to that point.
+// into the palette. 0 for a wrong magic, another version or a short read,
+// which leave the palette as it was.
 int16_t readPaletteFile(const char* path);
 // Defaults, then the file "QAVO.PAL" of the directory; a failed read leaves
 // the defaults.

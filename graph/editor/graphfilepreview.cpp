@@ -68,6 +68,11 @@ PreviewRead readGraphPreviewQuietly(const char* path, PixelImage** image) {
     int16_t tag = 0;
     if (nextChunk(&file, &tag) && tag == kPreviewChunk) *image = readImage(&stream, nullptr);
     closeStream(&stream);
+    // A picture without pixels shows as none.
+    if (*image && ((*image)->width <= 0 || (*image)->height <= 0)) {
+        releaseImage(*image);
+        *image = nullptr;
+    }
     return *image ? PreviewRead::read : PreviewRead::none;
 }
 

@@ -9,8 +9,8 @@ struct Vgc;
 
 // Reads the first preview chunk of the graph file. 1 and a new image
 // (freeImageData, then freeMem, by the caller), or 0 and null: without a
-// preview chunk silently; a file that cannot be opened or is no graph file
-// after a message with its path.
+// preview chunk, or with a picture of no width or height, silently; a file
+// that cannot be opened or is no graph file after a message with its path.
 int16_t readGraphPreview(const char* path, PixelImage** image);
 enum class PreviewRead { read, none, cannotOpen, notGraphFile };
 // readGraphPreview without messages: what came of it.

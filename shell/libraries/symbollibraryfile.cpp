@@ -1,6 +1,7 @@
 #include "shell/libraries/symbollibraryfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/os/byteorder.h"
@@ -12,9 +13,10 @@ constexpr size_t kNameSize = 80;
 constexpr size_t kFolderSize = 1024;
 constexpr size_t kOldFolderSize = 256;
 
-// The text of a zero-terminated field; a field without a zero is taken whole.
-std::string readField(const uint8_t* p, size_t size) {
+// The text of a zero-terminated field; nothing when the field holds no zero.
+std::optional<std::string> readField(const uint8_t* p, size_t size) {
     const auto* end = std::find(p, p + size, uint8_t{0});
+    if (end == p + size) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
 }
 
@@ -24,10 +26,12 @@ void putField(std::vector<uint8_t>& out, const std::string& text, size_t size) {
     out.insert(out.end(), size - n, uint8_t{0});
 }
 
-// "C:\A\B" -> "/A/B"; "A\B" -> "A/B".
+// "C:\A\B" -> "/A/B"; "A\B" -> "A/B"; a colon after anything but a letter
+// is part of a name ("/:x" stays).
 std::string convertFolder(std::string folder) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    if (folder.size() >= 2 && folder[1] == ':') {
+    const auto letter = static_cast<unsigned char>(folder.empty() ? 0 : folder[0]);
+    if (folder.size() >= 2 && folder[1] == ':' && std::isalpha(letter) && letter < 0x80) {
         folder.erase(0, 2);
         if (folder.empty() || folder[0] != '/') folder.insert(folder.begin(), '/');
     }
@@ -45,9 +49,14 @@ std::optional<SymbolLibrary> decodeSymbolLibrary(std::span<const uint8_t> bytes,
     if (bytes.size() < size) return std::nullopt;
     const uint8_t* p = bytes.data() + kTagSize;
     SymbolLibrary library;
-    library.name = readField(p, kNameSize);
+    // A name that fills its field is cut to what a field stores; a folder
+    // that fills its field is damage, as no cut of it names the folder.
+    const std::optional<std::string> name = readField(p, kNameSize);
+    library.name = name ? *name : std::string(reinterpret_cast<const char*>(p), kNameSize - 1);
     p += kNameSize;
-    std::string folder = convertFolder(readField(p, folderSize));
+    const std::optional<std::string> storedFolder = readField(p, folderSize);
+    if (!storedFolder) return std::nullopt;
+    std::string folder = convertFolder(*storedFolder);
     p += folderSize;
     library.x = static_cast<int32_t>(os::loadLe32(p));
     library.y = static_cast<int32_t>(os::loadLe32(p + 4));

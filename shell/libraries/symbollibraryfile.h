@@ -19,8 +19,9 @@ struct SymbolLibrary {
 // Decodes a descriptor's bytes. Folders of descriptors written on other
 // systems are converted: '\' becomes '/', a drive letter ("C:") is dropped
 // and its path made absolute. A folder not starting with '/' is a name below
-// `programDir` (kept whole in storedFolder). Empty when the file is shorter
-// than its layout or its tag is neither "QSL1" nor "QSL2".
+// `programDir` (kept whole in storedFolder). A name that fills its field is
+// cut to 79 bytes. Empty when the file is shorter than its layout, its tag is
+// neither "QSL1" nor "QSL2", or its folder fills the field without an end.
 std::optional<SymbolLibrary> decodeSymbolLibrary(std::span<const uint8_t> bytes, const std::string& programDir);
 
 // Encodes `library` in the current layout. A relative library stores its

@@ -93,7 +93,7 @@ TEST(Palette, PackedVersion522IsRead) {
     EXPECT_EQ(colourPalette[130].black, 65);
 }
 
-TEST(Palette, RefusedFilesLeaveTheDefaults) {
+TEST(Palette, RefusedFilesLeaveTheDefaultsOrThePaletteAsItWas) {
     ScratchDir dir;
     std::string records(2048, '\x11');
     struct Case {
@@ -112,7 +112,11 @@ TEST(Palette, RefusedFilesLeaveTheDefaults) {
         colourPalette[5] = {9, 9, 9, 9};
         loadPalette(dir.path.c_str());
         EXPECT_TRUE(isDefault()) << c.what;
+        // Read on its own, a refused file leaves the palette as it was.
+        colourPalette[5] = {9, 9, 9, 9};
         EXPECT_EQ(readPaletteFile(dir.file("QAVO.PAL").c_str()), 0) << c.what;
+        EXPECT_EQ(colourPalette[5].red, 9) << c.what;
+        EXPECT_EQ(colourPalette[5].black, 9) << c.what;
     }
     EXPECT_EQ(readPaletteFile(dir.file("missing.pal").c_str()), 0);
 }

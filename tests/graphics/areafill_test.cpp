@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -316,6 +317,81 @@ TEST_F(AreaFillTest, DotsUnderAClipPathCoverTheWholeGrid) {
     EXPECT_EQ(recorder.calls.front().op, "clipPath");
     EXPECT_EQ(recorder.calls[1].op, "fillPath"); // the background first
     EXPECT_EQ(dotCentres().size(), 13u * 13u);   // rows and columns -1 .. 11
+}
+
+// Areas far larger than the device's surface: only the hatch lines and dots
+// over the surface are walked, on the grid the whole area puts them on.
+TEST_F(AreaFillTest, HatchAndDotsOfAnAreaLargerThanTheSurfaceStayOnTheSurface) {
+    constexpr int32_t kSurface = 2000;
+    struct Case {
+        const char* name;
+        int32_t side; // the square area runs from -side to side
+    };
+    const Case cases[] = {{"forty times the surface", 40000}, {"near the limits of the coordinates", 2000000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder = RecordingDevice{};
+        recorder.answers[kQueryWidth] = kSurface;
+        recorder.answers[kQueryHeight] = kSurface;
+        Vgc* vgc = openFill(false, withoutPatterns());
+        recorder.answers[kQueryWidth] = kSurface;
+        recorder.answers[kQueryHeight] = kSurface;
+        const Point area[5] = {
+            {-c.side, -c.side}, {c.side, -c.side}, {c.side, c.side}, {-c.side, c.side}, {-c.side, -c.side}};
+        const auto started = std::chrono::steady_clock::now();
+        vgc->fill = kDefaultFillAttr;
+        vgc->fill.kind = kFillPattern;
+        vgc->fill.flags = kFillDots | kFillNoBackground;
+        vgc->fill.spacing = 120;
+        vgc->fill.width1 = 6;
+        vgc->fill.angle = 270;
+        fillPolygon(vgc, 5, area);
+        const auto centres = dotCentres();
+        EXPECT_LE(centres.size(), 22u * 22u);
+        EXPECT_GE(centres.size(), 16u * 16u); // the surface is covered
+        for (const auto& [x, y] : centres) {
+            EXPECT_TRUE(x >= -240 && x <= kSurface + 240 && y >= -240 && y <= kSurface + 240) << x << "," << y;
+            EXPECT_EQ(x % 120, 0);
+            EXPECT_EQ(y % 120, 0);
+        }
+        recorder.clear();
+        vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+        fillPolygon(vgc, 5, area);
+        const auto lines = recorder.callsOf("polyline");
+        EXPECT_LE(lines.size(), 20u);
+        EXPECT_GE(lines.size(), 16u);
+        for (const DriverCall& l : lines) {
+            // Lines half a step off the area's edge, cut to the surface.
+            EXPECT_EQ((int64_t{l.points[0].y} + c.side - 60) % 120, 0) << l.points[0].y;
+            EXPECT_GE(std::min(l.points[0].x, l.points[1].x), -400);
+            EXPECT_LE(std::max(l.points[0].x, l.points[1].x), kSurface + 400);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    }
+}
+
+// Where the device does not say its size, a fill draws no more lines than a
+// fixed number, and none closer than a device unit.
+TEST_F(AreaFillTest, HatchOverAnUnsizedDeviceIsBounded) {
+    Vgc* vgc = openFill(false);
+    const int32_t side = 2000000000;
+    const Point area[5] = {{-side, -side}, {side, -side}, {side, side}, {-side, side}, {-side, -side}};
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    fillPolygon(vgc, 5, area);
+    const auto lines = recorder.callsOf("polyline");
+    EXPECT_LE(lines.size(), 16385u);
+    EXPECT_GE(lines.size(), 8192u);
+
+    recorder.clear();
+    vgc->fill = hatch(kFillSingleLines | kFillNoBackground, 0);
+    vgc->fill.spacing = 1;
+    setVgcMapping(vgc, 0, 0, 1524 * 4, 1524 * 4); // four page units to a device unit
+    recorder.clear();
+    fillPolygon(vgc, 5, kSquare);
+    std::set<int32_t> ys;
+    for (const DriverCall& l : recorder.callsOf("polyline")) ys.insert(l.points[0].y);
+    ASSERT_GT(ys.size(), 2u);
+    for (auto it = std::next(ys.begin()); it != ys.end(); ++it) EXPECT_GE(*it - *std::prev(it), 1);
 }
 
 TEST_F(AreaFillTest, AbortLeavesWhatWasDrawn) {

@@ -9,6 +9,7 @@
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
 #include "graphics/fontman.h"
+#include "graphics/type1font.h"
 #include "tests/framework/scratch_dir.h"
 
 namespace {
@@ -260,3 +261,45 @@ TEST(FontMap, LinesCommentsTagsAndTheEndOfALoad) {
     EXPECT_EQ(loadFontMap(&list, dir.file("NONE.TXT").c_str(), "#x"), 1);
     EXPECT_EQ(list.count, 0);
 }
+
+namespace {
+
+// The names in the head of a Type 1 font file, of files shorter and longer
+// than the head that is read.
+TEST(Type1FontHead, NamesFromTheHeadOfTheFile) {
+    struct Case {
+        const char* what;
+        std::string head;
+        bool named;
+        const char* fullName;
+        const char* fontName;
+    };
+    const std::string padding(5000, ' ');
+    const Case cases[] = {
+        {"a short font file", "%!PS-AdobeFont-1.0\n/FullName (Utopia Bold) readonly def\n/FontName /Utopia-Bold def\n",
+         true, "Utopia Bold", "Utopia-Bold"},
+        {"no font name", "/FullName (Courier)\n", true, "Courier", "Courier"},
+        {"an empty font name", "/FullName (Courier)\n/FontName \n", true, "Courier", "Courier"},
+        {"names cut to 31 characters",
+         "/FullName (" + std::string(40, 'A') + ")\n/FontName /" + std::string(40, 'B') + "\n", true,
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"},
+        {"names that end at a NUL", std::string("/FullName (Co\0ur)\n/FontName /\0X\n", 32), true, "Co", "Co"},
+        {"an empty full name", "/FullName ()\n/FontName /X\n", false, "", ""},
+        {"a full name of a NUL", std::string("/FullName (\0)\n", 14), false, "", ""},
+        {"a full name that never opens", "/FullName Courier\n", false, "", ""},
+        {"the names beyond the head", padding + "/FullName (Late)\n", false, "", ""},
+        {"an empty file", "", false, "", ""},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        Type1Font font{};
+        EXPECT_EQ(readType1FontHead(dir.write("font.pfa", c.head).c_str(), &font), c.named) << c.what;
+        if (!c.named) continue;
+        EXPECT_STREQ(font.fullName, c.fullName) << c.what;
+        EXPECT_STREQ(font.fontName, c.fontName) << c.what;
+    }
+    Type1Font font{};
+    EXPECT_FALSE(readType1FontHead(dir.file("missing.pfa").c_str(), &font));
+}
+
+} // namespace

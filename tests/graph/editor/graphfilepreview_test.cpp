@@ -37,16 +37,15 @@ TEST_F(GraphPreviewTest, TheFirstPreviewChunkIsReadWhereverItStands) {
         const char* name;
         std::vector<int16_t> tags;
         int16_t found;
+        int32_t height = 20;
     } cases[] = {
-        {"first", {1, 7, 11}, 1},
-        {"behind other chunks", {7, 8, 1, 11}, 1},
-        {"none", {7, 8, 11}, 0},
-        {"no chunks at all", {}, 0},
+        {"first", {1, 7, 11}, 1},    {"behind other chunks", {7, 8, 1, 11}, 1},    {"none", {7, 8, 11}, 0},
+        {"no chunks at all", {}, 0}, {"a picture without rows", {1, 7, 11}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("g.qgf");
-        writeGraphFixture(path, c.tags, 30, 20);
+        writeGraphFixture(path, c.tags, 30, c.height);
         clearShownMessages();
         PixelImage* image = reinterpret_cast<PixelImage*>(1);
         EXPECT_EQ(readGraphPreview(path.c_str(), &image), c.found);

@@ -36,6 +36,9 @@ TEST(SymbolLibraryFile, FoldersAreReadAsAbsoluteOrBelowTheProgramDirectory) {
         {"/home/ann/Symbole äö", "/home/ann/Symbole äö", false, "/home/ann/Symbole äö"},
         {"C:\\QAVO\\SYMBOL0", "/QAVO/SYMBOL0", false, "/QAVO/SYMBOL0"},
         {"D:SYMS", "/SYMS", false, "/SYMS"},
+        // A colon after anything but a drive letter belongs to the name.
+        {"/:data", "/:data", false, "/:data"},
+        {"::x", "/opt/qavo/::x", true, "::x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -101,6 +104,26 @@ TEST(SymbolLibraryFile, OverlongTextKeepsItsTerminatingZero) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name, std::string(79, 'n'));
     EXPECT_EQ(back->folder.size(), 1023u);
+}
+
+// Fields without their terminating zero: a name is cut to what a field
+// stores, so that it writes back as it reads; a folder is refused, as no cut
+// of it names the folder.
+TEST(SymbolLibraryFile, FieldsThatFillTheirWholeSize) {
+    const std::string name(80, 'n');
+    for (const auto& [tag, folderSize] : {std::pair{"QSL2", size_t{1024}}, std::pair{"QSL1", size_t{256}}}) {
+        SCOPED_TRACE(tag);
+        auto library = decodeSymbolLibrary(makeDescriptor(tag, name, "/F", folderSize, {1, 2, 3, 4}), "/p");
+        ASSERT_TRUE(library);
+        EXPECT_EQ(library->name, std::string(79, 'n'));
+        auto again = decodeSymbolLibrary(encodeSymbolLibrary(*library), "/p");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->name, library->name);
+        EXPECT_FALSE(decodeSymbolLibrary(
+            makeDescriptor(tag, "N", "/" + std::string(folderSize - 1, 'f'), folderSize, {0, 0, 0, 0}), "/p"));
+        EXPECT_TRUE(decodeSymbolLibrary(
+            makeDescriptor(tag, "N", "/" + std::string(folderSize - 2, 'f'), folderSize, {0, 0, 0, 0}), "/p"));
+    }
 }
 
 } // namespace
