@@ -3,7 +3,10 @@
 // against a golden picture (which a copy one pixel off fails), the picture
 // after saving through the file dialog, closing and opening the file again,
 // and undo and redo of the creation.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <string>
 
@@ -336,6 +339,76 @@ TEST_F(ChartRoad, ACsvHeaderGivesTitlesAndARisingFirstColumnBecomesX) {
     sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
     win::test::processPending();
     EXPECT_EQ(doc->columnRecords[1].roleKind, ColumnRole::y);
+}
+
+namespace {
+
+// The relative luminance of a colour 0xRRGGBB (sRGB).
+double luminanceOf(uint32_t c) {
+    auto channel = [](uint32_t v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+// The contrast ratio of two colours, 1 to 21.
+double contrastOf(uint32_t a, uint32_t b) {
+    const double la = luminanceOf(a), lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Ink against background inside a rectangle of the picture: the colour most
+// pixels have, and the pixel farthest from it in luminance.
+double textContrastIn(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t y = std::max(y0, 0); y <= std::min(y1, p.height - 1); ++y)
+        for (int32_t x = std::max(x0, 0); x <= std::min(x1, p.width - 1); ++x) ++counts[p.at(x, y)];
+    if (counts.empty()) return 0;
+    uint32_t background = 0;
+    int32_t most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, background = colour;
+    double contrast = 1;
+    for (const auto& [colour, n] : counts) contrast = std::max(contrast, contrastOf(colour, background));
+    return contrast;
+}
+
+} // namespace
+
+// The texts of a new chart read well against what lies behind them: a bar
+// chart's class labels stood on the dark grey of the axis area before, which
+// they took over from the axis line drawn just before them (and which a
+// black and white bitmap turned into a pattern).
+TEST_F(ChartRoad, EveryTextOfANewBarChartStandsOutFromItsBackground) {
+    writeTwoColumnTable("ZWEI.QTF");
+    openThroughDialog("ZWEI.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectBothColumns(table);
+    sendWindowMessage(table, qplmsg::command, chartscenario::kBarChartCommand, 0);
+    win::test::processPending();
+    QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    const Picture shot = viewPicture(frame);
+    screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/barchart_view.png");
+    int32_t texts = 0;
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text) continue;
+        Point a{}, b{};
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, e->bounds.x, e->bounds.y, &a.x, &a.y);
+        d->viewVgc->toLogical.point(&d->viewVgc->toLogical, e->bounds.x + e->bounds.w, e->bounds.y + e->bounds.h, &b.x,
+                                    &b.y);
+        ++texts;
+        EXPECT_GE(textContrastIn(shot, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)),
+                  7.0)
+            << "text " << texts << " at " << std::min(a.x, b.x) << ", " << std::min(a.y, b.y);
+    }
+    // The class labels of the twelve lines, the axis labels and titles, the
+    // legend's entry.
+    EXPECT_GE(texts, 12 + 9 + 2 + 1);
 }
 
 } // namespace chartroad_test

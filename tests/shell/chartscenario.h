@@ -46,6 +46,7 @@ constexpr int16_t kSaveAsCommand = 28;     // graph window: Save As
 constexpr int16_t kUndoCommand = 51;       // graph window: Undo
 constexpr int16_t kRedoCommand = 52;       // graph window: Redo
 constexpr int16_t kLineChartCommand = 139; // table window: line chart
+constexpr int16_t kBarChartCommand = 141;  // table window: bar chart
 constexpr int32_t kLines = 12;
 
 // The kind panel's double: confirms without choosing a window.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +198,50 @@ TEST(QavoProcess, BatchPrintingWithoutAPrinterEndsAtOnceWithStatusOne) {
     const std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(log.find("No printer is installed."), std::string::npos) << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    fs::remove_all(dir);
+}
+
+// The release program beside the test build (build/release next to
+// build/test), when one was built: batch printing without a printer ends
+// within a second. Its processor time is measured, which a loaded machine
+// does not stretch as it stretches the time on the clock.
+TEST(QavoProcess, TheReleaseProgramEndsABatchPrintWithoutAPrinterWithinASecond) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    const fs::path program = fs::path(QAVO_BINARY_DIR).parent_path() / "release" / "shell" / "qavo";
+    if (!fs::exists(program)) GTEST_SKIP() << "no release program at " << program;
+    const fs::path dir = fs::temp_directory_path() / ("qavo-batch-release-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    writeEmptyGraphFile(dir / "a.qgf");
+    ChildProcess run;
+    const auto started = Clock::now();
+    run.pid = fork();
+    ASSERT_GE(run.pid, 0);
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("CUPS_SERVER", (dir / "no-cups-server").c_str(), 1);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("/P"), const_cast<char*>("a.qgf"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(113);
+    }
+    int status = 0;
+    rusage usage{};
+    pid_t ended = 0;
+    while (Clock::now() - started < std::chrono::seconds(30) && (ended = wait4(run.pid, &status, WNOHANG, &usage)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    ASSERT_EQ(ended, run.pid) << "the program waits";
+    run.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const double cpu =
+        usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    EXPECT_LT(cpu, 1.0) << "processor time; " << wall << " s on the clock";
+    std::ifstream in(dir / "stderr.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("No printer is installed."), std::string::npos) << log;
     fs::remove_all(dir);
 }
 
