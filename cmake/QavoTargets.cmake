@@ -149,6 +149,12 @@ function(qavo_test_sources name)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
     <memory> <sstream> <string> <vector>)
+  # g++ takes the files a batch includes for headers and warns of every test
+  # fixture of an anonymous namespace (-Wsubobject-linkage); each file is
+  # compiled once in one batch, so nothing is duplicated.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # qavo_benchmark(<name> LIBS targets...): a Google Benchmark program, built but

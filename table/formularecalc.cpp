@@ -232,7 +232,7 @@ int16_t recalcColumn(TableDocument* doc, int32_t column, LinkCache* linkCache) {
         if (!evaluateCheckedLine(&context, linkCache, line, &holder.code, &text, &errorId)) {
             if (errorId == -1) return 0;
             if (errorId != 0 && showMessage(static_cast<StringId>(errorId), 1, column, line) == 0) return 0;
-            text = " ";
+            text.assign(1, ' ');
         }
         if (!setCellText(doc, line, column, text.c_str(), 0)) {
             alertMessage(ids::graph::outOfMemory);
