@@ -149,6 +149,18 @@ function(qavo_test_sources name)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
     <memory> <sstream> <string> <vector>)
+  # g++ takes the files a batch includes for headers and warns of every test
+  # fixture of an anonymous namespace (-Wsubobject-linkage); each file is
+  # compiled once in one batch, so nothing is duplicated. Its warnings of
+  # bounds and overlaps in the string and vector copies it inlines across a
+  # batch's GoogleTest code at -O3 are off for the test programs alone: the
+  # test build runs every test under AddressSanitizer, which checks those
+  # bounds as the copies happen. The libraries and the program keep every
+  # warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage -Wno-stringop-overflow -Wno-array-bounds
+                                           -Wno-restrict -Wno-free-nonheap-object)
+  endif()
 endfunction()
 
 # qavo_benchmark(<name> LIBS targets...): a Google Benchmark program, built but

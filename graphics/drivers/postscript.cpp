@@ -186,21 +186,50 @@ void writeRoundEnd(PsDriverState* s, Point p) {
     putText(&s->out, "rnd\r\n");
 }
 
-// From this many points on, a point list after its first point is written
-// compactly: "x y L" in whole device units (tenths of a point), several to a
-// line, which takes about two thirds of the room of one "%.1f %.1f l" line a
-// point. Shorter lists keep the one-point-a-line form.
+// From this many points on, a point list is written compactly: its first
+// point as "x y M" in whole device units (tenths of a point), the others as
+// their steps from the point before, "dx dy" in device units, several to a
+// line that ends with "k R" (R draws its k steps). The steps of a line are
+// written last first, as R takes them from the operand stack. R adds each
+// step to the integer position the list has reached and draws to that
+// position exactly as "x y L" would, so that the file is about a third of
+// the one-point-a-line form and renders the same pixels; no rounding error
+// builds up along the list. Shorter lists keep the one-point-a-line form.
 constexpr int32_t kCompactPoints = 64;
 // A compact line is ended once it holds this many characters (DSC lines stay
 // below 255).
-constexpr int32_t kCompactLineLength = 72;
+constexpr int32_t kCompactLineLength = 200;
+// Steps are added in PostScript integers (32 bits): a list whose points
+// reach beyond this is written as absolute "x y L", several to a line.
+constexpr int32_t kRelativeLimit = 1 << 30;
 
-// Points 1..n-1 of a polyline or polygon as linetos.
-void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
-    if (n < kCompactPoints) {
-        for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+bool isCompact(int32_t n) { return n >= kCompactPoints; }
+
+bool fitsRelative(int32_t n, const Point* points) {
+    for (int32_t i = 0; i < n; ++i)
+        if (points[i].x >= kRelativeLimit || points[i].x <= -kRelativeLimit || points[i].y >= kRelativeLimit ||
+            points[i].y <= -kRelativeLimit)
+            return false;
+    return true;
+}
+
+// The first point of a polyline or polygon: "x y M" in device units for a
+// compact list (which R's steps start from), "x.x y.y m" otherwise.
+void writeStart(PsDriverState* s, int32_t n, const Point* points) {
+    if (!isCompact(n) || !fitsRelative(n, points)) {
+        putPoint(s, points[0], " m\r\n");
         return;
     }
+    char text[40];
+    char* p = std::to_chars(text, text + sizeof text, points[0].x).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, text + sizeof text, points[0].y).ptr;
+    std::memcpy(p, " M\r\n", 4);
+    putBytes(&s->out, text, static_cast<int32_t>(p + 4 - text));
+}
+
+// Points 1..n-1 as absolute "x y L", several to a line.
+void writeAbsoluteLinetos(PsDriverState* s, int32_t n, const Point* points) {
     char text[kCompactLineLength + 40];
     int32_t k = 0;
     for (int32_t i = 1; i < n && !s->out.error; ++i) {
@@ -219,14 +248,76 @@ void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
     }
 }
 
+// Points 1..n-1 of a polyline or polygon as linetos.
+void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
+    if (!isCompact(n)) {
+        for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+        return;
+    }
+    if (!fitsRelative(n, points)) {
+        writeAbsoluteLinetos(s, n, points);
+        return;
+    }
+    // The steps of one line, first to last, and the text they take.
+    constexpr int32_t kMaxSteps = kCompactLineLength / 4 + 1;
+    int32_t dx[kMaxSteps], dy[kMaxSteps];
+    char text[kCompactLineLength + 64];
+    size_t k = 0;
+    // A number and what follows it, within the line's room.
+    const auto put = [&](int32_t v, const char* after, size_t afterLength) {
+        k = static_cast<size_t>(std::to_chars(text + k, text + sizeof text, v).ptr - text);
+        if (k + afterLength > sizeof text) return;
+        std::memcpy(text + k, after, afterLength);
+        k += afterLength;
+    };
+    int32_t steps = 0, length = 0;
+    for (int32_t i = 1; i < n && !s->out.error; ++i) {
+        dx[steps] = points[i].x - points[i - 1].x;
+        dy[steps] = points[i].y - points[i - 1].y;
+        length += 4 + (dx[steps] < 0) + (dy[steps] < 0);
+        for (const int32_t v : {dx[steps], dy[steps]})
+            for (uint32_t m = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); m >= 10; m /= 10)
+                ++length;
+        ++steps;
+        if (length < kCompactLineLength && steps < kMaxSteps && i < n - 1) continue;
+        k = 0;
+        for (int32_t j = steps - 1; j >= 0; --j) {
+            put(dx[j], " ", 1);
+            put(dy[j], " ", 1);
+        }
+        put(steps, " R\r\n", 4);
+        putBytes(&s->out, text, static_cast<int32_t>(k));
+        steps = length = 0;
+    }
+}
+
+// An open solid polyline longer than this is stroked in pieces of this many
+// points: Ghostscript takes several times longer for one stroke of a
+// million points than for its pieces. Each piece starts on the last but one
+// point of the piece before, so that the step between them is stroked twice
+// and every join is drawn whole by one piece; with butt ends and one colour
+// the pieces cover the same pixels as one stroke. Dashed and closed lines
+// stay one stroke (a piece would start its dashes anew, or lack the
+// closing join).
+constexpr int32_t kStrokePiece = 1024;
+
 int16_t psPolyline(Vgc* vgc, int32_t n, const Point* points) {
     PsDriverState* s = stateOf(vgc);
     if (n < 2) return 0;
     takeStrokeAttributes(vgc, s);
-    putPoint(s, points[0], " m\r\n");
-    writeLinetos(s, n, points);
     s->closedPath = samePoint(points[0], points[n - 1]) ? 1 : 0;
-    writeStroke(vgc, s);
+    if (n > kStrokePiece && !s->closedPath && s->lineStyle == 0) {
+        for (int32_t first = 0, last = 0; last < n - 1 && !s->out.error; first = last - 1) {
+            last = std::min(first + kStrokePiece - 1, n - 1);
+            writeStart(s, last - first + 1, points + first);
+            writeLinetos(s, last - first + 1, points + first);
+            writeStroke(vgc, s);
+        }
+    } else {
+        writeStart(s, n, points);
+        writeLinetos(s, n, points);
+        writeStroke(vgc, s);
+    }
     if (s->startCap == 2) writeRoundEnd(s, points[0]);
     if (s->endCap == 2) writeRoundEnd(s, points[n - 1]);
     return 1;
@@ -250,7 +341,7 @@ int16_t psPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
     PsDriverState* s = stateOf(vgc);
     s->fillColour = vgc->fill.colour;
     if (n < 2) return 0;
-    putPoint(s, points[0], " m\r\n");
+    writeStart(s, n, points);
     writeLinetos(s, n, points);
     writeFill(vgc, s);
     return 1;

@@ -212,7 +212,11 @@ bool prepareExcelFormat(const std::string& source, std::string* prepared) {
         }
         if (!quoted) out += c;
     }
-    for (size_t at = out.find("AM/PM"); at != std::string::npos; at = out.find("AM/PM", at)) out.replace(at, 5, "ap");
+    for (size_t at = out.find("AM/PM"); at != std::string::npos; at = out.find("AM/PM", at)) {
+        out[at] = 'a';
+        out[at + 1] = 'p';
+        out.erase(at + 2, 3);
+    }
     s.clear();
     for (size_t i = 0; i < out.size(); ++i) {
         const char c = out[i];

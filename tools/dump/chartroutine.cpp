@@ -101,7 +101,10 @@ int16_t recordMessage(StringId id, int16_t beep, bool, std::span<const MessageAr
     char head[64];
     std::snprintf(head, sizeof head, "  box 0x%08X beep %d", static_cast<unsigned>(id), beep);
     gShownMessages += head;
-    for (const MessageArg& arg : args) gShownMessages += " " + describeArg(arg);
+    for (const MessageArg& arg : args) {
+        gShownMessages += ' ';
+        gShownMessages += describeArg(arg);
+    }
     gShownMessages += '\n';
     return 0;
 }
@@ -856,8 +859,13 @@ void emitProjectedBox(RoutineCall& c) {
         rotateAndProjectPoint(&view, &px, &py, &pz);
         corners[k] = ChartPoint{px + cx, py + cy, pz + cz, 0};
         if (k) c.result += " ";
-        c.result += "(" + std::to_string(corners[k].x) + " " + std::to_string(corners[k].y) + " " +
-                    std::to_string(corners[k].z) + ")";
+        c.result += '(';
+        c.result += std::to_string(corners[k].x);
+        c.result += ' ';
+        c.result += std::to_string(corners[k].y);
+        c.result += ' ';
+        c.result += std::to_string(corners[k].z);
+        c.result += ')';
     }
     for (int a = 0; a < 8; ++a) {
         for (int bit = 1; bit < 8; bit <<= 1) {
@@ -1167,8 +1175,12 @@ constexpr Routine kRoutines[] = {
         const ChartDataStore& store = c.chart->dataStore;
         for (int32_t row = 1; row <= store.rows; ++row)
             for (int32_t column = 1; column <= store.columns; ++column)
-                if (store.cells[row][column] == kMissingValue)
-                    c.result += " " + std::to_string(row) + ":" + std::to_string(column); }},
+                if (store.cells[row][column] == kMissingValue) {
+                    c.result += ' ';
+                    c.result += std::to_string(row);
+                    c.result += ':';
+                    c.result += std::to_string(column);
+                } }},
     {"collectYDeviationColumns", 2, "SET YCOUNT", [](RoutineCall& c) {
         int32_t counts[3] = {};
         int32_t* lists[3] = {};
@@ -1176,7 +1188,10 @@ constexpr Routine kRoutines[] = {
                                         &lists[1], &lists[2]));
         for (int k = 0; k < 3; ++k) {
             c.result += std::string(k == 0 ? " symmetric" : k == 1 ? " minus" : " plus");
-            for (int32_t i = 1; lists[k] && i <= counts[k]; ++i) c.result += " " + std::to_string(lists[k][i]);
+            for (int32_t i = 1; lists[k] && i <= counts[k]; ++i) {
+                c.result += ' ';
+                c.result += std::to_string(lists[k][i]);
+            }
             freeMem(lists[k]);
         } }},
     {"mergeXDateFormats", 1, "AXIS", [](RoutineCall& c) { mergeXDateFormats(c.chart, c.axis(0)); }},
@@ -1535,7 +1550,8 @@ void dumpOutput(const RoutineSetup* setup, std::string& out) {
             out += "  column " + std::to_string(c) + " role " + columnRoleName(role) + ":";
             for (int32_t line = 0; line < table->lineCount; ++line) {
                 const char* text = getCellText(table, line, c);
-                out += " " + chartDumpQuote(text ? text : "");
+                out += ' ';
+                out += chartDumpQuote(text ? text : "");
             }
             out += "\n";
         }

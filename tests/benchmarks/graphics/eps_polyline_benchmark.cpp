@@ -1,5 +1,6 @@
 // A 1,000,000-point polyline written as EPS by the PostScript driver. Each
-// run checks its file: every point is in it.
+// run checks its file: every point is in it. tools/bench-eps compares the
+// file with gnuplot's for the same curve.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,18 +38,31 @@ std::filesystem::path workDir() {
     return dir;
 }
 
-// The linetos of the driver's long point lists ("x y L", several to a CR LF
-// line), or -1 when a line does not end with CR LF or is 255 characters or longer.
-int64_t countCompactLinetos(const std::string& path) {
+// The points the file's paths pass through, counting the two each stroke
+// piece after the first repeats from the one before ("x y M" starts a piece,
+// "dxk dyk ... dx1 dy1 k R" adds k points, "x y L" one), or -1 when a line
+// does not end with CR LF or is 255 characters or longer.
+int64_t countDrawnPoints(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    int64_t n = 0;
+    int64_t n = 0, pieces = 0;
     while (std::getline(in, line)) {
         if (line.empty() || line.back() != '\r' || line.size() > 255) return -1;
-        for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 2))
-            n += at + 2 < line.size() && (line[at + 2] == ' ' || line[at + 2] == '\r');
+        line.pop_back();
+        const size_t last = line.rfind(' ');
+        if (last == std::string::npos) continue;
+        const std::string op = line.substr(last + 1);
+        if (op == "M") {
+            ++pieces;
+            ++n;
+        } else if (op == "R") {
+            const size_t count = line.rfind(' ', last - 1);
+            n += std::stoll(line.substr(count == std::string::npos ? 0 : count + 1));
+        } else if (op == "L") {
+            for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 2)) ++n;
+        }
     }
-    return n;
+    return pieces ? n - 2 * (pieces - 1) : n;
 }
 
 // Global: the points of the running benchmark, for the page's drawing function.
@@ -78,8 +92,7 @@ void qavoEpsPolyline(benchmark::State& state) {
     options.copies = 1;
     for (auto _ : state)
         if (!exportPostScript(path.c_str(), options, page)) state.SkipWithError("the export failed");
-    // One moveto and a lineto for every further point.
-    if (countCompactLinetos(path) != kPoints - 1) state.SkipWithError("the file lacks points");
+    if (countDrawnPoints(path) != kPoints) state.SkipWithError("the file lacks points");
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     shutdownVgcDrivers();
 }

@@ -52,15 +52,34 @@ void addCurve(GraphDocument* d) {
     }
 }
 
-// The linetos of the driver's long point lists ("x y L", several to a line).
-int64_t countLinetos(const std::string& path) {
+// The points the file's paths pass through ("x y M" starts a path or a
+// stroke piece, "dxk dyk ... dx1 dy1 k R" adds k points, "x y L" one) and
+// the count of "M".
+struct DrawnPoints {
+    int64_t points = 0;
+    int64_t starts = 0;
+};
+
+DrawnPoints countDrawnPoints(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    int64_t n = 0;
-    while (std::getline(in, line))
-        for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 2))
-            n += at + 2 == line.size() || line[at + 2] == ' ' || line[at + 2] == '\r';
-    return n;
+    DrawnPoints d;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t last = line.rfind(' ');
+        if (last == std::string::npos) continue;
+        const std::string op = line.substr(last + 1);
+        if (op == "M") {
+            ++d.starts;
+            ++d.points;
+        } else if (op == "R") {
+            const size_t count = line.rfind(' ', last - 1);
+            d.points += std::stoll(line.substr(count == std::string::npos ? 0 : count + 1));
+        } else if (op == "L") {
+            for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 2)) ++d.points;
+        }
+    }
+    return d;
 }
 
 void exportMillionPointCurveAsEps(benchmark::State& state) {
@@ -81,7 +100,9 @@ void exportMillionPointCurveAsEps(benchmark::State& state) {
     const auto withPreview = static_cast<int16_t>(state.range(0));
     for (auto _ : state)
         if (exportPostScript(d, base.c_str(), "EPS", withPreview, 0, 0) != 1) state.SkipWithError("the export failed");
-    if (countLinetos(eps) != kPoints - polylines) state.SkipWithError("the file lacks points");
+    // Each stroke piece after a polyline's first repeats two points.
+    const DrawnPoints drawn = countDrawnPoints(eps);
+    if (drawn.points - 2 * (drawn.starts - polylines) != kPoints) state.SkipWithError("the file lacks points");
     const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + eps + "' > /dev/null 2>&1";
     if (std::system(gs.c_str()) != 0) state.SkipWithError("Ghostscript does not render the file");
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(eps));

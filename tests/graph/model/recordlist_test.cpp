@@ -234,8 +234,8 @@ TEST(RecordList, FindRecordIndexGivesPositionOrMinusOne) {
     void* third = getRecord(list.get(), 3);
     markRecordDeleted(list.get(), getRecord(list.get(), 1));
     EXPECT_EQ(findRecordIndex(list.get(), third), 2); // after the purge
-    int32_t stranger = 0;
-    EXPECT_EQ(findRecordIndex(list.get(), &stranger + 2), -1);
+    int32_t stranger[3] = {};
+    EXPECT_EQ(findRecordIndex(list.get(), &stranger[2]), -1);
 }
 
 TEST(RecordList, MoveRecordShiftsTheRecordsBetween) {

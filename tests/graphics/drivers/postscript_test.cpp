@@ -659,23 +659,162 @@ TEST_F(PostScriptFileTest, ExportsRoundPageUnitsToTheNearestDeviceUnit) {
     EXPECT_NE(text.find("\r\n9.0 62.9 m\r\n18.0 44.9 l\r\n"), std::string::npos) << bodyOf(text);
 }
 
-// A long polyline or polygon is written as "x y L" in whole device units,
-// several to a CR LF line of fewer than 255 characters; Ghostscript draws it
-// exactly as the same points written one "l" a line (a stroked and a filled
-// path), and the file is smaller.
+namespace {
+
+// The points of the paths in a file's text as the prolog draws them, in
+// device units: "x.x y.y m" and "l", "x y M" and "L", and the steps of
+// "dxk dyk ... dx1 dy1 k R" (the first step last) from the point reached.
+// A new path starts at each moveto.
+std::vector<std::vector<Point>> pathsDrawnBy(const std::string& text) {
+    std::vector<std::vector<Point>> paths;
+    std::vector<int64_t> stack;
+    Point at{};
+    const auto take = [&](size_t k) {
+        if (stack.size() < k) ADD_FAILURE() << "operands missing";
+        const int64_t v = stack.empty() ? 0 : stack.back();
+        if (!stack.empty()) stack.pop_back();
+        return static_cast<int32_t>(v);
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \r\n", i), text.size());
+        const std::string token = text.substr(i, end - i);
+        i = end + 1;
+        if (token.empty()) continue;
+        char* rest = nullptr;
+        const double v = std::strtod(token.c_str(), &rest);
+        if (rest && *rest == 0) {
+            stack.push_back(token.find('.') == std::string::npos ? static_cast<int64_t>(v)
+                                                                 : static_cast<int64_t>(std::lround(v * 10)));
+            continue;
+        }
+        if (token == "m" || token == "M" || token == "l" || token == "L") {
+            const int32_t y = take(2), x = take(1);
+            at = {x, y};
+            if (token == "m" || token == "M") paths.emplace_back();
+            if (paths.empty())
+                ADD_FAILURE() << "a lineto without a moveto";
+            else
+                paths.back().push_back(at);
+        } else if (token == "R") {
+            const int32_t k = take(1);
+            // The operands below k, first step at the top.
+            if (static_cast<int64_t>(stack.size()) < 2 * int64_t{k} || paths.empty()) {
+                ADD_FAILURE() << "R without its steps";
+                return paths;
+            }
+            for (int32_t j = 0; j < k; ++j) {
+                const int32_t dy = take(2), dx = take(1);
+                at = {at.x + dx, at.y + dy};
+                paths.back().push_back(at);
+            }
+            if (!stack.empty()) ADD_FAILURE() << stack.size() << " operands left beside R";
+        } else {
+            stack.clear();
+        }
+    }
+    return paths;
+}
+
+} // namespace
+
+// The first point and every further point of a polyline come back from the
+// file as written: long lists (64 points on) as steps between whole device
+// units, with zero and large steps; points beyond the range of PostScript's
+// integer sums as absolute "x y L"; shorter lists one point a line. A solid
+// open polyline of more than 1024 points is stroked in pieces, each starting
+// on the last but one point of the one before; dashed and closed ones stay
+// one stroke.
+TEST_F(PostScriptFileTest, PointListsKeepEveryPoint) {
+    const auto wave = [](int32_t n, int32_t base) {
+        std::vector<Point> v;
+        for (int32_t i = 0; i < n; ++i) v.push_back({base + i * 7 % 23, base + (i % 5 == 0 ? 0 : i * i % 1000)});
+        return v;
+    };
+    std::vector<Point> far = wave(80, 1000);
+    far[40] = {(1 << 30) + 5, 40};
+    std::vector<Point> repeated(70, Point{500, 500});
+    repeated[69] = {-700, 123456};
+    std::vector<Point> closed = wave(3000, 100);
+    closed.back() = closed.front();
+    const struct {
+        const char* name;
+        std::vector<Point> points;
+        int16_t style;
+        const char* start; // how the first point is written
+        bool steps;        // the others as steps ("k R")
+        size_t strokes;
+    } cases[] = {
+        {"sixty-three points", wave(63, 100), 1, "\r\n10.0 259.9 m\r\n", false, 1},
+        {"sixty-four points", wave(64, 100), 1, "\r\n100 2599 M\r\n", true, 1},
+        {"1024 points", wave(1024, 100), 1, "\r\n100 2599 M\r\n", true, 1},
+        {"1025 points", wave(1025, 100), 1, "\r\n100 2599 M\r\n", true, 2},
+        {"long list", wave(5000, -300), 1, "\r\n-300 2999 M\r\n", true, 5},
+        {"long dashed list", wave(5000, -300), 2, "\r\n-300 2999 M\r\n", true, 1},
+        {"long closed list", closed, 1, "\r\n100 2599 M\r\n", true, 1},
+        {"zero and large steps", repeated, 1, "\r\n500 2199 M\r\n", true, 1},
+        {"beyond the integer sums", far, 1, "\r\n100.0 169.9 m\r\n", false, 1},
+    };
+    FileDeviceParams p{};
+    p.pageHeight = 2700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineAttr l{};
+        l.style = c.style;
+        const std::string text = write(
+            "points.eps",
+            [&](Vgc* v) {
+                setLineAttr(v, l);
+                drawPolyline(v, static_cast<int32_t>(c.points.size()), c.points.data());
+            },
+            p);
+        ASSERT_EQ(result, 1);
+        const std::string body = bodyOf(text);
+        EXPECT_NE(body.find(c.start), std::string::npos) << body.substr(0, 300);
+        EXPECT_EQ(body.find(" R\r\n") != std::string::npos, c.steps);
+        size_t strokes = 0;
+        for (size_t at = body.find(" ls "); at != std::string::npos; at = body.find(" ls ", at + 1)) ++strokes;
+        EXPECT_EQ(strokes, c.strokes);
+        const std::vector<std::vector<Point>> paths = pathsDrawnBy(body);
+        ASSERT_EQ(paths.size(), c.strokes);
+        std::vector<Point> drawn = paths[0];
+        for (size_t k = 1; k < paths.size(); ++k) {
+            ASSERT_GE(paths[k].size(), 2u);
+            EXPECT_TRUE(paths[k][0] == drawn[drawn.size() - 2] && paths[k][1] == drawn.back()) << k;
+            drawn.insert(drawn.end(), paths[k].begin() + 2, paths[k].end());
+        }
+        ASSERT_EQ(drawn.size(), c.points.size());
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_EQ(drawn[i].x, c.points[i].x) << i;
+            EXPECT_EQ(drawn[i].y, 2699 - c.points[i].y) << i;
+        }
+    }
+}
+
+// A long polyline or polygon is written as steps in whole device units,
+// several to a CR LF line of fewer than 255 characters, and a wide polyline
+// of 2,500 points that turns a right angle where its first piece ends is
+// stroked in three overlapping pieces; Ghostscript draws them exactly as the
+// same points written one "l" a line in one stroke and one fill (the turn's
+// join whole), and the file is smaller even where the steps are long.
 TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
-    std::vector<Point> zigzag, star;
+    std::vector<Point> zigzag, star, elbow;
     for (int32_t i = 0; i < 300; ++i) zigzag.push_back({100 + 11 * i, 300 + (i * 37) % 200 * 10});
+    for (int32_t i = 0; i < 2500; ++i) elbow.push_back(i < 1024 ? Point{600 + i, 600} : Point{1623, i - 423});
     for (int32_t i = 0; i < 100; ++i) {
         const double a = i * 2 * 3.14159265 / 100, r = i % 2 ? 400 : 1000;
         star.push_back({static_cast<int32_t>(1800 + r * std::cos(a)), static_cast<int32_t>(1350 + r * std::sin(a))});
     }
-    const std::vector<uint8_t> types(zigzag.size(), 0);
+    const std::vector<uint8_t> types(elbow.size(), 0);
     FileDeviceParams p{};
     p.pageHeight = 2700; // the 360 x 270 points that the renderer's page has
     LineAttr l{};
     l.colour = {0, 0, 200, 0};
     l.style = 1;
+    LineAttr wide{};
+    wide.colour = {200, 0, 0, 0};
+    wide.style = 1;
+    wide.width = 60; // a join left out shows
     FillAttr f{};
     f.kind = kFillSolid;
     f.colour = {0, 150, 0, 0};
@@ -683,6 +822,8 @@ TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
     const std::string compact = write(
         "compact.eps",
         [&](Vgc* v) {
+            setLineAttr(v, wide);
+            drawPolyline(v, n(elbow), elbow.data());
             setLineAttr(v, l);
             drawPolyline(v, n(zigzag), zigzag.data());
             setFillAttr(v, f);
@@ -693,6 +834,8 @@ TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
     const std::string plain = write(
         "plain.eps",
         [&](Vgc* v) {
+            setLineAttr(v, wide);
+            strokePath(v, n(elbow), types.data(), elbow.data());
             setLineAttr(v, l);
             strokePath(v, n(zigzag), types.data(), zigzag.data());
             setFillAttr(v, f);
@@ -700,11 +843,19 @@ TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
         },
         p);
     ASSERT_EQ(result, 1);
-    // The second point and the last, in tenths of a point with y turned.
+    // The first point, then the second as the first step of its line (the
+    // last on the line) and the last point as the first of the last line.
     const std::string body = bodyOf(compact);
-    EXPECT_NE(body.find("\r\n10.0 239.9 m\r\n111 2029 L 122 "), std::string::npos) << body.substr(0, 400);
-    EXPECT_NE(body.find(" 3389 " + std::to_string(2699 - (300 + 299 * 37 % 200 * 10)) + " L\r\nls1 1 ls 0.1 "),
-              std::string::npos);
+    const size_t start = body.find("\r\n100 2399 M\r\n");
+    ASSERT_NE(start, std::string::npos) << body.substr(0, 400);
+    const size_t firstSteps = body.find(" R\r\n", start);
+    ASSERT_NE(firstSteps, std::string::npos);
+    EXPECT_NE(body.rfind(" 11 -370 ", firstSteps), std::string::npos);
+    const size_t stroke = body.rfind("\r\nls1 1 ls ");
+    ASSERT_NE(stroke, std::string::npos);
+    const size_t lastLine = body.rfind("\r\n", stroke - 1) + 2;
+    const std::string lastStep = "11 " + std::to_string(((298 * 37) % 200 - (299 * 37) % 200) * 10) + " ";
+    EXPECT_EQ(body.compare(lastLine, lastStep.size(), lastStep), 0) << body.substr(lastLine, stroke - lastLine);
     EXPECT_EQ(body.find(" l\r\n"), std::string::npos);
     size_t lines = 0;
     for (size_t at = 0, end; (end = compact.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
@@ -712,24 +863,26 @@ TEST_F(PostScriptFileTest, LongPointListsAreWrittenCompactly) {
         ASSERT_EQ(compact[end - 1], '\r') << at;
         ASSERT_LT(end - at, 255u) << compact.substr(at, end - at);
     }
-    EXPECT_LT(body.size() * 10, bodyOf(plain).size() * 9);
+    EXPECT_LT(body.size() * 10, bodyOf(plain).size() * 7);
     const std::string a = file("compact.png"), b = file("plain.png");
     ASSERT_EQ(renderPostScript(file("compact.eps"), a).status, 0);
     ASSERT_EQ(renderPostScript(file("plain.eps"), b).status, 0);
     gpi::Surface* drawnCompact = gpi::loadSurfacePng(a);
     gpi::Surface* drawnPlain = gpi::loadSurfacePng(b);
     ASSERT_TRUE(drawnCompact && drawnPlain);
-    int differing = 0, blue = 0, green = 0;
+    int differing = 0, blue = 0, green = 0, red = 0;
     for (int y = 0; y < gpi::surfaceHeight(drawnPlain); ++y)
         for (int x = 0; x < gpi::surfaceWidth(drawnPlain); ++x) {
             const gpi::Colour c = gpi::surfacePixel(drawnCompact, {x, y});
             differing += c != gpi::surfacePixel(drawnPlain, {x, y});
             blue += c == 0x0000C8;
             green += c == 0x009600;
+            red += c == 0xC80000;
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(blue, 300);
     EXPECT_GT(green, 1000);
+    EXPECT_GT(red, 500);
     gpi::destroySurface(drawnCompact);
     gpi::destroySurface(drawnPlain);
 }
