@@ -210,6 +210,10 @@ TEST(QavoProcess, TheReleaseProgramEndsABatchPrintWithoutAPrinterWithinASecond) 
     ASSERT_TRUE(display && *display) << "run under xvfb-run";
     const fs::path program = fs::path(QAVO_BINARY_DIR).parent_path() / "release" / "shell" / "qavo";
     if (!fs::exists(program)) GTEST_SKIP() << "no release program at " << program;
+    // A release program left from an older build says nothing of this one.
+    const fs::path tested = fs::path(QAVO_BINARY_DIR) / "shell" / "qavo";
+    if (fs::exists(tested) && fs::last_write_time(program) < fs::last_write_time(tested))
+        GTEST_SKIP() << "the release program at " << program << " is older than this build";
     const fs::path dir = fs::temp_directory_path() / ("qavo-batch-release-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     writeEmptyGraphFile(dir / "a.qgf");
