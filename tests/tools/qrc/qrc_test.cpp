@@ -1,6 +1,7 @@
 // The resource compiler: source format, binary layout, dump and round trip.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,6 +356,26 @@ TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
         }
     }
     EXPECT_EQ(dump(bytes), kCanonical);
+}
+
+// A library whose directory names one resource twice is refused: its dump
+// would not compile, and a loader would never reach the second one.
+TEST(Qrc, ALibraryNamingAResourceTwiceIsRefused) {
+    std::vector<uint8_t> bytes =
+        compile(std::string(kCanonical) + "resource RSCOTHER\ntree\nitem kind=0 sub=20 x=0 y=0 w=4 h=2\n");
+    ASSERT_NO_THROW(qrc::readLibrary(bytes));
+    const int n = read16(bytes, 4);
+    int renamed = -1;
+    for (int i = 0; i < n; ++i)
+        if (std::string(reinterpret_cast<const char*>(&bytes[6 + 32 * i])) == "RSCOTHER") renamed = i;
+    ASSERT_GE(renamed, 0);
+    std::memcpy(&bytes[6 + 32 * renamed], "RSCTEST\0\0\0", 10);
+    try {
+        qrc::readLibrary(bytes);
+        ADD_FAILURE() << "a library naming RSCTEST twice was read";
+    } catch (const qrc::QrcError& e) {
+        EXPECT_EQ(std::string(e.what()), "resource named twice: RSCTEST");
+    }
 }
 
 // The library the build made beside the program is the compilation of the
