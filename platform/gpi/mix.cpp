@@ -22,10 +22,20 @@ cairo_fill_rule_t cairoRule(FillRule rule) {
 // The pixel box (surface, top-down) that the operation may touch.
 bool touchedBox(PresSpace* ps, PaintOp op, int* x0, int* y0, int* x1, int* y1) {
     double a, b, c, d;
-    if (op == PaintOp::fill)
+    if (op == PaintOp::fill) {
         cairo_fill_extents(ps->cr, &a, &b, &c, &d);
-    else
-        cairo_stroke_extents(ps->cr, &a, &b, &c, &d);
+    } else {
+        // The path's own box widened by the most a stroke reaches past a
+        // point (a square end's corner, a miter's tip): cairo's exact stroke
+        // box strokes the whole path once more, which doubled the time of
+        // long polylines.
+        cairo_path_extents(ps->cr, &a, &b, &c, &d);
+        double reach = std::sqrt(2.0);
+        if (cairo_get_line_join(ps->cr) == CAIRO_LINE_JOIN_MITER)
+            reach = std::max(reach, cairo_get_miter_limit(ps->cr));
+        const double pad = cairo_get_line_width(ps->cr) / 2 * reach;
+        a -= pad, b -= pad, c += pad, d += pad;
+    }
     double ca, cb, cc, cd;
     cairo_clip_extents(ps->cr, &ca, &cb, &cc, &cd);
     *x0 = std::max(0, static_cast<int>(std::floor(std::max(a, ca))) - 1);

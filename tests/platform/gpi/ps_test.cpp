@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/gpi/font.h"
+#include "platform/gpi/path.h"
 #include "platform/gpi/ps.h"
 
 namespace ps_test {
@@ -168,6 +170,50 @@ TEST(Surface, RemembersWhatWasDrawnUntilAsked) {
     EXPECT_TRUE(changed.containsPoint({52, 52}));
     EXPECT_TRUE(changed.containsPoint({70, 48}));
     EXPECT_FALSE(changed.containsPoint({10, 10}));
+}
+
+// The box a stroke marks as changed holds every pixel it painted: wide
+// lines with square ends, a sharp mitre just under the limit (its tip reaches
+// far past the points) and round joins, drawn near the surface's edges.
+TEST(Surface, AStrokeMarksEveryPixelItPaints) {
+    struct Case {
+        const char* what;
+        LineStyle style;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {"square ends", {kBlack, 9, LineType::solid, LineEnd::square, LineJoin::bevel}, {{30, 30}, {60, 50}}},
+        {"sharp mitre", {kBlack, 5, LineType::solid, LineEnd::flat, LineJoin::mitre}, {{10, 36}, {50, 40}, {10, 44}}},
+        {"round joins", {kBlack, 15, LineType::solid, LineEnd::round, LineJoin::round}, {{20, 20}, {80, 20}, {50, 60}}},
+        {"dashed mitre", {kBlack, 7, LineType::longDash, LineEnd::flat, LineJoin::mitre}, {{5, 70}, {95, 66}, {5, 62}}},
+    };
+    for (const Case& k : cases) {
+        Canvas c;
+        takeSurfaceChanges(c.s);
+        PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+        setLineStyle(ps, k.style);
+        strokePolyline(ps, &k.points[0].x, k.points.size(), false);
+        closePresSpace(ps);
+        const Region changed = takeSurfaceChanges(c.s);
+        int painted = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (c.at(x, y) != kWhite) {
+                    ++painted;
+                    EXPECT_TRUE(changed.containsPoint({x, y})) << k.what << " painted " << x << "," << y;
+                }
+        EXPECT_GT(painted, 50) << k.what;
+    }
+    // A thin line marks a small box, not the whole surface.
+    Canvas c;
+    takeSurfaceChanges(c.s);
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    const Point thin[] = {{40, 40}, {45, 42}};
+    strokePolyline(ps, &thin[0].x, 2, false);
+    closePresSpace(ps);
+    const Bounds box = takeSurfaceChanges(c.s).extents();
+    EXPECT_LE(box.right - box.left, 20);
+    EXPECT_LE(box.top - box.bottom, 20);
 }
 
 } // namespace ps_test
