@@ -174,8 +174,10 @@ Library readEntries(const std::vector<uint8_t>& bytes) {
                 t.texts.push_back(data.text(4 * static_cast<int64_t>(count) + data.i32(4 * k)));
             lib.tables.push_back(std::move(t));
         } else {
-            // The compiler never writes two resources of one name, and a
-            // loader would only ever find the first of them.
+            // The compiler writes names of 1 to 9 bytes, ended in their field
+            // of 10, and never two resources of one name (a loader would only
+            // ever find the first of them).
+            if (name[0] == '\0' || name[9] != '\0') throw QrcError("bad resource name in the directory");
             for (const Resource& r : lib.resources)
                 if (r.name == name) throw QrcError(std::string("resource named twice: ") + name);
             lib.resources.push_back(readResource(name, data));

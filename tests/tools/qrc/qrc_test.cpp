@@ -358,9 +358,10 @@ TEST(Qrc, ReadingADamagedLibraryFailsCleanly) {
     EXPECT_EQ(dump(bytes), kCanonical);
 }
 
-// A library whose directory names one resource twice is refused: its dump
-// would not compile, and a loader would never reach the second one.
-TEST(Qrc, ALibraryNamingAResourceTwiceIsRefused) {
+// A library whose directory names one resource twice, or names one with
+// nothing or with a name filling its whole field, is refused: the compiler
+// writes no such library and its dump would not compile.
+TEST(Qrc, ALibraryWithAResourceNameTheCompilerCannotWriteIsRefused) {
     std::vector<uint8_t> bytes =
         compile(std::string(kCanonical) + "resource RSCOTHER\ntree\nitem kind=0 sub=20 x=0 y=0 w=4 h=2\n");
     ASSERT_NO_THROW(qrc::readLibrary(bytes));
@@ -369,12 +370,24 @@ TEST(Qrc, ALibraryNamingAResourceTwiceIsRefused) {
     for (int i = 0; i < n; ++i)
         if (std::string(reinterpret_cast<const char*>(&bytes[6 + 32 * i])) == "RSCOTHER") renamed = i;
     ASSERT_GE(renamed, 0);
-    std::memcpy(&bytes[6 + 32 * renamed], "RSCTEST\0\0\0", 10);
-    try {
-        qrc::readLibrary(bytes);
-        ADD_FAILURE() << "a library naming RSCTEST twice was read";
-    } catch (const qrc::QrcError& e) {
-        EXPECT_EQ(std::string(e.what()), "resource named twice: RSCTEST");
+    struct Case {
+        const char* field; // the 10 bytes of the directory's name field
+        const char* error;
+    };
+    const Case cases[] = {
+        {"RSCTEST\0\0\0", "resource named twice: RSCTEST"},
+        {"\0SCOTHER\0\0", "bad resource name in the directory"},
+        {"RSC\xB8\xC2 \xBD\xAC  ", "bad resource name in the directory"}, // no end in its field
+    };
+    for (const Case& k : cases) {
+        std::vector<uint8_t> damaged = bytes;
+        std::memcpy(&damaged[6 + 32 * renamed], k.field, 10);
+        try {
+            qrc::Library lib = qrc::readLibrary(damaged);
+            ADD_FAILURE() << "read, expected " << k.error << ": " << qrc::dumpLibrary(lib);
+        } catch (const qrc::QrcError& e) {
+            EXPECT_EQ(std::string(e.what()), k.error);
+        }
     }
 }
 
