@@ -87,7 +87,7 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     // correctly rounded division.
     int64_t mantissa = 0;
     int32_t digits = 0;
-    for (int32_t i = first; i < length; ++i) {
+    for (int32_t i = first; i < length && digits <= 15; ++i) {
         if (bytes[i] == '.') continue;
         mantissa = mantissa * 10 + (bytes[i] - '0');
         ++digits;

@@ -54,6 +54,13 @@ TEST(RoundTripTextTest, KeepsOnlyTheNumbersOwnShortestText) {
         {"10000", true, 10000.0}, // as long as "1e+04": the fixed form wins
         {"0.001", true, 0.001},   // as long as "1e-03"
         {"1e+22", true, 1e22},
+        // Twenty digits, as long as the exponent form: more digits than a
+        // 64-bit integer holds. The fixed form of a double this large is its
+        // exact value.
+        {"10000000000000800768", true, 1.00000000000008e19},
+        {"-99999999999999901696", true, -9.99999999999999e19},
+        {"10000000000000800000", false, 0},
+        {"-99999999999999900000", false, 0},
         {"1e+05", true, 1e5},
         {"123456789012345678", false, 0}, // read back as ...680
         {"1.0", false, 0},
