@@ -1,7 +1,8 @@
 // The command line, in the order of its grammar: "-b" marks batch mode but
 // stays a (missing) file name; "/P" or "/p" with files prints them; any
-// other "/" switch with a further argument opens nothing; everything else is
-// a list of files opened in order by their type.
+// other "/" switch (a slash and one letter) with a further argument opens
+// nothing; everything else, absolute paths among them, is a list of files
+// opened in order by their type.
 #include "shell/commandline.h"
 
 #include <cstdio>
@@ -42,6 +43,11 @@ int16_t batchMode = 0;
 int exitStatus = 0;
 
 bool isGraphType(FileType type) { return type == kTypeQgf || type == kTypeMtl || type == kTypeGem; }
+
+// A switch is a slash and one letter; "/home/..." is an absolute path.
+bool isSwitch(const char* arg) {
+    return arg[0] == '/' && ((arg[1] >= 'A' && arg[1] <= 'Z') || (arg[1] >= 'a' && arg[1] <= 'z')) && arg[2] == '\0';
+}
 
 // Makes the start directory current for the call and the previous one
 // current again afterwards.
@@ -160,6 +166,10 @@ const CommandLineOps& getCommandLineOps() { return *ops; }
 
 int16_t isBatchMode() { return batchMode; }
 
+bool asksForBatchPrint(int argc, const char* const* argv) {
+    return argc >= 3 && isSwitch(argv[1]) && (argv[1][1] == 'P' || argv[1][1] == 'p');
+}
+
 int commandLineExitStatus() { return exitStatus; }
 
 int16_t processCommandLine(int argc, const char* const* argv) {
@@ -167,8 +177,8 @@ int16_t processCommandLine(int argc, const char* const* argv) {
     exitStatus = 0;
     StartDirectory startDirectory;
     if (argc >= 2 && std::strncmp(argv[1], "-b", 2) == 0) batchMode = 1;
-    if (argc >= 3 && argv[1][0] == '/') {
-        if (argv[1][1] == 'P' || argv[1][1] == 'p') printFiles(argc, argv);
+    if (argc >= 3 && isSwitch(argv[1])) {
+        if (asksForBatchPrint(argc, argv)) printFiles(argc, argv);
         return 0;
     }
     for (int i = 1; i < argc; ++i) {

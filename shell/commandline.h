@@ -51,6 +51,9 @@ const CommandLineOps& getCommandLineOps();
 // is to end after the call (batch printing done, or an unknown "/" switch),
 // otherwise 1.
 int16_t processCommandLine(int argc, const char* const* argv);
+// Whether the argument vector asks for batch printing ("/P" or "/p" and at
+// least one more argument), which processCommandLine will do.
+bool asksForBatchPrint(int argc, const char* const* argv);
 
 // 1 when the last command line started the program for the desktop classes
 // ("-b") or for batch printing.

@@ -48,7 +48,8 @@ int runProgram(int argc, char** argv, const ProgramHooks* hooks) {
     // On a display the program's window takes a size that fits the screen;
     // the start takes the window system as it is.
     if (!win::isWindowSystemRunning()) win::initWindowSystem(win::PresenterKind::automatic);
-    if (!startProgram()) {
+    const StartKind kind = asksForBatchPrint(argc, argv) ? StartKind::batchPrint : StartKind::session;
+    if (!startProgram(kind)) {
         if (win::isWindowSystemRunning()) win::termWindowSystem();
         return 1;
     }

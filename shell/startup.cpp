@@ -58,6 +58,7 @@
 #include "graph/model/graphprefs.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/drivers/filedevice.h"
+#include "graphics/drivers/printerqueues.h"
 #include "framework/windows/clipboard.h"
 #include "graphics/fontman.h"
 #include "graphics/progressbar.h"
@@ -102,6 +103,7 @@
 #include "table/tablewindowops.h"
 #include "table/window/tablehostops.h"
 #include "table/window/tablewindowservices.h"
+#include "platform/win/unattended.h"
 #include "text/textcontrol.h"
 
 namespace {
@@ -422,7 +424,16 @@ void startHelp(QplWindow* mainWindow) {
     mainWindow->helpPanel = static_cast<int16_t>(kDefaultHelpPanel);
 }
 
-bool startSteps() {
+// A batch print without a printer: the spooler lists no queue. The message
+// goes to standard error, as every box of a batch print does.
+bool lacksPrinter() {
+    win::setUnattendedBoxes(true);
+    const bool none = loadQueueList() == 0;
+    win::setUnattendedBoxes(false);
+    return none;
+}
+
+bool startSteps(StartKind kind) {
     if (!initWindowLibrary("Qavo")) return false;
     started.windowLibrary = true;
     registerControlKind(kTextControlKind, textControlHandler);
@@ -441,6 +452,9 @@ bool startSteps() {
     refreshNationalSettings();
     if (!openResourceLibrary()) return false;
     started.resourceLibrary = true;
+    // Reading the fonts is most of a start's work; a batch print that has no
+    // printer ends before it.
+    if (kind == StartKind::batchPrint && lacksPrinter()) return false;
     started.undo = initUndoList(nullptr) != 0;
     QplWindow* mainWindow = createWindow(nullptr, 0, qpltype::main, 0, "", mainWindowProc, nullptr, 1);
     if (!mainWindow) return false;
@@ -498,8 +512,8 @@ bool startSteps() {
 
 } // namespace
 
-int16_t startProgram() {
-    if (startSteps()) return 1;
+int16_t startProgram(StartKind kind) {
+    if (startSteps(kind)) return 1;
     endProgram();
     return 0;
 }

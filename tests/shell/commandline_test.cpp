@@ -205,6 +205,18 @@ TEST_F(CommandLine, FilesNoImporterReadsAreRefusedWithWhatTheyAre) {
     }
 }
 
+// An absolute path begins with a slash as a switch does: as the first of
+// several arguments it is a file, and the files after it open too.
+TEST_F(CommandLine, AnAbsolutePathFirstIsAFileNotASwitch) {
+    const std::string first = (dir / "a.qgf").string(), second = (dir / "sub" / "c.qgf").string();
+    EXPECT_EQ(run({first, second}), 1);
+    EXPECT_EQ(isBatchMode(), 0);
+    EXPECT_EQ(countGraphFrames(), 2);
+    EXPECT_NE(findGraphWindow(first.c_str()), nullptr);
+    EXPECT_NE(findGraphWindow(second.c_str()), nullptr);
+    EXPECT_TRUE(shownMessageIds().empty());
+}
+
 TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndKeptWhole) {
     ASSERT_EQ(run({"sub/c.qgf"}), 1);
     ASSERT_EQ(countGraphFrames(), 1);

@@ -233,7 +233,9 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
+// Every end of a start writes the settings, except a batch print without a
+// printer: it ends before it reads them (and the fonts), saying why.
+TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndTheEndWritesTheSettings) {
     struct Case {
         std::vector<std::string> args;
         const char* from; // the directory current at start, below the scratch folder
@@ -241,6 +243,8 @@ TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
         bool loop;
         std::vector<std::string> shown;
         std::vector<std::string> calls;
+        bool settings = true;  // written at the end
+        const char* said = ""; // on standard error
     };
     const Case cases[] = {
         {{"a.qgf"}, "", 0, true, {"a.qgf"}, {"recent a.qgf"}},
@@ -248,7 +252,7 @@ TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
         {{"/X", "a.qgf"}, "", 0, false, {}, {}},
         // Too few arguments for a switch: a file name that names no file.
         {{"/P"}, "", 0, true, {"Untitled 1"}, {}},
-        {{"/P", "a.qgf"}, "", 1, false, {}, {}},
+        {{"/P", "a.qgf"}, "", 1, false, {}, {}, false, "No printer is installed."},
         {{"-b"}, "", 0, true, {}, {}},
         {{"x.qcd", "b.qgf"}, "", 0, true, {"b.qgf"}, {"macro x.qcd with 0 graphs", "recent b.qgf"}},
         {{"sub/a.qgf"}, "", 0, true, {"a.qgf"}, {"recent a.qgf"}},
@@ -261,11 +265,14 @@ TEST_F(ProgramEntry, CommandLinesOpenWhatTheyNameAndEveryEndWritesTheSettings) {
         fs::remove_all(settings);
         fs::current_path(dir / c.from);
         run = SeenRun{};
+        testing::internal::CaptureStderr();
         EXPECT_EQ(enter(c.args), c.status);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(run.loopRan, c.loop);
         EXPECT_EQ(run.shown, c.shown);
         EXPECT_EQ(run.calls, c.calls);
-        EXPECT_TRUE(settingsWritten());
+        EXPECT_EQ(settingsWritten(), c.settings);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
 }
 

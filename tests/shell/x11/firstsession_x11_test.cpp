@@ -1,10 +1,12 @@
 // A newcomer's first session with the built program on an X display, with
 // empty settings, driven only through the X server as a user drives it: a box
 // and an oval drawn with the palette's tools, one of them dragged, a line
-// chart made from a small table file opened by its absolute path, the chart
-// saved under an absolute path, Exit with its questions answered; the next
-// start finds the saved file with its chart. The window is compared with
-// golden pictures at each step.
+// chart made from a small table file opened by its absolute path, a line and
+// a text typed with letters beyond ASCII drawn beside it and dragged, the
+// chart saved under an absolute path, exported to EPS and to a 24-bit TIFF,
+// the table saved under an absolute path, Exit with its question answered;
+// the next start finds the saved file with its chart. The window is compared
+// with golden pictures at each step, the EPS as Ghostscript renders it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,11 +15,14 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +49,34 @@ constexpr int kTitleBands = 52;
 // Palette buttons of the first graph window (centres, window coordinates).
 constexpr int kPaletteX = 32;
 constexpr int kPickButtonY = 67, kBoxButtonY = 151, kOvalButtonY = 179;
+// The second graph window (the chart's) stands one title bar lower and to
+// the right.
+constexpr int kChartPaletteX = 48;
+constexpr int kChartPickButtonY = 83, kChartLineButtonY = 223, kChartTextButtonY = 279;
+// The table's entry in the Window menu of the chart's window.
+constexpr int kTableEntryX = 386, kTableEntryY = 264;
+// The export dialog's TIFF entry and OK button.
+constexpr int kTiffEntryX = 575, kTiffEntryY = 280, kExportOkX = 318, kExportOkY = 515;
+// A pixel of the curve's sample in the chart's legend, in the pictures.
+constexpr int kLegendLineX = 440, kLegendLineY = 413;
+
+// What a shell command wrote to standard output and standard error, and its
+// exit status.
+struct CommandRun {
+    std::string out;
+    int status = -1;
+};
+CommandRun runCommand(const std::string& command) {
+    CommandRun r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
 
 std::string goldenDir() { return std::string(QAVO_FIXTURES) + "/firstsession/"; }
 
@@ -54,6 +87,7 @@ public:
     Display* d = nullptr;
     Window w = 0;
     pid_t pid = -1;
+    std::vector<KeyCode> mapped; // keys given a character for the session
 
     Session() {
         dir = fs::temp_directory_path() / ("qavo-first-" + std::to_string(std::random_device{}()));
@@ -63,6 +97,12 @@ public:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~Session() {
+        // The keys given characters of their own go back to none.
+        for (KeyCode code : mapped) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(d, code, 1, &none, 1);
+        }
+        if (d) XSync(d, False);
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -195,6 +235,34 @@ public:
             key(named, shift);
         }
     }
+    // Gives a Latin-1 character a key of its own that no symbol uses, before
+    // the program reads the keyboard; the key, 0 when none is spare.
+    KeyCode mapCharacter(char32_t ch) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(d, &low, &high);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &perCode);
+        KeyCode spare = 0;
+        for (int code = high; code >= low && map && !spare; --code) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                if (map[(code - low) * perCode + i] != NoSymbol) empty = false;
+            if (empty) spare = static_cast<KeyCode>(code);
+        }
+        if (map) XFree(map);
+        if (!spare) return 0;
+        KeySym syms[2] = {static_cast<KeySym>(ch), static_cast<KeySym>(ch)};
+        XChangeKeyboardMapping(d, spare, 2, syms, 1);
+        XSync(d, False);
+        mapped.push_back(spare);
+        return spare;
+    }
+    void press(KeyCode code) {
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+        XFlush(d);
+        std::this_thread::sleep_for(milliseconds(40));
+    }
     KeySym XkbKeycodeToKeysymCompat(KeyCode code) {
         int per = 0;
         KeySym* syms = XGetKeyboardMapping(d, code, 1, &per);
@@ -266,6 +334,26 @@ void expectLikeGolden(const screenpicture::Picture& p, const std::string& name) 
     EXPECT_LE(screenpicture::shareOff(p, golden, 0, 0), kTolerance) << name;
 }
 
+// The cells of a table file as qtfdump lists them: (column, line) to text.
+std::map<std::pair<int, int>, std::string> cellsOfDump(const std::string& dump) {
+    std::map<std::pair<int, int>, std::string> cells;
+    std::istringstream lines(dump);
+    std::string line;
+    int column = -1;
+    while (std::getline(lines, line)) {
+        int n = 0;
+        char rest[256] = {};
+        if (std::sscanf(line.c_str(), "  column %d%255[^\n]", &n, rest) == 1) {
+            column = n;
+        } else if (std::sscanf(line.c_str(), "  line %d \"%255[^\"]\"", &n, rest) == 2 && column >= 0) {
+            cells[{column, n}] = rest;
+        } else if (line.rfind("record", 0) == 0) {
+            column = -1;
+        }
+    }
+    return cells;
+}
+
 } // namespace
 
 TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
@@ -279,6 +367,10 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
         std::ofstream csv(table);
         csv << tableText;
     }
+    // Keys for the letters beyond ASCII, before the program reads the keyboard.
+    const KeyCode oUmlaut = s.mapCharacter(U'\u00F6'), sharpS = s.mapCharacter(U'\u00DF'),
+                  micro = s.mapCharacter(U'\u00B5');
+    ASSERT_TRUE(oUmlaut && sharpS && micro) << "no spare keys";
     ASSERT_TRUE(s.start({}, "first.txt")) << s.log("first.txt");
     screenpicture::Picture step = s.shotAfter({});
     expectLikeGolden(step, "start");
@@ -330,7 +422,38 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
         EXPECT_GT(screenpicture::shareOff(step, golden, 0, 1), kTolerance);
     }
 
-    // Saved under an absolute path, as typed.
+    // A line and a text drawn with the palette's tools beside the chart; the
+    // text typed on the keyboard with letters beyond ASCII. The pointer tool
+    // ends the typing.
+    s.click(kChartPaletteX, kChartLineButtonY);
+    s.drag(150, 180, 300, 250);
+    s.click(kChartPaletteX, kChartTextButtonY);
+    s.click(150, 300);
+    s.type("Gr");
+    s.press(oUmlaut);
+    s.press(sharpS);
+    s.type("e");
+    s.key(XK_space);
+    s.press(micro);
+    s.type("m");
+    s.click(kChartPaletteX, kChartPickButtonY);
+    step = s.shotAfter(step);
+    expectLikeGolden(step, "drawn");
+
+    // Each selected and, after a pause longer than a double click, dragged
+    // from its inside: both move by the pointer's travel.
+    s.click(225, 215);
+    std::this_thread::sleep_for(milliseconds(700));
+    s.drag(225, 215, 265, 195);
+    s.click(175, 310);
+    std::this_thread::sleep_for(milliseconds(700));
+    s.drag(175, 310, 215, 290);
+    step = s.shotAfter(step);
+    expectLikeGolden(step, "moved");
+    const screenpicture::Picture drawing = step;
+
+    // Saved under an absolute path, as typed; the text in the file in the
+    // program's code page.
     const fs::path saved = s.dir / "kept" / "saved.qgf";
     fs::create_directories(saved.parent_path());
     s.menu('f', 'a');
@@ -340,25 +463,117 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     EXPECT_TRUE(Session::waitFor([&] { return fs::exists(saved); }, std::chrono::seconds(20)));
     EXPECT_EQ(std::distance(fs::directory_iterator(saved.parent_path()), fs::directory_iterator{}), 1);
     step = s.shotAfter(step);
+    {
+        std::ifstream in(saved, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(bytes.find("Gr\x94\xE1"
+                             "e \xE6m"),
+                  std::string::npos)
+            << "the typed text in code page 850";
+    }
 
-    // Exit asks for the drawing and the table, which are not saved; neither
-    // is kept. The table file stays as it was.
+    // Exported to EPS, the format the dialog offers first: Ghostscript reads
+    // it without complaint and draws what the window shows.
+    const fs::path eps = s.dir / "kept" / "graph.eps";
+    s.menu('f', 'e');
+    step = s.shotAfter(step);
+    s.key(XK_Return);
+    step = s.shotAfter(step);
+    s.type(eps.string());
+    s.key(XK_Return);
+    ASSERT_TRUE(Session::waitFor([&] { return fs::exists(eps); }, std::chrono::seconds(20)));
+    step = s.shotAfter(step);
+    const std::string epsPng = std::string(QAVO_BINARY_DIR) + "/firstsession_eps.png";
+    const CommandRun gs = runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -o '" + epsPng +
+                                     "' '" + eps.string() + "'");
+    EXPECT_EQ(gs.status, 0) << gs.out;
+    EXPECT_EQ(gs.out, "");
+    const screenpicture::Picture epsPicture = screenpicture::loadPicture(epsPng);
+    {
+        const screenpicture::Picture golden = screenpicture::loadPicture(goldenDir() + "eps.png");
+        ASSERT_FALSE(golden.pixels.empty());
+        EXPECT_LE(screenpicture::shareOff(epsPicture, golden, 0, 0), kTolerance) << "the EPS";
+    }
+
+    // Exported to TIFF: 24 bits a pixel by default, the drawing's size at the
+    // dialog's resolution, and the screen's colours.
+    const fs::path tiff = s.dir / "kept" / "graph.tif";
+    s.menu('f', 'e');
+    step = s.shotAfter(step);
+    s.click(kTiffEntryX, kTiffEntryY);
+    s.click(kExportOkX, kExportOkY);
+    step = s.shotAfter(step);
+    s.type(tiff.string());
+    s.key(XK_Return);
+    ASSERT_TRUE(Session::waitFor([&] { return fs::exists(tiff); }, std::chrono::seconds(20)));
+    step = s.shotAfter(step);
+    {
+        const CommandRun info = runCommand("tiffinfo '" + tiff.string() + "'");
+        EXPECT_EQ(info.status, 0) << info.out;
+        EXPECT_NE(info.out.find("Bits/Sample: 8"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("Samples/Pixel: 3"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("Photometric Interpretation: RGB color"), std::string::npos) << info.out;
+        const std::string tiffPng = std::string(QAVO_BINARY_DIR) + "/firstsession_tiff.png";
+        const CommandRun convert = runCommand("convert '" + tiff.string() + "' '" + tiffPng + "'");
+        ASSERT_EQ(convert.status, 0) << convert.out;
+        const screenpicture::Picture picture = screenpicture::loadPicture(tiffPng);
+        ASSERT_FALSE(picture.pixels.empty());
+        // 150 dots an inch against the EPS's 72 points.
+        EXPECT_NEAR(picture.width, epsPicture.width * 150.0 / 72.0, 3.0);
+        EXPECT_NEAR(picture.height, epsPicture.height * 150.0 / 72.0, 3.0);
+        // The red of the curve's sample in the legend, the page's white and
+        // the black of the line and the text, as the screen shows them.
+        const uint32_t red = drawing.at(kLegendLineX, kLegendLineY);
+        EXPECT_GT((red >> 16) & 0xFF, 150u) << std::hex << red;
+        EXPECT_LT((red >> 8) & 0xFF, 80u) << std::hex << red;
+        std::map<uint32_t, int64_t> counts;
+        for (uint32_t p : picture.pixels) ++counts[p];
+        for (uint32_t colour : {red, drawing.at(300, 300), 0u}) EXPECT_GT(counts[colour], 200) << std::hex << colour;
+    }
+
+    // The table window by the Window menu; the table saved under an absolute
+    // path and read back with its titles and values.
+    const fs::path savedTable = s.dir / "kept" / "table.qtf";
+    s.key(XK_F10);
+    std::this_thread::sleep_for(milliseconds(150));
+    s.key(XK_w);
+    std::this_thread::sleep_for(milliseconds(400));
+    s.click(kTableEntryX, kTableEntryY);
+    step = s.shotAfter(step);
+    s.menu('f', 'a');
+    step = s.shotAfter(step);
+    s.type(savedTable.string());
+    s.key(XK_Return);
+    ASSERT_TRUE(Session::waitFor([&] { return fs::exists(savedTable); }, std::chrono::seconds(20)));
+    step = s.shotAfter(step);
+    {
+        const CommandRun dump =
+            runCommand("'" + std::string(QAVO_BINARY_DIR) + "/tools/dump/qtfdump' '" + savedTable.string() + "'");
+        EXPECT_EQ(dump.status, 0) << dump.out;
+        const std::map<std::pair<int, int>, std::string> cells = cellsOfDump(dump.out);
+        EXPECT_EQ(cells.at({1, 0}), "Zeit");
+        EXPECT_EQ(cells.at({2, 0}), "Hoehe");
+        for (int i = 1; i <= 8; ++i) {
+            EXPECT_EQ(cells.at({1, i}), std::to_string(i));
+            EXPECT_EQ(cells.at({2, i}), std::to_string((i - 4) * (i - 4)));
+        }
+    }
+
+    // Exit asks for the first drawing, which is not saved, and for nothing
+    // else; it is not kept. The table file stays as it was.
     s.menu('f', 'x');
     step = s.shotAfter(step);
     expectLikeGolden(step, "question");
     EXPECT_EQ(s.waitForEnd(milliseconds(0)), -1) << "ended without asking";
     s.key(XK_Tab);
     s.key(XK_Return);
-    step = s.shotAfter(step);
-    EXPECT_EQ(s.waitForEnd(milliseconds(0)), -1) << "ended without asking for the table";
-    s.key(XK_Tab);
-    s.key(XK_Return);
     EXPECT_EQ(s.waitForEnd(std::chrono::seconds(30)), 0) << s.log("first.txt");
     std::ifstream tableIn(table);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(tableIn), {}), tableText);
 
-    // A plain start opens the saved graph again, with its chart.
-    ASSERT_TRUE(s.start({}, "second.txt")) << s.log("second.txt");
+    // The saved files named at the next start: the table, then the graph in
+    // front with its chart, line and text.
+    ASSERT_TRUE(s.start({savedTable.string(), saved.string()}, "second.txt")) << s.log("second.txt");
     expectLikeGolden(s.shotAfter({}), "again");
     for (const char* log : {"first.txt", "second.txt"})
         EXPECT_EQ(s.log(log).find("Sanitizer"), std::string::npos) << s.log(log);

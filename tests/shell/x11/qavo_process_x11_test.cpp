@@ -203,8 +203,10 @@ TEST(QavoProcess, BatchPrintingWithoutAPrinterEndsAtOnceWithStatusOne) {
 
 // The release program beside the test build (build/release next to
 // build/test), when one was built: batch printing without a printer ends
-// within a second. Its processor time is measured, which a loaded machine
-// does not stretch as it stretches the time on the clock.
+// within a second, and takes less than half a second of processor time: it
+// asks for a printer before it reads the fonts (a whole start takes more).
+// Its processor time is measured, which a loaded machine does not stretch as
+// it stretches the time on the clock.
 TEST(QavoProcess, TheReleaseProgramEndsABatchPrintWithoutAPrinterWithinASecond) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "run under xvfb-run";
@@ -242,7 +244,7 @@ TEST(QavoProcess, TheReleaseProgramEndsABatchPrintWithoutAPrinterWithinASecond) 
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const double cpu =
         usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-    EXPECT_LT(cpu, 1.0) << "processor time; " << wall << " s on the clock";
+    EXPECT_LT(cpu, 0.5) << "processor time; " << wall << " s on the clock";
     std::ifstream in(dir / "stderr.txt");
     const std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(log.find("No printer is installed."), std::string::npos) << log;
