@@ -55,6 +55,7 @@
 #include "chart/model/chartdefaults.h"
 #include "chart/layout/barsection.h"
 #include "chart/render/curverendering.h"
+#include "chart/render/kindrendering.h"
 #include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
@@ -935,6 +936,7 @@ std::string storeBytes(const ChartDataStore& s) {
 std::string computeDiagram(Chart* chart) {
     // The curves are drawn by the renderers the program installs.
     installCurveRenderers();
+    installChartKindRenderers();
     const std::string before = storeBytes(chart->dataStore);
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
