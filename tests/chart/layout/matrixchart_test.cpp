@@ -26,6 +26,7 @@
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/surfacestrips.h"
@@ -523,6 +524,88 @@ TEST_F(MatrixChartTest, NoMemoryForATitleReportsItAndLeaksNothing) {
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+// A store of `rows` data rows and `columns` Y columns over the fixture's
+// chart, heights from a smooth function, depth coordinates 1..columns.
+void fillStore(Chart* chart, int32_t rows, int32_t columns) {
+    ChartDataStore& s = chart->dataStore;
+    freeDataStore(&s, 0, storeparts::all);
+    s.rows = rows + 1;
+    s.columns = columns;
+    s.cells = static_cast<double**>(allocMatrix(s.rows + 1, s.columns + 1, sizeof(double)));
+    s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
+    s.rowNames[s.rows] = static_cast<char*>(allocMem(4));
+    std::strcpy(s.rowNames[s.rows], "@Z");
+    for (int32_t c = 1; c <= columns; ++c) {
+        s.cells[0][c] = 1;
+        s.cells[s.rows][c] = c;
+        for (int32_t r = 1; r <= rows; ++r) s.cells[r][c] = std::sin(r * 0.05) * std::cos(c * 0.07) * 10;
+    }
+}
+
+TEST_F(MatrixChartTest, LargeTablesManyLevelsAndEqualCoordinatesStayBounded) {
+    struct Case {
+        const char* name;
+        int32_t rows, columns;
+        const char* ticks;
+        int16_t result;
+        size_t cells;
+    };
+    std::string hundred;
+    for (int k = 0; k < 100; ++k) hundred += std::to_string(-10 + k * 0.2) + " ";
+    const Case cases[] = {
+        {"3 x 3", 3, 3, nullptr, 1, 4},
+        {"1000 rows", 1000, 3, nullptr, 1, 999 * 2},
+        {"1000 columns", 3, 1000, nullptr, 1, 2 * 999},
+        {"100 levels", 30, 30, hundred.c_str(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatrixChart f("matrix-plain");
+        fillStore(f.chart(), c.rows, c.columns);
+        if (c.ticks) {
+            setLevelTicks(f.chart(), c.ticks);
+            f.chart()->stateFlags |= kLevelBands;
+        }
+        EXPECT_EQ(f.computeUnchecked(), c.result);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{});
+        if (c.cells) EXPECT_EQ(f.cells().size(), c.cells);
+        if (c.ticks) {
+            // At most 31 levels: the bands take slots 1..32 and no more.
+            for (int k = 1; k <= 32; ++k) EXPECT_FALSE(isMissingValue(getLevelValue(&f.chart()->slots[k]))) << k;
+            EXPECT_FALSE(f.primitives(22 + 31).empty());
+            EXPECT_TRUE(f.primitives(22 + 32).empty());
+        }
+    }
+}
+
+TEST_F(MatrixChartTest, EqualXValuesOrDepthCoordinatesAreRefused) {
+    struct Case {
+        const char* name;
+        void (*edit)(Chart*);
+        StringId message;
+    };
+    const Case cases[] = {
+        {"equal X values",
+         [](Chart* c) {
+             for (int r = 1; r <= 4; ++r) c->dataStore.cells[r][1] = 7;
+         },
+         ids::analysis::noRowInXRange},
+        {"equal depths",
+         [](Chart* c) {
+             for (int k = 2; k <= 4; ++k) c->dataStore.cells[5][k] = 3;
+         },
+         ids::analysis::depthNotMonotonic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatrixChart f("matrix-markers");
+        c.edit(f.chart());
+        EXPECT_EQ(f.compute(), 0);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{c.message});
+        EXPECT_TRUE(f.cells().empty());
+    }
 }
 
 } // namespace
