@@ -143,6 +143,8 @@ bool dateStateChanged(const Chart* chart, ChartAxis& axis, int16_t type, bool* i
 void applyRange(Chart* chart, ChartAxis& axis, double lo, double hi, bool isDate) {
     axis.minimum = lo;
     axis.maximum = hi;
+    // New limits from the data: the axis finds its own step.
+    axis.flags |= kAutomaticStep;
     if (isDate) {
         double step = 0;
         autoscaleAxis(chart, &axis, &step);
@@ -741,6 +743,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             if (!(state & kRelayoutLevels)) value.flags &= ~kUserTickList;
             value.minimum = lo;
             value.maximum = hi;
+            value.flags |= kAutomaticStep;
             if (std::fabs(value.maximum - value.minimum) < kTiny) {
                 if (value.minimum == 0) value.minimum = 1;
                 value.maximum = (tpl.options5 & kReversedValues) ? value.minimum - std::fabs(value.minimum)
