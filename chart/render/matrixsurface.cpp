@@ -587,6 +587,17 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     }
     x.flags |= 0x2000;
     if (xFresh || renewTitles) setAxisTitleFromColumn(chart, xTitle, &x);
+    // Cells a log axis cannot show are left out of the drawing (the working
+    // store only), reported by the rows the user gave; then the rows may be
+    // sorted by X for the drawing.
+    if (fromStore && xColumn && x.scaleTransform != scaleLinear) {
+        for (int32_t i = 1; i <= n; ++i)
+            if (isUsable(cells[i][xColumn]) && cells[i][xColumn] < kTiny) {
+                showMessage(ids::analysis::valueOutsideScale, 1, i);
+                cells[i][xColumn] = kMissingValue;
+            }
+    }
+    if (fromStore) checkStoreForLogAxis(chart, roles.valueType, coordinateRow);
     if (xColumn && fromStore && (tpl.options5 & kSortRows)) sortRowsByColumn(chart, xColumn, 1, n, 1);
     if (xFresh || rescaleAlways) {
         if (xFresh && !(state & kKeepTickList)) x.flags &= ~kUserTickList;
@@ -619,13 +630,6 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     int32_t firstRow = 0, lastRow = 0, rowDirection = 1;
     if (xColumn) {
         if (!findRowRange(cells, xColumn, n, x.minimum, x.maximum, &firstRow, &lastRow)) return 0;
-        if (fromStore && x.scaleTransform != scaleLinear) {
-            for (int32_t i = 1; i <= n; ++i)
-                if (isUsable(cells[i][xColumn]) && cells[i][xColumn] < kTiny) {
-                    showMessage(ids::analysis::valueOutsideScale, 1, i);
-                    cells[i][xColumn] = kMissingValue;
-                }
-        }
         rowDirection = lastRow >= firstRow ? 1 : -1;
         if (firstRow == lastRow) {
             reportNoRows();
@@ -715,7 +719,6 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
         valueFresh = 1;
     }
     level.length = value.length;
-    if (fromStore) checkStoreForLogAxis(chart, roles.valueType, coordinateRow);
     if (valueFresh || rescaleAlways) {
         value.values[0] = kMissingValue;
         value.values[1] = -kMissingValue;

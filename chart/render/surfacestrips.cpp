@@ -155,6 +155,9 @@ int32_t drawSurfaceStrips(Chart* chart, SurfaceStrips* s, int32_t fromRow, int32
     };
     for (int32_t r = fromRow; r != toRow; r += rowDirection) {
         const int32_t next = r + rowDirection;
+        // A row whose X value the axis cannot show was left out.
+        if (s->xColumn && (isMissingValue(s->cells[r][s->xColumn]) || isMissingValue(s->cells[next][s->xColumn])))
+            continue;
         const double x1 = transformed(x, s->xColumn ? s->cells[r][s->xColumn] : r) - t0;
         const double x2 = transformed(x, s->xColumn ? s->cells[next][s->xColumn] : next) - t0;
         if (!secondPass && turned(x2 + t0)) return r;

@@ -608,5 +608,78 @@ TEST_F(MatrixChartTest, EqualXValuesOrDepthCoordinatesAreRefused) {
     }
 }
 
+// An X value that a logarithmic X axis cannot show leaves its row out of
+// the drawing (with the message naming it), not out of the store.
+TEST_F(MatrixChartTest, ARowWhoseXALogAxisCannotShowIsLeftOut) {
+    MatrixChart f("matrix-markers");
+    Chart* chart = f.chart();
+    ASSERT_EQ(f.compute(), 1);
+    chart->dataStore.cells[3][1] = 0;
+    const std::string before = storeImage(chart->dataStore);
+    ChartAxis& x = f.axis(1);
+    x.scaleTransform = 3;
+    x.minimum = 1;
+    x.maximum = 5;
+    chart->stateFlags &= ~(chartstate::rescaleX | chartstate::rescaleY | chartstate::overflow);
+    clearShownMessages();
+    ASSERT_EQ(f.compute(), 1);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::analysis::valueOutsideScale);
+    EXPECT_EQ(shownMessages()[0].args.back(), "3") << "the row as the user gave it";
+    // Rows 1, 2 and 4 remain, in two strips (the rows are sorted by X).
+    EXPECT_EQ(f.cells().size(), 4u);
+    EXPECT_FALSE(chart->stateFlags & chartstate::overflow) << "a coordinate was clamped";
+    EXPECT_EQ(storeImage(chart->dataStore), before);
+}
+
+// Twice the signed area of a cell's outline seen from above (x, z).
+double turnOf(const ChartPrimitive* p) {
+    const ChartPoint* q = primitivePoints(p);
+    double area = 0;
+    for (int i = 0; i < p->pointCount; ++i) {
+        const ChartPoint& a = q[i];
+        const ChartPoint& b = q[(i + 1) % p->pointCount];
+        area += static_cast<double>(a.x) * b.z - static_cast<double>(b.x) * a.z;
+    }
+    return area;
+}
+
+// Seen from the other side (the depth axis runs to the left on the page),
+// the strips are drawn from the last row back, their cells' points in the
+// other order, so that every cell keeps its winding.
+TEST_F(MatrixChartTest, AViewFromTheOtherSideDrawsFromTheLastRowBackWithReversedPoints) {
+    struct Seen {
+        int32_t firstCellX; // the smallest x of the first cell drawn
+        double turn;
+        int32_t minX, maxX;
+    };
+    const auto draw = [](double angle) {
+        MatrixChart f("matrix-plain");
+        f.chart()->previousKindFlags = 0x01; // keep the view given
+        f.chart()->view.angles[0] = 0.3;
+        f.chart()->view.angles[1] = angle;
+        EXPECT_EQ(f.compute(), 1);
+        const auto cells = f.cells();
+        Seen seen{INT32_MAX, 0, INT32_MAX, INT32_MIN};
+        if (cells.empty()) return seen;
+        for (int i = 0; i < cells.front()->pointCount; ++i)
+            seen.firstCellX = std::min(seen.firstCellX, primitivePoints(cells.front())[i].x);
+        seen.turn = turnOf(cells.front());
+        for (const ChartPrimitive* p : cells)
+            for (int i = 0; i < p->pointCount; ++i) {
+                seen.minX = std::min(seen.minX, primitivePoints(p)[i].x);
+                seen.maxX = std::max(seen.maxX, primitivePoints(p)[i].x);
+            }
+        return seen;
+    };
+    const Seen front = draw(-0.5);
+    const Seen other = draw(0.9);
+    EXPECT_EQ(front.firstCellX, front.minX) << "the first strip drawn is that of rows 1 and 2";
+    EXPECT_GT(other.firstCellX, other.minX) << "the first strip drawn is that of rows 3 and 4";
+    // Walked the other way with their points reversed, the cells keep the
+    // winding of the first pass.
+    EXPECT_GT(front.turn * other.turn, 0) << "the cells' points do not run the other way";
+}
+
 } // namespace
 } // namespace matrixchart_test
