@@ -18,6 +18,7 @@
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/columntypecounts.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/surfacestrips.h"
 #include "computedchart.h"
