@@ -681,5 +681,65 @@ TEST_F(MatrixChartTest, AViewFromTheOtherSideDrawsFromTheLastRowBackWithReversed
     EXPECT_GT(front.turn * other.turn, 0) << "the cells' points do not run the other way";
 }
 
+// Equal heights without bands: every cell is flat and shaded by its height,
+// level 255 - s with s = the height's share of the value axis in 255ths.
+TEST_F(MatrixChartTest, EqualHeightsGiveFlatCellsShadedByTheirHeight) {
+    MatrixChart f("matrix-plain");
+    Chart* chart = f.chart();
+    ChartDataStore& s = chart->dataStore;
+    for (int r = 1; r <= 4; ++r)
+        for (int k = 1; k <= 4; ++k) s.cells[r][k] = 7;
+    ASSERT_EQ(f.compute(), 1);
+    ChartAxis& value = f.axis(4);
+    value.minimum = 0;
+    value.maximum = 10;
+    chart->stateFlags &= ~(chartstate::rescaleX | chartstate::rescaleY);
+    ASSERT_EQ(f.compute(), 1);
+    const auto cells = f.cells();
+    ASSERT_EQ(cells.size(), 9u);
+    for (const ChartPrimitive* p : cells) {
+        ASSERT_EQ(p->pointCount, 4);
+        const int32_t y = primitivePoints(p)[0].y;
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(primitivePoints(p)[i].y, y);
+        const double share = (y / 10000.0 - value.originY) * 255 / value.length;
+        EXPECT_EQ(p->level, 255 - std::lround(share));
+        EXPECT_NEAR(p->level, 255 - 0.7 * 255, 1); // 7 of 0..10
+    }
+}
+
+// Subtypes 3 and 4 stand the surface on walls down to the base: along the
+// front column (its points numbered 0 to 3) and at the row edge the pass
+// ends at (upright, at the edge row's x).
+TEST_F(MatrixChartTest, SubtypesThreeAndFourStandOnWalls) {
+    for (int16_t subtype : {0, 3, 4}) {
+        SCOPED_TRACE(subtype);
+        MatrixChart f("matrix-plain");
+        f.chart()->subtype = subtype;
+        ASSERT_EQ(f.compute(), 1);
+        int frontWalls = 0, edgeWalls = 0, cells = 0;
+        int32_t maxX = INT32_MIN;
+        for (const ChartPrimitive* p : f.cells())
+            for (int i = 0; i < p->pointCount; ++i) maxX = std::max(maxX, primitivePoints(p)[i].x);
+        for (const ChartPrimitive* p : f.cells()) {
+            const ChartPoint* q = primitivePoints(p);
+            bool numbered = p->pointCount == 4, upright = true;
+            for (int i = 0; i < p->pointCount; ++i) {
+                numbered &= q[i].flag == i;
+                upright &= q[i].x == maxX;
+            }
+            if (numbered && q[3].flag == 3)
+                ++frontWalls;
+            else if (upright)
+                ++edgeWalls;
+            else
+                ++cells;
+        }
+        const bool walls = subtype == 3 || subtype == 4;
+        EXPECT_EQ(cells, 9);
+        EXPECT_EQ(frontWalls, walls ? 3 : 0);
+        EXPECT_EQ(edgeWalls, walls ? 3 : 0);
+    }
+}
+
 } // namespace
 } // namespace matrixchart_test
