@@ -84,7 +84,8 @@ int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCoun
         } else {
             const bool inverted = (chart->stateFlags & chartstate::stacksOfHundred) && (tpl.options5 & kReversedValues);
             const char* sign = inverted ? (descending ? "<" : ">") : (descending ? ">" : "<");
-            text = sign + formatLevelText(getLevelValue(&chart->slots[2]), slot.valueLabels);
+            text.assign(sign);
+            text.append(formatLevelText(getLevelValue(&chart->slots[2]), slot.valueLabels));
         }
         if (!emitLegendEntry(chart, k + 1, style, text.c_str())) return fail(chart);
     }
