@@ -22,6 +22,7 @@
 #include "chart/3d/chartemission.h"
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
+#include "chart/render/kindrendering.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartpartclassfill.h"
 #include "chart/3d/chartpartfill.h"
@@ -489,6 +490,7 @@ bool startSteps(StartKind kind) {
     setGraphTableOps(&kGraphTableServices);
     setCurveDataChartOps(curveDataChartServices());
     installCurveRenderers();
+    installChartKindRenderers();
     installChartCompute();
     installChartPartClass();
     installGraphFileCharts();

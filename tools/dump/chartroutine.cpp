@@ -55,6 +55,9 @@
 #include "chart/model/chartdefaults.h"
 #include "chart/layout/barsection.h"
 #include "chart/render/curverendering.h"
+#include "chart/render/kindrendering.h"
+#include "chart/render/levellegend.h"
+#include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
@@ -932,9 +935,27 @@ std::string storeBytes(const ChartDataStore& s) {
 // The computation of a chart as the recalculation runs it: the column
 // check, then makeDiagram with the counts it gave; the store must leave it
 // byte for byte as it came in.
+std::string computeMatrixOnCopy(Chart* chart) {
+    installChartKindRenderers();
+    ColumnTypeCounts counts{};
+    const int16_t checked = checkChartColumns(chart, &counts, 0);
+    std::string out = "check " + std::to_string(checked);
+    if (!checked) return out;
+    const ChartDataStore users = chart->dataStore;
+    ChartDataStore* copy = copyDataStore(nullptr, &users, nullptr, 1);
+    if (!copy) return out + " no memory";
+    chart->dataStore = *copy;
+    freeMem(copy);
+    out += " matrix " + std::to_string(computeMatrixChart(chart, &counts));
+    releaseDataStore(&chart->dataStore, 0);
+    chart->dataStore = users;
+    return out;
+}
+
 std::string computeDiagram(Chart* chart) {
     // The curves are drawn by the renderers the program installs.
     installCurveRenderers();
+    installChartKindRenderers();
     const std::string before = storeBytes(chart->dataStore);
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
@@ -1218,6 +1239,23 @@ constexpr Routine kRoutines[] = {
      [](RoutineCall& c) { c.result = runAxisPasses(c.chart, c.i16(0), c.i16(1)); }},
     {"makeDiagram", 0, "(the column check, then the whole computation)", [](RoutineCall& c) {
         c.result = computeDiagram(c.chart); }},
+    {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
+     [](RoutineCall& c) { c.result = computeMatrixOnCopy(c.chart); }},
+    {"findRowRange", 4, "XCOLUMN N LO HI", [](RoutineCall& c) {
+        int32_t first = 0, last = 0;
+        const int16_t r = findRowRange(c.chart->dataStore.cells, c.i32(0), c.i32(1), c.number(2), c.number(3), &first,
+                                       &last);
+        c.result = std::to_string(r) + " first " + std::to_string(first) + " last " + std::to_string(last); }},
+    {"findColumnRange", 5, "TYPE COORDINATEROW M LO HI (ordinals of the value columns)", [](RoutineCall& c) {
+        int32_t first = 0, last = 0;
+        const int16_t r = findColumnRange(c.chart->dataStore.cells, c.i16(0), c.i32(1), c.i32(2), c.number(3),
+                                          c.number(4), &first, &last);
+        c.result = std::to_string(r) + " first " + std::to_string(first) + " last " + std::to_string(last); }},
+    {"buildLevelLegend", 1, "LEVELCOUNT (the levels in the slots' level values; the entry texts)", [](RoutineCall& c) {
+        const int16_t r = buildLevelLegend(c.chart, &c.chart->axes[5], c.i32(0));
+        c.result = std::to_string(r);
+        for (int k = 1; k <= 32; ++k)
+            if (const char* text = c.chart->slots[k].legendText) c.result += " [" + std::string(text) + "]"; }},
 };
 // clang-format on
 

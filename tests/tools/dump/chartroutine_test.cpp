@@ -723,6 +723,47 @@ std::vector<AxisCase> axisCases() {
                      {"drawAxes3D", "1", "1", "0.5"},
                      true,
                      true});
+    // Matrix surfaces, each variant in two views: from the front left and
+    // turned so that the depth axis runs to the left.
+    const std::vector<std::string> diagram = {"makeDiagram"};
+    // (Drawn with depth before: the view is the fixture's, not the default.)
+    const std::vector<std::string> front = {"previousKindFlags = 0x01", "view.angles[0] = 0.3",
+                                            "view.angles[1] = -0.5"};
+    const std::vector<std::string> turned = {"previousKindFlags = 0x01", "view.angles[0] = 0.3",
+                                             "view.angles[1] = 0.9"};
+    struct SurfaceVariant {
+        const char* name;
+        const char* fixture;
+        std::vector<std::string> lines;
+    };
+    const SurfaceVariant surfaces[] = {
+        {"surface-shaded", "matrix-plain", {}},
+        {"surface-x-colours", "matrix-plain", {"kindFlags = 0x08000005"}},
+        {"surface-depth-colours", "matrix-plain", {"kindFlags = 0x10000005"}},
+        {"surface-walls", "matrix-markers", {"subtype = 3"}},
+        {"surface-contours", "matrix-markers", {"templateCurve.options5 = 0x2000000"}},
+        {"surface-bands", "matrix-bands", {}},
+        // Banded before, so the slots keep their gradient steps of 1.
+        {"surface-bands-flat",
+         "matrix-bands",
+         {"previousKindFlags = 0x05", "previousStateFlags = 0x40000", "stateFlags = 0x2040020", "axes[0].placement = 1",
+          "axes[0].flags = 0x4008", "axes[0].minimum = 1", "axes[0].maximum = 4", "slots[1].fill2.colour = 0 0 255 0"}},
+    };
+    for (const SurfaceVariant& v : surfaces)
+        for (const auto& [suffix, view] : {std::pair{"", &front}, std::pair{"-turned", &turned}}) {
+            std::vector<std::string> lines = *view;
+            lines.insert(lines.end(), v.lines.begin(), v.lines.end());
+            cases.push_back({std::string(v.name) + suffix, v.fixture, lines, diagram, true, true});
+        }
+    cases.push_back({"surface-row-range", "matrix-plain", {}, {"findRowRange", "1", "4", "1.5", "3.5"}});
+    cases.push_back({"surface-column-range", "matrix-markers", {}, {"findColumnRange", "1", "5", "4", "15", "30"}});
+    cases.push_back({"surface-matrix-chart", "matrix-markers", {}, {"computeMatrixChart"}});
+    cases.push_back(
+        {"surface-level-legend",
+         "matrix-bands",
+         {"slots[1].shapeValues[5] = -10", "slots[2].shapeValues[5] = 0", "slots[3].shapeValues[5] = 10",
+          "slots[4].shapeValues[5] = 20", "slots[1].fill2.colour = 0 0 255 0", "slots[4].fill2.colour = 255 0 0 0"},
+         {"buildLevelLegend", "3"}});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",

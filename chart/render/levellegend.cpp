@@ -1,0 +1,93 @@
+#include "chart/render/levellegend.h"
+
+#include "chart/layout/emitstate.h"
+#include "chart/layout/legendentry.h"
+#include "chart/layout/numbertext.h"
+#include "chart/layout/ticklist.h"
+#include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "chart/render/surfacestrips.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+
+namespace {
+
+constexpr uint32_t kOwnLegendStyle = 0x200000 | 0x01000000; // kindFlags byte 2 0x20, byte 3 0x01
+constexpr uint32_t kOutlinedCells = 0x200000;               // options5
+constexpr uint32_t kContourLines = 0x2000000;               // template options5
+constexpr uint32_t kReversedValues = 0x10;                  // template options5
+constexpr uint32_t kLevelBands = 0x40000;                   // stateFlags
+constexpr uint32_t kUserTickList = 0x200;                   // ChartAxis::flags
+
+struct TickListHolder {
+    TickList* list = nullptr;
+    ~TickListHolder() { freeTickList(list); }
+};
+
+int16_t fail(Chart* chart) {
+    chart->stateFlags |= chartstate::error;
+    return 0;
+}
+
+} // namespace
+
+std::string formatLevelText(double value, const NumberLabelFormat& format) {
+    char number[kNumberMarkupSize] = {};
+    formatNumberMarkup(number, value, format, 1);
+    std::string text = format.prefix ? format.prefix : "";
+    text += number;
+    if (format.suffix) text += format.suffix;
+    return text;
+}
+
+int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCount) {
+    TickListHolder ticks;
+    if (level->flags & kUserTickList) {
+        ticks.list = parseTickList(level->tickListText);
+        if (!ticks.list) return fail(chart);
+    }
+    const bool descending = level->minimum > level->maximum;
+    const ChartCurve& tpl = chart->templateCurve;
+    const bool ownStyle = chart->kindFlags & kOwnLegendStyle;
+    int16_t index = -1;
+    int16_t count = 0;
+    for (int32_t k = 0; k <= levelCount && k + 1 < kChartSlotCount; ++k) {
+        ChartCurve& slot = chart->slots[k + 1];
+        if (isMissingValue(getLevelValue(&slot))) continue;
+        ++count;
+        uint32_t style = slot.legendSymbolWord;
+        if (!ownStyle) {
+            setDrawFlags(chart, 0x208);
+            style = 0x810;
+            if ((slot.options5 & kOutlinedCells) || (tpl.options5 & kContourLines)) setDrawFlags(chart, 9);
+            if (chart->stateFlags & kLevelBands) style |= 0x400000;
+        }
+        std::string text = " ";
+        if (k > 0 || ownStyle) {
+            bool labelled = false;
+            if (ticks.list) {
+                while (index + 1 < ticks.list->count) {
+                    ++index;
+                    const double v = getTickListValue(level, ticks.list, &index, 1);
+                    if (isMissingValue(v) || !isInRange(v, level->minimum, level->maximum)) continue;
+                    char* label = nullptr;
+                    if (!getTickListLabel(&label, ticks.list, index)) return fail(chart);
+                    if (label) {
+                        text = label;
+                        freeMem(label);
+                        labelled = true;
+                    }
+                    break;
+                }
+            }
+            if (!labelled) text = formatLevelText(getLevelValue(&slot), slot.valueLabels);
+        } else {
+            const bool inverted = (chart->stateFlags & chartstate::stacksOfHundred) && (tpl.options5 & kReversedValues);
+            const char* sign = inverted ? (descending ? "<" : ">") : (descending ? ">" : "<");
+            text.assign(sign);
+            text.append(formatLevelText(getLevelValue(&chart->slots[2]), slot.valueLabels));
+        }
+        if (!emitLegendEntry(chart, k + 1, style, text.c_str())) return fail(chart);
+    }
+    return count;
+}

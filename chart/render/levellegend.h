@@ -1,0 +1,19 @@
+// The legend of a matrix surface coloured in bands between levels: one
+// entry per band, its colour box and its lower level as text (the label of
+// the level axis's tick list where it has one), the lowest band marked "<"
+// or ">".
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Chart;
+struct ChartAxis;
+struct NumberLabelFormat;
+
+// The entries of bands 0..levelCount (slots 1..levelCount + 1, those with
+// a level value) through emitLegendEntry; the number of entries made. 0
+// when an entry or a label cannot be made (the chart's error bit set).
+int16_t buildLevelLegend(Chart* chart, const ChartAxis* levelAxis, int32_t levelCount);
+// The number text of a level in a curve's value-label format: prefix,
+// number, suffix.
+std::string formatLevelText(double value, const NumberLabelFormat& format);
