@@ -102,6 +102,17 @@ protected:
         return c;
     }
 
+    // A fresh chart in place of the one there is, computed, no undo steps.
+    void restart() {
+        clearUndoList(frame);
+        for (int32_t i = 0; i < d->charts.count; ++i)
+            if (getArrayPtr(&d->charts, i) == chart) deleteArrayItem(&d->charts, i);
+        destroyChart(chart);
+        chart = makeChart();
+        appendArrayItem(&d->charts, &chart);
+        resetChartList();
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+    }
     void resetChartList() {
         freeArray(&list);
         appendArrayItem(&list, &chart);

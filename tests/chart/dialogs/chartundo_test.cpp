@@ -240,9 +240,16 @@ TEST_P(ChartChange, WithoutUndoChangesTheChartAndRecordsNothing) {
 }
 
 TEST_P(ChartChange, LackOfMemoryClearsTheListAndLeavesAFailedBeginUntouched) {
-    // Each round starts with a step made before, which a failure must drop.
     int failures = 0;
     for (int32_t n = 1; n < 400; ++n) {
+        // Each round starts from the same state: a fresh chart with a step
+        // made before, which a failure must drop. The state after a change
+        // that succeeds is taken on a chart of its own first.
+        restart();
+        ASSERT_EQ(change(), 1);
+        ASSERT_EQ(change(), 1);
+        const Bytes after = bytes();
+        restart();
         ASSERT_EQ(change(), 1);
         const Bytes before = bytes();
         ASSERT_EQ(undoEntries(), 1);
@@ -261,6 +268,9 @@ TEST_P(ChartChange, LackOfMemoryClearsTheListAndLeavesAFailedBeginUntouched) {
         const Bytes now = bytes();
         const std::vector<StringId> shown = shownMessageIds();
         const bool abandoned = std::count(shown.begin(), shown.end(), ids::grapheditor::undoAbandoned) == 1;
+        // Never half a change: the chart holds the state before or after.
+        EXPECT_TRUE(firstDifference(now, before) == -1 || firstDifference(now, after) == -1)
+            << "a mixed state after a failure at allocation " << n;
         if (!begun) {
             EXPECT_EQ(result, 0) << n;
             EXPECT_EQ(firstDifference(now, before), -1) << "a failed begin changed the chart at allocation " << n;
@@ -274,17 +284,46 @@ TEST_P(ChartChange, LackOfMemoryClearsTheListAndLeavesAFailedBeginUntouched) {
         }
         freeMem(preparedText);
         preparedText = nullptr;
-        clearUndoList(frame);
-        // Start again from a fresh chart so that every round sees the same state.
-        for (int32_t i = 0; i < d->charts.count; ++i)
-            if (getArrayPtr(&d->charts, i) == chart) deleteArrayItem(&d->charts, i);
-        destroyChart(chart);
-        chart = makeChart();
-        appendArrayItem(&d->charts, &chart);
-        resetChartList();
-        updateCharts(frame, chart, nullptr, nullptr, 1);
     }
     EXPECT_GT(failures, 0);
+}
+
+TEST_F(ChartUndoTest, AnEmptyDiagramListRecordsNothingAndSaysSo) {
+    setDiagramChangeOps(&kUndoableDiagramChanges);
+    bool begun = false;
+    ASSERT_EQ(runCurveChange(*this, begun), 1);
+    DynArray none;
+    initArray(&none, sizeof(Chart*));
+    DiagramChange change{};
+    ASSERT_EQ(beginDiagramChange(frame, &change, &none), 1);
+    clearShownMessages();
+    EXPECT_EQ(commitDiagramChange(frame, &change, 0), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::grapheditor::undoAbandoned});
+    EXPECT_EQ(undoEntries(), 0);
+}
+
+TEST_F(ChartUndoTest, ASnapshotStepWithoutStateSaysSoAndStillAnswersOne) {
+    bool begun = false;
+    ASSERT_EQ(runCurveChange(*this, begun), 1);
+    const Bytes before = bytes();
+    SnapshotChange change{chart,          chart,      nullptr, applyLegend,
+                          snapshotLegend, freeLegend, 0,       ids::grapheditor::undoLineStyle};
+    clearShownMessages();
+    EXPECT_EQ(commitSnapshotChange(frame, &change, 0), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::grapheditor::undoAbandoned});
+    EXPECT_EQ(undoEntries(), 0);
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+}
+
+TEST_F(ChartUndoTest, ACurveStyleCommandOnTheTemplateTakesEverySlotInOneStep) {
+    const uint32_t before = chart->slots[7].options;
+    ASSERT_EQ(applyCurveStyleCommand(frame, chart, 0, ids::analysis::commandIntegrateOn), 1);
+    const uint32_t changed = chart->templateCurve.options;
+    for (int n = 0; n < kChartSlotCount; ++n) EXPECT_EQ(chart->slots[n].options, changed) << n;
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(undoEntries(), 1);
+    undoStep(frame);
+    for (int n = 0; n < kChartSlotCount; ++n) EXPECT_EQ(chart->slots[n].options, before) << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChartChange, ::testing::ValuesIn(kChangeCases),
