@@ -11,6 +11,7 @@
 #include "graphics/styleentry.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
+#include "tests/chart/dialogs/dialogrule.h"
 #include "text/charstyle.h"
 
 namespace {
@@ -218,6 +219,35 @@ TEST_F(PartDispatch, TextsOfTitlesCurvesAndAxes) {
     EXPECT_STREQ(chart->axes[0].titleText, "Text");
     ASSERT_NE(chart->slots[2].legendText, nullptr);
     EXPECT_NE(std::strstr(chart->slots[2].legendText, "Text"), nullptr);
+}
+
+TEST_F(PartDispatch, TheEditorsKeepTheDialogRule) {
+    chart->slots[1].options5 |= 0x10000000;
+    gLineWidth = 321;
+    gPlacementAnswer = 0x10;
+    for (int32_t kind : {0x4, 0x8, 0x8000}) {
+        SCOPED_TRACE(kind);
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                gEditorAnswer = 0;
+                return editAllCurvesElement(frame, chart, kCurve1, partclass::curve, kind);
+            },
+            [&] {
+                gEditorAnswer = 1;
+                return editAllCurvesElement(frame, chart, kCurve1, partclass::curve, kind);
+            });
+    }
+    expectDialogRule(
+        frame, chart,
+        [&] {
+            gEditorAnswer = 0;
+            return editChartElement(frame, chart, kCurve1, partclass::curve, 0x40);
+        },
+        [&] {
+            gEditorAnswer = 1;
+            return editChartElement(frame, chart, kCurve1, partclass::curve, 0x40);
+        });
 }
 
 } // namespace
