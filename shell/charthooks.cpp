@@ -1,16 +1,22 @@
-// The table window's chart commands, and the stand-ins of the kind panels
-// and the template options until the chart dialogs are built, and the
-// curve data command.
+// The table window's chart commands, the chart dialogs and the undoable
+// chart changes, the stand-ins of the kind panels and the template options
+// until their dialogs are built, and the curve data command.
 #include "shell/charthooks.h"
 
 #include "automation/pipechartops.h"
+#include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/partdispatch.h"
+#include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/wholechartchange.h"
 #include "automation/pipeprotocol.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/diagramchange.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
+#include "graph/model/graphdocument.h"
 #include "shell/curvedatachart.h"
 
 int16_t createTableChart(QplWindow* table, int16_t kind) { return createChart(table, kind); }
@@ -83,20 +89,32 @@ int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
     *window = nullptr;
     return 1;
 }
-// The curve data tool is the graph editor's own.
-constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPart,
-                                         .templateOptionsDialog = confirmTemplateOptions};
+void runCurveStyleCommand(GraphDocument* document, Chart* chart, int16_t partId, int32_t command) {
+    applyCurveStyleCommand(document ? document->frameWindow : nullptr, chart, partId, command);
+}
+// The chart dialogs, with the graph editor's curve data tool and the
+// stand-in of the template options.
+constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
+                                       .editChartElementAlt = editAllCurvesElement,
+                                       .runCurveOperation = runCurveStyleCommand,
+                                       .runCurveDataTool = startCurveDataOnPart,
+                                       .beginChartChange = beginKindChange,
+                                       .commitChartChange = commitKindChange,
+                                       .templateOptionsDialog = confirmTemplateOptions,
+                                       .editCurveProperties = editChartSettings};
 
 } // namespace
 
 void installChartHooks() {
     setPipeChartOps(&kPipeCharts);
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
-    if (!getChartDialogOps()) setChartDialogOps(&kStandInDialogs);
+    if (!getChartDialogOps()) setChartDialogOps(&kChartDialogs);
+    setDiagramChangeOps(&kUndoableDiagramChanges);
 }
 
 void removeChartHooks() {
     setPipeChartOps(nullptr);
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
-    if (getChartDialogOps() == &kStandInDialogs) setChartDialogOps(nullptr);
+    if (getChartDialogOps() == &kChartDialogs) setChartDialogOps(nullptr);
+    setDiagramChangeOps(nullptr);
 }
