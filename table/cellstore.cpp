@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "framework/base/memory.h"
+#include "platform/os/largeblock.h"
 #include "table/roundtriptext.h"
 
 namespace {
 
-// The largest chunk of a column's arena, in units (64 KiB).
+// The largest chunk of a column's arena from the heap, in units (64 KiB).
 constexpr int64_t kMaxChunkUnits = 8192;
+// A large chunk, in units: taken when the column holds this many already.
+constexpr int64_t kLargeChunkUnits = static_cast<int64_t>(os::kLargeBlockBytes / sizeof(CellUnit));
 // Texts of at most this many bytes fit one unit with their NUL.
 constexpr int32_t kUnitText = 7;
 
@@ -102,9 +105,15 @@ CellUnit* takeArenaRun(CellArena& arena, int32_t sizeClass) {
     if (arena.freshUnits < units) {
         // Chunks double from 16 bytes up to 64 KiB: a column of a few cells stays small,
         // a long one needs few chunks.
-        const int64_t size = std::max(units, std::clamp<int64_t>(arena.totalUnits, 2, kMaxChunkUnits));
+        int64_t size = std::max(units, std::clamp<int64_t>(arena.totalUnits, 2, kMaxChunkUnits));
         roomForOneMore(arena.chunks);
-        std::unique_ptr<CellUnit[]> chunk(new CellUnit[static_cast<size_t>(size)]);
+        CellChunk chunk;
+        if (arena.totalUnits >= kLargeChunkUnits && units <= kLargeChunkUnits) {
+            // Fewer first-touch faults for a long column.
+            chunk = CellChunk(static_cast<CellUnit*>(os::allocLargeBlock()), CellChunkRelease{true});
+            if (chunk) size = kLargeChunkUnits;
+        }
+        if (!chunk) chunk = CellChunk(new CellUnit[static_cast<size_t>(size)]);
         retireFresh(arena);
         arena.fresh = chunk.get();
         arena.freshUnits = size;
@@ -310,6 +319,13 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
 
 } // namespace
 
+void CellChunkRelease::operator()(CellUnit* units) const {
+    if (large)
+        os::freeLargeBlock(units);
+    else
+        delete[] units;
+}
+
 CellColumn::CellColumn(CellColumn&& other) noexcept
     : pages(std::move(other.pages)), arena(std::move(other.arena)), lastPage(0) {
     other.pages.clear();
@@ -461,6 +477,12 @@ void clearCells(CellColumn& column) {
     std::vector<CellPage>().swap(column.pages);
     column.arena.reset();
     column.lastPage = 0;
+}
+
+void trimCellColumn(CellColumn& column) {
+    CellArena* arena = column.arena.get();
+    if (!arena || !arena->fresh || arena->chunks.empty() || !arena->chunks.back().get_deleter().large) return;
+    os::releaseLargeBlockRange(arena->fresh, static_cast<size_t>(arena->freshUnits) * sizeof(CellUnit));
 }
 
 const char* nextFilledCell(const CellColumn& column, int32_t* line) {

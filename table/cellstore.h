@@ -42,9 +42,16 @@ struct CellPage {
 // cell therefore costs no allocation of its own, and the chunks go when the
 // column is emptied or its lines are rebuilt. A column of one page (a title,
 // a line of many fields) has no arena: its page holds units of its own.
+// Chunks grow from 16 bytes to 64 KiB from the heap; a column past 2 MiB
+// takes chunks of 2 MiB from the system, on huge pages where it has them.
+struct CellChunkRelease {
+    bool large = false; // a large block of the system, not new[]
+    void operator()(CellUnit* units) const;
+};
+using CellChunk = std::unique_ptr<CellUnit[], CellChunkRelease>;
 struct CellArena {
     static constexpr int32_t kClasses = 7;
-    std::vector<std::unique_ptr<CellUnit[]>> chunks;
+    std::vector<CellChunk> chunks;
     CellUnit* free[kClasses] = {};
     CellUnit* fresh = nullptr; // the untouched rest of the last chunk
     int64_t freshUnits = 0;
@@ -119,6 +126,10 @@ void freeMovedText(MovedText* text);
 void truncateCells(CellColumn& column, int32_t lines);
 // Frees every text.
 void clearCells(CellColumn& column);
+// Gives the memory of the untouched rest of the column's last large chunk
+// back to the system; the rest stays the column's, to be touched again by
+// later cells. For the end of a bulk fill.
+void trimCellColumn(CellColumn& column);
 // The bytes the column holds for its pages and their units (the texts of
 // their own blocks not counted).
 int64_t getCellColumnBytes(const CellColumn& column);

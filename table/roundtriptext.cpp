@@ -35,17 +35,33 @@ int32_t writeRoundTripNumber(double value, char* out) {
 
 bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     if (!bytes || length < 1 || length > kMaxRoundTripText) return false;
-    // The common shape, -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, is decided here;
-    // exponents, long digit strings and the rest by converting back.
-    int32_t at = bytes[0] == '-' ? 1 : 0;
-    const bool negative = at == 1;
+    // The common shape, -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, is decided here in
+    // one pass over the digits; exponents, long digit strings and the rest by
+    // converting back.
+    const bool negative = bytes[0] == '-';
+    int32_t at = negative ? 1 : 0;
     const int32_t intStart = at;
-    while (at < length && isDigit(bytes[at])) ++at;
+    uint64_t mantissa = 0; // the digits from the first non-zero one (while they fit)
+    int32_t digits = 0;    // their count
+    int32_t first = -1;    // where the first non-zero digit stands
+    int32_t zeroRun = 0;   // the zeros that end the digits so far
+    const auto takeDigit = [&](int32_t i) {
+        const int d = bytes[i] - '0';
+        if (first < 0) {
+            if (d == 0) return;
+            first = i;
+        }
+        if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(d);
+        ++digits;
+        zeroRun = d == 0 ? zeroRun + 1 : 0;
+    };
+    for (; at < length && isDigit(bytes[at]); ++at) takeDigit(at);
     const int32_t intDigits = at - intStart;
+    const int32_t intZeros = zeroRun;
     int32_t fracDigits = 0;
     if (at < length && bytes[at] == '.') {
         const int32_t fracStart = ++at;
-        while (at < length && isDigit(bytes[at])) ++at;
+        for (; at < length && isDigit(bytes[at]); ++at) takeDigit(at);
         fracDigits = at - fracStart;
         if (fracDigits == 0) return false; // "5." is nobody's shortest text
     }
@@ -58,20 +74,14 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     if (intDigits == 0) return false;                             // "-", ".5"
     if (intDigits > 1 && bytes[intStart] == '0') return false;    // "007"
     if (fracDigits > 0 && bytes[length - 1] == '0') return false; // "1.50"
-    // The significant digits: from the first non-zero one to the last one
-    // (without the integer's trailing zeros when there is no fraction).
-    int32_t first = intStart;
-    while (first < length && (bytes[first] == '0' || bytes[first] == '.')) ++first;
-    if (first == length) { // zero: "0" and "-0" only
+    if (first < 0) {                                              // zero: "0" and "-0" only
         if (intDigits != 1 || fracDigits != 0) return false;
         *value = negative ? -0.0 : 0.0;
         return true;
     }
-    int32_t last = length - 1;
-    if (fracDigits == 0)
-        while (bytes[last] == '0') --last;
-    int32_t significant = 0;
-    for (int32_t i = first; i <= last; ++i) significant += bytes[i] != '.';
+    // The significant digits: from the first non-zero one to the last one
+    // (without the integer's trailing zeros when there is no fraction).
+    const int32_t significant = fracDigits == 0 ? digits - intZeros : digits;
     // Beyond 15 digits a shorter text may name the same double.
     if (significant > 15) return readByConversion(bytes, length, value);
     // Up to 15 significant digits name distinct doubles: the shortest text
@@ -85,13 +95,6 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     if (length > exponentLength) return false;
     // The digits as an integer divided by a power of ten, both exact: one
     // correctly rounded division.
-    int64_t mantissa = 0;
-    int32_t digits = 0;
-    for (int32_t i = first; i < length && digits <= 15; ++i) {
-        if (bytes[i] == '.') continue;
-        mantissa = mantissa * 10 + (bytes[i] - '0');
-        ++digits;
-    }
     if (digits > 15 || fracDigits > 22) return readByConversion(bytes, length, value);
     const double v = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
     *value = negative ? -v : v;

@@ -76,6 +76,16 @@ void buildCellText(TextImport* run, const FieldCursor& cursor, const TextField& 
     if (field.quoted) collapseDoubledQuotes(&run->cell, cursor.quote1, cursor.quote2);
 }
 
+// True when buildCellText would give the field's own bytes: no number
+// characters of the user's to change, no quotes, no '/' to double and no
+// line feed.
+bool isCellTextAsItStands(const ImportOptions& o, const TextField& field) {
+    if ((o.options & importopt::ownNumberChars) || field.quoted) return false;
+    for (int32_t i = 0; i < field.length; ++i)
+        if (field.text[i] == '/' || field.text[i] == '\n') return false;
+    return true;
+}
+
 void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, int32_t insertLine, int32_t insertColumn,
                bool titleLine) {
     const int32_t step = run->options.lineStep;
@@ -96,15 +106,19 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
         for (int32_t index = 0; cutField(cursor, line, &run->options, &field); ++index) {
             line = nullptr;
             const int32_t column = insertColumn + index;
+            // Most fields are their cell's text as they stand: stored from
+            // the line without a copy.
+            const bool asItStands = !bounds && !field.emptyFirst && isCellTextAsItStands(run->options, field);
             if (field.emptyFirst)
                 run->cell.clear();
-            else
+            else if (!asItStands)
                 buildCellText(run, *cursor, field, &scratch);
             if (bounds && !field.quoted && !field.emptyFirst) noteImportNumber(run, column, run->cell);
             if (!leftOut) {
+                const char* text = asItStands ? field.text : run->cell.data();
+                const int32_t length = asItStands ? field.length : static_cast<int32_t>(run->cell.size());
                 const bool stored = bounds ? storeImportBounds(run, tableLine, column)
-                                           : storeImportCell(run, tableLine, column, run->cell.data(),
-                                                             static_cast<int32_t>(run->cell.size()));
+                                           : storeImportCell(run, tableLine, column, text, length);
                 if (!stored) break;
             }
             if (!linkImportColumn(run, insertLine, index, column)) break;

@@ -3,6 +3,7 @@
 #include "io/table/textencoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -78,11 +79,21 @@ TextEncoding detectTextEncoding(std::FILE* file) {
         Utf8Check check;
         bool valid = true;
         while (valid && got > 0) {
-            for (size_t i = 0; i < got; ++i)
-                if (!check.take(block[i])) {
+            for (size_t i = 0; i < got;) {
+                // Between sequences, eight plain ASCII bytes at a time.
+                if (check.need == 0 && i + 8 <= got) {
+                    uint64_t eight = 0;
+                    std::memcpy(&eight, block.data() + i, 8);
+                    if ((eight & 0x8080808080808080u) == 0) {
+                        i += 8;
+                        continue;
+                    }
+                }
+                if (!check.take(block[i++])) {
                     valid = false;
                     break;
                 }
+            }
             if (valid) got = std::fread(block.data(), 1, block.size(), file);
         }
         // A sequence cut by the end of the file is no UTF-8 either.

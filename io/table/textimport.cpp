@@ -12,6 +12,7 @@
 #include "io/table/linkformula.h"
 #include "io/table/textencoding.h"
 #include "resources/stringids.h"
+#include "table/cellstore.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 
@@ -146,6 +147,9 @@ bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, in
 void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard) {
     closeStream(&run->stream);
     closeImportProgress(progress);
+    for (int32_t column = std::max(run->firstColumn, 0); column <= run->lastColumn && column < run->doc->columnCount;
+         ++column)
+        trimCellColumn(run->doc->cells[static_cast<size_t>(column)]);
     if (run->source.replaced) showMessage(ids::table::charactersReplaced, 0, run->path);
     if (label) finishTableImport(run->doc, run->path, run->firstColumn, run->lastColumn, clipboard);
     run->fitting.end(0);

@@ -47,11 +47,20 @@ void appendChars(TextLine* line, const char* from, size_t count) {
     line->length += static_cast<int32_t>(count);
 }
 
+// Marks the line ends and the quote character in source->stops.
+void prepareStops(TextSource* source, int quote) {
+    if (source->stopsQuote == quote) return;
+    for (int c = 0; c < 256; ++c) source->stops[c] = isLineEnd(c) || c == quote ? 1 : 0;
+    source->stopsQuote = quote;
+}
+
 // CR LF pairs inside the line become one line feed.
 void joinCrLf(TextLine* line) {
     char* text = line->text.data();
-    int32_t out = 0;
-    for (int32_t in = 0; in < line->length; ++in) {
+    const void* cr = std::memchr(text, '\r', static_cast<size_t>(line->length));
+    if (!cr) return;
+    int32_t out = static_cast<int32_t>(static_cast<const char*>(cr) - text);
+    for (int32_t in = out; in < line->length; ++in) {
         if (text[in] == '\r' && in + 1 < line->length && text[in + 1] == '\n') continue;
         text[out++] = text[in];
     }
@@ -105,6 +114,8 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
         break;
     }
     const int quote = lineQuote(options);
+    prepareStops(source, quote);
+    const uint8_t* stops = source->stops;
     bool insideQuotes = false;
     --source->at; // the first character of the line is read again below
     for (;;) {
@@ -117,6 +128,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
         bool atLineEnd = false;
         for (; stop < source->filled; ++stop) {
             const int ch = static_cast<unsigned char>(block[stop]);
+            if (!stops[ch]) continue;
             if (ch == quote) {
                 insideQuotes = !insideQuotes;
             } else if (isLineEnd(ch) && !insideQuotes) {

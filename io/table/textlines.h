@@ -25,6 +25,10 @@ struct TextSource {
     bool utf8 = false;     // the lines are UTF-8, stored in code page 850
     bool replaced = false; // a UTF-8 character had no place in code page 850
     std::string decoded;   // scratch of the conversion
+    // The characters a line's scan stops at (line ends, the quote
+    // character), for the quote character stopsQuote.
+    uint8_t stops[256] = {};
+    int stopsQuote = -2;
 };
 
 // How the last line ended.

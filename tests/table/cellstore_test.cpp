@@ -303,3 +303,44 @@ TEST(CellStoreTest, NumbersCostEightBytesACell) {
     truncateCells(words, 0);
     EXPECT_EQ(getCellColumnBytes(words), 0);
 }
+
+// A long column takes its units in large chunks from the system. Trimming it
+// after a fill gives back only what no cell uses: every cell reads back, and
+// the column keeps taking cells from the trimmed rest and beyond.
+TEST(CellStoreTest, LongColumnsKeepTheirCellsThroughTrimming) {
+    constexpr int32_t kLines = 600000; // past 2 MiB of units
+    auto textOf = [](int32_t line, char* out, size_t size) {
+        switch (line % 3) {
+            case 0: return std::snprintf(out, size, "%d.25%d", 10000 + line, line % 9 + 1); // a number
+            case 1: return std::snprintf(out, size, "w%d", line % 1000);                    // one unit
+            default: return std::snprintf(out, size, "%d.500", line);                       // two units
+        }
+    };
+    CellColumn column;
+    char text[32];
+    auto fill = [&](int32_t from, int32_t to) {
+        for (int32_t line = from; line < to; ++line)
+            storeCellBytes(column, line, text, textOf(line, text, sizeof text));
+    };
+    auto expectAll = [&](int32_t lines) {
+        int32_t wrong = 0;
+        for (int32_t line = 0; line < lines; ++line) {
+            textOf(line, text, sizeof text);
+            const char* got = cellTextAt(column, line);
+            if (!got || std::strcmp(got, text) != 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    fill(0, kLines);
+    trimCellColumn(column);
+    expectAll(kLines);
+    fill(kLines, kLines + 50000);
+    trimCellColumn(column);
+    trimCellColumn(column);
+    expectAll(kLines + 50000);
+    // Rebuilt into an arena of its own, the column still holds every cell.
+    moveCellLines(column, 0, kLines + 49999, 7);
+    moveCellLines(column, 7, kLines + 50006, 0);
+    expectAll(kLines + 50000);
+    EXPECT_EQ(countFilledCells(column), kLines + 50000);
+}

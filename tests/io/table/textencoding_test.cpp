@@ -57,6 +57,19 @@ TEST(TextEncoding, DetectsUtf8OnlyWhereEveryHighByteBelongsToAValidSequence) {
         {"a fault far into the file", "\xc3\xa4" + far + "\xe4", false, 0},
         // A sequence across the border of two blocks of 64 KiB.
         {"sequence across blocks", std::string(65535, 'a') + "\xc3\xa4", true, 0},
+        // Plain bytes are passed over eight at a time: a high byte at any
+        // place of such a group, and sequences that straddle two, are seen
+        // (a valid letter first, so that a byte passed over would make UTF-8).
+        {"lone byte inside a group",
+         "\xc3\xa4"
+         "abcdefghijk\x80mnopqrstuvw",
+         false, 0},
+        {"lone byte in the short tail",
+         "\xc3\xa4"
+         "abcdefghijklmnop\xe4",
+         false, 0},
+        {"sequence across groups", "abcdef\xe2\x82\xacghijklmnopq", true, 0},
+        {"sequence ending a group", "abcde\xe2\x82\xacghijklmnopq\xc3", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,40 @@
+// Large blocks on huge pages, by mmap and madvise.
+#include "platform/os/largeblock.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace os {
+
+void* allocLargeBlock() {
+    // Twice the size is mapped, and what lies outside the aligned block in
+    // it is unmapped again.
+    const size_t span = 2 * kLargeBlockBytes;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kLargeBlockBytes - 1) & ~(uintptr_t{kLargeBlockBytes} - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    const uintptr_t end = aligned + kLargeBlockBytes;
+    if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(block, kLargeBlockBytes, MADV_HUGEPAGE); // a wish: without it, small pages
+#endif
+    return block;
+}
+
+void freeLargeBlock(void* block) {
+    if (block) munmap(block, kLargeBlockBytes);
+}
+
+void releaseLargeBlockRange(void* from, size_t count) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + count) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+} // namespace os
