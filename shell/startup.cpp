@@ -75,6 +75,8 @@
 #include "io/graphics/bitmaprender.h"
 #include "io/graphics/copytool.h"
 #include "io/graphics/vectorrender.h"
+#include "io/graphics/graphicsimport.h"
+#include "io/graphics/importplacement.h"
 #include "shell/fileopening.h"
 #include "shell/graphexportcommand.h"
 #include "shell/graphicslibraryops.h"
@@ -189,6 +191,7 @@ void getGraphStartDirectory(QplWindow*, int16_t asTemplate, char* out) {
 }
 void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFile(frame, path); }
 constexpr GraphFileOps kGraphFileOps{
+    .importGraphicsFile = importGraphicsIntoDocument,
     .getStartDirectory = getGraphStartDirectory,
     .addRecentFile = addRecentGraphWindowFile,
     .announceSavedFile = announceSavedGraphFile,
@@ -204,6 +207,7 @@ constexpr CommandLineOps kCommandLineOps{
     .printGraphFiles = printLoadedGraph,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+    .importFileIntoGraph = importFileIntoNewDocument,
     .copyGraphFilesTool = copyGraphFilesTool,
     .runPipeCommand = runPipeCommand,
 };
@@ -314,12 +318,17 @@ void runGraphWindowMacro(QplWindow* view) {
     chooseAndRunMacro(d && d->frameWindow ? d->frameWindow : view);
 }
 
+// The Import command starts in the graphics import directory of the settings.
+void importGraphicsCommand(QplWindow* view) { cmdImportGraphics(view, programSettings.graphicsImportDir); }
+
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
+    .importGraphics = importGraphicsCommand,
     .exportGraph = exportGraphCommand,
     .printGraph = printGraphCommand,
     .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
+    .importClipboardPicture = importPastedPicture,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,
@@ -460,6 +469,8 @@ bool startSteps() {
     installGraphOutputHooks();
     // The renderers behind the graph exports.
     installGraphExportRenderers();
+    // The graphics import for the chart commands and the texts they place.
+    installGraphicsImport();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -524,6 +535,7 @@ void endProgram() {
     setGraphClipboardOps(nullptr);
     removeGraphOutputHooks();
     removeGraphExportRenderers();
+    removeGraphicsImport();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setCurveDataChartOps(nullptr);

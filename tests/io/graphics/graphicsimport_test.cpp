@@ -1,0 +1,196 @@
+// The graphics import dispatcher and the placements of what it reads, on a
+// shown graph window: files without a reader, missing files, readers that
+// fail in each way, the rectangle of importFileAt, dropped files, texts, and
+// the waiting elements of the Import command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chart/model/chartneighbourops.h"
+#include "framework/files/streamfile.h"
+#include "framework/windows/undolist.h"
+#include "graph/editor/graphdrop.h"
+#include "graph/editor/graphfileops.h"
+#include "graph/editor/rubberband.h"
+#include "graph/editor/snapping.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/editor/units.h"
+#include "graph/model/elementfactory.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/bitmapelement.h"
+#include "graph/model/elements/elementparams.h"
+#include "graph/model/elements/textelement.h"
+#include "graph/model/recordlist.h"
+#include "io/graphics/graphicsimport.h"
+#include "io/graphics/importplacement.h"
+#include "resources/stringids.h"
+#include "tests/framework/scratch_dir.h"
+#include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/messagebox_double.h"
+
+namespace graphicsimport_test {
+
+std::string fixture(const std::string& name) {
+    return (std::filesystem::path(QAVO_FIXTURES) / "io" / "graphics" / name).string();
+}
+
+// Stand-in readers with a chosen answer; the one answering 1 makes one
+// rectangle unless told to make none.
+int16_t standInAnswer = 1;
+bool standInMakes = true;
+int16_t standInReader(GraphDocument* d, StreamFile*, const char*, int16_t) {
+    if (standInAnswer == 1 && !standInMakes) return 1;
+    ElementLineAttr line{};
+    ElementFillAttr fill{};
+    const RectParams p{0, 0, 20000, 10000, &line, &fill, nullptr};
+    createElement(elementtype::rectangle, d, &p); // made also when failing: the caller drops it
+    return standInAnswer;
+}
+constexpr GraphImportRoutes kStandInRoutes{.bitmap = standInReader};
+
+class GraphicsImportTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        clearShownMessages();
+        standInAnswer = 1;
+        standInMakes = true;
+    }
+    void TearDown() override {
+        clearShownMessages();
+        setGraphFileOps(nullptr);
+        EditingTest::TearDown();
+    }
+    // What must hold after any failed import: the same list, nothing added,
+    // no undo step.
+    void expectUnchanged(RecordList* list, int32_t elements, int32_t steps) {
+        EXPECT_EQ(d->elements, list);
+        EXPECT_EQ(count(), elements);
+        EXPECT_EQ(countUndoSteps(frame), steps);
+    }
+    ScratchDir dir;
+};
+
+TEST_F(GraphicsImportTest, FailedImportsLeaveTheGraphAsItWas) {
+    addRect(0, 0, 1000, 1000);
+    RecordList* own = d->elements;
+    const int32_t steps = countUndoSteps(frame);
+    const std::string pcx = dir.write("picture.pcx", "not read");
+    const std::string missing = dir.file("missing.bmp");
+
+    // A file without a reader opens, reads nothing, and is no error.
+    EXPECT_EQ(importGraphicsIntoDocument(d, pcx.c_str(), getFileType(pcx.c_str()), importflag::intoWindow), 1);
+    EXPECT_EQ(importFileAt(frame, pcx.c_str(), getFileType(pcx.c_str()), 1, 1, 0, 0), 0);
+    EXPECT_TRUE(shownMessages().empty());
+    expectUnchanged(own, 1, steps);
+
+    // A missing file: one message naming it.
+    EXPECT_EQ(importFileAt(frame, missing.c_str(), 27, 1, 1, 0, 0), 0);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::fileCannotOpen);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{missing});
+    expectUnchanged(own, 1, steps);
+}
+
+TEST_F(GraphicsImportTest, ReaderAnswersBecomeOneMessageAtMost) {
+    const std::string path = dir.write("p.bmp", "BM");
+    struct Case {
+        int16_t answer;
+        int16_t outcome;
+        std::vector<StringId> messages;
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {0, 0, {}},
+        {-1, 0, {ids::graph::fileDamaged}},
+        {-2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        clearShownMessages();
+        standInAnswer = c.answer;
+        EXPECT_EQ(importFileWithRoutes(kStandInRoutes, d, path.c_str(), 27, importflag::intoWindow), c.outcome);
+        EXPECT_EQ(shownMessageIds(), c.messages);
+        if (c.answer == -1) EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{path});
+    }
+}
+
+TEST_F(GraphicsImportTest, PlacedImportsKeepOrFitTheirSize) {
+    refreshViewMapping(d);
+    const std::string bmp = fixture("im_rgb24.bmp"); // 13 x 7 pixels at 92 dpi
+    const int32_t w = (13 * 25400 + 46) / 92, h = (7 * 25400 + 46) / 92;
+    int32_t x = 0, y = 0;
+    cmPointToUnits(d->viewVgc, 2, 3, &x, &y);
+
+    ASSERT_EQ(importFileAt(frame, bmp.c_str(), 27, 2, 3, 0, 0), 1);
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(at(1)->type, elementtype::bitmap);
+    EXPECT_EQ(at(1)->bounds.x, x);
+    EXPECT_EQ(at(1)->bounds.y, y);
+    EXPECT_NEAR(at(1)->bounds.w, w, 1);
+    EXPECT_NEAR(at(1)->bounds.h, h, 1);
+    EXPECT_EQ(countUndoSteps(frame), 1);
+    EXPECT_TRUE(shownMessages().empty());
+
+    ASSERT_EQ(importFileAt(frame, bmp.c_str(), 27, 2, 3, 4, 2), 1);
+    ASSERT_EQ(count(), 2);
+    EXPECT_NEAR(at(2)->bounds.w, cmToUnits(4), 40);
+    EXPECT_NEAR(at(2)->bounds.h, cmToUnits(2), 40);
+}
+
+TEST_F(GraphicsImportTest, TextFilesBecomeOneSquareTextElement) {
+    const std::string text = dir.write("note.txt", "first line\nsecond line\n");
+    ASSERT_EQ(importGraphicsIntoDocument(d, text.c_str(), 14, importflag::intoWindow), 1);
+    ASSERT_EQ(count(), 1);
+    ASSERT_EQ(at(1)->type, elementtype::text);
+    const auto* t = reinterpret_cast<const TextElement*>(at(1));
+    EXPECT_GT(t->editor.length, 0);
+    EXPECT_EQ(at(1)->bounds.w, 64000);
+    EXPECT_EQ(at(1)->bounds.h, 64000);
+
+    // A text that cannot be loaded leaves its element empty: -1 from the reader.
+    std::filesystem::create_directory(dir.file("folder.txt"));
+    StreamFile stream{};
+    ASSERT_EQ(openStream(&stream, text.c_str(), 'r'), 1);
+    EXPECT_EQ(kGraphImportRoutes.plainText(d, &stream, dir.file("folder.txt").c_str(), 0), -1);
+    closeStream(&stream);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(reinterpret_cast<const TextElement*>(at(2))->editor.length, 0);
+}
+
+TEST_F(GraphicsImportTest, DroppedPictureIsCentredOnTheDropPoint) {
+    static constexpr GraphFileOps kImport{.importGraphicsFile = importGraphicsIntoDocument};
+    setGraphFileOps(&kImport);
+    refreshViewMapping(d);
+    const Point c = centre();
+    const Point device = toDevice(c.x, c.y);
+    const int32_t point = (device.x << 16) | (device.y & 0xFFFF);
+    ASSERT_EQ(importDroppedFile(v, fixture("im_rgb24.bmp").c_str(), point), 1);
+    ASSERT_EQ(count(), 1);
+    const Rect& b = at(1)->bounds;
+    // The drop point as the view gives it, in device pixels.
+    Point dropped{};
+    d->viewVgc->fromLogical.point(&d->viewVgc->fromLogical, device.x, device.y, &dropped.x, &dropped.y);
+    int32_t sx = dropped.x - b.w / 2, sy = dropped.y - b.h / 2;
+    snapToGrid(d, &sx, &sy, 0, 0);
+    EXPECT_NEAR(b.x, sx, 1);
+    EXPECT_NEAR(b.y, sy, 1);
+    EXPECT_EQ(countUndoSteps(frame), 1);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+TEST_F(GraphicsImportTest, ChartCodeReachesTheImport) {
+    installGraphicsImport();
+    const GraphicsImportOps* ops = getGraphicsImportOps();
+    ASSERT_NE(ops, nullptr);
+    ASSERT_NE(ops->importFileAt, nullptr);
+    ASSERT_NE(ops->importFileIntoGraph, nullptr);
+    EXPECT_EQ(ops->importFileAt(frame, fixture("im_pal8.bmp").c_str(), 27, 1, 1, 0, 0), 1);
+    EXPECT_EQ(count(), 1);
+    removeGraphicsImport();
+    EXPECT_EQ(getGraphicsImportOps(), nullptr);
+}
+
+} // namespace graphicsimport_test
