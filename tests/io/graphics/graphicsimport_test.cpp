@@ -151,6 +151,8 @@ TEST_F(GraphicsImportTest, PlacedImportsKeepOrFitTheirSize) {
 // was: the pipe's import replies -1 only when nothing arrived.
 TEST_F(GraphicsImportTest, AllocationFailuresAnswerZeroWithTheGraphAsItWas) {
     const std::string bmp = fixture("im_pal8.bmp");
+    // A full element list: the insertion itself must grow it.
+    while (d->elements->count < d->elements->capacity) addRect(0, 0, 100, 100);
     for (int32_t n = 1;; ++n) {
         SCOPED_TRACE(n);
         RecordList* own = d->elements;
