@@ -201,8 +201,9 @@ int16_t openChosenFile(const char* path) {
     if (isAnyOf(type, {qgf, mtl, gem, qgBackup, mtBackup})) return openGraph(path, type) ? 1 : 0;
     if (type == qge) return openLibrary(path);
     if (isAnyOf(type, {qtf, mge, qtBackup})) return openTable(path);
-    // Another drawing: imported into a new graph, else offered to the tables.
-    if (importIntoNewGraph(path, type)) return 1;
+    // A picture or drawing (WMF, MET, BMP, TIF, DXF, SHP): imported into a
+    // new graph, else offered to the tables like every other format.
+    if (isAnyOf(type, {4, 22, 27, 28, 44, 45}) && importIntoNewGraph(path, type)) return 1;
     return openTable(path);
 }
 
