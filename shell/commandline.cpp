@@ -20,6 +20,7 @@
 #include "platform/os/cp850.h"
 #include "platform/win/unattended.h"
 #include "resources/stringids.h"
+#include "shell/fileopening.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ constexpr FileType kTypeGem = 3;
 constexpr FileType kTypeQtf = 5;
 constexpr FileType kTypeQcd = 15;
 constexpr FileType kTypeQge = 47;
+// Pictures and drawings of other programs (WMF, MET, BMP, TIF, DXF, SHP):
+// imported into a new graph window when the graphics import reads them.
+bool isPictureType(FileType type) {
+    return type == 4 || type == 22 || type == 27 || type == 28 || type == 44 || type == 45;
+}
 
 // Owner of the helper windows the command line keeps for itself.
 constexpr int32_t kInternalOwner = -1;
@@ -119,6 +125,9 @@ void openFile(const char* path) {
     } else if (type == kTypeQcd) {
         if (!ops->runRexxMacro) return tellNotYet(path);
         ops->runRexxMacro(nullptr, path);
+    } else if (isPictureType(type) && ops->importFileIntoGraph) {
+        // As the Open command: a new graph window, else the tables.
+        openChosenFile(path);
     } else {
         if (!ops->openTableWindow) return tellNotYet(path);
         if (ops->openTableWindow(path) && type == kTypeQtf && ops->addRecentFile) ops->addRecentFile(path);

@@ -25,6 +25,7 @@
 #include "graph/editor/graphfilepreview.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/insertlist.h"
+#include "graph/editor/scratchimport.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementlist.h"
@@ -92,10 +93,15 @@ QplWindow* openGraph(const char* path, FileType type) {
     return frame;
 }
 
-// Gives the document its own list back after an import into `imported`.
-void restoreElements(GraphDocument* d, RecordList* own, int32_t selected) {
-    d->elements = own;
-    d->selectedCount = selected;
+struct ForeignFile {
+    QplWindow* frame;
+    const char* path;
+    FileType type;
+};
+
+bool readForeignFile(GraphDocument*, void* context) {
+    const auto* file = static_cast<const ForeignFile*>(context);
+    return getCommandLineOps().importFileIntoGraph(file->frame, file->path, file->type) != 0;
 }
 
 // A drawing of another format imported into a new graph window: the import
@@ -109,37 +115,20 @@ QplWindow* importIntoNewGraph(const char* path, FileType type) {
     GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
     if (!d) return nullptr;
     refreshViewMapping(d);
-    RecordList* imported = newRecordList();
-    if (!imported) {
-        showMessage(ids::graph::outOfMemory, 1);
-        frame->ownerTag = 0;
-        destroyWindow(frame);
-        return nullptr;
-    }
-    RecordList* own = d->elements;
-    const int32_t selected = d->selectedCount;
-    d->elements = imported;
-    d->selectedCount = 0;
+    ForeignFile file{frame, path, type};
     setWindowBusy(frame, 1);
-    if (!ops.importFileIntoGraph(frame, path, type) || countRecords(imported, 1) == 0) {
-        restoreElements(d, own, selected);
-        freeElementList(imported);
-        setWindowBusy(frame, 0);
+    const ScratchImport read = importIntoScratchList(d, readForeignFile, &file, false);
+    setWindowBusy(frame, 0);
+    if (!read.list) {
         frame->ownerTag = 0;
         destroyWindow(frame);
         return nullptr;
     }
     raiseWindow(frame);
-    fixGroupsAfterLoad(d);
-    selectAll(d, 1);
-    restoreElements(d, own, selected);
-    setWindowBusy(frame, 0);
-    Rect box{0, 0, 0, 0};
-    unionSelectedBounds(imported, &box, 0);
     Rect visible{0, 0, 0, 0};
     getVisibleDocRect(d, &visible);
-    const Rect target = placeInsertedBox(visible, box);
-    if (insertElementList(frame, imported, target)) {
+    const Rect target = placeInsertedBox(visible, read.bounds);
+    if (insertElementList(frame, read.list, target)) {
         d->modified = 1;
         invalidateDocRect(d, target);
     }
@@ -212,8 +201,9 @@ int16_t openChosenFile(const char* path) {
     if (isAnyOf(type, {qgf, mtl, gem, qgBackup, mtBackup})) return openGraph(path, type) ? 1 : 0;
     if (type == qge) return openLibrary(path);
     if (isAnyOf(type, {qtf, mge, qtBackup})) return openTable(path);
-    // Another drawing: imported into a new graph, else offered to the tables.
-    if (importIntoNewGraph(path, type)) return 1;
+    // A picture or drawing (WMF, MET, BMP, TIF, DXF, SHP): imported into a
+    // new graph, else offered to the tables like every other format.
+    if (isAnyOf(type, {4, 22, 27, 28, 44, 45}) && importIntoNewGraph(path, type)) return 1;
     return openTable(path);
 }
 

@@ -77,6 +77,8 @@
 #include "io/graphics/bitmaprender.h"
 #include "io/graphics/copytool.h"
 #include "io/graphics/vectorrender.h"
+#include "io/graphics/graphicsimport.h"
+#include "io/graphics/importplacement.h"
 #include "shell/fileopening.h"
 #include "shell/graphexportcommand.h"
 #include "shell/graphicslibraryops.h"
@@ -192,6 +194,7 @@ void getGraphStartDirectory(QplWindow*, int16_t asTemplate, char* out) {
 }
 void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFile(frame, path); }
 constexpr GraphFileOps kGraphFileOps{
+    .importGraphicsFile = importGraphicsIntoDocument,
     .getStartDirectory = getGraphStartDirectory,
     .addRecentFile = addRecentGraphWindowFile,
     .announceSavedFile = announceSavedGraphFile,
@@ -207,6 +210,7 @@ constexpr CommandLineOps kCommandLineOps{
     .printGraphFiles = printLoadedGraph,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
+    .importFileIntoGraph = importFileIntoNewDocument,
     .copyGraphFilesTool = copyGraphFilesTool,
     .runPipeCommand = runPipeCommand,
 };
@@ -317,12 +321,17 @@ void runGraphWindowMacro(QplWindow* view) {
     chooseAndRunMacro(d && d->frameWindow ? d->frameWindow : view);
 }
 
+// The Import command starts in the graphics import directory of the settings.
+void importGraphicsCommand(QplWindow* view) { cmdImportGraphics(view, programSettings.graphicsImportDir); }
+
 // The graph window commands whose operations have landed above the window.
 constexpr GraphCommandOps kGraphCommandOps{
+    .importGraphics = importGraphicsCommand,
     .exportGraph = exportGraphCommand,
     .printGraph = printGraphCommand,
     .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
+    .importClipboardPicture = importPastedPicture,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,
@@ -475,6 +484,8 @@ bool startSteps(StartKind kind) {
     installGraphOutputHooks();
     // The renderers behind the graph exports.
     installGraphExportRenderers();
+    // The graphics import for the chart commands and the texts they place.
+    installGraphicsImport();
     startTableModule();
     started.tableModule = true;
     // The table windows with the table import in their slots, its formats
@@ -540,6 +551,7 @@ void endProgram() {
     setGraphClipboardOps(nullptr);
     removeGraphOutputHooks();
     removeGraphExportRenderers();
+    removeGraphicsImport();
     setPreferenceDialogOps(nullptr);
     setGraphTableOps(nullptr);
     setCurveDataChartOps(nullptr);

@@ -48,3 +48,49 @@ int16_t writeOs2BitmapHeader(StreamFile* stream, const Os2BitmapHeader& header) 
     storeOs2BitmapHeader(bytes, header);
     return writeBytes(stream, bytes.data(), kOs2BmpHeaderSize);
 }
+
+int32_t bitmapInfoFieldBytes(int32_t size) {
+    switch (size) {
+        case 12:
+        case 32:
+        case 36:
+        case 40:
+        case kOs2BmpInfoSize: return size - 4;
+        default: return -1;
+    }
+}
+
+int32_t bitmapPaletteEntryBytes(int32_t size) { return size == 12 ? 3 : 4; }
+
+uint32_t loadBitmapBitsOffset(std::span<const uint8_t, kBmpFileHeaderSize> header) {
+    return os::loadLe32(header.data() + 10);
+}
+
+bool loadBitmapInfoHeader(std::span<const uint8_t> fields, int32_t size, BitmapInfoHeader* out) {
+    const int32_t need = bitmapInfoFieldBytes(size);
+    if (need < 0 || fields.size() < static_cast<size_t>(need)) return false;
+    const uint8_t* p = fields.data();
+    BitmapInfoHeader h{};
+    h.size = size;
+    if (size == 12) {
+        h.width = os::loadLe16(p);
+        h.height = os::loadLe16(p + 2);
+        h.planes = static_cast<int16_t>(os::loadLe16(p + 4));
+        h.bitCount = static_cast<int16_t>(os::loadLe16(p + 6));
+        h.xPelsPerMeter = kCoreHeaderPelsPerMeter;
+        h.yPelsPerMeter = kCoreHeaderPelsPerMeter;
+        *out = h;
+        return true;
+    }
+    h.width = static_cast<int32_t>(os::loadLe32(p));
+    h.height = static_cast<int32_t>(os::loadLe32(p + 4));
+    h.planes = static_cast<int16_t>(os::loadLe16(p + 8));
+    h.bitCount = static_cast<int16_t>(os::loadLe16(p + 10));
+    h.compression = static_cast<int32_t>(os::loadLe32(p + 12));
+    h.imageSize = static_cast<int32_t>(os::loadLe32(p + 16));
+    h.xPelsPerMeter = static_cast<int32_t>(os::loadLe32(p + 20));
+    h.yPelsPerMeter = static_cast<int32_t>(os::loadLe32(p + 24));
+    if (size >= 36) h.coloursUsed = static_cast<int32_t>(os::loadLe32(p + 28));
+    *out = h;
+    return true;
+}

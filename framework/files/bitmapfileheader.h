@@ -1,7 +1,9 @@
 // The headers of a bitmap file: the 14-byte file header ("BM", file size,
 // offset of the bits) and the 64-byte information header of the OS/2 2.x
 // layout, which the bitmap file writers and the clipboard's bitmap files
-// share. Everything little-endian; the palette (blue, green, red, 0 per
+// share, and the reading side of every layout the picture import takes (the
+// old 12-byte core header, the Windows headers of 32, 36 and 40 bytes, the
+// OS/2 2.x header). Everything little-endian; the palette (blue, green, red, 0 per
 // entry) follows the headers for 8 or fewer bits per pel, then the rows.
 #pragma once
 #include <cstdint>
@@ -40,3 +42,40 @@ void storeOs2BitmapHeader(std::span<uint8_t, kOs2BmpHeaderSize> out, const Os2Bi
 // Writes both headers at the stream's position. 1, or 0 when the write
 // failed (the stream's status tells); reports nothing.
 int16_t writeOs2BitmapHeader(StreamFile* stream, const Os2BitmapHeader& header);
+
+// The reading side.
+
+// Type words of the file header: a bitmap, and an array of bitmaps.
+constexpr uint16_t kBmpTypeBitmap = 0x4D42; // "BM"
+constexpr uint16_t kBmpTypeArray = 0x4142;  // "BA"
+// Bytes of the array header that precedes the first file header of "BA":
+// size, offset of the next entry, display width and height.
+constexpr int32_t kBmpArrayHeaderSize = 12;
+// The resolution old core headers are taken at, pels per metre.
+constexpr int32_t kCoreHeaderPelsPerMeter = 3622;
+
+// What an information header of any layout says.
+struct BitmapInfoHeader {
+    int32_t size; // 12, 32, 36, 40 or 64
+    int32_t width;
+    int32_t height; // negative: rows stored top-down
+    int16_t planes;
+    int16_t bitCount;
+    int32_t compression; // 0 none, 1 RLE8, 2 RLE4, 4 RLE24; 0 for core headers
+    int32_t imageSize;
+    int32_t xPelsPerMeter; // kCoreHeaderPelsPerMeter for core headers
+    int32_t yPelsPerMeter;
+    int32_t coloursUsed; // 0 where the layout has none
+};
+
+// The bytes of an information header of `size` that follow its size word,
+// or -1 for a size no layout has.
+int32_t bitmapInfoFieldBytes(int32_t size);
+// Bytes of one palette entry after a header of `size`: 3 after core headers, else 4.
+int32_t bitmapPaletteEntryBytes(int32_t size);
+// The offset of the bits from the 14-byte file header.
+uint32_t loadBitmapBitsOffset(std::span<const uint8_t, kBmpFileHeaderSize> header);
+// The fields of an information header of `size` (bitmapInfoFieldBytes(size)
+// bytes after its size word, which the caller has read). false for a size no
+// layout has; `out` is then untouched.
+bool loadBitmapInfoHeader(std::span<const uint8_t> fields, int32_t size, BitmapInfoHeader* out);

@@ -11,6 +11,7 @@
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/insertlist.h"
+#include "graph/editor/scratchimport.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/viewgeometry.h"
@@ -121,40 +122,36 @@ int32_t dropOnGraphView(QplWindow* view, const char* path, int32_t point) {
     return ops->importDroppedFile(view, path, point) ? 1 : 0;
 }
 
+namespace {
+
+struct DroppedFile {
+    const char* path;
+    FileType type;
+};
+
+bool readDroppedFile(GraphDocument* d, void* context) {
+    const auto* file = static_cast<const DroppedFile*>(context);
+    return isGraphDocumentType(file->type) ? readGraphFileElements(d, file->path) != 0
+                                           : importGraphicsFile(d, file->path, file->type, kDropImportMode) == 1;
+}
+
+} // namespace
+
 int16_t importDroppedFile(QplWindow* view, const char* path, int32_t point) {
     GraphDocument* d = graphDocumentOf(view);
     if (!d || !path || !d->viewVgc) return 0;
-    const FileType type = getFileType(path);
+    DroppedFile file{path, getFileType(path)};
     refreshViewMapping(d);
     drawSelectionMarks(d, 0);
     deselectAll(d);
-    RecordList* scratch = newRecordList();
-    if (!scratch) {
-        showMessage(ids::graph::outOfMemory, 1);
-        return 0;
-    }
-    RecordList* own = d->elements;
-    d->elements = scratch;
-    const bool read = isGraphDocumentType(type) ? readGraphFileElements(d, path) != 0
-                                                : importGraphicsFile(d, path, type, kDropImportMode) == 1;
-    if (!read || countRecords(scratch, 1) == 0) {
-        d->elements = own;
-        d->selectedCount = 0;
-        freeElementList(scratch);
-        return 0;
-    }
+    const ScratchImport read = importIntoScratchList(d, readDroppedFile, &file, isGraphDocumentType(file.type));
+    if (!read.list) return 0;
     if (d->frameWindow) raiseWindow(d->frameWindow);
-    fixGroupsAfterLoad(d);
-    if (isGraphDocumentType(type)) attachLoadedCharts(d, 1);
-    selectAll(d, 1);
-    Rect box{0, 0, 0, 0};
-    unionSelectedBounds(scratch, &box, 0);
-    d->elements = own;
-    d->selectedCount = 0;
+    const Rect& box = read.bounds;
     const Point centre = toDocument(d, point);
     Rect target{centre.x - box.w / 2, centre.y - box.h / 2, box.w, box.h};
     snapToGrid(d, &target.x, &target.y, 0, 0);
-    if (!insertElementList(d->frameWindow ? d->frameWindow : view, scratch, target)) return 0;
+    if (!insertElementList(d->frameWindow ? d->frameWindow : view, read.list, target)) return 0;
     d->modified = 1;
     invalidateDocRect(d, target);
     return 1;

@@ -277,6 +277,11 @@ void* recordUndo(GraphDocument* d, void* block, int32_t size, GraphUndoHandler h
             if (refOk) freeSelectionRef(d, copy->selectionRef);
         }
         freeMem(copy);
+    } else if (!shared) {
+        // The positions were the record's to keep: they go with it.
+        freeMem(s->positions);
+        s->positions = nullptr;
+        s->count = 0;
     }
     abandonUndo(d, 0);
     return nullptr;

@@ -98,7 +98,8 @@ int32_t* listSelectedIndexes(GraphDocument* document, int32_t* count, ElementPre
 int16_t snapshotSelection(GraphDocument* document, ElementSelection* selection, ElementPredicate predicate);
 int16_t snapshotSelectionCopies(GraphDocument* document, ElementSelectionCopies* selection, ElementPredicate predicate);
 // Records a copy of the block (whose first fields are an ElementSelection)
-// and returns it, or null.
+// and returns it, or null; an unshared selection's positions belong to the
+// record from then on and are freed (and cleared in the block) when it fails.
 void* recordUndo(GraphDocument* document, void* block, int32_t size, GraphUndoHandler handler, int16_t shared,
                  StringId text);
 void* recordUndoWithCopies(GraphDocument* document, ElementSelectionCopies* selection, int32_t size,

@@ -40,6 +40,11 @@
 #include "framework/windows/windowmessages.h"
 #include "framework/windows/windowstate.h"
 #include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphdrop.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/recordlist.h"
+#include "shell/commandline.h"
+#include "shell/fileopening.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
@@ -445,6 +450,52 @@ TEST_F(OfferedCommands, TheRibbonChartIsOfferedWithItsRenderer) {
     win::test::processPending();
     ASSERT_FALSE(gRibbons.empty()) << "the ribbon renderer was not asked";
     for (int32_t curve : gRibbons) EXPECT_EQ(curve, 1) << "the curve of the selection's Y column";
+}
+
+// The graphics import in the started program: its command enabled, its
+// slots filled, and a BMP reaches a graph through every caller: opened by
+// name (the command line and Open), dropped on a graph view, placed by the
+// chart code.
+TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
+    constexpr int16_t kImportCommand = 31;
+    const std::string bmp = (fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp").string();
+    EXPECT_EQ(offersGraphCommand(kImportCommand), 1);
+    EXPECT_TRUE(askCommandState(frame, kImportCommand) & cmdstate::enabled);
+    const GraphCommandOps* graphOps = getGraphCommandOps();
+    ASSERT_NE(graphOps, nullptr);
+    EXPECT_NE(graphOps->importClipboardPicture, nullptr);
+    const GraphicsImportOps* chartImport = getGraphicsImportOps();
+    ASSERT_NE(chartImport, nullptr);
+    ASSERT_NE(chartImport->importFileAt, nullptr);
+    EXPECT_NE(chartImport->importFileIntoGraph, nullptr);
+    clearShownMessages();
+
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    EXPECT_EQ(openChosenFile(bmp.c_str()), 1);
+    win::test::processPending();
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1);
+    GraphDocument* opened = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(countRecords(opened->elements, 1), 1);
+    EXPECT_EQ(static_cast<GraphElement*>(getRecord(opened->elements, 1))->type, elementtype::bitmap);
+    opened->modified = 0;
+    // The command line ("qavo pic.bmp") the same way.
+    const char* argv[] = {"qavo", bmp.c_str()};
+    processCommandLine(2, argv);
+    win::test::processPending();
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 2);
+    opened = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(countRecords(opened->elements, 1), 1);
+    opened->modified = 0;
+
+    const int32_t before = countRecords(d->elements, 1);
+    const int32_t centre = (d->viewWindow->client.w / 2 << 16) | (d->viewWindow->client.h / 2);
+    EXPECT_EQ(dropOnGraphView(d->viewWindow, bmp.c_str(), centre), 1);
+    EXPECT_EQ(countRecords(d->elements, 1), before + 1);
+    EXPECT_EQ(chartImport->importFileAt(frame, bmp.c_str(), 27, 1, 1, 0, 0), 1);
+    EXPECT_EQ(countRecords(d->elements, 1), before + 2);
+    EXPECT_TRUE(shownMessages().empty());
 }
 
 } // namespace offeredcommands_test

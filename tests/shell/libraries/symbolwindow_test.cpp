@@ -23,6 +23,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
+#include "graph/editor/graphfileops.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/viewgeometry.h"
@@ -33,6 +34,7 @@
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
 #include "graphics/pixelimage.h"
+#include "io/graphics/graphicsimport.h"
 #include "platform/os/cp850.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
@@ -300,6 +302,22 @@ TEST_F(SymbolWindow, DroppedFilesAreTakenByTypeAndAnExistingNameAsks) {
     sendWindowMessage(w, qplmsg::drop, reinterpret_cast<intptr_t>(program(root / "zweiter.QGF").c_str()), 0);
     EXPECT_TRUE(shownMessageIds().empty());
     EXPECT_EQ(listedNames(w), (std::vector<std::string>{"neu.QGF", "zweiter.QGF"}));
+}
+
+// A picture dropped on the window is read by the graphics import into a
+// new symbol file of the folder.
+TEST_F(SymbolWindow, ADroppedBmpBecomesASymbolOfItsName) {
+    static constexpr GraphFileOps kImport{.importGraphicsFile = importGraphicsIntoDocument};
+    setGraphFileOps(&kImport);
+    QplWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    fs::copy_file(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp", root / "bild.bmp");
+    clearShownMessages();
+    sendWindowMessage(w, qplmsg::drop, reinterpret_cast<intptr_t>(program(root / "bild.bmp").c_str()), 0);
+    setGraphFileOps(nullptr);
+    EXPECT_TRUE(shownMessageIds().empty());
+    ASSERT_TRUE(fs::exists(folder / "bild.QGF"));
+    EXPECT_EQ(listedNames(w), std::vector<std::string>{"bild.QGF"});
 }
 
 TEST_F(SymbolWindow, CutDeletesTheFileOnlyAfterTheCopySucceeded) {

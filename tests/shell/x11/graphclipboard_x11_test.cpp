@@ -11,10 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "graph/editor/clipboardpaste.h"
 #include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
@@ -105,4 +107,28 @@ TEST_F(GraphClipboardX11, OtherProgramsSeeACopyAsAPngOfTheElementsAlone) {
     // the margin of two pixels, the width widened to whole 4-pixel groups.
     EXPECT_EQ(w, 204);
     EXPECT_EQ(h, 102);
+}
+
+// A PNG that another program puts on the clipboard pastes as one bitmap
+// element holding its pixels.
+TEST_F(GraphClipboardX11, APngOfAnotherProgramPastesAsABitmapElement) {
+    const std::string png = (dir / "other.png").string();
+    ASSERT_EQ(runPumping("convert -size 4x3 xc:'#FF0000' -fill '#0000FF' -draw 'point 1,1' PNG24:'" + png + "'"), "");
+    ASSERT_EQ(runPumping("xclip -selection clipboard -t image/png -i '" + png + "' >/dev/null 2>&1"), "");
+    x11test::pumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(pasteFromClipboard(d), 1);
+    ASSERT_EQ(countRecords(d->elements, 1), 1);
+    auto* e = static_cast<GraphElement*>(getRecord(d->elements, 1));
+    ASSERT_EQ(e->type, elementtype::bitmap);
+    const PixelImage& image = reinterpret_cast<BitmapElement*>(e)->image;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 3);
+    ASSERT_EQ(image.bitsPerPixel, 24);
+    // Blue, green, red per pixel, the top row first.
+    const uint8_t* topLeft = image.data;
+    EXPECT_EQ(topLeft[0], 0);
+    EXPECT_EQ(topLeft[2], 255);
+    const uint8_t* middle = image.data + image.bytesPerRow + 3;
+    EXPECT_EQ(middle[0], 255);
+    EXPECT_EQ(middle[2], 0);
 }
