@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +23,21 @@
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
+#include "platform/win/test.h"
 #include "platform/win/x11bridge.h"
 #include "platform/win/x11clipboard.h"
 
 namespace win {
 
 namespace {
+
+// The image the window is shown from in a shared-memory segment (MIT-SHM),
+// the desktop's size; the server reads its pixels without their travelling
+// through the connection.
+struct SharedImage {
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+};
 
 struct X11State {
     Display* display = nullptr;
@@ -37,12 +49,19 @@ struct X11State {
     Atom protocols = 0;
     int32_t width = 0, height = 0;
     std::map<Pointer, Cursor> cursors;
+    SharedImage shared;
+    // Whether a shared image is worth trying: the server offers the
+    // extension, and no attempt has failed yet.
+    bool tryShared = false;
 };
 
 // Global: the presenter shows the desktop in one X11 window over one connection;
 // the bridge is the seam's one table (setX11BridgeOps).
 X11State x;
 const X11BridgeOps* bridge = nullptr;
+// Whether the presenter may use shared memory (win::test switches it off
+// to compare the plain image pushes).
+bool sharedMemoryAllowed = true;
 
 bool suitableVisual(Display* d, int screen) {
     Visual* v = DefaultVisual(d, screen);
@@ -120,6 +139,7 @@ bool openX11(int32_t* w, int32_t* h) {
     x.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
     x.gc = XCreateGC(d, x.window, 0, nullptr);
+    x.tryShared = sharedMemoryAllowed && XShmQueryExtension(d);
     XMapWindow(d, x.window);
     XFlush(d);
     startX11Clipboard(d, x.window);
@@ -127,8 +147,11 @@ bool openX11(int32_t* w, int32_t* h) {
     return true;
 }
 
+void dropSharedImage();
+
 void closeX11() {
     if (!x.display) return;
+    dropSharedImage();
     stopX11Clipboard();
     if (bridge && bridge->closing) bridge->closing();
     for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
@@ -168,13 +191,126 @@ void putArea(int32_t left, int32_t top, int32_t w, int32_t h) {
               static_cast<unsigned>(h));
 }
 
+// Set while a shared segment is being attached: whether the server refused.
+bool attachRefused = false;
+int noteAttachError(Display*, XErrorEvent*) {
+    attachRefused = true;
+    return 0;
+}
+
+// After a round trip Xlib may hold events it read from the connection,
+// which then no longer wakes the GUI thread's wait: wake it for them.
+void wakeForQueuedEvents() {
+    if (XEventsQueued(x.display, QueuedAlready) > 0) wakeGuiThread();
+}
+
+void dropSharedImage() {
+    SharedImage& sh = x.shared;
+    if (!sh.image) return;
+    XShmDetach(x.display, &sh.segment);
+    XSync(x.display, False);
+    shmdt(sh.segment.shmaddr);
+    sh.image->data = nullptr; // the segment's, not the heap's
+    XDestroyImage(sh.image);
+    sh = SharedImage{};
+}
+
+void releaseSegment(XShmSegmentInfo& segment, XImage* image) {
+    if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+// A shared image of w x h in the layout of the desktop image; false (and
+// the plain pushes from then on) when the server or the system refuses one,
+// as a remote server does.
+bool makeSharedImage(int32_t w, int32_t h) {
+    // The image keeps the address of its segment record: the one in x.
+    XShmSegmentInfo& segment = x.shared.segment;
+    segment = XShmSegmentInfo{};
+    XImage* image = XShmCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr, &segment,
+                                    static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!image) return false;
+    if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+        releaseSegment(segment, image);
+        return false;
+    }
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h), IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        releaseSegment(segment, image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = True;
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        XSync(x.display, False);
+        attachRefused = false;
+        auto* before = XSetErrorHandler(noteAttachError);
+        attached = XShmAttach(x.display, &segment) != 0;
+        XSync(x.display, False);
+        XSetErrorHandler(before);
+        attached = attached && !attachRefused;
+    }
+    // The segment goes with its last attachment, also when the program dies.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    wakeForQueuedEvents();
+    if (!attached) {
+        releaseSegment(segment, image);
+        segment = XShmSegmentInfo{};
+        return false;
+    }
+    x.shared.image = image;
+    return true;
+}
+
+// The shared image for the desktop's present size, made again when the size
+// changed; nullptr for the plain pushes.
+XImage* sharedImageFor(int32_t w, int32_t h) {
+    if (!x.tryShared) return nullptr;
+    if (x.shared.image && (x.shared.image->width != w || x.shared.image->height != h)) dropSharedImage();
+    if (!x.shared.image && !makeSharedImage(w, h)) x.tryShared = false;
+    return x.shared.image;
+}
+
+// Copies the part into the shared image and has the server show it.
+void putSharedArea(XImage* image, int32_t left, int32_t top, int32_t w, int32_t h) {
+    int32_t stride = 0;
+    const uint8_t* rows = gpi::surfaceRows(desktopSurface(), &stride);
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    for (int32_t y = top; y < top + h; ++y)
+        std::memcpy(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + left * 4,
+                    rows + static_cast<ptrdiff_t>(y) * stride + left * 4, bytes);
+    XShmPutImage(x.display, x.window, x.gc, image, left, top, left, top, static_cast<unsigned>(w),
+                 static_cast<unsigned>(h), False);
+}
+
 void presentX11(const gpi::Region& area) {
-    if (!x.display) return;
-    int32_t h = gpi::surfaceHeight(desktopSurface());
+    gpi::Surface* s = desktopSurface();
+    if (!x.display || !s) return;
+    const int32_t w = gpi::surfaceWidth(s), h = gpi::surfaceHeight(s);
     std::vector<Bounds> rects = area.rects();
     if (rects.size() > 64) rects = {area.extents()};
-    for (const Bounds& b : rects) putArea(b.left, h - b.top, gpi::widthOf(b), gpi::heightOf(b));
-    XFlush(x.display);
+    XImage* shared = sharedImageFor(w, h);
+    for (const Bounds& b : rects) {
+        // In top-down X coordinates, within the image.
+        const int32_t left = std::max(0, b.left), right = std::min(w, b.right);
+        const int32_t top = std::max(0, h - b.top), bottom = std::min(h, h - b.bottom);
+        if (right <= left || bottom <= top) continue;
+        if (shared)
+            putSharedArea(shared, left, top, right - left, bottom - top);
+        else
+            putArea(left, top, right - left, bottom - top);
+    }
+    if (shared) {
+        // The next present writes into the segment again: the server has
+        // read it once it answers.
+        XSync(x.display, False);
+        wakeForQueuedEvents();
+    } else {
+        XFlush(x.display);
+    }
 }
 
 uint16_t shiftOf(unsigned state) {
@@ -425,6 +561,10 @@ void beepX11(int32_t frequency, int32_t duration) {
 } // namespace
 
 void setX11BridgeOps(const X11BridgeOps* ops) { bridge = ops; }
+
+void test::allowX11SharedMemory(bool allow) { sharedMemoryAllowed = allow; }
+
+bool test::x11SharesMemory() { return x.shared.image != nullptr; }
 
 bool queryX11Connection(void** display, unsigned long* window) {
     if (!x.display) return false;
