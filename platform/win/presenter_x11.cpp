@@ -12,6 +12,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -53,6 +54,11 @@ struct X11State {
     // Whether a shared image is worth trying: the server offers the
     // extension, and no attempt has failed yet.
     bool tryShared = false;
+    // The window is mapped once the program has painted its start, not
+    // before (an empty window until then), or when a long start still
+    // presents changes a while after opening (a progress box).
+    bool mapped = false;
+    std::chrono::steady_clock::time_point opened;
 };
 
 // Global: the presenter shows the desktop in one X11 window over one connection;
@@ -140,7 +146,7 @@ bool openX11(int32_t* w, int32_t* h) {
     XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
     x.gc = XCreateGC(d, x.window, 0, nullptr);
     x.tryShared = sharedMemoryAllowed && XShmQueryExtension(d);
-    XMapWindow(d, x.window);
+    x.opened = std::chrono::steady_clock::now();
     XFlush(d);
     startX11Clipboard(d, x.window);
     if (bridge && bridge->opened) bridge->opened(d, x.window);
@@ -163,6 +169,12 @@ void closeX11() {
 }
 
 int x11EventFd() { return x.display ? ConnectionNumber(x.display) : -1; }
+
+// The longest a start that keeps presenting changes leaves the window
+// unmapped.
+constexpr std::chrono::milliseconds kLongestUnmapped{1000};
+
+void showX11Window();
 
 // Copies a part of the desktop image (top-down X coordinates) to the window.
 void putArea(int32_t left, int32_t top, int32_t w, int32_t h) {
@@ -290,6 +302,12 @@ void presentX11(const gpi::Region& area) {
     gpi::Surface* s = desktopSurface();
     if (!x.display || !s) return;
     const int32_t w = gpi::surfaceWidth(s), h = gpi::surfaceHeight(s);
+    if (!x.mapped) {
+        // Pixels pushed to an unmapped window are lost; mapping shows the
+        // whole desktop.
+        if (std::chrono::steady_clock::now() - x.opened >= kLongestUnmapped) showX11Window();
+        return;
+    }
     std::vector<Bounds> rects = area.rects();
     if (rects.size() > 64) rects = {area.extents()};
     XImage* shared = sharedImageFor(w, h);
@@ -312,6 +330,19 @@ void presentX11(const gpi::Region& area) {
         XFlush(x.display);
     }
 }
+
+// Maps the window and shows the whole desktop in it at once, without
+// waiting for the server's exposure.
+void showX11Window() {
+    if (!x.display || x.mapped) return;
+    x.mapped = true;
+    XMapWindow(x.display, x.window);
+    gpi::Surface* s = desktopSurface();
+    if (s) presentX11(gpi::Region(Bounds{0, 0, gpi::surfaceWidth(s), gpi::surfaceHeight(s)}));
+    XFlush(x.display);
+}
+
+void idleX11() { showX11Window(); }
 
 uint16_t shiftOf(unsigned state) {
     uint16_t s = 0;
@@ -582,6 +613,7 @@ const PresenterOps kX11Presenter = {
     .present = presentX11,
     .showPointer = showX11Pointer,
     .beep = beepX11,
+    .idle = idleX11,
 };
 
 } // namespace win

@@ -317,3 +317,67 @@ TEST(X11Presenter, WindowShowsTheDesktopImageWithAndWithoutSharedMemory) {
     }
     win::test::allowX11SharedMemory(true);
 }
+
+namespace {
+
+bool isViewable(Display* d, ::Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// Looks for the presenter's window without pumping the window system.
+::Window findQavoUnpumped(Display* d) {
+    for (int i = 0; i < 500; ++i) {
+        if (::Window w = findWindowNamed(d, DefaultRootWindow(d), "Qavo")) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+} // namespace
+
+// The window stays unmapped while the program starts and maps once the
+// program has painted and has nothing more to do, showing the painted
+// desktop at once; a start that keeps presenting changes (a progress box)
+// maps it all the same after a while.
+TEST(X11Presenter, WindowMapsOncePaintedAndShowsTheDesktopAtOnce) {
+    ASSERT_FALSE(isWindowSystemRunning());
+    ASSERT_TRUE(startX11(640, 480));
+    ASSERT_TRUE(registerClass("bands", bandsProc, 0, 1));
+    ASSERT_NE(createWindow({.className = "bands", .style = ws::visible, .x = 31, .y = 29, .cx = 377, .cy = 283}), 0u);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ::Window w = findQavoUnpumped(d);
+    ASSERT_NE(w, 0u);
+    EXPECT_FALSE(isViewable(d, w)) << "mapped before the start was painted";
+    // One round of the loop: the paint, then the idle presenter maps.
+    win::test::processPending();
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        shown = isViewable(d, w) && pixelsUnlikeTheDesktop(d, w) == 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(shown) << "the mapped window does not show the painted desktop without further pumping";
+    XCloseDisplay(d);
+    termWindowSystem();
+
+    // Busy: paints and presents, never idle.
+    ASSERT_TRUE(startX11(640, 480));
+    ASSERT_TRUE(registerClass("bands", bandsProc, 0, 1));
+    Hwnd busy = createWindow({.className = "bands", .style = ws::visible, .x = 31, .y = 29, .cx = 377, .cy = 283});
+    ASSERT_NE(busy, 0u);
+    d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    w = findQavoUnpumped(d);
+    ASSERT_NE(w, 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isViewable(d, w) && std::chrono::steady_clock::now() < until) {
+        setWindowPtr(busy, 0, static_cast<MsgParam>(windowPtr(busy, 0) + 1));
+        invalidateRect(busy, nullptr, false);
+        showChangesNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(isViewable(d, w)) << "a start that keeps presenting never maps its window";
+    XCloseDisplay(d);
+    termWindowSystem();
+}
