@@ -26,6 +26,9 @@ struct PresenterOps {
     void (*showPointer)(Pointer p);
     // Sounds a tone of the frequency (Hz) and duration (milliseconds).
     void (*beep)(int32_t frequency, int32_t duration);
+    // The GUI thread found nothing more to do and is about to wait: what it
+    // painted is shown. Empty: nothing to do then.
+    void (*idle)();
 };
 
 extern const PresenterOps kHeadlessPresenter;

@@ -6,9 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -20,12 +24,21 @@
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
+#include "platform/win/test.h"
 #include "platform/win/x11bridge.h"
 #include "platform/win/x11clipboard.h"
 
 namespace win {
 
 namespace {
+
+// The image the window is shown from in a shared-memory segment (MIT-SHM),
+// the desktop's size; the server reads its pixels without their travelling
+// through the connection.
+struct SharedImage {
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+};
 
 struct X11State {
     Display* display = nullptr;
@@ -37,12 +50,24 @@ struct X11State {
     Atom protocols = 0;
     int32_t width = 0, height = 0;
     std::map<Pointer, Cursor> cursors;
+    SharedImage shared;
+    // Whether a shared image is worth trying: the server offers the
+    // extension, and no attempt has failed yet.
+    bool tryShared = false;
+    // The window is mapped once the program has painted its start, not
+    // before (an empty window until then), or when a long start still
+    // presents changes a while after opening (a progress box).
+    bool mapped = false;
+    std::chrono::steady_clock::time_point opened;
 };
 
 // Global: the presenter shows the desktop in one X11 window over one connection;
 // the bridge is the seam's one table (setX11BridgeOps).
 X11State x;
 const X11BridgeOps* bridge = nullptr;
+// Whether the presenter may use shared memory (win::test switches it off
+// to compare the plain image pushes).
+bool sharedMemoryAllowed = true;
 
 bool suitableVisual(Display* d, int screen) {
     Visual* v = DefaultVisual(d, screen);
@@ -120,15 +145,19 @@ bool openX11(int32_t* w, int32_t* h) {
     x.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     XSetWMProtocols(d, x.window, &x.deleteWindow, 1);
     x.gc = XCreateGC(d, x.window, 0, nullptr);
-    XMapWindow(d, x.window);
+    x.tryShared = sharedMemoryAllowed && XShmQueryExtension(d);
+    x.opened = std::chrono::steady_clock::now();
     XFlush(d);
     startX11Clipboard(d, x.window);
     if (bridge && bridge->opened) bridge->opened(d, x.window);
     return true;
 }
 
+void dropSharedImage();
+
 void closeX11() {
     if (!x.display) return;
+    dropSharedImage();
     stopX11Clipboard();
     if (bridge && bridge->closing) bridge->closing();
     for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
@@ -140,6 +169,12 @@ void closeX11() {
 }
 
 int x11EventFd() { return x.display ? ConnectionNumber(x.display) : -1; }
+
+// The longest a start that keeps presenting changes leaves the window
+// unmapped.
+constexpr std::chrono::milliseconds kLongestUnmapped{1000};
+
+void showX11Window();
 
 // Copies a part of the desktop image (top-down X coordinates) to the window.
 void putArea(int32_t left, int32_t top, int32_t w, int32_t h) {
@@ -168,14 +203,146 @@ void putArea(int32_t left, int32_t top, int32_t w, int32_t h) {
               static_cast<unsigned>(h));
 }
 
+// Set while a shared segment is being attached: whether the server refused.
+bool attachRefused = false;
+int noteAttachError(Display*, XErrorEvent*) {
+    attachRefused = true;
+    return 0;
+}
+
+// After a round trip Xlib may hold events it read from the connection,
+// which then no longer wakes the GUI thread's wait: wake it for them.
+void wakeForQueuedEvents() {
+    if (XEventsQueued(x.display, QueuedAlready) > 0) wakeGuiThread();
+}
+
+void dropSharedImage() {
+    SharedImage& sh = x.shared;
+    if (!sh.image) return;
+    XShmDetach(x.display, &sh.segment);
+    XSync(x.display, False);
+    shmdt(sh.segment.shmaddr);
+    sh.image->data = nullptr; // the segment's, not the heap's
+    XDestroyImage(sh.image);
+    sh = SharedImage{};
+}
+
+void releaseSegment(XShmSegmentInfo& segment, XImage* image) {
+    if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+// A shared image of w x h in the layout of the desktop image; false (and
+// the plain pushes from then on) when the server or the system refuses one,
+// as a remote server does.
+bool makeSharedImage(int32_t w, int32_t h) {
+    // The image keeps the address of its segment record: the one in x.
+    XShmSegmentInfo& segment = x.shared.segment;
+    segment = XShmSegmentInfo{};
+    XImage* image = XShmCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr, &segment,
+                                    static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!image) return false;
+    if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+        releaseSegment(segment, image);
+        return false;
+    }
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h), IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        releaseSegment(segment, image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = True;
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        XSync(x.display, False);
+        attachRefused = false;
+        auto* before = XSetErrorHandler(noteAttachError);
+        attached = XShmAttach(x.display, &segment) != 0;
+        XSync(x.display, False);
+        XSetErrorHandler(before);
+        attached = attached && !attachRefused;
+    }
+    // The segment goes with its last attachment, also when the program dies.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    wakeForQueuedEvents();
+    if (!attached) {
+        releaseSegment(segment, image);
+        segment = XShmSegmentInfo{};
+        return false;
+    }
+    x.shared.image = image;
+    return true;
+}
+
+// The shared image for the desktop's present size, made again when the size
+// changed; nullptr for the plain pushes.
+XImage* sharedImageFor(int32_t w, int32_t h) {
+    if (!x.tryShared) return nullptr;
+    if (x.shared.image && (x.shared.image->width != w || x.shared.image->height != h)) dropSharedImage();
+    if (!x.shared.image && !makeSharedImage(w, h)) x.tryShared = false;
+    return x.shared.image;
+}
+
+// Copies the part into the shared image and has the server show it.
+void putSharedArea(XImage* image, int32_t left, int32_t top, int32_t w, int32_t h) {
+    int32_t stride = 0;
+    const uint8_t* rows = gpi::surfaceRows(desktopSurface(), &stride);
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    for (int32_t y = top; y < top + h; ++y)
+        std::memcpy(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + left * 4,
+                    rows + static_cast<ptrdiff_t>(y) * stride + left * 4, bytes);
+    XShmPutImage(x.display, x.window, x.gc, image, left, top, left, top, static_cast<unsigned>(w),
+                 static_cast<unsigned>(h), False);
+}
+
 void presentX11(const gpi::Region& area) {
-    if (!x.display) return;
-    int32_t h = gpi::surfaceHeight(desktopSurface());
+    gpi::Surface* s = desktopSurface();
+    if (!x.display || !s) return;
+    const int32_t w = gpi::surfaceWidth(s), h = gpi::surfaceHeight(s);
+    if (!x.mapped) {
+        // Pixels pushed to an unmapped window are lost; mapping shows the
+        // whole desktop.
+        if (std::chrono::steady_clock::now() - x.opened >= kLongestUnmapped) showX11Window();
+        return;
+    }
     std::vector<Bounds> rects = area.rects();
     if (rects.size() > 64) rects = {area.extents()};
-    for (const Bounds& b : rects) putArea(b.left, h - b.top, gpi::widthOf(b), gpi::heightOf(b));
+    XImage* shared = sharedImageFor(w, h);
+    for (const Bounds& b : rects) {
+        // In top-down X coordinates, within the image.
+        const int32_t left = std::max(0, b.left), right = std::min(w, b.right);
+        const int32_t top = std::max(0, h - b.top), bottom = std::min(h, h - b.bottom);
+        if (right <= left || bottom <= top) continue;
+        if (shared)
+            putSharedArea(shared, left, top, right - left, bottom - top);
+        else
+            putArea(left, top, right - left, bottom - top);
+    }
+    if (shared) {
+        // The next present writes into the segment again: the server has
+        // read it once it answers.
+        XSync(x.display, False);
+        wakeForQueuedEvents();
+    } else {
+        XFlush(x.display);
+    }
+}
+
+// Maps the window and shows the whole desktop in it at once, without
+// waiting for the server's exposure.
+void showX11Window() {
+    if (!x.display || x.mapped) return;
+    x.mapped = true;
+    XMapWindow(x.display, x.window);
+    gpi::Surface* s = desktopSurface();
+    if (s) presentX11(gpi::Region(Bounds{0, 0, gpi::surfaceWidth(s), gpi::surfaceHeight(s)}));
     XFlush(x.display);
 }
+
+void idleX11() { showX11Window(); }
 
 uint16_t shiftOf(unsigned state) {
     uint16_t s = 0;
@@ -426,6 +593,10 @@ void beepX11(int32_t frequency, int32_t duration) {
 
 void setX11BridgeOps(const X11BridgeOps* ops) { bridge = ops; }
 
+void test::allowX11SharedMemory(bool allow) { sharedMemoryAllowed = allow; }
+
+bool test::x11SharesMemory() { return x.shared.image != nullptr; }
+
 bool queryX11Connection(void** display, unsigned long* window) {
     if (!x.display) return false;
     if (display) *display = x.display;
@@ -442,6 +613,7 @@ const PresenterOps kX11Presenter = {
     .present = presentX11,
     .showPointer = showX11Pointer,
     .beep = beepX11,
+    .idle = idleX11,
 };
 
 } // namespace win

@@ -139,6 +139,11 @@ bool nextMessage(Message& m, Hwnd filter, bool remove) {
     return takeDueTimer(m, filter, remove);
 }
 
+void presenterIdle() {
+    auto& s = sys();
+    if (s.presenter && s.presenter->idle) s.presenter->idle();
+}
+
 void waitForWork() {
     auto& q = qs();
     auto& s = sys();
@@ -268,6 +273,7 @@ bool getMessage(Message& m) {
     for (;;) {
         if (nextMessage(m, 0, true)) return m.msg != msg::quit;
         presentDamage();
+        presenterIdle();
         waitForWork();
     }
 }
@@ -291,6 +297,7 @@ bool pumpMessage() {
     if (!isGuiThread()) return false;
     if (!nextMessage(m, 0, true)) {
         presentDamage();
+        presenterIdle();
         return false;
     }
     if (m.msg == msg::quit) {

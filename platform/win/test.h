@@ -54,5 +54,10 @@ gpi::Colour desktopPixel(Point p);
 gpi::Colour peekDesktopPixel(Point p);
 // A point of a window in desktop coordinates.
 Point toDesktop(Hwnd hwnd, Point p);
+// Whether the x11 presenter may show the desktop from a shared-memory image
+// (taken when the window system starts; allowed unless switched off), and
+// whether it does so now.
+void allowX11SharedMemory(bool allow);
+bool x11SharesMemory();
 
 } // namespace win::test

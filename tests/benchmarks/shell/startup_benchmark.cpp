@@ -4,6 +4,9 @@
 // loading the file, and the first paint of the window. Each run checks its
 // answer: the window's document holds every rectangle and the middle of the
 // view shows their fill.
+//
+// With QAVO_START_FILE set the file is also copied there, for
+// tools/bench-startup, which starts the program on it under an X server.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,6 +142,11 @@ void startWithTenThousandRectangles(benchmark::State& state) {
     if (!file.written) {
         state.SkipWithError("the file could not be written");
         return;
+    }
+    if (const char* copy = std::getenv("QAVO_START_FILE"); copy && *copy) {
+        std::error_code failed;
+        std::filesystem::copy_file(file.path, copy, std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed) state.SkipWithError("the file could not be copied to QAVO_START_FILE");
     }
     std::string name = "qavo", arg = file.path;
     char* argv[] = {name.data(), arg.data(), nullptr};

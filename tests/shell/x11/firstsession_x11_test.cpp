@@ -168,7 +168,11 @@ public:
         return found;
     }
 
+    // 0 while the window is not mapped (the program maps it once it has
+    // painted its start).
     unsigned long pixel(int x, int y) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
         XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
         if (!img) return 0;
         const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;

@@ -50,7 +50,11 @@ Window findQavoWindow(Display* d) {
     return found;
 }
 
+// A pixel of the window, 0 while it is not mapped (the program maps its
+// window once it has painted its start).
 unsigned long pixelAt(Display* d, Window w, int x, int y) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
     XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return 0;
     const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;

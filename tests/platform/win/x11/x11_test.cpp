@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gpi/surface.h"
 #include "platform/win/frame.h"
 #include "platform/win/input.h"
 #include "platform/win/input_event.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/paint.h"
 #include "platform/win/queue.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/system.h"
@@ -206,5 +208,176 @@ TEST(X11Presenter, LabelledBoxAnswersEnterEscAndArrowKeys) {
     ASSERT_TRUE(pumpUntil([&] { return answer != -100; }));
     worker.join();
     EXPECT_EQ(answer, 2) << "not the default: the box was shown";
+    termWindowSystem();
+}
+
+namespace {
+
+// Paints bands of 7 pixels, each another colour, shifted by window word 0:
+// a part copied from the wrong row, column or size shows.
+MsgResult bandsProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
+    if (m == msg::paint) {
+        Bounds area;
+        gpi::PresSpace* ps = beginPaint(h, &area);
+        const Bounds all = windowRect(h);
+        const auto shift = static_cast<uint32_t>(windowPtr(h, 0));
+        for (int32_t x = 0; x < all.right; x += 7) {
+            const auto i = static_cast<uint32_t>(x / 7) + shift;
+            gpi::setColour(ps, static_cast<gpi::Colour>((i * 0x3B1F5Du) & 0xFFFFFFu));
+            gpi::fillRect(ps, {x, 0, x + 7, all.top / 2});
+            gpi::setColour(ps, static_cast<gpi::Colour>((i * 0x1D2B47u + 0x804020u) & 0xFFFFFFu));
+            gpi::fillRect(ps, {x, all.top / 2, x + 7, all.top});
+        }
+        endPaint(ps);
+        return 0;
+    }
+    if (m == msg::eraseBackground) return 0;
+    return defWindowProc(h, m, a, b);
+}
+
+// The pixels of the X window that differ from the desktop image.
+int64_t pixelsUnlikeTheDesktop(Display* d, ::Window w) {
+    gpi::Surface* s = desktopSurface();
+    const int32_t width = gpi::surfaceWidth(s), height = gpi::surfaceHeight(s);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.width != width || a.height != height) return -1;
+    XImage* img =
+        XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!img) return -1;
+    int32_t stride = 0;
+    const uint8_t* rows = gpi::surfaceRows(s, &stride);
+    int64_t differ = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(rows + static_cast<ptrdiff_t>(y) * stride);
+        for (int32_t x = 0; x < width; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) != (row[x] & 0xFFFFFF)) ++differ;
+    }
+    XDestroyImage(img);
+    return differ;
+}
+
+bool startX11(int32_t w, int32_t h) {
+    // The X server resets when its last client has gone; it takes new ones again soon after.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        if (initWindowSystem(PresenterKind::x11, w, h)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+// The window shows the desktop image pixel for pixel, from a shared-memory
+// image where the server offers one and from plain image pushes otherwise:
+// after the first paint, after a repaint of a small part under an
+// overlapping window, and after the window grew.
+TEST(X11Presenter, WindowShowsTheDesktopImageWithAndWithoutSharedMemory) {
+    ASSERT_FALSE(isWindowSystemRunning());
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared memory" : "plain pushes");
+        win::test::allowX11SharedMemory(shared);
+        ASSERT_TRUE(startX11(640, 480));
+        ASSERT_TRUE(registerClass("bands", bandsProc, 0, 1));
+        Hwnd lower = createWindow({.className = "bands", .style = ws::visible, .x = 13, .y = 17, .cx = 411, .cy = 303});
+        Hwnd upper =
+            createWindow({.className = "bands", .style = ws::visible, .x = 201, .y = 99, .cx = 397, .cy = 251});
+        ASSERT_NE(lower, 0u);
+        ASSERT_NE(upper, 0u);
+        setWindowPtr(upper, 0, 5);
+
+        Display* d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        ::Window w = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            w = findWindowNamed(d, DefaultRootWindow(d), "Qavo");
+            return w && pixelsUnlikeTheDesktop(d, w) == 0;
+        })) << pixelsUnlikeTheDesktop(d, w)
+            << " pixels differ after the first paint";
+        EXPECT_EQ(win::test::x11SharesMemory(), shared);
+
+        // A small part of the lower window, partly under the upper one.
+        setWindowPtr(lower, 0, 3);
+        const Bounds part{150, 40, 263, 129};
+        invalidateRect(lower, &part, false);
+        EXPECT_TRUE(pumpUntil([&] { return pixelsUnlikeTheDesktop(d, w) == 0; }))
+            << pixelsUnlikeTheDesktop(d, w) << " pixels differ after a repaint of a part";
+
+        // A larger window: a larger image to show it from.
+        XResizeWindow(d, w, 771, 555);
+        XFlush(d);
+        EXPECT_TRUE(pumpUntil([&] {
+            return querySysValue(SysValue::screenWidth) == 771 && pixelsUnlikeTheDesktop(d, w) == 0;
+        })) << pixelsUnlikeTheDesktop(d, w)
+            << " pixels differ after the window grew";
+        EXPECT_EQ(win::test::x11SharesMemory(), shared);
+
+        XCloseDisplay(d);
+        termWindowSystem();
+    }
+    win::test::allowX11SharedMemory(true);
+}
+
+namespace {
+
+bool isViewable(Display* d, ::Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// Looks for the presenter's window without pumping the window system.
+::Window findQavoUnpumped(Display* d) {
+    for (int i = 0; i < 500; ++i) {
+        if (::Window w = findWindowNamed(d, DefaultRootWindow(d), "Qavo")) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+} // namespace
+
+// The window stays unmapped while the program starts and maps once the
+// program has painted and has nothing more to do, showing the painted
+// desktop at once; a start that keeps presenting changes (a progress box)
+// maps it all the same after a while.
+TEST(X11Presenter, WindowMapsOncePaintedAndShowsTheDesktopAtOnce) {
+    ASSERT_FALSE(isWindowSystemRunning());
+    ASSERT_TRUE(startX11(640, 480));
+    ASSERT_TRUE(registerClass("bands", bandsProc, 0, 1));
+    ASSERT_NE(createWindow({.className = "bands", .style = ws::visible, .x = 31, .y = 29, .cx = 377, .cy = 283}), 0u);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ::Window w = findQavoUnpumped(d);
+    ASSERT_NE(w, 0u);
+    EXPECT_FALSE(isViewable(d, w)) << "mapped before the start was painted";
+    // One round of the loop: the paint, then the idle presenter maps.
+    win::test::processPending();
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        shown = isViewable(d, w) && pixelsUnlikeTheDesktop(d, w) == 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(shown) << "the mapped window does not show the painted desktop without further pumping";
+    XCloseDisplay(d);
+    termWindowSystem();
+
+    // Busy: paints and presents, never idle.
+    ASSERT_TRUE(startX11(640, 480));
+    ASSERT_TRUE(registerClass("bands", bandsProc, 0, 1));
+    Hwnd busy = createWindow({.className = "bands", .style = ws::visible, .x = 31, .y = 29, .cx = 377, .cy = 283});
+    ASSERT_NE(busy, 0u);
+    d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    w = findQavoUnpumped(d);
+    ASSERT_NE(w, 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isViewable(d, w) && std::chrono::steady_clock::now() < until) {
+        setWindowPtr(busy, 0, static_cast<MsgParam>(windowPtr(busy, 0) + 1));
+        invalidateRect(busy, nullptr, false);
+        showChangesNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(isViewable(d, w)) << "a start that keeps presenting never maps its window";
+    XCloseDisplay(d);
     termWindowSystem();
 }
