@@ -33,8 +33,13 @@ struct Listener {
     int lockFd = -1;
     int fd = -1; // listening socket
     ~Listener() {
-        if (fd >= 0) close(fd);
-        unlink(path.c_str());
+        // Only a socket this process bound is its to remove: a listener
+        // refused the name (another server holds it, or a file that is no
+        // socket stands there) leaves the file alone.
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.c_str());
+        }
         if (lockFd >= 0) close(lockFd); // releases the name
     }
 };

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <string>
 #include <sys/socket.h>
@@ -192,10 +195,29 @@ TEST_F(OsPipe, ALiveServerOfAnotherProcessKeepsItsName) {
     ASSERT_EQ(ok, 'y');
     int32_t h;
     EXPECT_FALSE(os::createPipeServer("OWNED", &h));
+    // The refused server leaves the other process's socket in place: its
+    // clients still reach it.
+    int32_t client = 0;
+    EXPECT_TRUE(os::openPipeClient("OWNED", &client));
+    if (client) os::closePipeHandle(client);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
+}
+
+// A file of the pipe's name that is not a socket is refused, and kept.
+TEST_F(OsPipe, AFileOfThePipesNameThatIsNoSocketIsKept) {
+    std::string dir;
+    ASSERT_TRUE(os::getPipeDirectory(dir));
+    const std::string path = dir + "/PLAINFILE";
+    { std::ofstream(path) << "kept"; }
+    int32_t h;
+    EXPECT_FALSE(os::createPipeServer("PLAINFILE", &h));
+    std::string text;
+    std::ifstream(path) >> text;
+    EXPECT_EQ(text, "kept");
+    unlink(path.c_str());
 }
 
 // The socket listens as long as an instance of the name is open, whether it
