@@ -5,6 +5,7 @@
 
 #include "automation/pipechartops.h"
 #include "automation/pipeprotocol.h"
+#include "chart/dialogs/curverangedialog.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
@@ -83,9 +84,11 @@ int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
     *window = nullptr;
     return 1;
 }
-// The curve data tool is the graph editor's own.
+// The curve data tool is the graph editor's own, the range of a computed
+// curve's table columns the chart dialogs'.
 constexpr ChartDialogOps kStandInDialogs{.runCurveDataTool = startCurveDataOnPart,
-                                         .templateOptionsDialog = confirmTemplateOptions};
+                                         .templateOptionsDialog = confirmTemplateOptions,
+                                         .askCurveRange = askCurveRangeDialog};
 
 } // namespace
 

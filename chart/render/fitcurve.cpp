@@ -89,7 +89,9 @@ int16_t writeFitColumns(Chart* chart, const ChartAxis* xAxis, int32_t curveNumbe
     const double fitFrom = curve->shapeValues[kFitFrom], fitTo = curve->shapeValues[kFitTo];
     int16_t mode = 1;
     double from = std::min(fitFrom, fitTo), to = std::max(fitFrom, fitTo);
-    double step = (to - from) / 10.0;
+    // The axis's tick step, else a tenth of the range.
+    double step = xAxis->majorStep;
+    if (!(step > 0) || !std::isfinite(step)) step = (to - from) / 10.0;
     if (!askCurveRange(chart, curveNumber, xAxis, title.c_str(), &mode, &from, &to, &step)) return 1;
     const int16_t exponent = curve->labelValue != 0 ? 1 : 0;
     const int32_t c = chart->resultColumn;
