@@ -232,7 +232,9 @@ int16_t drawFitCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
         const double x = fitSampleAt(s, i, &last);
         double y = evaluateFit(curve, model, coefficients, alpha, beta, x);
         y = std::isfinite(y) ? clampToAxisType(yAxis->scaleTransform, y, yFloor) : kMissingValue;
-        drawn |= addCurvePoint(chart, 0, x, y, s.polar, xAxis, yAxis, &previousX, &previousY, &inRange, &count, z, 0);
+        // Point 1 starts the line: on a polar chart no piece runs in to it.
+        drawn |=
+            addCurvePoint(chart, i + 1, x, y, s.polar, xAxis, yAxis, &previousX, &previousY, &inRange, &count, z, 0);
     }
     pushPolygonPoint(chart, 0, 0, 0, 2);
     if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable && (curve->options5 & kCurveToTable) &&
