@@ -149,6 +149,8 @@ const GoldenCase kCases[] = {
     {"diagram-rows", "diagram-rows", {"makeDiagram"}},
     {"diagram-log-cells", "diagram-log-cells", {"makeDiagram"}},
     {"diagram-interval", "diagram-interval", {"makeDiagram"}},
+    {"diagram-box-plot", "diagram-box-plot", {"makeDiagram"}},
+    {"diagram-high-low", "diagram-high-low", {"makeDiagram"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
