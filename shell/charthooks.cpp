@@ -9,6 +9,7 @@
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/wholechartchange.h"
 #include "automation/pipeprotocol.h"
+#include "chart/dialogs/curverangedialog.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
@@ -101,7 +102,8 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .beginChartChange = beginKindChange,
                                        .commitChartChange = commitKindChange,
                                        .templateOptionsDialog = confirmTemplateOptions,
-                                       .editCurveProperties = editChartSettings};
+                                       .editCurveProperties = editChartSettings,
+                                       .askCurveRange = askCurveRangeDialog};
 
 } // namespace
 

@@ -282,7 +282,8 @@ int16_t drawXAxes(Chart* chart) {
         bottom.flags |= kHorizontalAxis;
         const ChartAxis* partner = chart->leftYInUse ? &chart->axes[3] : &chart->axes[4];
         const bool named = (chart->layoutFlags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) != 0;
-        char* const* texts = named && chart->dataStore.columnNames ? chart->dataStore.columnNames + 1 : nullptr;
+        // Class k of a box plot is column k: the names are indexed by column.
+        char* const* texts = named ? chart->dataStore.columnNames : nullptr;
         drawCategoryAxis(chart, &bottom, 1, partner, texts, isDepthChart(chart) ? 1 : 0,
                          named ? 0 : static_cast<int16_t>(chart->layoutFlags & layoutflag::bars));
         setLineSegmentValue(chart, 0);

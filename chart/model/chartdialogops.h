@@ -60,9 +60,10 @@ struct ChartDialogOps {
     int16_t (*editCurveLettering)(QplWindow* window, Chart* chart, int16_t curve);
     int16_t (*editCurveProperties)(QplWindow* window, Chart* chart, int16_t curve);
     // The X range of the table columns of a computed curve: *from, *to and
-    // *step come in as proposed and go out as chosen, *mode (1 values at
-    // the data points, 0 at steps from *from to *to) likewise; `title`
-    // heads the dialog. 1 when confirmed. Empty: cancelled (0).
+    // *step come in as proposed and go out as chosen (*from <= *to); *mode
+    // comes in non-zero when the values at the data points are offered and
+    // goes out 1 when they were chosen (0: at steps from *from to *to);
+    // `title` names the curve. 1 when confirmed. Empty: cancelled (0).
     int16_t (*askCurveRange)(Chart* chart, int32_t curve, const ChartAxis* xAxis, const char* title, int16_t* mode,
                              double* from, double* to, double* step);
 };

@@ -89,7 +89,9 @@ int16_t writeFitColumns(Chart* chart, const ChartAxis* xAxis, int32_t curveNumbe
     const double fitFrom = curve->shapeValues[kFitFrom], fitTo = curve->shapeValues[kFitTo];
     int16_t mode = 1;
     double from = std::min(fitFrom, fitTo), to = std::max(fitFrom, fitTo);
-    double step = (to - from) / 10.0;
+    // The axis's tick step, else a tenth of the range.
+    double step = xAxis->majorStep;
+    if (!(step > 0) || !std::isfinite(step)) step = (to - from) / 10.0;
     if (!askCurveRange(chart, curveNumber, xAxis, title.c_str(), &mode, &from, &to, &step)) return 1;
     const int16_t exponent = curve->labelValue != 0 ? 1 : 0;
     const int32_t c = chart->resultColumn;
@@ -230,7 +232,9 @@ int16_t drawFitCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
         const double x = fitSampleAt(s, i, &last);
         double y = evaluateFit(curve, model, coefficients, alpha, beta, x);
         y = std::isfinite(y) ? clampToAxisType(yAxis->scaleTransform, y, yFloor) : kMissingValue;
-        drawn |= addCurvePoint(chart, 0, x, y, s.polar, xAxis, yAxis, &previousX, &previousY, &inRange, &count, z, 0);
+        // Point 1 starts the line: on a polar chart no piece runs in to it.
+        drawn |=
+            addCurvePoint(chart, i + 1, x, y, s.polar, xAxis, yAxis, &previousX, &previousY, &inRange, &count, z, 0);
     }
     pushPolygonPoint(chart, 0, 0, 0, 2);
     if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable && (curve->options5 & kCurveToTable) &&

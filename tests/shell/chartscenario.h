@@ -49,8 +49,16 @@ constexpr int16_t kLineChartCommand = 139; // table window: line chart
 constexpr int16_t kBarChartCommand = 141;  // table window: bar chart
 constexpr int32_t kLines = 12;
 
-// The kind panel's double: confirms without choosing a window.
-inline int16_t confirmKindPanel(KindPanelRequest*) { return 1; }
+// The kind panel's double: confirms without choosing a window, with the
+// subtype set here when it is not 0.
+inline int16_t& panelSubtype() {
+    static int16_t subtype = 0;
+    return subtype;
+}
+inline int16_t confirmKindPanel(KindPanelRequest* request) {
+    if (panelSubtype() != 0 && request->choices) request->choices->subtype = panelSubtype();
+    return 1;
+}
 constexpr KindPanelOps kConfirmingPanel{.runKindPanel = confirmKindPanel};
 
 inline bool isGraphFrame(const QplWindow* w) { return w->type == qpltype::document && w->kindCode == kGraphWindowKind; }
@@ -117,6 +125,7 @@ protected:
         graphPreferences().preferenceFlags |= kHintsShown | kTableHintsShown;
         graphPreferences().undoOn = 1;
         resetKindChoices();
+        panelSubtype() = 0;
         setKindPanelOps(&kConfirmingPanel);
         std::snprintf(programSettings.lastOpenDir, sizeof programSettings.lastOpenDir, "%s", dir.c_str());
     }
@@ -124,6 +133,7 @@ protected:
         if (started) {
             closeDocumentWindows();
             setKindPanelOps(nullptr);
+            panelSubtype() = 0;
             endProgram();
         }
         std::error_code ignored;
@@ -166,7 +176,9 @@ protected:
     }
 
     // Clicks the title band of the first column and Shift-clicks the second's.
-    void selectBothColumns(QplWindow* table) {
+    void selectBothColumns(QplWindow* table) { selectColumns(table, 2); }
+    // Clicks the title band of the first column and Shift-clicks the last's.
+    void selectColumns(QplWindow* table, int32_t last) {
         TableDocument* doc = tableDocumentOf(table);
         const int32_t band = doc->roleLineTop + doc->unitHeight + doc->unitHeight / 2;
         auto titleOf = [&](int32_t column) {
@@ -174,7 +186,7 @@ protected:
             return win::test::toDesktop(table->clientHwnd, {r.x + r.w / 2, table->client.h - 1 - band});
         };
         clickAt(titleOf(1), false);
-        clickAt(titleOf(2), true);
+        clickAt(titleOf(last), true);
     }
 
     // The whole road up to the new graph window: null when it did not come.

@@ -49,7 +49,7 @@ uint32_t readValues(CalibrationEdit* e) {
     Point points[4];
     for (int i = 0; i < 4; ++i) points[i] = {e->state->entries[i].x, e->state->entries[i].y};
     for (double v : e->values)
-        if (!std::isfinite(v)) return ids::analysis::digitizerEqualValues;
+        if (!std::isfinite(v)) return ids::analysis::equalValues;
     return checkCalibration(points, e->values, e->xType, e->yType);
 }
 

@@ -58,7 +58,7 @@ int16_t referenceAngle(Point x1, Point x2) {
 uint32_t checkCalibration(const Point points[4], const double values[4], int16_t xScaleType, int16_t yScaleType) {
     if (!(std::fabs(values[refX2] - values[refX1]) > kMinimumSpan) ||
         !(std::fabs(values[refY2] - values[refY1]) > kMinimumSpan))
-        return ids::analysis::digitizerEqualValues;
+        return ids::analysis::equalValues;
     if (isLogarithmic(xScaleType) && !(values[refX1] > 0 && values[refX2] > 0))
         return ids::analysis::digitizerLogNotPositive;
     if (isLogarithmic(yScaleType) && !(values[refY1] > 0 && values[refY2] > 0))
@@ -68,8 +68,7 @@ uint32_t checkCalibration(const Point points[4], const double values[4], int16_t
     Rotation rotation{};
     Point turned[4];
     derotate(points, turned, &rotation);
-    if (turned[refX1].x == turned[refX2].x || turned[refY1].y == turned[refY2].y)
-        return ids::analysis::digitizerEqualValues;
+    if (turned[refX1].x == turned[refX2].x || turned[refY1].y == turned[refY2].y) return ids::analysis::equalValues;
     return 0;
 }
 

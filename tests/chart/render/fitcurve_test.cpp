@@ -159,6 +159,30 @@ TEST(FitCurve, TheLineIsDrawnOverTheRangeInThePowerForm) {
     EXPECT_EQ(p.back().y, 50000);
 }
 
+// On a polar chart the line starts at the first sample: no piece runs in
+// from the outer circle toward it.
+TEST(FitCurve, APolarFitStartsAtItsFirstSample) {
+    RenderChartPtr chart = makePolarChart();
+    chart->layoutMode = 0x02;
+    ChartCurve& c = chart->slots[1];
+    c.curveMode = 1;
+    c.shapeValues[kFitFrom] = 0;
+    c.shapeValues[kFitTo] = 360;
+    c.options6 = 0x800;
+    c.line4.width = 1;
+    // r = 2 + 0.02 angle: radius 2 (1 cm) at 0 degrees, 9.2 at 360.
+    const double coefficients[2] = {2, 0.02};
+    EXPECT_EQ(drawFitCurve(chart.get(), &chart->axes[0], &chart->axes[3], 1, coefficients, nullptr, nullptr, 0), 1);
+    const std::vector<EmittedPrimitive> lines = drawnPrimitives(chart.get());
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<ChartPoint>& p = lines[0].points;
+    ASSERT_GT(p.size(), 2u);
+    EXPECT_EQ(p.front().x, 60000);
+    EXPECT_EQ(p.front().y, 50000);
+    EXPECT_NEAR(p.back().x, 96000, 1);
+    EXPECT_NEAR(p.back().y, 50000, 1);
+}
+
 TEST(FitCurve, TheOrthogonalFormUsesTheRecurrence) {
     // p0 = 1, p1 = x - 2, p2 = (x - 3) p1 - 0.5: 2 + 3 p1 + p2 at x = 4 is
     // 2 + 6 + (1 x 2 - 0.5) = 9.5.

@@ -141,7 +141,7 @@ TEST(DigitizerReading, RefusesWhatWouldGiveNoOrInfiniteValues) {
     const Point sameX[4] = {{kCm, kCm}, {kCm, kCm}, {0, 10 * kCm}, {0, 0}};
     const Point levelY[4] = {{0, 10 * kCm}, {10 * kCm, 10 * kCm}, {0, 10 * kCm}, {5 * kCm, 10 * kCm}};
     const Point turnedLevelY[4] = {{0, 0}, {0, 10 * kCm}, {0, 0}, {0, 5 * kCm}};
-    const uint32_t equal = ids::analysis::digitizerEqualValues;
+    const uint32_t equal = ids::analysis::equalValues;
     const uint32_t notPositive = ids::analysis::digitizerLogNotPositive;
     struct Case {
         const Point* points;
@@ -496,7 +496,7 @@ TEST_F(DigitizerToolTest, TheDialogRefusesBadValuesAndCancelEndsTheTool) {
                     return 0;
                 });
     EXPECT_EQ(shownMessageIds(),
-              (std::vector<StringId>{ids::analysis::digitizerEqualValues, ids::analysis::digitizerLogNotPositive,
+              (std::vector<StringId>{ids::analysis::equalValues, ids::analysis::digitizerLogNotPositive,
                                      ids::analysis::digitizerLogNotPositive}));
     EXPECT_EQ(activeDigitizer(), nullptr);
     EXPECT_EQ(tables.opened, 0);

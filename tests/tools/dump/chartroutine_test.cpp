@@ -149,6 +149,8 @@ const GoldenCase kCases[] = {
     {"diagram-rows", "diagram-rows", {"makeDiagram"}},
     {"diagram-log-cells", "diagram-log-cells", {"makeDiagram"}},
     {"diagram-interval", "diagram-interval", {"makeDiagram"}},
+    {"diagram-box-plot", "diagram-box-plot", {"makeDiagram"}},
+    {"diagram-high-low", "diagram-high-low", {"makeDiagram"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
@@ -707,6 +709,25 @@ std::vector<AxisCase> axisCases() {
          {"layoutMode = 1", "slots[1].curveMode = 3", "slots[1].shapeValues[6] = 0.5", "slots[1].shapeValues[7] = 7.5",
           "slots[1].options6 = 0x800", "slots[1].line4.width = 60", "slots[1].line4.colour = 200 40 40 0"},
          {"drawFitCurve", "1", "1", "4", "0", "1", "-0.5", "0.6", "-0.05"},
+         true});
+    // A quadratic over 1..1000 on log10 axes (X 1..1000, Y 1..1000), its
+    // steps even in log x, cut at the top of the plot.
+    cases.push_back({"fit-log",
+                     "curves-log",
+                     {"layoutMode = 1", "axes[0].scaleTransform = 3", "axes[0].minimum = 1", "axes[0].maximum = 1000",
+                      "call computeAxisScale 1", "slots[1].curveMode = 2", "slots[1].shapeValues[6] = 1",
+                      "slots[1].shapeValues[7] = 1000", "slots[1].options6 = 0x800", "slots[1].line4.width = 60",
+                      "slots[1].line4.colour = 200 40 40 0"},
+                     {"drawFitCurve", "1", "1", "4", "0", "2", "0.5", "0.001", "0"},
+                     true});
+    // A line r = 2 + 0.02 angle over 0..360 degrees on a polar chart: a
+    // spiral from radius 2 to 9.2.
+    cases.push_back(
+        {"fit-polar",
+         "curves-polar",
+         {"layoutMode = 2", "slots[1].curveMode = 1", "slots[1].shapeValues[6] = 0", "slots[1].shapeValues[7] = 360",
+          "slots[1].options6 = 0x800", "slots[1].line4.width = 60", "slots[1].line4.colour = 200 40 40 0"},
+         {"drawFitCurve", "1", "1", "4", "0", "2", "0.02", "0", "0"},
          true});
     cases.push_back({"extra-axes", "extra-axes", {}, {"drawExtraYAxes", "4"}, true});
     // An axis pair with walls seen from the front right and from the left
