@@ -331,7 +331,6 @@ constexpr GraphCommandOps kGraphCommandOps{
     .printGraph = printGraphCommand,
     .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
-    .importClipboardPicture = importPastedPicture,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,

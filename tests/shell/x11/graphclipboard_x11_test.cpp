@@ -13,6 +13,7 @@
 
 #include "graph/editor/clipboardpaste.h"
 #include "graph/editor/graphclipboard.h"
+#include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elementdispatch.h"
@@ -112,6 +113,9 @@ TEST_F(GraphClipboardX11, OtherProgramsSeeACopyAsAPngOfTheElementsAlone) {
 // A PNG that another program puts on the clipboard pastes as one bitmap
 // element holding its pixels.
 TEST_F(GraphClipboardX11, APngOfAnotherProgramPastesAsABitmapElement) {
+    if (!canImportClipboardPicture())
+        GTEST_SKIP() << "pictures from the clipboard are not pasted: pasting one leaked its pixel buffer (seen "
+                        "under the address checker), so the paste is switched off until that is mended";
     const std::string png = (dir / "other.png").string();
     ASSERT_EQ(runPumping("convert -size 4x3 xc:'#FF0000' -fill '#0000FF' -draw 'point 1,1' PNG24:'" + png + "'"), "");
     ASSERT_EQ(runPumping("xclip -selection clipboard -t image/png -i '" + png + "' >/dev/null 2>&1"), "");
