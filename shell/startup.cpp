@@ -331,6 +331,7 @@ constexpr GraphCommandOps kGraphCommandOps{
     .printGraph = printGraphCommand,
     .setupPrinter = setupPrinterCommand,
     .runMacro = runGraphWindowMacro,
+    .importClipboardPicture = importPastedPicture,
     .startDigitizer = startDigitizerCommand,
     .editSelectionFont = editSelectionFontCommand,
     .editSelectionLineStyle = editSelectionLineStyleCommand,

@@ -463,9 +463,7 @@ TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
     EXPECT_TRUE(askCommandState(frame, kImportCommand) & cmdstate::enabled);
     const GraphCommandOps* graphOps = getGraphCommandOps();
     ASSERT_NE(graphOps, nullptr);
-    // The paste of pictures from other programs stays off until its leak
-    // of the picture's pixels is mended: the user is told instead.
-    EXPECT_EQ(graphOps->importClipboardPicture, nullptr);
+    EXPECT_NE(graphOps->importClipboardPicture, nullptr);
     const GraphicsImportOps* chartImport = getGraphicsImportOps();
     ASSERT_NE(chartImport, nullptr);
     ASSERT_NE(chartImport->importFileAt, nullptr);

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "graph/editor/clipboardpaste.h"
+#include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
-#include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elementdispatch.h"
@@ -52,7 +52,10 @@ protected:
         x11test::pumpFor(std::chrono::milliseconds(100));
     }
     void TearDown() override {
+        // The window closes as the user closes it, before the program ends:
+        // its elements go through their classes while these are installed.
         if (d) d->modified = 0;
+        if (frame) destroyWindow(frame);
         if (started) endProgram();
         ::unsetenv("QAVOTMP");
         fs::remove_all(dir);
@@ -113,9 +116,6 @@ TEST_F(GraphClipboardX11, OtherProgramsSeeACopyAsAPngOfTheElementsAlone) {
 // A PNG that another program puts on the clipboard pastes as one bitmap
 // element holding its pixels.
 TEST_F(GraphClipboardX11, APngOfAnotherProgramPastesAsABitmapElement) {
-    if (!canImportClipboardPicture())
-        GTEST_SKIP() << "pictures from the clipboard are not pasted: pasting one leaked its pixel buffer (seen "
-                        "under the address checker), so the paste is switched off until that is mended";
     const std::string png = (dir / "other.png").string();
     ASSERT_EQ(runPumping("convert -size 4x3 xc:'#FF0000' -fill '#0000FF' -draw 'point 1,1' PNG24:'" + png + "'"), "");
     ASSERT_EQ(runPumping("xclip -selection clipboard -t image/png -i '" + png + "' >/dev/null 2>&1"), "");
