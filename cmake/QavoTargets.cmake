@@ -175,4 +175,9 @@ function(qavo_benchmark name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   qavo_use_test_headers(${name} "${ARG_LIBS}")
+  # As for the test programs: g++'s bounds warnings on inlined standard
+  # string copies are false alarms here.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+  endif()
 endfunction()
