@@ -141,7 +141,7 @@ FontMetrics fontMetrics(UiFont font) { return fonts().metrics[static_cast<int>(f
 int32_t measureText(UiFont font, std::string_view text) {
     cairo_scaled_font_t* sf = scaledFont(font);
     if (!sf || text.empty()) return 0;
-    std::string utf8 = os::cp850ToUtf8(text);
+    std::string utf8 = os::cp850ToScreenUtf8(text);
     cairo_text_extents_t te;
     cairo_scaled_font_text_extents(sf, utf8.c_str(), &te);
     return static_cast<int32_t>(std::lround(te.x_advance));

@@ -182,7 +182,7 @@ void fillPolygon(PresSpace* ps, std::span<const Point> points, FillRule rule) {
 void drawText(PresSpace* ps, Point at, std::string_view text) {
     cairo_scaled_font_t* sf = scaledFont(ps->font);
     if (!sf || text.empty() || ps->clip.isEmpty()) return;
-    std::string utf8 = os::cp850ToUtf8(text);
+    std::string utf8 = os::cp850ToScreenUtf8(text);
     cairo_set_scaled_font(ps->cr, sf);
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_GRAY);
     cairo_new_path(ps->cr);

@@ -83,6 +83,21 @@ std::string cp850ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string cp850ToScreenUtf8(std::string_view text) {
+    // The pictures of the bytes 0 to 31 in the screen fonts.
+    static constexpr char32_t kPictures[32] = {0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                               0x25D8, 0x0009, 0x000A, 0x2642, 0x2640, 0x000D, 0x266B, 0x263C,
+                                               0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                               0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (char c : text) {
+        auto b = static_cast<uint8_t>(c);
+        appendUtf8(out, b < 32 ? kPictures[b] : cp850ToUnicode(b));
+    }
+    return out;
+}
+
 bool utf8ToCp850(std::string_view text, std::string& out) {
     out.clear();
     out.reserve(text.size());

@@ -19,6 +19,11 @@ char32_t cp850ToUnicode(uint8_t c);
 int unicodeToCp850(char32_t u);
 // Code page 850 text to UTF-8; every byte has a character, so this never fails.
 std::string cp850ToUtf8(std::string_view text);
+// Code page 850 text to UTF-8 as the screen shows it: the control bytes 1 to
+// 31 other than tab, line feed and carriage return are the small pictures the
+// screen fonts of the code page draw for them (0x07 a bullet, 0x18 to 0x1B
+// arrows), which dialogs use as marks in lists.
+std::string cp850ToScreenUtf8(std::string_view text);
 // UTF-8 text to code page 850 in `out`. A character outside code page 850 and
 // each byte of a malformed sequence become kCp850Substitute; the result is
 // false when that happened, true when the conversion is exact.

@@ -2,6 +2,7 @@
 // areas, text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +215,26 @@ TEST(Surface, AStrokeMarksEveryPixelItPaints) {
     const Bounds box = takeSurfaceChanges(c.s).extents();
     EXPECT_LE(box.right - box.left, 20);
     EXPECT_LE(box.top - box.bottom, 20);
+}
+
+TEST(Fonts, ControlBytesDrawAsTheScreenFontsPictures) {
+    // A bullet: a small dot in the middle of the line, not the tall box of a
+    // missing character.
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setColour(ps, kBlack);
+    drawText(ps, {5, 30}, "\x07");
+    closePresSpace(ps);
+    int top = 80, bottom = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (c.at(x, y) != kWhite) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0) << "nothing drawn";
+    EXPECT_LT(bottom - top, fontMetrics(UiFont::normal).ascent / 2);
+    EXPECT_GT(measureText(UiFont::normal, "\x07"), 0);
 }
 
 } // namespace ps_test

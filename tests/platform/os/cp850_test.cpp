@@ -64,3 +64,21 @@ TEST(Cp850, SubstitutesWhatItCannotConvert) {
     EXPECT_EQ(os::unicodeToCp850(0x20AC), -1);
     EXPECT_EQ(os::kCp850Substitute, '?');
 }
+
+TEST(Cp850, TheScreenShowsControlBytesAsTheirPictures) {
+    struct Case {
+        const char* cp850;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {" \x07 home", " \xE2\x80\xA2 home"},                                     // the directory mark of file lists
+        {"\x18\x19\x1A\x1B", "\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92\xE2\x86\x90"}, // arrows
+        {"\x01\x0F\x1F", "\xE2\x98\xBA\xE2\x98\xBC\xE2\x96\xBC"},
+        {"a\tb\nc\rd", "a\tb\nc\rd"}, // layout bytes stay what they are
+    };
+    for (const Case& c : cases) EXPECT_EQ(os::cp850ToScreenUtf8(c.cp850), c.utf8) << c.cp850;
+    for (int b = 32; b < 256; ++b) {
+        std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(os::cp850ToScreenUtf8(one), os::cp850ToUtf8(one)) << std::hex << b;
+    }
+}

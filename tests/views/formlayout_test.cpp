@@ -1,0 +1,114 @@
+// Every titled form of the shipped library, built as the program builds it,
+// keeps its controls inside its window: nothing hides under the title bar or
+// runs past the border.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/windows/notebookpages.h"
+#include "tests/views/dialog_fixture.h"
+#include "tools/qrc/qrcmodel.h"
+
+namespace {
+
+constexpr uint16_t kRootType = 0x0014;    // kind 0, subkind 20
+constexpr uint16_t kCaptionType = 0x131C; // kind 19, subkind 28
+constexpr int kComboKind = 35;
+
+struct FormName {
+    std::string resource;
+    int16_t tree = 0;
+};
+
+// The trees of the shipped library that open as titled dialogs or notebook
+// pages: a form root with a caption item among its children.
+std::vector<FormName> titledForms() {
+    std::ifstream in(std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qrc::Library lib = qrc::readLibrary(bytes);
+    std::vector<FormName> out;
+    for (const qrc::Resource& r : lib.resources)
+        for (size_t t = 0; t < r.trees.size(); ++t) {
+            const std::vector<qrc::Item>& items = r.trees[t].items;
+            if (items.empty() || items[0].type != kRootType) continue;
+            bool titled = false;
+            for (int16_t c = items[0].head; c > 0 && c < static_cast<int16_t>(items.size()); c = items[c].next) {
+                if (items[c].type == kCaptionType) titled = true;
+                if (c == items[0].tail) break;
+            }
+            if (titled) out.push_back({r.name, static_cast<int16_t>(t)});
+        }
+    return out;
+}
+
+// The preferences notebook and its pages: the notebook sizes a page to its
+// page area, so pages are checked inside it.
+constexpr const char* kNotebookResource = "RSCPREF";
+constexpr int16_t kNotebookTree = 0, kNotebookItem = 2, kFirstPage = 1, kLastPage = 9;
+
+bool isNotebookPage(const FormName& f) {
+    return f.resource == kNotebookResource && f.tree >= kFirstPage && f.tree <= kLastPage;
+}
+
+// The items whose windows leave their form's client, with their rectangles.
+std::string findOverflows(QplForm* form) {
+    std::ostringstream out;
+    win::Bounds client = win::windowRect(form->client);
+    for (int16_t i = 1; i <= form->lastItem; ++i) {
+        win::Hwnd h = formItemWindow(form, i);
+        if (!h || win::parentOf(h) != form->client) continue;
+        win::Bounds b = win::windowBounds(h);
+        // A combination box's window reaches down over its drop-down list.
+        bool combo = itemKind(form->items[i]) == kComboKind;
+        bool inside = b.left >= client.left && b.right <= client.right && b.top <= client.top &&
+                      (combo || b.bottom >= client.bottom);
+        if (!inside)
+            out << " item " << i << " at (" << b.left << ", " << b.bottom << ", " << b.right << ", " << b.top
+                << ") in (" << client.right << " x " << client.top << ");";
+    }
+    return out.str();
+}
+
+class FormLayoutTest : public DialogTest {};
+
+TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
+    std::vector<FormName> forms = titledForms();
+    ASSERT_GT(forms.size(), 50u) << "the shipped library lost its dialogs";
+    for (const FormName& f : forms) {
+        if (isNotebookPage(f)) continue;
+        SCOPED_TRACE(f.resource + " " + std::to_string(f.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
+        EXPECT_EQ(findOverflows(&form), "");
+        closeForm(&form);
+    }
+}
+
+TEST_F(FormLayoutTest, EveryPageOfThePreferencesNotebookFitsItsPageArea) {
+    QplForm book{};
+    ASSERT_EQ(openForm(&book, kNotebookResource, kNotebookTree, nullptr, 5), 1);
+    std::vector<QplForm> pages(kLastPage - kFirstPage + 1);
+    for (int16_t t = kFirstPage; t <= kLastPage; ++t)
+        ASSERT_EQ(addNotebookPage(&book, kNotebookItem, 0, &pages[t - kFirstPage], kNotebookResource, t, nullptr), 1);
+    EXPECT_EQ(findOverflows(&book), "");
+    win::Hwnd notebook = formItemWindow(&book, kNotebookItem);
+    win::Bounds area{};
+    win::sendMessage(notebook, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&area), 0);
+    for (int16_t t = kFirstPage; t <= kLastPage; ++t) {
+        SCOPED_TRACE(std::string(kNotebookResource) + " " + std::to_string(t));
+        ASSERT_EQ(turnNotebookPage(&book, kNotebookItem, static_cast<int16_t>(t - kFirstPage)), 1);
+        QplForm& page = pages[t - kFirstPage];
+        win::Bounds placed = win::windowBounds(page.client);
+        EXPECT_EQ(placed, area) << "the page does not fill the page area";
+        EXPECT_EQ(findOverflows(&page), "");
+    }
+    deleteNotebookPages(&book);
+    for (QplForm& page : pages) closeForm(&page);
+    closeForm(&book);
+}
+
+} // namespace
