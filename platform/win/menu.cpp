@@ -58,12 +58,28 @@ int32_t layoutBar(Hwnd h, MenuState& s) {
     return (row + 1) * rowHeight;
 }
 
+// Folds what a pop-up shows no room for: a text item without text (a
+// recent-file place with no file in it), and a separator with nothing shown
+// between it and the box's edge or the separator before it.
+void foldEmptyItems(MenuState& s) {
+    const MenuEntry* lastShown = nullptr;
+    for (MenuEntry& e : s.items) {
+        e.folded = isSeparatorItem(e) ? !lastShown || isSeparatorItem(*lastShown)
+                                      : e.text.empty() && !e.submenu && (e.style & mis::text);
+        if (!e.folded) lastShown = &e;
+    }
+    for (auto it = s.items.rbegin(); it != s.items.rend() && (it->folded || isSeparatorItem(*it)); ++it)
+        it->folded = true;
+}
+
 // The size a pop-up needs, and the item rectangles for it.
 void layoutPopup(MenuState& s, int32_t& width, int32_t& height) {
+    foldEmptyItems(s);
     int32_t labels = 0, shortcuts = 0;
     bool arrows = false;
     height = 2 * kPopupBorder;
     for (const MenuEntry& e : s.items) {
+        if (e.folded) continue;
         if (isSeparatorItem(e)) {
             height += kSeparatorHeight;
             continue;
@@ -79,7 +95,7 @@ void layoutPopup(MenuState& s, int32_t& width, int32_t& height) {
     width = std::max(width, 60);
     int32_t top = height - kPopupBorder;
     for (MenuEntry& e : s.items) {
-        int32_t ih = isSeparatorItem(e) ? kSeparatorHeight : itemHeight();
+        int32_t ih = e.folded ? 0 : isSeparatorItem(e) ? kSeparatorHeight : itemHeight();
         e.rect = {kPopupBorder, top - ih, width - kPopupBorder, top};
         top -= ih;
     }
@@ -107,6 +123,7 @@ gpi::Colour textColour(const MenuEntry& e, bool highlighted) {
 
 void paintItem(gpi::PresSpace* ps, const MenuState& s, size_t i) {
     const MenuEntry& e = s.items[i];
+    if (e.folded) return;
     bool hi = static_cast<int32_t>(i) == s.highlight;
     if (isSeparatorItem(e)) {
         int32_t y = (e.rect.bottom + e.rect.top) / 2;

@@ -14,7 +14,8 @@ struct MenuEntry {
     uint16_t id = 0;
     std::string text;
     Hwnd submenu = 0;
-    Bounds rect; // in the menu window, after layoutMenu
+    Bounds rect;         // in the menu window, after layoutMenu
+    bool folded = false; // takes no room in a pop-up, after layoutMenu
 };
 
 // Kept in the menu window's state word; freed with the window.

@@ -46,7 +46,7 @@ std::vector<Hwnd> openChain() {
     return chain;
 }
 
-bool selectable(const MenuEntry& e) { return !(e.style & mis::separator); }
+bool selectable(const MenuEntry& e) { return !(e.style & mis::separator) && !e.folded; }
 
 void setHighlight(Hwnd menu, int32_t index) {
     MenuState* s = menuState(menu);
@@ -55,7 +55,7 @@ void setHighlight(Hwnd menu, int32_t index) {
     invalidateRect(menu, nullptr, false);
 }
 
-// The next item from `from` in direction `step` that is not a separator.
+// The next item from `from` in direction `step` that is not a separator or folded.
 int32_t stepHighlight(const MenuState& s, int32_t from, int32_t step) {
     int32_t n = static_cast<int32_t>(s.items.size());
     if (n == 0) return -1;

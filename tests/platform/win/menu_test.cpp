@@ -327,3 +327,36 @@ TEST_F(MenuTest, TonesAreRecordedHeadless) {
     win::test::clearTones();
     EXPECT_TRUE(win::test::tones().empty());
 }
+
+TEST_F(MenuTest, ItemsWithoutTextTakeNoRoomUntilTheyGetOne) {
+    // Recent-file places with no file yet: two empty items between separators.
+    win::Hwnd edit = win::menuItemSubmenu(bar, 4, false);
+    ASSERT_TRUE(win::insertMenuItem(edit, -1, {.style = win::mis::separator}));
+    ASSERT_TRUE(win::insertMenuItem(edit, -1, {.id = 40, .text = ""}));
+    ASSERT_TRUE(win::insertMenuItem(edit, -1, {.id = 41, .text = ""}));
+    ASSERT_TRUE(win::insertMenuItem(edit, -1, {.style = win::mis::separator}));
+    ASSERT_TRUE(win::insertMenuItem(edit, -1, {.id = 42, .text = "Last"}));
+    auto rectOf = [&](uint16_t id) {
+        win::Bounds r;
+        EXPECT_TRUE(win::menuItemRect(bar, id, true, &r));
+        return r;
+    };
+    const int32_t row = gpi::heightOf(rectOf(31));
+    EXPECT_EQ(gpi::heightOf(rectOf(40)), 0);
+    EXPECT_EQ(gpi::heightOf(rectOf(41)), 0);
+    // One separator shows between Grid and Last, not two and no blank rows.
+    const int32_t gap = rectOf(31).bottom - rectOf(42).top;
+    EXPECT_GT(gap, 0);
+    EXPECT_LT(gap, row);
+    win::test::click(itemCentre(4));
+    win::test::click(itemCentre(42));
+    EXPECT_EQ(commands(), std::vector<win::MsgParam>{42});
+    // With a text the place shows and can be chosen.
+    EXPECT_TRUE(win::setMenuItemText(bar, 40, "a.qgf"));
+    EXPECT_EQ(gpi::heightOf(rectOf(40)), row);
+    EXPECT_GT(rectOf(31).bottom - rectOf(42).top, row + gap);
+    recorded().clear();
+    win::test::click(itemCentre(4));
+    win::test::click(itemCentre(40));
+    EXPECT_EQ(commands(), std::vector<win::MsgParam>{40});
+}
