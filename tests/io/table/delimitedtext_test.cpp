@@ -1,4 +1,5 @@
 // The text readers on files: delimited and fixed-column text into a table.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -493,12 +494,18 @@ TEST_F(TextImportTest, ColumnsStoredInOnePassGiveTheTableOfStoringEachCell) {
 // import has met (which made this import quadratic).
 TEST_F(TextImportTest, AWideFirstLineDoesNotSlowTheLinesAfterIt) {
     std::string text;
-    for (int32_t i = 0; i < 100000; ++i) text += "1;";
+    for (int32_t i = 0; i < 200000; ++i) text += "1;";
     text.back() = '\n';
     for (int32_t i = 0; i < 200000; ++i) text += "2\n";
-    ASSERT_EQ(read(writeScratch(text), separated(';')), 1);
-    EXPECT_STREQ(getCellText(doc, 1, 100000), "1");
+    const std::string path = writeScratch(text);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(read(path, separated(';')), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_STREQ(getCellText(doc, 1, 200000), "1");
     EXPECT_STREQ(getCellText(doc, 200001, 1), "2");
+    // About 3 s in the sanitizer build; passing over every column the
+    // import has met at each page of lines took 42 s.
+    EXPECT_LT(seconds, 12.0);
 }
 
 // Lack of memory at each allocation in turn while texts of their own blocks
