@@ -174,6 +174,31 @@ void applyHeights(TableDocument* doc, const CellFitting& f) {
     }
 }
 
+// The line's part of a stored cell of height h. Throws std::bad_alloc.
+void noteLineMeasured(TableDocument* doc, CellFitting& f, int32_t line, int32_t h) {
+    // A text of the floor height in a line that began empty and met no
+    // cell yet leaves the line as it is, unless that is too low: such
+    // lines (a whole import of plain texts) need no record of their own.
+    // A later cell of the line finds it as it would have been recorded.
+    const bool met =
+        static_cast<size_t>(line) < f.lines.size() && f.lines[static_cast<size_t>(line)].state != Tallest::untouched;
+    if (!met && line >= f.startLines && h <= floorHeight(doc) &&
+        std::max(h + 4, doc->minLineHeight) == lineHeight(doc, line))
+        return;
+    LineFit& fit = touchLine(doc, f, line);
+    if (fit.state == Tallest::known) fit.tallest = std::max(fit.tallest, h);
+    const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
+    if (requiredHeight > fit.height) {
+        fit.height = requiredHeight;
+    } else if (requiredHeight < fit.height) {
+        if (fit.state != Tallest::known) {
+            fit.tallest = lookUpTallest(doc, f, line);
+            fit.state = Tallest::known;
+        }
+        fit.height = fit.tallest + 4;
+    }
+}
+
 } // namespace
 
 void beginCellFitting(TableDocument* doc) {
@@ -234,12 +259,30 @@ void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column) {
     }
 }
 
+void noteRunReplacing(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+    const CellFitting* f = doc->fitting;
+    if (!f) return;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t line = cells[j].line;
+        // Lines that came after the scope opened and met no cell are empty.
+        if (line >= f->startLines && (static_cast<size_t>(line) >= f->lines.size() ||
+                                      f->lines[static_cast<size_t>(line)].state == Tallest::untouched))
+            continue;
+        noteCellReplacing(doc, line, column);
+    }
+}
+
 bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char* text) {
+    if (!doc->fitting) return false;
+    int32_t w = 0, h = 0;
+    measureCellText(doc, text, &w, &h);
+    return noteCellMeasured(doc, line, column, w, h);
+}
+
+bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t w, int32_t h) {
     CellFitting* f = doc->fitting;
     if (!f || !insideTable(doc, line, column)) return false;
     try {
-        int32_t w = 0, h = 0;
-        measureCellText(doc, text, &w, &h);
         const int32_t requiredWidth = std::max(w + 5, doc->minColumnWidth);
         if (static_cast<size_t>(column) >= f->widest.size())
             f->widest.resize(std::max(static_cast<size_t>(column) + 1, f->widest.size() + f->widest.size() / 2), -1);
@@ -247,32 +290,39 @@ bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char
         widest = std::max(widest, requiredWidth);
         f->firstColumn = std::min(f->firstColumn, column);
         f->lastColumn = std::max(f->lastColumn, column);
-        // A text of the floor height in a line that began empty and met no
-        // cell yet leaves the line as it is, unless that is too low: such
-        // lines (a whole import of plain texts) need no record of their own.
-        // A later cell of the line finds it as it would have been recorded.
-        const bool met = static_cast<size_t>(line) < f->lines.size() &&
-                         f->lines[static_cast<size_t>(line)].state != Tallest::untouched;
-        if (!met && line >= f->startLines && h <= floorHeight(doc) &&
-            std::max(h + 4, doc->minLineHeight) == lineHeight(doc, line))
-            return true;
-        LineFit& fit = touchLine(doc, *f, line);
-        if (fit.state == Tallest::known) fit.tallest = std::max(fit.tallest, h);
-        const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
-        if (requiredHeight > fit.height) {
-            fit.height = requiredHeight;
-        } else if (requiredHeight < fit.height) {
-            if (fit.state != Tallest::known) {
-                const int32_t tallest = lookUpTallest(doc, *f, line);
-                fit.tallest = tallest;
-                fit.state = Tallest::known;
-            }
-            fit.height = fit.tallest + 4;
-        }
+        noteLineMeasured(doc, *f, line, h);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+    CellFitting* f = doc->fitting;
+    if (!f || column < 0 || column >= doc->columnCount) return 0;
+    int32_t widest = -1;
+    int32_t done = 0;
+    try {
+        if (static_cast<size_t>(column) >= f->widest.size())
+            f->widest.resize(std::max(static_cast<size_t>(column) + 1, f->widest.size() + f->widest.size() / 2), -1);
+        for (; done < count; ++done) {
+            const CellBytes& cell = cells[done];
+            if (cell.line < 0 || cell.line >= doc->lineCount) break;
+            int32_t w = 0, h = 0;
+            measureCellBytes(doc, cell.length > 0 ? cell.bytes : nullptr, cell.length, &w, &h);
+            noteLineMeasured(doc, *f, cell.line, h);
+            widest = std::max(widest, std::max(w + 5, doc->minColumnWidth));
+        }
+    } catch (const std::bad_alloc&) {
+        // The cells from `done` on are fitted by the caller.
+    }
+    if (done > 0) {
+        int32_t& noted = f->widest[static_cast<size_t>(column)];
+        noted = std::max(noted, widest);
+        f->firstColumn = std::min(f->firstColumn, column);
+        f->lastColumn = std::max(f->lastColumn, column);
+    }
+    return done;
 }
 
 CellFittingScope::CellFittingScope(TableDocument* doc) { begin(doc); }

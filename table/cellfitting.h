@@ -6,8 +6,9 @@
 #pragma once
 #include <cstdint>
 
-struct TableDocument;
+struct CellBytes;
 struct CellFitting;
+struct TableDocument;
 
 // Opens a bulk fill (scopes nest).
 void beginCellFitting(TableDocument* doc);
@@ -28,6 +29,17 @@ bool isFittingDeferred(const TableDocument* doc);
 // by the cell store are not seen.
 void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column);
 bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char* text);
+// noteCellReplacing of each cell of a run of the column about to be stored
+// (one cell a line).
+void noteRunReplacing(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count);
+// noteCellStored of a text already measured (measureCellText).
+bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t width, int32_t height);
+// noteCellStored of each cell of a run of the column, just stored with
+// storeCellRun (a length of 0 or less: emptied), in one pass. Answers how
+// many cells from the first were noted: fewer than all when no scope is
+// open, a line lies outside the table or the state found no memory; the
+// caller fits the others itself.
+int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count);
 
 // Frees the state of an open scope without fitting (the document goes).
 void dropCellFitting(TableDocument* doc);

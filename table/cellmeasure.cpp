@@ -2,6 +2,7 @@
 #include "table/cellmeasure.h"
 
 #include <cstring>
+#include <string>
 
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
@@ -47,4 +48,23 @@ void measureCellText(const TableDocument* doc, const char* text, int32_t* width,
         *width = plainTextWidth(doc, text);
     }
     *height += 1;
+}
+
+void measureCellBytes(const TableDocument* doc, const char* bytes, int32_t length, int32_t* width, int32_t* height) {
+    *width = 0;
+    *height = doc->defaultLineHeight - 4;
+    if (!bytes || length <= 0) return;
+    int32_t plain = 0;
+    int32_t n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    for (; n < length && p[n]; ++n) {
+        if (p[n] == '/' || p[n] == '\r' || p[n] == '\n' || n >= 253) break;
+        plain += doc->charWidths[p[n]].advance;
+    }
+    if (n == length || !p[n]) {
+        *width = plain;
+        return;
+    }
+    const std::string text(bytes, static_cast<size_t>(length));
+    measureCellText(doc, text.c_str(), width, height);
 }

@@ -317,6 +317,59 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
     return &page;
 }
 
+// Stores the cells of one page's lines (rising) in one pass when the page is
+// new or its filled lines all lie before them; false, with nothing changed,
+// when they have to go cell by cell. Throws std::bad_alloc (nothing changed).
+bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, int32_t count) {
+    const int32_t i = lowerPage(column, first);
+    const int32_t n = static_cast<int32_t>(column.pages.size());
+    const bool exists = i < n && column.pages[i].first == first;
+    if (exists && (column.pages[i].filled >> (cells[0].line - first)) != 0) return false;
+    CellValue values[kCellPageLines];
+    int32_t lineOf[kCellPageLines];
+    int32_t made = 0, units = 0;
+    try {
+        for (int32_t j = 0; j < count; ++j) {
+            // Emptying a line past the filled ones changes nothing.
+            if (cells[j].length <= 0 || !cells[j].bytes) continue;
+            values[made] = valueOfBytes(cells[j].bytes, cells[j].length);
+            units += unitsOfKind(values[made].kind);
+            lineOf[made] = cells[j].line - first;
+            ++made;
+        }
+        if (made == 0) return true;
+        if (exists) {
+            growPage(column, column.pages[i], usedUnits(column.pages[i]) + units);
+        } else {
+            int32_t sizeClass = classFor(units);
+            if (i == n && n > 0 && column.pages[n - 1].first == first - kCellPageLines)
+                sizeClass = std::max(sizeClass, classFor(usedUnits(column.pages[n - 1])));
+            roomForOneMore(column.pages);
+            CellUnit* run = takeRun(column.arena, &sizeClass, n == 0 && !column.arena);
+            column.pages.insert(column.pages.begin() + i, CellPage{first, 0, 0, 0, 0, sizeClass, run});
+        }
+    } catch (const std::bad_alloc&) {
+        for (int32_t m = 0; m < made; ++m) freeValue(values[m]);
+        throw;
+    }
+    column.lastPage = i;
+    CellPage& page = column.pages[i];
+    CellUnit* at = page.units + usedUnits(page);
+    for (int32_t m = 0; m < made; ++m) {
+        const CellValue& value = values[m];
+        const uint32_t bit = bitOf(lineOf[m]);
+        *at++ = value.units[0];
+        page.filled |= bit;
+        if (value.kind == cellkind::wideText) {
+            *at++ = value.units[1];
+            page.wide |= bit;
+        }
+        if (value.kind == cellkind::number) page.number |= bit;
+        if (value.kind == cellkind::block) page.block |= bit;
+    }
+    return true;
+}
+
 } // namespace
 
 void CellChunkRelease::operator()(CellUnit* units) const {
@@ -374,6 +427,20 @@ char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_
         throw;
     }
     return shown ? shown : textOf(*page, k);
+}
+
+void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored) {
+    *stored = 0;
+    for (int32_t j = 0; j < count;) {
+        const int32_t first = pageFirst(cells[j].line);
+        int32_t end = j + 1;
+        while (end < count && cells[end].line > cells[end - 1].line && pageFirst(cells[end].line) == first) ++end;
+        if (!appendPageCells(column, first, cells + j, end - j))
+            for (int32_t m = j; m < end; ++m, ++*stored)
+                storeCellBytes(column, cells[m].line, cells[m].length > 0 ? cells[m].bytes : nullptr, cells[m].length);
+        j = end;
+        *stored = end;
+    }
 }
 
 char* replaceCellText(CellColumn& column, int32_t line, char* text) {

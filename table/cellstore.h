@@ -103,6 +103,20 @@ char* cellTextAt(const CellColumn& column, int32_t line);
 // stored text (null for an emptied cell).
 // Throws std::bad_alloc (the column unchanged) when memory cannot be had.
 char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_t length);
+// One cell of a run for storeCellRun: `length` bytes (a length of 0 or
+// less, or null bytes, empties the cell).
+struct CellBytes {
+    int32_t line;
+    int32_t length;
+    const char* bytes;
+};
+// Stores the cells, whose lines rise strictly, as storeCellBytes would one
+// after the other, a page at a time: a page that is new, or whose filled
+// lines all lie before the run's cells in it, takes them in one pass without
+// moving units; other pages take them cell by cell. The bytes must not be
+// texts of the column. Throws std::bad_alloc when memory cannot be had: the
+// cells before *stored are then stored, the others not.
+void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored);
 // Stores text, a block of allocMem that the column takes over (null empties
 // the cell), and returns the text it replaces as a block of allocMem that
 // the caller now owns. Throws std::bad_alloc (the column unchanged, the text

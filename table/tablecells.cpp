@@ -13,6 +13,7 @@
 #include "resources/stringids.h"
 #include "table/cellfitting.h"
 #include "table/cellmeasure.h"
+#include "table/cellstore.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
 #include "table/tablewindowops.h"
@@ -66,6 +67,44 @@ void fitCellSize(TableDocument* doc, int32_t line, int32_t column, const char* t
     fitLineHeight(doc, line, h, redraw);
 }
 
+// Whether the run can be stored in one pass (see storeColumnCells).
+bool isOnePassRun(const TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+    if (column < 0 || column >= doc->columnCount || isRecordingUndo(doc)) return false;
+    if ((doc->flags & tableflag::autoSize) && !doc->fitting) return false;
+    for (int32_t j = 0; j < count; ++j)
+        if (cells[j].line < 0 || cells[j].line >= doc->lineCount || (j > 0 && cells[j].line <= cells[j - 1].line))
+            return false;
+    return true;
+}
+
+// What storeCellText does after storing each of the stored cells: sizing and
+// naming, in the same order.
+int16_t fitAndNameRun(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+    // A cell's sizing touches its line and column, its naming the name
+    // cells of both, so that sizing the run first leaves each line and
+    // column as the order of storeCellText does.
+    if (doc->flags & tableflag::autoSize) {
+        for (int32_t j = noteRunStored(doc, column, cells, count); j < count; ++j) {
+            const CellBytes& cell = cells[j];
+            const bool filled = cell.length > 0 && cell.bytes;
+            int32_t w = 0, h = 0;
+            measureCellBytes(doc, filled ? cell.bytes : nullptr, cell.length, &w, &h);
+            if (!noteCellMeasured(doc, cell.line, column, w, h))
+                fitCellSize(doc, cell.line, column, filled ? getCellText(doc, cell.line, column) : nullptr, 0);
+        }
+    }
+    if (!tablePreferences.autoNaming || column == 0) return 1;
+    bool columnNamed = false;
+    for (int32_t j = 0; j < count; ++j) {
+        const CellBytes& cell = cells[j];
+        if (cell.length <= 0 || !cell.bytes || cell.line == 0) continue;
+        if (!columnZeroHasFormula(doc) && !nameCell(doc, cell.line, 0, ids::table::lineWord, cell.line, 0)) return 0;
+        if (!columnNamed && !nameCell(doc, 0, column, ids::table::columnWord, column, 0)) return 0;
+        columnNamed = true;
+    }
+    return 1;
+}
+
 } // namespace
 
 const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) {
@@ -113,6 +152,26 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
         if (!nameCell(doc, 0, column, ids::table::columnWord, column, redraw)) return 0;
     }
     return 1;
+}
+
+int16_t storeColumnCells(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+    if (!isOnePassRun(doc, column, cells, count)) {
+        for (int32_t j = 0; j < count; ++j)
+            if (!storeCellText(doc, cells[j].line, column, cells[j].bytes, cells[j].length, 0)) return 0;
+        return 1;
+    }
+    // The old texts are seen before any of them goes, as each cell's own
+    // storing would see them: the run has one cell in each line.
+    if (doc->flags & tableflag::autoSize) noteRunReplacing(doc, column, cells, count);
+    int32_t stored = 0;
+    try {
+        storeCellRun(doc->cells[static_cast<size_t>(column)], cells, count, &stored);
+    } catch (const std::bad_alloc&) {
+        fitAndNameRun(doc, column, cells, stored);
+        alertMessage(ids::graph::outOfMemory);
+        return 0;
+    }
+    return fitAndNameRun(doc, column, cells, count);
 }
 
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+struct CellBytes;
 struct TableDocument;
 
 // The text of a cell; the empty text for an empty cell, indices outside the
@@ -26,6 +27,14 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
 // of column widths, line heights and name cells restore them exactly. 1, or
 // 0 on failure.
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length);
+// storeCellText (without redraw) of each cell of a run of one column, in
+// order. A run whose lines rise inside the table, with no undo to record
+// and automatic sizing (when on) gathered by a bulk fill (CellFittingScope),
+// is stored a page at a time and its column named once; any other run goes
+// cell by cell. The table comes out as the cell by cell storing leaves it.
+// 1, or 0 when a cell could not be stored: the cells before it are stored,
+// sized and named (lack of memory alerts).
+int16_t storeColumnCells(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count);
 // storeCellText of a NUL-terminated text; null empties the cell.
 int16_t setCellText(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw);
 // setCellText of a cell of another (or the same) table.

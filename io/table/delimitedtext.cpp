@@ -13,6 +13,7 @@
 #include "io/table/textfields.h"
 #include "io/table/textimport.h"
 #include "resources/stringids.h"
+#include "table/cellstore.h"
 #include "table/tabledocument.h"
 
 namespace {
@@ -92,6 +93,11 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
     int32_t tableLine = insertLine;
     bool lastLeftOut = false;
     std::string scratch;
+    // Cells go to the table a page of lines at a time, a column in one pass,
+    // unless block bounds or LINK() formulas are written along with them.
+    const bool linking = (run->options.options & importopt::linkFormulas) && run->options.skipLines <= 0;
+    run->batching = !run->minMax && !linking;
+    run->batch.firstColumn = insertColumn;
     for (int64_t counter = 0; nextImportLine(run, true); ++counter) {
         if (!updateImportProgress(progress, textSourcePosition(&run->source), run->fileSize)) {
             run->stopped = true;
@@ -101,6 +107,10 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
         const bool bounds = run->minMax && !isTitle;
         const bool leftOut = run->sampling && counter % step != 0 && !isTitle;
         if (!leftOut && !holdTableLine(run, tableLine + (bounds ? 1 : 0))) break;
+        // With batching, the line is kept once and its plain fields are
+        // gathered as places in it.
+        const bool keepLine = run->batching && !leftOut;
+        const size_t lineKept = keepLine ? keepImportLine(&run->batch, run->line.text.data(), run->line.length) : 0;
         TextField field;
         const TextLine* line = &run->line;
         for (int32_t index = 0; cutField(cursor, line, &run->options, &field); ++index) {
@@ -117,19 +127,29 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
             if (!leftOut) {
                 const char* text = asItStands ? field.text : run->cell.data();
                 const int32_t length = asItStands ? field.length : static_cast<int32_t>(run->cell.size());
-                const bool stored = bounds ? storeImportBounds(run, tableLine, column)
-                                           : storeImportCell(run, tableLine, column, text, length);
+                bool stored = false;
+                if (bounds)
+                    stored = storeImportBounds(run, tableLine, column);
+                else if (asItStands && keepLine)
+                    stored =
+                        storeImportField(run, tableLine, column,
+                                         lineKept + static_cast<size_t>(field.text - run->line.text.data()), length);
+                else
+                    stored = storeImportCell(run, tableLine, column, text, length);
                 if (!stored) break;
             }
             if (!linkImportColumn(run, insertLine, index, column)) break;
         }
         if (run->stopped) break;
         if (!leftOut) {
+            if (run->batching && (tableLine + 1) % kCellPageLines == 0 && !storeGatheredCells(run)) break;
             tableLine += bounds ? 2 : 1;
             if (run->minMax) emptyMinMax(&run->blocks);
         }
         lastLeftOut = leftOut;
     }
+    storeGatheredCells(run);
+    run->batching = false;
     if (!run->stopped && run->minMax && lastLeftOut) storePendingBounds(run, tableLine);
 }
 

@@ -95,6 +95,10 @@ bool storeImportCell(TextImport* run, int32_t line, int32_t column, const char* 
         run->stopped = true;
         return false;
     }
+    if (run->batching) {
+        gatherImportCell(&run->batch, line, column, text, length);
+        return true;
+    }
     if (!storeCellText(run->doc, line, column, text, length, 0)) {
         alertMessage(ids::table::cellNotStored);
         run->stopped = true;
@@ -103,6 +107,24 @@ bool storeImportCell(TextImport* run, int32_t line, int32_t column, const char* 
     run->firstColumn = std::min(run->firstColumn, column);
     run->lastColumn = std::max(run->lastColumn, column);
     return true;
+}
+
+bool storeImportField(TextImport* run, int32_t line, int32_t column, size_t offset, int32_t length) {
+    if (column >= kMaxTableColumns) {
+        alertMessage(ids::table::tableTooLarge);
+        run->stopped = true;
+        return false;
+    }
+    gatherImportField(&run->batch, line, column, offset, length);
+    return true;
+}
+
+bool storeGatheredCells(TextImport* run) {
+    if (run->batch.count == 0) return true;
+    if (storeImportBatch(&run->batch, run->doc, &run->firstColumn, &run->lastColumn)) return true;
+    alertMessage(ids::table::cellNotStored);
+    run->stopped = true;
+    return false;
 }
 
 void noteImportNumber(TextImport* run, int32_t column, const std::string& text) {
@@ -145,6 +167,8 @@ bool linkImportColumn(TextImport* run, int32_t startLine, int32_t fileColumn, in
 }
 
 void finishTextImport(TextImport* run, ImportProgress* progress, int16_t redraw, int16_t label, int16_t clipboard) {
+    // What a stop left gathered (lack of memory) is kept too.
+    storeGatheredCells(run);
     closeStream(&run->stream);
     closeImportProgress(progress);
     for (int32_t column = std::max(run->firstColumn, 0); column <= run->lastColumn && column < run->doc->columnCount;

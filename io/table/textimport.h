@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/files/streamfile.h"
+#include "io/table/importbatch.h"
 #include "io/table/minmaxblocks.h"
 #include "io/table/textlines.h"
 #include "table/cellfitting.h"
@@ -41,6 +42,10 @@ struct TextImport {
     std::vector<uint8_t> linked; // by table column: LINK() formula done
     std::string cell;            // the cell text being built
     CellFittingScope fitting;    // the cells are sized together at the end
+    // With batching, storeImportCell gathers the cells and storeGatheredCells
+    // stores them a column at a time.
+    bool batching = false;
+    ImportBatch batch;
 };
 
 // Opens the file (0x15370004 and 0 when it cannot be), tells whether it is
@@ -59,9 +64,16 @@ bool nextImportLine(TextImport* run, bool skipLeadingBlanks);
 // Grows the table by 50 lines while `line` lies outside it; false (reading
 // ends) when it cannot grow.
 bool holdTableLine(TextImport* run, int32_t line);
-// Stores a cell text and remembers its column; false (reading ends) after a
+// Stores a cell text (with batching: gathers it; std::bad_alloc when it
+// cannot be kept) and remembers its column; false (reading ends) after a
 // message when it cannot be stored.
 bool storeImportCell(TextImport* run, int32_t line, int32_t column, const char* text, int32_t length);
+// storeImportCell, with batching, of a field of the line kept in the batch
+// (keepImportLine) at `offset`.
+bool storeImportField(TextImport* run, int32_t line, int32_t column, size_t offset, int32_t length);
+// Stores the gathered cells; false (reading ends) after a message when one
+// could not be stored.
+bool storeGatheredCells(TextImport* run);
 // Lowers and raises the column's block bounds by a number field; only
 // unquoted fields count. Nothing for a text that is no number.
 void noteImportNumber(TextImport* run, int32_t column, const std::string& text);

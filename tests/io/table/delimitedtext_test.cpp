@@ -1,4 +1,5 @@
 // The text readers on files: delimited and fixed-column text into a table.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "table/importoptions.h"
 #include "tests/io/table/scratchfile.h"
 #include "table/tablecells.h"
+#include "table/tablefile.h"
+#include "table/tableundo.h"
+#include "tests/support/allocfail.h"
 #include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
@@ -387,6 +391,159 @@ TEST_F(TextImportTest, HundredMegabyteLineWithoutEndStopsWithAMessage) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::textLineTooLong});
     EXPECT_EQ(line(1), (Cells{"a", "b"}));
     EXPECT_EQ(usedLineCount(doc), 2);
+}
+
+std::string slurpFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, got);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// A file with what the reader meets: a title line, numbers of every length,
+// quoted fields with separators, doubled quotes and line feeds (tall
+// cells), '/' that becomes "//", empty fields, lines of fewer and more
+// fields, long texts and UTF-8 letters; 150 lines, so that several pages of
+// lines are stored.
+std::string mixedCsv() {
+    std::string text = "Name,Value,Note,Extra\n";
+    for (int i = 1; i <= 150; ++i) {
+        text += "item " + std::to_string(i) + "," + std::to_string(i * 1.25 + 0.001) + ",";
+        switch (i % 7) {
+            case 0: text += "\"a, b \"\"quoted\"\"\""; break;
+            case 1: text += "1/2"; break;
+            case 2: text += ""; break;
+            case 3: text += "\"two\nlines\""; break;
+            case 4: text += "a text long enough for a block of its own " + std::to_string(i); break;
+            case 5:
+                text += "Gr\xC3\xB6\xC3\x9F"
+                        "e";
+                break;
+            default: text += "12500.000"; break;
+        }
+        if (i % 5 == 0) text += "," + std::to_string(-i * 1000.0625) + ",extra";
+        if (i % 11 == 0) text = text.substr(0, text.rfind(','));
+        text += "\n";
+    }
+    return text;
+}
+
+// The cells stored a page of lines and a column at a time give the table
+// that storing each cell on its own gives (as it does while undo is
+// recorded), down to the bytes of the saved file: texts, widths, heights and
+// names, from the cursor's place and over cells that were there.
+TEST_F(TextImportTest, ColumnsStoredInOnePassGiveTheTableOfStoringEachCell) {
+    struct Case {
+        const char* what;
+        bool naming;
+        int32_t line, column; // the cursor
+        bool cellsBefore;
+    };
+    const Case cases[] = {
+        {"from the first cell", false, 1, 1, false},
+        {"with automatic names", true, 1, 1, false},
+        {"from a place within a page", true, 5, 3, false},
+        {"over cells that were there", true, 2, 1, true},
+    };
+    const std::string path = writeScratch(mixedCsv());
+    ImportOptions options = csvQuoted(',');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tablePreferences.autoNaming = c.naming;
+        FakeTableWindow otherWindow;
+        TableDocument* each = newTableDocument();
+        otherWindow.show(each);
+        TableDocument* pass = newTableDocument();
+        FakeTableWindow passWindow;
+        passWindow.show(pass);
+        for (TableDocument* d : {each, pass}) {
+            d->defaultColumnWidth = d->minColumnWidth = 60;
+            d->defaultLineHeight = d->minLineHeight = d->unitHeight = 20;
+            for (auto& w : d->charWidths) w.advance = 7;
+            if (c.cellsBefore)
+                for (int32_t l = 0; l < 90; l += 3) setCellText(d, l, 2, l % 2 ? "old\ntall" : "old", 0);
+            d->selLine1 = d->selLine2 = c.line;
+            d->selColumn1 = d->selColumn2 = c.column;
+        }
+        // Undo recorded: each cell is stored on its own.
+        beginTableEdit(each);
+        ImportOptions o = options;
+        ASSERT_EQ(readDelimitedText(each, path.c_str(), &o, 0, 0, 0), 1);
+        endTableEdit(each, 1);
+        o = options;
+        ASSERT_EQ(readDelimitedText(pass, path.c_str(), &o, 0, 0, 0), 1);
+        EXPECT_STREQ(getCellText(pass, c.line + 1, c.column + 2), "1//2");
+        EXPECT_EQ(tableSnapshot(pass), tableSnapshot(each));
+        const std::string first = path + ".each.qtf", second = path + ".pass.qtf";
+        ASSERT_EQ(writeTableFile(each, first.c_str()), 1);
+        ASSERT_EQ(writeTableFile(pass, second.c_str()), 1);
+        EXPECT_EQ(slurpFile(second), slurpFile(first));
+        std::remove(first.c_str());
+        std::remove(second.c_str());
+        clearFakeUndoList(otherWindow);
+        deleteTableDocument(each);
+        deleteTableDocument(pass);
+    }
+}
+
+// A wide first line and many short lines after it: storing a page of lines
+// looks only at the columns those lines filled, not at every column the
+// import has met (which made this import quadratic).
+TEST_F(TextImportTest, AWideFirstLineDoesNotSlowTheLinesAfterIt) {
+    std::string text;
+    for (int32_t i = 0; i < 200000; ++i) text += "1;";
+    text.back() = '\n';
+    for (int32_t i = 0; i < 200000; ++i) text += "2\n";
+    const std::string path = writeScratch(text);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(read(path, separated(';')), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_STREQ(getCellText(doc, 1, 200000), "1");
+    EXPECT_STREQ(getCellText(doc, 200001, 1), "2");
+    // About 3 s in the sanitizer build; passing over every column the
+    // import has met at each page of lines took 42 s.
+    EXPECT_LT(seconds, 12.0);
+}
+
+// Lack of memory at each allocation in turn while texts of their own blocks
+// are stored: the reading stops with a message, every cell that arrived
+// holds its own text, and nothing leaks (the sanitizer build checks).
+TEST_F(TextImportTest, LackOfMemoryWhileStoringStopsWithAMessage) {
+    std::string text;
+    for (int32_t i = 1; i <= 100; ++i)
+        text += "a text of its own block " + std::to_string(i) + ";second long text " + std::to_string(i) + "\n";
+    const std::string path = writeScratch(text);
+    for (int32_t n = 1; n <= 260; ++n) {
+        SCOPED_TRACE(n);
+        TableDocument* d = newTableDocument();
+        FakeTableWindow window;
+        window.show(d);
+        d->selLine1 = d->selLine2 = 1;
+        d->selColumn1 = d->selColumn2 = 1;
+        clearShownMessages();
+        ImportOptions o = separated(';');
+        failAllocation(n);
+        EXPECT_EQ(readDelimitedText(d, path.c_str(), &o, 0, 0, 0), 1);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        int32_t filled = 0;
+        for (int32_t i = 1; i <= 100; ++i) {
+            const std::string first = getCellText(d, i, 1), second = getCellText(d, i, 2);
+            if (!first.empty()) EXPECT_EQ(first, "a text of its own block " + std::to_string(i));
+            if (!second.empty()) EXPECT_EQ(second, "second long text " + std::to_string(i));
+            filled += !first.empty() + !second.empty();
+        }
+        deleteTableDocument(d);
+        if (!failed) {
+            EXPECT_EQ(filled, 200);
+            EXPECT_TRUE(shownMessageIds().empty());
+            break;
+        }
+        if (filled < 200) EXPECT_FALSE(shownMessageIds().empty()) << "cells are missing without a word";
+    }
 }
 
 } // namespace

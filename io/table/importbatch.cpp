@@ -1,0 +1,59 @@
+// The cells of a text import stored a column at a time.
+#include "io/table/importbatch.h"
+
+#include <algorithm>
+#include <new>
+
+#include "table/tablecells.h"
+
+void gatherImportField(ImportBatch* batch, int32_t line, int32_t column, size_t offset, int32_t length) {
+    const size_t at = static_cast<size_t>(column - batch->firstColumn);
+    if (at >= batch->columns.size()) batch->columns.resize(at + 1);
+    batch->columns[at].push_back({line, length, offset});
+    batch->used = std::max(batch->used, at + 1);
+    ++batch->count;
+}
+
+size_t keepImportLine(ImportBatch* batch, const char* text, int32_t length) {
+    const size_t offset = batch->bytes.size();
+    batch->bytes.append(text, static_cast<size_t>(std::max(length, 0)));
+    return offset;
+}
+
+void gatherImportCell(ImportBatch* batch, int32_t line, int32_t column, const char* text, int32_t length) {
+    const size_t offset = keepImportLine(batch, text, length);
+    try {
+        gatherImportField(batch, line, column, offset, length);
+    } catch (...) {
+        batch->bytes.resize(offset);
+        throw;
+    }
+}
+
+bool storeImportBatch(ImportBatch* batch, TableDocument* doc, int32_t* firstColumn, int32_t* lastColumn) {
+    bool stored = true;
+    for (size_t at = 0; at < batch->used && stored; ++at) {
+        std::vector<GatheredCell>& cells = batch->columns[at];
+        if (cells.empty()) continue;
+        const int32_t column = batch->firstColumn + static_cast<int32_t>(at);
+        try {
+            batch->run.clear();
+            // The bytes are complete now: their places stay put while storing.
+            for (const GatheredCell& cell : cells)
+                batch->run.push_back({cell.line, cell.length, batch->bytes.data() + cell.offset});
+        } catch (const std::bad_alloc&) {
+            stored = false;
+            break;
+        }
+        stored = storeColumnCells(doc, column, batch->run.data(), static_cast<int32_t>(batch->run.size())) != 0;
+        if (stored) {
+            *firstColumn = std::min(*firstColumn, column);
+            *lastColumn = std::max(*lastColumn, column);
+        }
+    }
+    for (size_t at = 0; at < batch->used; ++at) batch->columns[at].clear();
+    batch->used = 0;
+    batch->bytes.clear();
+    batch->count = 0;
+    return stored;
+}
