@@ -203,6 +203,8 @@ protected:
         gRendered.clear();
         gWindow = nullptr;
         setChartKindOps(&kRecordingKinds);
+        // A golden run of chartdump's routine leaves the program's analyses.
+        setChartAnalysisOps(nullptr);
         // The curves are drawn by the renderers the program installs.
         installCurveRenderers();
     }
