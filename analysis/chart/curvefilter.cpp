@@ -31,15 +31,17 @@ constexpr double kDateUnitsPerSecond = 100.0;
 FilterRecord& recordOf(ChartCurve* curve) { return *reinterpret_cast<FilterRecord*>(curve->filter); }
 
 // Every edge and band limit turned into a spectral line of a transform of
-// `length` values; with `order` each band's limits in ascending order.
+// `length` values (and back, the conversion being its own inverse); with
+// `order` each band's lines in ascending order, which stays when the
+// record goes back to the user's units.
 void toSpectralLines(FilterRecord& r, int32_t length, bool order) {
     r.lowPassEdge = toSpectralLine(length, r.lowPassEdge);
     r.highPassEdge = toSpectralLine(length, r.highPassEdge);
     for (int j = 0; j < 5; ++j)
         for (FilterBand* band : {&r.passBands[j], &r.stopBands[j]}) {
-            if (order && band->low > band->high) std::swap(band->low, band->high);
             band->high = toSpectralLine(length, band->high);
             band->low = toSpectralLine(length, band->low);
+            if (order && band->low > band->high) std::swap(band->low, band->high);
         }
 }
 
@@ -49,7 +51,10 @@ std::string formatLine(const char* format, const char* name, double a, double b)
     return line;
 }
 
-std::string buildReport(const Chart* chart, const ChartCurve* curve, const FilterRecord& r) {
+} // namespace
+
+std::string describeCurveFilter(const Chart* chart, const ChartCurve* curve) {
+    const FilterRecord& r = *reinterpret_cast<const FilterRecord*>(curve->filter);
     const uint32_t options = curve->filterFlags;
     std::string text = getResString(ids::analysis::fourierFilteredTitle);
     text += getResString((chart->templateCurve.filterFlags & filteropt::periodUnits) ? ids::analysis::periodWord
@@ -96,13 +101,15 @@ std::string buildReport(const Chart* chart, const ChartCurve* curve, const Filte
     return text;
 }
 
-int16_t writeReport(Chart* chart, ChartCurve* curve, const double* yValues, int32_t count, const FilterRecord& r) {
+namespace {
+
+int16_t writeReport(Chart* chart, ChartCurve* curve, const double* yValues, int32_t count) {
     auto* table = static_cast<TableDocument*>(chart->resultTable);
     if (!table) return 1;
     const int32_t c = chart->resultColumn;
     std::string text;
     try {
-        text = buildReport(chart, curve, r);
+        text = describeCurveFilter(chart, curve);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -184,7 +191,7 @@ int16_t fftFilterCurve(Chart* chart, ChartCurve* curve, const double* xValues, d
     const uint32_t state = curve->options5;
     if ((chart->stateFlags & chartstate::writeResultTable) && (state & kCopyToResultTable) &&
         !(state & kCopiedToResultTable))
-        return writeReport(chart, curve, yValues, count, record);
+        return writeReport(chart, curve, yValues, count);
     return 1;
 }
 

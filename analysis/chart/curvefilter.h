@@ -3,6 +3,7 @@
 // with its settings written to the result table.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Chart;
 struct ChartCurve;
@@ -19,5 +20,10 @@ namespace analysis {
 // memory ran out or the result table could not be written, with the
 // record back in the user's units and the values unchanged.
 int16_t fftFilterCurve(Chart* chart, ChartCurve* curve, const double* xValues, double* yValues, int32_t count);
+
+// The header of the filtered column in the result table: the filter's
+// units, the column's name, the window, the detrending and a line per
+// filter part with its edges, widths and factors. The curve has a filter.
+std::string describeCurveFilter(const Chart* chart, const ChartCurve* curve);
 
 } // namespace analysis

@@ -57,6 +57,7 @@ struct SpectrumScan {
 int16_t scanInput(const ChartDataStore& store, const ChartCurve* c1, const ChartCurve* c2, int32_t rowCount,
                   bool rowNumbers, bool complexInput, SpectrumScan& s) {
     const bool numbered = rowNumbers || !inStore(store, c1->xColumn);
+    double previous = 0;
     for (int32_t r = 1; r <= std::min(rowCount, store.rows); ++r) {
         const double x = numbered ? r : store.cells[r][c1->xColumn];
         const double y = readStoreCell(store, r, c1->yColumn);
@@ -65,7 +66,7 @@ int16_t scanInput(const ChartDataStore& store, const ChartCurve* c1, const Chart
             showMessage(ids::analysis::emptyChartCell, 1);
             return 0;
         }
-        if (s.n > 0 && x == s.x2) {
+        if (s.n > 0 && x == previous) {
             s.constantX = true;
             break;
         }
@@ -73,8 +74,8 @@ int16_t scanInput(const ChartDataStore& store, const ChartCurve* c1, const Chart
             s.xmin = s.xmax = s.x1 = x;
             s.ymin = s.ymax = y;
         }
-        s.x2 = x;
         if (s.n == 1) s.x2 = x;
+        previous = x;
         s.xmin = std::min(s.xmin, x);
         s.xmax = std::max(s.xmax, x);
         s.ymin = std::min(s.ymin, y);

@@ -183,12 +183,24 @@ TEST(PowerSpectrum, MissingCellsAndConstantColumnsLeaveTheData) {
     }
 }
 
+// Every allocation the spectrum makes is made to fail in turn: it either
+// goes on without it (the sort of the rows) or fails the chart with
+// resultWriteFailed.
 TEST(PowerSpectrum, ALackOfMemorySetsResultWriteFailed) {
-    TestChart t(rowNumbers(16), cosine(16, 1, 2, 16));
-    failAllocation(1);
-    EXPECT_EQ(spectrumOf(t), 0);
-    failAllocation(0);
-    EXPECT_TRUE(t->stateFlags & chartstate::resultWriteFailed);
+    int failures = 0;
+    for (int n = 1; n < 50; ++n) {
+        TestChart t(rowNumbers(16), cosine(16, 1, 2, 16));
+        ChartDataStore* saved = copyDataStore(nullptr, &t->dataStore, nullptr, 1);
+        failAllocation(n);
+        const int16_t done = computeSpectrumChart(t.get(), saved);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        releaseDataStore(saved, 1);
+        if (!failed) break;
+        EXPECT_EQ(done == 0, (t->stateFlags & chartstate::resultWriteFailed) != 0) << n;
+        failures += done == 0 ? 1 : 0;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(FourierTransform, ValidRowCountsOfTwoToTheKPlusOne) {
@@ -424,4 +436,33 @@ TEST(CurveFilter, AFailedFilterLeavesTheRecordInTheUsersUnits) {
         EXPECT_NEAR(f.record().lowPassEdge, 0.4, 1e-12) << n;
         EXPECT_EQ(f.y, before) << n;
     }
+}
+
+TEST(CurveFilter, TheReportStatesTheLowPass) {
+    FilterCase f(rowNumbers(16), wave(16), filteropt::lowPass);
+    f.record().lowPassEdge = 0.1;
+    f.record().lowPassWidth = 2;
+    const std::string text = describeCurveFilter(f.chart.get(), &f.chart->slots[1]);
+    EXPECT_NE(text.find("f0=0.100000"), std::string::npos) << text;
+    EXPECT_NE(text.find("s=2.000000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Factor"), std::string::npos) << text;
+}
+
+// On a date axis the X values count hundredths of a second and the user's
+// edges are in hertz: 0.25 Hz keeps a wave of 0.125 Hz, removes one of
+// 0.75 Hz and stays 0.25 Hz.
+TEST(CurveFilter, DateAxesTakeEdgesInHertz) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 64; ++i) {
+        const double t = i * 0.5;
+        x.push_back(i * 50.0);
+        y.push_back(std::cos(2 * std::numbers::pi * 0.125 * t) + std::cos(2 * std::numbers::pi * 0.75 * t));
+    }
+    FilterCase f(x, y, filteropt::lowPass);
+    f.chart->axes[0].dateFlags = 1;
+    f.record().lowPassEdge = 0.25;
+    ASSERT_EQ(f.run(), 1);
+    EXPECT_NEAR(f.record().lowPassEdge, 0.25, 1e-12);
+    for (int i = 1; i <= 64; ++i)
+        EXPECT_NEAR(f.y[i], std::cos(2 * std::numbers::pi * 0.125 * (i - 1) * 0.5), 1e-9) << i;
 }
