@@ -131,12 +131,14 @@ int16_t reportFftSpectrum(Chart* chart, const std::vector<double>& value, int le
     }
     const int half = length / 2;
     for (int32_t i = 1; i <= length + 1; ++i) {
-        const int k = i - half - 1; // frequency index −L/2 .. L/2
+        // Frequency index k = −L/2 .. L/2: the usual forward transform at k
+        // is ours (e^(+2πi·jk/L)) at −k.
+        const int k = i - half - 1;
         const int index = ((-k % length) + length) % length + 1;
         const double re = value[static_cast<size_t>(2 * index - 1)], im = value[static_cast<size_t>(2 * index)];
         double magnitude = 0, phase = 0;
         toMagnitudePhase(re, im, &magnitude, &phase);
-        const double cells[5] = {k / span, re, -im, magnitude, -phase};
+        const double cells[5] = {k / span, re, im, magnitude, phase};
         for (int j = 0; j < 5; ++j)
             if (!setCellNumber(table, i, c + j, cells[j] == 0.0 ? 0.0 : cells[j], 0, 0)) {
                 chart->stateFlags |= chartstate::resultWriteFailed;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,7 +23,10 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
@@ -37,6 +42,9 @@ constexpr uint32_t kMem = 0x8000 | 0x80000;
 class TestChart {
 public:
     TestChart(const std::vector<double>& x, const std::vector<double>& y, int32_t columns = 2) {
+        // The titles and reports take their texts from the program's library.
+        static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+        EXPECT_EQ(libraryOpen, 1);
         chart_ = static_cast<Chart*>(allocMem(sizeof(Chart)));
         ChartDataStore& s = chart_->dataStore;
         s.rows = static_cast<int32_t>(y.size());
@@ -50,6 +58,7 @@ public:
             s.cells[r][2] = y[r - 1];
         }
         chart_->curveCount = 1;
+        chart_->kindFlags = kFft;
         ChartCurve& c1 = chart_->slots[1];
         c1.xAxis = 1;
         c1.yAxis = 4;
@@ -465,4 +474,82 @@ TEST(CurveFilter, DateAxesTakeEdgesInHertz) {
     EXPECT_NEAR(f.record().lowPassEdge, 0.25, 1e-12);
     for (int i = 1; i <= 64; ++i)
         EXPECT_NEAR(f.y[i], std::cos(2 * std::numbers::pi * 0.125 * (i - 1) * 0.5), 1e-9) << i;
+}
+
+namespace {
+
+// A block of spectrum_numpy.txt: the values after its name, then its lines
+// of numbers up to the next name.
+struct ReferenceBlock {
+    std::vector<double> values;
+    std::vector<std::vector<double>> lines;
+};
+
+ReferenceBlock readReference(const std::string& name) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/analysis/spectrum_numpy.txt");
+    ReferenceBlock block;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (std::isalpha(static_cast<unsigned char>(first[0]))) {
+            inside = first == name;
+            for (double v; inside && words >> v;) block.values.push_back(v);
+            continue;
+        }
+        if (!inside) continue;
+        std::vector<double> numbers{std::stod(first)};
+        for (double v; words >> v;) numbers.push_back(v);
+        block.lines.push_back(numbers);
+    }
+    return block;
+}
+
+double cellNumber(TableDocument* table, int32_t line, int32_t column) {
+    return std::strtod(getCellText(table, line, column), nullptr);
+}
+
+} // namespace
+
+// The five result columns of the FFT spectrum of 16 values are numpy's
+// two-sided spectrum fft / (L/2) over the frequencies −8/16 .. 8/16.
+TEST(PowerSpectrum, TheReportColumnsAreTheTwoSidedSpectrum) {
+    const ReferenceBlock ref = readReference("fft16");
+    ASSERT_EQ(ref.values.size(), 16u);
+    ASSERT_EQ(ref.lines.size(), 17u);
+    TestChart t(rowNumbers(16, 0), ref.values);
+    TableDocument* table = newTableDocument();
+    ASSERT_NE(table, nullptr);
+    t->resultTable = table;
+    t->stateFlags |= chartstate::writeResultTable;
+    ASSERT_EQ(spectrumOf(t), 1);
+    EXPECT_EQ(t->resultColumn, 6);
+    for (int i = 1; i <= 17; ++i) {
+        const std::vector<double>& want = ref.lines[static_cast<size_t>(i - 1)];
+        EXPECT_NEAR(cellNumber(table, i, 1), want[0] / 16, 1e-10) << i;
+        for (int c = 2; c <= 4; ++c) EXPECT_NEAR(cellNumber(table, i, c), want[static_cast<size_t>(c - 1)], 1e-10) << i;
+        const double turn = std::remainder(cellNumber(table, i, 5) - want[4], 360.0);
+        if (want[3] > 1e-9) EXPECT_NEAR(turn, 0.0, 1e-8) << i;
+    }
+    t->resultTable = nullptr;
+    deleteTableDocument(table);
+}
+
+// The maximum-entropy spectrum of an AR(2) series of order 2 is the closed
+// form of its Burg coefficients (the fixture computes both in python).
+TEST(PowerSpectrum, TheMaxEntropySpectrumOfAnAr2Series) {
+    const ReferenceBlock ref = readReference("ar2");
+    ASSERT_EQ(ref.values.size(), 64u);
+    ASSERT_EQ(ref.lines.size(), 11u);
+    TestChart t(rowNumbers(64), ref.values);
+    t->kindFlags = kMem;
+    setMemOrder(&t->templateCurve, 2);
+    t->templateCurve.curveWord2 = 10;
+    t->axes[0].placement = 0;
+    ASSERT_EQ(spectrumOf(t), 1);
+    for (int r = 1; r <= 11; ++r) {
+        EXPECT_NEAR(t.cell(r, 1), ref.lines[static_cast<size_t>(r - 1)][0], 1e-12) << r;
+        EXPECT_NEAR(t.cell(r, 2), ref.lines[static_cast<size_t>(r - 1)][1], 1e-10 * ref.lines[0][1]) << r;
+    }
 }
