@@ -79,8 +79,7 @@ void describeNewColumns(ChartDataStore& store, int32_t oldColumns) {
     }
 }
 
-bool nameColumns(ChartDataStore& store, const LombInput& in, const std::string& xName, const std::string& yName,
-                 bool periods, bool levels) {
+bool nameColumns(ChartDataStore& store, const std::string& xName, const std::string& yName, bool periods, bool levels) {
     std::string first = getResString(periods ? ids::analysis::periodWord : ids::analysis::frequencyWord);
     if (!xName.empty()) first += " " + xName;
     if (!setColumnName(store, 0, "") || !setColumnName(store, 1, first.c_str()) ||
@@ -91,7 +90,6 @@ bool nameColumns(ChartDataStore& store, const LombInput& in, const std::string& 
         if (levels) std::snprintf(name, sizeof name, "Error prob. = %g", kLombProbabilities[c - 3]);
         if (!setColumnName(store, c, name)) return false;
     }
-    (void)in;
     return true;
 }
 
@@ -155,7 +153,7 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     describeNewColumns(fresh, oldColumns);
     freeStringArray(fresh.rowNames, fresh.rows + 1);
     fresh.rowNames = nullptr;
-    if (!nameColumns(fresh, in, xName, yName, periods, levels)) {
+    if (!nameColumns(fresh, xName, yName, periods, levels)) {
         releaseDataStore(&fresh, 0);
         alertMessage(ids::framework::outOfMemory);
         return 0;
