@@ -422,7 +422,10 @@ TEST(CurveFilter, TheTrendIsAddedBack) {
 }
 
 TEST(CurveFilter, ValuesBeyondTheTruncatedLengthStayAsLoaded) {
-    FilterCase f(rowNumbers(40), wave(40), filteropt::lowPass | filteropt::truncateToPowerOfTwo);
+    // Detrended, the sequence beyond the transform differs from the values
+    // as loaded: they must not be copied out.
+    FilterCase f(rowNumbers(40), wave(40),
+                 filteropt::lowPass | filteropt::truncateToPowerOfTwo | filteropt::detrendFirst);
     f.record().lowPassEdge = 0.05;
     const std::vector<double> loaded = f.y;
     ASSERT_EQ(f.run(), 1);
