@@ -2,8 +2,8 @@
 // 1,000,000 rows, and the Lomb periodogram of 100,000 uneven samples at
 // 4-fold oversampling beside scipy's lombscargle on the same data, timed in
 // the same run. scipy evaluates the Lomb sums directly, at a cost linear in
-// the number of frequencies: it is timed on the first kScipyFrequencies of
-// ours and the time scaled to all of them (scipy_ms); its powers there,
+// the number of frequencies: it is timed on kScipyFrequencies of ours about
+// the peak and the time scaled to all of them (scipy_ms); its powers there,
 // divided by the variance, are compared with ours (max_rel_diff of the
 // largest one, an error above 1 %).
 //
@@ -148,8 +148,10 @@ void periodogramBesideScipy(benchmark::State& state) {
         setLombOversampling(&chart->templateCurve, ofac);
         chart->templateCurve.shapeValues[5] = kLombSamples / (2.0 * (x.back() - x.front())); // hifac 1
         ColumnTypeCounts counts{};
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const int16_t done = analysis::computeLombChart(chart, &counts);
+        state.PauseTiming();
         const double oursMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const ChartDataStore& s = chart->dataStore;
@@ -158,26 +160,43 @@ void periodogramBesideScipy(benchmark::State& state) {
             f.push_back(s.cells[r][1]);
             ours.push_back(s.cells[r][2] * (kLombSamples / 2));
         }
-        freeChart(chart, 1);
         double scipySeconds = 0;
         std::vector<double> theirs;
+        // scipy takes the frequencies about our peak (the signal's).
         const int count = std::min<int>(kScipyFrequencies, static_cast<int>(f.size()));
-        if (!done || !runScipy(x, y, f, count, &scipySeconds, &theirs)) {
-            state.SkipWithError("the periodogram or scipy failed");
-            break;
+        const auto peak = std::max_element(ours.begin(), ours.end()) - ours.begin();
+        const auto first =
+            std::clamp<std::ptrdiff_t>(peak - count / 2, 0, static_cast<std::ptrdiff_t>(f.size()) - count);
+        f.erase(f.begin(), f.begin() + first);
+        ours.erase(ours.begin(), ours.begin() + first);
+        const double frequencies = static_cast<double>(s.rows);
+        freeChart(chart, 1);
+        if (!done) {
+            state.ResumeTiming();
+            state.SkipWithError("the periodogram failed");
+            continue;
+        }
+        if (!runScipy(x, y, f, count, &scipySeconds, &theirs)) {
+            state.ResumeTiming();
+            state.SkipWithError("scipy's lombscargle did not answer");
+            continue;
         }
         double largest = 0, diff = 0;
         for (int i = 0; i < count; ++i) largest = std::max(largest, theirs[static_cast<size_t>(i)]);
         for (int i = 0; i < count; ++i)
             diff = std::max(diff, std::fabs(ours[static_cast<size_t>(i)] - theirs[static_cast<size_t>(i)]));
-        state.SetIterationTime(oursMs / 1000);
         state.counters["qavo_ms"] = oursMs;
-        state.counters["scipy_ms"] = scipySeconds * 1000 * static_cast<double>(f.size()) / count;
-        state.counters["frequencies"] = static_cast<double>(f.size());
+        state.counters["scipy_ms"] = scipySeconds * 1000 * frequencies / count;
+        state.counters["frequencies"] = frequencies;
         state.counters["max_rel_diff"] = diff / largest;
-        if (diff > 0.01 * largest) state.SkipWithError("the periodogram differs from scipy's by more than 1 %");
+        if (diff > 0.01 * largest) {
+            state.ResumeTiming();
+            state.SkipWithError("the periodogram differs from scipy's by more than 1 %");
+            continue;
+        }
+        state.ResumeTiming();
     }
 }
-BENCHMARK(periodogramBesideScipy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(periodogramBesideScipy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
