@@ -19,6 +19,7 @@
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
+#include "analysis/chart/chartanalyses.h"
 #include "chart/3d/chartemission.h"
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
@@ -501,6 +502,7 @@ bool startSteps(StartKind kind) {
     setGraphTableOps(&kGraphTableServices);
     setCurveDataChartOps(curveDataChartServices());
     installCurveRenderers();
+    analysis::installChartAnalyses();
     installChartKindRenderers();
     installChartCompute();
     installChartPartClass();

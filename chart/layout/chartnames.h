@@ -47,6 +47,11 @@
 // Fields of ChartCurve
 //   labelStyle                              valueLabels
 //   memOrder, memSteps                      curveWord1, curveWord2
+//                                           (getMemOrder, getMemSteps)
+//   periodogram: highest frequency,         shapeValues[5], shapeValues[12],
+//     oversampling factor, half the           inset (getLombHighest,
+//     valid rows                              getLombOversampling,
+//                                             setLombHalfCount)
 //   smoothingWidth                          curveValue
 //   polynomialDegree (0..26, 0 no fit)      curveMode
 //   nonlinearFitOn                          hasFit
@@ -256,6 +261,17 @@ constexpr int16_t colour = 0x80;
 
 // The degree of the curve's polynomial fit (0: none).
 inline int16_t getPolynomialDegree(const ChartCurve* curve) { return curve->curveMode; }
+// The order and the frequency steps of the maximum-entropy spectrum.
+inline int16_t getMemOrder(const ChartCurve* curve) { return curve->curveWord1; }
+inline void setMemOrder(ChartCurve* curve, int16_t order) { curve->curveWord1 = order; }
+inline int16_t getMemSteps(const ChartCurve* curve) { return curve->curveWord2; }
+// The periodogram's settings in the template curve: its highest frequency
+// (baseValue), its oversampling factor (barFactor) and, for the error
+// probability column, half the number of valid rows (barStyleLength).
+inline double getLombHighest(const ChartCurve* curve) { return curve->shapeValues[5]; }
+inline double getLombOversampling(const ChartCurve* curve) { return curve->shapeValues[12]; }
+inline void setLombOversampling(ChartCurve* curve, double ofac) { curve->shapeValues[12] = ofac; }
+inline void setLombHalfCount(ChartCurve* curve, double half) { curve->inset = half; }
 // Nonzero when the statistics block writes r and the coefficients of
 // determination in exponent form.
 inline int16_t getStatsForceExponent(const ChartCurve* curve) { return curve->labelValue != 0 ? 1 : 0; }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "analysis/chart/chartanalyses.h"
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
@@ -956,6 +957,7 @@ std::string computeDiagram(Chart* chart) {
     // The curves are drawn by the renderers the program installs.
     installCurveRenderers();
     installChartKindRenderers();
+    analysis::installChartAnalyses();
     const std::string before = storeBytes(chart->dataStore);
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);

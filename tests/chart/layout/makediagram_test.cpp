@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/chart/chartanalyses.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
@@ -203,6 +204,8 @@ protected:
         gRendered.clear();
         gWindow = nullptr;
         setChartKindOps(&kRecordingKinds);
+        // A golden run of chartdump's routine leaves the program's analyses.
+        setChartAnalysisOps(nullptr);
         // The curves are drawn by the renderers the program installs.
         installCurveRenderers();
     }
@@ -360,6 +363,32 @@ TEST_F(MakeDiagramTest, AnalysedChartsLeaveTheStoreAsItCameInAfterSuccessAndFail
                 EXPECT_GE(f.chart()->axes[3].maximum, 200);
             }
         }
+    }
+}
+
+// The program's analyses, each allocation of a computation made to fail in
+// turn: the store is as it came in after every failure and after success,
+// and a failed computation says so by its error bit.
+TEST_F(MakeDiagramTest, TheProgramsAnalysesKeepTheStoreThroughEveryAllocationFailure) {
+    analysis::installChartAnalyses();
+    for (const char* name : {"diagram-fft-spectrum", "diagram-fourier", "diagram-periodogram"}) {
+        bool completed = false;
+        for (int32_t n = 1; n < 2000 && !completed; n += n < 64 ? 1 : 7) {
+            FixtureChart f(name);
+            const StoreImage before = imageOf(f.chart()->dataStore);
+            failAllocation(n);
+            const int16_t done = f.computeUnchecked();
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            EXPECT_EQ(imageOf(f.chart()->dataStore), before) << name << ", allocation " << n;
+            if (!failed) {
+                EXPECT_EQ(done, 1) << name;
+                completed = true;
+            } else if (!done) {
+                EXPECT_TRUE(f.chart()->stateFlags & chartstate::error) << name << ", allocation " << n;
+            }
+        }
+        EXPECT_TRUE(completed) << name;
     }
 }
 

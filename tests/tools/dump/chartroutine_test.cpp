@@ -151,6 +151,10 @@ const GoldenCase kCases[] = {
     {"diagram-interval", "diagram-interval", {"makeDiagram"}},
     {"diagram-box-plot", "diagram-box-plot", {"makeDiagram"}},
     {"diagram-high-low", "diagram-high-low", {"makeDiagram"}},
+    // Charts whose data the installed analyses replace for the computation.
+    {"diagram-fft-spectrum", "diagram-fft-spectrum", {"makeDiagram"}},
+    {"diagram-fourier", "diagram-fourier", {"makeDiagram"}},
+    {"diagram-periodogram", "diagram-periodogram", {"makeDiagram"}},
 };
 
 TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {

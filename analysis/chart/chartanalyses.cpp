@@ -1,0 +1,24 @@
+#include "analysis/chart/chartanalyses.h"
+
+#include "analysis/chart/charttransform.h"
+#include "analysis/chart/lombchart.h"
+#include "analysis/chart/powerspectrum.h"
+#include "chart/layout/dataanalysisops.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr ChartAnalysisOps kChartAnalysisOps{
+    .computePeriodogram = computeLombChart,
+    .computePowerSpectrum = computeSpectrumChart,
+    .computeFourierTransform = transformChartData,
+};
+
+} // namespace
+
+void installChartAnalyses() { setChartAnalysisOps(&kChartAnalysisOps); }
+
+void removeChartAnalyses() { setChartAnalysisOps(nullptr); }
+
+} // namespace analysis
