@@ -45,6 +45,31 @@ int16_t drawBars(Chart* chart, int32_t* depthShift, int32_t curve, double widthM
     return drawCurveBars(chart, depthShift, curve, widthMaximum, depthMaximum, legendWanted, elementWanted);
 }
 
+// A line with block bars in a 3-D chart (the ribbon chart's curves): its
+// band along the depth on Cartesian axes, its plain line elsewhere.
+int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
+                       int16_t* elementWanted) {
+    *legendWanted = *elementWanted = 0;
+    ChartCurve* c = &chart->slots[wrapCurveNumber(curve)];
+    int16_t type = 0;
+    const ChartAxis* xAxis = getCurveXAxis(chart, c, &type);
+    const ChartAxis* yAxis = getCurveYAxis(chart, c, &type);
+    if (!xAxis || !yAxis || !(xAxis->valueMode & 0x01) || (c->options5 & kCurveDrawn))
+        return drawPlainCurveLine(chart, depthShift, curve, legendWanted, elementWanted);
+    int32_t* rows = nullptr;
+    double *x = nullptr, *y = nullptr;
+    int32_t n = 0;
+    const int16_t loaded = loadCurveRows(chart, c, &rows, &x, &y, &n);
+    setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + 21), 0);
+    const int16_t drawn = loaded ? drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, *depthShift) : 0;
+    freeMem(rows);
+    freeMem(x);
+    freeMem(y);
+    if (!loaded || (chart->stateFlags & chartstate::error)) return 0;
+    *legendWanted = *elementWanted = drawn ? 1 : 0;
+    return 1;
+}
+
 int16_t fillPairs(Chart* chart, int32_t* depthShift) { return fillCurvePairs(chart, *depthShift); }
 
 // Side-by-side block bars and range bars beside bar curves.
@@ -63,6 +88,7 @@ constexpr CurveRendererOps kCurveRendererOps{
     .drawStockCurve = drawHighLowCurve,
     .drawBarCurve = drawBars,
     .analyseCurve = drawPlainCurveLine,
+    .drawRibbonCurve = drawRibbonBand,
     .beginPointLabels = beginPointLabels,
     .endPointLabels = endPointLabels,
 };
