@@ -124,19 +124,18 @@ bool sameSegment(const PairPolygon& p, int32_t i, int32_t j) {
     return p.x[i] == p.x[j] && p.y[i] == p.y[j] && p.x[i + 1] == p.x[j - 1] && p.y[i + 1] == p.y[j - 1];
 }
 
-// Whether the curves change sides on the segments i (first curve) and j
-// (second). Segments that meet only at the start of either (a point the
-// walk has passed: where a region began, or the curves' shared start) or
-// lie on one line do not: taken as crossings, they would cut off an empty
-// region and colour the rest with the wrong curve's fill.
+// Whether the curves cross on the segments i (first curve) and j (second).
+// Segments that meet where either begins (a point of the curve lying on
+// the other segment: where the walk resumed after a crossing at a vertex,
+// the curves' shared start, or curves that run together) do not: taken as
+// crossings, they would cut off an empty region and colour the rest with
+// the wrong curve's fill.
 bool crosses(const PairPolygon& p, int32_t i, int32_t j) {
     if (sameSegment(p, i, j)) return false;
     if (!segmentsIntersect(p.x[i], p.y[i], p.x[i + 1], p.y[i + 1], p.x[j], p.y[j], p.x[j - 1], p.y[j - 1]))
         return false;
-    int32_t x = 0, y = 0;
-    if (!intersectLinesAt(&x, &y, p.x[j], p.y[j], p.x[j - 1], p.y[j - 1], p.x[i], p.y[i], p.x[i + 1], p.y[i + 1]))
-        return false;
-    return !(x == p.x[i] && y == p.y[i]) && !(x == p.x[j] && y == p.y[j]);
+    if (pointOrientation(p.x[j], p.y[j], p.x[j - 1], p.y[j - 1], p.x[i], p.y[i]) == 0) return false;
+    return pointOrientation(p.x[i], p.y[i], p.x[i + 1], p.y[i + 1], p.x[j], p.y[j]) != 0;
 }
 
 // The label of one boundary point, inside the plot only.

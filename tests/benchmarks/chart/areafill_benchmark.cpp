@@ -10,11 +10,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/emitstate.h"
+#include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/render/pairfill.h"
@@ -35,6 +37,10 @@ Chart* areaChart(int32_t rows, int32_t curves) {
     store.rows = rows;
     store.columns = curves + 1;
     store.cells = static_cast<double**>(allocMatrix(rows + 1, curves + 2, sizeof(double)));
+    store.columnInfo =
+        static_cast<ChartColumnInfo*>(allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * (curves + 2)));
+    // No legend: its texts would be measured on a screen.
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
     store.cells[0][1] = 2;
     for (int32_t c = 2; c <= curves + 1; ++c) store.cells[0][c] = 1;
     ChartAxis& x = chart->axes[0];
@@ -121,10 +127,11 @@ void fillCrossingPair(benchmark::State& state) {
         if (!ok || (chart->stateFlags & chartstate::error))
             fault = "the pair was not filled";
         else if (regions != kCrossings + 1 || !alternating)
-            fault = "the regions do not alternate at every crossing";
+            fault = regions != kCrossings + 1 ? "a crossing was missed or found twice" : "the regions do not alternate";
         else if (std::fabs(area - expected) > expected * 1e-3)
             fault = "the regions do not cover the area between the curves";
         if (fault) {
+            std::fprintf(stderr, "%d regions\n", regions);
             state.SkipWithError(fault);
             break;
         }
