@@ -367,12 +367,12 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
     if (interpolating && !(options & curveoption::interpolation))
         alertMessage(ids::analysis::interpolationNeedsIncreasingX);
     if (polynomial && k - 1 < curve->curveMode) {
-        showMessage(ids::analysis::tooFewPointsForFit, 1, yColumn, curve->curveMode + 1);
+        showMessage(ids::analysis::tooFewPoints, 1, yColumn, curve->curveMode + 1);
         curve->curveMode = static_cast<int16_t>(k < 2 ? 0 : k - 1);
     }
     if (nonlinear && k < parameterCount(curve) + 2) {
         // The message names the points the check needs.
-        showMessage(ids::analysis::tooFewPointsForFit, 1, yColumn, parameterCount(curve) + 2);
+        showMessage(ids::analysis::tooFewPoints, 1, yColumn, parameterCount(curve) + 2);
         if (curve->fit) curve->fit->model = 0;
         options &= ~curveoption::nonlinearFit;
     }

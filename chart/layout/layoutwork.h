@@ -15,6 +15,10 @@ struct ChartLayoutWork {
     double farCorner[21][3];
     // The legend entries built so far, one per curve slot (legendentry.h).
     LegendEntry legendEntries[kLegendEntryCount];
+    // The point-label registry of the curve being drawn (a LabelRegistry of
+    // the chart renderers), open between the curve passes' begin and end of
+    // a curve's point labels; null otherwise.
+    void* pointLabels;
 };
 
 // The work record of the running computation, or null outside one.

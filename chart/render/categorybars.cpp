@@ -64,8 +64,9 @@ int32_t curveLimit(const Chart* chart) { return std::clamp<int32_t>(chart->curve
 
 // The curves whose columns the arrays of a mode hold (hidden ones too).
 bool selectsColumn(const ChartCurve& c, int16_t mode) {
-    if (!(c.options & barCurve)) return false;
+    // Stacked areas (lines with stacked bars) share the stacked columns.
     if (mode == 1) return (c.options & stackedBars) != 0;
+    if (!(c.options & barCurve)) return false;
     if (mode == 2) return (c.options & (sideBySideBars | intervalBars)) != 0;
     return (c.options & (rangeBarsSideBySide | rangeBars)) != 0;
 }

@@ -86,7 +86,7 @@ struct BarArrays {
     double at(int32_t row, int32_t k) const { return column(k)[row]; }
 };
 
-// Mode 1: the stacked curves; mode 2: bar curves with side-by-side or
+// Mode 1: the curves with stacked bars (bars and stacked areas); mode 2: bar curves with side-by-side or
 // interval bars; mode 3: two columns per range curve (the column left of
 // its Y column, then its Y column). Hidden curves keep their columns. 1, or
 // 0 with the chart's error bit set when memory ran out.

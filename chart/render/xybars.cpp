@@ -23,6 +23,8 @@
 #include "chart/render/barsolid.h"
 #include "chart/render/categorybars.h"
 #include "chart/render/errorbars.h"
+#include "chart/render/labelregistry.h"
+#include "chart/render/pointlabels.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/numfunc.h"
@@ -345,8 +347,12 @@ int32_t drawCurveBarRows(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
             reached = std::max(reached, z);
         }
         run->drawn = 1;
-        if (curve->options3 & 0x01) {
-            const int32_t row = run->rows ? run->rows[i] : i;
+        const int32_t row = run->rows ? run->rows[i] : i;
+        if (LabelRegistry* labels = openPointLabels(chart)) {
+            // Placed once the curve is drawn on all its axes.
+            addBarLabel(chart, labels, row, static_cast<int16_t>(wrapCurveNumber(curveNumber) + 21), barkind::curveBar,
+                        x, yBase, z, w, d, y, yv, 0, baseInRange, curve);
+        } else if (curve->options3 & 0x01) {
             emitCurveBarLabel(chart, curve, yAxis, baseInRange, x, w, yBase, y, z, rowNameOf(chart, row), yv);
         }
         curve->legendSymbolWord |= 0x10 | 0x10000;

@@ -413,30 +413,44 @@ struct RenderersKept {
 } // namespace
 
 // The ribbon chart (kind 12, the menus' second chart command) draws its
-// curves as ribbons along the depth. While no renderer draws ribbons, its
-// command is offered neither in the table window nor in the graph window,
-// and such a chart made anyway (a file or a pipe may bring one) fails rather
-// than being drawn as something else; with a ribbon renderer the command is
-// offered and its curves reach that renderer.
+// curves as ribbons along the depth: the program's renderers draw them as
+// bands, so its command is offered in the table window and in the graph
+// window and the chart it makes is computed. While no renderer draws
+// ribbons, the command is offered in neither, and such a chart made anyway
+// (a file or a pipe may bring one) fails rather than being drawn as
+// something else; with a ribbon renderer its curves reach that renderer.
 TEST_F(OfferedCommands, TheRibbonChartIsOfferedWithItsRenderer) {
     constexpr int16_t kRibbonChart = 140, kRibbonKind = 12;
     RenderersKept renderers;
-    ASSERT_FALSE(drawsRibbonCurves());
+    ASSERT_TRUE(drawsRibbonCurves());
     EXPECT_EQ(getTableCommandState(table, chartscenario::kLineChartCommand), 1);
-    EXPECT_EQ(getTableCommandState(table, kRibbonChart), 0);
+    EXPECT_EQ(getTableCommandState(table, kRibbonChart), 1);
     const GraphCommandOps* graphOps = getGraphCommandOps();
     ASSERT_NE(graphOps, nullptr);
     ASSERT_NE(graphOps->offersChartCommand, nullptr);
     EXPECT_TRUE(graphOps->offersChartCommand(chartscenario::kLineChartCommand));
-    EXPECT_FALSE(graphOps->offersChartCommand(kRibbonChart));
+    EXPECT_TRUE(graphOps->offersChartCommand(kRibbonChart));
 
-    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    createChart(table, kRibbonKind);
+    win::test::processPending();
+    ASSERT_GT(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs);
+    GraphDocument* made = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->charts.count, 1) << "the ribbon chart was not computed";
+
+    CurveRendererOps withoutRibbons = *renderers.kept;
+    withoutRibbons.drawRibbonCurve = nullptr;
+    setCurveRendererOps(&withoutRibbons);
+    EXPECT_EQ(getTableCommandState(table, kRibbonChart), 0);
+    EXPECT_FALSE(graphOps->offersChartCommand(kRibbonChart));
+    graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
     createChart(table, kRibbonKind);
     win::test::processPending();
     if (chartscenario::countWindowsOf(chartscenario::isGraphFrame) > graphs) {
-        GraphDocument* made = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->charts.count, 0) << "a ribbon chart drawn without ribbons";
+        GraphDocument* failed = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->charts.count, 0) << "a ribbon chart drawn without ribbons";
     }
     clearShownMessages();
 

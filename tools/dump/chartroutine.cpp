@@ -69,6 +69,11 @@
 #include "chart/render/clipping.h"
 #include "chart/render/errorbars.h"
 #include "chart/render/curvepolyline.h"
+#include "chart/render/areapolygon.h"
+#include "chart/render/curveband.h"
+#include "chart/render/pairfill.h"
+#include "chart/render/stackedareas.h"
+#include "chart/layout/curverenderers.h"
 #include "framework/base/fixedtext.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
@@ -809,6 +814,65 @@ void drawLoadedCurve(RoutineCall& c) {
     freeMem(y);
 }
 
+// A curve's rows loaded for a routine, released with the call.
+struct LoadedRows {
+    int32_t* rows = nullptr;
+    double* x = nullptr;
+    double* y = nullptr;
+    int32_t n = 0;
+    int16_t loaded = 0;
+    const ChartAxis* xAxis = nullptr;
+    const ChartAxis* yAxis = nullptr;
+    LoadedRows(Chart* chart, ChartCurve* curve) {
+        loaded = loadCurveRows(chart, curve, &rows, &x, &y, &n);
+        int16_t type = 0;
+        xAxis = getCurveXAxis(chart, curve, &type);
+        yAxis = getCurveYAxis(chart, curve, &type);
+    }
+    LoadedRows(const LoadedRows&) = delete;
+    LoadedRows& operator=(const LoadedRows&) = delete;
+    ~LoadedRows() {
+        freeMem(rows);
+        freeMem(x);
+        freeMem(y);
+    }
+    bool usable() const { return loaded && xAxis && yAxis; }
+};
+
+// The area of a loaded curve down to the minimum of its Y axis.
+void drawLoadedCurveArea(RoutineCall& c) {
+    LoadedRows l(c.chart, routineCurve(c, 0));
+    if (!l.usable()) return c.give(0);
+    std::vector<double> lower(static_cast<size_t>(l.n) + 1, l.yAxis->minimum);
+    c.give(drawCurveArea(c.chart, l.xAxis, l.yAxis, c.i32(0), l.x, l.y, lower.data(), l.n, c.i32(1)));
+}
+
+// The area between two loaded curves in the colours of the first.
+void drawLoadedAreaBetween(RoutineCall& c) {
+    LoadedRows a(c.chart, routineCurve(c, 0));
+    LoadedRows b(c.chart, routineCurve(c, 1));
+    if (!a.usable() || !b.usable()) return c.give(0);
+    c.give(drawAreaBetween(c.chart, c.i32(0), a.yAxis, a.xAxis, a.n, a.x, a.y, b.n, b.x, b.y, c.i32(2)));
+}
+
+// The stacked areas as the curve passes draw them: collected, areas,
+// outlines with two curves or more, released.
+void drawRoutineStackedAreas(RoutineCall& c) {
+    StackedCurveData data{};
+    int32_t depth = c.i32(0);
+    int16_t ok = collectStackedAreaData(c.chart, &c.chart->axes[0], &data);
+    if (ok && data.count >= 1) ok = drawStackedAreas(c.chart, &c.chart->axes[0], &data, &depth);
+    if (ok && data.count >= 2) ok = drawStackedOutlines(c.chart, &c.chart->axes[0], &data, &depth);
+    releaseStackedAreaData(&data);
+    c.give(ok);
+}
+
+void drawLoadedCurveBand(RoutineCall& c) {
+    LoadedRows l(c.chart, routineCurve(c, 0));
+    if (!l.usable()) return c.give(0);
+    c.give(drawCurveBand(c.chart, l.xAxis, l.yAxis, c.i32(0), l.x, l.y, l.n, c.i32(1)));
+}
+
 // Bar curves first..last as the curve loop draws them: legendFlags cleared
 // before each curve, then the legend entry (its primitives copied into the
 // output list) and the registration the curve asks for.
@@ -1157,6 +1221,11 @@ constexpr Routine kRoutines[] = {
                         static_cast<void*>(dev), static_cast<void*>(xdev)})
             freeMem(a); }},
     {"drawCurve", 3, "CURVE BREAK Z", drawLoadedCurve},
+    {"fillCurvePairs", 1, "Z", [](RoutineCall& c) { c.give(fillCurvePairs(c.chart, c.i32(0))); }},
+    {"drawCurveArea", 2, "CURVE Z (down to the Y axis minimum)", drawLoadedCurveArea},
+    {"drawAreaBetween", 3, "CURVE OTHERCURVE Z", drawLoadedAreaBetween},
+    {"drawStackedAreas", 1, "Z", drawRoutineStackedAreas},
+    {"drawCurveBand", 2, "CURVE Z", drawLoadedCurveBand},
     {"emitLegendEntry", 3, "CURVE FLAGS \"EXTRA\"", [](RoutineCall& c) {
         c.give(emitLegendEntry(c.chart, c.i32(0), static_cast<uint32_t>(c.i32(1)), c.string(2))); }},
     {"legendEntry", 3, "CURVE FLAGS \"EXTRA\"", showLegendEntry},

@@ -227,7 +227,7 @@ TEST(CurveData, CompactLoadGuardsFitsAndInterpolation) {
     EXPECT_EQ(a.n, 4);
     EXPECT_EQ(c.curve->curveMode, 3);
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].id, ids::analysis::tooFewPointsForFit);
+    EXPECT_EQ(shownMessages()[0].id, ids::analysis::tooFewPoints);
     EXPECT_EQ(shownMessages()[0].args, (std::vector<std::string>{"2", "6"}));
 
     // X = 1, 3, 2 clears every interpolation and shows the error box.
@@ -283,7 +283,7 @@ TEST(CurveData, FitsOnUnfitDataAreDropped) {
     EXPECT_EQ(b.y, nullptr);
     EXPECT_EQ(b.rows, nullptr);
     EXPECT_EQ(shownMessageIds(),
-              (std::vector<StringId>{ids::analysis::tooFewPointsForFit, ids::analysis::fitNeedsTwoPoints}));
+              (std::vector<StringId>{ids::analysis::tooFewPoints, ids::analysis::fitNeedsTwoPoints}));
     // Paired errors without a deviation column.
     CurveChart e = curveChart({1, 2, 3}, {1, 2, 3});
     e.curve->options |= curveoption::polynomialFit;

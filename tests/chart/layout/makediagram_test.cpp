@@ -406,22 +406,27 @@ TEST_F(MakeDiagramTest, AnAnalysisThatIsNotThereFailsAndKeepsTheStore) {
 TEST_F(MakeDiagramTest, EveryChartLeavesTheStoreAsItCameIn) {
     for (const char* name :
          {"diagram-both-y", "diagram-scatter-dev", "diagram-date-x", "diagram-log-y", "diagram-profile",
-          "diagram-3d-line", "diagram-polar", "diagram-chained-x", "diagram-row-categories"}) {
+          "diagram-3d-line", "diagram-polar", "diagram-chained-x", "diagram-row-categories", "diagram-stacked",
+          "diagram-hundred", "diagram-stacked-areas", "diagram-pairs", "diagram-3d-bands", "diagram-rows-beside"}) {
         FixtureChart f(name);
         const StoreImage before = imageOf(f.chart()->dataStore);
         EXPECT_EQ(f.compute(), 1) << name;
+        EXPECT_FALSE(f.chart()->stateFlags & chartstate::error) << name;
         EXPECT_EQ(imageOf(f.chart()->dataStore), before) << name;
         EXPECT_TRUE(shownMessageIds().empty()) << name;
     }
-    // Stacked curves have no renderer yet: the chart fails with its error
-    // bit, and its store is as it came in all the same.
-    for (const char* name : {"diagram-stacked", "diagram-hundred"}) {
-        FixtureChart f(name);
-        const StoreImage before = imageOf(f.chart()->dataStore);
-        EXPECT_EQ(f.compute(), 0) << name;
-        EXPECT_TRUE(f.chart()->stateFlags & chartstate::error) << name;
-        EXPECT_EQ(imageOf(f.chart()->dataStore), before) << name;
-    }
+}
+
+// Pair fills take the rows in the order of X through their own copy: the
+// user's rows stay in the order given.
+TEST_F(MakeDiagramTest, PairFillsKeepTheRowsInTheUsersOrder) {
+    FixtureChart f("diagram-pairs");
+    ChartDataStore& s = f.chart()->dataStore;
+    std::swap(s.cells[1], s.cells[4]);
+    const StoreImage before = imageOf(s);
+    EXPECT_EQ(f.compute(), 1);
+    EXPECT_EQ(imageOf(f.chart()->dataStore), before);
+    EXPECT_GT(f.primitiveCount(), 0);
 }
 
 // With axis chains on, a bottom X axis chained after axis 6 (4 cm, gap

@@ -151,6 +151,11 @@ const GoldenCase kCases[] = {
     {"diagram-interval", "diagram-interval", {"makeDiagram"}},
     {"diagram-box-plot", "diagram-box-plot", {"makeDiagram"}},
     {"diagram-high-low", "diagram-high-low", {"makeDiagram"}},
+    {"diagram-pairs", "diagram-pairs", {"makeDiagram"}},
+    {"diagram-stacked-areas", "diagram-stacked-areas", {"makeDiagram"}},
+    {"diagram-3d-bands", "diagram-3d-bands", {"makeDiagram"}},
+    {"diagram-rows-beside", "diagram-rows-beside", {"makeDiagram"}},
+    {"diagram-bar-labels", "diagram-bar-labels", {"makeDiagram"}},
     // Charts whose data the installed analyses replace for the computation.
     {"diagram-fft-spectrum", "diagram-fft-spectrum", {"makeDiagram"}},
     {"diagram-fourier", "diagram-fourier", {"makeDiagram"}},
@@ -881,6 +886,41 @@ std::vector<AxisCase> legendCases() {
          true},
         {"legend-scale-right", "legend", withScale({"valueBoxes[0].value1 = 0x102", "legendFlags = 0x100"}), build},
     };
+}
+
+// Filled areas: pair fills with 0, 1 and 2 crossings, areas to the axis, a
+// centred staircase, stacked areas, strips and quadrilaterals of long
+// curves, a 3-D ribbon and bands in two views, with one picture each.
+std::vector<AxisCase> areaCases() {
+    const std::vector<std::string> pairs = {"fillCurvePairs", "0"};
+    const std::vector<std::string> view1 = {"view.angles[0] = 0.35", "view.angles[1] = 0.6"};
+    const std::vector<std::string> view2 = {"view.angles[0] = -0.3", "view.angles[1] = -0.5"};
+    return {
+        {"areas-pair-0", "areas-pair-0", {}, pairs, true},
+        {"areas-pair-1", "areas-pair-1", {}, pairs, true},
+        {"areas-pair-2", "areas-pair-2", {}, pairs, true},
+        {"areas-axis", "areas-axis", {}, {"drawCurveArea", "1", "0"}, true},
+        {"areas-staircase", "areas-axis", {}, {"drawCurveArea", "2", "0"}, true},
+        {"areas-between", "areas-axis", {}, {"drawAreaBetween", "2", "1", "0"}},
+        {"areas-stacked", "areas-stacked", {"slots[2].options3 = 0x41"}, {"drawStackedAreas", "0"}, true},
+        {"areas-strips", "areas-long", {}, {"drawCurveArea", "1", "0"}, true},
+        {"areas-quadrilaterals", "areas-long", {}, {"drawAreaBetween", "2", "1", "0"}, true},
+        {"areas-ribbon", "areas-ribbon", {}, {"drawCurveArea", "1", "0"}, true, true},
+        {"areas-band-view-1", "areas-band", view1, {"drawCurveBand", "1", "0"}, true, true},
+        {"areas-band-view-2", "areas-band", view2, {"drawCurveBand", "1", "0"}, true, true},
+    };
+}
+
+TEST(ChartdumpRoutine, FilledAreasMatchTheGoldens) {
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    const fs::path fixture = scratchFile("qavo_areas_", ".txt");
+    const fs::path out = scratchFile("qavo_areas_", ".png");
+    for (const AxisCase& c : areaCases()) {
+        SCOPED_TRACE(c.golden);
+        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
+    }
+    fs::remove(fixture);
+    fs::remove(out);
 }
 
 TEST(ChartdumpRoutine, LegendsMatchTheGoldens) {

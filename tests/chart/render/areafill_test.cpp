@@ -1,0 +1,558 @@
+// Filled areas: area polygons (staircases, merging, strips and
+// quadrilaterals for long curves), stacked areas, the fills between paired
+// curves cut at their crossings, and curve bands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/allocfail.h"
+#include "chart/layout/curvepasses.h"
+#include "chart/layout/curverenderers.h"
+#include "chart/layout/legendentry.h"
+#include "chart/model/chart.h"
+#include "chart/render/areapolygon.h"
+#include "chart/render/curveband.h"
+#include "chart/render/curverendering.h"
+#include "chart/render/pairfill.h"
+#include "framework/base/matrix.h"
+#include "framework/base/missingvalue.h"
+#include "tests/support/messagebox_double.h"
+#include "renderfixture.h"
+#include "resources/stringids.h"
+
+namespace areafill_test {
+namespace {
+
+bool hasPoint(const EmittedPrimitive& p, int32_t x, int32_t y) {
+    return std::any_of(p.points.begin(), p.points.end(), [&](const ChartPoint& q) { return q.x == x && q.y == y; });
+}
+
+std::vector<EmittedPrimitive> ofKind(const Chart* chart, uint32_t kind) {
+    std::vector<EmittedPrimitive> out;
+    for (EmittedPrimitive& p : drawnPrimitives(chart))
+        if (p.kind == kind) out.push_back(std::move(p));
+    return out;
+}
+
+// 1-based arrays with the count in element 0.
+std::vector<double> plot(std::initializer_list<double> values) {
+    std::vector<double> v{static_cast<double>(values.size())};
+    v.insert(v.end(), values);
+    return v;
+}
+
+// The cells of a data store, rows 0..rows (row 0 holds the roles).
+struct StoreImageBytes {
+    std::vector<double> cells;
+    explicit StoreImageBytes(const ChartDataStore& s) {
+        for (int32_t r = 0; r <= s.rows; ++r)
+            for (int32_t c = 0; c <= s.columns; ++c) cells.push_back(s.cells[r][c]);
+    }
+    bool operator==(const StoreImageBytes&) const = default;
+};
+
+// The shoelace area of a closed or open ring.
+double areaOf(const std::vector<ChartPoint>& pts) {
+    double a = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const ChartPoint& p = pts[i];
+        const ChartPoint& q = pts[(i + 1) % pts.size()];
+        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+// A chart of `rows` rows whose column 1 is X and columns 2.. the Y values
+// of curves 1.. (lines on axes 1 and 4, 0..10 over 10 cm).
+RenderChartPtr makeChart(const std::vector<std::vector<double>>& rows, int32_t curves) {
+    RenderChartPtr chart = makeRenderChart();
+    ChartDataStore& s = chart->dataStore;
+    s.rows = static_cast<int32_t>(rows.size());
+    s.columns = curves + 1;
+    s.cells = static_cast<double**>(allocMatrix(s.rows + 1, s.columns + 1, sizeof(double)));
+    for (int32_t r = 0; r < s.rows; ++r)
+        for (int32_t c = 0; c <= curves; ++c) s.cells[r + 1][c + 1] = rows[r][c];
+    chart->curveCount = curves;
+    chart->version = kChartRecordVersion;
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+    for (int32_t k = 1; k <= curves; ++k) {
+        ChartCurve& c = chart->slots[k];
+        c.options = 0x01;
+        c.options5 = 0;
+        c.options3 = 0;
+        c.xAxis = 1;
+        c.yAxis = 4;
+        c.xColumn = 1;
+        c.yColumn = k + 1;
+        c.line2.width = 1;
+    }
+    return chart;
+}
+
+class AreaFillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installCurveRenderers();
+        clearShownMessages();
+    }
+    void TearDown() override {
+        setCurveRendererOps(nullptr);
+        failAllocation(0);
+        clearShownMessages();
+    }
+};
+
+// ---- Area polygons ---------------------------------------------------
+
+TEST_F(AreaFillTest, AStaircaseTurnsAtTheCornersOfItsSteps) {
+    RenderChartPtr chart = makeRenderChart();
+    ChartCurve* c = &chart->slots[1];
+    c->options = areaoption::steps;
+    c->options5 = 0;
+    const auto x = plot({1, 2, 3});
+    const auto y = plot({1, 3, 2});
+    const auto floor = plot({0.5, 0.5, 0.5});
+    // The staircase is the first run (the lower boundary) here.
+    ASSERT_EQ(drawAreaBetween(chart.get(), 1, &chart->axes[3], &chart->axes[0], 3, x.data(), y.data(), 3, x.data(),
+                              floor.data(), 0),
+              1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_TRUE(hasPoint(polygons[0], 20000, 10000));
+    EXPECT_TRUE(hasPoint(polygons[0], 30000, 30000));
+    EXPECT_FALSE(hasPoint(polygons[0], 10000, 30000)) << "a step goes across first, then up";
+    EXPECT_FALSE(hasPoint(polygons[0], 20000, 20000));
+}
+
+TEST_F(AreaFillTest, PointsOnOneLineLeaveItsTwoEnds) {
+    RenderChartPtr chart = makeRenderChart();
+    ChartCurve* c = &chart->slots[1];
+    c->options = 0x01;
+    c->options5 = 0;
+    const auto x = plot({1, 2, 3, 4, 5});
+    const auto y = plot({1, 2, 3, 4, 5});
+    const auto floor = plot({0, 0, 0, 0, 0});
+    ASSERT_EQ(drawAreaBetween(chart.get(), 1, &chart->axes[3], &chart->axes[0], 5, x.data(), floor.data(), 5, x.data(),
+                              y.data(), 0),
+              1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    // The two ends of the diagonal only (the first point repeats at the close).
+    EXPECT_TRUE(hasPoint(polygons[0], 10000, 10000));
+    EXPECT_TRUE(hasPoint(polygons[0], 50000, 50000));
+    for (int v : {20000, 30000, 40000}) EXPECT_FALSE(hasPoint(polygons[0], v, v)) << v;
+    EXPECT_LE(polygons[0].points.size(), 6u);
+    EXPECT_EQ(areaOf(polygons[0].points), (10000.0 + 50000.0) / 2 * 40000.0);
+}
+
+// n points of a wave through the plot.
+struct Wave {
+    std::vector<double> x, y;
+    explicit Wave(int32_t n, double base = 5) : x(n + 1), y(n + 1) {
+        x[0] = y[0] = n;
+        for (int32_t i = 1; i <= n; ++i) {
+            x[i] = 0.5 + 9.0 * (i - 1) / (n - 1);
+            y[i] = base + 1.5 * std::sin(i * 0.7);
+        }
+    }
+};
+
+TEST_F(AreaFillTest, AnAreaToTheAxisOfManyPointsIsDrawnAsOneStripPerSegment) {
+    struct Case {
+        int32_t n;
+        size_t primitives;
+    };
+    // A 3-D block curve goes down to its axis (here without depth).
+    for (const Case k : {Case{2000, 1}, Case{3067, 3066}}) {
+        SCOPED_TRACE(k.n);
+        RenderChartPtr chart = makeRenderChart();
+        chart->slots[1].options = areaoption::ribbon;
+        chart->slots[1].options5 = 0;
+        chart->slots[1].shapeValues[1] = 0;
+        const Wave w(k.n);
+        EXPECT_EQ(drawAreaToAxis(chart.get(), 1, k.n, &chart->axes[3], &chart->axes[0], w.x.data(), w.y.data(), 0), 1);
+        const auto drawn = drawnPrimitives(chart.get());
+        EXPECT_EQ(drawn.size(), k.primitives);
+        if (k.primitives == 1) EXPECT_GE(drawn[0].points.size(), 1000u);
+    }
+}
+
+// Without a fallback an area whose polygon has more points than one
+// polygon may hold would be left out; it is drawn as strips.
+TEST_F(AreaFillTest, AnAreaWhosePolygonIsTooLargeIsDrawnAsStrips) {
+    RenderChartPtr chart = makeRenderChart();
+    chart->slots[1].options = areaoption::ribbon;
+    chart->slots[1].options5 = 0;
+    chart->slots[1].shapeValues[1] = 0;
+    const Wave w(3000);
+    ASSERT_EQ(drawAreaToAxis(chart.get(), 1, 3000, &chart->axes[3], &chart->axes[0], w.x.data(), w.y.data(), 0), 1);
+    EXPECT_EQ(drawnPrimitives(chart.get()).size(), 2999u);
+}
+
+TEST_F(AreaFillTest, LongSequencesBecomeQuadrilateralsOutlinedAlongTheSequences) {
+    RenderChartPtr chart = makeRenderChart();
+    ChartCurve* c = &chart->slots[1];
+    c->options = 0x01;
+    c->options5 = areaoption::outlines;
+    const int32_t n = 3067;
+    const Wave upper(n, 6), lower(n, 4);
+    std::vector<double> x(upper.x);
+    // Two places where both sequences stand still on one point: the
+    // quadrilateral between them has no extent and is left out.
+    std::vector<double> ly(lower.y), uy(upper.y);
+    for (int32_t i : {100, 2000}) {
+        x[i + 1] = x[i];
+        ly[i] = ly[i + 1] = uy[i + 1] = uy[i];
+    }
+    ASSERT_EQ(drawAreaBetween(chart.get(), 1, &chart->axes[3], &chart->axes[0], n, x.data(), ly.data(), n, x.data(),
+                              uy.data(), 0),
+              1);
+    const auto quads = ofKind(chart.get(), primkind::polygon);
+    EXPECT_EQ(quads.size(), static_cast<size_t>(n - 1 - 2));
+    // Two edges along the sequences per quadrilateral, and the two ends.
+    const auto lines = ofKind(chart.get(), primkind::line);
+    EXPECT_GE(lines.size(), 2 * quads.size());
+    EXPECT_LE(lines.size(), 2 * quads.size() + 2 + 4);
+    for (const EmittedPrimitive& q : quads) EXPECT_EQ(q.points.size(), 5u);
+}
+
+TEST_F(AreaFillTest, AFilledLineCurveIsDrawnAsAnAreaThroughTheCurvePasses) {
+    RenderChartPtr chart = makeChart({{1, 2}, {2, 4}, {3, 3}, {4, 6}}, 1);
+    chart->slots[1].options = 0x01 | 0x200;
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].attrData, &chart->slots[1].fill2);
+    EXPECT_TRUE(hasPoint(polygons[0], 40000, 60000));
+    EXPECT_TRUE(hasPoint(polygons[0], 40000, 0)) << "down to the axis minimum";
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+TEST_F(AreaFillTest, AnAreaOfOnePointShowsTheTooFewPointsMessage) {
+    RenderChartPtr chart = makeRenderChart();
+    const auto x = plot({1});
+    EXPECT_EQ(drawCurveArea(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), x.data(), x.data(), 1, 0), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints});
+    EXPECT_TRUE(drawnPrimitives(chart.get()).empty());
+}
+
+// ---- Stacked areas ---------------------------------------------------
+
+RenderChartPtr makeStacked(std::initializer_list<uint32_t> options) {
+    RenderChartPtr chart =
+        makeChart({{1, 1, 2, 3}, {2, 2, 2, 2}, {3, 4, 1, 1}, {4, 1, 1, 1}}, static_cast<int32_t>(options.size()));
+    int32_t k = 0;
+    for (uint32_t o : options) chart->slots[++k].options = o;
+    chart->layoutFlags |= 0x01;
+    return chart;
+}
+
+TEST_F(AreaFillTest, StackedAreasFillBetweenTheRunningSums) {
+    RenderChartPtr chart = makeStacked({0x209, 0x209});
+    const StoreImageBytes before(chart->dataStore);
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 2u);
+    // Curve 1 from 0 up to its values, curve 2 from there up to the sums.
+    EXPECT_EQ(polygons[0].attrData, &chart->slots[1].fill2);
+    EXPECT_TRUE(hasPoint(polygons[0], 30000, 40000));
+    EXPECT_TRUE(hasPoint(polygons[0], 10000, 0));
+    EXPECT_TRUE(hasPoint(polygons[0], 40000, 0));
+    EXPECT_EQ(polygons[1].attrData, &chart->slots[2].fill2);
+    EXPECT_TRUE(hasPoint(polygons[1], 30000, 40000));
+    EXPECT_TRUE(hasPoint(polygons[1], 30000, 50000));
+    EXPECT_TRUE(chart->slots[1].options5 & 0x08) << "drawn once";
+    EXPECT_TRUE(before == StoreImageBytes(chart->dataStore));
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+TEST_F(AreaFillTest, AStackedCurveWithoutFillDrawsItsUpperBoundaryOnly) {
+    RenderChartPtr chart = makeStacked({0x209, 0x009});
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    // Curve 1's filled area, then curve 2's boundary: an open line of its
+    // four points, without fill.
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(polygons[0].attrData, &chart->slots[1].fill2);
+    EXPECT_TRUE(polygons[0].drawFlags & 0x08);
+    const EmittedPrimitive& line = polygons[1];
+    ASSERT_EQ(line.points.size(), 4u);
+    EXPECT_EQ(line.points[2].y, 50000) << "the sum of both curves";
+    EXPECT_EQ(line.attrRecord, &chart->slots[2].line2);
+    EXPECT_FALSE(line.drawFlags & 0x08) << "not filled";
+    EXPECT_NE(line.points.front().x, line.points.back().x) << "not closed";
+}
+
+TEST_F(AreaFillTest, AHiddenStackedCurveKeepsItsColumnButAddsNothing) {
+    RenderChartPtr chart = makeStacked({0x10000209, 0x209});
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].attrData, &chart->slots[2].fill2);
+    // Curve 2's own values (column 3) from zero.
+    EXPECT_TRUE(hasPoint(polygons[0], 10000, 20000));
+    EXPECT_TRUE(hasPoint(polygons[0], 30000, 10000));
+    EXPECT_TRUE(hasPoint(polygons[0], 40000, 0));
+}
+
+TEST_F(AreaFillTest, StackedAreasWithoutMemoryFailWithTheErrorBitAndLeakNothing) {
+    for (int32_t k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        RenderChartPtr chart = makeStacked({0x209, 0x009});
+        int32_t depth = 0;
+        failAllocation(k);
+        const int16_t result = drawChartCurves(chart.get(), &chart->axes[0], &depth);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (failed) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(chart->stateFlags & chartstate::error);
+        }
+    }
+}
+
+// ---- Pair fills ------------------------------------------------------
+
+// Curve 1 (A) and curve 2 (B) as a pair over x = 1..n.
+RenderChartPtr makePair(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<std::vector<double>> rows;
+    for (size_t i = 0; i < a.size(); ++i) rows.push_back({static_cast<double>(i + 1), a[i], b[i]});
+    RenderChartPtr chart = makeChart(rows, 2);
+    chart->slots[2].options = 0x21; // a line with range bars: the pair chart
+    chart->slots[2].line2.width = 1;
+    return chart;
+}
+
+std::vector<const FillStyleEntry*> regionFills(const Chart* chart) {
+    std::vector<const FillStyleEntry*> out;
+    for (const EmittedPrimitive& p : ofKind(chart, primkind::polygon)) out.push_back(p.attrData);
+    return out;
+}
+
+TEST_F(AreaFillTest, PairFillsAreCutAtEveryCrossingAndColouredByTheLowerCurve) {
+    struct Case {
+        const char* name;
+        std::vector<double> a, b;
+        std::vector<int> fills; // 1 A's, 2 B's
+    };
+    const Case cases[] = {
+        {"never crossing, A lower", {1, 2, 3, 2}, {4, 5, 6, 5}, {1}},
+        {"never crossing, B lower", {5, 6, 7, 6}, {1, 2, 1, 2}, {2}},
+        {"equal at first, B lower after", {3, 4, 5, 6}, {3, 2, 1, 2}, {2}},
+        {"crossing twice", {1, 5, 5, 1}, {3, 3, 3, 3}, {1, 2, 1}},
+        // The crossing on the last segment of A.
+        {"crossing on the last segment", {0.5, 0.5, 2}, {1, 1, 1}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderChartPtr chart = makePair(c.a, c.b);
+        int32_t depth = 0;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        std::vector<const FillStyleEntry*> expected;
+        for (int f : c.fills) expected.push_back(&chart->slots[f].fill2);
+        EXPECT_EQ(regionFills(chart.get()), expected);
+        EXPECT_TRUE(chart->slots[1].options5 & 0x08);
+        EXPECT_TRUE(chart->slots[2].options5 & 0x08);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+    }
+}
+
+TEST_F(AreaFillTest, IdenticalCurvesGiveOneRegionWithoutArea) {
+    RenderChartPtr chart = makePair({1, 3, 2}, {1, 3, 2});
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_LE(polygons.size(), 1u);
+    if (!polygons.empty()) EXPECT_EQ(areaOf(polygons[0].points), 0.0);
+}
+
+TEST_F(AreaFillTest, AHiddenOrDrawnCurveLeavesItsPairUnfilled) {
+    for (int which : {0, 1}) {
+        RenderChartPtr chart = makePair({1, 2, 3}, {4, 5, 6});
+        if (which == 0)
+            chart->slots[1].options |= 0x10000000;
+        else
+            chart->slots[2].options5 |= 0x08;
+        EXPECT_EQ(fillCurvePairs(chart.get(), 0), 1);
+        EXPECT_TRUE(ofKind(chart.get(), primkind::polygon).empty()) << which;
+    }
+}
+
+// The areas of the regions add up to the area between the curves.
+TEST_F(AreaFillTest, TheRegionsOfCrossingCurvesCoverTheAreaBetweenThem) {
+    const std::vector<double> a{1, 5, 2, 6, 1, 7, 3};
+    const std::vector<double> b{3, 3, 4, 2, 4, 2, 4};
+    RenderChartPtr chart = makePair(a, b);
+    ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
+    double total = 0;
+    for (const EmittedPrimitive& p : ofKind(chart.get(), primkind::polygon)) total += areaOf(p.points);
+    // |a - b| integrated piecewise linearly, in drawing units squared.
+    double expected = 0;
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const double d0 = a[i] - b[i], d1 = a[i + 1] - b[i + 1];
+        if (d0 * d1 >= 0) {
+            expected += std::fabs(d0 + d1) / 2;
+        } else {
+            const double t = d0 / (d0 - d1);
+            expected += (std::fabs(d0) * t + std::fabs(d1) * (1 - t)) / 2;
+        }
+    }
+    EXPECT_NEAR(total, expected * 1e8, expected * 1e8 * 1e-3);
+    EXPECT_EQ(ofKind(chart.get(), primkind::polygon).size(), 7u);
+}
+
+TEST_F(AreaFillTest, PairFillsLeaveTheRowsOfTheStoreInTheUsersOrder) {
+    RenderChartPtr chart = makeChart({{3, 1, 4}, {1, 2, 5}, {2, 1, 6}}, 2);
+    chart->slots[2].options = 0x21;
+    const StoreImageBytes before(chart->dataStore);
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    EXPECT_TRUE(before == StoreImageBytes(chart->dataStore));
+    const auto polygons = ofKind(chart.get(), primkind::polygon);
+    ASSERT_EQ(polygons.size(), 1u);
+    // The region runs along A in the order of X.
+    EXPECT_EQ(polygons[0].points[0].x, 10000);
+    EXPECT_EQ(polygons[0].points[1].x, 20000);
+    EXPECT_EQ(polygons[0].points[2].x, 30000);
+}
+
+TEST_F(AreaFillTest, LabelSidesSwapOnlyForTheLabelling) {
+    uint32_t o = 0x01 | 0x08;
+    swapLabelSides(&o);
+    EXPECT_EQ(o, 0x01u | 0x10u);
+    swapLabelSides(&o);
+    EXPECT_EQ(o, 0x01u | 0x08u);
+    uint32_t off = 0x08;
+    swapLabelSides(&off);
+    EXPECT_EQ(off, 0x08u) << "labels off";
+    RenderChartPtr chart = makePair({1, 2, 1}, {3, 4, 3});
+    chart->slots[1].options3 = 0x01 | 0x08;
+    chart->slots[2].options3 = 0x01 | 0x10;
+    ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
+    EXPECT_EQ(chart->slots[1].options3, 0x01u | 0x08u) << "swapped back";
+    EXPECT_EQ(chart->slots[2].options3, 0x01u | 0x10u);
+}
+
+TEST_F(AreaFillTest, ManyCrossingsStayFast) {
+    // 100,000 crossings: a zigzag against a straight line.
+    const int32_t n = 100001;
+    std::vector<double> a(n), b(n, 5);
+    for (int32_t i = 0; i < n; ++i) a[i] = i % 2 ? 4 : 6;
+    std::vector<std::vector<double>> rows;
+    rows.reserve(n);
+    for (int32_t i = 0; i < n; ++i) rows.push_back({0.5 + 9.0 * i / (n - 1), a[i], b[i]});
+    RenderChartPtr chart = makeChart(rows, 2);
+    // 100 cm wide, so that every point has an x of its own.
+    chart->axes[0].length = 100;
+    chart->axes[0].scaleFactor = 10;
+    chart->axes[3].endPoints[1] = chart->axes[0].endPoints[1] = 1000000;
+    ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
+    EXPECT_EQ(ofKind(chart.get(), primkind::polygon).size(), static_cast<size_t>(n));
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+TEST_F(AreaFillTest, PairFillsWithoutMemoryFailWithTheErrorBit) {
+    for (int32_t k = 1; k <= 20; ++k) {
+        SCOPED_TRACE(k);
+        RenderChartPtr chart = makePair({1, 5, 5, 1}, {3, 3, 3, 3});
+        failAllocation(k);
+        const int16_t result = fillCurvePairs(chart.get(), 0);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (failed) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(chart->stateFlags & chartstate::error);
+        }
+    }
+}
+
+// ---- Bands -------------------------------------------------------------
+
+TEST_F(AreaFillTest, OffsetPointsOfBandVertices) {
+    struct Case {
+        const char* name;
+        int32_t x1, y1, x2, y2, x3, y3, width, x, y;
+    };
+    const Case cases[] = {
+        {"horizontal", 0, 0, 1000, 0, 2000, 0, 1000, 1000, 1000},
+        {"right-angle corner", 0, 0, 1000, 0, 1000, 1000, 100, 1000, 100},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.x1, y = c.y1;
+        EXPECT_EQ(offsetVertex(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.width, &x, &y), 1);
+        EXPECT_EQ(x, c.x) << c.name;
+        EXPECT_EQ(y, c.y) << c.name;
+    }
+    // Three collinear points: every vertex gets its offset 1000 above.
+    int32_t x = 0, y = 0;
+    offsetVertex(0, 0, 0, 0, 1000, 0, 1000, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 1000);
+    offsetVertex(0, 0, 1000, 0, 2000, 0, 1000, &x, &y);
+    EXPECT_EQ(y, 1000);
+    offsetVertex(1000, 0, 2000, 0, 2000, 0, 1000, &x, &y);
+    EXPECT_EQ(x, 2000);
+    EXPECT_EQ(y, 1000);
+}
+
+TEST_F(AreaFillTest, ABandRunningLeftwardKeepsItsSide) {
+    int32_t lx = 3000, ly = 0, rx = 1000, ry = 0;
+    offsetVertex(3000, 0, 2000, 500, 1000, 0, 100, &lx, &ly);
+    offsetVertex(1000, 0, 2000, 500, 3000, 0, 100, &rx, &ry);
+    EXPECT_EQ(lx, rx);
+    EXPECT_EQ(ly, ry);
+    EXPECT_GT(ly, 500) << "above the peak";
+}
+
+TEST_F(AreaFillTest, ABandOfOnePointShowsTheMessage) {
+    RenderChartPtr chart = makeRenderChart();
+    const auto x = plot({1});
+    EXPECT_EQ(drawCurveBand(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), x.data(), 1, 0), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints});
+}
+
+TEST_F(AreaFillTest, ABandTooWideIsDrawnFlatAndKeepsItsWidth) {
+    RenderChartPtr chart = makeRenderChart();
+    chart->slots[1].shapeValues[2] = 1e9; // cm
+    chart->slots[1].shapeValues[1] = 1;
+    const auto x = plot({1, 2, 3});
+    const auto y = plot({2, 3, 2});
+    EXPECT_EQ(drawCurveBand(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), y.data(), 3, 0), 1);
+    EXPECT_EQ(chart->slots[1].shapeValues[2], 1e9);
+    for (const EmittedPrimitive& p : drawnPrimitives(chart.get()))
+        for (const ChartPoint& q : p.points) {
+            EXPECT_LE(std::abs(q.x), 100000);
+            EXPECT_LE(std::abs(q.y), 100000);
+        }
+    EXPECT_FALSE(drawnPrimitives(chart.get()).empty());
+}
+
+TEST_F(AreaFillTest, ABandIsDrawnSegmentBySegmentWithEndFaces) {
+    RenderChartPtr chart = makeRenderChart();
+    chart->slots[1].shapeValues[2] = 0.1;
+    chart->slots[1].shapeValues[1] = 1;
+    chart->slots[1].options5 = 0;
+    const auto x = plot({1, 2, 3, 4});
+    const auto y = plot({2, 3, 2, 3});
+    ASSERT_EQ(drawCurveBand(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), y.data(), 4, 0), 1);
+    // Three slabs of four faces, and the start and end faces.
+    EXPECT_EQ(drawnPrimitives(chart.get()).size(), 3u * 4u + 2u);
+    // A segment ending beyond the right edge is left out: two slabs.
+    RenderChartPtr cut = makeRenderChart();
+    cut->slots[1].shapeValues[2] = 0.1;
+    cut->slots[1].shapeValues[1] = 1;
+    cut->slots[1].options5 = 0;
+    const auto far = plot({1, 2, 3, 40});
+    ASSERT_EQ(drawCurveBand(cut.get(), &cut->axes[0], &cut->axes[3], 1, far.data(), y.data(), 4, 0), 1);
+    EXPECT_EQ(drawnPrimitives(cut.get()).size(), 2u * 4u + 2u);
+}
+
+} // namespace
+} // namespace areafill_test
