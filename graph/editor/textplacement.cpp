@@ -7,6 +7,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/insertlist.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
@@ -100,6 +101,11 @@ int16_t insertTextElement(QplWindow* window, int32_t x, int32_t y, int32_t* widt
     if (!made) {
         freeElementList(fresh);
         return 0;
+    }
+    // The first text of an empty document: its page afresh, wholly in view.
+    if (!lastElement(d)) {
+        setPaperFormat(d, d->paperFormat, d->orientation);
+        if (d->viewWindow) zoomGraph(d->viewWindow, zoomkind::fitPage, 1);
     }
     if (pick && placementOps && placementOps->startPlacement && d->viewWindow) {
         placementOps->startPlacement(d->viewWindow, fresh);

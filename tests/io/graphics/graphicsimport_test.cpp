@@ -277,6 +277,33 @@ TEST_F(TextInsertTest, GoesBelowBesideOrAtThePoint) {
     EXPECT_EQ(countUndoSteps(frame), 4);
 }
 
+// The first text of an empty document sets its page afresh from its paper
+// format and shows the whole page; a document with elements keeps its page
+// and zoom.
+TEST_F(TextInsertTest, AnEmptyDocumentGetsItsPageAndTheWholePageZoom) {
+    zoomGraph(v, zoomkind::fitPage, 0);
+    const double wholePage = d->zoom;
+    zoomGraph(v, zoomkind::twice, 0);
+    ASSERT_NE(d->zoom, wholePage);
+    d->gridStepX = 3.0;
+    d->modified = 0;
+    refreshViewMapping(d);
+    insertAt(Point{visibleDoc().x + 5000, visibleDoc().y + 5000});
+    EXPECT_EQ(count(), 1);
+    EXPECT_DOUBLE_EQ(d->zoom, wholePage);
+    EXPECT_NE(d->gridStepX, 3.0);
+    EXPECT_EQ(d->modified, 1);
+
+    zoomGraph(v, zoomkind::twice, 0);
+    const double twice = d->zoom;
+    d->gridStepX = 3.0;
+    refreshViewMapping(d);
+    insertAt(Point{visibleDoc().x + 5000, visibleDoc().y + 5000});
+    EXPECT_EQ(count(), 2);
+    EXPECT_DOUBLE_EQ(d->zoom, twice);
+    EXPECT_EQ(d->gridStepX, 3.0);
+}
+
 TEST_F(TextInsertTest, PickedTextWaitsForTheBand) {
     installGraphicsImport();
     int32_t w = 0, h = 0;
