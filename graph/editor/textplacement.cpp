@@ -42,10 +42,11 @@ Point placeBeside(GraphDocument* d, const Rect& size, int32_t x, int32_t y) {
     const GraphElement* reference = lastElement(d);
     Rect visible{0, 0, 0, 0};
     if (!reference || !getVisibleDocRect(d, &visible)) return Point{x, y};
+    // Page units grow upwards: below the reference is under its bottom edge.
     const Rect& r = reference->bounds;
-    const int32_t freeBelow = visible.y + visible.h - (r.y + r.h);
+    const int32_t freeBelow = r.y - visible.y;
     const int32_t freeRight = visible.x + visible.w - (r.x + r.w);
-    if (freeBelow > size.h) return Point{r.x, r.y + r.h};
+    if (freeBelow > size.h) return Point{r.x, r.y - size.h};
     if (freeRight > size.w) return Point{r.x + r.w, r.y};
     return Point{x, y};
 }

@@ -104,7 +104,7 @@ TEST_F(StatisticsWindowTest, TheRememberedWindowIsUsedWhileItIsOpen) {
 }
 
 // Each text goes in as one undo step: the first at the statistics place of
-// the empty page, the next directly below it.
+// the empty page, the next directly under it.
 TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     setString(&chart.statisticsText, "@1n = 12");
     ASSERT_EQ(showStatisticsText(&chart), 1);
@@ -123,7 +123,7 @@ TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     boxes = textBoundsOf(frame);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].x, boxes[0].x);
-    EXPECT_EQ(boxes[1].y, boxes[0].y + boxes[0].h);
+    EXPECT_EQ(boxes[1].y + boxes[1].h, boxes[0].y); // page units grow upwards
     EXPECT_EQ(countUndoSteps(frame), 2);
     EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"n = 12", "mean = 4.5"}));
 }
