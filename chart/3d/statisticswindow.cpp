@@ -13,16 +13,14 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/editor/viewgeometry.h"
-#include "graph/model/elementfactory.h"
-#include "graph/model/elements/elementparams.h"
+#include "graph/editor/textplacement.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "text/editormarkup.h"
 
 namespace {
 
-// Where the text goes on the page, in document units.
+// Where the first text goes on an empty page, in document units.
 constexpr int32_t kStatisticsX = 10000;
 constexpr int32_t kStatisticsY = 10000;
 // A graph window name is "<title> <number>".
@@ -71,13 +69,9 @@ int32_t freeStatisticsNumber(const QplWindow* except) {
     return kMaxStatisticsNumber;
 }
 
-// A text element of the markup at the statistics place, in the chart's
-// legend text style. 1, or 0 when it could not be made.
-int16_t insertStatisticsElement(GraphDocument* d, const char* markup, const ChartTextStyle& style) {
-    ElementParams p{};
-    p.text = TextParams{};
-    p.text.line = ElementLineAttr{{0, 0, 0, 255}, 100, 0};
-    TextFormat& f = p.text.format;
+// The chart's legend text style as the format of the statistics text.
+TextFormat statisticsFormat(const GraphDocument* d, const ChartTextStyle& style) {
+    TextFormat f{};
     // A style without font or size takes the document's text font.
     f.font = style.charStyle.font ? style.charStyle.font : d->defaultText.fontId;
     f.size = style.charStyle.size > 0 ? style.charStyle.size : d->defaultText.size;
@@ -85,17 +79,7 @@ int16_t insertStatisticsElement(GraphDocument* d, const char* markup, const Char
     f.colour = style.charStyle.colour;
     f.alignment = kAlignLeft;
     f.lineSpacing = style.charStyle.lineSpacing > 0 ? style.charStyle.lineSpacing : 1000;
-    p.text.text = markup;
-    p.text.textLength = static_cast<int32_t>(std::strlen(markup));
-    p.text.autoSize = 1;
-    int32_t width = 0, height = 0;
-    if (d->viewVgc) measureMarkup(d->viewVgc, markup, &f, &width, &height, 0);
-    p.text.box = {kStatisticsX, kStatisticsY - height, width, height};
-    GraphElement* e = createGraphObject(d, elementtype::text, &p, 0, 0);
-    if (!e) return 0;
-    d->modified = 1; // the user has not saved it yet
-    invalidateDocRect(d, e->bounds);
-    return 1;
+    return f;
 }
 
 } // namespace
@@ -118,7 +102,11 @@ int16_t showStatisticsText(Chart* chart) {
         freeMem(text);
         return 0;
     }
-    const int16_t inserted = insertStatisticsElement(d, text, chart->legendStyle);
+    // Below the texts shown before while the page has room, as one undo step.
+    QplWindow* frame = static_cast<QplWindow*>(chart->statisticsWindow);
+    int32_t width = 0, height = 0;
+    const int16_t inserted = insertTextElement(frame, kStatisticsX, kStatisticsY, &width, &height, text,
+                                               statisticsFormat(d, chart->legendStyle), 0);
     freeMem(text);
     if (!inserted) {
         chart->stateFlags |= chartstate::error;

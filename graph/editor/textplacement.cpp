@@ -7,6 +7,7 @@
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/insertlist.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
@@ -41,10 +42,11 @@ Point placeBeside(GraphDocument* d, const Rect& size, int32_t x, int32_t y) {
     const GraphElement* reference = lastElement(d);
     Rect visible{0, 0, 0, 0};
     if (!reference || !getVisibleDocRect(d, &visible)) return Point{x, y};
+    // Page units grow upwards: below the reference is under its bottom edge.
     const Rect& r = reference->bounds;
-    const int32_t freeBelow = visible.y + visible.h - (r.y + r.h);
+    const int32_t freeBelow = r.y - visible.y;
     const int32_t freeRight = visible.x + visible.w - (r.x + r.w);
-    if (freeBelow > size.h) return Point{r.x, r.y + r.h};
+    if (freeBelow > size.h) return Point{r.x, r.y - size.h};
     if (freeRight > size.w) return Point{r.x + r.w, r.y};
     return Point{x, y};
 }
@@ -100,6 +102,11 @@ int16_t insertTextElement(QplWindow* window, int32_t x, int32_t y, int32_t* widt
     if (!made) {
         freeElementList(fresh);
         return 0;
+    }
+    // The first text of an empty document: its page afresh, wholly in view.
+    if (!lastElement(d)) {
+        setPaperFormat(d, d->paperFormat, d->orientation);
+        if (d->viewWindow) zoomGraph(d->viewWindow, zoomkind::fitPage, 1);
     }
     if (pick && placementOps && placementOps->startPlacement && d->viewWindow) {
         placementOps->startPlacement(d->viewWindow, fresh);

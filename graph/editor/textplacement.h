@@ -21,6 +21,8 @@ void setTextPlacementOps(const TextPlacementOps* ops);
 
 // Makes the markup `text`, laid out in `format`, one text element of the
 // graph window's document; `width` and `height` receive its measured size.
+// A document without elements first gets its page set afresh from its paper
+// format and orientation and is zoomed to show the whole page.
 // With `pick` the element waits for the user's rectangle. Otherwise it goes
 // directly below the document's last element when the visible page has room
 // for its height there, else directly to its right when there is room for

@@ -7,6 +7,8 @@
 // slots were found empty or unfilled: statistics and histogram, open at
 // start, text exchange, the colour model the views publish and the 3-D view
 // of chart parts.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -48,6 +50,7 @@
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/units.h"
 #include "graph/model/contextmenuspec.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
@@ -510,6 +513,49 @@ TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
     EXPECT_EQ(chartImport->importFileAt(frame, bmp.c_str(), 27, 1, 1, 0, 0), 1);
     EXPECT_EQ(countRecords(d->elements, 1), before + 2);
     EXPECT_TRUE(shownMessages().empty());
+}
+
+// A chart of kind 13 imports its object file into the new graph with the
+// picture's own size, its top-left corner 1.5 cm right and 4 cm up on the
+// page.
+std::string& objectFile() {
+    static std::string path;
+    return path;
+}
+int16_t chooseObjectFile(KindPanelRequest* request) {
+    if (request->objectPath) std::snprintf(request->objectPath, 1026, "%s", objectFile().c_str());
+    return 1;
+}
+constexpr KindPanelOps kObjectPanel{.runKindPanel = chooseObjectFile};
+
+TEST_F(OfferedCommands, AnObjectChartPutsItsPictureAtItsPlace) {
+    constexpr int16_t kObjectKind = 13;
+    objectFile() = (fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp").string();
+    setKindPanelOps(&kObjectPanel);
+    clearShownMessages();
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    createChart(table, kObjectKind);
+    win::test::processPending();
+    setKindPanelOps(&chartscenario::kConfirmingPanel);
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1);
+    GraphDocument* made = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->viewVgc, nullptr);
+    std::vector<const GraphElement*> pictures;
+    for (int32_t i = 1; i <= countRecords(made->elements, 0); ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(made->elements, i));
+        if (e && !isRecordDeleted(e) && e->type == elementtype::bitmap) pictures.push_back(e);
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    Point place{};
+    cmPointToUnits(made->viewVgc, 1.5, 4.0, &place.x, &place.y);
+    EXPECT_EQ(pictures[0]->bounds.x, place.x);
+    EXPECT_EQ(pictures[0]->bounds.y, place.y);
+    EXPECT_GT(pictures[0]->bounds.w, 0);
+    // The file was read: no message names it.
+    const std::vector<StringId> shown = shownMessageIds();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ids::graph::fileCannotOpen), 0);
+    made->modified = 0;
 }
 
 } // namespace offeredcommands_test

@@ -8,6 +8,7 @@
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "framework/windows/undolist.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/element.h"
 #include "graph/model/elementclass.h"
@@ -53,6 +54,16 @@ protected:
         }
         return out;
     }
+    // The bounds of the document's text elements, in drawing order.
+    static std::vector<Rect> textBoundsOf(QplWindow* frame) {
+        std::vector<Rect> out;
+        RecordList* list = doc(frame)->elements;
+        for (int32_t i = 1; i <= countRecords(list, 0); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(list, i));
+            if (e && !isRecordDeleted(e) && e->type == elementtype::text) out.push_back(e->bounds);
+        }
+        return out;
+    }
     QplWindow* statisticsFrame() const { return static_cast<QplWindow*>(chart.statisticsWindow); }
 
     Chart chart{};
@@ -90,6 +101,31 @@ TEST_F(StatisticsWindowTest, TheRememberedWindowIsUsedWhileItIsOpen) {
     ASSERT_EQ(showStatisticsText(&chart), 1);
     ASSERT_NE(statisticsFrame(), nullptr);
     EXPECT_EQ(textsOf(statisticsFrame()), (std::vector<std::string>{"second"}));
+}
+
+// Each text goes in as one undo step: the first at the statistics place of
+// the empty page, the next directly under it.
+TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
+    setString(&chart.statisticsText, "@1n = 12");
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    QplWindow* frame = statisticsFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<Rect> boxes = textBoundsOf(frame);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].x, 10000);
+    EXPECT_EQ(boxes[0].y, 10000);
+    EXPECT_GT(boxes[0].w, 0);
+    EXPECT_GT(boxes[0].h, 0);
+    EXPECT_EQ(countUndoSteps(frame), 1);
+
+    setString(&chart.statisticsText, "@1mean = 4.5");
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    boxes = textBoundsOf(frame);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].x, boxes[0].x);
+    EXPECT_EQ(boxes[1].y + boxes[1].h, boxes[0].y); // page units grow upwards
+    EXPECT_EQ(countUndoSteps(frame), 2);
+    EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"n = 12", "mean = 4.5"}));
 }
 
 } // namespace

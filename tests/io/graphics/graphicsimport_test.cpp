@@ -251,30 +251,57 @@ protected:
 
 TEST_F(TextInsertTest, GoesBelowBesideOrAtThePoint) {
     refreshViewMapping(d);
+    // Page units grow upwards: the visible area's top is y + h.
     const Rect visible = visibleDoc();
-    const Point corner{visible.x + 5000, visible.y + 5000};
+    const Point corner{visible.x + 5000, visible.y + visible.h - 20000};
     // No element: at the point.
     Rect first = insertAt(corner);
     EXPECT_EQ(first.x, corner.x);
     EXPECT_EQ(first.y, corner.y);
     EXPECT_EQ(countUndoSteps(frame), 1);
-    // Room below the last element: directly below it.
+    // Room below the last element: directly under its bottom edge.
     Rect second = insertAt(corner);
     EXPECT_EQ(second.x, first.x);
-    EXPECT_EQ(second.y, first.y + first.h);
+    EXPECT_EQ(second.y + second.h, first.y);
     // The last element at the bottom of the view: to its right.
-    addRect(visible.x + 1000, visible.y + visible.h - 2000, visible.x + 3000, visible.y + visible.h - 1000);
+    addRect(visible.x + 1000, visible.y + 1000, visible.x + 3000, visible.y + 2000);
     const Rect bottom = at(count())->bounds;
     Rect third = insertAt(corner);
     EXPECT_EQ(third.x, bottom.x + bottom.w);
     EXPECT_EQ(third.y, bottom.y);
     // At the bottom right corner: at the point.
-    addRect(visible.x + visible.w - 3000, visible.y + visible.h - 2000, visible.x + visible.w - 1000,
-            visible.y + visible.h - 1000);
+    addRect(visible.x + visible.w - 3000, visible.y + 1000, visible.x + visible.w - 1000, visible.y + 2000);
     Rect fourth = insertAt(corner);
     EXPECT_EQ(fourth.x, corner.x);
     EXPECT_EQ(fourth.y, corner.y);
     EXPECT_EQ(countUndoSteps(frame), 4);
+}
+
+// The first text of an empty document sets its page afresh from its paper
+// format and shows the whole page; a document with elements keeps its page
+// and zoom.
+TEST_F(TextInsertTest, AnEmptyDocumentGetsItsPageAndTheWholePageZoom) {
+    zoomGraph(v, zoomkind::fitPage, 0);
+    const double wholePage = d->zoom;
+    zoomGraph(v, zoomkind::twice, 0);
+    ASSERT_NE(d->zoom, wholePage);
+    d->gridStepX = 3.0;
+    d->modified = 0;
+    refreshViewMapping(d);
+    insertAt(Point{visibleDoc().x + 5000, visibleDoc().y + 5000});
+    EXPECT_EQ(count(), 1);
+    EXPECT_DOUBLE_EQ(d->zoom, wholePage);
+    EXPECT_NE(d->gridStepX, 3.0);
+    EXPECT_EQ(d->modified, 1);
+
+    zoomGraph(v, zoomkind::twice, 0);
+    const double twice = d->zoom;
+    d->gridStepX = 3.0;
+    refreshViewMapping(d);
+    insertAt(Point{visibleDoc().x + 5000, visibleDoc().y + 5000});
+    EXPECT_EQ(count(), 2);
+    EXPECT_DOUBLE_EQ(d->zoom, twice);
+    EXPECT_EQ(d->gridStepX, 3.0);
 }
 
 TEST_F(TextInsertTest, PickedTextWaitsForTheBand) {

@@ -9,11 +9,15 @@
 
 #include "framework/files/files.h"
 #include "framework/windows/canvas.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/windowmessages.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/model/element.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "graphics/textout.h"
 #include "graphics/vgc.h"
 #include "platform/win/input.h"
@@ -296,6 +300,27 @@ TEST_F(GraphicsLibraryWindow, SavingIntoTheFolderAddsOrRefreshesAnItemElsewhereN
     item = libraryItemAt(view, 0);
     ASSERT_NE(item->preview, nullptr);
     EXPECT_NE(item->date, 0) << "the item was read anew";
+}
+
+// A picture dropped on the window goes through the program's graphics import
+// into a graph file of its name in the folder, listed at once.
+TEST_F(GraphicsLibraryWindow, ADroppedBmpBecomesAGraphOfItsName) {
+    GraphicsLibraryView* view = openFolder();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(countLibraryItems(view), 0);
+    const fs::path picture = dir / "Foto.bmp";
+    fs::copy_file(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp", picture);
+    clearShownMessages();
+    sendWindowMessage(view->list->window, qplmsg::drop, reinterpret_cast<intptr_t>(picture.c_str()), 0);
+    win::test::processPending();
+    EXPECT_TRUE(shownMessageIds().empty());
+    ASSERT_TRUE(fs::exists(folder / "Foto.QGF"));
+    EXPECT_EQ(itemNames(view), std::vector<std::string>{"Foto.QGF"});
+    QplWindow* frame = openGraphWindow((folder / "Foto.QGF").c_str(), 0, 0, 1, 0, 0, 0);
+    GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(countRecords(d->elements, 1), 1);
+    EXPECT_EQ(static_cast<GraphElement*>(getRecord(d->elements, 1))->type, elementtype::bitmap);
 }
 
 TEST_F(GraphicsLibraryWindow, InformationDoesNothingAndLinkedTablesWithoutChartsSayNone) {
