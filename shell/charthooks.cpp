@@ -10,10 +10,12 @@
 #include "chart/dialogs/wholechartchange.h"
 #include "automation/pipeprotocol.h"
 #include "chart/dialogs/curverangedialog.h"
+#include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
@@ -37,9 +39,22 @@ namespace {
 // are ribbons along the depth.
 constexpr int16_t kRibbonChartCommand = 140;
 
+// A kind whose every subtype needs a renderer that is not installed is not
+// offered: its charts could only fail.
+bool drawsSomeSubtype(int16_t kind) {
+    constexpr int16_t kLastSubtype = 63;
+    for (int16_t subtype = 1; subtype <= kLastSubtype; ++subtype)
+        if (rendersChartKind(kindFlagsOf(kind, subtype), subtype)) return true;
+    return false;
+}
+
 } // namespace
 
-bool offersChartKindCommand(int16_t command) { return command != kRibbonChartCommand || drawsRibbonCurves(); }
+bool offersChartKindCommand(int16_t command) {
+    if (command == kRibbonChartCommand && !drawsRibbonCurves()) return false;
+    const int16_t kind = chartKindOfCommand(command);
+    return kind == 0 || drawsSomeSubtype(kind);
+}
 
 // The statistics and the histogram are offered while their computation is
 // installed, the new charts while their curves' renderers are.

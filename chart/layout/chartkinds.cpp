@@ -37,6 +37,21 @@ int16_t render(Chart* chart, Render renderer, Args... args) {
 
 void setChartKindOps(const ChartKindOps* ops) { gKindOps = ops ? ops : &kNoKindOps; }
 
+bool rendersChartKind(uint32_t kind, int16_t subtype) {
+    const ChartKindOps& ops = *gKindOps;
+    if (kind & 0x200) return ops.renderTableChart;
+    if (kind & 0x80) return ops.renderMultiColumnChart;
+    if (kind & 0x100) return ops.renderXYPairChart;
+    if (kind & 0x20) return ops.renderSpecialChart;
+    if (kind & 0x40) return ops.renderCircularChart;
+    if ((kind & 0x02) && subtype >= 1 && subtype <= 6) return ops.renderPieChart;
+    if (kind & 0x04) return ops.renderAreaSurfaceChart;
+    if (kind & 0x1000) return ops.renderMeshChart;
+    if (kind & 0x08) return ops.renderAreaSurfaceChart;
+    if (kind & 0x01000000) return ops.renderFileObjectChart;
+    return true;
+}
+
 int16_t dispatchChartKind(void* window, Chart* chart, ColumnTypeCounts* counts) {
     const ChartKindOps& ops = *gKindOps;
     const uint32_t kind = chart->kindFlags;

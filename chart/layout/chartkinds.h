@@ -37,3 +37,6 @@ inline constexpr uint32_t kComputedKindMask = 0x7e1fffe;
 // The renderer's result for a chart of a special kind, else
 // kStandardChartKind. `window` is handed to the table renderer.
 int16_t dispatchChartKind(void* window, Chart* chart, ColumnTypeCounts* counts);
+// Whether a chart with these kind bits and subtype is drawn: by the standard
+// passes or by a renderer that is installed.
+bool rendersChartKind(uint32_t kindFlags, int16_t subtype);

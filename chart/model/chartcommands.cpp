@@ -25,7 +25,7 @@ constexpr uint32_t kResultsRequest = chartstate::resultsToTable;
 constexpr uint32_t kCurveResults = 0x1000000; // ChartCurve::options5
 
 // The chart kind of each kind command (0: not a kind command).
-int16_t kindOfCommand(int16_t command) {
+int16_t kindOfKindCommand(int16_t command) {
     switch (command) {
         case 139: return 1;
         case 140: return 12;
@@ -48,7 +48,7 @@ const ChartDialogOps* dialogs() { return getChartDialogOps(); }
 // The command on one chart: non-zero when it changed the chart.
 int32_t runOnChart(QplWindow* view, Chart* chart, int16_t command) {
     const ChartDialogOps* ops = dialogs();
-    if (const int16_t kind = kindOfCommand(command)) return changeChartKind(view, chart, kind);
+    if (const int16_t kind = kindOfKindCommand(command)) return changeChartKind(view, chart, kind);
     switch (command) {
         case 153: return ops && ops->editChartTitle ? ops->editChartTitle(view, chart, kFirstTitle) : 0;
         case 154: return ops && ops->editChartLettering ? ops->editChartLettering(view, chart) : 0;
@@ -98,6 +98,8 @@ void runOnCharts(QplWindow* view, GraphDocument* d, DynArray* charts, int16_t co
 }
 
 } // namespace
+
+int16_t chartKindOfCommand(int16_t command) { return kindOfKindCommand(command); }
 
 bool offersChartCommand(int16_t command) {
     const ChartDialogOps* ops = dialogs();

@@ -18,6 +18,8 @@ int32_t runChartCommand(QplWindow* view, int16_t command);
 // Whether the command reaches a built operation: 153 to 156 while their
 // slot of ChartDialogOps is filled, the others always.
 bool offersChartCommand(int16_t command);
+// The chart kind a new-chart or kind command makes (0: none).
+int16_t chartKindOfCommand(int16_t command);
 // Asks the chart's next computation for a results table: the chart's
 // results request and that of the curve (0: the template and curves 1 to
 // 32). 1.

@@ -56,6 +56,9 @@ void reportErrorsOf(Chart* chart);
 // kind and subtype; nothing when neither changed since the last successful
 // computation. 1, or 0 when the automatic chart name cannot be stored.
 int16_t deriveKindFlags(Chart* chart);
+// The kind bits a chart of `kind` and `subtype` gains from its kind rules (0
+// for kinds without rules).
+uint32_t kindFlagsOf(int16_t kind, int16_t subtype);
 // Makes the computation's output list (1, or 0 when memory ran out) and
 // releases it again.
 int16_t initComputation(Chart* chart);

@@ -211,6 +211,15 @@ void resetWork(Chart* chart) {
     }
 }
 
+} // namespace
+
+uint32_t kindFlagsOf(int16_t kind, int16_t subtype) {
+    const KindRule* rule = findKindRule(kind, subtype);
+    return rule ? rule->kindFlags : 0;
+}
+
+namespace {
+
 void applyKindRule(Chart* chart) {
     ChartCurve& t = chart->templateCurve;
     if (chart->kind == 4) chart->kindFlags &= ~(0x1u | 0x200000u);

@@ -27,6 +27,7 @@
 #include "automation/pipecommands.h"
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
+#include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
@@ -35,6 +36,7 @@
 #include "chart/model/chartneighbourops.h"
 #include "chart/model/chartpartcommands.h"
 #include "chart/model/kindsetup.h"
+#include "chart/render/kindrendering.h"
 #include "framework/base/dynarray.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/formitems.h"
@@ -467,6 +469,40 @@ TEST_F(OfferedCommands, TheRibbonChartIsOfferedWithItsRenderer) {
     win::test::processPending();
     ASSERT_FALSE(gRibbons.empty()) << "the ribbon renderer was not asked";
     for (int32_t curve : gRibbons) EXPECT_EQ(curve, 1) << "the curve of the selection's Y column";
+}
+
+namespace {
+
+int16_t drawNothing(Chart*) { return 1; }
+
+// Puts the program's chart kind renderers back however the test ends.
+struct KindRenderersKept {
+    ~KindRenderersKept() { installChartKindRenderers(); }
+};
+
+} // namespace
+
+// A chart kind whose every subtype needs a renderer that is not installed is
+// not offered: the object map (kind 13, command 151) could only import its
+// picture and fail. A kind with some drawn subtypes (the XYZ kind 4, whose
+// matrix surfaces are drawn) stays offered, and the object map is offered
+// once a renderer of its kind is there.
+TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
+    constexpr int16_t kObjectChart = 151, kXyzChart = 147;
+    KindRenderersKept kept;
+    const GraphCommandOps* graphOps = getGraphCommandOps();
+    ASSERT_NE(graphOps, nullptr);
+    ASSERT_NE(graphOps->offersChartCommand, nullptr);
+    EXPECT_EQ(getTableCommandState(table, kObjectChart), 0);
+    EXPECT_FALSE(graphOps->offersChartCommand(kObjectChart));
+    EXPECT_EQ(getTableCommandState(table, kXyzChart), 1);
+    EXPECT_TRUE(graphOps->offersChartCommand(kXyzChart));
+
+    static constexpr ChartKindOps kObjects{.renderFileObjectChart = drawNothing};
+    setChartKindOps(&kObjects);
+    EXPECT_EQ(getTableCommandState(table, kObjectChart), 1);
+    EXPECT_TRUE(graphOps->offersChartCommand(kObjectChart));
+    EXPECT_EQ(getTableCommandState(table, kXyzChart), 0) << "no surface renderer: no XYZ chart";
 }
 
 // The graphics import in the started program: its command enabled, its
