@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "chartscenario.h"
@@ -115,7 +116,14 @@ void checkSurface(const Chart& chart) {
     EXPECT_THAT(store.rowNames[store.rows], EndsWith("Depth @Z"));
     ASSERT_NE(store.columnNames, nullptr);
     EXPECT_THAT(store.columnNames[1], EndsWith("Time@X"));
-    EXPECT_NE(chart.slots[1].legendText, nullptr) << "the level legend";
+    // The level legend names each band once, by its own level (texts left
+    // from the first layout named the levels of before).
+    std::set<std::string> texts;
+    int count = 0;
+    for (int k = 1; k < kChartSlotCount && chart.slots[k].legendText; ++k, ++count)
+        texts.insert(chart.slots[k].legendText);
+    EXPECT_GE(count, 4) << "the level legend";
+    EXPECT_EQ(texts.size(), static_cast<size_t>(count));
 }
 
 // The kind panel's double of the scenario, with the case's other choices.
