@@ -266,6 +266,7 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
 
     // The levels: at most 31, so that every band has a slot.
     const ValueList& positions = level.tickSets[0].values;
+
     const int32_t L = positions.values ? std::clamp<int32_t>(positions.count, 0, kMaxSurfaceLevels) : 0;
     s.levelCount = L;
     for (int32_t k = 0; k < L; ++k) s.levels[k] = positions.values[k];
@@ -303,18 +304,31 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
     }
 
     // The data value of every level: slot k + 2 for level k, slot 1 below.
+    double levels[kChartSlotCount];
+    std::fill(levels, levels + kChartSlotCount, kMissingValue);
     const double t0 = transformed(level, level.minimum);
     const double span = transformed(level, level.maximum) - t0;
-    for (int k = 1; k < kChartSlotCount; ++k) setLevelValue(&chart->slots[k], kMissingValue);
     for (int32_t k = 0; k < L && k + 2 < kChartSlotCount; ++k) {
         const double t = t0 + positions.values[k] / level.length * span;
-        setLevelValue(&chart->slots[k + 2], level.scaleTransform == scaleLinear
-                                                ? t
-                                                : inverseTransformScale(static_cast<uint8_t>(level.scaleTransform), t));
+        levels[k + 2] = level.scaleTransform == scaleLinear
+                            ? t
+                            : inverseTransformScale(static_cast<uint8_t>(level.scaleTransform), t);
     }
-    const double below = L >= 2 ? 2 * getLevelValue(&chart->slots[2]) - getLevelValue(&chart->slots[3])
-                                : std::min(level.minimum, level.maximum);
-    setLevelValue(&chart->slots[1], below);
+    levels[1] = L >= 2 ? 2 * levels[2] - levels[3] : std::min(level.minimum, level.maximum);
+    // Level texts kept from the last layout name its levels: when the levels
+    // moved, they would name the wrong bands.
+    bool moved = false;
+    for (int k = 1; k < kChartSlotCount && !moved; ++k) {
+        const double old = getLevelValue(&chart->slots[k]);
+        moved = isMissingValue(old) != isMissingValue(levels[k]) || (!isMissingValue(old) && old != levels[k]);
+    }
+    for (int k = 1; k < kChartSlotCount; ++k) {
+        if (moved) {
+            freeMem(chart->slots[k].legendText);
+            chart->slots[k].legendText = nullptr;
+        }
+        setLevelValue(&chart->slots[k], levels[k]);
+    }
 
     if (defaults) {
         interpolateCurveColours(chart, 1, L + 1, 2);

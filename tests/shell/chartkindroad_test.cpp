@@ -1,17 +1,24 @@
-// Box-plot and high-low charts made from a table file in the started
-// program on the headless presenter, as the user meets them: the columns
-// selected by their titles, the kind's command with its subtype chosen in
-// the kind panel, the new graph window exported to EPS through the export
-// dialog; Ghostscript renders each export without error, matching a golden
-// picture.
+// Box-plot, high-low and matrix surface charts made from a table file in
+// the started program on the headless presenter, as the user meets them: the
+// columns selected by their titles, the kind's command with its subtype
+// chosen in the kind panel, the new graph window exported to EPS through the
+// export dialog; Ghostscript renders each export without error, matching a
+// golden picture.
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "chartscenario.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
+#include "chart/model/kindsetup.h"
+#include "chart/render/matrixsurface.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
 #include "graph/model/graphdocument.h"
 #include "io/graphics/exportdialog.h"
@@ -33,6 +40,7 @@ using screenpicture::Picture;
 constexpr int16_t kExportCommand = 32;   // graph window: Export
 constexpr int16_t kHighLowCommand = 145; // table window: kind 11
 constexpr int16_t kSpecialCommand = 149; // table window: kind 6
+constexpr int16_t kSurfaceCommand = 147; // table window: kind 4
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
@@ -53,11 +61,20 @@ CommandRun runCommand(const std::string& command) {
 }
 
 struct KindCase {
-    const char* name; // of the files
-    int16_t command;  // the kind's new-chart command
-    int16_t subtype;  // chosen in the kind panel
-    int32_t columns;  // selected, all Y
-    double (*value)(int32_t line, int32_t column);
+    const char* name;                              // of the files
+    int16_t command;                               // the kind's new-chart command
+    int16_t subtype;                               // chosen in the kind panel
+    int32_t columns;                               // selected, all Y
+    double (*value)(int32_t line, int32_t column); // NaN: the cell stays empty
+    // The title of a column; null: "S" and its number.
+    std::string (*title)(int32_t column) = nullptr;
+    // The name of one more row after the data, whose cells are values too;
+    // null: no such row.
+    const char* lastRowName = nullptr;
+    // What the kind panel chooses beside the subtype; null: nothing.
+    void (*choose)(KindChoices* choices) = nullptr;
+    // Checks of the computed chart; null: none beyond the error bit.
+    void (*checkChart)(const Chart& chart) = nullptr;
 };
 
 // Three columns of 12 values, the third with a value far out.
@@ -71,12 +88,64 @@ double highLowValue(int32_t line, int32_t column) {
     return column == 1 ? mid + (line % 2 ? 1.5 : -1.5) : column == 2 ? mid + 4 : mid - 4;
 }
 
+// A matrix surface: "Time@X" is the X column (rows 1..12), the value
+// columns stand in depth at the coordinates of the last row "Depth @Z",
+// whose X cell is empty. Heights from 0 to about 20 over a ridge.
+double surfaceValue(int32_t line, int32_t column) {
+    if (line > chartscenario::kLines) return column == 1 ? std::nan("") : (column - 1) * (column - 1);
+    if (column == 1) return line;
+    return 10 + 8 * std::sin(line * 0.5) * std::cos((column - 2) * 0.6) + column;
+}
+std::string surfaceTitle(int32_t column) { return column == 1 ? "Time@X" : "Run " + std::to_string(column - 1); }
+void chooseLevelBands(KindChoices* choices) { choices->surfaceState = 1; }
+std::string titleOf(const ChartAxis& axis) { return axis.titleText ? axis.titleText : "(none)"; }
+// The markers name the axes (the texts keep the cells' format codes before
+// them) and stay in the chart's store; the levels of the bands have their
+// legend.
+void checkSurface(const Chart& chart) {
+    using ::testing::EndsWith;
+    EXPECT_EQ(chart.kind, 4);
+    EXPECT_EQ(chart.subtype, 3);
+    EXPECT_NE(chart.stateFlags & kLevelBands, 0u);
+    EXPECT_THAT(titleOf(chart.axes[0]), EndsWith("Time"));
+    EXPECT_THAT(titleOf(chart.axes[19]), EndsWith("Depth "));
+    const ChartDataStore& store = chart.dataStore;
+    ASSERT_EQ(store.rows, chartscenario::kLines + 1);
+    ASSERT_EQ(store.columns, 4);
+    ASSERT_NE(store.rowNames, nullptr);
+    EXPECT_THAT(store.rowNames[store.rows], EndsWith("Depth @Z"));
+    ASSERT_NE(store.columnNames, nullptr);
+    EXPECT_THAT(store.columnNames[1], EndsWith("Time@X"));
+    // The level legend names each band once, by its own level (texts left
+    // from the first layout named the levels of before).
+    std::set<std::string> texts;
+    int count = 0;
+    for (int k = 1; k < kChartSlotCount && chart.slots[k].legendText; ++k, ++count)
+        texts.insert(chart.slots[k].legendText);
+    EXPECT_GE(count, 4) << "the level legend";
+    EXPECT_EQ(texts.size(), static_cast<size_t>(count));
+}
+
+// The kind panel's double of the scenario, with the case's other choices.
+void (*gChoose)(KindChoices*) = nullptr;
+int16_t confirmWithChoices(KindPanelRequest* request) {
+    chartscenario::confirmKindPanel(request);
+    if (gChoose && request->choices) gChoose(request->choices);
+    return 1;
+}
+constexpr KindPanelOps kChoosingPanel{.runKindPanel = confirmWithChoices};
+
 class ChartKindRoad : public ChartScenario {
 protected:
     void SetUp() override {
         ChartScenario::SetUp();
         installMessageRecorder();
         clearShownMessages();
+        setKindPanelOps(&kChoosingPanel);
+    }
+    void TearDown() override {
+        gChoose = nullptr;
+        ChartScenario::TearDown();
     }
 
     std::string writeTable(const KindCase& c) {
@@ -84,11 +153,16 @@ protected:
         TableDocument* doc = newTableDocument();
         EXPECT_NE(doc, nullptr);
         if (!doc) return name;
+        const int32_t lines = chartscenario::kLines + (c.lastRowName ? 1 : 0);
+        if (c.lastRowName) setCellText(doc, lines, 0, c.lastRowName, 0);
         for (int32_t column = 1; column <= c.columns; ++column) {
-            setCellText(doc, 0, column, ("S" + std::to_string(column)).c_str(), 0);
-            for (int32_t line = 1; line <= chartscenario::kLines; ++line) {
+            const std::string title = c.title ? c.title(column) : "S" + std::to_string(column);
+            setCellText(doc, 0, column, title.c_str(), 0);
+            for (int32_t line = 1; line <= lines; ++line) {
+                const double value = c.value(line, column);
+                if (std::isnan(value)) continue;
                 char text[32];
-                std::snprintf(text, sizeof text, "%.4g", c.value(line, column));
+                std::snprintf(text, sizeof text, "%.4g", value);
                 setCellText(doc, line, column, text, 0);
             }
             setColumnRole(doc, column, 1, 0); // Y
@@ -104,8 +178,23 @@ protected:
         QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
         EXPECT_NE(table, nullptr) << "the table opened";
         if (!table) return nullptr;
+        // The table window widened, as the user drags its border, until
+        // every column to select shows.
+        const Rect last = cellRect(table, 0, c.columns);
+        if (last.x + last.w > table->client.w) {
+            Rect wider = table->client;
+            wider.w = static_cast<decltype(wider.w)>(last.x + last.w + 8);
+            setWindowRect(table, &wider);
+            win::test::processPending();
+        }
         selectColumns(table, c.columns);
+        const TableDocument* doc = tableDocumentOf(table);
+        EXPECT_EQ(doc->selColumn1, 1);
+        EXPECT_EQ(doc->selColumn2, c.columns);
+        EXPECT_EQ(doc->selLine1, 0) << "whole columns, titles too";
+        EXPECT_GE(doc->selLine2, chartscenario::kLines + (c.lastRowName ? 1 : 0));
         chartscenario::panelSubtype() = c.subtype;
+        gChoose = c.choose;
         const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
         sendWindowMessage(table, qplmsg::command, c.command, 0);
         win::test::processPending();
@@ -126,10 +215,12 @@ protected:
     void checkRoad(const KindCase& c) {
         QplWindow* frame = makeChart(c);
         ASSERT_NE(frame, nullptr);
+        for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u) << "the chart was computed";
+        if (c.checkChart) c.checkChart(*chart);
         const std::string eps = (dir / (std::string(c.name) + ".EPS")).string();
         exportEps(frame, eps);
         ASSERT_TRUE(std::ifstream(eps).good()) << eps;
@@ -158,6 +249,12 @@ TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
 
 TEST_F(ChartKindRoad, AHighLowChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"highlow", kHighLowCommand, 1, 3, highLowValue});
+}
+
+// Subtype 3: side walls; level bands chosen in the panel.
+TEST_F(ChartKindRoad, AMatrixSurfaceInLevelBandsFromMarkedTitlesExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"matrixsurface", kSurfaceCommand, 3, 4, surfaceValue, surfaceTitle, "Depth @Z", chooseLevelBands,
+               checkSurface});
 }
 
 } // namespace chartkindroad_test

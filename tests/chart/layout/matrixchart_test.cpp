@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -578,6 +579,49 @@ TEST_F(MatrixChartTest, LargeTablesManyLevelsAndEqualCoordinatesStayBounded) {
             EXPECT_TRUE(f.primitives(22 + 32).empty());
         }
     }
+}
+
+// Processor time of the calling process, in seconds.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A table of 1000 x 1000 heights: every cell drawn once, in time and memory
+// that grow with the cells and no faster. A quarter of the edge (a
+// sixteenth of the cells) sets the pace; work quadratic in the cells, or in
+// the rows times the cells, would take 256 or 64 times as long, not 16.
+TEST_F(MatrixChartTest, AThousandByThousandTableIsDrawnInTimeAndMemoryOfItsCells) {
+    struct Run {
+        double seconds = 0;
+        size_t cells = 0;
+        int64_t bytes = 0; // of the surface's cell records
+    };
+    auto run = [](int32_t edge) {
+        Run r;
+        MatrixChart f("matrix-plain");
+        fillStore(f.chart(), edge, edge);
+        const std::string before = storeImage(f.chart()->dataStore);
+        const double start = processSeconds();
+        EXPECT_EQ(f.computeUnchecked(), 1);
+        r.seconds = processSeconds() - start;
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{});
+        EXPECT_EQ(storeImage(f.chart()->dataStore), before) << "the store is kept";
+        for (const ChartPrimitive* p : f.cells()) r.bytes += recordDataSize(p);
+        r.cells = f.cells().size();
+        return r;
+    };
+    const Run small = run(250);
+    const Run large = run(1000);
+    EXPECT_EQ(small.cells, 249u * 249u);
+    EXPECT_EQ(large.cells, 999u * 999u);
+    // A cell is a polygon of a few points.
+    EXPECT_LE(large.bytes / static_cast<int64_t>(large.cells), 160);
+    RecordProperty("seconds250", std::to_string(small.seconds));
+    RecordProperty("seconds1000", std::to_string(large.seconds));
+    EXPECT_LT(large.seconds, 64 * std::max(small.seconds, 0.01))
+        << "250 x 250: " << small.seconds << " s, 1000 x 1000: " << large.seconds << " s";
 }
 
 TEST_F(MatrixChartTest, EqualXValuesOrDepthCoordinatesAreRefused) {
