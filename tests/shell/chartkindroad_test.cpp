@@ -13,7 +13,10 @@
 #include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "framework/windows/formitems.h"
+#include "graph/model/element.h"
+#include "graph/model/elements/markerelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "io/graphics/exportdialog.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -58,9 +61,27 @@ struct KindCase {
     int16_t subtype;  // chosen in the kind panel
     int32_t columns;  // selected, all Y
     double (*value)(int32_t line, int32_t column);
+    int32_t markers; // visible marker elements in the graph
 };
 
-// Three columns of 12 values, the third with a value far out.
+// The marker elements of the graph that show: not hidden, a symbol, a size
+// and an outline or a fill.
+int32_t countVisibleMarkers(GraphDocument* d) {
+    int32_t n = 0;
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::marker || (e->flags & elementflag::hidden)) continue;
+        const auto* m = reinterpret_cast<const MarkerElement*>(e);
+        const int16_t symbol = static_cast<int16_t>(m->markerSymbol & 0xFFFF);
+        const bool outlined = linebits::lineMode(m->line.packed) != linemode::none;
+        if (symbol >= 1 && symbol <= 12 && m->markerSize > 0 && (outlined || m->fill.kind != 0)) ++n;
+    }
+    return n;
+}
+
+// Three columns of 12 values, the third with a value outside its fences
+// (60, between the inner and the outer fence above).
 double boxValue(int32_t line, int32_t column) {
     if (column == 3 && line == 12) return 60;
     return line * column + (line % 3) * 2;
@@ -130,6 +151,7 @@ protected:
         ASSERT_EQ(d->charts.count, 1);
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u) << "the chart was computed";
+        EXPECT_EQ(countVisibleMarkers(d), c.markers) << "markers drawn";
         const std::string eps = (dir / (std::string(c.name) + ".EPS")).string();
         exportEps(frame, eps);
         ASSERT_TRUE(std::ifstream(eps).good()) << eps;
@@ -153,11 +175,12 @@ protected:
 } // namespace
 
 TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"boxplot", kSpecialCommand, 5, 3, boxValue});
+    // The value outside and the sample of "Outside values" in the legend.
+    checkRoad({"boxplot", kSpecialCommand, 5, 3, boxValue, 2});
 }
 
 TEST_F(ChartKindRoad, AHighLowChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"highlow", kHighLowCommand, 1, 3, highLowValue});
+    checkRoad({"highlow", kHighLowCommand, 1, 3, highLowValue, 0});
 }
 
 } // namespace chartkindroad_test
