@@ -152,6 +152,15 @@ protected:
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u) << "the chart was computed";
         EXPECT_EQ(countVisibleMarkers(d), c.markers) << "markers drawn";
+        // The chart the graph keeps (and saves) holds the user's values in
+        // the user's order, though box plots and high-low rows are drawn sorted.
+        const ChartDataStore& store = chart->dataStore;
+        ASSERT_EQ(store.rows, chartscenario::kLines);
+        ASSERT_EQ(store.columns, c.columns);
+        for (int32_t line = 1; line <= store.rows; ++line)
+            for (int32_t column = 1; column <= c.columns; ++column)
+                EXPECT_NEAR(store.cells[line][column], c.value(line, column), 1e-3 * std::fabs(c.value(line, column)))
+                    << "line " << line << " column " << column;
         const std::string eps = (dir / (std::string(c.name) + ".EPS")).string();
         exportEps(frame, eps);
         ASSERT_TRUE(std::ifstream(eps).good()) << eps;
