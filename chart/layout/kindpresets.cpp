@@ -18,6 +18,10 @@ constexpr int kBarWidth = 3; // shapeValues: bar width and gap percentages
 constexpr int kBarGap = 4;
 constexpr int kMeanReference = 5;
 constexpr int kBarSection = 10;
+constexpr uint32_t kMarkingBoxKinds = 0x3800000; // options: notched and outlier boxes, dot plots
+constexpr int16_t kFirstMarkerSymbol = 1;
+constexpr int16_t kLastMarkerSymbol = 12;
+constexpr uint8_t kKeptFillStyle = 0x10; // FillStyleEntry::style
 
 ChartAxis& axisOf(Chart* chart, int n) { return chart->axes[n - 1]; }
 bool isNew(const ChartAxis& axis) { return axis.placement == 0; }
@@ -25,6 +29,24 @@ bool is3d(const Chart* chart) { return chart->kindFlags & 0x1; }
 int32_t curveCountOf(const Chart* chart) { return std::min<int32_t>(chart->layoutCurveCount, kMaxLayoutCurves); }
 
 void copyFlagBits(uint32_t* to, uint32_t from, uint32_t bits) { *to = (*to & ~bits) | (from & bits); }
+
+// Box and dot plots mark values with a curve's marker. A new chart's curves
+// carry only the colours of their markers: no symbol, no size, no outline
+// and no fill, so that nothing would show. Each part missing is taken from
+// the curve's entry of the marker style sets; a marker of the user's own
+// is kept.
+void giveVisibleMarker(ChartCurve* curve, int32_t number) {
+    const int i = number >= 1 && number <= 32 ? number - 1 : 0;
+    const MarkerEntry& entry = curveStyleSets.curveMarkerSet[i];
+    if (curve->styleWord < kFirstMarkerSymbol || curve->styleWord > kLastMarkerSymbol) curve->styleWord = entry.symbol;
+    if (curve->styleValue <= 0) curve->styleValue = entry.size;
+    if (linebits::lineMode(curve->line1.packed) == 0 && curve->fill1.kind == 0) {
+        curve->line1 = curveStyleSets.markerLineSet[i];
+        curve->fill1 = curveStyleSets.markerFillSet[i];
+        curve->fill1.background = kWhiteColour;
+        curve->fill1.style |= kKeptFillStyle;
+    }
+}
 
 void setMajorTicks(ChartAxis& axis, unsigned lineType) {
     axis.tickSets[0].flags |= 0x01;
@@ -153,6 +175,7 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
             blackBands = true;
         }
         if (blackBands && (curve->options5 & 0x200000)) curve->line2.colour = kBlackColour;
+        if (o & kMarkingBoxKinds) giveVisibleMarker(curve, number);
         curve->sectionShape = tpl.sectionShape;
         curve->cornerCount = tpl.cornerCount;
         if (!(o & (0x3c00000 | 0x40 | 0x08 | 0x10 | 0x20))) {

@@ -20,7 +20,10 @@
 #include "chart/render/matrixsurface.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
+#include "graph/model/element.h"
+#include "graph/model/elements/markerelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "io/graphics/exportdialog.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -66,6 +69,7 @@ struct KindCase {
     int16_t subtype;                               // chosen in the kind panel
     int32_t columns;                               // selected, all Y
     double (*value)(int32_t line, int32_t column); // NaN: the cell stays empty
+    int32_t markers;                               // visible marker elements in the graph
     // The title of a column; null: "S" and its number.
     std::string (*title)(int32_t column) = nullptr;
     // The name of one more row after the data, whose cells are values too;
@@ -77,7 +81,24 @@ struct KindCase {
     void (*checkChart)(const Chart& chart) = nullptr;
 };
 
-// Three columns of 12 values, the third with a value far out.
+// The marker elements of the graph that show: not hidden, a symbol, a size
+// and an outline or a fill.
+int32_t countVisibleMarkers(GraphDocument* d) {
+    int32_t n = 0;
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::marker || (e->flags & elementflag::hidden)) continue;
+        const auto* m = reinterpret_cast<const MarkerElement*>(e);
+        const int16_t symbol = static_cast<int16_t>(m->markerSymbol & 0xFFFF);
+        const bool outlined = linebits::lineMode(m->line.packed) != linemode::none;
+        if (symbol >= 1 && symbol <= 12 && m->markerSize > 0 && (outlined || m->fill.kind != 0)) ++n;
+    }
+    return n;
+}
+
+// Three columns of 12 values, the third with a value outside its fences
+// (60, between the inner and the outer fence above).
 double boxValue(int32_t line, int32_t column) {
     if (column == 3 && line == 12) return 60;
     return line * column + (line % 3) * 2;
@@ -221,6 +242,19 @@ protected:
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u) << "the chart was computed";
         if (c.checkChart) c.checkChart(*chart);
+        EXPECT_EQ(countVisibleMarkers(d), c.markers) << "markers drawn";
+        // The chart the graph keeps (and saves) holds the user's values in
+        // the user's order, though box plots and high-low rows are drawn sorted.
+        const ChartDataStore& store = chart->dataStore;
+        if (!c.lastRowName) {
+            ASSERT_EQ(store.rows, chartscenario::kLines);
+            ASSERT_EQ(store.columns, c.columns);
+            for (int32_t line = 1; line <= store.rows; ++line)
+                for (int32_t column = 1; column <= c.columns; ++column)
+                    EXPECT_NEAR(store.cells[line][column], c.value(line, column),
+                                1e-3 * std::fabs(c.value(line, column)))
+                        << "line " << line << " column " << column;
+        }
         const std::string eps = (dir / (std::string(c.name) + ".EPS")).string();
         exportEps(frame, eps);
         ASSERT_TRUE(std::ifstream(eps).good()) << eps;
@@ -244,16 +278,17 @@ protected:
 } // namespace
 
 TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"boxplot", kSpecialCommand, 5, 3, boxValue});
+    // The value outside and the sample of "Outside values" in the legend.
+    checkRoad({"boxplot", kSpecialCommand, 5, 3, boxValue, 2});
 }
 
 TEST_F(ChartKindRoad, AHighLowChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"highlow", kHighLowCommand, 1, 3, highLowValue});
+    checkRoad({"highlow", kHighLowCommand, 1, 3, highLowValue, 0});
 }
 
 // Subtype 3: side walls; level bands chosen in the panel.
 TEST_F(ChartKindRoad, AMatrixSurfaceInLevelBandsFromMarkedTitlesExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"matrixsurface", kSurfaceCommand, 3, 4, surfaceValue, surfaceTitle, "Depth @Z", chooseLevelBands,
+    checkRoad({"matrixsurface", kSurfaceCommand, 3, 4, surfaceValue, 0, surfaceTitle, "Depth @Z", chooseLevelBands,
                checkSurface});
 }
 

@@ -1,10 +1,12 @@
 // Chart kind presets on first computations, new axes and new curves.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
 
 #include "chart/layout/curvecount.h"
 #include "chart/layout/kindpresets.h"
+#include "chart/model/stylesets.h"
 #include "passfixture.h"
 
 namespace {
@@ -97,6 +99,60 @@ TEST(KindPresets, AngularZAxisUnitsFollowItsUpperLimit) {
         EXPECT_EQ(z.valueMode, c.mode);
         EXPECT_DOUBLE_EQ(z.length, 1.0);
         EXPECT_EQ(chart->slots[1].styleWord, 6);
+    }
+}
+
+// A new box-plot chart's curves carry no marker (symbol and size 0, no
+// outline, no fill); the variants that mark values give their curves the
+// marker of the style sets, so that outside values, means and dots show.
+// Slot 4 holds the user's own outlined marker, which stays; hinge boxes
+// mark nothing and are left alone.
+TEST(KindPresets, BoxPlotsThatMarkValuesGetAVisibleMarker) {
+    struct Case {
+        const char* name;
+        uint32_t options;
+        int16_t symbol1, symbol2, symbol4; // of slots 1, 2 and 4 after the presets
+        bool marks;                        // sizes given to the slots without one
+    };
+    const Case cases[] = {
+        {"outside values", 0x1000004, curveStyleSets.curveMarkerSet[0].symbol, curveStyleSets.curveMarkerSet[1].symbol,
+         3, true},
+        {"dot plots", 0x2000004, 1, 1, 1, true},
+        {"notched boxes", 0x800004, 12, 12, 12, true},
+        {"hinge boxes", 0x400004, 0, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartPtr chart = makeColumnChart({{columnY}, {columnY}, {columnY}, {columnY}}, 12);
+        chart->kindFlags = 0x10000;
+        chart->layoutCurveCount = 4;
+        chart->layoutFlags = layoutflag::bars | layoutflag::columnsAsValues;
+        chart->templateCurve.options = c.options;
+        for (ChartCurve& slot : chart->slots) {
+            slot.options = c.options;
+            slot.styleWord = 0;
+            slot.styleValue = 0;
+            slot.line1 = LineStyleEntry{{200, 0, 0, 0}, 0, 0};
+            slot.fill1 = FillStyleEntry{};
+        }
+        const LineStyleEntry own = {{10, 20, 30, 0}, 50, 0x081A};
+        chart->slots[4].styleWord = 3;
+        chart->slots[4].styleValue = 900;
+        chart->slots[4].line1 = own;
+        applyKindPresets(chart.get(), 0);
+        EXPECT_EQ(chart->slots[1].styleWord, c.symbol1);
+        EXPECT_EQ(chart->slots[2].styleWord, c.symbol2);
+        EXPECT_EQ(chart->slots[4].styleWord, c.symbol4);
+        for (int n = 1; n <= 3; ++n) {
+            const ChartCurve& slot = chart->slots[n];
+            EXPECT_EQ(slot.styleValue, c.marks ? curveStyleSets.curveMarkerSet[n - 1].size : 0) << n;
+            const bool shows = linebits::lineMode(slot.line1.packed) != 0 || slot.fill1.kind != 0;
+            EXPECT_EQ(shows, c.marks) << n;
+            if (c.marks) EXPECT_EQ(slot.fill1.colour.red, curveStyleSets.markerFillSet[n - 1].colour.red) << n;
+        }
+        EXPECT_EQ(chart->slots[4].styleValue, 900);
+        EXPECT_EQ(std::memcmp(&chart->slots[4].line1, &own, sizeof own), 0);
+        EXPECT_EQ(chart->slots[4].fill1.kind, 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "table/tabledocument.h"
 #include "table/tableprefs.h"
 #include "renderfixture.h"
+#include "tests/support/allocfail.h"
 
 namespace fitcurve_test {
 namespace {
@@ -274,6 +275,40 @@ TEST(FitCurve, AModelThatDoesNotCompileDrawsNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].points.back().y, 100000); // 2 x 8 = 16 is cut at the top, 10
     chart->slots[1].fit = nullptr;
+}
+
+// Lack of memory while a polynomial or a model is drawn fails the chart with
+// its error bit; what was drawn stays and nothing leaks.
+TEST(FitCurve, LackOfMemoryFailsTheChart) {
+    CurveFit fit{};
+    fit.model = 1;
+    fit.termCount = 1;
+    for (const bool model : {false, true}) {
+        SCOPED_TRACE(model ? "model" : "polynomial");
+        bool reachedTheEnd = false;
+        for (int32_t n = 1; n <= 40 && !reachedTheEnd; ++n) {
+            RenderChartPtr chart = makeFitChart(3, 1, 9);
+            if (model) {
+                chart->slots[1].fit = &fit;
+                chart->slots[1].options6 = 0;
+                setString(&chart->slots[1].curveText, "a*x");
+            }
+            const double coefficients[4] = {0.5, 0.2, 0.1, -0.01};
+            failAllocation(n);
+            const int16_t drawn =
+                drawFitCurve(chart.get(), &chart->axes[0], &chart->axes[3], 1, coefficients, nullptr, nullptr, 0);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            chart->slots[1].fit = nullptr;
+            if (!failed) {
+                EXPECT_EQ(drawn, 1);
+                reachedTheEnd = true;
+                break;
+            }
+            EXPECT_TRUE(chart->stateFlags & chartstate::error) << n;
+        }
+        EXPECT_TRUE(reachedTheEnd);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -700,6 +701,50 @@ std::vector<AxisCase> axisCases() {
         }
         cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
     }
+    // The same on a broken value axis: axis 4 (0..16) below, axis 6
+    // (24..50) above it at the same scale, chained 6 -> 4, the break marked
+    // by two lines; every category is drawn on both segments, boxes cut at
+    // the break with zig-zags, values in the break left out.
+    std::vector<std::string> broken = {"axes[3].maximum = 16",
+                                       "axes[3].length = 3.2",
+                                       "axes[3].chainPrevious = 6",
+                                       "call computeAxisScale 4",
+                                       "call setAxisEndCoords 4 1",
+                                       "axes[5].placement = 4",
+                                       "axes[5].minimum = 24",
+                                       "axes[5].maximum = 50",
+                                       "axes[5].length = 5.2",
+                                       "axes[5].originX = 2",
+                                       "axes[5].originY = 6.8",
+                                       "axes[5].valueMode = 1",
+                                       "axes[5].chainNext = 4",
+                                       "call computeAxisScale 6",
+                                       "call setAxisEndCoords 6 1",
+                                       "call setAxisEndCoordsX 1 4",
+                                       "call emitLine 20000 52000 0 180000 52000 0",
+                                       "call emitLine 20000 68000 0 180000 68000 0"};
+    for (int k = 1; k <= 6; ++k) broken.push_back("slots[" + std::to_string(k) + "].options5 = 0x20000000");
+    for (const auto& [name, option] :
+         std::vector<std::pair<std::string, std::string>>{{"box-hinge-broken", "0x400000"},
+                                                          {"box-notched-broken", "0x800000"},
+                                                          {"box-outliers-broken", "0x1000000"},
+                                                          {"box-dots-broken", "0x2000000"}}) {
+        std::vector<std::string> lines = broken;
+        for (int k = 1; k <= 6; ++k) lines.push_back("slots[" + std::to_string(k) + "].options = " + option);
+        cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}, true});
+    }
+    // Count labels on the broken axis: at the top of the upper segment only,
+    // at the bottom of the lower one only, or on both segments.
+    for (const auto& [name, label] : std::vector<std::pair<std::string, std::string>>{
+             {"box-count-broken-above", "0x5"}, {"box-count-broken-below", "0x3"}, {"box-count-broken-each", "0x1"}}) {
+        std::vector<std::string> lines = broken;
+        for (int k = 1; k <= 6; ++k) {
+            const std::string slot = "slots[" + std::to_string(k) + "].";
+            lines.push_back(slot + "options3 = " + label);
+            lines.push_back(slot + "valueLabels.style.charStyle = sans");
+        }
+        cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}});
+    }
     // High-low rows of three and four values (a row missing a value left
     // out), and the ribbons of a 3-D chart in painter's order.
     cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});
@@ -822,6 +867,32 @@ INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, AxisLayout, ::testing::ValuesIn(axisC
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// A count label placed at the top or the bottom stands once per category
+// on a broken value axis (on the upper or the lower segment); one without
+// a place stands on every segment.
+TEST(ChartdumpRoutine, CountLabelsOnABrokenAxis) {
+    const std::pair<const char*, size_t> expected[] = {
+        {"box-count-broken-above", 4}, {"box-count-broken-below", 4}, {"box-count-broken-each", 8}};
+    const std::vector<AxisCase> cases = axisCases();
+    for (const auto& [name, labels] : expected) {
+        SCOPED_TRACE(name);
+        const std::string wanted = name;
+        const auto c = std::find_if(cases.begin(), cases.end(), [&](const AxisCase& a) { return a.golden == wanted; });
+        ASSERT_NE(c, cases.end());
+        const fs::path fixture = scratchFile("qavo_count_", ".txt");
+        writeAxisFixture(*c, fixture);
+        std::vector<std::string> args = {fixture.string()};
+        args.insert(args.end(), c->routine.begin(), c->routine.end());
+        const ToolRun run = runChartdump(args);
+        fs::remove(fixture);
+        ASSERT_EQ(run.status, 0) << run.out;
+        size_t found = 0;
+        for (size_t at = run.out.find("text \"n="); at != std::string::npos; at = run.out.find("text \"n=", at + 1))
+            ++found;
+        EXPECT_EQ(found, labels);
+    }
+}
 
 TEST(ChartdumpRoutine, AxisPictureComparisonSeesDottedGridLinesDrawnSolid) {
     const fs::path fixture = scratchFile("qavo_axis_", ".txt");
