@@ -118,6 +118,7 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .commitChartChange = commitKindChange,
                                        .templateOptionsDialog = confirmTemplateOptions,
                                        .editCurveProperties = editChartSettings,
+                                       .offersCurveProperties = offersChartSettings,
                                        .askCurveRange = askCurveRangeDialog};
 
 } // namespace

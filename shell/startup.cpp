@@ -341,6 +341,7 @@ constexpr GraphCommandOps kGraphCommandOps{
     .toggleReopenAtStart = toggleGraphReopenAtStart,
     .runChartCommand = runChartCommand,
     .offersChartCommand = offersGraphChartCommand,
+    .chartCommandApplies = chartCommandApplies,
 };
 
 // The table window's text exchange command edits the program's options.

@@ -49,6 +49,10 @@ void setChartSettingsPages(const ChartSettingsPages* pages);
 // A chart without family bit whose kind panel opens again changes its kind
 // through changeChartKind (one undoable step).
 int16_t editChartSettings(QplWindow* window, Chart* chart, int16_t curveId);
+// Whether editChartSettings would open something for the chart and curve
+// in the window: a filled page slot, or the kind panel that reopens. The
+// settings command is enabled only then.
+bool offersChartSettings(QplWindow* window, Chart* chart, int16_t curveId);
 
 // All-curves mode of a page: copies the page's fields (copyFields) from the
 // working template into every working slot (1 to 32) whose curve carries

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int16_t kRecalculate = 137;
+constexpr int16_t kSettings = 156;
 constexpr int16_t kFirstTitle = 20001;
 constexpr uint32_t kResultsRequest = chartstate::resultsToTable;
 constexpr uint32_t kCurveResults = 0x1000000; // ChartCurve::options5
@@ -45,6 +46,17 @@ int16_t kindOfKindCommand(int16_t command) {
 
 const ChartDialogOps* dialogs() { return getChartDialogOps(); }
 
+// The charts a command other than 137 takes: those with a selected part,
+// else the document's only chart. False (the list emptied) when there is
+// neither, or memory ran out.
+bool collectCommandCharts(GraphDocument* d, DynArray* charts) {
+    if (!collectSelectedCharts(d, charts)) return false;
+    if (charts->count > 0) return true;
+    if (collectCharts(d, charts) && charts->count == 1) return true;
+    freeArray(charts);
+    return false;
+}
+
 // The command on one chart: non-zero when it changed the chart.
 int32_t runOnChart(QplWindow* view, Chart* chart, int16_t command) {
     const ChartDialogOps* ops = dialogs();
@@ -53,7 +65,7 @@ int32_t runOnChart(QplWindow* view, Chart* chart, int16_t command) {
         case 153: return ops && ops->editChartTitle ? ops->editChartTitle(view, chart, kFirstTitle) : 0;
         case 154: return ops && ops->editChartLettering ? ops->editChartLettering(view, chart) : 0;
         case 155: return ops && ops->editCurveLettering ? ops->editCurveLettering(view, chart, 0) : 0;
-        case 156: return ops && ops->editCurveProperties ? ops->editCurveProperties(view, chart, 0) : 0;
+        case kSettings: return ops && ops->editCurveProperties ? ops->editCurveProperties(view, chart, 0) : 0;
         case 158: return flagChartCurves(view, chart, 0);
         case 165: return openLinkedTables(view, 0);
         default: return 0;
@@ -107,9 +119,26 @@ bool offersChartCommand(int16_t command) {
         case 153: return ops && ops->editChartTitle;
         case 154: return ops && ops->editChartLettering;
         case 155: return ops && ops->editCurveLettering;
-        case 156: return ops && ops->editCurveProperties;
+        case kSettings: return ops && ops->editCurveProperties && ops->offersCurveProperties;
         default: return true;
     }
+}
+
+bool chartCommandApplies(QplWindow* view, int16_t command) {
+    if (command != kSettings) return true;
+    if (!offersChartCommand(command)) return false;
+    GraphDocument* d = chartDocumentOf(view);
+    if (!d) return false;
+    DynArray charts{};
+    initArrayStep(&charts, sizeof(Chart*), 4);
+    bool applies = false;
+    if (collectCommandCharts(d, &charts)) {
+        const ChartDialogOps* ops = dialogs();
+        for (int32_t i = 0; i < charts.count && !applies; ++i)
+            applies = ops->offersCurveProperties(view, static_cast<Chart*>(getArrayPtr(&charts, i)), 0);
+    }
+    freeArray(&charts);
+    return applies;
 }
 
 int32_t runChartCommand(QplWindow* view, int16_t command) {
@@ -117,20 +146,14 @@ int32_t runChartCommand(QplWindow* view, int16_t command) {
     if (!d) return 0;
     DynArray charts{};
     initArrayStep(&charts, sizeof(Chart*), 4);
-    if (!collectSelectedCharts(d, &charts)) {
-        freeArray(&charts);
-        return 0;
-    }
     if (command == kRecalculate) {
-        const int32_t result = recalculateCharts(view, d, &charts);
+        const int32_t result = collectSelectedCharts(d, &charts) ? recalculateCharts(view, d, &charts) : 0;
         freeArray(&charts);
         return result;
     }
-    if (charts.count == 0) {
-        if (!collectCharts(d, &charts) || charts.count != 1) {
-            freeArray(&charts);
-            return 0;
-        }
+    if (!collectCommandCharts(d, &charts)) {
+        freeArray(&charts);
+        return 0;
     }
     runOnCharts(view, d, &charts, command);
     if (charts.count > 0 && immediateRecalculation) updateCharts(view, nullptr, &charts, nullptr, 1);

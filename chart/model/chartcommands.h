@@ -16,10 +16,14 @@ struct QplWindow;
 // A command that is not a chart command changes nothing.
 int32_t runChartCommand(QplWindow* view, int16_t command);
 // Whether the command reaches a built operation: 153 to 156 while their
-// slot of ChartDialogOps is filled, the others always.
+// slot of ChartDialogOps is filled (156 with its query), the others always.
 bool offersChartCommand(int16_t command);
 // The chart kind a new-chart or kind command makes (0: none).
 int16_t chartKindOfCommand(int16_t command);
+// Whether the command would do something on the charts it takes in the
+// view's document now: 156 when the settings of one of them open a page or
+// panel (offersCurveProperties); the others always.
+bool chartCommandApplies(QplWindow* view, int16_t command);
 // Asks the chart's next computation for a results table: the chart's
 // results request and that of the curve (0: the template and curves 1 to
 // 32). 1.

@@ -495,7 +495,6 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
     const bool assignRoles = options & (linkoption::rolesByFirst | linkoption::keepRoles | linkoption::rolesByPattern |
                                         linkoption::byPosition);
     if (assignRoles) {
-        chart->stateFlags |= chartstate::rolesFromAddedFile;
         assignRolesForChart(chart, window, quadrant, converted ? 0 : 1);
         selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
         if (converted && !writeTableFile(table, table->path)) return finish(1);
@@ -517,6 +516,11 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
     const int16_t begun = beginDiagramChange(graph, &change, &charts);
     freeArray(&charts);
     if (!begun) return finish(0);
+    // The computation of the change places the added curves by the roles
+    // just assigned. Set inside the change, so that its undo step saves the
+    // chart as it was.
+    const uint32_t stateBefore = chart->stateFlags;
+    if (assignRoles) chart->stateFlags |= chartstate::rolesFromAddedFile;
 
     ChartDataStore& old = chart->dataStore;
     const bool text = chart->kind == kTextChartKind;
@@ -554,6 +558,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
     if (!ok) {
         if (alert) alertMessage(ids::graph::outOfMemory);
         releaseBuiltStore(&fresh, text);
+        chart->stateFlags = stateBefore;
         abandonDiagramChange(graph, &change);
         return finish(1);
     }

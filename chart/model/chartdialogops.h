@@ -59,6 +59,11 @@ struct ChartDialogOps {
     int16_t (*editChartLettering)(QplWindow* window, Chart* chart);
     int16_t (*editCurveLettering)(QplWindow* window, Chart* chart, int16_t curve);
     int16_t (*editCurveProperties)(QplWindow* window, Chart* chart, int16_t curve);
+    // Whether editCurveProperties would open something for the chart's
+    // curve in the window (a settings page or the kind panel): the chart
+    // settings command is enabled only then. Empty: that command is
+    // disabled.
+    bool (*offersCurveProperties)(QplWindow* window, Chart* chart, int16_t curve);
     // The X range of the table columns of a computed curve: *from, *to and
     // *step come in as proposed and go out as chosen (*from <= *to); *mode
     // comes in non-zero when the values at the data points are offered and

@@ -47,6 +47,11 @@ struct GraphCommandOps {
     // still to come); false disables it. Empty: every chart command is
     // offered while runChartCommand is filled.
     bool (*offersChartCommand)(int16_t command);
+    // Whether an offered chart command would do something on the charts of
+    // the view's document as they are now (the settings command: whether a
+    // page or panel opens for them); false disables it there. Empty: its
+    // rule alone enables it.
+    bool (*chartCommandApplies)(QplWindow* view, int16_t command);
     // Commands 168 and 169: the criteria dialog that selects or searches.
     // Empty: disabled.
     void (*selectByCriteria)(QplWindow* view, int16_t command);

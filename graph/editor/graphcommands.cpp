@@ -327,6 +327,10 @@ bool offersChartCommands(int16_t command) {
     const GraphCommandOps* o = ops();
     return o && o->runChartCommand && (!o->offersChartCommand || o->offersChartCommand(command));
 }
+bool chartCommandAppliesNow(QplWindow* view, int16_t command) {
+    const GraphCommandOps* o = ops();
+    return !o || !o->chartCommandApplies || o->chartCommandApplies(view, command);
+}
 int32_t criteria(QplWindow* view, GraphDocument*, int16_t command) {
     if (!ops() || !ops()->selectByCriteria) return 0;
     ops()->selectByCriteria(view, command);
@@ -585,6 +589,8 @@ int32_t queryGraphCommand(QplWindow* view, int16_t command) {
         const bool served = !(d->windowFlags & graphflag::noMenu) && isOffered(*row);
         const bool present = undoStep || served;
         answer = present ? ruleAnswer(view, d, row->rule) : 0;
+        if ((answer & cmdstate::enabled) && row->numbered == chartCommand && !chartCommandAppliesNow(view, command))
+            answer &= ~cmdstate::enabled;
     }
     if (view->busy) answer &= ~cmdstate::enabled;
     return answer;

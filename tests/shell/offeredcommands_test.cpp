@@ -28,6 +28,7 @@
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
 #include "chart/layout/chartkinds.h"
+#include "chart/dialogs/settingsselector.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
@@ -503,6 +504,36 @@ TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
     EXPECT_EQ(getTableCommandState(table, kObjectChart), 1);
     EXPECT_TRUE(graphOps->offersChartCommand(kObjectChart));
     EXPECT_EQ(getTableCommandState(table, kXyzChart), 0) << "no surface renderer: no XYZ chart";
+}
+
+// The chart settings command (156) is enabled only where running it opens
+// something. With every settings page still to come, the line chart's
+// settings open nothing, so the graph window's menu shows the command
+// disabled; with a line page it is enabled and runs that page.
+int gLinePages = 0;
+int16_t countLinePage(QplWindow*, Chart*, int16_t) {
+    ++gLinePages;
+    return 0;
+}
+constexpr ChartSettingsPages kLinePageOnly{.linePage = countLinePage};
+struct SettingsPagesKept {
+    ~SettingsPagesKept() { setChartSettingsPages(nullptr); }
+};
+
+TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
+    constexpr int16_t kSettings = 156;
+    SettingsPagesKept kept;
+    gLinePages = 0;
+    EXPECT_FALSE(askCommandState(frame, kSettings) & cmdstate::enabled) << "no page opens for the line chart";
+    sendWindowMessage(d->viewWindow, qplmsg::command, kSettings, 0);
+    EXPECT_EQ(gLinePages, 0);
+    setChartSettingsPages(&kLinePageOnly);
+    EXPECT_TRUE(askCommandState(frame, kSettings) & cmdstate::enabled);
+    sendWindowMessage(d->viewWindow, qplmsg::command, kSettings, 0);
+    EXPECT_EQ(gLinePages, 1);
+    setChartSettingsPages(nullptr);
+    EXPECT_FALSE(askCommandState(frame, kSettings) & cmdstate::enabled);
+    EXPECT_EQ(emptySlots(collectOffered()), "");
 }
 
 // The graphics import in the started program: its command enabled, its

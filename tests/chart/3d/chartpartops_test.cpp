@@ -5,23 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartemission.h"
 #include "chart/3d/chartpartfill.h"
+#include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrescale.h"
+#include "chart/model/kindsetup.h"
 #include "computed_chart.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/chartpartops.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphcommandops.h"
+#include "graph/editor/graphhandlers.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "tests/graph/editor/editing_fixture.h"
@@ -249,6 +254,91 @@ TEST_F(ProgramChartParts, ResultsTableCommandFlagsTheChartAndEveryCurve) {
     EXPECT_NE(chart->slots[1].options5 & 0x1000000u, 0u);
     EXPECT_NE(chart->slots[32].options5 & 0x1000000u, 0u);
     EXPECT_EQ(chart->slots[0].options5 & 0x1000000u, 0u);
+}
+
+// The settings command (156) is enabled exactly when running it opens
+// something: a filled page slot for the chart's family, or the kind panel a
+// route bit reopens. Every page slot is empty until the pages' dialogs come,
+// so a chart whose settings are a page offers nothing.
+std::string gSettingsOpened; // the page or "panel" the command opened
+template <char... Name>
+int16_t settingsPage(QplWindow*, Chart*, int16_t) {
+    static constexpr char name[] = {Name..., '\0'};
+    gSettingsOpened = name;
+    return 0;
+}
+constexpr ChartSettingsPages kEveryPage{
+    .linePage = settingsPage<'l', 'i', 'n', 'e'>,
+    .barPage = settingsPage<'b', 'a', 'r'>,
+    .lineVariantPage = settingsPage<'v', 'a', 'r'>,
+    .specialPage5 = settingsPage<'s', '5'>,
+    .specialPage4 = settingsPage<'s', '4'>,
+    .specialPage7 = settingsPage<'s', '7'>,
+    .specialPage6 = settingsPage<'s', '6'>,
+    .areaPage = settingsPage<'a', 'r', 'e', 'a'>,
+    .surfaceNotebook = settingsPage<'n', '1'>,
+    .surfaceGridPage = settingsPage<'g', 'r', 'i', 'd'>,
+    .surfaceSecondNotebook = settingsPage<'n', '2'>,
+    .piePage = settingsPage<'p', 'i', 'e'>,
+    .tablePage = settingsPage<'t', 'a', 'b', 'l', 'e'>,
+};
+int16_t cancelledKindPanel(KindPanelRequest*) {
+    gSettingsOpened = "panel";
+    return 0;
+}
+constexpr KindPanelOps kCancelledKindPanel{.runKindPanel = cancelledKindPanel};
+constexpr ChartDialogOps kSettingsDialogs{.beginChartChange = beginKindChange,
+                                          .commitChartChange = commitKindChange,
+                                          .editCurveProperties = editChartSettings,
+                                          .offersCurveProperties = offersChartSettings};
+constexpr GraphCommandOps kSettingsCommands{.runChartCommand = runChartCommand,
+                                            .offersChartCommand = offersChartCommand,
+                                            .chartCommandApplies = chartCommandApplies};
+
+TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpens) {
+    constexpr int16_t kSettings = 156;
+    struct Case {
+        int16_t kind, subtype;
+        uint32_t kindFlags; // set after the kind's rules (the table chart's route)
+        bool pages;         // every page slot filled
+        bool panel;         // a kind panel installed
+        const char* opens;  // "" when the command is disabled
+    };
+    const Case cases[] = {
+        {1, 1, 0, false, true, ""},       {1, 1, 0, true, true, "line"},   {2, 1, 0, false, true, ""},
+        {2, 1, 0, true, true, "bar"},     {3, 3, 0, false, true, ""},      {3, 3, 0, true, true, "pie"},
+        {12, 1, 0, true, false, "var"},   {6, 1, 0, true, false, "s5"},    {6, 7, 0, true, false, "s6"},
+        {6, 10, 0, true, false, "s7"},    {4, 5, 0, true, false, "area"},  {4, 9, 0, false, true, ""},
+        {4, 9, 0, true, true, "n1"},      {4, 13, 0, true, true, "grid"},  {13, 1, 0, false, true, ""},
+        {13, 1, 0, true, true, "n2"},     {5, 0, 0x200, false, true, ""},  {5, 0, 0x200, true, true, "table"},
+        {4, 1, 0, false, true, "panel"},  {4, 1, 0, false, false, ""},     {11, 1, 0, false, true, "panel"},
+        {11, 2, 0, false, true, "panel"}, {6, 9, 0, false, true, "panel"}, {11, 0, 0, true, true, ""},
+    };
+    Chart* chart = showChart();
+    setChartDialogOps(&kSettingsDialogs);
+    setGraphCommandOps(&kSettingsCommands);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << "." << c.subtype << (c.pages ? " pages" : "")
+                                        << (c.panel ? " panel" : ""));
+        chart->kind = c.kind;
+        chart->subtype = c.subtype;
+        chart->kindFlags = 0;
+        chart->previousKindFlags = ~0u;
+        if (c.kind == 5) // the table chart: no family, its route bit
+            chart->templateCurve.options5 &= ~settingsbit::familyMask;
+        else
+            ASSERT_EQ(deriveKindFlags(chart), 1);
+        chart->kindFlags |= c.kindFlags;
+        setChartSettingsPages(c.pages ? &kEveryPage : nullptr);
+        setKindPanelOps(c.panel ? &kCancelledKindPanel : nullptr);
+        const bool enabled = (queryGraphCommand(v, kSettings) & cmdstate::enabled) != 0;
+        EXPECT_EQ(enabled, *c.opens != 0);
+        gSettingsOpened.clear();
+        runChartCommand(v, kSettings);
+        EXPECT_EQ(gSettingsOpened, c.opens);
+    }
+    setChartSettingsPages(nullptr);
+    setKindPanelOps(nullptr);
 }
 
 } // namespace

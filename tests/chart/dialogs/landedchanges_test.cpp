@@ -1,12 +1,14 @@
 // The chart model's own changes record their undo steps now that the undo
 // core is installed: a table file added to a chart is one step that undo
-// takes back, and nothing is recorded with undo off.
+// takes back and redo gives again byte for byte, and nothing is recorded
+// with undo off.
 #include <gtest/gtest.h>
 
 #include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chartdatacopy.h"
 #include "chart/model/chartdatafile.h"
 #include "chart/model/chartrecalc.h"
+#include "tests/chart/model/recordio.h"
 #include "tests/chart/model/chartdata_fixture.h"
 
 namespace landedchanges_test {
@@ -45,29 +47,54 @@ protected:
     }
 };
 
-TEST_F(AddedDataFile, IsOneStepThatUndoRestores) {
+TEST_F(AddedDataFile, IsOneStepThatUndoAndRedoRestoreByteForByte) {
     graphDoc->undoEnabled = 1;
     Chart* chart = linkedChart();
     const std::string path = file();
+    // Computed before, as every chart in a window is: undo and redo compute
+    // it again.
     updateCharts(graph, chart, nullptr, nullptr, 1);
-    const int32_t rows = chart->dataStore.rows;
-    const int32_t columns = chart->dataStore.columns;
+    const Bytes before = writeChartBytes(chart);
     ASSERT_EQ(addDataFileToChart(graph, chart, path.c_str(), 1), 1);
     ASSERT_EQ(chart->dataStore.linkCount, 2);
     ASSERT_EQ(graph->undoList.count, 1);
     EXPECT_EQ(peekUndoEntry(graph)->textId, ids::grapheditor::undoCharts);
-    undoStep(graph);
-    EXPECT_EQ(chart->dataStore.linkCount, 1);
-    EXPECT_EQ(chart->dataStore.rows, rows);
-    EXPECT_EQ(chart->dataStore.columns, columns);
-    // The redo gives the added data set back.
-    redoStep(graph);
-    EXPECT_EQ(chart->dataStore.linkCount, 2);
-    undoStep(graph);
-    EXPECT_EQ(chart->dataStore.linkCount, 1);
-    redoStep(graph);
-    EXPECT_EQ(chart->dataStore.linkCount, 2);
+    const Bytes added = writeChartBytes(chart);
+    const uint32_t addedRemembered = chart->previousStateFlags;
+    ASSERT_NE(addedRemembered & chartstate::rolesFromAddedFile, 0u) << "the roles of the added file were assigned";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        undoStep(graph);
+        EXPECT_EQ(chart->dataStore.linkCount, 1);
+        EXPECT_EQ(firstDifference(writeChartBytes(chart), before), -1) << "undo";
+        redoStep(graph);
+        EXPECT_EQ(chart->dataStore.linkCount, 2);
+        // The computation of the change ran with the request of the added
+        // file's roles, which it remembers with the flags it was computed
+        // with; the redo's computation has no such request. All else is the
+        // change's chart byte for byte.
+        const uint32_t remembered = chart->previousStateFlags;
+        EXPECT_EQ(remembered | chartstate::rolesFromAddedFile, addedRemembered);
+        chart->previousStateFlags = addedRemembered;
+        EXPECT_EQ(firstDifference(writeChartBytes(chart), added), -1) << "redo";
+        chart->previousStateFlags = remembered;
+    }
     clearUndoList(graph);
+}
+
+// A file whose data the chart's kind refuses changes nothing: no step, and
+// no request left for the chart's next computation.
+TEST_F(AddedDataFile, ARefusedFileLeavesTheChartAsItWas) {
+    graphDoc->undoEnabled = 1;
+    Chart* chart = linkedChart();
+    const std::string path = file();
+    updateCharts(graph, chart, nullptr, nullptr, 1);
+    const Bytes before = writeChartBytes(chart);
+    chartDataLog.refuseDataSets = true;
+    EXPECT_EQ(addDataFileToChart(graph, chart, path.c_str(), 1), 1);
+    EXPECT_EQ(chart->dataStore.linkCount, 1);
+    EXPECT_EQ(firstDifference(writeChartBytes(chart), before), -1);
+    EXPECT_EQ(graph->undoList.count, 0);
 }
 
 TEST_F(AddedDataFile, WithoutUndoChangesTheChartAndRecordsNothing) {
