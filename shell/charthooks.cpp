@@ -3,6 +3,8 @@
 // until their dialogs are built, and the curve data command.
 #include "shell/charthooks.h"
 
+#include <algorithm>
+
 #include "automation/pipechartops.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/partdispatch.h"
@@ -39,11 +41,12 @@ namespace {
 // are ribbons along the depth.
 constexpr int16_t kRibbonChartCommand = 140;
 
-// A kind whose every subtype needs a renderer that is not installed is not
-// offered: its charts could only fail.
+// Whether some subtype of the kind is drawn: by the standard passes or by a
+// renderer that is installed. A kind whose every subtype could only fail is
+// not offered.
 bool drawsSomeSubtype(int16_t kind) {
-    constexpr int16_t kLastSubtype = 63;
-    for (int16_t subtype = 1; subtype <= kLastSubtype; ++subtype)
+    const int16_t last = std::max<int16_t>(1, lastRuledSubtype(kind));
+    for (int16_t subtype = 1; subtype <= last; ++subtype)
         if (rendersChartKind(kindFlagsOf(kind, subtype), subtype)) return true;
     return false;
 }

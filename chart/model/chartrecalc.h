@@ -59,6 +59,8 @@ int16_t deriveKindFlags(Chart* chart);
 // The kind bits a chart of `kind` and `subtype` gains from its kind rules (0
 // for kinds without rules).
 uint32_t kindFlagsOf(int16_t kind, int16_t subtype);
+// The highest subtype the kind rules name for `kind` (0 when they name none).
+int16_t lastRuledSubtype(int16_t kind);
 // Makes the computation's output list (1, or 0 when memory ran out) and
 // releases it again.
 int16_t initComputation(Chart* chart);

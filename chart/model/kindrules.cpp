@@ -218,6 +218,13 @@ uint32_t kindFlagsOf(int16_t kind, int16_t subtype) {
     return rule ? rule->kindFlags : 0;
 }
 
+int16_t lastRuledSubtype(int16_t kind) {
+    int16_t last = 0;
+    for (const KindRule& rule : kKindRules)
+        if (rule.kind == kind && rule.subtype > last) last = rule.subtype;
+    return last;
+}
+
 namespace {
 
 void applyKindRule(Chart* chart) {
