@@ -15,7 +15,7 @@
 #include "chart/render/polargrid.h"
 #include "graph/model/recordlist.h"
 #include "renderfixture.h"
-#include "textfixture.h"
+#include "tests/chart/layout/textfixture.h"
 
 namespace polargrid_test {
 
