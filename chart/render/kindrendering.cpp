@@ -1,14 +1,25 @@
 #include "chart/render/kindrendering.h"
 
+#include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/polargrid.h"
+#include "chart/render/rosechart.h"
 
 namespace {
 
 constexpr ChartKindOps kChartKindRenderers{
+    .renderCircularChart = drawRoseChart,
     .renderAreaSurfaceChart = computeMatrixChart,
+};
+
+constexpr PolarGridOps kPolarGrid{
+    .drawPolarGrid = drawChartPolarGrid,
 };
 
 } // namespace
 
-void installChartKindRenderers() { setChartKindOps(&kChartKindRenderers); }
+void installChartKindRenderers() {
+    setChartKindOps(&kChartKindRenderers);
+    setPolarGridOps(&kPolarGrid);
+}

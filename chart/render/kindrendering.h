@@ -3,5 +3,6 @@
 // built keep an empty slot: such a chart fails with its error bit.
 #pragma once
 
-// Installs kChartKindRenderers; start-up and chartdump call it once.
+// Installs kChartKindRenderers and the polar grid (PolarGridOps); start-up
+// and chartdump call it once.
 void installChartKindRenderers();

@@ -57,6 +57,8 @@
 #include "chart/layout/barsection.h"
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
+#include "chart/render/polargrid.h"
+#include "chart/render/rosechart.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -963,6 +965,8 @@ std::string describeFarCorners(const Chart* chart) {
 // depth of a chart drawn with depth, the placement, the scale checks, the
 // axes themselves and the move of a polar chart's axes to its centre.
 std::string runAxisPasses(Chart* chart, int16_t rescaleX, int16_t rescaleY) {
+    // The polar grid is the one the program installs.
+    installChartKindRenderers();
     const ColumnTypeCounts counts{};
     if (!computeAxisRanges(chart, &counts, rescaleX, rescaleY)) return "ranges 0";
     if (chart->kindFlags & 0x01) computeChartDepth(chart, &chart->axes[0]);
@@ -1310,6 +1314,10 @@ constexpr Routine kRoutines[] = {
      [](RoutineCall& c) { c.result = runAxisPasses(c.chart, c.i16(0), c.i16(1)); }},
     {"makeDiagram", 0, "(the column check, then the whole computation)", [](RoutineCall& c) {
         c.result = computeDiagram(c.chart); }},
+    {"drawPolarGrid", 4, "RADIUSAXIS RADIUSNUMBER ANGLEAXIS ANGLENUMBER", [](RoutineCall& c) {
+        drawPolarGrid(c.axis(0), c.i16(1), c.axis(2), c.i16(3), c.chart); }},
+    {"drawRoseChart", 0, "(the angles of the Y column counted in sectors)", [](RoutineCall& c) {
+        c.give(drawRoseChart(c.chart)); }},
     {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
      [](RoutineCall& c) { c.result = computeMatrixOnCopy(c.chart); }},
     {"findRowRange", 4, "XCOLUMN N LO HI", [](RoutineCall& c) {

@@ -745,6 +745,19 @@ std::vector<AxisCase> axisCases() {
         }
         cases.push_back({name, "box-plots", lines, {"drawBoxCharts", "0"}});
     }
+    // Polar grids in degrees, grads and multiples of pi, and roses of plain
+    // and of axial directions (each sector drawn again opposite).
+    const std::vector<std::string> polarGrid = {"drawPolarGrid", "4", "4", "1", "1"};
+    cases.push_back({"polar-grid-degrees", "polar-grid", {}, polarGrid, true});
+    cases.push_back({"polar-grid-grads", "polar-grid", {"axes[0].valueMode = 0x10"}, polarGrid, true});
+    cases.push_back({"polar-grid-pi",
+                     "polar-grid",
+                     {"axes[0].valueMode = 0x08", "axes[0].labels.exponentForm = 1", "axes[0].majorStep = 45",
+                      "axes[0].labels.decimals = 2"},
+                     polarGrid,
+                     true});
+    cases.push_back({"rose-plain", "rose", {}, {"drawRoseChart"}, true});
+    cases.push_back({"rose-axial", "rose", {"subtype = 10", "sectorOption = 1"}, {"drawRoseChart"}, true});
     // High-low rows of three and four values (a row missing a value left
     // out), and the ribbons of a 3-D chart in painter's order.
     cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});

@@ -1,0 +1,284 @@
+// The rose chart computed whole: the angle unit and sector count chosen
+// from the data and kept, the counts of each sector (plain and axial data),
+// the sectors' radii and direction, and the refusals of unfit data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chart/layout/chartaxes.h"
+#include "chart/layout/chartkinds.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncheck.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/makediagram.h"
+#include "chart/model/chart.h"
+#include "chart/model/columntypecounts.h"
+#include "chart/render/kindrendering.h"
+#include "chart/render/rosechart.h"
+#include "framework/base/missingvalue.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+#include "tests/support/allocfail.h"
+#include "tests/support/messagebox_double.h"
+#include "tools/dump/chartroutine.h"
+
+namespace rosechart_test {
+namespace {
+
+// A rose chart (kind 6, subtype 12: plain directions) of the angles given,
+// one Y column; more columns of type `extraType` when given.
+class RoseChart {
+public:
+    explicit RoseChart(const std::vector<double>& angles, int extraColumns = 0, int16_t subtype = 12) {
+        const std::string path = ::testing::TempDir() + "rose-fixture.txt";
+        {
+            std::ofstream out(path);
+            out << "store " << angles.size() << " " << 1 + extraColumns << "\n";
+            for (int c = 1; c <= 1 + extraColumns; ++c) out << "type " << c << " 1\n";
+            for (size_t r = 0; r < angles.size(); ++r) {
+                out << "row " << r + 1;
+                for (int c = 0; c <= extraColumns; ++c) {
+                    if (angles[r] == kMissingValue)
+                        out << " -";
+                    else
+                        out << " " << std::to_string(angles[r]);
+                }
+                out << "\n";
+            }
+            out << "kind = 6\nsubtype = " << subtype << "\nkindFlags = 0x40\n";
+            out << "sectorOption = " << (subtype == 10 ? 1 : 0) << "\n";
+            out << "axes[0].originX = 2\naxes[0].originY = 2\naxes[3].originY = 2\naxes[3].length = 10\n";
+            out << "slots[1].line2.width = 10\n";
+        }
+        std::string error;
+        setup_ = readRoutineFixture(path.c_str(), &error);
+        EXPECT_NE(setup_, nullptr) << error;
+        installMessageRecorder();
+        clearShownMessages();
+    }
+    ~RoseChart() {
+        freeRoutineSetup(setup_);
+        installMessageRecorder();
+    }
+    RoseChart(const RoseChart&) = delete;
+    RoseChart& operator=(const RoseChart&) = delete;
+
+    Chart* chart() const { return getSetupChart(setup_); }
+    // One computation on a fresh output; the kind is then the last one
+    // computed, as after a successful recalculation.
+    // With failAt, the failAt-th allocation of the renderer fails.
+    int16_t compute(int32_t failAt = 0) {
+        endChartOutput(chart());
+        beginChartOutput(chart());
+        if (failAt) failAllocation(failAt);
+        const int16_t result = drawRoseChart(chart());
+        if (result) chart()->previousKindFlags = chart()->kindFlags;
+        return result;
+    }
+    // The sector arcs (element 22), in order.
+    std::vector<const ChartPrimitive*> arcs() const {
+        std::vector<const ChartPrimitive*> out;
+        const int32_t n = countRecords(chart()->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (primitiveKind(p) == primkind::ellipse && p->elementId == 22) out.push_back(p);
+        }
+        return out;
+    }
+    // The radius of an arc (drawing units) and its angles (tenths).
+    static int32_t radiusOf(const ChartPrimitive* arc) { return primitivePoints(arc)[1].x - primitivePoints(arc)[4].x; }
+    static int16_t startOf(const ChartPrimitive* arc) { return primitivePoints(arc)[0].flag; }
+    static int16_t endOf(const ChartPrimitive* arc) { return primitivePoints(arc)[1].flag; }
+
+private:
+    RoutineSetup* setup_ = nullptr;
+};
+
+class RoseChartTest : public ::testing::Test {
+protected:
+    void SetUp() override { installMessageRecorder(); }
+    void TearDown() override {
+        setChartKindOps(nullptr);
+        setPolarGridOps(nullptr);
+        failAllocation(0);
+    }
+};
+
+bool messageWasShown(StringId id) {
+    for (StringId shown : shownMessageIds())
+        if (shown == id) return true;
+    return false;
+}
+
+std::vector<uint32_t> countsOf(const std::vector<double>& angles, double period, int16_t sectors, int16_t axial) {
+    std::vector<uint32_t> counts(static_cast<size_t>(sectors) + 1, 0);
+    for (double a : angles) ++counts[static_cast<size_t>(roseSectorOf(a, period, sectors, axial))];
+    return counts;
+}
+
+TEST_F(RoseChartTest, AnglesCountInTheirSectors) {
+    const double nan = std::nan("");
+    const std::vector<uint32_t> plain =
+        countsOf({0, 10, 19.99, 20, 359.9, 360, -5, kMissingValue, nan, 1e300}, 360, 18, 0);
+    EXPECT_EQ(plain[1], 3u);  // 0, 10, 19.99
+    EXPECT_EQ(plain[2], 1u);  // 20
+    EXPECT_EQ(plain[18], 1u); // 359.9
+    uint32_t total = 0;
+    for (size_t k = 1; k < plain.size(); ++k) total += plain[k];
+    EXPECT_EQ(total, 5u);
+    EXPECT_EQ(plain[0], 5u) << "360, -5, missing, NaN and 1e300 count nowhere";
+    // Axial data: 180 is the opposite of 0.
+    const std::vector<uint32_t> axial = countsOf({0, 180, 200, 359}, 360, 18, 1);
+    EXPECT_EQ(axial[1], 2u);
+    EXPECT_EQ(axial[2], 1u); // 200 - 180 = 20
+    EXPECT_EQ(axial[9], 1u); // 359 - 180 = 179
+}
+
+TEST_F(RoseChartTest, CountsAreNotCutAtSixteenBits) {
+    RoseChart rose(std::vector<double>(40000, 5.0));
+    ASSERT_EQ(rose.compute(), 1);
+    EXPECT_DOUBLE_EQ(rose.chart()->axes[3].maximum, 40000.5);
+    const std::vector<const ChartPrimitive*> arcs = rose.arcs();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 40000 / 40000.5, 1);
+}
+
+TEST_F(RoseChartTest, TheUnitFollowsTheLargestAngleAndIsKeptUntilTheKindChanges) {
+    struct Case {
+        const char* name;
+        std::vector<double> angles;
+        int16_t unit;
+        int16_t sectors;
+    };
+    const Case cases[] = {
+        {"degrees below 360", {0, 10, 19.99, 20, 359.9}, 0x02, 18},
+        {"radians below 2 pi", {0.1, 1, 6.2}, 0x08, 18},
+        {"grads from 360 on", {10, 400}, 0x10, 20},
+    };
+    for (const Case& c : cases) {
+        RoseChart rose(c.angles);
+        ASSERT_EQ(rose.compute(), 1) << c.name;
+        EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, c.unit) << c.name;
+        EXPECT_EQ(rose.chart()->sectorOption2, c.sectors) << c.name;
+    }
+    // Radians stay radians once chosen, whatever the data become.
+    RoseChart rose({0.5, 1.5});
+    ASSERT_EQ(rose.compute(), 1);
+    rose.chart()->dataStore.cells[1][1] = 300;
+    ASSERT_EQ(rose.compute(), 1);
+    EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, 0x08);
+    // A change of kind chooses again.
+    rose.chart()->previousKindFlags = 0;
+    ASSERT_EQ(rose.compute(), 1);
+    EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, 0x02);
+}
+
+TEST_F(RoseChartTest, SectorRadiiFollowTheCountsAndAZeroCountHasNoLabel) {
+    RoseChart rose({0, 10, 19.99, 20, 359.9});
+    rose.chart()->slots[1].options3 = 0x01; // value labels
+    ASSERT_EQ(rose.compute(), 1);
+    // Sectors 1, 2 and 18 have counts; the others have a zero radius, so
+    // nothing is drawn of them.
+    const std::vector<const ChartPrimitive*> arcs = rose.arcs();
+    ASSERT_EQ(arcs.size(), 3u);
+    // The radial axis runs 0 .. 3.5 over 5 cm: 3 counts are 3 / 3.5 of it.
+    const ChartAxis& radial = rose.chart()->axes[3];
+    EXPECT_DOUBLE_EQ(radial.maximum, 3.5);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 3 / 3.5, 1);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[1]), 50000.0 / 3.5, 1);
+    EXPECT_EQ(RoseChart::startOf(arcs[2]), 3400);
+    // Labels of the three sectors with counts only.
+    int labels = 0;
+    const int32_t n = countRecords(rose.chart()->primitives, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto* p = static_cast<const ChartPrimitive*>(getRecord(rose.chart()->primitives, i));
+        if (primitiveKind(p) == primkind::text && p->elementId == 22) ++labels;
+    }
+    EXPECT_EQ(labels, 3);
+}
+
+TEST_F(RoseChartTest, AxialSectorsAreDrawnTwiceOppositeEachOther) {
+    RoseChart rose({0, 180, 90}, 0, 10);
+    ASSERT_EQ(rose.compute(), 1);
+    const std::vector<const ChartPrimitive*> arcs = rose.arcs();
+    ASSERT_EQ(arcs.size(), 4u);
+    // Sector 1 (0..20 degrees) counts 0 and 180, and is drawn again at
+    // 180..200; sector 5 counts 90.
+    EXPECT_EQ(RoseChart::startOf(arcs[0]), 0);
+    EXPECT_EQ(RoseChart::startOf(arcs[1]), 1800);
+    EXPECT_EQ(RoseChart::endOf(arcs[1]), 2000);
+    EXPECT_EQ(RoseChart::radiusOf(arcs[0]), RoseChart::radiusOf(arcs[1]));
+    EXPECT_GT(RoseChart::radiusOf(arcs[0]), RoseChart::radiusOf(arcs[2]));
+    EXPECT_EQ(RoseChart::startOf(arcs[2]), 800);
+}
+
+TEST_F(RoseChartTest, ClockwiseSectorsKeepStartBeforeEnd) {
+    for (int16_t direction : {1, -1}) {
+        RoseChart rose({5, 10});
+        rose.chart()->renderOption2 = direction;
+        ASSERT_EQ(rose.compute(), 1);
+        const std::vector<const ChartPrimitive*> arcs = rose.arcs();
+        ASSERT_EQ(arcs.size(), 1u);
+        // Sector 1 runs from 0 to 20 degrees, clockwise from 0 to -20.
+        EXPECT_EQ(RoseChart::startOf(arcs[0]), direction > 0 ? 0 : 3400) << direction;
+        EXPECT_EQ(RoseChart::endOf(arcs[0]), direction > 0 ? 200 : 3600) << direction;
+    }
+}
+
+TEST_F(RoseChartTest, UnfitDataIsRefusedWithItsMessage) {
+    {
+        RoseChart rose({10, 20}, 1); // two Y columns
+        EXPECT_EQ(rose.compute(), 0);
+        EXPECT_TRUE(messageWasShown(ids::analysis::notOneAngleColumn));
+    }
+    {
+        RoseChart rose({kMissingValue, kMissingValue});
+        EXPECT_EQ(rose.compute(), 0);
+        EXPECT_TRUE(messageWasShown(ids::analysis::tooFewPointsForFit));
+    }
+}
+
+TEST_F(RoseChartTest, ASectorCountOfZeroTakesTheUnitsOwn) {
+    RoseChart rose({5, 400});
+    ASSERT_EQ(rose.compute(), 1);
+    rose.chart()->sectorOption2 = 0; // as a file may give it
+    ASSERT_EQ(rose.compute(), 1);
+    EXPECT_EQ(rose.chart()->sectorOption2, 20);
+    EXPECT_EQ(rose.arcs().size(), 1u);
+}
+
+// A failed allocation never passes unnoticed: a chart that failed carries
+// its error bit, and one that succeeded drew its sectors (a count array that
+// cannot be had used to answer 1 with nothing drawn). Allocations inside
+// the shared layout routines that drop only a label are left to them.
+TEST_F(RoseChartTest, AFailedAllocationFailsTheChartOrLeavesItDrawn) {
+    for (int32_t n = 1; n <= 60; ++n) {
+        RoseChart rose({5, 10, 200});
+        rose.chart()->slots[1].options3 = 0x01;
+        const int16_t result = rose.compute(n);
+        const bool reached = allocationFailed();
+        failAllocation(0);
+        if (!reached) break;
+        const bool failed = (rose.chart()->stateFlags & chartstate::error) != 0;
+        if (result == 0) EXPECT_TRUE(failed) << n;
+        if (result == 1) EXPECT_TRUE(failed || !rose.arcs().empty()) << n;
+    }
+}
+
+TEST_F(RoseChartTest, TheProgramsRendererDrawsARoseThroughTheChartKinds) {
+    installChartKindRenderers();
+    RoseChart rose({5, 10, 100});
+    endChartOutput(rose.chart());
+    beginChartOutput(rose.chart());
+    ColumnTypeCounts counts{};
+    ASSERT_EQ(checkChartColumns(rose.chart(), &counts, 0), 1);
+    EXPECT_EQ(makeDiagram(nullptr, rose.chart(), &counts), 1);
+    EXPECT_EQ(rose.arcs().size(), 2u);
+}
+
+} // namespace
+} // namespace rosechart_test
