@@ -238,7 +238,7 @@ TEST_F(RoseChartTest, UnfitDataIsRefusedWithItsMessage) {
     {
         RoseChart rose({kMissingValue, kMissingValue});
         EXPECT_EQ(rose.compute(), 0);
-        EXPECT_TRUE(messageWasShown(ids::analysis::tooFewPointsForFit));
+        EXPECT_TRUE(messageWasShown(ids::analysis::tooFewPoints));
     }
 }
 
