@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -61,9 +60,18 @@ private:
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
+// The file's bytes, read in one piece (empty when it cannot be read): a
+// test reads the target and its backup after every kill, and reading them a
+// character at a time was a good part of its time under the sanitizers.
 inline std::string readKilledSaveFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
 }
 
 // `save(version)` runs in a child process and saves version 0 or 1 of the

@@ -312,7 +312,11 @@ TEST_F(ChartRecordTest, RecordCutInsideCurveSlot17LeavesTitlesPlacesAndLegendsEm
 
 // Every length short of the whole record fails cleanly; ASan and LSan watch
 // for reads past blocks and for blocks left behind. The lengths are split
-// into parts so that the parts run side by side.
+// into parts so that the parts run side by side; a longer cut costs more to
+// read, so the parts are small enough that the last ones do not hold up the
+// program's shards.
+constexpr int kCutParts = 16;
+
 class ChartCutTest : public ChartRecordTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
@@ -322,9 +326,8 @@ TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
         return writeChartBytes(chart.get());
     }();
     ASSERT_FALSE(bytes.empty());
-    constexpr int kParts = 8;
-    const size_t from = bytes.size() * static_cast<size_t>(GetParam()) / kParts;
-    const size_t to = bytes.size() * static_cast<size_t>(GetParam() + 1) / kParts;
+    const size_t from = bytes.size() * static_cast<size_t>(GetParam()) / kCutParts;
+    const size_t to = bytes.size() * static_cast<size_t>(GetParam() + 1) / kCutParts;
     for (size_t length = from; length < to; ++length) {
         clearShownMessages();
         ChartPtr chart(newDefaultChart());
@@ -334,7 +337,7 @@ TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, ChartCutTest, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Parts, ChartCutTest, ::testing::Range(0, kCutParts));
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gpi/surface.h"
@@ -163,64 +164,88 @@ const GoldenCase kCases[] = {
     {"diagram-periodogram", "diagram-periodogram", {"makeDiagram"}},
 };
 
-TEST(ChartdumpRoutine, OutputMatchesTheGoldens) {
-    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
-    for (const GoldenCase& c : kCases) {
-        std::vector<std::string> args = {kRoutines + c.fixture + ".txt"};
-        args.insert(args.end(), c.routine.begin(), c.routine.end());
-        const ToolRun run = runChartdump(args);
-        EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
-        // A computation leaves the store byte for byte as it came in.
-        if (c.routine[0] == "makeDiagram") {
-            EXPECT_EQ(run.out.find('\n'), run.out.find(" store kept\n") + 11) << c.golden << ": " << run.out;
-        }
-        const std::string golden = kRoutines + c.golden + ".golden";
-        if (write) std::ofstream(golden, std::ios::binary) << run.out;
-        EXPECT_EQ(run.out, readFile(golden)) << c.golden;
-    }
+// A test's readable name: the golden's name with every character that is no
+// letter or digit made an underscore.
+std::string caseName(std::string name) {
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
 }
+
+// One test per golden, so that the shards of the program share them out.
+class RoutineOutput : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(RoutineOutput, MatchesItsGolden) {
+    const GoldenCase& c = GetParam();
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    std::vector<std::string> args = {kRoutines + c.fixture + ".txt"};
+    args.insert(args.end(), c.routine.begin(), c.routine.end());
+    const ToolRun run = runChartdump(args);
+    EXPECT_EQ(run.status, 0) << c.golden << ": " << run.out;
+    // A computation leaves the store byte for byte as it came in.
+    if (c.routine[0] == "makeDiagram") {
+        EXPECT_EQ(run.out.find('\n'), run.out.find(" store kept\n") + 11) << c.golden << ": " << run.out;
+    }
+    const std::string golden = kRoutines + c.golden + ".golden";
+    if (write) std::ofstream(golden, std::ios::binary) << run.out;
+    EXPECT_EQ(run.out, readFile(golden)) << c.golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, RoutineOutput, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return caseName(info.param.golden); });
 
 // Value labels at every placement, upright and turned by 900: the dumps of
 // the label primitive and the fields that changed.
-TEST(ChartdumpRoutine, ValueLabelsAtEveryPlacement) {
-    struct Placement {
-        const char* name;
-        const char* options;
-        const char* height; // of the bar for the fit test
-        const char* text;
-        const char* combine;
-    };
-    const Placement placements[] = {
-        {"none", "0x81", "0", "null", "0"},
-        {"plot-bottom", "0x83", "0", "null", "0"},
-        {"above", "0x91", "0", "null", "0"},
-        {"above-alt", "0x400081", "0", "null", "0"},
-        {"below", "0x89", "0", "null", "0"},
-        {"centred", "0xA1", "0", "null", "0"},
-        {"plot-top", "0x85", "0", "null", "0"},
-        {"inside", "0xC1", "0", "null", "0"},
-        {"above-left", "0x2091", "0", "null", "0"},
-        {"above-right", "0x4091", "0", "null", "0"},
-        {"below-fit-dropped", "0x80089", "3000", "null", "0"},
-        {"below-fit-kept", "0x80089", "40000", "null", "0"},
-        {"inside-fit-kept", "0x800C1", "40000", "null", "0"},
-        {"percent-combined", "0x8181", "0", "\"Jan//b\"", "0"},
-        {"text-only", "0x101", "0", "\"M\\xE4rz\"", "0"},
-        {"missing-value", "0x81", "0", "null", "0"},
-    };
+struct Placement {
+    const char* name;
+    const char* options;
+    const char* height; // of the bar for the fit test
+    const char* text;
+    const char* combine;
+};
+
+const Placement kPlacements[] = {
+    {"none", "0x81", "0", "null", "0"},
+    {"plot-bottom", "0x83", "0", "null", "0"},
+    {"above", "0x91", "0", "null", "0"},
+    {"above-alt", "0x400081", "0", "null", "0"},
+    {"below", "0x89", "0", "null", "0"},
+    {"centred", "0xA1", "0", "null", "0"},
+    {"plot-top", "0x85", "0", "null", "0"},
+    {"inside", "0xC1", "0", "null", "0"},
+    {"above-left", "0x2091", "0", "null", "0"},
+    {"above-right", "0x4091", "0", "null", "0"},
+    {"below-fit-dropped", "0x80089", "3000", "null", "0"},
+    {"below-fit-kept", "0x80089", "40000", "null", "0"},
+    {"inside-fit-kept", "0x800C1", "40000", "null", "0"},
+    {"percent-combined", "0x8181", "0", "\"Jan//b\"", "0"},
+    {"text-only", "0x101", "0", "\"M\\xE4rz\"", "0"},
+    {"missing-value", "0x81", "0", "null", "0"},
+};
+
+// The label fixture (upright or turned) and the placement.
+using LabelCase = std::tuple<const char*, Placement>;
+
+class ValueLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(ValueLabel, MatchesItsGolden) {
+    const auto& [fixture, p] = GetParam();
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
-    for (const char* fixture : {"labels", "labels-turned"}) {
-        for (const Placement& p : placements) {
-            const std::string value = std::string(p.name) == "missing-value" ? "inf" : "12.5";
-            const ToolRun run = runChartdump({kRoutines + fixture + ".txt", "drawValueLabel", "100000", "60000", "0",
-                                              p.height, "4", value, p.options, p.combine, p.text, "1", "sans", "0"});
-            EXPECT_EQ(run.status, 0) << p.name << ": " << run.out;
-            const std::string golden = kRoutines + fixture + "-" + p.name + ".golden";
-            if (write) std::ofstream(golden, std::ios::binary) << run.out;
-            EXPECT_EQ(run.out, readFile(golden)) << golden;
-        }
-    }
+    const std::string value = std::string(p.name) == "missing-value" ? "inf" : "12.5";
+    const ToolRun run = runChartdump({kRoutines + fixture + ".txt", "drawValueLabel", "100000", "60000", "0", p.height,
+                                      "4", value, p.options, p.combine, p.text, "1", "sans", "0"});
+    EXPECT_EQ(run.status, 0) << p.name << ": " << run.out;
+    const std::string golden = kRoutines + fixture + "-" + p.name + ".golden";
+    if (write) std::ofstream(golden, std::ios::binary) << run.out;
+    EXPECT_EQ(run.out, readFile(golden)) << golden;
 }
+
+INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, ValueLabel,
+                         ::testing::Combine(::testing::Values("labels", "labels-turned"),
+                                            ::testing::ValuesIn(kPlacements)),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                             return caseName(std::string(std::get<0>(info.param)) + "-" + std::get<1>(info.param).name);
+                         });
 
 TEST(ChartdumpRoutine, CutsValuesToTheRangeOfTheirField) {
     const fs::path fixture =
@@ -874,12 +899,7 @@ TEST_P(AxisLayout, MatchesItsGoldens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, AxisLayout, ::testing::ValuesIn(axisCases()),
-                         [](const ::testing::TestParamInfo<AxisCase>& info) {
-                             std::string name = info.param.golden;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<AxisCase>& info) { return caseName(info.param.golden); });
 
 // A count label placed at the top or the bottom stands once per category
 // on a broken value axis (on the upper or the lower segment); one without
@@ -1007,16 +1027,27 @@ TEST(ChartdumpRoutine, FilledAreasMatchTheGoldens) {
     fs::remove(out);
 }
 
-TEST(ChartdumpRoutine, LegendsMatchTheGoldens) {
+class LegendLayout : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(LegendLayout, MatchesItsGoldens) {
     const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
     const fs::path fixture = scratchFile("qavo_legend_", ".txt");
     const fs::path out = scratchFile("qavo_legend_", ".png");
-    for (const AxisCase& c : legendCases()) {
-        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
-    }
-    // The comparison sees the arrangement: the rows legend drawn in reverse
-    // order differs from its picture.
+    ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(GetParam(), fixture, out, write));
+    fs::remove(fixture);
+    fs::remove(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, LegendLayout, ::testing::ValuesIn(legendCases()),
+                         [](const ::testing::TestParamInfo<AxisCase>& info) { return caseName(info.param.golden); });
+
+// The comparison sees the arrangement: the rows legend drawn in reverse
+// order differs from its picture.
+TEST(ChartdumpRoutine, LegendPictureComparisonSeesTheReversedOrder) {
+    const fs::path fixture = scratchFile("qavo_legend_", ".txt");
+    const fs::path out = scratchFile("qavo_legend_", ".png");
     AxisCase reversed = legendCases()[10];
+    ASSERT_EQ(reversed.golden, "legend-rows");
     reversed.lines[0] = "valueBoxes[0].value1 = 0x85";
     const ToolRun drawn = drawCase(reversed, fixture, out);
     ASSERT_EQ(drawn.status, 0) << drawn.out;
