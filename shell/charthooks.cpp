@@ -114,6 +114,7 @@ void runCurveStyleCommand(GraphDocument* document, Chart* chart, int16_t partId,
 // The chart dialogs, with the graph editor's curve data tool and the
 // stand-in of the template options.
 constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
+                                       .offersChartElement = offersChartElement,
                                        .editChartElementAlt = editAllCurvesElement,
                                        .runCurveOperation = runCurveStyleCommand,
                                        .runCurveDataTool = startCurveDataOnPart,

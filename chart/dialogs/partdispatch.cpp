@@ -81,9 +81,31 @@ constexpr ChartPartEditors kChartPartEditors{
 
 void setChartPartEditors(const ChartPartEditors* editors) { installedEditors = editors ? editors : &kChartPartEditors; }
 
-int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {
-    const ChartPartEditors& e = *installedEditors;
-    switch (static_cast<uint32_t>(kind)) {
+namespace {
+
+// The editor of a kind that receives only the part, or null for any other
+// kind; *listed tells whether the kind has such an editor at all.
+PartEditor partEditorOf(const ChartPartEditors& e, uint32_t kind, bool* listed) {
+    *listed = true;
+    switch (kind) {
+        case 0x100: return e.valueLabels;
+        case 0x200: return e.axisNotebook;
+        case 0x400: return e.chartTitles;
+        case 0x20000: return e.resultTable;
+        case 0x40000: return e.curveFilter;
+        case 0x80000: return e.curveFit;
+        case 0x400000: return e.joinAxis;
+        case 0x800000: return e.curveRange;
+        case 0x1000000: return e.curveRangeAlt;
+        case 0x2000000: return e.curveSmoothing;
+        case 0x4000000: return e.curveArea;
+        case 0x10000000: return e.removeJoinedAxis;
+        default: *listed = false; return nullptr;
+    }
+}
+
+bool isAttributeKind(uint32_t kind) {
+    switch (kind) {
         case 0x1:
         case 0x2:
         case 0x4:
@@ -91,23 +113,34 @@ int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_
         case 0x10:
         case 0x8000:
         case 0x10000:
-        case 0x8000000: return e.editPartAttribute ? e.editPartAttribute(window, chart, partId, partClass, kind) : 0;
-        case 0x40: return editCurveSymbolMode(window, chart, partId, partClass);
-        case 0x80: return editChartSettings(window, chart, partId);
-        case 0x100: return runEditor(e.valueLabels, window, chart, partId);
-        case 0x200: return runEditor(e.axisNotebook, window, chart, partId);
-        case 0x400: return runEditor(e.chartTitles, window, chart, partId);
-        case 0x20000: return runEditor(e.resultTable, window, chart, partId);
-        case 0x40000: return runEditor(e.curveFilter, window, chart, partId);
-        case 0x80000: return runEditor(e.curveFit, window, chart, partId);
-        case 0x400000: return runEditor(e.joinAxis, window, chart, partId);
-        case 0x800000: return runEditor(e.curveRange, window, chart, partId);
-        case 0x1000000: return runEditor(e.curveRangeAlt, window, chart, partId);
-        case 0x2000000: return runEditor(e.curveSmoothing, window, chart, partId);
-        case 0x4000000: return runEditor(e.curveArea, window, chart, partId);
-        case 0x10000000: return runEditor(e.removeJoinedAxis, window, chart, partId);
-        default: return 1;
+        case 0x8000000: return true;
+        default: return false;
     }
+}
+
+} // namespace
+
+int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {
+    const ChartPartEditors& e = *installedEditors;
+    const auto bit = static_cast<uint32_t>(kind);
+    if (isAttributeKind(bit))
+        return e.editPartAttribute ? e.editPartAttribute(window, chart, partId, partClass, kind) : 0;
+    if (bit == 0x40) return editCurveSymbolMode(window, chart, partId, partClass);
+    if (bit == 0x80) return editChartSettings(window, chart, partId);
+    bool listed = false;
+    const PartEditor editor = partEditorOf(e, bit, &listed);
+    return listed ? runEditor(editor, window, chart, partId) : 1;
+}
+
+bool offersChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {
+    const ChartPartEditors& e = *installedEditors;
+    const auto bit = static_cast<uint32_t>(kind);
+    if (!chart) return false;
+    if (isAttributeKind(bit)) return e.editPartAttribute != nullptr;
+    if (bit == 0x40) return partClass == partclass::curve && e.editPlacement != nullptr;
+    if (bit == 0x80) return offersChartSettings(window, chart, partId);
+    bool listed = false;
+    return partEditorOf(e, bit, &listed) != nullptr;
 }
 
 int16_t editAllCurvesElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {

@@ -52,6 +52,10 @@ void setChartPartEditors(const ChartPartEditors* editors);
 // Runs the editor of the one part-kind bit `kind`; its result. An unknown
 // kind (no bit, several bits, an unlisted bit) opens nothing and gives 1.
 int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind);
+// Whether editChartElement opens an editor for the kind on the part: a
+// filled editor slot, for 0x40 a curve part, for 0x80 a settings page or
+// the kind panel (offersChartSettings). An unknown kind opens nothing.
+bool offersChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind);
 // The line command for all curves: kinds 0x4, 0x8 and 0x8000 set that line
 // of every curve; any other kind gives 0.
 int16_t editAllCurvesElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind);

@@ -27,6 +27,12 @@ struct ChartDialogOps {
     // changed. Empty: nothing changes (0).
     int16_t (*editChartElement)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue,
                                 int32_t partKind);
+    // Whether editChartElement opens an editor for the part kind of the
+    // part (for 0x80 only where a settings page or the kind panel opens):
+    // the part's menu entry of that kind is enabled only then. Empty: those
+    // entries are disabled.
+    bool (*offersChartElement)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue,
+                               int32_t partKind);
     // The second panel dispatcher (the area style of all curves). Empty: 0.
     int16_t (*editChartElementAlt)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue,
                                    int32_t partKind);

@@ -89,13 +89,42 @@ int32_t areaPartKind(int32_t flags) {
     return 0;
 }
 
+// The part kind whose panel the command opens on a part with the flags: 0
+// when the part carries none of the command's kinds, -1 for a command that
+// opens no panel of one kind. *second for the dispatcher of all curves.
+int32_t panelKindOf(int32_t command, int32_t flags, bool* second) {
+    *second = command == cmd(ids::analysis::partAreaStyleAll);
+    for (const FixedPanel& p : kFixedPanels)
+        if (p.command == command) return p.partKind;
+    if (command == cmd(ids::analysis::partAreaStyle) || command == cmd(ids::grapheditor::menuLineStyle) || *second)
+        return areaPartKind(flags);
+    if (command == cmd(ids::grapheditor::menuFillPattern)) return (flags & 0x10) ? 0x10 : (flags & 0x10000);
+    return -1;
+}
+
+// Whether choosing the command on the part opens something: its slot is
+// filled and, for a panel of one kind, the dispatch has an editor for that
+// kind on this part.
+bool offersOnPart(GraphDocument* document, Chart* chart, const ChartPartElement* part, int32_t command) {
+    if (!offersChartPartCommand(command)) return false;
+    if (!part) return true;
+    bool second = false;
+    const int32_t kind = panelKindOf(command, part->partFlags, &second);
+    if (kind < 0 || second) return kind != 0;
+    return kind != 0 && gDialogs->offersChartElement &&
+           gDialogs->offersChartElement(windowOf(document), chart, part->partId, part->partKind, kind);
+}
+
 // Submenus are numbered in the order they are opened.
 struct MenuBuilder {
     ContextMenuSpec* menu;
+    GraphDocument* document = nullptr;
+    Chart* chart = nullptr;
+    const ChartPartElement* part = nullptr; // null: commands judged by their slot alone
     int32_t submenus = 0;
-    // A command whose dialog is not installed is shown disabled.
+    // A command that would open nothing is shown disabled.
     void entry(int32_t id, int32_t level = 0) {
-        appendMenuEntry(menu, 0, level, level >= 0 && !offersChartPartCommand(id) ? -id : id);
+        appendMenuEntry(menu, 0, level, level >= 0 && !offersOnPart(document, chart, part, id) ? -id : id);
     }
     int32_t open(int32_t id) {
         ++submenus;
@@ -310,7 +339,7 @@ void addChartPartMenuEntries(GraphDocument* document, GraphElement* element, Con
         const char* title = getResString(ids::grapheditor::chartMenuTitle);
         std::snprintf(menu->nameLine, sizeof menu->nameLine, "%s%s", title ? title : "", chart->chartName);
     }
-    MenuBuilder b{menu};
+    MenuBuilder b{menu, document, chart, part};
     fillMenu(b, document, element, chart, part);
 }
 

@@ -30,6 +30,9 @@ int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, i
 // the slot enables it.
 bool offersChartPartCommand(int32_t command);
 // Fills the element's context menu (main list; submenu levels in `value`).
+// An entry is enabled only when choosing it opens something: its slot is
+// filled and, for a panel of one part kind, ChartDialogOps::
+// offersChartElement answers yes for that kind on this part.
 void addChartPartMenuEntries(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu);
 // Adds the submenus of the operations the element's curve offers.
 void addCurveOperationEntries(GraphDocument* document, GraphElement* element, ContextMenuSpec* menu);

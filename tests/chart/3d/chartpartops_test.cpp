@@ -11,12 +11,16 @@
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartemission.h"
 #include "chart/3d/chartpartfill.h"
+#include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/chartkey.h"
+#include "chart/model/chartpartcommands.h"
+#include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrescale.h"
 #include "chart/model/kindsetup.h"
@@ -28,6 +32,8 @@
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/toolselect.h"
+#include "graph/model/contextmenuspec.h"
+#include "resources/stringids.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/messagebox_double.h"
@@ -287,7 +293,9 @@ int16_t cancelledKindPanel(KindPanelRequest*) {
     return 0;
 }
 constexpr KindPanelOps kCancelledKindPanel{.runKindPanel = cancelledKindPanel};
-constexpr ChartDialogOps kSettingsDialogs{.beginChartChange = beginKindChange,
+constexpr ChartDialogOps kSettingsDialogs{.editChartElement = editChartElement,
+                                          .offersChartElement = offersChartElement,
+                                          .beginChartChange = beginKindChange,
                                           .commitChartChange = commitKindChange,
                                           .editCurveProperties = editChartSettings,
                                           .offersCurveProperties = offersChartSettings};
@@ -295,6 +303,8 @@ constexpr GraphCommandOps kSettingsCommands{.runChartCommand = runChartCommand,
                                             .offersChartCommand = offersChartCommand,
                                             .chartCommandApplies = chartCommandApplies};
 
+// The curve part's "Curve" entry decides by the same routine: enabled
+// exactly when choosing it opens the page or panel the command opens.
 TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpens) {
     constexpr int16_t kSettings = 156;
     struct Case {
@@ -317,6 +327,11 @@ TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpen
     Chart* chart = showChart();
     setChartDialogOps(&kSettingsDialogs);
     setGraphCommandOps(&kSettingsCommands);
+    // Curve 1 as a part with the settings bit.
+    const ChartPartParams params{chartKey(chart), 0x80, partid::firstCurve, 3, -partid::firstCurve, ""};
+    GraphElement* curve = createElement(elementtype::chartPart, d, &params);
+    ASSERT_NE(curve, nullptr);
+    const auto curveEntry = static_cast<int32_t>(ids::analysis::partCurve);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << "." << c.subtype << (c.pages ? " pages" : "")
                                         << (c.panel ? " panel" : ""));
@@ -324,10 +339,12 @@ TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpen
         chart->subtype = c.subtype;
         chart->kindFlags = 0;
         chart->previousKindFlags = ~0u;
-        if (c.kind == 5) // the table chart: no family, its route bit
+        if (c.kind == 5) { // the table chart: no family, its route bit
             chart->templateCurve.options5 &= ~settingsbit::familyMask;
-        else
+            for (ChartCurve& slot : chart->slots) slot.options5 &= ~settingsbit::familyMask;
+        } else {
             ASSERT_EQ(deriveKindFlags(chart), 1);
+        }
         chart->kindFlags |= c.kindFlags;
         setChartSettingsPages(c.pages ? &kEveryPage : nullptr);
         setKindPanelOps(c.panel ? &kCancelledKindPanel : nullptr);
@@ -336,6 +353,16 @@ TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpen
         gSettingsOpened.clear();
         runChartCommand(v, kSettings);
         EXPECT_EQ(gSettingsOpened, c.opens);
+
+        ContextMenuSpec menu{};
+        addChartPartMenuEntries(d, curve, &menu);
+        int32_t shown = 0;
+        for (int16_t i = 0; i < menu.mainCount; ++i)
+            if (menu.main[i].id == curveEntry || menu.main[i].id == -curveEntry) shown = menu.main[i].id;
+        EXPECT_EQ(shown, *c.opens ? curveEntry : -curveEntry) << "the curve entry";
+        gSettingsOpened.clear();
+        handleChartPartCommand(d, curve, curveEntry);
+        EXPECT_EQ(gSettingsOpened, c.opens) << "the curve entry";
     }
     setChartSettingsPages(nullptr);
     setKindPanelOps(nullptr);

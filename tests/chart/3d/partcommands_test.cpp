@@ -11,12 +11,14 @@
 
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartemission.h"
+#include "chart/dialogs/partdispatch.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartkey.h"
 #include "chart/model/chartpartcommands.h"
+#include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "computed_chart.h"
 #include "graph/editor/graphcharts.h"
@@ -53,9 +55,30 @@ int16_t editElementAlt(QplWindow*, Chart*, int16_t, int16_t, int32_t partKind) {
     gLog.partKinds.push_back(-partKind);
     return gLog.answer;
 }
+bool offerEveryElement(QplWindow*, Chart*, int16_t, int16_t, int32_t) { return true; }
 void runOperation(GraphDocument*, Chart*, int16_t, int32_t) {}
-constexpr ChartDialogOps kDialogs{
-    .editChartElement = editElement, .editChartElementAlt = editElementAlt, .runCurveOperation = runOperation};
+constexpr ChartDialogOps kDialogs{.editChartElement = editElement,
+                                  .offersChartElement = offerEveryElement,
+                                  .editChartElementAlt = editElementAlt,
+                                  .runCurveOperation = runOperation};
+
+// The program's dispatch over editors that record the kind they opened.
+int16_t attributeEditor(QplWindow*, Chart*, int16_t, int16_t, int32_t kind) {
+    gLog.partKinds.push_back(kind);
+    return 0;
+}
+int16_t axisNotebook(QplWindow*, Chart*, int16_t) {
+    gLog.partKinds.push_back(0x200);
+    return 0;
+}
+int16_t placement(int16_t*, int16_t*, int16_t*, int16_t*, int16_t*) {
+    gLog.partKinds.push_back(0x40);
+    return 0;
+}
+constexpr ChartPartEditors kRecordingEditors{
+    .editPartAttribute = attributeEditor, .axisNotebook = axisNotebook, .editPlacement = placement};
+constexpr ChartDialogOps kProgramDispatch{.editChartElement = editChartElement,
+                                          .offersChartElement = offersChartElement};
 
 int16_t countingDiagram(QplWindow* window, Chart* chart, ColumnTypeCounts* counts) {
     ++gLog.diagrams;
@@ -212,6 +235,49 @@ TEST_F(ChartPartCommands, CommandsWithAnEmptyDialogSlotAreShownDisabled) {
                 ++operations;
         EXPECT_EQ(operations > 0, filled);
     }
+    setChartDialogOps(&kDialogs);
+}
+
+// A panel entry is enabled exactly when choosing it opens an editor: the
+// dispatch has one for the entry's kind on this part (an empty editor slot,
+// or a kind the part's class has no editor for, opens nothing).
+TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
+    struct Case {
+        const char* what;
+        int32_t flags;
+        int16_t partClass;
+        StringId command;
+        bool editors;  // the recording editors installed, else the program's
+        int32_t opens; // the kind opened; 0: the entry is disabled
+    };
+    const Case cases[] = {
+        {"axis notebook", 0x200, 4, ids::analysis::partAxis, true, 0x200},
+        {"axis notebook not built", 0x200, 4, ids::analysis::partAxis, false, 0},
+        {"symbol sizing of a curve", 0x40, 3, ids::analysis::partLegend, true, 0x40},
+        {"symbol sizing of an axis", 0x40, 4, ids::analysis::partLegend, true, 0},
+        {"line 2", 0x8, 4, ids::grapheditor::menuLineStyle, true, 0x8},
+        {"line 2 not built", 0x8, 4, ids::grapheditor::menuLineStyle, false, 0},
+        {"second fill", 0x10000, 3, ids::grapheditor::menuFillPattern, true, 0x10000},
+        {"value labels not built", 0x80000, 3, ids::analysis::partValueLabels, true, 0},
+    };
+    showChart(31, false);
+    setChartDialogOps(&kProgramDispatch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setChartPartEditors(c.editors ? &kRecordingEditors : nullptr);
+        const ChartPartParams p{chartKey(chart), c.flags, partid::firstCurve, c.partClass, -partid::firstCurve, ""};
+        GraphElement* part = createElement(elementtype::chartPart, d, &p);
+        ASSERT_NE(part, nullptr);
+        ContextMenuSpec menu{};
+        addChartPartMenuEntries(d, part, &menu);
+        const std::vector<int32_t> shown = menuIds(menu);
+        const int32_t id = cmd(c.command);
+        EXPECT_TRUE(contains(shown, c.opens ? id : -id)) << "enabled " << (c.opens != 0);
+        gLog.partKinds.clear();
+        handleChartPartCommand(d, part, id);
+        EXPECT_EQ(gLog.partKinds, c.opens ? std::vector<int32_t>{c.opens} : std::vector<int32_t>{});
+    }
+    setChartPartEditors(nullptr);
     setChartDialogOps(&kDialogs);
 }
 
