@@ -247,5 +247,17 @@ int16_t setElementText(Chart* chart, int16_t id, const char* text, const CharSty
         copyCharStyle(&axis.titleStyle.charStyle, style);
         return 1;
     }
+    // The labels of the three reference lines of an axis.
+    if (id > 30200 && id < 30500 && id % 100 != 0) {
+        ChartAxis* axis = getChartAxis(chart, id);
+        if (!axis) return 0;
+        AxisMark& mark = axis->marks[(id - 30201) / 100];
+        if (!setString(&mark.text, text)) {
+            alertMessage(ids::graph::outOfMemory);
+            return 0;
+        }
+        copyCharStyle(&mark.style.charStyle, style);
+        return 1;
+    }
     return 0;
 }

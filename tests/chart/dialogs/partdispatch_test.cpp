@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "chart/dialogs/settingsselector.h"
@@ -208,8 +209,9 @@ TEST_F(PartDispatch, TextsOfTitlesCurvesAndAxes) {
         int16_t id;
         int16_t result;
     };
-    for (const Case& c : {Case{20001, 0}, Case{20003, 0}, Case{10023, 1}, Case{30001, 1}, Case{30021, 1},
-                          Case{10054, 0}, Case{20004, 0}, Case{30201, 0}, Case{0, 0}}) {
+    for (const Case& c :
+         {Case{20001, 0}, Case{20003, 0}, Case{10023, 1}, Case{30001, 1}, Case{30021, 1}, Case{10054, 0},
+          Case{20004, 0}, Case{30201, 1}, Case{30321, 1}, Case{30402, 1}, Case{30222, 0}, Case{30300, 0}, Case{0, 0}}) {
         EXPECT_EQ(setElementText(chart, c.id, "Text", &style), c.result) << c.id;
     }
     ASSERT_NE(chart->titles[0].text, nullptr);
@@ -219,6 +221,14 @@ TEST_F(PartDispatch, TextsOfTitlesCurvesAndAxes) {
     EXPECT_STREQ(chart->axes[0].titleText, "Text");
     ASSERT_NE(chart->slots[2].legendText, nullptr);
     EXPECT_NE(std::strstr(chart->slots[2].legendText, "Text"), nullptr);
+    // The reference line labels: line 1 of axis 1, line 2 of axis 21, line 3 of axis 2.
+    for (const auto& [axis, mark] : {std::pair{0, 0}, std::pair{20, 1}, std::pair{1, 2}}) {
+        const AxisMark& m = chart->axes[axis].marks[mark];
+        ASSERT_NE(m.text, nullptr) << axis << " " << mark;
+        EXPECT_STREQ(m.text, "Text");
+        EXPECT_EQ(m.style.charStyle.size, 14000);
+    }
+    EXPECT_EQ(chart->axes[0].marks[1].text, nullptr);
 }
 
 TEST_F(PartDispatch, TheEditorsKeepTheDialogRule) {
