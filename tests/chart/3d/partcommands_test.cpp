@@ -71,12 +71,18 @@ int16_t axisNotebook(QplWindow*, Chart*, int16_t) {
     gLog.partKinds.push_back(0x200);
     return 0;
 }
+int16_t valueLabels(QplWindow*, Chart*, int16_t) {
+    gLog.partKinds.push_back(0x100);
+    return 0;
+}
 int16_t placement(int16_t*, int16_t*, int16_t*, int16_t*, int16_t*) {
     gLog.partKinds.push_back(0x40);
     return 0;
 }
-constexpr ChartPartEditors kRecordingEditors{
-    .editPartAttribute = attributeEditor, .axisNotebook = axisNotebook, .editPlacement = placement};
+constexpr ChartPartEditors kRecordingEditors{.editPartAttribute = attributeEditor,
+                                             .valueLabels = valueLabels,
+                                             .axisNotebook = axisNotebook,
+                                             .editPlacement = placement};
 constexpr ChartDialogOps kProgramDispatch{.editChartElement = editChartElement,
                                           .offersChartElement = offersChartElement};
 
@@ -259,6 +265,7 @@ TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
         {"line 2 not built", 0x8, 4, ids::grapheditor::menuLineStyle, false, 0},
         {"second fill", 0x10000, 3, ids::grapheditor::menuFillPattern, true, 0x10000},
         {"value labels not built", 0x80000, 3, ids::analysis::partValueLabels, true, 0},
+        {"bit 0x100, which no double click opens", 0x100, 3, ids::analysis::partTitle, true, 0x100},
     };
     showChart(31, false);
     setChartDialogOps(&kProgramDispatch);
