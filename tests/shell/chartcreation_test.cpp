@@ -20,11 +20,13 @@
 #include "chart/model/charttemplates.h"
 #include "chart/model/chartneighbourops.h"
 #include "chart/dialogs/linksdialog.h"
+#include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
+#include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphcharts.h"
@@ -47,6 +49,7 @@
 #include "table/window/tableopen.h"
 #include "table/window/tablewindowframe.h"
 #include "resources/stringids.h"
+#include "tests/chart/model/recordio.h"
 #include "tests/views/dialog_fixture.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
@@ -571,6 +574,66 @@ TEST_F(ChartLinks, OkCommitsOneStepAndRecalculates) {
     EXPECT_EQ(gChanges.abandoned, 0);
     EXPECT_EQ(chart->version, 80);
     EXPECT_EQ(std::string(chart->tableName ? chart->tableName : ""), tablePath);
+}
+
+// The links dialog with the program's undoable diagram change: OK after a
+// changed link is one step of the graph window that undo takes back and
+// redo gives again byte for byte; with undo off OK changes the chart and
+// records nothing.
+class ChartLinksUndo : public ChartLinks {
+protected:
+    void SetUp() override {
+        ChartLinks::SetUp();
+        setDiagramChangeOps(&kUndoableDiagramChanges);
+        graph = graphDocumentOf(frame);
+        ASSERT_NE(graph, nullptr);
+        clearUndoList(frame);
+    }
+    GraphDocument* graph = nullptr;
+};
+
+TEST_F(ChartLinksUndo, OkAfterAChangedLinkIsOneStepThatUndoAndRedoRestore) {
+    struct Case {
+        const char* what;
+        std::vector<Step> edit;
+    };
+    const Case cases[] = {
+        {"unlinked",
+         {[](QplForm* f) { clickEntry(f, linksitem::list, 0); }, [](QplForm* f) { click(f, linksitem::unlink); }}},
+        {"Y on the second side",
+         {[](QplForm* f) { clickEntry(f, linksitem::list, 1); }, [](QplForm* f) { click(f, linksitem::secondSide); }}},
+    };
+    graph->undoEnabled = 1;
+    const int32_t startBytes = frame->undoBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes before = writeChartBytes(chart);
+        std::vector<Step> steps = c.edit;
+        steps.emplace_back([](QplForm* f) { click(f, linksitem::ok); });
+        EXPECT_EQ(run(steps), 1);
+        ASSERT_EQ(frame->undoList.count, 1) << "OK is one step";
+        EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoCharts);
+        const Bytes after = writeChartBytes(chart);
+        ASSERT_NE(firstDifference(after, before), -1) << "OK changed the chart";
+        undoStep(frame);
+        EXPECT_EQ(firstDifference(writeChartBytes(chart), before), -1) << "undo";
+        redoStep(frame);
+        EXPECT_EQ(firstDifference(writeChartBytes(chart), after), -1) << "redo";
+        undoStep(frame);
+        EXPECT_EQ(firstDifference(writeChartBytes(chart), before), -1) << "undo again";
+        clearUndoList(frame);
+        EXPECT_EQ(frame->undoBytes, startBytes) << "every step released";
+    }
+    for (StringId shown : shownMessageIds()) EXPECT_EQ(shown, ids::grapheditor::unlinkQuestion) << "only the question";
+}
+
+TEST_F(ChartLinksUndo, WithoutUndoOkChangesTheChartAndRecordsNothing) {
+    graph->undoEnabled = 0;
+    EXPECT_EQ(run({[](QplForm* f) { clickEntry(f, linksitem::list, 0); },
+                   [](QplForm* f) { click(f, linksitem::unlink); }, [](QplForm* f) { click(f, linksitem::ok); }}),
+              1);
+    EXPECT_EQ(link0(), getResString(ids::graph::defaultTableName));
+    EXPECT_EQ(frame->undoList.count, 0);
 }
 
 } // namespace
