@@ -32,6 +32,7 @@
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "graphics/geometry.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/programsettings.h"
@@ -106,8 +107,8 @@ bool readForeignFile(GraphDocument*, void* context) {
 
 // A drawing of another format imported into a new graph window: the import
 // fills a list of its own, whose elements then enter the document centred
-// in the view as one undoable step. Null, with no window left behind, when
-// the import fails or brings no element.
+// in the part of the page the view shows, as one undoable step. Null, with
+// no window left behind, when the import fails or brings no element.
 QplWindow* importIntoNewGraph(const char* path, FileType type) {
     const CommandLineOps& ops = getCommandLineOps();
     if (!ops.importFileIntoGraph) return nullptr;
@@ -119,20 +120,26 @@ QplWindow* importIntoNewGraph(const char* path, FileType type) {
     setWindowBusy(frame, 1);
     const ScratchImport read = importIntoScratchList(d, readForeignFile, &file, false);
     setWindowBusy(frame, 0);
+    // The window is the user's from here on, so that the menus the insertion
+    // refreshes offer its commands.
+    frame->ownerTag = 0;
     if (!read.list) {
-        frame->ownerTag = 0;
         destroyWindow(frame);
         return nullptr;
     }
     raiseWindow(frame);
+    // A view wider or taller than the page shows the page's surround too, where
+    // nothing is drawn: the elements go on the page.
     Rect visible{0, 0, 0, 0};
     getVisibleDocRect(d, &visible);
-    const Rect target = placeInsertedBox(visible, read.bounds);
+    const Rect page{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+    Rect area{0, 0, 0, 0};
+    if (!overlapRect(&area, visible, normalizedRect(page))) area = visible;
+    const Rect target = placeInsertedBox(area, read.bounds);
     if (insertElementList(frame, read.list, target)) {
         d->modified = 1;
         invalidateDocRect(d, target);
     }
-    frame->ownerTag = 0;
     return frame;
 }
 

@@ -102,8 +102,9 @@ int16_t readUncompressed(BitmapReader* r, uint8_t* bits, const PixelImage& image
     if (converted) source.resize(static_cast<size_t>(fileRow));
     RowProgress progress(r, rows);
     for (int32_t i = 0; i < rows; ++i) {
-        // The file holds the bottom row first unless the height is negative.
-        const int32_t row = isTopDown(h) ? i : rows - 1 - i;
+        // Rows are kept bottom-up, as every bitmap of the program; the file
+        // holds them so unless its height is negative.
+        const int32_t row = isTopDown(h) ? rows - 1 - i : i;
         uint8_t* target = bits + int64_t{row} * image.bytesPerRow;
         if (!readExact(r, converted ? source.data() : target, fileRow)) return 0;
         if (converted) convertRow(source.data(), target, h.width, h.bitCount);
@@ -350,8 +351,9 @@ int16_t readBitmapBits(BitmapReader* r, uint8_t* bits, PixelImage* image) {
         return 0;
     }
     if (!decodeRle(r, bits, *image)) return 0;
-    // Decoded in file order: bottom row first unless the height is negative.
-    if (isTopDown(r->info) || flipRows(bits, image->height, image->bytesPerRow)) return 1;
+    // Decoded in file order, which is the program's (bottom row first) unless
+    // the height is negative.
+    if (!isTopDown(r->info) || flipRows(bits, image->height, image->bytesPerRow)) return 1;
     showMessage(ids::graph::outOfMemory, 1);
     r->error = bitmaperror::unsupported;
     return 0;

@@ -46,11 +46,10 @@ int16_t readBitmapInfoHeader(BitmapReader* reader, int32_t size);
 // height that is not positive.
 int16_t describeBitmap(BitmapReader* reader, PixelImage* image);
 // Reads the pixel rows at the stream's position into `bits` (the image's
-// height × bytesPerRow bytes, zeroed by the caller), top row first, by the
-// header's compression. 1, or 0 with the error state set: an uncompressed
-// file that ends early (bitmaperror::read); a run-length line or run that
-// leaves its row or the picture, or a compression the reader does not take
-// (bitmaperror::unsupported, reported).
+// height × bytesPerRow bytes, zeroed by the caller), bottom row first as
+// every bitmap of the program holds them, by the header's compression. 1, or 0 with the error state set: an
+// uncompressed file that ends early (bitmaperror::read); a run-length line or run that leaves its row or the picture,
+// or a compression the reader does not take (bitmaperror::unsupported, reported).
 int16_t readBitmapBits(BitmapReader* reader, uint8_t* bits, PixelImage* image);
 // Reads the whole file from the stream's position: the new picture (owning
 // its palette and data; freeImageData and freeMem release it), or null with

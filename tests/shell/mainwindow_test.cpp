@@ -300,11 +300,15 @@ Rect selectionOnScreen(GraphDocument* d) {
     return normalizedRect(device);
 }
 
+// The document's page.
+Rect pageOf(const GraphDocument* d) { return normalizedRect(Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight}); }
+
 } // namespace
 
 // The imported elements enter the document as the selection, in one undo
-// step, centred in the view when they fit and a centimetre in from the
-// view's corner when they do not.
+// step, centred in the part of the page the view shows when they fit and a
+// centimetre in from its corner when they do not: on the page, not in the
+// surround beside it, where nothing is drawn.
 TEST_F(MainWindow, ImportedElementsAreCentredSelectedAndUndoneInOneStep) {
     const std::string drawing = file("plan.dxf", "0\nEOF\n");
     seen = Seen{.importedElements = 3};
@@ -316,10 +320,14 @@ TEST_F(MainWindow, ImportedElementsAreCentredSelectedAndUndoneInOneStep) {
     EXPECT_EQ(countRecords(d->elements, 1), 3);
     EXPECT_EQ(d->selectedCount, 3);
     EXPECT_EQ(d->modified, 1);
-    const Rect view = d->viewWindow->view;
+    Rect page{}, onScreen{};
+    const Rect pageRect = pageOf(d);
+    d->viewVgc->toLogical.rect(&d->viewVgc->toLogical, &pageRect, &page);
+    ASSERT_EQ(overlapRect(&onScreen, d->viewWindow->view, normalizedRect(page)), 1);
+    ASSERT_LT(onScreen.w, d->viewWindow->view.w) << "the view is wider than the page";
     const Rect shown = selectionOnScreen(d);
-    EXPECT_NEAR(shown.x + shown.w / 2, view.x + view.w / 2, 2);
-    EXPECT_NEAR(shown.y + shown.h / 2, view.y + view.h / 2, 2);
+    EXPECT_NEAR(shown.x + shown.w / 2, onScreen.x + onScreen.w / 2, 2);
+    EXPECT_NEAR(shown.y + shown.h / 2, onScreen.y + onScreen.h / 2, 2);
     // One step takes the whole import back.
     ASSERT_EQ(canUndoRedo(frame, 1), 1);
     undoStep(frame);
@@ -336,6 +344,7 @@ TEST_F(MainWindow, ImportedElementsAreCentredSelectedAndUndoneInOneStep) {
     ASSERT_NE(d, nullptr);
     Rect visible{};
     ASSERT_EQ(getVisibleDocRect(d, &visible), 1);
+    ASSERT_EQ(overlapRect(&visible, visible, pageOf(d)), 1);
     ASSERT_GT(visible.w, 0);
     ASSERT_LT(visible.w, 2000000);
     const auto* e = static_cast<GraphElement*>(getRecord(d->elements, 1));

@@ -81,9 +81,10 @@ void writeRle8(const std::string& path) {
     out << headers(8, 1, static_cast<uint32_t>(bits.size())) << bits;
 }
 
-// The index or grey value the element shows at (x, y), y from the top.
+// The index or grey value the element shows at (x, y), y from the top (the
+// picture's rows are stored bottom-up).
 uint8_t shownAt(const BitmapElement* b, int32_t x, int32_t y) {
-    const uint8_t* row = b->image.data + int64_t{y} * b->image.bytesPerRow;
+    const uint8_t* row = b->image.data + int64_t{b->image.height - 1 - y} * b->image.bytesPerRow;
     return b->image.bitsPerPixel == 24 ? row[3 * x] : row[x];
 }
 

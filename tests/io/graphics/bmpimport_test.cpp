@@ -61,10 +61,10 @@ void readPicture(const std::string& path, ReadPicture* out) {
 }
 
 // The picture as red, green, blue bytes, top row first, as ImageMagick's
-// "rgb:" output holds it.
+// "rgb:" output holds it (the picture's rows are stored bottom-up).
 std::string rgbOf(const PixelImage& image) {
     std::string out;
-    for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = image.data + int64_t{y} * image.bytesPerRow;
         for (int32_t x = 0; x < image.width; ++x) {
             uint32_t bgr = 0;
@@ -137,8 +137,8 @@ TEST(BitmapReader, PalettesAndArrays) {
     ASSERT_NE(array.image, nullptr);
     EXPECT_EQ(array.image->width, 3);
     EXPECT_EQ(array.image->height, 2);
-    EXPECT_EQ(static_cast<uint8_t>(array.image->data[0]), 0x40); // top row, stored last
-    EXPECT_EQ(static_cast<uint8_t>(array.image->data[4]), 0xA0);
+    EXPECT_EQ(static_cast<uint8_t>(array.image->data[4]), 0x40); // top row, stored last
+    EXPECT_EQ(static_cast<uint8_t>(array.image->data[0]), 0xA0);
 }
 
 // ImageMagick and netpbm misread the 64-byte OS/2 2.x header; its rows
@@ -152,15 +152,15 @@ TEST(BitmapReader, Os2InfoHeaderOf64Bytes) {
     EXPECT_EQ(image.height, 3);
     EXPECT_EQ(image.resolution, 92); // 0 pels per metre
     for (int32_t y = 0; y < 3; ++y)
-        for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(image.data[y * image.bytesPerRow + x], (2 - y) * 10 + x);
+        for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(image.data[y * image.bytesPerRow + x], y * 10 + x);
 }
 
 TEST(BitmapReader, Rle4RunFromMidByteFillsTheLowNibbleFirst) {
     ReadPicture picture;
     readPicture(fixture("rle4.bmp"), &picture);
     ASSERT_NE(picture.image, nullptr);
-    // The bottom row (last in the picture): 1, then a run of 3 of 0x34.
-    const uint8_t* bottom = picture.image->data + 2 * picture.image->bytesPerRow;
+    // The bottom row (first in the picture): 1, then a run of 3 of 0x34.
+    const uint8_t* bottom = picture.image->data;
     EXPECT_EQ(bottom[0], 0x13);
     EXPECT_EQ(bottom[1], 0x43);
     EXPECT_EQ(bottom[2], 0x00);
@@ -290,11 +290,12 @@ TEST_F(BitmapImportTest, Rle24AndArraysImport) {
     ASSERT_EQ(importFile(fixture("rle24.bmp")), 1);
     BitmapElement* b = lastBitmap();
     ASSERT_NE(b, nullptr);
-    // The top row is the file's second line: absolute 1..9, then 40 50 60.
-    const uint8_t* top = b->image.data;
+    // The top row (stored last) is the file's second line: absolute 1..9,
+    // then 40 50 60.
+    const uint8_t* top = b->image.data + b->image.bytesPerRow;
     const uint8_t expectedTop[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 40, 50, 60};
     EXPECT_EQ(std::memcmp(top, expectedTop, sizeof expectedTop), 0);
-    const uint8_t* bottom = b->image.data + b->image.bytesPerRow;
+    const uint8_t* bottom = b->image.data;
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(bottom[3 * x], 10);
         EXPECT_EQ(bottom[3 * x + 1], 20);

@@ -128,10 +128,10 @@ TEST_F(GraphClipboardX11, APngOfAnotherProgramPastesAsABitmapElement) {
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 3);
     ASSERT_EQ(image.bitsPerPixel, 24);
-    // Blue, green, red per pixel, the top row first.
-    const uint8_t* topLeft = image.data;
-    EXPECT_EQ(topLeft[0], 0);
-    EXPECT_EQ(topLeft[2], 255);
+    // Blue, green, red per pixel, the bottom row first.
+    const uint8_t* bottomLeft = image.data;
+    EXPECT_EQ(bottomLeft[0], 0);
+    EXPECT_EQ(bottomLeft[2], 255);
     const uint8_t* middle = image.data + image.bytesPerRow + 3;
     EXPECT_EQ(middle[0], 255);
     EXPECT_EQ(middle[2], 0);

@@ -569,3 +569,114 @@ TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
     EXPECT_EQ(fs::file_size(p.file), unsaved) << "not saved";
     EXPECT_EQ(p.log().find("Sanitizer"), std::string::npos) << p.log();
 }
+
+namespace {
+
+// A 24-bit BMP of `width` x `height` pixels, red above and blue below its
+// middle row; rows stored bottom-up as the format has them.
+void writeRedOverBlueBmp(const fs::path& path, int32_t width, int32_t height) {
+    const int32_t rowBytes = (width * 3 + 3) / 4 * 4;
+    std::string s = "BM";
+    auto le = [&s](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 255);
+    };
+    le(static_cast<uint32_t>(54 + rowBytes * height), 4);
+    le(0, 4);
+    le(54, 4);
+    for (const uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) le(v, 4);
+    le(1, 2);
+    le(24, 2);
+    for (const uint32_t v : {0u, 0u, 3780u, 3780u, 0u, 0u}) le(v, 4);
+    // Pixels are blue, green, red; the bottom half comes first.
+    const std::string blue("\xFF\0\0", 3), red("\0\0\xFF", 3);
+    for (int32_t y = 0; y < height; ++y) {
+        std::string row;
+        for (int32_t x = 0; x < width; ++x) row += y < height / 2 ? blue : red;
+        row.resize(static_cast<size_t>(rowBytes), '\0');
+        s += row;
+    }
+    std::ofstream(path, std::ios::binary) << s;
+}
+
+// Where the window shows `colour`: how many pixels, their mean row and
+// their leftmost and rightmost columns.
+struct ColourPlace {
+    long count = 0;
+    double meanRow = 0;
+    int left = 0, right = 0;
+};
+ColourPlace placeOf(XImage* img, int width, int height, unsigned long colour) {
+    ColourPlace out;
+    out.left = width;
+    double sum = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) == colour) {
+                ++out.count;
+                sum += y;
+                out.left = std::min(out.left, x);
+                out.right = std::max(out.right, x);
+            }
+    if (out.count) out.meanRow = sum / static_cast<double>(out.count);
+    return out;
+}
+
+} // namespace
+
+// A picture named on the command line opens in a graph window of its own,
+// on the page the window shows and the right way up: red above blue.
+TEST(QavoProcess, APictureNamedOnTheCommandLineShowsOnItsPageTheRightWayUp) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("qavo-picture-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    writeRedOverBlueBmp(dir / "redblue.bmp", 200, 120);
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    ChildProcess run;
+    run.pid = fork();
+    ASSERT_GE(run.pid, 0);
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        const std::string path = (dir / "redblue.bmp").string();
+        execl(program.c_str(), "qavo", path.c_str(), static_cast<char*>(nullptr));
+        _exit(113);
+    }
+    Display* d = XOpenDisplay(display);
+    ASSERT_NE(d, nullptr);
+    ColourPlace red, blue, white;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && (red.count < 100 || blue.count < 100)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Window w = findQavoWindow(d);
+        XWindowAttributes a;
+        if (!w || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) continue;
+        XImage* img =
+            XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!img) continue;
+        red = placeOf(img, a.width, a.height, 0xFF0000);
+        blue = placeOf(img, a.width, a.height, 0x0000FF);
+        // The page's white along the picture's middle row.
+        const int middle = static_cast<int>(red.meanRow + blue.meanRow) / 2;
+        white = ColourPlace{0, 0, a.width, 0};
+        for (int x = 0; x < a.width; ++x)
+            if ((XGetPixel(img, x, middle) & 0xFFFFFF) == 0xFFFFFF) {
+                white.left = std::min(white.left, x);
+                white.right = std::max(white.right, x);
+            }
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    ASSERT_GE(red.count, 100) << "no picture shown";
+    ASSERT_GE(blue.count, 100) << "no picture shown";
+    EXPECT_LT(red.meanRow, blue.meanRow) << "the picture shows upside down";
+    // The whole page is in view: the picture sits in its middle, not in the
+    // middle of the view beside it.
+    EXPECT_NEAR((red.left + red.right) / 2.0, (white.left + white.right) / 2.0, 3.0)
+        << "picture " << red.left << ".." << red.right << ", page " << white.left << ".." << white.right;
+    std::ifstream in(dir / "stderr.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    fs::remove_all(dir);
+}
