@@ -140,15 +140,29 @@ endfunction()
 # qavo_test_sources(<target>): compiles the sources of a test program in
 # batches (a unity build) with GoogleTest, GoogleMock and the standard headers
 # that the tests use precompiled, so that the test templates are parsed once
-# per program and instantiated once per batch, not once per file. A test file
-# keeps its helpers in an anonymous namespace under names of its own, since
-# it shares its batch with the files beside it.
+# for all programs and instantiated once per batch, not once per file. A test
+# file keeps its helpers in an anonymous namespace under names of its own,
+# since it shares its batch with the files beside it. The precompiled header
+# holds no macro of ours: a program may define its own.
 function(qavo_test_sources name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
-    <memory> <sstream> <string> <vector>)
+  if(NOT TARGET qavo_test_pch)
+    add_library(qavo_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
+    target_link_libraries(qavo_test_pch PRIVATE GTest::gtest GTest::gmock)
+    # Compiled as the programs are (position-independent executables), or
+    # the header would not fit them.
+    set_target_properties(qavo_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(qavo_test_pch PRIVATE -fPIE)
+    target_precompile_headers(qavo_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
+      <memory> <sstream> <string> <vector>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(qavo_test_pch PRIVATE -Wno-subobject-linkage -Wno-stringop-overflow -Wno-array-bounds
+                                                   -Wno-restrict -Wno-free-nonheap-object)
+    endif()
+  endif()
+  target_precompile_headers(${name} REUSE_FROM qavo_test_pch)
   # g++ takes the files a batch includes for headers and warns of every test
   # fixture of an anonymous namespace (-Wsubobject-linkage); each file is
   # compiled once in one batch, so nothing is duplicated. Its warnings of

@@ -18,8 +18,6 @@ struct FontRecord {
     uint8_t symbolFlags; // bit 0: symbol font (set by initFontLists)
     uint8_t type1Flags;  // bit 0: NOT an installed Type 1 font (set by initFontLists)
     char outputName[32]; // the name file drivers write
-    int32_t maxBaselineExtent;
-    int32_t averageCharWidth;
 };
 
 inline constexpr uint8_t kFontOutline = 0x01;

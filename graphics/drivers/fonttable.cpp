@@ -37,8 +37,6 @@ int16_t buildFontTable(DynArray* table) {
         r.widthClass = f.widthClass;
         r.kindFlags =
             static_cast<uint8_t>(kFontOutline | (f.fixedPitch ? kFontFixedPitch : 0) | (f.italic ? kFontItalic : 0));
-        r.maxBaselineExtent = f.maxBaselineExtent;
-        r.averageCharWidth = f.averageCharWidth;
         records.push_back(r);
     }
     std::stable_sort(records.begin(), records.end(),

@@ -43,8 +43,6 @@ struct OutlineFont {
     bool italic = false; // the character slope is not 0
     bool type1 = false;  // the file is a PostScript Type 1 font
     bool symbol = false; // glyphs by the font's own encoding, not by character
-    int32_t maxBaselineExtent = 0;
-    int32_t averageCharWidth = 0;
 };
 
 // The installed outline fonts, one per PostScript name (a Type 1 file

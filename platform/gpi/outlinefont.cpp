@@ -75,29 +75,10 @@ bool containsNoCase(std::string_view hay, std::string_view needle) {
     return it != hay.end();
 }
 
-// Fills the design-metric fields of `f` from its FreeType face.
-void describeFace(FT_Face face, OutlineFont& f) {
-    const double em = face->units_per_EM ? face->units_per_EM : 1000;
-    f.maxBaselineExtent = static_cast<int32_t>(std::lround((face->ascender - face->descender) * 1000 / em));
-    int32_t avg = 0;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->xAvgCharWidth > 0)
-        avg = static_cast<int32_t>(std::lround(os2->xAvgCharWidth * 1000 / em));
-    if (avg == 0) {
-        double sum = 0;
-        int n = 0;
-        for (char c = 'a'; c <= 'z'; ++c) {
-            FT_UInt g = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
-            if (g && FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE) == 0) {
-                sum += face->glyph->metrics.horiAdvance;
-                ++n;
-            }
-        }
-        if (n) avg = static_cast<int32_t>(std::lround(sum / n * 1000 / em));
-    }
-    f.averageCharWidth = avg;
+// A Type 1 font goes by the /FullName its file gives.
+void nameType1Face(FT_Face face, OutlineFont& f) {
     PS_FontInfoRec info;
-    if (FT_Get_PS_Font_Info(face, &info) == 0 && f.type1 && info.full_name && *info.full_name)
-        f.faceName = info.full_name;
+    if (FT_Get_PS_Font_Info(face, &info) == 0 && info.full_name && *info.full_name) f.faceName = info.full_name;
 }
 
 // Lists the installed outline fonts once.
@@ -145,11 +126,15 @@ void listFonts(FontList& list) {
     std::vector<Candidate> kept;
     for (Candidate& c : all)
         if (kept.empty() || kept.back().font.postScriptName != c.font.postScriptName) kept.push_back(std::move(c));
+    // Only a Type 1 file is opened here, for its name: fontconfig has read
+    // the others, and a face is opened when it is first used.
     for (Candidate& c : kept) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(list.ft, c.font.file.c_str(), c.index, &face) != 0) continue;
-        describeFace(face, c.font);
-        FT_Done_Face(face);
+        if (c.font.type1) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(list.ft, c.font.file.c_str(), c.index, &face) != 0) continue;
+            nameType1Face(face, c.font);
+            FT_Done_Face(face);
+        }
         list.fonts.push_back(std::move(c.font));
     }
     std::stable_sort(list.fonts.begin(), list.fonts.end(),
