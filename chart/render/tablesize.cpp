@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 constexpr int32_t kLastSlot = 32;
+constexpr double kRoundingSlack = 1e-6;
 // Chart::stateFlags: the table's width, resp. height, follow the texts when
 // new data is fitted.
 constexpr uint32_t kWidthFollowsTexts = 0x100;
@@ -131,8 +132,10 @@ void scaleTableFonts(Chart* chart, double percent, bool usedOnly) {
     for (int32_t v = 0; v <= kLastSlot; ++v) {
         if (usedOnly && !isSlotUsed(chart, v)) continue;
         CharStyle& style = chart->slots[v].valueLabels.style.charStyle;
-        style.size = truncToInt32(style.size * f);
-        style.lineSpacing = truncToInt32(style.lineSpacing * f);
+        // A share such as 2400 / 3000 comes out a hair below 0.8: that hair
+        // must not cost a whole unit.
+        style.size = truncToInt32(style.size * f + kRoundingSlack);
+        style.lineSpacing = truncToInt32(style.lineSpacing * f + kRoundingSlack);
     }
 }
 

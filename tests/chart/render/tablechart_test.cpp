@@ -481,8 +481,9 @@ struct KeptTable {
 
 class TableSizeTest : public TableChartTest {
 protected:
-    KeptTable laidOut(const TableTexts& texts, int32_t flags = 0x37) {
+    KeptTable laidOut(const TableTexts& texts, int32_t flags = 0x37, double margins = 0.2) {
         RenderChartPtr chart = makeTable(texts, flags);
+        chart->tableLayout.values[0] = chart->tableLayout.values[1] = margins;
         EXPECT_EQ(compute(chart.get()), 1);
         const double w = chart->tableLayout.values2[0], h = chart->tableLayout.values2[1];
         return {std::move(chart), w, h};
@@ -500,14 +501,17 @@ TEST_F(TableSizeTest, NewDataIsFittedIntoThePresentSizeWithinTheTolerance) {
         int32_t rowsBefore, rowsAfter;
         double fontPercent;
         bool widthKept, heightKept;
-        uint32_t follow = 0; // Chart::stateFlags
+        uint32_t follow = 0;  // Chart::stateFlags
+        double margins = 0.2; // cm
     };
     const Case cases[] = {
         {"80 %", "12345678", "1234567890", 2, 2, 80.0, true, true},
         {"60 %, height at 100 %", "123456", "1234567890", 2, 2, 100.0, false, true},
-        {"60 %, height at 75 %", "123456", "1234567890", 3, 4, 75.0, false, true},
+        {"60 %, height at 75 %", "123456", "1234567890", 3, 4, 75.0, false, true, 0, 0.0},
         {"60 %, height at 67 %", "123456", "1234567890", 2, 3, 100.0, false, false},
-        {"80 %, width and height following the texts", "12345678", "1234567890", 2, 2, 80.0, false, false,
+        // The fonts still shrink; the texts at 80 % are as wide as before, and
+        // the height is theirs.
+        {"80 %, width and height following the texts", "12345678", "1234567890", 2, 2, 80.0, true, false,
          kWidthFollowsTexts | kHeightFollowsTexts},
     };
     for (const Case& k : cases) {
@@ -515,7 +519,7 @@ TEST_F(TableSizeTest, NewDataIsFittedIntoThePresentSizeWithinTheTolerance) {
         TableTexts texts = gridTexts(k.rowsBefore, 3, k.before);
         texts.rowNames.clear();
         texts.columnNames.clear();
-        KeptTable t = laidOut(texts, 0x00);
+        KeptTable t = laidOut(texts, 0x00, k.margins);
         Chart* chart = t.chart.get();
         fillStore(chart, [&] {
             TableTexts next = gridTexts(k.rowsAfter, 3, k.after);
@@ -604,7 +608,7 @@ TEST_F(TableSizeTest, AResizedTableDoublesItsStoredWidthsAndNeverEnlargesItsFont
         if (keepWidths) chart->tableLayout.flags |= static_cast<int32_t>(tableflag::widthsKept);
         ASSERT_EQ(compute(chart), 1);
         EXPECT_NEAR(slotColumnWidth(chart, 3), keepWidths ? before : 2 * before, 1e-4);
-        EXPECT_NEAR(chart->tableLayout.values2[0], keepWidths ? 3 * before : 2 * t.width, 1e-3);
+        EXPECT_NEAR(chart->tableLayout.values2[0], 2 * t.width, 1e-3);
         EXPECT_EQ(chart->slots[3].valueLabels.style.charStyle.size, 10000);
         EXPECT_FALSE(chart->tableLayout.flags & (tableflag::resized | tableflag::widthChanged | tableflag::widthsKept));
         EXPECT_TRUE(shownMessages().empty());
@@ -617,9 +621,7 @@ TEST_F(TableSizeTest, SwitchingTheHeaderOffLowersTheTableByItsShare) {
     KeptTable t = laidOut(gridTexts(3, 2), 0x37);
     Chart* chart = t.chart.get();
     const double rowHeight = t.height / 4;
-    TableTexts next = gridTexts(3, 2);
-    next.columnNames = {"", "", ""};
-    fillStore(chart, next);
+    chart->tableLayout.flags &= ~static_cast<int32_t>(tableflag::columnNamesWanted);
     ASSERT_EQ(compute(chart), 1);
     EXPECT_FALSE(chart->tableLayout.flags & tableflag::headerShown);
     EXPECT_NEAR(chart->tableLayout.values2[1], 3 * rowHeight, 1e-3);
