@@ -43,6 +43,7 @@ using screenpicture::Picture;
 constexpr int16_t kExportCommand = 32;   // graph window: Export
 constexpr int16_t kHighLowCommand = 145; // table window: kind 11
 constexpr int16_t kSpecialCommand = 149; // table window: kind 6
+constexpr int16_t kTableCommand = 143;   // table window: kind 5
 constexpr int16_t kSurfaceCommand = 147; // table window: kind 4
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
@@ -246,7 +247,7 @@ protected:
         // The chart the graph keeps (and saves) holds the user's values in
         // the user's order, though box plots and high-low rows are drawn sorted.
         const ChartDataStore& store = chart->dataStore;
-        if (!c.lastRowName) {
+        if (!c.lastRowName && store.cells) {
             ASSERT_EQ(store.rows, chartscenario::kLines);
             ASSERT_EQ(store.columns, c.columns);
             for (int32_t line = 1; line <= store.rows; ++line)
@@ -275,7 +276,35 @@ protected:
     }
 };
 
+// A table chart shows the texts of its cells: the column titles as its
+// header and every cell as the table had it.
+double tableValue(int32_t line, int32_t column) { return line * 1.25 + column * 100; }
+// The third form: lines between rows and between columns (subtype 4).
+void chooseTableForm(KindChoices* choices) { choices->tableForm = 3; }
+void checkTable(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 5);
+    EXPECT_EQ(chart.subtype, 4);
+    EXPECT_TRUE(chart.kindFlags & 0x200);
+    EXPECT_TRUE(chart.tableLayout.flags & 0x80) << "the header row";
+    EXPECT_GT(chart.tableLayout.values2[0], 0.0);
+    const ChartDataStore& store = chart.dataStore;
+    ASSERT_NE(store.textCells, nullptr);
+    ASSERT_EQ(store.rows, chartscenario::kLines);
+    ASSERT_EQ(store.columns, 3);
+    for (int32_t line = 1; line <= store.rows; ++line)
+        for (int32_t column = 1; column <= store.columns; ++column) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.4g", tableValue(line, column));
+            ASSERT_NE(store.textCells[line][column], nullptr);
+            EXPECT_THAT(store.textCells[line][column], ::testing::EndsWith(text));
+        }
+}
+
 } // namespace
+
+TEST_F(ChartKindRoad, ATableChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"tablechart", kTableCommand, 0, 3, tableValue, 0, nullptr, nullptr, chooseTableForm, checkTable});
+}
 
 TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
     // The value outside and the sample of "Outside values" in the legend.
