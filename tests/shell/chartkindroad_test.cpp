@@ -9,15 +9,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/tablechart.h"
+#include "framework/base/memory.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
 #include "graph/model/element.h"
@@ -25,6 +29,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "io/graphics/exportdialog.h"
+#include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -302,8 +307,32 @@ void checkTable(const Chart& chart) {
 
 } // namespace
 
-TEST_F(ChartKindRoad, ATableChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"tablechart", kTableCommand, 0, 3, tableValue, 0, nullptr, nullptr, chooseTableForm, checkTable});
+const KindCase kTableCase{"tablechart", kTableCommand,   0,         3, tableValue, 0, nullptr,
+                          nullptr,      chooseTableForm, checkTable};
+
+TEST_F(ChartKindRoad, ATableChartExportsToEpsThatGhostscriptRenders) { checkRoad(kTableCase); }
+
+// A table wider than the 840 cm a table may be is refused with the limit in
+// the unit of its graph window.
+TEST_F(ChartKindRoad, ATableTooWideNamesTheLimitInTheUnitOfItsWindow) {
+    QplWindow* frame = makeChart(kTableCase);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    ASSERT_NE(chart->dataStore.textCells, nullptr);
+    char*& cell = chart->dataStore.textCells[1][1];
+    freeMem(cell);
+    cell = static_cast<char*>(allocMem(100001));
+    ASSERT_NE(cell, nullptr);
+    std::memset(cell, 'x', 100000);
+    cell[100000] = '\0';
+    d->unit = 0; // millimetres
+    clearShownMessages();
+    EXPECT_EQ(drawTableChart(frame, chart), 0);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::analysis::tableTooWide);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"8400 mm"});
 }
 
 TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
