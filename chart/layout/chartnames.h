@@ -240,6 +240,22 @@
 //   verticalPartFill                        plotFill
 //   horizontalPartFill                      secondFill
 //   frameStyle                              plotGroup
+//
+// Table charts: fields of Chart (chart/render/tablecontext.h)
+//   planeLineStyle (the lines between rows) secondFrame
+//   rowMargin, columnMargin, tableX, tableY tableLayout.values[0..3]
+//   tableFlags                              tableLayout.flags
+//   tableWidth, tableHeight, laidOutWidth,  tableLayout.values2[0..3]
+//     laidOutHeight
+//   layoutRows, layoutColumns               tableLayout.index1, index2
+//   previousTableFlags                      tableLayout.value
+//   fitTolerance                            tableLayout.word
+//   the width and the height follow the     stateFlags 0x100, 0x80000
+//     texts (kind flag bytes 9 and 10)
+// Table charts: fields of ChartCurve
+//   columnWidth (cm)                        shapeValues[11]
+//   textPadX, textPadY of a text style      ChartTextStyle::margin,
+//                                           storedValue
 #pragma once
 #include <cstdint>
 

@@ -79,6 +79,7 @@ constexpr KindRule kKindRules[] = {
     {4, 14, 0x200008, 0, 0x8200, 0x420000},
     {4, 15, 0xA00008, 0, 0x200, 0x20000},
     {4, 16, 0x600008, 0, 0x200, 0x20000},
+    {5, 0, 0x200, 0, 0, 0},
     {6, 0, 0, 0, 0, 0},
     {6, 1, 0x80, 0, 0x108100, 0x800},
     {6, 2, 0x80, 0, 0x100200, 0x800},
@@ -148,7 +149,7 @@ constexpr uint32_t kCarriedBits = 0x40000 | 0x80000 | 0x8000000;
 constexpr uint32_t kFilterInUse = 0x0F; // filterFlags
 
 // The row of the kind and subtype: the subtype's own, else the kind's
-// "other" row; null for kinds without rules (5, 9 and any outside 1..13).
+// "other" row; null for kinds without rules (9 and any outside 1..13).
 const KindRule* findKindRule(int16_t kind, int16_t subtype) {
     const KindRule* other = nullptr;
     for (const KindRule& rule : kKindRules) {

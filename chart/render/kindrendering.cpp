@@ -5,10 +5,12 @@
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
+#include "chart/render/tablechart.h"
 
 namespace {
 
 constexpr ChartKindOps kChartKindRenderers{
+    .renderTableChart = drawTableChart,
     .renderCircularChart = drawRoseChart,
     .renderAreaSurfaceChart = computeMatrixChart,
 };

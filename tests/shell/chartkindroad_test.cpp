@@ -9,15 +9,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "chartscenario.h"
 #include "chart/model/chart.h"
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/tablechart.h"
+#include "framework/base/memory.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
 #include "graph/model/element.h"
@@ -25,6 +29,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "io/graphics/exportdialog.h"
+#include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -43,6 +48,7 @@ using screenpicture::Picture;
 constexpr int16_t kExportCommand = 32;   // graph window: Export
 constexpr int16_t kHighLowCommand = 145; // table window: kind 11
 constexpr int16_t kSpecialCommand = 149; // table window: kind 6
+constexpr int16_t kTableCommand = 143;   // table window: kind 5
 constexpr int16_t kSurfaceCommand = 147; // table window: kind 4
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
@@ -246,7 +252,7 @@ protected:
         // The chart the graph keeps (and saves) holds the user's values in
         // the user's order, though box plots and high-low rows are drawn sorted.
         const ChartDataStore& store = chart->dataStore;
-        if (!c.lastRowName) {
+        if (!c.lastRowName && store.cells) {
             ASSERT_EQ(store.rows, chartscenario::kLines);
             ASSERT_EQ(store.columns, c.columns);
             for (int32_t line = 1; line <= store.rows; ++line)
@@ -275,7 +281,59 @@ protected:
     }
 };
 
+// A table chart shows the texts of its cells: the column titles as its
+// header and every cell as the table had it.
+double tableValue(int32_t line, int32_t column) { return line * 1.25 + column * 100; }
+// The third form: lines between rows and between columns (subtype 4).
+void chooseTableForm(KindChoices* choices) { choices->tableForm = 3; }
+void checkTable(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 5);
+    EXPECT_EQ(chart.subtype, 4);
+    EXPECT_TRUE(chart.kindFlags & 0x200);
+    EXPECT_TRUE(chart.tableLayout.flags & 0x80) << "the header row";
+    EXPECT_GT(chart.tableLayout.values2[0], 0.0);
+    const ChartDataStore& store = chart.dataStore;
+    ASSERT_NE(store.textCells, nullptr);
+    ASSERT_EQ(store.rows, chartscenario::kLines);
+    ASSERT_EQ(store.columns, 3);
+    for (int32_t line = 1; line <= store.rows; ++line)
+        for (int32_t column = 1; column <= store.columns; ++column) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.4g", tableValue(line, column));
+            ASSERT_NE(store.textCells[line][column], nullptr);
+            EXPECT_THAT(store.textCells[line][column], ::testing::EndsWith(text));
+        }
+}
+
 } // namespace
+
+const KindCase kTableCase{"tablechart", kTableCommand,   0,         3, tableValue, 0, nullptr,
+                          nullptr,      chooseTableForm, checkTable};
+
+TEST_F(ChartKindRoad, ATableChartExportsToEpsThatGhostscriptRenders) { checkRoad(kTableCase); }
+
+// A table wider than the 840 cm a table may be is refused with the limit in
+// the unit of its graph window.
+TEST_F(ChartKindRoad, ATableTooWideNamesTheLimitInTheUnitOfItsWindow) {
+    QplWindow* frame = makeChart(kTableCase);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    ASSERT_NE(chart->dataStore.textCells, nullptr);
+    char*& cell = chart->dataStore.textCells[1][1];
+    freeMem(cell);
+    cell = static_cast<char*>(allocMem(100001));
+    ASSERT_NE(cell, nullptr);
+    std::memset(cell, 'x', 100000);
+    cell[100000] = '\0';
+    d->unit = 0; // millimetres
+    clearShownMessages();
+    EXPECT_EQ(drawTableChart(frame, chart), 0);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::analysis::tableTooWide);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"8400 mm"});
+}
 
 TEST_F(ChartKindRoad, ABoxPlotChartExportsToEpsThatGhostscriptRenders) {
     // The value outside and the sample of "Outside values" in the legend.

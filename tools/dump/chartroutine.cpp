@@ -59,6 +59,7 @@
 #include "chart/render/kindrendering.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
+#include "chart/render/tablechart.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -281,6 +282,18 @@ const FieldTable& chartFields() {
             t.push_back({std::string(box) + ".minY", at + offsetof(ExtentBox, minY), FieldKind::i32});
             t.push_back({std::string(box) + ".maxX", at + offsetof(ExtentBox, maxX), FieldKind::i32});
             t.push_back({std::string(box) + ".maxY", at + offsetof(ExtentBox, maxY), FieldKind::i32});
+        }
+        {
+            const size_t at = offsetof(Chart, tableLayout);
+            for (int i = 0; i < 4; ++i) {
+                t.push_back({indexed("tableLayout.values", i),
+                             at + offsetof(TableChartLayout, values) + i * sizeof(double), FieldKind::f64});
+                t.push_back({indexed("tableLayout.values2", i),
+                             at + offsetof(TableChartLayout, values2) + i * sizeof(double), FieldKind::f64});
+            }
+            t.push_back({"tableLayout.flags", at + offsetof(TableChartLayout, flags), FieldKind::i32});
+            t.push_back({"tableLayout.value", at + offsetof(TableChartLayout, value), FieldKind::i32});
+            t.push_back({"tableLayout.word", at + offsetof(TableChartLayout, word), FieldKind::i16});
         }
         FIELD(Chart, level, i16);
         FIELD(Chart, drawFlags, u16);
@@ -654,8 +667,31 @@ bool setUpStore(Chart* chart, int32_t rows, int32_t columns, std::string* error)
     return true;
 }
 
+// A store of texts (a table chart's): every cell empty.
+bool setUpTextStore(Chart* chart, int32_t rows, int32_t columns, std::string* error) {
+    if (rows < 0 || columns < 0 || rows > 100000 || columns > 1000) {
+        *error = "texts: rows 0..100000, columns 0..1000";
+        return false;
+    }
+    ChartDataStore& s = chart->dataStore;
+    releaseDataStore(&s, 0);
+    s.rows = rows;
+    s.columns = columns;
+    s.textCells = static_cast<char***>(allocMatrix(rows + 1, columns + 1, sizeof(char*)));
+    s.columnInfo = static_cast<ChartColumnInfo*>(
+        allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * std::max<int32_t>(columns, 1)));
+    if (!s.textCells || !s.columnInfo) {
+        *error = "out of memory";
+        return false;
+    }
+    std::memset(s.columnInfo, 0, sizeof(ChartColumnInfo) * static_cast<size_t>(std::max<int32_t>(columns, 1)));
+    return true;
+}
+
+bool hasStore(const Chart* chart) { return chart->dataStore.cells || chart->dataStore.textCells; }
+
 bool hasStoreColumn(const Chart* chart, int32_t column) {
-    return chart->dataStore.cells && column >= 1 && column <= chart->dataStore.columns;
+    return hasStore(chart) && column >= 1 && column <= chart->dataStore.columns;
 }
 
 int16_t clampToI16(double v) { return static_cast<int16_t>(cutToRange(v, -32768, 32767)); }
@@ -1318,6 +1354,8 @@ constexpr Routine kRoutines[] = {
         drawPolarGrid(c.axis(0), c.i16(1), c.axis(2), c.i16(3), c.chart); }},
     {"drawRoseChart", 0, "(the angles of the Y column counted in sectors)", [](RoutineCall& c) {
         c.give(drawRoseChart(c.chart)); }},
+    {"drawTableChart", 0, "(the texts of the store as a table)", [](RoutineCall& c) {
+        c.give(drawTableChart(nullptr, c.chart)); }},
     {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
      [](RoutineCall& c) { c.result = computeMatrixOnCopy(c.chart); }},
     {"findRowRange", 4, "XCOLUMN N LO HI", [](RoutineCall& c) {
@@ -1451,6 +1489,20 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
     // groups: every column's curve group becomes its ordinal among the
     // columns of its role on either side (Y and right Y counted together,
     // X and top X, ...): the number of the curve it belongs to.
+    if (what == "texts") {
+        return number(1, &a) && number(2, &b) && setUpTextStore(chart, toInt32(a), toInt32(b), error);
+    }
+    // cell ROW COLUMN "TEXT": a text of a store of texts.
+    if (what == "cell") {
+        if (!number(1, &a) || !number(2, &b) || w.size() < 4) return false;
+        const auto row = toInt32(a), column = toInt32(b);
+        ChartDataStore& s = chart->dataStore;
+        if (!s.textCells || row < 1 || row > s.rows || column < 1 || column > s.columns) {
+            *error = "cell outside the store of texts";
+            return false;
+        }
+        return setString(&s.textCells[row][column], w[3][0] == '"' ? w[3].c_str() + 1 : w[3].c_str()) != 0;
+    }
     if (what == "groups") {
         ChartDataStore& store = chart->dataStore;
         if (!store.cells || !store.columnInfo) {
@@ -1473,6 +1525,10 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         }
         if (what == "type") {
             if (!number(2, &b)) return false;
+            if (!chart->dataStore.cells) {
+                *error = "type needs a store of numbers";
+                return false;
+            }
             chart->dataStore.cells[0][column] = b;
             return true;
         }
@@ -1491,7 +1547,7 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         if (!number(1, &a) || w.size() < 3) return false;
         const auto row = toInt32(a);
         ChartDataStore& s = chart->dataStore;
-        if (!s.cells || row < 1 || row > s.rows) {
+        if (!hasStore(chart) || row < 1 || row > s.rows) {
             *error = "row outside the store";
             return false;
         }
@@ -1510,7 +1566,8 @@ bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std
         if (!number(1, &a) || w.size() < 3) return false;
         const auto column = toInt32(a);
         ChartDataStore& s = chart->dataStore;
-        if (!hasStoreColumn(chart, column)) {
+        // Column 0 names the row names.
+        if (!hasStore(chart) || column < 0 || column > s.columns) {
             *error = "no column " + w[1];
             return false;
         }

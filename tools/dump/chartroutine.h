@@ -6,6 +6,8 @@
 //
 // Fixture lines ('#' starts a comment):
 //   store ROWS COLUMNS          a numeric data store, every cell missing
+//   texts ROWS COLUMNS          a store of texts (table charts), every cell empty
+//   cell ROW COLUMN "TEXT"      a text of a store of texts
 //   type COLUMN CODE            ColumnType of a column (row 0)
 //   row ROW V1 V2 ...           the cells of a row ('-' missing)
 //   date COLUMN FORMAT          a date/time column with its display format

@@ -208,7 +208,7 @@ TEST_F(KindRules, ThreeDimensionalBarsHaveNoAxisChains) {
 }
 
 TEST_F(KindRules, KindsWithoutRulesOnlyLoseTheirOptions) {
-    for (int16_t kind : {5, 9, 14, 0}) {
+    for (int16_t kind : {9, 14, 0}) {
         SCOPED_TRACE(kind);
         ChartPtr chart = freshChart(kind, 3);
         chart->templateCurve.options = 0x1234;
@@ -218,6 +218,20 @@ TEST_F(KindRules, KindsWithoutRulesOnlyLoseTheirOptions) {
         EXPECT_EQ(chart->templateCurve.options, 0u);
         EXPECT_EQ(chart->slots[7].options3, 0u);
         EXPECT_EQ(chart->kindFlags, kindBefore);
+    }
+}
+
+// A table chart (kind 5, any form) gains only its kind bit, which hands it
+// to the table renderer.
+TEST_F(KindRules, TableChartsGainTheirKindBitOnly) {
+    for (int16_t subtype : {1, 4}) {
+        SCOPED_TRACE(subtype);
+        ChartPtr chart = freshChart(5, subtype);
+        chart->templateCurve.options = 0x1234;
+        const uint32_t kindBefore = chart->kindFlags;
+        ASSERT_EQ(deriveKindFlags(chart.get()), 1);
+        EXPECT_EQ(chart->templateCurve.options, 0u);
+        EXPECT_EQ(chart->kindFlags, kindBefore | 0x200u);
     }
 }
 

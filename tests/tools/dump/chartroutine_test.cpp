@@ -783,6 +783,16 @@ std::vector<AxisCase> axisCases() {
                      true});
     cases.push_back({"rose-plain", "rose", {}, {"drawRoseChart"}, true});
     cases.push_back({"rose-axial", "rose", {"subtype = 10", "sectorOption = 1"}, {"drawRoseChart"}, true});
+    // Table charts in the four forms of lines (none, vertical, horizontal,
+    // both), and the texts at the top and the bottom of their cells besides
+    // centred.
+    for (const auto& [name, flags] : std::vector<std::pair<std::string, std::string>>{{"table-plain", "0x831"},
+                                                                                      {"table-vertical", "0x835"},
+                                                                                      {"table-horizontal", "0x833"},
+                                                                                      {"table-grid", "0x837"},
+                                                                                      {"table-top", "0x1837"},
+                                                                                      {"table-bottom", "0x2837"}})
+        cases.push_back({name, "table", {"tableLayout.flags = " + flags}, {"drawTableChart"}, true});
     // High-low rows of three and four values (a row missing a value left
     // out), and the ribbons of a 3-D chart in painter's order.
     cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});
