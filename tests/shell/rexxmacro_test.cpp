@@ -132,6 +132,11 @@ protected:
                 setCellText(doc, l, c, ("r" + std::to_string(l) + "c" + std::to_string(c)).c_str(), 0);
         return w;
     }
+    // Closes a table window without the question about its changes.
+    static void closeTable(QplWindow* w) {
+        if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        destroyWindow(w);
+    }
     static int32_t roleCode(const TableDocument* doc, int32_t column) {
         const ColumnRecord& r = doc->columnRecords[static_cast<size_t>(column)];
         return r.roleKind + (r.roleKind != 0 && (r.roleFlags & kRightAxisFlag) ? 7 : 0);
@@ -252,7 +257,7 @@ TEST_F(RexxMacro, TableFunctionsReadSelectAndChangeTheTable) {
         EXPECT_EQ(result(), c.result) << c.macro;
         EXPECT_TRUE(failedFunctions().empty()) << c.macro;
         if (c.check) c.check(doc);
-        destroyWindow(w);
+        closeTable(w);
     }
 }
 
@@ -300,7 +305,7 @@ TEST_F(RexxMacro, BadCallsFailWithError40AndChangeNothing) {
         EXPECT_STREQ(getCellText(doc, 1, 1), "r1c1") << c.macro;
         EXPECT_EQ(doc->lineCount, lines) << c.macro;
         EXPECT_STREQ(doc->titles[0], "") << c.macro;
-        destroyWindow(w);
+        closeTable(w);
     }
     // A sign and digits within 32 bits are a number.
     clearShownMessages();
