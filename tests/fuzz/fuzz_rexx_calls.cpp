@@ -35,12 +35,14 @@ int16_t stubHandler(RexxCallBlock& call) {
         int32_t value = 0;
         const std::string_view text = rexxArg(call, i);
         const bool number = readRexxNumber(call, i, &value);
-        // The reference: a sign and digits, at most 10 of them, in range.
+        // The reference: a sign and digits (leading zeros aside), in range.
         size_t at = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
         bool digits = at < text.size();
         for (size_t k = at; k < text.size(); ++k) digits = digits && text[k] >= '0' && text[k] <= '9';
         bool fits = false;
-        if (digits && text.size() - at <= 12) {
+        size_t first = at; // leading zeros do not count
+        while (digits && first + 1 < text.size() && text[first] == '0') ++first;
+        if (digits && text.size() - first <= 12) {
             const long long v = std::strtoll(std::string(text).c_str(), nullptr, 10);
             fits = v >= INT32_MIN && v <= INT32_MAX;
             if (number) fuzz::check(v == value, "a number was read to another value");
