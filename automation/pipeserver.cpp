@@ -518,7 +518,7 @@ int32_t handleOfWindow(QplWindow* w) {
     return h;
 }
 
-QplWindow* sessionWindow(int32_t handle, int32_t sessionId) {
+QplWindow* findHandleWindow(int32_t handle) {
     auto it = server.windows.find(handle);
     if (it == server.windows.end()) return nullptr;
     QplWindow* w = it->second;
@@ -527,7 +527,12 @@ QplWindow* sessionWindow(int32_t handle, int32_t sessionId) {
         server.windows.erase(it);
         return nullptr;
     }
-    return w->ownerTag == sessionId ? w : nullptr;
+    return w;
+}
+
+QplWindow* sessionWindow(int32_t handle, int32_t sessionId) {
+    QplWindow* w = findHandleWindow(handle);
+    return w && w->ownerTag == sessionId ? w : nullptr;
 }
 
 int32_t giveWindowToSession(QplWindow* w, int32_t sessionId) {

@@ -82,6 +82,9 @@ bool isAnySessionConnected();
 // the session id, else null.
 int32_t handleOfWindow(QplWindow* window);
 QplWindow* sessionWindow(int32_t handle, int32_t sessionId);
+// The open window of the handle, whoever owns it, else null (a handle of a
+// window that has gone is forgotten). Main thread.
+QplWindow* findHandleWindow(int32_t handle);
 // Gives a window that a command opened to the session: owner tag, an empty
 // undo list, refreshed menus. Its handle.
 int32_t giveWindowToSession(QplWindow* window, int32_t sessionId);

@@ -125,6 +125,9 @@ void openFile(const char* path) {
     } else if (type == kTypeQcd) {
         if (!ops->runRexxMacro) return tellNotYet(path);
         ops->runRexxMacro(nullptr, path);
+        // The windows the macro opened belong to the user from now on.
+        auto ownedByMacro = [](QplWindow* w, void*) -> int32_t { return w->ownerTag == kInternalOwner; };
+        while (QplWindow* w = findWindow(ownedByMacro, nullptr)) w->ownerTag = 0;
     } else if (isPictureType(type) && ops->importFileIntoGraph) {
         // As the Open command: a new graph window, else the tables.
         openChosenFile(path);

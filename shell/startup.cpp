@@ -6,6 +6,8 @@
 #include <string>
 
 #include "automation/pipeserver.h"
+#include "automation/rexxhandlers.h"
+#include "automation/rexxmacro.h"
 #include "views/jobwindow.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
@@ -208,12 +210,18 @@ int16_t recalculatesAfterLoading() { return graphPreferences().recalculateAfterL
 constexpr CommandLineOps kCommandLineOps{
     .openTableWindow = openTableFromShell,
     .openGraphicsLibrary = openGraphicsLibraryFile,
+    .runRexxMacro = runRexxMacro,
     .printGraphFiles = printLoadedGraph,
     .addRecentFile = addCommandLineFile,
     .recalculateAfterLoading = recalculatesAfterLoading,
     .importFileIntoGraph = importFileIntoNewDocument,
     .copyGraphFilesTool = copyGraphFilesTool,
+    .registerRexxFunctions = registerRexxFunctions,
     .runPipeCommand = runPipeCommand,
+};
+// The macros' QR_PRINTGRAPH prints on the default printer.
+constexpr RexxHostOps kRexxHostOps{
+    .printGraph = printLoadedGraph,
 };
 
 // The pipe server: the last session of a "-b" or batch start closes the
@@ -257,6 +265,7 @@ bool loadProgramSettings() {
     started.settings = true;
     setGraphFileOps(&kGraphFileOps);
     setCommandLineOps(&kCommandLineOps);
+    setRexxHostOps(&kRexxHostOps);
     return true;
 }
 
@@ -316,6 +325,12 @@ constexpr GraphServiceOps kGraphServices{
     .setCurrentColourModel = setProgramColourModel,
 };
 
+// The macro command of a table window runs the macro for the table window.
+int16_t runTableWindowMacro(QplWindow* window) {
+    chooseAndRunMacro(window);
+    return 1;
+}
+
 // The macro command of a graph window runs the macro for its document window.
 void runGraphWindowMacro(QplWindow* view) {
     GraphDocument* d = graphDocumentOf(view);
@@ -372,6 +387,7 @@ constexpr TableCommandOps kTableCommandOps{
     .importIntoTable = importIntoTableAtCursor,
     .exportTable = cmdExportTable,
     .importFileWithDialog = importFileThroughDialog,
+    .runMacro = runTableWindowMacro,
     .createChart = createTableChart,
     .showStatistics = showTableStatistics,
     .showHistogram = showTableHistogram,
@@ -542,6 +558,7 @@ void endProgram() {
     // The palette and the settings, with the recent-file list trimmed.
     if (started.settings) saveSettings();
     setCommandLineOps(nullptr);
+    setRexxHostOps(nullptr);
     setGraphFileOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);

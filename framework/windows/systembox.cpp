@@ -10,6 +10,10 @@ void showSystemBox(const char* text) {
     win::messageBox(0, text ? text : "", "Error", win::mb::ok | win::mb::iconError);
 }
 
+void showTitledBox(const char* title, const char* text) {
+    win::messageBox(0, text ? text : "", title ? title : "", win::mb::ok);
+}
+
 void reportInitError(const char* message) {
     char text[201];
     std::snprintf(text, sizeof text, "System initialization error:\r%s\r\rPlease contact Morvik customer support.",

@@ -5,6 +5,8 @@
 
 // Shows text in a box with an error icon and an OK button, without owner.
 void showSystemBox(const char* text);
+// Shows text in a box titled `title` with an OK button, without owner.
+void showTitledBox(const char* title, const char* text);
 // A start-up failure: "System initialization error:", the message and the
 // support line, with an error icon and a Cancel button, without owner.
 void reportInitError(const char* message);

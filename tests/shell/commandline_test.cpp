@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/rexxmacro.h"
 #include "framework/files/places.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphsave.h"
@@ -28,6 +29,7 @@
 #include "table/window/tablewindowframe.h"
 #include "shell/startup.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/titledbox_double.h"
 #include "tests/support/emptygraph.h"
 
 namespace commandline_test {
@@ -227,12 +229,15 @@ TEST_F(CommandLine, RelativePathsAreTakenFromTheStartDirectoryAndKeptWhole) {
     EXPECT_EQ(countGraphFrames(), 1);
 }
 
-TEST_F(CommandLine, ATableFileGoesToTheTableReaderAndAMacroSaysItCannotRunYet) {
+TEST_F(CommandLine, ATableFileGoesToTheTableReaderAndAMacroRuns) {
     // "t.qtf" is no table file: the table reader says so and no window stays.
+    constexpr RexxTerminalOps kRecorded{.showText = recordTitledBox};
+    setRexxTerminalOps(&kRecorded);
     EXPECT_EQ(run({"t.qtf", "m.qcd", "a.qgf"}), 1);
-    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::table::notTableFile, ids::graph::fileKindNotOpened}));
+    setRexxTerminalOps(nullptr);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::table::notTableFile, kTitledBoxId}));
     EXPECT_EQ(shownMessages()[0].args.at(0), (dir / "t.qtf").string());
-    EXPECT_EQ(shownMessages()[1].args.at(0), (dir / "m.qcd").string());
+    EXPECT_EQ(shownTitledBoxes(), (std::vector<std::vector<std::string>>{{"REXX SAY:", "hello"}}));
     EXPECT_EQ(countWindows(qpltype::document, kTableWindowKind, 0), 0);
     EXPECT_EQ(countGraphFrames(), 1);
 }

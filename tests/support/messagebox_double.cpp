@@ -1,5 +1,6 @@
 // Records message boxes instead of showing them.
 #include "tests/support/messagebox_double.h"
+#include "tests/support/titledbox_double.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,18 @@ struct FreshRecorderForEachCase : testing::EmptyTestEventListener {
 const bool listening = (testing::UnitTest::GetInstance()->listeners().Append(new FreshRecorderForEachCase), true);
 
 } // namespace
+
+void recordTitledBox(const char* title, const char* text) {
+    record(ShownMessage{kTitledBoxId, 0, {title ? title : "", text ? text : ""}});
+}
+
+std::vector<std::vector<std::string>> shownTitledBoxes() {
+    std::lock_guard<std::mutex> g(lock);
+    std::vector<std::vector<std::string>> boxes;
+    for (const ShownMessage& m : shown)
+        if (m.id == kTitledBoxId) boxes.push_back(m.args);
+    return boxes;
+}
 
 void installMessageRecorder() { setAlertOps(&kRecorderOps); }
 

@@ -1,0 +1,86 @@
+// The macro's terminal: what SAY writes and what the interpreter reports
+// goes into message boxes, and PULL reads a line from a small form.
+#include <cstring>
+#include <string>
+
+#include "automation/rexxmacro.h"
+#include "framework/windows/systembox.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
+#include "platform/win/queue.h"
+#include "platform/win/system.h"
+#include "platform/win/unattended.h"
+
+namespace {
+
+// Global: the installed table of the macro's boxes (a test's recorder).
+const RexxTerminalOps* terminal = nullptr;
+
+constexpr const char* kInputResource = "RSCQPL";
+constexpr int kInputTemplate = 4;
+constexpr int16_t kInputFormFlags = 5;
+constexpr int16_t kInputItem = 2;
+constexpr int kMaxInputLine = 255;
+
+std::string textOf(const RXSTRING& s) { return RXSTRPTR(s) ? std::string(RXSTRPTR(s), RXSTRLEN(s)) : std::string(); }
+
+// Nobody can answer the form: no window system, boxes answered at once, or
+// the headless presenter with no scripted input waiting. The line is empty.
+bool answersAtOnce() {
+    if (!win::isWindowSystemRunning() || win::areBoxesUnattended()) return true;
+    return win::activePresenter() == win::PresenterKind::headless && !win::hasPendingInput();
+}
+
+// The input line into the interpreter's buffer (its own, or one of the
+// interpreter's memory when it is too small).
+bool giveLine(RXSTRING& out, const char* line, size_t length) {
+    if (!out.strptr || out.strlength < length) {
+        char* memory = static_cast<char*>(RexxAllocateMemory(length + 1));
+        if (!memory) return false;
+        out.strptr = memory;
+    }
+    if (length) std::memcpy(out.strptr, line, length);
+    out.strlength = length;
+    return true;
+}
+
+LONG readTerminalLine(RXSIOTRD_PARM* parameters) {
+    char line[kMaxInputLine + 1] = "";
+    if (!answersAtOnce()) {
+        QplForm form{};
+        if (!openForm(&form, kInputResource, kInputTemplate, nullptr, kInputFormFlags)) return RXEXIT_NOT_HANDLED;
+        setFormItemLimit(&form, kInputItem, kMaxInputLine);
+        setFormItemText(&form, kInputItem, "");
+        // Whichever button closes the form, the line is what the field holds.
+        runForm(&form, kInputItem);
+        if (getFormItemText(&form, kInputItem, line, sizeof line) < 0) line[0] = '\0';
+        closeForm(&form);
+    }
+    line[kMaxInputLine] = '\0';
+    return giveLine(parameters->rxsiotrd_retc, line, std::strlen(line)) ? RXEXIT_HANDLED : RXEXIT_NOT_HANDLED;
+}
+
+} // namespace
+
+void setRexxTerminalOps(const RexxTerminalOps* ops) { terminal = ops; }
+
+void showRexxText(const char* title, const char* text) {
+    if (terminal && terminal->showText)
+        terminal->showText(title, text);
+    else
+        showTitledBox(title, text);
+}
+
+LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT parameters) {
+    if (exitFunction != RXSIO || !parameters) return RXEXIT_NOT_HANDLED;
+    switch (subfunction) {
+        case RXSIOSAY:
+            showRexxText("REXX SAY:", textOf(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string).c_str());
+            return RXEXIT_HANDLED;
+        case RXSIOTRC:
+            showRexxText("REXX ERROR:", textOf(reinterpret_cast<RXSIOTRC_PARM*>(parameters)->rxsio_string).c_str());
+            return RXEXIT_HANDLED;
+        case RXSIOTRD: return readTerminalLine(reinterpret_cast<RXSIOTRD_PARM*>(parameters));
+        default: return RXEXIT_NOT_HANDLED;
+    }
+}

@@ -1,0 +1,519 @@
+// REXX macros run inside the started program (headless): what SAY, PULL and
+// the macro's result show, the program's QR_ functions on table and graph
+// windows, their errors (error 40 and the box naming the function), strict
+// numbers, the owner tags of the windows a macro opens, the callers of the
+// macro host and the functions registered only while a macro runs.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chartscenario.h"
+
+#include "automation/rexxmacro.h"
+#include "chart/model/chart.h"
+#include "framework/base/dynarray.h"
+#include "framework/resources/formitem.h"
+#include "framework/resources/reslib.h"
+#include "framework/windows/crossthread.h"
+#include "framework/windows/form.h"
+#include "framework/windows/window.h"
+#include "framework/windows/windowmessages.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "resources/stringids.h"
+#include "shell/commandline.h"
+#include "shell/programsettings.h"
+#include "shell/startup.h"
+#include "table/columnroles.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tablefile.h"
+#include "table/window/tableopen.h"
+#include "table/window/tableview.h"
+#include "table/window/tablewindowframe.h"
+#include "chart/model/datastore.h"
+#include "tests/support/cupsserver.h"
+#include "tests/support/filedialogscript.h"
+#include "tests/support/messagebox_double.h"
+#include "tests/support/titledbox_double.h"
+
+namespace rexxmacro_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr RexxTerminalOps kRecordedTerminal{.showText = recordTitledBox};
+
+// The owner tags of the document windows, taken at each SAY.
+std::vector<std::vector<int32_t>> ownersAtSay;
+void recordOwnersAtSay(const char* title, const char* text) {
+    recordTitledBox(title, text);
+    if (std::string(title) != "REXX SAY:") return;
+    std::vector<int32_t> owners;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document) owners.push_back(w->ownerTag);
+    ownersAtSay.push_back(owners);
+}
+constexpr RexxTerminalOps kOwnerRecordingTerminal{.showText = recordOwnersAtSay};
+
+using Boxes = std::vector<std::vector<std::string>>;
+
+class RexxMacro : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qavo-rexx-" + std::to_string(std::random_device{}()));
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        fs::create_directories(dir);
+        ASSERT_EQ(startProgram(), 1);
+        installMessageRecorder();
+        clearShownMessages();
+        setMessageAnswer(0);
+        setRexxTerminalOps(&kRecordedTerminal);
+        ownersAtSay.clear();
+    }
+    void TearDown() override {
+        setRexxTerminalOps(nullptr);
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) w->ownerTag = 0;
+        chartscenario::closeDocumentWindows();
+        endProgram();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    // Runs the macro text for the window; runRexxMacro's answer.
+    static int16_t run(QplWindow* window, const std::string& path) {
+        return getCommandLineOps().runRexxMacro(window, path.c_str());
+    }
+    int16_t runText(QplWindow* window, const std::string& text) {
+        return run(window, write("m.qcd", "/* test */\nparse arg w\n" + text + "\n"));
+    }
+    // The text of the result box ("<none>" without one).
+    static std::string result() {
+        std::string text = "<none>";
+        for (const auto& box : shownTitledBoxes())
+            if (box[0] == "REXX Makro:") text = box[1];
+        return text;
+    }
+    static size_t countBoxes(const char* title) {
+        size_t n = 0;
+        for (const auto& box : shownTitledBoxes()) n += box[0] == title;
+        return n;
+    }
+    static std::vector<std::string> failedFunctions() {
+        std::vector<std::string> names;
+        for (const ShownMessage& m : shownMessages())
+            if (m.id == ids::framework::rexxFunctionFailed || m.id == ids::framework::unknownRexxFunction)
+                names.push_back(m.args.empty() ? "" : m.args[0]);
+        return names;
+    }
+    // A shown table window of 4 lines and 5 columns whose every cell holds
+    // "r<line>c<column>": every line and column is used.
+    static QplWindow* fullTable() {
+        QplWindow* w = openTableWindow("", "", 0, tableopen::newWindow);
+        if (!w) return nullptr;
+        TableDocument* doc = tableDocumentOf(w);
+        for (int32_t l = 0; l < 4; ++l)
+            for (int32_t c = 0; c < 5; ++c)
+                setCellText(doc, l, c, ("r" + std::to_string(l) + "c" + std::to_string(c)).c_str(), 0);
+        return w;
+    }
+    // Closes a table window without the question about its changes.
+    static void closeTable(QplWindow* w) {
+        if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
+        destroyWindow(w);
+    }
+    static int32_t roleCode(const TableDocument* doc, int32_t column) {
+        const ColumnRecord& r = doc->columnRecords[static_cast<size_t>(column)];
+        return r.roleKind + (r.roleKind != 0 && (r.roleFlags & kRightAxisFlag) ? 7 : 0);
+    }
+};
+
+} // namespace
+
+// What the macro's terminal and its result show.
+TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
+    struct Case {
+        const char* macro;
+        int16_t ran;
+        Boxes boxes; // exactly these titled boxes, unless `errors`
+        bool errors;
+    };
+    const Case cases[] = {
+        {"say 'x'", 1, {{"REXX SAY:", "x"}}, false},
+        {"say 'one'; say 'two'; return 'done'",
+         1,
+         {{"REXX SAY:", "one"}, {"REXX SAY:", "two"}, {"REXX Makro:", "done"}},
+         false},
+        {"return", 1, {}, false},
+        {"exit", 1, {}, false},
+        {"return ''", 1, {}, false},
+        {"say 'unterminated", 0, {}, true},
+        {"x = = 1", 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        clearShownMessages();
+        EXPECT_EQ(runText(nullptr, c.macro), c.ran) << c.macro;
+        if (c.errors) {
+            EXPECT_GE(countBoxes("REXX ERROR:"), 1u) << c.macro;
+            EXPECT_EQ(result(), "<none>") << c.macro;
+        } else {
+            EXPECT_EQ(shownTitledBoxes(), c.boxes) << c.macro;
+        }
+    }
+}
+
+// PULL reads the line typed into the input form ("RSCQPL" 4, its text field
+// item 2) and upper-cases it; the library's notice box ("RSCQPL" 0) is
+// still what it was.
+TEST_F(RexxMacro, PullReadsTheLineOfTheInputForm) {
+    win::test::queueText("abc");
+    win::test::queueKey(win::vk::enter);
+    EXPECT_EQ(runText(nullptr, "pull a\nreturn a"), 1);
+    EXPECT_EQ(result(), "ABC");
+    EXPECT_FALSE(win::test::hasQueuedInput());
+
+    // Nobody to answer: an empty line at once.
+    clearShownMessages();
+    EXPECT_EQ(runText(nullptr, "pull a\nreturn '[' || a || ']'"), 1);
+    EXPECT_EQ(result(), "[]");
+
+    constexpr int kStaticText = 28, kEntryField = 29;
+    QplForm notice{};
+    ASSERT_EQ(openForm(&notice, "RSCQPL", 0, nullptr, 5), 1);
+    EXPECT_EQ(std::string(findFormCaption(notice.items)).substr(0, 6), "Notice");
+    EXPECT_EQ(itemSubkind(notice.items[2]), kStaticText) << "the notice's text";
+    closeForm(&notice);
+    QplForm input{};
+    ASSERT_EQ(openForm(&input, "RSCQPL", 4, nullptr, 5), 1);
+    EXPECT_EQ(itemSubkind(input.items[2]), kEntryField) << "item 2 of the input form is its text field";
+    closeForm(&input);
+}
+
+// The table functions on a full table of 4 lines and 5 columns.
+TEST_F(RexxMacro, TableFunctionsReadSelectAndChangeTheTable) {
+    struct Case {
+        std::string macro;
+        std::string result;
+        std::function<void(TableDocument*)> before;
+        std::function<void(const TableDocument*)> check;
+    };
+    const auto none = [](TableDocument*) {};
+    const Case cases[] = {
+        {"call QR_SELECT w, 'all', 'select'", "<none>", none,
+         [](const TableDocument* d) {
+             EXPECT_EQ(std::vector<int32_t>({d->selLine1, d->selColumn1, d->selLine2, d->selColumn2}),
+                       std::vector<int32_t>({1, 1, 3, 4}));
+         }},
+        {"call QR_SELECT w, 2, 0, 1, 0", "<none>", none,
+         [](const TableDocument* d) {
+             EXPECT_EQ(std::vector<int32_t>({d->selLine1, d->selColumn1, d->selLine2, d->selColumn2}),
+                       std::vector<int32_t>({2, 1, 3, 4}));
+         }},
+        {"return QR_GETLINENUM(w, 1, 'UNUSED')", "4", none, [](const TableDocument* d) { EXPECT_EQ(d->lineCount, 5); }},
+        {"return QR_GETCOLNUM(w, 2, 'used')", "2", none, [](const TableDocument* d) { EXPECT_EQ(d->columnCount, 5); }},
+        {"return QR_GETCOLTYP(w, 2)", "YR", [](TableDocument* d) { setColumnRole(d, 2, 8, 0); }, nullptr},
+        {"call QR_SETCOLTYP w, 'XR', 3", "<none>", none, [](const TableDocument* d) { EXPECT_EQ(roleCode(d, 3), 9); }},
+        {"call QR_SETCOLTYP w, 'NOSUCHTYPE'", "<none>",
+         [](TableDocument* d) {
+             setColumnRole(d, 1, 1, 0);
+             setColumnRole(d, 2, 2, 0);
+             setColumnRole(d, 4, 1, 0);
+             d->selLine1 = 1, d->selColumn1 = 1, d->selLine2 = 3, d->selColumn2 = 2;
+         },
+         [](const TableDocument* d) {
+             EXPECT_EQ(roleCode(d, 1), 0);
+             EXPECT_EQ(roleCode(d, 2), 0);
+             EXPECT_EQ(roleCode(d, 4), 1) << "a column outside the selection keeps its role";
+         }},
+        {"return QR_READCELL(w, 2, 3)", "r2c3", none, nullptr},
+        {"call QR_WRITECELL w, 6, 1, 'far'; return QR_READCELL(w, 6, 1)", "far", none,
+         [](const TableDocument* d) { EXPECT_EQ(d->lineCount, 7); }},
+        {"return QR_NUMOFLINES(w)", "4", none, nullptr},
+        {"return QR_SAVETAB(w, '" + (fs::temp_directory_path() / "no-such-folder-of-qavo" / "t.qtf").string() + "')",
+         "0", none, nullptr},
+    };
+    for (const Case& c : cases) {
+        clearShownMessages();
+        QplWindow* w = fullTable();
+        ASSERT_NE(w, nullptr);
+        TableDocument* doc = tableDocumentOf(w);
+        c.before(doc);
+        EXPECT_EQ(runText(w, c.macro), 1) << c.macro;
+        EXPECT_EQ(result(), c.result) << c.macro;
+        EXPECT_TRUE(failedFunctions().empty()) << c.macro;
+        if (c.check) c.check(doc);
+        closeTable(w);
+    }
+}
+
+// A failing call is REXX error 40 with the box naming the function; the
+// macro ends there and the table is unchanged. Numbers are read strictly.
+TEST_F(RexxMacro, BadCallsFailWithError40AndChangeNothing) {
+    struct Case {
+        std::string macro;
+        const char* function;
+    };
+    const std::string twenty = "'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'";
+    const Case cases[] = {
+        {"g = QR_OPENGRAPH(); return QR_READCELL(g, 1, 1)", "QR_READCELL"},
+        {"return QR_READCELL(w, 1)", "QR_READCELL"},
+        {"return QR_READCELL(w, 1, 1, 1)", "QR_READCELL"},
+        {"return QR_READCELL(987654, 1, 1)", "QR_READCELL"},
+        {"return QR_READCELL('', 1, 1)", "QR_READCELL"},
+        {"call QR_WRITECELL w, '12abc', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, '', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, 1, '99999999999', 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, 1, 4294967297, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, ' 1', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, '1e0', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, '1.0', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, '-1', 1, 'new'", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, 1, 1, copies('x', 100000)", "QR_WRITECELL"},
+        {"call QR_WRITECELL w, 1, 1, 'new', " + twenty, "QR_WRITECELL"},
+        {"call QR_WRITECELL w, 1, 1, 'new', " + twenty + ", 'a'", "QR_WRITECELL"},
+        {"call QR_SELECT w, 'all', 'nothing'", "QR_SELECT"},
+        {"call QR_SELECT w, 3, 2, 1, 0", "QR_SELECT"},
+        {"call QR_SETCOLTYP w, 'YL', 9", "QR_SETCOLTYP"},
+        {"call QR_SETTITLES w, copies('t', 100000)", "QR_SETTITLES"},
+        {"call QR_CLOSEWINDOW w", "QR_CLOSEWINDOW"},
+    };
+    for (const Case& c : cases) {
+        clearShownMessages();
+        QplWindow* w = fullTable();
+        ASSERT_NE(w, nullptr);
+        const TableDocument* doc = tableDocumentOf(w);
+        const int32_t lines = doc->lineCount;
+        EXPECT_EQ(runText(w, c.macro + "\nsay 'after'"), 0) << c.macro;
+        EXPECT_EQ(failedFunctions(), std::vector<std::string>{c.function}) << c.macro;
+        EXPECT_GE(countBoxes("REXX ERROR:"), 1u) << c.macro;
+        EXPECT_EQ(countBoxes("REXX SAY:"), 0u) << c.macro << ": the macro ends at the failed call";
+        EXPECT_STREQ(getCellText(doc, 1, 1), "r1c1") << c.macro;
+        EXPECT_EQ(doc->lineCount, lines) << c.macro;
+        EXPECT_STREQ(doc->titles[0], "") << c.macro;
+        closeTable(w);
+    }
+    // A sign and digits within 32 bits are a number.
+    clearShownMessages();
+    QplWindow* w = fullTable();
+    EXPECT_EQ(runText(w, "call QR_WRITECELL w, '+2', '0003', 'new'"), 1);
+    EXPECT_STREQ(getCellText(tableDocumentOf(w), 2, 3), "new");
+}
+
+// The functions exist only while a macro runs.
+TEST_F(RexxMacro, FunctionsAreRegisteredOnlyWhileAMacroRuns) {
+    EXPECT_NE(RexxQueryFunction("QR_READCELL"), 0u);
+    EXPECT_EQ(runText(nullptr, "return rxfuncquery('QR_READCELL') rxfuncquery('QR_RECALC') rxfuncquery('QR_NONE')"), 1);
+    EXPECT_EQ(result(), "0 0 1");
+    for (const char* name : {"QR_OPENTAB", "QR_SELECT", "QR_RECALC"}) EXPECT_NE(RexxQueryFunction(name), 0u) << name;
+}
+
+// The windows a macro opens carry owner -1 while it runs and 0 afterwards;
+// a file a pipe session holds cannot be opened by a macro.
+TEST_F(RexxMacro, WindowsTheMacroOpensAreItsOwnUntilItEnds) {
+    setRexxTerminalOps(&kOwnerRecordingTerminal);
+    EXPECT_EQ(runText(nullptr, "t = QR_OPENTAB(); g = QR_OPENGRAPH(); say 'look'; return t"), 1);
+    ASSERT_EQ(ownersAtSay.size(), 1u);
+    EXPECT_EQ(ownersAtSay[0], (std::vector<int32_t>{-1, -1}));
+    int opened = 0;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document) {
+            ++opened;
+            EXPECT_EQ(w->ownerTag, 0);
+        }
+    EXPECT_EQ(opened, 2);
+
+    // A table file held by a pipe session.
+    QplWindow* held = fullTable();
+    const std::string path = (dir / "held.qtf").string();
+    ASSERT_EQ(writeTableFile(tableDocumentOf(held), path.c_str()), 1);
+    setTablePath(held, path.c_str());
+    held->ownerTag = 7;
+    clearShownMessages();
+    EXPECT_EQ(runText(nullptr, "return QR_OPENTAB('" + path + "')"), 0);
+    EXPECT_EQ(failedFunctions(), std::vector<std::string>{"QR_OPENTAB"});
+    EXPECT_EQ(held->ownerTag, 7) << "the session keeps its window";
+}
+
+// The callers: a missing file, the table window's command 36 and the graph
+// window's, and a macro named on the command line.
+TEST_F(RexxMacro, TheProgramsCommandsRunMacros) {
+    EXPECT_EQ(run(nullptr, (dir / "missing.qcd").string()), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::framework::fileNotFound});
+    EXPECT_TRUE(shownTitledBoxes().empty());
+
+    std::snprintf(programSettings.macroDir, sizeof programSettings.macroDir, "%s", dir.c_str());
+    write("fill.qcd", "parse arg w\ncall QR_WRITECELL w, 1, 1, 'by macro'\n");
+    QplWindow* table = fullTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(sendWindowMessage(table, qplmsg::commandState, 36, 0) & cmdstate::enabled, cmdstate::enabled);
+    clearShownMessages();
+    ASSERT_EQ(runWithFileDialogs([&] { sendWindowMessage(table, qplmsg::command, 36, 0); }, {typeFileName("fill.qcd")}),
+              1);
+    EXPECT_STREQ(getCellText(tableDocumentOf(table), 1, 1), "by macro");
+    EXPECT_TRUE(shownMessageIds().empty());
+
+    const std::string graphFile = (dir / "saved.qgf").string();
+    write("save.qcd", "parse arg w\nreturn QR_SAVEGRAPH(w, '" + graphFile + "')\n");
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    QplWindow* view = graphDocumentOf(frame)->viewWindow;
+    ASSERT_EQ(runWithFileDialogs([&] { sendWindowMessage(view, qplmsg::command, 36, 0); }, {typeFileName("save.qcd")}),
+              1);
+    EXPECT_EQ(result(), "1");
+    EXPECT_TRUE(fs::exists(graphFile));
+
+    clearShownMessages();
+    const std::string macro = write("cl.qcd", "t = QR_OPENTAB()\nsay 'from the command line'\n");
+    const char* argv[] = {"qavo", macro.c_str()};
+    EXPECT_EQ(processCommandLine(2, argv), 1);
+    EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", "from the command line"}}));
+    auto ownedByMacro = [](QplWindow* w, void*) -> int32_t { return w->ownerTag == -1; };
+    EXPECT_EQ(findWindow(ownedByMacro, nullptr), nullptr);
+}
+
+// End to end: `qavo fill.qcd` without a display fills a table, makes its
+// chart from a template graph file, saves both and ends the program
+// (QR_ENDPROG, status 0); the files read back as the macro made them.
+TEST_F(RexxMacro, AMacroOnTheCommandLineFillsSavesAndEndsTheProgram) {
+    // The template: a line chart of a table with an X and a Y column.
+    QplWindow* source = fullTable();
+    ASSERT_NE(source, nullptr);
+    TableDocument* doc = tableDocumentOf(source);
+    for (int line = 1; line <= 3; ++line) {
+        setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
+    }
+    setColumnRole(doc, 1, 2, 0);
+    setColumnRole(doc, 2, 1, 0);
+    selectCells(source, 1, 1, 3, 2, 0, 0);
+    constexpr int16_t kLineChartCommand = 139;
+    sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* chartFrame = nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) chartFrame = w;
+    ASSERT_NE(chartFrame, nullptr) << "the line chart's graph window";
+    const std::string templateFile = (dir / "Vorlage.qgf").string();
+    ASSERT_EQ(saveGraphDocument(graphDocumentOf(chartFrame), templateFile.c_str(), 0, 0), 1);
+
+    const std::string table = (dir / "filled.qtf").string(), graph = (dir / "filled.QGF").string();
+    const std::string macro = write("fill.qcd", "/* fill */\n"
+                                                "t = QR_OPENTAB()\n"
+                                                "call QR_SETTITLES t, 'Messung'\n"
+                                                "call QR_WRITECELL t, 0, 1, 'Zeit'\n"
+                                                "call QR_WRITECELL t, 0, 2, 'Weg'\n"
+                                                "do i = 1 to 6\n"
+                                                "  call QR_WRITECELL t, i, 1, i\n"
+                                                "  call QR_WRITECELL t, i, 2, i * i\n"
+                                                "end\n"
+                                                "call QR_SETCOLTYP t, 'XL', 1\n"
+                                                "call QR_SETCOLTYP t, 'YL', 2\n"
+                                                "call QR_SELECT t, 1, 6, 1, 2\n"
+                                                "g = QR_USESTYLESHEET(t, '" +
+                                                    templateFile +
+                                                    "', 0)\n"
+                                                    "say 'saved' QR_SAVETAB(t, '" +
+                                                    table + "') QR_SAVEGRAPH(g, '" + graph +
+                                                    "')\n"
+                                                    "call QR_ENDPROG\n");
+    const std::string log = (dir / "stderr.txt").string();
+    const std::string command = "env -u DISPLAY XDG_CONFIG_HOME='" + (dir / "child").string() + "' '" +
+                                std::string(QAVO_BINARY_DIR) + "/shell/qavo' '" + macro +
+                                "' </dev/null >/dev/null 2>'" + log + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string said(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("REXX SAY:: saved 1 1"), std::string::npos) << said;
+
+    QplWindow* filled = openTableWindow(table.c_str(), "", 0, tableopen::noQuestion);
+    ASSERT_NE(filled, nullptr);
+    const TableDocument* back = tableDocumentOf(filled);
+    EXPECT_STREQ(back->titles[0], "Messung");
+    EXPECT_STREQ(getCellText(back, 0, 2), "Weg");
+    EXPECT_STREQ(getCellText(back, 6, 2), "36");
+    EXPECT_EQ(roleCode(back, 1), 2);
+    EXPECT_EQ(roleCode(back, 2), 1);
+    // A window the macro owns is saved with the extension QGF.
+    QplWindow* shown = openGraphWindow(graph.c_str(), 0, 0, 1, 0, 0, 0);
+    ASSERT_NE(shown, nullptr);
+    const GraphDocument* d = graphDocumentOf(shown);
+    ASSERT_EQ(d->charts.count, 1);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+    EXPECT_EQ(chart->dataStore.rows, 6) << "the chart took the macro's six lines";
+}
+
+namespace {
+
+// A private CUPS server with a default queue, started before the program.
+class RexxPrinting : public RexxMacro {
+protected:
+    PrivateCupsServer server;
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.error;
+        ASSERT_TRUE(server.addQueue("Office", "Office printer")) << server.error;
+        ASSERT_TRUE(server.setDefault("Office")) << server.error;
+        RexxMacro::SetUp();
+    }
+};
+
+} // namespace
+
+// QR_RECALC recomputes the chart of a graph window whose table changed, and
+// QR_PRINTGRAPH prints the graph on the default printer.
+TEST_F(RexxPrinting, RecalcTakesTheChangedTableAndPrintGraphSendsAJob) {
+    QplWindow* source = fullTable();
+    ASSERT_NE(source, nullptr);
+    TableDocument* doc = tableDocumentOf(source);
+    for (int line = 1; line <= 3; ++line) {
+        setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
+    }
+    setColumnRole(doc, 1, 2, 0);
+    setColumnRole(doc, 2, 1, 0);
+    selectCells(source, 1, 1, 3, 2, 0, 0);
+    // The chart is linked to the table's file.
+    const std::string tableFile = (dir / "linked.qtf").string();
+    setTablePath(source, tableFile.c_str());
+    ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
+    constexpr int16_t kLineChartCommand = 139;
+    sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* frame = nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    // Marked as an old record: the recalculation makes it current.
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    chart->version = 47;
+    EXPECT_EQ(runText(frame, "return QR_RECALC(w)"), 1);
+    EXPECT_TRUE(failedFunctions().empty());
+    EXPECT_EQ(chart->version, 80);
+
+    clearShownMessages();
+    EXPECT_EQ(runText(frame, "call QR_PRINTGRAPH w"), 1);
+    EXPECT_TRUE(failedFunctions().empty());
+    EXPECT_EQ(server.jobs(1, 20).size(), 1u);
+    d->modified = 0;
+}
+
+} // namespace rexxmacro_test
