@@ -5,12 +5,14 @@
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
+#include "chart/render/scatter3d.h"
 
 namespace {
 
 constexpr ChartKindOps kChartKindRenderers{
     .renderCircularChart = drawRoseChart,
     .renderAreaSurfaceChart = computeMatrixChart,
+    .renderMeshChart = drawScatterChart3D,
 };
 
 constexpr PolarGridOps kPolarGrid{
