@@ -387,8 +387,11 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     // The value axis.
     if (n == 1 && (v.placement == 0 || (state & kRescaleValues) || rescaleValue || renewTitles))
         setAxisTitleFromColumn(chart, columnName(chart, lists.value[1]), &v);
+    // An axis's kind is its role: with Z values upright axis 20 (21) is laid
+    // out as a vertical axis and axis 4 along the depth.
+    const auto valueKind = static_cast<int16_t>(roles.valueNumber == 21 ? 5 : 4);
     if (v.placement == 0) {
-        v.placement = roles.valueNumber;
+        v.placement = valueKind;
         v.flags |= kMirrored;
         v.tickSets[0].flags |= 0x01;
         v.labelDistance = 4000;
@@ -405,7 +408,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
 
     // The depth axis.
     if (d.placement == 0) {
-        setUpBoxAxis(d, roles.depthNumber, 0x08);
+        setUpBoxAxis(d, 20, 0x08);
         d.length = x.length;
         rescaleDepth = 1;
     }
