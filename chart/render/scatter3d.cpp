@@ -15,6 +15,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
+#include "chart/layout/kindpresets.h"
 #include "chart/layout/layouterror.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/legendentry.h"
@@ -503,6 +504,8 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     }
     tpl.options5 |= kSlotDrawn;
     int32_t lastEntry = 0;
+    bool deviationRangeRead = false;
+    double vmax = 0;
     const bool backward = d.minimum < d.maximum;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t set = backward ? n - i : i + 1;
@@ -515,8 +518,9 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
             if (lists.minus && set <= nMinus) s.minus = lists.minus[set];
             if (lists.plus && set <= nPlus) s.plus = lists.plus[set];
         }
-        double vmax = 0;
-        if ((curve.options5 & kSizeFromDeviation) && nDev > 0) {
+        if ((curve.options5 & kSizeFromDeviation) && nDev > 0 && !deviationRangeRead) {
+            // The range of all deviation columns, read once for every set.
+            deviationRangeRead = true;
             double lo = 0;
             if (getColumnTypeRange(devType, chart, &lo, &vmax, 1) && (lo < 0 || vmax < 0)) {
                 const int32_t column = s.deviation ? s.deviation : lists.deviation[1];
@@ -525,6 +529,8 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
                 setAllSlots(chart, &ChartCurve::options5, kSizeFromDeviation, false);
             }
         }
+        // Markers asked for show, also those of a new chart's curves.
+        if (curve.options & kMarkers) giveVisibleMarker(&curve, slot);
         curve.yAxis = roles.valueNumber;
         curve.xAxis = 1;
         curve.zAxis = roles.depthNumber;
