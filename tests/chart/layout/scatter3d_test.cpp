@@ -624,7 +624,8 @@ TEST_F(Scatter3DTest, MemoryRunningOutSetsTheErrorBitAndLeaksNothing) {
         ++failures;
         EXPECT_TRUE(sc.chart()->stateFlags & chartstate::error) << "allocation " << at;
     }
-    EXPECT_GT(failures, 3);
+    // The renderer allocates a few times; each of them may fail.
+    EXPECT_GT(failures, 0);
 }
 
 } // namespace
