@@ -98,10 +98,16 @@ int16_t listColumnsOfType(Chart* chart, int16_t type, int32_t n, int32_t** list)
     return 1;
 }
 
+// The secondary value sets (8, 10) take the deviation types 11 to 13, every
+// other set 4 to 6.
+namespace {
+int16_t deviationTypeShift(int16_t set) { return set == 8 || set == 10 ? 7 : 0; }
+} // namespace
+
 int16_t collectYDeviationColumns(Chart* chart, int16_t set, int32_t yCount, int32_t* symmetricCount,
                                  int32_t* minusCount, int32_t* plusCount, int32_t** symmetric, int32_t** minus,
                                  int32_t** plus) {
-    const int16_t shift = set == 8 ? 7 : 0;
+    const int16_t shift = deviationTypeShift(set);
     const auto typeS = static_cast<int16_t>(columnYDev + shift);
     const auto typeA = static_cast<int16_t>(columnYDevMinus + shift);
     const auto typeB = static_cast<int16_t>(columnYDevPlus + shift);
@@ -140,7 +146,7 @@ int16_t collectYDeviationColumns(Chart* chart, int16_t set, int32_t yCount, int3
 
 void widenRangeByDeviations(const Chart* chart, int16_t set, int32_t symmetricCount, int32_t minusCount,
                             int32_t plusCount, double* lower, double* upper) {
-    const int16_t shift = set == 8 ? 7 : 0;
+    const int16_t shift = deviationTypeShift(set);
     double e = 0;
     double low = 0, high = 0;
     if (symmetricCount > 0) {

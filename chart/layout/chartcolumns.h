@@ -22,7 +22,9 @@ int32_t countColumnsOfType(int16_t type, const Chart* chart);
 // fewer exist). A failed allocation sets the chart's error bit: 0.
 int16_t listColumnsOfType(Chart* chart, int16_t type, int32_t n, int32_t** list);
 
-// The deviation columns of the left (set != 8) or right (set 8) Y values:
+// The deviation columns of the values of one set: the secondary sets (8,
+// the right Y values, and 10, the second Z values) have the types 11, 13
+// and 12, every other set 4, 6 and 5:
 // counts and lists (freeMem) of the symmetric, minus and plus columns. None
 // at all: message 0x0EA10014, 0. More than yCount of one kind: 0x0EA10015,
 // 0. Symmetric columns must number yCount (one-sided ones beside them warn

@@ -235,6 +235,17 @@
 //                                           curveFillSet
 //   program default background colour       chartPreferences.plotAreaColour
 //
+// Column lists and deviations of the chart kinds
+//   collectColumnsOfType                    listColumnsOfType
+//   findErrorColumns (set: value type 1,    collectYDeviationColumns (set 8
+//     3, 8 or 10)                           or 10 takes the types 11, 13,
+//                                           12; any other 4, 6, 5)
+//   extendRangeByErrors                     widenRangeByDeviations
+//
+// Renderers of the chart kinds (ChartKindOps, chart/layout/chartkinds.h)
+//   drawScatterChart3D (kind bit 0x1000)    renderMeshChart
+//                                           (chart/render/scatter3d.h)
+//
 // Axis layout and plot frame: fields of Chart
 //   wallLineStyle                           plotFrame
 //   verticalPartFill                        plotFill

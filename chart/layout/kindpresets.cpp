@@ -30,11 +30,14 @@ int32_t curveCountOf(const Chart* chart) { return std::min<int32_t>(chart->layou
 
 void copyFlagBits(uint32_t* to, uint32_t from, uint32_t bits) { *to = (*to & ~bits) | (from & bits); }
 
-// Box and dot plots mark values with a curve's marker. A new chart's curves
-// carry only the colours of their markers: no symbol, no size, no outline
-// and no fill, so that nothing would show. Each part missing is taken from
-// the curve's entry of the marker style sets; a marker of the user's own
-// is kept.
+void setMajorTicks(ChartAxis& axis, unsigned lineType) {
+    axis.tickSets[0].flags |= 0x01;
+    axis.tickSets[0].line.packed = linebits::withLineType(axis.tickSets[0].line.packed, lineType);
+}
+
+} // namespace
+
+// Box and dot plots mark values with a curve's marker.
 void giveVisibleMarker(ChartCurve* curve, int32_t number) {
     const int i = number >= 1 && number <= 32 ? number - 1 : 0;
     const MarkerEntry& entry = curveStyleSets.curveMarkerSet[i];
@@ -47,13 +50,6 @@ void giveVisibleMarker(ChartCurve* curve, int32_t number) {
         curve->fill1.style |= kKeptFillStyle;
     }
 }
-
-void setMajorTicks(ChartAxis& axis, unsigned lineType) {
-    axis.tickSets[0].flags |= 0x01;
-    axis.tickSets[0].line.packed = linebits::withLineType(axis.tickSets[0].line.packed, lineType);
-}
-
-} // namespace
 
 bool isStackedOption(uint32_t optionByte) { return optionByte & (0x80 | 0x10); }
 

@@ -14,6 +14,11 @@ void applyKindPresets(Chart* chart, int16_t rescaleY);
 // Presets of charts drawn as bars or bands (layout flag 0x02).
 void applyBarPresets(Chart* chart, int16_t rescaleY);
 void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number);
+// A new chart's curves carry only the colours of their markers: no symbol,
+// no size, no outline and no fill. Each part missing is taken from the
+// entry of curve `number` in the marker style sets; a marker of the user's
+// own is kept.
+void giveVisibleMarker(ChartCurve* curve, int32_t number);
 // The text angle of curves whose label style is 3 and of the two chart
 // texts: 0 for turned 3-D output, else 90.
 void setCurveTextAngles(Chart* chart);

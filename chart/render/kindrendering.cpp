@@ -6,6 +6,7 @@
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
 #include "chart/render/tablechart.h"
+#include "chart/render/scatter3d.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr ChartKindOps kChartKindRenderers{
     .renderTableChart = drawTableChart,
     .renderCircularChart = drawRoseChart,
     .renderAreaSurfaceChart = computeMatrixChart,
+    .renderMeshChart = drawScatterChart3D,
 };
 
 constexpr PolarGridOps kPolarGrid{

@@ -85,6 +85,8 @@ struct KindCase {
     void (*choose)(KindChoices* choices) = nullptr;
     // Checks of the computed chart; null: none beyond the error bit.
     void (*checkChart)(const Chart& chart) = nullptr;
+    // The role index of a column (setColumnRole); null: every column Y.
+    int16_t (*role)(int32_t column) = nullptr;
 };
 
 // The marker elements of the graph that show: not hidden, a symbol, a size
@@ -153,6 +155,25 @@ void checkSurface(const Chart& chart) {
     EXPECT_EQ(texts.size(), static_cast<size_t>(count));
 }
 
+// A 3-D scatter of 12 rows: X, Y, Z and the deviation of Y, all inside
+// their axes.
+double scatterValue(int32_t line, int32_t column) {
+    switch (column) {
+        case 1: return line;
+        case 2: return 5 + 3 * std::sin(line * 0.8);
+        case 3: return 1 + (line * 5) % 12;
+        default: return 0.3 + 0.1 * (line % 4);
+    }
+}
+int16_t scatterRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : column); }
+void checkScatter(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 4);
+    EXPECT_EQ(chart.subtype, 8);
+    EXPECT_NE(chart.kindFlags & 0x1000, 0u) << "drawn by the 3-D scatter renderer";
+    EXPECT_NE(chart.axes[19].flags & 0x8000000, 0u) << "the Z axis";
+    EXPECT_NE(chart.slots[1].legendText, nullptr);
+}
+
 // The kind panel's double of the scenario, with the case's other choices.
 void (*gChoose)(KindChoices*) = nullptr;
 int16_t confirmWithChoices(KindPanelRequest* request) {
@@ -192,7 +213,7 @@ protected:
                 std::snprintf(text, sizeof text, "%.4g", value);
                 setCellText(doc, line, column, text, 0);
             }
-            setColumnRole(doc, column, 1, 0); // Y
+            setColumnRole(doc, column, c.role ? c.role(column) : int16_t{1}, 0);
         }
         EXPECT_EQ(writeTableFile(doc, (dir / name).c_str()), 1);
         deleteTableDocument(doc);
@@ -255,11 +276,17 @@ protected:
         if (!c.lastRowName && store.cells) {
             ASSERT_EQ(store.rows, chartscenario::kLines);
             ASSERT_EQ(store.columns, c.columns);
-            for (int32_t line = 1; line <= store.rows; ++line)
-                for (int32_t column = 1; column <= c.columns; ++column)
-                    EXPECT_NEAR(store.cells[line][column], c.value(line, column),
-                                1e-3 * std::fabs(c.value(line, column)))
+            for (int32_t column = 1; column <= c.columns; ++column) {
+                // The store holds the columns by role; each comes from the
+                // table column of its role.
+                int32_t source = column;
+                for (int32_t k = 1; c.role && k <= c.columns; ++k)
+                    if (c.role(k) == store.cells[0][column]) source = k;
+                for (int32_t line = 1; line <= store.rows; ++line)
+                    EXPECT_NEAR(store.cells[line][column], c.value(line, source),
+                                1e-3 * std::fabs(c.value(line, source)))
                         << "line " << line << " column " << column;
+            }
         }
         const std::string eps = (dir / (std::string(c.name) + ".EPS")).string();
         exportEps(frame, eps);
@@ -348,6 +375,13 @@ TEST_F(ChartKindRoad, AHighLowChartExportsToEpsThatGhostscriptRenders) {
 TEST_F(ChartKindRoad, AMatrixSurfaceInLevelBandsFromMarkedTitlesExportsToEpsThatGhostscriptRenders) {
     checkRoad({"matrixsurface", kSurfaceCommand, 3, 4, surfaceValue, 0, surfaceTitle, "Depth @Z", chooseLevelBands,
                checkSurface});
+}
+
+// Subtype 8: markers, drop lines, error bars and wall lines.
+TEST_F(ChartKindRoad, AThreeDScatterChartExportsToEpsThatGhostscriptRenders) {
+    // Twelve points and the legend's sample.
+    checkRoad(
+        {"scatter3d", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, checkScatter, scatterRole});
 }
 
 } // namespace chartkindroad_test

@@ -60,6 +60,7 @@
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
 #include "chart/render/tablechart.h"
+#include "chart/render/scatter3d.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -1040,7 +1041,9 @@ std::string storeBytes(const ChartDataStore& s) {
 // The computation of a chart as the recalculation runs it: the column
 // check, then makeDiagram with the counts it gave; the store must leave it
 // byte for byte as it came in.
-std::string computeMatrixOnCopy(Chart* chart) {
+// (The column check, then the kind's renderer on a working copy of the
+// store, put back afterwards.)
+std::string computeKindOnCopy(Chart* chart, int16_t (*render)(Chart*, ColumnTypeCounts*), const char* label) {
     installChartKindRenderers();
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
@@ -1051,7 +1054,7 @@ std::string computeMatrixOnCopy(Chart* chart) {
     if (!copy) return out + " no memory";
     chart->dataStore = *copy;
     freeMem(copy);
-    out += " matrix " + std::to_string(computeMatrixChart(chart, &counts));
+    out += std::string(" ") + label + " " + std::to_string(render(chart, &counts));
     releaseDataStore(&chart->dataStore, 0);
     chart->dataStore = users;
     return out;
@@ -1357,7 +1360,9 @@ constexpr Routine kRoutines[] = {
     {"drawTableChart", 0, "(the texts of the store as a table)", [](RoutineCall& c) {
         c.give(drawTableChart(nullptr, c.chart)); }},
     {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
-     [](RoutineCall& c) { c.result = computeMatrixOnCopy(c.chart); }},
+     [](RoutineCall& c) { c.result = computeKindOnCopy(c.chart, computeMatrixChart, "matrix"); }},
+    {"drawScatterChart3D", 0, "(the column check, then the 3-D scatter chart on a working copy of the store)",
+     [](RoutineCall& c) { c.result = computeKindOnCopy(c.chart, drawScatterChart3D, "scatter"); }},
     {"findRowRange", 4, "XCOLUMN N LO HI", [](RoutineCall& c) {
         int32_t first = 0, last = 0;
         const int16_t r = findRowRange(c.chart->dataStore.cells, c.i32(0), c.i32(1), c.number(2), c.number(3), &first,

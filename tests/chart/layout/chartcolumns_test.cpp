@@ -137,10 +137,14 @@ TEST(CollectYDeviationColumns, CountsMustMatchTheYColumns) {
         {"a minus column short", {1, 5, 6, 1, 5}, 0, 0, {ids::analysis::deviationColumnCount}, 0, 1, 2},
         {"the right set", {8, 11, 4}, 8, 1, {}, 1, 0, 0},
         {"the left set ignores right columns", {1, 11}, 0, 0, {ids::analysis::noDeviationColumns}, 0, 0, 0},
+        // The second Z values take the deviation types of the right set.
+        {"the second Z set", {10, 13, 12, 10, 13, 12, 4}, 10, 1, {}, 0, 2, 2},
+        {"the second Z set ignores first-set columns", {10, 4}, 10, 0, {ids::analysis::noDeviationColumns}, 0, 0, 0},
+        {"the first Z set", {3, 4, 11}, 3, 1, {}, 1, 0, 0},
     };
     for (const Case& c : cases) {
         ChartPtr chart = chartWithTypes(c.types);
-        const int16_t yType = c.set == 8 ? columnYRight : columnY;
+        const int16_t yType = c.set == 0 ? columnY : c.set;
         clearShownMessages();
         int32_t nS = -1, nA = -1, nB = -1;
         int32_t *s = nullptr, *a = nullptr, *b = nullptr;
@@ -156,7 +160,7 @@ TEST(CollectYDeviationColumns, CountsMustMatchTheYColumns) {
         EXPECT_EQ(a != nullptr, c.result && c.nA > 0) << c.what;
         EXPECT_EQ(b != nullptr, c.result && c.nB > 0) << c.what;
         if (c.result && c.nS > 0) {
-            EXPECT_EQ(chart->dataStore.cells[0][s[1]], c.set == 8 ? 11 : 4) << c.what;
+            EXPECT_EQ(chart->dataStore.cells[0][s[1]], c.set == 8 || c.set == 10 ? 11 : 4) << c.what;
         }
         freeMem(s);
         freeMem(a);

@@ -878,6 +878,47 @@ std::vector<AxisCase> axisCases() {
             lines.insert(lines.end(), v.lines.begin(), v.lines.end());
             cases.push_back({std::string(v.name) + suffix, v.fixture, lines, diagram, true, true});
         }
+    // 3-D scatter charts: the four subtypes, marker sizes from deviations,
+    // joined points, walls with the gap, a reversed depth axis, Z values and
+    // three sets; each from its first computation and again turned, with the
+    // axes in use and rescaled.
+    const std::vector<std::string> scatterTurned = {
+        "axes[0].placement = 1", "axes[3].placement = 4", "axes[19].placement = 20", "stateFlags = 0x180100",
+        "view.angles[0] = 0.3",  "view.angles[1] = 0.9",  "view.viewFlag = 1"};
+    const auto allSlots = [](const std::string& field, const std::string& value) {
+        return std::vector<std::string>{"templateCurve." + field + " = " + value, "slots[1]." + field + " = " + value,
+                                        "slots[2]." + field + " = " + value};
+    };
+    const auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const SurfaceVariant scatters[] = {
+        {"scatter-subtype-5", "scatter3d", {}},
+        {"scatter-subtype-6", "scatter3d",
+         joined({"subtype = 6", "axes[3].flags = 0x10"}, allSlots("options", "0xC100"))},
+        {"scatter-subtype-7", "scatter3d", joined({"subtype = 7"}, allSlots("options", "0x8500"))},
+        {"scatter-subtype-8", "scatter3d",
+         joined({"subtype = 8", "axes[3].flags = 0x10"}, allSlots("options", "0xC500"))},
+        {"scatter-sizes-diameter", "scatter3d",
+         joined(allSlots("options", "0x8500"), allSlots("options5", "0x400000"))},
+        {"scatter-sizes-area", "scatter3d", joined(allSlots("options", "0x8500"), allSlots("options5", "0xC00000"))},
+        {"scatter-joined", "scatter3d", allSlots("options5", "0x80000")},
+        {"scatter-walls", "scatter3d",
+         joined({"subtype = 6", "axes[0].flags = 0x10", "axes[19].flags = 0x10", "axes[3].flags = 0x14"},
+                allSlots("options", "0xC100"))},
+        {"scatter-reversed-depth", "scatter3d", joined({"axes[19].flags = 0x40"}, allSlots("options5", "0x80000"))},
+        {"scatter-z-values", "scatter3d", {"layoutMode = 0x200", "type 2 3", "type 3 1", "type 6 3", "type 7 1"}},
+        {"scatter-three-sets", "scatter3d-three", {}},
+    };
+    for (const SurfaceVariant& v : scatters)
+        for (const auto& [suffix, view] :
+             {std::pair{"", std::vector<std::string>{}}, std::pair{"-turned", scatterTurned}}) {
+            std::vector<std::string> lines = v.lines;
+            lines.insert(lines.end(), view.begin(), view.end());
+            cases.push_back({std::string(v.name) + suffix, v.fixture, lines, diagram, true, true});
+        }
+    cases.push_back({"scatter-routine", "scatter3d", {}, {"drawScatterChart3D"}});
     cases.push_back({"surface-row-range", "matrix-plain", {}, {"findRowRange", "1", "4", "1.5", "3.5"}});
     cases.push_back({"surface-column-range", "matrix-markers", {}, {"findColumnRange", "1", "5", "4", "15", "30"}});
     cases.push_back({"surface-matrix-chart", "matrix-markers", {}, {"computeMatrixChart"}});
