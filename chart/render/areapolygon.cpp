@@ -18,6 +18,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 #include "resources/stringids.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 
 PairPolygon::~PairPolygon() {
     freeMem(x);
