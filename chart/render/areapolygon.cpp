@@ -18,6 +18,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -32,15 +33,13 @@ constexpr uint32_t kAreaSamples = 0x0810; // legendSymbolWord: area and fill sam
 constexpr int32_t kGridOverhang = 10;
 constexpr uint16_t kGridOn = 0x01; // AxisTickSet::flags
 
-bool isValid(double v) { return v < kMissingValue && v > -kMissingValue && !std::isnan(v); }
-
 void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 ChartCurve* slotOf(Chart* chart, int32_t curveNumber) { return &chart->slots[wrapCurveNumber(curveNumber)]; }
 
 // Maps without the plot test; false for a missing value.
 bool mapPoint(Chart* chart, double x, double y, const ChartAxis* xAxis, const ChartAxis* yAxis, Point* out) {
-    if (!isValid(x) || !isValid(y)) return false;
+    if (!isValidValue(x) || !isValidValue(y)) return false;
     return mapPointToDrawing(chart, x, y, &out->x, &out->y, xAxis, yAxis, 0) != 0;
 }
 
@@ -188,7 +187,7 @@ int16_t buildAreaPolygon(Chart* chart, ChartCurve* curve, const ChartAxis* yAxis
         bool any = false;
         for (int32_t k = 1; k <= count; ++k) {
             const int32_t i = backward ? count - k + 1 : k;
-            if (!isValid(ys[i]) || !isValid(xs[i])) continue;
+            if (!isValidValue(ys[i]) || !isValidValue(xs[i])) continue;
             const double x = xs[i] + (centred ? (backward ? 0.5 : -0.5) : 0.0);
             Point p{};
             if (!mapPoint(chart, x, ys[i], xAxis, yAxis, &p)) continue;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr uint32_t kCurveDrawn = 0x08; // ChartCurve::options5
+constexpr uint32_t kGapsAtMissing = 0x02;
 
 // The filled area of a curve down to the minimum of its Y axis.
 int16_t drawAreaUnderCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
@@ -124,7 +125,10 @@ int16_t drawPlainCurveLine(Chart* chart, int32_t* depthShift, int32_t curve, int
         } else if (cartesian && (c->options & curveoption::areaFill)) {
             drawn = drawAreaUnderCurve(chart, xAxis, yAxis, curve, x, y, n, *depthShift);
         } else {
-            drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, x, y, n, *depthShift, 1);
+            // One line through the rows that have values; broken at the
+            // missing ones only when the curve asks for gaps.
+            const int16_t breakAtGaps = (c->options5 & kGapsAtMissing) ? 1 : 0;
+            drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, x, y, n, *depthShift, breakAtGaps);
         }
     }
     freeMem(rows);

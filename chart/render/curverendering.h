@@ -11,7 +11,8 @@ struct Chart;
 void installCurveRenderers();
 
 // The line of a curve without analysis: its loaded rows as a polyline at
-// the depth shift, broken at gaps; legend entry and element wanted when a
+// the depth shift, one line through missing cells unless the curve asks
+// for gaps (options5 0x2), then broken there; legend entry and element wanted when a
 // line was drawn. A curve that asks for interpolation or a fit is not
 // drawn: 0 with the chart's error bit, so the chart reports it. 1 otherwise
 // (also for a curve without a line), 0 when memory ran out.

@@ -24,6 +24,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 
 PairPolygon::~PairPolygon() {
     freeMem(x);
@@ -44,7 +45,6 @@ constexpr uint32_t kAreaSamples = 0x0810;
 constexpr uint32_t kDrawnSamples = 0x04600000;
 constexpr int kDepthExtentField = 1;
 
-bool isValid(double v) { return v < kMissingValue && v > -kMissingValue && !std::isnan(v); }
 void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 // A curve's valid points in the order of their X values (equal X in row
@@ -72,7 +72,7 @@ bool loadSorted(Chart* chart, ChartCurve* curve, SortedCurve* out) {
     if (ok && n > 0) {
         ok = order.allocate(n);
         for (int32_t i = 1; ok && i <= n; ++i)
-            if (isValid(x[i]) && isValid(y[i])) order[valid++] = i;
+            if (isValidValue(x[i]) && isValidValue(y[i])) order[valid++] = i;
     }
     if (ok) {
         std::stable_sort(order.get(), order.get() + valid, [&](int32_t a, int32_t b) { return x[a] < x[b]; });
@@ -89,10 +89,15 @@ bool loadSorted(Chart* chart, ChartCurve* curve, SortedCurve* out) {
     return ok;
 }
 
-bool xNeverFalls(const int32_t* x, int32_t from, int32_t to, int32_t step) {
-    for (int32_t i = from; i != to; i += step)
-        if (x[i + step] < x[i]) return false;
-    return true;
+// 1 when x never falls over points from..to, -1 when it never rises, 0
+// when it does both.
+int32_t runDirection(const int32_t* x, int32_t from, int32_t to) {
+    bool rises = false, falls = false;
+    for (int32_t i = from; i < to; ++i) {
+        rises = rises || x[i + 1] > x[i];
+        falls = falls || x[i + 1] < x[i];
+    }
+    return !falls ? 1 : !rises ? -1 : 0;
 }
 
 bool buildPolygon(Chart* chart, const SortedCurve& first, const SortedCurve& second, PairPolygon* p) {
@@ -114,9 +119,10 @@ bool buildPolygon(Chart* chart, const SortedCurve& first, const SortedCurve& sec
     };
     for (int32_t i = 1; i <= first.n; ++i) put(first, i);
     for (int32_t i = second.n; i >= 1; --i) put(second, i);
-    // Sorted by value, the runs are sorted in drawing x too unless an axis
-    // runs backward; the crossing search uses that when both agree.
-    p->ordered = p->m >= 1 && n > p->m && xNeverFalls(p->x, 1, p->m, 1) && xNeverFalls(p->x, n, p->m + 1, -1);
+    // Sorted by value, the run is sorted in drawing x too, rising or
+    // falling with the direction of its axis (the first run likewise, so
+    // that the windows of its segments move along the second run once).
+    p->secondRun = runDirection(p->x, p->m + 1, n);
     return true;
 }
 
@@ -249,7 +255,7 @@ void swapLabelSides(uint32_t* labelOptions) {
 
 bool findPolylineCrossing(const PairPolygon& p, int32_t s1, int32_t s2, int32_t* i, int32_t* j) {
     const int32_t m = p.m;
-    if (!p.ordered) {
+    if (p.secondRun == 0) {
         for (int32_t a = s1; a < m; ++a)
             for (int32_t b = s2; b > m + 1; --b)
                 if (crosses(p, a, b)) {
@@ -258,19 +264,23 @@ bool findPolylineCrossing(const PairPolygon& p, int32_t s1, int32_t s2, int32_t*
                 }
         return false;
     }
-    // Both runs grow in x: the second curve's segments that overlap the
-    // first's segment a in x form one window of b, found by bisection.
+    // The second run is sorted in x: the segments that overlap the first
+    // curve's segment a in x form one window of b, found by bisection. The
+    // key t falls as b grows (x itself, or -x where x rises along b).
+    const int64_t sign = p.secondRun < 0 ? 1 : -1;
+    auto t = [&](int32_t k) { return sign * p.x[k]; };
     for (int32_t a = s1; a < m; ++a) {
-        const int32_t lo = p.x[a], hi = p.x[a + 1];
-        // Segment b runs from x[b] to x[b - 1] >= x[b]; x[b] falls as b grows.
-        // Largest b with x[b - 1] >= lo ... smallest b with x[b] <= hi.
+        int64_t lo = sign * p.x[a], hi = sign * p.x[a + 1];
+        if (lo > hi) std::swap(lo, hi);
+        // Segment b runs from t(b) to t(b - 1) >= t(b): the window is the
+        // smallest b with t(b) <= hi ... the largest b with t(b - 1) >= lo.
         int32_t first = m + 2, last = s2;
         if (first > last) return false;
         {
-            int32_t l = first, r = last; // the smallest b with x[b] <= hi
+            int32_t l = first, r = last;
             while (l < r) {
                 const int32_t mid = l + (r - l) / 2;
-                if (p.x[mid] <= hi)
+                if (t(mid) <= hi)
                     r = mid;
                 else
                     l = mid + 1;
@@ -278,15 +288,30 @@ bool findPolylineCrossing(const PairPolygon& p, int32_t s1, int32_t s2, int32_t*
             first = l;
         }
         {
-            int32_t l = first, r = last; // the largest b with x[b - 1] >= lo
+            int32_t l = first, r = last;
             while (l < r) {
                 const int32_t mid = r - (r - l) / 2;
-                if (p.x[mid - 1] >= lo)
+                if (t(mid - 1) >= lo)
                     l = mid;
                 else
                     r = mid - 1;
             }
-            last = p.x[l - 1] >= lo ? l : first - 1;
+            last = t(l - 1) >= lo ? l : first - 1;
+        }
+        if (lo == hi) {
+            // A vertical segment: every segment inside its window stands on
+            // the same vertical line (collinear, no crossing); only the two
+            // at the window's ends can reach it from the side. Looking at
+            // those alone keeps a column of many equal x linear.
+            if (last >= first && crosses(p, a, last)) {
+                *i = a, *j = last;
+                return true;
+            }
+            if (last > first && crosses(p, a, first)) {
+                *i = a, *j = first;
+                return true;
+            }
+            continue;
         }
         for (int32_t b = last; b >= first; --b)
             if (crosses(p, a, b)) {

@@ -27,9 +27,11 @@ struct PairPolygon {
     double* value = nullptr;
     int32_t n = 0;
     int32_t m = 0;
-    // Whether the drawing x of both runs only grows along the curves (the
-    // crossing search then looks only at the segments that overlap in x).
-    bool ordered = false;
+    // How the drawing x runs along the second curve's points m+1..n: 1
+    // never falls, -1 never rises, 0 both ways. Sorted one way or the
+    // other, the crossing search looks only at its segments that overlap
+    // the first curve's segment in x.
+    int32_t secondRun = 0;
     PairPolygon() = default;
     PairPolygon(const PairPolygon&) = delete;
     PairPolygon& operator=(const PairPolygon&) = delete;

@@ -21,6 +21,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ constexpr uint32_t kAreaSamples = 0x0810;
 constexpr uint32_t kDrawnSamples = 0x04600000;
 constexpr int kDepthExtentField = 1;
 
-bool isValid(double v) { return v < kMissingValue && v > -kMissingValue && !std::isnan(v); }
 void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 int32_t lastCurve(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
@@ -73,7 +73,7 @@ void stackColumn(StackWalk* w, int32_t k) {
     for (int32_t r = 1; r <= w->rows; ++r) {
         w->below[r] = w->sums[r];
         const double v = column[r];
-        if (isValid(v)) {
+        if (isValidValue(v)) {
             w->sums[r] += v;
             w->above[r] = w->sums[r];
         } else {
@@ -145,7 +145,7 @@ void labelStack(StackWalk* w, int32_t c, int32_t k, int32_t z) {
     const int32_t* box = yAxis->endPoints;
     const double* column = w->data->y[k - 1];
     for (int32_t r = 1; r <= w->rows; ++r) {
-        if (!isValid(column[r]) || !isValid(w->data->x[r])) continue;
+        if (!isValidValue(column[r]) || !isValidValue(w->data->x[r])) continue;
         int32_t x = 0, yUp = 0, yLow = 0;
         if (!mapPointToDrawing(chart, w->data->x[r], w->above[r], &x, &yUp, w->xAxis, yAxis, 0)) continue;
         if (!mapPointToDrawing(chart, w->data->x[r], w->below[r], &x, &yLow, w->xAxis, yAxis, 0)) continue;

@@ -1,4 +1,4 @@
-// Box-plot, high-low and matrix surface charts made from a table file in
+// Box-plot, high-low, matrix surface, pair-fill, stacked-area and band charts made from a table file in
 // the started program on the headless presenter, as the user meets them: the
 // columns selected by their titles, the kind's command with its subtype
 // chosen in the kind panel, the new graph window exported to EPS through the
@@ -19,6 +19,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
+#include "chart/render/curveband.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/tablechart.h"
 #include "framework/base/memory.h"
@@ -45,11 +46,12 @@ namespace {
 using chartscenario::ChartScenario;
 using screenpicture::Picture;
 
-constexpr int16_t kExportCommand = 32;   // graph window: Export
-constexpr int16_t kHighLowCommand = 145; // table window: kind 11
-constexpr int16_t kSpecialCommand = 149; // table window: kind 6
-constexpr int16_t kTableCommand = 143;   // table window: kind 5
-constexpr int16_t kSurfaceCommand = 147; // table window: kind 4
+constexpr int16_t kExportCommand = 32;     // graph window: Export
+constexpr int16_t kHighLowCommand = 145;   // table window: kind 11
+constexpr int16_t kSpecialCommand = 149;   // table window: kind 6
+constexpr int16_t kTableCommand = 143;     // table window: kind 5
+constexpr int16_t kSurfaceCommand = 147;   // table window: kind 4
+constexpr int16_t kBandChartCommand = 140; // table window: kind 12
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
@@ -87,6 +89,10 @@ struct KindCase {
     void (*checkChart)(const Chart& chart) = nullptr;
     // The role index of a column (setColumnRole); null: every column Y.
     int16_t (*role)(int32_t column) = nullptr;
+    // A point of the rendered export inside the filled area of this curve,
+    // which shows the curve's fill colour there; 0: none checked.
+    int32_t probeCurve = 0;
+    int32_t probeX = 0, probeY = 0;
 };
 
 // The marker elements of the graph that show: not hidden, a symbol, a size
@@ -304,6 +310,20 @@ protected:
         const Picture expected = screenpicture::loadPicture(golden);
         EXPECT_FALSE(expected.pixels.empty()) << golden;
         EXPECT_LE(screenpicture::shareOff(rendered, expected, 0, 0), kTolerance) << c.name;
+        if (c.probeCurve > 0) {
+            // The export writes CMYK; Ghostscript turns pure red into
+            // (237, 28, 36), hence the width of the match.
+            const ColourRecord& fill = chart->slots[c.probeCurve].fill2.colour;
+            ASSERT_LT(c.probeX, rendered.width);
+            ASSERT_LT(c.probeY, rendered.height);
+            const uint32_t seen = rendered.at(c.probeX, c.probeY);
+            const int channels[3][2] = {{static_cast<int>(seen >> 16 & 0xFF), fill.red},
+                                        {static_cast<int>(seen >> 8 & 0xFF), fill.green},
+                                        {static_cast<int>(seen & 0xFF), fill.blue}};
+            for (const auto& [got, want] : channels)
+                EXPECT_NEAR(got, want, 40)
+                    << "want " << want << std::hex << " pixel 0x" << seen << " of curve " << c.probeCurve;
+        }
         EXPECT_TRUE(shownMessageIds().empty());
     }
 };
@@ -330,6 +350,25 @@ void checkTable(const Chart& chart) {
             ASSERT_NE(store.textCells[line][column], nullptr);
             EXPECT_THAT(store.textCells[line][column], ::testing::EndsWith(text));
         }
+}
+
+// Two curves over the row numbers: a wave that crosses a level line.
+double pairValue(int32_t line, int32_t column) { return column == 1 ? 5 + 4 * std::sin(line * 0.6) : 5; }
+// Two positive curves, stacked.
+double stackedValue(int32_t line, int32_t column) { return column == 1 ? 3 + line % 3 : 2 + line % 4; }
+// Two waves a little apart, drawn as bands.
+double bandValue(int32_t line, int32_t column) { return 10 + 4 * std::sin(line * 0.5 + column) + 3 * column; }
+
+void checkLineChart(const Chart& chart, int16_t subtype) {
+    EXPECT_EQ(chart.kind, 1);
+    EXPECT_EQ(chart.subtype, subtype);
+}
+void checkPairFills(const Chart& chart) { checkLineChart(chart, 7); }
+void checkStackedAreas(const Chart& chart) { checkLineChart(chart, 3); }
+// Both curves are bands: every option bit of one.
+void checkBands(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 12);
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(chart.slots[k].options & kBandOptions, kBandOptions) << k;
 }
 
 } // namespace
@@ -382,6 +421,39 @@ TEST_F(ChartKindRoad, AThreeDScatterChartExportsToEpsThatGhostscriptRenders) {
     // Twelve points and the legend's sample.
     checkRoad(
         {"scatter3d", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, checkScatter, scatterRole});
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// Line charts of subtype 7 (the fills between paired curves) and 3 (stacked
+// areas), and 3-D band curves (kind 12, the 3-D line chart whose curves are
+// bands): the fill of a curve shows inside its area.
+TEST_F(ChartKindRoad, FilledAreasBetweenPairedCurvesExportToEpsThatGhostscriptRenders) {
+    // The second region, where the wave runs under the line: the wave's fill.
+    KindCase c{"pairfill", chartscenario::kLineChartCommand, 7, 2, pairValue, 0};
+    c.checkChart = checkPairFills;
+    c.probeCurve = 1;
+    c.probeX = 145;
+    c.probeY = 140;
+    checkRoad(c);
+}
+
+TEST_F(ChartKindRoad, StackedAreasExportToEpsThatGhostscriptRenders) {
+    // The lowest area, the first curve's.
+    KindCase c{"stackedareas", chartscenario::kLineChartCommand, 3, 2, stackedValue, 0};
+    c.checkChart = checkStackedAreas;
+    c.probeCurve = 1;
+    c.probeX = 100;
+    c.probeY = 150;
+    checkRoad(c);
+}
+
+TEST_F(ChartKindRoad, CurveBandsExportToEpsThatGhostscriptRenders) {
+    KindCase c{"bands3d", kBandChartCommand, 2, 2, bandValue, 0};
+    c.checkChart = checkBands;
+    checkRoad(c);
 }
 
 } // namespace chartkindroad_test

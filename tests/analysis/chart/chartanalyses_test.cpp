@@ -2,6 +2,8 @@
 // periodogram) and the Fourier filter of a curve, on charts built here.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -170,6 +172,34 @@ TEST(PowerSpectrum, TheMaxEntropyOrderIsLoweredToTheValuesAndStays) {
     EXPECT_EQ(getMemOrder(&t->templateCurve), 19);
     EXPECT_EQ(t.rowsWith(2), 11);
     EXPECT_DOUBLE_EQ(t.cell(11, 1), 0.5);
+}
+
+// The largest and the negative orders a file can hold, on a long series
+// with the most steps: the order is the series' length less one (or 1), so
+// that the spectrum's sums at each step stay that long. Taken as given, the
+// 32,767 poles cost every one of the 32,768 steps 32 times the work.
+TEST(PowerSpectrum, AHugeMaxEntropyOrderOnALongSeriesIsLoweredAndStaysFast) {
+    struct Case {
+        int16_t order;
+        int16_t expected;
+    };
+    const Case cases[] = {{32767, 999}, {-32768, 1}};
+    for (const Case& c : cases) {
+        std::vector<double> y;
+        for (int i = 0; i < 1000; ++i) y.push_back(std::sin(i * 0.3) + 0.01 * (i % 7));
+        TestChart t(rowNumbers(1000), y);
+        t->kindFlags = kMem;
+        setMemOrder(&t->templateCurve, c.order);
+        t->templateCurve.curveWord2 = 32767;
+        t->axes[0].placement = 0;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(spectrumOf(t), 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(getMemOrder(&t->templateCurve), c.expected);
+        EXPECT_EQ(t.rowsWith(2), 32768);
+        // About 0.3 s in the sanitizer build; 10 s with the order as given.
+        EXPECT_LT(seconds, 3.0) << c.order;
+    }
 }
 
 TEST(PowerSpectrum, MissingCellsAndConstantColumnsLeaveTheData) {

@@ -1,11 +1,9 @@
 // Filled areas of long curves: a pair of 10,000-point curves crossing 1,000
 // times filled between them (fillCurvePairs: the regions cut at every
-// crossing), and three stacked areas of 1,000,000 rows (collected, filled
-// as strips, outlined). Each run checks its answer outside the timed part:
-// 1,001 regions alternating between the two fills, the regions' areas
-// adding up to the area between the curves; the stacked areas drawn as
-// strips of every row interval inside the plot, and the data store as it
-// was.
+// crossing), on an X axis running up (argument 0) and down (1), and three stacked areas of 1,000,000 rows (collected,
+// filled as strips, outlined). Each run checks its answer outside the timed part: 1,001 regions alternating between the
+// two fills, the regions' areas adding up to the area between the curves; the stacked areas drawn as strips of every
+// row interval inside the plot, and the data store as it was.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -86,6 +84,13 @@ void fillCrossingPair(benchmark::State& state) {
     constexpr int32_t kPoints = 10000;
     constexpr int32_t kCrossings = 1000;
     Chart* chart = areaChart(kPoints, 2);
+    // Argument 1: the X axis runs from 10 down to 0, so that x falls along
+    // the curves.
+    if (state.range(0) == 1) {
+        chart->axes[0].minimum = 10;
+        chart->axes[0].maximum = 0;
+        chart->axes[0].scaleFactor = -1;
+    }
     // A against the line y = 5: a wave crossing it kCrossings times.
     double expected = 0;
     for (int32_t r = 1; r <= kPoints; ++r) {
@@ -187,5 +192,5 @@ void drawMillionRowStackedAreas(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(fillCrossingPair)->Unit(benchmark::kMillisecond);
+BENCHMARK(fillCrossingPair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawMillionRowStackedAreas)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "chart/layout/curvepasses.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/valuelist.h"
 #include "chart/model/chart.h"
 #include "chart/render/areapolygon.h"
 #include "chart/render/curveband.h"
@@ -21,6 +26,7 @@
 #include "framework/base/missingvalue.h"
 #include "tests/support/messagebox_double.h"
 #include "renderfixture.h"
+#include "tests/chart/layout/textfixture.h"
 #include "resources/stringids.h"
 
 namespace areafill_test {
@@ -45,11 +51,12 @@ std::vector<double> plot(std::initializer_list<double> values) {
 }
 
 // The cells of a data store, rows 0..rows (row 0 holds the roles).
+// Compared by their bits, so that NaN cells compare too.
 struct StoreImageBytes {
-    std::vector<double> cells;
+    std::vector<uint64_t> cells;
     explicit StoreImageBytes(const ChartDataStore& s) {
         for (int32_t r = 0; r <= s.rows; ++r)
-            for (int32_t c = 0; c <= s.columns; ++c) cells.push_back(s.cells[r][c]);
+            for (int32_t c = 0; c <= s.columns; ++c) cells.push_back(std::bit_cast<uint64_t>(s.cells[r][c]));
     }
     bool operator==(const StoreImageBytes&) const = default;
 };
@@ -240,6 +247,45 @@ TEST_F(AreaFillTest, AnAreaOfOnePointShowsTheTooFewPointsMessage) {
     EXPECT_TRUE(drawnPrimitives(chart.get()).empty());
 }
 
+// Vertical grid lines over an area: at the ticks of the X axis (cm from its
+// origin), mirrored across the axis when the chart is laid out
+// horizontally, and cut to the inside of the area.
+TEST_F(AreaFillTest, VerticalGridLinesOverAnAreaAreMirroredWhenTurnedAndStayInside) {
+    // The area under (1, 1), (3, 8), (9, 2): at x 2, 3, 7 and 8 it reaches
+    // 4.5, 8, 10 / 3 and 8 / 3.
+    auto top = [](double x) { return x <= 3 ? 1 + 3.5 * (x - 1) : 8 - (x - 3); };
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        RenderChartPtr chart = makeRenderChart();
+        if (turned) chart->stateFlags |= chartstate::turned;
+        ChartAxis& xAxis = chart->axes[0];
+        xAxis.tickSets[0].flags |= 0x01;
+        xAxis.tickSets[0].line.width = 1;
+        setValueListItem(chart.get(), &xAxis.tickSets[0].values, 0, 2.0);
+        setValueListItem(chart.get(), &xAxis.tickSets[0].values, 1, 3.0);
+        chart->slots[1].options5 = areaoption::verticalGrid;
+        const auto x = plot({1, 3, 9});
+        const auto y = plot({1, 8, 2});
+        ASSERT_EQ(drawAreaToAxis(chart.get(), 1, 3, &chart->axes[3], &xAxis, x.data(), y.data(), 0), 1);
+        std::vector<int32_t> at;
+        for (const EmittedPrimitive& p : ofKind(chart.get(), primkind::line)) {
+            ASSERT_EQ(p.points.size(), 2u);
+            EXPECT_EQ(p.points[0].x, p.points[1].x) << "vertical";
+            const int32_t lineX = p.points[0].x;
+            at.push_back(lineX);
+            const double limit = top(lineX / 10000.0) * 10000;
+            for (const ChartPoint& q : p.points) {
+                EXPECT_GE(q.y, -1) << "inside the area at x " << lineX;
+                EXPECT_LE(q.y, limit + 1) << "inside the area at x " << lineX;
+            }
+            EXPECT_NEAR(std::abs(p.points[1].y - p.points[0].y), limit, 2) << "across the whole area";
+        }
+        const std::vector<int32_t> expected =
+            turned ? std::vector<int32_t>{80000, 70000} : std::vector<int32_t>{20000, 30000};
+        EXPECT_EQ(at, expected);
+    }
+}
+
 // ---- Stacked areas ---------------------------------------------------
 
 RenderChartPtr makeStacked(std::initializer_list<uint32_t> options) {
@@ -315,6 +361,55 @@ TEST_F(AreaFillTest, StackedAreasWithoutMemoryFailWithTheErrorBitAndLeakNothing)
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(chart->stateFlags & chartstate::error);
         }
+    }
+}
+
+// Labels are measured on the test's fixed font metrics.
+class AreaLabelTest : public ChartTextTest {
+protected:
+    void SetUp() override {
+        ChartTextTest::SetUp();
+        installCurveRenderers();
+    }
+    void TearDown() override {
+        setCurveRendererOps(nullptr);
+        ChartTextTest::TearDown();
+    }
+};
+
+// The y of each label of a chart, in the order drawn.
+std::vector<int32_t> labelHeights(const Chart* chart) {
+    std::vector<int32_t> out;
+    for (const EmittedPrimitive& p : ofKind(chart, primkind::text))
+        if (!p.points.empty()) out.push_back(p.points[0].y);
+    return out;
+}
+
+// The labels of the upper stacked curve stand at its upper boundary (the
+// running sums), at its lower one (the sums below it) or half way: each
+// label keeps one distance to its place, whatever the label's own offset.
+TEST_F(AreaLabelTest, StackedLabelsStandAtTheUpperOrLowerBoundaryOrHalfWay) {
+    // Curve 1: 1, 2, 4, 1; curve 2: 2, 2, 1, 1 on top of it.
+    struct Case {
+        const char* name;
+        uint32_t options3;
+        std::vector<double> place; // per row, in values
+    };
+    const Case cases[] = {
+        {"upper boundary", 0x81, {3, 4, 5, 2}},
+        {"lower boundary", 0x81 | 0x00200000, {1, 2, 4, 1}},
+        {"half way", 0x81 | 0x40, {2, 3, 4.5, 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderChartPtr chart = makeStacked({0x209, 0x209});
+        chart->slots[2].options3 = c.options3;
+        int32_t depth = 0;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        const std::vector<int32_t> ys = labelHeights(chart.get());
+        ASSERT_EQ(ys.size(), c.place.size());
+        for (size_t r = 0; r < ys.size(); ++r)
+            EXPECT_NEAR(ys[r] - c.place[r] * 10000, ys[0] - c.place[0] * 10000, 2) << "row " << r + 1;
     }
 }
 
@@ -408,6 +503,76 @@ TEST_F(AreaFillTest, TheRegionsOfCrossingCurvesCoverTheAreaBetweenThem) {
     EXPECT_EQ(ofKind(chart.get(), primkind::polygon).size(), 7u);
 }
 
+// Random crossing pairs against shapely (pair_areas_shapely.py): the
+// outline noded at its crossings and polygonized. The regions' areas add
+// up to its area within the rounding of the crossing points to whole
+// drawing units.
+TEST_F(AreaFillTest, TheRegionsOfRandomPairsAddUpToTheAreaOfTheOutlineByShapely) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/chart/render/pair_areas_shapely.txt");
+    ASSERT_TRUE(in) << "pair_areas_shapely.txt";
+    int32_t n = 0, cases = 0;
+    while (in >> n) {
+        std::vector<double> a(n), b(n);
+        for (double& v : a) in >> v;
+        for (double& v : b) in >> v;
+        double expected = 0;
+        in >> expected;
+        SCOPED_TRACE(cases);
+        RenderChartPtr chart = makePair(a, b);
+        ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
+        double total = 0;
+        for (const EmittedPrimitive& p : ofKind(chart.get(), primkind::polygon)) total += areaOf(p.points);
+        EXPECT_NEAR(total, expected, expected * 1e-4);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 12);
+}
+
+// Missing and NaN cells never reach the fills: the points that remain are
+// filled, and a curve without any gives an empty area, never a failure.
+TEST_F(AreaFillTest, MissingAndNanCellsLeaveTheirPointsOut) {
+    const double nan = std::nan("");
+    const double gap = kMissingValue;
+    struct Case {
+        const char* name;
+        std::vector<double> a, b;
+        size_t regions;
+    };
+    const Case cases[] = {
+        {"NaN and missing cells in both", {1, nan, 2, gap, 1}, {3, 3, nan, 3, 3}, 1},
+        {"infinities", {1, -gap, 2, 2}, {3, 3, 3, 3}, 1},
+        {"A all missing", {gap, gap, gap}, {3, 3, 3}, 0},
+        {"both all NaN", {nan, nan}, {nan, nan}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderChartPtr chart = makePair(c.a, c.b);
+        const StoreImageBytes before(chart->dataStore);
+        int32_t depth = 0;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        const auto polygons = ofKind(chart.get(), primkind::polygon);
+        EXPECT_EQ(polygons.size(), c.regions);
+        // Only the points of the valid rows: whole x from 1 to 5, y 1, 2 or 3.
+        for (const EmittedPrimitive& p : polygons)
+            for (const ChartPoint& q : p.points) {
+                EXPECT_TRUE(q.x % 10000 == 0 && q.x >= 10000 && q.x <= 50000) << q.x;
+                EXPECT_TRUE(q.y == 10000 || q.y == 20000 || q.y == 30000) << q.y;
+            }
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        EXPECT_TRUE(before == StoreImageBytes(chart->dataStore)) << "NaN cells compare by their bits";
+    }
+    // Stacked areas: a NaN cell adds nothing to its row's sum; an all-missing
+    // curve draws no area.
+    RenderChartPtr stacked = makeChart({{1, 1, gap}, {2, nan, gap}, {3, 2, gap}}, 2);
+    stacked->slots[1].options = stacked->slots[2].options = 0x209;
+    stacked->layoutFlags |= 0x01;
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(stacked.get(), &stacked->axes[0], &depth), 1);
+    EXPECT_FALSE(stacked->stateFlags & chartstate::error);
+    for (const EmittedPrimitive& p : ofKind(stacked.get(), primkind::polygon))
+        for (const ChartPoint& q : p.points) EXPECT_LE(std::abs(q.y), 100000) << "no point from a NaN";
+}
+
 TEST_F(AreaFillTest, PairFillsLeaveTheRowsOfTheStoreInTheUsersOrder) {
     RenderChartPtr chart = makeChart({{3, 1, 4}, {1, 2, 5}, {2, 1, 6}}, 2);
     chart->slots[2].options = 0x21;
@@ -456,6 +621,57 @@ TEST_F(AreaFillTest, ManyCrossingsStayFast) {
     ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
     EXPECT_EQ(ofKind(chart.get(), primkind::polygon).size(), static_cast<size_t>(n));
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+// Curves whose drawing x falls (a reversed X axis) or stands still (many
+// rows of one X) once made the crossing search compare every segment with
+// every other: 20,000 rows took seconds per pair, 200,000 hours.
+TEST_F(AreaFillTest, TheCrossingSearchStaysFastWhereXFallsOrStandsStill) {
+    struct Case {
+        const char* name;
+        bool reversed;  // the X axis runs from 10 down to 0
+        bool oneColumn; // every row at X = 5
+    };
+    const Case cases[] = {
+        {"reversed X axis", true, false},
+        {"one column of equal X", false, true},
+        {"one column on a reversed axis", true, true},
+    };
+    const int32_t n = 40000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> rows;
+        rows.reserve(n);
+        for (int32_t i = 0; i < n; ++i)
+            rows.push_back({c.oneColumn ? 5.0 : 0.5 + 9.0 * i / (n - 1), 6 + (i % 7) * 0.1, 4 - (i % 5) * 0.1});
+        RenderChartPtr chart = makeChart(rows, 2);
+        chart->slots[2].options = 0x21;
+        if (c.reversed) {
+            chart->axes[0].minimum = 10;
+            chart->axes[0].maximum = 0;
+            chart->axes[0].scaleFactor = -1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(fillCurvePairs(chart.get(), 0), 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // About 0.1 s in the sanitizer build; the search over all pairs of
+        // segments took minutes.
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        // A lies above B everywhere: one region in B's fill.
+        const auto fills = regionFills(chart.get());
+        if (!c.oneColumn) EXPECT_EQ(fills, std::vector<const FillStyleEntry*>{&chart->slots[2].fill2});
+    }
+    // Crossings are still found on a reversed axis: the zigzag against a
+    // straight line, mirrored.
+    RenderChartPtr mirrored = makePair({1, 5, 5, 1, 1, 5}, {3, 3, 3, 3, 3, 3});
+    mirrored->axes[0].minimum = 10;
+    mirrored->axes[0].maximum = 0;
+    mirrored->axes[0].scaleFactor = -1;
+    ASSERT_EQ(fillCurvePairs(mirrored.get(), 0), 1);
+    const std::vector<const FillStyleEntry*> fills{&mirrored->slots[1].fill2, &mirrored->slots[2].fill2,
+                                                   &mirrored->slots[1].fill2, &mirrored->slots[2].fill2};
+    EXPECT_EQ(regionFills(mirrored.get()), fills);
 }
 
 TEST_F(AreaFillTest, PairFillsWithoutMemoryFailWithTheErrorBit) {
@@ -552,6 +768,111 @@ TEST_F(AreaFillTest, ABandIsDrawnSegmentBySegmentWithEndFaces) {
     const auto far = plot({1, 2, 3, 40});
     ASSERT_EQ(drawCurveBand(cut.get(), &cut->axes[0], &cut->axes[3], 1, far.data(), y.data(), 4, 0), 1);
     EXPECT_EQ(drawnPrimitives(cut.get()).size(), 2u * 4u + 2u);
+}
+
+// The segments of a band in the order their faces were drawn (end faces,
+// which stand at one vertex, left out), from the faces' middles in x: the
+// band runs through x = 10000 * i.
+std::vector<int32_t> segmentOrder(const Chart* chart) {
+    std::vector<int32_t> order;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart)) {
+        if (p.points.empty()) continue;
+        int32_t lo = p.points[0].x, hi = lo;
+        for (const ChartPoint& q : p.points) lo = std::min(lo, q.x), hi = std::max(hi, q.x);
+        if (hi - lo < 5000) continue;
+        const int32_t segment = (lo + hi) / 2 / 10000;
+        if (order.empty() || order.back() != segment) order.push_back(segment);
+    }
+    return order;
+}
+
+// A band through x = 1..9 (10000 .. 90000 in the 0..100000 box), 0.1 cm
+// wide and 1 cm deep.
+RenderChartPtr makeBandChart() {
+    RenderChartPtr chart = makeRenderChart();
+    chart->slots[1].shapeValues[2] = 0.1;
+    chart->slots[1].shapeValues[1] = 1;
+    chart->slots[1].options5 = 0;
+    return chart;
+}
+
+// The painter's order of the slabs against band_order_numpy.py, for a
+// table of views and projections: the forward walk up to where the order
+// turns, then the backward walk from the right end back to there; every
+// segment once.
+TEST_F(AreaFillTest, BandSegmentsAreDrawnOnceInThePaintersOrderOfNumpysProjection) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/chart/render/band_order_numpy.txt");
+    ASSERT_TRUE(in) << "band_order_numpy.txt";
+    const auto x = plot({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const auto y = plot({2, 3, 2.5, 4, 3, 5, 4, 6, 5});
+    std::string line;
+    int32_t views = 0, turning = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        double a = 0, b = 0, g = 0;
+        int projection = 0, ex = 0, ey = 0, e = 0;
+        fields >> a >> b >> g >> projection >> ex >> ey >> e;
+        std::vector<int32_t> expected;
+        for (int32_t segment = 0; fields >> segment;) expected.push_back(segment);
+        SCOPED_TRACE(line);
+        RenderChartPtr chart = makeBandChart();
+        chart->view.angles[0] = a;
+        chart->view.angles[1] = b;
+        chart->view.angles[2] = g;
+        chart->view.viewFlag = static_cast<int16_t>(projection);
+        chart->view.extents[0] = ex;
+        chart->view.extents[1] = ey;
+        chart->view.extents[2] = e;
+        ASSERT_EQ(drawCurveBand(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), y.data(), 9, 0), 1);
+        EXPECT_EQ(segmentOrder(chart.get()), expected);
+        ++views;
+        if (expected.front() != 1 && expected.front() != 8) ++turning;
+        if (expected.front() == 1 && expected.back() != 8) ++turning;
+    }
+    EXPECT_GT(views, 50);
+    EXPECT_GE(turning, 3) << "views that turn inside the band";
+}
+
+// A descending X axis walks the points from the last: the band is the one
+// of the same points on an ascending axis, where they lie in the same
+// places. Equal limits walk them as given.
+TEST_F(AreaFillTest, ADescendingXAxisWalksTheBandInReverse) {
+    const auto y = plot({2, 4, 3, 5});
+    auto bandOf = [&](double minimum, double maximum, double scale, std::vector<double> x) {
+        RenderChartPtr chart = makeBandChart();
+        chart->axes[0].minimum = minimum;
+        chart->axes[0].maximum = maximum;
+        chart->axes[0].scaleFactor = scale;
+        EXPECT_EQ(drawCurveBand(chart.get(), &chart->axes[0], &chart->axes[3], 1, x.data(), y.data(), 4, 0), 1);
+        std::vector<std::vector<ChartPoint>> faces;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) faces.push_back(p.points);
+        return faces;
+    };
+    auto same = [](const std::vector<std::vector<ChartPoint>>& p, const std::vector<std::vector<ChartPoint>>& q) {
+        if (p.size() != q.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (p[i].size() != q[i].size()) return false;
+            for (size_t k = 0; k < p[i].size(); ++k)
+                if (p[i][k].x != q[i][k].x || p[i][k].y != q[i][k].y || p[i][k].z != q[i][k].z) return false;
+        }
+        return true;
+    };
+    // 10 .. 0: x = 1, 2, 3, 4 lie at 9, 8, 7, 6 cm, where 6, 7, 8, 9 lie on 0 .. 10
+    // with y in the reverse order.
+    const auto descending = bandOf(10, 0, -1, plot({1, 2, 3, 4}));
+    const auto yReversed = plot({5, 3, 4, 2});
+    RenderChartPtr ascendingChart = makeBandChart();
+    const auto ax = plot({6, 7, 8, 9});
+    ASSERT_EQ(drawCurveBand(ascendingChart.get(), &ascendingChart->axes[0], &ascendingChart->axes[3], 1, ax.data(),
+                            yReversed.data(), 4, 0),
+              1);
+    std::vector<std::vector<ChartPoint>> ascending;
+    for (const EmittedPrimitive& p : drawnPrimitives(ascendingChart.get())) ascending.push_back(p.points);
+    EXPECT_FALSE(descending.empty());
+    EXPECT_TRUE(same(descending, ascending)) << "walked from the last point";
+    // Equal limits: the points as given, as on an ascending axis with the
+    // same mapping.
+    EXPECT_TRUE(same(bandOf(5, 5, 1, plot({6, 7, 8, 9})), bandOf(5, 6, 1, plot({6, 7, 8, 9}))));
 }
 
 } // namespace
