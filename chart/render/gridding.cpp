@@ -511,10 +511,11 @@ bool setUpPlane(GridRun& run, const Chart* chart, const PointColumns& pc, const 
     return run.buffer.allocate(entries);
 }
 
-// The date formats of date coordinates, for the dialog.
-void takeDateFormats(const Chart* chart, const PointColumns& pc, GridSettingsRequest* request) {
-    request->rowIsDate = getColumnDateFormat(chart, pc.row, request->rowDateFormat);
-    request->columnIsDate = getColumnDateFormat(chart, pc.column, request->columnDateFormat);
+// The dialog shows the limits and steps of date coordinates as numbers:
+// its date and duration fields do not yet read back what they show.
+void takeDateFormats(const Chart*, const PointColumns&, GridSettingsRequest* request) {
+    request->rowIsDate = 0;
+    request->columnIsDate = 0;
 }
 
 struct ChosenSettings {
