@@ -7,6 +7,7 @@
 
 #include "automation/pipechartops.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/griddialog.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/wholechartchange.h"
@@ -18,6 +19,7 @@
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrequests.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/kindsetup.h"
@@ -125,6 +127,11 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .offersCurveProperties = offersChartSettings,
                                        .askCurveRange = askCurveRangeDialog};
 
+// The requests of chart computations whose dialogs are built: the
+// gridding's settings and progress. The other slots answer as without
+// their dialogs.
+constexpr ChartRequestOps kChartRequests{.handleContourRequest = handleGridRequest};
+
 } // namespace
 
 void installChartHooks() {
@@ -132,6 +139,7 @@ void installChartHooks() {
     if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
     if (!getChartDialogOps()) setChartDialogOps(&kChartDialogs);
     setDiagramChangeOps(&kUndoableDiagramChanges);
+    setChartRequestOps(&kChartRequests);
 }
 
 void removeChartHooks() {
@@ -139,4 +147,5 @@ void removeChartHooks() {
     if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kChartDialogs) setChartDialogOps(nullptr);
     setDiagramChangeOps(nullptr);
+    setChartRequestOps(nullptr);
 }

@@ -735,7 +735,7 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         if (rescaleY && z.maximum - z.minimum < kNarrowest) z.maximum = z.minimum + 5e-300;
         if (chart->kindFlags & kAngularZ) {
             if (z.minimum < 0) {
-                showMessage(ids::analysis::negativeColumnValues, 1, static_cast<int>(findColumnOfType(chart, kTypeZ)));
+                showMessage(ids::analysis::valuesBelowZero, 1, static_cast<int>(findColumnOfType(chart, kTypeZ)));
                 failed = true;
             }
             z.minimum = 0;

@@ -159,6 +159,20 @@ int16_t collectAxisDateFormats(const Chart* chart, ChartAxis* axis, int16_t type
     return *count > 0 ? 1 : 0;
 }
 
+int16_t getColumnDateFormat(const Chart* chart, int32_t column, DateToken* format) {
+    std::memset(format, 0, sizeof(DateToken) * kDateFormatTokens);
+    const ChartDataStore& store = chart->dataStore;
+    if (!hasColumn(store, column) || !isDateColumn(store, column, static_cast<int16_t>(store.cells[0][column])))
+        return 0;
+    const ChartColumnInfo& info = store.columnInfo[column - 1];
+    char pattern[sizeof info.displayFormat + 1] = {};
+    std::memcpy(pattern, info.displayFormat, sizeof info.displayFormat);
+    DateToken parsed[sizeof pattern + 1] = {};
+    parseDateFormat(parsed, pattern);
+    std::memcpy(format, parsed, sizeof(DateToken) * (kDateFormatTokens - 1));
+    return 1;
+}
+
 int16_t hasDateColumnOfType(const Chart* chart, int16_t type) {
     for (int32_t c = 1; c <= chart->dataStore.columns; ++c)
         if (isDateColumn(chart->dataStore, c, type)) return 1;

@@ -39,5 +39,9 @@ int16_t mergeColumnDateFormat(const Chart* chart, ChartAxis* axis, int32_t colum
 // axis); 1 when there is one.
 int16_t collectAxisDateFormats(const Chart* chart, ChartAxis* axis, int16_t type, int32_t* count);
 int16_t hasDateColumnOfType(const Chart* chart, int16_t type);
+// 1 when the column (of any type) is a date/time column: `format`
+// (kDateFormatTokens entries) then holds its parsed display format. 0
+// otherwise, `format` emptied.
+int16_t getColumnDateFormat(const Chart* chart, int32_t column, DateToken* format);
 // Column numbers of the store map to themselves.
 int32_t getDataColumnIndex(const Chart* chart, int32_t n);

@@ -2,6 +2,8 @@
 
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
+#include "chart/layout/surfacegridops.h"
+#include "chart/render/gridding.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
@@ -17,6 +19,12 @@ constexpr ChartKindOps kChartKindRenderers{
     .renderMeshChart = drawScatterChart3D,
 };
 
+// The full 3-D surface of a value matrix is not drawn yet: its slot stays
+// empty and such a chart fails.
+constexpr SurfaceGridOps kSurfaceGrid{
+    .gridScatteredData = gridXyzData,
+};
+
 constexpr PolarGridOps kPolarGrid{
     .drawPolarGrid = drawChartPolarGrid,
 };
@@ -26,4 +34,5 @@ constexpr PolarGridOps kPolarGrid{
 void installChartKindRenderers() {
     setChartKindOps(&kChartKindRenderers);
     setPolarGridOps(&kPolarGrid);
+    setSurfaceGridOps(&kSurfaceGrid);
 }

@@ -3,6 +3,7 @@
 // built keep an empty slot: such a chart fails with its error bit.
 #pragma once
 
-// Installs kChartKindRenderers and the polar grid (PolarGridOps); start-up
+// Installs kChartKindRenderers, the polar grid (PolarGridOps) and the
+// gridding of scattered data (SurfaceGridOps); start-up
 // and chartdump call it once.
 void installChartKindRenderers();

@@ -524,7 +524,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
             double lo = 0;
             if (getColumnTypeRange(devType, chart, &lo, &vmax, 1) && (lo < 0 || vmax < 0)) {
                 const int32_t column = s.deviation ? s.deviation : lists.deviation[1];
-                showMessage(ids::analysis::negativeColumnValues, 1, static_cast<int>(column));
+                showMessage(ids::analysis::valuesBelowZero, 1, static_cast<int>(column));
                 tpl.options5 &= ~kSizeFromDeviation;
                 setAllSlots(chart, &ChartCurve::options5, kSizeFromDeviation, false);
             }

@@ -164,7 +164,7 @@ TEST(AxisRanges, AngleDepthAxisBelowZeroFailsAndOtherwiseStartsAtZero) {
         EXPECT_EQ(ranges(chart.get()), k.result) << k.low;
         if (k.message) {
             ASSERT_EQ(shownMessages().size(), 1u);
-            EXPECT_EQ(shownMessages()[0].id, ids::analysis::negativeColumnValues);
+            EXPECT_EQ(shownMessages()[0].id, ids::analysis::valuesBelowZero);
             EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"3"}) << "the first Z column";
         } else {
             EXPECT_TRUE(shownMessages().empty());

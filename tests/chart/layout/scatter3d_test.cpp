@@ -534,7 +534,7 @@ TEST_F(Scatter3DTest, UnfitSizeOptionsAreSwitchedOffInTheChartAndTheDrawingGoesO
                       "slots[1].options = 0x8500", "slots[1].options5 = 0x400000", "slots[5].options5 = 0x400000"};
         ScatterChart sc(spec);
         ASSERT_EQ(sc.compute(), 1);
-        ASSERT_TRUE(wasShown(ids::analysis::negativeColumnValues));
+        ASSERT_TRUE(wasShown(ids::analysis::valuesBelowZero));
         ASSERT_FALSE(shownMessages()[0].args.empty());
         EXPECT_EQ(shownMessages()[0].args[0], "4") << "the set's deviation column";
         EXPECT_FALSE(sc.chart()->templateCurve.options5 & 0x400000);

@@ -1,0 +1,97 @@
+// The gridding of 10,000 scattered points onto 200 x 200 nodes, N = 4 in
+// octants: the values of a smooth field at pseudo-random places. Each run
+// checks its answer outside the timed part: the grid was built and its
+// nodes near the middle follow the field.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "chart/layout/griddingrequest.h"
+#include "chart/layout/valuematrix.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/render/gridding.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+
+namespace {
+
+constexpr int32_t kPoints = 10000;
+constexpr int32_t kNodes = 200;
+
+double field(double x, double z) { return 10 + std::sin(x * 0.05) * std::cos(z * 0.04) + 0.01 * x; }
+
+Chart* scatteredChart() {
+    auto* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+    initChart(chart);
+    ChartDataStore& store = chart->dataStore;
+    store.rows = kPoints;
+    store.columns = 3;
+    store.cells = static_cast<double**>(allocMatrix(kPoints + 1, 4, sizeof(double)));
+    store.cells[0][1] = 2; // the row coordinate
+    store.cells[0][2] = 3; // the column coordinate
+    store.cells[0][3] = 1; // the value
+    uint32_t s = 142;
+    const auto next = [&] {
+        s = s * 1103515245u + 12345u;
+        return static_cast<double>((s >> 8) % 1000000) / 10000.0; // 0 .. 100
+    };
+    for (int32_t r = 1; r <= kPoints; ++r) {
+        const double x = next(), z = next();
+        store.cells[r][1] = x;
+        store.cells[r][2] = z;
+        store.cells[r][3] = field(x, z);
+    }
+    chart->kindFlags = 0x05;
+    return chart;
+}
+
+void settle(Chart* chart) {
+    const ChartDataStore& store = chart->dataStore;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int32_t r = 1; r <= store.rows; ++r)
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::fmin(lo[k], store.cells[r][k + 1]);
+            hi[k] = std::fmax(hi[k], store.cells[r][k + 1]);
+        }
+    storeGridSettings(chart, {lo[0], hi[0], lo[1], hi[1], (hi[0] - lo[0]) / (kNodes - 1),
+                              (hi[1] - lo[1]) / (kNodes - 1), 2.0, 4, gridsearch::octants});
+    chart->stateFlags |= chartstate::valueMatrixValid;
+}
+
+const char* checkGrid(const Chart* chart) {
+    const ValueMatrix& m = chart->valueMatrix;
+    if (!m.cells || m.rows != kNodes + 1 || m.columns != kNodes + 1) return "no grid of 200 x 200 nodes";
+    for (int32_t i = 50; i <= 150; i += 25)
+        for (int32_t j = 50; j <= 150; j += 25) {
+            const double x = m.cells[i][m.columns], z = m.cells[m.rows][j];
+            if (std::fabs(m.cells[i][j] - field(x, z)) > 0.1) return "a node does not follow the field";
+        }
+    return nullptr;
+}
+
+void gridTenThousandPoints(benchmark::State& state) {
+    Chart* chart = scatteredChart();
+    settle(chart);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freeValueMatrix(&chart->valueMatrix, 0);
+        chart->valueMatrix = ValueMatrix{};
+        chart->templateCurve.options5 |= kGridScatteredData;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(gridXyzData(chart, nullptr, 0, 0));
+        state.PauseTiming();
+        if (const char* fault = checkGrid(chart)) {
+            state.SkipWithError(fault);
+            break;
+        }
+        state.ResumeTiming();
+    }
+    freeValueMatrix(&chart->valueMatrix, 0);
+    freeChart(chart, 1);
+}
+BENCHMARK(gridTenThousandPoints)->Unit(benchmark::kMillisecond);
+
+} // namespace
