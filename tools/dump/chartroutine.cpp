@@ -58,7 +58,10 @@
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/polargrid.h"
+#include "chart/render/bubblechart.h"
 #include "chart/render/rosechart.h"
+#include "chart/render/starchart.h"
+#include "chart/render/ternarychart.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -1318,6 +1321,12 @@ constexpr Routine kRoutines[] = {
         drawPolarGrid(c.axis(0), c.i16(1), c.axis(2), c.i16(3), c.chart); }},
     {"drawRoseChart", 0, "(the angles of the Y column counted in sectors)", [](RoutineCall& c) {
         c.give(drawRoseChart(c.chart)); }},
+    {"drawStarChart", 0, "(every row a star, one spoke per Y column)", [](RoutineCall& c) {
+        c.give(drawStarChart(c.chart)); }},
+    {"drawBubbleChart", 0, "(a circle sized by Z for every row with a Z value)", [](RoutineCall& c) {
+        c.give(drawBubbleChart(c.chart)); }},
+    {"drawTernaryChart", 0, "(three-part compositions in a triangle)", [](RoutineCall& c) {
+        c.give(drawTernaryChart(c.chart)); }},
     {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
      [](RoutineCall& c) { c.result = computeMatrixOnCopy(c.chart); }},
     {"findRowRange", 4, "XCOLUMN N LO HI", [](RoutineCall& c) {
