@@ -240,6 +240,8 @@ TEST_F(BubbleChartTest, AZBelowAFixedMinimumDrawsNoBubble) {
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ(drawn[0].id, 23);
         EXPECT_GT(drawn[0].radius, 0);
+        EXPECT_FALSE(bubbles.chart()->slots[1].options5 & 0x40) << "bubble 1 has no entry";
+        EXPECT_TRUE(bubbles.chart()->slots[2].options5 & 0x40);
     }
     EXPECT_LT(bubbleDiameter(2, 5, 1, false), 0);
     EXPECT_LT(bubbleDiameter(2, 5, 1, true), 0);
