@@ -79,6 +79,8 @@ struct KindCase {
     void (*choose)(KindChoices* choices) = nullptr;
     // Checks of the computed chart; null: none beyond the error bit.
     void (*checkChart)(const Chart& chart) = nullptr;
+    // The role (ColumnType) of a column; null: Y.
+    int16_t (*role)(int32_t column) = nullptr;
 };
 
 // The marker elements of the graph that show: not hidden, a symbol, a size
@@ -147,6 +149,23 @@ void checkSurface(const Chart& chart) {
     EXPECT_EQ(texts.size(), static_cast<size_t>(count));
 }
 
+// Bubbles: X, Y and a Z from 1 to 5 over 12 rows.
+double bubbleValue(int32_t line, int32_t column) {
+    if (column == 1) return line;
+    if (column == 2) return 10 + 6 * std::sin(line * 0.6);
+    return 1 + line % 5;
+}
+int16_t bubbleRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : 3); }
+// Stars: five positive columns, a star per row.
+double starValue(int32_t line, int32_t column) { return 2 + (line * column) % 7 + column; }
+// Compositions of three parts: base (X), left (Y) and right (second Y).
+double ternaryValue(int32_t line, int32_t column) { return 1 + (line * (column + 2)) % 9; }
+int16_t ternaryRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : 8); }
+void checkBubbles(const Chart& chart) {
+    EXPECT_EQ(chart.axes[19].minimum, 0.0) << "the Z range holds 0";
+    EXPECT_GE(chart.axes[19].maximum, 5.0);
+}
+
 // The kind panel's double of the scenario, with the case's other choices.
 void (*gChoose)(KindChoices*) = nullptr;
 int16_t confirmWithChoices(KindPanelRequest* request) {
@@ -186,7 +205,7 @@ protected:
                 std::snprintf(text, sizeof text, "%.4g", value);
                 setCellText(doc, line, column, text, 0);
             }
-            setColumnRole(doc, column, 1, 0); // Y
+            setColumnRole(doc, column, c.role ? c.role(column) : 1, 0);
         }
         EXPECT_EQ(writeTableFile(doc, (dir / name).c_str()), 1);
         deleteTableDocument(doc);
@@ -246,7 +265,22 @@ protected:
         // The chart the graph keeps (and saves) holds the user's values in
         // the user's order, though box plots and high-low rows are drawn sorted.
         const ChartDataStore& store = chart->dataStore;
-        if (!c.lastRowName) {
+        if (!c.lastRowName && c.role) {
+            // The store holds the columns in the order of their roles: each
+            // row holds the user's values.
+            ASSERT_EQ(store.rows, chartscenario::kLines);
+            ASSERT_EQ(store.columns, c.columns);
+            for (int32_t line = 1; line <= store.rows; ++line) {
+                std::multiset<double> kept, given;
+                for (int32_t column = 1; column <= c.columns; ++column) {
+                    kept.insert(std::round(store.cells[line][column] * 1000));
+                    char text[32]; // as the table file holds it
+                    std::snprintf(text, sizeof text, "%.4g", c.value(line, column));
+                    given.insert(std::round(std::atof(text) * 1000));
+                }
+                EXPECT_EQ(kept, given) << "line " << line;
+            }
+        } else if (!c.lastRowName) {
             ASSERT_EQ(store.rows, chartscenario::kLines);
             ASSERT_EQ(store.columns, c.columns);
             for (int32_t line = 1; line <= store.rows; ++line)
@@ -290,6 +324,19 @@ TEST_F(ChartKindRoad, AHighLowChartExportsToEpsThatGhostscriptRenders) {
 TEST_F(ChartKindRoad, AMatrixSurfaceInLevelBandsFromMarkedTitlesExportsToEpsThatGhostscriptRenders) {
     checkRoad({"matrixsurface", kSurfaceCommand, 3, 4, surfaceValue, 0, surfaceTitle, "Depth @Z", chooseLevelBands,
                checkSurface});
+}
+
+TEST_F(ChartKindRoad, ABubbleChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"bubble", kSpecialCommand, 3, 3, bubbleValue, 0, nullptr, nullptr, nullptr, checkBubbles, bubbleRole});
+}
+
+TEST_F(ChartKindRoad, AStarChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"star", kSpecialCommand, 2, 5, starValue, 0});
+}
+
+TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {
+    // The points are the default markers of the curve styles, small and not counted as visible.
+    checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 0, nullptr, nullptr, nullptr, nullptr, ternaryRole});
 }
 
 } // namespace chartkindroad_test
