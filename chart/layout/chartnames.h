@@ -246,6 +246,30 @@
 //   drawScatterChart3D (kind bit 0x1000)    renderMeshChart
 //                                           (chart/render/scatter3d.h)
 //
+// Bubble, star and ternary charts (chart/render/bubblechart.h, starchart.h,
+// ternarychart.h)
+//   drawStarChart, drawBubbleChart,         the ChartKindOps slots
+//     drawTernaryChart                        renderMultiColumnChart (0x80),
+//                                             renderXYPairChart (0x100),
+//                                             renderSpecialChart (0x20)
+//   markerSize, markerSymbol of a curve     styleValue, styleWord
+//   areaProportional (template)             options5 0x800000
+//   sortStars (template)                    options5 0x100000
+//   spokesFirst (template)                  options 0x8000
+//   showScale, percentMode, plainSpokes     stateFlags 0x01, 0x04, 0x400000
+//   referenceLinesOn                        stateFlags 0x08
+//   pieStartAngle, pieDirection             renderOption, renderOption2
+//   planeLineStyle                          secondFrame
+//   referenceLineCount, its first value     marks[0].kind, .position,
+//     and flag word                           .option
+//   legendRows, legendLastEntry             valueBoxes[0].words[0], [2]
+//   the caption's position record           places[rows] (kept only when
+//                                           placeCount is above rows)
+//   rotatePoint of the ternary chart        turnTernaryPoint, local to
+//     (each product rounded on its own)       chart/render/ternarychart.cpp
+//   hideAxisTitle, restoreAxisTitle         HiddenTitle (ternarychart.cpp)
+//   viewMode, projection                    view.workWords[0], view.viewFlag
+//
 // Axis layout and plot frame: fields of Chart
 //   wallLineStyle                           plotFrame
 //   verticalPartFill                        plotFill

@@ -3,17 +3,23 @@
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/surfacegridops.h"
+#include "chart/render/bubblechart.h"
 #include "chart/render/gridding.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
-#include "chart/render/tablechart.h"
 #include "chart/render/scatter3d.h"
+#include "chart/render/starchart.h"
+#include "chart/render/tablechart.h"
+#include "chart/render/ternarychart.h"
 
 namespace {
 
 constexpr ChartKindOps kChartKindRenderers{
     .renderTableChart = drawTableChart,
+    .renderMultiColumnChart = drawStarChart,
+    .renderXYPairChart = drawBubbleChart,
+    .renderSpecialChart = drawTernaryChart,
     .renderCircularChart = drawRoseChart,
     .renderAreaSurfaceChart = computeMatrixChart,
     .renderMeshChart = drawScatterChart3D,

@@ -329,7 +329,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     const int32_t nx = countColumnsOfType(kTypeX, chart);
     const int32_t nz = countColumnsOfType(roles.depthType, chart);
     if (n != nx || n != nz) {
-        showMessage(ids::analysis::scatterColumnCounts, 1);
+        showMessage(ids::analysis::columnCountsUnfit, 1);
         return 0;
     }
     ChartAxis& x = chart->axes[0];

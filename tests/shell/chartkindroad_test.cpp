@@ -180,6 +180,23 @@ void checkScatter(const Chart& chart) {
     EXPECT_NE(chart.slots[1].legendText, nullptr);
 }
 
+// Bubbles: X, Y and a Z from 1 to 5 over 12 rows.
+double bubbleValue(int32_t line, int32_t column) {
+    if (column == 1) return line;
+    if (column == 2) return 10 + 6 * std::sin(line * 0.6);
+    return 1 + line % 5;
+}
+int16_t bubbleRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : 3); }
+// Stars: five positive columns, a star per row.
+double starValue(int32_t line, int32_t column) { return 2 + (line * column) % 7 + column; }
+// Compositions of three parts: base (X), left (Y) and right (second Y).
+double ternaryValue(int32_t line, int32_t column) { return 1 + (line * (column + 2)) % 9; }
+int16_t ternaryRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : 8); }
+void checkBubbles(const Chart& chart) {
+    EXPECT_EQ(chart.axes[19].minimum, 0.0) << "the Z range holds 0";
+    EXPECT_GE(chart.axes[19].maximum, 5.0);
+}
+
 // The kind panel's double of the scenario, with the case's other choices.
 void (*gChoose)(KindChoices*) = nullptr;
 int16_t confirmWithChoices(KindPanelRequest* request) {
@@ -279,7 +296,22 @@ protected:
         // The chart the graph keeps (and saves) holds the user's values in
         // the user's order, though box plots and high-low rows are drawn sorted.
         const ChartDataStore& store = chart->dataStore;
-        if (!c.lastRowName && store.cells) {
+        if (!c.lastRowName && c.role) {
+            // The store holds the columns in the order of their roles: each
+            // row holds the user's values.
+            ASSERT_EQ(store.rows, chartscenario::kLines);
+            ASSERT_EQ(store.columns, c.columns);
+            for (int32_t line = 1; line <= store.rows; ++line) {
+                std::multiset<double> kept, given;
+                for (int32_t column = 1; column <= c.columns; ++column) {
+                    kept.insert(std::round(store.cells[line][column] * 1000));
+                    char text[32]; // as the table file holds it
+                    std::snprintf(text, sizeof text, "%.4g", c.value(line, column));
+                    given.insert(std::round(std::atof(text) * 1000));
+                }
+                EXPECT_EQ(kept, given) << "line " << line;
+            }
+        } else if (!c.lastRowName && store.cells) {
             ASSERT_EQ(store.rows, chartscenario::kLines);
             ASSERT_EQ(store.columns, c.columns);
             for (int32_t column = 1; column <= c.columns; ++column) {

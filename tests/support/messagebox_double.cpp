@@ -14,6 +14,7 @@ namespace {
 std::mutex lock;
 std::vector<ShownMessage> shown;
 int16_t answer = 0;
+const char* (*textSource)(StringId) = nullptr;
 
 int16_t record(ShownMessage m) {
     std::lock_guard<std::mutex> g(lock);
@@ -36,6 +37,11 @@ void clearShownMessages() {
     shown.clear();
 }
 
+void setMessageTextSource(const char* (*source)(StringId id)) {
+    std::lock_guard<std::mutex> g(lock);
+    textSource = source;
+}
+
 void setMessageAnswer(int16_t button) {
     std::lock_guard<std::mutex> g(lock);
     answer = button;
@@ -56,9 +62,23 @@ std::string describeArg(const MessageArg& arg) {
     return std::string();
 }
 
+// The format field of a message text ("kind@format@buttons@default@"), or
+// the whole text when it has no fields.
+std::string formatFieldOf(const char* text) {
+    const std::string all(text);
+    const size_t first = all.find('@');
+    if (first == std::string::npos) return all;
+    const size_t second = all.find('@', first + 1);
+    return all.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
 int16_t recordMessage(StringId id, int16_t beep, bool, std::span<const MessageArg> args) {
-    ShownMessage m{id, beep, {}};
+    ShownMessage m{id, beep, {}, {}};
     for (const MessageArg& arg : args) m.args.push_back(describeArg(arg));
+    if (const char* text = textSource ? textSource(id) : nullptr) {
+        if (!formatMessageText(formatFieldOf(text).c_str(), args, m.text))
+            ADD_FAILURE() << "the values passed to message 0x" << std::hex << id << " do not fit its text: " << text;
+    }
     return record(std::move(m));
 }
 

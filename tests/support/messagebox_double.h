@@ -14,7 +14,14 @@ struct ShownMessage {
     StringId id;
     int beep;                      // 1 for alertMessage, else showMessage's beep
     std::vector<std::string> args; // every value passed, as text (numbers in decimal)
+    std::string text;              // the box's text formatted with the values, when a text source is set
 };
+
+// Where the recorder finds the message texts (findResString of an open
+// resource library); null (the default) records the values alone. With a
+// source, a text whose conversions do not take the values passed fails the
+// running test.
+void setMessageTextSource(const char* (*source)(StringId id));
 
 // The boxes shown since the last clearShownMessages, oldest first.
 const std::vector<ShownMessage>& shownMessages();

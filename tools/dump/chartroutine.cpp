@@ -58,9 +58,12 @@
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/polargrid.h"
+#include "chart/render/bubblechart.h"
 #include "chart/render/rosechart.h"
 #include "chart/render/tablechart.h"
 #include "chart/render/scatter3d.h"
+#include "chart/render/starchart.h"
+#include "chart/render/ternarychart.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -1359,6 +1362,12 @@ constexpr Routine kRoutines[] = {
         c.give(drawRoseChart(c.chart)); }},
     {"drawTableChart", 0, "(the texts of the store as a table)", [](RoutineCall& c) {
         c.give(drawTableChart(nullptr, c.chart)); }},
+    {"drawStarChart", 0, "(every row a star, one spoke per Y column)", [](RoutineCall& c) {
+        c.give(drawStarChart(c.chart)); }},
+    {"drawBubbleChart", 0, "(a circle sized by Z for every row with a Z value)", [](RoutineCall& c) {
+        c.give(drawBubbleChart(c.chart)); }},
+    {"drawTernaryChart", 0, "(three-part compositions in a triangle)", [](RoutineCall& c) {
+        c.give(drawTernaryChart(c.chart)); }},
     {"computeMatrixChart", 0, "(the column check, then the matrix surface on a working copy of the store)",
      [](RoutineCall& c) { c.result = computeKindOnCopy(c.chart, computeMatrixChart, "matrix"); }},
     {"drawScatterChart3D", 0, "(the column check, then the 3-D scatter chart on a working copy of the store)",

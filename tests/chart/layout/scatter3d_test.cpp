@@ -494,7 +494,7 @@ TEST_F(Scatter3DTest, FailuresShowTheirMessagesInOrder) {
     Spec flatX = flat;
     flatX.lines = {"axes[0].maximum = 0"};
     const Case cases[] = {
-        {"unequal column counts", unequal, ids::analysis::scatterColumnCounts},
+        {"unequal column counts", unequal, ids::analysis::columnCountsUnfit},
         {"a column type without values", empty, ids::analysis::columnWithoutValues},
         {"degenerate depth range first", flat, ids::analysis::noColumnInDepthRange},
         {"then the value range", flatValue, ids::analysis::valueAxisWithoutRange},

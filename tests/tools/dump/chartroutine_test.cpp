@@ -793,6 +793,71 @@ std::vector<AxisCase> axisCases() {
                                                                                       {"table-top", "0x1837"},
                                                                                       {"table-bottom", "0x2837"}})
         cases.push_back({name, "table", {"tableLayout.flags = " + flags}, {"drawTableChart"}, true});
+    // Stars: lines with markers at the corners; filled and sorted, largest
+    // mean first; the first layout's percent mode with plain spokes; values
+    // over a scale with grid circles, ticks on the spokes and a wider hole.
+    const std::vector<std::string> star = {"drawStarChart"};
+    std::vector<std::string> markers;
+    std::vector<std::string> filled = {"templateCurve.options = 0x200"};
+    for (int k = 1; k <= 4; ++k) {
+        const std::string slot = "slots[" + std::to_string(k) + "].";
+        markers.insert(markers.end(), {slot + "options = 0x8000", slot + "styleValue = 250",
+                                       slot + "styleWord = " + std::to_string(k)});
+        filled.insert(filled.end(), {slot + "options = 0x200", slot + "options5 = 0x200000", slot + "fill2.kind = 1",
+                                     slot + "fill2.colour = " + std::to_string(60 * k) + " 160 220 0"});
+    }
+    markers.push_back("templateCurve.styleValue = 250");
+    cases.push_back({"star-lines-markers", "star", markers, star, true});
+    cases.push_back({"star-filled-sorted", "star", filled, star, true});
+    cases.push_back({"star-percent-plain", "star", {}, star, true});
+    cases.push_back({"star-scale-hole",
+                     "star",
+                     {"axes[3].placement = 4", "axes[3].length = 5", "axes[3].minimum = 0", "axes[3].maximum = 10",
+                      "axes[3].majorStep = 2", "axes[3].tickSets[0].flags = 1", "axes[3].tickSets[0].line.width = 20",
+                      "axes[1].placement = 2", "axes[1].length = 1.2", "stateFlags = 0x01"},
+                     star,
+                     true});
+    // Bubbles: by area (the first layout), by diameter, as markers, with
+    // labels above and below their bubbles, and on a chain of two X axes.
+    const std::vector<std::string> bubble = {"drawBubbleChart"};
+    const std::vector<std::string> placed = {"axes[0].placement = 1", "axes[3].placement = 4",
+                                             "axes[19].placement = 20", "stateFlags = 0x80100",
+                                             "templateCurve.styleValue = 150"};
+    auto with = [](std::vector<std::string> base, const std::vector<std::string>& more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    std::vector<std::string> asMarkers, bubbleLabels;
+    for (int k = 1; k <= 8; ++k) {
+        const std::string slot = "slots[" + std::to_string(k) + "].";
+        asMarkers.insert(asMarkers.end(),
+                         {slot + "options = 0x300", slot + "shapeWords[2] = 1",
+                          slot + "styleWord = " + std::to_string(1 + k % 4), slot + "line1.width = 40"});
+        bubbleLabels.insert(bubbleLabels.end(),
+                            {slot + "options3 = " + std::string(k % 2 ? "0x11" : "0x09"),
+                             slot + "valueLabels.style.charStyle = sans", slot + "labelCountdown = 1"});
+    }
+    cases.push_back({"bubble-area", "bubble", {}, bubble, true});
+    cases.push_back({"bubble-diameter", "bubble", placed, bubble, true});
+    cases.push_back({"bubble-markers", "bubble", with(placed, asMarkers), bubble, true});
+    cases.push_back({"bubble-labels", "bubble", with(placed, bubbleLabels), bubble, true});
+    cases.push_back({"bubble-chained", "bubble",
+                     with(placed, {"axes[0].length = 5", "axes[1].placement = 2", "axes[1].originX = 7.5",
+                                   "axes[1].originY = 2", "axes[1].length = 5", "axes[1].axisLine.width = 100",
+                                   "axes[1].minimum = 0", "axes[1].maximum = 20", "axes[0].chainPrevious = 2",
+                                   "axes[1].chainPrevious = -1", "axes[1].chainNext = 1"}),
+                     bubble, true});
+    // Ternary charts: one set with the axis titles from its columns, two
+    // sets, and the reversed base that mirrors the chart.
+    const std::vector<std::string> ternary = {"drawTernaryChart"};
+    cases.push_back({"ternary-one-set", "ternary", {"type 4 0", "type 5 0", "type 6 0"}, ternary, true});
+    cases.push_back({"ternary-two-sets", "ternary", {}, ternary, true});
+    cases.push_back({"ternary-reversed",
+                     "ternary",
+                     {"axes[0].placement = 1", "axes[0].minimum = 100", "axes[0].maximum = 0", "axes[0].majorStep = 10",
+                      "axes[0].tickLength = 0", "axes[0].tickSets[0].flags = 1"},
+                     ternary,
+                     true});
     // High-low rows of three and four values (a row missing a value left
     // out), and the ribbons of a 3-D chart in painter's order.
     cases.push_back({"high-low-3", "high-low", {"kindFlags = 0x2000"}, {"drawHighLowCurve", "1", "0"}, true});
