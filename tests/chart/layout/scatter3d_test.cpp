@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
