@@ -488,4 +488,17 @@ TEST_F(ChartKindRoad, CurveBandsExportToEpsThatGhostscriptRenders) {
     checkRoad(c);
 }
 
+TEST_F(ChartKindRoad, ABubbleChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"bubble", kSpecialCommand, 3, 3, bubbleValue, 0, nullptr, nullptr, nullptr, checkBubbles, bubbleRole});
+}
+
+TEST_F(ChartKindRoad, AStarChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"star", kSpecialCommand, 2, 5, starValue, 0});
+}
+
+TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {
+    // The points are the default markers of the curve styles, small and not counted as visible.
+    checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 0, nullptr, nullptr, nullptr, nullptr, ternaryRole});
+}
+
 } // namespace chartkindroad_test
