@@ -363,6 +363,8 @@ TEST_F(GriddingTest, NegativeValuesWithAValueOptionAreReportedAndKept) {
     }
     // The text reads right for the gridding as for angle axes: no axis kind
     // in it.
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1);
     const std::string text = getResString(ids::analysis::valuesBelowZero);
     EXPECT_NE(text.find("below 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("angle"), std::string::npos) << text;
