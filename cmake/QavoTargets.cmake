@@ -159,7 +159,7 @@ function(qavo_test_sources name)
       <memory> <sstream> <string> <vector>)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(qavo_test_pch PRIVATE -Wno-subobject-linkage -Wno-stringop-overflow -Wno-array-bounds
-                                                   -Wno-restrict -Wno-free-nonheap-object)
+                                                   -Wno-restrict -Wno-free-nonheap-object -Wno-stringop-overread -Wno-dangling-else)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM qavo_test_pch)
@@ -169,11 +169,13 @@ function(qavo_test_sources name)
   # bounds and overlaps in the string and vector copies it inlines across a
   # batch's GoogleTest code at -O3 are off for the test programs alone: the
   # test build runs every test under AddressSanitizer, which checks those
-  # bounds as the copies happen. The libraries and the program keep every
-  # warning.
+  # bounds as the copies happen. GoogleTest's checks written as the body of
+  # an unbraced `if` inside a loop are not the ambiguous else g++ warns of
+  # (-Wdangling-else): each check is one statement of its own. The libraries
+  # and the program keep every warning.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage -Wno-stringop-overflow -Wno-array-bounds
-                                           -Wno-restrict -Wno-free-nonheap-object)
+                                           -Wno-restrict -Wno-free-nonheap-object -Wno-stringop-overread -Wno-dangling-else)
   endif()
 endfunction()
 

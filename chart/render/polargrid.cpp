@@ -78,7 +78,7 @@ int16_t formatAngleLabel(Chart* chart, const ChartAxis* angleAxis, double angle,
     const NumberLabelFormat& labels = angleAxis->labels;
     if (!(mode & kDegrees) && (mode & kRadians) && labels.exponentForm) {
         if (angle == 0.0) {
-            text = "0";
+            text = std::string(1, '0');
         } else {
             // The multiple of pi in the same format without power notation.
             NumberLabelFormat plain = labels;

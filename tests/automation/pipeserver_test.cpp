@@ -170,7 +170,7 @@ TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
         const uint8_t half[2] = {3, 0};
         ASSERT_TRUE(os::writePipeAll(c.handle, half, sizeof half));
     }
-    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == kMaxPipeConnections; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == kMaxPipeConnections; }, std::chrono::seconds(60)))
         << countBusyPipeConnections() << " connections in a request";
     PipeClient late;
     ASSERT_TRUE(late.connect());

@@ -144,7 +144,7 @@ TEST(CollectYDeviationColumns, CountsMustMatchTheYColumns) {
     };
     for (const Case& c : cases) {
         ChartPtr chart = chartWithTypes(c.types);
-        const int16_t yType = c.set == 0 ? columnY : c.set;
+        const int16_t yType = c.set == 0 ? static_cast<int16_t>(columnY) : c.set;
         clearShownMessages();
         int32_t nS = -1, nA = -1, nB = -1;
         int32_t *s = nullptr, *a = nullptr, *b = nullptr;

@@ -154,7 +154,10 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
         ASSERT_EQ(std::system(reader.c_str()), 0);
         std::ifstream cfgText(listing);
         const std::string records(std::istreambuf_iterator<char>(cfgText), {});
-        EXPECT_NE(records.find("=" + (dir / "a.qgf").string() + "|"), std::string::npos) << records;
+        std::string entry = "=";
+        entry += (dir / "a.qgf").string();
+        entry += '|';
+        EXPECT_NE(records.find(entry), std::string::npos) << records;
         std::ifstream in(dir / "stderr.txt");
         const std::string log(std::istreambuf_iterator<char>(in), {});
         EXPECT_NE(log.find(c.err), std::string::npos) << log;
