@@ -137,6 +137,18 @@ function(qavo_test name)
   endforeach()
 endfunction()
 
+# qavo_test_code_options(<target>): in the sanitizer build the tests' own code
+# is compiled without optimisation and without the fuzzer's coverage counters.
+# The code under test keeps -O1 and the counters (the fuzz targets link the
+# same libraries); the test code itself mostly sets up cases and calls into
+# it, and GoogleTest's templates take two to three times longer to compile
+# optimised. The precompiled header is compiled the same way, so it fits.
+function(qavo_test_code_options target)
+  if(QAVO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # qavo_test_sources(<target>): compiles the sources of a test program in
 # batches (a unity build) with GoogleTest, GoogleMock and the standard headers
 # that the tests use precompiled, so that the test templates are parsed once
@@ -157,12 +169,14 @@ function(qavo_test_sources name)
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
       <memory> <sstream> <string> <vector>)
+    qavo_test_code_options(qavo_test_pch)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(qavo_test_pch PRIVATE -Wno-subobject-linkage -Wno-stringop-overflow -Wno-array-bounds
                                                    -Wno-restrict -Wno-free-nonheap-object -Wno-stringop-overread -Wno-dangling-else)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM qavo_test_pch)
+  qavo_test_code_options(${name})
   # g++ takes the files a batch includes for headers and warns of every test
   # fixture of an anonymous namespace (-Wsubobject-linkage); each file is
   # compiled once in one batch, so nothing is duplicated. Its warnings of
@@ -191,6 +205,8 @@ function(qavo_benchmark name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   qavo_use_test_headers(${name} "${ARG_LIBS}")
+  # The sanitizer build only compiles them; they are timed in a Release build.
+  qavo_test_code_options(${name})
   # As for the test programs: g++'s bounds warnings on inlined standard
   # string copies are false alarms here.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
