@@ -437,14 +437,13 @@ def graph_commands(server):
     check(all(v in (-3, -4) for v in answers.values()), "hostile payloads answer -4 or -3: %s" % answers)
     check(server.proc.poll() is None and line(a, w, 0, 0, 1, 1) == 0, "and the program goes on")
 
-    # Centring: elements wider than the page move only vertically.
+    # Centring and the zoom to the elements, on elements wider than the page.
     c = new_graph(a)
     ch = struct.pack("<i", c)
     a.request(44, text("Wide"))
     a.request(26, ch + f64s(-10, 3, 60, 3))
-    first = named(dump(a, c, server, "wide1.qgf"), "Wide")
-    check(a.request(50, ch) == 0, "QG_CENTEROBJECTS")
-    check(a.request(48, ch) == 0, "QG_OPTZOOMGRAPHWINDOW")
+    check(a.request(50, ch) == 0 and a.request(48, ch) == 0 and len(named(dump(a, c, server, "wide.qgf"), "Wide")) == 1,
+          "QG_CENTEROBJECTS and QG_OPTZOOMGRAPHWINDOW")
 
     # The stand-in is gone: no graph command answers -1 for lack of a handler.
     well_formed = {
