@@ -291,7 +291,8 @@ def dump(c, w, server, name):
     path = server.path(name)
     if c.save(w, path) != 0:
         return None
-    run = subprocess.run([QGFDUMP, path], capture_output=True, text=True)
+    # The saved file takes the extension in capitals.
+    run = subprocess.run([QGFDUMP, os.path.splitext(path)[0] + ".QGF"], capture_output=True, text=True)
     return [l.strip() for l in run.stdout.splitlines() if l.strip().startswith("element ")]
 
 
@@ -366,12 +367,11 @@ def graph_commands(server):
     # QG_SETFORMAT.
     check(a.request(11, wh + struct.pack("<HH", 10, 0)) == -4 and a.request(11, wh + struct.pack("<HH", 0, 2)) == -4,
           "QG_SETFORMAT paper 10 or orientation 2: -4")
+    check(a.request(11, wh + struct.pack("<HH", 2, 0)) == 0, "QG_SETFORMAT A3 landscape")
     a.save(w, server.path("page.qgf"))
-    check(a.request(11, wh + struct.pack("<HH", 0, 0)) == 0, "QG_SETFORMAT A3 landscape")
-    a.save(w, server.path("page2.qgf"))
-    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page2.qgf")], capture_output=True,
+    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.QGF")], capture_output=True,
                                       text=True).stdout.splitlines() if "paper" in l]
-    check(frmt and "paper 0 orientation 0" in frmt[0], "the page is A3 landscape: %s" % frmt)
+    check(frmt and "width 420000 height 297000 paper 2 orientation 0" in frmt[0], "the page is A3 landscape: %s" % frmt)
 
     # QG_EXPORT.
     def export(code, name, res=300, depth=4):
@@ -436,6 +436,25 @@ def graph_commands(server):
     answers = {k: a.request(code, payload) for k, (code, payload) in hostile.items()}
     check(all(v in (-3, -4) for v in answers.values()), "hostile payloads answer -4 or -3: %s" % answers)
     check(server.proc.poll() is None and line(a, w, 0, 0, 1, 1) == 0, "and the program goes on")
+
+    # QG_OPEN of a file in a user's window, and in another session's window.
+    mine = server.path("users.QGF")
+    theirs = server.path("theirs.QGF")
+    leaver = session(server)
+    lw = new_graph(leaver, hidden=0)
+    leaver.save(lw, mine)
+    leaver.end()
+    leaver.close()
+    ow = new_graph(other)
+    other.save(ow, theirs)
+    check(eventually(lambda: a.request(7, struct.pack("<H", 0) + text(mine)) == lw),
+          "QG_OPEN of a file shown in a user's window: that window passes to the session")
+    check(a.request(7, struct.pack("<H", 0) + text(theirs)) == -1 and other.close_window(ow) == 0,
+          "QG_OPEN of a file in another session's window: -1, the window stays the other's")
+    check(a.request(7, struct.pack("<H", 1) + text(server.path("missing.qgf"))) == -1,
+          "QG_OPEN of a missing file: -1")
+    ext = a.request(47, struct.pack("<HHH", 0, 1, 1) + text(""))
+    check(ext > 0 and a.close_window(ext) == 0, "QG_OPENEXTD with both flags opens a window")
 
     # Centring and the zoom to the elements, on elements wider than the page.
     c = new_graph(a)

@@ -282,9 +282,10 @@ struct StyleRequest {
     }
 };
 
-int32_t sendStyle(int32_t session, int16_t command, const StyleRequest& fields) {
+// Runs the command for the session; the payload carries `payloadSession`.
+int32_t sendStyle(int32_t session, int16_t command, const StyleRequest& fields, int32_t payloadSession = 0) {
     StyleRequest r;
-    r.u32(static_cast<uint32_t>(session));
+    r.u32(static_cast<uint32_t>(payloadSession ? payloadSession : session));
     r.bytes.insert(r.bytes.end(), fields.bytes.begin(), fields.bytes.end());
     PipeCommandCall call;
     call.sessionId = session;
@@ -355,7 +356,8 @@ TEST_F(PipeServerTest, TheStyleCommandsChangeTheSessionStylesByTheirMasks) {
         EXPECT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(bad, 0xFFFFFF, 2, 1 | 2 | 8)), -4) << bad;
     EXPECT_EQ(std::memcmp(&s->lineStyle, &kept, sizeof kept), 0);
     // Another session's id: -2.
-    EXPECT_EQ(sendStyle(id + 1, pipecmd::lineStyle, lineStyle(0.1, 0, 1, 2)), -2);
+    EXPECT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(0.1, 0, 1, 2), id + 1), -2);
+    EXPECT_EQ(s->lineStyle.width, 500);
 }
 
 } // namespace
