@@ -33,6 +33,7 @@
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/graphprint.h"
 #include "io/graphics/importplacement.h"
+#include "platform/spl/spl.h"
 
 namespace {
 
@@ -98,6 +99,13 @@ bool hasGraphicsReader(FileType type) {
         case 28: return r.tiff != nullptr;
         default: return false;
     }
+}
+
+// Whether the spooler has a queue of the name.
+bool isKnownQueue(const std::string& name) {
+    for (const spl::Queue& queue : spl::listQueues())
+        if (queue.name == name) return true;
+    return false;
 }
 
 // The union of the boxes of the document's elements; empty for none.
@@ -296,7 +304,9 @@ void serveQG_PRINT(PipeCommandCall& call) {
     if (!takeGraphTarget(call, &t)) return;
     const std::string printer = readPayloadText(call.payload);
     if (!checkPayloadComplete(call)) return;
-    const bool printed = printFileList(t.document, nullptr, printer.c_str(), 1) == 1;
+    // A queue the spooler does not have would take the job nowhere.
+    const bool printed =
+        (printer.empty() || isKnownQueue(printer)) && printFileList(t.document, nullptr, printer.c_str(), 1) == 1;
     replyPipe(call, printed ? pipereply::ok : pipereply::failed);
 }
 

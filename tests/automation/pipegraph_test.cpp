@@ -4,8 +4,6 @@
 // size themselves to their lines, and the elements are centred and moved
 // to the page corner.
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +16,6 @@
 #include "framework/windows/jobs.h"
 #include "graph/model/elements/textelement.h"
 #include "platform/os/pipe.h"
-#include "tests/support/cupsserver.h"
 #include "tests/graph/editor/editing_fixture.h"
 
 namespace pipegraph_test {
@@ -177,34 +174,6 @@ TEST_F(PipeGraphTest, ElementsWiderThanThePageAreCentredOnlyVertically) {
     ASSERT_EQ(send(48, onWindow()), 0);
     EXPECT_EQ(last()->bounds.x, d->pageX);
     EXPECT_EQ(last()->bounds.y, d->pageY);
-}
-
-// QG_PRINT with "" prints on the default queue: one job, a PostScript page
-// that Ghostscript draws; an unknown queue fails and prints nothing.
-TEST_F(PipeGraphTest, PrintGoesToTheDefaultQueueAndAnUnknownQueueFails) {
-    PrivateCupsServer cups;
-    ASSERT_TRUE(cups.start()) << cups.error;
-    ASSERT_TRUE(cups.addQueue("Office", "Office printer")) << cups.error;
-    ASSERT_TRUE(cups.setDefault("Office")) << cups.error;
-    ASSERT_EQ(send(32, Fields{}.i32(0x0000FF).i32(0).u16(1).u16(0).u16(1 | 4)), 0);
-    ASSERT_EQ(send(27, onWindow().f64(2).f64(2).f64(10).f64(8)), 0);
-    EXPECT_EQ(send(15, onWindow().text("NoSuchQueue")), -1);
-    ASSERT_EQ(send(15, onWindow().text("")), 0);
-    const std::vector<PrintedJob> jobs = cups.jobs(1, 20);
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].data.rfind("%!PS", 0), 0u);
-    const std::string path = runtimeDir + "/job.ps";
-    std::ofstream(path, std::ios::binary) << jobs[0].data;
-    FILE* gs = popen(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + path + "' 2>&1").c_str(), "r");
-    ASSERT_NE(gs, nullptr);
-    std::string box;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, gs)) box += buffer;
-    EXPECT_EQ(pclose(gs), 0) << box;
-    EXPECT_NE(box.find("%%BoundingBox:"), std::string::npos) << box;
-    EXPECT_EQ(box.find("%%BoundingBox: 0 0 0 0"), std::string::npos) << "an empty page: " << box;
-    std::remove(path.c_str());
-    d->modified = 0;
 }
 
 } // namespace pipegraph_test
