@@ -744,6 +744,22 @@ def benchmark():
                              text=True, timeout=600)
         print(run.stdout, end="")
         check(run.returncode == 0, "benchmark with %d clients" % clients)
+    # Drawing: QG_LINE requests into a hidden window with automatic redraw
+    # off, then one QG_UPDATE that redraws them all.
+    w = new_graph(keeper)
+    wh = struct.pack("<i", w)
+    keeper.request(45, wh + struct.pack("<H", 0))
+    count = 10000
+    start = time.time()
+    for i in range(count):
+        if line(keeper, w, (i % 200) / 10.0, 1 + (i % 250) / 10.0, 20 - (i % 200) / 10.0, 2) != 0:
+            check(False, "QG_LINE %d" % i)
+            break
+    drawn = time.time()
+    update = keeper.request(45, wh + struct.pack("<H", 1))
+    done = time.time()
+    check(update == 0, "QG_UPDATE 1 after the lines")
+    print("%d QG_LINE requests: %.0f per second; QG_UPDATE %.3f s" % (count, count / (drawn - start), done - drawn))
     keeper.close()
     server.stop()
 
