@@ -16,6 +16,7 @@
 #include "framework/windows/jobs.h"
 #include "graph/model/elements/textelement.h"
 #include "platform/os/pipe.h"
+#include "tests/support/allocfail.h"
 #include "tests/graph/editor/editing_fixture.h"
 
 namespace pipegraph_test {
@@ -174,6 +175,36 @@ TEST_F(PipeGraphTest, ElementsWiderThanThePageAreCentredOnlyVertically) {
     ASSERT_EQ(send(48, onWindow()), 0);
     EXPECT_EQ(last()->bounds.x, d->pageX);
     EXPECT_EQ(last()->bounds.y, d->pageY);
+}
+
+// Every drawing command that runs out of memory answers -1 or -3 and leaves
+// the document as it was; with memory enough it draws.
+TEST_F(PipeGraphTest, DrawingWithoutMemoryLeavesTheDocumentAsItWas) {
+    ASSERT_EQ(send(44, Fields{}.text("Drawn")), 0);
+    const std::vector<std::pair<int16_t, Fields>> requests = {
+        {26, onWindow().f64(1).f64(1).f64(5).f64(5)},
+        {27, onWindow().f64(1).f64(1).f64(5).f64(5)},
+        {28, onWindow().f64(1).f64(1).f64(5).f64(5).f64(0.5)},
+        {29, onWindow().u16(0).u16(1800).f64(4).f64(4).f64(2).f64(1)},
+        {30, onWindow().i32(6).f64(1).f64(1).f64(2).f64(3).f64(4).f64(1)},
+        {24, onWindow().f64(3).f64(3).f64(0).f64(0).u16(0).text("a/nb")},
+    };
+    for (const auto& [command, fields] : requests) {
+        int32_t answer = 0;
+        for (int32_t n = 1; n < 200; ++n) {
+            const int32_t before = count();
+            failAllocation(n);
+            answer = send(command, fields);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            if (!failed) break;
+            EXPECT_TRUE(answer == 0 || answer == -1 || answer == -3) << command << " at " << n << ": " << answer;
+            if (answer != 0) EXPECT_EQ(count(), before) << command << " left an element at allocation " << n;
+            if (answer == 0) EXPECT_EQ(count(), before + 1) << command;
+        }
+        EXPECT_EQ(answer, 0) << command;
+    }
+    d->modified = 0;
 }
 
 } // namespace pipegraph_test
