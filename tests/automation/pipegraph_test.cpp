@@ -177,6 +177,35 @@ TEST_F(PipeGraphTest, ElementsWiderThanThePageAreCentredOnlyVertically) {
     EXPECT_EQ(last()->bounds.y, d->pageY);
 }
 
+// QG_OPENEXTD with both flags: a window without palettes or menu that
+// fills the screen.
+TEST_F(PipeGraphTest, AnExtendedOpenWithBothFlagsFillsTheScreenWithoutPalettes) {
+    const int32_t opened = send(47, Fields{}.u16(0).u16(1).u16(1).text(""));
+    ASSERT_GT(opened, 0);
+    QplWindow* w = sessionWindow(opened, session);
+    ASSERT_NE(w, nullptr);
+    win::test::processPending();
+    const GraphDocument* other = graphDocumentOf(w);
+    EXPECT_EQ(other->toolPalette, nullptr);
+    EXPECT_EQ(other->objectPalette, nullptr);
+    EXPECT_EQ(w->menu, nullptr);
+    int16_t width = 0, height = 0;
+    getWindowSize(getMainWindow(), &width, &height);
+    Rect frameBox{};
+    calcFrameRect(w, &w->client, &frameBox, 0);
+    EXPECT_EQ(frameBox.w, width);
+    EXPECT_EQ(frameBox.h, height);
+    // Without the flags: the palettes and the menu of a graph window.
+    const int32_t plain = send(47, Fields{}.u16(0).u16(0).u16(0).text(""));
+    ASSERT_GT(plain, 0);
+    QplWindow* p = sessionWindow(plain, session);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(graphDocumentOf(p)->toolPalette, nullptr);
+    destroyWindow(w);
+    destroyWindow(p);
+    win::test::processPending();
+}
+
 // Every drawing command that runs out of memory answers -1 or -3 and leaves
 // the document as it was; with memory enough it draws.
 TEST_F(PipeGraphTest, DrawingWithoutMemoryLeavesTheDocumentAsItWas) {
