@@ -390,6 +390,18 @@ def graph_commands(server):
     sizes = {c: os.path.getsize(server.path("all%d.%s" % (c, e))) if os.path.exists(server.path("all%d.%s" % (c, e)))
              else 0 for c, e in enumerate(exts)}
     check(all(v > 0 for v in sizes.values()), "each code writes its format: %s" % sizes)
+
+    def head(code, n=20):
+        with open(server.path("all%d.%s" % (code, exts[code])), "rb") as f:
+            return f.read(n)
+
+    starts = {0: b"%!PS-Adobe", 1: b"%!PS-Adobe-2.0 EPSF", 2: b"\xc5\xd0\xd3\xc6", 3: b"\xff\xff", 4: b"\xff\xff",
+              5: b"IN;", 6: b"\xd7\xcd\xc6\x9a", 7: b"%!PS-Adobe", 8: b"%!PS-Adobe", 10: b"BM", 11: b"BM",
+              12: b"II*\0", 13: b"\x0a"}
+    wrong = [c for c, magic in starts.items() if not head(c).startswith(magic)]
+    check(not wrong, "each file starts as its format does (EPS 1 without, 2 with the preview): %s" % wrong)
+    check(struct.unpack("<I", head(10)[14:18])[0] == 64 and struct.unpack("<I", head(11)[14:18])[0] == 40,
+          "code 10 writes the OS/2 2.0 bitmap, code 11 the Windows one")
     check(export(14, "x.*") == -4 and export(-1, "x.*") == -4, "codes outside 0 to 13: -4")
     check(export(99, "y.tif", depth=4) == 0 and os.path.exists(server.path("y.tif")), "to y.tif the code is ignored")
     check(export(0, "z.tif", depth=3) == -4 and not os.path.exists(server.path("z.tif")), "TIF at 16 bits: -4")
