@@ -4,6 +4,7 @@
 // size themselves to their lines, and the elements are centred and moved
 // to the page corner.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -204,6 +205,23 @@ TEST_F(PipeGraphTest, AnExtendedOpenWithBothFlagsFillsTheScreenWithoutPalettes) 
     destroyWindow(w);
     destroyWindow(p);
     win::test::processPending();
+}
+
+// An open that fails (a missing file, a damaged one) answers -1 and leaves
+// no window.
+TEST_F(PipeGraphTest, AFailingOpenLeavesNoWindow) {
+    const std::string damaged = runtimeDir + "/damaged.QGF";
+    std::FILE* f = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a graph", f);
+    std::fclose(f);
+    const int16_t windows = countWindows(qpltype::document, -1, 0);
+    EXPECT_EQ(send(7, Fields{}.u16(0).text(damaged)), -1);
+    EXPECT_EQ(send(7, Fields{}.u16(1).text(runtimeDir + "/missing.QGF")), -1);
+    EXPECT_EQ(send(47, Fields{}.u16(0).u16(1).u16(1).text(damaged)), -1);
+    win::test::processPending();
+    EXPECT_EQ(countWindows(qpltype::document, -1, 0), windows);
+    std::remove(damaged.c_str());
 }
 
 // Every drawing command that runs out of memory answers -1 or -3 and leaves
