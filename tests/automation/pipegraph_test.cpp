@@ -246,8 +246,7 @@ TEST_F(PipeGraphTest, DrawingWithoutMemoryLeavesTheDocumentAsItWas) {
             failAllocation(0);
             if (!failed) break;
             EXPECT_TRUE(answer == 0 || answer == -1 || answer == -3) << command << " at " << n << ": " << answer;
-            if (answer != 0) EXPECT_EQ(count(), before) << command << " left an element at allocation " << n;
-            if (answer == 0) EXPECT_EQ(count(), before + 1) << command;
+            EXPECT_EQ(count(), answer == 0 ? before + 1 : before) << command << " at allocation " << n;
         }
         EXPECT_EQ(answer, 0) << command;
     }
