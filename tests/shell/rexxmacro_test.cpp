@@ -620,10 +620,10 @@ TEST_F(RexxMacro, PipeRecalcAndChartLinks) {
         onWindow.resize(4);
         EXPECT_EQ(client.request(23, onWindow), 0);
         EXPECT_EQ(chart->version, 80);
-        // A chart that fails to compute still answers 0.
-        setCellText(doc, 2, 1, "", 0);
-        setCellText(doc, 1, 1, "", 0);
-        setCellText(doc, 3, 1, "", 0);
+        // A chart whose table holds no numbers any more: still 0.
+        for (int line = 1; line <= 3; ++line)
+            for (int column = 1; column <= 2; ++column) setCellText(doc, line, column, "x", 0);
+        ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
         EXPECT_EQ(client.request(23, onWindow), 0);
     }
     stopPipeServer();
