@@ -6,6 +6,8 @@
 
 #include "automation/pipeserver.h"
 
+struct GraphDocument;
+
 // A handler of one command.
 using PipeCommandHandler = void (*)(PipeCommandCall& call);
 
@@ -31,6 +33,30 @@ bool checkPipeSession(PipeCommandCall& call);
 QplWindow* takeSessionWindow(PipeCommandCall& call, int16_t kind);
 // Replies one code.
 void replyPipe(PipeCommandCall& call, int32_t code);
+// A field missing from the payload: false after the reply -4.
+bool checkPayloadComplete(PipeCommandCall& call);
+
+// A graph window of the session with its document and session record.
+struct PipeGraphTarget {
+    QplWindow* window;
+    GraphDocument* document;
+    PipeServerSession* session;
+};
+// Steps 1 and 2 for a graph window: false after the reply -2, -5 or -4.
+// The session's drawing styles are taken from the defaults the first time.
+bool takeGraphTarget(PipeCommandCall& call, PipeGraphTarget* target);
+// The session record of a call whose session id was checked, its drawing
+// styles taken from the defaults the first time.
+PipeServerSession* sessionForDrawing(PipeCommandCall& call);
+// Centimetres on the pipe: a value is taken only when it is finite and its
+// page units, with room for the page origin and a box's size, fit in 32
+// bits.
+inline constexpr double kMaxPipeCentimetres = 100000.0;
+bool isPipeCentimetres(double value);
+// Ends a command that changed elements: a changed document is marked so,
+// the pending area is redrawn when automatic redraw is on, and the reply is
+// 0. `before` is the pending area before the change.
+void finishElementChange(PipeCommandCall& call, PipeGraphTarget& target, const Rect& before);
 
 // The session's end (command 1, and a connection that ends without it):
 // its windows go back to the user; an unattended program without sessions
@@ -65,3 +91,39 @@ void serveQT_NUMOFLINES(PipeCommandCall& call);
 void serveQT_NUMOFCOLUMNS(PipeCommandCall& call);
 void serveQT_GETCOLTYPE(PipeCommandCall& call);
 void serveQT_SETCOLTYPE(PipeCommandCall& call);
+
+// The graph commands on documents: open, export, import, page format,
+// printing, charts, automatic redraw, zoom and centring.
+void serveQG_OPEN(PipeCommandCall& call);
+void serveQG_OPENEXTD(PipeCommandCall& call);
+void serveQG_EXPORT(PipeCommandCall& call);
+void serveQG_IMPORT(PipeCommandCall& call);
+void serveQG_SETFORMAT(PipeCommandCall& call);
+void serveQG_PRINT(PipeCommandCall& call);
+void serveQG_RECALC(PipeCommandCall& call);
+void serveQG_CHGLINK(PipeCommandCall& call);
+void serveQG_UPDATE(PipeCommandCall& call);
+void serveQG_OPTZOOMGRAPHWINDOW(PipeCommandCall& call);
+void serveQG_CENTEROBJECTS(PipeCommandCall& call);
+// The drawing commands and the session's styles.
+void serveQG_TEXTBOX(PipeCommandCall& call);
+void serveQG_LINE(PipeCommandCall& call);
+void serveQG_BAR(PipeCommandCall& call);
+void serveQG_RFBOX(PipeCommandCall& call);
+void serveQG_ELLPIE(PipeCommandCall& call);
+void serveQG_POLYGON(PipeCommandCall& call);
+void serveQG_LINESTYLE(PipeCommandCall& call);
+void serveQG_FILLSTYLE(PipeCommandCall& call);
+// The commands on named elements.
+void serveQG_CHGOBJSTYLE(PipeCommandCall& call);
+void serveQG_CHGOBJSTYLETO(PipeCommandCall& call);
+void serveQG_CHGOBJTEXT(PipeCommandCall& call);
+void serveQG_CHGOBJTEXTCOLOR(PipeCommandCall& call);
+void serveQG_MOVEOBJ(PipeCommandCall& call);
+void serveQG_MOVEOBJTO(PipeCommandCall& call);
+void serveQG_SIZEOBJ(PipeCommandCall& call);
+void serveQG_SIZEOBJTO(PipeCommandCall& call);
+void serveQG_ROTATEOBJ(PipeCommandCall& call);
+void serveQG_COPYOBJ(PipeCommandCall& call);
+void serveQG_HIDEOBJ(PipeCommandCall& call);
+void serveQG_DELETEOBJ(PipeCommandCall& call);

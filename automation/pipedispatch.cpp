@@ -28,67 +28,59 @@ void serveQG_POLLOBJ(PipeCommandCall& call) {
     markPickPending(call.sessionId);
 }
 
-// The graph commands are served by the graph command handlers once they are
-// installed; until then a request of the session fails.
-void serveGraphCommandStandIn(PipeCommandCall& call) {
-    if (!checkPipeSession(call)) return;
-    replyPipe(call, pipereply::failed);
-}
-
-constexpr PipeCommandHandler G = serveGraphCommandStandIn;
 constexpr std::array<PipeCommandEntry, pipecmd::last + 1> kCommands{{
-    {serveQS_BEGINSESSION, 1},      // 0
-    {serveQS_ENDSESSION, 0},        // 1
-    {serveQT_OPEN, 0},              // 2
-    {serveQT_WRITECELL, 0},         // 3
-    {serveQT_SETTITLES, 0},         // 4
-    {serveQT_USESTYLESHEET, 0},     // 5
-    {serveCloseDocument, 0},        // 6
-    {G, 0},                         // 7 QG_OPEN
-    {serveSaveDocument, 0},         // 8
-    {G, 0},                         // 9 QG_EXPORT
-    {G, 0},                         // 10 QG_IMPORT
-    {G, 0},                         // 11 QG_SETFORMAT
-    {serveQT_SWAPMATRIX, 0},        // 12
-    {serveQT_STATISTICS, 0},        // 13
-    {serveQT_HISTOGRAM, 0},         // 14
-    {G, 0},                         // 15 QG_PRINT
-    {serveQT_READCELL, 0},          // 16
-    {serveQT_SELECTALL, 0},         // 17
-    {serveQT_SELECTRECT, 0},        // 18
-    {serveQT_NUMOFLINES, 0},        // 19
-    {serveQT_NUMOFCOLUMNS, 0},      // 20
-    {serveQT_GETCOLTYPE, 0},        // 21
-    {serveQT_SETCOLTYPE, 0},        // 22
-    {G, 0},                         // 23 QG_RECALC
-    {G, 0},                         // 24 QG_TEXTBOX
-    {G, 0},                         // 25 QG_CHGLINK
-    {G, 0},                         // 26 QG_LINE
-    {G, 0},                         // 27 QG_BAR
-    {G, 0},                         // 28 QG_RFBOX
-    {G, 0},                         // 29 QG_ELLPIE
-    {G, 0},                         // 30 QG_POLYGON
-    {G, 0},                         // 31 QG_LINESTYLE
-    {G, 0},                         // 32 QG_FILLSTYLE
-    {G, 0},                         // 33 QG_CHGOBJSTYLE
-    {G, 0},                         // 34 QG_CHGOBJSTYLETO
-    {G, 0},                         // 35 QG_CHGOBJTEXT
-    {G, 0},                         // 36 QG_MOVEOBJ
-    {G, 0},                         // 37 QG_MOVEOBJTO
-    {G, 0},                         // 38 QG_SIZEOBJ
-    {G, 0},                         // 39 QG_SIZEOBJTO
-    {G, 0},                         // 40 QG_ROTATEOBJ
-    {G, 0},                         // 41 QG_COPYOBJ
-    {G, 0},                         // 42 QG_HIDEOBJ
-    {G, 0},                         // 43 QG_DELETEOBJ
-    {serveQG_OBJNAME, 0},           // 44
-    {G, 0},                         // 45 QG_UPDATE
-    {serveQG_POLLOBJ, 0},           // 46
-    {G, 0},                         // 47 QG_OPENEXTD
-    {G, 0},                         // 48 QG_OPTZOOMGRAPHWINDOW
-    {serveQT_USESTYLESHEETEXTD, 0}, // 49
-    {G, 0},                         // 50 QG_CENTEROBJECTS
-    {G, 0},                         // 51 QG_CHGOBJTEXTCOLOR
+    {serveQS_BEGINSESSION, 1},       // 0
+    {serveQS_ENDSESSION, 0},         // 1
+    {serveQT_OPEN, 0},               // 2
+    {serveQT_WRITECELL, 0},          // 3
+    {serveQT_SETTITLES, 0},          // 4
+    {serveQT_USESTYLESHEET, 0},      // 5
+    {serveCloseDocument, 0},         // 6
+    {serveQG_OPEN, 0},               // 7
+    {serveSaveDocument, 0},          // 8
+    {serveQG_EXPORT, 0},             // 9
+    {serveQG_IMPORT, 0},             // 10
+    {serveQG_SETFORMAT, 0},          // 11
+    {serveQT_SWAPMATRIX, 0},         // 12
+    {serveQT_STATISTICS, 0},         // 13
+    {serveQT_HISTOGRAM, 0},          // 14
+    {serveQG_PRINT, 0},              // 15
+    {serveQT_READCELL, 0},           // 16
+    {serveQT_SELECTALL, 0},          // 17
+    {serveQT_SELECTRECT, 0},         // 18
+    {serveQT_NUMOFLINES, 0},         // 19
+    {serveQT_NUMOFCOLUMNS, 0},       // 20
+    {serveQT_GETCOLTYPE, 0},         // 21
+    {serveQT_SETCOLTYPE, 0},         // 22
+    {serveQG_RECALC, 0},             // 23
+    {serveQG_TEXTBOX, 0},            // 24
+    {serveQG_CHGLINK, 0},            // 25
+    {serveQG_LINE, 0},               // 26
+    {serveQG_BAR, 0},                // 27
+    {serveQG_RFBOX, 0},              // 28
+    {serveQG_ELLPIE, 0},             // 29
+    {serveQG_POLYGON, 0},            // 30
+    {serveQG_LINESTYLE, 0},          // 31
+    {serveQG_FILLSTYLE, 0},          // 32
+    {serveQG_CHGOBJSTYLE, 0},        // 33
+    {serveQG_CHGOBJSTYLETO, 0},      // 34
+    {serveQG_CHGOBJTEXT, 0},         // 35
+    {serveQG_MOVEOBJ, 0},            // 36
+    {serveQG_MOVEOBJTO, 0},          // 37
+    {serveQG_SIZEOBJ, 0},            // 38
+    {serveQG_SIZEOBJTO, 0},          // 39
+    {serveQG_ROTATEOBJ, 0},          // 40
+    {serveQG_COPYOBJ, 0},            // 41
+    {serveQG_HIDEOBJ, 0},            // 42
+    {serveQG_DELETEOBJ, 0},          // 43
+    {serveQG_OBJNAME, 0},            // 44
+    {serveQG_UPDATE, 0},             // 45
+    {serveQG_POLLOBJ, 0},            // 46
+    {serveQG_OPENEXTD, 0},           // 47
+    {serveQG_OPTZOOMGRAPHWINDOW, 0}, // 48
+    {serveQT_USESTYLESHEETEXTD, 0},  // 49
+    {serveQG_CENTEROBJECTS, 0},      // 50
+    {serveQG_CHGOBJTEXTCOLOR, 0},    // 51
 }};
 
 } // namespace
@@ -100,7 +92,7 @@ const PipeCommandEntry* findPipeCommand(int16_t command) {
 
 bool isPipeRequestBuilt(int16_t command) {
     const PipeCommandEntry* entry = findPipeCommand(command);
-    if (!entry || entry->handler == G) return false;
+    if (!entry) return false;
     switch (command) {
         case pipecmd::useStyleSheet:
         case pipecmd::useStyleSheetExtended:
@@ -135,6 +127,12 @@ QplWindow* takeSessionWindow(PipeCommandCall& call, int16_t kind) {
         return nullptr;
     }
     return w;
+}
+
+bool checkPayloadComplete(PipeCommandCall& call) {
+    if (!call.payload.shortRead) return true;
+    replyPipe(call, pipereply::badArgument);
+    return false;
 }
 
 void replyPipe(PipeCommandCall& call, int32_t code) {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "automation/pipeprotocol.h"
+#include "framework/base/rect.h"
+#include "graphics/styleentry.h"
 
 struct QplWindow;
 struct GraphDocument;
@@ -27,9 +29,19 @@ struct PipeServerSession {
     int32_t threadId = 0;
     int32_t pipe = 0; // 0 once the connection is closed
     uint8_t flags = 0;
-    bool ended = false;       // the session ended (command 1 or its connection's end)
-    int16_t autoRedraw = 1;   // automatic redraw of the session's graph windows
-    std::string objectName;   // the name given to elements the session creates
+    bool ended = false;     // the session ended (command 1 or its connection's end)
+    int16_t autoRedraw = 1; // automatic redraw of the session's graph windows
+    std::string objectName; // the name given to elements the session creates
+    // The line and fill styles of the elements the session draws: copies of
+    // the defaults for new graph documents, taken in the main thread by the
+    // session's first graph command (stylesTaken), then changed by
+    // QG_LINESTYLE and QG_FILLSTYLE.
+    bool stylesTaken = false;
+    LineStyleEntry lineStyle{};
+    FillStyleEntry fillStyle{};
+    // The union of the boxes (page units) the session's commands changed
+    // since its window was last redrawn for it; empty while its width is 0.
+    Rect pending{};
     bool pickPending = false; // a QG_POLLOBJ waits for the user's click
     bool pickReady = false;   // pickedName waits to be sent by the listening thread
     std::string pickedName;
@@ -92,6 +104,10 @@ int32_t giveWindowToSession(QplWindow* window, int32_t sessionId);
 // The session record of an id (null for none); main thread, or under the
 // server's lock.
 PipeServerSession* findPipeSession(int32_t sessionId);
+
+// Redraws the session's pending area in the graph window and empties it,
+// when the area is not empty and automatic redraw is on. Main thread.
+void flushSessionUpdate(QplWindow* window, PipeServerSession* session);
 
 // Limits of the server.
 inline constexpr int32_t kMaxPipeConnections = 128;

@@ -3,7 +3,10 @@
 endian, 6-byte header, the session id first in every payload) and a C program
 linked with libqavorpc.so drive a headless "qavo -b".
 
-Usage: pipe_end_to_end.py QAVO RPC_CLIENT_PROGRAM LIBQAVORPC WORKDIR [--benchmark]
+Usage: pipe_end_to_end.py QAVO RPC_CLIENT_PROGRAM LIBQAVORPC WORKDIR [--benchmark | --graph]
+
+--graph runs only the graph commands; QGFDUMP beside QAVO (tools/dump) reads
+the documents they save.
 """
 import os
 import pwd
@@ -18,6 +21,8 @@ import time
 
 QAVO, CPROG, LIBSO, WORK = sys.argv[1:5]
 BENCHMARK = "--benchmark" in sys.argv[5:]
+GRAPH_ONLY = "--graph" in sys.argv[5:]
+QGFDUMP = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(QAVO))), "tools", "dump", "qgfdump")
 failures = []
 
 
@@ -269,6 +274,241 @@ def table_commands(server, a):
           "statistics (not built yet) and a missing template graph file answer -1")
 
 
+# ---------------------------------------------------------------- graph commands
+
+
+def f64s(*values):
+    return struct.pack("<%dd" % len(values), *values)
+
+
+def two_texts(first, second):
+    a = text(first)
+    return struct.pack("<H", len(a)) + a + text(second)
+
+
+def dump(c, w, server, name):
+    """The window's document saved and read by qgfdump: its element lines."""
+    path = server.path(name)
+    if c.save(w, path) != 0:
+        return None
+    # The saved file takes the extension in capitals.
+    run = subprocess.run([QGFDUMP, os.path.splitext(path)[0] + ".QGF"], capture_output=True, text=True)
+    return [l.strip() for l in run.stdout.splitlines() if l.strip().startswith("element ")]
+
+
+def new_graph(c, hidden=1):
+    return c.request(7, struct.pack("<H", hidden) + text(""))
+
+
+def line(c, w, x1, y1, x2, y2):
+    return c.request(26, struct.pack("<i", w) + f64s(x1, y1, x2, y2))
+
+
+def named(lines, name):
+    return [l for l in lines if 'name %d "%s"' % (len(name), name) in l]
+
+
+def graph_commands(server):
+    a = session(server)
+    other = session(server)
+    w = new_graph(a)
+    check(w > 0, "QG_OPEN of no name opens a new graph window for the session")
+    check(a.request(44, text("Axis")) == 0 and line(a, w, 1, 1, 5, 5) == 0, "QG_OBJNAME Axis, QG_LINE")
+    got = dump(a, w, server, "axis.qgf")
+    check(got is not None and len(named(got, "Axis")) == 1 and "type 6 line" in named(got, "Axis")[0],
+          "a line named Axis: %s" % got)
+    check(a.request(43, struct.pack("<i", w) + text("Axis")) == 0 and named(dump(a, w, server, "axis2.qgf"), "Axis") == [],
+          "QG_DELETEOBJ Axis removes it")
+
+    # Every named operation on a missing name: 0 and nothing changed.
+    a.request(44, text("Box"))
+    a.request(27, struct.pack("<i", w) + f64s(2, 2, 6, 4))
+    before = dump(a, w, server, "before.qgf")
+    wh = struct.pack("<i", w)
+    missing = {
+        33: wh + struct.pack("<H", 1) + text("none"),
+        34: wh + struct.pack("<H", 1) + two_texts("none", "Box"),
+        35: wh + two_texts("x", "none"),
+        36: wh + f64s(1, 1) + struct.pack("<HH", 0, 1) + text("none"),
+        37: wh + struct.pack("<H", 0) + two_texts("none", "Box"),
+        38: wh + f64s(2, 2) + struct.pack("<HHH", 0, 0, 1) + text("none"),
+        39: wh + struct.pack("<HH", 0, 0) + two_texts("none", "Box"),
+        40: wh + struct.pack("<HH", 0, 900) + text("none"),
+        41: wh + text("none"),
+        42: wh + struct.pack("<H", 1) + text("none"),
+        43: wh + text("none"),
+        51: wh + struct.pack("<iii", 255, 0, 0) + text("none"),
+    }
+    answers = {k: a.request(k, v) for k, v in missing.items()}
+    check(all(v == 0 for v in answers.values()) and dump(a, w, server, "after.qgf") == before,
+          "every named operation on a missing name answers 0 and changes nothing: %s" % answers)
+    check(a.request(42, wh + struct.pack("<H", 1) + text("Box")) == 0 and
+          "flags 0x10" in named(dump(a, w, server, "hidden.qgf"), "Box")[0], "QG_HIDEOBJ sets the hidden flag")
+
+    # QG_POLYGON.
+    check(a.request(30, wh + struct.pack("<I", 0)) == -3, "QG_POLYGON of 0 values: -3")
+    a.request(44, text("Poly"))
+    check(a.request(30, wh + struct.pack("<I", 6) + f64s(1, 1, 2, 3, 4, 1)) == 0, "QG_POLYGON of 6 values")
+    poly = named(dump(a, w, server, "poly.qgf"), "Poly")
+    check(len(poly) == 1 and "type 8 open polyline" in poly[0], "a freehand line of 3 points: %s" % poly)
+
+    # QG_SIZEOBJ with a zero size: -4 before the window check.
+    wo = new_graph(other)
+    zero = struct.pack("<i", wo) + f64s(0, 2) + struct.pack("<HHH", 0, 0, 0) + text("Box")
+    check(a.request(38, zero) == -4 and a.request(38, struct.pack("<i", wo) + f64s(1, 2) +
+                                                  struct.pack("<HHH", 0, 0, 0) + text("Box")) == -5,
+          "QG_SIZEOBJ height 0 on another session's window: -4 (-5 with a size)")
+    check(a.request(26, struct.pack("<i", wo) + f64s(0, 0, 1, 1)) == -5, "another session's graph window: -5")
+    t = a.open("")
+    check(a.request(26, struct.pack("<i", t) + f64s(0, 0, 1, 1)) == -4 and
+          a.request(26, struct.pack("<i", 999999) + f64s(0, 0, 1, 1)) == -5,
+          "a table window: -4; no window: -5")
+
+    # QG_SETFORMAT.
+    check(a.request(11, wh + struct.pack("<HH", 10, 0)) == -4 and a.request(11, wh + struct.pack("<HH", 0, 2)) == -4,
+          "QG_SETFORMAT paper 10 or orientation 2: -4")
+    check(a.request(11, wh + struct.pack("<HH", 2, 0)) == 0, "QG_SETFORMAT A3 landscape")
+    a.save(w, server.path("page.qgf"))
+    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.QGF")], capture_output=True,
+                                      text=True).stdout.splitlines() if "paper" in l]
+    check(frmt and "width 420000 height 297000 paper 2 orientation 0" in frmt[0], "the page is A3 landscape: %s" % frmt)
+
+    # QG_EXPORT.
+    def export(code, name, res=300, depth=4):
+        return a.request(9, wh + struct.pack("<iHH", code, res, depth) + text(server.path(name)))
+
+    check(export(10, "x.*", res=20) == -4, "QG_EXPORT x.* code 10 at 20 dpi: -4")
+    check(export(10, "x.*", res=300) == 0 and os.path.exists(server.path("x.BMP")), "code 10 at 300 dpi writes x.BMP")
+    ident = subprocess.run(["identify", "-units", "PixelsPerInch", "-format", "%m %x", server.path("x.BMP")],
+                           capture_output=True, text=True).stdout
+    check(ident.startswith("BMP") and "300" in ident, "identify reads a BMP at 300 dpi: %s" % ident)
+    made = {}
+    for code in range(14):
+        made[code] = export(code, "all%d.*" % code, depth=2 if code == 13 else 4)
+    check(all(v == 0 for v in made.values()), "QG_EXPORT codes 0 to 13 with '*': %s" % made)
+    exts = ["PS", "EPS", "EPS", "GEM", "GEM", "PLT", "WMF", "AI", "AI", "MET", "BMP", "BMP", "TIF", "PCX"]
+    sizes = {c: os.path.getsize(server.path("all%d.%s" % (c, e))) if os.path.exists(server.path("all%d.%s" % (c, e)))
+             else 0 for c, e in enumerate(exts)}
+    check(all(v > 0 for v in sizes.values()), "each code writes its format: %s" % sizes)
+
+    def head(code, n=20):
+        with open(server.path("all%d.%s" % (code, exts[code])), "rb") as f:
+            return f.read(n)
+
+    starts = {0: b"%!PS-Adobe", 1: b"%!PS-Adobe-2.0 EPSF", 2: b"\xc5\xd0\xd3\xc6", 3: b"\xff\xff", 4: b"\xff\xff",
+              5: b"IN;", 6: b"\xd7\xcd\xc6\x9a", 7: b"%!PS-Adobe", 8: b"%!PS-Adobe", 10: b"BM", 11: b"BM",
+              12: b"II*\0", 13: b"\x0a"}
+    wrong = [c for c, magic in starts.items() if not head(c).startswith(magic)]
+    check(not wrong, "each file starts as its format does (EPS 1 without, 2 with the preview): %s" % wrong)
+    check(struct.unpack("<I", head(10)[14:18])[0] == 64 and struct.unpack("<I", head(11)[14:18])[0] == 40,
+          "code 10 writes the OS/2 2.0 bitmap, code 11 the Windows one")
+    check(export(14, "x.*") == -4 and export(-1, "x.*") == -4, "codes outside 0 to 13: -4")
+    check(export(99, "y.tif", depth=4) == 0 and os.path.exists(server.path("y.tif")), "to y.tif the code is ignored")
+    check(export(0, "z.tif", depth=3) == -4 and not os.path.exists(server.path("z.tif")), "TIF at 16 bits: -4")
+    check(export(0, "z.pcx", depth=1) == -4 and not os.path.exists(server.path("z.pcx")), "PCX at 4 bits: -4")
+    check(export(0, os.path.join("no", "such", "dir", "q.eps")) == -1, "an export that cannot write: -1")
+
+    # QG_IMPORT.
+    count = len(dump(a, w, server, "imp0.qgf"))
+    check(a.request(10, wh + struct.pack("<i", 0) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
+          "QG_IMPORT index 0 (PS): -4")
+    check(a.request(10, wh + struct.pack("<i", 16) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
+          "QG_IMPORT index 16: -4")
+    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("gone.bmp"))) == -1 and
+          len(dump(a, w, server, "imp1.qgf")) == count, "a failing import: -1 and no element")
+    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == 0,
+          "QG_IMPORT index 10 with a BMP")
+    got = dump(a, w, server, "imp2.qgf")
+    check(len(got) == count + 1 and "type 11 bitmap" in got[-1], "the picture is in the graph: %s" % got[-1:])
+
+    # QG_TEXTBOX, styles and the rest of the commands.
+    a.request(44, text("Label"))
+    check(a.request(24, wh + f64s(3, 3, 0, 0) + struct.pack("<H", 0) + text("a/nb")) == 0, "QG_TEXTBOX of width 0")
+    check(len(named(dump(a, w, server, "text.qgf"), "Label")) == 1, "a text box named Label")
+    check(a.request(31, f64s(0.05) + struct.pack("<IHHHH", 0x0000FF, 0, 0, 0, 8)) == 0 and
+          a.request(32, struct.pack("<IIHHH", 0xFF, 0, 3, 0, 4)) == 0 and
+          a.request(32, struct.pack("<IIHHH", 0, 0, 0, 5, 8)) == 0, "QG_LINESTYLE and QG_FILLSTYLE")
+    check(a.request(31, f64s(float("nan")) + struct.pack("<IHHHH", 0, 0, 0, 0, 2)) == -4,
+          "a NaN line width: -4")
+
+    # Hostile payloads.
+    hostile = {
+        "polygon count beyond its payload": (30, wh + struct.pack("<I", 1 << 30) + f64s(1, 2)),
+        "odd polygon count": (30, wh + struct.pack("<I", 3) + f64s(1, 2, 3)),
+        "NaN coordinate": (26, wh + f64s(float("nan"), 0, 1, 1)),
+        "infinite coordinate": (27, wh + f64s(0, 0, float("inf"), 1)),
+        "1e300 cm": (29, wh + struct.pack("<HH", 0, 3600) + f64s(1e300, 1, 1, 1)),
+        "1e300 cm move": (36, wh + f64s(1e300, 0) + struct.pack("<HH", 0, 1) + text("Box")),
+        "1e300 cm import": (10, wh + struct.pack("<i", 10) + f64s(1e300, 1, 4, 3) + text(server.path("x.BMP"))),
+        "name of 64 KB": (43, wh + text("n" * 65536)),
+        "first text beyond its payload": (35, wh + struct.pack("<H", 60000) + text("x") + text("Box")),
+        "first text of size 0": (37, wh + struct.pack("<HH", 0, 0) + text("Box") + text("Box")),
+        "short payload": (26, wh + f64s(1, 2)),
+    }
+    answers = {k: a.request(code, payload) for k, (code, payload) in hostile.items()}
+    check(all(v in (-3, -4) for v in answers.values()), "hostile payloads answer -4 or -3: %s" % answers)
+    check(server.proc.poll() is None and line(a, w, 0, 0, 1, 1) == 0, "and the program goes on")
+
+    # QG_OPEN of a file in a user's window, and in another session's window.
+    mine = server.path("users.QGF")
+    theirs = server.path("theirs.QGF")
+    leaver = session(server)
+    lw = new_graph(leaver, hidden=0)
+    leaver.save(lw, mine)
+    leaver.end()
+    leaver.close()
+    ow = new_graph(other)
+    other.save(ow, theirs)
+    check(eventually(lambda: a.request(7, struct.pack("<H", 0) + text(mine)) == lw),
+          "QG_OPEN of a file shown in a user's window: that window passes to the session")
+    check(a.request(7, struct.pack("<H", 0) + text(theirs)) == -1 and other.close_window(ow) == 0,
+          "QG_OPEN of a file in another session's window: -1, the window stays the other's")
+    check(a.request(7, struct.pack("<H", 1) + text(server.path("missing.qgf"))) == -1,
+          "QG_OPEN of a missing file: -1")
+    ext = a.request(47, struct.pack("<HHH", 0, 1, 1) + text(""))
+    check(ext > 0 and a.close_window(ext) == 0, "QG_OPENEXTD with both flags opens a window")
+
+    # Centring and the zoom to the elements, on elements wider than the page.
+    c = new_graph(a)
+    ch = struct.pack("<i", c)
+    a.request(44, text("Wide"))
+    a.request(26, ch + f64s(-10, 3, 60, 3))
+    check(a.request(50, ch) == 0 and a.request(48, ch) == 0 and len(named(dump(a, c, server, "wide.qgf"), "Wide")) == 1,
+          "QG_CENTEROBJECTS and QG_OPTZOOMGRAPHWINDOW")
+
+    # The stand-in is gone: no graph command answers -1 for lack of a handler.
+    well_formed = {
+        7: struct.pack("<H", 1) + text(""),
+        9: wh + struct.pack("<iHH", 0, 300, 4) + text(server.path("every.*")),
+        10: wh + struct.pack("<i", 15) + f64s(1, 1, 2, 2) + text(server.path("every.txt")),
+        11: wh + struct.pack("<HH", 4, 1),
+        15: None,  # printing needs a printer: the printing run checks it
+        23: wh,
+        24: wh + f64s(1, 1, 3, 1) + struct.pack("<H", 0) + text("t"),
+        25: None,  # needs a chart: -1 for a chart index past the list
+        26: wh + f64s(0, 0, 1, 1),
+        27: wh + f64s(0, 0, 1, 1),
+        28: wh + f64s(0, 0, 2, 2, 0.2),
+        29: wh + struct.pack("<HH", 0, 3600) + f64s(3, 3, 1, 1),
+        30: wh + struct.pack("<I", 4) + f64s(0, 0, 1, 1),
+        31: f64s(0.02) + struct.pack("<IHHHH", 0, 0, 0, 1, 15),
+        32: struct.pack("<IIHHH", 0, 0, 1, 0, 7),
+        45: wh + struct.pack("<H", 1),
+        47: struct.pack("<HHH", 1, 0, 0) + text(""),
+        48: wh,
+        50: wh,
+    }
+    with open(server.path("every.txt"), "w") as f:
+        f.write("text\n")
+    well_formed.update(missing)
+    failed = [k for k, v in well_formed.items() if v is not None and a.request(k, v) == -1]
+    check(not failed, "every graph command 7 to 51 with a well-formed payload has its handler: %s" % failed)
+    a.end()
+    a.close()
+    other.end()
+    other.close()
+
+
 def c_program(server):
     env = dict(server.env)
     run = subprocess.run([CPROG, "drive"], env=env, capture_output=True, text=True, timeout=120)
@@ -516,6 +756,22 @@ def benchmark():
                              text=True, timeout=600)
         print(run.stdout, end="")
         check(run.returncode == 0, "benchmark with %d clients" % clients)
+    # Drawing: QG_LINE requests into a hidden window with automatic redraw
+    # off, then one QG_UPDATE that redraws them all.
+    w = new_graph(keeper)
+    wh = struct.pack("<i", w)
+    keeper.request(45, wh + struct.pack("<H", 0))
+    count = 10000
+    start = time.time()
+    for i in range(count):
+        if line(keeper, w, (i % 200) / 10.0, 1 + (i % 250) / 10.0, 20 - (i % 200) / 10.0, 2) != 0:
+            check(False, "QG_LINE %d" % i)
+            break
+    drawn = time.time()
+    update = keeper.request(45, wh + struct.pack("<H", 1))
+    done = time.time()
+    check(update == 0, "QG_UPDATE 1 after the lines")
+    print("%d QG_LINE requests: %.0f per second; QG_UPDATE %.3f s" % (count, count / (drawn - start), done - drawn))
     keeper.close()
     server.stop()
 
@@ -524,11 +780,18 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     if BENCHMARK:
         benchmark()
+    elif GRAPH_ONLY:
+        server = Server("graph")
+        try:
+            graph_commands(server)
+        finally:
+            server.stop()
     else:
         server = Server("main")
         try:
             a, _ = sessions_and_protocol(server)
             table_commands(server, a)
+            graph_commands(server)
             c_program(server)
             load_test(server)
             hostile_peers(server)

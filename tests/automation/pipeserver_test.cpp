@@ -2,7 +2,9 @@
 // clients (at the bound at once, else after the idle time-out), and a session
 // record lives only as long as its connection.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/pipecommands.h"
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
+#include "graph/model/element.h"
 #include "framework/windows/jobs.h"
 #include "platform/os/pipe.h"
 
@@ -260,6 +264,100 @@ TEST_F(PipeServerTest, ThousandsOfShortConnectionsLeaveNoSessionRecords) {
     // What is left: the record of the instance that waits for the next client.
     EXPECT_TRUE(eventually([&] { return countPipeSessions() <= 1; }, std::chrono::seconds(5)))
         << countPipeSessions() << " session records after 2,000 connections";
+}
+
+// The session's drawing styles, changed by QG_LINESTYLE and QG_FILLSTYLE
+// field by field as their masks say; a request that cannot be taken whole
+// changes nothing.
+struct StyleRequest {
+    std::vector<uint8_t> bytes;
+    void u16(uint16_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+    void f64(double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, 8);
+        for (int i = 0; i < 8; ++i) bytes.push_back(uint8_t(u >> (8 * i)));
+    }
+};
+
+// Runs the command for the session; the payload carries `payloadSession`.
+int32_t sendStyle(int32_t session, int16_t command, const StyleRequest& fields, int32_t payloadSession = 0) {
+    StyleRequest r;
+    r.u32(static_cast<uint32_t>(payloadSession ? payloadSession : session));
+    r.bytes.insert(r.bytes.end(), fields.bytes.begin(), fields.bytes.end());
+    PipeCommandCall call;
+    call.sessionId = session;
+    call.payload.bytes = r.bytes;
+    dispatchPipeCommand(command, call);
+    if (call.reply.size() != 4) return 99;
+    return static_cast<int32_t>(call.reply[0] | call.reply[1] << 8 | call.reply[2] << 16 |
+                                uint32_t{call.reply[3]} << 24);
+}
+
+StyleRequest lineStyle(double width, uint32_t colour, uint16_t type, uint16_t mask) {
+    StyleRequest r;
+    r.f64(width);
+    r.u32(colour);
+    r.u16(1);
+    r.u16(2);
+    r.u16(type);
+    r.u16(mask);
+    return r;
+}
+
+StyleRequest fillStyle(uint16_t style, uint16_t type, uint16_t mask) {
+    StyleRequest r;
+    r.u32(0x0000FF);
+    r.u32(0xFF0000);
+    r.u16(style);
+    r.u16(type);
+    r.u16(mask);
+    return r;
+}
+
+TEST_F(PipeServerTest, TheStyleCommandsChangeTheSessionStylesByTheirMasks) {
+    PipeClient client;
+    const int32_t id = client.connectAndBegin();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(eventually([&] { return findPipeSession(id) != nullptr; }, std::chrono::seconds(5)));
+
+    // Hatch style 3 first, then type 5: preset 5 on the session's fill.
+    ASSERT_EQ(sendStyle(id, pipecmd::fillStyle, fillStyle(3, 0, 4)), 0);
+    FillStyleEntry expected = findPipeSession(id)->fillStyle;
+    EXPECT_EQ(expected.kind, 3);
+    setFillPreset(&expected, 5);
+    ASSERT_EQ(sendStyle(id, pipecmd::fillStyle, fillStyle(0, 5, 8)), 0);
+    const PipeServerSession* s = findPipeSession(id);
+    EXPECT_EQ(std::memcmp(&s->fillStyle, &expected, sizeof expected), 0) << "hatch preset 5 not applied";
+    EXPECT_TRUE(s->flags & pipesession::fillStyleSet);
+    // Colours only with their mask bits.
+    EXPECT_EQ(s->fillStyle.colour.red, expected.colour.red);
+    ASSERT_EQ(sendStyle(id, pipecmd::fillStyle, fillStyle(0, 0, 3)), 0);
+    EXPECT_EQ(s->fillStyle.colour.red, 255);
+    EXPECT_EQ(s->fillStyle.background.blue, 255);
+
+    // Dash pattern 3, then type 0: the line is hidden, the pattern kept.
+    ASSERT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(0.05, 0x00FF00, 3, 1 | 2 | 4 | 8)), 0);
+    EXPECT_EQ(s->lineStyle.width, 500);
+    EXPECT_EQ(s->lineStyle.colour.green, 255);
+    EXPECT_EQ(linebits::lineType(s->lineStyle.packed), 3u);
+    EXPECT_EQ(linebits::lineMode(s->lineStyle.packed), 1u);
+    EXPECT_EQ(s->lineStyle.packed & 0xF, 1 | 2 << 2);
+    ASSERT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(0, 0, 0, 8)), 0);
+    EXPECT_EQ(linebits::lineType(s->lineStyle.packed), 3u) << "type 0 lost the dash pattern";
+    EXPECT_EQ(linebits::lineMode(s->lineStyle.packed), 0u) << "type 0 left the line drawn";
+    EXPECT_EQ(s->lineStyle.width, 500) << "a field outside the mask changed";
+
+    // Widths that are no length: -4 and nothing changed.
+    const LineStyleEntry kept = s->lineStyle;
+    for (double bad : {std::nan(""), HUGE_VAL, 1e300, -0.5, 10.0})
+        EXPECT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(bad, 0xFFFFFF, 2, 1 | 2 | 8)), -4) << bad;
+    EXPECT_EQ(std::memcmp(&s->lineStyle, &kept, sizeof kept), 0);
+    // Another session's id: -2.
+    EXPECT_EQ(sendStyle(id, pipecmd::lineStyle, lineStyle(0.1, 0, 1, 2), id + 1), -2);
+    EXPECT_EQ(s->lineStyle.width, 500);
 }
 
 } // namespace

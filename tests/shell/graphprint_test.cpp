@@ -51,7 +51,9 @@
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/test.h"
+#include "automation/pipecommands.h"
 #include "automation/pipeserver.h"
+#include "platform/os/pipe.h"
 #include "resources/stringids.h"
 #include "shell/commandline.h"
 #include "shell/programsettings.h"
@@ -645,6 +647,78 @@ TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
     EXPECT_GT(inkBounds(printed)[2], inkBounds(printed)[0]);
     EXPECT_GT(inkBounds(screen)[2], inkBounds(screen)[0]);
     for (gpi::Surface* s : {printed, sheet, screen, screenAll}) gpi::destroySurface(s);
+}
+
+namespace {
+
+// A request of the session run as the main window runs it; its reply.
+int32_t runPipeRequest(int32_t session, int16_t command, int32_t window, const std::string& text) {
+    std::vector<uint8_t> bytes;
+    for (int32_t v : {session, window})
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+    PipeCommandCall call;
+    call.sessionId = session;
+    call.payload.bytes = bytes;
+    dispatchPipeCommand(command, call);
+    if (call.reply.size() != 4) return 99;
+    return int32_t(call.reply[0] | call.reply[1] << 8 | call.reply[2] << 16 | uint32_t{call.reply[3]} << 24);
+}
+
+} // namespace
+
+// QG_PRINT of a session's graph with "" prints on the default queue: one
+// job, which Ghostscript draws as the page shows the box; an unknown queue
+// fails and prints nothing.
+TEST_F(GraphPrinting, PipePrintGoesToTheDefaultQueueAndAnUnknownQueueFails) {
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = oldRuntime ? oldRuntime : "";
+    struct RuntimeBack {
+        std::string value;
+        bool had;
+        ~RuntimeBack() { had ? ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
+    } runtimeBack{keptRuntime, oldRuntime != nullptr};
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    int32_t client = 0;
+    ASSERT_TRUE(os::openPipeClient(kPipeName, &client));
+    const uint8_t head[6] = {};
+    ASSERT_TRUE(os::writePipeAll(client, head, sizeof head));
+    uint8_t id[4];
+    for (uint32_t got = 0; got < 4;) {
+        const int64_t n = os::readPipeSome(client, id + got, 4 - got);
+        ASSERT_GT(n, 0);
+        got += static_cast<uint32_t>(n);
+    }
+    const auto session = int32_t(id[0] | id[1] << 8 | id[2] << 16 | uint32_t{id[3]} << 24);
+    for (int i = 0; i < 10000 && !findPipeSession(session); ++i) usleep(1000);
+    ASSERT_NE(findPipeSession(session), nullptr);
+    GraphDocument* d = makeGraph("pipe.QGF", 1, 2, 3, 4, 2, true);
+    ASSERT_NE(d, nullptr);
+    const int32_t handle = giveWindowToSession(d->frameWindow, session);
+    EXPECT_EQ(runPipeRequest(session, 15, handle, "NoSuchQueue"), -1);
+    EXPECT_EQ(runPipeRequest(session, 15, handle, ""), 0);
+    const std::vector<PrintedJob> jobs = server.jobs(1, 20);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data.rfind("%!PS", 0), 0u);
+    const fs::path ps = dir / "job.ps";
+    std::ofstream(ps, std::ios::binary) << jobs[0].data;
+    FILE* gs = popen(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + ps.string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(gs, nullptr);
+    std::string box;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, gs)) box += buffer;
+    EXPECT_EQ(pclose(gs), 0) << box;
+    // The box of 4 x 2 cm at (2, 3) cm: 113 x 57 points.
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%%%%BoundingBox: %d %d %d %d", &x1, &y1, &x2, &y2), 4) << box;
+    EXPECT_NEAR(x2 - x1, 113, 4) << box;
+    EXPECT_NEAR(y2 - y1, 57, 4) << box;
+    EXPECT_EQ(server.jobs(2, 2).size(), 1u) << "the unknown queue printed";
+    os::closePipeHandle(client);
+    stopPipeServer();
+    d->modified = 0;
 }
 
 } // namespace graphprint_test

@@ -17,7 +17,10 @@
 
 #include "chartscenario.h"
 
+#include "automation/pipecommands.h"
+#include "automation/pipeserver.h"
 #include "automation/rexxmacro.h"
+#include "platform/os/pipe.h"
 #include "chart/model/chart.h"
 #include "framework/base/dynarray.h"
 #include "framework/resources/formitem.h"
@@ -513,6 +516,119 @@ TEST_F(RexxPrinting, RecalcTakesTheChangedTableAndPrintGraphSendsAJob) {
     EXPECT_EQ(runText(frame, "call QR_PRINTGRAPH w"), 1);
     EXPECT_TRUE(failedFunctions().empty());
     EXPECT_EQ(server.jobs(1, 20).size(), 1u);
+    d->modified = 0;
+}
+
+namespace {
+
+// A pipe client with a session on a server of its own runtime directory.
+struct PipeSessionClient {
+    int32_t handle = 0;
+    int32_t session = 0;
+    ~PipeSessionClient() {
+        if (handle) os::closePipeHandle(handle);
+    }
+    bool begin() {
+        const uint8_t head[kPipeHeaderSize] = {};
+        if (!os::openPipeClient(kPipeName, &handle) || !os::writePipeAll(handle, head, sizeof head)) return false;
+        uint8_t id[4];
+        for (uint32_t got = 0; got < 4;) {
+            const int64_t n = os::readPipeSome(handle, id + got, 4 - got);
+            if (n <= 0) return false;
+            got += static_cast<uint32_t>(n);
+        }
+        session = int32_t(id[0] | id[1] << 8 | id[2] << 16 | uint32_t{id[3]} << 24);
+        for (int i = 0; i < 10000 && !findPipeSession(session); ++i) usleep(1000);
+        return findPipeSession(session) != nullptr;
+    }
+    // Runs the request as the main window runs it; its reply.
+    int32_t request(int16_t command, const std::vector<uint8_t>& fields) const {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(session) >> (8 * i)));
+        bytes.insert(bytes.end(), fields.begin(), fields.end());
+        PipeCommandCall call;
+        call.sessionId = session;
+        call.payload.bytes = bytes;
+        dispatchPipeCommand(command, call);
+        if (call.reply.size() != 4) return 99;
+        return int32_t(call.reply[0] | call.reply[1] << 8 | call.reply[2] << 16 | uint32_t{call.reply[3]} << 24);
+    }
+};
+
+std::vector<uint8_t> chartLinkFields(int32_t window, uint16_t index, uint16_t bits, const std::string& name) {
+    std::vector<uint8_t> f;
+    for (int i = 0; i < 4; ++i) f.push_back(uint8_t(uint32_t(window) >> (8 * i)));
+    f.insert(f.end(), {uint8_t(index), uint8_t(index >> 8), uint8_t(bits), uint8_t(bits >> 8)});
+    f.insert(f.end(), name.begin(), name.end());
+    f.push_back(0);
+    return f;
+}
+
+} // namespace
+
+// Over the pipe, QG_RECALC recomputes the chart whose table changed and
+// answers 0, and QG_CHGLINK sets the chart's link bits 0 to 6 and its first
+// table name; a chart index past the list is -1 and changes nothing.
+TEST_F(RexxMacro, PipeRecalcAndChartLinks) {
+    QplWindow* source = fullTable();
+    ASSERT_NE(source, nullptr);
+    TableDocument* doc = tableDocumentOf(source);
+    for (int line = 1; line <= 3; ++line) {
+        setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
+    }
+    setColumnRole(doc, 1, 2, 0);
+    setColumnRole(doc, 2, 1, 0);
+    selectCells(source, 1, 1, 3, 2, 0, 0);
+    const std::string tableFile = (dir / "linked.qtf").string();
+    setTablePath(source, tableFile.c_str());
+    ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
+    constexpr int16_t kLineChartCommand = 139;
+    sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* frame = nullptr;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    ASSERT_TRUE(chart->dataStore.links && chart->dataStore.linkCount > 0);
+
+    stopPipeServer();
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = oldRuntime ? oldRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    {
+        PipeSessionClient client;
+        ASSERT_TRUE(client.begin());
+        const int32_t window = giveWindowToSession(frame, client.session);
+        const uint16_t options = chart->creationOptions;
+        const std::string name = chart->dataStore.links[0].fileName;
+        EXPECT_EQ(client.request(25, chartLinkFields(window, 1, 0x7F, "other.qtf")), -1);
+        EXPECT_EQ(chart->creationOptions, options);
+        EXPECT_EQ(name, chart->dataStore.links[0].fileName);
+        EXPECT_EQ(client.request(25, chartLinkFields(window, 0, 0x55, "other.qtf")), 0);
+        EXPECT_EQ(chart->creationOptions, (options & ~0x7F) | 0x55);
+        EXPECT_STREQ(chart->dataStore.links[0].fileName, "other.qtf");
+        EXPECT_EQ(client.request(25, chartLinkFields(window, 0, 0x2A80, tableFile)), 0);
+        EXPECT_EQ(chart->creationOptions, options & ~0x7F) << "bits past 6 of the request were taken";
+        // Marked as an old record: the recalculation makes it current.
+        chart->version = 47;
+        std::vector<uint8_t> onWindow = chartLinkFields(window, 0, 0, "");
+        onWindow.resize(4);
+        EXPECT_EQ(client.request(23, onWindow), 0);
+        EXPECT_EQ(chart->version, 80);
+        // A chart whose table holds no numbers any more: still 0.
+        for (int line = 1; line <= 3; ++line)
+            for (int column = 1; column <= 2; ++column) setCellText(doc, line, column, "x", 0);
+        ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
+        EXPECT_EQ(client.request(23, onWindow), 0);
+    }
+    stopPipeServer();
+    keptRuntime.empty() && !oldRuntime ? ::unsetenv("XDG_RUNTIME_DIR")
+                                       : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
     d->modified = 0;
 }
 
