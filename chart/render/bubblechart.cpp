@@ -6,7 +6,9 @@
 #include <string>
 
 #include "chart/layout/autoscale.h"
+#include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/axisplacement.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/columnscans.h"
@@ -17,6 +19,7 @@
 #include "chart/layout/emitters.h"
 #include "chart/layout/extraaxes.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/layoutwork.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/plotframe.h"
 #include "chart/layout/prepass.h"
@@ -58,6 +61,7 @@ constexpr uint32_t kLabelBelow = 0x08;
 constexpr uint32_t kLabelAbove = 0x10;
 // ChartAxis::flags
 constexpr uint32_t kKeptMaximum = 0x200;
+constexpr uint32_t kFarSide = 0x02;
 constexpr int16_t kRegistryParent = 20000;
 constexpr int32_t kMostChainMembers = 21;
 
@@ -157,6 +161,34 @@ void setMeanLine(Chart* chart, ChartAxis& axis, int32_t column, int16_t rescale)
     } else {
         line.kind = 0;
     }
+}
+
+// The line position of axis n (and of the axes chained before it): the
+// corner of the plot across from its origin, which decides the side of its
+// ticks and labels and how far its grid and reference lines run.
+void placeAxisLine(Chart* chart, int16_t n, double x, double y, double z) {
+    ChartAxis& axis = axisOf(chart, n);
+    axis.flags &= ~kFarSide;
+    if (ChartLayoutWork* work = getLayoutWork(chart)) {
+        work->farCorner[n - 1][0] = x;
+        work->farCorner[n - 1][1] = y;
+        work->farCorner[n - 1][2] = z;
+    }
+    setChainFarCorners(chart, &axis, x, y);
+}
+
+// Both axes meet at the bottom axis's origin; each reaches across the whole
+// chain of the other, and the axes standing on the far side move to the
+// chains' ends.
+void placeBubbleAxes(Chart* chart) {
+    const ChartAxis& bottom = axisOf(chart, 1);
+    const ChartAxis& left = axisOf(chart, 4);
+    const double ox = getAxisChainOffset(chart->axes, &bottom);
+    const double oy = getAxisChainOffset(chart->axes, &left);
+    placeAxisLine(chart, 4, bottom.originX + ox, left.originY, bottom.offset);
+    placeAxisLine(chart, 1, bottom.originX, left.originY + oy, bottom.offset);
+    alignFlaggedAxes(chart, left.originY + oy, 1);
+    alignFlaggedAxes(chart, bottom.originX + ox, 0);
 }
 
 void firstLayoutOfBottomAxis(Chart* chart, ChartAxis& bottom) {
@@ -441,6 +473,7 @@ int16_t drawBubbleChart(Chart* chart) {
         fitting = true;
     }
     if (!failed) setMeanLine(chart, left, yColumn, rescaleY);
+    placeBubbleAxes(chart);
 
     const double largest = std::max(chart->templateCurve.styleValue / 100.0, 1e-300);
     if ((chart->templateCurve.options5 & kAreaProportional) && (zAxis.maximum < 0 || zAxis.minimum < 0))

@@ -17,6 +17,7 @@
 #include "chart/layout/legendentry.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/prepass.h"
+#include "chart/layout/resultcells.h"
 #include "chart/layout/scaletransform.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
@@ -30,6 +31,7 @@
 #include "framework/base/numfunc.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
+#include "table/tablecells.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ constexpr uint32_t kBackgroundDisc = 0x02;
 constexpr uint32_t kPercentMode = 0x04;
 constexpr uint32_t kPlainSpokes = 0x400000;
 constexpr uint32_t kRescaleAlways = 0x04000000;
+constexpr uint32_t kResultTable = 0x800000;
 // ChartCurve::options, options5
 constexpr uint32_t kFilled = 0x200;
 constexpr uint32_t kOutlinedMarkers = 0x100;
@@ -46,6 +49,7 @@ constexpr uint32_t kCornerMarkers = 0x8000;
 constexpr uint32_t kSpokesFirst = 0x8000; // template options
 constexpr uint32_t kOutlined = 0x200000;
 constexpr uint32_t kSortStars = 0x100000;
+constexpr uint32_t kRowToResult = 0x01000000;
 constexpr uint32_t kSlotDrawn = 0x40;
 constexpr uint32_t kLabelsOn = 0x01;
 // ChartAxis::flags
@@ -122,6 +126,17 @@ bool drawnValue(const Chart* chart, const StarWork& work, int32_t j, double* v) 
     }
     const auto t = static_cast<uint8_t>(chart->axes[3].scaleTransform & 0xFF);
     return t == 0 || t > 5 || *v > 0.0;
+}
+
+TableDocument* resultTableOf(const Chart* chart) {
+    return (chart->stateFlags & kResultTable) ? static_cast<TableDocument*>(chart->resultTable) : nullptr;
+}
+
+// A cell of the result table could not be stored: the chart fails as when
+// memory runs out.
+int16_t failResultCell(Chart* chart) {
+    chart->stateFlags |= chartstate::error;
+    return 0;
 }
 
 ChartCurve& slotOf(Chart* chart, int32_t row) {
@@ -277,6 +292,8 @@ int16_t drawSpokes(Chart* chart, const StarGeometry& g, const StarWork& work, in
         setElementId(chart, 4, 3);
         const char* name = store.columnNames ? store.columnNames[work.yColumns[j]] : nullptr;
         if (!name || !*name) continue;
+        if (TableDocument* table = resultTableOf(chart); table && !setCellText(table, 0, work.yColumns[j], name, 1))
+            return failResultCell(chart);
         int32_t w = 0, h = 0;
         if (!measureTextExtent(chart, name, &left.titleStyle, &w, &h, 1)) {
             chart->stateFlags |= chartstate::error;
@@ -358,7 +375,9 @@ ChartPoint pointOn(Chart* chart, const StarGeometry& g, double v, double theta) 
                       toDrawingCoord(chart, g.cy + rho * std::sin(theta)), 0, 0};
 }
 
-int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int32_t nY, int32_t row) {
+// The star of one row, drawn k-th: with the result table on (and the slot
+// asking for it) the row's name and values go into result line k.
+int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int32_t nY, int32_t k, int32_t row) {
     const ChartDataStore& store = chart->dataStore;
     const int16_t s = slotNumber(row);
     ChartCurve& slot = slotOf(chart, row);
@@ -375,6 +394,9 @@ int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int3
         if (slot.options5 & kOutlined) setDrawFlags(chart, 1);
         setDrawFlags(chart, 8);
     }
+    TableDocument* table = (slot.options5 & kRowToResult) ? resultTableOf(chart) : nullptr;
+    const char* rowName = store.rowNames ? store.rowNames[row] : nullptr;
+    if (table && rowName && !setCellText(table, k, 0, rowName, 1)) return failResultCell(chart);
     setAttributes(chart, &slot.line2, &slot.fill2);
     if (!buildCurveLegendText(chart, 0, s, row, -1, nullptr)) {
         chart->stateFlags |= chartstate::error;
@@ -390,7 +412,9 @@ int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int3
     double theta = g.start;
     for (int32_t j = 0; j < nY; ++j, theta -= g.delta) {
         double v = store.cells[row][work.yColumns[j]];
-        if (!isValue(v) || !drawnValue(chart, work, j, &v)) continue;
+        if (!isValue(v)) continue;
+        if (table && !setCellNumber(table, k, work.yColumns[j], v, 0, 0)) return failResultCell(chart);
+        if (!drawnValue(chart, work, j, &v)) continue;
         const ChartPoint p = pointOn(chart, g, v, theta);
         if (!pushPolygonPoint(chart, p.x, p.y, 0, 1)) return 0;
         if (!any) first = p;
@@ -536,7 +560,7 @@ int16_t drawStarChart(Chart* chart) {
     if (spokesFirst && !drawScale(chart, g, work, nY, spokesFirst)) return 0;
     setPrimitiveLevel(chart, 255);
     for (int32_t k = 1; k <= store.rows; ++k)
-        if (!drawStar(chart, g, work, nY, work.rows[k].row)) {
+        if (!drawStar(chart, g, work, nY, k, work.rows[k].row)) {
             chart->stateFlags |= chartstate::error;
             return 0;
         }

@@ -11,7 +11,10 @@
 // pieDirection = renderOption, renderOption2; wallLineStyle = plotFrame,
 // verticalPartFill = plotFill, horizontalPartFill = secondFill,
 // planeLineStyle = secondFrame; template options 0x8000 spokesFirst,
-// options5 0x100000 sortStars; a slot's markerSize, markerSymbol =
+// options5 0x100000 sortStars; a slot's options5 0x01000000 writes its row
+// into the result table (line k for the k-th star drawn: the row's name in
+// column 0, each value as given in its store column; the spokes' names in
+// line 0); a slot's markerSize, markerSymbol =
 // styleValue, styleWord, its marker attributes line1 and fill1, its line and
 // fill line2 and fill2, labelOptions = options3.
 #pragma once

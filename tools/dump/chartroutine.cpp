@@ -1726,8 +1726,14 @@ void dumpOutput(const RoutineSetup* setup, std::string& out) {
         out += line;
     }
     if (const TableDocument* table = setup->resultTable) {
-        // The columns written: each with its role and its cells from line 0.
-        const int32_t columns = std::min<int32_t>(table->columnCount, chart->resultColumn + 1);
+        // The columns written: each with its role and its cells from line 0,
+        // up to the chart's column counter or the last column holding a
+        // text (a chart may fill cells without counting its columns).
+        int32_t written = chart->resultColumn + 1;
+        for (int32_t c = written; c < table->columnCount; ++c)
+            for (int32_t line = 0; line < table->lineCount; ++line)
+                if (const char* text = getCellText(table, line, c); text && *text) written = c + 1;
+        const int32_t columns = std::min<int32_t>(table->columnCount, written);
         out += "result table " + std::to_string(columns) + " columns\n";
         for (int32_t c = 0; c < columns; ++c) {
             const int16_t role =

@@ -4,6 +4,7 @@
 // place, linked axis chains, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/render/bubblechart.h"
+#include "chart/render/starchart.h"
+#include "chart/render/ternarychart.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/resources/reslib.h"
@@ -117,6 +120,18 @@ public:
             if (primitiveKind(p) == primkind::text) found = p;
         }
         return found;
+    }
+    // The lines of one element id: (x0, y0, x1, y1) in drawing units.
+    std::vector<std::vector<int32_t>> linesOf(int16_t id) const {
+        std::vector<std::vector<int32_t>> out;
+        const int32_t n = countRecords(chart()->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (primitiveKind(p) != primkind::line || p->elementId != id) continue;
+            const ChartPoint* q = primitivePoints(p);
+            out.push_back({q[0].x, q[0].y, q[1].x, q[1].y});
+        }
+        return out;
     }
     bool legendOff() const { return (static_cast<uint32_t>(chart()->valueBoxes[0].value1) & legendflag::off) != 0; }
 
@@ -299,6 +314,137 @@ TEST_F(BubbleChartTest, AxisChainsDrawTheBubblesOncePerPair) {
         const auto drawn = bubbles.bubbles();
         ASSERT_EQ(drawn.size(), 2 * c.times);
         for (size_t k = 0; k < drawn.size(); ++k) EXPECT_EQ(drawn[k].id, 22 + static_cast<int>(k % 2)) << k;
+    }
+}
+
+// Both axes meet at the bottom axis's origin (2, 2) and reach across the
+// whole chain of the other: the mean line of Y runs from the left axis over
+// every X axis of the chain, the mean line of X up over every Y axis, and
+// both axes keep their ticks and labels outside the plot.
+TEST_F(BubbleChartTest, TheAxesReachAcrossTheChainsOfEachOther) {
+    struct PlaceCase {
+        const char* name;
+        std::vector<std::string> links;
+        int32_t xEnd, yEnd; // drawing units
+    };
+    const std::vector<PlaceCase> cases = {
+        {"one pair", {}, 120000, 120000},
+        {"two X axes",
+         {"axes[1].placement = 2", "axes[1].originX = 12", "axes[1].originY = 2", "axes[1].length = 5",
+          "axes[1].minimum = 0", "axes[1].maximum = 100", "axes[0].chainPrevious = 2", "axes[1].chainNext = 1",
+          "axes[0].chainGap = 1"},
+         180000,
+         120000},
+        {"two Y axes",
+         {"axes[4].placement = 5", "axes[4].originX = 2", "axes[4].originY = 12", "axes[4].length = 4",
+          "axes[4].minimum = 0", "axes[4].maximum = 100", "axes[3].chainPrevious = 5", "axes[4].chainNext = 4",
+          "axes[3].chainGap = 0"},
+         120000,
+         160000},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> extra = {"stateFlags = 0x08",
+                                          "axes[0].marks[0].kind = 1",
+                                          "axes[0].marks[0].position = 40",
+                                          "axes[0].marks[0].line.width = 10",
+                                          "axes[3].marks[0].kind = 1",
+                                          "axes[3].marks[0].position = 60",
+                                          "axes[3].marks[0].line.width = 10",
+                                          "axes[0].flags = 0x02",
+                                          "axes[3].flags = 0x02"};
+        for (const char* axis : {"axes[0]", "axes[1]", "axes[3]", "axes[4]"})
+            for (const char* link : {".chainPrevious = -1", ".chainNext = -1"})
+                extra.push_back(std::string(axis) + link);
+        extra.insert(extra.end(), c.links.begin(), c.links.end());
+        BubbleChart bubbles({{10, 10, 1}, {30, 30, 2}}, extra);
+        ASSERT_EQ(bubbles.compute(), 1);
+        // Each mean line starts 0.2 cm outside its axis (the marker's
+        // overhang) and ends at the far side of the other axis's chain.
+        const auto xMean = bubbles.linesOf(30201), yMean = bubbles.linesOf(30204);
+        ASSERT_EQ(xMean.size(), 1u);
+        ASSERT_EQ(yMean.size(), 1u);
+        EXPECT_EQ(xMean[0][0], 60000);
+        EXPECT_EQ(xMean[0][2], 60000);
+        EXPECT_EQ(std::min(xMean[0][1], xMean[0][3]), 18000);
+        EXPECT_EQ(std::max(xMean[0][1], xMean[0][3]), c.yEnd);
+        EXPECT_EQ(yMean[0][1], 80000);
+        EXPECT_EQ(yMean[0][3], 80000);
+        EXPECT_EQ(std::min(yMean[0][0], yMean[0][2]), 18000);
+        EXPECT_EQ(std::max(yMean[0][0], yMean[0][2]), c.xEnd);
+        EXPECT_FALSE(bubbles.chart()->axes[0].flags & 0x02) << "the bottom axis stands on the near side";
+        EXPECT_FALSE(bubbles.chart()->axes[3].flags & 0x02) << "the left axis stands on the near side";
+    }
+}
+
+// A store with its columns but no rows, in each of the three kinds of this
+// group: nothing of the data is drawn, the user is told why or the chart
+// is drawn empty, and the store stays as it was.
+TEST_F(BubbleChartTest, AnEmptyStoreDrawsNoDataInAnyOfTheThreeKinds) {
+    struct EmptyCase {
+        const char* name;
+        std::vector<std::string> lines;
+        int16_t (*draw)(Chart*);
+        uint32_t kind; // of the primitives that show the data
+        int16_t result;
+        std::vector<StringId> messages;
+    };
+    const std::vector<EmptyCase> cases = {
+        {"bubbles",
+         {"type 1 2", "type 2 1", "type 3 3", "kind = 6", "subtype = 3", "kindFlags = 0x100", "axes[0].originX = 2",
+          "axes[0].originY = 2", "axes[0].length = 10", "axes[3].originX = 2", "axes[3].originY = 2",
+          "axes[3].length = 10"},
+         drawBubbleChart,
+         primkind::ellipse,
+         0,
+         {ids::analysis::columnWithoutValues, ids::analysis::noChartData}},
+        {"stars",
+         {"type 1 1", "type 2 1", "type 3 1", "kind = 6", "subtype = 2", "kindFlags = 0x80", "renderOption2 = 1",
+          "axes[3].originX = 2", "axes[3].originY = 2", "axes[3].length = 10"},
+         drawStarChart,
+         primkind::polygon,
+         0,
+         std::vector<StringId>(3, ids::analysis::columnWithoutValues)},
+        {"ternary",
+         {"type 1 1", "type 2 8", "type 3 2", "kind = 6", "subtype = 9", "kindFlags = 0x20", "axes[0].originX = 2",
+          "axes[0].originY = 2", "axes[0].length = 10"},
+         drawTernaryChart,
+         primkind::marker,
+         1,
+         {}}, // the empty triangle
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "empty-store.txt";
+        {
+            std::ofstream out(path);
+            out << "store 1 3\n"; // the fixtures hold a row at least: it is taken away below
+            for (const std::string& line : c.lines) out << line << "\n";
+        }
+        std::string error;
+        RoutineSetup* setup = readRoutineFixture(path.c_str(), &error);
+        ASSERT_NE(setup, nullptr) << error;
+        installMessageRecorder();
+        clearShownMessages();
+        Chart* chart = getSetupChart(setup);
+        chart->dataStore.rows = 0;
+        beginChartOutput(chart);
+        const int16_t result = c.draw(chart);
+        int32_t drawn = 0;
+        const int32_t n = countRecords(chart->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+            if (primitiveKind(p) == c.kind && p->elementId >= 22 && p->elementId < 10000) ++drawn;
+        }
+        EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(chart->dataStore.rows, 0);
+        EXPECT_EQ(chart->dataStore.columns, 3);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error) << "an empty store is no failure of memory";
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(shownMessageIds(), c.messages);
+        endChartOutput(chart);
+        chart->dataStore.rows = 1;
+        freeRoutineSetup(setup);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "chart/render/kindrendering.h"
 #include "chart/render/scatter3d.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -185,6 +186,7 @@ protected:
         installChartKindRenderers();
     }
     void TearDown() override {
+        setMessageTextSource(nullptr);
         setChartKindOps(nullptr);
         setPolarGridOps(nullptr);
         failAllocation(0);
@@ -480,6 +482,7 @@ TEST_F(Scatter3DTest, FailuresShowTheirMessagesInOrder) {
         const char* name;
         Spec spec;
         StringId message;
+        const char* wording; // what the box says (its ids serve the surfaces and the gridding too)
     };
     Spec unequal;
     unequal.sets = {line(3)};
@@ -495,17 +498,22 @@ TEST_F(Scatter3DTest, FailuresShowTheirMessagesInOrder) {
     Spec flatX = flat;
     flatX.lines = {"axes[0].maximum = 0"};
     const Case cases[] = {
-        {"unequal column counts", unequal, ids::analysis::columnCountsUnfit},
-        {"a column type without values", empty, ids::analysis::columnWithoutValues},
-        {"degenerate depth range first", flat, ids::analysis::noColumnInDepthRange},
-        {"then the value range", flatValue, ids::analysis::valueAxisWithoutRange},
-        {"then the X range", flatX, ids::analysis::noRowInXRange},
+        {"unequal column counts", unequal, ids::analysis::columnCountsUnfit, "a 3-D scatter chart as many X columns"},
+        {"a column type without values", empty, ids::analysis::columnWithoutValues, "holds no values"},
+        {"degenerate depth range first", flat, ids::analysis::noColumnInDepthRange, "The depth axis has equal limits"},
+        {"then the value range", flatValue, ids::analysis::valueAxisWithoutRange, "The value axis has equal limits"},
+        {"then the X range", flatX, ids::analysis::noRowInXRange, "The X axis has equal limits"},
     };
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_TRUE(libraryOpen);
+    setMessageTextSource(findResString);
     for (const Case& c : cases) {
         ScatterChart sc(c.spec);
         EXPECT_EQ(sc.computeUnchecked(), 0) << c.name;
         ASSERT_FALSE(shownMessageIds().empty()) << c.name;
         EXPECT_EQ(shownMessageIds()[0], c.message) << c.name;
+        EXPECT_NE(shownMessages()[0].text.find(c.wording), std::string::npos)
+            << c.name << ": " << shownMessages()[0].text;
         EXPECT_TRUE(sc.primitives(primkind::marker).empty()) << c.name;
     }
 }

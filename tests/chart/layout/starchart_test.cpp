@@ -25,6 +25,7 @@
 #include "framework/resources/reslib.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
+#include "table/tablecells.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 #include "tools/dump/chartroutine.h"
@@ -318,6 +319,98 @@ TEST_F(StarChartTest, PercentModeOfTheLargestChartIsNotQuadraticPerPoint) {
     int32_t stars = 0;
     for (const ChartPrimitive* p : star.primitives(primkind::polygon)) stars += p->elementId < 10000;
     EXPECT_EQ(stars, 2048);
+}
+
+// The result table of filled stars drawn by their means (South, North, then
+// the third row): line k holds the k-th star drawn, its row name and its
+// values as the store has them (not as percentages), each in its store
+// column; line 0 the spokes' names. The X column of the store is no spoke
+// and stays empty, so does the row whose slot does not ask for the table.
+const char* const kStarResultFixture = R"(store 3 5
+type 1 1
+type 2 1
+type 3 2
+type 4 1
+type 5 1
+row 1 4 6 100 3 7
+row 2 8 2 100 - 6.25
+row 3 1 2 100 3 1
+colname 1 "Speed"
+colname 2 "Range"
+colname 3 "Price"
+colname 4 "Cost"
+colname 5 "Safety"
+rowname 1 "North"
+rowname 2 "South"
+kind = 6
+subtype = 2
+kindFlags = 0x80
+renderOption2 = 1
+axes[3].originX = 2
+axes[3].originY = 2
+axes[3].length = 10
+templateCurve.options = 0x200
+slots[1].options = 0x200
+slots[2].options = 0x200
+slots[3].options = 0x200
+slots[1].options5 = 0x1000000
+slots[2].options5 = 0x1000000
+stateFlags = 0x800000
+resultTable
+)";
+
+TEST_F(StarChartTest, TheResultTableListsTheStarsInDrawingOrder) {
+    const std::string path = ::testing::TempDir() + "star-result.txt";
+    std::ofstream(path) << kStarResultFixture;
+    std::string error;
+    RoutineSetup* setup = readRoutineFixture(path.c_str(), &error);
+    ASSERT_NE(setup, nullptr) << error;
+    installMessageRecorder();
+    Chart* chart = getSetupChart(setup);
+    const auto storeImage = [&] {
+        const ChartDataStore& s = chart->dataStore;
+        std::string image;
+        for (int32_t r = 0; r <= s.rows; ++r)
+            for (int32_t c = 0; c <= s.columns; ++c) image += std::to_string(s.cells[r][c]) + " ";
+        for (int32_t r = 1; r <= s.rows; ++r) image += std::string("|") + (s.rowNames[r] ? s.rowNames[r] : "");
+        return image;
+    };
+    const std::string before = storeImage();
+    beginChartOutput(chart);
+    EXPECT_EQ(drawStarChart(chart), 1);
+    EXPECT_EQ(storeImage(), before) << "the user's store changed";
+    EXPECT_TRUE(shownMessages().empty());
+    const std::vector<std::vector<std::string>> expected = {
+        {"", "Speed", "Range", "", "Cost", "Safety"},
+        {"South", "8", "2", "", "", "6.25"},
+        {"North", "4", "6", "", "3", "7"},
+        {"", "", "", "", "", ""},
+    };
+    const auto* table = static_cast<const TableDocument*>(chart->resultTable);
+    ASSERT_NE(table, nullptr);
+    for (int32_t line = 0; line < static_cast<int32_t>(expected.size()); ++line)
+        for (int32_t column = 0; column < static_cast<int32_t>(expected[line].size()); ++column) {
+            const char* text = getCellText(table, line, column);
+            EXPECT_EQ(std::string(text ? text : ""), expected[line][column]) << "line " << line << " column " << column;
+        }
+    endChartOutput(chart);
+    freeRoutineSetup(setup);
+
+    // A cell that cannot be stored fails the chart with its error bit.
+    for (int32_t failAt = 1; failAt <= 60; ++failAt) {
+        SCOPED_TRACE(failAt);
+        RoutineSetup* again = readRoutineFixture(path.c_str(), &error);
+        ASSERT_NE(again, nullptr) << error;
+        installMessageRecorder();
+        Chart* c = getSetupChart(again);
+        beginChartOutput(c);
+        failAllocation(failAt);
+        const int16_t result = drawStarChart(c);
+        failAllocation(0);
+        if (!result) EXPECT_TRUE(c->stateFlags & chartstate::error);
+        endChartOutput(c);
+        freeRoutineSetup(again);
+    }
 }
 
 } // namespace

@@ -162,6 +162,8 @@ const GoldenCase kCases[] = {
     {"diagram-fft-spectrum", "diagram-fft-spectrum", {"makeDiagram"}},
     {"diagram-fourier", "diagram-fourier", {"makeDiagram"}},
     {"diagram-periodogram", "diagram-periodogram", {"makeDiagram"}},
+    // A star chart's result table, through the computation the program runs.
+    {"star-result", "star-result", {"makeDiagram"}},
 };
 
 // A test's readable name: the golden's name with every character that is no
@@ -834,7 +836,7 @@ std::vector<AxisCase> axisCases() {
                          {slot + "options = 0x300", slot + "shapeWords[2] = 1",
                           slot + "styleWord = " + std::to_string(1 + k % 4), slot + "line1.width = 40"});
         bubbleLabels.insert(bubbleLabels.end(),
-                            {slot + "options3 = " + std::string(k % 2 ? "0x11" : "0x09"),
+                            {slot + "options3 = " + std::string(k % 2 ? "0x91" : "0x89"),
                              slot + "valueLabels.style.charStyle = sans", slot + "labelCountdown = 1"});
     }
     cases.push_back({"bubble-area", "bubble", {}, bubble, true});
