@@ -10,6 +10,8 @@
 #include "chart/dialogs/griddialog.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/titledialog.h"
+#include "chart/dialogs/valuelabeldialog.h"
 #include "chart/dialogs/wholechartchange.h"
 #include "automation/pipeprotocol.h"
 #include "chart/dialogs/curverangedialog.h"
@@ -123,6 +125,8 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .beginChartChange = beginKindChange,
                                        .commitChartChange = commitKindChange,
                                        .templateOptionsDialog = confirmTemplateOptions,
+                                       .editChartTitle = editChartTitles,
+                                       .editCurveLettering = editValueLabels,
                                        .editCurveProperties = editChartSettings,
                                        .offersCurveProperties = offersChartSettings,
                                        .askCurveRange = askCurveRangeDialog};

@@ -431,6 +431,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editColourModel = editPreferenceColourModel,
     .editColumnRoles = editPreferenceColumnRoles,
     .editLinkOptions = editPreferenceLinkOptions,
+    .editChartTextStyles = editPreferenceTitles,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }

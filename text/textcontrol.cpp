@@ -10,6 +10,7 @@
 #include "framework/files/filetype.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/canvas.h"
+#include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
@@ -62,6 +63,20 @@ void hostScrollRegion(TextEditor* editor, Rect* region, int32_t, int32_t dy) {
     scrollWindowRect(controlOf(editor)->window, region, 0, dy);
 }
 
+// A change of the text while the user types or clicks is reported to the
+// form as an event of the control's item, once the input is handled.
+int32_t hostNotify(TextEditor* editor, int32_t what, void*) {
+    if (what == kNotifyText) controlOf(editor)->edited = 1;
+    return 0;
+}
+
+void reportEdit(TextControl* c) {
+    if (!c->edited) return;
+    c->edited = 0;
+    QplForm* form = c->window->parentForm;
+    if (form && form->callback) form->callback(form, c->window->id);
+}
+
 void hostBeginDrawing(TextEditor* editor) {
     TextControl* c = controlOf(editor);
     Rect all{0, 0, 0, 0};
@@ -84,7 +99,7 @@ constexpr EditorHost kTextControlHost{
     .undoMerged = nullptr, // nothing to tell
     .scrollRegion = hostScrollRegion,
     .beginDrawing = hostBeginDrawing,
-    .notify = nullptr, // nobody listens to changes
+    .notify = hostNotify,
 };
 
 Rect textBox(int32_t width, int32_t height) { return Rect{1, 1, std::max(width - 3, 1), std::max(height - 3, 1)}; }
@@ -158,9 +173,11 @@ void key(TextControl* c, const QplKeyEvent* event) {
         insertSpecialChar(c->editor, 0);
         hostBeginDrawing(c->editor);
     } else {
+        c->edited = 0;
         editorKeyEvent(c->editor, event);
     }
     repaintEditor(c->editor);
+    reportEdit(c);
 }
 
 void activate(TextControl* c, bool on) {

@@ -2,7 +2,8 @@
 // TextEditor on a screen context of its own, draws a sunken frame, passes
 // mouse, keys, timer and scrolling to the engine, offers the context menu
 // and the search form, takes dropped text files, and answers the form's
-// requests for its text as markup (messages 100, 101 and 103). GUI thread.
+// requests for its text as markup (messages 100, 101 and 103); a key that
+// changes the text is reported to the form's item callback. GUI thread.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,7 @@ struct TextControl {
     Vgc* vgc;
     QplWindow** slot; // the caller's slot that received the window
     int16_t captured; // the mouse is captured
+    int16_t edited;   // the text changed while a key was handled
 };
 
 // The control's own messages.

@@ -3,6 +3,8 @@
 
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/titledialog.h"
+#include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
@@ -75,11 +77,17 @@ LineStyleEntry* curveLine(ChartCurve* curve, int32_t kind) {
 // The editors of the later dialogs come with them; until then their slots
 // answer 0.
 constexpr ChartPartEditors kChartPartEditors{
+    .valueLabels = editValueLabels,
+    .chartTitles = editChartTitles,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
 };
 
 void setChartPartEditors(const ChartPartEditors* editors) { installedEditors = editors ? editors : &kChartPartEditors; }
+
+int16_t editChartLine(QplWindow* window, LineStyleEntry* line, int16_t switchOffered) {
+    return installedEditors->editLine ? installedEditors->editLine(window, line, switchOffered) : 0;
+}
 
 namespace {
 

@@ -493,14 +493,14 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
 }
 
 TEST_F(PreferencesTest, TheButtonsOfDialogsThatAreNotBuiltAreDisabled) {
-    // As the program starts: the text styles and the number format of charts
-    // have no dialog yet, the others have theirs.
+    // As the program starts: the number format of charts has no dialog yet,
+    // the others have theirs (the text styles open the default titles).
     struct Button {
         int16_t page;
         int16_t item;
         bool offered;
     };
-    const Button buttons[] = {{prefpage::general, 20, true}, {prefpage::table, 20, true},  {prefpage::chart, 5, false},
+    const Button buttons[] = {{prefpage::general, 20, true}, {prefpage::table, 20, true},  {prefpage::chart, 5, true},
                               {prefpage::chart, 22, true},   {prefpage::chart, 23, false}, {prefpage::chart, 28, true}};
     for (bool installed : {true, false}) {
         if (!installed) setPreferenceDialogOps(nullptr);
