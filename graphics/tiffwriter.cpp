@@ -9,12 +9,13 @@
 #include "framework/windows/progressbox.h"
 #include "graphics/bitmapfile.h"
 #include "graphics/lzw.h"
+#include "graphics/tifftags.h"
 #include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
 namespace {
 
-constexpr uint16_t kShort = 3, kLong = 4, kRational = 5;
+constexpr uint16_t kShort = tifftype::shortValue, kLong = tifftype::longValue, kRational = tifftype::rational;
 
 // How the picture is cut into strips.
 struct StripPlan {
@@ -66,21 +67,21 @@ std::vector<uint8_t> buildHead(const BitmapFileInfo& info, const StripPlan& plan
     os::putLe16(h, 42);
     os::putLe32(h, 8);
     os::putLe16(h, static_cast<uint16_t>(entries));
-    putEntry(h, 254, kLong, 1, 0);
-    putEntry(h, 256, kLong, 1, static_cast<uint32_t>(info.width));
-    putEntry(h, 257, kLong, 1, static_cast<uint32_t>(info.height));
-    putEntry(h, 258, kShort, bits == 24 ? 3 : 1, bits == 24 ? d + 30 : static_cast<uint32_t>(bits));
-    putEntry(h, 259, kShort, 1, 5);
-    putEntry(h, 262, kShort, 1, bits == 1 ? 1 : bits == 24 ? 2 : 3);
-    putEntry(h, 273, kLong, m, t); // with one strip: its data, at T
-    putEntry(h, 277, kShort, 1, bits == 24 ? 3 : 1);
-    if (m >= 2) putEntry(h, 278, kLong, 1, static_cast<uint32_t>(plan.rowsPerStrip));
+    putEntry(h, tifftag::newSubfileType, kLong, 1, 0);
+    putEntry(h, tifftag::imageWidth, kLong, 1, static_cast<uint32_t>(info.width));
+    putEntry(h, tifftag::imageLength, kLong, 1, static_cast<uint32_t>(info.height));
+    putEntry(h, tifftag::bitsPerSample, kShort, bits == 24 ? 3 : 1, bits == 24 ? d + 30 : static_cast<uint32_t>(bits));
+    putEntry(h, tifftag::compression, kShort, 1, tiffcompression::lzw);
+    putEntry(h, tifftag::photometric, kShort, 1, bits == 1 ? 1 : bits == 24 ? 2 : 3);
+    putEntry(h, tifftag::stripOffsets, kLong, m, t); // with one strip: its data, at T
+    putEntry(h, tifftag::samplesPerPixel, kShort, 1, bits == 24 ? 3 : 1);
+    if (m >= 2) putEntry(h, tifftag::rowsPerStrip, kLong, 1, static_cast<uint32_t>(plan.rowsPerStrip));
     *byteCountAt = static_cast<uint32_t>(h.size()) + 8;
-    putEntry(h, 279, kLong, m, m >= 2 ? t + 4 * m : 0);
-    putEntry(h, 282, kRational, 1, d + 14);
-    putEntry(h, 283, kRational, 1, d + 22);
-    putEntry(h, 296, kShort, 1, 2);
-    if (colourMap) putEntry(h, 320, kShort, 3 * mapEntries, d + 30);
+    putEntry(h, tifftag::stripByteCounts, kLong, m, m >= 2 ? t + 4 * m : 0);
+    putEntry(h, tifftag::xResolution, kRational, 1, d + 14);
+    putEntry(h, tifftag::yResolution, kRational, 1, d + 22);
+    putEntry(h, tifftag::resolutionUnit, kShort, 1, 2);
+    if (colourMap) putEntry(h, tifftag::colorMap, kShort, 3 * mapEntries, d + 30);
     os::putLe32(h, 0);
     os::putLe32(h, static_cast<uint32_t>(info.resolutionX));
     os::putLe32(h, 1);

@@ -30,7 +30,9 @@ struct CommandLineOps {
     int16_t (*recalculateAfterLoading)();
     // The main window's commands use the same table for what they open.
     // Imports a drawing of another format into the (busy) graph window's
-    // document; 1 on success. Empty: the file is offered to the tables.
+    // document: 1 read; 0 its graphics reader failed on it (reported: the
+    // file goes nowhere else); -1 no graphics reader takes it (the tables
+    // may). Empty: the file is offered to the tables.
     int16_t (*importFileIntoGraph)(QplWindow* frame, const char* path, int32_t fileType);
     // The copy tool of the File menu. Empty: the command does nothing.
     void (*copyGraphFilesTool)();

@@ -94,22 +94,29 @@ QplWindow* openGraph(const char* path, FileType type) {
     return frame;
 }
 
+// The answers of the graphics import (CommandLineOps::importFileIntoGraph).
+constexpr int16_t kImportRead = 1, kImportNotTaken = -1;
+
 struct ForeignFile {
     QplWindow* frame;
     const char* path;
     FileType type;
+    int16_t answer = kImportNotTaken;
 };
 
 bool readForeignFile(GraphDocument*, void* context) {
-    const auto* file = static_cast<const ForeignFile*>(context);
-    return getCommandLineOps().importFileIntoGraph(file->frame, file->path, file->type) != 0;
+    auto* file = static_cast<ForeignFile*>(context);
+    file->answer = getCommandLineOps().importFileIntoGraph(file->frame, file->path, file->type);
+    return file->answer == kImportRead;
 }
 
 // A drawing of another format imported into a new graph window: the import
 // fills a list of its own, whose elements then enter the document centred
 // in the part of the page the view shows, as one undoable step. Null, with
-// no window left behind, when the import fails or brings no element.
-QplWindow* importIntoNewGraph(const char* path, FileType type) {
+// no window left behind, when the import fails or brings no element;
+// `answer` says whether a graphics reader took the file.
+QplWindow* importIntoNewGraph(const char* path, FileType type, int16_t* answer) {
+    *answer = kImportNotTaken;
     const CommandLineOps& ops = getCommandLineOps();
     if (!ops.importFileIntoGraph) return nullptr;
     QplWindow* frame = openGraphWindow("", 0, 1, 1, kProgramOwner, 0, 0);
@@ -120,6 +127,7 @@ QplWindow* importIntoNewGraph(const char* path, FileType type) {
     setWindowBusy(frame, 1);
     const ScratchImport read = importIntoScratchList(d, readForeignFile, &file, false);
     setWindowBusy(frame, 0);
+    *answer = file.answer;
     // The window is the user's from here on, so that the menus the insertion
     // refreshes offer its commands.
     frame->ownerTag = 0;
@@ -209,8 +217,14 @@ int16_t openChosenFile(const char* path) {
     if (type == qge) return openLibrary(path);
     if (isAnyOf(type, {qtf, mge, qtBackup})) return openTable(path);
     // A picture or drawing (WMF, MET, BMP, TIF, DXF, SHP): imported into a
-    // new graph, else offered to the tables like every other format.
-    if (isAnyOf(type, {4, 22, 27, 28, 44, 45}) && importIntoNewGraph(path, type)) return 1;
+    // new graph. Only a file no graphics reader takes is offered to the
+    // tables like every other format: a picture its reader read (even one
+    // holding nothing) or refused is not read as a table.
+    if (isAnyOf(type, {4, 22, 27, 28, 44, 45})) {
+        int16_t answer = kImportNotTaken;
+        if (importIntoNewGraph(path, type, &answer)) return 1;
+        if (answer != kImportNotTaken) return 0;
+    }
     return openTable(path);
 }
 

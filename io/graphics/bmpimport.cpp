@@ -407,7 +407,8 @@ int16_t importBitmapFile(GraphDocument* d, StreamFile* stream, const char* path,
         switch (reader.error) {
             case bitmaperror::read: return -1;
             case bitmaperror::memory: showMessage(ids::graph::outOfMemory, 1); return -2;
-            case bitmaperror::unsupported: return -2;
+            case bitmaperror::unsupported:
+            case bitmaperror::cancelled: return -2;
             default: return 0;
         }
     }

@@ -59,7 +59,7 @@ PixelImage* readBitmap(BitmapReader* reader);
 // Imports the BMP file at the stream's position as one bitmap element at
 // (0, 0) in the document's current element list, sized by its resolution.
 // `path` may be null; flags bit 2 (value 4), or no path, shows no progress
-// box. 1 read; 0 not a bitmap file or cancelled; -1 read or format error
-// (for the caller to report); -2 lack of memory or content the reader does
-// not take (reported).
+// box. 1 read; 0 not a bitmap file; -1 read or format error (for the caller
+// to report); -2 lack of memory or content the reader does not take
+// (reported), or cancelled.
 int16_t importBitmapFile(GraphDocument* document, StreamFile* stream, const char* path, int16_t flags);

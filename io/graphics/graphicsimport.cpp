@@ -9,6 +9,7 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/file/graphfile.h"
 #include "io/graphics/bmpimport.h"
+#include "io/graphics/tiffimport.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -27,11 +28,14 @@ struct OpenStream {
 
 bool isGraphDocument(FileType type) { return type == 1 || type == 2 || type == 40 || type == 41; }
 
-// A reader's result as the dispatcher's outcome: a format error is reported here.
-bool outcomeOf(int16_t result, const char* path) {
-    if (result == 1) return true;
+// A reader's result as the dispatcher's answer: a format error is reported
+// here. The BMP reader answers 0 for a file that is no bitmap file at all
+// (and -2 for a cancel), every other reader for a failure it reported.
+int16_t answerOf(int16_t result, const char* path, FileType type) {
+    if (result == 1) return importanswer::imported;
     if (result == -1) showMessage(ids::graph::fileDamaged, 1, path);
-    return false;
+    if (result == 0 && type == 27) return importanswer::notTaken;
+    return importanswer::refused;
 }
 
 GraphImportFilter filterOf(const GraphImportRoutes& routes, FileType type) {
@@ -73,29 +77,49 @@ bool importRichTextFile(RichTextImportFilter import, GraphDocument* d, StreamFil
 const GraphImportRoutes kGraphImportRoutes{
     .plainText = importPlainTextFile,
     .bitmap = importBitmapFile,
+    .tiff = importTiffFile,
     .richText = importRichText,
 };
 
-int16_t importFileWithRoutes(const GraphImportRoutes& routes, GraphDocument* d, const char* path, FileType type,
-                             int16_t flags) {
-    if (!d || !path) return 0;
+int16_t answerImportWithRoutes(const GraphImportRoutes& routes, GraphDocument* d, const char* path, FileType type,
+                               int16_t flags) {
+    using namespace importanswer;
+    if (!d || !path) return refused;
     int32_t size = 0;
     OpenStream file;
     if (!getFileSize(path, &size) || !openStream(&file.stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
-        return 0;
+        return refused;
     }
     // The readers measure texts and sizes through the view's context.
     refreshViewMapping(d);
     if (isGraphDocument(type)) {
         const int16_t readFlags = graphread::elementsOnly | graphread::withCharts;
-        return readGraphFile(d, &file.stream, path, readFlags) ? 1 : 0;
+        return readGraphFile(d, &file.stream, path, readFlags) ? imported : refused;
     }
-    if (type == 37) return !routes.richText || importRichTextFile(routes.richText, d, &file.stream, path, size) ? 1 : 0;
-    if (type == 45) return !routes.shapes || routes.shapes(d, &file.stream, path, flags) != 0 ? 1 : 0;
+    if (type == 37) {
+        if (!routes.richText) return notTaken;
+        return importRichTextFile(routes.richText, d, &file.stream, path, size) ? imported : refused;
+    }
+    if (type == 45) {
+        if (!routes.shapes) return notTaken;
+        return routes.shapes(d, &file.stream, path, flags) != 0 ? imported : refused;
+    }
     const GraphImportFilter filter = filterOf(routes, type);
-    if (!filter) return 1; // no reader: nothing read
-    return outcomeOf(filter(d, &file.stream, path, flags), path) ? 1 : 0;
+    if (!filter) return notTaken; // no reader: nothing read
+    return answerOf(filter(d, &file.stream, path, flags), path, type);
+}
+
+int16_t importFileWithRoutes(const GraphImportRoutes& routes, GraphDocument* d, const char* path, FileType type,
+                             int16_t flags) {
+    const int16_t answer = answerImportWithRoutes(routes, d, path, type, flags);
+    const bool hasReader = isGraphDocument(type) || (type == 37 && routes.richText) || (type == 45 && routes.shapes) ||
+                           filterOf(routes, type);
+    return answer == importanswer::imported || (answer == importanswer::notTaken && !hasReader) ? 1 : 0;
+}
+
+int16_t answerGraphicsImport(GraphDocument* d, const char* path, FileType type, int16_t flags) {
+    return answerImportWithRoutes(kGraphImportRoutes, d, path, type, flags);
 }
 
 int16_t importGraphicsIntoDocument(GraphDocument* d, const char* path, FileType type, int16_t flags) {

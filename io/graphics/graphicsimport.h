@@ -47,13 +47,27 @@ struct GraphImportRoutes {
 // The readers of this program.
 extern const GraphImportRoutes kGraphImportRoutes;
 
+// What became of a file given to the graphics import.
+namespace importanswer {
+constexpr int16_t imported = 1;  // read (perhaps holding no element)
+constexpr int16_t refused = 0;   // its reader (or the opening) failed on it, reported
+constexpr int16_t notTaken = -1; // no graphics reader takes it: a reader of another kind may
+} // namespace importanswer
+
 // Reads the file at `path` (of file type `type`) into the document's
 // current element list: graph documents and templates through the graph
 // file reader, other types by `routes`. A file that cannot be opened gives
 // the "cannot be opened" message naming it, a format error the "damaged"
 // message naming it; a reader that reported its own failure or was
-// cancelled gives none. 1 read (also: a type without reader), 0 failed.
+// cancelled gives none. The answer (importanswer): read; refused when the
+// file could not be opened or its reader failed on it in any way; not taken
+// for a type without reader, and for a file the BMP reader finds no bitmap
+// file at all.
+int16_t answerImportWithRoutes(const GraphImportRoutes& routes, GraphDocument* document, const char* path,
+                               FileType type, int16_t flags);
+// The same as 1 read (also: a type without reader) or 0 failed.
 int16_t importFileWithRoutes(const GraphImportRoutes& routes, GraphDocument* document, const char* path, FileType type,
                              int16_t flags);
-// The same with the program's readers.
+// The same two with the program's readers.
+int16_t answerGraphicsImport(GraphDocument* document, const char* path, FileType type, int16_t flags);
 int16_t importGraphicsIntoDocument(GraphDocument* document, const char* path, FileType type, int16_t flags);

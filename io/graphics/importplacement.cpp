@@ -159,7 +159,8 @@ int16_t importFileIntoGraphWindow(QplWindow* graph, const char* path, int32_t fi
 
 int16_t importFileIntoNewDocument(QplWindow* frame, const char* path, int32_t fileType) {
     GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
-    return d ? importGraphicsIntoDocument(d, path, static_cast<FileType>(fileType), importflag::newDocument) : 0;
+    if (!d) return importanswer::refused;
+    return answerGraphicsImport(d, path, static_cast<FileType>(fileType), importflag::newDocument);
 }
 
 int16_t importPastedPicture(GraphDocument* d, const char* format, const char* path) {

@@ -22,7 +22,9 @@ int16_t importFileAt(QplWindow* graph, const char* path, int32_t fileType, doubl
 // Reads the file into the document's current element list, as a file
 // imported into an open window (chart templates). 1, or 0 on failure.
 int16_t importFileIntoGraphWindow(QplWindow* graph, const char* path, int32_t fileType);
-// The same for a file opened as a new graph document.
+// The same for a file opened as a new graph document, with the dispatcher's
+// answer (importanswer of graphicsimport.h): 1 read, 0 refused (reported),
+// -1 no graphics reader takes the file.
 int16_t importFileIntoNewDocument(QplWindow* frame, const char* path, int32_t fileType);
 // The picture of a paste: the exchange file of the clipboard format (a
 // bitmap file for kClipBitmap) read into the document's current element

@@ -121,6 +121,7 @@ struct Seen {
     std::vector<std::string> calls;
     int32_t importedElements = 0; // rectangles the import stand-in adds
     int32_t importedWidth = 1000; // of each, in micrometres
+    int16_t importAnswer = 1;     // the stand-in's answer: 1 read, 0 refused, -1 not taken
     RecordList* importList = nullptr;
     QplWindow* macroWindow = nullptr;
     bool macroOpensGraph = false; // the macro stand-in opens a window of its own
@@ -148,7 +149,7 @@ int16_t importRectangles(QplWindow* frame, const char* path, int32_t) {
         const RectParams p{i * 2 * w, 0, i * 2 * w + w, 1000, &line, &fill, nullptr};
         createElement(elementtype::rectangle, d, &p);
     }
-    return 1;
+    return seen.importAnswer;
 }
 
 CommandLineOps standIns{};
@@ -272,11 +273,26 @@ TEST_F(MainWindow, AChosenNameWithoutExtensionIsTriedAsGraphThenTableThenBare) {
 
 TEST_F(MainWindow, AnImportIntoAGraphKeepsItsWindowOnlyWithElements) {
     const std::string drawing = file("drawing.dxf", "0\nEOF\n");
-    // Nothing imported: no empty window is left, and the tables get the file.
-    seen.importedElements = 0;
-    EXPECT_EQ(openChosenFile(drawing.c_str()), 1);
-    EXPECT_EQ(countGraphFrames(), 0);
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"import drawing.dxf owner -1 busy 1", "table drawing.dxf"}));
+    // Nothing imported: no empty window is left, and only a file no graphics
+    // reader takes goes to the tables; a picture its reader refused (and
+    // reported) or read without elements is not read as a table.
+    struct Case {
+        int16_t answer;
+        int16_t opened;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {-1, 1, {"import drawing.dxf owner -1 busy 1", "table drawing.dxf"}},
+        {0, 0, {"import drawing.dxf owner -1 busy 1"}},
+        {1, 0, {"import drawing.dxf owner -1 busy 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        seen = Seen{.importedElements = 0, .importAnswer = c.answer};
+        EXPECT_EQ(openChosenFile(drawing.c_str()), c.opened);
+        EXPECT_EQ(countGraphFrames(), 0);
+        EXPECT_EQ(seen.calls, c.calls);
+    }
     // Two rectangles: a window the user owns shows them.
     seen = Seen{.importedElements = 2};
     EXPECT_EQ(openChosenFile(drawing.c_str()), 1);

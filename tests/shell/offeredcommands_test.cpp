@@ -583,6 +583,56 @@ TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// A TIFF picture reaches a graph the same ways; a picture file its reader
+// recognised and refused, damaged or not taken, is reported once at most
+// and never handed to the tables, whether chosen in Open or named on the
+// command line.
+TEST_F(OfferedCommands, TiffPicturesOpenAndRefusedPicturesStayOutOfTheTables) {
+    const fs::path tiff = fs::path(QAVO_FIXTURES) / "io" / "graphics" / "tiff";
+    const std::string picture = (tiff / "pal8_lzw_r1.tif").string();
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    clearShownMessages();
+    EXPECT_EQ(openChosenFile(picture.c_str()), 1);
+    win::test::processPending();
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1);
+    GraphDocument* opened = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(countRecords(opened->elements, 1), 1);
+    EXPECT_EQ(static_cast<GraphElement*>(getRecord(opened->elements, 1))->type, elementtype::bitmap);
+    opened->modified = 0;
+    const int32_t before = countRecords(d->elements, 1);
+    EXPECT_EQ(getGraphicsImportOps()->importFileAt(frame, picture.c_str(), 28, 1, 1, 0, 0), 1);
+    EXPECT_EQ(countRecords(d->elements, 1), before + 1);
+    EXPECT_TRUE(shownMessages().empty());
+
+    struct Case {
+        std::string path;
+        std::vector<StringId> messages;
+    };
+    const Case cases[] = {
+        {(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "truncated.bmp").string(), {ids::graph::fileDamaged}},
+        {(tiff / "stripoffpast.tif").string(), {ids::graph::fileDamaged}},
+        {(tiff / "refuse_g4.tif").string(), {ids::tiffimport::cannotImport}},
+        {(tiff / "lzwnoclear.tif").string(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int32_t graphsBefore = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+        const int32_t tables = chartscenario::countWindowsOf(chartscenario::isTableWindow);
+        clearShownMessages();
+        EXPECT_EQ(openChosenFile(c.path.c_str()), 0);
+        win::test::processPending();
+        EXPECT_EQ(shownMessageIds(), c.messages) << "Open";
+        const char* argv[] = {"qavo", c.path.c_str()};
+        clearShownMessages();
+        processCommandLine(2, argv);
+        win::test::processPending();
+        EXPECT_EQ(shownMessageIds(), c.messages) << "command line";
+        EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isTableWindow), tables);
+        EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphsBefore);
+    }
+}
+
 // A chart of kind 13 imports its object file into the new graph with the
 // picture's own size, its top-left corner 1.5 cm right and 4 cm up on the
 // page.

@@ -123,6 +123,45 @@ TEST_F(GraphicsImportTest, ReaderAnswersBecomeOneMessageAtMost) {
     }
 }
 
+// The answer the Open command and the command line act on: only a file no
+// graphics reader takes may go to the tables; one whose reader failed on it
+// in any way (damaged, refused, cancelled) is refused.
+TEST_F(GraphicsImportTest, AnswersTellRefusedFilesFromFilesNoReaderTakes) {
+    const std::string bmp = dir.write("p.bmp", "BM");
+    const std::string tif = dir.write("p.tif", "II");
+    constexpr GraphImportRoutes kBoth{.bitmap = standInReader, .tiff = standInReader};
+    struct Case {
+        const std::string* path;
+        FileType type;
+        int16_t reader;
+        int16_t answer;
+    };
+    using namespace importanswer;
+    const Case cases[] = {
+        {&bmp, 27, 1, imported}, {&bmp, 27, -1, refused},
+        {&bmp, 27, -2, refused}, {&bmp, 27, 0, notTaken}, // the BMP reader's "no bitmap file at all"
+        {&tif, 28, 1, imported}, {&tif, 28, 0, refused},
+        {&tif, 28, -1, refused}, {&tif, 28, -2, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.reader));
+        standInAnswer = c.reader;
+        EXPECT_EQ(answerImportWithRoutes(kBoth, d, c.path->c_str(), c.type, importflag::newDocument), c.answer);
+    }
+    // No reader for the type; a file that cannot be opened (reported).
+    EXPECT_EQ(answerImportWithRoutes(kStandInRoutes, d, tif.c_str(), 28, importflag::newDocument), notTaken);
+    clearShownMessages();
+    EXPECT_EQ(answerImportWithRoutes(kBoth, d, dir.file("gone.tif").c_str(), 28, importflag::newDocument), refused);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+    // The program's routes read TIFF files.
+    ASSERT_NE(kGraphImportRoutes.tiff, nullptr);
+    const std::string tiff =
+        (std::filesystem::path(QAVO_FIXTURES) / "io" / "graphics" / "tiff" / "rgb_lzw_be.tif").string();
+    const int32_t before = count();
+    EXPECT_EQ(answerGraphicsImport(d, tiff.c_str(), 28, importflag::intoWindow), imported);
+    EXPECT_EQ(count(), before + 1);
+}
+
 TEST_F(GraphicsImportTest, PlacedImportsKeepOrFitTheirSize) {
     refreshViewMapping(d);
     const std::string bmp = fixture("im_rgb24.bmp"); // 13 x 7 pixels at 92 dpi
