@@ -335,11 +335,11 @@ bool setUpPlane(GridRun& run, const Chart* chart, const PointColumns& pc, const 
     return prepareNeighbourSearch(&search);
 }
 
-// The dialog shows the limits and steps of date coordinates as numbers:
-// its date and duration fields do not yet read back what they show.
-void takeDateFormats(const Chart*, const PointColumns&, GridSettingsRequest* request) {
-    request->rowIsDate = 0;
-    request->columnIsDate = 0;
+// Date coordinates: the dialog shows their limits as dates in the column's
+// display format and their steps as durations.
+void takeDateFormats(const Chart* chart, const PointColumns& pc, GridSettingsRequest* request) {
+    request->rowIsDate = getColumnDateFormat(chart, pc.row, request->rowDateFormat);
+    request->columnIsDate = getColumnDateFormat(chart, pc.column, request->columnDateFormat);
 }
 
 struct ChosenSettings {
