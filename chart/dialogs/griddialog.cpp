@@ -2,6 +2,7 @@
 #include "chart/dialogs/griddialog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -167,7 +168,8 @@ int16_t settingsHandler(QplForm* form, int16_t item) {
 
 int16_t progressHandler(QplForm* form, int16_t item) {
     if (item != griditem::stop) return item;
-    if (auto* p = static_cast<GridProgress*>(form->userData)) p->stopped = 1;
+    // A run in a worker thread reads the flag while this thread sets it.
+    if (auto* p = static_cast<GridProgress*>(form->userData)) std::atomic_ref<int16_t>(p->stopped).store(1);
     return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "chart/render/gridding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -227,7 +228,8 @@ public:
         progress_.percent = total > 0 ? static_cast<double>(done) * 100.0 / static_cast<double>(total) : 0.0;
         if (!sendWindowMessage(window_, chartrequest::contour + 1, reinterpret_cast<intptr_t>(&progress_), 0))
             return false;
-        return !progress_.stopped;
+        // The box's stop button may set the flag in the GUI thread at any time.
+        return std::atomic_ref<int16_t>(progress_.stopped).load() == 0;
     }
     void close() {
         if (!window_ || !started_) return;

@@ -53,8 +53,9 @@ struct Seen {
 };
 Seen seen;
 
-// The program's dialog and box, watched: once the box shows, the user
-// presses its stop button; Enter confirms the dialog as it stands.
+// The program's dialog and box, watched: once the box has shown the run's
+// progress, the user presses its stop button; Enter confirms the dialog as
+// it stands.
 int32_t watchGridRequest(int32_t msg, intptr_t payload) {
     if (std::this_thread::get_id() != seen.guiThread) seen.allInGuiThread = false;
     if (msg == chartrequest::contour) {
@@ -67,7 +68,7 @@ int32_t watchGridRequest(int32_t msg, intptr_t payload) {
     auto* progress = reinterpret_cast<GridProgress*>(payload);
     ++seen.updates;
     seen.percents.push_back(progress->percent);
-    if (!seen.stopQueued && progress->open) {
+    if (!seen.stopQueued && progress->open && seen.updates >= 2) {
         win::Hwnd h = formItemWindow(&progress->form, griditem::stop);
         win::Bounds r = win::windowRect(h);
         win::test::queueClick(win::test::toDesktop(h, {r.right / 2, r.top / 2}));
