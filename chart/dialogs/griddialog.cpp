@@ -2,9 +2,12 @@
 #include "chart/dialogs/griddialog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/layout/dialognumber.h"
 #include "chart/layout/griddingrequest.h"
@@ -34,11 +37,41 @@ constexpr double kLeastPower = 0.1;
 // A step of a date coordinate is a duration: days and the time of day.
 constexpr const char* kDurationPattern = "DD hh:mm:ss:cc";
 
+// A limit or step as the dialog showed it: a text shows the value only to
+// its tenth digit (a date or duration to its finest field), so a text left
+// unchanged gives back the value itself.
+struct ShownValue {
+    int16_t item;
+    double value;
+    std::string text;
+};
+
 // What the item handler needs beside the form.
 struct SettingsDialog {
     GridSettingsRequest* request;
     DateToken duration[16];
+    std::vector<ShownValue> shown;
 };
+
+std::string itemText(QplForm* form, int16_t item) {
+    char text[kFieldLength + 8] = "";
+    getFormItemText(form, item, text, sizeof text);
+    return text;
+}
+
+void rememberShown(SettingsDialog& d, QplForm* form, int16_t item, double value) {
+    d.shown.push_back({item, value, itemText(form, item)});
+}
+
+// The value the dialog showed in the item while its text is unchanged.
+bool unchangedValue(const SettingsDialog& d, QplForm* form, int16_t item, double* value) {
+    for (const ShownValue& v : d.shown)
+        if (v.item == item && v.text == itemText(form, item)) {
+            *value = v.value;
+            return true;
+        }
+    return false;
+}
 
 const DateToken* rowTokens(const SettingsDialog& d) {
     return d.request->rowIsDate ? d.request->rowDateFormat : nullptr;
@@ -51,7 +84,9 @@ void showLimit(QplForm* form, int16_t item, const DateToken* tokens, double valu
     setDialogNumber(form, item, "%-.10g", tokens, value, tokens != nullptr);
 }
 
-double readLimit(QplForm* form, int16_t item, const DateToken* tokens) {
+double readLimit(const SettingsDialog& d, QplForm* form, int16_t item, const DateToken* tokens) {
+    double value = 0.0;
+    if (unchangedValue(d, form, item, &value)) return value;
     return getDialogNumber(form, item, tokens, tokens != nullptr);
 }
 
@@ -67,11 +102,11 @@ void showStep(const SettingsDialog& d, QplForm* form, int16_t item, bool isDate,
 
 // A step, or kMissingValue for a duration that does not read.
 double readStep(const SettingsDialog& d, QplForm* form, int16_t item, bool isDate) {
+    double value = 0.0;
+    if (unchangedValue(d, form, item, &value)) return value;
     if (!isDate) return getFormItemNumber(form, item);
-    char text[kFieldLength + 8] = "";
-    getFormItemText(form, item, text, sizeof text);
     DateValue v = 0;
-    if (!parseDateText(d.duration, text, v, 1) || v < 0) return kMissingValue;
+    if (!parseDateText(d.duration, itemText(form, item).c_str(), v, 1) || v < 0) return kMissingValue;
     return v;
 }
 
@@ -79,10 +114,10 @@ double readStep(const SettingsDialog& d, QplForm* form, int16_t item, bool isDat
 int16_t confirmSettings(QplForm* form) {
     auto& d = *static_cast<SettingsDialog*>(form->userData);
     GridSettingsRequest& r = *d.request;
-    const double rowMin = readLimit(form, griditem::rowMinimum, rowTokens(d));
-    const double rowMax = readLimit(form, griditem::rowMaximum, rowTokens(d));
-    const double columnMin = readLimit(form, griditem::columnMinimum, columnTokens(d));
-    const double columnMax = readLimit(form, griditem::columnMaximum, columnTokens(d));
+    const double rowMin = readLimit(d, form, griditem::rowMinimum, rowTokens(d));
+    const double rowMax = readLimit(d, form, griditem::rowMaximum, rowTokens(d));
+    const double columnMin = readLimit(d, form, griditem::columnMinimum, columnTokens(d));
+    const double columnMax = readLimit(d, form, griditem::columnMaximum, columnTokens(d));
     for (double v : {rowMin, rowMax, columnMin, columnMax})
         if (isMissingValue(v)) return 0;
     if (!(rowMin < rowMax) || !(columnMin < columnMax)) {
@@ -133,7 +168,8 @@ int16_t settingsHandler(QplForm* form, int16_t item) {
 
 int16_t progressHandler(QplForm* form, int16_t item) {
     if (item != griditem::stop) return item;
-    if (auto* p = static_cast<GridProgress*>(form->userData)) p->stopped = 1;
+    // A run in a worker thread reads the flag while this thread sets it.
+    if (auto* p = static_cast<GridProgress*>(form->userData)) std::atomic_ref<int16_t>(p->stopped).store(1);
     return -1;
 }
 
@@ -149,7 +185,7 @@ void showPercent(GridProgress* p) {
 
 int32_t editGridSettings(GridSettingsRequest* request) {
     if (!request) return 0;
-    SettingsDialog d{request, {}};
+    SettingsDialog d{request, {}, {}};
     parseDateFormat(d.duration, kDurationPattern);
     QplForm form{};
     if (!openForm(&form, kResource, kSettingsTemplate, settingsHandler, kFormFlags)) {
@@ -184,6 +220,13 @@ int32_t editGridSettings(GridSettingsRequest* request) {
     showLimit(&form, griditem::columnDataMaximum, columnTokens(d), request->columnDataMaximum);
     showStep(d, &form, griditem::rowStep, request->rowIsDate, s.rowStep);
     showStep(d, &form, griditem::columnStep, request->columnIsDate, s.columnStep);
+    const std::pair<int16_t, double> shownValues[] = {{griditem::rowMinimum, s.rowMinimum},
+                                                      {griditem::rowMaximum, s.rowMaximum},
+                                                      {griditem::rowStep, s.rowStep},
+                                                      {griditem::columnMinimum, s.columnMinimum},
+                                                      {griditem::columnMaximum, s.columnMaximum},
+                                                      {griditem::columnStep, s.columnStep}};
+    for (const auto& [item, value] : shownValues) rememberShown(d, &form, item, value);
     const int16_t result = runForm(&form, griditem::rowMinimum);
     closeForm(&form);
     if (result != griditem::ok) return 0;

@@ -2,13 +2,14 @@
 //
 // The points are held as integer positions on a span of 500000000 along
 // each coordinate, so that the squared distances are exact. Every node
-// gathers the nearest points of each quadrant (or octant) around it by
-// scanning growing rectangles of "ring steps" (about one point per ring
-// cell) over the points sorted by row position, and is weighted from them
-// by inverse distances.
+// gathers the nearest points of each quadrant (or octant) around it within
+// growing rectangles of "ring steps" (about one point per ring cell), found
+// through a bucket grid (gridneighbours.h), and is weighted from them by
+// inverse distances.
 #include "chart/render/gridding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "chart/model/chartrequests.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/model/rowsort.h"
+#include "chart/render/gridneighbours.h"
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
@@ -39,6 +41,7 @@ constexpr uint32_t kAskSettingsAgain = 0x80000000; // stateFlags
 constexpr int16_t kMaxNeighbours = 255;
 constexpr double kGridTolerance = 1e-9; // of a step
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+constexpr int64_t kFarPosition = 4000000000000000000;
 
 // The three columns of the points and their ranges.
 struct PointColumns {
@@ -50,35 +53,15 @@ struct PointColumns {
     double rowMinimum = 0, rowMaximum = 0, columnMinimum = 0, columnMaximum = 0;
 };
 
-// One entry of a neighbour group: the sum of the values of the points at
-// one squared distance.
-struct NeighbourEntry {
-    double valueSum;
-    double squaredDistance;
-    int32_t count;
-};
-
 // One run over the integer plane.
 struct GridRun {
-    const double* const* cells = nullptr;
-    const PointColumns* columns = nullptr;
-    int32_t points = 0;
     OwnedBlock<int32_t> rowPos; // ascending
     OwnedBlock<int32_t> columnPos;
-    OwnedBlock<int32_t> firstRow; // data row of each point
+    OwnedBlock<double> values;
+    NeighbourSearch search;
     int64_t rowStep = 0, columnStep = 0;
-    int64_t ringRows = 0, ringColumns = 0;
-    int64_t rowBound = 0, columnBound = 0; // upper integer bounds
     int64_t rowStart = 0, columnStart = 0; // first node position
     int32_t rowNodes = 0, columnNodes = 0;
-    double power = 1.0;
-    int16_t neighbours = 1;
-    int16_t mode = gridsearch::quadrants;
-    OwnedBlock<NeighbourEntry> buffer;
-    int32_t fill = 0;
-    int32_t groupStart = 0;
-    int32_t farthest = -1;
-    int32_t budget = 0;
 };
 
 bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
@@ -228,170 +211,6 @@ int16_t findRegularStep(const Chart* chart, int32_t column, double minimum, doub
     return 1;
 }
 
-// ---- neighbours -----------------------------------------------------------
-
-void addNeighbour(GridRun& run, double value, double squaredDistance) {
-    if (!isPresent(value)) return;
-    NeighbourEntry* e = run.buffer.get();
-    for (int32_t i = run.groupStart; i < run.fill; ++i)
-        if (e[i].squaredDistance == squaredDistance) {
-            e[i].valueSum += value;
-            ++e[i].count;
-            return;
-        }
-    const int32_t held = run.fill - run.groupStart;
-    if (held < run.budget) {
-        e[run.fill] = {value, squaredDistance, 1};
-        if (run.farthest < 0 || squaredDistance > e[run.farthest].squaredDistance) run.farthest = run.fill;
-        ++run.fill;
-        return;
-    }
-    if (run.farthest < 0 || !(squaredDistance < e[run.farthest].squaredDistance)) return;
-    e[run.farthest] = {value, squaredDistance, 1};
-    int32_t far = run.groupStart;
-    for (int32_t i = run.groupStart; i < run.fill; ++i)
-        if (e[i].squaredDistance >= e[far].squaredDistance) far = i;
-    run.farthest = far;
-}
-
-// Offers the points of the rectangle rows r0..r1, columns c0..c1 that
-// `accept` takes (offsets dr, dc from the node), ascending or descending by
-// row position.
-template <class Accept>
-void scanRectangle(GridRun& run, int64_t nr, int64_t nc, int64_t r0, int64_t r1, int64_t c0, int64_t c1,
-                   bool descending, Accept accept) {
-    if (r0 > r1 || c0 > c1) return;
-    const int32_t* rows = run.rowPos.get();
-    const int32_t* begin = rows + 1;
-    const int32_t* end = rows + run.points + 1;
-    const auto offer = [&](int32_t p) {
-        const int64_t c = run.columnPos[p];
-        if (c < c0 || c > c1) return;
-        const int64_t dr = rows[p] - nr, dc = c - nc;
-        if (!accept(dr, dc)) return;
-        const double fr = static_cast<double>(dr), fc = static_cast<double>(dc);
-        addNeighbour(run, run.cells[run.firstRow[p]][run.columns->value], fr * fr + fc * fc);
-    };
-    if (!descending) {
-        for (const int32_t* at = std::lower_bound(begin, end, r0); at != end && *at <= r1; ++at)
-            offer(static_cast<int32_t>(at - rows));
-    } else {
-        for (const int32_t* at = std::upper_bound(begin, end, r1); at != begin && *(at - 1) >= r0; --at)
-            offer(static_cast<int32_t>(at - 1 - rows));
-    }
-}
-
-// A quadrant: its rectangle of step k and whether it ends after that step.
-struct Quadrant {
-    bool descending;
-    void (*rectangle)(const GridRun&, int64_t sr, int64_t sc, int64_t k, int64_t* r0, int64_t* r1, int64_t* c0,
-                      int64_t* c1);
-    bool (*ends)(const GridRun&, int64_t sr, int64_t sc, int64_t k);
-};
-
-constexpr Quadrant kQuadrants[4] = {
-    {false,
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k, int64_t* r0, int64_t* r1, int64_t* c0, int64_t* c1) {
-         *r0 = sr, *r1 = sr + k * g.ringRows, *c0 = sc + 1, *c1 = sc + k * g.ringColumns;
-     },
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k) {
-         return sc + k * g.ringColumns > g.columnBound && sr + k * g.ringRows > g.rowBound;
-     }},
-    {false,
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k, int64_t* r0, int64_t* r1, int64_t* c0, int64_t* c1) {
-         *r0 = sr + 1, *r1 = sr + k * g.ringRows, *c0 = sc - k * g.ringColumns, *c1 = sc;
-     },
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k) {
-         return sr + k * g.ringRows > g.rowBound && sc - k * g.ringColumns < 0;
-     }},
-    {true,
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k, int64_t* r0, int64_t* r1, int64_t* c0, int64_t* c1) {
-         *r0 = sr - k * g.ringRows, *r1 = sr - 1, *c0 = sc, *c1 = sc + k * g.ringColumns;
-     },
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k) {
-         return sc + k * g.ringColumns > g.columnBound && sr - k * g.ringRows < 0;
-     }},
-    {true,
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k, int64_t* r0, int64_t* r1, int64_t* c0, int64_t* c1) {
-         *r0 = sr - k * g.ringRows, *r1 = sr, *c0 = sc - k * g.ringColumns, *c1 = sc - 1;
-     },
-     [](const GridRun& g, int64_t sr, int64_t sc, int64_t k) {
-         return sr - k * g.ringRows < 0 && sc - k * g.ringColumns < 0;
-     }},
-};
-
-// The octant halves of each quadrant, split by its diagonal.
-bool inOctant(int quadrant, int half, int64_t dr, int64_t dc) {
-    switch (quadrant) {
-        case 0: return half == 0 ? dc >= dr : dc < dr;
-        case 1: return half == 0 ? dr >= -dc : dr < -dc;
-        case 2: return half == 0 ? dc >= -dr : dc < -dr;
-        default: return half == 0 ? -dr >= -dc : -dr < -dc;
-    }
-}
-
-// Searches one group (a quadrant, or one octant half of it) until it holds
-// the budget or has covered the plane on its side.
-void searchGroup(GridRun& run, int quadrant, int half, int64_t nr, int64_t nc, int64_t sr, int64_t sc) {
-    const Quadrant& q = kQuadrants[quadrant];
-    run.groupStart = run.fill;
-    run.farthest = -1;
-    const bool octant = run.mode == gridsearch::octants;
-    for (int64_t k = 1; run.fill - run.groupStart < run.budget; ++k) {
-        int64_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-        q.rectangle(run, sr, sc, k, &r0, &r1, &c0, &c1);
-        scanRectangle(run, nr, nc, r0, r1, c0, c1, q.descending,
-                      [&](int64_t dr, int64_t dc) { return !octant || inOctant(quadrant, half, dr, dc); });
-        if (q.ends(run, sr, sc, k)) break;
-    }
-}
-
-double weightNeighbours(const GridRun& run) {
-    double values = 0.0, weights = 0.0;
-    for (int32_t i = 0; i < run.fill; ++i) {
-        const NeighbourEntry& e = run.buffer[i];
-        const double v = e.count > 1 ? e.valueSum / e.count : e.valueSum;
-        if (e.squaredDistance < 0.0) continue;
-        if (e.squaredDistance == 0.0) return values + v;
-        const double d = run.power == 2.0 ? e.squaredDistance : std::pow(std::sqrt(e.squaredDistance), run.power);
-        values += v / d;
-        weights += 1.0 / d;
-    }
-    return weights > 0.0 ? values / weights : 0.0;
-}
-
-double interpolateNode(GridRun& run, int64_t nr, int64_t nc) {
-    run.fill = 0;
-    // Points on the node: their average, as the first entry.
-    const int32_t* rows = run.rowPos.get();
-    const int32_t* end = rows + run.points + 1;
-    double sum = 0.0;
-    int32_t on = 0;
-    for (const int32_t* at = std::lower_bound(rows + 1, end, nr); at != end && *at == nr; ++at) {
-        const auto p = static_cast<int32_t>(at - rows);
-        if (run.columnPos[p] != nc) continue;
-        sum += run.cells[run.firstRow[p]][run.columns->value];
-        ++on;
-    }
-    if (on) run.buffer[run.fill++] = {sum / on, 0.0, 1};
-    run.budget = run.neighbours - on;
-    if (run.budget > 0) {
-        const auto inward = [](int64_t n, int64_t upper) {
-            int64_t s = n;
-            if (n == 0) ++s;
-            if (n == upper) --s;
-            return s;
-        };
-        const int64_t sr = inward(nr, run.rowBound), sc = inward(nc, run.columnBound);
-        const int halves = run.mode == gridsearch::octants ? 2 : 1;
-        const bool groups[4] = {nr <= run.rowBound, nr <= run.rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
-        for (int quadrant = 0; quadrant < 4; ++quadrant)
-            for (int half = 0; half < halves && groups[quadrant]; ++half)
-                searchGroup(run, quadrant, half, nr, nc, sr, sc);
-    }
-    return weightNeighbours(run);
-}
-
 // The progress box of a run in the chart's window, at most every 250 ms.
 class ProgressReporter {
 public:
@@ -409,7 +228,8 @@ public:
         progress_.percent = total > 0 ? static_cast<double>(done) * 100.0 / static_cast<double>(total) : 0.0;
         if (!sendWindowMessage(window_, chartrequest::contour + 1, reinterpret_cast<intptr_t>(&progress_), 0))
             return false;
-        return !progress_.stopped;
+        // The box's stop button may set the flag in the GUI thread at any time.
+        return std::atomic_ref<int16_t>(progress_.stopped).load() == 0;
     }
     void close() {
         if (!window_ || !started_) return;
@@ -429,12 +249,14 @@ bool interpolateGrid(GridRun& run, double** grid, QplWindow* window) {
     ProgressReporter progress(window);
     const int64_t total = static_cast<int64_t>(run.rowNodes) * run.columnNodes;
     int64_t done = 0;
+    // Node positions beyond the plane's reach stay where they cannot overflow.
+    const auto advance = [](int64_t at, int64_t step) { return at > kFarPosition - step ? kFarPosition : at + step; };
     int64_t nr = run.rowStart;
-    for (int32_t i = 1; i <= run.rowNodes; ++i, nr += run.rowStep) {
+    for (int32_t i = 1; i <= run.rowNodes; ++i, nr = advance(nr, run.rowStep)) {
         int64_t nc = run.columnStart;
-        for (int32_t j = 1; j <= run.columnNodes; ++j, nc += run.columnStep, ++done) {
+        for (int32_t j = 1; j <= run.columnNodes; ++j, nc = advance(nc, run.columnStep), ++done) {
             if (!progress.report(done, total)) return false;
-            grid[i][j] = interpolateNode(run, nr, nc);
+            grid[i][j] = interpolateAtNode(&run.search, nr, nc);
         }
     }
     return true;
@@ -479,8 +301,9 @@ bool setUpPlane(GridRun& run, const Chart* chart, const PointColumns& pc, const 
     int32_t m = 0;
     for (int32_t r = 1; r <= st.rows; ++r)
         if (isPresent(st.cells[r][pc.row])) m = r;
-    run.points = m;
-    if (!run.rowPos.allocate(m + 1) || !run.columnPos.allocate(m + 1) || !run.firstRow.allocate(m + 1)) return false;
+    NeighbourSearch& search = run.search;
+    search.points = m;
+    if (!run.rowPos.allocate(m + 1) || !run.columnPos.allocate(m + 1) || !run.values.allocate(m + 1)) return false;
     const double rowScale = kSpan / (pc.rowMaximum - pc.rowMinimum);
     const double columnScale = kSpan / (pc.columnMaximum - pc.columnMinimum);
     for (int32_t p = 1; p <= m; ++p) {
@@ -488,34 +311,37 @@ bool setUpPlane(GridRun& run, const Chart* chart, const PointColumns& pc, const 
         run.rowPos[p] = static_cast<int32_t>(std::clamp((row[pc.row] - pc.rowMinimum) * rowScale, 0.0, kSpan));
         run.columnPos[p] =
             static_cast<int32_t>(std::clamp((row[pc.column] - pc.columnMinimum) * columnScale, 0.0, kSpan));
-        run.firstRow[p] = p;
-        run.rowBound = std::max<int64_t>(run.rowBound, run.rowPos[p]);
-        run.columnBound = std::max<int64_t>(run.columnBound, run.columnPos[p]);
+        run.values[p] = row[pc.value];
+        search.rowBound = std::max<int64_t>(search.rowBound, run.rowPos[p]);
+        search.columnBound = std::max<int64_t>(search.columnBound, run.columnPos[p]);
     }
+    search.rowPos = run.rowPos.get();
+    search.columnPos = run.columnPos.get();
+    search.values = run.values.get();
+    search.power = s.power;
+    search.neighbours = s.neighbours;
+    search.mode = s.mode;
     // Grid positions far outside the data are held where they cannot overflow.
     const auto position = [](double v) { return static_cast<int64_t>(std::clamp(v, -4e18, 4e18)); };
     run.rowStart = position((s.rowMinimum - pc.rowMinimum) * rowScale);
     run.columnStart = position((s.columnMinimum - pc.columnMinimum) * columnScale);
     run.rowStep = std::max<int64_t>(1, position(s.rowStep * rowScale));
     run.columnStep = std::max<int64_t>(1, position(s.columnStep * columnScale));
+    // Ring steps of about one point per ring cell (two by two cells in octants).
     const double q = kSpan * kSpan / std::max(1, m);
     const double ratio = static_cast<double>(run.columnNodes) / static_cast<double>(run.rowNodes);
     const double side = std::sqrt(q / ratio);
-    run.ringRows = std::max<int64_t>(1, static_cast<int64_t>(q / side));
-    run.ringColumns = std::max<int64_t>(1, static_cast<int64_t>(side));
-    if (run.mode == gridsearch::octants) {
-        run.ringRows *= 2;
-        run.ringColumns *= 2;
-    }
-    const int32_t entries = run.neighbours * (run.mode == gridsearch::octants ? 8 : 4) + 1;
-    return run.buffer.allocate(entries);
+    const int64_t factor = s.mode == gridsearch::octants ? 2 : 1;
+    search.ringRows = std::max<int64_t>(1, static_cast<int64_t>(q / side)) * factor;
+    search.ringColumns = std::max<int64_t>(1, static_cast<int64_t>(side)) * factor;
+    return prepareNeighbourSearch(&search);
 }
 
-// The dialog shows the limits and steps of date coordinates as numbers:
-// its date and duration fields do not yet read back what they show.
-void takeDateFormats(const Chart*, const PointColumns&, GridSettingsRequest* request) {
-    request->rowIsDate = 0;
-    request->columnIsDate = 0;
+// Date coordinates: the dialog shows their limits as dates in the column's
+// display format and their steps as durations.
+void takeDateFormats(const Chart* chart, const PointColumns& pc, GridSettingsRequest* request) {
+    request->rowIsDate = getColumnDateFormat(chart, pc.row, request->rowDateFormat);
+    request->columnIsDate = getColumnDateFormat(chart, pc.column, request->columnDateFormat);
 }
 
 struct ChosenSettings {
@@ -669,13 +495,8 @@ int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged)
     const bool onGrid = regular && !chosen.changedByDialog && limitsOnGrid(s, pc);
 
     GridRun run;
-    run.cells = store.cells;
-    run.columns = &pc;
     run.rowNodes = chosen.rowNodes;
     run.columnNodes = chosen.columnNodes;
-    run.power = s.power;
-    run.neighbours = s.neighbours;
-    run.mode = s.mode;
     const int32_t a = run.rowNodes + 1, b = run.columnNodes + 1;
     OwnedMatrix grid;
     grid.cells = static_cast<double**>(allocMatrix(a + 1, b + 1, sizeof(double)));

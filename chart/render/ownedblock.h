@@ -1,6 +1,7 @@
 // A block of allocMem owned for one scope: allocated zero-filled, released
 // with freeMem when the scope ends.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/base/memory.h"

@@ -1,11 +1,15 @@
 // The gridding of 10,000 scattered points onto 200 x 200 nodes, N = 4 in
 // octants: the values of a smooth field at pseudo-random places. Each run
-// checks its answer outside the timed part: the grid was built and its
-// nodes near the middle follow the field.
+// checks its answer outside the timed part: the grid was built, every node
+// lies within the values of the points (a weighted mean of them) and the
+// nodes near the middle follow the field. Beside it, scipy's griddata
+// (linear) on the same points as a yardstick: its time and our ratio to it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "chart/layout/griddingrequest.h"
 #include "chart/layout/valuematrix.h"
@@ -64,6 +68,15 @@ void settle(Chart* chart) {
 const char* checkGrid(const Chart* chart) {
     const ValueMatrix& m = chart->valueMatrix;
     if (!m.cells || m.rows != kNodes + 1 || m.columns != kNodes + 1) return "no grid of 200 x 200 nodes";
+    const ChartDataStore& store = chart->dataStore;
+    double least = 1e300, most = -1e300;
+    for (int32_t r = 1; r <= store.rows; ++r) {
+        least = std::fmin(least, store.cells[r][3]);
+        most = std::fmax(most, store.cells[r][3]);
+    }
+    for (int32_t i = 1; i < m.rows; ++i)
+        for (int32_t j = 1; j < m.columns; ++j)
+            if (!(m.cells[i][j] >= least && m.cells[i][j] <= most)) return "a node lies outside the values";
     for (int32_t i = 50; i <= 150; i += 25)
         for (int32_t j = 50; j <= 150; j += 25) {
             const double x = m.cells[i][m.columns], z = m.cells[m.rows][j];
@@ -72,16 +85,29 @@ const char* checkGrid(const Chart* chart) {
     return nullptr;
 }
 
+// scipy's griddata on the same points (best of 5), in seconds; 0 when
+// python3 or scipy is missing.
+double scipySeconds() {
+    FILE* pipe = popen("/usr/bin/python3 " QAVO_SOURCE_DIR "/tests/fixtures/chart/gridding/griddata_yardstick.py", "r");
+    if (!pipe) return 0.0;
+    double ms = 0.0;
+    const bool read = std::fscanf(pipe, "griddata linear: %lf ms", &ms) == 1;
+    return pclose(pipe) == 0 && read ? ms / 1000.0 : 0.0;
+}
+
 void gridTenThousandPoints(benchmark::State& state) {
     Chart* chart = scatteredChart();
     settle(chart);
+    std::chrono::duration<double> gridding{0};
     for (auto _ : state) {
         state.PauseTiming();
         freeValueMatrix(&chart->valueMatrix, 0);
         chart->valueMatrix = ValueMatrix{};
         chart->templateCurve.options5 |= kGridScatteredData;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(gridXyzData(chart, nullptr, 0, 0));
+        gridding += std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         if (const char* fault = checkGrid(chart)) {
             state.SkipWithError(fault);
@@ -91,6 +117,10 @@ void gridTenThousandPoints(benchmark::State& state) {
     }
     freeValueMatrix(&chart->valueMatrix, 0);
     freeChart(chart, 1);
+    if (const double scipy = scipySeconds(); scipy > 0.0 && state.iterations() > 0) {
+        state.counters["scipy_griddata_s"] = scipy;
+        state.counters["ratio_to_scipy"] = gridding.count() / static_cast<double>(state.iterations()) / scipy;
+    }
 }
 BENCHMARK(gridTenThousandPoints)->Unit(benchmark::kMillisecond);
 

@@ -4,11 +4,15 @@
 // the box's stop button.
 #include "chart/dialogs/griddialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "chart/layout/dateformatfields.h"
 #include "chart/layout/griddingrequest.h"
+#include "framework/base/date.h"
+#include "framework/resources/dateformat.h"
 #include "chart/model/chartrequests.h"
 #include "resources/stringids.h"
 #include "tests/table/window/formsteps.h"
@@ -127,6 +131,51 @@ TEST_F(GridDialog, CancelGivesZeroAndKeepsTheSettings) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(request.settings.rowMaximum, 4.0);
     EXPECT_EQ(request.rowNodes, 5);
+}
+
+// A date row coordinate (values in hundredths of a second): its limits show
+// as dates in the column's format and its step as a duration. Left as shown
+// they give back the values themselves (the date shows no time of day);
+// typed, they read as a date and a duration.
+TEST_F(GridDialog, DateCoordinatesShowDatesAndDurationsAndReadThemBack) {
+    DateToken format[kDateFormatTokens] = {};
+    parseDateFormat(format, "DD.MM.YYYY");
+    DateValue first = 0, last = 0;
+    ASSERT_EQ(parseDateText(format, "01.03.2024", first, 0), 1);
+    ASSERT_EQ(parseDateText(format, "31.03.2024", last, 0), 1);
+    const auto dateRequest = [&] {
+        GridSettingsRequest r = makeRequest();
+        r.rowIsDate = 1;
+        std::copy(format, format + kDateFormatTokens, r.rowDateFormat);
+        r.settings.rowMinimum = first + kHundredthsPerDay / 4;
+        r.settings.rowMaximum = last;
+        r.settings.rowStep = 1.5 * kHundredthsPerDay;
+        r.rowDataMinimum = first;
+        r.rowDataMaximum = last;
+        return r;
+    };
+    request = dateRequest();
+    std::vector<std::string> shown;
+    const Step look = [&](QplForm* f) {
+        for (int16_t item : {gi::rowMinimum, gi::rowMaximum, gi::rowStep, gi::rowDataMinimum, gi::columnMinimum})
+            shown.push_back(trimmedItemText(f, item));
+    };
+    EXPECT_EQ(run({look, press(gi::ok)}), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.3.2024", "31.3.2024", "01 12:00:00:00", "1.3.2024", "0"}));
+    EXPECT_EQ(request.settings.rowMinimum, first + kHundredthsPerDay / 4);
+    EXPECT_EQ(request.settings.rowMaximum, last);
+    EXPECT_EQ(request.settings.rowStep, 1.5 * kHundredthsPerDay);
+    EXPECT_EQ(request.rowNodes, 20);
+
+    request = dateRequest();
+    EXPECT_EQ(run({type(gi::rowMinimum, "02.03.2024"), type(gi::rowStep, "02 00:00:00:00"), press(gi::ok)}), 1);
+    EXPECT_EQ(request.settings.rowMinimum, first + kHundredthsPerDay);
+    EXPECT_EQ(request.settings.rowStep, 2 * kHundredthsPerDay);
+    EXPECT_EQ(request.rowNodes, 15);
+    // A text that is no date keeps the dialog open; Cancel leaves the request.
+    request = dateRequest();
+    EXPECT_EQ(run({type(gi::rowMaximum, "next May"), press(gi::ok), press(gi::cancel)}), 0);
+    EXPECT_EQ(request.settings.rowMaximum, last);
 }
 
 // The box opens on the first update, shows the percentage, takes the stop

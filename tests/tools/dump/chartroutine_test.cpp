@@ -945,6 +945,13 @@ std::vector<AxisCase> axisCases() {
             lines.insert(lines.end(), v.lines.begin(), v.lines.end());
             cases.push_back({std::string(v.name) + suffix, v.fixture, lines, diagram, true, true});
         }
+    // Scattered points gridded by the computation (default settings: no
+    // window, no dialog), then drawn with contour lines.
+    {
+        std::vector<std::string> lines = front;
+        lines.push_back("templateCurve.options5 = 0x2000000");
+        cases.push_back({"surface-gridded", "matrix-scattered", lines, diagram, true, true});
+    }
     // 3-D scatter charts: the four subtypes, marker sizes from deviations,
     // joined points, walls with the gap, a reversed depth axis, Z values and
     // three sets; each from its first computation and again turned, with the

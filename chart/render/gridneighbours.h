@@ -1,0 +1,73 @@
+// The neighbour search of the gridding: the points on the integer plane
+// (positions 0 to the bounds) held in a bucket grid, and the
+// inverse-distance value of a node from the neighbour groups around it.
+//
+// A group is a quadrant, or one octant half of a quadrant, of the node. It
+// grows by rectangles of ring steps, k = 1, 2, ...: rectangle k reaches k
+// ring steps from the group's start along rows and along columns. The group
+// stops at the first rectangle that holds `budget` distinct squared
+// distances, or at the one that covers the data on its side, and keeps the
+// `budget` nearest distinct distances of that rectangle. Each rectangle is
+// read as a whole, so a point met first in rectangle j counts K - j + 1
+// times in the average of its distance when the group stops at rectangle K.
+//
+// The search does not walk the rectangles one by one: the points sit in a
+// tree of boxes (each box halved at the median of its longer side, down to
+// buckets of a few points), and each group takes boxes and points in the
+// order of the first rectangle that can hold them, nearest first within a
+// rectangle, so that it stops as soon as no later point can change its
+// entries. A node costs about the points near it, wherever the data lie.
+#pragma once
+#include <cstdint>
+
+#include "chart/render/ownedblock.h"
+
+struct NeighbourCandidate {
+    int64_t step;   // the first rectangle holding the point (or box)
+    double squared; // squared distance from the node (least of the box)
+    int32_t item;   // a point 1..points, or -(box + 1)
+};
+
+// A box of the tree: the bounds of its points, and its halves (0 for a
+// bucket, whose points are order[begin, end)).
+struct NeighbourBox {
+    int32_t r0, r1, c0, c1;
+    int32_t begin, end;
+    int32_t low, high;
+};
+
+struct NeighbourValue {
+    double value; // the (weighted) average of the points at this distance
+    double squared;
+};
+
+struct NeighbourSearch {
+    // The points 1..points, ascending by row position; set by the caller.
+    const int32_t* rowPos = nullptr;
+    const int32_t* columnPos = nullptr;
+    const double* values = nullptr;
+    int32_t points = 0;
+    int64_t rowBound = 0, columnBound = 0; // the largest positions
+    int64_t ringRows = 1, ringColumns = 1; // of the groups' rectangles
+    double power = 1.0;
+    int16_t neighbours = 1; // N, 1 to 255
+    int16_t mode = 1;       // gridsearch
+
+    // Built by prepareNeighbourSearch.
+    OwnedBlock<int32_t> order; // the points, bucket by bucket
+    OwnedBlock<NeighbourBox> boxes;
+    int32_t boxCount = 0;
+    OwnedBlock<NeighbourCandidate> queue;
+    OwnedBlock<NeighbourCandidate> taken;
+    OwnedBlock<double> distinct;
+    OwnedBlock<NeighbourValue> entries;
+    int32_t fill = 0;
+};
+
+// Builds the tree of boxes and the scratch of the groups; false when memory
+// ran out.
+bool prepareNeighbourSearch(NeighbourSearch* search);
+
+// The inverse-distance value at the node (nr, nc); 0.0 for a node without
+// neighbours. The node's entries stay in search->entries[0, fill).
+double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc);

@@ -1,0 +1,220 @@
+// The neighbour groups of the gridding through its tree of boxes against a
+// plain search that reads every rectangle of every group point by point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/layout/griddingrequest.h"
+#include "chart/render/gridneighbours.h"
+
+namespace gridneighbours_test {
+namespace {
+
+struct Plane {
+    std::vector<int32_t> rows{0}, columns{0}; // 1-based, ascending by row
+    std::vector<double> values{0.0};
+};
+
+struct Entry {
+    double sum, squared;
+    int count;
+};
+
+// The rule point by point: rectangle after rectangle, each read whole, a
+// point at a held distance added to it, a nearer one replacing the farthest.
+double plainNode(const Plane& p, int64_t rowBound, int64_t columnBound, int64_t rs, int64_t cs, int budgetOfN, int mode,
+                 double power, int64_t nr, int64_t nc) {
+    std::vector<Entry> e;
+    const int n = static_cast<int>(p.rows.size()) - 1;
+    double onSum = 0;
+    int on = 0;
+    for (int i = 1; i <= n; ++i)
+        if (p.rows[i] == nr && p.columns[i] == nc) onSum += p.values[i], ++on;
+    if (on) e.push_back({onSum / on, 0.0, 1});
+    const int budget = budgetOfN - on;
+    const auto inward = [](int64_t v, int64_t upper) { return v + (v == 0 ? 1 : 0) - (v == upper ? 1 : 0); };
+    const int64_t sr = inward(nr, rowBound), sc = inward(nc, columnBound);
+    const bool searched[4] = {nr <= rowBound, nr <= rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
+    for (int q = 0; q < 4 && budget > 0; ++q) {
+        for (int half = 0; half < (mode == gridsearch::octants ? 2 : 1) && searched[q]; ++half) {
+            const size_t start = e.size();
+            for (int64_t k = 1; static_cast<int>(e.size() - start) < budget; ++k) {
+                int64_t r0, r1, c0, c1;
+                bool ends;
+                switch (q) {
+                    case 0:
+                        r0 = sr, r1 = sr + k * rs, c0 = sc + 1, c1 = sc + k * cs;
+                        ends = c1 > columnBound && r1 > rowBound;
+                        break;
+                    case 1:
+                        r0 = sr + 1, r1 = sr + k * rs, c0 = sc - k * cs, c1 = sc;
+                        ends = r1 > rowBound && c0 < 0;
+                        break;
+                    case 2:
+                        r0 = sr - k * rs, r1 = sr - 1, c0 = sc, c1 = sc + k * cs;
+                        ends = c1 > columnBound && r0 < 0;
+                        break;
+                    default: r0 = sr - k * rs, r1 = sr, c0 = sc - k * cs, c1 = sc - 1; ends = r0 < 0 && c0 < 0;
+                }
+                for (int i = 1; i <= n; ++i) {
+                    const int64_t r = p.rows[i], c = p.columns[i], dr = r - nr, dc = c - nc;
+                    if (r < r0 || r > r1 || c < c0 || c > c1) continue;
+                    if (mode == gridsearch::octants) {
+                        const bool first = q == 0 ? dc >= dr : q == 1 ? dr >= -dc : q == 2 ? dc >= -dr : -dr >= -dc;
+                        if (first != (half == 0)) continue;
+                    }
+                    const double d = static_cast<double>(dr * dr + dc * dc);
+                    bool held = false;
+                    for (size_t x = start; x < e.size(); ++x)
+                        if (e[x].squared == d) e[x].sum += p.values[i], ++e[x].count, held = true;
+                    if (held) continue;
+                    if (static_cast<int>(e.size() - start) < budget) {
+                        e.push_back({p.values[i], d, 1});
+                        continue;
+                    }
+                    size_t far = start;
+                    for (size_t x = start; x < e.size(); ++x)
+                        if (e[x].squared >= e[far].squared) far = x;
+                    if (d < e[far].squared) e[far] = {p.values[i], d, 1};
+                }
+                if (ends) break;
+            }
+        }
+    }
+    double values = 0, weights = 0;
+    for (const Entry& x : e) {
+        const double v = x.sum / x.count;
+        if (x.squared == 0) return values + v;
+        const double d = power == 2.0 ? x.squared : std::pow(std::sqrt(x.squared), power);
+        values += v / d;
+        weights += 1 / d;
+    }
+    return weights > 0 ? values / weights : 0.0;
+}
+
+uint32_t nextRandom(uint32_t& s) {
+    s = s * 1103515245u + 12345u;
+    return s >> 8;
+}
+
+struct Spot {
+    int32_t row, column;
+};
+
+Plane sortedPlane(std::vector<Spot> spots, uint32_t seed) {
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.row < b.row; });
+    Plane p;
+    for (const Spot& s : spots) {
+        p.rows.push_back(s.row);
+        p.columns.push_back(s.column);
+        p.values.push_back(1.0 + static_cast<double>(nextRandom(seed) % 1000) / 10.0);
+    }
+    return p;
+}
+
+std::vector<Spot> uniformSpots(int n, int32_t span, uint32_t seed) {
+    std::vector<Spot> out;
+    for (int i = 0; i < n; ++i) {
+        const auto r = static_cast<int32_t>(nextRandom(seed) % (span + 1));
+        out.push_back({r, static_cast<int32_t>(nextRandom(seed) % (span + 1))});
+    }
+    out.push_back({0, 0});
+    out.push_back({span, span});
+    return out;
+}
+
+std::vector<Spot> clusteredSpots() {
+    std::vector<Spot> out;
+    uint32_t s = 7;
+    for (int i = 0; i < 150; ++i) {
+        const auto r = static_cast<int32_t>(nextRandom(s) % 12);
+        out.push_back({r, static_cast<int32_t>(nextRandom(s) % 12)});
+        const auto r2 = static_cast<int32_t>(980 + nextRandom(s) % 20);
+        out.push_back({r2, static_cast<int32_t>(400 + nextRandom(s) % 15)});
+    }
+    out.push_back({1000, 1000});
+    out.push_back({500, 0});
+    return out;
+}
+
+std::vector<Spot> edgeSpots() { // a lattice on the rectangles' edges (ring step 50)
+    std::vector<Spot> out;
+    for (int32_t r = 0; r <= 600; r += 50)
+        for (int32_t c = 0; c <= 600; c += 100) out.push_back({r, c + (r % 100 == 0 ? 50 : 0) - (c == 600 ? 50 : 0)});
+    return out;
+}
+
+std::vector<Spot> oneSidedSpots() { // the lower right half of the plane empty
+    std::vector<Spot> out;
+    uint32_t s = 3;
+    for (int i = 0; i < 120; ++i) {
+        const auto r = static_cast<int32_t>(nextRandom(s) % 801);
+        const auto c = static_cast<int32_t>(nextRandom(s) % 801);
+        if (c <= r) out.push_back({r, c});
+    }
+    out.push_back({800, 800});
+    return out;
+}
+
+// Nodes outside, on and inside the bounds of one coordinate.
+std::vector<int64_t> nodePositions(int64_t bound) {
+    return {-bound / 5 - 1,       0, 1, bound / 7, bound / 3, bound / 2 + 1, 2 * bound / 3, bound - 1, bound,
+            bound + bound / 4 + 1};
+}
+
+struct Case {
+    const char* name;
+    std::vector<Spot> spots;
+    int64_t ring; // ring step along rows and columns (doubled in octants)
+};
+
+TEST(GridNeighbours, EveryNodeEqualsThePlainSearchOfItsGroups) {
+    const Case cases[] = {
+        {"uniform", uniformSpots(200, 999, 11), 70},
+        {"small plane, many equal distances", uniformSpots(90, 20, 5), 3},
+        {"clusters", clusteredSpots(), 60},
+        {"points on the rectangles' edges", edgeSpots(), 50},
+        {"empty sectors", oneSidedSpots(), 90},
+        {"two points", {{0, 0}, {40, 17}}, 9},
+        {"single point", {{0, 0}}, 9},
+        {"one place many times", std::vector<Spot>(40, Spot{5, 5}), 4},
+        {"rings wider than the data", uniformSpots(150, 600, 23), 700},
+    };
+    for (const Case& c : cases) {
+        const Plane p = sortedPlane(c.spots, 99);
+        int64_t rowBound = 0, columnBound = 0;
+        for (size_t i = 1; i < p.rows.size(); ++i) {
+            rowBound = std::max<int64_t>(rowBound, p.rows[i]);
+            columnBound = std::max<int64_t>(columnBound, p.columns[i]);
+        }
+        for (const int mode : {gridsearch::quadrants, gridsearch::octants})
+            for (const int n : {1, 3, 12}) {
+                const double power = mode == gridsearch::octants ? 2.0 : 1.0;
+                NeighbourSearch s;
+                s.rowPos = p.rows.data();
+                s.columnPos = p.columns.data();
+                s.values = p.values.data();
+                s.points = static_cast<int32_t>(p.rows.size() - 1);
+                s.rowBound = rowBound;
+                s.columnBound = columnBound;
+                s.ringRows = s.ringColumns = c.ring * (mode == gridsearch::octants ? 2 : 1);
+                s.power = power;
+                s.neighbours = static_cast<int16_t>(n);
+                s.mode = static_cast<int16_t>(mode);
+                ASSERT_TRUE(prepareNeighbourSearch(&s));
+                for (const int64_t nr : nodePositions(rowBound))
+                    for (const int64_t nc : nodePositions(columnBound)) {
+                        const double want =
+                            plainNode(p, rowBound, columnBound, s.ringRows, s.ringColumns, n, mode, power, nr, nc);
+                        ASSERT_NEAR(interpolateAtNode(&s, nr, nc), want, 1e-12 * std::fabs(want))
+                            << c.name << ", mode " << mode << ", N " << n << ", node " << nr << ", " << nc;
+                    }
+            }
+    }
+}
+
+} // namespace
+} // namespace gridneighbours_test
