@@ -213,7 +213,7 @@ int32_t buildBezierRun(const LinePoint* run, int32_t n, LinePoint* out) {
     return m;
 }
 
-void emitLevelLine(Chart* chart, ContourLine* line, const TraceContext* c, bool continuing) {
+void emitLevelLine(Chart* chart, ContourLine* line, const TraceContext* c, bool newFigure) {
     line->drawn = 1;
     const ContourLine* source = line;
     if (c->labels && line->gapped && line->gapped->pointCount > 0) source = line->gapped;
@@ -250,7 +250,7 @@ void emitLevelLine(Chart* chart, ContourLine* line, const TraceContext* c, bool 
             } else {
                 for (LinePoint& p : piece) p.flag = 0;
             }
-            if (r > 0 || continuing) piece.front().flag = piece.front().flag == 1 ? 3 : 2;
+            if (r > 0 || newFigure) piece.front().flag = piece.front().flag == 1 ? 3 : 2;
             points.insert(points.end(), piece.begin(), piece.end());
         }
     } catch (const std::bad_alloc&) {
@@ -335,7 +335,7 @@ void emitPlanesWithHoles(Chart* chart, ContourLevel* level, const TraceContext* 
         ContourLine& hole = level->lines[h];
         if (hole.drawn || hole.side != 0 || hole.pointCount <= 0) continue;
         const int32_t parent = parents[static_cast<size_t>(h)];
-        emitLevelLine(chart, &hole, c, false);
+        emitLevelLine(chart, &hole, c, true);
         if (parent >= 0) {
             for (int32_t o = h + 1; o < level->lineCount; ++o) {
                 ContourLine& other = level->lines[o];
@@ -505,7 +505,7 @@ int16_t drawOneLevel(Chart* chart, int16_t slot, ContourLevelTable* table, const
         for (int32_t n = 0; n < level.lineCount && !failed(chart); ++n) {
             ContourLine& line = level.lines[n];
             if (line.drawn || line.pointCount < 3) continue;
-            emitLevelLine(chart, &line, &plane, false);
+            emitLevelLine(chart, &line, &plane, true);
             pushPolylinePoint(chart, 0, 0, 0, 0, 2);
         }
     }

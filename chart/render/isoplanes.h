@@ -64,9 +64,10 @@ int32_t buildBezierRun(const LinePoint* run, int32_t n, LinePoint* out);
 
 // Emits the line (its label-gapped copy when labels are on) as the points of
 // the chart's polyline buffer, smoothed when the context asks and the Bezier
-// form stays within 2044 points; continuing starts a further sub-path of the
-// buffer. Marks the line drawn.
-void emitLevelLine(Chart* chart, ContourLine* line, const TraceContext* context, bool continuing);
+// form stays within 2044 points; with newFigure its first point starts a
+// sub-path (every line of a plane does, the holes after the first one, so
+// that the plane reads as a path of closed figures). Marks the line drawn.
+void emitLevelLine(Chart* chart, ContourLine* line, const TraceContext* context, bool newFigure);
 
 // Writes the level's label at every label place of the line.
 void drawLineLabels(Chart* chart, const ContourLine* line, const TraceContext* context, int16_t slot,

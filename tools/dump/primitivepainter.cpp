@@ -112,14 +112,13 @@ void paintPoints(Vgc* vgc, const ChartPrimitive* p, const Placement& place, bool
         types.push_back(kind == primkind::polyline ? static_cast<uint8_t>(pt[i].flag & 3) : 0);
         curved = curved || types.back();
     }
-    // A polyline is filled only as a closed path (a plane of a contour
-    // chart, its holes as sub-paths); an open one is a line whatever its
-    // flags say.
-    bool closedPath = p->pointCount > 2 && pt[0].x == pt[p->pointCount - 1].x && pt[0].y == pt[p->pointCount - 1].y;
-    for (int32_t i = 1; i < p->pointCount; ++i) closedPath = closedPath || (types[static_cast<size_t>(i)] & 2);
+    // A polyline is filled only as a path of figures (a plane of a contour
+    // chart, each of its lines starting a figure, the holes among them); any
+    // other polyline is a line whatever its flags say.
+    bool figures = false;
+    for (uint8_t type : types) figures = figures || (type & 2);
     if (kind == primkind::polyline) {
-        if (closedPath && setFill(vgc, p))
-            fillPath(vgc, static_cast<int32_t>(points.size()), types.data(), points.data());
+        if (figures && setFill(vgc, p)) fillPath(vgc, static_cast<int32_t>(points.size()), types.data(), points.data());
     } else if (kind != primkind::line && setFill(vgc, p))
         fillPolygon(vgc, static_cast<int32_t>(points.size()), points.data());
     if (!setLine(vgc, p)) return;

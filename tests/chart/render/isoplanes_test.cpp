@@ -84,10 +84,11 @@ std::vector<EmittedPrimitive> polylines(const Chart* chart) {
     return out;
 }
 
+// Each line of a plane starts a figure.
 int subPaths(const EmittedPrimitive& p) {
     int n = 0;
     for (const ChartPoint& q : p.points) n += (q.flag & 2) ? 1 : 0;
-    return n + (p.points.empty() ? 0 : 1);
+    return n;
 }
 
 const ChartPrimitive* lastRecordOfKind(const Chart* chart, uint32_t kind, int skip = 0) {
