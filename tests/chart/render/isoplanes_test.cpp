@@ -18,6 +18,8 @@
 #include "chart/render/levelkey.h"
 #include "contourfixture.h"
 #include "framework/base/colour.h"
+#include "framework/resources/reslib.h"
+#include "resources/stringids.h"
 #include "graph/model/recordlist.h"
 #include "renderfixture.h"
 #include "tests/chart/layout/textfixture.h"
@@ -422,6 +424,47 @@ TEST_F(LevelKey, LevelsWithoutLinesGiveNoEntryButCount) {
     EXPECT_EQ(drawLevelKey(p.chart.get(), &p.grid->table, &p.grid->context), 3);
     EXPECT_EQ(entriesMade(p.chart.get()), 2);
     EXPECT_STREQ(p.chart->slots[3].legendText, nullptr);
+}
+
+// The data point entry (flat view, a Z column, slot 32 with markers): the
+// text of the program's library cut to 70 characters, the marker 0.375 cm
+// right of the key's column, 2 cm right of the key axis's end; a place the
+// user fixed stays.
+TEST_F(LevelKey, DataPointEntryStandsBesideTheKeyOrWhereTheUserPutIt) {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1);
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        Planes p = tracePlanes(kPeak, {5000, 20000}, true);
+        Chart* chart = p.chart.get();
+        ChartDataStore& store = chart->dataStore;
+        const int32_t columns = store.columns;
+        store.columns = 3;
+        chart->templateCurve.zColumn = 3;
+        chart->slots[32].options = 0x8000;
+        chart->slots[32].styleValue = 200;
+        chart->legendStyle = textStyle();
+        std::vector<ChartPlace> places(32);
+        if (fixed) places[31] = ChartPlace{5.0, 3.0, {0, 0}, 1};
+        chart->places = places.data();
+        chart->placeCount = 32;
+        const int16_t count = drawLevelKey(chart, &p.grid->table, &p.grid->context);
+        chart->places = nullptr;
+        chart->placeCount = 0;
+        store.columns = columns;
+        EXPECT_EQ(count, 2);
+        const ChartPrimitive* text = lastRecordOfKind(chart, primkind::text);
+        const ChartPrimitive* marker = lastRecordOfKind(chart, primkind::marker);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(marker, nullptr);
+        const char* shown = reinterpret_cast<const char*>(primitivePoints(text) + 11);
+        EXPECT_STREQ(shown, getResString(ids::analysis::dataPointsKey));
+        // The key axis (axis 0) ends at 10 cm: the column starts at 12 cm.
+        const int32_t column = fixed ? 50000 : 120000;
+        EXPECT_EQ(primitivePoints(marker)[0].x, column + 3750);
+        EXPECT_EQ(primitivePoints(text)[0].x, column + 11250);
+        if (!fixed) EXPECT_DOUBLE_EQ(places[31].x, 12.0) << "the computed place is remembered";
+    }
 }
 
 // Charts computed in turn keep their own level count, so that neither
