@@ -156,6 +156,10 @@ struct Chart {
     int16_t legendOption;
     void* legendWork; // not owned
     ExtentBox outputExtent;
+    // Work, not saved: the number of levels the level key of a contour chart
+    // saw at this chart's last computation (its legend is laid out again
+    // when the number changes).
+    int32_t levelKeyCount;
 };
 
 // Copy, swap and file code treat these records as plain bytes.

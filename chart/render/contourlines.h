@@ -78,6 +78,7 @@ struct ContourLevel {
     int16_t slot;      // curve slot 1..31, -1 while the level has no lines
 };
 
+struct ChartAxis;
 struct ContourIndex; // the lines and label places by place on the frame
 
 struct ContourLevelTable {
@@ -124,6 +125,30 @@ struct TraceContext {
     int32_t hachureLength;
     int32_t labelWidth;
     int32_t labelHeight;
+
+    // Drawing the levels (isoplanes.h): the scale factors from trace units
+    // to drawing units of the first and second component, the origins the
+    // points are moved by (horizontal; vertical in the flat view, the depth
+    // origin in the 3-D view), the base height, and in the 3-D view the
+    // value axis's range, transform and length over its transformed range
+    // (cm per unit), which lay each plane at its level's height.
+    double scaleFirst;
+    double scaleSecond;
+    int32_t originX;
+    int32_t originY;
+    int32_t baseHeight;
+    double valueMinimum;
+    double valueMaximum;
+    double valueFactor;
+    uint8_t valueTransform;
+    const ChartAxis* levelAxis; // its tick list and range give the label texts
+    const ChartAxis* keyAxis;   // the level key stands to the right of its end
+    // The settings of the level being drawn, from its curve slot.
+    int16_t filled;
+    int16_t lineWalk; // hachures on the hole lines
+    int16_t smooth;
+    int16_t secondOutline;
+    int16_t labels;
 };
 
 // A matrix of rows x columns zeroed cells; 1, or 0 when memory ran out.

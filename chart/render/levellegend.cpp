@@ -40,6 +40,22 @@ std::string formatLevelText(double value, const NumberLabelFormat& format) {
     return text;
 }
 
+int16_t takeTickListLabel(const ChartAxis* level, const TickList* ticks, int16_t* index, std::string* text) {
+    if (!ticks) return 0;
+    while (*index + 1 < ticks->count) {
+        ++*index;
+        const double v = getTickListValue(level, ticks, index, 1);
+        if (isMissingValue(v) || !isInRange(v, level->minimum, level->maximum)) continue;
+        char* label = nullptr;
+        if (!getTickListLabel(&label, ticks, *index)) return -1;
+        if (!label) return 0;
+        *text = label;
+        freeMem(label);
+        return 1;
+    }
+    return 0;
+}
+
 int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCount) {
     TickListHolder ticks;
     if (level->flags & kUserTickList) {
@@ -64,22 +80,8 @@ int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCoun
         }
         std::string text = " ";
         if (k > 0 || ownStyle) {
-            bool labelled = false;
-            if (ticks.list) {
-                while (index + 1 < ticks.list->count) {
-                    ++index;
-                    const double v = getTickListValue(level, ticks.list, &index, 1);
-                    if (isMissingValue(v) || !isInRange(v, level->minimum, level->maximum)) continue;
-                    char* label = nullptr;
-                    if (!getTickListLabel(&label, ticks.list, index)) return fail(chart);
-                    if (label) {
-                        text = label;
-                        freeMem(label);
-                        labelled = true;
-                    }
-                    break;
-                }
-            }
+            const int16_t labelled = takeTickListLabel(level, ticks.list, &index, &text);
+            if (labelled < 0) return fail(chart);
             if (!labelled) text = formatLevelText(getLevelValue(&slot), slot.valueLabels);
         } else {
             const bool inverted = (chart->stateFlags & chartstate::stacksOfHundred) && (tpl.options5 & kReversedValues);

@@ -9,6 +9,7 @@
 struct Chart;
 struct ChartAxis;
 struct NumberLabelFormat;
+struct TickList;
 
 // The entries of bands 0..levelCount (slots 1..levelCount + 1, those with
 // a level value) through emitLegendEntry; the number of entries made. 0
@@ -17,3 +18,9 @@ int16_t buildLevelLegend(Chart* chart, const ChartAxis* levelAxis, int32_t level
 // The number text of a level in a curve's value-label format: prefix,
 // number, suffix.
 std::string formatLevelText(double value, const NumberLabelFormat& format);
+// The label of the next level from the level axis's tick list: the entry
+// after *index (which advances and so carries over from level to level)
+// whose value lies inside the axis range, its own label into text when it has
+// one. 1 labelled; 0 without a list, without an entry left, or when the entry
+// has no label of its own; -1 when memory ran out.
+int16_t takeTickListLabel(const ChartAxis* levelAxis, const TickList* ticks, int16_t* index, std::string* text);

@@ -46,6 +46,7 @@
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/makediagram.h"
 #include "chart/layout/plotframe.h"
+#include "chart/layout/scaletransform.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/layout/valuelist.h"
@@ -64,6 +65,9 @@
 #include "chart/render/scatter3d.h"
 #include "chart/render/starchart.h"
 #include "chart/render/ternarychart.h"
+#include "chart/render/contourtrace.h"
+#include "chart/render/isoplanes.h"
+#include "chart/render/levelkey.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/barlabels.h"
@@ -1063,6 +1067,135 @@ std::string computeKindOnCopy(Chart* chart, int16_t (*render)(Chart*, ColumnType
     return out;
 }
 
+// A contour chart drawn from the store as a grid: row r and column c of the
+// store are the node values, the columns spread evenly over axis 0's
+// length from its origin, the rows over axis 3's length; axis 5 is the
+// level and value axis. Each word names a level: "~V" an intermediate level
+// of subdivision, "xV" a level without a curve slot. The main levels take
+// slots 1, 2, ... in order, an intermediate level its main level's slot.
+struct ContourRoutineRun {
+    TraceMatrix matrix{};
+    ContourLevelTable table{};
+    ~ContourRoutineRun() {
+        freeLevelTable(&table);
+        freeTraceMatrix(&matrix);
+    }
+};
+
+std::string drawContourRoutine(RoutineCall& c, bool key) {
+    Chart* chart = c.chart;
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.cells || s.rows < 2 || s.columns < 2) {
+        c.error = "needs a store of at least 2 x 2 values";
+        return {};
+    }
+    const bool view3D = c.i16(0) != 0;
+    struct Wanted {
+        double value;
+        bool main;
+        bool slotless;
+    };
+    std::vector<Wanted> wanted;
+    for (size_t k = 1; k < c.args.size(); ++k) {
+        std::string word = c.args[k];
+        Wanted w{0, true, false};
+        if (!word.empty() && word[0] == '~') w.main = false, word.erase(0, 1);
+        if (!word.empty() && word[0] == 'x') w.slotless = true, word.erase(0, 1);
+        if (!parseNumber(word, &w.value)) {
+            c.error = "not a level: " + c.args[k];
+            return {};
+        }
+        wanted.push_back(w);
+    }
+    double low = 0, high = 0;
+    bool any = false;
+    for (int32_t r = 1; r <= s.rows; ++r)
+        for (int32_t k = 1; k <= s.columns; ++k) {
+            const double v = s.cells[r][k];
+            if (isMissingValue(v) || !std::isfinite(v)) continue;
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            any = true;
+        }
+    if (!any || !(high > low)) {
+        c.error = "the store's values must not all be equal";
+        return {};
+    }
+    const auto trace = [&](double v) {
+        return static_cast<int32_t>(std::lround(cutToRange((v - low) / (high - low) * 32000, -1e6, 1e6)));
+    };
+    ContourRoutineRun run;
+    if (!allocTraceMatrix(&run.matrix, s.rows + 1, s.columns + 1) ||
+        !allocLevelTable(&run.table, static_cast<int32_t>(wanted.size()))) {
+        chart->stateFlags |= chartstate::error;
+        return "no memory";
+    }
+    TraceCell* cells = run.matrix.cells;
+    const int32_t width = s.columns + 1;
+    for (int32_t k = 1; k <= s.columns; ++k) cells[k].value = (k - 1) * 32000 / (s.columns - 1);
+    for (int32_t r = 1; r <= s.rows; ++r) {
+        cells[r * width].value = (r - 1) * 32000 / (s.rows - 1);
+        for (int32_t k = 1; k <= s.columns; ++k) {
+            const double v = s.cells[r][k];
+            cells[r * width + k].value = isMissingValue(v) || !std::isfinite(v) ? 0 : trace(v);
+        }
+    }
+    int16_t slot = 0;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        ContourLevel& level = run.table.levels[k];
+        if (wanted[k].main) slot = static_cast<int16_t>(slot % 31 + 1);
+        level.value = wanted[k].value;
+        level.traceLevel = trace(wanted[k].value);
+        level.mainLevel = wanted[k].main ? 1 : 0;
+        level.slot = wanted[k].slotless ? int16_t{-1} : std::max<int16_t>(slot, 1);
+        level.filled = level.slot > 0 && (chart->slots[level.slot].options & 0x200) ? 1 : 0;
+    }
+    auto owned = std::make_unique<TraceContext>();
+    TraceContext& t = *owned;
+    t.matrix = &run.matrix;
+    t.firstI = 1;
+    t.lastI = s.rows;
+    t.firstJ = 1;
+    t.lastJ = s.columns;
+    t.borderRepeat = 1;
+    t.direction = -1;
+    t.openLine = -1;
+    int32_t traced = 0;
+    for (int32_t k = 0; k < run.table.count; ++k) {
+        clearVisitMarks(&run.matrix);
+        traced += traceLevelContours(chart, &t, &run.table, k);
+    }
+    const ChartAxis& across = chart->axes[0];
+    const ChartAxis& down = chart->axes[3];
+    const ChartAxis& value = chart->axes[5];
+    t.view3D = view3D ? 1 : 0;
+    t.scaleFirst = toDrawingCoord(chart, across.length) / 32000.0;
+    t.scaleSecond = toDrawingCoord(chart, down.length) / 32000.0;
+    t.frameFirst0 = 0;
+    t.frameFirst1 = static_cast<int32_t>(std::trunc(32000 * t.scaleFirst));
+    t.frameSecond0 = 0;
+    t.frameSecond1 = static_cast<int32_t>(std::trunc(32000 * t.scaleSecond));
+    t.originX = toDrawingCoord(chart, across.originX);
+    t.originY = view3D ? toDrawingCoord(chart, down.length) : toDrawingCoord(chart, across.originY);
+    t.baseHeight = view3D ? toDrawingCoord(chart, across.originY) : 0;
+    t.valueMinimum = std::min(value.minimum, value.maximum);
+    t.valueMaximum = std::max(value.minimum, value.maximum);
+    t.valueTransform = static_cast<uint8_t>(value.scaleTransform & 0xFF);
+    const double span =
+        transformScale(t.valueTransform, value.maximum) - transformScale(t.valueTransform, value.minimum);
+    t.valueFactor = span != 0 && std::isfinite(span) ? value.length / span : 0;
+    t.levelAxis = &value;
+    t.keyAxis = &across;
+    std::string out = "traced " + std::to_string(traced);
+    out += " planes " + std::to_string(isoPlanesToHeap(chart, &run.table, &t));
+    if (key) {
+        const int16_t entries = drawLevelKey(chart, &run.table, &t);
+        out += " key " + std::to_string(entries);
+        out += " legend " + std::to_string(buildLegend(chart, 1, 32));
+    }
+    return out;
+}
+
 std::string computeDiagram(Chart* chart) {
     // The curves are drawn by the renderers the program installs.
     installCurveRenderers();
@@ -1382,6 +1515,10 @@ constexpr Routine kRoutines[] = {
         const int16_t r = findColumnRange(c.chart->dataStore.cells, c.i16(0), c.i32(1), c.i32(2), c.number(3),
                                           c.number(4), &first, &last);
         c.result = std::to_string(r) + " first " + std::to_string(first) + " last " + std::to_string(last); }},
+    {"isoPlanesToHeap", 2, "VIEW3D LEVEL... (the store as a grid; ~LEVEL intermediate, xLEVEL without a slot)",
+     [](RoutineCall& c) { c.result = drawContourRoutine(c, false); }},
+    {"drawLevelKey", 2, "VIEW3D LEVEL... (the planes, then the level key and the legend)",
+     [](RoutineCall& c) { c.result = drawContourRoutine(c, true); }},
     {"buildLevelLegend", 1, "LEVELCOUNT (the levels in the slots' level values; the entry texts)", [](RoutineCall& c) {
         const int16_t r = buildLevelLegend(c.chart, &c.chart->axes[5], c.i32(0));
         c.result = std::to_string(r);

@@ -104,16 +104,25 @@ void paintPoints(Vgc* vgc, const ChartPrimitive* p, const Placement& place, bool
     for (int32_t i = 0; i < p->pointCount; ++i) points.push_back(place.at(pt[i]));
     if (points.size() < 2) return;
     const uint32_t kind = primitiveKind(p);
-    if (kind != primkind::polyline && kind != primkind::line && setFill(vgc, p))
-        fillPolygon(vgc, static_cast<int32_t>(points.size()), points.data());
-    if (!setLine(vgc, p)) return;
-    if (closed) points.push_back(points.front());
+    // A polyline's point flags: bit 0 starts a cubic segment, bit 1 a
+    // sub-path (the holes of a filled plane).
     std::vector<uint8_t> types;
     bool curved = false;
     for (int32_t i = 0; i < p->pointCount; ++i) {
-        types.push_back(kind == primkind::polyline ? static_cast<uint8_t>(pt[i].flag & 1) : 0);
+        types.push_back(kind == primkind::polyline ? static_cast<uint8_t>(pt[i].flag & 3) : 0);
         curved = curved || types.back();
     }
+    // A polyline is filled only as a path of figures (a plane of a contour
+    // chart, each of its lines starting a figure, the holes among them); any
+    // other polyline is a line whatever its flags say.
+    bool figures = false;
+    for (uint8_t type : types) figures = figures || (type & 2);
+    if (kind == primkind::polyline) {
+        if (figures && setFill(vgc, p)) fillPath(vgc, static_cast<int32_t>(points.size()), types.data(), points.data());
+    } else if (kind != primkind::line && setFill(vgc, p))
+        fillPolygon(vgc, static_cast<int32_t>(points.size()), points.data());
+    if (!setLine(vgc, p)) return;
+    if (closed) points.push_back(points.front());
     if (curved)
         strokePath(vgc, static_cast<int32_t>(types.size()), types.data(), points.data());
     else

@@ -1002,6 +1002,49 @@ std::vector<AxisCase> axisCases() {
          {"slots[1].shapeValues[5] = -10", "slots[2].shapeValues[5] = 0", "slots[3].shapeValues[5] = 10",
           "slots[4].shapeValues[5] = 20", "slots[1].fill2.colour = 0 0 255 0", "slots[4].fill2.colour = 255 0 0 0"},
          {"buildLevelLegend", "3"}});
+    // Contour charts of three grids: filled planes with the level key,
+    // labelled lines, smoothed and hachured lines, flat and in the 3-D view,
+    // and the edge cases of the planes and the key.
+    const auto eachSlot = [](const std::string& field, const std::string& value) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 6; ++k) lines.push_back("slots[" + std::to_string(k) + "]." + field + " = " + value);
+        return lines;
+    };
+    const std::vector<std::string> levels = {"drawLevelKey", "0", "20", "35", "50", "65", "80"};
+    const std::vector<std::string> levels3D = {"drawLevelKey", "1", "20", "35", "50", "65", "80", "150"};
+    const std::vector<std::string> view3D = {"view.angles[0] = 0.35", "view.angles[1] = -0.6"};
+    for (const char* grid : {"peak", "saddle", "pit"}) {
+        const std::string fixture = std::string("contour-") + grid;
+        const std::string name = fixture;
+        cases.push_back({name + "-filled", fixture, eachSlot("options", "0x200"), levels, true});
+        cases.push_back({name + "-lines", fixture, {}, levels, true});
+        cases.push_back({name + "-labelled", fixture, eachSlot("options3", "0x1"), levels, true});
+        cases.push_back({name + "-smoothed", fixture, eachSlot("options", "0x10000"), levels, true});
+        cases.push_back({name + "-hachures", fixture, eachSlot("options5", "0x800000"), levels, true});
+        cases.push_back(
+            {name + "-filled-3d", fixture, joined(eachSlot("options", "0x200"), view3D), levels3D, true, true});
+        cases.push_back({name + "-lines-3d", fixture, view3D, levels3D, true, true});
+    }
+    cases.push_back(
+        {"contour-frame-only", "contour-peak", eachSlot("options", "0x200"), {"isoPlanesToHeap", "0", "-5"}, true});
+    cases.push_back({"contour-subdivision",
+                     "contour-peak",
+                     joined({"stateFlags = 0x40000"}, eachSlot("options", "0x200")),
+                     {"isoPlanesToHeap", "0", "20", "~45", "70"},
+                     true});
+    cases.push_back({"contour-upright-labels", "contour-saddle",
+                     joined(eachSlot("options3", "0x20001"), eachSlot("options4", "0x20000")), levels, true});
+    cases.push_back({"contour-slotless-level", "contour-peak", {}, {"isoPlanesToHeap", "0", "x20", "50"}});
+    cases.push_back({"contour-key-tick-list",
+                     "contour-peak",
+                     {"axes[5].flags = 0x200", "axes[5].tickListText = \"10 20{low} 35 50{mid} 120{out} 65{high}\""},
+                     levels});
+    cases.push_back({"contour-key-data-points",
+                     "contour-peak",
+                     {"templateCurve.zColumn = 3", "slots[32].options = 0x8000", "slots[32].styleValue = 300",
+                      "slots[32].styleWord = 2", "slots[32].line1.width = 10"},
+                     levels,
+                     true});
     for (int p = 0; p <= 13; ++p)
         cases.push_back({"axis-title-" + std::to_string(p),
                          "axis-left",
