@@ -15,6 +15,9 @@ namespace {
 
 // Global: the installed table of the macro's boxes (a test's recorder).
 const RexxTerminalOps* terminal = nullptr;
+// Global: the error texts shown, and the file name they show as another.
+size_t errorTexts = 0;
+std::string errorFileName, errorShownName;
 
 constexpr const char* kInputResource = "RSCQPL";
 constexpr int kInputTemplate = 4;
@@ -71,15 +74,29 @@ void showRexxText(const char* title, const char* text) {
         showTitledBox(title, text);
 }
 
+size_t countRexxErrorTexts() { return errorTexts; }
+
+void setRexxErrorName(const std::string& fileName, const std::string& shownName) {
+    errorFileName = fileName;
+    errorShownName = shownName;
+}
+
 LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT parameters) {
     if (exitFunction != RXSIO || !parameters) return RXEXIT_NOT_HANDLED;
     switch (subfunction) {
         case RXSIOSAY:
             showRexxText("REXX SAY:", textOf(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string).c_str());
             return RXEXIT_HANDLED;
-        case RXSIOTRC:
-            showRexxText("REXX ERROR:", textOf(reinterpret_cast<RXSIOTRC_PARM*>(parameters)->rxsio_string).c_str());
+        case RXSIOTRC: {
+            std::string text = textOf(reinterpret_cast<RXSIOTRC_PARM*>(parameters)->rxsio_string);
+            if (!errorFileName.empty())
+                for (size_t at = text.find(errorFileName); at != std::string::npos;
+                     at = text.find(errorFileName, at + errorShownName.size()))
+                    text.replace(at, errorFileName.size(), errorShownName);
+            ++errorTexts;
+            showRexxText("REXX ERROR:", text.c_str());
             return RXEXIT_HANDLED;
+        }
         case RXSIOTRD: return readTerminalLine(reinterpret_cast<RXSIOTRD_PARM*>(parameters));
         default: return RXEXIT_NOT_HANDLED;
     }

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "automation/pipeserver.h"
 #include "automation/rexxfunctions.h"
 #include "automation/rexxhandlers.h"
+#include "automation/rexxsource.h"
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/windows/crossthread.h"
@@ -17,6 +19,8 @@
 #include "framework/windows/windowmessages.h"
 #include "platform/os/cp850.h"
 #include "resources/stringids.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +42,25 @@ struct RunningMacro {
     RunningMacro(const RunningMacro&) = delete;
     RunningMacro& operator=(const RunningMacro&) = delete;
 };
+
+// The interpreter's reports of the syntax errors of `source`, read from a
+// private copy in a file; the copy's name in them is the macro's.
+void showSyntaxErrors(const std::string& source, const std::string& name, RXSYSEXIT* exits) {
+    std::string copy = (std::filesystem::temp_directory_path() / "qavo-macro-XXXXXX").string();
+    const int fd = ::mkstemp(copy.data());
+    if (fd < 0) return;
+    const bool written = ::write(fd, source.data(), source.size()) == static_cast<ssize_t>(source.size());
+    ::close(fd);
+    if (written) {
+        setRexxErrorName(copy, name);
+        RXSTRING result{0, nullptr};
+        short returnCode = 0;
+        RexxStart(0, nullptr, copy.c_str(), nullptr, nullptr, RXCOMMAND, exits, &returnCode, &result);
+        if (RXSTRPTR(result)) RexxFreeMemory(result.strptr);
+        setRexxErrorName({}, {});
+    }
+    ::unlink(copy.c_str());
+}
 
 } // namespace
 
@@ -62,11 +85,29 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     char exitName[] = "QAVO_EXIT";
     RexxRegisterExitExe(exitName, handleRexxExit, nullptr);
     RXSYSEXIT exits[2] = {{exitName, RXSIO}, {nullptr, RXENDLST}};
-    // The interpreter opens the file by its name in the system's encoding.
+    // The macro's name is its file's name in the system's encoding; the
+    // interpreter opens the file by it, unless the file was written in UTF-8
+    // and is given converted to the program's code page instead.
     const std::string file = os::cp850ToUtf8(path);
+    std::string source;
+    const bool converted = readUtf8MacroSource(path, source);
+    // Regina faults on a program given in storage that has no clause at all
+    // (only comments or blanks): an empty clause first, on line 1 so that
+    // the line numbers stay the file's.
+    if (converted) source.insert(0, "nop;");
+    RXSTRING inStorage[2] = {{0, nullptr}, {0, nullptr}};
+    if (converted) MAKERXSTRING(inStorage[0], source.data(), source.size());
     RXSTRING result{0, nullptr};
     short returnCode = 0;
-    const APIRET rc = RexxStart(1, &argument, file.c_str(), nullptr, nullptr, RXCOMMAND, exits, &returnCode, &result);
+    const size_t errorsBefore = countRexxErrorTexts();
+    const APIRET rc = RexxStart(1, &argument, file.c_str(), converted ? inStorage : nullptr, nullptr, RXCOMMAND, exits,
+                                &returnCode, &result);
+    if (RXSTRPTR(inStorage[1])) RexxFreeMemory(inStorage[1].strptr);
+    // Regina reports the syntax errors of a program given in storage on
+    // standard error instead of through the exit; nothing of such a program
+    // ran, so its converted copy is read from a file to show them.
+    if (converted && static_cast<long>(rc) < 0 && countRexxErrorTexts() == errorsBefore)
+        showSyntaxErrors(source, file, exits);
     if (RXSTRPTR(result)) {
         if (RXSTRLEN(result) > 0) showRexxText("REXX Makro:", std::string(result.strptr, result.strlength).c_str());
         RexxFreeMemory(result.strptr);

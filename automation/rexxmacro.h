@@ -2,7 +2,9 @@
 // the program's functions registered while it runs and its terminal output
 // and input through the system exit "QAVO_EXIT".
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "automation/rexxapi.h"
 
@@ -30,4 +32,9 @@ bool isRexxMacroRunning();
 // The system exit: SAY in a box titled "REXX SAY:", trace and error output
 // in boxes titled "REXX ERROR:", PULL through the input form ("RSCQPL" 4);
 // 0 handled, 1 not handled (every other exit and subfunction).
+// How many error texts the exit has shown since the program started.
+size_t countRexxErrorTexts();
+// In the error texts shown from now on, `fileName` reads as `shownName`
+// (both empty: no change).
+void setRexxErrorName(const std::string& fileName, const std::string& shownName);
 LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT parameters);

@@ -116,4 +116,11 @@ bool utf8ToCp850(std::string_view text, std::string& out) {
     return exact;
 }
 
+bool isWellFormedUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size())
+        if (decodeUtf8(text, i) < 0) return false;
+    return true;
+}
+
 } // namespace os

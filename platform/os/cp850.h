@@ -28,5 +28,9 @@ std::string cp850ToScreenUtf8(std::string_view text);
 // each byte of a malformed sequence become kCp850Substitute; the result is
 // false when that happened, true when the conversion is exact.
 bool utf8ToCp850(std::string_view text, std::string& out);
+// Whether the bytes are well-formed UTF-8 throughout: no cut or overlong
+// sequence, no surrogate, nothing beyond U+10FFFF. Characters that code page
+// 850 lacks are well-formed all the same.
+bool isWellFormedUtf8(std::string_view text);
 
 } // namespace os

@@ -59,12 +59,14 @@ struct SeenRun {
     std::vector<int16_t> recentFlags; // of the recent-file entries, oldest first
     std::vector<std::string> tables;  // titles of the shown table windows
     std::vector<std::string> cells;   // of the first table: (1, 1) and (2, 1)
+    std::vector<int32_t> tableOwners; // owner tags of the table windows
 } run;
 
 // What the test sets up after the start (the settings are read by then).
 struct StartSetup {
     bool newTable = false;
     bool realTables = false; // the program's own table windows, no stand-in
+    bool realMacros = false; // the program's own macro host, no stand-in
     bool reopenMissingRecentFiles = false;
     bool recordProgress = false;            // the progress box's bar recorded
     std::vector<std::string> markForReopen; // entered and marked before the exit
@@ -101,7 +103,7 @@ void recordRecent(const char* path) { run.calls.push_back("recent " + fs::path(p
 // to come.
 void installStandIns() {
     standIns = getCommandLineOps();
-    standIns.runRexxMacro = recordMacro;
+    if (!setup.realMacros) standIns.runRexxMacro = recordMacro;
     if (!setup.realTables) standIns.openTableWindow = recordTable;
     standIns.addRecentFile = recordRecent;
     setCommandLineOps(&standIns);
@@ -181,6 +183,7 @@ void lookAndExit() {
         run.recentFlags.push_back(static_cast<const RecentFile*>(getArrayItem(&recentFiles, i))->flags);
     for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w)) {
         if (w->visible) run.tables.emplace_back(w->title);
+        run.tableOwners.push_back(w->ownerTag);
         setOverrideHandler(w, closingTableHandler);
     }
     if (const TableDocument* d = tableDocumentOf(nextTableWindow(nullptr)))
@@ -330,6 +333,29 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// `qavo m.qcd`: the program starts, runs the macro and goes on with what
+// the macro left, the table it filled now the user's.
+TEST_F(ProgramEntry, AMacroOnTheCommandLineRunsAndLeavesItsTableToTheUser) {
+    setup.realTables = true;
+    setup.realMacros = true;
+    setMessageAnswer(1); // the filled table is not saved at the exit
+    std::ofstream(dir / "m.qcd") << "t = QR_OPENTAB()\n"
+                                    "call QR_WRITECELL t, 1, 1, 'from the macro'\n"
+                                    "call QR_WRITECELL t, 2, 1, 6 * 7\n"
+                                    "say 'filled' QR_READCELL(t, 2, 1)\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enter({"m.qcd"}), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    setMessageAnswer(0);
+    EXPECT_NE(said.find("REXX SAY:: filled 42"), std::string::npos) << said;
+    EXPECT_TRUE(run.loopRan);
+    ASSERT_EQ(run.tables.size(), 1u);
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"from the macro", "42"}));
+    EXPECT_EQ(run.tableOwners, std::vector<int32_t>{0});
+    EXPECT_EQ(run.graphWindows, 0) << "the macro's table is the document; no default graph beside it";
+    EXPECT_TRUE(run.calls.empty()) << "a macro is not a recent file";
 }
 
 // A "-b" start is there for other programs: when its pipe folder cannot be

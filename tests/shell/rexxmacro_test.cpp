@@ -46,6 +46,8 @@
 #include "table/window/tableview.h"
 #include "table/window/tablewindowframe.h"
 #include "chart/model/datastore.h"
+#include "chart/model/kindsetup.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/cupsserver.h"
 #include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
@@ -141,6 +143,54 @@ protected:
         if (TableDocument* t = tableDocumentOf(w)) t->flags = static_cast<uint8_t>(t->flags & ~tableflag::modified);
         destroyWindow(w);
     }
+    // A line chart of the full table's lines 1 to 3, X in column 1 (1, 2, 3)
+    // and Y in column 2 (2, 4, 6), in a new graph window; null when none
+    // was made. With a file, the table is saved there first and the chart
+    // linked to it.
+    static QplWindow* lineChartOf(QplWindow* source, const std::string& file = {}) {
+        TableDocument* doc = tableDocumentOf(source);
+        for (int line = 1; line <= 3; ++line) {
+            setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
+            setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
+        }
+        if (!file.empty()) {
+            setTablePath(source, file.c_str());
+            if (!writeTableFile(doc, file.c_str())) return nullptr;
+        }
+        setColumnRole(doc, 1, 2, 0);
+        setColumnRole(doc, 2, 1, 0);
+        selectCells(source, 1, 1, 3, 2, 0, 0);
+        // The kind panel of the program, or one that links the chart to the file.
+        constexpr KindPanelOps kLinkingPanel{.runKindPanel = [](KindPanelRequest* r) -> int16_t {
+            if (r->dataSetWord) *r->dataSetWord = 1;
+            return 1;
+        }};
+        const KindPanelOps* panel = getKindPanelOps();
+        if (!file.empty()) setKindPanelOps(&kLinkingPanel);
+        constexpr int16_t kLineChartCommand = 139;
+        sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
+        win::test::processPending();
+        setKindPanelOps(panel);
+        QplWindow* frame = nullptr;
+        for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+            if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;
+        return frame && graphDocumentOf(frame)->charts.count == 1 ? frame : nullptr;
+    }
+    static Chart* onlyChart(QplWindow* frame) {
+        return static_cast<Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+    }
+    // The chart's stored values, column by column (each row by row), in
+    // ascending order of the columns (their order in the store may change).
+    static std::vector<std::vector<double>> chartValues(const Chart* chart) {
+        std::vector<std::vector<double>> columns;
+        const ChartDataStore& store = chart->dataStore;
+        for (int32_t column = 1; store.cells && column <= store.columns; ++column) {
+            columns.emplace_back();
+            for (int32_t row = 1; row <= store.rows; ++row) columns.back().push_back(store.cells[row][column]);
+        }
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    }
     static int32_t roleCode(const TableDocument* doc, int32_t column) {
         const ColumnRecord& r = doc->columnRecords[static_cast<size_t>(column)];
         return r.roleKind + (r.roleKind != 0 && (r.roleFlags & kRightAxisFlag) ? 7 : 0);
@@ -206,6 +256,55 @@ TEST_F(RexxMacro, PullReadsTheLineOfTheInputForm) {
     ASSERT_EQ(openForm(&input, "RSCQPL", 4, nullptr, 5), 1);
     EXPECT_EQ(itemSubkind(input.items[2]), kEntryField) << "item 2 of the input form is its text field";
     closeForm(&input);
+}
+
+// A macro file written in UTF-8 is read as its characters (the program's
+// texts are code page 850); one written in code page 850 is read as it is.
+// The macro keeps its file's name either way.
+TEST_F(RexxMacro, MacroFilesInUtf8OrCodePage850ShowTheirCharacters) {
+    const std::string utf8Word = "Gr\xC3\xBC\xC3\x9F"
+                                 "e",
+                      cp850Word = "Gr\x81\xE1"
+                                  "e";
+    const auto body = [](const std::string& word) {
+        return "/* " + word + " */\nparse arg w\nsay '" + word + "'\ncall QR_WRITECELL w, 1, 1, '" + word +
+               "'\nparse source . . name\nreturn name\n";
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"UTF-8", body(utf8Word), cp850Word},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + body(utf8Word), cp850Word},
+        {"code page 850", body(cp850Word), cp850Word},
+        {"a character code page 850 lacks", body("5 \xE2\x82\xAC " + utf8Word), "5 ? " + cp850Word},
+        {"ASCII", body("plain"), "plain"},
+    };
+    for (const Case& c : cases) {
+        clearShownMessages();
+        QplWindow* w = fullTable();
+        ASSERT_NE(w, nullptr);
+        const std::string path = write("m.qcd", c.bytes);
+        EXPECT_EQ(run(w, path), 1) << c.what;
+        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", c.said}, {"REXX Makro:", path}})) << c.what;
+        EXPECT_EQ(std::string(getCellText(tableDocumentOf(w), 1, 1)), c.said) << c.what;
+        closeTable(w);
+    }
+    // An error in a UTF-8 macro names its line; a file of nothing but the
+    // byte order mark is an empty macro.
+    clearShownMessages();
+    const std::string broken = write("m.qcd", "/* " + utf8Word + " */\nsay '" + utf8Word + "'\nx = = 1\n");
+    EXPECT_EQ(run(nullptr, broken), 0);
+    bool named = false;
+    for (const auto& box : shownTitledBoxes())
+        named |= box[0] == "REXX ERROR:" && box[1].find("\"" + broken + "\", line 3") != std::string::npos;
+    EXPECT_EQ(countBoxes("REXX SAY:"), 0u) << "nothing of a macro with a syntax error runs";
+    EXPECT_TRUE(named) << ::testing::PrintToString(shownTitledBoxes());
+    clearShownMessages();
+    EXPECT_EQ(run(nullptr, write("m.qcd", "\xEF\xBB\xBF")), 1);
+    EXPECT_TRUE(shownTitledBoxes().empty());
 }
 
 // The table functions on a full table of 4 lines and 5 columns.
@@ -318,6 +417,85 @@ TEST_F(RexxMacro, BadCallsFailWithError40AndChangeNothing) {
     EXPECT_STREQ(getCellText(tableDocumentOf(w), 2, 3), "new");
 }
 
+// Memory running out inside a function: the n-th allocation after the
+// macro starts fails, for every n until the call needs no more. The call
+// then either did its work or failed with error 40 naming the function and
+// left the table as it was; the program goes on (leaks are the sanitizer's
+// to find at the end of the run).
+TEST_F(RexxMacro, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
+    struct Case {
+        std::string macro;
+        const char* function;
+        std::string result; // when the call did its work
+        // The table after the call: done or failed.
+        std::function<void(const TableDocument*, bool done)> check;
+        bool canFail = false; // some allocation failure reaches the call's result
+        bool onChart = false; // w is the graph window of a chart of the table
+    };
+    const auto size = [](int32_t lines, int32_t columns) {
+        return [=](const TableDocument* d, bool done) {
+            EXPECT_EQ(d->lineCount, done ? lines : 4);
+            EXPECT_EQ(d->columnCount, done ? columns : 5);
+        };
+    };
+    const std::string saved = (dir / "saved.qtf").string();
+    const Case cases[] = {
+        {"call QR_WRITECELL w, 9, 7, 'far'", "QR_WRITECELL", "<none>",
+         [](const TableDocument* d, bool done) {
+             EXPECT_STREQ(getCellText(d, 9, 7), done ? "far" : "");
+             EXPECT_EQ(d->lineCount, done ? 10 : 4);
+             EXPECT_STREQ(getCellText(d, 1, 1), "r1c1");
+         }},
+        {"call QR_WRITECELL w, 1, 1, 'new'", "QR_WRITECELL", "<none>",
+         [](const TableDocument* d, bool done) { EXPECT_STREQ(getCellText(d, 1, 1), done ? "new" : "r1c1"); }},
+        {"return QR_GETLINENUM(w, 1, 'UNUSED')", "QR_GETLINENUM", "4", size(5, 5)},
+        {"return QR_GETCOLNUM(w, 1, 'UNUSED')", "QR_GETCOLNUM", "5", size(4, 6)},
+        {"call QR_SETCOLTYP w, 'XR', 3", "QR_SETCOLTYP", "<none>",
+         [](const TableDocument* d, bool done) { EXPECT_EQ(roleCode(d, 3), done ? 9 : 0); }},
+        {"call QR_SELECT w, 'all', 'select'", "QR_SELECT", "<none>", nullptr},
+        {"return QR_SAVETAB(w, '" + saved + "')", "QR_SAVETAB", "1", nullptr},
+        {"t = QR_OPENTAB(); return '[' || QR_READCELL(t, 1, 1) || ']'", "QR_OPENTAB", "[]", nullptr, true},
+        {"g = QR_OPENGRAPH(); return 'graph'", "QR_OPENGRAPH", "graph", nullptr, true},
+        {"return QR_RECALC(w)", "QR_RECALC", "0", nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        bool failedOnce = false, doneAtLast = false;
+        for (int32_t n = 1; n <= 5000 && !doneAtLast; ++n) {
+            SCOPED_TRACE(c.macro + ", allocation " + std::to_string(n));
+            QplWindow* table = fullTable();
+            ASSERT_NE(table, nullptr);
+            QplWindow* w = c.onChart ? lineChartOf(table, (dir / "linked.qtf").string()) : table;
+            ASSERT_NE(w, nullptr);
+            const int32_t documents = countWindows(qpltype::document, -1, 0);
+            const std::string macro = write("m.qcd", "parse arg w\n" + c.macro + "\n");
+            clearShownMessages();
+            failAllocation(n);
+            const int16_t ran = run(w, macro);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            const bool done = ran == 1;
+            if (done) {
+                // A save that could not write says "0".
+                const bool notSaved = c.result == "1" && failed && result() == "0";
+                EXPECT_TRUE(result() == c.result || notSaved) << result();
+                EXPECT_TRUE(failedFunctions().empty());
+            } else {
+                EXPECT_TRUE(failed) << "only a failed allocation fails the call";
+                EXPECT_EQ(failedFunctions(), std::vector<std::string>{c.function});
+                EXPECT_EQ(countWindows(qpltype::document, -1, 0), documents) << "no window left half made";
+            }
+            if (c.check) c.check(tableDocumentOf(table), done);
+            failedOnce |= !done;
+            doneAtLast = !failed;
+            if (c.onChart)
+                EXPECT_EQ(chartValues(onlyChart(w)), (std::vector<std::vector<double>>{{1, 2, 3}, {2, 4, 6}}));
+            chartscenario::closeDocumentWindows();
+        }
+        EXPECT_TRUE(doneAtLast) << c.macro;
+        if (c.canFail) EXPECT_TRUE(failedOnce) << c.macro << ": some allocation of the call can fail";
+    }
+}
+
 // The functions exist only while a macro runs.
 TEST_F(RexxMacro, FunctionsAreRegisteredOnlyWhileAMacroRuns) {
     EXPECT_NE(RexxQueryFunction("QR_READCELL"), 0u);
@@ -397,20 +575,7 @@ TEST_F(RexxMacro, AMacroOnTheCommandLineFillsSavesAndEndsTheProgram) {
     // The template: a line chart of a table with an X and a Y column.
     QplWindow* source = fullTable();
     ASSERT_NE(source, nullptr);
-    TableDocument* doc = tableDocumentOf(source);
-    for (int line = 1; line <= 3; ++line) {
-        setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
-        setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
-    }
-    setColumnRole(doc, 1, 2, 0);
-    setColumnRole(doc, 2, 1, 0);
-    selectCells(source, 1, 1, 3, 2, 0, 0);
-    constexpr int16_t kLineChartCommand = 139;
-    sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
-    win::test::processPending();
-    QplWindow* chartFrame = nullptr;
-    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) chartFrame = w;
+    QplWindow* chartFrame = lineChartOf(source);
     ASSERT_NE(chartFrame, nullptr) << "the line chart's graph window";
     const std::string templateFile = (dir / "Vorlage.qgf").string();
     ASSERT_EQ(saveGraphDocument(graphDocumentOf(chartFrame), templateFile.c_str(), 0, 0), 1);
@@ -479,44 +644,38 @@ protected:
 
 } // namespace
 
-// QR_RECALC recomputes the chart of a graph window whose table changed, and
-// QR_PRINTGRAPH prints the graph on the default printer.
-TEST_F(RexxPrinting, RecalcTakesTheChangedTableAndPrintGraphSendsAJob) {
+// QR_RECALC takes the values the macro wrote into the chart's open table
+// (not yet saved) into the chart, and makes an old chart record current.
+TEST_F(RexxMacro, RecalcBringsTheTablesNewValuesIntoTheChart) {
     QplWindow* source = fullTable();
     ASSERT_NE(source, nullptr);
-    TableDocument* doc = tableDocumentOf(source);
-    for (int line = 1; line <= 3; ++line) {
-        setCellText(doc, line, 1, std::to_string(line).c_str(), 0);
-        setCellText(doc, line, 2, std::to_string(line * 2).c_str(), 0);
-    }
-    setColumnRole(doc, 1, 2, 0);
-    setColumnRole(doc, 2, 1, 0);
-    selectCells(source, 1, 1, 3, 2, 0, 0);
     // The chart is linked to the table's file.
-    const std::string tableFile = (dir / "linked.qtf").string();
-    setTablePath(source, tableFile.c_str());
-    ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
-    constexpr int16_t kLineChartCommand = 139;
-    sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
-    win::test::processPending();
-    QplWindow* frame = nullptr;
-    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
-        if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;
+    QplWindow* frame = lineChartOf(source, (dir / "linked.qtf").string());
     ASSERT_NE(frame, nullptr);
-    GraphDocument* d = graphDocumentOf(frame);
-    ASSERT_EQ(d->charts.count, 1);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart->tableName, nullptr);
+    EXPECT_EQ(chartValues(chart), (std::vector<std::vector<double>>{{1, 2, 3}, {2, 4, 6}}));
     // Marked as an old record: the recalculation makes it current.
-    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
     chart->version = 47;
-    EXPECT_EQ(runText(frame, "return QR_RECALC(w)"), 1);
+    const std::string t = std::to_string(handleOfWindow(source));
+    const std::string change = "do i = 1 to 3; call QR_WRITECELL " + t + ", i, 2, i * 10 + 1; end\n";
+    EXPECT_EQ(runText(frame, change + "return QR_RECALC(w)"), 1);
     EXPECT_TRUE(failedFunctions().empty());
+    chart = onlyChart(frame);
+    EXPECT_EQ(chartValues(chart), (std::vector<std::vector<double>>{{1, 2, 3}, {11, 21, 31}}));
     EXPECT_EQ(chart->version, 80);
+    EXPECT_STREQ(getCellText(tableDocumentOf(source), 2, 2), "21") << "the table keeps what the macro wrote";
+    graphDocumentOf(frame)->modified = 0;
+}
 
-    clearShownMessages();
+// QR_PRINTGRAPH prints the graph on the default printer.
+TEST_F(RexxPrinting, PrintGraphSendsAJob) {
+    QplWindow* frame = lineChartOf(fullTable());
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(runText(frame, "call QR_PRINTGRAPH w"), 1);
     EXPECT_TRUE(failedFunctions().empty());
     EXPECT_EQ(server.jobs(1, 20).size(), 1u);
-    d->modified = 0;
+    graphDocumentOf(frame)->modified = 0;
 }
 
 namespace {

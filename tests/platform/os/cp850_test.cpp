@@ -36,30 +36,32 @@ TEST(Cp850, SubstitutesWhatItCannotConvert) {
         const char* utf8;
         const char* cp850;
         bool exact;
+        bool wellFormed;
     };
     const Case cases[] = {
-        {"Ma\xC3\x9F", "Ma\xE1", true},
-        {"", "", true},
+        {"Ma\xC3\x9F", "Ma\xE1", true, true},
+        {"", "", true, true},
         {"\xE2\x82\xAC"
          "5",
-         "?5", false}, // the euro sign
+         "?5", false, true}, // the euro sign
         {"a\xF0\x9F\x98\x80"
          "b",
-         "a?b", false},            // outside the basic plane
-        {"x\xC3", "x?", false},    // cut sequence
-        {"\xC0\x80", "??", false}, // overlong NUL
+         "a?b", false, true},             // outside the basic plane
+        {"x\xC3", "x?", false, false},    // cut sequence
+        {"\xC0\x80", "??", false, false}, // overlong NUL
         {"\x80"
          "a",
-         "?a", false}, // lone continuation byte
+         "?a", false, false}, // lone continuation byte
         {"Gr\xF6\xDF"
          "e",
-         "Gr??e", false},               // Latin-1 bytes, not UTF-8
-        {"\xED\xA0\x80", "???", false}, // a surrogate
+         "Gr??e", false, false},               // Latin-1 bytes, not UTF-8
+        {"\xED\xA0\x80", "???", false, false}, // a surrogate
     };
     for (const Case& c : cases) {
         std::string out = "junk";
         EXPECT_EQ(os::utf8ToCp850(c.utf8, out), c.exact) << c.utf8;
         EXPECT_EQ(out, c.cp850) << c.utf8;
+        EXPECT_EQ(os::isWellFormedUtf8(c.utf8), c.wellFormed) << c.utf8;
     }
     EXPECT_EQ(os::unicodeToCp850(0x20AC), -1);
     EXPECT_EQ(os::kCp850Substitute, '?');
