@@ -18,6 +18,7 @@
 #include "analysis/chart/vectorcurve.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/curvepasses.h"
+#include "chart/layout/elementregistry.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/legendentry.h"
@@ -448,6 +449,26 @@ TEST_F(CurvePass, LineCurvesAreDrawnLastFirstAndRegistered) {
     ASSERT_EQ(chart->registryCount, 2);
     EXPECT_EQ(chart->registry[1].id, 23);
     EXPECT_EQ(chart->registry[2].id, 22);
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+TEST_F(CurvePass, AFilledLineIsAnAreaDownToZero) {
+    RenderChartPtr chart = lineChart({2, 4, 3, 6}, cb::drawAsLine | cb::joinPolyline | cb::fillToBaseline);
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    std::vector<EmittedPrimitive> polygons;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart.get()))
+        if (p.kind == primkind::polygon) polygons.push_back(p);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].attrData, &chart->slots[1].fill2);
+    auto has = [&](int32_t x, int32_t y) {
+        for (const ChartPoint& q : polygons[0].points)
+            if (q.x == x && q.y == y) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(40000, 60000));
+    EXPECT_TRUE(has(40000, 0)) << "down to 0";
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
 }
 
