@@ -221,12 +221,12 @@ TEST(StepLine, LongCurvesAreNotFilledAndAFillWithoutPointsInsideHasNoBaseLine) {
         ASSERT_EQ(drawStepLine(chart.get(), &chart->axes[0], &chart->axes[3], 1, a.x.data(), a.y.data(), a.n(), 0), 1);
         EXPECT_EQ(countKind(chart.get(), primkind::polygon) > 0, n == 2043) << n;
     }
-    // Every point left of the plot: no fill, and no base line joining
-    // points outside it.
+    // No point inside the plot, the last one beyond its right side: no
+    // fill, and no base line across the plot joining points outside it.
     RenderChartPtr chart = decoratedChart();
     chart->slots[1].options |= cb::fillToBaseline;
     chart->slots[1].options5 |= curvestate::lineSwitchOn;
-    const Arrays a({-3, -2, -1}, {1, 3, 2});
+    const Arrays a({-3, -2, 12}, {1, 3, 2});
     drawStepLine(chart.get(), &chart->axes[0], &chart->axes[3], 1, a.x.data(), a.y.data(), a.n(), 0);
     EXPECT_TRUE(lineSegments(chart.get()).empty());
     EXPECT_EQ(countKind(chart.get(), primkind::polygon), 0u);
