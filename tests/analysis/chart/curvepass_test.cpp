@@ -27,7 +27,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
-#include "renderfixture.h"
+#include "tests/chart/render/renderfixture.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "tests/support/allocfail.h"

@@ -19,7 +19,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/resources/reslib.h"
-#include "renderfixture.h"
+#include "tests/chart/render/renderfixture.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
