@@ -472,5 +472,42 @@ TEST_F(CurvePass, AFilledLineIsAnAreaDownToZero) {
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
 }
 
+// Every allocation of a pass made to fail in turn (the sorted copy, the
+// loads, the smoothing, the result cells, the markers): the pass ends with
+// the curve not marked drawn, its arrays released, and the store as it was.
+TEST_F(CurvePass, EveryFailedAllocationEndsThePassAndKeepsTheStore) {
+    bool completed = false;
+    for (int32_t n = 1; n < 400 && !completed; ++n) {
+        RenderChartPtr chart = lineChart({5, 1, 4, 2, 3, 6}, cb::drawAsLine | cb::joinPolyline | cb::fillToBaseline |
+                                                                 cb::pointMarkers | cb::savitzkyGolay);
+        chart->dataStore.cells[1][1] = 6;
+        chart->dataStore.cells[6][1] = 1;
+        chart->slots[1].curveValue = 5;
+        setSmoothingParameter(&chart->slots[1], 2);
+        TableDocument* table = newTableDocument();
+        chart->resultTable = table;
+        chart->stateFlags |= chartstate::writeResultTable;
+        chart->slots[1].options5 |= curvestate::copyToResultTable;
+        const std::vector<double> before = storeBytes(chart.get());
+        failAllocation(n);
+        int32_t depth = 0;
+        int16_t legend = 0, element = 0;
+        const int16_t result = analyseCurve(chart.get(), &depth, 1, &legend, &element);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        EXPECT_EQ(storeBytes(chart.get()), before) << "store kept, allocation " << n;
+        if (failed && (chart->stateFlags & chartstate::error)) {
+            EXPECT_EQ(result, 0) << n;
+            EXPECT_FALSE(chart->slots[1].options5 & curvestate::curveDrawn) << n;
+            EXPECT_EQ(element, 0) << n;
+        }
+        completed = !failed;
+        if (completed) EXPECT_TRUE(chart->slots[1].options5 & curvestate::curveDrawn);
+        chart->resultTable = nullptr;
+        deleteTableDocument(table);
+    }
+    EXPECT_TRUE(completed);
+}
+
 } // namespace
 } // namespace curvepass_test
