@@ -1,6 +1,7 @@
 #include "analysis/chart/pointdecorations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "analysis/chart/curvebits.h"
