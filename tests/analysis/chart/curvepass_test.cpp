@@ -509,5 +509,28 @@ TEST_F(CurvePass, EveryFailedAllocationEndsThePassAndKeepsTheStore) {
     EXPECT_TRUE(completed);
 }
 
+// The band of the first curve to the next Y column: one filled region, the
+// curve marked drawn, so that the ordinary pass draws nothing more of it.
+TEST_F(CurvePass, TheBandAndTheOrdinaryPassDrawTheCurveOnce) {
+    RenderChartPtr chart = decoratedChart();
+    setStore(chart.get(), {{1, 2, 3, 4}, {2, 3, 2, 4}, {5, 6, 7, 6}});
+    chart->curveCount = 1;
+    chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+    ChartCurve& c = chart->slots[1];
+    c.xColumn = 1;
+    c.yColumn = 2;
+    c.options = cb::drawAsLine | cb::joinPolyline | cb::bandToNext;
+    int32_t depth = 0;
+    EXPECT_EQ(drawBandToNextColumn(chart.get(), 1, &depth), 1);
+    EXPECT_EQ(c.xColumn, 1);
+    EXPECT_EQ(c.yColumn, 2);
+    EXPECT_TRUE(c.options5 & curvestate::curveDrawn);
+    const size_t drawn = drawnPrimitives(chart.get()).size();
+    EXPECT_GE(drawn, 1u);
+    EXPECT_EQ(pass(chart.get()), 1);
+    EXPECT_EQ(drawnPrimitives(chart.get()).size(), drawn);
+    EXPECT_EQ(drawBandToNextColumn(chart.get(), 1, &depth), 0);
+}
+
 } // namespace
 } // namespace curvepass_test
