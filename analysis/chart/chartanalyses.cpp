@@ -1,6 +1,7 @@
 #include "analysis/chart/chartanalyses.h"
 
 #include "analysis/chart/charttransform.h"
+#include "analysis/chart/curveanalysis.h"
 #include "analysis/chart/lombchart.h"
 #include "analysis/chart/powerspectrum.h"
 #include "chart/layout/dataanalysisops.h"
@@ -17,7 +18,10 @@ constexpr ChartAnalysisOps kChartAnalysisOps{
 
 } // namespace
 
-void installChartAnalyses() { setChartAnalysisOps(&kChartAnalysisOps); }
+void installChartAnalyses() {
+    setChartAnalysisOps(&kChartAnalysisOps);
+    installCurveAnalysis();
+}
 
 void removeChartAnalyses() { setChartAnalysisOps(nullptr); }
 

@@ -5,8 +5,9 @@
 namespace analysis {
 
 // Installs the Fourier transform, power spectrum and periodogram as the
-// chart layout's analyses (start-up, chartdump); removeChartAnalyses takes
-// them away again.
+// chart layout's analyses, and the per-curve analysis into its curve
+// operations (start-up, chartdump, after installCurveRenderers);
+// removeChartAnalyses takes the chart-level analyses away again.
 void installChartAnalyses();
 void removeChartAnalyses();
 

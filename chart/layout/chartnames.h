@@ -334,3 +334,57 @@ inline void setTickOrigin(ChartAxis* axis, double value) { axis->values[5] = val
 // minus the nearest integer to T(reference). The stored record has no field
 // for it, so every axis has the default 1.0.
 inline double getPowerReference(const ChartAxis*) { return 1.0; }
+
+// The per-curve analysis (analysis/chart): routines under the names of its
+// steps
+//   drawCurveLine                           drawCurvePolyline
+//                                           (chart/render/curvepolyline.h)
+//   drawCurveAltLine                        drawCurveBand
+//                                           (chart/render/curveband.h)
+//   drawCurveBand (band of curve 1 to the   drawBandToNextColumn
+//     columns that follow it)                 (analysis/chart/bandtonext.h)
+//   drawFittedCurve                         drawFitCurve
+//                                           (chart/render/fitcurve.h)
+//   loadColumnValues                        loadColumnArray
+//   findVisibleRows                         findCurveRowRange
+//                                           (chart/layout/curvedata.h)
+// and fields of ChartCurve
+//   curveState                              options5
+//   valueLabelFlags (0x1 on, 0x2 at the     options3 (labelOptions)
+//     plot bottom, 0x4 at the top, 0x40
+//     half way down)
+//   legendSampleFlags                       legendSymbolWord
+//   userSymbol                              shapeWords[2]
+//   markerShape: size, symbol               low 16 bits of styleValue,
+//                                           styleWord
+//   markerInterval                          bits 16..30 of styleValue
+//   errorBarCapWidth (cm)                   shapeValues[0]
+//   smoothingParameter                      shapeValues[8]
+//   barFactor, barStyleLength               shapeValues[12], inset
+// of Chart
+//   chartFlags                              kindFlags
+//   plotFlags                               layoutFlags
+//   outer top and bottom of the chart       textExtent.maxY, .minY
+//   colour scale of axis 21: mode and       legendFill: kind, colour,
+//     its two end colours                     background
+//   pieStartAngle, pieDirection             renderOption, renderOption2
+// and of ChartAxis
+//   angleUnit                               valueMode
+
+// The interval of a curve's point decorations (decorated points 1,
+// 2 + interval, ...) and its marker size.
+inline int32_t getMarkerInterval(const ChartCurve* curve) {
+    return static_cast<int32_t>((static_cast<uint32_t>(curve->styleValue) >> 16) & 0x7FFF);
+}
+inline void setMarkerInterval(ChartCurve* curve, int32_t interval) {
+    const uint32_t size = static_cast<uint32_t>(curve->styleValue) & 0xFFFF;
+    const uint32_t kept = static_cast<uint32_t>(interval < 0 ? 0 : interval > 0x7FFF ? 0x7FFF : interval);
+    curve->styleValue = static_cast<int32_t>(size | (kept << 16));
+}
+inline int32_t getMarkerSize(const ChartCurve* curve) { return curve->styleValue & 0xFFFF; }
+inline int16_t getUserSymbol(const ChartCurve* curve) { return curve->shapeWords[2]; }
+// The Savitzky-Golay order, also the smoothing spline's factor.
+inline double getSmoothingParameter(const ChartCurve* curve) { return curve->shapeValues[8]; }
+inline void setSmoothingParameter(ChartCurve* curve, double value) { curve->shapeValues[8] = value; }
+inline double getErrorBarCapWidth(const ChartCurve* curve) { return curve->shapeValues[0]; }
+inline double getLombHalfCount(const ChartCurve* curve) { return curve->inset; }

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "analysis/chart/chartanalyses.h"
+#include "analysis/chart/bandtonext.h"
+#include "analysis/chart/curveanalysis.h"
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axislayout.h"
@@ -919,6 +921,15 @@ void drawLoadedCurveBand(RoutineCall& c) {
     c.give(drawCurveBand(c.chart, l.xAxis, l.yAxis, c.i32(0), l.x, l.y, l.n, c.i32(1)));
 }
 
+// The per-curve analysis of one curve at depth Z, as the curve passes call
+// it: the result, then what it asks of the legend and the registry.
+void analyseRoutineCurve(RoutineCall& c) {
+    int32_t depth = c.i32(1);
+    int16_t legend = 0, element = 0;
+    const int16_t r = analysis::analyseCurve(c.chart, &depth, c.i32(0), &legend, &element);
+    c.result = std::to_string(r) + " legend " + std::to_string(legend) + " element " + std::to_string(element);
+}
+
 // Bar curves first..last as the curve loop draws them: legendFlags cleared
 // before each curve, then the legend entry (its primitives copied into the
 // output list) and the registration the curve asks for.
@@ -1405,6 +1416,10 @@ constexpr Routine kRoutines[] = {
     {"drawAreaBetween", 3, "CURVE OTHERCURVE Z", drawLoadedAreaBetween},
     {"drawStackedAreas", 1, "Z", drawRoutineStackedAreas},
     {"drawCurveBand", 2, "CURVE Z", drawLoadedCurveBand},
+    {"analyseCurve", 2, "CURVE Z", analyseRoutineCurve},
+    {"drawBandToNextColumn", 2, "CURVE Z", [](RoutineCall& c) {
+        int32_t depth = c.i32(1);
+        c.give(analysis::drawBandToNextColumn(c.chart, c.i32(0), &depth)); }},
     {"emitLegendEntry", 3, "CURVE FLAGS \"EXTRA\"", [](RoutineCall& c) {
         c.give(emitLegendEntry(c.chart, c.i32(0), static_cast<uint32_t>(c.i32(1)), c.string(2))); }},
     {"legendEntry", 3, "CURVE FLAGS \"EXTRA\"", showLegendEntry},

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/chart/curveanalysis.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
 #include "chart/layout/columncounts.h"
@@ -53,7 +54,7 @@ Chart* lineChart() {
         store.cells[r][1] = r;
         for (int32_t c = 1; c <= kCurves; ++c) store.cells[r][c + 1] = cellValue(r, c);
     }
-    for (int32_t c = 1; c <= kCurves; ++c) chart->slots[c].options = 0x1; // drawn as lines
+    for (int32_t c = 1; c <= kCurves; ++c) chart->slots[c].options = 0x100001; // drawn as joined lines
     chart->kind = chartKindLine;
     chart->kindFlags = 0x8000;
     chart->layoutMode = 1;
@@ -97,6 +98,7 @@ const char* checkChart(const Chart* chart) {
 
 void computeLineChartOfMillionRows(benchmark::State& state) {
     installCurveRenderers();
+    analysis::installCurveAnalysis();
     if (!openMeasuringScreen(nullptr)) {
         state.SkipWithError("no screen context to measure labels on");
         return;

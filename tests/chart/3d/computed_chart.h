@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "analysis/chart/curveanalysis.h"
 #include "chart/layout/columncheck.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/makediagram.h"
@@ -26,6 +27,7 @@ public:
         EXPECT_NE(setup_, nullptr) << error;
         if (!setup_) return;
         installCurveRenderers();
+        analysis::installCurveAnalysis();
         Chart* c = chart();
         EXPECT_EQ(cloneString(&c->titles[0].text, title, nullptr), 1);
         ColumnTypeCounts counts{};

@@ -5,6 +5,7 @@
 // computation, error bits); its bounds are what the emission gives.
 #include <string>
 
+#include "analysis/chart/curveanalysis.h"
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartemission.h"
 #include "chart/3d/chartpartfill.h"
@@ -134,6 +135,7 @@ RecalcWorld::RecalcWorld() : host_(new Host) {
     host_->main = createWindow(nullptr, 0, qpltype::main, 0, "main", quietMain, nullptr, 1);
     initGraphEditor();
     installCurveRenderers();
+    analysis::installCurveAnalysis();
     host_->frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
     win::test::processPending();
     document_ = graphDocumentOf(host_->frame);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chart/curveanalysis.h"
 #include "chart/layout/axisconversion.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
@@ -35,6 +36,7 @@ public:
         EXPECT_NE(setup_, nullptr) << error;
         if (!setup_) return;
         installCurveRenderers();
+        analysis::installCurveAnalysis();
         ColumnTypeCounts counts{};
         computed_ = checkChartColumns(chart(), &counts, 0) && makeDiagram(nullptr, chart(), &counts) == 1;
     }

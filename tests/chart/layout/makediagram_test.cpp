@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/chart/curveanalysis.h"
 #include "analysis/chart/chartanalyses.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartkinds.h"
@@ -208,6 +209,7 @@ protected:
         setChartAnalysisOps(nullptr);
         // The curves are drawn by the renderers the program installs.
         installCurveRenderers();
+        analysis::installCurveAnalysis();
     }
     void TearDown() override {
         setCurveRendererOps(nullptr);

@@ -226,19 +226,6 @@ TEST_F(AreaFillTest, LongSequencesBecomeQuadrilateralsOutlinedAlongTheSequences)
     for (const EmittedPrimitive& q : quads) EXPECT_EQ(q.points.size(), 5u);
 }
 
-TEST_F(AreaFillTest, AFilledLineCurveIsDrawnAsAnAreaThroughTheCurvePasses) {
-    RenderChartPtr chart = makeChart({{1, 2}, {2, 4}, {3, 3}, {4, 6}}, 1);
-    chart->slots[1].options = 0x01 | 0x200;
-    int32_t depth = 0;
-    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
-    const auto polygons = ofKind(chart.get(), primkind::polygon);
-    ASSERT_EQ(polygons.size(), 1u);
-    EXPECT_EQ(polygons[0].attrData, &chart->slots[1].fill2);
-    EXPECT_TRUE(hasPoint(polygons[0], 40000, 60000));
-    EXPECT_TRUE(hasPoint(polygons[0], 40000, 0)) << "down to the axis minimum";
-    EXPECT_FALSE(chart->stateFlags & chartstate::error);
-}
-
 TEST_F(AreaFillTest, AnAreaOfOnePointShowsTheTooFewPointsMessage) {
     RenderChartPtr chart = makeRenderChart();
     const auto x = plot({1});

@@ -1,6 +1,5 @@
 // The curve passes of the chart layout drawing through the renderers'
-// operations: line and bar curves of one chart, from the last curve to the
-// first, and the curves the renderers cannot draw yet.
+// operations: the bar curves of a chart.
 #include "chart/render/curverendering.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,7 @@
 
 namespace {
 
-// Column 1 X, columns 2 and 3 the Y values of curves 1 and 2, both lines.
+// Column 1 X, columns 2 and 3 the Y values of curves 1 and 2.
 RenderChartPtr makeLineChart() {
     RenderChartPtr chart = makeRenderChart();
     ChartDataStore& s = chart->dataStore;
@@ -47,39 +46,6 @@ protected:
     void SetUp() override { installCurveRenderers(); }
     void TearDown() override { setCurveRendererOps(nullptr); }
 };
-
-TEST_F(CurveRenderingTest, LineCurvesAreDrawnLastFirstAndRegistered) {
-    RenderChartPtr chart = makeLineChart();
-    int32_t depth = 0;
-    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
-    const std::vector<EmittedPrimitive> lines = drawnPrimitives(chart.get());
-    ASSERT_EQ(lines.size(), 2u);
-    // Curve 2 (falling from 8 to 6) first, then curve 1.
-    ASSERT_EQ(lines[0].points.size(), 3u);
-    EXPECT_EQ(lines[0].points[0].y, 80000);
-    EXPECT_EQ(lines[1].points[0].y, 20000);
-    EXPECT_EQ(lines[1].points[2].x, 30000);
-    // Each in its own curve line with its area fill.
-    EXPECT_EQ(lines[0].attrRecord, &chart->slots[2].line2);
-    EXPECT_EQ(lines[0].attrData, &chart->slots[2].fill2);
-    EXPECT_EQ(lines[1].attrRecord, &chart->slots[1].line2);
-    ASSERT_EQ(chart->registryCount, 2);
-    EXPECT_EQ(chart->registry[1].id, 23);
-    EXPECT_EQ(chart->registry[2].id, 22);
-    EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x01) << "the line sample";
-    EXPECT_FALSE(chart->stateFlags & chartstate::error);
-}
-
-TEST_F(CurveRenderingTest, ACurveWithAFitFailsTheChartUntilTheAnalysisDrawsIt) {
-    RenderChartPtr chart = makeLineChart();
-    chart->slots[2].options |= 0x00040000; // polynomial fit
-    int32_t depth = 0;
-    // The failing curve ends the loop: nothing is drawn, the chart is
-    // marked, and the computation reports the error bit.
-    EXPECT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
-    EXPECT_TRUE(chart->stateFlags & chartstate::error);
-    EXPECT_TRUE(drawnPrimitives(chart.get()).empty());
-}
 
 TEST_F(CurveRenderingTest, BarCurvesGoToTheBarRenderer) {
     RenderChartPtr chart = makeLineChart();

@@ -1195,6 +1195,71 @@ TEST(ChartdumpRoutine, FilledAreasMatchTheGoldens) {
     fs::remove(out);
 }
 
+// The per-curve analysis of fixture curves, one case each: decorations at
+// an interval, drop lines on axes with and without 0, step lines, a long
+// filled step line, markers coloured by Z, vectors and value labels.
+std::vector<AxisCase> curvePassCases() {
+    const std::vector<std::string> pass = {"analyseCurve", "1", "0"};
+    const std::string decorated = "slots[1].options = 0x0010C001";
+    const std::string interval2 = "slots[1].styleValue = " + std::to_string((2 << 16) | 300);
+    const std::string vectors = "kindFlags = 0x10";
+    return {
+        {"curvepass-interval", "curvepass", {decorated, interval2}, pass, true},
+        {"curvepass-drop-5-10",
+         "curvepass",
+         {"slots[1].options = 0x00104001", "axes[3].minimum = 5", "call computeAxisScale 4",
+          "call setAxisEndCoords 4 1"},
+         pass,
+         true},
+        {"curvepass-drop-zero",
+         "curvepass",
+         {"slots[1].options = 0x00104001", "axes[3].minimum = -10", "call computeAxisScale 4",
+          "call setAxisEndCoords 4 1"},
+         pass,
+         true},
+        {"curvepass-step", "curvepass-step", {"slots[1].options = 0x00200001"}, pass, true},
+        {"curvepass-step-half", "curvepass-step", {"slots[1].options = 0x00200003"}, pass, true},
+        {"curvepass-step-long",
+         "curvepass-longstep",
+         {"slots[1].options = 0x00200201", "slots[1].options5 = 0x200000", "slots[1].fill2.kind = 1",
+          "slots[1].fill2.colour = 200 200 60 0"},
+         pass},
+        {"curvepass-colour",
+         "curvepass",
+         {"slots[1].options = 0x00108001", "kindFlags = 0x20000", "slots[1].zColumn = 3"},
+         pass,
+         true},
+        {"curvepass-vector",
+         "curvepass",
+         {vectors, "slots[1].options = 0x00008001", "slots[1].zAxis = 21", "slots[1].zColumn = 3",
+          "slots[1].devMinusColumn = 4", "renderOption = 0", "renderOption2 = 1"},
+         pass,
+         true},
+        {"curvepass-vector-turned",
+         "curvepass",
+         {vectors, "slots[1].options = 0x00008001", "slots[1].zAxis = 21", "slots[1].zColumn = 3",
+          "slots[1].devMinusColumn = 4", "renderOption = 900", "renderOption2 = -1"},
+         pass,
+         true},
+        {"curvepass-labels-linked",
+         "curvepass",
+         {"slots[1].options = 0x00100001", "slots[1].options3 = 0x83", "axes[3].chainNext = 5"},
+         pass},
+    };
+}
+
+TEST(ChartdumpRoutine, CurvePassesMatchTheGoldens) {
+    const bool write = std::getenv("QAVO_WRITE_GOLDEN") != nullptr;
+    const fs::path fixture = scratchFile("qavo_curvepass_", ".txt");
+    const fs::path out = scratchFile("qavo_curvepass_", ".png");
+    for (const AxisCase& c : curvePassCases()) {
+        SCOPED_TRACE(c.golden);
+        ASSERT_NO_FATAL_FAILURE(checkAgainstGoldens(c, fixture, out, write));
+    }
+    fs::remove(fixture);
+    fs::remove(out);
+}
+
 class LegendLayout : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(LegendLayout, MatchesItsGoldens) {

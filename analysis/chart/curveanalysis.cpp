@@ -1,0 +1,428 @@
+#include "analysis/chart/curveanalysis.h"
+
+#include <algorithm>
+
+#include "analysis/chart/bandtonext.h"
+#include "analysis/chart/curvebits.h"
+#include "analysis/chart/curvefitops.h"
+#include "analysis/chart/curvesmoothing.h"
+#include "analysis/chart/derivedcolumns.h"
+#include "analysis/chart/pointdecorations.h"
+#include "analysis/chart/sortedrows.h"
+#include "analysis/chart/vectorcurve.h"
+#include "chart/layout/axischain.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/curvedata.h"
+#include "chart/layout/curverenderers.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/resultcells.h"
+#include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "chart/render/areapolygon.h"
+#include "chart/render/curveband.h"
+#include "chart/render/curvepolyline.h"
+#include "chart/render/curverendering.h"
+#include "chart/render/errorbars.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+
+namespace analysis {
+
+namespace {
+
+namespace cb = curvebit;
+namespace cs = curvestate;
+
+// ChartCurve::options6 (fitOptions).
+constexpr uint32_t kWeightedFit = 0x10;
+constexpr uint32_t kErrorsInBothFit = 0x800;
+// Chart::stateFlags: value labels take no per-point width.
+constexpr uint32_t kNoLabelWidth = 0x8000;
+// ChartAxis::valueMode: the angle units of a polar angle axis.
+constexpr int16_t kAngleUnits = 0x1FE;
+// Draw-flag commands and bits.
+constexpr uint16_t kStartCurve = 0x1;
+constexpr uint16_t kCullBit = 0x4;
+constexpr uint16_t kClearCull = 0x400;
+// Element ids and the registration of a fitted curve.
+constexpr int16_t kCurveIdBase = 21;
+constexpr int16_t kErrorBarIdBase = 1021;
+constexpr int16_t kFitIdBase = 2021;
+constexpr int16_t kFitKind = 3;
+constexpr int32_t kFitElementFlags = 0x28080;
+constexpr int16_t kFitRegistryBase = 20000;
+// Interpolation needs more than this much axis per point (cm).
+constexpr double kDensityLimit = 2.0 / 30.0;
+constexpr char kErrorProbabilityHeader[] = "Error probability";
+
+// The working arrays of one pass, released on every way out.
+struct PassArrays {
+    int32_t* rows = nullptr;
+    double* x = nullptr;
+    double* y = nullptr;
+    double* weights = nullptr;
+    double* extra = nullptr;
+    double* baseline = nullptr;
+    int32_t n = 0;
+    PassArrays() = default;
+    PassArrays(const PassArrays&) = delete;
+    PassArrays& operator=(const PassArrays&) = delete;
+    ~PassArrays() { release(); }
+    void release() {
+        freeCurveArrays(&rows, &x, &y, &weights, &extra, &baseline);
+        n = 0;
+    }
+};
+
+bool smoothingRequested(const ChartCurve& c) {
+    return c.curveValue != 0 || filterKindOf(c.filterFlags) != 0 || (c.options & cb::savitzkyGolay);
+}
+
+bool isPlain(const Chart* chart, const ChartCurve& c, int32_t n) {
+    const uint32_t o = c.options;
+    if (!(o & (cb::joinPolyline | cb::pointStems | cb::dropLines | cb::pointMarkers))) return false;
+    if (c.options5 & cs::rowsSortedByX) return false;
+    if (chart->layoutFlags & plotflag::xFromRowNumbers) return false;
+    if (chart->kindFlags & chartflag::vectorChart) return false;
+    if (o & (cb::fillToBaseline | cb::altLineStyle)) return false;
+    if (n == chart->curveCount && (o & cb::bandToNext)) return false;
+    return filterKindOf(c.filterFlags) == 0 && !(o & cb::linearPrediction);
+}
+
+// The loads of a pass.
+bool loadPlain(Chart* chart, ChartCurve& c, PassArrays& a) {
+    double* none1 = nullptr;
+    double* none2 = nullptr;
+    const int16_t ok = loadCurveArrays(chart, 0, 0, &c, &a.rows, &a.x, &a.y, &none1, 0, &none2, 0, &a.n);
+    freeMem(none1);
+    freeMem(none2);
+    return ok != 0;
+}
+
+bool loadWithGaps(Chart* chart, ChartCurve& c, PassArrays& a) {
+    return loadCurveRows(chart, &c, &a.rows, &a.x, &a.y, &a.n) != 0;
+}
+
+bool loadForFit(Chart* chart, ChartCurve& c, PassArrays& a, bool xDeviations) {
+    return loadCurveArrays(chart, 0, 1, &c, &a.rows, &a.x, &a.y, &a.weights, 1, &a.extra, xDeviations ? 1 : 0, &a.n) !=
+           0;
+}
+
+bool copiesToTable(const Chart* chart, const ChartCurve& c) {
+    return (chart->stateFlags & chartstate::writeResultTable) && chart->resultTable &&
+           (c.options5 & cs::copyToResultTable) && !(c.options5 & cs::copiedToResultTable);
+}
+
+const char* columnName(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    return s.columnNames && column >= 0 && column <= s.columns && s.columnNames[column] ? s.columnNames[column] : "";
+}
+
+int16_t columnRole(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.cells || column < 1 || column > s.columns) return 0;
+    const double v = s.cells[0][column];
+    return isMissingValue(v) ? 0 : static_cast<int16_t>(v);
+}
+
+// The X and Y columns of the curve, its error probability and derivative
+// columns into the result table.
+bool copyCurveColumns(Chart* chart, ChartCurve& c, const ChartAxis* xAxis, const ChartAxis* yAxis,
+                      const PassArrays& a) {
+    if (c.xColumn > 0) {
+        if (!writeColumnCells(chart, c.xColumn, columnRole(chart, c.xColumn), chart->resultColumn,
+                              columnName(chart, c.xColumn), xAxis, 0, 0))
+            return false;
+        ++chart->resultColumn;
+    }
+    const char* legend = c.legendText && *c.legendText ? c.legendText : columnName(chart, c.yColumn);
+    if (!writeColumnCells(chart, c.yColumn, columnRole(chart, c.yColumn), chart->resultColumn, legend, yAxis, 0, 0))
+        return false;
+    ++chart->resultColumn;
+    if (chart->kindFlags & chartflag::errorProbabilityMode) {
+        if (!writeErrorProbabilityColumn(chart, &c, kErrorProbabilityHeader)) return false;
+        ++chart->resultColumn;
+    }
+    if ((c.options & (cb::differentiateCurve | cb::integrateCurve)) &&
+        !writeDerivativeColumns(chart, &c, xAxis, yAxis, a.x, a.y, a.n))
+        return false;
+    return true;
+}
+
+// The baseline of a filled line: 0, or the lower limit of the Y-value axis
+// where its scale cannot show 0.
+bool fillBaseline(Chart* chart, const ChartAxis* yAxis, PassArrays& a) {
+    freeMem(a.baseline);
+    a.baseline = nullptr;
+    if (!allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(&a.baseline), a.n)) return false;
+    const double base = isValidAxisValue(yAxis->scaleTransform, 0.0) ? 0.0 : std::min(yAxis->minimum, yAxis->maximum);
+    for (int32_t i = 1; i <= a.n; ++i) a.baseline[i] = base;
+    a.baseline[0] = a.n;
+    return true;
+}
+
+// The error bars of the loaded points: along X from the X-deviation
+// column, along Y from the deviation columns (the second one below, or the
+// first both ways).
+bool drawCurveErrorBars(Chart* chart, ChartCurve& c, int32_t curve, const ChartAxis* xAxis, const ChartAxis* yAxis,
+                        const PassArrays& a, int32_t z) {
+    const ChartDataStore& s = chart->dataStore;
+    auto cell = [&](int32_t row, int32_t column) {
+        return s.cells && column >= 1 && column <= s.columns && row >= 1 && row <= s.rows ? s.cells[row][column]
+                                                                                          : kMissingValue;
+    };
+    setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + kErrorBarIdBase), 0);
+    setAttributes(chart, &c.line3, nullptr);
+    const int32_t cap = toDrawingCoord(chart, getErrorBarCapWidth(&c));
+    bool drawn = false;
+    auto bars = [&](int32_t plusColumn, int32_t minusColumn, int16_t vertical) {
+        for (int32_t i = 1; i <= a.n; ++i) {
+            if (isMissingValue(a.x[i]) || isMissingValue(a.y[i])) continue;
+            const double plus = cell(a.rows[i], plusColumn);
+            const double minus = minusColumn ? cell(a.rows[i], minusColumn) : plus;
+            if (!isMissingValue(plus))
+                drawn = drawErrorBar(chart, xAxis, yAxis, a.x[i], a.y[i], 0, z, std::abs(plus), cap, vertical) || drawn;
+            if (!isMissingValue(minus))
+                drawn =
+                    drawErrorBar(chart, xAxis, yAxis, a.x[i], a.y[i], 0, z, -std::abs(minus), cap, vertical) || drawn;
+        }
+    };
+    if ((c.options & cb::xDeviationBars) && c.devXColumn) bars(c.devXColumn, 0, 0);
+    if ((c.options & cb::deviationBars) && (c.devColumn || c.devMinusColumn))
+        bars(c.devColumn ? c.devColumn : c.devMinusColumn, c.devColumn ? c.devMinusColumn : 0, 1);
+    setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + kCurveIdBase), 0);
+    setAttributes(chart, &c.line2, &c.fill2);
+    return drawn;
+}
+
+// The curve of a vector chart: its four columns over every row.
+int16_t analyseVectorCurve(Chart* chart, ChartCurve& c, int32_t curve, const ChartAxis* xAxis, ChartAxis* yAxis,
+                           int32_t z, bool* drawn) {
+    const int32_t rows = chart->dataStore.rows;
+    int16_t type = 0;
+    const ChartAxis* zAxis = getCurveZAxis(chart, &c, &type);
+    PassArrays a;
+    double* lengths = nullptr;
+    double* directions = nullptr;
+    auto done = [&](int16_t result) {
+        freeMem(lengths);
+        freeMem(directions);
+        return result;
+    };
+    const bool rowNumbers = c.xColumn == 0 || (chart->layoutFlags & plotflag::xFromRowNumbers);
+    if (!loadColumnArray(chart, xAxis, rowNumbers ? -1 : c.xColumn, &a.x, 0, 0.0, 1, rows) ||
+        !loadColumnArray(chart, yAxis, c.yColumn, &a.y, 0, 0.0, 1, rows) ||
+        !loadColumnArray(chart, yAxis, c.devMinusColumn > 0 ? c.devMinusColumn : -1, &directions, 0, 0.0, 1, rows) ||
+        !loadColumnArray(chart, zAxis ? zAxis : yAxis, c.zColumn > 0 ? c.zColumn : -1, &lengths, 0, 0.0, 1, rows) ||
+        !allocPlotArray(chart, sizeof(int32_t), reinterpret_cast<void**>(&a.rows), rows))
+        return done(0);
+    for (int32_t i = 1; i <= rows; ++i) a.rows[i] = i;
+    // Without a column the loader gives row numbers: no such values here.
+    if (c.devMinusColumn <= 0)
+        for (int32_t i = 1; i <= rows; ++i) directions[i] = kMissingValue;
+    if (c.zColumn <= 0)
+        for (int32_t i = 1; i <= rows; ++i) lengths[i] = kMissingValue;
+    if (!(c.options5 & cs::curveDrawn)) {
+        *drawn = drawVectorCurve(chart, xAxis, yAxis, zAxis, curve, a.x, a.y, lengths, directions, rows, z) != 0;
+        if (chart->stateFlags & chartstate::resultWriteFailed) return done(0);
+    }
+    return done(1);
+}
+
+} // namespace
+
+void freeCurveArrays(int32_t** rows, double** x, double** y, double** weights, double** extra, double** baseline) {
+    freeMem(*rows);
+    *rows = nullptr;
+    for (double** a : {x, y, weights, extra, baseline}) {
+        freeMem(*a);
+        *a = nullptr;
+    }
+}
+
+int16_t analyseCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted, int16_t* elementWanted) {
+    *legendWanted = *elementWanted = 0;
+    const int32_t number = wrapCurveNumber(curve);
+    if (number < 1 || number >= kChartSlotCount) return 1;
+    ChartCurve& c = chart->slots[number];
+    const int32_t z = *depthShift;
+    setPrimitiveLevel(chart, 255);
+    setDrawFlags(chart, kStartCurve);
+
+    // 1 when the pass ended early: a failed load, allocation or cell.
+    auto endPass = [&] { return (chart->stateFlags & chartstate::error) ? int16_t{0} : int16_t{1}; };
+
+    const bool plain = isPlain(chart, c, number);
+    if (!plain) c.options5 |= cs::rowsSortedByX;
+    const SortedRows sorted(chart, plain ? 0 : c.xColumn);
+    if (!sorted.ready()) return endPass();
+
+    int16_t type = 0;
+    ChartAxis* xAxis = getCurveXAxis(chart, &c, &type);
+    ChartAxis* yAxis = getCurveYAxis(chart, &c, &type);
+    if (!xAxis || !yAxis) return endPass();
+    const bool baselineFill = (c.options & cb::fillToBaseline) && !(xAxis->valueMode & kAngleUnits);
+    const bool alreadyDrawn = (c.options5 & cs::curveDrawn) != 0;
+    setElementId(chart, static_cast<int16_t>(number + kCurveIdBase), 0);
+
+    bool processed = false;
+    bool drawn = false;
+    if (chart->kindFlags & chartflag::vectorChart) {
+        if (!analyseVectorCurve(chart, c, curve, xAxis, yAxis, z, &drawn)) return endPass();
+        processed = true;
+    } else {
+        PassArrays a;
+        if (!loadPlain(chart, c, a)) return endPass();
+        if (a.n == 0) return endPass();
+        if ((chart->kindFlags & chartflag::errorProbabilityMode) && number != 1) c.options5 &= ~cs::copyToResultTable;
+        if (copiesToTable(chart, c) && !copyCurveColumns(chart, c, xAxis, yAxis, a)) {
+            chart->stateFlags |= chartstate::resultWriteFailed;
+            return endPass();
+        }
+        bool smoothed = false;
+        auto reloadPlain = [&] {
+            a.release();
+            smoothed = false;
+            return loadPlain(chart, c, a);
+        };
+        // The filled line.
+        if ((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && baselineFill) {
+            if (smoothingRequested(c)) {
+                if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
+                smoothed = true;
+            }
+            if (!fillBaseline(chart, yAxis, a)) return endPass();
+            if (!alreadyDrawn) drawn = drawCurveArea(chart, xAxis, yAxis, curve, a.x, a.y, a.baseline, a.n, z) || drawn;
+            processed = true;
+        }
+        // The step line.
+        if (c.options & cb::joinSegments) {
+            if (smoothed && !reloadPlain()) return endPass();
+            if (!alreadyDrawn) {
+                if ((c.options5 & cs::gapsAtMissing) && !baselineFill) {
+                    a.release();
+                    if (!loadWithGaps(chart, c, a)) return endPass();
+                    drawn = drawStepLine(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
+                    if (!reloadPlain()) return endPass();
+                } else {
+                    drawn = drawStepLine(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
+                }
+                if (chart->stateFlags & chartstate::error) return endPass();
+            }
+            processed = true;
+        }
+        // Smoothing of a plain line.
+        if (!smoothed && (c.options & cb::drawAsLine) && smoothingRequested(c)) {
+            if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
+            smoothed = true;
+        }
+        // The interpolated curves, where the points leave room for them.
+        const bool spline = (c.options & (cb::cubicSpline | cb::akimaSpline)) != 0;
+        if ((c.options & cb::smoothingSpline) || (spline && a.n > 0 && xAxis->length / a.n > kDensityLimit)) {
+            if (spline) {
+                a.release();
+                smoothed = false;
+                if (!loadForFit(chart, c, a, false)) return endPass();
+            }
+            if (c.options & (cb::cubicSpline | cb::smoothingSpline | cb::akimaSpline | cb::savitzkyGolay)) {
+                const CurveFitInput input{xAxis, yAxis, curve, a.x, a.y, a.weights, nullptr, a.rows, a.n, z};
+                drawn = drawCurveInterpolation(chart, &input) || drawn;
+            }
+        }
+        // The joined line.
+        if ((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && !baselineFill) {
+            if (!alreadyDrawn) {
+                const bool cartesian = (xAxis->valueMode & 0x01) != 0;
+                if ((c.options & cb::altLineStyle) && cartesian) {
+                    drawn = drawCurveBand(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
+                } else if ((c.options5 & cs::gapsAtMissing) && !smoothed) {
+                    PassArrays gaps;
+                    if (!loadWithGaps(chart, c, gaps)) return endPass();
+                    drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, gaps.x, gaps.y, gaps.n, z, 1) || drawn;
+                } else {
+                    drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z, 0) || drawn;
+                }
+                if (chart->stateFlags & chartstate::error) return endPass();
+            }
+            processed = true;
+        }
+        // The fitted curves; the data's own polyline where none is drawn.
+        if (c.options & (cb::polynomialFit | cb::nonlinearFit | cb::linearPrediction)) {
+            a.release();
+            smoothed = false;
+            const bool xDeviations = (c.options & cb::polynomialFit) && (c.options6 & kErrorsInBothFit);
+            if (!loadForFit(chart, c, a, xDeviations)) return endPass();
+            if ((c.options & cb::drawAsLine) && smoothingRequested(c)) {
+                if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
+                smoothed = true;
+            }
+            setElementId(chart, static_cast<int16_t>(number + kFitIdBase), 0);
+            const bool cullWasSet = (chart->drawFlags & kCullBit) != 0;
+            setDrawFlags(chart, kClearCull);
+            const CurveFitInput input{xAxis, yAxis, curve, a.x, a.y, a.weights, a.extra, a.rows, a.n, z};
+            int16_t fitted = 0;
+            if (c.options & cb::polynomialFit) {
+                chart->layoutFlags |= plotflag::fitDrawn;
+                fitted = drawCurveRegression(chart, &input);
+            } else if (c.options & cb::nonlinearFit) {
+                chart->layoutFlags |= plotflag::fitDrawn;
+                fitted = drawCurveNonlinearFit(chart, &input);
+            } else {
+                fitted = drawCurvePrediction(chart, &input);
+            }
+            freeMem(a.extra);
+            a.extra = nullptr;
+            if (cullWasSet) setDrawFlags(chart, kCullBit);
+            setElementId(chart, static_cast<int16_t>(number + kCurveIdBase), 0);
+            if (fitted) {
+                registerElement(chart, static_cast<int16_t>(number + kFitIdBase), 0, kFitKind, kFitElementFlags,
+                                kFitRegistryBase);
+            } else if (!alreadyDrawn) {
+                drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z, 0) || drawn;
+            }
+            if (chart->stateFlags & chartstate::error) return endPass();
+            if (!reloadPlain()) return endPass();
+        }
+        // Error bars.
+        const bool weightedSmooth =
+            (c.options & (cb::smoothingSpline | cb::polynomialFit | cb::nonlinearFit)) && (c.options6 & kWeightedFit);
+        if ((chart->layoutFlags & plotflag::errorBarsOn) && (c.options & (cb::deviationBars | cb::xDeviationBars)) &&
+            !weightedSmooth) {
+            PassArrays gaps;
+            if (!loadWithGaps(chart, c, gaps)) return endPass();
+            drawn = drawCurveErrorBars(chart, c, curve, xAxis, yAxis, gaps, z) || drawn;
+        }
+        // Decorations and labels on the points as loaded.
+        if (smoothed && !reloadPlain()) return endPass();
+        if (!(c.options & cb::altLineStyle) && !alreadyDrawn && (c.options & (cb::drawAsLine | cb::joinSegments))) {
+            for (uint32_t mode : {decoration::dropLines, decoration::stems, decoration::markers})
+                if (c.options & mode)
+                    drawn = drawPointDecorations(chart, xAxis, yAxis, curve, a.x, a.y, a.rows, a.n, z, mode) || drawn;
+        }
+        if ((c.options3 & 0x1) && !alreadyDrawn && a.n > 0) {
+            const int32_t width = (chart->stateFlags & kNoLabelWidth) ? 0 : toDrawingCoord(chart, xAxis->length / a.n);
+            drawn = drawValueLabels(chart, xAxis, yAxis, a.rows, curve, a.x, a.y, a.n, z, width) || drawn;
+        }
+        if (chart->stateFlags & chartstate::error) return endPass();
+    }
+    if (processed) c.options5 |= cs::curveDrawn;
+    if (drawn) {
+        if (!(chart->kindFlags & chartflag::noLegendEntries)) *legendWanted = 1;
+        *elementWanted = 1;
+    }
+    return 1;
+}
+
+void installCurveAnalysis() {
+    static const CurveRendererOps kAnalysedCurves = [] {
+        CurveRendererOps ops = getChartRendererTable();
+        ops.analyseCurve = analyseCurve;
+        ops.drawTwoColumnCurve = drawBandToNextColumn;
+        return ops;
+    }();
+    setCurveRendererOps(&kAnalysedCurves);
+}
+
+} // namespace analysis
