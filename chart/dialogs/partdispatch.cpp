@@ -1,6 +1,7 @@
 // The property editors of chart parts.
 #include "chart/dialogs/partdispatch.h"
 
+#include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/layout/markupbuild.h"
@@ -75,6 +76,7 @@ LineStyleEntry* curveLine(ChartCurve* curve, int32_t kind) {
 // The editors of the later dialogs come with them; until then their slots
 // answer 0.
 constexpr ChartPartEditors kChartPartEditors{
+    .axisNotebook = editAxisProperties,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
 };
@@ -119,6 +121,10 @@ bool isAttributeKind(uint32_t kind) {
 }
 
 } // namespace
+
+int16_t editChartLine(QplWindow* window, LineStyleEntry* line, int16_t switchOffered) {
+    return installedEditors->editLine ? installedEditors->editLine(window, line, switchOffered) : 0;
+}
 
 int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {
     const ChartPartEditors& e = *installedEditors;

@@ -49,6 +49,10 @@ extern const ChartPartEditors kChartPartEditors;
 // Installs a table of editors (a test's); null puts the program's back.
 void setChartPartEditors(const ChartPartEditors* editors);
 
+// The line dialog of the installed editors on one chart line; 0 (the line
+// unchanged) when cancelled or when no dialog is installed.
+int16_t editChartLine(QplWindow* window, LineStyleEntry* line, int16_t switchOffered);
+
 // Runs the editor of the one part-kind bit `kind`; its result. An unknown
 // kind (no bit, several bits, an unlisted bit) opens nothing and gives 1.
 int16_t editChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind);
