@@ -346,6 +346,19 @@ TEST_F(AxisNotebook, ADateAxisWithAutomaticStepKeepsAStepOfAtLeastOne) {
     EXPECT_GE(a->majorStep, 1.0);
 }
 
+// A date step of 0 counts as 1, as a number step of 0 does: the tick check
+// never divides by it.
+TEST_F(AxisNotebook, ADateStepOfZeroCountsAsOne) {
+    ChartAxis* a = axis(kXAxis);
+    a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;
+    setTokens(a->dateTokens, "DD.MM.YYYY");
+    EXPECT_NE(run(kXAxis, {type(0, ri::minimum, "01.01.2020"), type(0, ri::maximum, "01.03.2020"),
+                           type(1, si::origin, "01.01.2020"), type(1, si::step, "0"), type(0, ri::length, "20"), ok()}),
+              0);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(a->majorStep, 1.0);
+}
+
 TEST_F(AxisNotebook, AngleAxesAndDepthChartsStoreTheirOwnForms) {
     axis(kXAxis)->valueMode = 0x2; // an angle axis
     axis(kXAxis)->tickSets[0].flags |= 0x1;
