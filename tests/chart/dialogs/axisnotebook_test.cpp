@@ -5,6 +5,7 @@
 #include "chart/dialogs/axisnotebook.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -630,6 +631,30 @@ TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
         EXPECT_EQ(itemKind(form.items[axisbookitem::notebook]) == itemKindNotebook, p.templateIndex == 7);
         closeForm(&form);
     }
+}
+
+} // namespace
+} // namespace axisnotebook_test
+
+namespace axisnotebook_test {
+namespace {
+
+// Pictures of the notebook's pages for a look (QAVO_AXIS_PICTURES names
+// the folder); nothing is written without it.
+TEST_F(AxisNotebook, PicturesOfThePages) {
+    const char* folder = std::getenv("QAVO_AXIS_PICTURES");
+    if (!folder) GTEST_SKIP() << "QAVO_AXIS_PICTURES not set";
+    std::vector<Step> steps;
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        // Turned in one step, shown by the next.
+        steps.push_back(look([order] { turnTo(order); }));
+        steps.push_back(look([order, folder] {
+            win::test::processPending();
+            win::test::saveDesktopPng(std::string(folder) + "/axispage" + std::to_string(order) + ".png");
+        }));
+    }
+    steps.push_back(cancel());
+    run(kYAxis, steps);
 }
 
 } // namespace
