@@ -16,6 +16,7 @@
 #include "chart/layout/dateunits.h"
 #include "framework/resources/dateformat.h"
 #include "framework/windows/notebookpages.h"
+#include "platform/win/window.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
@@ -638,6 +639,23 @@ TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
 
 namespace axisnotebook_test {
 namespace {
+
+// The notebook, its tab strip with it, lies wholly inside the window that
+// holds it: no tab is cut off above the strip.
+TEST_F(AxisNotebook, TheNotebookLiesInsideItsWindow) {
+    win::Bounds book{}, room{};
+    run(kYAxis, {look([&] {
+                     win::Hwnd h = formItemWindow(getAxisNotebookForm(), axisbookitem::notebook);
+                     book = win::windowBounds(h);
+                     room = win::windowRect(win::parentOf(h));
+                 }),
+                 cancel()});
+    EXPECT_GT(book.top, book.bottom);
+    EXPECT_LE(book.top, room.top);
+    EXPECT_GE(book.bottom, room.bottom);
+    EXPECT_GE(book.left, room.left);
+    EXPECT_LE(book.right, room.right);
+}
 
 // Pictures of the notebook's pages for a look (QAVO_AXIS_PICTURES names
 // the folder); nothing is written without it.
