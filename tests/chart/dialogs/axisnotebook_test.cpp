@@ -21,6 +21,7 @@
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
 #include "tests/support/allocfail.h"
+#include "tests/support/screenpicture.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
 
@@ -655,6 +656,33 @@ TEST_F(AxisNotebook, TheNotebookLiesInsideItsWindow) {
     EXPECT_GE(book.bottom, room.bottom);
     EXPECT_GE(book.left, room.left);
     EXPECT_LE(book.right, room.right);
+}
+
+// The frame with each page on top against its golden picture
+// (QAVO_UPDATE_GOLDEN writes them anew); each picture differs from the others.
+TEST_F(AxisNotebook, ThePagesMatchTheirGoldenPictures) {
+    std::vector<screenpicture::Picture> shots(axispage::count);
+    std::vector<Step> steps;
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        steps.push_back(look([order] { turnTo(order); }));
+        steps.push_back(look([order, &shots] {
+            win::test::processPending();
+            win::Hwnd h = getAxisNotebookForm()->frame;
+            const win::Bounds r = win::windowRect(h);
+            shots[order] = screenpicture::clientPicture(h, r.right - r.left, r.top - r.bottom);
+        }));
+    }
+    steps.push_back(cancel());
+    run(kYAxis, steps);
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        SCOPED_TRACE(testing::Message() << "page " << order);
+        const std::string golden = std::string(QAVO_FIXTURES) + "/chart/axispage" + std::to_string(order) + ".png";
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shots[order], golden);
+        const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+        ASSERT_FALSE(expected.pixels.empty()) << golden;
+        EXPECT_LE(screenpicture::shareOff(shots[order], expected, 0, 0), 0.001);
+        if (order > 0) EXPECT_GT(screenpicture::shareOff(shots[order], shots[order - 1], 0, 0), 0.001);
+    }
 }
 
 // Pictures of the notebook's pages for a look (QAVO_AXIS_PICTURES names
