@@ -109,7 +109,7 @@ int16_t checkRange(QplForm* form) {
         return 0;
     }
     if (step == 0) {
-        showMessage(ids::analysis::curveRangeZeroStep, 1, valueText(d, d.tenthOfStep).c_str());
+        showMessage(ids::analysis::unusableStep, 1, valueText(d, d.tenthOfStep).c_str());
         return 0;
     }
     if (step < 0) {

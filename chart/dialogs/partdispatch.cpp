@@ -1,6 +1,7 @@
 // The property editors of chart parts.
 #include "chart/dialogs/partdispatch.h"
 
+#include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/titledialog.h"
@@ -78,6 +79,7 @@ LineStyleEntry* curveLine(ChartCurve* curve, int32_t kind) {
 // answer 0.
 constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
+    .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,

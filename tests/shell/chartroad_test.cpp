@@ -6,19 +6,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <string>
 
 #include "chartscenario.h"
+#include "chart/dialogs/axisnotebook.h"
+#include "chart/dialogs/axisnotebookstate.h"
+#include "framework/windows/notebookpages.h"
+#include "tests/table/window/formsteps.h"
+#include "tests/views/dialog_fixture.h"
 #include "chart/model/chart.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/units.h"
 #include "graph/editor/viewgeometry.h"
 #include "framework/windows/canvas.h"
 #include "graph/model/elementclass.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
@@ -409,6 +417,91 @@ TEST_F(ChartRoad, EveryTextOfANewBarChartStandsOutFromItsBackground) {
     // The class labels of the twelve lines, the axis labels and titles, the
     // legend's entry.
     EXPECT_GE(texts, 12 + 9 + 2 + 1);
+}
+
+} // namespace chartroad_test
+
+namespace chartroad_test {
+
+// The double click on the page's part of axis n: the part's editor, as the
+// editing tool runs it; 0 when the page has no such part.
+int doubleClickAxis(QplWindow* frame, int16_t n) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+        if (!(part->partFlags & 0x200) || part->partId != n) continue;
+        const ElementClass* c = getElementClass(e->type);
+        return c && c->editProperties ? c->editProperties(d, e, 0) : 0;
+    }
+    ADD_FAILURE() << "no part of axis " << n;
+    return 0;
+}
+
+// The axis notebook on a line chart made from a table file: the Y axis set
+// to 0..50 with a step of 5, the X axis to a log10 scale, each through the
+// pages of the notebook; the recomputed page matches its golden picture and
+// two undo steps bring the first picture back pixel for pixel.
+TEST_F(ChartRoad, TheAxisNotebookChangesThePictureAndUndoBringsItBack) {
+    using Step = std::function<void(QplForm*)>;
+    auto page = [](int16_t order) { return getAxisNotebookPage(order); };
+    auto onPage = [page](int16_t order, std::function<void(QplForm*)> act) -> Step {
+        return [=](QplForm*) {
+            turnNotebookPage(getAxisNotebookForm(), axisbookitem::notebook, order);
+            act(page(order));
+        };
+    };
+    auto typed = [onPage](int16_t order, int16_t item, std::string text) {
+        return onPage(order, [=](QplForm* p) { formsteps::typeInto(p, item, text); });
+    };
+    const Step stepByHand = onPage(1, [](QplForm* p) {
+        if (isFormItemChecked(p, axisscaleitem::automaticStep)) formsteps::click(p, axisscaleitem::automaticStep);
+    });
+    const Step ok = [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::ok); };
+
+    // The status bar's Recalc switch on: a change recomputes the chart.
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    const Picture first = viewPicture(frame);
+
+    constexpr int16_t kXAxis = 1, kYAxis = 4;
+    EXPECT_NE(runScripted({typed(0, axisrangeitem::minimum, "0"), typed(0, axisrangeitem::maximum, "50"), stepByHand,
+                           typed(1, axisscaleitem::step, "5"), ok},
+                          [&] { return doubleClickAxis(frame, kYAxis); }),
+              0);
+    EXPECT_NE(runScripted({typed(0, axisrangeitem::minimum, "1"), typed(0, axisrangeitem::maximum, "100"),
+                           onPage(1, [](QplForm* p) { formsteps::clickEntry(p, axisscaleitem::scaleList, 1); }), ok},
+                          [&] { return doubleClickAxis(frame, kXAxis); }),
+              0);
+    EXPECT_EQ(chart->axes[kYAxis - 1].maximum, 50.0);
+    EXPECT_EQ(chart->axes[kYAxis - 1].majorStep, 5.0);
+    EXPECT_EQ(chart->axes[kXAxis - 1].scaleTransform, 3); // log10
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
+    const Picture changed = viewPicture(frame);
+    const std::string golden = std::string(QAVO_FIXTURES) + "/graph/linechart_axes_view.png";
+    screenpicture::savePicture(changed, std::string(QAVO_BINARY_DIR) + "/linechart_axes_view.png");
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(changed, golden);
+    const Picture expected = screenpicture::loadPicture(golden);
+    EXPECT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(changed, expected, 0, 0), kTolerance);
+    EXPECT_GT(screenpicture::shareOff(changed, first, 0, 0), kTolerance) << "the axes changed the picture";
+
+    for (int k = 0; k < 2; ++k) {
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+    }
+    const Picture undone = viewPicture(frame);
+    EXPECT_EQ(screenpicture::shareOff(undone, first, 0, 0), 0.0);
 }
 
 } // namespace chartroad_test

@@ -150,7 +150,7 @@ TEST_F(CurveRangeDialog, WrongNumbersKeepTheFormOpen) {
     };
     const Case cases[] = {
         {"negative step", {{cr::step, "-0.5"}}, {}, "2", "8", "0.5"},
-        {"zero step", {{cr::step, "0"}}, {ids::analysis::curveRangeZeroStep}, "2", "8", "0"},
+        {"zero step", {{cr::step, "0"}}, {ids::analysis::unusableStep}, "2", "8", "0"},
         {"equal ends", {{cr::from, "3"}, {cr::to, "3"}}, {ids::analysis::equalValues}, "2", "8", "2"},
         {"no number", {{cr::to, "abc"}}, {ids::analysis::curveRangeNoValue}, "2", "8", "2"},
         {"empty step", {{cr::step, ""}}, {ids::analysis::curveRangeNoValue}, "2", "8", ""},

@@ -1,0 +1,171 @@
+// The record the axis notebook and its pages share, the items of the pages,
+// the axis and chart bits they read, and the set-up, handler and write-back
+// of each page.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "chart/model/chart.h"
+#include "framework/windows/form.h"
+#include "framework/windows/listcontrol.h"
+
+namespace axispage {
+constexpr int16_t range = 0, scale = 1, majorTicks = 2, minorTicks = 3, count = 4;
+}
+
+// Items of the notebook form.
+namespace axisbookitem {
+constexpr int16_t notebook = 2, cancel = 3, ok = 5;
+}
+namespace axisrangeitem {
+constexpr int16_t minimum = 4, reverse = 5, dateFormats = 6, dateFormatText = 9, dateFormatList = 10, dataMaximum = 12,
+                  length = 14, lengthUnit = 15, axisLine = 16, mirrored = 17, wall = 18, wallThickness = 19,
+                  wallUnit = 20, wallText = 21, maximum = 23, dataMinimum = 24, offset = 25, offsetUnit = 26,
+                  depthLines = 29, joinedRange = 30;
+}
+namespace axisscaleitem {
+constexpr int16_t automaticStep = 2, stepText = 3, step = 4, scaleText = 5, scaleList = 6, tickLists = 7, origin = 8,
+                  minorCount = 9, log10Ticks = 10, lnTicks = 11, log2Ticks = 12, minorText = 13, originText = 14,
+                  majorList = 15, linearTicks = 16, tickModeText = 18, minorPerText = 19, minorListText = 20,
+                  minorList = 21, unitList = 22, unitText = 23;
+}
+namespace majortickitem {
+constexpr int16_t inside = 2, tickLine = 3, length = 5, unit = 6, farSide = 7, gridLine = 10, gridEvery = 11,
+                  gridEveryText = 12, mirrored = 13, nearSide = 14, drawn = 16, extensionText = 17, extension = 18,
+                  extensionUnit = 19, everyUnit = 20, likeAxisLine = 21, grid = 22, gridText = 23, gridOption1 = 24,
+                  gridOption2 = 25;
+}
+namespace minortickitem {
+constexpr int16_t drawn = 3, nearSide = 4, lengthText = 5, length = 6, unit = 7, tickLine = 8, gridEvery = 10,
+                  gridEveryText = 11, half = 12, gridLine = 13, mirrored = 14, farSide = 15, extensionText = 17,
+                  extension = 18, extensionUnit = 19, everyUnit = 20, likeMajor = 21, grid = 22, gridText = 23,
+                  gridOption1 = 24, gridOption2 = 25;
+}
+
+// Bits of ChartAxis::flags the pages read and write.
+namespace axisopt {
+constexpr uint32_t secondary = 0x1;
+constexpr uint32_t mirrored = 0x4;
+constexpr uint32_t automaticStep = 0x8;
+constexpr uint32_t wall = 0x10;
+constexpr uint32_t inside = 0x20;
+constexpr uint32_t reversed = 0x40;
+constexpr uint32_t ticksDrawn = 0x80;
+constexpr uint32_t tickLists = 0x200;
+constexpr uint32_t nearSideOff = 0x800;
+constexpr uint32_t farSideOff = 0x1000;
+constexpr uint32_t xSegment = 0x2000;
+constexpr uint32_t majorMirrored = 0x20000;
+constexpr uint32_t minorMirrored = 0x40000;
+constexpr uint32_t log10Ticks = 0x80000;
+constexpr uint32_t log2Ticks = 0x100000;
+constexpr uint32_t lnTicks = 0x200000;
+constexpr uint32_t reciprocalTicks = 0x400000;
+constexpr uint32_t tickModes = log10Ticks | log2Ticks | lnTicks | reciprocalTicks;
+constexpr uint32_t noDepthLines = 0x04000000;
+constexpr uint32_t zSegment = 0x08000000;
+} // namespace axisopt
+// Bits of ChartAxis::flags2.
+namespace axisstate {
+constexpr uint32_t joined = 0x1;
+constexpr uint32_t joinedRange = 0x8;
+constexpr uint32_t linked = 0x10;
+} // namespace axisstate
+// Bits of Chart::kindFlags and Chart::stateFlags the notebook reads.
+namespace axischart {
+constexpr uint32_t depth = 0x1;
+constexpr uint32_t fixedAxes = 0x20;
+constexpr uint32_t noLegendEntries = 0x400;
+constexpr uint32_t noMirror = 0x800 | 0x80 | 0x20 | 0x40 | 0x2;
+constexpr uint32_t turnedInside = 0x4 | 0x8;
+constexpr uint32_t depthLengthFixed = 0x40;      // stateFlags
+constexpr uint32_t swapped = 0x8000;             // stateFlags
+constexpr uint32_t segmentsAllowed = 0x40000000; // stateFlags
+constexpr uint16_t depthAxisOption = 0x200;      // the 3-D option word
+} // namespace axischart
+// Angle unit bits of a polar chart's angle axis (ChartAxis::valueMode).
+constexpr int16_t kAngleUnits = 0x1FE;
+
+struct AxisNotebook {
+    QplWindow* window;
+    Chart* chart;
+    int16_t axisNumber;
+    ChartAxis working; // deep copy, released when the notebook ends
+    QplForm book;
+    QplForm pages[axispage::count];
+    ListBoxBlock dateFormatList;
+    ListBoxBlock scaleList;
+    ListBoxBlock unitList;
+    // Direction of the axis (set with the caption) and the range page's
+    // flags.
+    int16_t isXAxis, isYAxis, isZAxis;
+    int16_t rangeFixed, chainButtonOff, lengthFixed;
+    int16_t depth, swapped;
+    int16_t mirrorAllowed;
+    int16_t secondaryAxis;
+    // Set while the pages are filled: the handlers wait for the notebook's
+    // own first calls.
+    int16_t settingUp;
+    // The remembered switches while the notebook runs.
+    int16_t minorLineLikeMajor, majorLineLikeAxis, minorTickHalf, labelSetShown, secondSetLikeFirst;
+};
+
+inline AxisNotebook* notebookOf(QplForm* form) { return static_cast<AxisNotebook*>(form->userData); }
+inline QplForm* pageOf(AxisNotebook* n, int16_t order) { return &n->pages[order]; }
+// A date axis: bit 0x1 of dateFlags set and bit 0x400 clear.
+inline bool isDateAxis(const ChartAxis* axis) { return (axis->dateFlags & 0x1) && !(axis->dateFlags & 0x400); }
+// The chart's 3-D option word.
+inline uint16_t threeDOptions(const Chart* chart) {
+    return static_cast<uint16_t>(chart->valueBoxes[0].value1 & 0xFFFF);
+}
+// An angle axis of a polar chart.
+inline bool isAngleAxis(const ChartAxis* axis) { return (axis->valueMode & kAngleUnits) != 0; }
+
+// Small helpers of the pages.
+bool isChecked(QplForm* form, int16_t item);
+void setChecked(QplForm* form, int16_t item, bool on);
+void enableItem(QplForm* form, int16_t item, bool on);
+void setItemNumber(QplForm* form, int16_t item, const char* format, double value);
+// A length in micrometres shown in the graph window's unit, and back.
+void showMicrometres(AxisNotebook* n, QplForm* form, int16_t item, const char* format, int32_t micrometres);
+int32_t readMicrometres(AxisNotebook* n, QplForm* form, int16_t item);
+// The graph window's unit name into an item.
+void showUnitName(AxisNotebook* n, QplForm* form, int16_t item);
+double cmToShown(AxisNotebook* n, double cm);
+double shownToCm(AxisNotebook* n, double value);
+
+// The pages. Set-up fills a page from the working copy; the handler is the
+// page's item call-back; the write-back stores the page into the target axis
+// and answers 1, or 0 when it could not.
+void setUpRangePage(AxisNotebook* n);
+int16_t handleRangePage(QplForm* form, int16_t item);
+int16_t writeRangePage(AxisNotebook* n, ChartAxis* target);
+// Fills the list with the program's date formats and selects `current`
+// (appended as a last entry when it is no format of the list; entry 1 when
+// empty). 1, or 0 when an entry could not be inserted.
+int16_t fillDateFormatList(ListBoxBlock* list, const char* current);
+
+void setUpScalePage(AxisNotebook* n);
+int16_t handleScalePage(QplForm* form, int16_t item);
+int16_t writeScalePage(AxisNotebook* n, ChartAxis* target);
+void enableTickModes(QplForm* page, ChartAxis* axis);
+void checkTickModeStep(QplForm* page, ChartAxis* working);
+// The scale transform of the scale list's selection; `fallback` when none.
+int16_t selectedScaleTransform(AxisNotebook* n, int16_t fallback);
+// The step of a linear scale last left, kept for the program run.
+double& lastLinearStep();
+
+// Shared by the two tick pages: the grid items by the grid switch (an angle
+// axis without its angle items), the grid repetition as stored (|shown - 1|,
+// at most 32000), and a grid option shown inverted.
+void enableGridItems(QplForm* form, const int16_t* items, size_t count, const int16_t* angleItems, size_t angleCount,
+                     bool on, bool angle);
+int16_t gridEveryOf(QplForm* form, int16_t item);
+void setGridOption(QplForm* form, int16_t item, AxisTickSet* grid, uint16_t bit);
+
+void setUpMajorTickPage(AxisNotebook* n);
+int16_t handleMajorTickPage(QplForm* form, int16_t item);
+int16_t writeMajorTickPage(AxisNotebook* n, ChartAxis* target);
+void setUpMinorTickPage(AxisNotebook* n);
+int16_t handleMinorTickPage(QplForm* form, int16_t item);
+int16_t writeMinorTickPage(AxisNotebook* n, ChartAxis* target);

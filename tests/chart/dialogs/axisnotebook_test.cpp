@@ -1,0 +1,707 @@
+// The axis notebook played as the user meets it on the headless window
+// system: the refusals of OK, the range, scale and tick mark pages, their
+// write-back into the chart's axes as one undo step, and the switches it
+// remembers.
+#include "chart/dialogs/axisnotebook.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/partdispatch.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/dateunits.h"
+#include "framework/resources/dateformat.h"
+#include "framework/windows/notebookpages.h"
+#include "platform/win/window.h"
+#include "resources/stringids.h"
+#include "tests/chart/dialogs/chartundo_fixture.h"
+#include "tests/chart/dialogs/dialogrule.h"
+#include "tests/support/allocfail.h"
+#include "tests/support/screenpicture.h"
+#include "tests/table/window/formsteps.h"
+#include "tests/views/dialog_fixture.h"
+
+namespace axisnotebook_test {
+namespace {
+
+using Step = std::function<void(QplForm*)>;
+namespace ri = axisrangeitem;
+namespace si = axisscaleitem;
+namespace ma = majortickitem;
+namespace mn = minortickitem;
+
+constexpr int16_t kXAxis = 1, kYAxis = 4, kRightAxis = 5;
+
+QplForm* page(int16_t order) { return getAxisNotebookPage(order); }
+void turnTo(int16_t order) { turnNotebookPage(getAxisNotebookForm(), axisbookitem::notebook, order); }
+
+Step type(int16_t order, int16_t item, const std::string& text) {
+    return [=](QplForm*) {
+        turnTo(order);
+        formsteps::typeInto(page(order), item, text);
+    };
+}
+Step press(int16_t order, int16_t item) {
+    return [=](QplForm*) {
+        turnTo(order);
+        formsteps::click(page(order), item);
+    };
+}
+Step pick(int16_t order, int16_t list, int32_t entry) {
+    return [=](QplForm*) {
+        turnTo(order);
+        formsteps::clickEntry(page(order), list, entry);
+    };
+}
+Step look(std::function<void()> check) {
+    return [check](QplForm*) { check(); };
+}
+Step ok() {
+    return [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::ok); };
+}
+Step cancel() {
+    return [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::cancel); };
+}
+std::string text(int16_t order, int16_t item) { return trimmedItemText(page(order), item); }
+bool enabled(int16_t order, int16_t item) { return formsteps::enabled(page(order), item); }
+bool checkedItem(int16_t order, int16_t item) { return isFormItemChecked(page(order), item) != 0; }
+
+void setTokens(uint16_t* tokens, const char* pattern) { parseDateFormat(tokens, pattern); }
+
+class AxisNotebook : public ChartUndoTest {
+protected:
+    void SetUp() override {
+        ChartUndoTest::SetUp();
+        d->unit = 1; // cm
+        resetAxisDialogMemory();
+        lastLinearStep() = 0;
+        for (int16_t n : {kXAxis, kYAxis}) plain(axis(n));
+    }
+    void TearDown() override {
+        resetAxisDialogMemory();
+        failAllocation(0);
+        ChartUndoTest::TearDown();
+    }
+    ChartAxis* axis(int16_t n) { return &chart->axes[n - 1]; }
+    // A linear axis of numbers from 0 to 10 in 5 cm, its own step 1.
+    static void plain(ChartAxis* a) {
+        a->placement = a->placement ? a->placement : 1;
+        a->minimum = 0;
+        a->maximum = 10;
+        a->majorStep = 1;
+        a->length = 5;
+        a->scaleTransform = 0;
+        a->dateFlags = 0;
+        a->flags &= ~(axisopt::automaticStep | axisopt::tickLists | axisopt::tickModes | axisopt::reversed);
+        a->chainPrevious = a->chainNext = -1;
+    }
+    // Runs the notebook on axis n with the steps played into it; a notebook
+    // still open after the last step fails the test and is cancelled.
+    int16_t run(int16_t n, std::vector<Step> steps) {
+        const size_t count = steps.size();
+        steps.push_back([](QplForm*) {
+            ADD_FAILURE() << "the notebook stayed open";
+            formsteps::click(getAxisNotebookForm(), axisbookitem::cancel);
+        });
+        if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+        DialogScript script;
+        script.steps = std::move(steps);
+        script.ticker = win::createWindow({.className = "qavo-test-script"});
+        currentScript() = &script;
+        win::startTimer(script.ticker, 1, 2);
+        const int16_t result = editAxisProperties(frame, chart, n);
+        win::stopTimer(script.ticker, 1);
+        win::destroyWindow(script.ticker);
+        currentScript() = nullptr;
+        EXPECT_GE(script.next, count) << "steps left when the notebook ended";
+        return result;
+    }
+};
+
+// The refusals of OK keep the notebook open after their message; put
+// right, it closes and the chart changes.
+TEST_F(AxisNotebook, RefusalsKeepTheNotebookOpen) {
+    struct Case {
+        const char* name;
+        std::vector<Step> typed;
+        StringId message;
+        std::string arg;
+    };
+    const Case cases[] = {
+        {"200 ticks in 4 cm",
+         {type(0, ri::minimum, "0"), type(0, ri::maximum, "100"), type(1, si::step, "0.5"), type(0, ri::length, "4")},
+         ids::analysis::tooManyTicks,
+         "200"},
+        {"equal limits", {type(0, ri::minimum, "3"), type(0, ri::maximum, "3")}, ids::analysis::equalValues, ""},
+        {"0 on log10", {type(0, ri::minimum, "0"), pick(1, si::scaleList, 1)}, ids::analysis::axisLimitNotPositive, ""},
+        {"0 on reciprocal",
+         {type(0, ri::minimum, "0"), pick(1, si::scaleList, 4)},
+         ids::analysis::axisLimitNotPositive,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        plain(axis(kYAxis));
+        clearShownMessages();
+        bool open = false;
+        std::vector<Step> steps = c.typed;
+        steps.push_back(ok());
+        steps.push_back(look([&] { open = getAxisNotebookForm() != nullptr; }));
+        steps.push_back(type(0, ri::minimum, "1"));
+        steps.push_back(type(0, ri::maximum, "10"));
+        steps.push_back(type(1, si::step, "1"));
+        steps.push_back(type(0, ri::length, "4"));
+        steps.push_back(ok());
+        EXPECT_NE(run(kYAxis, steps), 0);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{c.message});
+        if (!c.arg.empty() && !shownMessages().empty())
+            EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{c.arg});
+        EXPECT_EQ(axis(kYAxis)->maximum, 10.0);
+    }
+}
+
+TEST_F(AxisNotebook, ADateAxisRefusesAMaximumBeforeItsMinimum) {
+    ChartAxis* a = axis(kXAxis);
+    a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;
+    setTokens(a->dateTokens, "DD.MM.YYYY");
+    bool open = false;
+    EXPECT_EQ(run(kXAxis, {type(0, ri::minimum, "10.01.2020"), type(0, ri::maximum, "01.01.2020"), ok(),
+                           look([&] { open = getAxisNotebookForm() != nullptr; }), cancel()}),
+              0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooManyTicks});
+}
+
+// The length is clamped to 0.25 .. 600 cm, also in the tick count, which
+// therefore never divides by a length of 0.
+TEST_F(AxisNotebook, TheLengthIsClampedAndTheTickCheckUsesTheClampedLength) {
+    for (auto [typed, stored] : {std::pair{"1000", 600.0}, std::pair{"0.1", 0.25}, std::pair{"0", 0.25}}) {
+        SCOPED_TRACE(typed);
+        restart();
+        plain(axis(kYAxis));
+        axis(kYAxis)->maximum = 1;
+        clearShownMessages();
+        EXPECT_NE(run(kYAxis, {type(0, ri::maximum, "1"), type(0, ri::length, typed), ok()}), 0);
+        EXPECT_TRUE(shownMessageIds().empty());
+        EXPECT_DOUBLE_EQ(axis(kYAxis)->length, stored);
+    }
+}
+
+TEST_F(AxisNotebook, ReverseSwapsTheLimitsAndMarksTheAxisReversed) {
+    std::string low, high;
+    EXPECT_NE(run(kYAxis, {press(0, ri::reverse), look([&] {
+                               low = text(0, ri::minimum);
+                               high = text(0, ri::maximum);
+                           }),
+                           ok()}),
+              0);
+    EXPECT_EQ(low, "10");
+    EXPECT_EQ(high, "0");
+    EXPECT_EQ(axis(kYAxis)->minimum, 10.0);
+    EXPECT_EQ(axis(kYAxis)->maximum, 0.0);
+    EXPECT_TRUE(axis(kYAxis)->flags & axisopt::reversed);
+}
+
+TEST_F(AxisNotebook, ALabelDateFormatNotInTheListIsAppendedAndSelected) {
+    ChartAxis* a = axis(kXAxis);
+    a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;
+    setTokens(a->dateTokens, "DD.MM.YYYY");
+    setTokens(a->labelTokens, "YYYY//MM hh");
+    std::vector<std::string> entries;
+    int32_t selected = -2;
+    run(kXAxis, {look([&] {
+                     entries = listTexts(page(0), ri::dateFormatList);
+                     win::Hwnd h = formItemWindow(page(0), ri::dateFormatList);
+                     selected = static_cast<int32_t>(win::sendMessage(h, win::lm::querySelection, -1, 0));
+                 }),
+                 cancel()});
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back(), "YYYY//MM hh");
+    EXPECT_EQ(selected, static_cast<int32_t>(entries.size()) - 1);
+}
+
+TEST_F(AxisNotebook, TheLinearStepComesBackAfterALogarithm) {
+    std::string onLog, back;
+    run(kYAxis, {type(1, si::step, "0.25"), pick(1, si::scaleList, 1),
+                 look([&] { onLog = formsteps::fieldText(page(1), si::step); }), pick(1, si::scaleList, 0),
+                 look([&] { back = formsteps::fieldText(page(1), si::step); }), cancel()});
+    EXPECT_DOUBLE_EQ(std::stod(onLog), 1.0);
+    EXPECT_DOUBLE_EQ(std::stod(back), 0.25);
+}
+
+// A step the tick mode cannot use: the message by the automatic step, the
+// largest usable step, and back to linear ticks.
+TEST_F(AxisNotebook, ATickModeRefusesAStepAbove100) {
+    bool linear = false;
+    std::string step;
+    run(kYAxis, {type(1, si::step, "250"), press(1, si::log10Ticks), look([&] {
+                     linear = checkedItem(1, si::linearTicks);
+                     step = formsteps::fieldText(page(1), si::step);
+                 }),
+                 cancel()});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tickModeStep});
+    if (!shownMessages().empty()) EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"100"});
+    EXPECT_TRUE(linear);
+    EXPECT_DOUBLE_EQ(std::stod(step), 1.0); // the axis's own step
+    EXPECT_EQ(axis(kYAxis)->flags & axisopt::tickModes, 0u);
+
+    // With the automatic step the other message.
+    clearShownMessages();
+    run(kYAxis, {look([&] {
+                     ChartAxis probe{};
+                     probe.flags = axisopt::automaticStep | axisopt::log10Ticks;
+                     probe.majorStep = 1;
+                     setFormItemText(page(1), si::step, "250");
+                     checkTickModeStep(page(1), &probe);
+                     EXPECT_EQ(probe.flags & axisopt::tickModes, 0u);
+                 }),
+                 cancel()});
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::unusableStep});
+}
+
+TEST_F(AxisNotebook, ANegativeStepOnALogScaleTurnsPositiveAtTheNextChange) {
+    axis(kYAxis)->scaleTransform = 3;
+    axis(kYAxis)->minimum = 1;
+    axis(kYAxis)->maximum = 1000;
+    std::string typed, after;
+    run(kYAxis, {type(1, si::step, "-2"), look([&] { typed = formsteps::fieldText(page(1), si::step); }),
+                 press(1, si::tickLists), look([&] { after = formsteps::fieldText(page(1), si::step); }), cancel()});
+    EXPECT_EQ(typed, "-2");
+    EXPECT_DOUBLE_EQ(std::stod(after), 2.0);
+}
+
+TEST_F(AxisNotebook, TheHalfMinorLengthAndTheGridRepetition) {
+    struct Case {
+        const char* length;
+        const char* every;
+        int32_t minor;
+        int16_t storedEvery;
+    };
+    for (const Case& c :
+         {Case{"0.3", "0", 1500, 1}, Case{"0.3001", "40000", 1500, 32000}, Case{"-0.3001", "7", -1500, 6}}) {
+        SCOPED_TRACE(c.length);
+        restart();
+        plain(axis(kYAxis));
+        EXPECT_NE(
+            run(kYAxis, {type(2, ma::length, c.length), press(2, ma::grid), type(2, ma::gridEvery, c.every), ok()}), 0);
+        EXPECT_EQ(axis(kYAxis)->minorTickLength, c.minor);
+        EXPECT_EQ(axis(kYAxis)->tickSets[0].length, c.storedEvery);
+    }
+}
+
+TEST_F(AxisNotebook, TheSharedSwitchesFollowEachOtherAtOnce) {
+    struct Case {
+        int16_t from, item, to, mirror;
+    };
+    for (const Case& c : {Case{2, ma::drawn, 3, mn::drawn}, Case{3, mn::drawn, 2, ma::drawn},
+                          Case{2, ma::nearSide, 3, mn::nearSide}, Case{3, mn::farSide, 2, ma::farSide}}) {
+        SCOPED_TRACE(c.item);
+        bool before = false, after = false;
+        run(kYAxis, {look([&] { before = checkedItem(c.to, c.mirror); }), press(c.from, c.item),
+                     look([&] { after = checkedItem(c.to, c.mirror); }), cancel()});
+        EXPECT_NE(before, after);
+    }
+}
+
+TEST_F(AxisNotebook, EnablingFollowsTheChartAndTheAxis) {
+    // Axis 4 beside a used axis 5 on a flat chart: no mirrored ticks.
+    axis(kRightAxis)->placement = 5;
+    bool mirror = true, major = true, minor = true, wall = true, depthLines = true;
+    run(kYAxis, {look([&] {
+                     mirror = enabled(0, ri::mirrored);
+                     major = enabled(2, ma::mirrored);
+                     minor = enabled(3, mn::mirrored);
+                     wall = enabled(0, ri::wall) || enabled(0, ri::wallThickness) || enabled(0, ri::wallUnit) ||
+                            enabled(0, ri::wallText);
+                     depthLines = enabled(0, ri::depthLines);
+                 }),
+                 cancel()});
+    EXPECT_FALSE(mirror);
+    EXPECT_FALSE(major);
+    EXPECT_FALSE(minor);
+    EXPECT_FALSE(wall) << "no depth flag";
+    EXPECT_FALSE(depthLines);
+    // Without the used axis 5 the switch is offered.
+    axis(kRightAxis)->placement = 0;
+    run(kYAxis, {look([&] { mirror = enabled(0, ri::mirrored); }), cancel()});
+    EXPECT_TRUE(mirror);
+}
+
+TEST_F(AxisNotebook, ADateAxisWithAutomaticStepKeepsAStepOfAtLeastOne) {
+    ChartAxis* a = axis(kXAxis);
+    a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;
+    a->flags |= axisopt::automaticStep;
+    a->majorStep = 0.5;
+    setTokens(a->dateTokens, "DD.MM.YYYY");
+    bool units = true;
+    EXPECT_NE(run(kXAxis, {look([&] { units = enabled(1, si::unitList); }), type(0, ri::minimum, "01.01.2020"),
+                           type(0, ri::maximum, "01.03.2020"), type(1, si::origin, "01.01.2020"),
+                           type(0, ri::length, "20"), ok()}),
+              0);
+    EXPECT_TRUE(shownMessageIds().empty()) << std::hex << (shownMessageIds().empty() ? 0 : shownMessageIds()[0]);
+    EXPECT_FALSE(units);
+    EXPECT_GE(a->majorStep, 1.0);
+}
+
+// A date step of 0 counts as 1, as a number step of 0 does: the tick check
+// never divides by it.
+TEST_F(AxisNotebook, ADateStepOfZeroCountsAsOne) {
+    ChartAxis* a = axis(kXAxis);
+    a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;
+    setTokens(a->dateTokens, "DD.MM.YYYY");
+    EXPECT_NE(run(kXAxis, {type(0, ri::minimum, "01.01.2020"), type(0, ri::maximum, "01.03.2020"),
+                           type(1, si::origin, "01.01.2020"), type(1, si::step, "0"), type(0, ri::length, "20"), ok()}),
+              0);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(a->majorStep, 1.0);
+}
+
+TEST_F(AxisNotebook, AngleAxesAndDepthChartsStoreTheirOwnForms) {
+    axis(kXAxis)->valueMode = 0x2; // an angle axis
+    axis(kXAxis)->tickSets[0].flags |= 0x1;
+    axis(kXAxis)->tickSets[1].flags |= 0x1;
+    axis(kXAxis)->tickSets[0].value = axis(kXAxis)->tickSets[1].value = 300;
+    EXPECT_NE(run(kXAxis, {type(2, ma::extension, "0.5"), type(3, mn::extension, "0.5"), ok()}), 0);
+    EXPECT_EQ(axis(kXAxis)->tickSets[0].value, 0);
+    EXPECT_EQ(axis(kXAxis)->tickSets[1].value, 0);
+
+    restart();
+    plain(axis(kYAxis));
+    chart->kindFlags |= axischart::depth;
+    EXPECT_NE(run(kYAxis, {type(2, ma::length, "-0.2"), press(3, mn::half), type(3, mn::length, "-0.1"), ok()}), 0);
+    EXPECT_EQ(axis(kYAxis)->tickLength, 2000);
+    EXPECT_EQ(axis(kYAxis)->minorTickLength, 1000);
+}
+
+// A chain shows its whole length; a new length scales every member.
+TEST_F(AxisNotebook, AChainShowsAndScalesItsWholeLength) {
+    chart->stateFlags |= axischart::segmentsAllowed;
+    ChartAxis* first = axis(kYAxis);
+    ChartAxis* second = axis(6);
+    plain(second);
+    second->placement = 6;
+    first->length = 4;
+    second->length = 2;
+    first->chainNext = 6;
+    second->chainPrevious = kYAxis;
+    first->chainGap = second->chainGap = 0;
+    std::string shown;
+    EXPECT_NE(run(kYAxis, {look([&] { shown = text(0, ri::length); }), type(0, ri::length, "12"), ok()}), 0);
+    EXPECT_DOUBLE_EQ(std::stod(shown), 6.0);
+    EXPECT_DOUBLE_EQ(first->length, 8.0);
+    EXPECT_DOUBLE_EQ(second->length, 4.0);
+}
+
+TEST_F(AxisNotebook, CaptionsNameTheAxis) {
+    struct Case {
+        int16_t number;
+        int16_t chainNext;
+        uint32_t flags;
+        const char* name;
+    };
+    for (const Case& c : {Case{21, -1, 0, "Z-axis 2"}, Case{2, -1, 0, "X-axis 2"}, Case{7, -1, 0, "Y-axis 4"},
+                          Case{9, 10, axisopt::xSegment, "X-axis 5"}, Case{9, 10, 0, "Y-axis 6"},
+                          Case{21, 20, axisopt::zSegment, "Z-axis 0"}}) {
+        SCOPED_TRACE(c.name);
+        ChartAxis a{};
+        a.chainPrevious = -1;
+        a.chainNext = c.chainNext;
+        a.flags = c.flags;
+        char title[260];
+        makeAxisCaption(&a, c.number, nullptr, title, sizeof title);
+        EXPECT_NE(std::string(title).find(c.name), std::string::npos) << title;
+    }
+}
+
+TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
+    DateParts p1{2020, 1, 1, 0, 0, 0, 0}, p2{2021, 3, 4, 5, 6, 7, 8};
+    DateValue a = 0, b = 0;
+    ASSERT_EQ(makeDateValue(p1, a), 1);
+    ASSERT_EQ(makeDateValue(p2, b), 1);
+    struct Case {
+        int16_t unit;
+        double span;
+    };
+    for (const Case& c : {Case{dateaxis::years, 1}, Case{dateaxis::months, 14}, Case{dateaxis::days, 423},
+                          Case{dateaxis::hours, 423 * 24 + 5}}) {
+        double span = -1;
+        dateSpanInUnits(static_cast<int16_t>(dateaxis::dateAxis | dateaxis::calendar | c.unit), a, b, &span);
+        EXPECT_DOUBLE_EQ(span, c.span) << c.unit;
+        dateSpanInUnits(static_cast<int16_t>(dateaxis::dateAxis | dateaxis::calendar | c.unit), b, a, &span);
+        EXPECT_DOUBLE_EQ(span, -c.span) << c.unit;
+    }
+    double untouched = -1;
+    dateSpanInUnits(dateaxis::dateAxis | dateaxis::calendar, a, b, &untouched);
+    EXPECT_EQ(untouched, -1);
+}
+
+// Every OK is one undo step of all 21 axes; Cancel writes nothing; the
+// switches are remembered only after OK, the page after every run.
+TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
+    immediateRecalculation = 0;
+    expectDialogRule(
+        frame, chart,
+        [&] {
+            return run(kYAxis, {type(0, ri::maximum, "20"), press(3, mn::likeMajor), cancel()});
+        },
+        [&] {
+            return run(kYAxis, {type(0, ri::maximum, "20"), ok()});
+        });
+    EXPECT_EQ(frontText(), 0u) << "the undone step went to redo";
+    EXPECT_EQ(chartUndoComputed, 0) << "nothing recalculated with immediate recalculation off";
+    redoStep(frame);
+    EXPECT_EQ(axis(kYAxis)->maximum, 20.0);
+    undoStep(frame);
+
+    // Cancel keeps the switches but remembers the page.
+    run(kYAxis, {press(3, mn::likeMajor), cancel()});
+    EXPECT_EQ(axisDialogMemory().minorLineLikeMajor, 1);
+    EXPECT_EQ(axisDialogMemory().lastPage, 3);
+    std::string firstPage;
+    run(kYAxis,
+        {look([&] { firstPage = std::to_string(getNotebookPage(getAxisNotebookForm(), axisbookitem::notebook)); }),
+         press(3, mn::likeMajor), ok()});
+    EXPECT_EQ(firstPage, "3");
+    EXPECT_EQ(axisDialogMemory().minorLineLikeMajor, 0);
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoAxisProperties);
+}
+
+// Without undo the pages write into a snapshot that replaces the axes only
+// when all have written; with undo a snapshot that cannot be made drops the
+// change after the undo-failed message.
+TEST_F(AxisNotebook, ASnapshotThatCannotBeMadeChangesNothing) {
+    for (int16_t undo : {1, 0}) {
+        bool dropped = false;
+        for (int32_t k = 1; k <= 24; ++k) {
+            SCOPED_TRACE(testing::Message() << "undo " << undo << ", allocation " << k);
+            restart();
+            plain(axis(kYAxis));
+            d->undoEnabled = undo;
+            clearShownMessages();
+            const Bytes before = bytes();
+            const int16_t result = run(kYAxis, {type(0, ri::maximum, "20"), [k](QplForm* f) {
+                                                    failAllocation(k);
+                                                    ok()(f);
+                                                }});
+            failAllocation(0);
+            const bool unchanged = firstDifference(bytes(), before) == -1;
+            if (result == 0) {
+                EXPECT_FALSE(shownMessageIds().empty()) << "dropped without a word";
+                // Either nothing changed, or the change stands without undo.
+                EXPECT_TRUE(unchanged || undoEntries() == 0);
+                dropped = dropped || unchanged;
+            } else {
+                EXPECT_EQ(axis(kYAxis)->maximum, 20.0);
+            }
+        }
+        EXPECT_TRUE(dropped) << "no failure reached the snapshot";
+    }
+    d->undoEnabled = 1;
+}
+
+// The notebook is the editor of the axis bit of the part dispatch.
+TEST_F(AxisNotebook, TheAxisBitOfThePartDispatchOpensTheNotebook) {
+    EXPECT_TRUE(offersChartElement(frame, chart, kYAxis, 4, 0x200));
+    std::string resource;
+    runScripted({[&](QplForm*) {
+                    resource = getAxisNotebookForm()->resourceName;
+                    formsteps::click(getAxisNotebookForm(), axisbookitem::cancel);
+                }},
+                [&] { return editChartElement(frame, chart, kYAxis, 4, 0x200); });
+    EXPECT_EQ(resource, "RSCAXIS");
+    EXPECT_EQ(editAxisProperties(frame, chart, 30000), 0) << "no axis";
+}
+
+} // namespace
+} // namespace axisnotebook_test
+
+namespace axisnotebook_test {
+namespace {
+
+// The templates, item by item: what each page's code takes an item for is
+// what the template holds there.
+TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
+    enum Kind { check, radio, entry, list, button, text };
+    struct Page {
+        int templateIndex;
+        int16_t lastItem;
+        std::vector<std::pair<int16_t, Kind>> items;
+    };
+    const Page pages[] = {
+        {0,
+         30,
+         {{ri::minimum, entry},   {ri::maximum, entry},      {ri::dataMinimum, entry},   {ri::dataMaximum, entry},
+          {ri::reverse, button},  {ri::dateFormats, button}, {ri::dateFormatList, list}, {ri::length, entry},
+          {ri::axisLine, button}, {ri::mirrored, check},     {ri::wall, check},          {ri::wallThickness, entry},
+          {ri::offset, entry},    {ri::depthLines, check},   {ri::joinedRange, check},   {ri::lengthUnit, text},
+          {ri::wallUnit, text},   {ri::offsetUnit, text},    {ri::wallText, text},       {ri::dateFormatText, text}}},
+        {1,
+         23,
+         {{si::automaticStep, check},
+          {si::step, entry},
+          {si::scaleList, list},
+          {si::tickLists, check},
+          {si::origin, entry},
+          {si::minorCount, entry},
+          {si::log10Ticks, radio},
+          {si::lnTicks, radio},
+          {si::log2Ticks, radio},
+          {si::linearTicks, radio},
+          {si::majorList, entry},
+          {si::minorList, entry},
+          {si::unitList, list},
+          {si::minorPerText, text},
+          {si::stepText, text},
+          {si::originText, text}}},
+        {2,
+         25,
+         {{ma::inside, check},
+          {ma::tickLine, button},
+          {ma::length, entry},
+          {ma::farSide, check},
+          {ma::gridLine, button},
+          {ma::gridEvery, entry},
+          {ma::mirrored, check},
+          {ma::nearSide, check},
+          {ma::drawn, check},
+          {ma::extension, entry},
+          {ma::likeAxisLine, check},
+          {ma::grid, check},
+          {ma::gridOption1, check},
+          {ma::gridOption2, check},
+          {ma::unit, text},
+          {ma::extensionUnit, text}}},
+        {5,
+         25,
+         {{mn::drawn, check},
+          {mn::nearSide, check},
+          {mn::length, entry},
+          {mn::tickLine, button},
+          {mn::gridEvery, entry},
+          {mn::half, check},
+          {mn::gridLine, button},
+          {mn::mirrored, check},
+          {mn::farSide, check},
+          {mn::extension, entry},
+          {mn::likeMajor, check},
+          {mn::grid, check},
+          {mn::gridOption1, check},
+          {mn::gridOption2, check},
+          {mn::unit, text},
+          {mn::extensionUnit, text}}},
+        {7, 5, {{axisbookitem::ok, button}, {axisbookitem::cancel, button}}},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.templateIndex);
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, "RSCAXIS", p.templateIndex, nullptr, 0), 1);
+        EXPECT_EQ(form.lastItem, p.lastItem);
+        for (const auto& [id, kind] : p.items) {
+            SCOPED_TRACE(id);
+            const QplFormItem& it = form.items[id];
+            const bool touch = (it.flags & itemflag::touchExit) != 0;
+            switch (kind) {
+                case check:
+                    EXPECT_EQ(itemKind(it), 18);
+                    EXPECT_EQ(it.flags & itemflag::radio, 0);
+                    EXPECT_TRUE(touch) << "the page hears every click";
+                    break;
+                case radio:
+                    EXPECT_EQ(itemKind(it), 18);
+                    EXPECT_NE(it.flags & itemflag::radio, 0);
+                    EXPECT_TRUE(touch);
+                    break;
+                case entry:
+                    EXPECT_EQ(itemSubkind(it), itemEntry);
+                    EXPECT_NE(it.flags & itemflag::editable, 0);
+                    break;
+                case list: EXPECT_EQ(itemKind(it), 36); break;
+                case button:
+                    EXPECT_EQ(itemSubkind(it), itemButton);
+                    EXPECT_NE(itemKind(it), 18);
+                    EXPECT_TRUE(touch || (it.flags & itemflag::exit));
+                    break;
+                case text: EXPECT_EQ(itemSubkind(it), itemString); break;
+            }
+        }
+        EXPECT_EQ(itemKind(form.items[axisbookitem::notebook]) == itemKindNotebook, p.templateIndex == 7);
+        closeForm(&form);
+    }
+}
+
+} // namespace
+} // namespace axisnotebook_test
+
+namespace axisnotebook_test {
+namespace {
+
+// The notebook, its tab strip with it, lies wholly inside the window that
+// holds it: no tab is cut off above the strip.
+TEST_F(AxisNotebook, TheNotebookLiesInsideItsWindow) {
+    win::Bounds book{}, room{};
+    run(kYAxis, {look([&] {
+                     win::Hwnd h = formItemWindow(getAxisNotebookForm(), axisbookitem::notebook);
+                     book = win::windowBounds(h);
+                     room = win::windowRect(win::parentOf(h));
+                 }),
+                 cancel()});
+    EXPECT_GT(book.top, book.bottom);
+    EXPECT_LE(book.top, room.top);
+    EXPECT_GE(book.bottom, room.bottom);
+    EXPECT_GE(book.left, room.left);
+    EXPECT_LE(book.right, room.right);
+}
+
+// The frame with each page on top against its golden picture
+// (QAVO_UPDATE_GOLDEN writes them anew); each picture differs from the others.
+TEST_F(AxisNotebook, ThePagesMatchTheirGoldenPictures) {
+    std::vector<screenpicture::Picture> shots(axispage::count);
+    std::vector<Step> steps;
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        steps.push_back(look([order] { turnTo(order); }));
+        steps.push_back(look([order, &shots] {
+            win::test::processPending();
+            win::Hwnd h = getAxisNotebookForm()->frame;
+            const win::Bounds r = win::windowRect(h);
+            shots[order] = screenpicture::clientPicture(h, r.right - r.left, r.top - r.bottom);
+        }));
+    }
+    steps.push_back(cancel());
+    run(kYAxis, steps);
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        SCOPED_TRACE(testing::Message() << "page " << order);
+        const std::string golden = std::string(QAVO_FIXTURES) + "/chart/axispage" + std::to_string(order) + ".png";
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shots[order], golden);
+        const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+        ASSERT_FALSE(expected.pixels.empty()) << golden;
+        EXPECT_LE(screenpicture::shareOff(shots[order], expected, 0, 0), 0.001);
+        if (order > 0) EXPECT_GT(screenpicture::shareOff(shots[order], shots[order - 1], 0, 0), 0.001);
+    }
+}
+
+// Pictures of the notebook's pages for a look (QAVO_AXIS_PICTURES names
+// the folder); nothing is written without it.
+TEST_F(AxisNotebook, PicturesOfThePages) {
+    const char* folder = std::getenv("QAVO_AXIS_PICTURES");
+    if (!folder) GTEST_SKIP() << "QAVO_AXIS_PICTURES not set";
+    std::vector<Step> steps;
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        // Turned in one step, shown by the next.
+        steps.push_back(look([order] { turnTo(order); }));
+        steps.push_back(look([order, folder] {
+            win::test::processPending();
+            win::test::saveDesktopPng(std::string(folder) + "/axispage" + std::to_string(order) + ".png");
+        }));
+    }
+    steps.push_back(cancel());
+    run(kYAxis, steps);
+}
+
+} // namespace
+} // namespace axisnotebook_test
