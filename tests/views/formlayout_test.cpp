@@ -45,13 +45,28 @@ std::vector<FormName> titledForms() {
     return out;
 }
 
-// The preferences notebook and its pages: the notebook sizes a page to its
-// page area, so pages are checked inside it.
-constexpr const char* kNotebookResource = "RSCPREF";
-constexpr int16_t kNotebookTree = 0, kNotebookItem = 2, kFirstPage = 1, kLastPage = 9;
+// The notebooks and their pages: a notebook sizes a page to its page area,
+// so pages are checked inside their notebook.
+struct NotebookForms {
+    const char* resource;
+    int16_t tree;
+    int16_t item;
+    std::vector<int16_t> pages;
+};
+const std::vector<NotebookForms>& notebooks() {
+    static const std::vector<NotebookForms> books{
+        {"RSCPREF", 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"RSCAXIS", 7, 2, {0, 1, 2, 5}},
+    };
+    return books;
+}
 
 bool isNotebookPage(const FormName& f) {
-    return f.resource == kNotebookResource && f.tree >= kFirstPage && f.tree <= kLastPage;
+    for (const NotebookForms& book : notebooks())
+        if (f.resource == book.resource)
+            for (int16_t page : book.pages)
+                if (page == f.tree) return true;
+    return false;
 }
 
 // The items whose windows leave their form's client, with their rectangles.
@@ -88,27 +103,29 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
     }
 }
 
-TEST_F(FormLayoutTest, EveryPageOfThePreferencesNotebookFitsItsPageArea) {
-    QplForm book{};
-    ASSERT_EQ(openForm(&book, kNotebookResource, kNotebookTree, nullptr, 5), 1);
-    std::vector<QplForm> pages(kLastPage - kFirstPage + 1);
-    for (int16_t t = kFirstPage; t <= kLastPage; ++t)
-        ASSERT_EQ(addNotebookPage(&book, kNotebookItem, 0, &pages[t - kFirstPage], kNotebookResource, t, nullptr), 1);
-    EXPECT_EQ(findOverflows(&book), "");
-    win::Hwnd notebook = formItemWindow(&book, kNotebookItem);
-    win::Bounds area{};
-    win::sendMessage(notebook, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&area), 0);
-    for (int16_t t = kFirstPage; t <= kLastPage; ++t) {
-        SCOPED_TRACE(std::string(kNotebookResource) + " " + std::to_string(t));
-        ASSERT_EQ(turnNotebookPage(&book, kNotebookItem, static_cast<int16_t>(t - kFirstPage)), 1);
-        QplForm& page = pages[t - kFirstPage];
-        win::Bounds placed = win::windowBounds(page.client);
-        EXPECT_EQ(placed, area) << "the page does not fill the page area";
-        EXPECT_EQ(findOverflows(&page), "");
+TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
+    for (const NotebookForms& b : notebooks()) {
+        QplForm book{};
+        ASSERT_EQ(openForm(&book, b.resource, b.tree, nullptr, 5), 1);
+        std::vector<QplForm> pages(b.pages.size());
+        for (size_t k = 0; k < b.pages.size(); ++k)
+            ASSERT_EQ(addNotebookPage(&book, b.item, 0, &pages[k], b.resource, b.pages[k], nullptr), 1);
+        EXPECT_EQ(findOverflows(&book), "");
+        win::Hwnd notebook = formItemWindow(&book, b.item);
+        win::Bounds area{};
+        win::sendMessage(notebook, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&area), 0);
+        for (size_t k = 0; k < b.pages.size(); ++k) {
+            SCOPED_TRACE(std::string(b.resource) + " " + std::to_string(b.pages[k]));
+            ASSERT_EQ(turnNotebookPage(&book, b.item, static_cast<int16_t>(k)), 1);
+            QplForm& page = pages[k];
+            win::Bounds placed = win::windowBounds(page.client);
+            EXPECT_EQ(placed, area) << "the page does not fill the page area";
+            EXPECT_EQ(findOverflows(&page), "");
+        }
+        deleteNotebookPages(&book);
+        for (QplForm& page : pages) closeForm(&page);
+        closeForm(&book);
     }
-    deleteNotebookPages(&book);
-    for (QplForm& page : pages) closeForm(&page);
-    closeForm(&book);
 }
 
 } // namespace

@@ -258,7 +258,7 @@ TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
     };
     const Case cases[] = {
         {"axis notebook", 0x200, 4, ids::analysis::partAxis, true, 0x200},
-        {"axis notebook not built", 0x200, 4, ids::analysis::partAxis, false, 0},
+        {"entry whose program editor is not built", 0x80000, 3, ids::analysis::partValueLabels, false, 0},
         {"symbol sizing of a curve", 0x40, 3, ids::analysis::partLegend, true, 0x40},
         {"symbol sizing of an axis", 0x40, 4, ids::analysis::partLegend, true, 0},
         {"line 2", 0x8, 4, ids::grapheditor::menuLineStyle, true, 0x8},
