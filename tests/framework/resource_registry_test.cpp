@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -77,11 +78,33 @@ std::map<std::string, StringId> generatedIds() {
     return ids;
 }
 
+// Calls `add` with each match of `re` that starts where one of `keywords`
+// stands in `s`. Every pattern here begins with one of a few names, and
+// running the patterns only there, rather than over every source whole, takes
+// the scan from most of a minute to a second in the checked build.
+template <class Add>
+void eachMatchAt(const std::string& s, std::initializer_list<std::string_view> keywords, const std::regex& re,
+                 Add add) {
+    for (std::string_view key : keywords)
+        for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + 1)) {
+            const auto first = s.begin() + static_cast<std::ptrdiff_t>(at);
+            const auto last = s.begin() + static_cast<std::ptrdiff_t>(std::min(s.size(), at + 512));
+            auto flags = std::regex_constants::match_continuous;
+            if (at > 0) flags |= std::regex_constants::match_prev_avail;
+            std::smatch m;
+            if (std::regex_search(first, last, m, re, flags)) add(m);
+        }
+}
+
+constexpr std::initializer_list<std::string_view> kTextFunctions = {
+    "showMessage", "showPlainMessage", "askMessage", "alertMessage", "getResString", "copyResString", "findResString"};
+
 // Places in a source that name a text by a number of their own.
 std::vector<std::string> ownIds(const std::string& s) {
     std::vector<std::string> found;
-    for (const std::regex* re : {&ownIdDeclaration(), &literalIdArgument()})
-        for (std::sregex_iterator m(s.begin(), s.end(), *re), end; m != end; ++m) found.push_back(m->str());
+    const auto add = [&](const std::smatch& m) { found.push_back(m.str()); };
+    eachMatchAt(s, {"StringId"}, ownIdDeclaration(), add);
+    eachMatchAt(s, kTextFunctions, literalIdArgument(), add);
     return found;
 }
 
@@ -113,20 +136,17 @@ TEST(ResourceRegistry, EveryNamedTextAndTemplateIsInTheLibrary) {
     for (const auto& source : programSources()) {
         const auto& where = source.first;
         const auto& s = source.second;
-        auto each = [&](const std::regex& re, auto add) {
-            for (std::sregex_iterator m(s.begin(), s.end(), re), end; m != end; ++m) add(*m);
-        };
-        each(named, [&](const std::smatch& m) { names.insert({m[1], where}); });
-        each(literalIdArgument(), [&](const std::smatch& m) {
+        eachMatchAt(s, {"ids::"}, named, [&](const std::smatch& m) { names.insert({m[1], where}); });
+        eachMatchAt(s, kTextFunctions, literalIdArgument(), [&](const std::smatch& m) {
             numbers.insert({static_cast<StringId>(std::stoul(m[1], nullptr, 0)), where});
         });
-        each(made, [&](const std::smatch& m) {
+        eachMatchAt(s, {"makeStringId"}, made, [&](const std::smatch& m) {
             unsigned long group = std::stoul(m[1], nullptr, 0), index = std::stoul(m[2], nullptr, 0);
             numbers.insert({static_cast<StringId>((group << 16) | index), where});
         });
         auto tpl = [&](const std::smatch& m) { templates.insert({m[1], where}); };
-        each(templateName, tpl);
-        each(templateCopy, tpl);
+        eachMatchAt(s, {"getResource", "releaseResource", "openForm"}, templateName, tpl);
+        eachMatchAt(s, {"loadResourceCopy"}, templateCopy, tpl);
     }
     // The framework's own messages are named in the code, so the scan must
     // have found them.
