@@ -92,7 +92,7 @@ void serveInstance(int32_t instance) {
     }
 }
 
-// An argument vector from the input: texts of up to 255 bytes, or omitted.
+// An argument vector from the input.
 struct Arguments {
     std::vector<std::string> texts;
     std::vector<RXSTRING> rx;
@@ -109,6 +109,36 @@ std::string callWith(const RexxFunctionEntry& f, Arguments& a) {
     std::string text(result.strptr ? result.strptr : "", result.strptr ? result.strlength : 0);
     if (result.strptr != buffer) RexxFreeMemory(result.strptr);
     return text;
+}
+
+// Words of every keyword table, in both cases, and texts that are nearly
+// keywords or numbers.
+constexpr const char* kWords[] = {
+    "USED",   "used",     "SELECTED",   "CHOSEN",     "DEFINED",  "NONE",   "Y",      "X",     "Z",       "DEVIATION",
+    "Y2",     "X2",       "DEVMINUS2",  "PS",         "EPS",      "OSM",    "TIF",    "PCX",   "COL_1",   "COL_24",
+    "A5",     "A0",       "a3",         "LANDSCAPE",  "PORTRAIT", "RECT",   "round",  "ARROW", "SOLID",   "dashdotdot",
+    "HOLLOW", "GRADIENT", "LINE",       "fill",       "POS_MID",  "pos_ll", "NOPROP", "PROPH", "CHG_ABS", "chg_rel",
+    "pts.",   "-",        "1234567890", "-999999999", "0x10",     "1e308",  "nan",    " 1",    "+1",      "P.Q."};
+
+// One argument: a kind byte chooses the session's number, a whole number,
+// a real number, a keyword, an omitted or empty argument, or raw bytes.
+std::string nextArgument(const std::string& handle, const uint8_t* data, size_t size, size_t& at) {
+    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    const uint8_t kind = next();
+    switch (kind % 8) {
+        case 0: return handle;
+        case 1: return std::to_string(static_cast<int8_t>(next()));
+        case 2: return std::to_string(next()) + "." + std::to_string(next());
+        case 3: return kWords[next() % std::size(kWords)];
+        case 4: return "\x01"; // omitted
+        case 5: return "";
+        default: {
+            const size_t n = std::min<size_t>(kind / 8, size - at);
+            std::string text(reinterpret_cast<const char*>(data + at), n);
+            at += n;
+            return text;
+        }
+    }
 }
 
 } // namespace
@@ -149,16 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         nextReply = static_cast<int8_t>(next());
         a.texts.clear();
         const int count = shape % 10;
-        for (int i = 0; i < count; ++i) {
-            const uint8_t kind = next();
-            if (i == 0 && kind % 4 != 0) {
-                a.texts.push_back(handle);
-                continue;
-            }
-            const size_t n = std::min<size_t>(kind / 4, size - at);
-            a.texts.emplace_back(reinterpret_cast<const char*>(data + at), n);
-            at += n;
-        }
+        for (int i = 0; i < count; ++i) a.texts.push_back(nextArgument(handle, data, size, at));
         // Registration and waits are left out: they reach no pipe, and a
         // wait of days is what the script asked for.
         if (f.name == "QrSleep" || f.name == "QrLoadFuncs" || f.name == "QrDropFuncs") continue;

@@ -370,20 +370,28 @@ say 'again' QrBeginSession(1)
 
 
 def benchmark(server):
-    n = 5000
+    """Round trips of a Regina loop: cells written and read back, then reads
+    alone; every cell read is compared with the one written."""
+    n = 2000
     rc, out, err = on(server, """h = QrBeginSession(1)
 w = QrTOpen(h, 1, '', 0)
-call time 'R'
 bad = 0
+call time 'R'
 do i = 1 to %d
   call QrTWriteCell h, w, i // 100 + 1, 1, i
   if QrTReadCell(h, w, i // 100 + 1, 1) <> i then bad = bad + 1
 end
-say time('E') bad""" % n, "benchmark", timeout=600)
-    seconds, bad = out[-1].split() if out else ("0", "-1")
-    check(bad == "0", "every cell read back as written")
-    print("benchmark: %d QrTWriteCell and QrTReadCell pairs in %s s: %.0f round trips per second" %
-          (n, seconds, 2 * n / max(float(seconds), 1e-9)), flush=True)
+say time('E') bad
+call time 'R'
+do i = 1 to %d
+  x = QrTReadCell(h, w, i // 100 + 1, 1)
+end
+say time('E')""" % (n, 5 * n), "benchmark", timeout=600)
+    check(len(out) == 2 and out[0].split()[1] == "0", "every cell read back as written: %s %s" % (out, err[-300:]))
+    if len(out) == 2:
+        print("benchmark: %d QrTWriteCell and QrTReadCell pairs in %s s, %.0f round trips per second; %d "
+              "QrTReadCell alone in %s s, %.0f per second" % (n, out[0].split()[0], 2 * n / float(out[0].split()[0]),
+                                                           5 * n, out[1], 5 * n / float(out[1])), flush=True)
 
 
 def main():
