@@ -21,6 +21,10 @@ QAVO, LIBSO, WORK = sys.argv[1:4]
 PRELOAD = sys.argv[4] if len(sys.argv) > 4 and not sys.argv[4].startswith("--") else ""
 BENCHMARK = "--benchmark" in sys.argv[4:]
 QGFDUMP = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(QAVO))), "tools", "dump", "qgfdump")
+QTFDUMP = os.path.join(os.path.dirname(QGFDUMP), "qtfdump")
+GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixtures", "rexxlib")
+# QAVO_UPDATE_GOLDEN=1 writes the golden dumps afresh (look at them first).
+UPDATE_GOLDEN = os.environ.get("QAVO_UPDATE_GOLDEN") == "1"
 REGINA = shutil.which("regina") or "/usr/bin/regina"
 failures = []
 
@@ -333,6 +337,51 @@ trapped: say 'error' rc""" % (server.path("plain.*"), server.path("plain.MET")),
           "QrGExport with an empty format writes OSM (plain.MET); QrGImport with one: error 40: %s" % out)
 
 
+def documents(server):
+    """A script fills a table, draws named elements in a graph, exports it as
+    EPS and saves both; the EPS renders with gs, and the saved documents read
+    back (their dumps) equal to the golden ones."""
+    eps, table, graph = server.path("doc.eps"), server.path("table.qtf"), server.path("graph.qgf")
+    rc, out, err = on(server, """h = QrBeginSession(1)
+w = QrTOpen(h, 1, '', 0)
+say QrTSetTitles(h, w, 'Squares', 'by REXX', 'n')
+do i = 1 to 10; call QrTWriteCell h, w, i, 1, i; call QrTWriteCell h, w, i, 2, i * i; end
+say QrTSetColType(h, w, 1, 'X') QrTSetColType(h, w, 2, 'Y')
+say QrTUseStylesheet(h, w, 'no-such-template.qgf', 0, 1)
+g = QrGOpen(h, 1, '')
+say QrGObjName(h, 'Frame') QrGFColor(h, 200, 220, 255) QrGFStyle(h, 'solid') QrGBar(h, g, 1, 1, 9, 6)
+say QrGObjName(h, 'Note') QrGTextBox(h, g, 2, 2, 0, 0, 0, 'Squares of 1 to 10')
+say QrGLColor(h, 0, 0, 160) QrGLWidth(h, 0.1) QrGObjName(h, 'Curve')
+do i = 1 to 10; k = 2 * i - 1; pts.k = 1 + i * 0.7; k = k + 1; pts.k = 6 - i * i / 25; end
+pts.0 = 20
+say QrGPolygon(h, g, 'pts.')
+say QrGExport(h, g, 'EPS', 300, '', '%s')
+say QrTSave(h, w, '%s') QrGSave(h, g, '%s')
+say QrEndSession(h, 0)""" % (eps, table, graph), "documents")
+    check(out == ["0", "0 0", "-1", "0 0 0 0", "0 0", "0 0 0", "0", "0", "0 0", "0"],
+          "the script fills, draws, exports and saves (a missing template answers -1): %s %s" % (out, err[-300:]))
+    png = server.path("doc.png")
+    gs = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-dEPSCrop", "-r72",
+                         "-sOutputFile=" + png, eps], capture_output=True, text=True)
+    box = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", eps], capture_output=True,
+                         text=True).stderr
+    marked = [l for l in box.splitlines() if l.startswith("%%BoundingBox:")]
+    check(gs.returncode == 0 and os.path.exists(png) and marked and marked[0].split()[1:] != ["0", "0", "0", "0"],
+          "gs renders the EPS with marks on it: %s %s" % (marked, gs.stderr[-300:]))
+    dumps = {"table.txt": subprocess.run([QTFDUMP, table], capture_output=True, text=True).stdout,
+             "graph.txt": subprocess.run([QGFDUMP, os.path.splitext(graph)[0] + ".QGF"], capture_output=True,
+                                         text=True).stdout}
+    for name, text in dumps.items():
+        path = os.path.join(GOLDEN, name)
+        if UPDATE_GOLDEN:
+            os.makedirs(GOLDEN, exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        with open(path) as f:
+            golden = f.read()
+        check(text == golden and text.strip() != "", "the saved %s reads back equal to the golden dump" % name)
+
+
 def killed_server():
     server = Server("killed")
     ready = server.path("ready")
@@ -409,6 +458,7 @@ def main():
     try:
         table_calls(server)
         graph_calls(server)
+        documents(server)
         check(server.proc.poll() is None, "the program is still up")
     finally:
         server.stop()
