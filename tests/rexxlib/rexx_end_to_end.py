@@ -20,6 +20,7 @@ import time
 QAVO, LIBSO, WORK = sys.argv[1:4]
 PRELOAD = sys.argv[4] if len(sys.argv) > 4 and not sys.argv[4].startswith("--") else ""
 BENCHMARK = "--benchmark" in sys.argv[4:]
+CLICK = "--click" in sys.argv[4:]
 QGFDUMP = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(QAVO))), "tools", "dump", "qgfdump")
 QTFDUMP = os.path.join(os.path.dirname(QGFDUMP), "qtfdump")
 GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixtures", "rexxlib")
@@ -382,6 +383,70 @@ say QrEndSession(h, 0)""" % (eps, table, graph), "documents")
         check(text == golden and text.strip() != "", "the saved %s reads back equal to the golden dump" % name)
 
 
+def pick_by_click():
+    """QrGPollObj answered by a real mouse click: the program on an X server
+    (xvfb-run, the x11 presenter, a fresh home), a script that draws the
+    element "Box" in a window of its session and waits in QrGPollObj, and
+    xdotool clicking the box where the screenshot shows it."""
+    root = os.path.join(WORK, "click")
+    shutil.rmtree(root, ignore_errors=True)
+    for d in ("home", "rt", "files"):
+        os.makedirs(os.path.join(root, d))
+    os.chmod(os.path.join(root, "rt"), 0o700)
+    env = dict(os.environ)
+    env.update(HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=os.path.join(root, "rt"),
+               XDG_CONFIG_HOME=os.path.join(root, "home", ".config"), ASAN_OPTIONS="detect_leaks=0")
+    qavo = subprocess.Popen([QAVO], cwd=os.path.join(root, "files"), env=env, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(root, "stderr"), "w"))
+    try:
+        socket_path = os.path.join(root, "rt", "qavo", "DOZODIZA")
+        deadline = time.time() + 60
+        while not os.path.exists(socket_path) and time.time() < deadline:
+            time.sleep(0.1)
+        time.sleep(2)
+        drawn = os.path.join(root, "drawn")
+        path = os.path.join(WORK, "pick.rexx")
+        with open(path, "w") as f:
+            f.write("/* */\n" + PROLOGUE + """h = QrBeginSession(1)
+g = QrGOpen(h, 0, '')
+call QrGFColor h, 255, 200, 0
+call QrGFStyle h, 'SOLID'
+call QrGObjName h, 'Box'
+call QrGBar h, g, 2, 2, 8, 6
+call lineout '%s', 'drawn'
+call lineout '%s'
+say QrGPollObj(h)
+call QrEndSession h, 0
+""" % (drawn, drawn))
+        script = subprocess.Popen([REGINA, path], env=script_env(os.path.join(root, "rt")), stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, encoding="latin-1")
+        while not os.path.exists(drawn) and time.time() < deadline:
+            time.sleep(0.1)
+        time.sleep(2)
+        shot = os.path.join(root, "shot.png")
+        subprocess.run(["import", "-window", "root", shot], check=False)
+        # The box's yellow, everything else black: the trimmed size and offset.
+        info = subprocess.run(["convert", shot, "-fill", "black", "+opaque", "rgb(255,200,0)", "-trim", "info:"],
+                              capture_output=True, text=True).stdout.split()
+        geometry = [g for g in info if "+" in g and "x" in g]
+        click = None
+        if len(info) > 2 and geometry:
+            w, h = (int(v) for v in info[2].split("x"))
+            x, y = (int(v) for v in geometry[0].split("+")[1:3])
+            click = (x + w // 2, y + h // 2)
+            subprocess.run(["xdotool", "mousemove", str(click[0]), str(click[1]), "click", "1"], check=False)
+        try:
+            out, err = script.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            script.kill()
+            out, err = script.communicate()
+        check(out.splitlines() == ["Box"], "QrGPollObj(h), the element Box clicked with the mouse at %s: %s %s" %
+              (click, out.splitlines(), err[-300:]))
+    finally:
+        qavo.kill()
+        qavo.wait()
+
+
 def killed_server():
     server = Server("killed")
     ready = server.path("ready")
@@ -445,6 +510,9 @@ say time('E')""" % (n, 5 * n), "benchmark", timeout=600)
 
 def main():
     os.makedirs(WORK, exist_ok=True)
+    if CLICK:
+        pick_by_click()
+        return 1 if failures else 0
     if BENCHMARK:
         server = Server("benchmark")
         try:
@@ -463,6 +531,13 @@ def main():
     finally:
         server.stop()
     killed_server()
+    # The pick by a mouse click, on an X server of its own.
+    if shutil.which("xvfb-run") and shutil.which("xdotool") and shutil.which("import"):
+        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
+                              os.path.abspath(__file__), QAVO, LIBSO, WORK, PRELOAD, "--click"],
+                             capture_output=True, text=True, timeout=300)
+        print(run.stdout, end="", flush=True)
+        check(run.returncode == 0, "the pick by a mouse click: %s" % run.stderr[-300:])
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
