@@ -150,6 +150,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(dir);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
     for (int i = 0; i < 3; ++i) {
         int32_t instance = 0;
         if (!os::createPipeServer(kPipeName, &instance)) std::abort();

@@ -191,6 +191,7 @@ big = copies('abcdefghij', 100)
 call QrTWriteCell h, w, 6, 2, big
 say 'cell' (QrTReadCell(h, w, 6, 2) == big) length(QrTReadCell(h, w, 6, 2))
 say 'cell' QrTReadCell(h, w, 2, 1)
+say 'cleared' QrTWriteCell(h, w, 2, 1, '') '['QrTReadCell(h, w, 2, 1)']'
 say 'cellerror' QrTReadCell(h, 999999, 1, 1)
 say 'handles' QrTReadCell(0, w, 1, 1) QrTReadCell('', w, 1, 1) QrTReadCell('abc', w, 1, 1),
   QrTReadCell(h + 1, w, 1, 1) QrTReadCell(-h, w, 1, 1)
@@ -218,6 +219,7 @@ say 'new' h2 (h2 > h) QrTNumOfLines(h2, w, '')
           got.get("gettype"))
     check(got.get("cell") == ["1 1000", "20"], "QrTReadCell of a 1,000-character cell gives the whole text: %s" %
           got.get("cell"))
+    check(got.get("cleared") == ["0 []"], "QrTWriteCell of an empty text clears the cell: %s" % got.get("cleared"))
     check(got.get("cellerror") == ["-5"], "QrTReadCell of no window gives the code -5: %s" % got.get("cellerror"))
     check(got.get("handles") == ["-2 -2 -2 -2 -2"], "handles 0, '', 'abc', unknown and negative answer -2: %s" %
           got.get("handles"))
