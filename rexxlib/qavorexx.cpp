@@ -156,11 +156,7 @@ QR_FUNCTION(QRSLEEP) {
 // QrEndSession takes the session out of the table before it ends it, so
 // that its number is dead from now on.
 QR_FUNCTION(QRENDSESSION) {
-    static constexpr RexxSessionFunction f{"n", [](RexxCallValues& v) {
-                                               v.hasResult = true;
-                                               v.result = "0";
-                                               return 0;
-                                           }};
+    static constexpr RexxSessionFunction f{"n", [](RexxCallValues&) { return 0; }};
     const APIRET rc = run(f, argc, argv, result);
     if (rc != 0 || argc != 2) return rc;
     const auto handle = parseRexxWholeNumber(rexxArgumentText(argv[0]));
