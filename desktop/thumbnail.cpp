@@ -160,7 +160,10 @@ gpi::Bitmap resampleBitmap(const gpi::Bitmap& source, int32_t width, int32_t hei
         const uint8_t* row = source.bits.data() + size_t(source.height - 1 - y) * stride;
         for (int32_t x = 0; x < source.width * 3; ++x) p.values[size_t(y) * source.width * 3 + x] = row[x] / 255.0f;
     }
-    const Plane scaled = resampleRows(resampleColumns(p, width), height);
+    // The axis reduced less goes first (the common filter's order).
+    const double widthFactor = double(width) / source.width, heightFactor = double(height) / source.height;
+    const Plane scaled = widthFactor > heightFactor ? resampleRows(resampleColumns(p, width), height)
+                                                    : resampleColumns(resampleRows(p, height), width);
     gpi::Bitmap out = gpi::makeBitmap(width, height, 24);
     const int32_t outStride = gpi::bitmapStride(width, 24);
     for (int32_t y = 0; y < height; ++y) {

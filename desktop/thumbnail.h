@@ -12,7 +12,7 @@
 bool readPreviewBitmap(const char* path, gpi::Bitmap& out);
 // The bitmap resampled to width x height with a Lanczos filter of three
 // lobes, widened by the reduction (the filter a thumbnail is commonly made
-// with, in the same steps: columns, then rows).
+// with, in the same steps: first along the axis reduced less).
 gpi::Bitmap resampleBitmap(const gpi::Bitmap& source, int32_t width, int32_t height);
 // The size that fits width x height into a square of `size`, proportions
 // kept, never larger than the picture.

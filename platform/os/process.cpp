@@ -26,6 +26,7 @@ std::vector<char*> makeArgv(const std::vector<std::string>& argv) {
     if (null >= 0) {
         dup2(null, 0);
         dup2(null, 1);
+        dup2(null, 2);
         if (null > 2) close(null);
     }
     execvp(argv[0], argv.data());

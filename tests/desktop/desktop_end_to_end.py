@@ -123,7 +123,7 @@ def make_files(env, files):
                                      (0xFF0000, (12, 2, 15, 18))):
         c.request(32, struct.pack("<IIHHH", colour, colour, 1, 0, 1 | 4))
         c.request(27, struct.pack("<i", w) + f64s(x1, y1, x2, y2))
-    chart = os.path.join(files, "chart.qgf")
+    chart = os.path.join(files, "chart.QGF")
     check(c.request(8, struct.pack("<i", w) + text(chart)) == 0, "a graph with a preview saved")
     c.request(6, struct.pack("<i", w))
     t = c.request(2, struct.pack("<HH", 1, 0) + text(""))
@@ -177,7 +177,11 @@ class Proxy:
 
     def serve(self, conn):
         up = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        up.connect(self.target)
+        try:
+            up.connect(self.target)
+        except OSError:
+            conn.close()
+            return
         log = []
         while True:
             header = self.read(conn, 6)
@@ -439,6 +443,8 @@ def main():
     root, env = home("program")
     files = os.path.join(root, "files")
     server = Server(env, files)
+    # A session held open keeps "qavo -b" running between the requests.
+    keeper = Client(env)
     try:
         chart, table = make_files(env, files)
         thumbnails(chart)
@@ -451,6 +457,7 @@ def main():
                 times.append(time.time() - t0)
             print("launcher to window, program running: median %.3f s" % sorted(times)[5])
     finally:
+        keeper.end()
         server.stop()
     try:
         first, second = not_running(chart, table)
