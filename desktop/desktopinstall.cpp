@@ -1,0 +1,176 @@
+// Installing and removing the desktop integration.
+#include "desktop/desktopinstall.h"
+
+#include "desktop/desktopicons.h"
+#include "framework/base/alert.h"
+#include "framework/files/desktopclasses.h"
+#include "framework/files/desktopobjects.h"
+#include "framework/files/safesave.h"
+#include "framework/files/streamfile.h"
+#include "platform/os/cp850.h"
+#include "platform/os/environment.h"
+#include "platform/os/file.h"
+#include "platform/os/process.h"
+
+namespace {
+
+constexpr const char* kGraphClass = "QavoGData";
+constexpr const char* kTableClass = "QavoTData";
+constexpr const char* kGraphType = "application/x-qavo-graph";
+constexpr const char* kTableType = "application/x-qavo-table";
+constexpr const char* kGraphEntry = "qavo-graph.desktop";
+constexpr const char* kTableEntry = "qavo-table.desktop";
+constexpr int32_t kIconSize = 48;
+
+// A file of the integration: its place below the data directory and how its
+// text is made from the launcher's Exec argument.
+struct InstalledFile {
+    const char* path;
+    std::string (*text)(const std::string& launcher);
+};
+
+std::string dataHome() {
+    std::string xdg = os::getEnvironmentPath("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg;
+    std::string home = os::getEnvironmentPath("HOME");
+    if (!home.empty() && home[0] == '/') return home + "/.local/share";
+    return {};
+}
+
+// One argument of an Exec line (quoted where it holds a reserved character,
+// '%' doubled), then escaped as a string value.
+std::string execArgument(const std::string& arg) {
+    static const char reserved[] = " \t\n\"'\\><~|&;$*?#()`";
+    const bool quote = arg.empty() || arg.find_first_of(reserved) != std::string::npos;
+    std::string out;
+    for (char c : arg) {
+        if (c == '%')
+            out += "%%";
+        else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            (out += '\\') += c;
+        else
+            out += c;
+    }
+    if (quote) out = "\"" + out + "\"";
+    std::string escaped;
+    for (char c : out) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
+
+std::string openEntry(const std::string& launcher, const char* type, const char* what, bool actions) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Qavo\nGenericName=" + std::string(what) +
+                       "\nComment=Open the " + what + " in Qavo\nExec=" + launcher +
+                       " %f\nIcon=qavo\nTerminal=false\nNoDisplay=true\nMimeType=" + type + ";\n";
+    if (!actions) return text;
+    return text + "Actions=recalculate;print;\n\n[Desktop Action recalculate]\nName=Recalculate\nExec=" + launcher +
+           " -r %f\n\n[Desktop Action print]\nName=Print\nExec=" + launcher + " -p %f\n";
+}
+
+std::string actionEntry(const std::string& launcher, const char* name, const char* option) {
+    return "[Desktop Entry]\nType=Application\nName=" + std::string(name) + " with Qavo\nExec=" + launcher + " " +
+           option + " %f\nIcon=qavo\nTerminal=false\nNoDisplay=true\nMimeType=" + kGraphType + ";\n";
+}
+
+constexpr InstalledFile kFiles[] = {
+    {"applications/qavo-graph.desktop", [](const std::string& l) { return openEntry(l, kGraphType, "graph", true); }},
+    {"applications/qavo-table.desktop", [](const std::string& l) { return openEntry(l, kTableType, "table", false); }},
+    {"applications/qavo-graph-recalculate.desktop",
+     [](const std::string& l) { return actionEntry(l, "Recalculate", "-r"); }},
+    {"applications/qavo-graph-print.desktop", [](const std::string& l) { return actionEntry(l, "Print", "-p"); }},
+    {"thumbnailers/qavo.thumbnailer",
+     [](const std::string& l) {
+         return "[Thumbnailer Entry]\nTryExec=" + l + "\nExec=" + l +
+                " --thumbnail -s %s %i %o\nMimeType=" + kGraphType + ";\n";
+     }},
+    {"icons/hicolor/scalable/apps/qavo.svg", [](const std::string&) { return makeIconSvg(); }},
+    {"icons/hicolor/48x48/apps/qavo.png",
+     [](const std::string&) {
+         const std::vector<uint8_t> png = makeIconPng(kIconSize);
+         return std::string(png.begin(), png.end());
+     }},
+};
+
+bool makeDirs(const std::string& path) {
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos < path.size() && path[pos] != '/') continue;
+        const std::string level = path.substr(0, pos);
+        os::PathInfo info;
+        if (!os::statPath(level.c_str(), info) && !os::makeDirectory(level.c_str())) return false;
+    }
+    return true;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    if (!makeDirs(path.substr(0, path.rfind('/')))) return false;
+    StreamFile stream;
+    char work[kMaxPath];
+    if (!beginSafeSave(&stream, path.c_str(), work)) return false;
+    if (!bytes.empty() && !writeBytes(&stream, bytes.data(), static_cast<int32_t>(bytes.size()))) {
+        abandonSafeSave(&stream, work);
+        return false;
+    }
+    return finishSafeSave(&stream, path.c_str(), work) == 1;
+}
+
+void runWhenPresent(const std::vector<std::string>& argv) {
+    if (os::findProgram(argv[0])) os::runProgram(argv);
+}
+
+void updateDesktopDatabase(const std::string& home) {
+    runWhenPresent({"update-desktop-database", os::cp850ToUtf8(home + "/applications")});
+}
+
+} // namespace
+
+std::vector<std::string> listInstalledFiles() {
+    std::vector<std::string> files;
+    for (const InstalledFile& f : kFiles) files.push_back(f.path);
+    return files;
+}
+
+int16_t installDesktopIntegration(const std::string& launcherPath, const std::string& programPath) {
+    const std::string home = dataHome();
+    if (home.empty()) {
+        showSystemMessage("There is no data directory: neither XDG_DATA_HOME nor HOME names one.");
+        return 0;
+    }
+    // The entries are UTF-8; the paths come in code page 850.
+    const std::string launcher = os::cp850ToUtf8(execArgument(launcherPath));
+    for (const InstalledFile& f : kFiles) {
+        const std::string path = home + "/" + f.path;
+        if (!writeFile(path, f.text(launcher))) {
+            showSystemMessage(("Cannot write " + path + ".").c_str());
+            return 0;
+        }
+    }
+    if (!createProgramObject("Qavo", "", nullptr, "<VADAZAVE>", programPath.c_str())) {
+        showSystemMessage("Cannot write the program's desktop entry.");
+        return 0;
+    }
+    if (!registerDesktopClass(kGraphClass, nullptr) || !registerDesktopClass(kTableClass, nullptr)) {
+        showSystemMessage("Cannot write the MIME types of graph and table files.");
+        return 0;
+    }
+    updateDesktopDatabase(home);
+    runWhenPresent({"xdg-mime", "default", kGraphEntry, kGraphType});
+    runWhenPresent({"xdg-mime", "default", kTableEntry, kTableType});
+    return 1;
+}
+
+int16_t uninstallDesktopIntegration() {
+    const std::string home = dataHome();
+    if (home.empty()) return 0;
+    int16_t ok = 1;
+    for (const InstalledFile& f : kFiles) {
+        const std::string path = home + "/" + f.path;
+        os::PathInfo info;
+        if (os::statPath(path.c_str(), info) && !os::removeFile(path.c_str())) ok = 0;
+    }
+    destroyObject("<VADAZAVE>");
+    deregisterDesktopClass(kGraphClass);
+    deregisterDesktopClass(kTableClass);
+    removeAssocType(kGraphType);
+    removeAssocType(kTableType);
+    updateDesktopDatabase(home);
+    return ok;
+}

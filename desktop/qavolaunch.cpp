@@ -1,0 +1,154 @@
+// qavo-launch: what the desktop runs for graph and table files. It sends the
+// request to the running Qavo over its pipe, starting Qavo unattended when
+// nobody answers; it writes thumbnails of graph files, and installs and
+// removes the desktop integration.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "desktop/desktopinstall.h"
+#include "desktop/launcher.h"
+#include "desktop/recalcflags.h"
+#include "desktop/thumbnail.h"
+#include "framework/files/desktopclasses.h"
+#include "platform/os/cp850.h"
+#include "platform/os/file.h"
+#include "platform/os/module.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: qavo-launch FILE...              open graph (.qgf) or table (.qtf) files in Qavo\n"
+    "       qavo-launch -r FILE              recalculate a graph and save it\n"
+    "       qavo-launch -p [--printer NAME] FILE\n"
+    "                                        print a graph (the default queue without a name)\n"
+    "       qavo-launch --thumbnail -s SIZE FILE OUT.png\n"
+    "                                        write the graph's preview as a thumbnail\n"
+    "       qavo-launch --install [--program PATH]\n"
+    "       qavo-launch --uninstall          add or remove the desktop integration\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// The argument as an absolute path in code page 850; false (after a message)
+// when it names characters the program cannot take.
+bool takePath(const char* arg, std::string& out) {
+    if (!os::utf8ToCp850(arg, out)) {
+        std::fprintf(stderr, "qavo-launch: Qavo cannot open %s: its name has characters outside code page 850.\n", arg);
+        return false;
+    }
+    if (!out.empty() && out[0] != '/') {
+        const std::string dir = os::currentDirectory();
+        if (dir.empty()) {
+            std::fprintf(stderr, "qavo-launch: the current directory cannot be named for %s.\n", arg);
+            return false;
+        }
+        out = dir + "/" + out;
+    }
+    return true;
+}
+
+// A table file by its header, else by its name; a graph otherwise.
+bool isTableFile(const std::string& path) {
+    const DesktopClassType* table = findDesktopClass("QavoTData");
+    if (std::FILE* f = os::openFile(path.c_str(), "rb")) {
+        unsigned char head[4];
+        const bool read = std::fread(head, 1, 4, f) == 4;
+        std::fclose(f);
+        const uint32_t magic = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+        if (read && (magic == table->magic || magic == table->olderMagic)) return true;
+        if (read && magic == findDesktopClass("QavoGData")->magic) return false;
+    }
+    const size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ext == ".qtf";
+}
+
+int send(const DesktopRequest& request) {
+    if (!fitsRequestText(request)) {
+        std::fprintf(stderr, "qavo-launch: the path of %s is too long for a request.\n", request.file.c_str());
+        return 1;
+    }
+    return launchAndSend(request) ? 0 : 1;
+}
+
+int thumbnail(int argc, char** argv) {
+    if (argc != 6 || std::strcmp(argv[2], "-s") != 0) return usage();
+    char* end = nullptr;
+    const long size = std::strtol(argv[3], &end, 10);
+    if (!end || *end || size <= 0 || size > 4096) return usage();
+    std::string in, out;
+    if (!takePath(argv[4], in) || !takePath(argv[5], out)) return 1;
+    const int16_t result = writeThumbnail(in.c_str(), static_cast<int32_t>(size), out.c_str());
+    return result == 0 ? 0 : 1;
+}
+
+int install(int argc, char** argv) {
+    const std::string dir = os::getExecutableDir();
+    std::string program;
+    if (argc == 4 && std::strcmp(argv[2], "--program") == 0) {
+        if (!takePath(argv[3], program)) return 1;
+    } else if (argc != 2) {
+        return usage();
+    } else {
+        // Beside the launcher when installed, in the shell's folder in the
+        // build tree.
+        for (const char* candidate : {"/qavo", "/../shell/qavo"}) {
+            os::PathInfo info;
+            if (!dir.empty() && os::statPath((dir + candidate).c_str(), info) && info.isRegular) {
+                program = dir + candidate;
+                break;
+            }
+        }
+        if (program.empty()) {
+            std::fputs("qavo-launch: Qavo is not beside the launcher; name it with --program PATH.\n", stderr);
+            return 1;
+        }
+    }
+    if (dir.empty()) {
+        std::fputs("qavo-launch: the launcher's own folder cannot be named.\n", stderr);
+        return 1;
+    }
+    return installDesktopIntegration(dir + "/qavo-launch", program) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string first = argv[1];
+    if (first == "--thumbnail") return thumbnail(argc, argv);
+    if (first == "--install") return install(argc, argv);
+    if (first == "--uninstall") return argc == 2 && uninstallDesktopIntegration() ? 0 : argc == 2 ? 1 : usage();
+    DesktopRequest request;
+    if (first == "-r" || first == "-p") {
+        int i = 2;
+        if (first == "-p" && i + 1 < argc && std::strcmp(argv[i], "--printer") == 0) {
+            request.printer = argv[i + 1];
+            i += 2;
+        }
+        if (i + 1 != argc) return usage();
+        if (!takePath(argv[i], request.file)) return 1;
+        request.action = first == "-r" ? DesktopAction::recalculate : DesktopAction::print;
+        if (request.action == DesktopAction::print) request.recalculate = queryRecalcFlag(request.file) != 0;
+        return send(request);
+    }
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && std::strcmp(argv[i], "--") != 0) return usage();
+        if (std::strcmp(argv[i], "--") == 0) continue;
+        DesktopRequest open;
+        if (!takePath(argv[i], open.file)) {
+            status = 1;
+            continue;
+        }
+        open.action = isTableFile(open.file) ? DesktopAction::openTable : DesktopAction::openGraph;
+        if (send(open) != 0) status = 1;
+    }
+    return status;
+}
