@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -123,19 +124,45 @@ uint16_t* slotAt(WmfReader* r, int32_t slot) {
     return r->objects + int64_t{slot} * kWmfObjectWords;
 }
 
-// The first free slot, else slot 0; none without a table.
+// The lowest free slot, else slot 0; none without a table. The free slots
+// wait in a heap, so that no create record scans the table.
 void storeObject(WmfReader* r, uint16_t function, const Parameters& p, int32_t keep) {
     if (!r->objects) return;
-    uint16_t* entry = r->objects;
-    for (int32_t i = 0; i < r->objectCount; ++i)
-        if (r->objects[int64_t{i} * kWmfObjectWords] == 0) {
-            entry = r->objects + int64_t{i} * kWmfObjectWords;
+    int32_t slot = 0;
+    while (!r->freeSlots.empty()) {
+        std::pop_heap(r->freeSlots.begin(), r->freeSlots.end(), std::greater<>());
+        const int32_t free = r->freeSlots.back();
+        r->freeSlots.pop_back();
+        if (r->objects[int64_t{free} * kWmfObjectWords] == 0) {
+            slot = free;
             break;
         }
+    }
+    uint16_t* entry = r->objects + int64_t{slot} * kWmfObjectWords;
     std::fill(entry, entry + kWmfObjectWords, uint16_t{0});
     entry[0] = function;
     const int32_t n = std::min({keep, p.count, kWmfObjectWords - 1});
     for (int32_t i = 0; i < n; ++i) entry[1 + i] = static_cast<uint16_t>(p.words[i]);
+}
+
+void freeObject(WmfReader* r, int32_t slot) {
+    uint16_t* entry = slotAt(r, slot);
+    if (!entry || entry[0] == 0) return;
+    entry[0] = 0;
+    r->freeSlots.push_back(slot);
+    std::push_heap(r->freeSlots.begin(), r->freeSlots.end(), std::greater<>());
+}
+
+// The font id of a face; faces already looked up in this import are not
+// looked up again (a face no font has reads the font map each time).
+int16_t fontIdOf(WmfReader* r, int16_t style, int16_t charset, const char* face) {
+    for (const WmfFontLookup& f : r->fonts)
+        if (f.style == style && f.genericKind == r->genericKind && f.charset == charset && f.face == face)
+            return f.fontId;
+    const int16_t id = getFontIdByName(style, r->genericKind, face, charset, 1);
+    if (r->fonts.size() >= 16) r->fonts.erase(r->fonts.begin());
+    r->fonts.push_back({face, style, r->genericKind, charset, id});
+    return id;
 }
 
 void selectPen(WmfReader* r, const int16_t* w) {
@@ -187,7 +214,7 @@ void selectFont(WmfReader* r, const uint16_t* entry) {
     char face[32] = {};
     std::memcpy(face, bytes + 8, 31);
     r->text.fontStyle = style;
-    r->text.fontId = getFontIdByName(style, r->genericKind, face, charset, 1);
+    r->text.fontId = fontIdOf(r, style, charset, face);
     r->effects = underline ? 8 : 0;
 }
 
@@ -526,9 +553,7 @@ int16_t actOn(GraphDocument* d, WmfReader* r, uint16_t function, const Parameter
             }
             return 1;
         case kSelectObject: selectObject(r, static_cast<uint16_t>(p.at(0))); return 1;
-        case kDeleteObject:
-            if (uint16_t* entry = slotAt(r, static_cast<uint16_t>(p.at(0)))) entry[0] = 0;
-            return 1;
+        case kDeleteObject: freeObject(r, static_cast<uint16_t>(p.at(0))); return 1;
         case kSetTextAlign: r->textAlign = static_cast<uint16_t>(p.at(0)); return 1;
         case kLineTo: return addLineTo(d, r, p);
         case kMoveTo:
@@ -619,6 +644,9 @@ int16_t readWindowsMetafile(GraphDocument* d, WmfReader* r, const char* path) {
         r->objects = static_cast<uint16_t*>(allocMem(r->objectCount * kWmfObjectWords * 2));
         if (!r->objects) return fail(r, wmferror::memory);
         std::memset(r->objects, 0, static_cast<size_t>(r->objectCount) * kWmfObjectWords * 2);
+        // Every slot free, in order: already a heap of the lowest first.
+        r->freeSlots.resize(static_cast<size_t>(r->objectCount));
+        for (int32_t i = 0; i < r->objectCount; ++i) r->freeSlots[static_cast<size_t>(i)] = i;
     }
     for (;;) {
         if (r->progress && ++r->records % 10 == 0 && !updateFileProgressBox(r->progress))

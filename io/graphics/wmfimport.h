@@ -4,6 +4,8 @@
 // group named after the file.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graph/model/element.h"
 
@@ -23,6 +25,13 @@ constexpr int16_t reported = 8;  // a picture refused with its own message
 // made the object (0: a free slot), then at most 29 of its parameter words.
 inline constexpr int32_t kWmfObjectWords = 30;
 
+// A font looked up once in an import: its face, style, kind and character
+// set, and the font id found.
+struct WmfFontLookup {
+    std::string face;
+    int16_t style, genericKind, charset, fontId;
+};
+
 // The graphics state of one import. Logical coordinates are 16-bit; the
 // factors are micrometres per logical unit.
 struct WmfReader {
@@ -35,7 +44,9 @@ struct WmfReader {
     double baseFactor = 17.0, xFactor = 17.0, yFactor = 17.0;
     int16_t originX = 0, originY = 0, extentX = 0, extentY = 0;
     int16_t currentX = 0, currentY = 0;
-    uint16_t* objects = nullptr; // objectCount entries of kWmfObjectWords words
+    uint16_t* objects = nullptr;      // objectCount entries of kWmfObjectWords words
+    std::vector<int32_t> freeSlots;   // the free slots of the table, a heap of the lowest first
+    std::vector<WmfFontLookup> fonts; // the fonts looked up so far, the last few
     ElementLineAttr line{};
     ElementFillAttr fill{};
     ElementTextAttr text{};                   // colour, size, font and style (bit 0 bold, bit 1 italic)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/wmfimport.h"
 #include "resources/stringids.h"
+#include "tests/framework/scratch_dir.h"
 #include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/cputime.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
@@ -283,6 +287,43 @@ TEST_F(WmfImportTest, DamagedFiles) {
     ASSERT_EQ(read("font200.wmf"), 1);
     EXPECT_EQ(reader.text.fontStyle, 3);
     EXPECT_EQ(reader.effects, 8);
+}
+
+// A full table of 65535 objects, then 40,000 times a slot freed and two
+// objects made: the free slots are not searched for through the table
+// (which took 80 s of CPU where this takes 2).
+TEST_F(WmfImportTest, CreatesInAFullTableStayFast) {
+    std::string body;
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) body += static_cast<char>((v >> (8 * i)) & 255);
+    };
+    const auto record = [&](uint16_t function, std::initializer_list<uint16_t> words) {
+        put(static_cast<uint32_t>(3 + words.size()), 4);
+        put(function, 2);
+        for (uint16_t w : words) put(w, 2);
+    };
+    const auto pen = [&] { record(0x02FA, {0, 1, 0, 0xFF, 0}); };
+    for (int32_t i = 0; i < 65535; ++i) pen();
+    for (int32_t i = 0; i < 40000; ++i) {
+        record(0x01F0, {0});
+        pen();
+        pen();
+    }
+    record(0, {});
+    std::string file;
+    for (uint32_t w : {1u, 9u, 0x300u}) {
+        for (int i = 0; i < 2; ++i) file += static_cast<char>((w >> (8 * i)) & 255);
+    }
+    file += std::string("\0\0\0\0\xff\xff\x08\0\0\0\0\0", 12);
+    ScratchDir scratch;
+    const std::string path = scratch.file("full.wmf");
+    std::ofstream(path, std::ios::binary) << file << body;
+    const double start = testsupport::processCpuSeconds();
+    StreamFile stream{};
+    ASSERT_EQ(openStream(&stream, path.c_str(), 'r'), 1);
+    EXPECT_EQ(importWindowsMetafile(d, &stream, path.c_str(), 4), 1);
+    closeStream(&stream);
+    EXPECT_LT(testsupport::processCpuSeconds() - start, 20.0);
 }
 
 // Lack of memory anywhere ends the import with its message (the text engine
