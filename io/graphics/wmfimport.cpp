@@ -102,20 +102,24 @@ int16_t fail(WmfReader* r, int16_t error) {
     return 0;
 }
 
-int32_t clampInt32(double v) {
-    if (!(v > -2e9)) return -2000000000;
-    if (v > 2e9) return 2000000000;
+// Page coordinates and lengths are kept within 2^29 micrometres (about
+// 500 m), so that no sum of them leaves 32 bits.
+constexpr double kMaxCoordinate = 1 << 29;
+
+int32_t clampCoordinate(double v) {
+    if (!(v > -kMaxCoordinate)) return -(1 << 29);
+    if (v > kMaxCoordinate) return 1 << 29;
     return roundToInt(v);
 }
 
 // A logical point on the page, the picture centred on the page origin.
 Point mapPoint(const WmfReader* r, int32_t x, int32_t y) {
     const int32_t halfX = r->extentX / 2, halfY = r->extentY / 2;
-    return {clampInt32((x - r->originX) * r->xFactor) - clampInt32(std::fabs(halfX * r->xFactor)),
-            clampInt32((y - r->originY) * r->yFactor) - clampInt32(std::fabs(halfY * r->yFactor))};
+    return {clampCoordinate((x - r->originX) * r->xFactor) - clampCoordinate(std::fabs(halfX * r->xFactor)),
+            clampCoordinate((y - r->originY) * r->yFactor) - clampCoordinate(std::fabs(halfY * r->yFactor))};
 }
 
-int32_t mapLength(double length, double factor) { return clampInt32(length * factor); }
+int32_t mapLength(double length, double factor) { return clampCoordinate(length * factor); }
 
 // ---- objects ----------------------------------------------------------------
 
@@ -195,7 +199,7 @@ void selectFont(WmfReader* r, const uint16_t* entry) {
     const auto* w = reinterpret_cast<const int16_t*>(entry + 1);
     const int32_t height = std::abs(int32_t{w[0]});
     const double points = height * std::fabs(r->xFactor) / kMicronsPerCentimetre / (2.54 / 72);
-    r->text.size = std::clamp(clampInt32(points), 0, 2000000) * 1000;
+    r->text.size = std::clamp(clampCoordinate(points), 0, 2000000) * 1000;
     r->escapement = w[2];
     const int16_t weight = w[4];
     uint8_t bytes[8 + 40] = {};
