@@ -16,6 +16,7 @@
 
 #include "framework/files/streamfile.h"
 #include "graph/model/elementlist.h"
+#include "framework/base/rect.h"
 #include "graph/model/elements/elementparams.h"
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/wmfimport.h"
@@ -363,13 +364,46 @@ TEST_F(WmfImportTest, TheDispatcherReadsMetafiles) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged});
 }
 
+// Inkscape's export of an SVG drawing (inkscape/shapes.svg, its README):
+// each shape becomes one element whose box, taken from the drawing's
+// corner, is the shape's within 0.1 mm.
+TEST_F(WmfImportTest, InkscapeShapesKeepTheirBoxes) {
+    ASSERT_EQ(read("inkscape/shapes.wmf"), 1);
+    // The shapes of the SVG source in micrometres from its drawing's corner
+    // (10 mm, 5 mm): left, top, right, bottom.
+    const Box shapes[] = {
+        {0, 5000, 30000, 25000},      // rectangle
+        {40000, 5000, 80000, 25000},  // ellipse
+        {0, 35000, 30000, 65000},     // triangle
+        {40000, 35000, 80000, 70000}, // square with a square hole
+        {35000, 0, 40000, 70000},     // bar
+    };
+    ASSERT_EQ(count(), 6);
+    Rect all = at(1)->bounds;
+    for (int32_t i = 2; i <= 5; ++i) unionRect(&all, all, at(i)->bounds);
+    for (int32_t i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const Rect& b = at(i)->bounds;
+        const Box& want = shapes[i - 1];
+        EXPECT_NEAR(b.x - all.x, want.x1, 100);
+        EXPECT_NEAR(b.y - all.y, want.y1, 100);
+        EXPECT_NEAR(b.x + b.w - all.x, want.x2, 100);
+        EXPECT_NEAR(b.y + b.h - all.y, want.y2, 100);
+    }
+    // The square's hole is a second contour of the same element.
+    auto* holed = element<PolylineElement>(4, elementtype::polyline);
+    ASSERT_NE(holed, nullptr);
+    const uint8_t* flags = polylineFlags(holed);
+    EXPECT_EQ(std::count_if(flags, flags + holed->pointCount, [](uint8_t f) { return (f & 2) != 0; }), 1);
+}
+
 // libwmf reads every fixture that is not damaged on purpose.
 TEST(WmfFixtures, LibwmfReadsThem) {
     if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf) is not installed";
     const std::vector<std::string> damaged = {"endonly.wmf", "noend.wmf",    "size0.wmf",    "size2.wmf",
                                               "pastend.wmf", "slotpast.wmf", "noobjects.wmf"};
     int32_t checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(fixture(""))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture(""))) {
         const std::string name = entry.path().filename();
         if (entry.path().extension() != ".wmf" || std::find(damaged.begin(), damaged.end(), name) != damaged.end())
             continue;
