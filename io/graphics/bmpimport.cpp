@@ -11,10 +11,9 @@
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/progressbox.h"
-#include "graph/model/elementfactory.h"
-#include "graph/model/elements/elementparams.h"
 #include "graphics/imagefile.h"
 #include "graphics/pixelimage.h"
+#include "io/graphics/importedbitmap.h"
 #include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
@@ -362,6 +361,10 @@ int16_t readBitmapBits(BitmapReader* r, uint8_t* bits, PixelImage* image) {
 PixelImage* readBitmap(BitmapReader* r) {
     r->error = bitmaperror::none;
     if (!readFileHeaders(r)) return nullptr;
+    return readBitmapPicture(r);
+}
+
+PixelImage* readBitmapPicture(BitmapReader* r) {
     PixelImage described{};
     if (!describeBitmap(r, &described)) return nullptr;
     auto* image = static_cast<PixelImage*>(allocMem(sizeof(PixelImage)));
@@ -412,19 +415,9 @@ int16_t importBitmapFile(GraphDocument* d, StreamFile* stream, const char* path,
             default: return 0;
         }
     }
-    ElementParams p{};
-    p.bitmap = BitmapParams{
-        0,
-        0,
-        static_cast<int32_t>((int64_t{image->width} * kMicronsPerInch + image->resolution / 2) / image->resolution),
-        static_cast<int32_t>((int64_t{image->height} * kMicronsPerInch + image->resolution / 2) / image->resolution),
-        0,
-        *image,
-        ""};
-    GraphElement* e = createGraphObject(d, elementtype::bitmap, &p, 0, 0);
-    if (!e) freeImageData(image);
-    freeMem(image);
-    if (!e) {
+    const Rect placement{0, 0, pictureLength(image->width, image->resolution),
+                         pictureLength(image->height, image->resolution)};
+    if (!addPictureElement(d, image, placement, 0)) {
         showMessage(ids::graph::outOfMemory, 1);
         return -2;
     }

@@ -55,6 +55,10 @@ int16_t readBitmapBits(BitmapReader* reader, uint8_t* bits, PixelImage* image);
 // its palette and data; freeImageData and freeMem release it), or null with
 // the error state set (bitmaperror::none: not a bitmap file).
 PixelImage* readBitmap(BitmapReader* reader);
+// The same from the pixel rows on, for a picture whose information header
+// (and palette) the reader has read and whose rows follow at the stream's
+// position, as inside a metafile.
+PixelImage* readBitmapPicture(BitmapReader* reader);
 
 // Imports the BMP file at the stream's position as one bitmap element at
 // (0, 0) in the document's current element list, sized by its resolution.

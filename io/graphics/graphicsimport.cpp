@@ -10,6 +10,7 @@
 #include "graph/model/file/graphfile.h"
 #include "io/graphics/bmpimport.h"
 #include "io/graphics/tiffimport.h"
+#include "io/graphics/wmfimport.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -75,6 +76,7 @@ bool importRichTextFile(RichTextImportFilter import, GraphDocument* d, StreamFil
 } // namespace
 
 const GraphImportRoutes kGraphImportRoutes{
+    .windowsMetafile = importWindowsMetafile,
     .plainText = importPlainTextFile,
     .bitmap = importBitmapFile,
     .tiff = importTiffFile,

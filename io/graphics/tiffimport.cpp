@@ -11,11 +11,10 @@
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/progressbox.h"
-#include "graph/model/elementfactory.h"
-#include "graph/model/elements/elementparams.h"
 #include "graphics/imagefile.h"
 #include "graphics/pixelimage.h"
 #include "graphics/tifftags.h"
+#include "io/graphics/importedbitmap.h"
 #include "platform/os/byteorder.h"
 #include "resources/stringids.h"
 
@@ -995,19 +994,9 @@ int16_t importTiffFile(GraphDocument* d, StreamFile* stream, const char* path, i
     const int16_t result = readTiffFile(stream, box, &image);
     if (withBox) closeProgressBox(box);
     if (result != 1 || !image) return result;
-    ElementParams p{};
-    p.bitmap = BitmapParams{
-        0,
-        0,
-        static_cast<int32_t>((int64_t{image->width} * kMicronsPerInch + image->resolution / 2) / image->resolution),
-        static_cast<int32_t>((int64_t{image->height} * kMicronsPerInch + image->resolution / 2) / image->resolution),
-        0,
-        *image,
-        ""};
-    GraphElement* e = createGraphObject(d, elementtype::bitmap, &p, 0, 0);
-    if (!e) freeImageData(image);
-    freeMem(image);
-    if (!e) {
+    const Rect placement{0, 0, pictureLength(image->width, image->resolution),
+                         pictureLength(image->height, image->resolution)};
+    if (!addPictureElement(d, image, placement, 0)) {
         showMessage(ids::graph::outOfMemory, 1);
         return -2;
     }
