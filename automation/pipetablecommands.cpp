@@ -191,8 +191,8 @@ void serveSaveDocument(PipeCommandCall& call) {
 void serveQT_SWAPMATRIX(PipeCommandCall& call) {
     QplWindow* w = takeTableWindow(call);
     if (!w) return;
-    transposeTable(tableDocumentOf(w));
-    replyPipe(call, pipereply::ok);
+    // A transposition that fails leaves the table as it was.
+    replyPipe(call, transposeTable(tableDocumentOf(w)) ? pipereply::ok : pipereply::failed);
 }
 
 void serveQT_STATISTICS(PipeCommandCall& call) { serveSelectionResult(call, false); }

@@ -162,11 +162,6 @@ int16_t reformatNumbersWith(TableDocument* doc, int16_t decimals, int16_t round,
 
 namespace {
 
-struct MovedCell {
-    int32_t line, column;
-    MovedText text;
-};
-
 // Records the heights of lines first..last (their records go when the
 // table shrinks).
 bool recordLineHeights(TableDocument* doc, int32_t first, int32_t last) {
@@ -187,75 +182,144 @@ bool recordColumnRecordsOf(TableDocument* doc, int32_t first, int32_t last) {
     return true;
 }
 
+// A cell block of the rectangle with no texts: its replay empties the
+// rectangle (and records what it held).
+bool recordEmptyBlock(TableDocument* doc, int32_t lines, int32_t columns) {
+    UndoBytesWriter w;
+    for (const int32_t v : {0, 0, lines, columns, 0}) w.putInt32(v);
+    return recordUndoEntry(doc, tableundo::cellBlock, w.bytes.data(), w.size()) != 0;
+}
+
+bool recordSize(TableDocument* doc, int32_t lines, int32_t columns) {
+    UndoBytesWriter w;
+    w.putInt32(lines);
+    w.putInt32(columns);
+    return recordUndoEntry(doc, tableundo::tableSize, w.bytes.data(), w.size()) != 0;
+}
+
+// The transposed table, made beside the table before it changes.
+struct TransposedTable {
+    std::vector<CellColumn> cells;
+    std::vector<ColumnRecord> columnRecords;
+    std::vector<LineRecord> lineRecords;
+};
+
+// Fills `out` with the table of columns x lines: line and column records stay
+// with their places (as far as both shapes have them; new places get the
+// default sizes), the text of line i, column j goes to line j, column i.
+// Throws std::bad_alloc. False when the new places' edges would pass 32 bits.
+bool makeTransposed(const TableDocument* doc, TransposedTable* out) {
+    const int32_t lines = doc->lineCount, columns = doc->columnCount;
+    // Column records of the new columns 0..lines-1, line records of the new
+    // lines 0..columns-1.
+    out->columnRecords.reserve(static_cast<size_t>(lines));
+    int64_t edge = 0;
+    for (int32_t k = 0; k < lines; ++k) {
+        if (k < columns) {
+            out->columnRecords.push_back(doc->columnRecords[k]);
+            edge = doc->columnRecords[k].rightEdge;
+            continue;
+        }
+        edge += doc->defaultColumnWidth;
+        if (edge > INT32_MAX) return false;
+        ColumnRecord record;
+        record.rightEdge = static_cast<int32_t>(edge);
+        out->columnRecords.push_back(std::move(record));
+    }
+    out->lineRecords.reserve(static_cast<size_t>(columns));
+    edge = 0;
+    for (int32_t k = 0; k < columns; ++k) {
+        if (k < lines) {
+            out->lineRecords.push_back(doc->lineRecords[k]);
+            edge = doc->lineRecords[k].bottomEdge;
+            continue;
+        }
+        edge += doc->defaultLineHeight;
+        if (edge > INT32_MAX) return false;
+        out->lineRecords.push_back(LineRecord{static_cast<int32_t>(edge), 1});
+    }
+    // The texts are copied in the order of the old columns, so that each new
+    // column takes its cells in rising lines.
+    out->cells.resize(static_cast<size_t>(lines));
+    for (int32_t c = 0; c < columns; ++c) {
+        int32_t line = 0;
+        for (const char* text = nextFilledCell(doc->cells[c], &line); text && line < lines;
+             text = nextFilledCell(doc->cells[c], &line)) {
+            storeCellBytes(out->cells[static_cast<size_t>(line)], c, text, static_cast<int32_t>(std::strlen(text)));
+            ++line;
+        }
+    }
+    return true;
+}
+
+// Gives back the entries an edit gathered after the first `kept`.
+void dropEntriesAfter(TableDocument* doc, int32_t kept) {
+    DynArray& list = doc->undoEntries;
+    while (list.count > kept) {
+        freeMem(static_cast<TableUndoEntry*>(list.data)[list.count - 1].data);
+        --list.count;
+    }
+}
+
 } // namespace
 
 int16_t transposeTable(TableDocument* doc) {
+    const int32_t lines = doc->lineCount, columns = doc->columnCount;
     setTablePointer(1);
     beginTableEdit(doc);
-    doc->selLine2 = doc->selLine1;
-    doc->selColumn2 = doc->selColumn1;
-    doc->flags |= tableflag::modified;
-    const int32_t lines = doc->lineCount, columns = doc->columnCount;
+    const int32_t gathered = doc->undoEntries.count;
+    // Everything that can fail comes first, the table unchanged: the new
+    // table is made beside it and the undo entries are recorded. Only then
+    // is the new table swapped in, which cannot fail.
+    TransposedTable next;
     int16_t ok = 1;
-    if (lines > 0 && columns > 0) {
-        // The size first, then the records, the cells last: an undo puts the
-        // cells back (which grows the table to hold both shapes) before the
-        // records of the places the transposition took away, and sizes the
-        // table back last.
-        ok = recordTableSize(doc) && recordLineHeights(doc, 0, lines - 1) &&
-             recordColumnRecordsOf(doc, 0, columns - 1) && recordCellRange(doc, 0, 0, lines - 1, columns - 1);
-        if (!ok) alertMessage(ids::graph::outOfMemory);
-    }
-    std::vector<MovedCell> cells;
-    if (ok) {
-        try {
-            int64_t total = 0;
-            for (int32_t c = 0; c < columns; ++c) total += countFilledCells(doc->cells[c]);
-            cells.reserve(static_cast<size_t>(total));
-            for (int32_t c = 0; c < columns; ++c) {
-                int32_t line = 0;
-                for (const char* text = nextFilledCell(doc->cells[c], &line); text;
-                     text = nextFilledCell(doc->cells[c], &line)) {
-                    cells.push_back({line, c, MovedText{}});
-                    ++line;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            alertMessage(ids::graph::outOfMemory);
+    try {
+        if (!makeTransposed(doc, &next)) {
+            alertMessage(ids::table::tableTooLarge);
             ok = 0;
         }
-    }
-    if (ok) {
-        RecordingPause pause(doc);
-        // The texts are taken out of their cells and put back at their new
-        // places: moved, never copied.
-        for (MovedCell& cell : cells) cell.text = takeCellText(doc->cells[cell.column], cell.line);
-        const int32_t side = std::min(lines, columns);
-        ok = resizeTableWindow(doc, side, side) && resizeTableWindow(doc, columns, lines);
-    }
-    if (ok) ok = recordCellRange(doc, 0, 0, doc->lineCount - 1, doc->columnCount - 1);
-    if (ok) {
-        RecordingPause pause(doc);
-        try {
-            for (MovedCell& cell : cells) placeCellText(doc->cells[cell.line], cell.column, &cell.text);
-        } catch (const std::bad_alloc&) {
-            alertMessage(ids::graph::outOfMemory);
-            ok = 0;
-        }
-        if (doc->flags & tableflag::autoSize) sizeTableToCells(doc);
-    }
-    // Texts that found no place (a failed step) are freed.
-    for (MovedCell& cell : cells) freeMovedText(&cell.text);
-    // The size the command leaves, replayed first by an undo and last by a
-    // redo, which so ends at this size too.
-    if (lines > 0 && columns > 0 && !recordTableSize(doc) && ok) {
+    } catch (const std::bad_alloc&) {
         alertMessage(ids::graph::outOfMemory);
         ok = 0;
     }
-    recordRedrawAll(doc);
+    if (ok && lines > 0 && columns > 0) {
+        // Oldest first: the size, the records and the cells the command
+        // replaces; then the new shape's rectangle as empty and the size the
+        // command leaves. An undo (newest first) empties the new rectangle,
+        // which grows the table to hold both shapes while the old cells and
+        // records go back, and sizes it back last; the redo it records holds
+        // the new cells.
+        try {
+            ok = recordTableSize(doc) && recordLineHeights(doc, 0, lines - 1) &&
+                 recordColumnRecordsOf(doc, 0, columns - 1) && recordCellRange(doc, 0, 0, lines - 1, columns - 1) &&
+                 recordEmptyBlock(doc, columns, lines) && recordSize(doc, columns, lines) && recordRedrawAll(doc);
+        } catch (const std::bad_alloc&) {
+            ok = 0;
+        }
+        if (!ok) alertMessage(ids::graph::outOfMemory);
+    }
+    if (!ok) {
+        dropEntriesAfter(doc, gathered);
+        endTableEdit(doc, kNoUndoStep);
+        setTablePointer(0);
+        return 0;
+    }
+    doc->cells.swap(next.cells);
+    doc->columnRecords.swap(next.columnRecords);
+    doc->lineRecords.swap(next.lineRecords);
+    doc->lineCount = columns;
+    doc->columnCount = lines;
+    doc->selLine2 = doc->selLine1;
+    doc->selColumn2 = doc->selColumn1;
+    doc->flags |= tableflag::modified;
+    if (doc->flags & tableflag::autoSize) {
+        try {
+            sizeTableToCells(doc); // its only allocation comes before it changes anything
+        } catch (const std::bad_alloc&) {}
+    }
     endTableEdit(doc, ids::table::columnWidth);
     requestScrollRangeUpdate(doc);
     invalidateTableArea(doc, nullptr);
     setTablePointer(0);
-    return ok;
+    return 1;
 }

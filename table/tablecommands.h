@@ -50,5 +50,6 @@ int16_t reformatNumbersWith(TableDocument* doc, int16_t decimals, int16_t round,
 // Exchanges lines and columns: the text of line i, column j goes to line j,
 // column i (names included) and the table becomes columns x lines; line and
 // column records stay with their places. One table edit, undone exactly. 1,
-// or 0 after an alert (the edit is closed, so what was done can be undone).
+// or 0 after an alert (lack of memory, or new places whose edges would pass
+// 32 bits) with the table, its selection and its undo list as they were.
 int16_t transposeTable(TableDocument* doc);

@@ -16,6 +16,7 @@
 
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/columnscans.h"
+#include "chart/layout/dateunits.h"
 #include "chart/layout/griddingrequest.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
@@ -344,6 +345,17 @@ void takeDateFormats(const Chart* chart, const PointColumns& pc, GridSettingsReq
     request->columnIsDate = getColumnDateFormat(chart, pc.column, request->columnDateFormat);
 }
 
+// A coordinate whose column shows dates makes its axis a date axis (the
+// column's format merged into the axis's); one without clears the axis's
+// date flag. True when the axis's date state changed.
+bool takeAxisDateState(const Chart* chart, ChartAxis& axis, int32_t column) {
+    const bool was = axis.dateFlags & dateaxis::dateAxis;
+    const auto type = static_cast<int16_t>(chart->dataStore.cells[0][column]);
+    const bool isDate = checkAxisDateColumn(chart, &axis, type, column) != 0;
+    if (!isDate) axis.dateFlags = static_cast<int16_t>(axis.dateFlags & ~dateaxis::dateAxis);
+    return isDate != was;
+}
+
 struct ChosenSettings {
     GridSettings settings{};
     int32_t rowNodes = 0, columnNodes = 0;
@@ -353,7 +365,7 @@ struct ChosenSettings {
 // The settings of the run: stored, from the data, or from the dialog.
 // 0 when the dialog was cancelled.
 int16_t chooseSettings(Chart* chart, const PointColumns& pc, const GridSettings& defaults, int16_t rowAxisChanged,
-                       ChosenSettings* out, QplWindow* window) {
+                       bool columnDatesChanged, ChosenSettings* out, QplWindow* window) {
     const bool exist = storedSettingsExist(chart);
     bool valid = chart->stateFlags & chartstate::valueMatrixValid;
     bool noDialog = !(chart->stateFlags & kAskSettingsAgain) && exist && !valid;
@@ -376,6 +388,13 @@ int16_t chooseSettings(Chart* chart, const PointColumns& pc, const GridSettings&
                 s.rowMinimum = pc.rowMinimum;
                 s.rowMaximum = pc.rowMaximum;
                 if (intervals > 0 && std::isfinite(intervals)) s.rowStep = (s.rowMaximum - s.rowMinimum) / intervals;
+            }
+            if (columnDatesChanged && !askAgain) {
+                const double intervals = std::fabs(s.columnMaximum - s.columnMinimum) / s.columnStep;
+                s.columnMinimum = pc.columnMinimum;
+                s.columnMaximum = pc.columnMaximum;
+                if (intervals > 0 && std::isfinite(intervals))
+                    s.columnStep = (s.columnMaximum - s.columnMinimum) / intervals;
             }
         } else {
             s = defaults;
@@ -490,7 +509,12 @@ int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged)
 
     auto* window = static_cast<QplWindow*>(chart->owner);
     ChosenSettings chosen;
-    if (!chooseSettings(chart, pc, defaults, rowAxisChanged, &chosen, window)) return 0;
+    // The row axis is axis 1; the column axis is the one the matrix's
+    // columns are drawn along.
+    ChartAxis& columnAxis = chart->axes[((chart->layoutMode & kZValueColumns) ? 4 : 20) - 1];
+    if (takeAxisDateState(chart, chart->axes[0], pc.row)) rowAxisChanged = 1;
+    const bool columnDatesChanged = takeAxisDateState(chart, columnAxis, pc.column);
+    if (!chooseSettings(chart, pc, defaults, rowAxisChanged, columnDatesChanged, &chosen, window)) return 0;
     const GridSettings& s = chosen.settings;
     const bool onGrid = regular && !chosen.changedByDialog && limitsOnGrid(s, pc);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@
 #include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/support/titledbox_double.h"
+#include "tools/dump/graphdump.h"
+#include "tools/dump/tabledump.h"
 
 namespace rexxmacro_test {
 
@@ -457,6 +460,17 @@ TEST_F(RexxMacro, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
         {"t = QR_OPENTAB(); return '[' || QR_READCELL(t, 1, 1) || ']'", "QR_OPENTAB", "[]", nullptr, true},
         {"g = QR_OPENGRAPH(); return 'graph'", "QR_OPENGRAPH", "graph", nullptr, true},
         {"return QR_RECALC(w)", "QR_RECALC", "0", nullptr, true, true},
+        // Transposed whole, or not at all: every cell where it was.
+        {"call QR_SWAPMATRIX w", "QR_SWAPMATRIX", "<none>",
+         [](const TableDocument* d, bool done) {
+             EXPECT_EQ(d->lineCount, done ? 5 : 4);
+             EXPECT_EQ(d->columnCount, done ? 4 : 5);
+             for (int32_t l = 0; l < 4; ++l)
+                 for (int32_t c = 0; c < 5; ++c)
+                     EXPECT_EQ(getCellText(d, done ? c : l, done ? l : c),
+                               "r" + std::to_string(l) + "c" + std::to_string(c));
+         },
+         true},
     };
     for (const Case& c : cases) {
         bool failedOnce = false, doneAtLast = false;
@@ -626,6 +640,57 @@ TEST_F(RexxMacro, AMacroOnTheCommandLineFillsSavesAndEndsTheProgram) {
     ASSERT_EQ(d->charts.count, 1);
     const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
     EXPECT_EQ(chart->dataStore.rows, 6) << "the chart took the macro's six lines";
+
+    // Both files equal their golden dumps (the folder of the run written
+    // "DIR"), and so do both as the program saves them again after reading
+    // them (under the same names in a folder of their own). The graph saved
+    // again is compared chunk by chunk and element by element: its preview
+    // picture depends on the screen that saved it, and the chart record read
+    // back sets a few flag bytes of its own, so chunk places and lengths are
+    // left out there.
+    fs::create_directories(dir / "again");
+    const std::string again = (dir / "again" / "filled.qtf").string();
+    const std::string graphAgain = (dir / "again" / "filled.QGF").string();
+    ASSERT_EQ(writeTableFile(tableDocumentOf(filled), again.c_str()), 1);
+    ASSERT_EQ(saveGraphDocument(graphDocumentOf(shown), graphAgain.c_str(), 0, 0), 1);
+    const auto replaced = [](std::string text, const std::string& what, const std::string& by) {
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+            text.replace(at, what.size(), by);
+        return text;
+    };
+    const auto withoutPreview = [](const std::string& dump) {
+        std::istringstream in(dump);
+        std::string out;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("chunk 1 preview", 0) == 0 || line.rfind("  image version", 0) == 0) continue;
+            if (const size_t at = line.find(" at "); line.rfind("chunk ", 0) == 0 && at != std::string::npos)
+                line = line.substr(0, at);
+            out += line + "\n";
+        }
+        return out;
+    };
+    const auto dumped = [&](const std::string& path, bool isTable) {
+        std::string out;
+        if (isTable) {
+            EXPECT_EQ(dumpTableFile(path.c_str(), &out), 1) << out;
+        } else {
+            std::ifstream file(path, std::ios::binary);
+            EXPECT_EQ(dumpGraphFile(std::string(std::istreambuf_iterator<char>(file), {}), out), 0) << out;
+        }
+        return replaced(replaced(out, (dir / "again").string(), "DIR"), dir.string(), "DIR");
+    };
+    const auto golden = [&](const char* name, const std::string& made) {
+        const fs::path path = fs::path(QAVO_FIXTURES) / "macro" / name;
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) std::ofstream(path) << made;
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string tableDump = dumped(table, true), graphDump = dumped(graph, false);
+    EXPECT_EQ(tableDump, golden("filled-table.txt", tableDump));
+    EXPECT_EQ(graphDump, golden("filled-graph.txt", graphDump));
+    EXPECT_EQ(dumped(again, true), golden("filled-table.txt", tableDump)) << "the table read and saved again";
+    EXPECT_EQ(withoutPreview(dumped(graphAgain, false)), withoutPreview(golden("filled-graph.txt", graphDump)))
+        << "the graph read and saved again";
 }
 
 namespace {
@@ -789,6 +854,51 @@ TEST_F(RexxMacro, PipeRecalcAndChartLinks) {
     keptRuntime.empty() && !oldRuntime ? ::unsetenv("XDG_RUNTIME_DIR")
                                        : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
     d->modified = 0;
+}
+
+// The pipe's transposition short of memory answers -1 and leaves the table
+// as it was; with memory enough it transposes and answers 0.
+TEST_F(RexxMacro, APipeTransposeShortOfMemoryAnswersFailedAndChangesNothing) {
+    QplWindow* source = fullTable();
+    ASSERT_NE(source, nullptr);
+    const TableDocument* doc = tableDocumentOf(source);
+    stopPipeServer();
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = oldRuntime ? oldRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    {
+        PipeSessionClient client;
+        ASSERT_TRUE(client.begin());
+        const auto window = static_cast<uint32_t>(giveWindowToSession(source, client.session));
+        const std::vector<uint8_t> onWindow = {uint8_t(window), uint8_t(window >> 8), uint8_t(window >> 16),
+                                               uint8_t(window >> 24)};
+        bool failedOnce = false;
+        int32_t answer = -1;
+        for (int32_t n = 1; n <= 500 && answer != 0; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            failAllocation(n);
+            answer = client.request(12, onWindow);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            if (answer == 0) break;
+            failedOnce = true;
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(answer, -1);
+            EXPECT_EQ(doc->lineCount, 4);
+            EXPECT_EQ(doc->columnCount, 5);
+            EXPECT_STREQ(getCellText(doc, 1, 2), "r1c2");
+            EXPECT_STREQ(getCellText(doc, 2, 1), "r2c1");
+        }
+        EXPECT_TRUE(failedOnce);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(doc->lineCount, 5);
+        EXPECT_STREQ(getCellText(doc, 2, 1), "r1c2");
+    }
+    stopPipeServer();
+    keptRuntime.empty() && !oldRuntime ? ::unsetenv("XDG_RUNTIME_DIR")
+                                       : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+    closeTable(source);
 }
 
 } // namespace rexxmacro_test

@@ -14,6 +14,7 @@
 #include "table/tablesort.h"
 #include "table/tableundo.h"
 #include "tablefixture.h"
+#include "tests/support/allocfail.h"
 
 namespace {
 
@@ -261,6 +262,57 @@ TEST_F(CommandTest, TransposingTwiceGivesTheTextsBack) {
     for (int32_t l = 0; l < 3; ++l)
         for (int32_t c = 0; c < 5; ++c)
             EXPECT_EQ(getCellText(doc, l, c), (l + c) % 4 ? "\x81" + std::to_string(l) + std::to_string(c) : "");
+}
+
+// A transposition that runs short of memory at any of its allocations (the
+// copies of long texts, the undo entries) leaves the table, its selection
+// and its undo list exactly as they were, with undo recording on and off.
+TEST_F(CommandTest, TransposingShortOfMemoryChangesNothing) {
+    for (const int16_t undo : {1, 0}) {
+        bool failedOnce = false, doneAtLast = false;
+        for (int32_t n = 1; n <= 2000 && !doneAtLast; ++n) {
+            SCOPED_TRACE("undo " + std::to_string(undo) + ", allocation " + std::to_string(n));
+            clearFakeUndoList(fake);
+            freeTableCells(doc);
+            switchTableUndo(doc, undo);
+            ASSERT_EQ(resizeTable(doc, 3, 6), 1);
+            for (int32_t l = 0; l < 3; ++l)
+                for (int32_t c = 0; c < 6; ++c) {
+                    // Texts of 16 bytes and more have blocks of their own.
+                    const std::string text = (l + c) % 2 ? "a text longer than a page unit " + std::to_string(l * 6 + c)
+                                                         : std::to_string(l * 6 + c);
+                    putCellText(doc, l, c, text.c_str(), static_cast<int32_t>(text.size()));
+                }
+            setColumnWidth(doc, 5, 150, 0);
+            doc->lineRecords[1].chosen = 0;
+            doc->selLine1 = 1, doc->selColumn1 = 2, doc->selLine2 = 2, doc->selColumn2 = 4;
+            doc->flags &= static_cast<uint8_t>(~tableflag::modified);
+            const std::string before = snapshot();
+            failAllocation(n);
+            const int16_t done = transposeTable(doc);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            doneAtLast = !failed;
+            if (done) {
+                EXPECT_EQ(doc->lineCount, 6);
+                EXPECT_EQ(doc->columnCount, 3);
+                EXPECT_STREQ(getCellText(doc, 5, 2), "a text longer than a page unit 17");
+                EXPECT_STREQ(getCellText(doc, 4, 2), "16");
+                continue;
+            }
+            failedOnce = true;
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(std::vector<int32_t>({doc->selLine1, doc->selColumn1, doc->selLine2, doc->selColumn2}),
+                      std::vector<int32_t>({1, 2, 2, 4}));
+            EXPECT_EQ(doc->flags & tableflag::modified, 0);
+            EXPECT_TRUE(fake.undoList.empty());
+            EXPECT_EQ(doc->undoEntries.count, 0) << "nothing left gathered for the next step";
+        }
+        EXPECT_TRUE(failedOnce);
+        EXPECT_TRUE(doneAtLast);
+    }
+    switchTableUndo(doc, 1);
 }
 
 TEST_F(CommandTest, UndoingATransposeRestoresTheExactSize) {

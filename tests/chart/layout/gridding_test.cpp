@@ -372,6 +372,61 @@ TEST_F(GriddingTest, NegativeValuesWithAValueOptionAreReportedAndKept) {
 
 // The computation grids the chart's working store: the chart's own data
 // stay as they were (order included), and the grid is drawn.
+// A coordinate column that shows dates makes its axis a date axis (row
+// coordinate: axis 1, column coordinate: axis 20); one without clears the
+// axis's date flag. An axis whose date state changes takes the data range
+// into the stored limits, keeping their number of intervals.
+TEST_F(GriddingTest, DateCoordinatesSetTheDateFlagsOfTheirAxes) {
+    struct Case {
+        const char* name;
+        bool rowAxisWasDate, columnAxisWasDate;
+        bool limitsFromData;
+    };
+    const Case cases[] = {
+        {"both axes change", false, true, true},
+        {"both axes as the data say", true, false, false},
+    };
+    const std::vector<Point> points = scattered(50);
+    double lo = 1e300, hi = -1e300, clo = 1e300, chi = -1e300;
+    for (const Point& p : points) {
+        lo = std::min(lo, p.row), hi = std::max(hi, p.row);
+        clo = std::min(clo, p.column), chi = std::max(chi, p.column);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartPtr chart = makePoints(points);
+        ChartColumnInfo& dates = chart->dataStore.columnInfo[0];
+        dates.columnKind = 1;
+        std::memcpy(dates.displayFormat, "DD.MM.YYYY", 11);
+        chart->axes[0].dateFlags = c.rowAxisWasDate ? 0x03 : 0;
+        chart->axes[19].dateFlags = c.columnAxisWasDate ? 0x03 : 0;
+        // Stored settings, not yet used: 10 intervals each way.
+        storeSettings(chart.get(),
+                      {.rowMinimum = 20,
+                       .rowMaximum = 80,
+                       .columnMinimum = 10,
+                       .columnMaximum = 40,
+                       .rowStep = 6,
+                       .columnStep = 3,
+                       .power = 1,
+                       .neighbours = 1,
+                       .mode = 1},
+                      false);
+        ASSERT_EQ(grid(chart.get()), 1);
+        EXPECT_EQ(chart->axes[0].dateFlags & 0x03, 0x03) << "a date axis of calendar dates";
+        EXPECT_EQ(chart->axes[19].dateFlags & 0x01, 0);
+        const double* v = chart->surfaceValues;
+        if (c.limitsFromData) {
+            EXPECT_EQ(std::vector<double>({v[0], v[1], v[2], v[3]}), std::vector<double>({lo, hi, clo, chi}));
+            EXPECT_DOUBLE_EQ(v[4], (hi - lo) / 10);
+            EXPECT_DOUBLE_EQ(v[5], (chi - clo) / 10);
+        } else {
+            EXPECT_EQ(std::vector<double>({v[0], v[1], v[2], v[3], v[4], v[5]}),
+                      std::vector<double>({20, 80, 10, 40, 6, 3}));
+        }
+    }
+}
+
 TEST_F(GriddingTest, TheChartComputationGridsWithoutChangingTheData) {
     installChartKindRenderers();
     std::string error;
