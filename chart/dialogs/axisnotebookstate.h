@@ -69,6 +69,9 @@ constexpr uint32_t zSegment = 0x08000000;
 namespace axisstate {
 constexpr uint32_t joined = 0x1;
 constexpr uint32_t joinedRange = 0x8;
+// A linked axis (the colour scale's axis 21 of a chart with two Z axes): the
+// two colours of its fill (backgroundFill) belong to the ends of its range
+// and change places with the limits.
 constexpr uint32_t linked = 0x10;
 } // namespace axisstate
 // Bits of Chart::kindFlags and Chart::stateFlags the notebook reads.
