@@ -3,6 +3,7 @@
 // document's charts by its identity key.
 #include "chart/3d/chartpartclassfill.h"
 
+#include "chart/dialogs/axisformat.h"
 #include "chart/dialogs/linksdialog.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/model/chart.h"
@@ -14,9 +15,12 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/window.h"
 #include "graph/editor/chartpartmenu.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
+#include "graph/model/elements/attributeset.h"
 #include "graph/model/elements/chartpartclassops.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
@@ -107,10 +111,31 @@ int32_t identityOf(const Chart* chart) { return chart->headerValue; }
 
 GraphElement* hitTopLevel(GraphDocument* d, int32_t x, int32_t y) { return hitTestTopLevel(d, x, y, 1); }
 
+// The chart with the key in any graph window: a picked-up axis may go to a
+// chart of another window.
+Chart* chartInAnyWindow(int32_t key) {
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
+        if (Chart* chart = chartByKey(graphDocumentOf(w), key)) return chart;
+    return nullptr;
+}
+
+void* copyAxisStyle(int32_t key, int16_t partId) { return copyAxisForPart(chartInAnyWindow(key), partId); }
+
+void destroyAxisCopy(void* copy) { destroyAxisRecord(static_cast<AxisFormatCopy*>(copy)); }
+
+// The axis copy only; the other kinds of the set are not applied here yet.
+int16_t applyStyle(GraphDocument* d, GraphElement* e, const AttributeSet* set, int32_t kind) {
+    if (kind != attributekind::axis || !set || !set->axisCopy) return 0;
+    const ChartPartElement* part = asChartPart(e);
+    Chart* chart = chartOfPart(d, e);
+    if (!part || !chart) return 0;
+    return pasteAxisFormat(d->frameWindow, chart, part->partId, static_cast<const AxisFormatCopy*>(set->axisCopy));
+}
+
 // Left empty until the chart dialogs offer them: dropped symbol files
 // (setPartSymbol), texts taken over from the page (takePartText), the
-// part flag, the lettering dialog, the axis style copies and the styles of
-// the pipette, and the title frames.
+// part flag, the lettering dialog, the styles of the pipette other than the
+// axis format, and the title frames.
 constexpr ChartPartClassOps kProgramChartPartClass{
     .runPartCommand = runCommand,
     .addPartMenuEntries = addChartPartMenuEntries,
@@ -119,6 +144,9 @@ constexpr ChartPartClassOps kProgramChartPartClass{
     .canTransformPart = canTransformLegendPart,
     .editLinks = editLinks,
     .editPart = editPanel,
+    .copyAxisStyle = copyAxisStyle,
+    .destroyAxisCopy = destroyAxisCopy,
+    .applyPartStyle = applyStyle,
     .moveChartPart = movePart,
     .updateChart = updateChart,
     .postChartUpdate = postUpdate,

@@ -69,6 +69,9 @@ constexpr uint32_t zSegment = 0x08000000;
 namespace axisstate {
 constexpr uint32_t joined = 0x1;
 constexpr uint32_t joinedRange = 0x8;
+// A linked axis (the colour scale's axis 21 of a chart with two Z axes): the
+// two colours of its fill (backgroundFill) belong to the ends of its range
+// and change places with the limits.
 constexpr uint32_t linked = 0x10;
 } // namespace axisstate
 // Bits of Chart::kindFlags and Chart::stateFlags the notebook reads.
@@ -155,13 +158,32 @@ int16_t selectedScaleTransform(AxisNotebook* n, int16_t fallback);
 // The step of a linear scale last left, kept for the program run.
 double& lastLinearStep();
 
-// Shared by the two tick pages: the grid items by the grid switch (an angle
-// axis without its angle items), the grid repetition as stored (|shown - 1|,
-// at most 32000), and a grid option shown inverted.
-void enableGridItems(QplForm* form, const int16_t* items, size_t count, const int16_t* angleItems, size_t angleCount,
-                     bool on, bool angle);
+// The items of one tick page that the two pages share.
+struct TickPageItems {
+    int16_t page;         // axispage order
+    int16_t tickSet;      // 0 major, 1 minor
+    uint32_t mirroredBit; // the page's mirrored switch in ChartAxis::flags
+    int16_t drawn, nearSide, farSide, mirrored;
+    int16_t unit, extensionUnit;
+    int16_t grid, gridLine, gridEvery, extension, gridOption1, gridOption2;
+    // The items that follow the grid switch; of them, those an angle axis
+    // does not offer.
+    const int16_t* gridItems;
+    size_t gridCount;
+    const int16_t* angleGridItems;
+    size_t angleCount;
+};
+extern const TickPageItems kMajorTickItems, kMinorTickItems;
+// The grid repetition as stored: |shown - 1|, at most 32000.
 int16_t gridEveryOf(QplForm* form, int16_t item);
-void setGridOption(QplForm* form, int16_t item, AxisTickSet* grid, uint16_t bit);
+// Fills the shared items of a tick page from the working copy.
+void setUpSharedTickItems(AxisNotebook* n, const TickPageItems& items);
+// A shared item of the page `items` changed: the drawn, near and far side
+// switches show the same state on the `other` page, the grid items follow
+// the grid switch. -1 after the grid line's style, else the item.
+int16_t handleSharedTickItem(AxisNotebook* n, const TickPageItems& items, const TickPageItems& other, int16_t item);
+// Writes the page's mirrored switch and its grid into the target.
+void writeTickGrid(AxisNotebook* n, const TickPageItems& items, ChartAxis* target);
 
 void setUpMajorTickPage(AxisNotebook* n);
 int16_t handleMajorTickPage(QplForm* form, int16_t item);

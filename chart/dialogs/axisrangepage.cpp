@@ -109,6 +109,9 @@ int16_t handleRangePage(QplForm* form, int16_t item) {
             getFormItemText(form, ri::maximum, high, sizeof high);
             setFormItemText(form, ri::minimum, high);
             setFormItemText(form, ri::maximum, low);
+            // The colours of the ends of a colour scale change places with
+            // the limits.
+            if (w->flags2 & axisstate::linked) std::swap(w->backgroundFill.colour, w->backgroundFill.background);
             return ri::reverse;
         }
         case ri::dateFormats: {
@@ -170,6 +173,10 @@ int16_t writeRangePage(AxisNotebook* n, ChartAxis* target) {
     target->tickSize = std::max(kThinnestWall, std::abs(wall));
     target->axisLine = w->axisLine;
     setBit(axisopt::mirrored, isChecked(form, ri::mirrored));
+    if (target->flags2 & axisstate::linked) {
+        target->backgroundFill.colour = w->backgroundFill.colour;
+        target->backgroundFill.background = w->backgroundFill.background;
+    }
     if (target->flags2 & axisstate::joined) {
         target->flags2 = isChecked(form, ri::joinedRange) ? (target->flags2 | axisstate::joinedRange)
                                                           : (target->flags2 & ~axisstate::joinedRange);

@@ -505,3 +505,117 @@ TEST_F(ChartRoad, TheAxisNotebookChangesThePictureAndUndoBringsItBack) {
 }
 
 } // namespace chartroad_test
+
+namespace chartroad_test {
+
+// A desktop point of the view where a click finds the chart's part of axis
+// n; false when there is none.
+bool pointOnAxisOf(QplWindow* frame, const Chart* chart, int16_t n, win::Point* out) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+        if (!(part->partFlags & 0x200) || part->partId != n || part->chartKey != chart->headerValue) continue;
+        const Rect b = e->bounds;
+        for (int32_t sy = 1; sy < 16; ++sy)
+            for (int32_t sx = 1; sx < 16; ++sx) {
+                const int32_t px = b.x + b.w * sx / 16, py = b.y + b.h * sy / 16;
+                if (asChartPart(hitTestTopLevel(d, px, py, 1)) != part) continue;
+                Point p{};
+                d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+                QplWindow* v = d->viewWindow;
+                *out = win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+                return true;
+            }
+    }
+    return false;
+}
+
+// The pipette takes the left Y axis of one chart (set to 0..50 with a step
+// of 5 in its notebook) and gives it to the left Y axis of a second chart in
+// the same window: one undo step, the second chart recomputed with that
+// range and step (a golden picture), and undo brings back the picture
+// before pixel for pixel.
+TEST_F(ChartRoad, ThePipetteGivesOneChartsAxisToAnother) {
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    constexpr int16_t kYAxis = 4;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    Chart* first = onlyChart(frame);
+    ASSERT_NE(first, nullptr);
+    {
+        using Step = std::function<void(QplForm*)>;
+        auto typed = [](int16_t order, int16_t item, std::string text) -> Step {
+            return [=](QplForm*) {
+                turnNotebookPage(getAxisNotebookForm(), axisbookitem::notebook, order);
+                formsteps::typeInto(getAxisNotebookPage(order), item, text);
+            };
+        };
+        const Step stepByHand = [](QplForm*) {
+            turnNotebookPage(getAxisNotebookForm(), axisbookitem::notebook, 1);
+            QplForm* p = getAxisNotebookPage(1);
+            if (isFormItemChecked(p, axisscaleitem::automaticStep)) formsteps::click(p, axisscaleitem::automaticStep);
+        };
+        const Step ok = [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::ok); };
+        // 40 mm: short enough to leave room for the second chart beside it.
+        EXPECT_NE(
+            runScripted({typed(0, axisrangeitem::minimum, "0"), typed(0, axisrangeitem::maximum, "50"),
+                         typed(0, axisrangeitem::length, "40"), stepByHand, typed(1, axisscaleitem::step, "5"), ok},
+                        [&] { return doubleClickAxis(frame, kYAxis); }),
+            0);
+    }
+    ASSERT_EQ(first->axes[kYAxis - 1].maximum, 50.0);
+    win::test::processPending();
+
+    // The second chart, placed by a click on the page above the first one.
+    gChosenWindow = frame;
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* view = d->viewWindow;
+    clickAt(win::test::toDesktop(view->clientHwnd, {140, view->client.h - 1 - 100}), false);
+    ASSERT_EQ(d->charts.count, 2);
+    Chart* second = static_cast<Chart*>(getArrayPtr(&d->charts, 1));
+    const double secondTop = second->axes[kYAxis - 1].maximum;
+    ASSERT_NE(secondTop, 50.0);
+    const Picture before = viewPicture(frame);
+    const int32_t steps = frame->undoList.count;
+
+    win::Point from{}, to{};
+    ASSERT_TRUE(pointOnAxisOf(frame, first, kYAxis, &from));
+    ASSERT_TRUE(pointOnAxisOf(frame, second, kYAxis, &to));
+    selectTool(view, graphtool::pipette, -1);
+    win::test::processPending();
+    clickAt(from, false); // picks up
+    EXPECT_EQ(d->subTool, 0) << "the pipette holds the axis";
+    clickAt(to, false); // gives it
+    EXPECT_EQ(second->axes[kYAxis - 1].maximum, 50.0);
+    EXPECT_EQ(second->axes[kYAxis - 1].majorStep, 5.0);
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
+    const Picture changed = viewPicture(frame);
+    const std::string golden = std::string(QAVO_FIXTURES) + "/graph/linechart_pipette_view.png";
+    screenpicture::savePicture(changed, std::string(QAVO_BINARY_DIR) + "/linechart_pipette_view.png");
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(changed, golden);
+    const Picture expected = screenpicture::loadPicture(golden);
+    EXPECT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(changed, expected, 0, 0), kTolerance);
+    EXPECT_GT(screenpicture::shareOff(changed, before, 0, 0), kTolerance) << "the axis changed the picture";
+
+    selectPointerTool(view);
+    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(second->axes[kYAxis - 1].maximum, secondTop);
+    EXPECT_EQ(screenpicture::pixelsDifferent(viewPicture(frame), before), 0);
+}
+
+} // namespace chartroad_test

@@ -262,6 +262,7 @@ int getAxisStyle(GraphElement* e, void* out) {
 
 // Property 5 written: the axis copy to an axis part, else the marker to a
 // curve part, else fill, line and text in that order; the last call decides.
+// The part answered stays valid: the chart is computed after the caller.
 GraphElement* setPartStyle(GraphDocument* d, GraphElement* e, const AttributeSet* set) {
     if (!set || set->shape.mask == 0) return nullptr;
     deselectEverything(d);
@@ -277,7 +278,9 @@ GraphElement* setPartStyle(GraphDocument* d, GraphElement* e, const AttributeSet
             if (mask & kind) done = applyPartStyle(d, e, set, kind);
     }
     if (!done) return nullptr;
-    updatePartChart(d, part->chartKey);
+    // Computed again later: computing now would replace the chart's parts,
+    // this one among them, while the caller still holds it.
+    if (!postPartChartUpdate(d, part->chartKey)) showMessage(ids::graph::outOfMemory, 1);
     return e;
 }
 

@@ -208,6 +208,38 @@ TEST_F(AxisNotebook, ReverseSwapsTheLimitsAndMarksTheAxisReversed) {
     EXPECT_TRUE(axis(kYAxis)->flags & axisopt::reversed);
 }
 
+// On the axis of a colour scale the two colours of the scale's ends change
+// places with the limits; on any other axis, and after two reversals, they
+// stay where they were.
+TEST_F(AxisNotebook, ReversingAColourScaleExchangesTheColoursOfItsEnds) {
+    constexpr ColourRecord blue{0, 0, 255, 0}, red{255, 0, 0, 0};
+    struct Case {
+        bool colourScale;
+        int reversals;
+        bool exchanged;
+    };
+    for (const Case c : {Case{true, 1, true}, Case{true, 2, false}, Case{false, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "colour scale " << c.colourScale << ", reversals " << c.reversals);
+        ChartAxis* a = axis(kYAxis);
+        plain(a);
+        a->flags2 = c.colourScale ? (a->flags2 | axisstate::linked) : (a->flags2 & ~axisstate::linked);
+        a->backgroundFill.colour = blue;
+        a->backgroundFill.background = red;
+        std::vector<Step> steps(static_cast<size_t>(c.reversals), press(0, ri::reverse));
+        steps.push_back(ok());
+        EXPECT_NE(run(kYAxis, steps), 0);
+        a = axis(kYAxis);
+        EXPECT_EQ(a->backgroundFill.colour.blue, c.exchanged ? 0 : 255);
+        EXPECT_EQ(a->backgroundFill.background.red, c.exchanged ? 0 : 255);
+        EXPECT_EQ(a->minimum, c.reversals == 1 ? 10.0 : 0.0);
+    }
+    // Cancel keeps the colours as they were.
+    axis(kYAxis)->flags2 |= axisstate::linked;
+    axis(kYAxis)->backgroundFill.colour = blue;
+    EXPECT_EQ(run(kYAxis, {press(0, ri::reverse), cancel()}), 0);
+    EXPECT_EQ(axis(kYAxis)->backgroundFill.colour.blue, 255);
+}
+
 TEST_F(AxisNotebook, ALabelDateFormatNotInTheListIsAppendedAndSelected) {
     ChartAxis* a = axis(kXAxis);
     a->dateFlags = dateaxis::dateAxis | dateaxis::calendar | dateaxis::days;

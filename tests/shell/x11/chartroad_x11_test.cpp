@@ -1,15 +1,30 @@
 // A line chart made from a table file in the started program shown by the
 // x11 presenter: the columns are selected with clicks sent to the X server,
 // and the new graph window's view, grabbed from the X server, matches the
-// same golden picture as the headless run.
+// same golden picture as the headless run. A double click sent to the X
+// server on an axis opens the axis notebook, whose pages the X server shows
+// as their golden pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "chart/dialogs/axisnotebook.h"
+#include "chart/dialogs/axisnotebookstate.h"
+#include "framework/windows/notebookpages.h"
+#include "graph/editor/hittest.h"
+#include "graph/editor/toolselect.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/recordlist.h"
 #include "platform/win/system.h"
+#include "platform/win/timer.h"
 #include "tests/shell/chartscenario.h"
+#include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/support/x11_picture.h"
@@ -28,7 +43,10 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        x = XOpenDisplay(nullptr);
+        // The server may still be resetting after the last test's
+        // connections closed.
+        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_NE(x, nullptr);
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
@@ -58,23 +76,45 @@ protected:
         x11test::pumpFor(std::chrono::milliseconds(300));
     }
 
+public:
+    // The press and release of button 1 at a desktop point, sent to the X
+    // server without waiting: a modal loop running meanwhile takes them.
+    void sendClick(win::Point at, int clicks) {
+        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, qavo, DefaultRootWindow(x), at.x, height - 1 - at.y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, 0);
+        for (int k = 0; k < clicks; ++k) {
+            XTestFakeButtonEvent(x, 1, True, 0);
+            XTestFakeButtonEvent(x, 1, False, 0);
+        }
+        XSync(x, False);
+    }
+
+    // What the X server shows of `width` x `height` pixels of the window
+    // from its top-left corner.
+    screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
+        const int32_t screenWidth = win::querySysValue(win::SysValue::screenWidth);
+        const int32_t screenHeight = win::querySysValue(win::SysValue::screenHeight);
+        XSync(x, False);
+        XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight),
+                                AllPlanes, ZPixmap);
+        if (!img) return {};
+        const win::Point topLeft = win::test::toDesktop(hwnd, {0, height - 1});
+        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, screenHeight - 1 - topLeft.y, width, height);
+        XDestroyImage(img);
+        screenpicture::Picture p = screenpicture::pictureOf(shot);
+        gpi::destroySurface(shot);
+        return p;
+    }
+
     // What the X server shows of the view's client.
     screenpicture::Picture grabbedView(QplWindow* frame) {
         QplWindow* view = graphDocumentOf(frame)->viewWindow;
         invalidateWindow(view, nullptr);
         x11test::pumpFor(std::chrono::seconds(2)); // let the presenter settle
-        const int32_t width = win::querySysValue(win::SysValue::screenWidth);
-        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
-        XSync(x, False);
-        XImage* img =
-            XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (!img) return {};
-        const win::Point topLeft = win::test::toDesktop(view->clientHwnd, {0, view->client.h - 1});
-        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, height - 1 - topLeft.y, view->client.w, view->client.h);
-        XDestroyImage(img);
-        screenpicture::Picture p = screenpicture::pictureOf(shot);
-        gpi::destroySurface(shot);
-        return p;
+        return grabbed(view->clientHwnd, view->client.w, view->client.h);
     }
 };
 
@@ -91,4 +131,194 @@ TEST_F(ChartRoadX11, TheNewGraphWindowOnTheXServerShowsTheGoldenLineChart) {
     // One pixel off fails.
     EXPECT_GT(screenpicture::shareOff(shot, golden, 1, 0), kTolerance);
     EXPECT_GT(screenpicture::shareOff(shot, golden, 0, 1), kTolerance);
+}
+
+namespace {
+
+// The desktop point of the view where a click finds the page's part of
+// axis n (the part itself, not a member of it); false when there is none.
+bool pointOnAxis(QplWindow* frame, int16_t n, win::Point* out) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+        if (!(part->partFlags & 0x200) || part->partId != n) continue;
+        const Rect b = e->bounds;
+        for (int32_t sy = 1; sy < 16; ++sy)
+            for (int32_t sx = 1; sx < 16; ++sx) {
+                const int32_t px = b.x + b.w * sx / 16, py = b.y + b.h * sy / 16;
+                if (asChartPart(hitTestTopLevel(d, px, py, 1)) != part) continue;
+                Point p{};
+                d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+                QplWindow* v = d->viewWindow;
+                *out = win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+                return true;
+            }
+    }
+    return false;
+}
+
+// Steps played one per tick of a timer into the modal loop of the
+// notebook: a step answers false to be played again at the next tick (it
+// waits for something), true to let the next one come.
+struct NotebookScript {
+    std::vector<std::function<bool(QplForm*)>> steps;
+    size_t next = 0;
+};
+NotebookScript* gScript = nullptr;
+
+win::MsgResult playNotebookStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
+    QplForm* book = getAxisNotebookForm();
+    // A step that pumps the window system meets the next tick inside: that
+    // one waits for it.
+    static bool playing = false;
+    if (playing || !gScript || !book || gScript->next >= gScript->steps.size()) return 0;
+    playing = true;
+    if (gScript->steps[gScript->next](book)) ++gScript->next;
+    playing = false;
+    return 0;
+}
+
+// Double clicks `at` through the X server with the steps played into the
+// notebook that opens; false when the notebook did not end after the last
+// step.
+template <class Fixture>
+bool doubleClickWithScript(Fixture* f, win::Point at, NotebookScript* script) {
+    if (!win::classProc("qavo-x11-notebook-script"))
+        win::registerClass("qavo-x11-notebook-script", playNotebookStep, 0, 0);
+    const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-notebook-script"});
+    gScript = script;
+    win::startTimer(ticker, 1, 20);
+    bool opened = false;
+    f->sendClick(at, 2);
+    const bool ended = x11test::pumpUntil([&] {
+        opened = opened || script->next > 0;
+        return opened && script->next == script->steps.size() && !getAxisNotebookForm();
+    });
+    win::stopTimer(ticker, 1);
+    win::destroyWindow(ticker);
+    gScript = nullptr;
+    return ended;
+}
+
+std::string axisPageGolden(int16_t order) {
+    return std::string(QAVO_FIXTURES) + "/chart/axispage_x11_" + std::to_string(order) + ".png";
+}
+
+} // namespace
+
+// The road of the axis notebook as the X server carries it: a double click
+// on the Y axis of the new line chart opens the notebook; the X server shows
+// its frame with each page as its golden picture; the Y axis set to 0..50
+// with a step of 5 and, through a second double click, the X axis to a
+// log10 scale, the view matches the golden picture of the headless road, and
+// two undo steps bring back the first picture.
+TEST_F(ChartRoadX11, ADoubleClickOnAnAxisOpensItsNotebookOnTheXServer) {
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const screenpicture::Picture first = grabbedView(frame);
+
+    constexpr int16_t kXAxis = 1, kYAxis = 4;
+    win::Point onY{}, onX{};
+    ASSERT_TRUE(pointOnAxis(frame, kYAxis, &onY));
+
+    // The frame with each page on top, as the X server shows it once the
+    // presenter has caught up with the desktop.
+    std::vector<screenpicture::Picture> shots(axispage::count);
+    NotebookScript y;
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        y.steps.push_back([order](QplForm* book) {
+            turnNotebookPage(book, axisbookitem::notebook, order);
+            return true;
+        });
+        y.steps.push_back([this, order, &shots, tries = 0](QplForm* book) mutable {
+            // Painted, and the desktop's changes handed to the presenter.
+            win::test::processPending();
+            const win::Bounds r = win::windowRect(book->frame);
+            const int32_t w = r.right - r.left, h = r.top - r.bottom;
+            shots[order] = grabbed(book->frame, w, h);
+            const screenpicture::Picture drawn = screenpicture::clientPicture(book->frame, w, h);
+            // The page on top once the desktop shows another page than before
+            // and the X server shows the desktop.
+            const bool turned = order == 0 || screenpicture::pixelsDifferent(drawn, shots[order - 1]) > 0;
+            return (turned && screenpicture::pixelsDifferent(shots[order], drawn) == 0) || ++tries > 150;
+        });
+    }
+    auto typed = [](int16_t order, int16_t item, const char* text) {
+        return [=](QplForm* book) {
+            turnNotebookPage(book, axisbookitem::notebook, order);
+            formsteps::typeInto(getAxisNotebookPage(order), item, text);
+            return true;
+        };
+    };
+    auto pressOk = [this](QplForm* book) {
+        sendClick(itemCentre(book, axisbookitem::ok), 1);
+        return true;
+    };
+    y.steps.push_back(typed(0, axisrangeitem::minimum, "0"));
+    y.steps.push_back(typed(0, axisrangeitem::maximum, "50"));
+    y.steps.push_back([](QplForm* book) {
+        turnNotebookPage(book, axisbookitem::notebook, axispage::scale);
+        QplForm* scale = getAxisNotebookPage(axispage::scale);
+        if (isFormItemChecked(scale, axisscaleitem::automaticStep))
+            formsteps::click(scale, axisscaleitem::automaticStep);
+        return true;
+    });
+    y.steps.push_back(typed(1, axisscaleitem::step, "5"));
+    y.steps.push_back(pressOk);
+    ASSERT_TRUE(doubleClickWithScript(this, onY, &y)) << "the notebook opened on the double click and closed on OK";
+    EXPECT_EQ(chart->axes[kYAxis - 1].maximum, 50.0);
+    EXPECT_EQ(chart->axes[kYAxis - 1].majorStep, 5.0);
+
+    for (int16_t order = 0; order < axispage::count; ++order) {
+        SCOPED_TRACE(testing::Message() << "page " << order);
+        screenpicture::savePicture(shots[order],
+                                   std::string(QAVO_BINARY_DIR) + "/axispage_x11_" + std::to_string(order) + ".png");
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shots[order], axisPageGolden(order));
+        const screenpicture::Picture golden = screenpicture::loadPicture(axisPageGolden(order));
+        ASSERT_FALSE(golden.pixels.empty()) << axisPageGolden(order);
+        EXPECT_LE(screenpicture::shareOff(shots[order], golden, 0, 0), kTolerance);
+        if (order > 0) EXPECT_GT(screenpicture::shareOff(shots[order], shots[order - 1], 0, 0), kTolerance);
+    }
+
+    NotebookScript xs;
+    xs.steps.push_back(typed(0, axisrangeitem::minimum, "1"));
+    xs.steps.push_back(typed(0, axisrangeitem::maximum, "100"));
+    xs.steps.push_back([](QplForm* book) {
+        turnNotebookPage(book, axisbookitem::notebook, axispage::scale);
+        formsteps::clickEntry(getAxisNotebookPage(axispage::scale), axisscaleitem::scaleList, 1);
+        return true;
+    });
+    xs.steps.push_back(pressOk);
+    // The second double click comes after the double-click time of the
+    // first, on the X axis of the recomputed chart.
+    x11test::pumpFor(std::chrono::milliseconds(600));
+    ASSERT_TRUE(pointOnAxis(frame, kXAxis, &onX));
+    ASSERT_TRUE(doubleClickWithScript(this, onX, &xs));
+    EXPECT_EQ(chart->axes[kXAxis - 1].scaleTransform, 3); // log10
+
+    const screenpicture::Picture changed = grabbedView(frame);
+    screenpicture::savePicture(changed, std::string(QAVO_BINARY_DIR) + "/linechart_axes_view_x11.png");
+    const std::string golden = std::string(QAVO_FIXTURES) + "/graph/linechart_axes_view.png";
+    const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+    ASSERT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(changed, expected, 0, 0), kTolerance);
+    EXPECT_GT(screenpicture::shareOff(changed, first, 0, 0), kTolerance) << "the axes changed the picture";
+
+    for (int k = 0; k < 2; ++k) {
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        x11test::pumpFor(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(screenpicture::pixelsDifferent(grabbedView(frame), first), 0);
 }
