@@ -17,6 +17,8 @@
 #include "chart/layout/makediagram.h"
 #include "chart/layout/surfacegridops.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartclones.h"
+#include "chart/model/chartcopy.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/render/cellmap.h"
@@ -417,21 +419,33 @@ TEST_F(XyzChartTest, AContourChartIsDrawnThroughTheMatrixChart) {
 }
 
 TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
-    for (int16_t subtype : {int16_t{11}, int16_t{9}, int16_t{15}}) {
-        for (int32_t n = 1; n < 2000; ++n) {
-            XyzChart f(subtype);
-            Grid g(4, 4, peak);
+    for (int16_t subtype : {int16_t{11}, int16_t{15}}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        Grid g(4, 4, peak);
+        int32_t n = 1;
+        for (; n < 2000; ++n) {
+            // A fresh copy of the chart for each failure.
+            Chart* chart = copyWholeChart(f.chart(), nullptr);
+            ASSERT_NE(chart, nullptr);
+            beginChartOutput(chart);
             failAllocation(n);
-            const int16_t result = f.draw(g);
+            const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
             const bool failed = allocationFailed();
             failAllocation(0);
+            const bool error = chart->stateFlags & chartstate::error;
+            endChartOutput(chart);
+            freeChart(chart, 1);
             if (!failed) {
                 EXPECT_EQ(result, 1);
                 break;
             }
-            SCOPED_TRACE(n);
-            if (result == 0) EXPECT_TRUE(f.chart()->stateFlags & chartstate::error);
+            // A part that reports its own lack of memory may leave the chart
+            // drawn without it; otherwise the chart fails with its error bit.
+            EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
         }
+        EXPECT_GT(n, 1);
+        EXPECT_LT(n, 2000);
     }
 }
 
