@@ -153,6 +153,7 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
     }
 
     setPrimitiveLevel(chart, 255);
+    setDrawFlags(chart, drawflag::filled);
     for (int32_t kk = 1; kk <= nc; ++kk) {
         const int32_t k = columnsUp ? kk : nc + 1 - kk;
         if (!inRange(column, columnAt(k))) continue;
@@ -223,6 +224,7 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
         }
     }
     setDrawFlags(chart, drawflag::clearOverride);
+    setDrawFlags(chart, drawflag::clearFilled);
     return true;
 }
 

@@ -595,6 +595,16 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         level.minimum = value.minimum;
         level.maximum = value.maximum;
     } else {
+        // The far points: the mirrored column axis stands at the end of the
+        // row axis, the mirrored row axis at the end of the column axis.
+        if (ChartLayoutWork* work = getLayoutWork(chart)) {
+            for (int16_t number : {columnNumber, int16_t{4}}) {
+                double* d = work->farCorner[number - 1];
+                d[0] = y.originX + y.length, d[1] = y.originY, d[2] = 0;
+            }
+            double* x = work->farCorner[0];
+            x[0] = y.originX, x[1] = y.originY + column.length, x[2] = 0;
+        }
         setAxisEndCoords(chart, &column, &y);
         setAxisEndCoords(chart, &y, &column);
         drawPlotFrame(chart, &column, 4);
