@@ -21,6 +21,8 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/render/cellmap.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/xyzchart.h"
@@ -416,6 +418,50 @@ TEST_F(XyzChartTest, AContourChartIsDrawnThroughTheMatrixChart) {
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
     EXPECT_GT(countRecords(chart->primitives, 0), 0);
     freeRoutineSetup(setup);
+}
+
+TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    // The store of the scattered points: values, row and column coordinates.
+    ChartDataStore& store = f.chart()->dataStore;
+    ASSERT_GE(store.rows, 4);
+    ASSERT_GE(store.columns, 4);
+    store.cells[0][1] = 1;
+    store.cells[0][2] = 2;
+    store.cells[0][3] = 3;
+    store.cells[0][4] = 0;
+    const ChartAxis& y = f.axis(1);
+    const ChartAxis& column = f.axis(20);
+    const double perCmY = (y.maximum - y.minimum) / y.length;
+    const double perCmColumn = (column.maximum - column.minimum) / column.length;
+    struct Point {
+        double row, column;
+        bool drawn;
+    };
+    const Point points[] = {
+        {y.minimum + perCmY, column.minimum + perCmColumn, true},
+        {y.minimum - 0.005 * perCmY, column.minimum + perCmColumn, true}, // 0.005 cm before the row axis
+        {y.maximum + 0.02 * perCmY, column.minimum + perCmColumn, false}, // 0.02 cm beyond its end
+        {y.minimum + perCmY, column.maximum + 0.02 * perCmColumn, false}, // beyond the column axis
+    };
+    for (int32_t r = 1; r <= 4; ++r) {
+        store.cells[r][1] = r;
+        store.cells[r][2] = points[r - 1].row;
+        store.cells[r][3] = points[r - 1].column;
+    }
+    ChartCurve& slot = f.chart()->slots[32];
+    slot.options |= 0x8000;
+    slot.styleValue = 200;
+    ASSERT_EQ(f.draw(g), 1);
+    const int32_t keyStart = toDrawingCoord(f.chart(), y.originX + y.length + 1);
+    std::vector<ChartPoint> drawn;
+    for (const ChartPrimitive* p : f.primitives(primkind::marker))
+        if (primitivePoints(p)[0].x < keyStart) drawn.push_back(primitivePoints(p)[0]);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, toDrawingCoord(f.chart(), y.originX + 1));
+    EXPECT_EQ(drawn[1].y, toDrawingCoord(f.chart(), column.originY + 1));
 }
 
 TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
