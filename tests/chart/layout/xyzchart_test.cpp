@@ -420,6 +420,22 @@ TEST_F(XyzChartTest, AContourChartIsDrawnThroughTheMatrixChart) {
     freeRoutineSetup(setup);
 }
 
+TEST_F(XyzChartTest, WithoutLevelsTheAxesAreStillDrawn) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    f.axis(4).placement = 4;
+    f.axis(4).minimum = 0;
+    f.axis(4).maximum = 10;
+    // A level axis without a range lists no levels.
+    f.axis(6).minimum = f.axis(6).maximum = 3;
+    EXPECT_EQ(f.draw(g, 1, 0), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::noContourLevels});
+    EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_TRUE(f.primitives(primkind::polyline).empty());
+    EXPECT_FALSE(f.primitives(primkind::line).empty());
+    EXPECT_FALSE(f.primitives(primkind::text).empty());
+}
+
 TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
     XyzChart f(11);
     Grid g(6, 6, peak);
