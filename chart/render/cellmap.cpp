@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
