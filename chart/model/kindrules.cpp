@@ -140,6 +140,8 @@ constexpr uint32_t kTextTable = 0x200;                // kindFlags
 constexpr uint32_t kFileObjectKind = 0x1000000;       // kindFlags: keeps curveMode
 constexpr uint32_t kDroppedOptions5 = 0x40 | 0x80000; // options5 of every curve
 constexpr uint32_t kKindOptions5 = 0x0803FF00;        // the template's options5 the rules set
+constexpr uint32_t kCellMapKind = 0x200000;           // kindFlags
+constexpr uint32_t kSizedCells = 0x400000;            // options5 of a cell map
 constexpr uint32_t kRowsAgainstNumbers = 0x10000;     // stateFlags
 constexpr uint32_t kLabelBarBit = 0x40000000;         // options5 of slots 1 to 32
 constexpr uint32_t kCarriedKinds = 0x100 | 0x200;     // options5
@@ -234,6 +236,8 @@ void applyKindRule(Chart* chart) {
     const KindRule* rule = findKindRule(chart->kind, chart->subtype);
     if (!rule) return;
     t.options5 &= ~kKindOptions5;
+    // A cell map's rule decides whether its cells are sized by value.
+    if (rule->kindFlags & kCellMapKind) t.options5 &= ~kSizedCells;
     chart->kindFlags |= rule->kindFlags;
     chart->stateFlags |= rule->stateFlags;
     t.options = rule->options;

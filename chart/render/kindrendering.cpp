@@ -11,6 +11,7 @@
 #include "chart/render/scatter3d.h"
 #include "chart/render/starchart.h"
 #include "chart/render/tablechart.h"
+#include "chart/render/xyzchart.h"
 #include "chart/render/ternarychart.h"
 
 namespace {
@@ -25,10 +26,10 @@ constexpr ChartKindOps kChartKindRenderers{
     .renderMeshChart = drawScatterChart3D,
 };
 
-// The full 3-D surface of a value matrix is not drawn yet: its slot stays
-// empty and such a chart fails.
+// Scattered data is gridded first; the grid is drawn as a contour or cell map.
 constexpr SurfaceGridOps kSurfaceGrid{
     .gridScatteredData = gridXyzData,
+    .drawSurface3D = drawXyzChart,
 };
 
 constexpr PolarGridOps kPolarGrid{

@@ -1,0 +1,91 @@
+// A 1000 x 1000 grid of a smooth field drawn by the XYZ chart renderer as a
+// flat contour chart of filled levels (20 levels) and as a cell map coloured
+// by level. The run checks outside the timed part that the chart was drawn
+// and gave primitives.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/layout/emitstate.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/render/xyzchart.h"
+#include "graph/model/recordlist.h"
+#include "tests/support/messagebox_double.h"
+#include "tools/dump/chartroutine.h"
+
+namespace {
+
+constexpr int32_t kSize = 1000;
+
+double field(int32_t i, int32_t j) {
+    const double x = j;
+    const double y = i;
+    return std::sin(x / 60.0) * std::cos(y / 90.0) +
+           std::exp(-((x - 500) * (x - 500) + (y - 400) * (y - 400)) / 20000.0);
+}
+
+// Row 0 the column types, rows 1..kSize the grid rows with their coordinate
+// in the last column, row kSize + 1 the column coordinates.
+struct BigGrid {
+    std::vector<std::vector<double>> rows;
+    std::vector<double*> pointers;
+    BigGrid() : rows(kSize + 2, std::vector<double>(kSize + 2, 0.0)) {
+        for (int32_t c = 1; c <= kSize; ++c) {
+            rows[0][c] = 1;
+            rows[kSize + 1][c] = c;
+        }
+        rows[0][kSize + 1] = 2;
+        for (int32_t r = 1; r <= kSize; ++r) {
+            rows[r][kSize + 1] = r;
+            for (int32_t c = 1; c <= kSize; ++c) rows[r][c] = field(r - 1, c - 1);
+        }
+        for (auto& row : rows) pointers.push_back(row.data());
+    }
+};
+
+void drawGrid(benchmark::State& state, int16_t subtype) {
+    installMessageRecorder();
+    std::string error;
+    RoutineSetup* setup = readRoutineFixture(QAVO_SOURCE_DIR "/tests/fixtures/chart/routines/matrix-plain.txt", &error);
+    if (!setup) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Chart* chart = getSetupChart(setup);
+    chart->kind = 4;
+    chart->subtype = subtype;
+    chart->kindFlags = 0;
+    deriveKindFlags(chart);
+    static BigGrid grid;
+    // 20 levels over the value range.
+    ChartAxis& value = chart->axes[3];
+    ChartAxis& level = chart->axes[5];
+    value.placement = 4;
+    level.minimum = value.minimum = -1.0;
+    level.maximum = value.maximum = 1.85;
+    level.majorStep = value.majorStep = 0.15;
+    level.flags &= ~0x08u;
+    int16_t result = 0;
+    for (auto _ : state) {
+        endChartOutput(chart);
+        beginChartOutput(chart);
+        result = drawXyzChart(chart, nullptr, grid.pointers.data(), kSize, kSize + 1, "x", "v", "z", 1, 0);
+        benchmark::DoNotOptimize(result);
+    }
+    const int32_t primitives = countRecords(chart->primitives, 0);
+    if (result != 1 || primitives < 20) state.SkipWithError("the chart was not drawn");
+    state.counters["primitives"] = primitives;
+    freeRoutineSetup(setup);
+}
+
+void FilledContours(benchmark::State& state) { drawGrid(state, 11); }
+void CellMapByLevel(benchmark::State& state) { drawGrid(state, 16); }
+
+} // namespace
+
+BENCHMARK(FilledContours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CellMapByLevel)->Unit(benchmark::kMillisecond)->Iterations(3);

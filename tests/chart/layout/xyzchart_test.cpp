@@ -1,0 +1,515 @@
+// The XYZ chart renderer on small grids: the kind rules of its subtypes, the
+// checks of the grid and its axes, the view, the levels, the cell maps and
+// the road through the matrix chart's computation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "chart/layout/chartkinds.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/columncheck.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/makediagram.h"
+#include "chart/layout/surfacegridops.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartclones.h"
+#include "chart/model/chartcopy.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
+#include "chart/model/drawingcoord.h"
+#include "chart/render/cellmap.h"
+#include "chart/render/kindrendering.h"
+#include "chart/render/xyzchart.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+#include "graphics/pixelimage.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+#include "tests/support/allocfail.h"
+#include "tests/support/messagebox_double.h"
+#include "tools/dump/chartroutine.h"
+
+namespace xyzchart_test {
+namespace {
+
+const std::string kFixtures = QAVO_FIXTURES "/chart/routines/";
+
+// A grid of rows x columns values f(r, c) at row coordinates r * rowStep and
+// column coordinates c * columnStep, in the layout the renderer reads.
+struct Grid {
+    std::vector<std::vector<double>> rows;
+    std::vector<double*> pointers;
+    int32_t n = 0; // grid rows
+    int32_t b = 0; // the coordinate column
+    Grid(int32_t n_, int32_t m, double (*f)(int32_t, int32_t), double rowStep = 1, double columnStep = 1)
+        : rows(static_cast<size_t>(n_) + 2, std::vector<double>(static_cast<size_t>(m) + 2, 0.0)), n(n_), b(m + 1) {
+        for (int32_t c = 1; c <= m; ++c) {
+            rows[0][c] = 1; // Y values: value axis 4
+            rows[static_cast<size_t>(n) + 1][c] = c * columnStep;
+        }
+        rows[0][static_cast<size_t>(b)] = 2;
+        for (int32_t r = 1; r <= n; ++r) {
+            rows[r][static_cast<size_t>(b)] = r * rowStep;
+            for (int32_t c = 1; c <= m; ++c) rows[r][c] = f(r, c);
+        }
+        for (auto& row : rows) pointers.push_back(row.data());
+    }
+    double** cells() { return pointers.data(); }
+};
+
+class XyzChart {
+public:
+    XyzChart(int16_t subtype = 11) {
+        std::string error;
+        setup_ = readRoutineFixture((kFixtures + "matrix-plain.txt").c_str(), &error);
+        EXPECT_NE(setup_, nullptr) << error;
+        setType(subtype);
+        installMessageRecorder();
+        clearShownMessages();
+    }
+    ~XyzChart() { freeRoutineSetup(setup_); }
+    XyzChart(const XyzChart&) = delete;
+    XyzChart& operator=(const XyzChart&) = delete;
+    Chart* chart() const { return getSetupChart(setup_); }
+    ChartAxis& axis(int n) const { return chart()->axes[n - 1]; }
+    void setType(int16_t subtype) {
+        chart()->kind = 4;
+        chart()->subtype = subtype;
+        chart()->previousSubtype = 0;
+        chart()->kindFlags = 0;
+        deriveKindFlags(chart());
+    }
+    // One computation of the grid as the matrix chart hands it over; the
+    // kind flags of this computation become the previous ones.
+    int16_t draw(Grid& g, int16_t reRangeY = 0, int16_t reRangeValues = 0) {
+        endChartOutput(chart());
+        beginChartOutput(chart());
+        const int16_t result =
+            drawXyzChart(chart(), nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", reRangeY, reRangeValues);
+        chart()->previousKindFlags = chart()->kindFlags;
+        chart()->previousStateFlags = chart()->stateFlags;
+        return result;
+    }
+    std::vector<const ChartPrimitive*> primitives(uint32_t kind) const {
+        std::vector<const ChartPrimitive*> out;
+        const int32_t n = countRecords(chart()->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (p && primitiveKind(p) == kind) out.push_back(p);
+        }
+        return out;
+    }
+
+private:
+    RoutineSetup* setup_ = nullptr;
+};
+
+class XyzChartTest : public ::testing::Test {
+protected:
+    void SetUp() override { installMessageRecorder(); }
+    void TearDown() override {
+        setChartKindOps(nullptr);
+        setSurfaceGridOps(nullptr);
+        failAllocation(0);
+    }
+};
+
+double peak(int32_t r, int32_t c) { return 10 * std::exp(-((r - 5.0) * (r - 5.0) + (c - 5.0) * (c - 5.0)) / 8.0); }
+
+TEST_F(XyzChartTest, SubtypesDeriveTheirKindFlagsAndTemplateWords) {
+    struct Case {
+        int16_t subtype;
+        uint32_t kindFlags, options, options5;
+    };
+    const Case cases[] = {
+        {9, 0x9, 0x200, 0x20000},       {10, 0x9, 0x100000, 0x20000},    {11, 0x8, 0x200, 0x20000},
+        {12, 0x8, 0x100000, 0x20000},   {13, 0x200008, 0x200, 0x420000}, {14, 0x200008, 0x8200, 0x420000},
+        {15, 0xA00008, 0x200, 0x20000}, {16, 0x600008, 0x200, 0x20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        // From a cell map sized by value: its sizing bit must not stay.
+        XyzChart f(13);
+        f.setType(c.subtype);
+        const Chart& chart = *f.chart();
+        EXPECT_EQ(chart.kindFlags & 0xE00009u, c.kindFlags);
+        EXPECT_EQ(chart.templateCurve.options, c.options);
+        // The contour kinds clear the sizing bit when they first draw.
+        const uint32_t mask = c.subtype >= 13 ? 0x420000u : 0x20000u;
+        EXPECT_EQ(chart.templateCurve.options5 & mask, c.options5);
+    }
+}
+
+TEST_F(XyzChartTest, BadGridsEndWithTheirMessage) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Grid& g, XyzChart& f);
+        StringId message;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"one row inside the row axis",
+         [](Grid&, XyzChart& f) {
+             f.axis(1).placement = 1;
+             f.axis(1).minimum = 2.5;
+             f.axis(1).maximum = 3.5;
+         },
+         ids::analysis::noRowInXRange, 0},
+        {"a missing cell", [](Grid& g, XyzChart&) { g.rows[3][2] = kMissingValue; }, ids::analysis::emptyChartCell, 0},
+        {"a missing row coordinate", [](Grid& g, XyzChart&) { g.rows[2][static_cast<size_t>(g.b)] = kMissingValue; },
+         ids::analysis::emptyChartCell, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XyzChart f;
+        Grid g(6, 5, peak);
+        c.spoil(g, f);
+        EXPECT_EQ(f.draw(g, f.axis(1).placement ? 0 : 1), c.result);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{c.message});
+        EXPECT_TRUE(f.primitives(primkind::polygon).empty());
+        EXPECT_TRUE(f.primitives(primkind::polyline).empty());
+    }
+    // Fewer than two grid columns.
+    XyzChart f;
+    Grid g(6, 1, peak);
+    EXPECT_EQ(f.draw(g), 0);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::noChartData});
+}
+
+TEST_F(XyzChartTest, AValueALogAxisCannotShowMakesItLinearAndDrawingGoesOn) {
+    XyzChart f;
+    Grid g(6, 5, [](int32_t r, int32_t c) { return 1.0 + r + c; });
+    g.rows[0][static_cast<size_t>(g.b)] = 2;
+    g.rows[4][static_cast<size_t>(g.b)] = 0; // row 4 at coordinate 0
+    f.axis(1).placement = 1;
+    f.axis(1).scaleTransform = 3; // log10
+    EXPECT_EQ(f.draw(g, 1, 1), 1);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::analysis::valueOutsideScale);
+    EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"4"});
+    EXPECT_EQ(f.axis(1).scaleTransform, 0);
+}
+
+TEST_F(XyzChartTest, AConstantGridGetsARangeOfItsOwnSize) {
+    struct Case {
+        double v, lo, hi;
+    };
+    for (const Case c : {Case{5, 5, 10}, Case{0, 1, 2}, Case{-4, -4, 0}}) {
+        SCOPED_TRACE(c.v);
+        XyzChart f;
+        static double value;
+        value = c.v;
+        Grid g(5, 5, [](int32_t, int32_t) { return value; });
+        f.draw(g);
+        EXPECT_EQ(f.axis(4).minimum, c.lo);
+        EXPECT_EQ(f.axis(4).maximum, c.hi);
+    }
+}
+
+TEST_F(XyzChartTest, TurningIntoTheThreeDViewResetsTheViewOnce) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    f.setType(9);
+    ASSERT_EQ(f.draw(g), 1);
+    const double degree = std::numbers::pi / 180;
+    EXPECT_NEAR(f.chart()->view.angles[0], 15 * degree, 1e-9);
+    EXPECT_NEAR(f.chart()->view.angles[1], -15 * degree, 1e-9);
+    EXPECT_NEAR(f.chart()->view.angles[2], 0, 1e-9);
+    EXPECT_EQ(f.chart()->view.viewFlag, 1);
+    // The user turns the chart; the next computation keeps the turn.
+    f.chart()->view.angles[0] = 40 * degree;
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_NEAR(f.chart()->view.angles[0], 40 * degree, 1e-9);
+}
+
+TEST_F(XyzChartTest, SubdividedFilledLevelsAddTheirSteps) {
+    for (int16_t subtype : {int16_t{11}, int16_t{12}}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        f.chart()->stateFlags |= 0x40000;
+        // Values 0..2 on a value axis the user fixed at 0..2 with step 1:
+        // the level axis lists 0, 1 and 2.
+        Grid g(5, 5, [](int32_t r, int32_t c) { return (r + c - 2) / 4.0; });
+        ChartAxis& value = f.axis(4);
+        value.placement = 4;
+        ChartAxis& level = f.axis(6);
+        level.minimum = value.minimum = 0;
+        level.maximum = value.maximum = 2;
+        level.majorStep = value.majorStep = 1;
+        level.flags &= ~0x08u;
+        ASSERT_EQ(f.draw(g, 1, 0), 1);
+        ASSERT_EQ(f.chart()->levelKeyCount == 3 || f.chart()->levelKeyCount == 87, true) << f.chart()->levelKeyCount;
+        if (subtype == 11) {
+            for (int k = 0; k < 32; ++k) EXPECT_EQ(f.chart()->slots[k].shapeValues[12], 43) << k;
+            EXPECT_EQ(f.chart()->levelKeyCount, 87);
+        } else {
+            EXPECT_EQ(f.chart()->levelKeyCount, 3);
+        }
+    }
+}
+
+TEST_F(XyzChartTest, ValueLabelsStayOnUpToNineHundredCells) {
+    struct Case {
+        int32_t rows, gridColumns;
+        bool on;
+    };
+    // The count is rows x columns with the coordinate column.
+    for (const Case c : {Case{30, 29, true}, Case{17, 52, false}}) {
+        SCOPED_TRACE(c.rows);
+        XyzChart f;
+        Grid g(c.rows, c.gridColumns, peak);
+        ASSERT_EQ(f.draw(g), 1);
+        EXPECT_EQ(bool(f.chart()->templateCurve.options3 & 1), c.on);
+    }
+}
+
+TEST_F(XyzChartTest, ACellMapOfNumberedRowsSpansHalfARowEachSide) {
+    XyzChart f(15);
+    Grid g(7, 5, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(f.axis(1).minimum, 0.5);
+    EXPECT_EQ(f.axis(1).maximum, 7.5);
+}
+
+// The quads of a cell map by their centre x, width and the fill they take.
+struct Cell {
+    int32_t cx, cy, width, height;
+    const FillStyleEntry* fill;
+    int16_t slot;
+};
+std::vector<Cell> cellsOf(const XyzChart& f) {
+    std::vector<Cell> out;
+    for (const ChartPrimitive* p : f.primitives(primkind::quad)) {
+        // The cells are drawn in the elements of their level's curve slot.
+        if (p->elementId < 22 || p->elementId > 52) continue;
+        const ChartPoint* q = primitivePoints(p);
+        out.push_back({(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2, q[2].x - q[0].x, q[2].y - q[0].y, p->attrData,
+                       static_cast<int16_t>(p->elementId - 21)});
+    }
+    return out;
+}
+
+TEST_F(XyzChartTest, OuterCellsAreAsWideAsTheirNeighbours) {
+    XyzChart f(15);
+    Grid g(5, 4, [](int32_t r, int32_t c) { return 1.0 * r * c; });
+    ASSERT_EQ(f.draw(g), 1);
+    const std::vector<Cell> cells = cellsOf(f);
+    ASSERT_FALSE(cells.empty());
+    int32_t lo = cells[0].width, hi = cells[0].width;
+    for (const Cell& c : cells) lo = std::min(lo, c.width), hi = std::max(hi, c.width);
+    EXPECT_LE(hi - lo, 2);
+}
+
+TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopColour) {
+    XyzChart f(15);
+    Grid g(4, 4, [](int32_t r, int32_t c) { return 1.0 * (r + c); });
+    // Levels 4, 5, 6 and 7 over values 2..8.
+    ChartAxis& value = f.axis(4);
+    value.placement = 4;
+    value.minimum = 2;
+    value.maximum = 8;
+    ChartAxis& level = f.axis(6);
+    level.minimum = 4;
+    level.maximum = 7;
+    level.majorStep = 1;
+    level.flags &= ~0x08u;
+    ASSERT_EQ(f.draw(g, 1, 0), 1);
+    // The levels the axis lists: a cell below the first is left out, the
+    // largest value (8, above the top level) takes the top level's slot.
+    const std::vector<Cell> cells = cellsOf(f);
+    EXPECT_EQ(cells.size(), 13u);
+    ASSERT_FALSE(cells.empty());
+    const Cell* top = &cells[0];
+    int16_t topSlot = 0;
+    for (const Cell& c : cells) {
+        EXPECT_EQ(c.fill, &f.chart()->slots[c.slot].fill2);
+        topSlot = std::max(topSlot, c.slot);
+        if (c.cx >= top->cx && c.cy >= top->cy) top = &c;
+    }
+    EXPECT_EQ(top->slot, topSlot);
+    const double levels[] = {3, 4, 5};
+    int32_t i = -1;
+    EXPECT_EQ(findCellLevel(levels, 3, 2.5, &i), 0);
+    EXPECT_EQ(findCellLevel(levels, 3, 9, &i), 3);
+    EXPECT_EQ(i, 2);
+}
+
+TEST_F(XyzChartTest, MoreThanThirtyOneLevelsTakeTheirOwnLevelAndSlot) {
+    std::vector<double> levels;
+    for (int k = 0; k < 70; ++k) levels.push_back(k);
+    struct Case {
+        double v;
+        int32_t index;
+        int16_t slot;
+    };
+    for (const Case c : {Case{0.5, 0, 1}, Case{30.2, 30, 31}, Case{31.5, 31, 1}, Case{45, 45, 15}, Case{69, 69, 8},
+                         Case{500, 69, 8}}) {
+        SCOPED_TRACE(c.v);
+        int32_t index = -1;
+        EXPECT_EQ(findCellLevel(levels.data(), 70, c.v, &index), c.slot);
+        EXPECT_EQ(index, c.index);
+    }
+}
+
+TEST_F(XyzChartTest, AreaProportionalEllipsesGrowWithTheRootOfTheValue) {
+    XyzChart f(14);
+    f.chart()->templateCurve.options5 |= 0x800000;
+    Grid g(4, 4, [](int32_t r, int32_t c) { return 1.0 * ((r - 1) * 4 + c); });
+    ASSERT_EQ(f.draw(g), 1);
+    const auto ellipses = f.primitives(primkind::ellipse);
+    // The cell of the lowest value has no size left.
+    ASSERT_EQ(ellipses.size(), 15u);
+    std::vector<double> radii;
+    for (const ChartPrimitive* p : ellipses) {
+        const ChartPoint* q = primitivePoints(p);
+        radii.push_back((q[1].x - q[0].x) / 2.0);
+    }
+    std::sort(radii.begin(), radii.end());
+    // Values 2..16 against the lowest 1: radius ~ sqrt(4v/pi) - sqrt(4/pi).
+    const double unit = radii.back() / (std::sqrt(16.0) - 1);
+    for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], unit * (std::sqrt(k + 2.0) - 1), 2.0) << k;
+    EXPECT_TRUE(f.chart()->templateCurve.options5 & 0x800000);
+}
+
+TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
+    XyzChart f(16);
+    Grid g(5, 4, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    XyzPlot plot{};
+    plot.cells = g.cells();
+    plot.rows = g.n;
+    plot.columns = g.b;
+    plot.valueType = 1;
+    plot.yAxis = &f.axis(1);
+    plot.columnAxis = &f.axis(20);
+    PixelImage image{};
+    ASSERT_TRUE(createCellBitmap(plot, &image));
+    EXPECT_EQ(image.bitsPerPixel, 24);
+    EXPECT_EQ(image.width, 5);
+    EXPECT_EQ(image.height, 4);
+    EXPECT_EQ(image.bytesPerRow, 16);
+    EXPECT_EQ(image.resolution, 92);
+    EXPECT_EQ(image.data[0], 0xFF);
+    freeMem(image.data);
+}
+
+TEST_F(XyzChartTest, AContourChartIsDrawnThroughTheMatrixChart) {
+    installChartKindRenderers();
+    std::string error;
+    RoutineSetup* setup = readRoutineFixture((kFixtures + "matrix-plain.txt").c_str(), &error);
+    ASSERT_NE(setup, nullptr) << error;
+    Chart* chart = getSetupChart(setup);
+    chart->kind = 4;
+    chart->subtype = 11;
+    chart->kindFlags = 0;
+    deriveKindFlags(chart);
+    endChartOutput(chart);
+    beginChartOutput(chart);
+    ColumnTypeCounts counts{};
+    ASSERT_EQ(checkChartColumns(chart, &counts, 0), 1);
+    EXPECT_EQ(makeDiagram(nullptr, chart, &counts), 1);
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+    EXPECT_GT(countRecords(chart->primitives, 0), 0);
+    freeRoutineSetup(setup);
+}
+
+TEST_F(XyzChartTest, WithoutLevelsTheAxesAreStillDrawn) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    f.axis(4).placement = 4;
+    f.axis(4).minimum = 0;
+    f.axis(4).maximum = 10;
+    // A level axis without a range lists no levels.
+    f.axis(6).minimum = f.axis(6).maximum = 3;
+    EXPECT_EQ(f.draw(g, 1, 0), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::noContourLevels});
+    EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_TRUE(f.primitives(primkind::polyline).empty());
+    EXPECT_FALSE(f.primitives(primkind::line).empty());
+    EXPECT_FALSE(f.primitives(primkind::text).empty());
+}
+
+TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    // The store of the scattered points: values, row and column coordinates.
+    ChartDataStore& store = f.chart()->dataStore;
+    ASSERT_GE(store.rows, 4);
+    ASSERT_GE(store.columns, 4);
+    store.cells[0][1] = 1;
+    store.cells[0][2] = 2;
+    store.cells[0][3] = 3;
+    store.cells[0][4] = 0;
+    const ChartAxis& y = f.axis(1);
+    const ChartAxis& column = f.axis(20);
+    const double perCmY = (y.maximum - y.minimum) / y.length;
+    const double perCmColumn = (column.maximum - column.minimum) / column.length;
+    struct Point {
+        double row, column;
+        bool drawn;
+    };
+    const Point points[] = {
+        {y.minimum + perCmY, column.minimum + perCmColumn, true},
+        {y.minimum - 0.005 * perCmY, column.minimum + perCmColumn, true}, // 0.005 cm before the row axis
+        {y.maximum + 0.02 * perCmY, column.minimum + perCmColumn, false}, // 0.02 cm beyond its end
+        {y.minimum + perCmY, column.maximum + 0.02 * perCmColumn, false}, // beyond the column axis
+    };
+    for (int32_t r = 1; r <= 4; ++r) {
+        store.cells[r][1] = r;
+        store.cells[r][2] = points[r - 1].row;
+        store.cells[r][3] = points[r - 1].column;
+    }
+    ChartCurve& slot = f.chart()->slots[32];
+    slot.options |= 0x8000;
+    slot.styleValue = 200;
+    ASSERT_EQ(f.draw(g), 1);
+    const int32_t keyStart = toDrawingCoord(f.chart(), y.originX + y.length + 1);
+    std::vector<ChartPoint> drawn;
+    for (const ChartPrimitive* p : f.primitives(primkind::marker))
+        if (primitivePoints(p)[0].x < keyStart) drawn.push_back(primitivePoints(p)[0]);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, toDrawingCoord(f.chart(), y.originX + 1));
+    EXPECT_EQ(drawn[1].y, toDrawingCoord(f.chart(), column.originY + 1));
+}
+
+TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
+    for (int16_t subtype : {int16_t{11}, int16_t{15}}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        Grid g(4, 4, peak);
+        int32_t n = 1;
+        for (; n < 2000; ++n) {
+            // A fresh copy of the chart for each failure.
+            Chart* chart = copyWholeChart(f.chart(), nullptr);
+            ASSERT_NE(chart, nullptr);
+            beginChartOutput(chart);
+            failAllocation(n);
+            const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
+            const bool failed = allocationFailed();
+            failAllocation(0);
+            const bool error = chart->stateFlags & chartstate::error;
+            endChartOutput(chart);
+            freeChart(chart, 1);
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                break;
+            }
+            // A part that reports its own lack of memory may leave the chart
+            // drawn without it; otherwise the chart fails with its error bit.
+            EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
+        }
+        EXPECT_GT(n, 1);
+        EXPECT_LT(n, 2000);
+    }
+}
+
+} // namespace
+} // namespace xyzchart_test
