@@ -1210,7 +1210,7 @@ std::vector<std::string> resultTable(const std::vector<std::string>& lines) {
 std::vector<AxisCase> curvePassCases() {
     const std::vector<std::string> pass = {"analyseCurve", "1", "0"};
     const std::string decorated = "slots[1].options = 0x0010C001";
-    const std::string interval2 = "slots[1].styleValue = " + std::to_string((2 << 16) | 300);
+    const std::string interval2 = "slots[1].labelValue = 2";
     const std::string vectors = "kindFlags = 0x10";
     return {
         {"curvepass-interval", "curvepass", {decorated, interval2}, pass, true},
