@@ -55,8 +55,8 @@
 //   smoothingWidth                          curveValue
 //   polynomialDegree (0..26, 0 no fit)      curveMode
 //   nonlinearFitOn                          hasFit
-//   statsForceExponent (r and the           labelValue (nonzero: exponent
-//     coefficients of determination         form)
+//   statsForceExponent (r and the           valueLabels.exponentForm
+//     coefficients of determination         (nonzero: exponent form)
 //     in exponent form)
 //
 // Fields of ChartAxis
@@ -325,7 +325,7 @@ inline void setLombOversampling(ChartCurve* curve, double ofac) { curve->shapeVa
 inline void setLombHalfCount(ChartCurve* curve, double half) { curve->inset = half; }
 // Nonzero when the statistics block writes r and the coefficients of
 // determination in exponent form.
-inline int16_t getStatsForceExponent(const ChartCurve* curve) { return curve->labelValue != 0 ? 1 : 0; }
+inline int16_t getStatsForceExponent(const ChartCurve* curve) { return curve->valueLabels.exponentForm != 0 ? 1 : 0; }
 
 // The value through which the ticks of an axis with a user step pass.
 inline double getTickOrigin(const ChartAxis* axis) { return axis->values[5]; }
@@ -357,7 +357,9 @@ inline double getPowerReference(const ChartAxis*) { return 1.0; }
 //   userSymbol                              shapeWords[2]
 //   markerShape: size, symbol               low 16 bits of styleValue,
 //                                           styleWord
-//   markerInterval                          bits 16..30 of styleValue
+//   markerInterval                          labelValue (the whole of
+//                                           styleValue is the marker size,
+//                                           scaled with the chart)
 //   errorBarCapWidth (cm)                   shapeValues[0]
 //   smoothingParameter                      shapeValues[8]
 //   barFactor, barStyleLength               shapeValues[12], inset
@@ -373,14 +375,8 @@ inline double getPowerReference(const ChartAxis*) { return 1.0; }
 
 // The interval of a curve's point decorations (decorated points 1,
 // 2 + interval, ...) and its marker size.
-inline int32_t getMarkerInterval(const ChartCurve* curve) {
-    return static_cast<int32_t>((static_cast<uint32_t>(curve->styleValue) >> 16) & 0x7FFF);
-}
-inline void setMarkerInterval(ChartCurve* curve, int32_t interval) {
-    const uint32_t size = static_cast<uint32_t>(curve->styleValue) & 0xFFFF;
-    const uint32_t kept = static_cast<uint32_t>(interval < 0 ? 0 : interval > 0x7FFF ? 0x7FFF : interval);
-    curve->styleValue = static_cast<int32_t>(size | (kept << 16));
-}
+inline int32_t getMarkerInterval(const ChartCurve* curve) { return curve->labelValue > 0 ? curve->labelValue : 0; }
+inline void setMarkerInterval(ChartCurve* curve, int32_t interval) { curve->labelValue = interval > 0 ? interval : 0; }
 inline int32_t getMarkerSize(const ChartCurve* curve) { return curve->styleValue & 0xFFFF; }
 inline int16_t getUserSymbol(const ChartCurve* curve) { return curve->shapeWords[2]; }
 // The Savitzky-Golay order, also the smoothing spline's factor.

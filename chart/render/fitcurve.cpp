@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/layout/chartnames.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -93,7 +94,7 @@ int16_t writeFitColumns(Chart* chart, const ChartAxis* xAxis, int32_t curveNumbe
     double step = xAxis->majorStep;
     if (!(step > 0) || !std::isfinite(step)) step = (to - from) / 10.0;
     if (!askCurveRange(chart, curveNumber, xAxis, title.c_str(), &mode, &from, &to, &step)) return 1;
-    const int16_t exponent = curve->labelValue != 0 ? 1 : 0;
+    const int16_t exponent = getStatsForceExponent(curve);
     const int32_t c = chart->resultColumn;
     auto put = [&](int32_t line, int32_t column, const std::string& text) {
         if (setCellText(table, line, column, text.c_str(), 0)) return true;

@@ -5,7 +5,8 @@
 // Curve fields under the names of this code: polyDegree = curveMode,
 // modelNumber = fit->model (0 without a fit), modelFormula = curveText
 // (the model's formula in parameter mode), fitFrom, fitTo = shapeValues[6],
-// [7], fitOptions = options6, resultExponentForm = labelValue. Axis:
+// [7], fitOptions = options6, resultExponentForm =
+// valueLabels.exponentForm (getStatsForceExponent). Axis:
 // segmentLength = length, transform = scaleTransform, polarMode =
 // valueMode. Chart: coordinateMode = layoutMode, dataToTable = stateFlags
 // 0x800000, tableColumnCounter = resultColumn.

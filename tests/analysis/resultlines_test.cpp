@@ -186,7 +186,7 @@ TEST_F(ResultLinesTest, StatisticsBlockEdgeCases) {
     // a quadratic: n - df = 3, p not halved; r in exponent form when the
     // curve asks; a decimal comma from the result format
     curve.curveMode = 2;
-    curve.labelValue = 1;
+    curve.valueLabels.exponentForm = 1;
     chart->valueBoxes[0].decimalSeparator = ',';
     ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 12, 9, 0.5, 1.0), 1);
     lines = linesOf(text);
@@ -208,7 +208,7 @@ TEST_F(ResultLinesTest, StatisticsBlockEdgeCases) {
 
     // when n equals df the second divisor is left out
     curve.curveMode = 1;
-    curve.labelValue = 0;
+    curve.valueLabels.exponentForm = 0;
     ASSERT_EQ(appendRegressionStatistics(chart.get(), &curve, &text, 4, 4, 0.5, 1.0), 1);
     EXPECT_EQ(linesOf(text).size(), 8u);
 }

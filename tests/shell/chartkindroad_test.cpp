@@ -286,7 +286,8 @@ protected:
     void checkRoad(const KindCase& c) {
         QplWindow* frame = makeChart(c);
         ASSERT_NE(frame, nullptr);
-        for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
+        for (const ShownMessage& m : shownMessages())
+            ADD_FAILURE() << "message " << std::hex << m.id << " " << ::testing::PrintToString(m.args);
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
@@ -485,6 +486,51 @@ TEST_F(ChartKindRoad, StackedAreasExportToEpsThatGhostscriptRenders) {
 TEST_F(ChartKindRoad, CurveBandsExportToEpsThatGhostscriptRenders) {
     KindCase c{"bands3d", kBandChartCommand, 2, 2, bandValue, 0};
     c.checkChart = checkBands;
+    checkRoad(c);
+}
+
+// Line chart subtype 10: curve 1 is the band from the first Y column to the
+// next, filled by the band pass; the third column is a line of its own.
+// A new curve has no marker size (the style sets give it one only when the
+// preferences ask for them), so the markers of the subtype do not show.
+void checkBandToNext(const Chart& chart) {
+    checkLineChart(chart, 10);
+    EXPECT_NE(chart.slots[1].options & 0x10, 0u) << "the band to the next column";
+}
+
+// The band's X column and three waves (the kind asks for three Y columns).
+double bandToNextValue(int32_t line, int32_t column) { return column == 1 ? line : bandValue(line, column - 1); }
+int16_t bandToNextRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : 1); }
+
+TEST_F(ChartKindRoad, ABandToTheNextColumnExportsToEpsThatGhostscriptRenders) {
+    // Between the two waves: the fill of curve 1's band.
+    KindCase c{"bandtonext", chartscenario::kLineChartCommand, 10, 4, bandToNextValue, 0};
+    c.role = bandToNextRole;
+    c.checkChart = checkBandToNext;
+    c.probeCurve = 1;
+    c.probeX = 131;
+    c.probeY = 107;
+    checkRoad(c);
+}
+
+// Line chart subtype 8 over an X column (over row numbers the steps stand
+// for categories and get no markers): both curves a step line with a marker
+// at every point.
+double stepValue(int32_t line, int32_t column) { return column == 1 ? line : pairValue(line, column - 1); }
+void checkStepMarkers(const Chart& chart) {
+    checkLineChart(chart, 8);
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(chart.slots[k].options & 0x208000, 0x208000u) << k;
+        // The markers were laid out on the points (the legend sample asks
+        // for them), though at the size of a new curve they are not seen.
+        EXPECT_NE(chart.slots[k].legendSymbolWord & 0x10000, 0u) << k;
+    }
+}
+
+TEST_F(ChartKindRoad, AStepLineWithMarkersExportsToEpsThatGhostscriptRenders) {
+    KindCase c{"stepmarkers", chartscenario::kLineChartCommand, 8, 3, stepValue, 0};
+    c.role = bandToNextRole;
+    c.checkChart = checkStepMarkers;
     checkRoad(c);
 }
 

@@ -33,6 +33,7 @@
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/curvecommands.h"
 #include "chart/layout/curvedata.h"
+#include "chart/layout/curvepasses.h"
 #include "chart/layout/dateticks.h"
 #include "chart/layout/depthwalls.h"
 #include "chart/model/drawingcoord.h"
@@ -440,6 +441,7 @@ const FieldTable& curveFields() {
         FIELD(ChartCurve, workValue, i32);
         FIELD(ChartCurve, curveValue, i32);
         FIELD(ChartCurve, curveMode, i16);
+        FIELD(ChartCurve, labelValue, i32);
         for (int i = 0; i < 13; ++i)
             t.push_back(
                 {indexed("shapeValues", i), offsetof(ChartCurve, shapeValues) + i * sizeof(double), FieldKind::f64});
@@ -1417,6 +1419,13 @@ constexpr Routine kRoutines[] = {
     {"drawStackedAreas", 1, "Z", drawRoutineStackedAreas},
     {"drawCurveBand", 2, "CURVE Z", drawLoadedCurveBand},
     {"analyseCurve", 2, "CURVE Z", analyseRoutineCurve},
+    {"drawChartCurves", 1, "Z (every curve, the last first, as the chart computation draws them)",
+     [](RoutineCall& c) {
+        // The curves are drawn by the renderers and analyses the program installs.
+        installCurveRenderers();
+        analysis::installChartAnalyses();
+        int32_t depth = c.i32(0);
+        c.give(drawChartCurves(c.chart, &c.chart->axes[0], &depth)); }},
     {"drawBandToNextColumn", 2, "CURVE Z", [](RoutineCall& c) {
         int32_t depth = c.i32(1);
         c.give(analysis::drawBandToNextColumn(c.chart, c.i32(0), &depth)); }},

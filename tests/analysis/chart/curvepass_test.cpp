@@ -23,6 +23,7 @@
 #include "chart/layout/emitstate.h"
 #include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
+#include "chart/model/partscaling.h"
 #include "chart/render/curverendering.h"
 #include "framework/base/matrix.h"
 #include "framework/base/missingvalue.h"
@@ -136,6 +137,24 @@ TEST(PointDecorations, EveryThirdPointWithAnIntervalOfTwo) {
     EXPECT_EQ(dropX, (std::vector<int32_t>{10000, 40000, 70000}));
     EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x2);
     EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x4);
+}
+
+// The interval is a field of its own: scaling the chart's sizes (the marker
+// size with them) leaves it as it was, and the marker size holds no interval.
+TEST(PointDecorations, AScaledChartKeepsItsMarkerInterval) {
+    RenderChartPtr chart = decoratedChart();
+    ChartCurve& c = chart->slots[1];
+    setMarkerInterval(&c, 2);
+    c.styleValue = 300;
+    PartTransform t{};
+    t.scaleX = t.scaleY = 1.5;
+    t.scaleSizes = 1;
+    scaleCurveSizes(nullptr, chart.get(), &c, t);
+    EXPECT_EQ(getMarkerInterval(&c), 2);
+    EXPECT_EQ(getMarkerSize(&c), 450);
+    EXPECT_EQ(c.styleValue, 450) << "the whole marker size word";
+    setMarkerInterval(&c, -3);
+    EXPECT_EQ(getMarkerInterval(&c), 0) << "a negative interval is stored as 0";
 }
 
 TEST(PointDecorations, DropLinesEndAtZeroOrAtTheBottomAndAreClamped) {

@@ -62,7 +62,6 @@ Chart* curveChart(bool analysed) {
         c.styleValue = 150;
         c.styleWord = 1;
         c.line1.width = 1;
-        setMarkerInterval(&c, 9);
     }
     chart->kind = chartKindLine;
     chart->kindFlags = 0x8000;
@@ -105,6 +104,17 @@ void runCurveChart(benchmark::State& state, bool analysed) {
     }
     Chart* chart = curveChart(analysed);
     beginChartOutput(chart);
+    // The first computation gives the new curve the presets of its kind (its
+    // marker interval among them); the interval is set afterwards, as the
+    // user sets it on a drawn chart.
+    ColumnTypeCounts first{};
+    if (!checkChartColumns(chart, &first, 0) || !makeDiagram(nullptr, chart, &first)) {
+        state.SkipWithError("the first computation failed");
+        releaseComputedChart(chart);
+        closeMeasuringScreen();
+        return;
+    }
+    if (analysed) setMarkerInterval(&chart->slots[1], 9);
     for (auto _ : state) {
         state.PauseTiming();
         endChartOutput(chart);

@@ -1198,10 +1198,19 @@ TEST(ChartdumpRoutine, FilledAreasMatchTheGoldens) {
 // The per-curve analysis of fixture curves, one case each: decorations at
 // an interval, drop lines on axes with and without 0, step lines, a long
 // filled step line, markers coloured by Z, vectors and value labels.
+// The lines of a case whose chart writes its result table, curve 1 copying
+// its columns.
+std::vector<std::string> resultTable(const std::vector<std::string>& lines) {
+    std::vector<std::string> all = {"resultTable",         "stateFlags = 0x800000", "colname 1 \"Time\"",
+                                    "colname 2 \"Level\"", "colname 3 \"Depth\"",   "slots[1].options5 = 0x1000000"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    return all;
+}
+
 std::vector<AxisCase> curvePassCases() {
     const std::vector<std::string> pass = {"analyseCurve", "1", "0"};
     const std::string decorated = "slots[1].options = 0x0010C001";
-    const std::string interval2 = "slots[1].styleValue = " + std::to_string((2 << 16) | 300);
+    const std::string interval2 = "slots[1].labelValue = 2";
     const std::string vectors = "kindFlags = 0x10";
     return {
         {"curvepass-interval", "curvepass", {decorated, interval2}, pass, true},
@@ -1245,6 +1254,27 @@ std::vector<AxisCase> curvePassCases() {
          "curvepass",
          {"slots[1].options = 0x00100001", "slots[1].options3 = 0x83", "axes[3].chainNext = 5"},
          pass},
+        // The result table of a curve that copies its columns: X and Y,
+        // then the columns of what the pass computes of it.
+        {"curvepass-result-differentiated", "curvepass", resultTable({"slots[1].options = 0x40100001"}), pass},
+        {"curvepass-result-savitzky-golay", "curvepass",
+         resultTable({"slots[1].options = 0x80100001", "slots[1].curveValue = 5", "slots[1].shapeValues[8] = 2"}),
+         pass},
+        {"curvepass-result-moving-average", "curvepass",
+         resultTable({"slots[1].options = 0x00100001", "slots[1].options4 = 1", "slots[1].curveValue = 3"}), pass},
+        {"curvepass-result-passes", "curvepass",
+         resultTable({"slots[1].options = 0x00100001", "slots[1].curveValue = 2"}), pass},
+        // A periodogram of two curves through the whole curve pass (curve 2
+        // first): only curve 1 copies X and Y, with its error probability;
+        // the missing level of row 3 leaves its cells empty.
+        {"curvepass-result-periodogram",
+         "curvepass",
+         resultTable({"kindFlags = 0x02000000", "curveCount = 2", "call setAxisEndCoordsX 1 4", "type 3 1",
+                      "row 3 3 - 4 90", "templateCurve.inset = 0.5", "slots[1].shapeValues[12] = 2",
+                      "slots[1].options = 0x00100001", "slots[2].xAxis = 1", "slots[2].yAxis = 4",
+                      "slots[2].xColumn = 1", "slots[2].yColumn = 3", "slots[2].options = 0x00100001",
+                      "slots[2].options5 = 0x1000000", "slots[2].line2.width = 100"}),
+         {"drawChartCurves", "0"}},
     };
 }
 
