@@ -8,6 +8,7 @@
 #include "automation/pipechartops.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/griddialog.h"
+#include "chart/dialogs/legenddialog.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/titledialog.h"
@@ -126,6 +127,7 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .commitChartChange = commitKindChange,
                                        .templateOptionsDialog = confirmTemplateOptions,
                                        .editChartTitle = editChartTitles,
+                                       .editChartLettering = editChartLettering,
                                        .editCurveLettering = editValueLabels,
                                        .editCurveProperties = editChartSettings,
                                        .offersCurveProperties = offersChartSettings,

@@ -63,6 +63,14 @@ int16_t editLinks(GraphDocument* d, int32_t key) {
     return chart ? linksDialog(d->frameWindow, chart) : 0;
 }
 
+// The legend and the result box open the chart's lettering dialog.
+int16_t editLettering(GraphDocument* d, int32_t key) {
+    const ChartDialogOps* dialogs = getChartDialogOps();
+    Chart* chart = chartByKey(d, key);
+    if (!dialogs || !dialogs->editChartLettering || !chart) return 0;
+    return dialogs->editChartLettering(d->frameWindow, chart);
+}
+
 int16_t editPanel(GraphDocument* d, GraphElement* e, int32_t kindBit) {
     const ChartDialogOps* dialogs = getChartDialogOps();
     Chart* chart = chartOfPart(d, e);
@@ -143,6 +151,7 @@ constexpr ChartPartClassOps kProgramChartPartClass{
     .addDataFile = addDataFile,
     .canTransformPart = canTransformLegendPart,
     .editLinks = editLinks,
+    .editLettering = editLettering,
     .editPart = editPanel,
     .copyAxisStyle = copyAxisStyle,
     .destroyAxisCopy = destroyAxisCopy,

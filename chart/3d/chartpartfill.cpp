@@ -55,6 +55,12 @@ int16_t linkAt(const Chart* chart, int16_t index, ChartDataLinkInfo* out) {
 
 uint16_t linkFlagsOf(const Chart* chart) { return chart ? chart->creationOptions : 0; }
 
+// The chart's two option bytes: the low half of the legend box's flag word,
+// which carries the chart option bits in the chart file.
+uint16_t optionBytesOf(const Chart* chart) {
+    return chart ? static_cast<uint16_t>(static_cast<uint32_t>(chart->valueBoxes[0].value1) & 0xFFFF) : 0;
+}
+
 constexpr ChartPartOps kProgramChartParts{
     .collectMarkedCharts = markedCharts,
     .areChartsFullySelected = areChartPartsAllSelected,
@@ -67,9 +73,7 @@ constexpr ChartPartOps kProgramChartParts{
     .attachLoadedCharts = bindCharts,
     .releaseCharts = releaseDocumentCharts,
     .getChartKind = kindOf,
-    // Empty: the chart record keeps no option bytes yet (0), so the
-    // lettering command stays off for tables and area charts.
-    .getChartOptionBytes = nullptr,
+    .getChartOptionBytes = optionBytesOf,
     // Empty: the markers of chart curves are set by the chart dialogs'
     // direct marker setter, which is not built yet; until then the marker
     // command changes no curve, and selecting by marker finds a chart only

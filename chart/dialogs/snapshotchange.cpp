@@ -67,6 +67,9 @@ int16_t runSnapshotStep(QplWindow* window, SnapshotChange* change, int16_t mode)
     step->state = former;
     step->byteSize = bytes;
     if (!pushUndoRecord(d, step, undoSnapshotStep, mode == 1 ? 1 : 0, change->menuTextId)) {
+        // A change that cannot be undone is not made: the part gets back
+        // what it had.
+        change->apply(change->target, former);
         change->freeState(former, 1);
         freeMem(step);
         return fail(d, change, mode);

@@ -25,5 +25,5 @@ struct SnapshotChange {
 // step's own undo runs with modes 1, 2 and -1. With undo off nothing is
 // applied (the caller has written its state itself) and 1 returned. A null
 // state shows the undo-failed message and still gives 1. 0 after a failure
-// (the undo-failed message; the prepared state freed).
+// (the undo-failed message; the prepared state freed, the part as it was).
 int16_t commitSnapshotChange(QplWindow* window, SnapshotChange* change, int16_t mode);

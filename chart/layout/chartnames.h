@@ -43,6 +43,27 @@
 //   nextResultColumn                        resultColumn
 //   resultNumberFormat                      valueBoxes[0] (number fields)
 //   legendFont                              legendStyle
+//   legendBox                               valueBoxes[0]: x, y = values[0],
+//                                           [1]; userPlaced = mode;
+//                                           legendFlags = value1;
+//                                           frameMargin = value2;
+//                                           gapPercent1, gapPercent2 =
+//                                           values2[0], [1]; frameMode =
+//                                           option; lineSpacingPercent =
+//                                           option2; boxOutline, boxFill =
+//                                           frame, fill; legendLayoutReset =
+//                                           workWord
+//   resultBox                               valueBoxes[1]
+//   the chart's two option bytes            the low 16 bits of
+//                                           valueBoxes[0].value1
+//   chartLayoutFlags 0x4 (autoLegendLayout) groupSwitches 0x04 (the legend
+//                                           is laid out as one group)
+//   chartTextBoxes (count, entries with a   placeCount, places (flags)
+//     placement mark)
+//   colourScaleBox (colourScaleFlags,       legendFlags, legendFrame,
+//     boxOutline, boxFill, layoutReset)     legendFill, legendOption
+//   axis 21 startX, startY, endX, endY      axes[20].originX, originY,
+//                                           values[2], values[3]
 //
 // Fields of ChartCurve
 //   labelStyle                              valueLabels

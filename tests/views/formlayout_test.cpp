@@ -57,6 +57,7 @@ const std::vector<NotebookForms>& notebooks() {
     static const std::vector<NotebookForms> books{
         {"RSCPREF", 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"RSCAXIS", 7, 2, {0, 1, 2, 5}},
+        {"RSCLETT", 1, 2, {2, 3, 5}},
     };
     return books;
 }

@@ -10,6 +10,7 @@
 
 #include "chart/3d/chartcompute.h"
 #include "chart/3d/chartemission.h"
+#include "chart/3d/chartpartclassfill.h"
 #include "chart/3d/chartpartfill.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
@@ -33,6 +34,8 @@
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/contextmenuspec.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elements/chartpartclassops.h"
 #include "resources/stringids.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "tests/graph/editor/editing_fixture.h"
@@ -366,6 +369,63 @@ TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpen
     }
     setChartSettingsPages(nullptr);
     setKindPanelOps(nullptr);
+}
+
+// Global: the charts the lettering double saw.
+std::vector<Chart*> gLetteringOpened;
+int16_t countLettering(QplWindow*, Chart* chart) {
+    gLetteringOpened.push_back(chart);
+    return 0;
+}
+constexpr ChartDialogOps kLetteringDialogs{.editChartLettering = countLettering};
+constexpr GraphCommandOps kLetteringCommands{.runChartCommand = runChartCommand,
+                                             .offersChartCommand = offersChartCommand};
+
+// The lettering command: offered for tables and area charts only when both
+// option bytes of the chart have bit 0x04, never for profiles, for the
+// other kinds always; never without its dialog. A double click on the
+// legend or the result box opens the dialog too.
+TEST_F(ProgramChartParts, TheLetteringCommandFollowsTheKindAndTheOptionBytes) {
+    constexpr int16_t kLettering = 154;
+    struct Case {
+        int16_t kind;
+        uint32_t optionBits; // the low half of the legend box's flag word
+        bool dialog;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {1, 0, true, true},       {2, 0, true, true},        {7, 0x0404, true, false}, {5, 0x0404, true, true},
+        {5, 0x0004, true, false}, {5, 0x0400, true, false},  {4, 0x0404, true, true},  {4, 0, true, false},
+        {1, 0, false, false},     {4, 0x0404, false, false},
+    };
+    Chart* chart = showChart();
+    setGraphCommandOps(&kLetteringCommands);
+    const int32_t kept = chart->valueBoxes[0].value1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " bits " << std::hex << c.optionBits
+                                        << (c.dialog ? "" : " no dialog"));
+        setChartDialogOps(c.dialog ? &kLetteringDialogs : nullptr);
+        chart->kind = c.kind;
+        chart->valueBoxes[0].value1 = static_cast<int32_t>((static_cast<uint32_t>(kept) & ~0xFFFFu) | c.optionBits);
+        EXPECT_EQ((queryGraphCommand(v, kLettering) & cmdstate::enabled) != 0, c.enabled);
+    }
+    chart->kind = 1;
+    chart->valueBoxes[0].value1 = kept;
+    setChartDialogOps(&kLetteringDialogs);
+    gLetteringOpened.clear();
+    runChartCommand(v, kLettering);
+    EXPECT_EQ(gLetteringOpened, std::vector<Chart*>{chart});
+    installChartPartClass();
+    for (int16_t id : {22001, 23001}) {
+        SCOPED_TRACE(id);
+        const ChartPartParams params{chartKey(chart), 0, id, 2, static_cast<int16_t>(-id), ""};
+        GraphElement* part = createElement(elementtype::chartPart, d, &params);
+        ASSERT_NE(part, nullptr);
+        gLetteringOpened.clear();
+        editElementProperties(d, part, 0);
+        EXPECT_EQ(gLetteringOpened, std::vector<Chart*>{chart});
+    }
+    setChartPartClassOps(nullptr);
 }
 
 } // namespace
