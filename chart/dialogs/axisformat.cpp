@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "chart/dialogs/axissetchange.h"
 #include "chart/dialogs/snapshotchange.h"
 #include "chart/layout/axischain.h"
 #include "chart/model/chartcopy.h"
@@ -99,14 +100,6 @@ bool pasteInto(ChartAxis* axes, int16_t n, const AxisFormatCopy* copy, int16_t p
     layOutChain(axes, m);
     return true;
 }
-
-int16_t applyAxisSet(void* target, const void* state) {
-    return assignAxisSet(static_cast<ChartAxis*>(target), static_cast<const AxisSet*>(state)) ? 1 : 0;
-}
-void* snapshotAxisSet(void*, void* target, int32_t* counter, int16_t allocate) {
-    return copyAxisSet(nullptr, static_cast<const ChartAxis*>(target), counter, allocate);
-}
-void freeAxisSetState(void* block, int16_t freeRecord) { freeAxisSet(static_cast<AxisSet*>(block), freeRecord); }
 
 } // namespace
 
@@ -204,21 +197,5 @@ int16_t pasteAxisFormat(QplWindow* window, Chart* chart, int16_t partId, const A
         freeAxisSet(set, 1);
         return 0;
     }
-    SnapshotChange change{
-        .chart = chart,
-        .target = chart->axes,
-        .state = set,
-        .apply = applyAxisSet,
-        .snapshot = snapshotAxisSet,
-        .freeState = freeAxisSetState,
-        .byteSize = bytes,
-        .menuTextId = ids::grapheditor::undoAxisProperties,
-    };
-    if (!undo) {
-        // The axes change places with the snapshot's: nothing can fail.
-        for (int32_t i = 0; i < kChartAxisCount; ++i) std::swap(chart->axes[i], set->axes[i]);
-        freeAxisSet(set, 1);
-        change.state = nullptr;
-    }
-    return commitSnapshotChange(window, &change, 0);
+    return commitAxisSetChange(window, chart, set, bytes, undo);
 }

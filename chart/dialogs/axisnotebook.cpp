@@ -11,6 +11,7 @@
 
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/partdispatch.h"
+#include "chart/dialogs/axissetchange.h"
 #include "chart/dialogs/snapshotchange.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/chartnames.h"
@@ -260,15 +261,6 @@ int16_t checkAxisPages(QplForm* form, int16_t item) {
     return checkAxisPagesOf(notebookOf(form), item);
 }
 
-// The snapshot operations of the axis set.
-int16_t applyAxisSet(void* target, const void* state) {
-    return assignAxisSet(static_cast<ChartAxis*>(target), static_cast<const AxisSet*>(state)) ? 1 : 0;
-}
-void* snapshotAxisSet(void*, void* target, int32_t* counter, int16_t allocate) {
-    return copyAxisSet(nullptr, static_cast<const ChartAxis*>(target), counter, allocate);
-}
-void freeAxisSetState(void* block, int16_t freeRecord) { freeAxisSet(static_cast<AxisSet*>(block), freeRecord); }
-
 // The pages write into the snapshot; 0 when one of them could not.
 int16_t writePages(AxisNotebook* n, AxisSet* set) {
     ChartAxis* target = &set->axes[n->axisNumber - 1];
@@ -319,23 +311,7 @@ int16_t commitNotebook(AxisNotebook* n) {
     }
     storeMemory(n);
     endNotebook(n);
-    SnapshotChange change{
-        .chart = chart,
-        .target = chart->axes,
-        .state = set,
-        .apply = applyAxisSet,
-        .snapshot = snapshotAxisSet,
-        .freeState = freeAxisSetState,
-        .byteSize = bytes,
-        .menuTextId = ids::grapheditor::undoAxisProperties,
-    };
-    if (!undo) {
-        // The axes change places with the snapshot's: nothing can fail.
-        for (int32_t i = 0; i < kChartAxisCount; ++i) std::swap(chart->axes[i], set->axes[i]);
-        freeAxisSet(set, 1);
-        change.state = nullptr;
-    }
-    return commitSnapshotChange(n->window, &change, 0);
+    return commitAxisSetChange(n->window, chart, set, bytes, undo);
 }
 
 } // namespace
