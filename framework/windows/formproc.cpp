@@ -22,6 +22,12 @@ void endRun(QplForm* form, int16_t result) {
     win::postMessage(form->client, win::msg::close, 0, 0);
 }
 
+// The form whose run a key ends: a notebook page's run is its notebook's.
+QplForm* runningFormOf(QplForm* form) {
+    while (form->ownerForm) form = form->ownerForm;
+    return form;
+}
+
 bool isExitItem(const QplForm* form, int16_t item) {
     return item >= 0 && item <= form->lastItem && (form->items[item].flags & itemflag::exit);
 }
@@ -227,7 +233,7 @@ void forwardToForm(QplForm* form, int16_t code, intptr_t mp1, intptr_t mp2) {
     if (code == 4 && mp1) {
         // A key event record begins with its int16 code and kind.
         auto* key = reinterpret_cast<const int16_t*>(mp1);
-        if (key[1] == 2 && key[0] == 8) endRun(form, -1);
+        if (key[1] == 2 && key[0] == 8) endRun(runningFormOf(form), -1);
     }
 }
 
@@ -251,7 +257,7 @@ int16_t handleFormKey(QplForm* form, uint16_t flags, win::MsgParam mp2) {
             if (answer == item) clickItem(form, item);
             return 1;
         }
-        case win::vk::esc: endRun(form, -1); return 1;
+        case win::vk::esc: endRun(runningFormOf(form), -1); return 1;
         default: return 0;
     }
 }

@@ -14,6 +14,9 @@
 #include "chartscenario.h"
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/legenddialog.h"
+#include "chart/dialogs/titledialog.h"
+#include "chart/dialogs/valuelabeldialog.h"
 #include "framework/windows/notebookpages.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
@@ -616,6 +619,123 @@ TEST_F(ChartRoad, ThePipetteGivesOneChartsAxisToAnother) {
     win::test::processPending();
     EXPECT_EQ(second->axes[kYAxis - 1].maximum, secondTop);
     EXPECT_EQ(screenpicture::pixelsDifferent(viewPicture(frame), before), 0);
+}
+
+} // namespace chartroad_test
+
+namespace chartroad_test {
+
+// The double click on the chart's legend: the legend part's editor, as the
+// editing tool runs it; 0 when the page has no legend part.
+int doubleClickLegend(QplWindow* frame) {
+    constexpr int16_t kLegendPart = 22001;
+    GraphDocument* d = graphDocumentOf(frame);
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        if (reinterpret_cast<const ChartPartElement*>(e)->partId != kLegendPart) continue;
+        const ElementClass* c = getElementClass(e->type);
+        return c && c->editProperties ? c->editProperties(d, e, 0) : 0;
+    }
+    ADD_FAILURE() << "no legend part";
+    return 0;
+}
+
+// Runs the steps in the dialog that `open` starts; a dialog still open
+// after them fails the test and is cancelled, so that no dialog can keep
+// the run waiting.
+void runDialog(std::vector<std::function<void(QplForm*)>> steps, int16_t cancelItem, const std::function<int()>& open) {
+    const size_t count = steps.size();
+    steps.push_back([cancelItem](QplForm*) {
+        ADD_FAILURE() << "the dialog stayed open";
+        if (QplForm* f = runningForm()) formsteps::click(f, cancelItem);
+    });
+    if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+    DialogScript script;
+    script.steps = std::move(steps);
+    script.ticker = win::createWindow({.className = "qavo-test-script"});
+    currentScript() = &script;
+    win::startTimer(script.ticker, 1, 2);
+    open();
+    win::stopTimer(script.ticker, 1);
+    win::destroyWindow(script.ticker);
+    currentScript() = nullptr;
+    EXPECT_GE(script.next, count) << "steps left when the dialog ended";
+}
+
+// The titles (a menu command), the legend (a double click on it) and the
+// value labels (a menu command) changed one after the other in the started
+// program: each dialog ends, the page matches its golden picture, and three
+// undo steps bring the first picture back pixel for pixel.
+TEST_F(ChartRoad, TitlesLegendAndValueLabelsChangeThePictureAndUndoBringsItBack) {
+    constexpr int16_t kTitleCommand = 153, kValueLabelCommand = 155;
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    const Picture first = viewPicture(frame);
+    const int32_t steps = frame->undoList.count;
+    auto noMessage = [](const char* dialog) {
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << dialog << ": message " << std::hex << id;
+        clearShownMessages();
+    };
+    auto command = [frame](int16_t id) {
+        return [frame, id] {
+            sendWindowMessage(frame, qplmsg::command, id, 0);
+            win::test::processPending();
+            return 1;
+        };
+    };
+
+    runDialog({[](QplForm*) { formsteps::typeInto(runningForm(), titleitem::text1, "Messreihe 7"); },
+               [](QplForm*) { formsteps::click(runningForm(), titleitem::ok); }},
+              titleitem::cancel, command(kTitleCommand));
+    EXPECT_EQ(frame->undoList.count, steps + 1) << "the titles are one undo step";
+    noMessage("titles");
+
+    runDialog({[](QplForm*) {
+                   turnNotebookPage(getLegendDialogForm(), legendbookitem::notebook, 0);
+                   formsteps::click(getLegendDialogPage(0), legendboxitem::shadowedFrame);
+               },
+               [](QplForm*) {
+                   turnNotebookPage(getLegendDialogForm(), legendbookitem::notebook, 1);
+                   formsteps::click(getLegendDialogPage(1), legendplaceitem::below);
+               },
+               [](QplForm*) { formsteps::click(getLegendDialogForm(), legendbookitem::ok); }},
+              legendbookitem::cancel, [&] { return doubleClickLegend(frame); });
+    EXPECT_EQ(chart->valueBoxes[0].option, 2) << "the legend is boxed with a shadow";
+    EXPECT_TRUE(static_cast<uint32_t>(chart->valueBoxes[0].value1) & legendbit::below) << "the legend went below";
+    EXPECT_EQ(frame->undoList.count, steps + 2) << "the legend is one undo step";
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::legendPlacedAnew})
+        << "a new arrangement says the entries are placed anew";
+    clearShownMessages();
+
+    runDialog({[](QplForm*) { formsteps::typeInto(runningForm(), valuelabelitem::distance, "0.5"); },
+               [](QplForm*) { formsteps::click(runningForm(), valuelabelitem::ok); }},
+              valuelabelitem::cancel, command(kValueLabelCommand));
+    EXPECT_EQ(frame->undoList.count, steps + 3) << "the value labels are one undo step";
+    noMessage("value labels");
+
+    const Picture changed = viewPicture(frame);
+    const std::string golden = std::string(QAVO_FIXTURES) + "/graph/linechart_lettering_view.png";
+    screenpicture::savePicture(changed, std::string(QAVO_BINARY_DIR) + "/linechart_lettering_view.png");
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(changed, golden);
+    const Picture expected = screenpicture::loadPicture(golden);
+    EXPECT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(changed, expected, 0, 0), kTolerance);
+    EXPECT_GT(screenpicture::shareOff(changed, first, 0, 0), kTolerance) << "the dialogs changed the picture";
+
+    for (int k = 0; k < 3; ++k) {
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+    }
+    EXPECT_EQ(screenpicture::shareOff(viewPicture(frame), first, 0, 0), 0.0);
 }
 
 } // namespace chartroad_test

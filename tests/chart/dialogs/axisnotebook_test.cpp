@@ -66,6 +66,10 @@ Step ok() {
 Step cancel() {
     return [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::cancel); };
 }
+// Esc pressed where the focus is: in a page's entry field after typing.
+Step esc() {
+    return [](QplForm*) { win::test::queueKey(win::vk::esc); };
+}
 std::string text(int16_t order, int16_t item) { return trimmedItemText(page(order), item); }
 bool enabled(int16_t order, int16_t item) { return formsteps::enabled(page(order), item); }
 bool checkedItem(int16_t order, int16_t item) { return isFormItemChecked(page(order), item) != 0; }
@@ -490,6 +494,23 @@ TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
     redoStep(frame);
     EXPECT_EQ(axis(kYAxis)->maximum, 20.0);
     undoStep(frame);
+    // Esc leaves as Cancel does, wherever the focus is.
+    expectDialogRule(
+        frame, chart,
+        [&] {
+            return run(kYAxis, {type(0, ri::maximum, "20"), press(3, mn::likeMajor), esc()});
+        },
+        [&] {
+            return run(kYAxis, {type(0, ri::maximum, "20"), ok()});
+        });
+    expectDialogRule(
+        frame, chart,
+        [&] {
+            return run(kYAxis, {press(3, mn::likeMajor), type(0, ri::maximum, "20"), esc()});
+        },
+        [&] {
+            return run(kYAxis, {type(0, ri::maximum, "20"), ok()});
+        });
 
     // Cancel keeps the switches but remembers the page.
     run(kYAxis, {press(3, mn::likeMajor), cancel()});

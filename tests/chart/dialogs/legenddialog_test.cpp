@@ -59,6 +59,10 @@ Step ok() {
 Step cancel() {
     return [](QplForm*) { formsteps::click(getLegendDialogForm(), bi::cancel); };
 }
+// Esc pressed where the focus is: in a page's entry field after typing.
+Step esc() {
+    return [](QplForm*) { win::test::queueKey(win::vk::esc); };
+}
 
 class LegendDialog : public ChartUndoTest {
 protected:
@@ -101,8 +105,26 @@ protected:
     ChartValueBox& legendBox() { return chart->valueBoxes[0]; }
     uint32_t flags() { return static_cast<uint32_t>(legendBox().value1); }
     // Runs the dialog with the steps played into it.
+    // A dialog still open after the last step fails the test and is
+    // cancelled, so that a key the dialog ignores cannot hang the run.
     int16_t run(std::vector<Step> steps) {
-        return runScripted(std::move(steps), [&] { return editChartLettering(frame, chart); });
+        const size_t count = steps.size();
+        steps.push_back([](QplForm*) {
+            ADD_FAILURE() << "the legend dialog stayed open";
+            formsteps::click(getLegendDialogForm(), bi::cancel);
+        });
+        if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+        DialogScript script;
+        script.steps = std::move(steps);
+        script.ticker = win::createWindow({.className = "qavo-test-script"});
+        currentScript() = &script;
+        win::startTimer(script.ticker, 1, 2);
+        const int16_t result = editChartLettering(frame, chart);
+        win::stopTimer(script.ticker, 1);
+        win::destroyWindow(script.ticker);
+        currentScript() = nullptr;
+        EXPECT_GE(script.next, count) << "steps left when the dialog ended";
+        return result;
     }
 };
 
@@ -251,7 +273,7 @@ TEST_F(LegendDialog, OneUndoStepAndNothingOnCancel) {
     const std::vector<Step> edits = {press(kBoxPage, li::off),           press(kBoxPage, li::plainFrame),
                                      type(kPlacePage, pi::rowGap, "44"), press(kPlacePage, pi::allResults),
                                      press(kScalePage, ci::right),       type(kScalePage, ci::width, "0.75")};
-    for (const Step& leave : {cancel()}) {
+    for (const Step& leave : {cancel(), esc()}) {
         std::vector<Step> cancelled = edits, confirmed = edits;
         cancelled.push_back(leave);
         confirmed.push_back(ok());

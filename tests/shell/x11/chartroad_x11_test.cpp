@@ -92,6 +92,14 @@ public:
         XSync(x, False);
     }
 
+    // The press and release of a key sent to the X server without waiting.
+    void sendKey(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(x, key);
+        XTestFakeKeyEvent(x, code, True, 0);
+        XTestFakeKeyEvent(x, code, False, 0);
+        XSync(x, False);
+    }
+
     // What the X server shows of `width` x `height` pixels of the window
     // from its top-left corner.
     screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
@@ -280,6 +288,20 @@ TEST_F(ChartRoadX11, ADoubleClickOnAnAxisOpensItsNotebookOnTheXServer) {
     ASSERT_TRUE(doubleClickWithScript(this, onY, &y)) << "the notebook opened on the double click and closed on OK";
     EXPECT_EQ(chart->axes[kYAxis - 1].maximum, 50.0);
     EXPECT_EQ(chart->axes[kYAxis - 1].majorStep, 5.0);
+
+    // Esc through the X server, the focus in an entry of a page, ends the
+    // notebook as Cancel does: the axis and the undo list as they were.
+    const int32_t undoSteps = frame->undoList.count;
+    NotebookScript esc;
+    esc.steps.push_back(typed(0, axisrangeitem::minimum, "7"));
+    esc.steps.push_back([this](QplForm*) {
+        sendKey(XK_Escape);
+        return true;
+    });
+    x11test::pumpFor(std::chrono::milliseconds(600));
+    ASSERT_TRUE(doubleClickWithScript(this, onY, &esc)) << "Esc ended the notebook";
+    EXPECT_EQ(chart->axes[kYAxis - 1].minimum, 0.0);
+    EXPECT_EQ(frame->undoList.count, undoSteps);
 
     for (int16_t order = 0; order < axispage::count; ++order) {
         SCOPED_TRACE(testing::Message() << "page " << order);
