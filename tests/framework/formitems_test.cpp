@@ -377,8 +377,8 @@ TEST_F(FormTest, NotebookPagesTurnAndHandEnterToTheirOwner) {
     EXPECT_FALSE(win::isWindowVisible(first->client));
     turnNotebookPage(book.get(), 2, 5); // out of range: stays
     EXPECT_EQ(getNotebookPage(book.get(), 2), 1);
-    // A click on the first tab turns back; Esc in the page ends only the
-    // page's run; Enter in the page clicks the notebook form's default.
+    // A click on the first tab turns back; Enter in the page clicks the
+    // notebook form's default.
     showForm(book.get());
     win::Bounds r = win::windowRect(nb);
     win::test::click(win::test::toDesktop(nb, {r.right - 10, r.top - 12}));
@@ -389,7 +389,6 @@ TEST_F(FormTest, NotebookPagesTurnAndHandEnterToTheirOwner) {
     callbackLog().seen.clear();
     win::test::queueClick(win::test::toDesktop(entry, {er.right / 2, er.top / 2}));
     win::test::queueText("5");
-    win::test::queueKey(win::vk::esc);
     win::test::queueKey(win::vk::enter);
     EXPECT_EQ(runForm(book.get(), 0), 3);
     EXPECT_EQ(first->result, -1);
@@ -398,6 +397,25 @@ TEST_F(FormTest, NotebookPagesTurnAndHandEnterToTheirOwner) {
     // Closing the run deleted the pages.
     EXPECT_EQ(win::sendMessage(nb, win::bkm::queryPageCount, 0, 0), 0);
     EXPECT_EQ(first->visible, 0);
+}
+
+// Esc with the focus in a page ends the notebook form's run as Cancel: the
+// page has no run of its own, and a notebook that only closed its page would
+// stay open without an answer.
+TEST_F(FormTest, EscInANotebookPageEndsTheNotebooksRun) {
+    ScopedForm book, page;
+    ASSERT_EQ(openForm(book.get(), "TESTBOOK", 0, recordingCallback, formflag::titled), 1);
+    ASSERT_EQ(addNotebookPage(book.get(), 2, 0, page.get(), "TESTPAGE", 0, recordingCallback), 1);
+    win::Hwnd entry = formItemWindow(page.get(), 3);
+    win::Bounds er = win::windowRect(entry);
+    win::test::queueClick(win::test::toDesktop(entry, {er.right / 2, er.top / 2}));
+    win::test::queueKey(win::vk::esc);
+    win::test::queueKey(win::vk::enter); // left over if Esc ended only the page
+    EXPECT_EQ(runForm(book.get(), 0), -1);
+    EXPECT_EQ(book->result, -1);
+    EXPECT_TRUE(win::test::hasQueuedInput());
+    win::test::processPending(); // the Enter goes to no form
+    EXPECT_FALSE(win::test::hasQueuedInput());
 }
 
 TEST_F(FormTest, DefaultButtonMovesAndItemsRepaintOnRequest) {
