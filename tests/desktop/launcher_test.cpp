@@ -224,7 +224,6 @@ TEST(DesktopLauncher, TwoRequestsAtOnceEachHaveTheirSession) {
 struct FakeSystem {
     static inline int32_t starts = 0, tries = 0, sleeps = 0, sleptMs = 0, answerAfter = -1;
     static inline std::string startLine;
-    static inline RecordingServer* server = nullptr;
     static PipeClientSession* beginSession() {
         ++tries;
         if (answerAfter < 0 || tries <= answerAfter) return nullptr;

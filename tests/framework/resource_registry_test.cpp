@@ -96,15 +96,19 @@ void eachMatchAt(const std::string& s, std::initializer_list<std::string_view> k
         }
 }
 
-constexpr std::initializer_list<std::string_view> kTextFunctions = {
-    "showMessage", "showPlainMessage", "askMessage", "alertMessage", "getResString", "copyResString", "findResString"};
+// The functions that take a text identifier.
+#define QAVO_TEXT_FUNCTIONS                                                                                            \
+    {                                                                                                                  \
+        "showMessage", "showPlainMessage", "askMessage", "alertMessage", "getResString", "copyResString",              \
+            "findResString"                                                                                            \
+    }
 
 // Places in a source that name a text by a number of their own.
 std::vector<std::string> ownIds(const std::string& s) {
     std::vector<std::string> found;
     const auto add = [&](const std::smatch& m) { found.push_back(m.str()); };
     eachMatchAt(s, {"StringId"}, ownIdDeclaration(), add);
-    eachMatchAt(s, kTextFunctions, literalIdArgument(), add);
+    eachMatchAt(s, QAVO_TEXT_FUNCTIONS, literalIdArgument(), add);
     return found;
 }
 
@@ -137,7 +141,7 @@ TEST(ResourceRegistry, EveryNamedTextAndTemplateIsInTheLibrary) {
         const auto& where = source.first;
         const auto& s = source.second;
         eachMatchAt(s, {"ids::"}, named, [&](const std::smatch& m) { names.insert({m[1], where}); });
-        eachMatchAt(s, kTextFunctions, literalIdArgument(), [&](const std::smatch& m) {
+        eachMatchAt(s, QAVO_TEXT_FUNCTIONS, literalIdArgument(), [&](const std::smatch& m) {
             numbers.insert({static_cast<StringId>(std::stoul(m[1], nullptr, 0)), where});
         });
         eachMatchAt(s, {"makeStringId"}, made, [&](const std::smatch& m) {

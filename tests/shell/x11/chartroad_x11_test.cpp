@@ -311,7 +311,9 @@ TEST_F(ChartRoadX11, ADoubleClickOnAnAxisOpensItsNotebookOnTheXServer) {
         const screenpicture::Picture golden = screenpicture::loadPicture(axisPageGolden(order));
         ASSERT_FALSE(golden.pixels.empty()) << axisPageGolden(order);
         EXPECT_LE(screenpicture::shareOff(shots[order], golden, 0, 0), kTolerance);
-        if (order > 0) EXPECT_GT(screenpicture::shareOff(shots[order], shots[order - 1], 0, 0), kTolerance);
+        if (order > 0) {
+            EXPECT_GT(screenpicture::shareOff(shots[order], shots[order - 1], 0, 0), kTolerance);
+        }
     }
 
     NotebookScript xs;
