@@ -153,15 +153,17 @@ int16_t emitMarkerPrimitive(Chart* chart, ChartPrimitive* primitive) {
     if (primitive->pointCount < 3) return 1;
     const ChartPoint* pt = primitivePoints(primitive);
     const int64_t size = std::llabs(int64_t{pt[2].x} - pt[1].x);
+    LineStyleEntry line = primitive->attrRecord ? *primitive->attrRecord : LineStyleEntry{};
+    FillStyleEntry fill = primitive->attrData ? *primitive->attrData : FillStyleEntry{};
     if (hasFlag(primitive, drawflag::swapPicture)) {
         const int64_t side = size + 1;
         const DropRect square{static_cast<int32_t>(pt[0].x - size / 2), static_cast<int32_t>(pt[0].y - size / 2),
                               static_cast<int32_t>(std::min<int64_t>(side, INT32_MAX)),
                               static_cast<int32_t>(std::min<int64_t>(side, INT32_MAX))};
-        return swapObject(chart, primitive, square);
+        if (swapObject(chart, primitive, square)) return 1;
+        // Without a picture of its own the marker is drawn, in outline.
+        fill.kind = 0;
     }
-    LineStyleEntry line = primitive->attrRecord ? *primitive->attrRecord : LineStyleEntry{};
-    FillStyleEntry fill = primitive->attrData ? *primitive->attrData : FillStyleEntry{};
     if (hasFlag(primitive, drawflag::overrideColour)) line.colour = fill.colour = primitive->overrideColour;
     const uint8_t flags = makeVisible(&line, &fill);
     const MarkerRecord marker{static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)), pt[3].x};
@@ -173,8 +175,11 @@ int16_t emitMarkerPrimitive(Chart* chart, ChartPrimitive* primitive) {
 
 int16_t emitEllipsePrimitive(Chart* chart, ChartPrimitive* primitive) {
     if (primitive->pointCount < 5) return 1;
-    if (hasFlag(primitive, drawflag::swapPicture)) return swapObject(chart, primitive, boundingDropRect(primitive, 5));
     PrimitiveStyle s = preparePrimitiveStyle(primitive, false);
+    if (hasFlag(primitive, drawflag::swapPicture)) {
+        if (swapObject(chart, primitive, boundingDropRect(primitive, 5))) return 1;
+        s.fill.kind = 0; // without a picture of its own: the outline
+    }
     const ChartPoint* pt = primitivePoints(primitive);
     const ChartPoint &right = pt[1], &upper = pt[3], &centre = pt[4];
     int32_t rx = 0, ry = 0;

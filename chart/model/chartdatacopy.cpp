@@ -361,6 +361,7 @@ int16_t copyTableSelectionToChart(const char* templateName, QplWindow* table, Qp
         freeChartParts(graph, chart, mask);
     } else if (table) {
         applyChartStyles(chart, 1, 0);
+        giveMissingMarkers(chart); // markers that show, though the colours alone are re-applied
     }
     if (!table) {
         chart->stateFlags &= ~(chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ);

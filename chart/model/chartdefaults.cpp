@@ -127,6 +127,23 @@ void applyCurveStyle(ChartCurve* curve, int full, int index) {
     whitenBackground(&curve->fill3);
 }
 
+void giveMissingMarkers(Chart* chart) {
+    auto give = [](ChartCurve* curve, int index) {
+        const bool hasSymbol = curve->styleWord >= 1 && curve->styleWord <= 12;
+        if (curve->styleValue > 0 && hasSymbol) return;
+        const MarkerEntry& marker = curveStyleSets.curveMarkerSet[styleIndex(index)];
+        if (curve->styleValue <= 0) curve->styleValue = marker.size;
+        if (!hasSymbol) curve->styleWord = marker.symbol;
+        if (linebits::lineMode(curve->line1.packed) == 0 && curve->fill1.kind == 0) {
+            curve->line1 = curveStyleSets.markerLineSet[styleIndex(index)];
+            curve->fill1 = curveStyleSets.markerFillSet[styleIndex(index)];
+            whitenBackground(&curve->fill1);
+        }
+    };
+    give(&chart->templateCurve, 0);
+    for (int n = 1; n <= 32; ++n) give(&chart->slots[n], n - 1);
+}
+
 void initCurve(ChartCurve* curve) {
     curve->yAxis = curve->xAxis = curve->zAxis = 0;
     curve->yColumn = curve->xColumn = curve->zColumn = 0;

@@ -46,5 +46,9 @@ void applyCurveStyle(ChartCurve* curve, int full, int index);
 // The template (entry 0), curves 1 to 32 (entries 0 to 31), with `withAreas`
 // the two areas, and the colours of the axes.
 void applyChartStyles(Chart* chart, int withAreas, int full);
+// A new chart's template and curves 1 to 32 that have no marker (no size or
+// no symbol) take the whole marker of their entry of the style sets: size,
+// symbol, line and fill. Curves with a marker keep it.
+void giveMissingMarkers(Chart* chart);
 // An empty extent box (minima 0x7FFFFFD0, maxima 0x80000030).
 void resetExtent3D(ExtentBox* box);

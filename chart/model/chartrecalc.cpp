@@ -278,8 +278,16 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate) {
         return 0;
     }
     if (chart->stateFlags & chartstate::resultsToTable) finishResultTable(chart);
-    buildChartElements(window, chart, chart->currentElement, static_cast<int16_t>(chart->workWord));
+    const int16_t built =
+        buildChartElements(window, chart, chart->currentElement, static_cast<int16_t>(chart->workWord));
     endComputation(chart);
+    if (!built && isGivenUp(window, chart)) {
+        // A new chart whose output the document refused belongs to nobody:
+        // it is reported and released.
+        if (!(chart->stateFlags & kErrors)) chart->stateFlags |= chartstate::error;
+        giveUpAfterReport(window, chart, fate);
+        return 0;
+    }
     rememberComputation(chart);
     return 1;
 }

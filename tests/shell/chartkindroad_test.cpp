@@ -17,6 +17,7 @@
 
 #include "chartscenario.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartpreferences.h"
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/curveband.h"
@@ -504,7 +505,7 @@ int16_t bandToNextRole(int32_t column) { return static_cast<int16_t>(column == 1
 
 TEST_F(ChartKindRoad, ABandToTheNextColumnExportsToEpsThatGhostscriptRenders) {
     // Between the two waves: the fill of curve 1's band.
-    KindCase c{"bandtonext", chartscenario::kLineChartCommand, 10, 4, bandToNextValue, 0};
+    KindCase c{"bandtonext", chartscenario::kLineChartCommand, 10, 4, bandToNextValue, 13};
     c.role = bandToNextRole;
     c.checkChart = checkBandToNext;
     c.probeCurve = 1;
@@ -521,17 +522,35 @@ void checkStepMarkers(const Chart& chart) {
     checkLineChart(chart, 8);
     for (int k = 1; k <= 2; ++k) {
         EXPECT_EQ(chart.slots[k].options & 0x208000, 0x208000u) << k;
-        // The markers were laid out on the points (the legend sample asks
-        // for them), though at the size of a new curve they are not seen.
+        // The markers are laid out on the points (the legend sample asks
+        // for them) and drawn at the size of the curve styles.
         EXPECT_NE(chart.slots[k].legendSymbolWord & 0x10000, 0u) << k;
     }
 }
 
 TEST_F(ChartKindRoad, AStepLineWithMarkersExportsToEpsThatGhostscriptRenders) {
-    KindCase c{"stepmarkers", chartscenario::kLineChartCommand, 8, 3, stepValue, 0};
+    KindCase c{"stepmarkers", chartscenario::kLineChartCommand, 8, 3, stepValue, 26};
     c.role = bandToNextRole;
     c.checkChart = checkStepMarkers;
     checkRoad(c);
+}
+
+// The preferences that give new charts the whole curve styles (markers
+// included, drawn in outline) or their colours: the command makes its chart.
+TEST_F(ChartKindRoad, TheNewChartStylePreferencesStillMakeTheChartWithItsMarkers) {
+    const uint16_t saved = chartPreferences.newChartOptions;
+    for (const uint16_t bit : {uint16_t{0x4000}, uint16_t{0x8000}}) {
+        chartPreferences.newChartOptions = static_cast<uint16_t>(saved | bit);
+        KindCase c{"stepstyled", chartscenario::kLineChartCommand, 8, 3, stepValue, 26};
+        c.role = bandToNextRole;
+        QplWindow* frame = makeChart(c);
+        chartPreferences.newChartOptions = saved;
+        ASSERT_NE(frame, nullptr) << bit;
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1) << bit;
+        EXPECT_EQ(countVisibleMarkers(d), c.markers) << bit;
+        EXPECT_TRUE(shownMessages().empty()) << bit;
+    }
 }
 
 TEST_F(ChartKindRoad, ABubbleChartExportsToEpsThatGhostscriptRenders) {
@@ -543,8 +562,8 @@ TEST_F(ChartKindRoad, AStarChartExportsToEpsThatGhostscriptRenders) {
 }
 
 TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {
-    // The points are the default markers of the curve styles, small and not counted as visible.
-    checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 0, nullptr, nullptr, nullptr, nullptr, ternaryRole});
+    // The points are the default markers of the curve styles.
+    checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 13, nullptr, nullptr, nullptr, nullptr, ternaryRole});
 }
 
 } // namespace chartkindroad_test

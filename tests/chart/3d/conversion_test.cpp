@@ -213,12 +213,17 @@ TEST_F(ConversionTest, ACurveDrawnInSegmentsGivesOneLinePerPair) {
     EXPECT_FALSE(drawsSeparateSegments(chart.get(), 23));
 }
 
-TEST_F(ConversionTest, AMissingDroppedObjectStopsAMarkerButABarKeepsItsOutline) {
+// A part without a picture of its own keeps its outline: a marker, an
+// ellipse and a bar alike (a chart is not lost over a missing picture).
+TEST_F(ConversionTest, AMissingDroppedObjectLeavesMarkersEllipsesAndBarsInOutline) {
     // Curve 1's drop record names object 0.
     chart->slots[1].shapeWords[2] = 0;
     ChartPrimitive* marker = make(primkind::marker, swapPicture, {pt(0, 0), pt(-50, -50), pt(50, 50), pt(1, 0)});
-    EXPECT_EQ(emitPrimitive(chart.get(), marker), 0);
-    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(emitPrimitive(chart.get(), marker), 1);
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(at(1)->type, elementtype::marker);
+    EXPECT_EQ(elementAt<MarkerElement>(1)->markerSize, 100);
+    EXPECT_EQ(elementAt<MarkerElement>(1)->fill.kind, 0); // outline only
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
     ASSERT_EQ(shownDebugLines().size(), 1u);
     EXPECT_EQ(shownDebugLines()[0], "Unallowed index 0 in getDroppedObject() in 3dhelp");
@@ -226,12 +231,19 @@ TEST_F(ConversionTest, AMissingDroppedObjectStopsAMarkerButABarKeepsItsOutline) 
     ChartPrimitive* bar =
         make(primkind::quad, outline | filled | swapPicture, {pt(0, 0), pt(0, 900), pt(500, 900), pt(500, 0)});
     EXPECT_EQ(emitPrimitive(chart.get(), bar), 1);
-    ASSERT_EQ(count(), 1);
-    EXPECT_EQ(elementAt<RectElement>(1)->fill.kind, 0); // outline only
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(elementAt<RectElement>(2)->fill.kind, 0); // outline only
+
+    ChartPrimitive* ellipse = make(primkind::ellipse, outline | filled | swapPicture,
+                                   {pt(100, 0), pt(100, 0), pt(0, 50), pt(0, 50), pt(0, 0)});
+    EXPECT_EQ(emitPrimitive(chart.get(), ellipse), 1);
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(at(3)->type, elementtype::ellipse);
 
     clearDebugLines();
     marker->elementId = 10; // no drop record
-    EXPECT_EQ(emitPrimitive(chart.get(), marker), 0);
+    EXPECT_EQ(emitPrimitive(chart.get(), marker), 1);
+    EXPECT_EQ(count(), 4);
     ASSERT_EQ(shownDebugLines().size(), 1u);
     EXPECT_EQ(shownDebugLines()[0], "undefined groupNr 10 in swapObject() in 3dhelp");
 }

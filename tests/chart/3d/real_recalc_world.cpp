@@ -84,6 +84,7 @@ void recordedInvalidate(GraphDocument* d, const Rect& area) {
 int16_t recordedBuild(QplWindow* window, Chart* chart, int32_t position, int16_t group) {
     RecalcWorld::Entry* e = current->entryOf(chart);
     current->built_.push_back({e ? e->name : "", position, group});
+    if (e && e->script.buildFails) return 0;
     return real()->buildChartElements(window, chart, position, group);
 }
 

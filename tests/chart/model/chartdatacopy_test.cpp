@@ -3,6 +3,7 @@
 
 #include "chart/model/charttitles.h"
 #include "chart/model/linkedtables.h"
+#include "chart/model/stylesets.h"
 #include "framework/resources/dateformat.h"
 #include "tests/chart/model/chartdata_fixture.h"
 
@@ -98,6 +99,35 @@ TEST_F(ChartDataCopy, RolesGiveTheStoreOrderCodesAndGroups) {
             sources.push_back(chart->dataStore.columnInfo[k].sourceColumn);
         EXPECT_EQ(sources, c.sources);
     }
+}
+
+// A new chart's curves have markers that show, from their entries of the
+// style sets; a marker the chart already has is kept.
+TEST_F(ChartDataCopy, ANewChartsCurvesTakeTheMarkersOfTheStyleSets) {
+    const CurveStyleSets saved = curveStyleSets;
+    curveStyleSets.curveMarkerSet[2] = {3500, 9};
+    QplWindow* window = makeTable(threeColumns());
+    setRoles(window, {2, 1, 1});
+    selectAll(window);
+    Chart* chart = newChart();
+    chart->slots[2].styleValue = 700; // given before the copy
+    chart->slots[2].styleWord = 3;
+    ASSERT_EQ(copyTableSelectionToChart("", window, graph, chart, 1), 1);
+    curveStyleSets = saved;
+    struct Case {
+        int slot;
+        int32_t size;
+        int16_t symbol;
+        bool takesOutline; // a curve that had a marker keeps its line too
+    };
+    for (const Case& c :
+         {Case{1, 2000, 6, true}, Case{2, 700, 3, false}, Case{3, 3500, 9, true}, Case{32, 2000, 5, true}}) {
+        const ChartCurve& curve = chart->slots[c.slot];
+        EXPECT_EQ(curve.styleValue, c.size) << c.slot;
+        EXPECT_EQ(curve.styleWord, c.symbol) << c.slot;
+        EXPECT_EQ(linebits::lineMode(curve.line1.packed) != 0, c.takesOutline) << c.slot << ": the outline is drawn";
+    }
+    EXPECT_EQ(chart->templateCurve.styleValue, 2000);
 }
 
 TEST_F(ChartDataCopy, AnUnchosenLineIsLeftOutOfValuesAndRowNamesAlike) {

@@ -153,6 +153,26 @@ TEST(RecalcJob, NewChartWithComputationErrorsIsReportedThenReleased) {
     }
 }
 
+// A new chart whose output the document refuses is reported and released
+// (it belongs to nobody); a placed chart stays with the document.
+TEST(RecalcJob, ANewChartWhoseOutputIsRefusedIsReportedAndReleased) {
+    RecalcWorld world;
+    Chart* fresh = world.newChart(1, 2, "new");
+    Chart* placed = world.newChart(1, 2, "placed");
+    world.placeChart(placed, kOldBounds);
+    for (Chart* chart : {fresh, placed}) world.script(chart, {.buildFails = true});
+    updateCharts(world.window(), fresh, nullptr, nullptr, 1);
+    world.forget(fresh);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
+    if (canTellReleased()) {
+        EXPECT_TRUE(isReleased(fresh));
+    }
+    clearShownMessages();
+    updateCharts(world.window(), placed, nullptr, nullptr, 1);
+    EXPECT_FALSE(isReleased(placed));
+    EXPECT_EQ(world.document()->charts.count, 1);
+}
+
 TEST(RecalcJob, ChartReadFromAFileIsKeptLikeAComputedOne) {
     RecalcWorld world;
     Chart* read = world.newChart(1, 2, "read");

@@ -45,6 +45,7 @@ int16_t recordBuild(QplWindow*, Chart* chart, int32_t position, int16_t group) {
     RecalcWorld::Entry* e = current->entryOf(chart);
     if (!e) return 0;
     current->built_.push_back({e->name, position, group});
+    if (e->script.buildFails) return 0;
     e->hasElements = true;
     e->bounds = e->script.newBounds;
     return 1;

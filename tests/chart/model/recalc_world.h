@@ -28,6 +28,7 @@ struct QplWindow;
 struct ChartScript {
     bool columnsFail = false;   // the column check refuses the chart
     bool diagramFails = false;  // makeDiagram answers 0
+    bool buildFails = false;    // its output is refused by the document
     uint32_t errorBits = 0;     // stateFlags bits the computation sets
     int16_t layoutWord = 0;     // layoutWord bits the computation sets
     Rect newBounds{0, 0, 0, 0}; // bounds of the part elements it makes
