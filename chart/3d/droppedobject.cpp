@@ -78,7 +78,10 @@ bool findDropRecord(const Chart* chart, int16_t id, DropRecord* record) {
 
 int16_t getDroppedObject(const Chart* chart, int16_t id) {
     DropRecord record{};
-    const int16_t number = findDropRecord(chart, id, &record) ? record.objectNumber : 0;
+    const bool found = findDropRecord(chart, id, &record);
+    const int16_t number = found ? record.objectNumber : 0;
+    // Nothing dropped on the part is no fault: it is drawn as it is.
+    if (found && number == 0) return -1;
     if (number < 1 || number > kMaxObjectNumber) {
         debugMessage("Unallowed index %d in getDroppedObject() in 3dhelp", number);
         return -1;

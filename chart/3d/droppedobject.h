@@ -24,9 +24,11 @@ struct DropRecord {
 
 // The drop record of element id `id`; false for an id that has none.
 bool findDropRecord(const Chart* chart, int16_t id, DropRecord* record);
-// The object number of the id's drop record, or -1 (after the debug line
-// "Unallowed index %d in getDroppedObject() in 3dhelp") when it is not in
-// 1..34 or the id has no record.
+// The object number of the id's drop record, or -1: quietly when the record
+// names no object (0: nothing was dropped on the part, the usual case of
+// every legend marker), after the debug line "Unallowed index %d in
+// getDroppedObject() in 3dhelp" when it names one outside 1..34 or the id
+// has no record.
 int16_t getDroppedObject(const Chart* chart, int16_t id);
 // Places copies of the dropped object of the primitive's chart part over
 // the rectangle r (drawing units), as members of the emission's current

@@ -289,6 +289,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         for (const ShownMessage& m : shownMessages())
             ADD_FAILURE() << "message " << std::hex << m.id << " " << ::testing::PrintToString(m.args);
+        // Each debug line is a box the user must answer in the program.
+        for (const std::string& line : shownDebugLines()) ADD_FAILURE() << "debug line " << line;
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
@@ -550,6 +552,7 @@ TEST_F(ChartKindRoad, TheNewChartStylePreferencesStillMakeTheChartWithItsMarkers
         ASSERT_EQ(d->charts.count, 1) << bit;
         EXPECT_EQ(countVisibleMarkers(d), c.markers) << bit;
         EXPECT_TRUE(shownMessages().empty()) << bit;
+        EXPECT_TRUE(shownDebugLines().empty()) << bit;
     }
 }
 

@@ -225,8 +225,9 @@ TEST_F(ConversionTest, AMissingDroppedObjectLeavesMarkersEllipsesAndBarsInOutlin
     EXPECT_EQ(elementAt<MarkerElement>(1)->markerSize, 100);
     EXPECT_EQ(elementAt<MarkerElement>(1)->fill.kind, 0); // outline only
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
-    ASSERT_EQ(shownDebugLines().size(), 1u);
-    EXPECT_EQ(shownDebugLines()[0], "Unallowed index 0 in getDroppedObject() in 3dhelp");
+    // Nothing dropped is the usual case (every legend marker asks): no
+    // diagnostic, which in the program's default mode is a box to answer.
+    EXPECT_TRUE(shownDebugLines().empty());
 
     ChartPrimitive* bar =
         make(primkind::quad, outline | filled | swapPicture, {pt(0, 0), pt(0, 900), pt(500, 900), pt(500, 0)});
@@ -246,6 +247,15 @@ TEST_F(ConversionTest, AMissingDroppedObjectLeavesMarkersEllipsesAndBarsInOutlin
     EXPECT_EQ(count(), 4);
     ASSERT_EQ(shownDebugLines().size(), 1u);
     EXPECT_EQ(shownDebugLines()[0], "undefined groupNr 10 in swapObject() in 3dhelp");
+
+    // A record naming an object beyond the 34 a chart holds is damaged.
+    clearDebugLines();
+    marker->elementId = 22;
+    chart->slots[1].shapeWords[2] = 35;
+    EXPECT_EQ(emitPrimitive(chart.get(), marker), 1);
+    EXPECT_EQ(count(), 5);
+    ASSERT_EQ(shownDebugLines().size(), 1u);
+    EXPECT_EQ(shownDebugLines()[0], "Unallowed index 35 in getDroppedObject() in 3dhelp");
 }
 
 TEST_F(ConversionTest, ABarIsTiledWithCopiesOfItsDroppedObject) {
