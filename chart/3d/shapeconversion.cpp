@@ -160,9 +160,9 @@ int16_t emitMarkerPrimitive(Chart* chart, ChartPrimitive* primitive) {
         const DropRect square{static_cast<int32_t>(pt[0].x - size / 2), static_cast<int32_t>(pt[0].y - size / 2),
                               static_cast<int32_t>(std::min<int64_t>(side, INT32_MAX)),
                               static_cast<int32_t>(std::min<int64_t>(side, INT32_MAX))};
+        // Without a picture of its own the marker is drawn as it is, as
+        // the curve's own markers are (a legend's sample looks like them).
         if (swapObject(chart, primitive, square)) return 1;
-        // Without a picture of its own the marker is drawn, in outline.
-        fill.kind = 0;
     }
     if (hasFlag(primitive, drawflag::overrideColour)) line.colour = fill.colour = primitive->overrideColour;
     const uint8_t flags = makeVisible(&line, &fill);

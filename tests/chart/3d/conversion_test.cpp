@@ -218,12 +218,16 @@ TEST_F(ConversionTest, ACurveDrawnInSegmentsGivesOneLinePerPair) {
 TEST_F(ConversionTest, AMissingDroppedObjectLeavesMarkersEllipsesAndBarsInOutline) {
     // Curve 1's drop record names object 0.
     chart->slots[1].shapeWords[2] = 0;
+    fill.kind = 1;
+    fill.colour = ColourRecord{200, 0, 0, 0};
     ChartPrimitive* marker = make(primkind::marker, swapPicture, {pt(0, 0), pt(-50, -50), pt(50, 50), pt(1, 0)});
     EXPECT_EQ(emitPrimitive(chart.get(), marker), 1);
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(at(1)->type, elementtype::marker);
     EXPECT_EQ(elementAt<MarkerElement>(1)->markerSize, 100);
-    EXPECT_EQ(elementAt<MarkerElement>(1)->fill.kind, 0); // outline only
+    // Drawn as the curve's markers are, with their fill.
+    EXPECT_EQ(elementAt<MarkerElement>(1)->fill.kind, 1);
+    EXPECT_EQ(elementAt<MarkerElement>(1)->fill.colour.red, 200);
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
     // Nothing dropped is the usual case (every legend marker asks): no
     // diagnostic, which in the program's default mode is a box to answer.
