@@ -15,7 +15,7 @@ int16_t failMissing(Chart* chart) {
 
 void setSurfaceGridOps(const SurfaceGridOps* ops) { gSurfaceGridOps = ops ? ops : &kNoSurfaceGridOps; }
 
-int16_t gridScatteredData(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY) {
+int16_t gridScatteredData(Chart* chart, ColumnTypeCounts* counts, int16_t* rescaleX, int16_t rescaleY) {
     const auto grid = gSurfaceGridOps->gridScatteredData;
     return grid ? grid(chart, counts, rescaleX, rescaleY) : failMissing(chart);
 }

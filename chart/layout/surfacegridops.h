@@ -13,8 +13,10 @@ struct ColumnTypeCounts;
 // and the chart fails; its data store is not touched.
 struct SurfaceGridOps {
     // Grids the scattered data of the chart's working store into
-    // chart->valueMatrix. rescaleX and rescaleY are prepareChart's.
-    int16_t (*gridScatteredData)(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY);
+    // chart->valueMatrix. *rescaleX and rescaleY are prepareChart's; the
+    // gridding sets *rescaleX when the row coordinate's date state changed
+    // the row axis, which must then take the new range.
+    int16_t (*gridScatteredData)(Chart* chart, ColumnTypeCounts* counts, int16_t* rescaleX, int16_t rescaleY);
     // Lays out the full 3-D surface of `cells` (the ValueMatrix layout:
     // rows 1..rows data, columns 1..columns - 1 values, column `columns`
     // the X values). The titles may be null.
@@ -25,7 +27,7 @@ struct SurfaceGridOps {
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setSurfaceGridOps(const SurfaceGridOps* ops);
 
-int16_t gridScatteredData(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY);
+int16_t gridScatteredData(Chart* chart, ColumnTypeCounts* counts, int16_t* rescaleX, int16_t rescaleY);
 int16_t drawSurface3D(Chart* chart, ColumnTypeCounts* counts, double** cells, int32_t rows, int32_t columns,
                       const char* xTitle, const char* valueTitle, const char* depthTitle, int16_t rescaleX,
                       int16_t rescaleY);

@@ -39,6 +39,9 @@ constexpr double kSpan = 500000000.0;
 constexpr int16_t kTypeY = 1, kTypeX = 2, kTypeZ = 3, kTypeY2 = 8, kTypeZ2 = 10;
 constexpr uint32_t kReversedValues = 0x10;         // templateCurve.options2
 constexpr uint32_t kAskSettingsAgain = 0x80000000; // stateFlags
+constexpr uint32_t kReRangeRowAxis = 0x100;         // stateFlags
+constexpr uint32_t kReRangeColumnAxis = 0x100000;   // stateFlags
+constexpr uint32_t kReRangeAllAxes = 0x4000000;     // stateFlags
 constexpr int16_t kMaxNeighbours = 255;
 constexpr double kGridTolerance = 1e-9; // of a step
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
@@ -365,7 +368,7 @@ struct ChosenSettings {
 // The settings of the run: stored, from the data, or from the dialog.
 // 0 when the dialog was cancelled.
 int16_t chooseSettings(Chart* chart, const PointColumns& pc, const GridSettings& defaults, int16_t rowAxisChanged,
-                       bool columnDatesChanged, ChosenSettings* out, QplWindow* window) {
+                       bool reRangeColumns, ChosenSettings* out, QplWindow* window) {
     const bool exist = storedSettingsExist(chart);
     bool valid = chart->stateFlags & chartstate::valueMatrixValid;
     bool noDialog = !(chart->stateFlags & kAskSettingsAgain) && exist && !valid;
@@ -389,7 +392,7 @@ int16_t chooseSettings(Chart* chart, const PointColumns& pc, const GridSettings&
                 s.rowMaximum = pc.rowMaximum;
                 if (intervals > 0 && std::isfinite(intervals)) s.rowStep = (s.rowMaximum - s.rowMinimum) / intervals;
             }
-            if (columnDatesChanged && !askAgain) {
+            if (reRangeColumns && !askAgain) {
                 const double intervals = std::fabs(s.columnMaximum - s.columnMinimum) / s.columnStep;
                 s.columnMinimum = pc.columnMinimum;
                 s.columnMaximum = pc.columnMaximum;
@@ -464,7 +467,7 @@ struct OwnedMatrix {
     ~OwnedMatrix() { freeMatrix(cells); }
 };
 
-int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged) {
+int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t* rowAxisChanged) {
     ChartDataStore& store = chart->dataStore;
     if (!store.cells || store.rows < 1) return 0;
     PointColumns pc;
@@ -512,9 +515,23 @@ int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged)
     // The row axis is axis 1; the column axis is the one the matrix's
     // columns are drawn along.
     ChartAxis& columnAxis = chart->axes[((chart->layoutMode & kZValueColumns) ? 4 : 20) - 1];
-    if (takeAxisDateState(chart, chart->axes[0], pc.row)) rowAxisChanged = 1;
+    ChartAxis& rowAxis = chart->axes[0];
+    if (takeAxisDateState(chart, rowAxis, pc.row)) *rowAxisChanged = 1;
     const bool columnDatesChanged = takeAxisDateState(chart, columnAxis, pc.column);
-    if (!chooseSettings(chart, pc, defaults, rowAxisChanged, columnDatesChanged, &chosen, window)) return 0;
+    // The column axis is re-ranged when it is new, asked to be, or its
+    // date state changed.
+    const bool reRangeColumns =
+        columnAxis.placement == 0 || (chart->stateFlags & kReRangeColumnAxis) || columnDatesChanged;
+    const bool reRangeAll = chart->stateFlags & kReRangeAllAxes;
+    if (*rowAxisChanged || rowAxis.placement == 0 || (chart->stateFlags & kReRangeRowAxis) || reRangeAll) {
+        rowAxis.values[0] = pc.rowMinimum; // the data range
+        rowAxis.values[1] = pc.rowMaximum;
+    }
+    if (*rowAxisChanged || reRangeColumns || reRangeAll) {
+        columnAxis.values[0] = pc.columnMinimum;
+        columnAxis.values[1] = pc.columnMaximum;
+    }
+    if (!chooseSettings(chart, pc, defaults, *rowAxisChanged, reRangeColumns, &chosen, window)) return 0;
     const GridSettings& s = chosen.settings;
     const bool onGrid = regular && !chosen.changedByDialog && limitsOnGrid(s, pc);
 
@@ -595,8 +612,11 @@ void storeGridSettings(Chart* chart, const GridSettings& s) {
     chart->surfaceWords[1] = s.mode;
 }
 
-int16_t gridXyzData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged, int16_t) {
+int16_t gridXyzData(Chart* chart, ColumnTypeCounts* counts, int16_t* rowAxisChanged, int16_t) {
     // A grid is built only while the chart has none.
     if (chart->valueMatrix.cells) return 1;
-    return gridData(chart, counts, rowAxisChanged);
+    int16_t changed = rowAxisChanged ? *rowAxisChanged : int16_t{0};
+    const int16_t result = gridData(chart, counts, &changed);
+    if (rowAxisChanged) *rowAxisChanged = changed;
+    return result;
 }

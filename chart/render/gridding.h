@@ -12,13 +12,15 @@ struct GridSettings;
 
 // Builds chart->valueMatrix from the chart's working store (the store's rows
 // are sorted and its incomplete rows blanked; makeDiagram restores the
-// store). rowAxisChanged asks for the row axis to take the new data range.
+// store). *rowAxisChanged asks for the row axis to take the new data range;
+// the gridding sets it when the row coordinate's date state differs from
+// the row axis's (null: no request, nothing reported back).
 // The settings dialog (request 279) and the progress box (280, 281) go to
 // the chart's graph window through sendWindowMessage; a chart without window
 // is gridded with its stored or default settings and no box. 1 on success;
 // 0 when the data are unusable (after a message), the dialog or the box was
 // cancelled, or memory ran out (stateFlags error bit); no grid then.
-int16_t gridXyzData(Chart* chart, ColumnTypeCounts* counts, int16_t rowAxisChanged, int16_t valueAxisChanged);
+int16_t gridXyzData(Chart* chart, ColumnTypeCounts* counts, int16_t* rowAxisChanged, int16_t valueAxisChanged);
 
 // The settings stored in the chart.
 GridSettings getStoredGridSettings(const Chart* chart);

@@ -456,7 +456,7 @@ int16_t computeMatrix(Chart* chart, ColumnTypeCounts* counts) {
     if (!prepareChart(chart, &xFresh, &valueFresh)) return 0;
     ValueMatrix& matrix = chart->valueMatrix;
     if (!matrix.cells && (chart->templateCurve.options5 & kGridScatteredData) &&
-        !gridScatteredData(chart, counts, xFresh, valueFresh))
+        !gridScatteredData(chart, counts, &xFresh, valueFresh))
         return 0;
     int16_t result = 0;
     if (matrix.cells) {

@@ -374,17 +374,21 @@ TEST_F(GriddingTest, NegativeValuesWithAValueOptionAreReportedAndKept) {
 // stay as they were (order included), and the grid is drawn.
 // A coordinate column that shows dates makes its axis a date axis (row
 // coordinate: axis 1, column coordinate: axis 20); one without clears the
-// axis's date flag. An axis whose date state changes takes the data range
-// into the stored limits, keeping their number of intervals.
+// axis's date flag. An axis whose date state changes, and a column axis not
+// yet in use, take the data range into the stored limits, keeping their
+// number of intervals, and into the axis's data range; a changed row axis
+// is reported back, so that the layout re-ranges it.
 TEST_F(GriddingTest, DateCoordinatesSetTheDateFlagsOfTheirAxes) {
     struct Case {
         const char* name;
         bool rowAxisWasDate, columnAxisWasDate;
-        bool limitsFromData;
+        int16_t columnPlacement;
+        bool rowFromData, columnFromData;
     };
     const Case cases[] = {
-        {"both axes change", false, true, true},
-        {"both axes as the data say", true, false, false},
+        {"both axes change", false, true, 20, true, true},
+        {"both axes as the data say", true, false, 20, false, false},
+        {"a column axis not yet in use", true, false, 0, false, true},
     };
     const std::vector<Point> points = scattered(50);
     double lo = 1e300, hi = -1e300, clo = 1e300, chi = -1e300;
@@ -400,6 +404,9 @@ TEST_F(GriddingTest, DateCoordinatesSetTheDateFlagsOfTheirAxes) {
         std::memcpy(dates.displayFormat, "DD.MM.YYYY", 11);
         chart->axes[0].dateFlags = c.rowAxisWasDate ? 0x03 : 0;
         chart->axes[19].dateFlags = c.columnAxisWasDate ? 0x03 : 0;
+        chart->axes[0].placement = 1;
+        chart->axes[19].placement = c.columnPlacement;
+        for (ChartAxis* axis : {&chart->axes[0], &chart->axes[19]}) axis->values[0] = axis->values[1] = -7;
         // Stored settings, not yet used: 10 intervals each way.
         storeSettings(chart.get(),
                       {.rowMinimum = 20,
@@ -412,17 +419,29 @@ TEST_F(GriddingTest, DateCoordinatesSetTheDateFlagsOfTheirAxes) {
                        .neighbours = 1,
                        .mode = 1},
                       false);
-        ASSERT_EQ(grid(chart.get()), 1);
+        int16_t rowAxisChanged = 0;
+        ASSERT_EQ(gridXyzData(chart.get(), nullptr, &rowAxisChanged, 0), 1);
+        EXPECT_EQ(rowAxisChanged, c.rowFromData ? 1 : 0);
         EXPECT_EQ(chart->axes[0].dateFlags & 0x03, 0x03) << "a date axis of calendar dates";
         EXPECT_EQ(chart->axes[19].dateFlags & 0x01, 0);
         const double* v = chart->surfaceValues;
-        if (c.limitsFromData) {
-            EXPECT_EQ(std::vector<double>({v[0], v[1], v[2], v[3]}), std::vector<double>({lo, hi, clo, chi}));
+        if (c.rowFromData) {
+            EXPECT_EQ(std::vector<double>({v[0], v[1]}), std::vector<double>({lo, hi}));
             EXPECT_DOUBLE_EQ(v[4], (hi - lo) / 10);
-            EXPECT_DOUBLE_EQ(v[5], (chi - clo) / 10);
+            EXPECT_EQ(std::vector<double>({chart->axes[0].values[0], chart->axes[0].values[1]}),
+                      std::vector<double>({lo, hi}));
         } else {
-            EXPECT_EQ(std::vector<double>({v[0], v[1], v[2], v[3], v[4], v[5]}),
-                      std::vector<double>({20, 80, 10, 40, 6, 3}));
+            EXPECT_EQ(std::vector<double>({v[0], v[1], v[4]}), std::vector<double>({20, 80, 6}));
+            EXPECT_EQ(chart->axes[0].values[0], -7) << "the row axis keeps its data range";
+        }
+        if (c.columnFromData) {
+            EXPECT_EQ(std::vector<double>({v[2], v[3]}), std::vector<double>({clo, chi}));
+            EXPECT_DOUBLE_EQ(v[5], (chi - clo) / 10);
+            EXPECT_EQ(std::vector<double>({chart->axes[19].values[0], chart->axes[19].values[1]}),
+                      std::vector<double>({clo, chi}));
+        } else {
+            EXPECT_EQ(std::vector<double>({v[2], v[3], v[5]}), std::vector<double>({10, 40, 3}));
+            EXPECT_EQ(chart->axes[19].values[0], -7) << "the column axis keeps its data range";
         }
     }
 }

@@ -261,7 +261,7 @@ TEST_F(MatrixChartTest, FullSurfaceAndScatteredDataFailUntilTheirRenderersComeAn
     static Calls calls;
     static constexpr SurfaceGridOps kRecorder{
         .gridScatteredData =
-            [](Chart*, ColumnTypeCounts* counts, int16_t, int16_t) {
+            [](Chart*, ColumnTypeCounts* counts, int16_t*, int16_t) {
                 ++calls.grid;
                 calls.y = counts ? counts->y : -1;
                 return int16_t{1};
