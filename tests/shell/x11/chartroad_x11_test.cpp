@@ -15,6 +15,7 @@
 
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/legenddialog.h"
 #include "framework/windows/notebookpages.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
@@ -143,16 +144,17 @@ TEST_F(ChartRoadX11, TheNewGraphWindowOnTheXServerShowsTheGoldenLineChart) {
 
 namespace {
 
-// The desktop point of the view where a click finds the page's part of
-// axis n (the part itself, not a member of it); false when there is none.
-bool pointOnAxis(QplWindow* frame, int16_t n, win::Point* out) {
+// The desktop point of the view where a click finds the page's chart part
+// `id` (the part itself, not a member of it); `axis` asks for an axis's
+// part. False when there is none.
+bool pointOnPart(QplWindow* frame, int16_t id, bool axis, win::Point* out) {
     GraphDocument* d = graphDocumentOf(frame);
     const int32_t count = countRecords(d->elements, 0);
     for (int32_t i = 1; i <= count; ++i) {
         auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
         if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
         const auto* part = reinterpret_cast<const ChartPartElement*>(e);
-        if (!(part->partFlags & 0x200) || part->partId != n) continue;
+        if (axis != ((part->partFlags & 0x200) != 0) || part->partId != id) continue;
         const Rect b = e->bounds;
         for (int32_t sy = 1; sy < 16; ++sy)
             for (int32_t sx = 1; sx < 16; ++sx) {
@@ -160,6 +162,13 @@ bool pointOnAxis(QplWindow* frame, int16_t n, win::Point* out) {
                 if (asChartPart(hitTestTopLevel(d, px, py, 1)) != part) continue;
                 Point p{};
                 d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+                // Where the click lands, after the rounding to pixels; the
+                // first click selects the element around, whose handles the
+                // second one must miss.
+                int16_t handle = -1;
+                if (asChartPart(hitTestAt(d, p.x, p.y, &handle, 1)) != part) continue;
+                const GraphElement* selected = hitTestAt(d, p.x, p.y, &handle, 0);
+                if (selected && findHandle(d->viewVgc, p.x, p.y, selected->bounds) >= 0) continue;
                 QplWindow* v = d->viewWindow;
                 *out = win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
                 return true;
@@ -168,18 +177,21 @@ bool pointOnAxis(QplWindow* frame, int16_t n, win::Point* out) {
     return false;
 }
 
+bool pointOnAxis(QplWindow* frame, int16_t n, win::Point* out) { return pointOnPart(frame, n, true, out); }
+
 // Steps played one per tick of a timer into the modal loop of the
 // notebook: a step answers false to be played again at the next tick (it
 // waits for something), true to let the next one come.
 struct NotebookScript {
     std::vector<std::function<bool(QplForm*)>> steps;
     size_t next = 0;
+    QplForm* (*book)() = getAxisNotebookForm; // the dialog played into
 };
 NotebookScript* gScript = nullptr;
 
 win::MsgResult playNotebookStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
     if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
-    QplForm* book = getAxisNotebookForm();
+    QplForm* book = gScript ? gScript->book() : nullptr;
     // A step that pumps the window system meets the next tick inside: that
     // one waits for it.
     static bool playing = false;
@@ -204,7 +216,7 @@ bool doubleClickWithScript(Fixture* f, win::Point at, NotebookScript* script) {
     f->sendClick(at, 2);
     const bool ended = x11test::pumpUntil([&] {
         opened = opened || script->next > 0;
-        return opened && script->next == script->steps.size() && !getAxisNotebookForm();
+        return opened && script->next == script->steps.size() && !script->book();
     });
     win::stopTimer(ticker, 1);
     win::destroyWindow(ticker);
@@ -344,5 +356,39 @@ TEST_F(ChartRoadX11, ADoubleClickOnAnAxisOpensItsNotebookOnTheXServer) {
         sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
         x11test::pumpFor(std::chrono::milliseconds(200));
     }
+    EXPECT_EQ(screenpicture::pixelsDifferent(grabbedView(frame), first), 0);
+}
+
+// A double click sent to the X server on the legend of the new line chart
+// opens the legend dialog; its Cancel, clicked through the X server, closes
+// it and leaves the chart and the undo list as they were.
+TEST_F(ChartRoadX11, ADoubleClickOnTheLegendOpensItsDialogOnTheXServer) {
+    constexpr int16_t kLegendPart = 22001;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    const screenpicture::Picture first = grabbedView(frame);
+    win::Point onLegend{};
+    ASSERT_TRUE(pointOnPart(frame, kLegendPart, false, &onLegend)) << "a point that finds the legend part";
+    const int32_t steps = frame->undoList.count;
+    NotebookScript cancel;
+    cancel.book = getLegendDialogForm;
+    screenpicture::Picture dialog;
+    cancel.steps.push_back([this, &dialog, tries = 0](QplForm* book) mutable {
+        // Painted, and shown by the X server.
+        win::test::processPending();
+        const win::Bounds r = win::windowRect(book->frame);
+        const int32_t w = r.right - r.left, h = r.top - r.bottom;
+        dialog = grabbed(book->frame, w, h);
+        return screenpicture::pixelsDifferent(dialog, screenpicture::clientPicture(book->frame, w, h)) == 0 ||
+               ++tries > 150;
+    });
+    cancel.steps.push_back([this](QplForm* book) {
+        sendClick(itemCentre(book, legendbookitem::cancel), 1);
+        return true;
+    });
+    ASSERT_TRUE(doubleClickWithScript(this, onLegend, &cancel)) << "the dialog opened on the double click and closed";
+    screenpicture::savePicture(dialog, std::string(QAVO_BINARY_DIR) + "/legenddialog_x11.png");
+    EXPECT_GT(dialog.width, 0) << "the X server showed the dialog";
+    EXPECT_EQ(frame->undoList.count, steps);
     EXPECT_EQ(screenpicture::pixelsDifferent(grabbedView(frame), first), 0);
 }
