@@ -39,9 +39,9 @@ constexpr double kSpan = 500000000.0;
 constexpr int16_t kTypeY = 1, kTypeX = 2, kTypeZ = 3, kTypeY2 = 8, kTypeZ2 = 10;
 constexpr uint32_t kReversedValues = 0x10;         // templateCurve.options2
 constexpr uint32_t kAskSettingsAgain = 0x80000000; // stateFlags
-constexpr uint32_t kReRangeRowAxis = 0x100;         // stateFlags
-constexpr uint32_t kReRangeColumnAxis = 0x100000;   // stateFlags
-constexpr uint32_t kReRangeAllAxes = 0x4000000;     // stateFlags
+constexpr uint32_t kReRangeRowAxis = 0x100;        // stateFlags
+constexpr uint32_t kReRangeColumnAxis = 0x100000;  // stateFlags
+constexpr uint32_t kReRangeAllAxes = 0x4000000;    // stateFlags
 constexpr int16_t kMaxNeighbours = 255;
 constexpr double kGridTolerance = 1e-9; // of a step
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
