@@ -17,6 +17,7 @@
 #include "graph/editor/graphtext.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elements/elementparams.h"
+#include "graph/model/elementtransform.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/attributes.h"
 #include "graphics/fontman.h"
@@ -186,10 +187,17 @@ void computeScale(GemReader* r) {
     r->offsetY = -(r->pageH / 2);
 }
 
+// A coordinate or size on the page; far beyond the page (a window of a few
+// units on a large page) it is kept at the element classes' limit, so that
+// no element's extent leaves 32 bits.
+int32_t pageValue(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
 Point transformPoint(const GemReader* r, int32_t x, int32_t y) {
-    const int32_t px = mulDivRound(x - r->originX, r->pageW, r->windowW) + r->offsetX;
-    const int32_t y1 = mulDivRound(y - r->originY, r->pageH, r->windowH);
-    return {px, r->flip ? r->pageH - r->pageH / 2 - y1 : y1 - r->pageH / 2};
+    const int64_t px = int64_t{mulDivRound(x - r->originX, r->pageW, r->windowW)} + r->offsetX;
+    const int64_t y1 = mulDivRound(y - r->originY, r->pageH, r->windowH);
+    return {pageValue(px), pageValue(r->flip ? int64_t{r->pageH} - r->pageH / 2 - y1 : y1 - r->pageH / 2)};
 }
 
 // The point of a primitive that holds sizes rather than a position, and
@@ -215,8 +223,8 @@ void transformGemPoints(GemReader* r) {
         int32_t& x = r->vertices[2 * static_cast<size_t>(i)];
         int32_t& y = r->vertices[2 * static_cast<size_t>(i) + 1];
         if (i == sizePoint) {
-            x = mulDivRound(x, r->pageW, r->windowW);
-            if (scalesY) y = mulDivRound(y, r->pageH, r->windowH);
+            x = pageValue(mulDivRound(x, r->pageW, r->windowW));
+            if (scalesY) y = pageValue(mulDivRound(y, r->pageH, r->windowH));
             continue;
         }
         const Point p = transformPoint(r, x, y);
@@ -718,7 +726,14 @@ int16_t handleGemComment(GraphDocument* d, GemReader* r) {
     switch (integerAt(r, 0)) {
         case kBeginObject: r->bracketOpen = true; return 1;
         case kEndObject: return endObject(d, r);
-        case kGroupOfNext: r->nextGroup = static_cast<int16_t>(-integerAt(r, 1)); return 1;
+        case kGroupOfNext: {
+            // Numbers of a file are negative until the groups are relinked; a
+            // positive one would join a group of the document.
+            const auto number = static_cast<int16_t>(-integerAt(r, 1));
+            if (number > 0) return fail(r, gemerror::read);
+            r->nextGroup = number;
+            return 1;
+        }
         case kGroupTag: return groupTag(d, r);
         case kMarkerPosition:
             r->pending.marker = true;

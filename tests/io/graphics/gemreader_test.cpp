@@ -17,6 +17,7 @@
 #include "graph/editor/gemimport.h"
 #include "graph/editor/graphfileops.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elementtransform.h"
 #include "graph/model/file/graphchartops.h"
 #include "graph/model/elements/elementparams.h"
 #include "graphics/fontman.h"
@@ -128,6 +129,10 @@ TEST_F(GemReaderTest, RefusedAndDamagedFiles) {
         {"negints.gem", -1, {}},
         {"longheader.gem", -1, {}},
         {"gradientnoend.gem", -1, {}},
+        // Group numbers of a file are negative: a positive one would join a
+        // group of the document.
+        {"badgroup.gem", -1, {}},
+        {"badtag.gem", -1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -193,6 +198,14 @@ TEST_F(GemReaderTest, PageScale) {
     EXPECT_EQ(openPolylinePoints(line)[0].x, -100000);
     EXPECT_EQ(openPolylinePoints(line)[1].x, 99800);
     EXPECT_EQ(openPolylinePoints(line)[1].y, -50000);
+    // A window of one unit: what lies beyond the page is kept at the
+    // coordinate limit, so that the elements' extents stay in 32 bits.
+    ASSERT_EQ(read(fixture("farout.gem")), 1);
+    expectRect(element<RectElement>(1, elementtype::rectangle),
+               {-kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit, kCoordinateLimit});
+    auto* ellipse = element<ArcElement>(2, elementtype::ellipse);
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_EQ(ellipse->rx, kCoordinateLimit);
 }
 
 TEST_F(GemReaderTest, Fills) {
