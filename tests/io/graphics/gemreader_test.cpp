@@ -248,6 +248,27 @@ TEST_F(GemReaderTest, Fills) {
     EXPECT_NE(std::memcmp(&zero, &hatch->fill, sizeof zero), 0);
 }
 
+// Palette indices outside the 256 entries give black; a pattern before any
+// fill style has style 0, so no tint: white.
+TEST_F(GemReaderTest, IndicesOutsideThePalette) {
+    ASSERT_EQ(read(fixture("indices.gem")), 1);
+    ASSERT_EQ(count(), 4);
+    const ColourRecord white{255, 255, 255, 0}, black{0, 0, 0, 0}, red{255, 0, 0, 0};
+    auto* pattern = element<RectElement>(1, elementtype::rectangle);
+    auto* outside = element<RectElement>(2, elementtype::rectangle);
+    auto* line = element<OpenPolylineElement>(3, elementtype::openPolyline);
+    auto* gradient = element<RectElement>(4, elementtype::rectangle);
+    ASSERT_TRUE(pattern && outside && line && gradient);
+    EXPECT_TRUE(sameRgb(pattern->fill.colour, white));
+    EXPECT_TRUE(sameRgb(outside->fill.colour, black));
+    EXPECT_TRUE(sameRgb(line->line.colour, black));
+    EXPECT_TRUE(sameRgb(reader.textColour, black));
+    EXPECT_TRUE(sameRgb(gradient->fill.colour, black));
+    EXPECT_TRUE(sameRgb(gradient->fill.background, red));
+    // The entry past the palette was not written anywhere.
+    EXPECT_TRUE(sameRgb(reader.palette[255], black));
+}
+
 TEST_F(GemReaderTest, LineAndTextAttributesAndFonts) {
     ASSERT_EQ(read(fixture("attributes.gem")), 1);
     ASSERT_EQ(count(), 7);
@@ -538,6 +559,31 @@ TEST_F(GemReaderTest, OlderGraphFileOpensWithGroupsPartsAndChart) {
     EXPECT_LT(bar->xMin, 0);
     EXPECT_LT(bar->yMin, 0);
     EXPECT_TRUE(sameRgb(bar->fill.colour, {0, 0, 255, 0}));
+}
+
+// The GEM chunk of the oldest graph files: read from where the chunk starts
+// to its end record, so that the next chunk is read from the right place;
+// mode 6 (elements only) makes plain groups, flags bit 0 wraps them.
+TEST_F(GemReaderTest, GraphFileChunkEndsAtItsEndRecord) {
+    const std::string gem = bytesOf(fixture("oldgraph.gem"));
+    const std::string path = dir.write("chunk.bin", std::string(10, 'x') + gem + "TAIL");
+    const struct {
+        int16_t mode, flags;
+        uint8_t partType;
+        int32_t elements;
+    } cases[] = {{2, 0, elementtype::chartPart, 5}, {6, 1, elementtype::group, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        clear();
+        StreamFile stream{};
+        ASSERT_EQ(openStream(&stream, path.c_str(), 'r'), 1);
+        ASSERT_EQ(seekStream(&stream, 0, 10), 1);
+        EXPECT_EQ(readGemGraphChunk(d, frame, &stream, nullptr, c.mode, c.flags), 1);
+        EXPECT_EQ(tellStream(&stream), static_cast<int32_t>(10 + gem.size()));
+        closeStream(&stream);
+        ASSERT_EQ(count(), c.elements);
+        EXPECT_EQ(at(5)->type, c.partType);
+    }
 }
 
 } // namespace gemreader_test

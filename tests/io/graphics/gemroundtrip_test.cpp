@@ -122,47 +122,6 @@ protected:
         fixGroupsAfterLoad(imported);
         return imported;
     }
-
-    // The document drawn into a 24-bit memory bitmap: red, green, blue bytes
-    // from ImageMagick, and the size.
-    std::string drawn(GraphDocument* document, const std::string& name, int32_t* width, int32_t* height) {
-        const std::string path = dir.file(name);
-        StreamFile stream{};
-        EXPECT_EQ(createStream(&stream, path.c_str()), 1);
-        EXPECT_EQ(exportWindowsBmp(document, &stream, path.c_str(), 4, 30), 1);
-        closeStream(&stream);
-        const ToolRun size = runTool("identify -format '%w %h' " + quoted(path));
-        EXPECT_EQ(std::sscanf(size.output.c_str(), "%d %d", width, height), 2) << size.output;
-        return runTool("convert " + quoted(path) + " -depth 8 rgb:-").output;
-    }
-
-    // Pixels off by more than 24 in a channel, the best of the shifts by a pixel.
-    int64_t pixelsOff(GraphDocument* original, GraphDocument* imported, int64_t* area) {
-        int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-        const std::string a = drawn(original, "original.bmp", &w1, &h1);
-        const std::string b = drawn(imported, "imported.bmp", &w2, &h2);
-        EXPECT_NEAR(w1, w2, 1);
-        EXPECT_NEAR(h1, h2, 1);
-        const int32_t w = std::min(w1, w2), h = std::min(h1, h2);
-        *area = int64_t{w} * h;
-        int64_t best = INT64_MAX;
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                int64_t off = 0;
-                for (int32_t y = 1; y + 1 < h; ++y)
-                    for (int32_t x = 1; x + 1 < w; ++x) {
-                        const size_t i = 3 * (static_cast<size_t>(y) * w1 + x);
-                        const size_t j = 3 * (static_cast<size_t>(y + dy) * w2 + x + dx);
-                        for (int c = 0; c < 3; ++c)
-                            if (std::abs(static_cast<uint8_t>(a[i + c]) - static_cast<uint8_t>(b[j + c])) > 24) {
-                                ++off;
-                                break;
-                            }
-                    }
-                best = std::min(best, off);
-            }
-        return best;
-    }
 };
 
 // What the reader makes of the driver's header: micrometres of its page per
@@ -272,9 +231,13 @@ TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     ASSERT_NE(imported, nullptr);
     const Scale f = scaleOf(written);
     scaleDocument(imported, {1 / f.x, 1 / f.y});
-    int64_t area = 0;
-    const int64_t off = pixelsOff(d, imported, &area);
-    EXPECT_LE(off, area / 100) << "of " << area;
+    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
+    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
+    ASSERT_NEAR(original.width, read.width, 1);
+    ASSERT_NEAR(original.height, read.height, 1);
+    // At most 1 % of the picture (the texts' rasterising).
+    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
+    EXPECT_LE(countPixelsOff(original, read), area / 100) << "of " << area;
 }
 
 // The export's RGB variant writes font ids rather than places in its font
