@@ -586,4 +586,31 @@ TEST_F(GemReaderTest, GraphFileChunkEndsAtItsEndRecord) {
     }
 }
 
+// Files of our GEM driver, kept as written (the graph of the round-trip
+// test): colour mode 0 with the program's own records, and the export's two
+// variants. Each is read to its end record with every kind it holds.
+TEST_F(GemReaderTest, DriverFilesOfEveryColourMode) {
+    const struct {
+        const char* file;
+        int32_t rectangles, ellipses, lines, polylines, texts, groups;
+    } cases[] = {
+        {"driver0.gem", 3, 3, 3, 4, 18, 1},
+        {"driver2.gem", 3, 3, 3, 4, 18, 0},
+        {"driver3.gem", 3, 3, 3, 4, 18, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(read(fixture(c.file)), 1);
+        EXPECT_EQ(2 * reader.words, static_cast<int32_t>(bytesOf(fixture(c.file)).size()));
+        int32_t kinds[256] = {};
+        for (int32_t i = 1; i <= count(); ++i) ++kinds[at(i)->type];
+        EXPECT_EQ(kinds[elementtype::rectangle], c.rectangles);
+        EXPECT_EQ(kinds[elementtype::ellipse], c.ellipses);
+        EXPECT_EQ(kinds[elementtype::line], c.lines);
+        EXPECT_EQ(kinds[elementtype::openPolyline] + kinds[elementtype::polyline], c.polylines);
+        EXPECT_EQ(kinds[elementtype::text], c.texts);
+        EXPECT_EQ(kinds[elementtype::group], c.groups);
+    }
+}
+
 } // namespace gemreader_test
