@@ -45,6 +45,7 @@
 #include "framework/windows/debuglog.h"
 #include "graph/editor/graphdrop.h"
 #include "graph/editor/graphfileops.h"
+#include "graph/model/file/graphfile.h"
 #include "graph/editor/graphload.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
@@ -79,6 +80,7 @@
 #include "shell/graphoutputhooks.h"
 #include "io/graphics/bitmaprender.h"
 #include "io/graphics/copytool.h"
+#include "io/graphics/gemreader.h"
 #include "io/graphics/vectorrender.h"
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/importplacement.h"
@@ -196,8 +198,13 @@ void getGraphStartDirectory(QplWindow*, int16_t asTemplate, char* out) {
     std::snprintf(out, kMaxPath, "%s", dir);
 }
 void addRecentGraphWindowFile(QplWindow* frame, const char* path) { addRecentFile(frame, path); }
+// The GEM metafile chunk of the oldest graph files.
+constexpr GraphImportOps kGraphImportOps{
+    .importGemChunk = readGemGraphChunk,
+};
 constexpr GraphFileOps kGraphFileOps{
     .importGraphicsFile = importGraphicsIntoDocument,
+    .importGemData = readGemGraphData,
     .getStartDirectory = getGraphStartDirectory,
     .addRecentFile = addRecentGraphWindowFile,
     .announceSavedFile = announceSavedGraphFile,
@@ -264,6 +271,7 @@ bool loadProgramSettings() {
     forgetMissingRecentFiles();
     started.settings = true;
     setGraphFileOps(&kGraphFileOps);
+    setGraphImportOps(&kGraphImportOps);
     setCommandLineOps(&kCommandLineOps);
     setRexxHostOps(&kRexxHostOps);
     return true;
@@ -561,6 +569,7 @@ void endProgram() {
     setCommandLineOps(nullptr);
     setRexxHostOps(nullptr);
     setGraphFileOps(nullptr);
+    setGraphImportOps(nullptr);
     setGraphServiceOps(nullptr);
     setChartComputeOps(nullptr);
     setGraphChartOps(nullptr);

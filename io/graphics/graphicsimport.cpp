@@ -9,6 +9,7 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/file/graphfile.h"
 #include "io/graphics/bmpimport.h"
+#include "io/graphics/gemreader.h"
 #include "io/graphics/tiffimport.h"
 #include "io/graphics/wmfimport.h"
 #include "resources/stringids.h"
@@ -76,6 +77,7 @@ bool importRichTextFile(RichTextImportFilter import, GraphDocument* d, StreamFil
 } // namespace
 
 const GraphImportRoutes kGraphImportRoutes{
+    .gemMetafile = importGemDrawing,
     .windowsMetafile = importWindowsMetafile,
     .plainText = importPlainTextFile,
     .bitmap = importBitmapFile,

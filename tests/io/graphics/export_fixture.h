@@ -30,6 +30,7 @@
 #include "graph/model/elements/elementparams.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
+#include "io/graphics/bitmaprender.h"
 #include "io/graphics/exportformats.h"
 #include "io/graphics/exportrenderers.h"
 #include "tests/framework/scratch_dir.h"
@@ -152,6 +153,36 @@ inline constexpr const char* kSampleText = "Gr\x94\xe1"
                                            "e \xf1"
                                            "5 \xe6m";
 
+// A picture as 24-bit rows: red, green, blue bytes, and its size.
+struct RgbPicture {
+    std::string bytes;
+    int32_t width = 0, height = 0;
+};
+
+// Pixels of `b` off by more than 24 in a channel from those of `a`, the
+// best of the shifts by a pixel either way (the border left out).
+inline int64_t countPixelsOff(const RgbPicture& a, const RgbPicture& b) {
+    const int32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    int64_t best = INT64_MAX;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            int64_t off = 0;
+            for (int32_t y = 1; y + 1 < h; ++y)
+                for (int32_t x = 1; x + 1 < w; ++x) {
+                    const size_t i = 3 * (static_cast<size_t>(y) * a.width + x);
+                    const size_t j = 3 * (static_cast<size_t>(y + dy) * b.width + x + dx);
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(static_cast<uint8_t>(a.bytes[i + c]) - static_cast<uint8_t>(b.bytes[j + c])) >
+                            24) {
+                            ++off;
+                            break;
+                        }
+                }
+            best = std::min(best, off);
+        }
+    return best;
+}
+
 class ExportTest : public EditingTest {
 protected:
     void SetUp() override {
@@ -262,6 +293,21 @@ protected:
             any = true;
         }
         return out;
+    }
+
+    // The document drawn into a 24-bit memory bitmap at `dpi`, read back
+    // with ImageMagick.
+    RgbPicture drawnPicture(GraphDocument* document, const std::string& name, int16_t dpi) {
+        const std::string path = dir.file(name);
+        StreamFile stream{};
+        EXPECT_EQ(createStream(&stream, path.c_str()), 1);
+        EXPECT_EQ(exportWindowsBmp(document, &stream, path.c_str(), 4, dpi), 1);
+        closeStream(&stream);
+        RgbPicture picture;
+        const ToolRun size = runTool("identify -format '%w %h' " + quoted(path));
+        EXPECT_EQ(std::sscanf(size.output.c_str(), "%d %d", &picture.width, &picture.height), 2) << size.output;
+        picture.bytes = runTool("convert " + quoted(path) + " -depth 8 rgb:-").output;
+        return picture;
     }
 
     ScratchDir dir;

@@ -28,18 +28,6 @@ protected:
         ADD_FAILURE() << "no format " << name;
         return "";
     }
-    // The document drawn into a 24-bit memory bitmap at `dpi`: red, green,
-    // blue bytes from ImageMagick, and the size.
-    std::string drawn(GraphDocument* document, const std::string& name, int16_t dpi, int32_t* width, int32_t* height) {
-        const std::string path = dir.file(name);
-        StreamFile stream{};
-        EXPECT_EQ(createStream(&stream, path.c_str()), 1);
-        EXPECT_EQ(exportWindowsBmp(document, &stream, path.c_str(), 4, dpi), 1);
-        closeStream(&stream);
-        const ToolRun size = runTool("identify -format '%w %h' " + quoted(path));
-        EXPECT_EQ(std::sscanf(size.output.c_str(), "%d %d", width, height), 2) << size.output;
-        return runTool("convert " + quoted(path) + " -depth 8 rgb:-").output;
-    }
 };
 
 TEST_F(WmfRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
@@ -84,31 +72,13 @@ TEST_F(WmfRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     EXPECT_NEAR(after.w, before.w, 600);
     EXPECT_NEAR(after.h, before.h, 600);
 
-    int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::string original = drawn(d, "original.bmp", 30, &w1, &h1);
-    const std::string read = drawn(imported, "imported.bmp", 30, &w2, &h2);
-    ASSERT_NEAR(w1, w2, 1);
-    ASSERT_NEAR(h1, h2, 1);
-    // Pixels off by more than 24 in a channel, the best of the shifts by a
-    // pixel; at most 2 % of the picture (the texts' rasterising).
-    const int32_t w = std::min(w1, w2), h = std::min(h1, h2);
-    int64_t best = INT64_MAX;
-    for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) {
-            int64_t off = 0;
-            for (int32_t y = 1; y + 1 < h; ++y)
-                for (int32_t x = 1; x + 1 < w; ++x) {
-                    const size_t a = 3 * (static_cast<size_t>(y) * w1 + x);
-                    const size_t b = 3 * (static_cast<size_t>(y + dy) * w2 + x + dx);
-                    for (int c = 0; c < 3; ++c)
-                        if (std::abs(static_cast<uint8_t>(original[a + c]) - static_cast<uint8_t>(read[b + c])) > 24) {
-                            ++off;
-                            break;
-                        }
-                }
-            best = std::min(best, off);
-        }
-    EXPECT_LE(best, int64_t{w} * h / 50) << "of " << w << " x " << h;
+    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
+    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
+    ASSERT_NEAR(original.width, read.width, 1);
+    ASSERT_NEAR(original.height, read.height, 1);
+    // At most 2 % of the picture (the texts' rasterising).
+    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
+    EXPECT_LE(countPixelsOff(original, read), area / 50) << "of " << area;
 }
 
 } // namespace wmfroundtrip_test

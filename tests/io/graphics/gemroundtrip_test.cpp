@@ -1,0 +1,266 @@
+// A graph written by our GEM metafile driver and read again: with the
+// program's own records (colour mode 0) its groups, colours and fonts come
+// back; as exported (variants 2 and 3) its shapes come back, and the imported
+// drawing, drawn into a memory bitmap, is the original's picture.
+#include <cstdio>
+#include <set>
+
+#include "export_fixture.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elementtransform.h"
+#include "graphics/transform.h"
+#include "graphics/vgc.h"
+#include "io/graphics/bitmaprender.h"
+#include "io/graphics/drawingbounds.h"
+#include "io/graphics/gemreader.h"
+#include "io/graphics/graphicsimport.h"
+#include "io/graphics/rendertodevice.h"
+
+using namespace exporttest;
+namespace fs = std::filesystem;
+
+namespace gemroundtrip_test {
+
+bool haveConvert() { return runTool("command -v convert").status == 0; }
+
+int32_t gemUnits(int32_t units) {
+    return static_cast<int32_t>(int64_t{units} * queryDriverValue(kDeviceGem, kQueryResolutionX) / 25400);
+}
+
+class GemRoundTripTest : public ExportTest {
+protected:
+    int16_t fontA = 0, fontB = 0;
+
+    // Every kind the driver writes: filled and outlined shapes, an open arc
+    // and a pie, a line, polylines with point types, a polygon, a marker,
+    // texts in two fonts, a gradient and a group of two.
+    void drawEveryKind() {
+        setA4(d, kPortrait);
+        ElementLineAttr line{{200, 0, 0, 0}, 300, linebits::pack(0, 0, 1, 1)};
+        ElementFillAttr fill{};
+        fill.kind = 1;
+        fill.colour = {0, 120, 220, 0};
+        ElementParams p{};
+        p.rectangle = {-90000, -130000, -50000, -100000, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::rectangle, &p, 0, 0), nullptr);
+        p.roundRect = {-40000, -130000, 0, -100000, 3000, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::roundRect, &p, 0, 0), nullptr);
+        p.arc = {30000, -115000, 20000, 12000, 0, 3600, 0, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);
+        p.arc = {-70000, -60000, 15000, 15000, 300, 1500, 0, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);
+        ElementFillAttr none{};
+        p.arc = {-20000, -60000, 15000, 15000, 300, 1500, 0, &line, &none, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::ellipse, &p, 0, 0), nullptr);
+        p.line = {20000, -70000, 80000, -50000, &line, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::line, &p, 0, 0), nullptr);
+        const int32_t zigzag[8] = {-90000, -20000, -70000, 0, -50000, -20000, -30000, 0};
+        uint8_t types[4] = {0, 0, 0, 0};
+        p.polyline = {zigzag, types, 8, &line, &none, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::polyline, &p, 0, 0), nullptr);
+        const int32_t triangle[6] = {0, -20000, 40000, -20000, 20000, 10000};
+        p.freehand = {triangle, 6, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &p, 0, 0), nullptr);
+        const MarkerRecord marker{4000, 1};
+        p.marker = {70000, -10000, 0, &marker, &line, &fill, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::marker, &p, 0, 0), nullptr);
+        GraphElement* sans = addText(-80000, 30000, "Nimbus Sans");
+        GraphElement* serif = addText(-80000, 60000, "Nimbus Roman Regular");
+        ASSERT_TRUE(sans && serif);
+        fontA = reinterpret_cast<TextElement*>(sans)->editor.baseFormat.font;
+        fontB = reinterpret_cast<TextElement*>(serif)->editor.baseFormat.font;
+        ElementFillAttr gradient{};
+        gradient.kind = kFillPattern;
+        gradient.colour = {255, 0, 0, 0};
+        gradient.background = {255, 255, 0, 0};
+        p.rectangle = {20000, 90000, 80000, 120000, &line, &gradient, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::rectangle, &p, 0, 0), nullptr);
+        GraphElement* a = reinterpret_cast<GraphElement*>(addRect(-90000, 90000, -60000, 110000, true, 200));
+        GraphElement* b = reinterpret_cast<GraphElement*>(addRect(-50000, 90000, -20000, 110000, false, 200));
+        groupTwo(a, b);
+        deselectAll(d);
+    }
+
+    // The document through the GEM driver in a colour mode, as the export
+    // renders it.
+    std::string writeGem(GraphDocument* document, int16_t mode) {
+        const std::string path = dir.file("mode" + std::to_string(mode) + ".gem");
+        StreamFile stream{};
+        EXPECT_EQ(createStream(&stream, path.c_str()), 1);
+        FileDeviceParams p{};
+        p.stream = &stream;
+        p.option = mode;
+        p.pageWidth = gemUnits(document->pageWidth);
+        p.pageHeight = gemUnits(document->pageHeight);
+        Vgc* vgc = openVgc(kDeviceGem, 0, nullptr, &p);
+        EXPECT_NE(vgc, nullptr);
+        if (!vgc) return path;
+        setVgcMapping(vgc, 0, 0, 25400, 25400);
+        setVgcRounding(vgc, 1);
+        Rect drawing{}, area{};
+        getDrawingBounds(document->elements, &drawing);
+        getPrintAreaUnits(document, &area);
+        const DocumentBounds bounds{drawing.x, drawing.y, drawing.x + drawing.w, drawing.y + drawing.h, area};
+        setVgcBounds(vgc, &bounds);
+        declareElementFonts(vgc, document->elements);
+        EXPECT_EQ(renderToDevice(document, nullptr, "", document->elements, vgc, 100), 1);
+        EXPECT_EQ(closeVgc(vgc), 1);
+        closeStream(&stream);
+        return path;
+    }
+
+    GraphDocument* importInto(const std::string& path, int16_t options) {
+        QplWindow* other = openNew();
+        EXPECT_NE(other, nullptr);
+        if (!other) return nullptr;
+        opened.push_back(other);
+        GraphDocument* imported = doc(other);
+        StreamFile stream{};
+        EXPECT_EQ(openStream(&stream, path.c_str(), 'r'), 1);
+        EXPECT_GT(importGemMetafile(imported, &stream, nullptr, options, 0, importflag::noProgress), 0);
+        closeStream(&stream);
+        fixGroupsAfterLoad(imported);
+        return imported;
+    }
+};
+
+// What the reader makes of the driver's header: micrometres of its page per
+// micrometre of the window.
+struct Scale {
+    double x = 0, y = 0;
+};
+Scale scaleOf(const std::string& path) {
+    const std::string b = readBytes(path);
+    const auto word = [&](int i) { return static_cast<int16_t>(uint8_t(b[2 * i]) | uint8_t(b[2 * i + 1]) << 8); };
+    const double unit = 25400.0 / queryDriverValue(kDeviceGem, kQueryResolutionX);
+    return {word(8) * 100.0 / ((std::abs(word(12) - word(10)) + 1) * unit),
+            word(9) * 100.0 / ((std::abs(word(13) - word(11)) + 1) * unit)};
+}
+
+// Scales every element of the document about the origin.
+void scaleDocument(GraphDocument* document, Scale f) {
+    ElementTransform t{};
+    t.flags = transformflag::scale;
+    t.scaleLineWidth = 1;
+    t.scaleX = f.x;
+    t.scaleY = f.y;
+    const int32_t n = countRecords(document->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (!isGroupType(e->type)) transformElement(document, e, &t);
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (isGroupType(e->type)) computeElementBounds(document, e);
+    }
+}
+
+struct Kinds {
+    int32_t rectangles = 0, ellipses = 0, lines = 0, polylines = 0, texts = 0, groups = 0;
+    std::set<int16_t> fonts;
+    std::set<uint32_t> fillColours;
+};
+
+Kinds kindsOf(GraphDocument* document) {
+    Kinds k;
+    const int32_t n = countRecords(document->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        switch (e->type) {
+            case elementtype::rectangle: {
+                ++k.rectangles;
+                const ColourRecord& c = reinterpret_cast<RectElement*>(e)->fill.colour;
+                k.fillColours.insert(static_cast<uint32_t>(c.red << 16 | c.green << 8 | c.blue));
+                break;
+            }
+            case elementtype::ellipse: ++k.ellipses; break;
+            case elementtype::line: ++k.lines; break;
+            case elementtype::openPolyline:
+            case elementtype::polyline: ++k.polylines; break;
+            case elementtype::text:
+                ++k.texts;
+                k.fonts.insert(reinterpret_cast<TextElement*>(e)->editor.baseFormat.font);
+                break;
+            case elementtype::group: ++k.groups; break;
+            default: break;
+        }
+    }
+    return k;
+}
+
+TEST_F(GemRoundTripTest, OwnRecordsKeepGroupsColoursAndFonts) {
+    drawEveryKind();
+    ASSERT_NE(fontA, fontB);
+    const std::string written = writeGem(d, 0);
+    GraphDocument* imported = importInto(written, 0);
+    ASSERT_NE(imported, nullptr);
+    const Kinds k = kindsOf(imported);
+    // The filled rectangles; the driver draws an unfilled one as a polyline.
+    EXPECT_EQ(k.rectangles, 3);
+    EXPECT_EQ(k.ellipses, 3);
+    EXPECT_GE(k.lines + k.polylines, 3);
+    EXPECT_GE(k.texts, 2);
+    EXPECT_EQ(k.fonts, (std::set<int16_t>{fontA, fontB}));
+    EXPECT_EQ(k.groups, 1);
+    EXPECT_TRUE(k.fillColours.count(0x0078DC)) << "the blue fill";
+    // The group holds its two rectangles again.
+    int32_t members = 0;
+    const int32_t n = countRecords(imported->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(imported->elements, i));
+        if (e->groupNumber > 0) ++members;
+    }
+    EXPECT_EQ(members, 2);
+    // The driver's window (the print area) onto its page (20 mm smaller),
+    // centred on the origin: the same drawing within the grid's rounding
+    // and the lines' widths.
+    const Scale f = scaleOf(written);
+    ASSERT_GT(f.x, 0.8);
+    const Rect before = drawnBounds(d), after = drawnBounds(imported);
+    EXPECT_NEAR(after.x, before.x * f.x, 300);
+    EXPECT_NEAR(after.y, before.y * f.y, 300);
+    EXPECT_NEAR(after.w, before.w * f.x, 600);
+    EXPECT_NEAR(after.h, before.h * f.y, 600);
+}
+
+TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
+    if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
+    drawEveryKind();
+    const std::string written = writeGem(d, 0);
+    GraphDocument* imported = importInto(written, gemoption::plainGroups);
+    ASSERT_NE(imported, nullptr);
+    const Scale f = scaleOf(written);
+    scaleDocument(imported, {1 / f.x, 1 / f.y});
+    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
+    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
+    ASSERT_NEAR(original.width, read.width, 1);
+    ASSERT_NEAR(original.height, read.height, 1);
+    // At most 1 % of the picture (the texts' rasterising).
+    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
+    EXPECT_LE(countPixelsOff(original, read), area / 100) << "of " << area;
+}
+
+// The export's RGB variant writes font ids rather than places in its font
+// list, and two-colour fills as solid ones: its shapes, line and fill colours
+// come back.
+TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
+    drawEveryKind();
+    for (const int16_t mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        GraphDocument* imported = importInto(writeGem(d, mode), gemoption::plainGroups);
+        ASSERT_NE(imported, nullptr);
+        const Kinds k = kindsOf(imported);
+        EXPECT_EQ(k.rectangles, 3);
+        EXPECT_EQ(k.ellipses, 3);
+        EXPECT_EQ(k.texts, 18);
+        EXPECT_EQ(k.groups, 0);
+        // Mode 2 takes the nearest of the 16 standard colours in a grey
+        // pattern of the colour's darkness (style 4), read as a tint of 127.
+        ColourRecord blue{0, 0, 255, 0};
+        tintColour(&blue, blue, 127);
+        const uint32_t patterned = static_cast<uint32_t>(blue.red << 16 | blue.green << 8 | blue.blue);
+        EXPECT_TRUE(k.fillColours.count(mode == 3 ? 0x0078DC : patterned)) << "the blue fill";
+    }
+}
+
+} // namespace gemroundtrip_test
