@@ -72,15 +72,13 @@ bool isFile(const std::string& path) {
 
 std::string attributeName(const ShapeImportState* s) {
     if (!s->attributes || s->column < 1) return {};
-    const TableDocument* t = s->attributes;
-    const int32_t line = s->record + 1;
-    if (s->column >= t->columnCount || line >= t->lineCount) return {};
-    const char* markup = getCellText(t, line, s->column);
-    if (!markup || !*markup) return {};
+    // Outside the table the cell is empty.
+    const char* markup = getCellText(s->attributes, s->record + 1, s->column);
+    if (!*markup) return {};
+    // The plain text is the cell's own when it holds no markup.
     char* plain = markupToPlainText(markup);
-    if (!plain) return {};
     std::string name(plain, std::min<size_t>(std::strlen(plain), kNameLength));
-    freeMem(plain);
+    if (plain != markup) freeMem(plain);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
 }
@@ -97,6 +95,7 @@ std::string polyName(const ShapeImportState* s, int32_t values, int32_t points) 
 bool made(ShapeImportState* s, const GraphElement* e) {
     if (!e) {
         showMessage(ids::graph::outOfMemory, 1);
+        s->reported = true;
         return false;
     }
     ++s->created;
@@ -419,7 +418,10 @@ bool importOneShapeFile(GraphDocument* d, ShapeImportState* s, const char* path)
         setRememberedShapeColumn(s->column);
         if (!openAttributes(s, path)) return false;
     }
-    return importShapeStreams(d, s, &main.stream, &index.stream);
+    if (importShapeStreams(d, s, &main.stream, &index.stream)) return true;
+    if (!s->reported) showMessage(ids::graph::fileDamaged, 1, path);
+    s->reported = true;
+    return false;
 }
 
 int16_t importShapeFile(GraphDocument* d, StreamFile*, const char* path, int16_t) {

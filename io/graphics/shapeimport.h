@@ -36,6 +36,7 @@ struct ShapeImportState {
     int32_t record = 0; // index of the record being read, from 0
     int32_t created = 0;
     int32_t droppedForLimit = 0;
+    bool reported = false; // a failure already reported (lack of memory)
     // The element being built.
     std::vector<int32_t> values;
     std::vector<uint8_t> pointFlags;
@@ -71,7 +72,8 @@ void setShapeScale(ShapeImportState* state);
 // element cannot be made (lack of memory reported).
 bool importShapeStreams(GraphDocument* document, ShapeImportState* state, StreamFile* main, StreamFile* index);
 // The same for the files of the main file `path`, with the attribute table
-// when a column is chosen; a missing companion file is reported.
+// when a column is chosen; a missing companion file, and a header or record
+// that does not match, is reported.
 bool importOneShapeFile(GraphDocument* document, ShapeImportState* state, const char* path);
 
 // The panel: shows the summary and the state and reads the user's choice
