@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "framework/base/alert.h"
+#include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
@@ -33,6 +34,15 @@ constexpr double kDefaultStepCm = 0.1;
 // Coordinates beyond this many document units from the drawing's corner
 // are no drawing of a page.
 constexpr double kMaxCoordinate = 1e9;
+
+// Frees the buffers of an import however it ends.
+struct DxfBuffers {
+    DxfImportState* state;
+    ~DxfBuffers() {
+        freeMem(state->vertices);
+        freeMem(state->coords);
+    }
+};
 
 // A group code and its value.
 struct DxfPair {
@@ -140,23 +150,23 @@ bool toCell(double value, double minimum, const DxfImportState* s, int32_t* cell
 }
 
 int16_t finishPolyline(GraphDocument* d, DxfImportState* s) {
-    if (s->vertices.size() < 4) {
+    if (s->vertexCount < 4) {
         ++s->skipped;
         return 1;
     }
-    s->coords.clear();
-    for (const DxfVertex& v : s->vertices) {
+    int32_t values = 0;
+    for (int32_t i = 0; i < s->vertexCount; ++i) {
+        const DxfVertex& v = s->vertices[i];
         if (v.dropped) continue;
-        s->coords.push_back(s->step * v.x);
-        s->coords.push_back(-(s->step * v.y));
+        s->coords[values++] = s->step * v.x;
+        s->coords[values++] = -(s->step * v.y);
     }
-    if (s->coords.size() < 6) {
+    if (values < 6) {
         ++s->skipped;
         return 1;
     }
     ElementParams p{};
-    p.freehand = FreehandParams{s->coords.data(), static_cast<int16_t>(s->coords.size()), &d->defaultLine,
-                                &d->defaultFill, nullptr};
+    p.freehand = FreehandParams{s->coords, static_cast<int16_t>(values), &d->defaultLine, &d->defaultFill, nullptr};
     if (!createGraphObject(d, elementtype::openPolyline, &p, 0, 0)) return 0;
     ++s->created;
     return 1;
@@ -182,7 +192,7 @@ int32_t askDxfStep(GraphDocument* d) {
 } // namespace
 
 int16_t readDxfPolyline(GraphDocument* d, DxfImportState* s) {
-    s->vertices.clear();
+    s->vertexCount = 0;
     bool first = true;
     int32_t lastX = 0, lastY = 0;
     DxfPair pair;
@@ -199,12 +209,12 @@ int16_t readDxfPolyline(GraphDocument* d, DxfImportState* s) {
         int32_t cx = 0, cy = 0;
         if (!toCell(x, s->minX, s, &cx) || !toCell(y, s->minY, s, &cy)) return 0;
         if (first || cx != lastX || cy != lastY) {
-            if (s->vertices.size() >= static_cast<size_t>(kDxfMaxVertices)) {
+            if (s->vertexCount >= kDxfMaxVertices) {
                 ++s->cut;
                 showMessage(ids::grapheditor::importTooManyPoints, 1, s->created);
                 return 0;
             }
-            s->vertices.push_back(DxfVertex{cx, cy, 0});
+            s->vertices[s->vertexCount++] = DxfVertex{cx, cy, 0};
         }
         first = false;
         lastX = cx;
@@ -216,7 +226,13 @@ int16_t readDxfDrawing(GraphDocument* d, StreamFile* stream, int32_t step) {
     DxfImportState s;
     s.stream = stream;
     s.step = std::max(step, kDxfMinStep);
-    s.vertices.reserve(kDxfMaxVertices);
+    const DxfBuffers buffers{&s};
+    s.vertices = static_cast<DxfVertex*>(allocMem(kDxfMaxVertices * static_cast<int32_t>(sizeof(DxfVertex))));
+    s.coords = static_cast<int32_t*>(allocMem(2 * kDxfMaxVertices * static_cast<int32_t>(sizeof(int32_t))));
+    if (!s.vertices || !s.coords) {
+        showMessage(ids::graph::outOfMemory, 1);
+        return -1;
+    }
     if (readExtents(&s) != 1) return -1;
     const double pageScale = fitScale(d, &s);
     if (!(pageScale > 0) || !std::isfinite(pageScale)) return -1;

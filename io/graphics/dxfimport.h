@@ -3,7 +3,6 @@
 // quantised to a step the user chooses. Every other entity is skipped.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 struct GraphDocument;
 struct StreamFile;
@@ -28,8 +27,11 @@ struct DxfImportState {
     int32_t step = 0; // document units
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     int32_t created = 0, skipped = 0, cut = 0;
-    std::vector<DxfVertex> vertices; // of the polyline being read, at most kDxfMaxVertices
-    std::vector<int32_t> coords;     // its element's values
+    // The buffers of one import (allocMem): the vertices of the polyline
+    // being read (kDxfMaxVertices) and its element's values (two a vertex).
+    DxfVertex* vertices = nullptr;
+    int32_t vertexCount = 0;
+    int32_t* coords = nullptr;
 };
 
 // Reads the drawing at the stream's position into the document's current
@@ -38,8 +40,9 @@ struct DxfImportState {
 // ENTITIES section. Reports the counts at the end. 1 read; -1 a format error
 // (missing extents or ENTITIES, a line too long, a group code or number that
 // does not parse, a POLYLINE without VERTEX, a drawing that ends inside a
-// polyline, a polyline of too many points, after its message); elements
-// made before a failure stay in the list.
+// polyline, a polyline of too many points, after its message; no memory
+// for the buffers, after its message); elements made before a failure stay
+// in the list.
 int16_t readDxfDrawing(GraphDocument* document, StreamFile* stream, int32_t step);
 
 // One polyline from its first VERTEX on: 1 when it was finished (created or

@@ -21,6 +21,7 @@
 #include "io/graphics/graphicsimport.h"
 #include "resources/stringids.h"
 #include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/views/dialog_fixture.h"
 
@@ -41,6 +42,7 @@ protected:
         clearShownMessages();
     }
     void TearDown() override {
+        failAllocation(0);
         clearShownMessages();
         EditingTest::TearDown();
     }
@@ -157,6 +159,18 @@ TEST_F(DxfImportTest, DamagedFilesAreFormatErrors) {
     // A line of 510 characters is the longest read.
     EXPECT_EQ(read("longest.dxf", 1000), 1);
     EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DxfImportTest, NoMemoryForTheBuffersIsReportedAndFails) {
+    for (int32_t n : {1, 2}) {
+        SCOPED_TRACE(n);
+        failAllocation(n);
+        EXPECT_EQ(read("counts.dxf", 1000), -1);
+        EXPECT_TRUE(allocationFailed());
+        failAllocation(0);
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::outOfMemory}));
+    }
 }
 
 TEST_F(DxfImportTest, TheDispatcherReportsAFormatErrorOnceAndKeepsNothing) {
