@@ -119,26 +119,31 @@ bool addPoint(GraphDocument* d, ShapeImportState* s, double x, double y, const s
     return made(s, createGraphObject(d, elementtype::marker, &p, kImportGroup, 0));
 }
 
+// Appends a point's values and its flag (0).
+void appendValue(ShapeImportState* s, const ShapePoint& p) {
+    s->pointFlags[s->valueCount / 2] = 0;
+    s->values[s->valueCount++] = p.x * s->factor;
+    s->values[s->valueCount++] = -(p.y * s->factor);
+}
+
 bool emitPolyline(GraphDocument* d, ShapeImportState* s, bool lines, int32_t recordPoints) {
-    if (s->values.empty()) return true;
-    const std::string name = polyName(s, static_cast<int32_t>(s->values.size()), recordPoints);
+    if (s->valueCount == 0) return true;
+    const std::string name = polyName(s, s->valueCount, recordPoints);
     ElementParams p{};
-    p.freehand = FreehandParams{s->values.data(), static_cast<int16_t>(s->values.size()), &s->line,
+    p.freehand = FreehandParams{s->values, static_cast<int16_t>(s->valueCount), &s->line,
                                 lines ? &s->lineFill : &s->areaFill, name.c_str()};
     const bool ok = made(s, createGraphObject(d, elementtype::openPolyline, &p, kImportGroup, 0));
-    s->values.clear();
-    s->pointFlags.clear();
+    s->valueCount = 0;
     return ok;
 }
 
 bool emitPolygon(GraphDocument* d, ShapeImportState* s, int32_t recordPoints) {
-    const std::string name = polyName(s, static_cast<int32_t>(s->values.size()), recordPoints);
+    const std::string name = polyName(s, s->valueCount, recordPoints);
     ElementParams p{};
-    p.polyline = PolylineParams{s->values.data(), s->pointFlags.data(), static_cast<int16_t>(s->values.size()),
-                                &s->line,         &s->areaFill,         name.c_str()};
+    p.polyline = PolylineParams{s->values, s->pointFlags, static_cast<int16_t>(s->valueCount),
+                                &s->line,  &s->areaFill,  name.c_str()};
     const bool ok = made(s, createGraphObject(d, elementtype::polyline, &p, kImportGroup, 0));
-    s->values.clear();
-    s->pointFlags.clear();
+    s->valueCount = 0;
     return ok;
 }
 
@@ -153,25 +158,18 @@ int appendPart(GraphDocument* d, ShapeImportState* s, bool polygon, bool holes, 
     if (!simplifyShapePart(pts, o)) return 0;
     if (!polygon) {
         for (const ShapePoint& p : pts) {
-            if (s->values.size() + 2 > static_cast<size_t>(kShapeMaxValues) && !emitPolyline(d, s, true, recordPoints))
-                return -1;
-            s->values.push_back(p.x * s->factor);
-            s->values.push_back(-(p.y * s->factor));
+            if (s->valueCount + 2 > kShapeMaxValues && !emitPolyline(d, s, true, recordPoints)) return -1;
+            appendValue(s, p);
         }
         return 1;
     }
-    if (s->values.size() + 2 * (pts.size() + 1) > static_cast<size_t>(kShapeMaxValues)) {
+    if (s->valueCount + 2 * (static_cast<int64_t>(pts.size()) + 1) > kShapeMaxValues) {
         ++s->droppedForLimit;
         return 0;
     }
-    const size_t first = s->pointFlags.size();
-    for (size_t i = 0; i <= pts.size(); ++i) {
-        const ShapePoint& p = pts[i % pts.size()]; // closed by its first point
-        s->values.push_back(p.x * s->factor);
-        s->values.push_back(-(p.y * s->factor));
-        s->pointFlags.push_back(0);
-    }
-    if (first > 0) s->pointFlags[first] = 2; // a new ring
+    const int32_t first = s->valueCount / 2;
+    for (size_t i = 0; i <= pts.size(); ++i) appendValue(s, pts[i % pts.size()]); // closed by its first point
+    if (first > 0) s->pointFlags[first] = 2;                                      // a new ring
     return 1;
 }
 
@@ -181,8 +179,7 @@ bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& 
     const bool polygon = r.type == shapetype::polygon;
     const bool holes = polygon && r.partStarts.size() > 1;
     const int32_t points = r.pointCount();
-    s->values.clear();
-    s->pointFlags.clear();
+    s->valueCount = 0;
     bool appended = false, dropped = false;
     for (size_t k = 0; k < r.partStarts.size(); ++k) {
         const int32_t begin = r.partStarts[k];
@@ -203,9 +200,8 @@ bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& 
         if (got > 0) appended = true;
         if (s->droppedForLimit != droppedBefore) dropped = true;
     }
-    if (!appended || dropped || s->values.empty()) {
-        s->values.clear();
-        s->pointFlags.clear();
+    if (!appended || dropped || s->valueCount == 0) {
+        s->valueCount = 0;
         return true;
     }
     return holes ? emitPolygon(d, s, points) : emitPolyline(d, s, !polygon, points);
@@ -344,6 +340,24 @@ bool collectShapeFiles(const char* path, bool allFiles, ShapeSummary* sum) {
 
 } // namespace
 
+bool allocShapeBuffers(ShapeImportState* s) {
+    s->values = static_cast<int32_t*>(allocMem((kShapeMaxValues + 2) * static_cast<int32_t>(sizeof(int32_t))));
+    s->pointFlags = static_cast<uint8_t*>(allocMem(kShapeMaxValues / 2 + 2));
+    s->valueCount = 0;
+    if (s->values && s->pointFlags) return true;
+    freeShapeBuffers(s);
+    showMessage(ids::graph::outOfMemory, 1);
+    return false;
+}
+
+void freeShapeBuffers(ShapeImportState* s) {
+    freeMem(s->values);
+    freeMem(s->pointFlags);
+    s->values = nullptr;
+    s->pointFlags = nullptr;
+    s->valueCount = 0;
+}
+
 int32_t rememberedShapeColumn() { return gRememberedColumn; }
 void setRememberedShapeColumn(int32_t column) { gRememberedColumn = column; }
 
@@ -438,8 +452,8 @@ int16_t importShapeFile(GraphDocument* d, StreamFile*, const char* path, int16_t
     s.areaFill = d->defaultFill;
     s.lineFill = d->defaultFill;
     s.lineFill.kind = 0;
-    s.values.reserve(kShapeMaxValues + 2);
-    s.pointFlags.reserve(kShapeMaxValues / 2 + 2);
+    const ShapeBuffers buffers{&s};
+    if (!allocShapeBuffers(&s)) return 0;
     for (const std::string& file : sum.files)
         if (!importOneShapeFile(d, &s, file.c_str())) return 0;
     if (s.droppedForLimit > 0) {

@@ -37,10 +37,12 @@ struct ShapeImportState {
     int32_t created = 0;
     int32_t droppedForLimit = 0;
     bool reported = false; // a failure already reported (lack of memory)
-    // The element being built.
-    std::vector<int32_t> values;
-    std::vector<uint8_t> pointFlags;
-    std::vector<ShapePoint> points;
+    // The element being built: its values and one flag byte per point, in
+    // buffers of allocShapeBuffers sized for an element's most values.
+    int32_t* values = nullptr;
+    uint8_t* pointFlags = nullptr;
+    int32_t valueCount = 0;
+    std::vector<ShapePoint> points; // the part being read
     ElementLineAttr line{};
     ElementFillAttr areaFill{};
     ElementFillAttr lineFill{};
@@ -67,9 +69,20 @@ void setShapeDefaults(ShapeImportState* state, const ShapeSummary& summary, doub
 // The scale and factor from the units per centimetre, the step and quantise.
 void setShapeScale(ShapeImportState* state);
 
+// The value and flag buffers of the state (allocMem); false, after the
+// message of lack of memory, when they cannot be had.
+bool allocShapeBuffers(ShapeImportState* state);
+void freeShapeBuffers(ShapeImportState* state);
+// Frees the buffers of a state however an import ends.
+struct ShapeBuffers {
+    ShapeImportState* state;
+    ~ShapeBuffers() { freeShapeBuffers(state); }
+};
+
 // Reads the records of one open main and index file into the document's
-// current element list. False when a header or record does not match or an
-// element cannot be made (lack of memory reported).
+// current element list, the state's buffers allocated. False when a header
+// or record does not match or an element cannot be made (lack of memory
+// reported).
 bool importShapeStreams(GraphDocument* document, ShapeImportState* state, StreamFile* main, StreamFile* index);
 // The same for the files of the main file `path`, with the attribute table
 // when a column is chosen; a missing companion file, and a header or record

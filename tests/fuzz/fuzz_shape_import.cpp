@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.simplify.removeLoops = choice & 4;
     state.simplify.minimumSize = choice & 8;
     setShapeScale(&state);
-    importShapeStreams(&doc.d, &state, &main, &index);
+    const ShapeBuffers buffers{&state};
+    if (allocShapeBuffers(&state)) importShapeStreams(&doc.d, &state, &main, &index);
     closeStream(&index);
     closeStream(&main);
     const int32_t n = countRecords(doc.d.elements, 1);

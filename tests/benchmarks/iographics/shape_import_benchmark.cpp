@@ -79,6 +79,8 @@ void importLargeShapeFile(benchmark::State& state) {
         setShapeScale(&s);
         s.line = d->defaultLine;
         s.areaFill = d->defaultFill;
+        const ShapeBuffers buffers{&s};
+        allocShapeBuffers(&s);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const bool read = importOneShapeFile(d, &s, path.c_str());

@@ -19,6 +19,7 @@
 #include "io/graphics/shapeimport.h"
 #include "resources/stringids.h"
 #include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/views/dialog_fixture.h"
 
@@ -62,6 +63,7 @@ protected:
         d->unit = 1; // cm
     }
     void TearDown() override {
+        failAllocation(0);
         setMessageAnswer(0);
         setRememberedShapeColumn(-1);
         clearShownMessages();
@@ -241,6 +243,23 @@ TEST_F(ShapeImportTest, DamagedFilesAreReportedAndAddNothing) {
         EXPECT_EQ(count(), 0);
         EXPECT_EQ(shownMessageIds(),
                   (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk, ids::graph::fileDamaged}));
+    }
+}
+
+TEST_F(ShapeImportTest, NoMemoryForTheBuffersIsReportedAndImportsNothing) {
+    for (int32_t n : {1, 2}) {
+        SCOPED_TRACE(n);
+        // Armed once the panel is done with: the buffers come next.
+        EXPECT_EQ(import("polygons.shp", {[n](QplForm* f) {
+                             press(f, item::ok);
+                             failAllocation(n);
+                         }}),
+                  0);
+        EXPECT_TRUE(allocationFailed());
+        failAllocation(0);
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(shownMessageIds(),
+                  (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk, ids::graph::outOfMemory}));
     }
 }
 
