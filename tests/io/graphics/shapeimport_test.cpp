@@ -183,6 +183,28 @@ TEST_F(ShapeImportTest, PointsAndMultipointsBecomeNamedMarkers) {
     EXPECT_EQ(b->x - a->x, a->y - b->y);
 }
 
+TEST_F(ShapeImportTest, AnAreaOfMoreValuesThanAnElementHoldsFailsTheImport) {
+    // Records of more than 7500 points start quantised; kept coordinates
+    // leave the ring of 8000 points too long for one element.
+    bool keptAtFirst = true;
+    EXPECT_EQ(import("bigring.shp", {[&](QplForm* f) {
+                         keptAtFirst = checked(f, item::keep);
+                         EXPECT_TRUE(checked(f, item::spikes));
+                         EXPECT_TRUE(checked(f, item::loops));
+                         press(f, item::keep);
+                         press(f, item::ok);
+                     }}),
+              0);
+    EXPECT_FALSE(keptAtFirst);
+    ASSERT_EQ(shownMessageIds(),
+              (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk, ids::grapheditor::importTooManyPoints}));
+    EXPECT_EQ(shownMessages()[1].args, (std::vector<std::string>{"1"}));
+    // Quantised to the step of 0.05 cm the ring fits.
+    ASSERT_EQ(import("bigring.shp", {[](QplForm* f) { press(f, item::ok); }}), 1);
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kGroup}));
+    EXPECT_LT(pointsOf(1), 7500);
+}
+
 TEST_F(ShapeImportTest, WithoutSimplificationEveryDistinctPointStays) {
     ASSERT_EQ(import("distinct.shp", namesFrom(nullptr)), 1);
     ASSERT_EQ(count(), 2);
@@ -213,7 +235,7 @@ TEST_F(ShapeImportTest, AllFilesOfTheFolderInTheOrderAreasLinesPoints) {
 TEST_F(ShapeImportTest, AnIndexWithoutItsMainFileFailsTheFolder) {
     EXPECT_EQ(import("orphan/areas.shp", {}, true), 0);
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(shownMessageIds(),
+    ASSERT_EQ(shownMessageIds(),
               (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk, ids::grapheditor::shapeCompanionMissing}));
     EXPECT_NE(shownMessages()[1].args.at(0).find("lost.shp"), std::string::npos);
     // The chosen file alone is read.
