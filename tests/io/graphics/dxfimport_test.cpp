@@ -20,6 +20,7 @@
 #include "io/graphics/dxfimport.h"
 #include "io/graphics/graphicsimport.h"
 #include "resources/stringids.h"
+#include "tests/framework/scratch_dir.h"
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
@@ -49,11 +50,12 @@ protected:
     void clear() {
         while (count() > 0) removeElement(d, at(count()));
     }
-    int16_t read(const std::string& name, int32_t step) {
+    int16_t read(const std::string& name, int32_t step) { return readPath(fixture(name), step); }
+    int16_t readPath(const std::string& path, int32_t step) {
         clear();
         clearShownMessages();
         StreamFile stream{};
-        if (!openStream(&stream, fixture(name).c_str(), 'r')) return -99;
+        if (!openStream(&stream, path.c_str(), 'r')) return -99;
         const int16_t result = readDxfDrawing(d, &stream, step);
         closeStream(&stream);
         return result;
@@ -139,11 +141,21 @@ TEST_F(DxfImportTest, ExtentsOfZeroHeightTakeTheScaleOfTheWidth) {
     EXPECT_EQ(pointsOf(1), expected({{0, 0}, {25, 0}, {50, 0}, {100, 0}}, s, 1000));
 }
 
+// A drawing of one zigzag polyline of n distinct vertices, extents n by 10.
+std::string zigzagDrawing(int32_t n) {
+    std::string s = "  0\nSECTION\n  2\nHEADER\n  9\n$EXTMIN\n 10\n0\n 20\n0\n  9\n$EXTMAX\n 10\n" + std::to_string(n) +
+                    "\n 20\n10\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n";
+    for (int32_t i = 0; i < n; ++i)
+        s += "  0\nVERTEX\n 10\n" + std::to_string(i) + "\n 20\n" + (i % 2 ? "10" : "0") + "\n";
+    return s + "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n";
+}
+
 TEST_F(DxfImportTest, APolylineOfMoreThan7500PointsStopsTheImport) {
-    ASSERT_EQ(read("limit7500.dxf", 100), 1);
+    ScratchDir dir;
+    ASSERT_EQ(readPath(dir.write("limit7500.dxf", zigzagDrawing(7500)), 100), 1);
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(reinterpret_cast<OpenPolylineElement*>(at(1))->pointCount, 7500);
-    ASSERT_EQ(read("limit7501.dxf", 100), -1);
+    ASSERT_EQ(readPath(dir.write("limit7501.dxf", zigzagDrawing(7501)), 100), -1);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::importTooManyPoints}));
     EXPECT_EQ(argsOf(ids::grapheditor::importTooManyPoints), (std::vector<std::string>{"0"}));
 }
