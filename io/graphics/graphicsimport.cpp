@@ -9,7 +9,9 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/file/graphfile.h"
 #include "io/graphics/bmpimport.h"
+#include "io/graphics/dxfimport.h"
 #include "io/graphics/gemreader.h"
+#include "io/graphics/shapeimport.h"
 #include "io/graphics/tiffimport.h"
 #include "io/graphics/wmfimport.h"
 #include "resources/stringids.h"
@@ -83,6 +85,8 @@ const GraphImportRoutes kGraphImportRoutes{
     .bitmap = importBitmapFile,
     .tiff = importTiffFile,
     .richText = importRichText,
+    .dxf = importDxf,
+    .shapes = importShapeFile,
 };
 
 int16_t answerImportWithRoutes(const GraphImportRoutes& routes, GraphDocument* d, const char* path, FileType type,

@@ -380,6 +380,7 @@ protected:
         GraphicsImportTest::SetUp();
         std::filesystem::copy_file(fixture("im_rgb24.bmp"), dir.file("pic.bmp"));
         dir.write("drawing.dxf", "0\nEOF\n");
+        dir.write("picture.met", "no reader yet");
         dir.write("notes.txt", "text");
         std::snprintf(directory, sizeof directory, "%s", dir.path.c_str());
     }
@@ -451,7 +452,7 @@ TEST_F(ImportCommandTest, HidingTheWindowDisposesOfWaitingElements) {
     EXPECT_EQ(isImportPending(v), 0);
     EXPECT_EQ(count(), 0);
     // A file that reads nothing leaves nothing waiting.
-    ASSERT_EQ(importChosen("drawing.dxf"), 0);
+    ASSERT_EQ(importChosen("picture.met"), 0);
     EXPECT_EQ(isImportPending(v), 0);
     EXPECT_EQ(v->overrideHandler, nullptr);
 }
