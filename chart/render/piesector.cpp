@@ -77,10 +77,12 @@ bool emitWall(Chart* chart, const std::vector<FlatPoint>& points, int32_t y0, in
     return true;
 }
 
-// A radial side face from the inner point to the outer point.
-bool emitSide(Chart* chart, FlatPoint inner, FlatPoint outer, int32_t y0, int32_t y1) {
-    if (inner.x == outer.x && inner.z == outer.z) return true;
-    const int32_t corners[12] = {inner.x, y0, inner.z, outer.x, y0, outer.z, outer.x, y1, outer.z, inner.x, y1, inner.z};
+// A radial side face from point a to point b between the heights. Faces of
+// a solid are wound so that the turn of their first corners points into the
+// solid (as emitBox winds them), which culls the faces turned away.
+bool emitSide(Chart* chart, FlatPoint a, FlatPoint b, int32_t y0, int32_t y1) {
+    if (a.x == b.x && a.z == b.z) return true;
+    const int32_t corners[12] = {a.x, y0, a.z, b.x, y0, b.z, b.x, y1, b.z, a.x, y1, a.z};
     emitQuad(chart, corners);
     return (chart->stateFlags & chartstate::error) == 0;
 }
@@ -170,7 +172,8 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
         if (outlinedFaces) setDrawFlags(chart, 1);
         if (!full) {
             if (!emitSide(chart, inner.back(), outer.front(), yBase, yTop)) return 0;
-            if (!emitSide(chart, inner.front(), outer.back(), yBase, yTop)) return 0;
+            // Wound the other way: the sector lies on the other side of it.
+            if (!emitSide(chart, outer.back(), inner.front(), yBase, yTop)) return 0;
         }
         (void)wide; // a wide sector shows both sides like any other
     }
