@@ -57,11 +57,11 @@ bool emitSectorFace(Chart* chart, FlatPoint apex, const std::vector<FlatPoint>& 
     return closePolygon(chart, apex, y);
 }
 
-// The ring face: the outer arc (end to start), then the inner points back
+// The ring face: the inner points (end to start), then the outer arc
 // (start to end), at height y.
 bool emitRingFace(Chart* chart, const std::vector<FlatPoint>& outer, const std::vector<FlatPoint>& inner, int32_t y) {
-    if (!pushAll(chart, outer, y, false) || !pushAll(chart, inner, y, false)) return false;
-    return closePolygon(chart, outer.front(), y);
+    if (!pushAll(chart, inner, y, true) || !pushAll(chart, outer, y, true)) return false;
+    return closePolygon(chart, inner.back(), y);
 }
 
 // The quads of a wall between heights y0 and y1 along the points.
@@ -70,16 +70,16 @@ bool emitWall(Chart* chart, const std::vector<FlatPoint>& points, int32_t y0, in
     for (size_t i = 1; i < points.size(); ++i) {
         const FlatPoint a = points[i - 1], b = points[i];
         if (a.x == b.x && a.z == b.z) continue;
-        const int32_t corners[12] = {a.x, y0, a.z, b.x, y0, b.z, b.x, y1, b.z, a.x, y1, a.z};
+        const int32_t corners[12] = {b.x, y0, b.z, a.x, y0, a.z, a.x, y1, a.z, b.x, y1, b.z};
         emitQuad(chart, corners);
         if (chart->stateFlags & chartstate::error) return false;
     }
     return true;
 }
 
-// A radial side face from point a to point b between the heights. Faces of
-// a solid are wound so that the turn of their first corners points into the
-// solid (as emitBox winds them), which culls the faces turned away.
+// A radial side face from point a to point b between the heights. Every
+// face of a solid sector is wound counter-clockwise as seen from outside
+// the sector, so that the scene culls the faces turned away.
 bool emitSide(Chart* chart, FlatPoint a, FlatPoint b, int32_t y0, int32_t y1) {
     if (a.x == b.x && a.z == b.z) return true;
     const int32_t corners[12] = {a.x, y0, a.z, b.x, y0, b.z, b.x, y1, b.z, a.x, y1, a.z};
@@ -171,9 +171,9 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
         if (!emitWall(chart, outer, yBase, yTop)) return 0;
         if (outlinedFaces) setDrawFlags(chart, 1);
         if (!full) {
-            if (!emitSide(chart, inner.back(), outer.front(), yBase, yTop)) return 0;
+            if (!emitSide(chart, outer.front(), inner.back(), yBase, yTop)) return 0;
             // Wound the other way: the sector lies on the other side of it.
-            if (!emitSide(chart, outer.back(), inner.front(), yBase, yTop)) return 0;
+            if (!emitSide(chart, inner.front(), outer.back(), yBase, yTop)) return 0;
         }
         (void)wide; // a wide sector shows both sides like any other
     }

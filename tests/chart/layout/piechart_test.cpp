@@ -158,17 +158,14 @@ double degreesOf(const ChartPoint& p, int32_t cx = kPieX, int32_t cz = kPieZ) {
     return a < 0 ? a + 360 : a;
 }
 
-// The angle a face covers on the pie's rim: from its first rim point (the
-// end angle) back to its last (the start angle).
+// The angle a face covers on the pie's rim: its rim points run from the
+// start angle to the end angle, after the inner side.
 double spanOf(const Face& f, double radius = kRadius, int32_t cx = kPieX) {
-    // The rim points lead the face; the inner side and the closing point follow.
     std::vector<double> angles;
-    for (const ChartPoint& p : f.points) {
-        if (std::fabs(std::hypot(double(p.x) - cx, double(p.z) - kPieZ) - radius) >= 3) break;
-        angles.push_back(degreesOf(p, cx));
-    }
+    for (const ChartPoint& p : f.points)
+        if (std::fabs(std::hypot(double(p.x) - cx, double(p.z) - kPieZ) - radius) < 3) angles.push_back(degreesOf(p, cx));
     if (angles.size() < 2) return 0;
-    double span = angles.front() - angles.back();
+    double span = angles.back() - angles.front();
     if (span <= 0) span += 360;
     return span;
 }
