@@ -150,14 +150,14 @@ void freshLayout(Chart* chart, const Arrangement& a, DrawingBox* box) {
         box->x = noExtent ? 0 : extent.maxX + 10000;
     }
     box->x += margin;
-    // An empty plot box leaves no room.
-    int64_t availH = int64_t{plot.maxY} - plot.minY - 2 * int64_t{margin};
-    int64_t availW = int64_t{plot.maxX} - plot.minX - 2 * int64_t{margin};
+    // An empty plot box counts as one of no size.
+    int64_t availH = (noPlot ? 0 : int64_t{plot.maxY} - plot.minY) - 2 * int64_t{margin};
+    int64_t availW = (noPlot ? 0 : int64_t{plot.maxX} - plot.minX) - 2 * int64_t{margin};
     if (legend(chart).option > 0) {
         availH -= 2 * int64_t{margin};
         availW -= 2 * int64_t{margin};
     }
-    const int64_t room = std::clamp<int64_t>(a.columns ? availH : availW, 0, INT32_MAX);
+    const int64_t room = std::clamp<int64_t>(a.columns ? availH : availW, INT32_MIN, INT32_MAX);
     arrangeFresh(chart, a, box, static_cast<int32_t>(room));
 }
 

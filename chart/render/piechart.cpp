@@ -351,8 +351,8 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
     chart->templateCurve.options5 |= piebits::slotDrawn;
 
     // The sectors, each with its legend entry.
-    const bool legendEntries = !(pieLegendWord(chart) & (legendflag::off | piebits::labelsAround |
-                                                        piebits::labelsInColumns));
+    const bool legendEntries =
+        !(pieLegendWord(chart) & (legendflag::off | piebits::labelsAround | piebits::labelsInColumns));
     for (int32_t k = 1; k <= n; ++k) {
         PieSector& s = work.sectors[k];
         const int32_t slotNo = pieSlotOf(s.row);
@@ -374,8 +374,9 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
         if (legendEntries && !emitSectorLegend(chart, s, store.cells[s.row][sizeColumn])) return 0;
         const double pull = pullOutDistance(slot);
         if (!solid && pull != 0 && std::isfinite(pull))
-            translatePrimitives3D(chart, pull * std::cos(s.midAngle * kDegree), 0, -pull * std::sin(s.midAngle * kDegree),
-                                  firstPrimitive, countRecords(chart->primitives, 0));
+            translatePrimitives3D(chart, pull * std::cos(s.midAngle * kDegree), 0,
+                                  -pull * std::sin(s.midAngle * kDegree), firstPrimitive,
+                                  countRecords(chart->primitives, 0));
     }
 
     // The extent of the pie.

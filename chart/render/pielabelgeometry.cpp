@@ -8,9 +8,7 @@
 
 namespace {
 
-double distance(int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
-    return std::hypot(double(x1) - x0, double(z1) - z0);
-}
+double distance(int32_t x0, int32_t z0, int32_t x1, int32_t z1) { return std::hypot(double(x1) - x0, double(z1) - z0); }
 
 struct Edge {
     int32_t x1, z1, x2, z2;

@@ -100,10 +100,10 @@ LabelShift shiftOf(Chart* chart, int32_t s) {
 
 struct LabelFrame {
     int32_t pieX, pieZ;
-    double factor;   // the label circle in radii
-    double tilt;     // radians
-    double turn;     // the second view angle
-    int32_t fontH;   // the legend font height
+    double factor; // the label circle in radii
+    double tilt;   // radians
+    double turn;   // the second view angle
+    int32_t fontH; // the legend font height
     int32_t columnOffset;
     bool solid;
 };
@@ -183,9 +183,8 @@ void placeRoundLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, in
     const int32_t hc = static_cast<int32_t>(hL / 2 * std::cos(f.tilt));
     const int32_t far = toDrawingCoord(chart, 4 * sec.radius);
     PiePoint L{};
-    if (zL == f.pieZ ||
-        !intersectLines(&L.x, &L.z, Point{f.pieX, f.pieZ}, Point{F.x, F.z}, Point{f.pieX - far, zL},
-                        Point{f.pieX + far, zL})) {
+    if (zL == f.pieZ || !intersectLines(&L.x, &L.z, Point{f.pieX, f.pieZ}, Point{F.x, F.z}, Point{f.pieX - far, zL},
+                                        Point{f.pieX + far, zL})) {
         const int32_t reach = toDrawingCoord(chart, f.factor * Rp);
         L = {between(mid, 90, 270) ? f.pieX - reach : f.pieX + reach, zL};
     }

@@ -163,7 +163,8 @@ double degreesOf(const ChartPoint& p, int32_t cx = kPieX, int32_t cz = kPieZ) {
 double spanOf(const Face& f, double radius = kRadius, int32_t cx = kPieX) {
     std::vector<double> angles;
     for (const ChartPoint& p : f.points)
-        if (std::fabs(std::hypot(double(p.x) - cx, double(p.z) - kPieZ) - radius) < 3) angles.push_back(degreesOf(p, cx));
+        if (std::fabs(std::hypot(double(p.x) - cx, double(p.z) - kPieZ) - radius) < 3)
+            angles.push_back(degreesOf(p, cx));
     if (angles.size() < 2) return 0;
     double span = angles.back() - angles.front();
     if (span <= 0) span += 360;
