@@ -108,14 +108,24 @@ struct LabelFrame {
     bool solid;
 };
 
+// The text of the outside label of slot s, its box at x, height y and
+// depth z, moved by half its height across the tilted plane.
+void emitOutsideText(Chart* chart, const LabelFrame& f, int32_t s, int32_t x, int32_t y, int32_t z, int32_t w,
+                     int32_t hL) {
+    const auto hs = static_cast<int32_t>(hL / 2 * std::sin(f.tilt));
+    const auto hc = static_cast<int32_t>(hL / 2 * std::cos(f.tilt));
+    setElementId(chart, static_cast<int16_t>(21 + s), 1);
+    setAttributeRecord(chart, &chart->legendStyle.frame);
+    emitText(chart, x, y - hc, z + hs, w, hL, chart->slots[s].legendText, &chart->legendStyle.charStyle,
+             static_cast<uint16_t>(chart->legendStyle.flags), 0, nullptr);
+}
+
 // A side-column label and its leader line.
 void placeColumnLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, int32_t s, int32_t w, int32_t hL,
                       int32_t refY, PiePoint P, PiePoint F, int32_t r105, double Rp, LabelShift shift) {
     ChartCurve& slot = chart->slots[s];
     const double mid = sec.midAngle;
     const int32_t zL = sec.labelZ;
-    const int32_t hs = static_cast<int32_t>(hL / 2 * std::sin(f.tilt));
-    const int32_t hc = static_cast<int32_t>(hL / 2 * std::cos(f.tilt));
     const int32_t A = static_cast<int32_t>(zL - shift.dy * std::sin(f.tilt));
     const int32_t B = static_cast<int32_t>(refY + shift.dy * std::cos(f.tilt));
     PiePoint K{};
@@ -167,10 +177,7 @@ void placeColumnLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, i
         if (leaderEnd(last, E, f.fontH, &end)) pushPolylinePoint(chart, end.x, B, end.z, 0, 1);
         pushPolylinePoint(chart, 0, 0, 0, 0, 2);
     }
-    setElementId(chart, static_cast<int16_t>(21 + s), 1);
-    setAttributeRecord(chart, &chart->legendStyle.frame);
-    emitText(chart, X, B - hc, A + hs, w, hL, slot.legendText, &chart->legendStyle.charStyle,
-             static_cast<uint16_t>(chart->legendStyle.flags), 0, nullptr);
+    emitOutsideText(chart, f, s, X, B, A, w, hL);
 }
 
 // A label around the pie and its leader line.
@@ -179,8 +186,6 @@ void placeRoundLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, in
     ChartCurve& slot = chart->slots[s];
     const double mid = sec.midAngle;
     const int32_t zL = sec.labelZ;
-    const int32_t hs = static_cast<int32_t>(hL / 2 * std::sin(f.tilt));
-    const int32_t hc = static_cast<int32_t>(hL / 2 * std::cos(f.tilt));
     const int32_t far = toDrawingCoord(chart, 4 * sec.radius);
     PiePoint L{};
     if (zL == f.pieZ || !intersectLines(&L.x, &L.z, Point{f.pieX, f.pieZ}, Point{F.x, F.z}, Point{f.pieX - far, zL},
@@ -207,10 +212,7 @@ void placeRoundLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, in
             emitLine(chart, P.x, refY, P.z, end.x, B, end.z);
         }
     }
-    setElementId(chart, static_cast<int16_t>(21 + s), 1);
-    setAttributeRecord(chart, &chart->legendStyle.frame);
-    emitText(chart, X, B - hc, A + hs + hL / 2, w, hL, slot.legendText, &chart->legendStyle.charStyle,
-             static_cast<uint16_t>(chart->legendStyle.flags), 0, nullptr);
+    emitOutsideText(chart, f, s, X, B, A + hL / 2, w, hL);
 }
 
 int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t solid, int32_t pieX, int32_t pieZ) {

@@ -97,6 +97,7 @@ public:
         beginChartOutput(chart());
         if (failAt) failAllocation(failAt);
         const int16_t result = pieChart(chart(), separated, solid, tilt);
+        reached_ = failAt && allocationFailed();
         failAllocation(0);
         if (result) chart()->previousKindFlags = chart()->kindFlags;
         return result;
@@ -140,8 +141,12 @@ public:
         return false;
     }
 
+    // Whether the allocation that was to fail was reached.
+    bool reached() const { return reached_; }
+
 private:
     RoutineSetup* setup_ = nullptr;
+    bool reached_ = false;
 };
 
 class PieChartTest : public ::testing::Test {
@@ -610,9 +615,11 @@ TEST_F(PieChartTest, AFailedAllocationFailsTheChart) {
         PieChart pie({1, 2, 3}, {"valueBoxes[0].value1 = 0x1200", "slots[1].options3 = 0x401", "stateFlags = 0x04"});
         const int16_t result = pie.compute(1, 1, 35, n);
         const bool failed = (pie.chart()->stateFlags & chartstate::error) != 0;
-        if (result == 0) EXPECT_TRUE(failed) << n;
+        if (result == 0) {
+            EXPECT_TRUE(failed) << n;
+        }
         EXPECT_EQ(pie.chart()->dataStore.cells[1][1], 1.0) << n;
-        if (result == 1 && !failed) break;
+        if (!pie.reached()) break;
     }
 }
 
