@@ -1,7 +1,9 @@
 #include "chart/layout/legendlayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "chart/layout/chartextents.h"
 #include "chart/layout/chartnames.h"
@@ -136,21 +138,27 @@ void freshLayout(Chart* chart, const Arrangement& a, DrawingBox* box) {
     const ExtentBox& plot = chart->plotExtent;
     const ExtentBox& extent = chart->textExtent;
     const int32_t margin = legend(chart).value2;
+    // A chart that drew no axis (a polar chart without its grid) has empty
+    // boxes: the legend then starts at the chart's origin.
+    const bool noPlot = plot.minX > plot.maxX || plot.minY > plot.maxY;
+    const bool noExtent = extent.minX > extent.maxX || extent.minY > extent.maxY;
     if (legendWord(chart) & lf::below) {
-        box->y = extent.minY - 10000;
-        box->x = plot.minX;
+        box->y = noExtent ? 0 : extent.minY - 10000;
+        box->x = noPlot ? 0 : plot.minX;
     } else {
-        box->y = plot.maxY;
-        box->x = extent.maxX + 10000;
+        box->y = noPlot ? 0 : plot.maxY;
+        box->x = noExtent ? 0 : extent.maxX + 10000;
     }
     box->x += margin;
-    int32_t availH = plot.maxY - plot.minY - 2 * margin;
-    int32_t availW = plot.maxX - plot.minX - 2 * margin;
+    // An empty plot box counts as one of no size.
+    int64_t availH = (noPlot ? 0 : int64_t{plot.maxY} - plot.minY) - 2 * int64_t{margin};
+    int64_t availW = (noPlot ? 0 : int64_t{plot.maxX} - plot.minX) - 2 * int64_t{margin};
     if (legend(chart).option > 0) {
-        availH -= 2 * margin;
-        availW -= 2 * margin;
+        availH -= 2 * int64_t{margin};
+        availW -= 2 * int64_t{margin};
     }
-    arrangeFresh(chart, a, box, a.columns ? availH : availW);
+    const int64_t room = std::clamp<int64_t>(a.columns ? availH : availW, INT32_MIN, INT32_MAX);
+    arrangeFresh(chart, a, box, static_cast<int32_t>(room));
 }
 
 int32_t fontHeight(Chart* chart) { return toDrawingCoord(chart, chart->legendStyle.charStyle.size * 0.0351 / 1000); }
@@ -449,12 +457,12 @@ int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box)
         placeByColumns(chart, a, box);
     else
         placeByRows(a, box);
-    if (relayout || l.mode == 0) {
-        const ExtentBox& plot = chart->plotExtent;
+    const ExtentBox& plot = chart->plotExtent;
+    if ((relayout || l.mode == 0) && plot.minX <= plot.maxX && plot.minY <= plot.maxY) {
         if (legendWord(chart) & lf::right)
-            box->y = plot.maxY - (plot.maxY - plot.minY - box->height) / 2;
+            box->y = static_cast<int32_t>(plot.maxY - (int64_t{plot.maxY} - plot.minY - box->height) / 2);
         else if (legendWord(chart) & lf::below)
-            box->x = plot.minX + (plot.maxX - plot.minX - box->width) / 2;
+            box->x = static_cast<int32_t>(plot.minX + (int64_t{plot.maxX} - plot.minX - box->width) / 2);
     }
     for (int32_t slot = first; slot <= last; ++slot) {
         const bool clear = relayout || (chart->groupSwitches & kOneGroupElement);

@@ -6,6 +6,7 @@
 #include "chart/render/bubblechart.h"
 #include "chart/render/gridding.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/piechart.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
 #include "chart/render/scatter3d.h"
@@ -22,6 +23,7 @@ constexpr ChartKindOps kChartKindRenderers{
     .renderXYPairChart = drawBubbleChart,
     .renderSpecialChart = drawTernaryChart,
     .renderCircularChart = drawRoseChart,
+    .renderPieChart = renderPieChart,
     .renderAreaSurfaceChart = computeMatrixChart,
     .renderMeshChart = drawScatterChart3D,
 };

@@ -53,6 +53,8 @@ constexpr int16_t kSpecialCommand = 149;   // table window: kind 6
 constexpr int16_t kTableCommand = 143;     // table window: kind 5
 constexpr int16_t kSurfaceCommand = 147;   // table window: kind 4
 constexpr int16_t kBandChartCommand = 140; // table window: kind 12
+constexpr int16_t kPieCommand = 142;       // table window: kind 3
+constexpr int16_t kPolarCommand = 150;     // table window: kind 10
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
@@ -562,6 +564,43 @@ TEST_F(ChartKindRoad, ABubbleChartExportsToEpsThatGhostscriptRenders) {
 
 TEST_F(ChartKindRoad, AStarChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"star", kSpecialCommand, 2, 5, starValue, 0});
+}
+
+// Shares of twelve rows as a separated solid pie (subtype 6), one curve of
+// angles and radii on a polar chart (kind 10), and the directions of a rose
+// (kind 6, subtype 12).
+double pieValue(int32_t line, int32_t) { return 2 + line % 5; }
+double polarValue(int32_t line, int32_t column) { return column == 1 ? line * 30 : 2 + line * 0.5; }
+int16_t polarRole(int32_t column) { return column == 1 ? int16_t{2} : int16_t{1}; }
+double roseValue(int32_t line, int32_t) { return std::fmod(line * 47.0, 360.0); }
+void checkPie(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 3);
+    EXPECT_EQ(chart.subtype, 6);
+    EXPECT_EQ(chart.view.workWords[0], 1) << "drawn through the 3-D scene";
+}
+// Subtype 1 draws its curve without the grid (the template's option 0x200
+// is off); the legend still finds a place.
+void checkPolar(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 10);
+    EXPECT_EQ(chart.templateCurve.options & 0x200, 0u);
+}
+void checkRose(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 6);
+    EXPECT_EQ(chart.layoutMode & 0x1FF, 0x02) << "degrees";
+}
+
+// The golden picture shows the sectors in the depth order: the front
+// sectors' top faces and walls in front of the others.
+TEST_F(ChartKindRoad, ASolidPieExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"pie", kPieCommand, 6, 1, pieValue, 0, nullptr, nullptr, nullptr, checkPie});
+}
+
+TEST_F(ChartKindRoad, APolarChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"polar", kPolarCommand, 1, 2, polarValue, 0, nullptr, nullptr, nullptr, checkPolar, polarRole});
+}
+
+TEST_F(ChartKindRoad, ARoseChartExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"rose", kSpecialCommand, 12, 1, roseValue, 0, nullptr, nullptr, nullptr, checkRose});
 }
 
 TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {

@@ -485,9 +485,9 @@ struct KindRenderersKept {
 
 // A chart kind whose every subtype needs a renderer that is not installed is
 // not offered: the object map (kind 13, command 151) could only import its
-// picture and fail, and so could a pie (kind 3, command 142). The XYZ kind 4,
-// whose matrix surfaces are drawn, is offered; the object map is offered once
-// a renderer of its kind is there.
+// picture and fail. The XYZ kind 4, whose matrix surfaces are drawn, and the
+// pie (kind 3, command 142) are offered; the object map is offered once a
+// renderer of its kind is there.
 TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
     constexpr int16_t kObjectChart = 151, kXyzChart = 147, kPieChart = 142;
     KindRenderersKept kept;
@@ -498,7 +498,7 @@ TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
     EXPECT_FALSE(graphOps->offersChartCommand(kObjectChart));
     EXPECT_EQ(getTableCommandState(table, kXyzChart), 1);
     EXPECT_TRUE(graphOps->offersChartCommand(kXyzChart));
-    EXPECT_EQ(getTableCommandState(table, kPieChart), 0);
+    EXPECT_EQ(getTableCommandState(table, kPieChart), 1);
 
     static constexpr ChartKindOps kObjects{.renderFileObjectChart = drawNothing};
     setChartKindOps(&kObjects);

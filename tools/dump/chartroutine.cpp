@@ -63,6 +63,7 @@
 #include "chart/render/kindrendering.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/bubblechart.h"
+#include "chart/render/piechart.h"
 #include "chart/render/rosechart.h"
 #include "chart/render/tablechart.h"
 #include "chart/render/scatter3d.h"
@@ -1517,6 +1518,8 @@ constexpr Routine kRoutines[] = {
         drawPolarGrid(c.axis(0), c.i16(1), c.axis(2), c.i16(3), c.chart); }},
     {"drawRoseChart", 0, "(the angles of the Y column counted in sectors)", [](RoutineCall& c) {
         c.give(drawRoseChart(c.chart)); }},
+    {"pieChart", 3, "SEPARATED SOLID TILT (one sector per row of the Y column)", [](RoutineCall& c) {
+        c.give(pieChart(c.chart, c.i16(0), c.i16(1), c.i16(2))); }},
     {"drawTableChart", 0, "(the texts of the store as a table)", [](RoutineCall& c) {
         c.give(drawTableChart(nullptr, c.chart)); }},
     {"drawStarChart", 0, "(every row a star, one spoke per Y column)", [](RoutineCall& c) {

@@ -20,6 +20,7 @@
 #include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
 #include "graph/model/recordlist.h"
@@ -408,6 +409,30 @@ TEST_F(LegendLayoutTest, SlotRangeIsClamped) {
     int texts = 0;
     for (const ChartPrimitive* p : records(chart->primitives)) texts += primitiveKind(p) == primkind::text;
     EXPECT_EQ(texts, 2);
+}
+
+// A chart that drew nothing the legend could stand beside (a polar chart
+// without its grid leaves its plot box and extent empty) gets its legend at
+// its origin, beside or below; the empty boxes' limits once overflowed the
+// arithmetic of the place.
+TEST_F(LegendLayoutTest, EmptyChartBoxesPutTheLegendAtTheOrigin) {
+    for (uint32_t arrange : {lf::columns | lf::right, lf::rows | lf::below, lf::columns}) {
+        SCOPED_TRACE(arrange);
+        endChartOutput(chart.get());
+        ASSERT_EQ(beginChartOutput(chart.get()), 1);
+        resetExtent3D(&chart->plotExtent);
+        resetExtent3D(&chart->textExtent);
+        chart->valueBoxes[0].value1 = static_cast<int32_t>(arrange);
+        chart->valueBoxes[0].workWord = 1;
+        makeEntries({{1, "a"}, {2, "bb"}});
+        ASSERT_EQ(buildLegend(chart.get(), 1, 2), 1);
+        const std::vector<std::pair<int32_t, int32_t>> at = textPlaces(1, 2);
+        ASSERT_EQ(at.size(), 2u);
+        for (const auto& [x, y] : at) {
+            EXPECT_LT(std::abs(x), 200000) << x;
+            EXPECT_LT(std::abs(y), 200000) << y;
+        }
+    }
 }
 
 TEST_F(LegendLayoutTest, ColumnsRowsAndReverseOrder) {

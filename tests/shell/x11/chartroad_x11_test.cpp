@@ -6,6 +6,7 @@
 // as their golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -391,4 +392,35 @@ TEST_F(ChartRoadX11, ADoubleClickOnTheLegendOpensItsDialogOnTheXServer) {
     EXPECT_GT(dialog.width, 0) << "the X server showed the dialog";
     EXPECT_EQ(frame->undoList.count, steps);
     EXPECT_EQ(screenpicture::pixelsDifferent(grabbedView(frame), first), 0);
+}
+
+// A solid separated pie (kind 3, subtype 6) made from the two columns of a
+// table file: the X column gives the sectors' sizes, the Y column their
+// heights. The X server shows the new graph window's view as the program
+// draws it.
+TEST_F(ChartRoadX11, ASolidPieShowsOnTheXServerAsTheProgramDrawsIt) {
+    constexpr int16_t kPieCommand = 142;
+    writeTwoColumnTable("TORTE.QTF");
+    openThroughDialog("TORTE.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectBothColumns(table);
+    chartscenario::panelSubtype() = 6;
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    sendWindowMessage(table, qplmsg::command, kPieCommand, 0);
+    win::test::processPending();
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1) << "a new graph window";
+    QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    const screenpicture::Picture drawn = chartscenario::viewPicture(frame);
+    const screenpicture::Picture shot = grabbedView(frame);
+    screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/solidpie_view_x11.png");
+    ASSERT_FALSE(shot.pixels.empty());
+    EXPECT_LE(screenpicture::shareOff(shot, drawn, 0, 0), kTolerance);
+    // The pie is there: many pixels of the view are neither white nor black.
+    int32_t coloured = 0;
+    for (uint32_t p : shot.pixels) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+    EXPECT_GT(coloured, 2000);
 }

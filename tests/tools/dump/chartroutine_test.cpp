@@ -785,6 +785,32 @@ std::vector<AxisCase> axisCases() {
                      true});
     cases.push_back({"rose-plain", "rose", {}, {"drawRoseChart"}, true});
     cases.push_back({"rose-axial", "rose", {"subtype = 10", "sectorOption = 1"}, {"drawRoseChart"}, true});
+    // Pies, each as the 3-D view shows it (a pie lies in the depth plane):
+    // flat and tilted, joined and separated, flat and solid; labels around
+    // the pie and in side columns with leader lines, a hole, a pulled-out
+    // sector.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> pies = {
+        {"pie-flat", {"pieChart", "0", "0", "90"}},
+        {"pie-tilted", {"pieChart", "0", "0", "35"}},
+        {"pie-solid", {"pieChart", "0", "1", "35"}},
+        {"pie-separated", {"pieChart", "1", "0", "90"}},
+        {"pie-separated-tilted", {"pieChart", "1", "0", "35"}},
+        {"pie-separated-solid", {"pieChart", "1", "1", "35"}},
+    };
+    for (const auto& [name, routine] : pies) cases.push_back({name, "pie", {}, routine, true, true});
+    cases.push_back(
+        {"pie-labels-around", "pie", {"valueBoxes[0].value1 = 0x1000"}, {"pieChart", "0", "0", "90"}, true, true});
+    cases.push_back(
+        {"pie-labels-columns", "pie", {"valueBoxes[0].value1 = 0x2000"}, {"pieChart", "0", "0", "90"}, true, true});
+    cases.push_back({"pie-hole",
+                     "pie",
+                     {"renderRatio = 4", "slots[1].options3 = 0x01", "slots[1].valueLabels.style.charStyle = sans",
+                      "slots[1].labelCountdown = 1"},
+                     {"pieChart", "0", "0", "90"},
+                     true,
+                     true});
+    cases.push_back(
+        {"pie-pulled-out", "pie", {"slots[4].shapeValues[11] = 1"}, {"pieChart", "0", "0", "90"}, true, true});
     // Table charts in the four forms of lines (none, vertical, horizontal,
     // both), and the texts at the top and the bottom of their cells besides
     // centred.

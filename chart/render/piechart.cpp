@@ -1,0 +1,433 @@
+#include "chart/render/piechart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "chart/layout/autoscale.h"
+#include "chart/layout/axisscale.h"
+#include "chart/layout/chartcolumns.h"
+#include "chart/layout/chartextents.h"
+#include "chart/layout/columnscans.h"
+#include "chart/layout/elementregistry.h"
+#include "chart/layout/emitstate.h"
+#include "chart/layout/legendentry.h"
+#include "chart/layout/legendlayout.h"
+#include "chart/layout/markupbuild.h"
+#include "chart/layout/prepass.h"
+#include "chart/layout/primitives3d.h"
+#include "chart/layout/resultcells.h"
+#include "chart/layout/textextent.h"
+#include "chart/layout/textprimitive.h"
+#include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "chart/render/piefields.h"
+#include "chart/render/pielabels.h"
+#include "framework/base/alert.h"
+#include "framework/base/memory.h"
+#include "framework/base/numbers.h"
+#include "framework/base/ownedstring.h"
+#include "graph/model/recordlist.h"
+#include "resources/stringids.h"
+
+namespace {
+
+constexpr int16_t kRegistryParent = 20000;
+constexpr uint32_t kLegendSamples = 0x4600810;
+constexpr int32_t kSectorFlags = 0x20194;
+constexpr double kDegree = std::numbers::pi / 180.0;
+// Stamps of charts whose legend and reference follow older rules.
+constexpr int16_t kOldLegendStamp = 43;
+constexpr int16_t kOldReferenceStamp = 57;
+
+bool isValue(double v) { return std::isfinite(v); }
+
+int32_t firstColumnOfType(const ChartDataStore& store, double type) {
+    for (int32_t c = 1; store.cells && c <= store.columns; ++c)
+        if (store.cells[0][c] == type) return c;
+    return 0;
+}
+
+// The working memory of one computation, released on every way out; the
+// values of the columns converted to percentages are put back exactly.
+struct PieWork {
+    Chart* chart;
+    double* values = nullptr;
+    PieSector* sectors = nullptr;
+    int32_t sectorCount = 0;
+    struct Saved {
+        int32_t column;
+        std::vector<double> cells;
+    };
+    std::vector<Saved> converted;
+
+    explicit PieWork(Chart* c) : chart(c) {}
+    PieWork(const PieWork&) = delete;
+    PieWork& operator=(const PieWork&) = delete;
+    ~PieWork() {
+        ChartDataStore& store = chart->dataStore;
+        for (const Saved& s : converted)
+            for (int32_t r = 1; r <= store.rows; ++r) store.cells[r][s.column] = s.cells[static_cast<size_t>(r)];
+        if (sectors)
+            for (int32_t k = 0; k <= sectorCount; ++k) freeMem(sectors[k].name);
+        freeMem(sectors);
+        freeMem(values);
+    }
+};
+
+int16_t outOfMemory(Chart* chart) {
+    chart->stateFlags |= chartstate::error;
+    return 0;
+}
+
+// Percentages: every value of the rows where both columns hold one is
+// divided by 1/100 of its column's total; a column of total 0 stays.
+bool convertToPercentages(PieWork& work, int32_t sizeColumn, int32_t heightColumn) {
+    ChartDataStore& store = work.chart->dataStore;
+    auto both = [&](int32_t r) {
+        return isValue(store.cells[r][sizeColumn]) && (!heightColumn || isValue(store.cells[r][heightColumn]));
+    };
+    for (int32_t column : {sizeColumn, heightColumn}) {
+        if (!column) continue;
+        double total = 0;
+        for (int32_t r = 1; r <= store.rows; ++r)
+            if (both(r)) total += store.cells[r][column];
+        if (total == 0 || !std::isfinite(total)) continue;
+        PieWork::Saved saved{column, std::vector<double>(static_cast<size_t>(store.rows) + 1)};
+        for (int32_t r = 1; r <= store.rows; ++r) saved.cells[static_cast<size_t>(r)] = store.cells[r][column];
+        work.converted.push_back(std::move(saved));
+        for (int32_t r = 1; r <= store.rows; ++r)
+            if (both(r)) store.cells[r][column] /= total / 100.0;
+    }
+    return true;
+}
+
+// The set-up of a first computation, and of a change of kind.
+void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChanged) {
+    chart->axes[0].placement = 0;
+    chart->axes[3].placement = 0;
+    setViewExtents(chart, 10, 7, 20);
+    setViewAngles(chart, tilt, 0, 0);
+    ChartView& view = chart->view;
+    view.set1[0] = 0;
+    view.set1[1] = -30 * 10000.0;
+    view.set1[2] = 42 * 10000.0;
+    view.set1[3] = 70;
+    chart->valueBoxes[0].words[1] = 1; // legendColumns
+    if (!kindChanged) return;
+    pieGap(chart) = 0.3;
+    pieThickness(chart) = r / 4;
+    pieKindOption(chart) = 3600;
+    pieHoleDiameter(chart) = 2 * r / 3;
+    pieLabelDistance(chart) = 130;
+    pieLegendWord(chart) = piebits::labelsInColumns;
+    chart->legendStyle.charStyle.size = 14000;
+}
+
+// The height axis of a solid pie with a height column. 0 when the column's
+// range cannot be had.
+int16_t setUpHeightAxis(Chart* chart, int32_t heightColumn) {
+    ChartAxis& axis = chart->axes[3];
+    if (axis.placement == 0) {
+        axis.placement = 4;
+        const auto type = static_cast<int16_t>(chart->dataStore.cells[0][heightColumn]);
+        double low = 0, high = 0;
+        if (!getColumnTypeRange(type, chart, &low, &high, 0)) return 0;
+        axis.minimum = low;
+        axis.maximum = high;
+        axis.length = pieThickness(chart);
+        axis.offset = chart->axes[0].offset;
+        checkAxisScale(&axis, "X");
+        double step = 0;
+        autoscaleAxis(chart, &axis, &step);
+    } else {
+        axis.length = pieThickness(chart);
+    }
+    return 1;
+}
+
+// The height column's name above the pie, in the title style of axis 4.
+void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t yBase, int32_t pieZ) {
+    const ChartDataStore& store = chart->dataStore;
+    const char* name = store.columnNames ? store.columnNames[heightColumn] : nullptr;
+    if (!name || !*name) return;
+    ChartAxis& axis = chart->axes[3];
+    int32_t w = 0, h = 0;
+    if (!measureTextExtent(chart, name, &axis.titleStyle, &w, &h, 1)) return;
+    setElementId(chart, 4, 0);
+    registerElement(chart, 4, 0, 3, 0, kRegistryParent);
+    setAttributeRecord(chart, &axis.titleStyle.frame);
+    emitText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle.charStyle,
+             static_cast<uint16_t>(axis.titleStyle.flags), 0, nullptr);
+}
+
+// The chart's data written to its result table: the row names, the value
+// column and the second column.
+int16_t writePieResults(Chart* chart, int32_t first, int32_t second) {
+    if (!writeColumnCells(chart, 0, 0, 0, nullptr, nullptr, 0, 0)) return 0;
+    ++chart->resultColumn;
+    const ChartDataStore& store = chart->dataStore;
+    for (int32_t column : {first, second}) {
+        if (!column) continue;
+        const char* name = store.columnNames ? store.columnNames[column] : nullptr;
+        const auto type = static_cast<int16_t>(store.cells[0][column]);
+        if (!writeColumnCells(chart, column, type, chart->resultColumn, name ? name : "", nullptr, 0, 0)) return 0;
+        ++chart->resultColumn;
+    }
+    return 1;
+}
+
+// The fill angle of a hatch that follows the sector.
+void followSector(ChartCurve& slot, double mid) {
+    if (!(slot.options5 & piebits::fillFollowsSector)) return;
+    const int kind = slot.fill2.kind & 0x07;
+    const double m = std::fmod(mid, 360.0);
+    if (kind == 3)
+        slot.fill2.angle = static_cast<int16_t>((static_cast<int32_t>(std::lround(m)) + 90) % 360);
+    else if (kind == 4)
+        slot.fill2.angle = static_cast<int16_t>(static_cast<int32_t>(std::lround(m + 180)) % 360);
+}
+
+// The legend entry of a sector (rows above 32 get none of their own).
+int16_t emitSectorLegend(Chart* chart, const PieSector& s, double shownValue) {
+    const int32_t slotNo = pieSlotOf(s.row);
+    ChartCurve& slot = chart->slots[slotNo];
+    if (!slot.legendText) {
+        char suffix[kNumberTextSize + 16] = "";
+        if (slot.options3 & piebits::valueInLegend) {
+            char number[kNumberTextSize];
+            formatDouble(number, shownValue, slot.valueLabels.decimals, 0, 0);
+            std::snprintf(suffix, sizeof suffix, "/sn/u0 %s%s", number,
+                          (slot.options3 & piebits::percentSign) ? "/sn/u0%" : "");
+        }
+        char* text = nullptr;
+        if (!joinMarkupTexts(&text, s.name ? s.name : "", suffix, chart->legendStyle)) return outOfMemory(chart);
+        slot.legendText = text;
+    }
+    if (s.row > 32) return 1;
+    return emitLegendEntry(chart, s.row, kLegendSamples, nullptr);
+}
+
+int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
+    int16_t rescaleX = 0, rescaleY = 0;
+    if (!prepareChart(chart, &rescaleX, &rescaleY)) return 0;
+    ChartDataStore& store = chart->dataStore;
+    int32_t first = firstColumnOfType(store, 1);
+    int32_t second = 0;
+    if (first) {
+        if (solid) second = firstColumnOfType(store, 2);
+    } else if ((first = firstColumnOfType(store, 8)) != 0 && solid) {
+        second = firstColumnOfType(store, 9);
+    }
+    if (!first || store.rows < 1) {
+        reportNoData();
+        return 0;
+    }
+    const int32_t sizeColumn = second ? second : first;
+    const int32_t heightColumn = second ? first : 0;
+
+    PieWork work(chart);
+    const int32_t room = store.rows + 3;
+    work.values = static_cast<double*>(allocMem(room * static_cast<int32_t>(sizeof(double))));
+    work.sectors = static_cast<PieSector*>(allocMem(room * static_cast<int32_t>(sizeof(PieSector))));
+    if (!work.values || !work.sectors) return outOfMemory(chart);
+
+    setDrawFlags(chart, 8);
+    setPrimitiveLevel(chart, 255);
+    const int16_t sceneSwitch = solid ? 1 : 0;
+    setDrawFlags(chart, solid ? 4 : 0x400);
+    chart->view.workWords[0] = chart->view.workWords[1] = sceneSwitch;
+    ChartAxis& square = chart->axes[0];
+    double r = square.length / 2;
+
+    const bool kindChanged = chart->kindFlags != chart->previousKindFlags;
+    if (square.placement == 0 || kindChanged) setUpFirstComputation(chart, tilt, r, kindChanged);
+    const bool firstComputation = square.placement == 0;
+    pieKindOption(chart) = std::clamp<int16_t>(pieKindOption(chart), 225, 3600);
+    double gap = separated ? pieGap(chart) * 10 : 0;
+    if (!std::isfinite(gap) || gap < 0) gap = 0;
+
+    if (heightColumn && !setUpHeightAxis(chart, heightColumn)) return 0;
+    const double thickness = pieThickness(chart);
+
+    if ((chart->stateFlags & piebits::percentages) && !convertToPercentages(work, sizeColumn, heightColumn))
+        return outOfMemory(chart);
+
+    // The rows in order; a row without size (or height) is skipped.
+    int32_t n = 0;
+    double total = 0;
+    for (int32_t row = 1; row <= store.rows; ++row) {
+        const double size = store.cells[row][sizeColumn];
+        if (!isValue(size) || (heightColumn && !isValue(store.cells[row][heightColumn]))) continue;
+        ++n;
+        work.values[n] = std::fabs(size);
+        work.sectors[n].row = row;
+        total += work.values[n];
+    }
+    if (n == 0 || !(total > 0) || !std::isfinite(total)) {
+        reportNoData();
+        return 0;
+    }
+    if (n > kMostPieSectors) {
+        showMessage(ids::analysis::tooManyRows, 1, kMostPieSectors);
+        return 0;
+    }
+    work.sectorCount = n;
+
+    if (firstComputation) {
+        if (n == 1) pieLegendWord(chart) |= piebits::oneValue;
+        pieReferenceValue(chart) = total;
+        square.placement = 1;
+    } else {
+        pieHoleDiameter(chart) = std::clamp(pieHoleDiameter(chart), 0.0, std::max(square.length, 0.0));
+    }
+    if (chart->version < kOldReferenceStamp) pieReferenceValue(chart) = total;
+    double hole = pieHoleDiameter(chart) / 2;
+    if (!std::isfinite(hole) || hole < 0) hole = 0;
+    const double reference = pieReferenceValue(chart);
+    if ((chart->stateFlags & piebits::areaProportional) && reference > 0) {
+        const double f = std::sqrt(total / reference);
+        r *= f;
+        hole *= f;
+    }
+    const double cx = square.originX + r, cy = square.originY + r, cz = 0;
+    const int32_t pieX = toDrawingCoord(chart, cx), pieZ = toDrawingCoord(chart, cz);
+    if (heightColumn) writeHeightTitle(chart, heightColumn, pieX, toDrawingCoord(chart, cy), pieZ);
+    if (n == 1) pieLegendWord(chart) &= ~(piebits::labelsAround | piebits::labelsInColumns);
+    if ((chart->stateFlags & chartstate::resultsToTable) && !writePieResults(chart, first, second)) return 0;
+
+    // The smallest sectors get 2 degrees; a gap wider than half a sector
+    // shrinks to it.
+    for (int32_t k = 1; k <= n; ++k) {
+        double& v = work.values[k];
+        if (v > 0 && v < total / 180) v = total / 180;
+        if (separated && v > 0 && 180.0 * v / total <= gap) {
+            gap = 180.0 * v / total - 0.5;
+            pieGap(chart) = gap / 10;
+        }
+    }
+    if (gap < 0) gap = 0;
+    double sum = 0;
+    for (int32_t k = 1; k <= n; ++k) sum += work.values[k];
+    const double covered = pieKindOption(chart) / 10;
+    double start = pieStartAngle(chart) / 10.0;
+    if (start < 1) start = std::fmod(start, 360.0) + 360.0;
+    const int16_t sense = pieSense(chart);
+    const ChartAxis& heightAxis = chart->axes[3];
+    for (int32_t k = 1; k <= n; ++k) {
+        const double value = work.values[k];
+        const double angle = covered * value / sum;
+        double a0 = sense == 1 ? start : start - angle;
+        double a1 = sense == 1 ? start + angle : start;
+        const double mid = (a0 + a1) / 2;
+        double x = cx, z = cz;
+        if (separated && value > 0) {
+            const double endX = r * std::cos(a1 * kDegree), endZ = r * std::sin(a1 * kDegree);
+            const double gapX = r * std::cos((a1 - gap / 2) * kDegree), gapZ = r * std::sin((a1 - gap / 2) * kDegree);
+            const double chord = std::hypot(endX - gapX, endZ - gapZ);
+            const double e = chord / std::max(std::sin(angle / 2 * kDegree), 1e-300);
+            x += e * std::cos(mid * kDegree);
+            z -= e * std::sin(mid * kDegree);
+            a0 += gap / 2;
+            a1 -= gap / 2;
+        }
+        double height = thickness;
+        if (heightColumn) {
+            const double span = heightAxis.maximum - heightAxis.minimum;
+            const double hv = store.cells[work.sectors[k].row][heightColumn];
+            if (span != 0 && std::isfinite(span)) height = thickness * hv / span;
+        }
+        const int32_t row = work.sectors[k].row;
+        storeSector(work.sectors, x, cy, z, r, hole, solid ? height : 0, a0, a1, k, row,
+                    store.cells[row][sizeColumn] == 0 ? 0 : value);
+        work.sectors[k].midAngle = mid;
+        const char* name = store.rowNames ? store.rowNames[row] : nullptr;
+        if (name && !setString(&work.sectors[k].name, name)) return outOfMemory(chart);
+        start += sense * angle;
+    }
+    chart->templateCurve.options5 |= piebits::slotDrawn;
+
+    // The sectors, each with its legend entry.
+    const bool legendEntries =
+        !(pieLegendWord(chart) & (legendflag::off | piebits::labelsAround | piebits::labelsInColumns));
+    for (int32_t k = 1; k <= n; ++k) {
+        PieSector& s = work.sectors[k];
+        const int32_t slotNo = pieSlotOf(s.row);
+        ChartCurve& slot = chart->slots[slotNo];
+        slot.yAxis = 4;
+        slot.xAxis = 1;
+        slot.yColumn = s.row;
+        slot.options5 |= piebits::slotDrawn;
+        if (chart->stateFlags & piebits::percentages)
+            slot.options3 |= piebits::percentSign;
+        else
+            slot.options3 &= ~piebits::percentSign;
+        const auto id = static_cast<int16_t>(slotNo + 21);
+        setElementId(chart, solid ? static_cast<int16_t>(-id) : id, 0);
+        setAttributes(chart, &slot.line2, &slot.fill2);
+        const int32_t firstPrimitive = countRecords(chart->primitives, 0) + 1;
+        if (!solid) followSector(slot, s.midAngle);
+        if (!drawSector(chart, pieX, pieZ, k, work.sectors, solid ? s.topY : s.centreY, solid, 1.0)) return 0;
+        if (legendEntries && !emitSectorLegend(chart, s, store.cells[s.row][sizeColumn])) return 0;
+        const double pull = pullOutDistance(slot);
+        if (!solid && pull != 0 && std::isfinite(pull))
+            translatePrimitives3D(chart, pull * std::cos(s.midAngle * kDegree), 0,
+                                  -pull * std::sin(s.midAngle * kDegree), firstPrimitive,
+                                  countRecords(chart->primitives, 0));
+    }
+
+    // The extent of the pie.
+    setDrawFlags(chart, 8);
+    setDrawFlags(chart, solid ? 0x400 : 0);
+    const double t = chart->view.angles[0];
+    const double h = solid ? thickness : 0;
+    ExtentBox box{};
+    box.minX = toDrawingCoord(chart, cx - r);
+    box.maxX = toDrawingCoord(chart, cx + r);
+    box.minY = toDrawingCoord(chart, cy - r * std::sin(t));
+    box.maxY = toDrawingCoord(chart, cy + r * std::sin(t) + h * std::cos(t));
+    box.minZ = box.maxZ = 0;
+    if (solid && std::fabs(t - std::numbers::pi / 2) > 1e-9 && chart->primitives)
+        accumulateItemExtents(chart->primitives, 1, countRecords(chart->primitives, 0), 0, &box, &box);
+    unionExtent3D(&chart->textExtent, &box);
+    unionExtent3D(&chart->plotExtent, &box);
+    unionExtent3D(&chart->depthExtent, &box);
+    setDrawFlags(chart, 4);
+
+    const uint32_t word = pieLegendWord(chart);
+    if ((word & (piebits::legendShown | piebits::legendShownToo)) ||
+        ((word & piebits::legendShownOld) && chart->version < kOldLegendStamp))
+        buildLegend(chart, 1, store.rows);
+    else
+        freeLegendEntries(chart);
+
+    if (!placePieLabels(chart, work.sectors, n, solid, pieX, pieZ)) return 0;
+    for (int32_t k = 1; k <= n; ++k)
+        if (work.sectors[k].value > 0)
+            registerElement(chart, static_cast<int16_t>(pieSlotOf(work.sectors[k].row) + 21), 0, 3, kSectorFlags,
+                            kRegistryParent);
+    registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+    return (chart->stateFlags & chartstate::error) ? 0 : 1;
+}
+
+} // namespace
+
+int32_t pieSlotOf(int32_t row) {
+    if (row <= 32) return row < 1 ? 1 : row;
+    return (row - 1) % 32 + 1;
+}
+
+int16_t pieChart(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
+    try {
+        return computePie(chart, separated, solid, tilt);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(chart);
+    }
+}
+
+int16_t renderPieChart(Chart* chart, int16_t variant, int16_t angle, int16_t split) {
+    return pieChart(chart, variant, split, angle);
+}
