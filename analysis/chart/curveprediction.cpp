@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/chart/axisdatetext.h"
 #include "analysis/chart/curvebits.h"
 #include "analysis/maxentropy.h"
 #include "chart/layout/chartnames.h"
@@ -19,7 +20,6 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
-#include "framework/resources/dateformat.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
@@ -33,9 +33,8 @@ constexpr int kFitFrom = 6;
 constexpr int kFitTo = 7;
 constexpr int32_t kLeastPoints = 5; // more than this many are needed
 constexpr uint16_t kFitLineFlags = 0x801;
-constexpr int16_t kAngleUnits = 0x1FE; // ChartAxis::valueMode
-constexpr int16_t kDateAxis = 0x01;    // ChartAxis::dateFlags
-constexpr int16_t kCalendarDates = 0x02;
+constexpr int16_t kAngleUnits = 0x1FE;           // ChartAxis::valueMode
+constexpr int16_t kDateAxis = 0x01;              // ChartAxis::dateFlags
 constexpr uint32_t kPredictionDrawn = 0x8000000; // ChartCurve::legendSymbolWord
 // No page shows more: an end far beyond the data gives this many values.
 constexpr double kMostSteps = 1000000;
@@ -62,18 +61,7 @@ UsedPoints findUsedPoints(const ChartCurve& c, const double* x, int32_t n) {
 }
 
 std::string xText(const ChartAxis* xAxis, double value, bool trailingBlank) {
-    if (xAxis->dateFlags & kDateAxis) {
-        constexpr size_t n = sizeof xAxis->dateTokens / sizeof xAxis->dateTokens[0];
-        DateToken tokens[n + 1];
-        for (size_t i = 0; i < n; ++i) tokens[i] = xAxis->dateTokens[i];
-        tokens[n] = 0;
-        std::string text;
-        if (xAxis->dateFlags & kCalendarDates)
-            formatCalendarValue(tokens, value, text, 1);
-        else
-            formatDurationValue(tokens, value, text, 1);
-        return "x = " + text + (trailingBlank ? " " : "");
-    }
+    if (xAxis->dateFlags & kDateAxis) return "x = " + formatAxisDate(xAxis, value) + (trailingBlank ? " " : "");
     char text[kNumberMarkupSize];
     std::snprintf(text, sizeof text, trailingBlank ? "x = %f " : "x = %f", value);
     return text;

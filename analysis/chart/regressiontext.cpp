@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "analysis/chart/axisdatetext.h"
 #include "analysis/chart/curvebits.h"
 #include "analysis/doubledouble.h"
 #include "analysis/resultlines.h"
@@ -21,7 +22,6 @@
 #include "chart/model/drawingcoord.h"
 #include "framework/base/memory.h"
 #include "framework/base/numbers.h"
-#include "framework/resources/dateformat.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
@@ -36,8 +36,7 @@ namespace fo = fitoption;
 constexpr int16_t kMostDegree = 26;
 constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
 constexpr int16_t kDateAxis = 0x01;           // ChartAxis::dateFlags
-constexpr int16_t kCalendarDates = 0x02;
-constexpr int kFitFrom = 6; // ChartCurve::shapeValues
+constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
 
 // Thrown when a line or a cell cannot be stored.
@@ -118,23 +117,11 @@ std::string formulaText(const double* b, int16_t degree) {
     return formula;
 }
 
-std::string dateText(const ChartAxis* axis, double value) {
-    constexpr size_t n = sizeof axis->dateTokens / sizeof axis->dateTokens[0];
-    DateToken tokens[n + 1];
-    for (size_t i = 0; i < n; ++i) tokens[i] = axis->dateTokens[i];
-    tokens[n] = 0;
-    std::string text;
-    if (axis->dateFlags & kCalendarDates)
-        formatCalendarValue(tokens, value, text, 1);
-    else
-        formatDurationValue(tokens, value, text, 1);
-    return text;
-}
-
 std::string rangeLine(RegressionText& t, const ChartAxis* xAxis) {
     const double from = std::min(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
     const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
-    if (xAxis && (xAxis->dateFlags & kDateAxis)) return dateText(xAxis, from) + " <= x\n<= " + dateText(xAxis, to);
+    if (xAxis && (xAxis->dateFlags & kDateAxis))
+        return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
     return t.resultNumber(from) + " <= x <= " + t.resultNumber(to);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,20 +40,6 @@ constexpr uint32_t kAkima = 0x4000000;
 constexpr uint32_t kPrediction = 0x8000000;
 constexpr uint32_t kSvdFit = 0x80;
 constexpr uint32_t kRegressionText = 0x2000;
-
-struct ShellRun {
-    std::string output;
-    int status = -1;
-};
-ShellRun runShell(const std::string& command) {
-    ShellRun r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    r.status = ::pclose(pipe);
-    return r;
-}
 
 double valueAt(int32_t line, int32_t column) {
     switch (column) {
@@ -165,8 +152,8 @@ TEST_F(FittedCurves, RegressionPredictionAndAkimaExportToEpsAndComeBackFromTheGr
     exportEps(frame, eps);
     ASSERT_TRUE(std::ifstream(eps).good()) << eps;
     const std::string png = std::string(QAVO_BINARY_DIR) + "/fittedcurves_eps.png";
-    const ShellRun gs =
-        runShell("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile=" + png + " " + eps);
+    const chartscenario::CommandRun gs = chartscenario::runCommand(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile=" + png + " " + eps);
     EXPECT_EQ(gs.status, 0) << gs.output;
     EXPECT_EQ(gs.output, "") << "Ghostscript reported";
     const Picture rendered = screenpicture::loadPicture(png);
@@ -180,6 +167,10 @@ TEST_F(FittedCurves, RegressionPredictionAndAkimaExportToEpsAndComeBackFromTheGr
     const int dialogs = runWithFileDialogs(
         [&] { sendWindowMessage(frame, qplmsg::command, chartscenario::kSaveAsCommand, 0); }, {typeFileName("KURVEN")});
     EXPECT_EQ(dialogs, 1);
+    // A copy for trying the file in the program by hand.
+    std::error_code ignored;
+    std::filesystem::copy_file(dir / "KURVEN.QGF", std::string(QAVO_BINARY_DIR) + "/fittedcurves.QGF",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     sendWindowMessage(frame, qplmsg::command, kCloseCommand, 0);
     win::test::processPending();
     ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), 0);

@@ -208,6 +208,9 @@ TEST(CurveRegression, AChartsCubicFitTablesRsPredictionsAndWritesItsText) {
         lm.curve().curveMode = 3;
         lm.curve().options6 = fo::svdPolynomialFit | fo::showRegressionText | (weighted ? kWeightedFit : 0);
         lm.chart->valueBoxes[0].decimals = 4;
+        // The weighted text in exponent form, its exponents as superscripts.
+        lm.chart->valueBoxes[0].exponentForm = weighted ? 1 : 0;
+        lm.chart->valueBoxes[0].exponent = weighted ? 1 : 0;
         const std::vector<double> x = oneBased(ref.x), y = oneBased(ref.y), sd = oneBased(ref.sd);
         ASSERT_NE(showPolyfit(lm.chart.get(), lm.xAxis(), lm.yAxis(), 1, x.data(), y.data(),
                               weighted ? sd.data() : nullptr, nullptr, static_cast<int32_t>(ref.x.size()), 0),
