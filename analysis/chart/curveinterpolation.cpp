@@ -104,12 +104,11 @@ bool setUp(Interpolant& f, const ChartCurve& c, const double* weights) {
     return true;
 }
 
-// The steps of interval j: 30 per centimetre of its length on the page.
+// The steps of interval j: 30 per centimetre of its length on the page
+// between the values y0 and y1 at its ends (drawable values).
 int32_t stepsOf(Chart* chart, const Interpolant& f, int32_t j, const ChartAxis* xAxis, const ChartAxis* yAxis,
-                double yFloor) {
+                double y0, double y1) {
     const double x0 = f.x[j], x1 = f.x[j + 1];
-    const double y0 = clampToAxisType(yAxis->scaleTransform, f.at(x0, j), yFloor);
-    const double y1 = clampToAxisType(yAxis->scaleTransform, f.at(x1, j), yFloor);
     double length = 0;
     if (xAxis->valueMode & kPlainValues) {
         const auto tx = static_cast<uint8_t>(xAxis->scaleTransform);
@@ -138,12 +137,17 @@ int16_t drawInterpolant(Chart* chart, const Interpolant& f, const ChartAxis* xAx
     int32_t previousX = 0, previousY = 0, count = 0, index = 0;
     int16_t inRange = 0, drawn = 0;
     for (int32_t j = 1; j < f.n; ++j) {
-        const int32_t steps = stepsOf(chart, f, j, xAxis, yAxis, yFloor);
+        // The ends are evaluated once, for the length and for the line.
+        const double y0 = clampToAxisType(yAxis->scaleTransform, f.at(f.x[j], j), yFloor);
+        const double y1 = clampToAxisType(yAxis->scaleTransform, f.at(f.x[j + 1], j), yFloor);
+        const int32_t steps = stepsOf(chart, f, j, xAxis, yAxis, y0, y1);
         const double h = (f.x[j + 1] - f.x[j]) / steps;
         for (int32_t k = 0; k <= steps; ++k) {
             const double xv = k == steps ? f.x[j + 1] : f.x[j] + k * h;
             if (xv < lo || xv > hi) continue;
-            const double value = clampToAxisType(yAxis->scaleTransform, f.at(xv, j), yFloor);
+            const double value = k == 0       ? y0
+                                 : k == steps ? y1
+                                              : clampToAxisType(yAxis->scaleTransform, f.at(xv, j), yFloor);
             drawn |= addCurvePoint(chart, ++index, xv, value, polar, xAxis, yAxis, &previousX, &previousY, &inRange,
                                    &count, z, 0);
         }

@@ -222,8 +222,7 @@ void akimaCurveThroughHundredThousandPoints(benchmark::State& state) {
         state.PauseTiming();
         oursMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++runs;
-        // The line runs from the first point to the last (the emitter
-        // thins points closer than the device shows).
+        // The line runs from the first point to the last.
         drawnPoints = linePoints(chart);
         const LineSpan span = lineSpan(chart);
         const char* fault = !drawn || span.first > 2 || span.last < 99999 ? "the curve misses its ends" : nullptr;
@@ -234,9 +233,9 @@ void akimaCurveThroughHundredThousandPoints(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    // The curve evaluates the interpolant four times per interval: at both
-    // ends for its length on the page, and at both ends of its one step.
-    const int32_t evaluations = 4 * (kAkimaPoints - 1);
+    // The curve evaluates the interpolant twice per interval: at both ends,
+    // for its length on the page and for its one step.
+    const int32_t evaluations = 2 * (kAkimaPoints - 1);
     double scipyMs = 0, scipySum = 0;
     if (runs > 0 && !runYardstick("from scipy.interpolate import Akima1DInterpolator\n"
                                   "xs = np.linspace(x[0], x[-1], m)\n"
