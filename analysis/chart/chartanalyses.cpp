@@ -2,6 +2,10 @@
 
 #include "analysis/chart/charttransform.h"
 #include "analysis/chart/curveanalysis.h"
+#include "analysis/chart/curvefitops.h"
+#include "analysis/chart/curveinterpolation.h"
+#include "analysis/chart/curveprediction.h"
+#include "analysis/chart/curveregression.h"
 #include "analysis/chart/lombchart.h"
 #include "analysis/chart/powerspectrum.h"
 #include "chart/layout/dataanalysisops.h"
@@ -16,13 +20,38 @@ constexpr ChartAnalysisOps kChartAnalysisOps{
     .computeFourierTransform = transformChartData,
 };
 
+int16_t drawRegression(Chart* chart, const CurveFitInput* in) {
+    return showPolyfit(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->weights, in->xDeviations, in->n,
+                       in->z);
+}
+
+int16_t drawPrediction(Chart* chart, const CurveFitInput* in) {
+    return predictCurve(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->n, in->z);
+}
+
+int16_t drawInterpolation(Chart* chart, const CurveFitInput* in) {
+    return interpolateCurve(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->weights, in->n, in->z);
+}
+
+// The nonlinear fit's slot stays empty until that fit is built: its curves
+// are drawn as their data.
+constexpr CurveFitOps kCurveFitOps{
+    .drawRegression = drawRegression,
+    .drawPrediction = drawPrediction,
+    .drawInterpolatedCurve = drawInterpolation,
+};
+
 } // namespace
 
 void installChartAnalyses() {
     setChartAnalysisOps(&kChartAnalysisOps);
+    setCurveFitOps(&kCurveFitOps);
     installCurveAnalysis();
 }
 
-void removeChartAnalyses() { setChartAnalysisOps(nullptr); }
+void removeChartAnalyses() {
+    setChartAnalysisOps(nullptr);
+    setCurveFitOps(nullptr);
+}
 
 } // namespace analysis

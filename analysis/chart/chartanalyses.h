@@ -5,9 +5,11 @@
 namespace analysis {
 
 // Installs the Fourier transform, power spectrum and periodogram as the
-// chart layout's analyses, and the per-curve analysis into its curve
-// operations (start-up, chartdump, after installCurveRenderers);
-// removeChartAnalyses takes the chart-level analyses away again.
+// chart layout's analyses, the regression, prediction and interpolated
+// curves as the fitted curves of the per-curve analysis, and that analysis
+// into the layout's curve operations (start-up, chartdump, after installCurveRenderers);
+// removeChartAnalyses takes the chart-level analyses and the fitted
+// curves away again.
 void installChartAnalyses();
 void removeChartAnalyses();
 

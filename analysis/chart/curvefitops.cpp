@@ -5,8 +5,8 @@ namespace analysis {
 namespace {
 
 constexpr CurveFitOps kNoFits{};
-// Global: the fitted-curve analyses, installed once at start-up (or by a
-// test); none until those analyses are built.
+// Global: the fitted-curve analyses, installed once at start-up
+// (installChartAnalyses) or by a test.
 const CurveFitOps* gFits = &kNoFits;
 
 } // namespace

@@ -369,6 +369,12 @@ inline double getPowerReference(const ChartAxis*) { return 1.0; }
 //   loadColumnValues                        loadColumnArray
 //   findVisibleRows                         findCurveRowRange
 //                                           (chart/layout/curvedata.h)
+//   mapPolarCurvePoint                      mapPolarPoint
+//                                           (chart/layout/valuemapping.h)
+//   formatDateText, formatDurationText      formatCalendarValue,
+//                                           formatDurationValue
+//                                           (framework/resources/dateformat.h)
+//   legendResultText                        Chart::statisticsText
 // and fields of ChartCurve
 //   curveState                              options5
 //   valueLabelFlags (0x1 on, 0x2 at the     options3 (labelOptions)
@@ -383,6 +389,9 @@ inline double getPowerReference(const ChartAxis*) { return 1.0; }
 //                                           scaled with the chart)
 //   errorBarCapWidth (cm)                   shapeValues[0]
 //   smoothingParameter                      shapeValues[8]
+//   predictionEnd (the x up to which a      shapeValues[11] (getPredictionEnd,
+//     linear prediction runs)                 analysis/chart/curveprediction.h)
+//   the interpolation line's attributes     line2 (the curve's line)
 //   barFactor, barStyleLength               shapeValues[12], inset
 // of Chart
 //   chartFlags                              kindFlags

@@ -59,20 +59,8 @@ constexpr int16_t kPolarCommand = 150;     // table window: kind 10
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
 
-// The output and the exit status of a shell command.
-struct CommandRun {
-    std::string output;
-    int status = -1;
-};
-CommandRun runCommand(const std::string& command) {
-    CommandRun r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    r.status = ::pclose(pipe);
-    return r;
-}
+using chartscenario::CommandRun;
+using chartscenario::runCommand;
 
 struct KindCase {
     const char* name;                              // of the files

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -48,6 +49,22 @@ constexpr int16_t kRedoCommand = 52;       // graph window: Redo
 constexpr int16_t kLineChartCommand = 139; // table window: line chart
 constexpr int16_t kBarChartCommand = 141;  // table window: bar chart
 constexpr int32_t kLines = 12;
+
+// The output and the exit status of a shell command (an outside checker
+// such as Ghostscript).
+struct CommandRun {
+    std::string output;
+    int status = -1;
+};
+inline CommandRun runCommand(const std::string& command) {
+    CommandRun r;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    r.status = ::pclose(pipe);
+    return r;
+}
 
 // The kind panel's double: confirms without choosing a window, with the
 // subtype set here when it is not 0.

@@ -212,13 +212,18 @@ TEST_F(CurveRangeDialog, TheDataPointChoiceIsRemembered) {
     EXPECT_EQ(run({look([&](QplForm* f) { checked = isFormItemChecked(f, cr::atDataPoints) != 0; }), press(cr::ok)}),
               1);
     EXPECT_TRUE(checked);
-    chart->slots[1].options |= 0x00010000; // a cubic spline
-    mode = 1;
-    EXPECT_EQ(run({look([&](QplForm* f) { checked = isFormItemChecked(f, cr::atDataPoints) != 0; }), press(cr::ok)}),
-              1);
-    EXPECT_FALSE(checked);
-    EXPECT_EQ(mode, 0);
-    EXPECT_EQ(rememberedWholeRange(), 0);
+    // A cubic spline, and a smoothing spline, which is offered the data
+    // points: neither starts with them.
+    for (uint32_t interpolation : {0x00010000u, 0x00020000u}) {
+        setRememberedWholeRange(1);
+        chart->slots[1].options = interpolation;
+        mode = 1;
+        EXPECT_EQ(
+            run({look([&](QplForm* f) { checked = isFormItemChecked(f, cr::atDataPoints) != 0; }), press(cr::ok)}), 1);
+        EXPECT_FALSE(checked) << interpolation;
+        EXPECT_EQ(mode, 0);
+        EXPECT_EQ(rememberedWholeRange(), 0);
+    }
     chart->slots[1].options = 0;
     setRememberedWholeRange(1);
     chart->axes[0].dateFlags = 0x01;

@@ -1,0 +1,27 @@
+#include "analysis/chart/axisdatetext.h"
+
+#include "chart/model/chart.h"
+#include "framework/resources/dateformat.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr int16_t kCalendarDates = 0x02; // ChartAxis::dateFlags
+
+} // namespace
+
+std::string formatAxisDate(const ChartAxis* axis, double value) {
+    constexpr size_t n = sizeof axis->dateTokens / sizeof axis->dateTokens[0];
+    DateToken tokens[n + 1];
+    for (size_t i = 0; i < n; ++i) tokens[i] = axis->dateTokens[i];
+    tokens[n] = 0;
+    std::string text;
+    if (axis->dateFlags & kCalendarDates)
+        formatCalendarValue(tokens, value, text, 1);
+    else
+        formatDurationValue(tokens, value, text, 1);
+    return text;
+}
+
+} // namespace analysis

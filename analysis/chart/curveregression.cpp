@@ -1,0 +1,182 @@
+// The regression of a curve, by the method its fit options choose.
+#include "analysis/chart/curveregression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/chart/curvebits.h"
+#include "analysis/chart/regressiontext.h"
+#include "analysis/medianline.h"
+#include "analysis/orthopoly.h"
+#include "analysis/svdfit.h"
+#include "analysis/xyerrorline.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/emitstate.h"
+#include "chart/model/chart.h"
+#include "chart/render/fitcurve.h"
+#include "chart/render/ownedblock.h"
+#include "framework/base/alert.h"
+#include "framework/base/matrix.h"
+#include "resources/stringids.h"
+
+namespace analysis {
+
+namespace {
+
+namespace fo = fitoption;
+
+constexpr uint16_t kFitLineFlags = 0x801;
+constexpr int32_t kLeastPoints = 2;
+
+// A matrix of allocMatrix owned for one scope.
+struct OwnedMatrix {
+    double** rows = nullptr;
+    OwnedMatrix(int32_t r, int32_t c) : rows(static_cast<double**>(allocMatrix(r, c, sizeof(double)))) {}
+    ~OwnedMatrix() { freeMatrix(rows); }
+    OwnedMatrix(const OwnedMatrix&) = delete;
+    OwnedMatrix& operator=(const OwnedMatrix&) = delete;
+};
+
+enum class Method { none, svd, errorsInBoth, medianLine, orthogonal };
+
+Method methodOf(uint32_t options) {
+    if (options & (fo::svdPolynomialFit | fo::lineFitUncertaintiesAlt)) return Method::svd;
+    // The straight line of the absolute merit: bit 0x8000 alone, with the
+    // merit bit.
+    if (options & fo::lineFitWithUncertainties) return (options & fo::absoluteMerit) ? Method::medianLine : Method::svd;
+    if (options & fo::errorsInBothFit) return Method::errorsInBoth;
+    if (options & (fo::orthogonalPolynomialFit | fo::straightLineFit)) return Method::orthogonal;
+    return Method::none;
+}
+
+void switchRegressionOff(ChartCurve& c) {
+    c.curveMode = 0;
+    c.options &= ~curvebit::polynomialFit;
+}
+
+// The outcome of a method: -1 lack of memory, 0 failed fit, 1 fitted.
+int fitBySvd(const double* x, const double* y, const double* weights, int32_t n, int16_t d, RegressionFit& out) {
+    const int m = d + 1;
+    OwnedMatrix u(n + 1, m + 1), v(m + 1, m + 1), covariance(m + 1, m + 1);
+    OwnedBlock<double> a, w;
+    if (!u.rows || !v.rows || !covariance.rows || !a.allocate(m + 1) || !w.allocate(m + 1) ||
+        !out.coefficients.allocate(d + 2) || !out.uncertainties.allocate(d + 2))
+        return -1;
+    double chiSquare = 0;
+    if (!svdFit(x, y, weights, n, a.get(), m, u.rows, v.rows, w.get(), &chiSquare)) return 0;
+    if (!svdCovariance(v.rows, m, w.get(), covariance.rows)) return 0;
+    for (int i = 0; i <= d; ++i) {
+        out.coefficients[i] = a[i + 1];
+        out.uncertainties[i] = std::sqrt(std::max(0.0, covariance.rows[i + 1][i + 1]));
+    }
+    out.coefficients[d + 1] = a[m];
+    out.uncertainties[d + 1] = chiSquare;
+    return 1;
+}
+
+int fitWithErrorsInBoth(const double* x, const double* y, const double* sy, const double* sx, int32_t n, int16_t d,
+                        RegressionFit& out) {
+    if (!out.coefficients.allocate(d + 2) || !out.uncertainties.allocate(d + 2)) return -1;
+    // A deviation column missing counts as no error along that axis.
+    std::vector<double> zeros, ones;
+    if (!sx) zeros.assign(static_cast<size_t>(n) + 1, 0.0), sx = zeros.data();
+    if (!sy) ones.assign(static_cast<size_t>(n) + 1, 1.0), sy = ones.data();
+    double a = 0, b = 0, sa = 0, sb = 0, chiSquare = 0, q = 0;
+    if (!fitLineWithXYErrors(x, y, n, sx, sy, &a, &b, &sa, &sb, &chiSquare, &q)) return 0;
+    out.coefficients[0] = a;
+    out.coefficients[1] = b;
+    out.coefficients[d + 1] = chiSquare;
+    out.uncertainties[0] = sa;
+    out.uncertainties[1] = sb;
+    out.uncertainties[d + 1] = chiSquare;
+    return 1;
+}
+
+int fitByMedianLine(const double* x, const double* y, int32_t n, int16_t d, RegressionFit& out) {
+    if (!out.coefficients.allocate(d + 2)) return -1;
+    double a = 0, b = 0, deviation = 0;
+    if (!fitMedianLine(x, y, n, &a, &b, &deviation)) return 0;
+    out.coefficients[0] = a;
+    out.coefficients[1] = b;
+    out.coefficients[d + 1] = deviation;
+    return 1;
+}
+
+int fitByOrthogonalPolynomials(const double* x, const double* y, int32_t n, int16_t d, RegressionFit& out) {
+    OwnedBlock<double> work;
+    if (!out.orthogonal.allocate(d + 2) || !out.alpha.allocate(n + 2) || !out.beta.allocate(n + 2) ||
+        !out.coefficients.allocate(d + 2) || !work.allocate(orthoWorkSize(d) + 2))
+        return -1;
+    if (!fitOrthogonalPolynomial(d, work.get(), n, x, y, out.orthogonal.get(), out.alpha.get(), out.beta.get(),
+                                 out.coefficients.get()))
+        return 0;
+    return 1;
+}
+
+} // namespace
+
+RegressionResult RegressionFit::result() const {
+    const bool series = orthogonal.get() != nullptr;
+    return RegressionResult{orthogonal.get(),
+                            series ? alpha.get() : nullptr,
+                            series ? beta.get() : nullptr,
+                            uncertainties.get(),
+                            coefficients.get(),
+                            degree};
+}
+
+int fitRegression(uint32_t fitOptions, int16_t d, const double* x, const double* y, const double* weights,
+                  const double* extra, int32_t n, RegressionFit* out) {
+    out->degree = d;
+    switch (methodOf(fitOptions)) {
+        case Method::svd: return fitBySvd(x, y, weights, n, d, *out);
+        case Method::errorsInBoth: return fitWithErrorsInBoth(x, y, weights, extra, n, d, *out);
+        case Method::medianLine: return fitByMedianLine(x, y, n, d, *out);
+        case Method::orthogonal: return fitByOrthogonalPolynomials(x, y, n, d, *out);
+        case Method::none: break;
+    }
+    return 0;
+}
+
+int16_t showPolyfit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
+                    const double* y, const double* weights, const double* extra, int32_t n, int32_t z) {
+    ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
+    const int16_t d = c.curveMode;
+    if (d <= 0) return 1;
+    if (n < kLeastPoints) {
+        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kLeastPoints);
+        return 0;
+    }
+    setAttributes(chart, &c.line4, nullptr);
+    setDrawFlags(chart, kFitLineFlags);
+    const Method method = methodOf(c.options6);
+    if (method == Method::none) {
+        debugMessage("no usable fitflag in showPolyfit() plineobj");
+        c.legendSymbolWord |= 0x1;
+        return 0;
+    }
+    RegressionFit fit;
+    const int outcome = fitRegression(c.options6, d, x, y, weights, extra, n, &fit);
+    if (outcome < 0) {
+        chart->stateFlags |= chartstate::resultWriteFailed;
+        return 0;
+    }
+    // A failed fit switches the regression off; it has no curve to draw
+    // and nothing to write.
+    if (outcome == 0) {
+        if (method != Method::errorsInBoth) switchRegressionOff(c);
+        return 0;
+    }
+    const bool orthogonal = method == Method::orthogonal;
+    int16_t drawn =
+        orthogonal ? drawFitCurve(chart, xAxis, yAxis, curve, fit.orthogonal.get(), fit.alpha.get(), fit.beta.get(), z)
+                   : drawFitCurve(chart, xAxis, yAxis, curve, fit.coefficients.get(), nullptr, nullptr, z);
+    const RegressionResult result = fit.result();
+    if (!writeRegressionText(chart, x, y, n, curve, result)) drawn = 0;
+    c.legendSymbolWord |= 0x1;
+    return drawn;
+}
+
+} // namespace analysis

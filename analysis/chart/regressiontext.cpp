@@ -1,0 +1,242 @@
+// The result text and the table columns of a curve's regression.
+#include "analysis/chart/regressiontext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "analysis/chart/axisdatetext.h"
+#include "analysis/chart/curvebits.h"
+#include "analysis/doubledouble.h"
+#include "analysis/resultlines.h"
+#include "analysis/specialfunctions.h"
+#include "chart/layout/axischain.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/curvecount.h"
+#include "chart/layout/markupbuild.h"
+#include "chart/layout/numerickernels.h"
+#include "chart/layout/numbertext.h"
+#include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
+#include "framework/base/memory.h"
+#include "framework/base/numbers.h"
+#include "framework/resources/reslib.h"
+#include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+
+namespace analysis {
+
+namespace {
+
+namespace fo = fitoption;
+
+constexpr int16_t kMostDegree = 26;
+constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
+constexpr int16_t kDateAxis = 0x01;           // ChartAxis::dateFlags
+constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
+constexpr int kFitTo = 7;
+
+// Thrown when a line or a cell cannot be stored.
+struct TextFailure {};
+
+bool hasUncertaintyKind(uint32_t options) { return (options & fo::uncertaintyKinds) != 0; }
+
+double fittedValue(const ChartCurve& c, const RegressionResult& fit, double x) {
+    if (hasUncertaintyKind(c.options6) || !fit.orthogonal) return evalPowerSeries(fit.degree, x, fit.coefficients);
+    return evalOrthogonalSeries(fit.degree, x, fit.alpha, fit.beta, fit.orthogonal);
+}
+
+// Builds the block and the cells of one regression text.
+struct RegressionText {
+    Chart* chart;
+    const ChartCurve& curve;
+    const RegressionResult& fit;
+    ShortNumberFormat format;
+    TableDocument* table; // null: no table output
+    int32_t column;
+    char* block = nullptr;
+
+    ~RegressionText() { freeMem(block); }
+
+    void line(const std::string& text) {
+        if (!appendResultLine(&block, text.c_str())) throw TextFailure{};
+    }
+    void cell(int32_t row, int32_t offset, const std::string& text) {
+        if (table && !setCellText(table, row, column + offset, text.c_str(), 0)) throw TextFailure{};
+    }
+    std::string resultNumber(double value) const {
+        char text[kNumberMarkupSize];
+        formatResultNumber(text, value, format, format.exponentMarkup);
+        return text;
+    }
+    std::string plainNumber(double value, int16_t decimals) const {
+        char text[kNumberTextSize];
+        formatDouble(text, value, decimals, format.decimalChar[0] == ',' ? 1 : 0, format.forceExponent);
+        return text;
+    }
+};
+
+std::string columnNameOf(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.columnNames || column < 0 || column > s.columns || !s.columnNames[column]) return "";
+    return s.columnNames[column];
+}
+
+std::string styledPrefix(const Chart* chart) {
+    char* styled = nullptr;
+    if (!makeStyledText(&styled, "", chart->legendStyle.charStyle)) throw TextFailure{};
+    std::string prefix = styled;
+    freeMem(styled);
+    return prefix + "/sn/u0 ";
+}
+
+std::string titleOf(int16_t degree, int32_t m) {
+    std::string title;
+    if (degree == 1) {
+        title = getResString(ids::analysis::regressionLineTitle);
+    } else {
+        title = getResString(ids::analysis::fitPolynomialHeader);
+        title += std::to_string(degree);
+        title += getResString(ids::analysis::fitPolynomialHeaderEnd);
+    }
+    return title + " (N = " + std::to_string(m) + ")";
+}
+
+// The formula of the fitted polynomial as a table cell takes it.
+std::string formulaText(const double* b, int16_t degree) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-.12g", b[0]);
+    std::string formula = text;
+    for (int i = 1; i <= degree; ++i) {
+        std::snprintf(text, sizeof text, b[i] < 0 ? "%-.14g*x^%d" : "+%-.14g*x^%d", b[i], i);
+        formula += text;
+    }
+    return formula;
+}
+
+std::string rangeLine(RegressionText& t, const ChartAxis* xAxis) {
+    const double from = std::min(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
+    const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
+    if (xAxis && (xAxis->dateFlags & kDateAxis))
+        return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
+    return t.resultNumber(from) + " <= x <= " + t.resultNumber(to);
+}
+
+void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
+    const int16_t d = t.fit.degree;
+    const double chiSquare = t.fit.uncertainties[d + 1];
+    t.line("Goodness of Fit:");
+    const double p = 1.0 - getChiProb(q.df / 2.0, chiSquare / 2.0);
+    char probability[kNumberTextSize];
+    formatDouble(probability, p, 5, t.format.decimalChar[0] == ',' ? 1 : 0, 0);
+    char number[kNumberTextSize];
+    formatDouble(number, chiSquare, t.format.decimals, t.format.decimalChar[0] == ',' ? 1 : 0, t.format.forceExponent);
+    t.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
+           ", p = " + probability + " ");
+    t.cell(0, 2, "Uncertainties:");
+}
+
+void writeParameters(RegressionText& t) {
+    const int16_t d = t.fit.degree;
+    const double* u = t.fit.uncertainties;
+    for (int i = 0; i <= d; ++i) {
+        const char letter = static_cast<char>('a' + i);
+        std::string text = std::string(1, letter) + " = " + t.resultNumber(t.fit.coefficients[i]);
+        if (u) text += std::string("  ") + kPlusMinusSign + t.resultNumber(u[i]);
+        t.line(text);
+        t.cell(i + 1, 0, std::string(1, letter));
+        t.cell(i + 1, 1, t.plainNumber(t.fit.coefficients[i], 12));
+        if (u) t.cell(i + 1, 2, t.plainNumber(u[i], 12));
+    }
+}
+
+void writeBlock(RegressionText& t, const RegressionQuality& q) {
+    const ChartCurve& c = t.curve;
+    const int16_t d = t.fit.degree;
+    const bool uncertainties = hasUncertaintyKind(c.options6) && t.fit.uncertainties;
+    int16_t type = 0;
+    const ChartAxis* xAxis = getCurveXAxis(t.chart, &c, &type);
+    t.line("@");
+    t.line(columnNameOf(t.chart, c.yColumn));
+    t.line(styledPrefix(t.chart));
+    t.line(titleOf(d, q.m));
+    if (uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeGoodnessOfFit(t, q);
+    t.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
+    t.cell(0, 0, formulaText(t.fit.coefficients, d));
+    t.cell(0, 1, "Values:");
+    t.line(rangeLine(t, xAxis));
+    writeParameters(t);
+    if (c.options6 & fo::absoluteMerit) {
+        t.line(getResString(ids::analysis::absoluteMeritMethod));
+        t.line(getResString(ids::analysis::meritValueLabel) + t.resultNumber(t.fit.coefficients[d + 1]));
+    }
+    if (!appendRegressionStatistics(t.chart, &c, &t.block, q.m, q.df, q.r, q.meanSquare)) throw TextFailure{};
+}
+
+} // namespace
+
+// Sums in double-double: the differences of squares below cancel most of
+// their digits on data far from 0.
+RegressionQuality measureRegression(const ChartCurve& c, const RegressionResult& fit, const double* x, const double* y,
+                                    int32_t n) {
+    const double from = c.shapeValues[kFitFrom], to = c.shapeValues[kFitTo];
+    DoubleDouble sy, syy, sr, srr;
+    RegressionQuality q;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (!isInRange(x[i], from, to)) continue;
+        ++q.m;
+        const double r = y[i] - fittedValue(c, fit, x[i]);
+        sy = add(sy, y[i]);
+        syy = add(syy, twoProduct(y[i], y[i]));
+        sr = add(sr, r);
+        srr = add(srr, twoProduct(r, r));
+    }
+    q.df = q.m - (fit.degree + 1);
+    if (q.m <= 1 || q.df <= 0) return q;
+    const double m = q.m;
+    const double syyCentred = toDouble(add(syy, negate(divide(multiply(sy, sy), DoubleDouble{m, 0}))));
+    const double srrCentred = toDouble(add(srr, negate(divide(multiply(sr, sr), DoubleDouble{m, 0}))));
+    if (syyCentred == 0)
+        q.r = 1;
+    else if (srrCentred < syyCentred)
+        q.r = std::sqrt((syyCentred - srrCentred) / syyCentred);
+    if (fit.degree == 1 && fit.coefficients[1] < 0) q.r = -q.r;
+    q.meanSquare = srrCentred / m;
+    return q;
+}
+
+int16_t writeRegressionText(Chart* chart, const double* x, const double* y, int32_t n, int32_t curve,
+                            const RegressionResult& fit) {
+    if (curve > kChartSlotCount - 1) return 1;
+    if (fit.degree > kMostDegree) return 0;
+    ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
+    if (!(chart->valueBoxes[0].value1 & kAllCurveTexts) && !(c.options6 & fo::showRegressionText)) return 1;
+    if (c.options5 & curvestate::copiedToResultTable) return 1;
+    if (fit.degree < 0 || !fit.coefficients) return 1;
+    const bool tableOutput = (chart->stateFlags & chartstate::writeResultTable) && chart->resultTable &&
+                             (c.options5 & curvestate::copyToResultTable);
+    RegressionText t{chart,
+                     c,
+                     fit,
+                     readResultNumberFormat(chart->valueBoxes[0]),
+                     tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr,
+                     chart->resultColumn};
+    try {
+        const RegressionQuality q = measureRegression(c, fit, x, y, n);
+        writeBlock(t, q);
+        if (!appendResultLine(&chart->statisticsText, t.block)) throw TextFailure{};
+    } catch (const TextFailure&) {
+        chart->stateFlags |= chartstate::resultWriteFailed;
+        return 0;
+    } catch (const std::bad_alloc&) {
+        chart->stateFlags |= chartstate::resultWriteFailed;
+        return 0;
+    }
+    if (tableOutput) chart->resultColumn += hasUncertaintyKind(c.options6) && fit.uncertainties ? 3 : 2;
+    return 1;
+}
+
+} // namespace analysis
