@@ -173,13 +173,13 @@ void copyBarFields(ChartCurve* to, const ChartCurve* from) {
 // value stays when its text is no date of a date axis (after the message).
 void readItems(QplForm* form, QplWindow* window, ChartCurve* c, bool absolute, const ChartAxis& axis) {
     double* v = c->shapeValues;
-    v[cf::barGroupPercent] = std::max(getFormItemNumber(form, bi::groupWidth), kLeastPercent);
+    v[cf::barGroupPercent] = std::max(readFiniteNumber(form, bi::groupWidth, v[cf::barGroupPercent]), kLeastPercent);
     if (absolute)
-        v[cf::barWidthCm] = std::max(readLength(form, bi::barWidth, window), 0.0);
+        v[cf::barWidthCm] = std::max(readFiniteLength(form, bi::barWidth, window, v[cf::barWidthCm]), 0.0);
     else
-        v[cf::barWidthPercent] = std::max(getFormItemNumber(form, bi::barWidth), kLeastPercent);
-    v[cf::barFactor] = getFormItemNumber(form, bi::factor);
-    c->inset = readLength(form, bi::wall, window);
+        v[cf::barWidthPercent] = std::max(readFiniteNumber(form, bi::barWidth, v[cf::barWidthPercent]), kLeastPercent);
+    v[cf::barFactor] = readFiniteNumber(form, bi::factor, v[cf::barFactor]);
+    c->inset = readFiniteLength(form, bi::wall, window, c->inset);
     if (has(axis.dateFlags, kDateAxis)) {
         DateToken tokens[40];
         axisTokens(axis, tokens, std::size(tokens));
@@ -191,10 +191,10 @@ void readItems(QplForm* form, QplWindow* window, ChartCurve* c, bool absolute, c
         else
             v[cf::baseValue] = value;
     } else {
-        v[cf::baseValue] = getFormItemNumber(form, bi::baseValue);
+        v[cf::baseValue] = readFiniteNumber(form, bi::baseValue, v[cf::baseValue]);
     }
-    v[cf::errorBarCapWidth] = readLength(form, bi::capWidth, window);
-    c->depthOffset = readLength(form, bi::depth, window);
+    v[cf::errorBarCapWidth] = readFiniteLength(form, bi::capWidth, window, v[cf::errorBarCapWidth]);
+    c->depthOffset = readFiniteLength(form, bi::depth, window, c->depthOffset);
     c->sectionShape = checked(form, bi::hollow) ? 2 : checked(form, bi::pyramid) ? 1 : checked(form, bi::star) ? 3 : 0;
     v[cf::barStylePercent] = std::clamp(getFormItemInt(form, bi::innerRadius), 0, 100);
     const int32_t facets = std::clamp(getFormItemInt(form, bi::facets), kLeastFacets, kMostFacets);

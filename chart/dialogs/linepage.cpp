@@ -143,11 +143,10 @@ void readItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& 
     // a text the user changed is read back, so that 0.34 cm stays 0.34.
     char cap[kTextSize];
     readItemText(form, li::capWidth, cap, kTextSize);
-    double width = page.capWidth;
-    if (std::strcmp(cap, page.capText) != 0) width = readLength(form, li::capWidth, window);
-    if (std::isfinite(width)) c->shapeValues[cf::errorBarCapWidth] = width;
-    const double depth = readLength(form, li::depth, window);
-    if (std::isfinite(depth)) c->depthOffset = depth;
+    c->shapeValues[cf::errorBarCapWidth] = std::strcmp(cap, page.capText) != 0
+                                                ? readFiniteLength(form, li::capWidth, window, page.capWidth)
+                                                : page.capWidth;
+    c->depthOffset = readFiniteLength(form, li::depth, window, c->depthOffset);
 }
 
 } // namespace

@@ -31,8 +31,7 @@ void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) 
 // A length as entered, without limits; a text that gives no finite number
 // keeps the old value.
 void readInto(QplForm* form, int16_t item, QplWindow* window, double* cm) {
-    const double value = readLength(form, item, window);
-    if (std::isfinite(value)) *cm = value;
+    *cm = readFiniteLength(form, item, window, *cm);
 }
 
 constexpr uint32_t kGridBits = cs::gridOverFillV | cs::gridOverFillH;

@@ -53,15 +53,6 @@ void releasePieValues(SettingsChange* record) {
     r->placeCount = 0;
 }
 
-// An item's number, or `fallback` when its text gives none that is finite.
-double finiteNumber(QplForm* form, int16_t item, double fallback) {
-    const double value = getFormItemNumber(form, item);
-    return std::isfinite(value) ? value : fallback;
-}
-double finiteLength(QplForm* form, int16_t item, QplWindow* window, double fallback) {
-    const double value = readLength(form, item, window);
-    return std::isfinite(value) ? value : fallback;
-}
 // Tenths of a degree from a number of degrees, truncated, within int16.
 int16_t tenths(double degrees) { return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0)); }
 
@@ -198,13 +189,13 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const double oldLength = change.axisLength;
     const int16_t oldStart = change.startAngle, oldDirection = change.direction;
     change.direction = checked(&form, pi::clockwise) ? -1 : 1;
-    change.axisLength = finiteLength(&form, pi::diameter, window, oldLength);
-    change.startAngle = tenths(finiteNumber(&form, pi::startAngle, oldStart / 10.0));
-    change.pieLength = finiteLength(&form, pi::hole, window, change.pieLength);
+    change.axisLength = readFiniteLength(&form, pi::diameter, window, oldLength);
+    change.startAngle = tenths(readFiniteNumber(&form, pi::startAngle, oldStart / 10.0));
+    change.pieLength = readFiniteLength(&form, pi::hole, window, change.pieLength);
     change.secondAngle =
-        std::max<int16_t>(tenths(finiteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
-    const double thickness = finiteLength(&form, pi::thickness, window, model.shapeValues[cf::auxLength]);
-    const double gapDegrees = finiteNumber(&form, pi::gap, model.depthOffset * 10) / 10;
+        std::max<int16_t>(tenths(readFiniteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
+    const double thickness = readFiniteLength(&form, pi::thickness, window, model.shapeValues[cf::auxLength]);
+    const double gapDegrees = readFiniteNumber(&form, pi::gap, model.depthOffset * 10) / 10;
     const bool relayout = change.startAngle != oldStart || movedFrom(change.axisLength, oldLength) ||
                           movedFrom(thickness, model.shapeValues[cf::auxLength]) || change.direction != oldDirection ||
                           movedFrom(gapDegrees, model.depthOffset);
@@ -214,9 +205,9 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     edited->depthOffset = gapDegrees > 0 ? gapDegrees : 0;
     edited->shapeValues[cf::auxLength] = std::min(thickness, kMostThickness);
     edited->shapeValues[cf::curveExtent] =
-        finiteLength(&form, pi::pullOut, window, curve->shapeValues[cf::curveExtent]);
+        readFiniteLength(&form, pi::pullOut, window, curve->shapeValues[cf::curveExtent]);
     setBit(&change.status, settingschart::fixedPieTotal, checked(&form, pi::fixedTotal));
-    edited->shapeValues[cf::baseValue] = finiteNumber(&form, pi::total, page.openingTotal);
+    edited->shapeValues[cf::baseValue] = readFiniteNumber(&form, pi::total, page.openingTotal);
     closeForm(&form);
     if (all) {
         const bool labelsChanged = edited->options3 != page.openingLabels;

@@ -1,6 +1,7 @@
 // What the settings pages of the chart families share.
 #include "chart/dialogs/settingspage.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "chart/dialogs/panelcaption.h"
@@ -52,6 +53,16 @@ double readLength(QplForm* form, int16_t item, QplWindow* window) {
     const GraphDocument* d = documentOf(window);
     const double value = getFormItemNumber(form, item);
     return d ? currentUnitToCm(d, value) : value;
+}
+
+double readFiniteNumber(QplForm* form, int16_t item, double fallback) {
+    const double value = getFormItemNumber(form, item);
+    return std::isfinite(value) ? value : fallback;
+}
+
+double readFiniteLength(QplForm* form, int16_t item, QplWindow* window, double fallback) {
+    const double value = readLength(form, item, window);
+    return std::isfinite(value) ? value : fallback;
 }
 
 void readItemText(QplForm* form, int16_t item, char* text, int size) {

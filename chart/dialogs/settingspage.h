@@ -32,6 +32,11 @@ void showUnitNames(QplForm* form, QplWindow* window, const int16_t* items);
 void showLength(QplForm* form, int16_t item, const char* format, QplWindow* window, double cm);
 double readLength(QplForm* form, int16_t item, QplWindow* window);
 
+// An item's number, or `fallback` when its text gives no finite number;
+// a length read into centimetres likewise.
+double readFiniteNumber(QplForm* form, int16_t item, double fallback);
+double readFiniteLength(QplForm* form, int16_t item, QplWindow* window, double fallback);
+
 // An item's whole text.
 void readItemText(QplForm* form, int16_t item, char* text, int size);
 

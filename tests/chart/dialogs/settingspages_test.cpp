@@ -201,6 +201,14 @@ TEST_F(SettingsPages, BarPageStoresTypedValuesWithinTheirLimits) {
              EXPECT_EQ(c.sectionShape, 2);
              EXPECT_DOUBLE_EQ(c.inset, 0.4);
          }},
+        {"numbers beyond the doubles",
+         co::altLineStyle | co::deviationBars,
+         kUnitCm,
+         {type(bi::groupWidth, "1e999"), type(bi::baseValue, "-1e999"), type(bi::capWidth, "1e999")},
+         [](const ChartCurve& c) {
+             for (int k : {cf::barGroupPercent, cf::baseValue, cf::errorBarCapWidth})
+                 EXPECT_TRUE(std::isfinite(c.shapeValues[k])) << k;
+         }},
         {"base value and switches",
          0,
          kUnitCm,
