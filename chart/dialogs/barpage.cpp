@@ -149,8 +149,7 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, const Chart
     enableItems(form, depth, has(chart->kindFlags, settingschart::depthEffect));
     enableFormItem(form, bi::breakMarks, flag(!f.styled && !f.banded));
     enableFormItem(form, bi::gridOverBarsV, flag(f.absolute));
-    enableFormItem(form, bi::seriesLines,
-                   flag(has(options, co::stackedBars) && !f.absolute && !f.banded && !f.styled));
+    enableFormItem(form, bi::seriesLines, flag(has(options, co::stackedBars) && !f.absolute && !f.banded && !f.styled));
     const int16_t factor[] = {bi::factorLabel, bi::factor, bi::factorUnit, -1};
     enableItems(form, factor,
                 !f.multiBand && !f.absolute && !f.styled && !has(options, co::stackedBars | co::bandPair));

@@ -144,8 +144,8 @@ void readItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& 
     char cap[kTextSize];
     readItemText(form, li::capWidth, cap, kTextSize);
     c->shapeValues[cf::errorBarCapWidth] = std::strcmp(cap, page.capText) != 0
-                                                ? readFiniteLength(form, li::capWidth, window, page.capWidth)
-                                                : page.capWidth;
+                                               ? readFiniteLength(form, li::capWidth, window, page.capWidth)
+                                               : page.capWidth;
     c->depthOffset = readFiniteLength(form, li::depth, window, c->depthOffset);
 }
 

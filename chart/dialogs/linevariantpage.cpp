@@ -50,8 +50,8 @@ int16_t editLineVariantSettings(QplWindow* window, Chart* chart, int16_t curveId
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindLine3, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindLine3, chart, curve, curve->yColumn,
+                          index))
         return 0;
     const uint32_t o = curve->options;
     showLength(&form, vi::depth, kLengthFormat, window, curve->depthOffset);

@@ -34,9 +34,9 @@ constexpr int16_t kLeastAngle = 1;
 
 // The form's user data.
 struct PiePage {
-    double openingTotal;     // the template's base value at opening
-    uint32_t openingLabels;  // and its label flags
-    int16_t adjusting;       // set while the callback rewrites an item
+    double openingTotal;    // the template's base value at opening
+    uint32_t openingLabels; // and its label flags
+    int16_t adjusting;      // set while the callback rewrites an item
 };
 
 bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }

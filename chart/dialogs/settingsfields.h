@@ -36,10 +36,10 @@ constexpr int errorBarCapWidth = 0, barWidthCm = 1, auxLength = 2, barGroupPerce
 
 // Bits of ChartCurve::options (curveOptions) the pages read or write.
 namespace curveoption {
-constexpr uint32_t drawAsLine = 0x1, stackedBars = 0x8, bandToNext = 0x10, bandPair = 0x20,
-                   absoluteBarWidth = 0x40, fillToBaseline = 0x200, deviationBars = 0x400, xDeviationBars = 0x800,
-                   altLineStyle = 0x1000, dropLines = 0x4000, pointMarkers = 0x8000, joinPolyline = 0x100000,
-                   joinSegments = 0x200000, multiBand = 0x3C00000;
+constexpr uint32_t drawAsLine = 0x1, stackedBars = 0x8, bandToNext = 0x10, bandPair = 0x20, absoluteBarWidth = 0x40,
+                   fillToBaseline = 0x200, deviationBars = 0x400, xDeviationBars = 0x800, altLineStyle = 0x1000,
+                   dropLines = 0x4000, pointMarkers = 0x8000, joinPolyline = 0x100000, joinSegments = 0x200000,
+                   multiBand = 0x3C00000;
 } // namespace curveoption
 
 // Bits of ChartCurve::options5 (curveState) the pages switch.

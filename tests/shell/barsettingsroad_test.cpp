@@ -28,8 +28,8 @@ using chartscenario::viewPicture;
 using screenpicture::Picture;
 
 constexpr double kTolerance = 0.001;
-constexpr int16_t kFirstCurve = 22;       // the part id of curve 1
-constexpr int32_t kCurveSettings = 0x80;  // the part's editor bit of the settings page
+constexpr int16_t kFirstCurve = 22;      // the part id of curve 1
+constexpr int32_t kCurveSettings = 0x80; // the part's editor bit of the settings page
 
 // What a double click on the page's part of curve 1 runs: the part's
 // editor; 0 when the page has no such part.

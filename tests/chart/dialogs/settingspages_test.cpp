@@ -332,11 +332,8 @@ TEST_F(SettingsPages, BarPageShapeItemsEnableTheirDetails) {
                       EXPECT_TRUE(enabled(f, bi::wall));
                       EXPECT_FALSE(enabled(f, bi::innerRadius));
                   }),
-                  click(bi::star), look([](QplForm* f) {
-                      EXPECT_TRUE(enabled(f, bi::innerRadius));
-                  }),
-                  click(bi::prism), look([](QplForm* f) { EXPECT_FALSE(enabled(f, bi::innerRadius)); }),
-                  click(bi::cancel)});
+                  click(bi::star), look([](QplForm* f) { EXPECT_TRUE(enabled(f, bi::innerRadius)); }), click(bi::prism),
+                  look([](QplForm* f) { EXPECT_FALSE(enabled(f, bi::innerRadius)); }), click(bi::cancel)});
 }
 
 // For all curves the page's fields go to every bar curve (never the
@@ -349,8 +346,7 @@ TEST_F(SettingsPages, BarPageForAllCurvesCopiesItsFieldsAndTheReferenceLine) {
     chart->slots[3].options5 |= sb::barFamily;
     curve(1).options = co::altLineStyle | co::absoluteBarWidth | co::deviationBars;
     const Bytes before = bytes();
-    ASSERT_EQ(run(kCurve1, {type(bi::barWidth, "2.5"), type(bi::capWidth, "0.7"), click(bi::allCurves),
-                            click(bi::ok)}),
+    ASSERT_EQ(run(kCurve1, {type(bi::barWidth, "2.5"), type(bi::capWidth, "0.7"), click(bi::allCurves), click(bi::ok)}),
               1);
     EXPECT_EQ(undoEntries(), 1);
     for (int n : {1, 3}) {
@@ -386,8 +382,8 @@ TEST_F(SettingsPages, BarPageCancelAndEscWriteNothing) {
                 return run(kCurve1, {type(bi::groupWidth, "30"), click(bi::allCurves), leave});
             },
             [&] {
-                return run(kCurve1, {type(bi::groupWidth, "30"), type(bi::baseValue, "3"), click(bi::allCurves),
-                                     click(bi::ok)});
+                return run(kCurve1,
+                           {type(bi::groupWidth, "30"), type(bi::baseValue, "3"), click(bi::allCurves), click(bi::ok)});
             });
 }
 
@@ -432,8 +428,7 @@ TEST_F(LinePage, StoresTypedValues) {
 TEST_F(LinePage, KeepsTheCapWidthUnlessItsTextChanged) {
     curve(1).options = co::deviationBars;
     curve(1).shapeValues[cf::errorBarCapWidth] = 0.34;
-    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, li::capWidth), "0.3"); }),
-                              click(li::dropLines)}),
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, li::capWidth), "0.3"); }), click(li::dropLines)}),
               1);
     EXPECT_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.34);
     // Without error bars the item stays empty and the width is kept.
@@ -518,8 +513,13 @@ TEST_F(LinePage, CancelAndEscWriteNothing) {
     chart->slots[4].options5 |= sb::lineFamily;
     for (Step leave : {click(li::cancel), esc()})
         expectDialogRule(
-            frame, chart, [&] { return run(kCurve1, {click(li::markers), click(li::allCurves), leave}); },
-            [&] { return run(kCurve1, {click(li::markers), click(li::allCurves), click(li::ok)}); });
+            frame, chart,
+            [&] {
+                return run(kCurve1, {click(li::markers), click(li::allCurves), leave});
+            },
+            [&] {
+                return run(kCurve1, {click(li::markers), click(li::allCurves), click(li::ok)});
+            });
 }
 
 // --- line-variant page ------------------------------------------------------
@@ -583,8 +583,13 @@ TEST_F(VariantPage, AllCurvesIncludeSlotZeroOfTheFamily) {
 TEST_F(VariantPage, CancelAndEscWriteNothing) {
     for (Step leave : {click(vi::cancel), esc()})
         expectDialogRule(
-            frame, chart, [&] { return run(kCurve1, {type(vi::offset, "3"), leave}); },
-            [&] { return run(kCurve1, {type(vi::offset, "3"), click(vi::ok)}); });
+            frame, chart,
+            [&] {
+                return run(kCurve1, {type(vi::offset, "3"), leave});
+            },
+            [&] {
+                return run(kCurve1, {type(vi::offset, "3"), click(vi::ok)});
+            });
 }
 
 // --- pie page ---------------------------------------------------------------
@@ -742,8 +747,13 @@ TEST_F(PiePage, TemplateChangesEverySlotAndFreesLegendTextsOfChangedLabels) {
 TEST_F(PiePage, CancelAndEscWriteNothing) {
     for (Step leave : {click(pi::cancel), esc()})
         expectDialogRule(
-            frame, chart, [&] { return run(0, {type(pi::startAngle, "30"), leave}); },
-            [&] { return run(0, {type(pi::startAngle, "30"), click(pi::percent), click(pi::ok)}); });
+            frame, chart,
+            [&] {
+                return run(0, {type(pi::startAngle, "30"), leave});
+            },
+            [&] {
+                return run(0, {type(pi::startAngle, "30"), click(pi::percent), click(pi::ok)});
+            });
 }
 
 // Lack of memory at any allocation of OK: a page that answers 0 said why and
@@ -785,33 +795,62 @@ TEST_F(SettingsPages, EveryItemOfThePagesHasItsKindOfControl) {
         std::vector<std::pair<int16_t, Control>> items;
     };
     const Page pages[] = {
-        {0,
-         {{bi::groupWidth, entry},   {bi::barWidth, entry},      {bi::barWidthUnit, label},  {bi::capWidth, entry},
-          {bi::capUnit, label},      {bi::wallLabel, label},     {bi::wall, entry},          {bi::wallUnit, label},
-          {bi::baseValue, entry},    {bi::ok, button},           {bi::cancel, button},       {bi::prism, radio},
-          {bi::pyramid, radio},      {bi::hollow, radio},        {bi::star, radio},          {bi::facetsLabel, label},
-          {bi::facets, entry},       {bi::facetsUnit, label},    {bi::gridOverBarsH, check}, {bi::depthLabel, label},
-          {bi::depth, entry},        {bi::depthUnit, label},     {bi::allCurves, check},     {bi::seriesLines, check},
-          {bi::innerRadius, entry},  {bi::innerRadiusLabel, label}, {bi::gridOverBarsV, check}, {bi::breakMarks, check},
-          {bi::factorLabel, label},  {bi::factor, entry},        {bi::factorUnit, label}}},
+        {0, {{bi::groupWidth, entry},    {bi::barWidth, entry},         {bi::barWidthUnit, label},
+             {bi::capWidth, entry},      {bi::capUnit, label},          {bi::wallLabel, label},
+             {bi::wall, entry},          {bi::wallUnit, label},         {bi::baseValue, entry},
+             {bi::ok, button},           {bi::cancel, button},          {bi::prism, radio},
+             {bi::pyramid, radio},       {bi::hollow, radio},           {bi::star, radio},
+             {bi::facetsLabel, label},   {bi::facets, entry},           {bi::facetsUnit, label},
+             {bi::gridOverBarsH, check}, {bi::depthLabel, label},       {bi::depth, entry},
+             {bi::depthUnit, label},     {bi::allCurves, check},        {bi::seriesLines, check},
+             {bi::innerRadius, entry},   {bi::innerRadiusLabel, label}, {bi::gridOverBarsV, check},
+             {bi::breakMarks, check},    {bi::factorLabel, label},      {bi::factor, entry},
+             {bi::factorUnit, label}}},
         {1,
-         {{li::markers, check},     {li::dropLines, check},     {li::polyline, check},     {li::allCurves, check},
-          {li::joinEvery, check},   {li::capLabel, label},      {li::capWidth, entry},     {li::capUnit, label},
-          {li::intervalLabel, label}, {li::interval, entry},    {li::intervalUnit, label}, {li::depthLabel, label},
-          {li::depth, entry},       {li::depthUnit, label},     {li::ok, button},          {li::cancel, button},
-          {li::gaps, check},        {li::gridOverFillV, check}, {li::gridOverFillH, check}, {li::gridLabel, label}}},
+         {{li::markers, check},       {li::dropLines, check},     {li::polyline, check},      {li::allCurves, check},
+          {li::joinEvery, check},     {li::capLabel, label},      {li::capWidth, entry},      {li::capUnit, label},
+          {li::intervalLabel, label}, {li::interval, entry},      {li::intervalUnit, label},  {li::depthLabel, label},
+          {li::depth, entry},         {li::depthUnit, label},     {li::ok, button},           {li::cancel, button},
+          {li::gaps, check},          {li::gridOverFillV, check}, {li::gridOverFillH, check}, {li::gridLabel, label}}},
         {2,
-         {{vi::widthLabel, label}, {vi::width, entry},      {vi::widthUnit, label}, {vi::offsetLabel, label},
-          {vi::offset, entry},     {vi::offsetUnit, label}, {vi::depthLabel, label}, {vi::depth, entry},
-          {vi::depthUnit, label},  {vi::allCurves, check},  {vi::ok, button},       {vi::cancel, button},
-          {vi::gridOverFillH, check}, {vi::gridOverFillV, check}, {vi::gridLabel, label}}},
+         {{vi::widthLabel, label},
+          {vi::width, entry},
+          {vi::widthUnit, label},
+          {vi::offsetLabel, label},
+          {vi::offset, entry},
+          {vi::offsetUnit, label},
+          {vi::depthLabel, label},
+          {vi::depth, entry},
+          {vi::depthUnit, label},
+          {vi::allCurves, check},
+          {vi::ok, button},
+          {vi::cancel, button},
+          {vi::gridOverFillH, check},
+          {vi::gridOverFillV, check},
+          {vi::gridLabel, label}}},
         {3,
-         {{pi::thicknessLabel, label}, {pi::thickness, entry},  {pi::thicknessUnit, label}, {pi::diameter, entry},
-          {pi::diameterUnit, label},   {pi::hole, entry},       {pi::holeUnit, label},      {pi::gapLabel, label},
-          {pi::gap, entry},            {pi::gapUnit, label},    {pi::startAngle, entry},    {pi::percent, check},
-          {pi::ok, button},            {pi::cancel, button},    {pi::clockwise, check},     {pi::totalAngle, entry},
-          {pi::pulledOut, check},      {pi::fixedTotal, check}, {pi::total, entry},         {pi::pullOutLabel, label},
-          {pi::pullOut, entry},        {pi::pullOutUnit, label}}},
+         {{pi::thicknessLabel, label},
+          {pi::thickness, entry},
+          {pi::thicknessUnit, label},
+          {pi::diameter, entry},
+          {pi::diameterUnit, label},
+          {pi::hole, entry},
+          {pi::holeUnit, label},
+          {pi::gapLabel, label},
+          {pi::gap, entry},
+          {pi::gapUnit, label},
+          {pi::startAngle, entry},
+          {pi::percent, check},
+          {pi::ok, button},
+          {pi::cancel, button},
+          {pi::clockwise, check},
+          {pi::totalAngle, entry},
+          {pi::pulledOut, check},
+          {pi::fixedTotal, check},
+          {pi::total, entry},
+          {pi::pullOutLabel, label},
+          {pi::pullOut, entry},
+          {pi::pullOutUnit, label}}},
     };
     for (const Page& page : pages) {
         QplForm form{};
@@ -877,7 +916,9 @@ TEST_F(SettingsPages, ThePagesMatchTheirGoldenPictures) {
         const screenpicture::Picture expected = screenpicture::loadPicture(golden);
         ASSERT_FALSE(expected.pixels.empty()) << golden;
         EXPECT_LE(screenpicture::shareOff(pictures[k], expected, 0, 0), 0.001);
-        if (k > 0) EXPECT_GT(screenpicture::shareOff(pictures[k], pictures[k - 1], 0, 0), 0.001);
+        if (k > 0) {
+            EXPECT_GT(screenpicture::shareOff(pictures[k], pictures[k - 1], 0, 0), 0.001);
+        }
     }
 }
 
