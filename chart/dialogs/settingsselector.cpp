@@ -1,7 +1,11 @@
 // The choice of the settings page of a chart.
 #include "chart/dialogs/settingsselector.h"
 
+#include "chart/dialogs/barpage.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/linepage.h"
+#include "chart/dialogs/linevariantpage.h"
+#include "chart/dialogs/piepage.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -78,9 +82,14 @@ bool opensKindPanel(QplWindow* window, int16_t kind) {
 
 } // namespace
 
-// The pages come with the dialogs of the chart families; until then their
-// slots answer 0.
-constexpr ChartSettingsPages kChartSettingsPages{};
+// The pages of the chart families; an empty slot answers 0 until its page
+// is built.
+constexpr ChartSettingsPages kChartSettingsPages{
+    .linePage = editLineSettings,
+    .barPage = editBarSettings,
+    .lineVariantPage = editLineVariantSettings,
+    .piePage = editPieSettings,
+};
 
 void setChartSettingsPages(const ChartSettingsPages* pages) { installedPages = pages ? pages : &kChartSettingsPages; }
 

@@ -508,14 +508,15 @@ TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
 }
 
 // The chart settings command (156) is enabled only where running it opens
-// something. With every settings page still to come, the line chart's
-// settings open nothing, so the graph window's menu shows the command
-// disabled; with a line page it is enabled and runs that page.
+// something. Without a line page the line chart's settings open nothing, so
+// the graph window's menu shows the command disabled; with a line page it
+// is enabled and runs that page; the program's pages have one.
 int gLinePages = 0;
 int16_t countLinePage(QplWindow*, Chart*, int16_t) {
     ++gLinePages;
     return 0;
 }
+constexpr ChartSettingsPages kNoPages{};
 constexpr ChartSettingsPages kLinePageOnly{.linePage = countLinePage};
 struct SettingsPagesKept {
     ~SettingsPagesKept() { setChartSettingsPages(nullptr); }
@@ -525,6 +526,7 @@ TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
     constexpr int16_t kSettings = 156;
     SettingsPagesKept kept;
     gLinePages = 0;
+    setChartSettingsPages(&kNoPages);
     EXPECT_FALSE(askCommandState(frame, kSettings) & cmdstate::enabled) << "no page opens for the line chart";
     sendWindowMessage(d->viewWindow, qplmsg::command, kSettings, 0);
     EXPECT_EQ(gLinePages, 0);
@@ -533,7 +535,7 @@ TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
     sendWindowMessage(d->viewWindow, qplmsg::command, kSettings, 0);
     EXPECT_EQ(gLinePages, 1);
     setChartSettingsPages(nullptr);
-    EXPECT_FALSE(askCommandState(frame, kSettings) & cmdstate::enabled);
+    EXPECT_TRUE(askCommandState(frame, kSettings) & cmdstate::enabled) << "the program's line page";
     EXPECT_EQ(emptySlots(collectOffered()), "");
 }
 

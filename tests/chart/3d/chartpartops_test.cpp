@@ -267,8 +267,8 @@ TEST_F(ProgramChartParts, ResultsTableCommandFlagsTheChartAndEveryCurve) {
 
 // The settings command (156) is enabled exactly when running it opens
 // something: a filled page slot for the chart's family, or the kind panel a
-// route bit reopens. Every page slot is empty until the pages' dialogs come,
-// so a chart whose settings are a page offers nothing.
+// route bit reopens. With a table of empty slots in place of the program's
+// pages, a chart whose settings are a page offers nothing.
 std::string gSettingsOpened; // the page or "panel" the command opened
 template <char... Name>
 int16_t settingsPage(QplWindow*, Chart*, int16_t) {
@@ -291,6 +291,7 @@ constexpr ChartSettingsPages kEveryPage{
     .piePage = settingsPage<'p', 'i', 'e'>,
     .tablePage = settingsPage<'t', 'a', 'b', 'l', 'e'>,
 };
+constexpr ChartSettingsPages kNoPages{};
 int16_t cancelledKindPanel(KindPanelRequest*) {
     gSettingsOpened = "panel";
     return 0;
@@ -349,7 +350,7 @@ TEST_F(ProgramChartParts, TheSettingsCommandIsEnabledExactlyWhenAPageOrPanelOpen
             ASSERT_EQ(deriveKindFlags(chart), 1);
         }
         chart->kindFlags |= c.kindFlags;
-        setChartSettingsPages(c.pages ? &kEveryPage : nullptr);
+        setChartSettingsPages(c.pages ? &kEveryPage : &kNoPages);
         setKindPanelOps(c.panel ? &kCancelledKindPanel : nullptr);
         const bool enabled = (queryGraphCommand(v, kSettings) & cmdstate::enabled) != 0;
         EXPECT_EQ(enabled, *c.opens != 0);

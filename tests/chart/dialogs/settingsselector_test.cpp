@@ -115,7 +115,8 @@ TEST_F(SettingsSelector, FamilyAndRouteBitsOpenTheirPage) {
 }
 
 TEST_F(SettingsSelector, AnEmptyPageSlotAnswersZero) {
-    setChartSettingsPages(nullptr);
+    static constexpr ChartSettingsPages kNoPages{};
+    setChartSettingsPages(&kNoPages);
     chart->slots[1].options5 = b::lineFamily;
     EXPECT_EQ(editChartSettings(frame, chart, kCurve1), 0);
     EXPECT_EQ(undoEntries(), 0);

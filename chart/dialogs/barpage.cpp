@@ -1,0 +1,271 @@
+// The settings page of bar curves.
+#include "chart/dialogs/barpage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/settingsfields.h"
+#include "chart/dialogs/settingspage.h"
+#include "chart/dialogs/settingsselector.h"
+#include "chart/layout/dialognumber.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartpartids.h"
+#include "framework/base/alert.h"
+#include "framework/base/date.h"
+#include "framework/base/missingvalue.h"
+#include "framework/windows/formitems.h"
+#include "resources/stringids.h"
+
+namespace {
+
+namespace bi = baritem;
+namespace co = curveoption;
+namespace cs = curvestatebit;
+namespace cf = curvefield;
+
+constexpr int kTemplate = 0;
+constexpr int16_t kHelpPanel = 26070;
+constexpr int16_t kDateAxis = 0x1; // ChartAxis::dateFlags
+constexpr int16_t kLeftY = 4, kRightY = 5;
+constexpr double kLeastPercent = 5;
+constexpr int16_t kStarStyle = 3;
+constexpr int32_t kLeastFacets = 3, kMostFacets = 64;
+
+// The form's user data: what the callback reads.
+struct BarPage {
+    int16_t absolute; // the curve has absoluteBarWidth
+    int16_t styled;   // the curve has altLineStyle
+};
+
+// What the step saves beside the curves: the value of the first reference
+// line of the bars' value axis, which the all-curves mode sets to the base
+// value (the record's value is the new one until the commit exchanges it).
+struct BarChange {
+    SettingsChange head;
+    int16_t axis; // index into Chart::axes
+    double referenceValue;
+};
+
+int16_t exchangeReference(SettingsChange* record, Chart* chart, int16_t direction) {
+    auto* r = reinterpret_cast<BarChange*>(record);
+    double& value = chart->axes[r->axis].marks[0].position;
+    if (direction == 0)
+        r->referenceValue = value;
+    else
+        std::swap(r->referenceValue, value);
+    return 1;
+}
+
+bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
+int16_t flag(bool on) { return on ? 1 : 0; }
+bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
+void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
+
+// The axis whose values the bars stand on: the left Y axis, or the right
+// one when the left is not in use.
+int16_t valueAxisIndex(const Chart* chart) { return chart->axes[kLeftY - 1].placement == 0 ? kRightY - 1 : kLeftY - 1; }
+
+// The axis's format as a token list ended by 0.
+void axisTokens(const ChartAxis& axis, DateToken* tokens, size_t size) {
+    const size_t n = std::min(size - 1, sizeof axis.dateTokens / sizeof axis.dateTokens[0]);
+    for (size_t i = 0; i < n; ++i) tokens[i] = axis.dateTokens[i];
+    tokens[n] = 0;
+}
+
+// Whether the text is a date of the calendar (no 31 February) in the
+// national pattern that the date fields of the axis show.
+bool isCalendarText(const DateToken* axisTokens, const char* text) {
+    if (!hasMonthOrYearToken(axisTokens)) return true;
+    std::string pattern;
+    getColumnDatePattern(axisTokens, pattern);
+    std::vector<DateToken> tokens(pattern.size() + 1);
+    parseDateFormat(tokens.data(), pattern.c_str());
+    DateParts p{0, 1, 1, 0, 0, 0, 0};
+    if (!parseDateFields(tokens.data(), text, p)) return false;
+    static constexpr int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (p.month < 1 || p.month > 12) return false;
+    const int16_t days = static_cast<int16_t>(kDays[p.month - 1] + (p.month == 2 && isLeapYear(p.year) ? 1 : 0));
+    return p.day >= 1 && p.day <= days && p.hour < 24 && p.minute < 60 && p.second < 60;
+}
+
+struct Derived {
+    bool absolute, styled, multiBand, banded, stacked;
+};
+
+void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, const Derived& f,
+               const ChartAxis& axis) {
+    const uint32_t options = c.options, state = c.options5;
+    const double* v = c.shapeValues;
+    setFormItemNumber(form, bi::groupWidth, "%-.3g", v[cf::barGroupPercent]);
+    if (f.absolute)
+        showLength(form, bi::barWidth, "%-.3g", window, v[cf::barWidthCm]);
+    else
+        setFormItemNumber(form, bi::barWidth, "%-.3g", v[cf::barWidthPercent]);
+    const int16_t units[] = {bi::capUnit, bi::wallUnit, bi::depthUnit, -1};
+    showUnitNames(form, window, units);
+    if (f.absolute) {
+        const int16_t widthUnit[] = {bi::barWidthUnit, -1};
+        showUnitNames(form, window, widthUnit);
+    } else {
+        setFormItemText(form, bi::barWidthUnit, "%");
+    }
+    showLength(form, bi::capWidth, "%-.5g", window, v[cf::errorBarCapWidth]);
+    showLength(form, bi::wall, "%-.5g", window, c.inset);
+    setFormItemInt(form, bi::innerRadius, static_cast<int32_t>(std::clamp(v[cf::barStylePercent], 0.0, 100.0)));
+    setFormItemInt(form, bi::facets, c.sectionShape == kStarStyle ? c.cornerCount / 2 : c.cornerCount);
+    DateToken tokens[40];
+    axisTokens(axis, tokens, std::size(tokens));
+    setDialogNumber(form, bi::baseValue, "%-.5g", tokens, v[cf::baseValue], has(axis.dateFlags, kDateAxis));
+    showLength(form, bi::depth, "%-.5g", window, c.depthOffset);
+    setFormItemNumber(form, bi::factor, "%-.3g", v[cf::barFactor]);
+    const int16_t styles[] = {bi::prism, bi::pyramid, bi::hollow, bi::star};
+    setFormItemChecked(form, styles[std::clamp<int16_t>(c.sectionShape, 0, 3)], 1);
+    setFormItemChecked(form, bi::breakMarks, flag(has(state, cs::breakMarks)));
+    setFormItemChecked(form, bi::gridOverBarsV, flag(has(state, cs::gridOverFillV)));
+    setFormItemChecked(form, bi::gridOverBarsH, flag(has(state, cs::gridOverFillH)));
+    setFormItemChecked(form, bi::seriesLines, flag(has(state, cs::seriesLines)));
+
+    const bool plain = f.styled && !f.absolute;
+    enableFormItem(form, bi::groupWidth, flag(!f.absolute));
+    enableFormItem(form, bi::barWidth, flag(f.styled));
+    enableFormItem(form, bi::capWidth, flag(has(options, co::deviationBars)));
+    enableFormItem(form, bi::prism, flag(!f.multiBand && !f.absolute));
+    enableFormItem(form, bi::pyramid, flag(!f.banded && !f.absolute && !f.multiBand));
+    enableFormItem(form, bi::hollow, flag(plain));
+    enableFormItem(form, bi::star, flag(plain));
+    const int16_t wall[] = {bi::wallLabel, bi::wall, bi::wallUnit, -1};
+    enableItems(form, wall, c.sectionShape == 2 && plain);
+    const int16_t radius[] = {bi::innerRadius, bi::innerRadiusLabel, -1};
+    enableItems(form, radius, c.sectionShape == kStarStyle && plain);
+    const int16_t facets[] = {bi::facetsLabel, bi::facets, bi::facetsUnit, -1};
+    enableItems(form, facets, plain);
+    enableFormItem(form, bi::baseValue,
+                   flag(!f.multiBand && !f.absolute && !has(options, co::stackedBars) && !f.banded));
+    const int16_t depth[] = {bi::depthLabel, bi::depth, bi::depthUnit, -1};
+    enableItems(form, depth, has(chart->kindFlags, settingschart::depthEffect));
+    enableFormItem(form, bi::breakMarks, flag(!f.styled && !f.banded));
+    enableFormItem(form, bi::gridOverBarsV, flag(f.absolute));
+    enableFormItem(form, bi::seriesLines, flag(has(options, co::stackedBars) && !f.absolute && !f.banded && !f.styled));
+    const int16_t factor[] = {bi::factorLabel, bi::factor, bi::factorUnit, -1};
+    enableItems(form, factor,
+                !f.multiBand && !f.absolute && !f.styled && !has(options, co::stackedBars | co::bandPair));
+}
+
+// The fields of the all-curves mode (barWidthCm stays each curve's own).
+void copyBarFields(ChartCurve* to, const ChartCurve* from) {
+    for (int k : {cf::barGroupPercent, cf::barWidthPercent, cf::barFactor, cf::baseValue, cf::errorBarCapWidth,
+                  cf::barStylePercent})
+        to->shapeValues[k] = from->shapeValues[k];
+    to->inset = from->inset;
+    to->sectionShape = from->sectionShape;
+    to->cornerCount = from->cornerCount;
+    to->depthOffset = from->depthOffset;
+    constexpr uint32_t bits = cs::breakMarks | cs::seriesLines | cs::gridOverFillH | cs::gridOverFillV;
+    to->options5 = (to->options5 & ~bits) | (from->options5 & bits);
+}
+
+// Writes the items into the working curve, in the page's order. The base
+// value stays when its text is no date of a date axis (after the message).
+void readItems(QplForm* form, QplWindow* window, ChartCurve* c, bool absolute, const ChartAxis& axis) {
+    double* v = c->shapeValues;
+    v[cf::barGroupPercent] = std::max(readFiniteNumber(form, bi::groupWidth, v[cf::barGroupPercent]), kLeastPercent);
+    if (absolute)
+        v[cf::barWidthCm] = std::max(readFiniteLength(form, bi::barWidth, window, v[cf::barWidthCm]), 0.0);
+    else
+        v[cf::barWidthPercent] = std::max(readFiniteNumber(form, bi::barWidth, v[cf::barWidthPercent]), kLeastPercent);
+    v[cf::barFactor] = readFiniteNumber(form, bi::factor, v[cf::barFactor]);
+    c->inset = readFiniteLength(form, bi::wall, window, c->inset);
+    if (has(axis.dateFlags, kDateAxis)) {
+        DateToken tokens[40];
+        axisTokens(axis, tokens, std::size(tokens));
+        char text[80];
+        readItemText(form, bi::baseValue, text, sizeof text);
+        const double value = getDialogNumber(form, bi::baseValue, tokens, true);
+        if (isMissingValue(value) || !isCalendarText(tokens, text))
+            alertMessage(ids::analysis::curveRangeNoValue);
+        else
+            v[cf::baseValue] = value;
+    } else {
+        v[cf::baseValue] = readFiniteNumber(form, bi::baseValue, v[cf::baseValue]);
+    }
+    v[cf::errorBarCapWidth] = readFiniteLength(form, bi::capWidth, window, v[cf::errorBarCapWidth]);
+    c->depthOffset = readFiniteLength(form, bi::depth, window, c->depthOffset);
+    c->sectionShape = checked(form, bi::hollow) ? 2 : checked(form, bi::pyramid) ? 1 : checked(form, bi::star) ? 3 : 0;
+    v[cf::barStylePercent] = std::clamp(getFormItemInt(form, bi::innerRadius), 0, 100);
+    const int32_t facets = std::clamp(getFormItemInt(form, bi::facets), kLeastFacets, kMostFacets);
+    c->cornerCount = static_cast<int16_t>(c->sectionShape == kStarStyle ? facets * 2 : facets);
+    setBit(&c->options5, cs::breakMarks, checked(form, bi::breakMarks));
+    setBit(&c->options5, cs::gridOverFillV, checked(form, bi::gridOverBarsV));
+    setBit(&c->options5, cs::gridOverFillH, checked(form, bi::gridOverBarsH));
+    setBit(&c->options5, cs::seriesLines, checked(form, bi::seriesLines));
+}
+
+} // namespace
+
+int16_t barPageItemChanged(QplForm* form, int16_t item) {
+    const auto* page = static_cast<const BarPage*>(form->userData);
+    if (!page) return item;
+    const bool plain = page->styled && !page->absolute;
+    switch (item) {
+        case bi::prism:
+        case bi::pyramid:
+        case bi::hollow: {
+            const int16_t wall[] = {bi::wallLabel, bi::wall, bi::wallUnit, -1};
+            enableItems(form, wall, checked(form, bi::hollow) && plain);
+            const int16_t radius[] = {bi::innerRadius, bi::innerRadiusLabel, -1};
+            enableItems(form, radius, false);
+            return -1;
+        }
+        case bi::star: {
+            const int16_t radius[] = {bi::innerRadius, bi::innerRadiusLabel, -1};
+            enableItems(form, radius, checked(form, bi::star) && page->styled);
+            return -1;
+        }
+        default: return item;
+    }
+}
+
+int16_t editBarSettings(QplWindow* window, Chart* chart, int16_t curveId) {
+    ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
+    if (!curve) return 0;
+    const int16_t index = mapCurveIdToIndex(curveId);
+    const uint32_t options = curve->options;
+    const Derived f{has(options, co::absoluteBarWidth), has(options, co::altLineStyle), has(options, co::multiBand),
+                    has(options, co::bandToNext | co::bandPair), has(options, co::stackedBars)};
+    BarPage page{flag(f.absolute), flag(f.styled)};
+    const int16_t axisIndex = valueAxisIndex(chart);
+    const ChartAxis& axis = chart->axes[axisIndex];
+    QplForm form{};
+    if (!openSettingsPage(&form, kTemplate, barPageItemChanged, kHelpPanel, ids::analysis::kindBar, chart, curve,
+                          f.banded ? curve->yColumn - 1 : curve->yColumn, index))
+        return 0;
+    form.userData = &page;
+    showItems(&form, window, chart, *curve, f, axis);
+    showAllCurvesBox(&form, bi::allCurves, index);
+    if (runForm(&form, bi::ok) != bi::ok) {
+        closeForm(&form);
+        return 0;
+    }
+    const bool all = index == 0 || checked(&form, bi::allCurves);
+    BarChange change{};
+    change.head.recordSize = static_cast<int32_t>(sizeof(BarChange));
+    change.head.exchange = exchangeReference;
+    change.axis = axisIndex;
+    change.referenceValue = axis.marks[0].position;
+    if (!beginSettingsChange(window, &change.head, chart, curve, flag(all))) {
+        closeForm(&form);
+        return 0;
+    }
+    ChartCurve* edited = workingCurve(&change.head.curves);
+    readItems(&form, window, edited, f.absolute, axis);
+    closeForm(&form);
+    if (all) {
+        if (axis.marks[0].kind) change.referenceValue = edited->shapeValues[cf::baseValue];
+        copyToFamilySlots(&change.head.curves, settingsbit::barFamily, copyBarFields);
+    }
+    return commitSettingsChange(window, &change.head, 0) ? 1 : 0;
+}

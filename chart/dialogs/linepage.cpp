@@ -1,0 +1,187 @@
+// The settings page of line curves.
+#include "chart/dialogs/linepage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/settingsfields.h"
+#include "chart/dialogs/settingspage.h"
+#include "chart/dialogs/settingsselector.h"
+#include "chart/layout/chartnames.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartpartids.h"
+#include "framework/windows/formitems.h"
+#include "resources/stringids.h"
+
+namespace {
+
+namespace li = lineitem;
+namespace co = curveoption;
+namespace cs = curvestatebit;
+namespace cf = curvefield;
+
+constexpr int kTemplate = 1;
+constexpr int16_t kHelpPanel = 26030;
+constexpr int16_t kFirstCurveId = 22;
+constexpr int kTextSize = 64;
+
+// What the curve allows, worked out when the page opens; the callback reads
+// filled, segments and polylineItemsOn.
+struct LineFlags {
+    bool filled, notFilled, segments, plainMarks, alt, capItemsOn, markerItemOn, depthItemsOn, polylineItemsOn;
+};
+
+struct LinePage {
+    LineFlags f;
+    char capText[kTextSize]; // the cap width as shown
+    double capWidth;         // and the value behind it (cm)
+};
+
+bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
+int16_t flag(bool on) { return on ? 1 : 0; }
+bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
+void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
+
+LineFlags deriveFlags(const Chart* chart, const ChartCurve& c, int16_t curveId) {
+    const uint32_t o = c.options;
+    LineFlags f{};
+    f.filled = has(o, co::fillToBaseline);
+    f.notFilled = !f.filled;
+    f.segments = has(o, co::joinSegments);
+    f.plainMarks = has(o, co::stackedBars);
+    f.alt = has(o, co::altLineStyle);
+    const bool errorBars = has(o, co::deviationBars | co::xDeviationBars);
+    const bool capCandidate = errorBars && !f.alt && !f.plainMarks;
+    const uint32_t kinds = chart->kindFlags;
+    if (has(kinds, settingschart::noLegendEntries)) {
+        f.capItemsOn = capCandidate;
+        f.markerItemOn = f.notFilled;
+        f.depthItemsOn = true;
+    } else if (has(kinds, settingschart::polarLayout)) {
+        f.segments = false;
+        f.capItemsOn = has(o, co::deviationBars);
+        f.markerItemOn = f.notFilled;
+        f.depthItemsOn = false;
+    } else {
+        f.capItemsOn = capCandidate;
+        f.markerItemOn = !f.filled && !f.alt && !f.plainMarks;
+        f.depthItemsOn = has(kinds, settingschart::depthEffect);
+        constexpr uint32_t band = co::drawAsLine | co::bandToNext | co::joinPolyline;
+        if ((o & band) == band && curveId == kFirstCurveId) {
+            f.filled = true;
+            f.notFilled = f.capItemsOn = f.markerItemOn = f.depthItemsOn = false;
+        }
+    }
+    if (f.alt || f.plainMarks) f.segments = f.markerItemOn = f.notFilled = f.capItemsOn = false;
+    f.polylineItemsOn = !f.filled && !f.plainMarks;
+    return f;
+}
+
+void enableDependents(QplForm* form, const LineFlags& f) {
+    const bool join = checked(form, li::polyline) && f.polylineItemsOn;
+    enableFormItem(form, li::joinEvery, flag(join));
+    enableFormItem(form, li::gaps, flag(join || (f.segments && !f.filled)));
+    const int16_t interval[] = {li::interval, li::intervalLabel, li::intervalUnit, -1};
+    enableItems(form, interval, checked(form, li::markers) || checked(form, li::dropLines));
+}
+
+void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, LinePage* page) {
+    const LineFlags& f = page->f;
+    const uint32_t o = c.options, s = c.options5;
+    setFormItemChecked(form, li::markers, flag(has(o, co::pointMarkers)));
+    setFormItemChecked(form, li::dropLines, flag(has(o, co::dropLines)));
+    setFormItemChecked(form, li::polyline, flag(has(o, co::joinPolyline)));
+    setFormItemChecked(form, li::joinEvery, flag(has(s, cs::joinEvery)));
+    setFormItemChecked(form, li::gaps, flag(has(s, cs::gapsAtMissing)));
+    setFormItemChecked(form, li::gridOverFillV, flag(has(s, cs::gridOverFillV)));
+    setFormItemChecked(form, li::gridOverFillH, flag(has(s, cs::gridOverFillH)));
+    setFormItemInt(form, li::interval, getMarkerInterval(&c));
+    if (f.capItemsOn)
+        showLength(form, li::capWidth, "%.1g", window, c.shapeValues[cf::errorBarCapWidth]);
+    else
+        setFormItemText(form, li::capWidth, "");
+    readItemText(form, li::capWidth, page->capText, kTextSize);
+    showLength(form, li::depth, "%.3g", window, c.depthOffset);
+    const int16_t units[] = {li::capUnit, li::depthUnit, -1};
+    showUnitNames(form, window, units);
+
+    enableFormItem(form, li::markers, flag(f.markerItemOn));
+    enableFormItem(form, li::dropLines, flag(f.notFilled));
+    enableFormItem(form, li::polyline, flag(f.polylineItemsOn && !f.segments));
+    const int16_t grid[] = {li::gridOverFillV, li::gridOverFillH, li::gridLabel, -1};
+    enableItems(form, grid, (f.filled || f.plainMarks) && !has(chart->kindFlags, settingschart::polarLayout));
+    const int16_t cap[] = {li::capLabel, li::capWidth, li::capUnit, -1};
+    enableItems(form, cap, f.capItemsOn);
+    const int16_t depth[] = {li::depthLabel, li::depth, li::depthUnit, -1};
+    enableItems(form, depth, f.depthItemsOn);
+}
+
+// The fields of the all-curves mode.
+void copyLineFields(ChartCurve* to, const ChartCurve* from) {
+    constexpr uint32_t options = co::pointMarkers | co::dropLines | co::joinPolyline;
+    constexpr uint32_t state = cs::joinEvery | cs::gapsAtMissing | cs::gridOverFillV | cs::gridOverFillH;
+    to->options = (to->options & ~options) | (from->options & options);
+    to->options5 = (to->options5 & ~state) | (from->options5 & state);
+    setMarkerInterval(to, getMarkerInterval(from));
+    to->depthOffset = from->depthOffset;
+    to->shapeValues[cf::errorBarCapWidth] = from->shapeValues[cf::errorBarCapWidth];
+    to->shapeValues[cf::smoothingParameter] = from->shapeValues[cf::smoothingParameter];
+}
+
+void readItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& page) {
+    setBit(&c->options, co::pointMarkers, checked(form, li::markers));
+    setBit(&c->options, co::dropLines, checked(form, li::dropLines));
+    setBit(&c->options5, cs::joinEvery, checked(form, li::joinEvery));
+    setBit(&c->options, co::joinPolyline, checked(form, li::polyline));
+    setMarkerInterval(c, getFormItemInt(form, li::interval));
+    setBit(&c->options5, cs::gapsAtMissing, checked(form, li::gaps));
+    setBit(&c->options5, cs::gridOverFillV, checked(form, li::gridOverFillV));
+    setBit(&c->options5, cs::gridOverFillH, checked(form, li::gridOverFillH));
+    // The cap width is shown to one significant digit (or not at all): only
+    // a text the user changed is read back, so that 0.34 cm stays 0.34.
+    char cap[kTextSize];
+    readItemText(form, li::capWidth, cap, kTextSize);
+    c->shapeValues[cf::errorBarCapWidth] = std::strcmp(cap, page.capText) != 0
+                                               ? readFiniteLength(form, li::capWidth, window, page.capWidth)
+                                               : page.capWidth;
+    c->depthOffset = readFiniteLength(form, li::depth, window, c->depthOffset);
+}
+
+} // namespace
+
+int16_t linePageItemChanged(QplForm* form, int16_t item) {
+    if (const auto* page = static_cast<const LinePage*>(form->userData)) enableDependents(form, page->f);
+    return item;
+}
+
+int16_t editLineSettings(QplWindow* window, Chart* chart, int16_t curveId) {
+    ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
+    if (!curve) return 0;
+    const int16_t index = mapCurveIdToIndex(curveId);
+    LinePage page{deriveFlags(chart, *curve, curveId), "", curve->shapeValues[cf::errorBarCapWidth]};
+    QplForm form{};
+    if (!openSettingsPage(&form, kTemplate, linePageItemChanged, kHelpPanel, ids::analysis::kindLine, chart, curve,
+                          curve->yColumn, index))
+        return 0;
+    form.userData = &page;
+    showItems(&form, window, chart, *curve, &page);
+    showAllCurvesBox(&form, li::allCurves, index);
+    linePageItemChanged(&form, 0);
+    if (runForm(&form, li::ok) != li::ok) {
+        closeForm(&form);
+        return 0;
+    }
+    const bool all =
+        index == 0 || checked(&form, li::allCurves) || has(chart->stateFlags, settingschart::allCurvesMode);
+    CurveChange change{};
+    if (!beginCurveChange(window, &change, chart, curve, flag(all))) {
+        closeForm(&form);
+        return 0;
+    }
+    readItems(&form, window, workingCurve(&change), page);
+    closeForm(&form);
+    if (all) copyToFamilySlots(&change, settingsbit::lineFamily, copyLineFields);
+    return commitCurveChange(window, &change, 0) ? 1 : 0;
+}

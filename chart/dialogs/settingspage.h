@@ -1,0 +1,44 @@
+// What the settings pages of the chart families share: opening the page's
+// form with its caption, the names of the current unit, lengths in that
+// unit, and the all-curves box.
+#pragma once
+#include <cstdint>
+
+#include "framework/base/stringid.h"
+#include "framework/windows/form.h"
+
+struct Chart;
+struct ChartCurve;
+struct GraphDocument;
+struct QplWindow;
+
+// Opens template `index` of the pages' resource with the callback (or
+// none), sets the help panel and the caption from `caption`, the curve's
+// display name (its legend text, else the name of data-store column
+// `nameColumn`) and its number. 1, or 0 when the form cannot open.
+int16_t openSettingsPage(QplForm* form, int index, QplFormCallback callback, int16_t helpId, StringId caption,
+                         const Chart* chart, const ChartCurve* curve, int32_t nameColumn, int16_t curveIndex);
+
+// The all-curves box: checked and disabled for the template (index 0),
+// unchecked and enabled for a curve.
+void showAllCurvesBox(QplForm* form, int16_t item, int16_t curveIndex);
+
+// Writes the name of the window's current unit into each item of the list
+// (ended by a negative id).
+void showUnitNames(QplForm* form, QplWindow* window, const int16_t* items);
+
+// A length in centimetres shown in the current unit by the printf format,
+// and read back into centimetres.
+void showLength(QplForm* form, int16_t item, const char* format, QplWindow* window, double cm);
+double readLength(QplForm* form, int16_t item, QplWindow* window);
+
+// An item's number, or `fallback` when its text gives no finite number;
+// a length read into centimetres likewise.
+double readFiniteNumber(QplForm* form, int16_t item, double fallback);
+double readFiniteLength(QplForm* form, int16_t item, QplWindow* window, double fallback);
+
+// An item's whole text.
+void readItemText(QplForm* form, int16_t item, char* text, int size);
+
+// Enables or disables each item of the list (ended by a negative id).
+void enableItems(QplForm* form, const int16_t* items, bool on);

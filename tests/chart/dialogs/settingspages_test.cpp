@@ -1,0 +1,926 @@
+// The settings pages of bar, line, line-variant and pie curves played as the
+// user meets them from editChartSettings in a graph window that keeps
+// undo: the caption and unit names, what typed values store, which items
+// follow the curve's options, the all-curves copies inside the one step,
+// undo and redo byte for byte, Cancel and Esc.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/dialogs/barpage.h"
+#include "chart/dialogs/linepage.h"
+#include "chart/dialogs/linevariantpage.h"
+#include "chart/dialogs/piepage.h"
+#include "chart/dialogs/settingsfields.h"
+#include "chart/dialogs/settingsselector.h"
+#include "chart/layout/chartnames.h"
+#include "chart/model/chartpartids.h"
+#include "framework/base/memory.h"
+#include "framework/resources/dateformat.h"
+#include "framework/resources/formitem.h"
+#include "framework/windows/form.h"
+#include "framework/windows/formitems.h"
+#include "resources/stringids.h"
+#include "tests/chart/dialogs/chartundo_fixture.h"
+#include "tests/chart/dialogs/dialogrule.h"
+#include "tests/support/allocfail.h"
+#include "tests/support/screenpicture.h"
+#include "tests/table/window/formsteps.h"
+#include "tests/views/dialog_fixture.h"
+
+namespace settingspages_test {
+namespace {
+
+using Step = std::function<void(QplForm*)>;
+namespace bi = baritem;
+namespace li = lineitem;
+namespace vi = variantitem;
+namespace pi = pieitem;
+namespace co = curveoption;
+namespace cs = curvestatebit;
+namespace cf = curvefield;
+namespace sb = settingsbit;
+
+constexpr int16_t kCurve1 = 22, kCurve2 = 23; // part ids of curves 1 and 2
+constexpr int16_t kUnitMm = 0, kUnitCm = 1;
+
+Step type(int16_t item, const std::string& text) {
+    return [item, text](QplForm* f) { formsteps::typeInto(f, item, text); };
+}
+Step click(int16_t item) {
+    return [item](QplForm* f) { formsteps::click(f, item); };
+}
+Step esc() {
+    return [](QplForm*) { win::test::queueKey(win::vk::esc); };
+}
+Step look(std::function<void(QplForm*)> check) { return check; }
+
+std::string text(QplForm* f, int16_t item) { return formsteps::fieldText(f, item); }
+std::string shown(QplForm* f, int16_t item) { return trimmedItemText(f, item); }
+bool enabled(QplForm* f, int16_t item) { return formsteps::enabled(f, item); }
+bool checkedItem(QplForm* f, int16_t item) { return isFormItemChecked(f, item) != 0; }
+
+class SettingsPages : public ChartUndoTest {
+protected:
+    void SetUp() override {
+        ChartUndoTest::SetUp();
+        if (HasFatalFailure()) return;
+        d->unit = kUnitCm;
+        prepare();
+    }
+    // The bar family, the left Y axis in use.
+    void prepare() {
+        setFamily(sb::barFamily);
+        chart->axes[3].placement = 4;
+    }
+    void TearDown() override {
+        failAllocation(0);
+        ChartUndoTest::TearDown();
+    }
+    // Curves 1 and 2 and the template in one family, nothing else set.
+    void setFamily(uint32_t family) {
+        for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]})
+            c->options5 = (c->options5 & ~sb::familyMask) | family;
+    }
+    ChartCurve& curve(int n) { return chart->slots[n]; }
+    int16_t run(int16_t curveId, std::vector<Step> steps) {
+        return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, curveId); });
+    }
+    // OK after the steps; one undo step, and undo and redo give the chart
+    // back byte for byte.
+    int16_t runOk(int16_t curveId, std::vector<Step> steps) {
+        const Bytes before = bytes();
+        const int32_t entries = undoEntries();
+        steps.push_back(click(okItem()));
+        const int16_t result = run(curveId, std::move(steps));
+        if (result != 1) return result;
+        EXPECT_EQ(undoEntries(), entries + 1) << "one step";
+        EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings);
+        const Bytes after = bytes();
+        undoStep(frame);
+        EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo gives the chart back";
+        redoStep(frame);
+        EXPECT_EQ(firstDifference(bytes(), after), -1) << "redo gives the change back";
+        return result;
+    }
+    int16_t okItem() const {
+        const uint32_t family = chart->slots[1].options5;
+        if (family & sb::lineFamily) return li::ok;
+        if (family & sb::barFamily) return bi::ok;
+        if (family & sb::lineVariantFamily) return vi::ok;
+        return pi::ok;
+    }
+    void dateAxis(int16_t n, const char* pattern) {
+        ChartAxis& a = chart->axes[n - 1];
+        a.dateFlags = 0x1 | 0x2;
+        parseDateFormat(a.dateTokens, pattern);
+    }
+};
+
+// --- bar page ---------------------------------------------------------------
+
+TEST_F(SettingsPages, BarPageOpensWithItsCaptionAndUnitNames) {
+    curve(1).options |= co::absoluteBarWidth;
+    std::string title;
+    run(kCurve1, {look([&](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 0);
+                      EXPECT_EQ(shown(f, bi::barWidthUnit), "cm");
+                      EXPECT_EQ(shown(f, bi::capUnit), "cm");
+                      EXPECT_EQ(shown(f, bi::depthUnit), "cm");
+                      EXPECT_FALSE(checkedItem(f, bi::allCurves));
+                      EXPECT_TRUE(enabled(f, bi::allCurves));
+                  }),
+                  click(bi::cancel)});
+    d->unit = kUnitMm;
+    curve(1).options &= ~co::absoluteBarWidth;
+    run(0, {look([&](QplForm* f) {
+                EXPECT_EQ(shown(f, bi::barWidthUnit), "%");
+                EXPECT_EQ(shown(f, bi::capUnit), "mm");
+                EXPECT_EQ(text(f, bi::capWidth), "3") << "0.3 cm in mm";
+                EXPECT_TRUE(checkedItem(f, bi::allCurves));
+                EXPECT_FALSE(enabled(f, bi::allCurves));
+            }),
+            click(bi::cancel)});
+}
+
+TEST_F(SettingsPages, BarPageStoresTypedValuesWithinTheirLimits) {
+    struct Case {
+        const char* name;
+        uint32_t options;
+        int16_t unit;
+        std::vector<Step> steps;
+        std::function<void(const ChartCurve&)> check;
+    };
+    const Case cases[] = {
+        {"percentages below 5",
+         co::altLineStyle,
+         kUnitCm,
+         {type(bi::groupWidth, "4"), type(bi::barWidth, "3")},
+         [](const ChartCurve& c) {
+             EXPECT_EQ(c.shapeValues[cf::barGroupPercent], 5);
+             EXPECT_EQ(c.shapeValues[cf::barWidthPercent], 5);
+         }},
+        {"negative absolute width",
+         co::altLineStyle | co::absoluteBarWidth,
+         kUnitCm,
+         {type(bi::barWidth, "-1")},
+         [](const ChartCurve& c) { EXPECT_EQ(c.shapeValues[cf::barWidthCm], 0); }},
+        {"absolute width in millimetres",
+         co::altLineStyle | co::absoluteBarWidth,
+         kUnitMm,
+         {type(bi::barWidth, "15")},
+         [](const ChartCurve& c) { EXPECT_DOUBLE_EQ(c.shapeValues[cf::barWidthCm], 1.5); }},
+        {"star prism doubles its facets",
+         co::altLineStyle,
+         kUnitCm,
+         {click(bi::star), type(bi::facets, "10"), type(bi::innerRadius, "140")},
+         [](const ChartCurve& c) {
+             EXPECT_EQ(c.sectionShape, 3);
+             EXPECT_EQ(c.cornerCount, 20);
+             EXPECT_EQ(c.shapeValues[cf::barStylePercent], 100);
+         }},
+        {"too few facets",
+         co::altLineStyle,
+         kUnitCm,
+         {type(bi::facets, "2")},
+         [](const ChartCurve& c) { EXPECT_EQ(c.cornerCount, 3); }},
+        {"too many facets",
+         co::altLineStyle,
+         kUnitCm,
+         {type(bi::facets, "100")},
+         [](const ChartCurve& c) { EXPECT_EQ(c.cornerCount, 64); }},
+        {"hollow prism and its wall",
+         co::altLineStyle,
+         kUnitMm,
+         {click(bi::hollow), type(bi::wall, "4")},
+         [](const ChartCurve& c) {
+             EXPECT_EQ(c.sectionShape, 2);
+             EXPECT_DOUBLE_EQ(c.inset, 0.4);
+         }},
+        {"numbers beyond the doubles",
+         co::altLineStyle | co::deviationBars,
+         kUnitCm,
+         {type(bi::groupWidth, "1e999"), type(bi::baseValue, "-1e999"), type(bi::capWidth, "1e999")},
+         [](const ChartCurve& c) {
+             for (int k : {cf::barGroupPercent, cf::baseValue, cf::errorBarCapWidth})
+                 EXPECT_TRUE(std::isfinite(c.shapeValues[k])) << k;
+         }},
+        {"base value and switches",
+         0,
+         kUnitCm,
+         {type(bi::baseValue, "-2.5"), click(bi::breakMarks), click(bi::gridOverBarsH)},
+         [](const ChartCurve& c) {
+             EXPECT_EQ(c.shapeValues[cf::baseValue], -2.5);
+             EXPECT_EQ(c.options5 & cs::breakMarks, 0u) << "set by default, cleared";
+             EXPECT_NE(c.options5 & cs::gridOverFillH, 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        prepare();
+        d->unit = c.unit;
+        curve(1).options = c.options;
+        ASSERT_EQ(runOk(kCurve1, c.steps), 1);
+        c.check(curve(1));
+        EXPECT_EQ(curve(2).shapeValues[cf::barGroupPercent], 75) << "curve 2 as it was";
+    }
+}
+
+TEST_F(SettingsPages, BarPageShowsHalfTheFacetsOfAStarPrismAgain) {
+    curve(1).options = co::altLineStyle;
+    ASSERT_EQ(runOk(kCurve1, {click(bi::star), type(bi::facets, "10")}), 1);
+    EXPECT_EQ(curve(1).cornerCount, 20);
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(text(f, bi::facets), "10");
+                      EXPECT_TRUE(checkedItem(f, bi::star));
+                  }),
+                  click(bi::cancel)});
+}
+
+// An invalid date keeps the old base value after its message; the other
+// items are committed all the same.
+TEST_F(SettingsPages, BarPageKeepsTheBaseValueOfAnInvalidDate) {
+    dateAxis(4, "DD.MM.YYYY");
+    DateValue start = 0;
+    DateToken tokens[40];
+    parseDateFormat(tokens, "DD.MM.YYYY");
+    ASSERT_EQ(parseDateText(tokens, "01.02.1997", start, 0), 1);
+    curve(1).shapeValues[cf::baseValue] = start;
+    run(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, bi::baseValue), "1.2.1997"); }), click(bi::cancel)});
+    clearShownMessages();
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "31.02.1997"), type(bi::groupWidth, "50")}), 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::curveRangeNoValue});
+    EXPECT_EQ(curve(1).shapeValues[cf::baseValue], start);
+    EXPECT_EQ(curve(1).shapeValues[cf::barGroupPercent], 50);
+    DateValue last = 0;
+    ASSERT_EQ(parseDateText(tokens, "28.02.1997", last, 0), 1);
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "28.02.1997")}), 1);
+    EXPECT_EQ(curve(1).shapeValues[cf::baseValue], last);
+    clearShownMessages();
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "29.02.1996"), type(bi::groupWidth, "60")}), 1);
+    EXPECT_TRUE(shownMessageIds().empty()) << "a leap day";
+}
+
+// The right Y axis is the value axis when the left one is not in use.
+TEST_F(SettingsPages, BarPageReadsDatesOnTheRightAxisWhenTheLeftIsUnused) {
+    chart->axes[3].placement = 0;
+    chart->axes[4].placement = 5;
+    dateAxis(5, "DD.MM.YYYY");
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "02.01.1900")}), 1);
+    DateValue expected = 0;
+    DateToken tokens[40];
+    parseDateFormat(tokens, "DD.MM.YYYY");
+    ASSERT_EQ(parseDateText(tokens, "02.01.1900", expected, 0), 1);
+    EXPECT_EQ(curve(1).shapeValues[cf::baseValue], expected);
+}
+
+// Which items the curve's options enable, one case per row of the page.
+TEST_F(SettingsPages, BarPageItemsFollowTheCurveOptions) {
+    struct Case {
+        int16_t item;
+        uint32_t on, off; // options that enable it, and options that disable it
+        uint32_t chartFlags = 0;
+    };
+    const uint32_t styled = co::altLineStyle, absolute = co::absoluteBarWidth;
+    const Case cases[] = {
+        {bi::groupWidth, 0, absolute},
+        {bi::barWidth, styled, 0},
+        {bi::capWidth, co::deviationBars, 0},
+        {bi::prism, 0, 0x400000},
+        {bi::prism, 0, absolute},
+        {bi::pyramid, 0, co::bandToNext},
+        {bi::pyramid, 0, 0x1000000},
+        {bi::hollow, styled, styled | absolute},
+        {bi::star, styled, styled | absolute},
+        {bi::facets, styled, styled | absolute},
+        {bi::baseValue, 0, co::stackedBars},
+        {bi::baseValue, 0, co::bandPair},
+        {bi::breakMarks, 0, styled},
+        {bi::breakMarks, 0, co::bandToNext},
+        {bi::gridOverBarsV, absolute, 0},
+        {bi::seriesLines, co::stackedBars, co::stackedBars | styled},
+        {bi::seriesLines, co::stackedBars, co::stackedBars | co::bandPair},
+        {bi::factor, 0, co::stackedBars},
+        {bi::factor, 0, 0x2000000},
+        {bi::depth, 0, 0, settingschart::depthEffect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << std::hex << " on " << c.on << " off " << c.off);
+        for (bool on : {true, false}) {
+            curve(1).options = on ? c.on : c.off;
+            chart->kindFlags = on ? c.chartFlags : 0;
+            run(kCurve1, {look([&](QplForm* f) { EXPECT_EQ(enabled(f, c.item), on) << (on ? "on" : "off"); }),
+                          click(bi::cancel)});
+        }
+    }
+}
+
+// The shape radio items enable the wall of a hollow prism and the inner
+// radius of a star prism as they are clicked.
+TEST_F(SettingsPages, BarPageShapeItemsEnableTheirDetails) {
+    curve(1).options = co::altLineStyle;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_FALSE(enabled(f, bi::wall));
+                      EXPECT_FALSE(enabled(f, bi::innerRadius));
+                  }),
+                  click(bi::hollow), look([](QplForm* f) {
+                      EXPECT_TRUE(enabled(f, bi::wall));
+                      EXPECT_FALSE(enabled(f, bi::innerRadius));
+                  }),
+                  click(bi::star), look([](QplForm* f) { EXPECT_TRUE(enabled(f, bi::innerRadius)); }), click(bi::prism),
+                  look([](QplForm* f) { EXPECT_FALSE(enabled(f, bi::innerRadius)); }), click(bi::cancel)});
+}
+
+// For all curves the page's fields go to every bar curve (never the
+// absolute width), the shown first reference line of the value axis takes
+// the base value, and one undo restores all of it.
+TEST_F(SettingsPages, BarPageForAllCurvesCopiesItsFieldsAndTheReferenceLine) {
+    chart->axes[3].marks[0].kind = 1;
+    chart->axes[3].marks[0].position = 4;
+    curve(2).options5 &= ~sb::barFamily; // not a bar curve: left alone
+    chart->slots[3].options5 |= sb::barFamily;
+    curve(1).options = co::altLineStyle | co::absoluteBarWidth | co::deviationBars;
+    const Bytes before = bytes();
+    ASSERT_EQ(run(kCurve1, {type(bi::barWidth, "2.5"), type(bi::capWidth, "0.7"), click(bi::allCurves), click(bi::ok)}),
+              1);
+    EXPECT_EQ(undoEntries(), 1);
+    for (int n : {1, 3}) {
+        EXPECT_DOUBLE_EQ(chart->slots[n].shapeValues[cf::errorBarCapWidth], 0.7) << n;
+        EXPECT_EQ(chart->slots[n].shapeValues[cf::barWidthCm], 1.0) << "the width is each curve's own " << n;
+    }
+    EXPECT_EQ(chart->templateCurve.shapeValues[cf::barWidthCm], 2.5);
+    EXPECT_EQ(curve(2).shapeValues[cf::errorBarCapWidth], 0.3);
+    EXPECT_EQ(chart->axes[3].marks[0].position, 0) << "the template's base value";
+    undoStep(frame);
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+
+    curve(1).options = 0;
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "7"), click(bi::allCurves)}), 1);
+    EXPECT_EQ(chart->axes[3].marks[0].position, 7);
+    for (int n : {1, 3}) EXPECT_EQ(chart->slots[n].shapeValues[cf::baseValue], 7) << n;
+    EXPECT_EQ(curve(2).shapeValues[cf::baseValue], 0);
+
+    // A hidden reference line keeps its value.
+    chart->axes[3].marks[0].kind = 0;
+    ASSERT_EQ(runOk(0, {type(bi::baseValue, "9")}), 1);
+    EXPECT_EQ(chart->axes[3].marks[0].position, 7);
+    EXPECT_EQ(chart->slots[3].shapeValues[cf::baseValue], 9);
+}
+
+TEST_F(SettingsPages, BarPageCancelAndEscWriteNothing) {
+    curve(1).options = co::altLineStyle;
+    chart->axes[3].marks[0].kind = 1;
+    for (Step leave : {click(bi::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(kCurve1, {type(bi::groupWidth, "30"), click(bi::allCurves), leave});
+            },
+            [&] {
+                return run(kCurve1,
+                           {type(bi::groupWidth, "30"), type(bi::baseValue, "3"), click(bi::allCurves), click(bi::ok)});
+            });
+}
+
+// --- line page --------------------------------------------------------------
+
+class LinePage : public SettingsPages {
+protected:
+    void SetUp() override {
+        SettingsPages::SetUp();
+        if (HasFatalFailure()) return;
+        setFamily(sb::lineFamily);
+    }
+};
+
+TEST_F(LinePage, OpensWithItsCaptionAndUnitNames) {
+    d->unit = kUnitMm;
+    curve(1).options = co::deviationBars;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 1);
+                      EXPECT_EQ(shown(f, li::capUnit), "mm");
+                      EXPECT_EQ(shown(f, li::depthUnit), "mm");
+                      EXPECT_EQ(text(f, li::capWidth), "3");
+                  }),
+                  click(li::cancel)});
+}
+
+TEST_F(LinePage, StoresTypedValues) {
+    curve(1).options = co::deviationBars;
+    ASSERT_EQ(runOk(kCurve1, {click(li::markers), type(li::interval, "-3"), click(li::polyline)}), 1);
+    EXPECT_EQ(getMarkerInterval(&curve(1)), 0);
+    EXPECT_EQ(curve(1).labelValue, 0);
+    EXPECT_NE(curve(1).options & co::pointMarkers, 0u);
+    EXPECT_NE(curve(1).options & co::joinPolyline, 0u);
+    ASSERT_EQ(runOk(kCurve1, {type(li::interval, "4"), type(li::capWidth, "0.5")}), 1);
+    EXPECT_EQ(curve(1).labelValue, 4);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.5);
+    EXPECT_EQ(curve(2).labelValue, 0);
+}
+
+// The cap width shows one significant digit; OK keeps the stored width
+// unless the user changed the text (0.34 cm would become 0.3).
+TEST_F(LinePage, KeepsTheCapWidthUnlessItsTextChanged) {
+    curve(1).options = co::deviationBars;
+    curve(1).shapeValues[cf::errorBarCapWidth] = 0.34;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, li::capWidth), "0.3"); }), click(li::dropLines)}),
+              1);
+    EXPECT_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.34);
+    // Without error bars the item stays empty and the width is kept.
+    curve(2).options = 0;
+    curve(2).shapeValues[cf::errorBarCapWidth] = 0.34;
+    ASSERT_EQ(runOk(kCurve2, {click(li::dropLines)}), 1);
+    EXPECT_EQ(curve(2).shapeValues[cf::errorBarCapWidth], 0.34);
+    ASSERT_EQ(runOk(kCurve1, {type(li::capWidth, "0.35")}), 1);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.35);
+}
+
+// With allCurvesMode on the chart the settings go to every line curve even
+// with the all-curves box unchecked.
+TEST_F(LinePage, AllCurvesModeChangesEveryLineCurve) {
+    chart->stateFlags |= settingschart::allCurvesMode;
+    chart->slots[5].options5 |= sb::lineFamily;
+    chart->slots[6].options5 &= ~sb::familyMask;
+    for (int n : {1, 2, 5, 6}) chart->slots[n].options = 0;
+    ASSERT_EQ(runOk(kCurve1, {click(li::markers), type(li::interval, "2"), click(li::gaps)}), 1);
+    for (int n : {1, 2, 5}) {
+        EXPECT_NE(chart->slots[n].options & co::pointMarkers, 0u) << n;
+        EXPECT_EQ(chart->slots[n].labelValue, 2) << n;
+    }
+    EXPECT_EQ(chart->slots[6].options & co::pointMarkers, 0u);
+    EXPECT_EQ(chart->slots[6].labelValue, 0);
+}
+
+TEST_F(LinePage, ItemsFollowTheCurve) {
+    struct Case {
+        const char* name;
+        uint32_t options;
+        int16_t curveId;
+        uint32_t chartFlags;
+        bool markers, dropLines, polyline, grid, cap, depth;
+    };
+    constexpr uint32_t band = co::drawAsLine | co::bandToNext | co::joinPolyline;
+    const Case cases[] = {
+        {"plain line", co::deviationBars, kCurve1, 0, true, true, true, false, true, false},
+        {"filled", co::fillToBaseline | co::deviationBars, kCurve1, 0, false, false, false, true, true, false},
+        {"first curve of a band", band | co::deviationBars, kCurve1, 0, false, false, false, true, false, false},
+        {"second curve of a band", band | co::deviationBars, kCurve2, 0, true, true, true, false, true, false},
+        {"depth", 0, kCurve1, settingschart::depthEffect, true, true, true, false, false, true},
+        {"polar", co::xDeviationBars | co::fillToBaseline, kCurve1, settingschart::polarLayout, false, false, false,
+         false, false, false},
+        {"no legend entries", co::fillToBaseline, kCurve1, settingschart::noLegendEntries, false, false, false, true,
+         false, true},
+        {"alternative style", co::altLineStyle | co::deviationBars, kCurve1, 0, false, false, true, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->kindFlags = c.chartFlags;
+        chart->slots[mapCurveIdToIndex(c.curveId)].options = c.options;
+        run(c.curveId, {look([&](QplForm* f) {
+                            EXPECT_EQ(enabled(f, li::markers), c.markers);
+                            EXPECT_EQ(enabled(f, li::dropLines), c.dropLines);
+                            EXPECT_EQ(enabled(f, li::polyline), c.polyline);
+                            EXPECT_EQ(enabled(f, li::gridOverFillV), c.grid);
+                            EXPECT_EQ(enabled(f, li::gridOverFillH), c.grid);
+                            EXPECT_EQ(enabled(f, li::capWidth), c.cap);
+                            EXPECT_EQ(enabled(f, li::depth), c.depth);
+                        }),
+                        click(li::cancel)});
+    }
+}
+
+TEST_F(LinePage, DependentItemsFollowTheirBoxes) {
+    curve(1).options = 0;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_FALSE(enabled(f, li::interval));
+                      EXPECT_FALSE(enabled(f, li::joinEvery));
+                  }),
+                  click(li::dropLines), look([](QplForm* f) { EXPECT_TRUE(enabled(f, li::interval)); }),
+                  click(li::polyline), look([](QplForm* f) {
+                      EXPECT_TRUE(enabled(f, li::joinEvery));
+                      EXPECT_TRUE(enabled(f, li::gaps));
+                  }),
+                  click(li::cancel)});
+}
+
+TEST_F(LinePage, CancelAndEscWriteNothing) {
+    chart->slots[4].options5 |= sb::lineFamily;
+    for (Step leave : {click(li::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(kCurve1, {click(li::markers), click(li::allCurves), leave});
+            },
+            [&] {
+                return run(kCurve1, {click(li::markers), click(li::allCurves), click(li::ok)});
+            });
+}
+
+// --- line-variant page ------------------------------------------------------
+
+class VariantPage : public SettingsPages {
+protected:
+    void SetUp() override {
+        SettingsPages::SetUp();
+        if (HasFatalFailure()) return;
+        setFamily(sb::lineVariantFamily);
+        chart->kindFlags |= settingschart::depthEffect;
+    }
+};
+
+TEST_F(VariantPage, StoresNegativeLengthsAsEntered) {
+    curve(1).options = co::altLineStyle;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 2);
+                      EXPECT_EQ(shown(f, vi::widthUnit), "cm");
+                      EXPECT_EQ(shown(f, vi::offsetUnit), "cm");
+                      EXPECT_EQ(shown(f, vi::depthUnit), "cm");
+                  }),
+                  click(vi::cancel)});
+    ASSERT_EQ(runOk(kCurve1, {type(vi::width, "-2"), type(vi::offset, "-2"), type(vi::depth, "-2")}), 1);
+    EXPECT_EQ(curve(1).shapeValues[cf::barWidthCm], -2);
+    EXPECT_EQ(curve(1).shapeValues[cf::auxLength], -2);
+    EXPECT_EQ(curve(1).depthOffset, -2);
+    d->unit = kUnitMm;
+    ASSERT_EQ(runOk(kCurve1, {type(vi::width, "-25")}), 1);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::barWidthCm], -2.5);
+}
+
+// Without altLineStyle the width item stays disabled, and OK writes back
+// the value it showed (five significant digits).
+TEST_F(VariantPage, DisabledWidthIsWrittenBackAsShown) {
+    curve(1).options = 0;
+    curve(1).shapeValues[cf::barWidthCm] = 1.234567;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
+                                  EXPECT_FALSE(enabled(f, vi::width));
+                                  EXPECT_EQ(text(f, vi::width), "1.2346");
+                              }),
+                              type(vi::offset, "0.5")}),
+              1);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::barWidthCm], 1.2346);
+}
+
+TEST_F(VariantPage, AllCurvesIncludeSlotZeroOfTheFamily) {
+    chart->slots[0].options5 |= sb::lineVariantFamily;
+    chart->templateCurve.options = 0;
+    curve(2).options5 &= ~sb::familyMask;
+    ASSERT_EQ(runOk(0, {type(vi::offset, "0.7")}), 1);
+    chart->templateCurve.options = co::fillToBaseline;
+    ASSERT_EQ(runOk(0, {click(vi::gridOverFillV)}), 1);
+    for (int n : {0, 1}) {
+        EXPECT_DOUBLE_EQ(chart->slots[n].shapeValues[cf::auxLength], 0.7) << n;
+        EXPECT_NE(chart->slots[n].options5 & cs::gridOverFillV, 0u) << n;
+    }
+    EXPECT_EQ(curve(2).shapeValues[cf::auxLength], 0.1);
+}
+
+TEST_F(VariantPage, CancelAndEscWriteNothing) {
+    for (Step leave : {click(vi::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(kCurve1, {type(vi::offset, "3"), leave});
+            },
+            [&] {
+                return run(kCurve1, {type(vi::offset, "3"), click(vi::ok)});
+            });
+}
+
+// --- pie page ---------------------------------------------------------------
+
+class PiePage : public SettingsPages {
+protected:
+    void SetUp() override {
+        SettingsPages::SetUp();
+        if (HasFatalFailure()) return;
+        setFamily(sb::pieFamily);
+        chart->kind = 3;
+        chart->subtype = 5;
+        chart->kindFlags |= settingschart::depthEffect;
+        chart->axes[0].length = 8;
+        chart->sectorOption = 3600;
+        chart->renderOption = 900;
+        chart->renderOption2 = 1;
+        chart->templateCurve.depthOffset = 0.5;
+        chart->templateCurve.shapeValues[cf::auxLength] = 2;
+        givePlaces(3);
+    }
+    // Text places with their placement marks set.
+    void givePlaces(int16_t n) {
+        freeMem(chart->places);
+        freeMem(chart->placeOffsets);
+        chart->places = static_cast<ChartPlace*>(allocMem(sizeof(ChartPlace) * static_cast<size_t>(n)));
+        chart->placeOffsets = static_cast<int32_t(*)[2]>(allocMem(sizeof(int32_t[2]) * static_cast<size_t>(n)));
+        for (int16_t i = 0; i < n; ++i) {
+            chart->places[i] = ChartPlace{1.0 + i, 2.0, {0, 0}, 1};
+            chart->placeOffsets[i][0] = chart->placeOffsets[i][1] = 0;
+        }
+        chart->placeCount = n;
+    }
+    int marked() const {
+        int n = 0;
+        for (int16_t i = 0; i < chart->placeCount; ++i) n += chart->places[i].flags != 0;
+        return n;
+    }
+};
+
+TEST_F(PiePage, OpensWithItsCaptionAndUnitNames) {
+    d->unit = kUnitMm;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 3);
+                      for (int16_t item : {pi::thicknessUnit, pi::diameterUnit, pi::holeUnit, pi::pullOutUnit})
+                          EXPECT_EQ(shown(f, item), "mm") << item;
+                      EXPECT_EQ(text(f, pi::diameter), "80");
+                      EXPECT_EQ(text(f, pi::totalAngle), "360");
+                      EXPECT_EQ(text(f, pi::startAngle), "90");
+                      EXPECT_EQ(text(f, pi::gap), "5");
+                      EXPECT_TRUE(enabled(f, pi::thickness));
+                      EXPECT_FALSE(enabled(f, pi::pullOut));
+                      EXPECT_FALSE(enabled(f, pi::total));
+                  }),
+                  click(pi::cancel)});
+}
+
+TEST_F(PiePage, StoresTypedValuesWithinTheirLimits) {
+    ASSERT_EQ(runOk(kCurve1, {type(pi::totalAngle, "0")}), 1);
+    EXPECT_EQ(chart->sectorOption, 1);
+    ASSERT_EQ(runOk(kCurve1, {type(pi::gap, "-5"), type(pi::thickness, "80")}), 1);
+    EXPECT_EQ(curve(1).depthOffset, 0);
+    EXPECT_EQ(curve(1).shapeValues[cf::auxLength], 50);
+    ASSERT_EQ(runOk(kCurve1, {type(pi::startAngle, "45.57"), click(pi::clockwise), type(pi::hole, "1.5"),
+                              type(pi::diameter, "6")}),
+              1);
+    EXPECT_EQ(chart->renderOption, 455);
+    EXPECT_EQ(chart->renderOption2, -1);
+    EXPECT_EQ(chart->renderRatio, 1.5);
+    EXPECT_EQ(chart->axes[0].length, 6);
+    d->unit = kUnitMm;
+    ASSERT_EQ(runOk(kCurve1, {type(pi::diameter, "55")}), 1);
+    EXPECT_DOUBLE_EQ(chart->axes[0].length, 5.5);
+}
+
+// The fixed total: its item follows the box, and a negative value goes back
+// to the value at opening.
+TEST_F(PiePage, FixedTotalIsKeptPositive) {
+    chart->templateCurve.shapeValues[cf::baseValue] = 250;
+    ASSERT_EQ(runOk(0, {click(pi::fixedTotal), look([](QplForm* f) { EXPECT_TRUE(enabled(f, pi::total)); }),
+                        type(pi::total, "-4"), look([](QplForm* f) { EXPECT_EQ(text(f, pi::total), "250"); }),
+                        type(pi::total, "1200")}),
+              1);
+    EXPECT_NE(chart->stateFlags & settingschart::fixedPieTotal, 0u);
+    EXPECT_EQ(chart->templateCurve.shapeValues[cf::baseValue], 1200);
+    EXPECT_EQ(curve(1).shapeValues[cf::baseValue], 1200);
+}
+
+// A change of the pie's geometry clears the placement marks of the chart's
+// text places; so does an old value of 0, with nothing changed; undo
+// restores the marks and the whole state word of the opening.
+TEST_F(PiePage, RelayoutClearsThePlacementMarks) {
+    struct Case {
+        const char* name;
+        std::function<void(Chart*)> before;
+        std::vector<Step> steps;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Chart*) {}, {}, false},
+        {"hole only", [](Chart*) {}, {type(pi::hole, "1")}, false},
+        {"start angle", [](Chart*) {}, {type(pi::startAngle, "10")}, true},
+        {"direction", [](Chart*) {}, {click(pi::clockwise)}, true},
+        {"diameter by 2 %", [](Chart*) {}, {type(pi::diameter, "8.16")}, true},
+        {"diameter by 0.5 %", [](Chart*) {}, {type(pi::diameter, "8.04")}, false},
+        {"old axis length 0", [](Chart* c) { c->axes[0].length = 0; }, {}, true},
+        {"old thickness 0", [](Chart* c) { c->templateCurve.shapeValues[cf::auxLength] = 0; }, {}, true},
+        {"old depth 0", [](Chart* c) { c->templateCurve.depthOffset = 0; }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearUndoList(frame);
+        chart->axes[0].length = 8;
+        chart->templateCurve.shapeValues[cf::auxLength] = 2;
+        chart->templateCurve.depthOffset = 0.5;
+        chart->renderOption = 900;
+        chart->renderOption2 = 1;
+        givePlaces(3);
+        c.before(chart);
+        chart->stateFlags |= 0x4;
+        const uint32_t status = chart->stateFlags;
+        const Bytes before = bytes();
+        std::vector<Step> steps = c.steps;
+        steps.push_back(click(pi::fixedTotal));
+        steps.push_back(click(pi::ok));
+        ASSERT_EQ(run(0, steps), 1);
+        EXPECT_EQ(marked(), c.cleared ? 0 : 3);
+        EXPECT_EQ(chart->stateFlags, status | settingschart::fixedPieTotal);
+        chart->stateFlags |= 0x200; // changed after the page: undo gives the opening word
+        undoStep(frame);
+        EXPECT_EQ(chart->stateFlags, status);
+        EXPECT_EQ(marked(), 3);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+    }
+}
+
+// Opened for the template the page sets every slot; a changed label word
+// frees the slots' legend texts.
+TEST_F(PiePage, TemplateChangesEverySlotAndFreesLegendTextsOfChangedLabels) {
+    for (bool labels : {false, true}) {
+        SCOPED_TRACE(labels ? "labels changed" : "labels kept");
+        restart();
+        setFamily(sb::pieFamily);
+        chart->kindFlags |= settingschart::depthEffect;
+        std::vector<Step> steps = {type(pi::thickness, "3"), click(pi::clockwise)};
+        if (labels) steps.push_back(click(pi::percent));
+        ASSERT_EQ(runOk(0, steps), 1);
+        for (int n = 1; n <= 32; ++n) EXPECT_EQ(chart->slots[n].shapeValues[cf::auxLength], 3) << n;
+        EXPECT_EQ(chart->slots[1].legendText == nullptr, labels);
+        EXPECT_EQ(chart->slots[2].legendText == nullptr, labels);
+        EXPECT_EQ((chart->slots[7].options3 & 0x400) != 0, labels);
+    }
+}
+
+TEST_F(PiePage, CancelAndEscWriteNothing) {
+    for (Step leave : {click(pi::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(0, {type(pi::startAngle, "30"), leave});
+            },
+            [&] {
+                return run(0, {type(pi::startAngle, "30"), click(pi::percent), click(pi::ok)});
+            });
+}
+
+// Lack of memory at any allocation of OK: a page that answers 0 said why and
+// left the chart as it was (or without undo); one of them is the copy of
+// the placement marks.
+TEST_F(PiePage, MissingMemoryChangesNothing) {
+    bool dropped = false;
+    for (int32_t k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(testing::Message() << "allocation " << k);
+        clearUndoList(frame);
+        clearShownMessages();
+        const Bytes before = bytes();
+        const int16_t result = run(0, {type(pi::startAngle, "30"), [k](QplForm* f) {
+                                           failAllocation(k);
+                                           formsteps::click(f, pi::ok);
+                                       }});
+        failAllocation(0);
+        const bool unchanged = firstDifference(bytes(), before) == -1;
+        if (result == 0) {
+            EXPECT_FALSE(shownMessageIds().empty()) << "dropped without a word";
+            EXPECT_TRUE(unchanged || undoEntries() == 0);
+            dropped = dropped || unchanged;
+        } else {
+            EXPECT_EQ(chart->renderOption, 300);
+        }
+        chart->renderOption = 900;
+    }
+    EXPECT_TRUE(dropped) << "no failure reached the page";
+}
+
+// --- the templates ----------------------------------------------------------
+
+// Every item the code uses exists in its template with the control it
+// expects.
+TEST_F(SettingsPages, EveryItemOfThePagesHasItsKindOfControl) {
+    enum Control { entry, check, radio, label, button };
+    struct Page {
+        int index;
+        std::vector<std::pair<int16_t, Control>> items;
+    };
+    const Page pages[] = {
+        {0, {{bi::groupWidth, entry},    {bi::barWidth, entry},         {bi::barWidthUnit, label},
+             {bi::capWidth, entry},      {bi::capUnit, label},          {bi::wallLabel, label},
+             {bi::wall, entry},          {bi::wallUnit, label},         {bi::baseValue, entry},
+             {bi::ok, button},           {bi::cancel, button},          {bi::prism, radio},
+             {bi::pyramid, radio},       {bi::hollow, radio},           {bi::star, radio},
+             {bi::facetsLabel, label},   {bi::facets, entry},           {bi::facetsUnit, label},
+             {bi::gridOverBarsH, check}, {bi::depthLabel, label},       {bi::depth, entry},
+             {bi::depthUnit, label},     {bi::allCurves, check},        {bi::seriesLines, check},
+             {bi::innerRadius, entry},   {bi::innerRadiusLabel, label}, {bi::gridOverBarsV, check},
+             {bi::breakMarks, check},    {bi::factorLabel, label},      {bi::factor, entry},
+             {bi::factorUnit, label}}},
+        {1,
+         {{li::markers, check},       {li::dropLines, check},     {li::polyline, check},      {li::allCurves, check},
+          {li::joinEvery, check},     {li::capLabel, label},      {li::capWidth, entry},      {li::capUnit, label},
+          {li::intervalLabel, label}, {li::interval, entry},      {li::intervalUnit, label},  {li::depthLabel, label},
+          {li::depth, entry},         {li::depthUnit, label},     {li::ok, button},           {li::cancel, button},
+          {li::gaps, check},          {li::gridOverFillV, check}, {li::gridOverFillH, check}, {li::gridLabel, label}}},
+        {2,
+         {{vi::widthLabel, label},
+          {vi::width, entry},
+          {vi::widthUnit, label},
+          {vi::offsetLabel, label},
+          {vi::offset, entry},
+          {vi::offsetUnit, label},
+          {vi::depthLabel, label},
+          {vi::depth, entry},
+          {vi::depthUnit, label},
+          {vi::allCurves, check},
+          {vi::ok, button},
+          {vi::cancel, button},
+          {vi::gridOverFillH, check},
+          {vi::gridOverFillV, check},
+          {vi::gridLabel, label}}},
+        {3,
+         {{pi::thicknessLabel, label},
+          {pi::thickness, entry},
+          {pi::thicknessUnit, label},
+          {pi::diameter, entry},
+          {pi::diameterUnit, label},
+          {pi::hole, entry},
+          {pi::holeUnit, label},
+          {pi::gapLabel, label},
+          {pi::gap, entry},
+          {pi::gapUnit, label},
+          {pi::startAngle, entry},
+          {pi::percent, check},
+          {pi::ok, button},
+          {pi::cancel, button},
+          {pi::clockwise, check},
+          {pi::totalAngle, entry},
+          {pi::pulledOut, check},
+          {pi::fixedTotal, check},
+          {pi::total, entry},
+          {pi::pullOutLabel, label},
+          {pi::pullOut, entry},
+          {pi::pullOutUnit, label}}},
+    };
+    for (const Page& page : pages) {
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, "RSCSPEC", page.index, nullptr, 5), 1) << page.index;
+        for (const auto& [id, control] : page.items) {
+            SCOPED_TRACE(testing::Message() << "template " << page.index << " item " << id);
+            ASSERT_LE(id, form.lastItem);
+            const QplFormItem& it = form.items[id];
+            const int kind = itemKind(it), sub = itemSubkind(it);
+            switch (control) {
+                case entry: EXPECT_EQ(sub, itemEntry); break;
+                case label: EXPECT_EQ(sub, itemString); break;
+                case button:
+                    EXPECT_EQ(sub, itemButton);
+                    EXPECT_NE(it.flags & itemflag::exit, 0);
+                    break;
+                case check:
+                case radio:
+                    EXPECT_EQ(kind, 18);
+                    EXPECT_EQ(sub, itemButton);
+                    EXPECT_EQ((it.flags & itemflag::radio) != 0, control == radio);
+                    EXPECT_EQ(it.flags & itemflag::exit, 0);
+                    break;
+            }
+        }
+        closeForm(&form);
+    }
+}
+
+// --- pictures ---------------------------------------------------------------
+
+// Each page opened on curve 1 of its chart against its golden picture
+// (QAVO_UPDATE_GOLDEN writes them anew); each picture differs from the others.
+TEST_F(SettingsPages, ThePagesMatchTheirGoldenPictures) {
+    struct Shot {
+        uint32_t family;
+        uint32_t options;
+        int16_t cancel;
+    };
+    const Shot shots[] = {{sb::barFamily, co::altLineStyle | co::deviationBars, bi::cancel},
+                          {sb::lineFamily, co::deviationBars | co::pointMarkers, li::cancel},
+                          {sb::lineVariantFamily, co::altLineStyle, vi::cancel},
+                          {sb::pieFamily, 0, pi::cancel}};
+    std::vector<screenpicture::Picture> pictures;
+    for (const Shot& shot : shots) {
+        setFamily(shot.family);
+        curve(1).options = shot.options;
+        chart->kindFlags = shot.family == sb::pieFamily ? settingschart::depthEffect : 0;
+        chart->subtype = 5;
+        screenpicture::Picture picture;
+        run(kCurve1, {look([&](QplForm* f) {
+                          win::test::processPending();
+                          const win::Bounds r = win::windowRect(f->frame);
+                          picture = screenpicture::clientPicture(f->frame, r.right - r.left, r.top - r.bottom);
+                      }),
+                      click(shot.cancel)});
+        pictures.push_back(picture);
+    }
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "page " << k);
+        const std::string golden = std::string(QAVO_FIXTURES) + "/chart/settingspage" + std::to_string(k) + ".png";
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(pictures[k], golden);
+        const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+        ASSERT_FALSE(expected.pixels.empty()) << golden;
+        EXPECT_LE(screenpicture::shareOff(pictures[k], expected, 0, 0), 0.001);
+        if (k > 0) {
+            EXPECT_GT(screenpicture::shareOff(pictures[k], pictures[k - 1], 0, 0), 0.001);
+        }
+    }
+}
+
+} // namespace
+} // namespace settingspages_test
