@@ -390,6 +390,7 @@ constexpr TableCommandOps kTableCommandOps{
     .runMacro = runTableWindowMacro,
     .createChart = createTableChart,
     .showStatistics = showTableStatistics,
+    .runStatisticalTests = runTableTests,
     .showHistogram = showTableHistogram,
     .chartsFromTemplate = createTableChartsFromTemplate,
     .refreshChartsOfTable = refreshChartsOfTable,

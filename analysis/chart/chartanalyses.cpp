@@ -4,6 +4,7 @@
 #include "analysis/chart/curveanalysis.h"
 #include "analysis/chart/lombchart.h"
 #include "analysis/chart/powerspectrum.h"
+#include "analysis/chart/tablestatistics.h"
 #include "chart/layout/dataanalysisops.h"
 
 namespace analysis {
@@ -21,8 +22,12 @@ constexpr ChartAnalysisOps kChartAnalysisOps{
 void installChartAnalyses() {
     setChartAnalysisOps(&kChartAnalysisOps);
     installCurveAnalysis();
+    installSelectionStatistics();
 }
 
-void removeChartAnalyses() { setChartAnalysisOps(nullptr); }
+void removeChartAnalyses() {
+    setChartAnalysisOps(nullptr);
+    removeSelectionStatistics();
+}
 
 } // namespace analysis

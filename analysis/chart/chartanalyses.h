@@ -6,8 +6,9 @@ namespace analysis {
 
 // Installs the Fourier transform, power spectrum and periodogram as the
 // chart layout's analyses, and the per-curve analysis into its curve
-// operations (start-up, chartdump, after installCurveRenderers);
-// removeChartAnalyses takes the chart-level analyses away again.
+// operations (start-up, chartdump, after installCurveRenderers), and the
+// statistics of table selections; removeChartAnalyses takes the chart-level
+// analyses and the statistics away again.
 void installChartAnalyses();
 void removeChartAnalyses();
 

@@ -15,6 +15,7 @@
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/textplacement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
 #include "resources/stringids.h"
 #include "text/editormarkup.h"
 
@@ -69,16 +70,16 @@ int32_t freeStatisticsNumber(const QplWindow* except) {
     return kMaxStatisticsNumber;
 }
 
-// The chart's legend text style as the format of the statistics text.
-TextFormat statisticsFormat(const GraphDocument* d, const ChartTextStyle& style) {
+// The style as the format of a statistics text.
+TextFormat statisticsFormat(const GraphDocument* d, const CharStyle& style) {
     TextFormat f{};
     // A style without font or size takes the document's text font.
-    f.font = style.charStyle.font ? style.charStyle.font : d->defaultText.fontId;
-    f.size = style.charStyle.size > 0 ? style.charStyle.size : d->defaultText.size;
-    f.charFlags = style.charStyle.charFlags;
-    f.colour = style.charStyle.colour;
+    f.font = style.font ? style.font : d->defaultText.fontId;
+    f.size = style.size > 0 ? style.size : d->defaultText.size;
+    f.charFlags = style.charFlags;
+    f.colour = style.colour;
     f.alignment = kAlignLeft;
-    f.lineSpacing = style.charStyle.lineSpacing > 0 ? style.charStyle.lineSpacing : 1000;
+    f.lineSpacing = style.lineSpacing > 0 ? style.lineSpacing : 1000;
     return f;
 }
 
@@ -103,14 +104,31 @@ int16_t showStatisticsText(Chart* chart) {
         return 0;
     }
     // Below the texts shown before while the page has room, as one undo step.
-    QplWindow* frame = static_cast<QplWindow*>(chart->statisticsWindow);
-    int32_t width = 0, height = 0;
-    const int16_t inserted = insertTextElement(frame, kStatisticsX, kStatisticsY, &width, &height, text,
-                                               statisticsFormat(d, chart->legendStyle), 0);
+    const int16_t inserted =
+        insertStatisticsText(static_cast<QplWindow*>(chart->statisticsWindow), text, chart->legendStyle.charStyle);
     freeMem(text);
     if (!inserted) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
     return 1;
+}
+
+CharStyle defaultCharStyle() {
+    const GraphPreferences& prefs = graphPreferences();
+    CharStyle style{};
+    style.font = prefs.textFontId;
+    style.size = prefs.textSize > 0 ? prefs.textSize : 12000;
+    style.colour = prefs.textColour;
+    style.alignment = kAlignLeft;
+    style.lineSpacing = static_cast<int32_t>(int64_t(style.size) * 1270 / 2880);
+    return style;
+}
+
+int16_t insertStatisticsText(QplWindow* graphFrame, const char* text, const CharStyle& style) {
+    GraphDocument* d = openGraphDocument(graphFrame);
+    if (!d || !text) return 0;
+    int32_t width = 0, height = 0;
+    return insertTextElement(graphFrame, kStatisticsX, kStatisticsY, &width, &height, text, statisticsFormat(d, style),
+                             0);
 }
