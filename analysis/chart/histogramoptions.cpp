@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "framework/base/numbers.h"
 #include "framework/windows/form.h"
@@ -20,6 +21,12 @@ constexpr int16_t kCentreItem = 3;
 constexpr int16_t kWidthItem = 5;
 constexpr int16_t kCountItem = 7;
 constexpr int16_t kOkItem = 8;
+
+std::string fieldText(QplForm* form, int16_t item) {
+    char text[64] = "";
+    getFormItemText(form, item, text, sizeof text);
+    return text;
+}
 
 // The number of a field; 0 when it holds none or one outside the doubles.
 double readNumber(QplForm* form, int16_t item) {
@@ -53,10 +60,13 @@ int16_t histogramOptions(double* firstCentre, double* classWidth, int32_t* class
     showNumber(&form, kCentreItem, *firstCentre);
     showNumber(&form, kWidthItem, *classWidth);
     setFormItemInt(&form, kCountItem, *classCount);
+    // A field left as shown keeps its exact value, not the six digits of
+    // "%g".
+    const std::string shownCentre = fieldText(&form, kCentreItem), shownWidth = fieldText(&form, kWidthItem);
     const int16_t confirmed = runForm(&form, kWidthItem) == kOkItem ? 1 : 0;
     if (confirmed) {
-        *firstCentre = readNumber(&form, kCentreItem);
-        *classWidth = readNumber(&form, kWidthItem);
+        if (fieldText(&form, kCentreItem) != shownCentre) *firstCentre = readNumber(&form, kCentreItem);
+        if (fieldText(&form, kWidthItem) != shownWidth) *classWidth = readNumber(&form, kWidthItem);
         *classCount = readCount(&form);
     }
     closeForm(&form);

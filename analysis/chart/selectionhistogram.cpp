@@ -65,12 +65,16 @@ std::vector<int32_t> valueColumns(const Chart* chart) {
 // Asks the classes until the form is cancelled or gives at least one class
 // of a positive width, no more than a table holds.
 bool askClasses(HistogramClasses* classes) {
+    const HistogramClasses proposed = *classes;
     for (;;) {
         if (!histogramOptions(&classes->firstCentre, &classes->classWidth, &classes->classCount)) return false;
         if (classes->classCount >= 1 && classes->classCount <= kMostHistogramClasses && classes->classWidth > 0 &&
             std::isfinite(classes->firstCentre))
-            return true;
+            break;
     }
+    const bool kept = classes->firstCentre == proposed.firstCentre && classes->classWidth == proposed.classWidth;
+    classes->lower = kept ? proposed.lower : classes->firstCentre - classes->classWidth / 2.0;
+    return true;
 }
 
 const char* textOf(StringId id) {
@@ -87,15 +91,14 @@ int16_t writePercentCell(TableDocument* table, int32_t line, int32_t column, dou
 }
 
 int16_t writeClassLines(TableDocument* table, const HistogramClasses& classes) {
-    const double half = classes.classWidth / 2.0;
     for (int32_t c = 1; c <= classes.classCount; ++c) {
         const double centre = classes.firstCentre + (c - 1) * classes.classWidth;
         if (!writeNumberCell(table, c, 0, centre) || !writeNumberCell(table, c, 1, centre) ||
-            !writeNumberCell(table, c, 2, centre - half))
+            !writeNumberCell(table, c, 2, classes.lower + (c - 1) * classes.classWidth))
             return 0;
     }
     const int32_t closing = classes.classCount + 1;
-    const double upper = classes.firstCentre + (classes.classCount - 1) * classes.classWidth + half;
+    const double upper = classes.lower + classes.classCount * classes.classWidth;
     return setCellText(table, closing, 0, " ", 0) && writeNumberCell(table, closing, 2, upper) ? 1 : 0;
 }
 
@@ -155,16 +158,15 @@ int16_t proposeHistogramClasses(const Chart* chart, HistogramClasses* classes) {
     const double width = (maximum - minimum) / count;
     if (!(width > 0) || !std::isfinite(width)) {
         // No spread (or none a double can hold): the values' own class.
-        *classes = HistogramClasses{minimum, 1.0, 1};
+        *classes = HistogramClasses{minimum, 1.0, 1, minimum - 0.5};
         return 1;
     }
-    *classes = HistogramClasses{minimum + width / 2.0, width, count + 1};
+    *classes = HistogramClasses{minimum + width / 2.0, width, count + 1, minimum};
     return 1;
 }
 
 int32_t histogramClassOf(const HistogramClasses& classes, double v) {
-    const double lower = classes.firstCentre - classes.classWidth / 2.0;
-    const double index = std::floor((v - lower) / classes.classWidth);
+    const double index = std::floor((v - classes.lower) / classes.classWidth);
     if (!(index >= 0 && index < classes.classCount)) return 0;
     return static_cast<int32_t>(index) + 1;
 }

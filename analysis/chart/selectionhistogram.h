@@ -9,11 +9,14 @@ struct Chart;
 namespace analysis {
 
 // The classes: class c (1..count) has the centre firstCentre + (c - 1) width
-// and covers [centre - width / 2, centre + width / 2).
+// and covers [lower + (c - 1) width, lower + c width). lower is
+// firstCentre - width / 2, kept apart so that a proposal starts exactly at
+// the smallest value (the centre and back again would round it away).
 struct HistogramClasses {
     double firstCentre;
     double classWidth;
     int32_t classCount;
+    double lower;
 };
 
 // The most classes a result table holds (one line each, the header and the

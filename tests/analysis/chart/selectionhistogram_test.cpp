@@ -2,6 +2,7 @@
 // counts against R, the options form as the user fills it, and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,6 +117,25 @@ TEST_F(SelectionHistogram, EveryValueColumnGetsFourColumns) {
     EXPECT_EQ(cellOf(t, 1, 7), "1");
     EXPECT_EQ(cellOf(t, 1, 9), shown(100.0 / 3) + "%");
     EXPECT_EQ(cellOf(t, 4, 10), "100%");
+}
+
+// The proposal starts at the smallest value itself: with or without the
+// form (confirmed as shown, with six digits of the centre and width in its
+// fields, which read back would start the classes above the smallest
+// value), every value of both samples is counted.
+TEST_F(SelectionHistogram, TheSmallestValueIsCounted) {
+    const auto pairs = selectionfixture::readColumns("two_samples.txt");
+    Chart* direct = chart({{"a", 1, pairs[0]}, {"b", 1, pairs[1]}});
+    HistogramClasses classes{};
+    ASSERT_EQ(proposeHistogramClasses(direct, &classes), 1);
+    EXPECT_EQ(classes.lower, *std::min_element(pairs[0].begin(), pairs[0].end()));
+    ASSERT_EQ(histogramTable(direct, 1), 1);
+    EXPECT_EQ(cellOf(resultOf(direct), 0, 3), "a n=30");
+    EXPECT_EQ(cellOf(resultOf(direct), 0, 7), "b n=30");
+    Chart* withForm = chart({{"a", 1, pairs[0]}, {"b", 1, pairs[1]}});
+    ASSERT_EQ(runWithForm(withForm, {press(item::ok)}), 1);
+    EXPECT_EQ(cellOf(resultOf(withForm), 0, 3), "a n=30");
+    EXPECT_EQ(cellOf(resultOf(withForm), 0, 7), "b n=30");
 }
 
 // All values equal without the form: one class of width 1 around the
