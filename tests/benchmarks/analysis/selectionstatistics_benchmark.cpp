@@ -87,7 +87,7 @@ double rMilliseconds(bool histogram) {
                               : "s <- sum(x); m <- mean(x); d <- sd(x); f <- fivenum(x); "
                                 "q <- quantile(x, c(.01, .05, .1, .25, .75, .9, .95, .99), type = 6); "
                                 "g <- exp(mean(log(x[x > 0]))) ") +
-        "})[['elapsed']]; cat(t * 1000)";
+        "})[[\"elapsed\"]]; cat(t * 1000)";
     const std::string command = "Rscript -e '" + script + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
