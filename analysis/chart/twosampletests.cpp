@@ -16,6 +16,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/textplacement.h"
 #include "text/markuptag.h"
 
 namespace analysis {
@@ -30,11 +31,15 @@ constexpr double kLargestF = 300.0;
 constexpr double kLargestT = 2000.0;
 constexpr double kUnitCorrelation = 1e-12;
 
-// A line formatted into the text.
+// A line formatted into the text, however long its numbers print ("%f" of
+// a large mean has hundreds of digits).
 template <typename... Args>
 void appendFormatted(std::string* text, const char* format, Args... args) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, args...);
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0) return;
+    std::string line(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(line.data(), line.size(), format, args...);
+    line.resize(static_cast<size_t>(length));
     text->append(line);
 }
 

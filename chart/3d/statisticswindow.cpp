@@ -15,7 +15,6 @@
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/textplacement.h"
 #include "graph/model/graphdocument.h"
-#include "graph/model/graphprefs.h"
 #include "resources/stringids.h"
 #include "text/editormarkup.h"
 
@@ -112,17 +111,6 @@ int16_t showStatisticsText(Chart* chart) {
         return 0;
     }
     return 1;
-}
-
-CharStyle defaultCharStyle() {
-    const GraphPreferences& prefs = graphPreferences();
-    CharStyle style{};
-    style.font = prefs.textFontId;
-    style.size = prefs.textSize > 0 ? prefs.textSize : 12000;
-    style.colour = prefs.textColour;
-    style.alignment = kAlignLeft;
-    style.lineSpacing = static_cast<int32_t>(int64_t(style.size) * 1270 / 2880);
-    return style;
 }
 
 int16_t insertStatisticsText(QplWindow* graphFrame, const char* text, const CharStyle& style) {

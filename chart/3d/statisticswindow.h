@@ -11,10 +11,6 @@ struct QplWindow;
 // 1 on success (also when there is nothing to show), 0 on failure.
 int16_t showStatisticsText(Chart* chart);
 
-// The style new texts get: the program's default text font, size and
-// colour, left aligned, with the line height of that size.
-CharStyle defaultCharStyle();
-
 // Inserts the markup text as a text element of the graph window, at the
 // place of the statistics texts: (10000, 10000) on an empty page, else below
 // or beside the last element (insertTextElement), as one undo step. A style

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "table/window/tableopen.h"
 #include "table/window/tableview.h"
 #include "table/window/tablewindowframe.h"
+#include "tests/support/allocfail.h"
 #include "tests/table/window/tablewindow_fixture.h"
 
 namespace selectionfixture {
@@ -105,6 +107,29 @@ inline double numberOf(QplWindow* window, int32_t line, int32_t column) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     return end != text.c_str() ? v : std::nan("");
+}
+
+// Runs `run` on a chart from `make` with the n-th allocation of the run
+// failing, for n = 1, 1 + step, ... below `limit`; each failed run must have
+// shown at most one message, the lack of memory of the table or of the
+// window library. The number of failed runs.
+inline int failuresWithOneMessage(int limit, int step, const std::function<Chart*()>& make,
+                                  const std::function<int16_t(Chart*)>& run) {
+    int failures = 0;
+    for (int after = 1; after < limit; after += step) {
+        Chart* chart = make();
+        clearShownMessages();
+        failAllocation(after);
+        const int16_t done = run(chart);
+        failAllocation(0);
+        if (done) continue;
+        ++failures;
+        const auto shownIds = shownMessageIds();
+        EXPECT_LE(shownIds.size(), 1u) << after;
+        for (StringId id : shownIds)
+            EXPECT_TRUE(id == ids::graph::outOfMemory || id == ids::framework::outOfMemory) << after << " " << id;
+    }
+    return failures;
 }
 
 } // namespace selectionfixture

@@ -214,20 +214,12 @@ TEST_F(SelectionHistogram, WrongClassesShowTheFormAgain) {
 // The counts that cannot be allocated end the histogram with the
 // lack-of-memory message once; nothing leaks.
 TEST_F(SelectionHistogram, LackOfMemoryEndsTheTableWithOneMessage) {
-    int failures = 0;
-    for (int after = 1; after < 300; after += 5) {
-        Chart* c = chart({{"Squares", 1, squaresModTen()}, {"Again", 1, squaresModTen()}});
-        clearShownMessages();
-        failAllocation(after);
-        const int16_t done = histogramTable(c, 1);
-        failAllocation(0);
-        if (done) continue;
-        ++failures;
-        const auto shownIds = shownMessageIds();
-        EXPECT_LE(shownIds.size(), 1u) << after;
-        for (StringId id : shownIds)
-            EXPECT_TRUE(id == ids::graph::outOfMemory || id == ids::framework::outOfMemory) << after << " " << id;
-    }
+    const int failures = selectionfixture::failuresWithOneMessage(
+        300, 5,
+        [&] {
+            return chart({{"Squares", 1, squaresModTen()}, {"Again", 1, squaresModTen()}});
+        },
+        [](Chart* c) { return histogramTable(c, 1); });
     EXPECT_GT(failures, 0);
 }
 

@@ -271,22 +271,12 @@ TEST_F(SelectionStatistics, OneRowIsRefused) {
 TEST_F(SelectionStatistics, LackOfMemoryEndsTheTableWithOneMessage) {
     std::vector<double> values;
     for (int i = 0; i < 50; ++i) values.push_back(i * 0.5);
-    int failures = 0;
-    for (int after = 1; after < 400; after += 7) {
-        Chart* c = chart({{"a", 1, values}, {"b", 1, values}});
-        clearShownMessages();
-        failAllocation(after);
-        const int16_t done = statisticsTable(c, 0);
-        failAllocation(0);
-        if (done) continue;
-        ++failures;
-        const auto shownIds = shownMessageIds();
-        EXPECT_LE(shownIds.size(), 1u) << after;
-        // The layer whose allocation failed reports it: the table, the
-        // window library or the statistics.
-        for (StringId id : shownIds)
-            EXPECT_TRUE(id == ids::graph::outOfMemory || id == ids::framework::outOfMemory) << after << " " << id;
-    }
+    const int failures = selectionfixture::failuresWithOneMessage(
+        400, 7,
+        [&] {
+            return chart({{"a", 1, values}, {"b", 1, values}});
+        },
+        [](Chart* c) { return statisticsTable(c, 0); });
     EXPECT_GT(failures, 0);
 }
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "analysis/chart/twosampletests.h"
-#include "chart/3d/statisticswindow.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/layout/chartnames.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/textplacement.h"
 #include "graph/editor/tools/editorstart.h"
 #include "graph/model/element.h"
 #include "graph/model/elementclass.h"

@@ -26,9 +26,8 @@
 #include "platform/win/test.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
-#include "tests/support/x11_pump.h"
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: Xlib defines macros that clash with names above.
+#include "tests/support/x11_picture.h"
 
 namespace selectionforms_x11_test {
 namespace {
@@ -72,14 +71,7 @@ win::MsgResult shootProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgP
     XImage* img = XGetImage(s.d, s.qavo, box.left, screenH - box.top, static_cast<unsigned>(bw),
                             static_cast<unsigned>(bh), AllPlanes, ZPixmap);
     if (img) {
-        s.shot = gpi::createSurface(bw, bh);
-        gpi::PresSpace* ps = gpi::openPresSpace(s.shot, {0, 0}, gpi::Region(gpi::Bounds{0, 0, bw, bh}));
-        for (int32_t y = 0; y < bh; ++y)
-            for (int32_t x = 0; x < bw; ++x) {
-                gpi::setColour(ps, static_cast<gpi::Colour>(XGetPixel(img, x, y) & 0xFFFFFF));
-                gpi::fillRect(ps, {x, bh - 1 - y, x + 1, bh - y});
-            }
-        gpi::closePresSpace(ps);
+        s.shot = x11test::pictureOf(img, 0, 0, bw, bh);
         XDestroyImage(img);
     }
     win::test::queueKey(win::vk::esc);
