@@ -112,7 +112,9 @@ protected:
     void expectPicture(const std::function<void()>& runForm, const std::string& name) {
         FormShot shot{d, qavo};
         formShot = &shot;
-        if (!win::classProc("formshot")) ASSERT_TRUE(win::registerClass("formshot", shootProc, 0, 0));
+        if (!win::classProc("formshot")) {
+            ASSERT_TRUE(win::registerClass("formshot", shootProc, 0, 0));
+        }
         win::Hwnd shooter = win::createWindow({.className = "formshot"});
         x11test::pumpFor(std::chrono::milliseconds(300));
         win::startTimer(shooter, 1, 1500);
