@@ -21,6 +21,7 @@
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/chartneighbourops.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
 #include "chart/model/diagramchange.h"
@@ -36,6 +37,10 @@ int16_t showTableStatistics(QplWindow* table) {
 }
 int16_t showTableHistogram(QplWindow* table) {
     showSelectionHistogram(table);
+    return 1;
+}
+int16_t runTableTests(QplWindow* table) {
+    selectionStatisticsText(table);
     return 1;
 }
 int16_t createTableChartsFromTemplate(QplWindow* table) { return createChartsFromTemplate(table); }
@@ -64,12 +69,17 @@ bool offersChartKindCommand(int16_t command) {
     return kind == 0 || drawsSomeSubtype(kind);
 }
 
-// The statistics and the histogram are offered while their computation is
-// installed, the new charts while their curves' renderers are.
+// The statistics, the tests and the histogram are offered while their
+// computation is installed, the new charts while their curves' renderers are.
 bool offersTableChartCommand(int16_t command) {
     constexpr int16_t kStatisticsCommand = 83;
+    constexpr int16_t kTestsCommand = 84;
     constexpr int16_t kHistogramCommand = 85;
     if (command == kStatisticsCommand) return offersSelectionStatistics();
+    if (command == kTestsCommand) {
+        const SelectionStatisticsOps* ops = getSelectionStatisticsOps();
+        return ops && ops->computeStatisticsSummary;
+    }
     if (command == kHistogramCommand) return offersSelectionHistogram();
     return offersChartKindCommand(command);
 }

@@ -12,8 +12,9 @@ struct QplWindow;
 int16_t createTableChart(QplWindow* table, int16_t kind);
 int16_t showTableStatistics(QplWindow* table);
 int16_t showTableHistogram(QplWindow* table);
+int16_t runTableTests(QplWindow* table);
 int16_t createTableChartsFromTemplate(QplWindow* table);
-// False for the statistics and histogram commands while their computation
+// False for the statistics, tests and histogram commands while their computation
 // is not installed, and for a new chart of a kind whose curves no installed
 // renderer draws (the ribbon chart).
 bool offersTableChartCommand(int16_t command);

@@ -398,6 +398,7 @@ constexpr TableCommandOps kTableCommandOps{
     .runMacro = runTableWindowMacro,
     .createChart = createTableChart,
     .showStatistics = showTableStatistics,
+    .runStatisticalTests = runTableTests,
     .showHistogram = showTableHistogram,
     .chartsFromTemplate = createTableChartsFromTemplate,
     .refreshChartsOfTable = refreshChartsOfTable,

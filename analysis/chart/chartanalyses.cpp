@@ -8,6 +8,7 @@
 #include "analysis/chart/curveregression.h"
 #include "analysis/chart/lombchart.h"
 #include "analysis/chart/powerspectrum.h"
+#include "analysis/chart/tablestatistics.h"
 #include "chart/layout/dataanalysisops.h"
 
 namespace analysis {
@@ -47,11 +48,13 @@ void installChartAnalyses() {
     setChartAnalysisOps(&kChartAnalysisOps);
     setCurveFitOps(&kCurveFitOps);
     installCurveAnalysis();
+    installSelectionStatistics();
 }
 
 void removeChartAnalyses() {
     setChartAnalysisOps(nullptr);
     setCurveFitOps(nullptr);
+    removeSelectionStatistics();
 }
 
 } // namespace analysis

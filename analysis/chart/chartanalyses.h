@@ -6,10 +6,11 @@ namespace analysis {
 
 // Installs the Fourier transform, power spectrum and periodogram as the
 // chart layout's analyses, the regression, prediction and interpolated
-// curves as the fitted curves of the per-curve analysis, and that analysis
-// into the layout's curve operations (start-up, chartdump, after installCurveRenderers);
-// removeChartAnalyses takes the chart-level analyses and the fitted
-// curves away again.
+// curves as the fitted curves of the per-curve analysis, that analysis into
+// the layout's curve operations (start-up, chartdump, after
+// installCurveRenderers), and the statistics of table selections;
+// removeChartAnalyses takes the chart-level analyses, the fitted curves and
+// the statistics away again.
 void installChartAnalyses();
 void removeChartAnalyses();
 

@@ -69,16 +69,16 @@ int32_t freeStatisticsNumber(const QplWindow* except) {
     return kMaxStatisticsNumber;
 }
 
-// The chart's legend text style as the format of the statistics text.
-TextFormat statisticsFormat(const GraphDocument* d, const ChartTextStyle& style) {
+// The style as the format of a statistics text.
+TextFormat statisticsFormat(const GraphDocument* d, const CharStyle& style) {
     TextFormat f{};
     // A style without font or size takes the document's text font.
-    f.font = style.charStyle.font ? style.charStyle.font : d->defaultText.fontId;
-    f.size = style.charStyle.size > 0 ? style.charStyle.size : d->defaultText.size;
-    f.charFlags = style.charStyle.charFlags;
-    f.colour = style.charStyle.colour;
+    f.font = style.font ? style.font : d->defaultText.fontId;
+    f.size = style.size > 0 ? style.size : d->defaultText.size;
+    f.charFlags = style.charFlags;
+    f.colour = style.colour;
     f.alignment = kAlignLeft;
-    f.lineSpacing = style.charStyle.lineSpacing > 0 ? style.charStyle.lineSpacing : 1000;
+    f.lineSpacing = style.lineSpacing > 0 ? style.lineSpacing : 1000;
     return f;
 }
 
@@ -103,14 +103,20 @@ int16_t showStatisticsText(Chart* chart) {
         return 0;
     }
     // Below the texts shown before while the page has room, as one undo step.
-    QplWindow* frame = static_cast<QplWindow*>(chart->statisticsWindow);
-    int32_t width = 0, height = 0;
-    const int16_t inserted = insertTextElement(frame, kStatisticsX, kStatisticsY, &width, &height, text,
-                                               statisticsFormat(d, chart->legendStyle), 0);
+    const int16_t inserted =
+        insertStatisticsText(static_cast<QplWindow*>(chart->statisticsWindow), text, chart->legendStyle.charStyle);
     freeMem(text);
     if (!inserted) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
     return 1;
+}
+
+int16_t insertStatisticsText(QplWindow* graphFrame, const char* text, const CharStyle& style) {
+    GraphDocument* d = openGraphDocument(graphFrame);
+    if (!d || !text) return 0;
+    int32_t width = 0, height = 0;
+    return insertTextElement(graphFrame, kStatisticsX, kStatisticsY, &width, &height, text, statisticsFormat(d, style),
+                             0);
 }

@@ -8,9 +8,6 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 
-namespace {
-
-// q(p) for a 1-based position into sorted[0..n-1].
 double quantileAt(const double* sorted, int32_t n, double p) {
     const double whole = std::floor(p);
     auto at = [&](double pos) {
@@ -20,8 +17,6 @@ double quantileAt(const double* sorted, int32_t n, double p) {
     if (p - whole < 1e-300) return at(whole);
     return (at(whole) + at(whole + 1)) / 2.0;
 }
-
-} // namespace
 
 int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out) {
     ColumnStatistics s{};

@@ -33,6 +33,11 @@ struct ColumnStatistics {
     double standardDeviation; // divisor n - 1
 };
 
+// q(p) for a 1-based position p into sorted[0..n-1] (n >= 1): sorted[p]
+// for a whole p, else the mean of the neighbours floor(p) and floor(p) + 1,
+// each index kept within 1..n.
+double quantileAt(const double* sorted, int32_t n, double p);
+
 // Fills `out` from the n values of `sorted` (ascending, all valid). The
 // order statistics and fences need n > 2 and are kMissingValue otherwise;
 // mean and deviation need n >= 2. 1 when n >= 2, else 0.

@@ -1,13 +1,14 @@
 // Plain text and RTF made into new text elements.
 #include "graph/editor/textimport.h"
 
+#include "graph/editor/textplacement.h"
+
 #include "framework/base/alert.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elements/elementparams.h"
 #include "graph/model/elements/textelement.h"
 #include "graph/model/graphdocument.h"
-#include "graph/model/graphprefs.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -18,15 +19,16 @@ constexpr int32_t kImportBoxSide = 64000;
 constexpr int32_t kPlainTextFileKind = 14;
 
 // The character format imported texts start with: the program's default
-// text font, size and colour.
+// text style.
 TextFormat defaultImportFormat() {
-    const GraphPreferences& prefs = graphPreferences();
+    const CharStyle style = defaultCharStyle();
     TextFormat f{};
-    f.font = prefs.textFontId;
-    f.size = prefs.textSize > 0 ? prefs.textSize : 12000;
-    f.colour = prefs.textColour;
-    f.alignment = kAlignLeft;
-    f.lineSpacing = static_cast<int32_t>(int64_t(f.size) * 1270 / 2880);
+    f.font = style.font;
+    f.size = style.size;
+    f.charFlags = style.charFlags;
+    f.colour = style.colour;
+    f.alignment = style.alignment;
+    f.lineSpacing = style.lineSpacing;
     return f;
 }
 

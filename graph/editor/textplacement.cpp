@@ -16,6 +16,7 @@
 #include "graph/model/elements/elementparams.h"
 #include "graph/model/elements/groupelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "text/editormarkup.h"
@@ -121,4 +122,15 @@ int16_t insertTextElement(QplWindow* window, int32_t x, int32_t y, int32_t* widt
     invalidateDocRect(d, target);
     scrollTo(d, corner);
     return 1;
+}
+
+CharStyle defaultCharStyle() {
+    const GraphPreferences& prefs = graphPreferences();
+    CharStyle style{};
+    style.font = prefs.textFontId;
+    style.size = prefs.textSize > 0 ? prefs.textSize : 12000;
+    style.colour = prefs.textColour;
+    style.alignment = kAlignLeft;
+    style.lineSpacing = static_cast<int32_t>(int64_t(style.size) * 1270 / 2880);
+    return style;
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/charstyle.h"
+
 struct QplWindow;
 struct RecordList;
 struct TextFormat;
@@ -18,6 +20,10 @@ struct TextPlacementOps {
 };
 // Installs `ops` (kept, not copied); null removes them.
 void setTextPlacementOps(const TextPlacementOps* ops);
+
+// The style new texts get: the program's default text font, size and
+// colour, left aligned, with the line height of that size.
+CharStyle defaultCharStyle();
 
 // Makes the markup `text`, laid out in `format`, one text element of the
 // graph window's document; `width` and `height` receive its measured size.

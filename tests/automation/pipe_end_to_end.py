@@ -270,8 +270,20 @@ def table_commands(server, a):
     w = a.open(path)
     check(w > 0 and cells(w, 12) == before and [a.get_type(w, c) for c in (1, 2, 3)] == [1, 8, 8],
           "a saved QTF reopens equal")
-    check(a.request(13, struct.pack("<i", w)) == -1 and a.request(5, struct.pack("<iHH", w, 0, 0) + text("t.qgf")) == -1,
-          "statistics (not built yet) and a missing template graph file answer -1")
+    check(a.request(5, struct.pack("<iHH", w, 0, 0) + text("t.qgf")) == -1, "a missing template graph file answers -1")
+    # The statistics and the histogram of a selection answer their new table
+    # windows, given to the session, without a form.
+    w = a.open("")
+    for line in range(1, 6):
+        a.write(w, line, 1, str(line))
+        a.write(w, line, 2, str(line * line))
+    check(a.select(w, 1, 1, 5, 2) == 0, "a selection of two columns")
+    stats = a.request(13, struct.pack("<i", w))
+    check(stats > 0 and a.read(stats, 0, 1) == b"Sum" and a.read(stats, 1, 21) == b"5" and a.read(stats, 2, 21) == b"5",
+          "the statistics answer their table: a line of 5 values per column")
+    hist = a.request(14, struct.pack("<i", w))
+    check(hist > 0 and a.read(hist, 0, 0) == b"@HIST" and a.read(hist, 0, 3).endswith(b" n=5"),
+          "the histogram answers its table, every value counted")
 
 
 # ---------------------------------------------------------------- graph commands

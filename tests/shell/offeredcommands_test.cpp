@@ -83,7 +83,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int16_t kStatistics = 83, kHistogram = 85, kReopen = 161, kTextExchange = 166;
+constexpr int16_t kStatistics = 83, kTests = 84, kHistogram = 85, kReopen = 161, kTextExchange = 166;
 constexpr int16_t kColourModelCommand = 88;
 
 // One command seen enabled: where, which.
@@ -326,20 +326,31 @@ TEST_F(OfferedCommands, TheCheckReportsAnEmptiedSlot) {
     setPipeChartOps(pipeOps);
 }
 
-// Statistics and histogram are offered while their computation is there;
-// until then the pipe answers their requests "not built".
+// Statistics, tests and histogram are offered while their computation is
+// there: the program installs it; without it the commands are disabled and
+// the pipe answers their requests "not built".
 TEST_F(OfferedCommands, StatisticsAndHistogramFollowTheirSlots) {
-    ASSERT_EQ(getSelectionStatisticsOps(), nullptr);
+    ASSERT_NE(getSelectionStatisticsOps(), nullptr);
+    EXPECT_EQ(getTableCommandState(table, kStatistics), 1);
+    EXPECT_EQ(getTableCommandState(table, kTests), 1);
+    EXPECT_EQ(getTableCommandState(table, kHistogram), 1);
+    EXPECT_TRUE(isPipeRequestBuilt(pipecmd::statistics));
+    EXPECT_TRUE(isPipeRequestBuilt(pipecmd::histogram));
+    const SelectionStatisticsOps* installed = getSelectionStatisticsOps();
+    setSelectionStatisticsOps(nullptr);
     EXPECT_EQ(getTableCommandState(table, kStatistics), 0);
+    EXPECT_EQ(getTableCommandState(table, kTests), 0);
     EXPECT_EQ(getTableCommandState(table, kHistogram), 0);
     EXPECT_FALSE(isPipeRequestBuilt(pipecmd::statistics));
     EXPECT_FALSE(isPipeRequestBuilt(pipecmd::histogram));
     EXPECT_EQ(unbuiltPipeAnswers(table), "");
     setSelectionStatisticsOps(&kDescriptiveOnly);
     EXPECT_EQ(getTableCommandState(table, kStatistics), 1);
+    EXPECT_EQ(getTableCommandState(table, kTests), 0);
     EXPECT_EQ(getTableCommandState(table, kHistogram), 0);
     EXPECT_TRUE(isPipeRequestBuilt(pipecmd::statistics));
     EXPECT_FALSE(isPipeRequestBuilt(pipecmd::histogram));
+    setSelectionStatisticsOps(installed);
 }
 
 // Open at start in the graph and the table window flips the file's mark in
