@@ -374,6 +374,64 @@ TEST_F(KindPanels, SpecialHistogramTakesNoFrameAndStandsUpright) {
     EXPECT_NE(chart->stateFlags & 0x8000u, 0u);
 }
 
+TEST_F(KindPanels, LineVariantsAndProfilesKeepTheirSwitchesToTheirSubtypes) {
+    // The second line variant: the percent switch belongs to subtype 3.
+    kindChoices(12)->subtype = 3;
+    kindChoices(12)->percent = 1;
+    bool radio = false, onThree = false, offOnOne = true;
+    EXPECT_EQ(
+        create(12, {[&](QplForm* f) {
+                        radio = checked(f, 4);
+                        onThree = formsteps::enabled(f, 9) && checked(f, 9);
+                    },
+                    press(5), [&](QplForm* f) { offOnOne = formsteps::enabled(f, 9) || checked(f, 9); }, press(12)}),
+        1);
+    EXPECT_TRUE(radio);
+    EXPECT_TRUE(onThree);
+    EXPECT_FALSE(offOnOne);
+    EXPECT_EQ(chart->kind, 12);
+    EXPECT_EQ(chart->subtype, 1);
+    EXPECT_EQ(chart->stateFlags & 0x4u, 0u);
+
+    // The first variant: the switch's text follows the subtype.
+    kindChoices(11)->subtype = 1;
+    std::string before, after;
+    EXPECT_EQ(create(11, {[&](QplForm* f) { before = trimmedItemText(f, 19); }, press(8),
+                          [&](QplForm* f) { after = trimmedItemText(f, 19); }, press(12), press(lineA::ok)}),
+              1);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(chart->subtype, 4);
+    EXPECT_NE(chart->stateFlags & 0x8000u, 0u) << "turned";
+
+    // Profiles: 15 is subtype 5 with its variant; only subtypes 1 and 2 may
+    // leave their rows unsorted.
+    kindChoices(7)->subtype = 15;
+    kindChoices(7)->curveMark = 0;
+    bool five = false, variant = false, sortedForced = false, sortedFree = false, variantOff = true;
+    EXPECT_EQ(create(7, {[&](QplForm* f) {
+                             five = checked(f, 6);
+                             variant = checked(f, 21);
+                             sortedForced = checked(f, 13) && !formsteps::enabled(f, 13);
+                         },
+                         press(3),
+                         [&](QplForm* f) {
+                             sortedFree = formsteps::enabled(f, 13);
+                             variantOff = !formsteps::enabled(f, 21);
+                         },
+                         press(14)}),
+              1);
+    EXPECT_TRUE(five);
+    EXPECT_TRUE(variant);
+    EXPECT_TRUE(sortedForced);
+    EXPECT_TRUE(sortedFree);
+    EXPECT_TRUE(variantOff);
+    EXPECT_EQ(chart->kind, 7);
+    EXPECT_EQ(chart->subtype, 1);
+    kindChoices(7)->subtype = 15;
+    EXPECT_EQ(create(7, {press(14)}), 1);
+    EXPECT_EQ(chart->subtype, 15) << "untouched";
+}
+
 TEST_F(KindPanels, TableLengthsTypedInMillimetresComeBackInCentimetres) {
     graphPreferences().unit = 0; // mm
     KindChoices* c = kindChoices(5);
