@@ -660,18 +660,13 @@ protected:
     }
 };
 
-// A template of three plain line charts.
-int16_t loadPlainCharts(QplWindow* frame, const char*, int16_t) {
-    for (int i = 0; i < 3; ++i) {
-        auto* chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
-        if (!chart) return 0;
-        initChart(chart);
-        chart->kind = 1;
-        chart->subtype = 1;
-        chart->groupSwitches = 31;
-        chart->stateFlags &= ~(chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ);
-        if (!addChartToGraph(frame, chart)) return 0;
-    }
+// A template of three plain line charts, which ask for no rescaling.
+int16_t loadPlainCharts(QplWindow* frame, const char* path, int16_t mode) {
+    if (!loadThreeCharts(frame, path, mode)) return 0;
+    GraphDocument* d = graphDocumentOf(frame);
+    for (int32_t i = 0; i < d->charts.count; ++i)
+        static_cast<Chart*>(getArrayPtr(&d->charts, i))->stateFlags &=
+            ~(chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ);
     return 1;
 }
 
