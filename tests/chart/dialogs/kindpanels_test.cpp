@@ -107,6 +107,80 @@ protected:
     char path[kObjectPathSize] = "";
 };
 
+// Every panel's template holds its items where the panel looks for them:
+// the radio items of each choice in one group, the check boxes, the target
+// list, the entries and the buttons that end the panel.
+TEST_F(KindPanels, EveryTemplateHoldsItsItemsAsThePanelUsesThem) {
+    struct Layout {
+        const char* resource;
+        int index;
+        std::vector<std::vector<int16_t>> radioGroups;
+        std::vector<int16_t> checks;
+        int16_t list;
+        std::vector<int16_t> entries;
+        std::vector<int16_t> exits; // confirm and cancel
+    };
+    const Layout layouts[] = {
+        {"RSCLINE", 0, {{3, 4, 5, 21, 7, 22, 20, 6, 13, 14}, {32, 31}}, {23, 24, 33, 36, 34, 35, 30}, 26, {}, {27, 28}},
+        {"RSCLINE", 1, {{3, 6, 7, 8}, {12, 11}}, {19, 18}, 14, {}, {15, 16}},
+        {"RSCLINE", 2, {{5, 3, 4}}, {9, 16, 15}, 11, {}, {12, 13}},
+        {"RSC3DLIN", 0, {{3, 4, 5, 6, 19, 20, 21, 22}}, {28, 26, 15, 27, 18}, 17, {}, {12, 13}},
+        {"RSCFLAEC",
+         0,
+         {{3, 4, 5, 6, 7, 8, 9, 10, 19, 18, 17, 11}},
+         {20, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 26},
+         22,
+         {},
+         {23, 24}},
+        {"RSCPROF", 0, {{3, 4, 5, 6}, {12, 11}}, {21, 20, 13, 19}, 18, {}, {14, 15}},
+        {"RSCBALK",
+         0,
+         {{3, 4, 5, 6, 15, 16, 17, 18, 7, 19, 8, 20, 27, 28, 29, 30}, {36, 35}},
+         {37, 44, 43},
+         39,
+         {},
+         {40, 41}},
+        {"RSCTORT", 0, {{3, 4, 5, 6, 7, 8}}, {9, 15}, 14, {}, {10, 11}},
+        {"RSCTAB", 0, {{3, 4, 5, 6}}, {7, 8, 19, 18, 23, 17}, 16, {10, 20}, {12, 13}},
+        {"RSCSPTYP",
+         0,
+         {{3, 4, 5, 13, 14, 16, 6, 7, 17, 25, 15, 23, 29, 31, 30, 42}, {34, 35}},
+         {41, 33},
+         37,
+         {},
+         {38, 39}},
+        {"RSCPOLAR", 0, {{3, 4, 5}, {10, 11, 12}}, {15, 18, 25, 24}, 23, {14}, {19, 20}},
+        {"RSCNOBJ", 0, {{11, 12, 8, 9, 16, 17}}, {6}, 5, {}, {3, 2}},
+        {"RSCSPEC", 8, {}, {5, 6, 7, 12, 13, 8}, 9, {}, {2, 3}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(testing::Message() << l.resource << " " << l.index);
+        QplForm form{};
+        ASSERT_TRUE(openForm(&form, l.resource, l.index, nullptr, 5));
+        auto kindOf = [&](int16_t id) { return id <= form.lastItem ? itemKind(form.items[id]) : -1; };
+        auto flagsOf = [&](int16_t id) { return id <= form.lastItem ? form.items[id].flags : uint16_t{0}; };
+        for (const auto& group : l.radioGroups) {
+            const int16_t parent = parentFormItem(form.items, group[0]);
+            for (int16_t id : group) {
+                EXPECT_EQ(kindOf(id), 18) << id;
+                EXPECT_NE(flagsOf(id) & itemflag::radio, 0) << id;
+                EXPECT_EQ(parentFormItem(form.items, id), parent) << id << " in the group of " << group[0];
+            }
+        }
+        for (int16_t id : l.checks) {
+            EXPECT_EQ(kindOf(id), 18) << id;
+            EXPECT_EQ(flagsOf(id) & (itemflag::radio | itemflag::exit), 0) << id;
+        }
+        EXPECT_EQ(kindOf(l.list), 36);
+        for (int16_t id : l.entries) EXPECT_EQ(itemSubkind(form.items[id]), itemEntry) << id;
+        for (int16_t id : l.exits) {
+            EXPECT_EQ(itemSubkind(form.items[id]), itemButton) << id;
+            EXPECT_NE(flagsOf(id) & itemflag::exit, 0) << id;
+        }
+        closeForm(&form);
+    }
+}
+
 TEST_F(KindPanels, LineSubtypesComeBackAsTheRadiosAndVariantsSay) {
     struct Case {
         const char* name;
