@@ -1,6 +1,6 @@
 // The table window's chart commands, the chart dialogs and the undoable
-// chart changes, the stand-ins of the kind panels and the template options
-// until their dialogs are built, and the curve data command.
+// chart changes, the option panels of the chart kinds and the template
+// options, and the curve data command.
 #include "shell/charthooks.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "automation/pipechartops.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/griddialog.h"
+#include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/legenddialog.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingsselector.h"
@@ -112,22 +113,11 @@ constexpr PipeChartOps kPipeCharts{.createChartsFromTemplate = templateForPipe,
                                    .showSelectionHistogram = histogramForPipe,
                                    .offersRequest = offersPipeRequest};
 
-// Until the option panels of the chart kinds are built, a chart command
-// confirms the kind's remembered choices as they stand (a new chart goes
-// into a new graph window).
-int16_t confirmRememberedChoices(KindPanelRequest*) { return 1; }
-constexpr KindPanelOps kRememberedChoices{.runKindPanel = confirmRememberedChoices};
-
-// Likewise the template options: the remembered word, a new graph window.
-int16_t confirmTemplateOptions(QplWindow** window, QplWindow*, int16_t*) {
-    *window = nullptr;
-    return 1;
-}
 void runCurveStyleCommand(GraphDocument* document, Chart* chart, int16_t partId, int32_t command) {
     applyCurveStyleCommand(document ? document->frameWindow : nullptr, chart, partId, command);
 }
 // The chart dialogs, with the graph editor's curve data tool and the
-// stand-in of the template options.
+// template options.
 constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .offersChartElement = offersChartElement,
                                        .editChartElementAlt = editAllCurvesElement,
@@ -135,7 +125,7 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .runCurveDataTool = startCurveDataOnPart,
                                        .beginChartChange = beginKindChange,
                                        .commitChartChange = commitKindChange,
-                                       .templateOptionsDialog = confirmTemplateOptions,
+                                       .templateOptionsDialog = editTemplateOptions,
                                        .editChartTitle = editChartTitles,
                                        .editChartLettering = editChartLettering,
                                        .editCurveLettering = editValueLabels,
@@ -152,7 +142,7 @@ constexpr ChartRequestOps kChartRequests{.handleContourRequest = handleGridReque
 
 void installChartHooks() {
     setPipeChartOps(&kPipeCharts);
-    if (!getKindPanelOps()) setKindPanelOps(&kRememberedChoices);
+    if (!getKindPanelOps()) setKindPanelOps(&kKindPanels);
     if (!getChartDialogOps()) setChartDialogOps(&kChartDialogs);
     setDiagramChangeOps(&kUndoableDiagramChanges);
     setChartRequestOps(&kChartRequests);
@@ -160,7 +150,7 @@ void installChartHooks() {
 
 void removeChartHooks() {
     setPipeChartOps(nullptr);
-    if (getKindPanelOps() == &kRememberedChoices) setKindPanelOps(nullptr);
+    if (getKindPanelOps() == &kKindPanels) setKindPanelOps(nullptr);
     if (getChartDialogOps() == &kChartDialogs) setChartDialogOps(nullptr);
     setDiagramChangeOps(nullptr);
     setChartRequestOps(nullptr);

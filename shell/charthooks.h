@@ -1,8 +1,8 @@
 // The table window's chart commands (new charts of every kind, the
 // statistics and histogram of a selection, charts from a template file),
 // which the program's table of table window commands names, and the pipe's
-// chart requests and the stand-in kind panels, installed at start-up and
-// removed at the end.
+// chart requests and the option panels of the chart kinds, installed at
+// start-up and removed at the end.
 #pragma once
 #include <cstdint>
 

@@ -16,6 +16,7 @@ struct KindPanelContext {
     int16_t linkItem; // the item id of the link check box
     QplWindow* table; // the table window the chart is made from, or null
     int16_t subtype;  // the subtype chosen so far
+    void* values;     // the panel's own record, or null
 };
 
 // A list box of target windows: entry 0 a fixed text, entry k (k >= 1) the

@@ -19,6 +19,7 @@
 #include "chart/model/chartdefaults.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/chartneighbourops.h"
+#include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/linksdialog.h"
 #include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chartpreferences.h"
@@ -634,6 +635,141 @@ TEST_F(ChartLinksUndo, WithoutUndoOkChangesTheChartAndRecordsNothing) {
               1);
     EXPECT_EQ(link0(), getResString(ids::graph::defaultTableName));
     EXPECT_EQ(frame->undoList.count, 0);
+}
+
+// The program's own kind panels, played as the user meets them: a new line
+// chart into the graph window chosen in the panel or into a new one, charts
+// from a template through the table window's command, and a bar chart made
+// a pie through its panel as one undo step.
+class KindPanelRoad : public ChartCreation {
+protected:
+    GraphServiceOps services{};
+    ChartComputeOps compute{};
+    void SetUp() override {
+        ChartCreation::SetUp();
+        setKindPanelOps(&kKindPanels);
+        graphPreferences().undoOn = 1;
+    }
+    // The table window's command with the panel played by the steps.
+    void command(int16_t id, std::vector<std::function<void(QplForm*)>> steps) {
+        runScripted(std::move(steps), [&] {
+            tableWindowCommand(table, id, 0);
+            return 0;
+        });
+        win::test::processPending();
+    }
+};
+
+// A template of three plain line charts, which ask for no rescaling.
+int16_t loadPlainCharts(QplWindow* frame, const char* path, int16_t mode) {
+    if (!loadThreeCharts(frame, path, mode)) return 0;
+    GraphDocument* d = graphDocumentOf(frame);
+    for (int32_t i = 0; i < d->charts.count; ++i)
+        static_cast<Chart*>(getArrayPtr(&d->charts, i))->stateFlags &=
+            ~(chartstate::rescaleX | chartstate::rescaleY | chartstate::rescaleZ);
+    return 1;
+}
+
+namespace linepanel {
+constexpr int16_t ok = 27, list = 26, link = 30;
+}
+
+TEST_F(KindPanelRoad, ALineChartGoesIntoTheWindowChosenInItsPanel) {
+    // No graph window: a new one, as the first entry says.
+    command(kLineChartCommand, {[](QplForm* f) { click(f, linepanel::ok); }});
+    ASSERT_EQ(countGraphWindows(), 1);
+    QplWindow* first = lastGraphWindow();
+    ASSERT_NE(onlyChart(first), nullptr);
+    EXPECT_EQ(onlyChart(first)->kind, 1);
+
+    // The window chosen in the list takes the next chart where it is placed.
+    QplWindow* target = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(target, nullptr);
+    win::test::processPending();
+    command(kLineChartCommand,
+            {[](QplForm* f) { clickEntry(f, linepanel::list, 2); }, [](QplForm* f) { click(f, linepanel::ok); }});
+    EXPECT_EQ(countGraphWindows(), 2) << "no new window";
+    EXPECT_EQ(graphDocumentOf(target)->charts.count, 0) << "it waits for the click that places it";
+    dragIn(target, 20000, -20000, 120000, -90000);
+    ASSERT_NE(onlyChart(target), nullptr);
+    EXPECT_EQ(graphDocumentOf(first)->charts.count, 1);
+    // The table was never saved: each panel asked before it linked.
+    for (StringId id : shownMessageIds()) EXPECT_EQ(id, ids::analysis::tableLinkUnsaved);
+}
+
+TEST_F(KindPanelRoad, TheTemplateCommandAsksTheTemplatePanel) {
+    services = *getGraphServiceOps();
+    services.loadGraphDocument = loadPlainCharts;
+    setGraphServiceOps(&services);
+    compute = *programChartComputeOps();
+    compute.checkColumns = recordingCheck;
+    setChartComputeOps(&compute);
+    gFlagsAtStart.clear();
+    fs::create_directories(settings);
+    FILE* f = std::fopen((settings / "Vorlage.qgf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("template", f);
+    std::fclose(f);
+    const fs::path was = fs::current_path();
+    fs::current_path(settings);
+    constexpr int16_t kTemplateCommand = 170;
+    bool panelSeen = false;
+    const int dialogs =
+        runWithFileDialogs([&] { tableWindowCommand(table, kTemplateCommand, 0); },
+                           {typeFileName("Vorlage.qgf"), [&](QplForm* form) {
+                                panelSeen = std::string(form->resourceName) == "RSCSPEC" && form->templateIndex == 8;
+                                // The table's titles; X rescaled, Y and Z not.
+                                if (!isFormItemChecked(form, 5)) click(form, 5);
+                                if (!isFormItemChecked(form, 7)) click(form, 7);
+                                if (isFormItemChecked(form, 12)) click(form, 12);
+                                if (isFormItemChecked(form, 13)) click(form, 13);
+                                click(form, 2); // OK
+                            }});
+    fs::current_path(was);
+    win::test::processPending();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(panelSeen);
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(graphDocumentOf(frame)->charts.count, 3);
+    // Each chart computed with the options chosen in the panel (the
+    // template's charts ask for no titles and no rescaling of their own).
+    ASSERT_EQ(gFlagsAtStart.size(), 3u);
+    for (uint32_t flags : gFlagsAtStart) {
+        EXPECT_NE(flags & chartstate::takeTableTitles, 0u);
+        EXPECT_NE(flags & chartstate::rescaleX, 0u);
+        EXPECT_EQ(flags & (chartstate::rescaleY | chartstate::rescaleZ), 0u);
+    }
+}
+
+TEST_F(KindPanelRoad, ABarChartBecomesAPieInOneUndoStepAndCancelKeepsIt) {
+    constexpr int16_t kBarOk = 40, kPieOk = 10, kPieCancel = 11;
+    command(chartscenario::kBarChartCommand, {[](QplForm* f) { click(f, kBarOk); }});
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->kind, 2);
+    GraphDocument* d = graphDocumentOf(frame);
+    d->undoEnabled = 1;
+    clearUndoList(frame);
+    const Bytes bar = writeChartBytes(chart);
+
+    // Cancel: the chart as it was, no step.
+    EXPECT_EQ(runScripted({[](QplForm* f) { click(f, kPieCancel); }}, [&] { return changeChartKind(frame, chart, 3); }),
+              0);
+    EXPECT_EQ(firstDifference(writeChartBytes(chart), bar), -1);
+    EXPECT_EQ(frame->undoList.count, 0);
+
+    EXPECT_EQ(runScripted({[](QplForm* f) { click(f, 6); }, [](QplForm* f) { click(f, kPieOk); }},
+                          [&] { return changeChartKind(frame, chart, 3); }),
+              1);
+    EXPECT_EQ(chart->kind, 3);
+    EXPECT_EQ(chart->subtype, 4);
+    ASSERT_EQ(frame->undoList.count, 1) << "one step";
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoChartKind);
+    undoStep(frame);
+    EXPECT_EQ(firstDifference(writeChartBytes(chart), bar), -1) << "the bar chart byte for byte";
 }
 
 } // namespace

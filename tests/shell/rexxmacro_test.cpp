@@ -163,13 +163,15 @@ protected:
         setColumnRole(doc, 1, 2, 0);
         setColumnRole(doc, 2, 1, 0);
         selectCells(source, 1, 1, 3, 2, 0, 0);
-        // The kind panel of the program, or one that links the chart to the file.
+        // The kind panel confirms the remembered choices, linking the chart
+        // to the file when there is one.
         constexpr KindPanelOps kLinkingPanel{.runKindPanel = [](KindPanelRequest* r) -> int16_t {
             if (r->dataSetWord) *r->dataSetWord = 1;
             return 1;
         }};
+        constexpr KindPanelOps kConfirmingPanel{.runKindPanel = [](KindPanelRequest*) -> int16_t { return 1; }};
         const KindPanelOps* panel = getKindPanelOps();
-        if (!file.empty()) setKindPanelOps(&kLinkingPanel);
+        setKindPanelOps(file.empty() ? &kConfirmingPanel : &kLinkingPanel);
         constexpr int16_t kLineChartCommand = 139;
         sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
         win::test::processPending();
@@ -808,8 +810,13 @@ TEST_F(RexxMacro, PipeRecalcAndChartLinks) {
     setTablePath(source, tableFile.c_str());
     ASSERT_EQ(writeTableFile(doc, tableFile.c_str()), 1);
     constexpr int16_t kLineChartCommand = 139;
+    // The kind panel confirms the remembered choices.
+    constexpr KindPanelOps kConfirmingPanel{.runKindPanel = [](KindPanelRequest*) -> int16_t { return 1; }};
+    const KindPanelOps* panel = getKindPanelOps();
+    setKindPanelOps(&kConfirmingPanel);
     sendWindowMessage(source, qplmsg::command, kLineChartCommand, 0);
     win::test::processPending();
+    setKindPanelOps(panel);
     QplWindow* frame = nullptr;
     for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i)
         if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) frame = w;

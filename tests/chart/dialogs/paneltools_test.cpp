@@ -124,7 +124,7 @@ TEST_F(PanelTools, LinkItemAsksOnceForATableNeverSaved) {
     ASSERT_NE(table, nullptr);
     ASSERT_NE(tableDocumentOf(table), nullptr);
     ASSERT_EQ(tableDocumentOf(table)->flags & tableflag::hasFile, 0);
-    KindPanelContext context{kLink, table, 0};
+    KindPanelContext context{kLink, table, 0, nullptr};
     form.userData = &context;
 
     // Refused: unchecked after one question.
@@ -153,7 +153,7 @@ TEST_F(PanelTools, LinkItemAsksOnceForATableNeverSaved) {
 
 TEST_F(PanelTools, LinkItemWithoutTableStaysCheckedWithoutQuestion) {
     ASSERT_TRUE(openPanel());
-    KindPanelContext context{kLink, nullptr, 0};
+    KindPanelContext context{kLink, nullptr, 0, nullptr};
     form.userData = &context;
     clearShownMessages();
     initTableLinkItem(&form);

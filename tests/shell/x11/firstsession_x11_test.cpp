@@ -413,10 +413,18 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     step = s.shotAfter(step);
     expectLikeGolden(step, "table");
 
-    // All of it selected, the line chart command: a new graph window with
-    // the chart of the second column over the first.
+    // All of it selected, the line chart command: the table was read from
+    // a text file, so the panel first asks whether to save it for the link
+    // (Enter: no); the panel, confirmed with Enter, gives a new graph window
+    // with the chart of the second column over the first.
     s.key(XK_a, false, true);
     s.menu('c', 'l');
+    step = s.shotAfter(step);
+    expectLikeGolden(step, "linkquestion");
+    s.key(XK_Return);
+    step = s.shotAfter(step);
+    expectLikeGolden(step, "linepanel");
+    s.key(XK_Return);
     step = s.shotAfter(step);
     expectLikeGolden(step, "chart");
     {

@@ -1,0 +1,51 @@
+// The option panel of the first line chart variant (kind 11): four
+// subtypes, the orientation, and a switch whose text follows the subtype.
+#include "chart/dialogs/kindpanelflow.h"
+#include "chart/dialogs/kindpanels.h"
+#include "framework/windows/formitems.h"
+
+namespace {
+
+constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
+                                .templateIndex = 1,
+                                .help = 21619,
+                                .linkItem = 18,
+                                .targetList = 14,
+                                .confirm = 15,
+                                .cancel = 16,
+                                .focus = 0};
+constexpr RadioChoice kSubtypes[] = {{3, 1}, {6, 2}, {7, 3}, {8, 4}};
+constexpr int16_t kUpright = 11, kTurned = 12, kSwitchD = 19;
+
+void updateSwitchText(QplForm* form) {
+    setSwitchDText(form, kSwitchD, isFormItemChecked(form, 7) || isFormItemChecked(form, 8));
+}
+
+int16_t itemChanged(QplForm* form, int16_t item) {
+    if (checkTableLinkItem(form, item)) return item;
+    updateSwitchText(form);
+    return item;
+}
+
+} // namespace
+
+int16_t editLineVariantAOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype,
+                                int16_t* orientation, int16_t* switchD, int16_t newChart) {
+    KindPanelSession s{};
+    if (!openKindPanel(&s, &kFrame, itemChanged, table, *subtype, nullptr)) return 0;
+    QplForm* form = &s.form;
+    checkRadioOfValue(form, kSubtypes, *subtype);
+    showRadioPair(form, kTurned, kUpright, *orientation);
+    showSwitch(form, kSwitchD, *switchD);
+    updateSwitchText(form);
+    // The target list stays open to a changed chart as well.
+    if (!fillKindPanelTargets(&s, 1)) return 0;
+    if (runKindPanelForm(&s)) {
+        *subtype = checkedRadioValue(form, kSubtypes, 4);
+        *orientation = readSwitch(form, kTurned);
+        *switchD = readSwitch(form, kSwitchD);
+    }
+    const int16_t confirmed = s.confirmed;
+    endKindPanel(&s, window, link, newChart);
+    return confirmed;
+}

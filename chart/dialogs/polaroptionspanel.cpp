@@ -1,0 +1,69 @@
+// The option panel of polar charts (kind 10): three subtypes, the view flag
+// bits of the grid, the start angle and sense, the rows sorted by X and the
+// variant of subtypes 1 and 3. Every ending but Cancel takes the values,
+// Esc too.
+#include "chart/dialogs/kindpanelflow.h"
+#include "chart/dialogs/kindpanels.h"
+#include "framework/windows/formitems.h"
+
+namespace {
+
+constexpr KindPanelFrame kFrame{.resource = "RSCPOLAR",
+                                .templateIndex = 0,
+                                .help = 21610,
+                                .linkItem = 24,
+                                .targetList = 23,
+                                .confirm = 0,
+                                .cancel = 20,
+                                .focus = 0};
+constexpr RadioChoice kSubtypes[] = {{3, 1}, {4, 2}, {5, 3}};
+constexpr RadioChoice kViewBits[] = {{10, 0x2}, {11, 0x8}, {12, 0x10}};
+constexpr int16_t kSecondSubtype = 4, kAngle = 14, kSense = 15, kRowsSorted = 18, kVariant = 25;
+constexpr uint16_t kKeptViewBits = 0xFE01;
+
+void updateVariant(QplForm* form) {
+    const bool on = isFormItemChecked(form, kRowsSorted) && !isFormItemChecked(form, kSecondSubtype);
+    enableFormItem(form, kVariant, on ? 1 : 0);
+}
+
+int16_t polarItemChanged(QplForm* form, int16_t item) {
+    if (checkTableLinkItem(form, item)) return item;
+    updateVariant(form);
+    return item;
+}
+
+} // namespace
+
+int16_t editPolarOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* viewWord,
+                         int16_t* angle, int16_t* sense, int16_t* rowsSorted, int16_t* variant, int16_t newChart) {
+    KindPanelSession s{};
+    if (!openKindPanel(&s, &kFrame, polarItemChanged, table, *subtype, nullptr)) return 0;
+    QplForm* form = &s.form;
+    checkRadioOfValue(form, kSubtypes, *subtype);
+    int16_t viewBit = 0;
+    for (const RadioChoice& r : kViewBits)
+        if (*viewWord & r.value) {
+            viewBit = r.value;
+            break;
+        }
+    checkRadioOfValue(form, kViewBits, viewBit);
+    setFormItemInt(form, kAngle, *angle / 10);
+    showSwitch(form, kSense, *sense == -1 ? 1 : 0);
+    showSwitch(form, kRowsSorted, *rowsSorted);
+    showSwitch(form, kVariant, *variant);
+    updateVariant(form);
+    if (!fillKindPanelTargets(&s, newChart)) return 0;
+    if (runKindPanelForm(&s)) {
+        *subtype = checkedRadioValue(form, kSubtypes, *subtype);
+        const auto kept = static_cast<uint16_t>(static_cast<uint16_t>(*viewWord) & kKeptViewBits);
+        *viewWord = static_cast<int16_t>(kept | static_cast<uint16_t>(checkedRadioValue(form, kViewBits, 0)));
+        const int32_t tenths = getFormItemInt(form, kAngle) * 10;
+        *angle = static_cast<int16_t>(tenths > INT16_MAX ? INT16_MAX : (tenths < INT16_MIN ? INT16_MIN : tenths));
+        *sense = readSwitch(form, kSense) ? -1 : 1;
+        *rowsSorted = readSwitch(form, kRowsSorted);
+        if (*subtype != 2) *variant = readSwitch(form, kVariant);
+    }
+    const int16_t confirmed = s.confirmed;
+    endKindPanel(&s, window, link, newChart);
+    return confirmed;
+}

@@ -1,0 +1,208 @@
+// The option panels of the chart kinds and of charts from a template in the
+// started program shown by the x11 presenter: each panel, opened through
+// the set-up of its kind for a new chart (the object chart's straight), as
+// the X server shows it matches
+// its golden picture, and a click on Cancel sent to the X server ends it
+// without a chart.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chart/dialogs/kindpanels.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartdefaults.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/kindsetup.h"
+#include "framework/base/memory.h"
+#include "platform/win/system.h"
+#include "platform/win/timer.h"
+#include "tests/shell/chartscenario.h"
+#include "tests/table/window/formsteps.h"
+
+// Last: Xlib defines macros that clash with names above.
+#include "tests/support/x11_picture.h"
+#include <X11/extensions/XTest.h>
+
+namespace kindpanels_x11_test {
+namespace {
+
+constexpr double kTolerance = 0.001;
+
+// Steps played one per tick of a timer into the running panel: a step
+// answers false to be played again at the next tick (it waits for
+// something), true to let the next one come.
+struct PanelScript {
+    std::vector<std::function<bool(QplForm*)>> steps;
+    size_t next = 0;
+};
+PanelScript* gPanelScript = nullptr;
+
+win::MsgResult playPanelStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
+    QplForm* form = runningForm();
+    // A step that pumps the window system meets the next tick inside: that
+    // one waits for it.
+    static bool playing = false;
+    if (playing || !gPanelScript || !form || gPanelScript->next >= gPanelScript->steps.size()) return 0;
+    playing = true;
+    if (gPanelScript->steps[gPanelScript->next](form)) ++gPanelScript->next;
+    playing = false;
+    return 0;
+}
+
+std::string goldenOf(const std::string& name) {
+    return std::string(QAVO_FIXTURES) + "/chart/kindpanel_x11_" + name + ".png";
+}
+
+class KindPanelsX11 : public chartscenario::ChartScenario {
+protected:
+    Display* x = nullptr;
+    ::Window qavo = 0;
+    Chart* chart = nullptr;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_NE(x, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+        ChartScenario::SetUp();
+        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
+        qavo = x11test::waitForViewableQavo(x);
+        ASSERT_NE(qavo, 0u);
+        setKindPanelOps(&kKindPanels);
+        chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+        ASSERT_NE(chart, nullptr);
+        initChart(chart);
+    }
+    void TearDown() override {
+        if (chart) freeChartParts(nullptr, chart, chartparts::unplaced);
+        ChartScenario::TearDown();
+        if (x) XCloseDisplay(x);
+    }
+
+    // The press and release of button 1 at a desktop point, sent to the X
+    // server without waiting: the panel's loop takes them.
+    void sendClick(win::Point at) {
+        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, qavo, DefaultRootWindow(x), at.x, height - 1 - at.y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, 0);
+        XTestFakeButtonEvent(x, 1, True, 0);
+        XTestFakeButtonEvent(x, 1, False, 0);
+        XSync(x, False);
+    }
+
+    // What the X server shows of `width` x `height` pixels of the window
+    // from its top-left corner.
+    screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
+        const int32_t screenWidth = win::querySysValue(win::SysValue::screenWidth);
+        const int32_t screenHeight = win::querySysValue(win::SysValue::screenHeight);
+        XSync(x, False);
+        XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight),
+                                AllPlanes, ZPixmap);
+        if (!img) return {};
+        const win::Point topLeft = win::test::toDesktop(hwnd, {0, height - 1});
+        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, screenHeight - 1 - topLeft.y, width, height);
+        XDestroyImage(img);
+        screenpicture::Picture p = screenpicture::pictureOf(shot);
+        gpi::destroySurface(shot);
+        return p;
+    }
+
+    // Runs the panel: once the X server shows it as the desktop draws it,
+    // its picture is taken and Cancel is clicked through the X server. The
+    // panel's result goes to `result`.
+    screenpicture::Picture shotOf(int16_t cancel, const std::function<int16_t()>& panel, int16_t* result) {
+        screenpicture::Picture shot;
+        PanelScript script;
+        script.steps.push_back([&, tries = 0](QplForm* form) mutable {
+            win::test::processPending();
+            const win::Bounds r = win::windowRect(form->frame);
+            const int32_t w = r.right - r.left, h = r.top - r.bottom;
+            shot = grabbed(form->frame, w, h);
+            const screenpicture::Picture drawn = screenpicture::clientPicture(form->frame, w, h);
+            return screenpicture::pixelsDifferent(shot, drawn) == 0 || ++tries > 150;
+        });
+        script.steps.push_back([&](QplForm* form) {
+            sendClick(itemCentre(form, cancel));
+            return true;
+        });
+        if (!win::classProc("qavo-x11-panel-script")) win::registerClass("qavo-x11-panel-script", playPanelStep, 0, 0);
+        const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-panel-script"});
+        gPanelScript = &script;
+        win::startTimer(ticker, 1, 20);
+        *result = panel();
+        win::stopTimer(ticker, 1);
+        win::destroyWindow(ticker);
+        gPanelScript = nullptr;
+        EXPECT_EQ(script.next, script.steps.size()) << "the panel ran its script";
+        return shot;
+    }
+};
+
+} // namespace
+
+TEST_F(KindPanelsX11, EveryPanelMatchesItsGoldenPictureAndCancelMakesNoChart) {
+    struct Case {
+        const char* name;
+        int16_t kind; // 0: the template options
+        int16_t cancel;
+    };
+    const Case cases[] = {
+        {"line", 1, 28},
+        {"linevariant_a", 11, 16},
+        {"linevariant_b", 12, 13},
+        {"line3d", 8, 13},
+        {"area", 4, 24},
+        {"profile", 7, 15},
+        {"bar", 2, 41},
+        {"pie", 3, 11},
+        {"table", 5, 13},
+        {"special", 6, 39},
+        {"polar", 10, 20},
+        {"object", 13, 2},
+        {"template", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t link = -1;
+        char path[kObjectPathSize] = "";
+        int16_t options = 0x13;
+        int16_t subtype = 3;
+        QplWindow* window = nullptr;
+        int16_t result = -1;
+        const screenpicture::Picture shot = shotOf(
+            c.cancel,
+            [&]() -> int16_t {
+                if (c.kind == 0) return editTemplateOptions(&window, nullptr, &options);
+                // The object chart's set-up first shows a note: its panel
+                // is opened straight.
+                if (c.kind == 13) return editObjectOptions(&window, nullptr, &link, path, &subtype, 1);
+                return setupChartKind(c.kind, chart, nullptr, 1, &link, path);
+            },
+            &result);
+        EXPECT_EQ(result, 0) << "Cancel";
+        EXPECT_EQ(link, -1);
+        EXPECT_EQ(options, 0x13);
+        ASSERT_FALSE(shot.pixels.empty());
+        screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/kindpanel_x11_" + c.name + ".png");
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shot, goldenOf(c.name));
+        const screenpicture::Picture golden = screenpicture::loadPicture(goldenOf(c.name));
+        ASSERT_FALSE(golden.pixels.empty()) << goldenOf(c.name);
+        EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
+        // The same picture one pixel off fails the comparison.
+        EXPECT_GT(screenpicture::shareOff(shot, golden, 1, 0), kTolerance);
+    }
+    EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), 0) << "no chart, no window";
+}
+
+} // namespace kindpanels_x11_test
