@@ -584,7 +584,8 @@ TEST_F(ChartKindRoad, ASolidPieExportsToEpsThatGhostscriptRenders) {
 }
 
 TEST_F(ChartKindRoad, APolarChartExportsToEpsThatGhostscriptRenders) {
-    checkRoad({"polar", kPolarCommand, 1, 2, polarValue, 0, nullptr, nullptr, nullptr, checkPolar, polarRole});
+    // Subtype 1 joins the points and marks them.
+    checkRoad({"polar", kPolarCommand, 1, 2, polarValue, 13, nullptr, nullptr, nullptr, checkPolar, polarRole});
 }
 
 TEST_F(ChartKindRoad, ARoseChartExportsToEpsThatGhostscriptRenders) {

@@ -25,6 +25,7 @@
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
 
@@ -90,32 +91,12 @@ protected:
 
     // The press and release of button 1 at a desktop point, sent to the X
     // server without waiting: the panel's loop takes them.
-    void sendClick(win::Point at) {
-        const int32_t height = win::querySysValue(win::SysValue::screenHeight);
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x, qavo, DefaultRootWindow(x), at.x, height - 1 - at.y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, 0);
-        XTestFakeButtonEvent(x, 1, True, 0);
-        XTestFakeButtonEvent(x, 1, False, 0);
-        XSync(x, False);
-    }
+    void sendClick(win::Point at) { x11test::sendClicks(x, qavo, at, 1); }
 
     // What the X server shows of `width` x `height` pixels of the window
     // from its top-left corner.
     screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
-        const int32_t screenWidth = win::querySysValue(win::SysValue::screenWidth);
-        const int32_t screenHeight = win::querySysValue(win::SysValue::screenHeight);
-        XSync(x, False);
-        XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight),
-                                AllPlanes, ZPixmap);
-        if (!img) return {};
-        const win::Point topLeft = win::test::toDesktop(hwnd, {0, height - 1});
-        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, screenHeight - 1 - topLeft.y, width, height);
-        XDestroyImage(img);
-        screenpicture::Picture p = screenpicture::pictureOf(shot);
-        gpi::destroySurface(shot);
-        return p;
+        return x11test::grabbedWindow(x, qavo, hwnd, width, height);
     }
 
     // Runs the panel: once the X server shows it as the desktop draws it,

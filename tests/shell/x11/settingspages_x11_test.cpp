@@ -24,6 +24,7 @@
 #include "tests/views/dialog_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -73,28 +74,12 @@ protected:
         if (x) XCloseDisplay(x);
     }
 
-    void sendKey(KeySym key) {
-        const KeyCode code = XKeysymToKeycode(x, key);
-        XTestFakeKeyEvent(x, code, True, 0);
-        XTestFakeKeyEvent(x, code, False, 0);
-        XSync(x, False);
-    }
+    void sendKey(KeySym key) { x11test::sendKey(x, key); }
 
     // What the X server shows of `width` x `height` pixels of the window
     // from its top-left corner.
     screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
-        const int32_t screenWidth = win::querySysValue(win::SysValue::screenWidth);
-        const int32_t screenHeight = win::querySysValue(win::SysValue::screenHeight);
-        XSync(x, False);
-        XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight),
-                                AllPlanes, ZPixmap);
-        if (!img) return {};
-        const win::Point topLeft = win::test::toDesktop(hwnd, {0, height - 1});
-        gpi::Surface* shot = x11test::pictureOf(img, topLeft.x, screenHeight - 1 - topLeft.y, width, height);
-        XDestroyImage(img);
-        screenpicture::Picture p = screenpicture::pictureOf(shot);
-        gpi::destroySurface(shot);
-        return p;
+        return x11test::grabbedWindow(x, qavo, hwnd, width, height);
     }
 
     // Opens the page on curve 1; the X server's picture of it once it shows
