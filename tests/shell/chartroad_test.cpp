@@ -21,6 +21,7 @@
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcommands.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/hittest.h"
@@ -736,6 +737,45 @@ TEST_F(ChartRoad, TitlesLegendAndValueLabelsChangeThePictureAndUndoBringsItBack)
         win::test::processPending();
     }
     EXPECT_EQ(screenpicture::shareOff(viewPicture(frame), first, 0, 0), 0.0);
+}
+
+} // namespace chartroad_test
+
+namespace chartroad_test {
+
+// The results-table command (158) twice on the new line chart: each run
+// opens a table of the chart's columns. The mark that keeps a curve from
+// being copied twice in one run is also the layout's mark of a curve drawn
+// on its axes, which every computation sets.
+TEST_F(ChartRoad, TheResultsTableCommandCopiesTheColumnsEachTime) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const int32_t tables = chartscenario::countWindowsOf(chartscenario::isTableWindow);
+        ASSERT_EQ(runChartCommand(d->viewWindow, 158), 1);
+        win::test::processPending();
+        EXPECT_EQ(chart->stateFlags & chartstate::resultsToTable, 0u) << "the run ended";
+        ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isTableWindow), tables + 1) << "a results table";
+        const TableDocument* results = tableDocumentOf(chartscenario::lastWindow(chartscenario::isTableWindow));
+        ASSERT_NE(results, nullptr);
+        ASSERT_GE(usedColumnCount(results), 2) << "the curve's X and Y columns";
+        EXPECT_EQ(usedLineCount(results), chartscenario::kLines + 1) << "a header and the values";
+        for (int32_t column : {1, 2}) {
+            const char* first = getCellText(results, 1, column);
+            EXPECT_TRUE(first && *first) << "column " << column << " holds values";
+        }
+        EXPECT_NE(chart->slots[1].options5 & 0x40000000u, 0u) << "the curve was marked copied, and drawn";
+    }
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
 }
 
 } // namespace chartroad_test
