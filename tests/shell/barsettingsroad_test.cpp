@@ -28,24 +28,19 @@ using chartscenario::viewPicture;
 using screenpicture::Picture;
 
 constexpr double kTolerance = 0.001;
-constexpr int16_t kFirstCurve = 22;      // the part id of curve 1
-constexpr int32_t kCurveSettings = 0x80; // the part's editor bit of the settings page
+constexpr int16_t kFirstCurve = 22; // the part id of curve 1
 
-// What a double click on the page's part of curve 1 runs: the part's
-// editor; 0 when the page has no such part.
+// A double click, as the presenter takes it from the mouse, on the page's
+// part of curve 1: the part's editor opens the bar page (1); 0 when the page
+// has no such part.
 int doubleClickFirstCurve(QplWindow* frame) {
-    GraphDocument* d = graphDocumentOf(frame);
-    const int32_t count = countRecords(d->elements, 0);
-    for (int32_t i = 1; i <= count; ++i) {
-        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
-        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
-        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
-        if (!(part->partFlags & kCurveSettings) || part->partId != kFirstCurve) continue;
-        const ElementClass* c = getElementClass(e->type);
-        return c && c->editProperties ? c->editProperties(d, e, 0) : 0;
+    win::Point at{};
+    if (!chartscenario::pointOnPart(frame, kFirstCurve, false, &at)) {
+        ADD_FAILURE() << "no point on the part of curve 1";
+        return 0;
     }
-    ADD_FAILURE() << "no part of curve 1";
-    return 0;
+    win::test::doubleClick(at);
+    return 1;
 }
 
 class BarSettingsRoad : public ChartScenario {

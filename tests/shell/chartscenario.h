@@ -22,7 +22,12 @@
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/hittest.h"
+#include "graphics/point.h"
+#include "graphics/vgc.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
 #include "graph/model/graphprefs.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
@@ -228,6 +233,39 @@ protected:
         return frame;
     }
 };
+
+// The desktop point of the view where a click finds the page's chart part
+// `id` (the part itself, not a member of it); `axis` asks for an axis's
+// part. False when there is none.
+inline bool pointOnPart(QplWindow* frame, int16_t id, bool axis, win::Point* out) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+        if (axis != ((part->partFlags & 0x200) != 0) || part->partId != id) continue;
+        const Rect b = e->bounds;
+        for (int32_t sy = 1; sy < 16; ++sy)
+            for (int32_t sx = 1; sx < 16; ++sx) {
+                const int32_t px = b.x + b.w * sx / 16, py = b.y + b.h * sy / 16;
+                if (asChartPart(hitTestTopLevel(d, px, py, 1)) != part) continue;
+                Point p{};
+                d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+                // Where the click lands, after the rounding to pixels; the
+                // first click selects the element around, whose handles the
+                // second one must miss.
+                int16_t handle = -1;
+                if (asChartPart(hitTestAt(d, p.x, p.y, &handle, 1)) != part) continue;
+                const GraphElement* selected = hitTestAt(d, p.x, p.y, &handle, 0);
+                if (selected && findHandle(d->viewVgc, p.x, p.y, selected->bounds) >= 0) continue;
+                QplWindow* v = d->viewWindow;
+                *out = win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+                return true;
+            }
+    }
+    return false;
+}
 
 inline std::string goldenPath() { return std::string(QAVO_FIXTURES) + "/graph/linechart_view.png"; }
 
