@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/chart/axisdatetext.h"
+#include "chart/layout/axisdatetext.h"
 #include "analysis/chart/curvebits.h"
 #include "analysis/maxentropy.h"
 #include "chart/layout/chartnames.h"

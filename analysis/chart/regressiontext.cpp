@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "analysis/chart/axisdatetext.h"
+#include "chart/layout/axisdatetext.h"
 #include "analysis/chart/curvebits.h"
 #include "analysis/doubledouble.h"
 #include "analysis/resultlines.h"

@@ -7,17 +7,16 @@
 #include <string>
 
 #include "chart/layout/axisconversion.h"
+#include "chart/layout/axisdatetext.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcollect.h"
 #include "chart/model/chartframes.h"
 #include "chart/model/chartrecalc.h"
-#include "framework/resources/dateformat.h"
 #include "graph/editor/tools/plotzoom.h"
 
 namespace {
 
 constexpr uint16_t kDateAxis = 0x01;
-constexpr uint16_t kCalendarDates = 0x02;
 
 ChartAxis* axisOf(Chart* chart, int16_t n) {
     return chart && n >= 1 && n <= kChartAxisCount ? &chart->axes[n - 1] : nullptr;
@@ -72,20 +71,10 @@ int16_t extentOf(const Chart* chart, int16_t n, int16_t exchanged, double* start
 void recalculate(QplWindow* view, Chart* chart) { updateCharts(view, chart, nullptr, nullptr, 1); }
 
 // The date or time text of a value on a date axis in the axis's format.
-// The token list is copied with an end mark: one read from a file may fill
-// all its entries.
 int16_t dateText(const Chart* chart, int16_t n, double value, char* text, int32_t size) {
     const ChartAxis* axis = axisOf(chart, n);
     if (!axis || !(axis->dateFlags & kDateAxis) || size < 1) return 0;
-    constexpr size_t count = sizeof axis->dateTokens / sizeof axis->dateTokens[0];
-    DateToken tokens[count + 1];
-    for (size_t i = 0; i < count; ++i) tokens[i] = axis->dateTokens[i];
-    tokens[count] = 0;
-    std::string out;
-    if (axis->dateFlags & kCalendarDates)
-        formatCalendarValue(tokens, value, out, 1);
-    else
-        formatDurationValue(tokens, value, out, 1);
+    const std::string out = formatAxisDate(axis, value);
     const size_t n2 = std::min(out.size(), static_cast<size_t>(size - 1));
     std::memcpy(text, out.data(), n2);
     text[n2] = 0;

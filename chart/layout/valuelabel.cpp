@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "chart/layout/axisdatetext.h"
 #include "chart/layout/chartgeometry.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/model/drawingcoord.h"
@@ -19,7 +20,6 @@
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/numfunc.h"
-#include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 
 namespace {
@@ -27,7 +27,6 @@ namespace {
 using namespace labeloption;
 
 constexpr uint32_t kDateAxis = 0x01;
-constexpr uint32_t kCalendarDates = 0x02;
 constexpr uint32_t kReversedAxis = 0x40;
 constexpr int16_t kGapStamp = 57; // charts of older stamps keep half the font height as gap
 
@@ -47,16 +46,7 @@ Across acrossOf(uint32_t options) {
 // The date or time text of a value on a date axis, slashes doubled; false
 // when memory ran out.
 bool formatDateLabel(const ChartAxis* axis, double value, std::string& out) {
-    constexpr size_t n = sizeof axis->dateTokens / sizeof axis->dateTokens[0];
-    DateToken tokens[n + 1];
-    for (size_t i = 0; i < n; ++i) tokens[i] = axis->dateTokens[i];
-    tokens[n] = 0;
-    std::string text;
-    if (axis->dateFlags & kCalendarDates) {
-        formatCalendarValue(tokens, value, text, 1);
-    } else {
-        formatDurationValue(tokens, value, text, 1);
-    }
+    const std::string text = formatAxisDate(axis, value);
     char* escaped = nullptr;
     if (!escapeMarkupSlashes(&escaped, text.c_str())) return false;
     out = escaped;

@@ -1,9 +1,7 @@
-#include "analysis/chart/axisdatetext.h"
+#include "chart/layout/axisdatetext.h"
 
 #include "chart/model/chart.h"
 #include "framework/resources/dateformat.h"
-
-namespace analysis {
 
 namespace {
 
@@ -23,5 +21,3 @@ std::string formatAxisDate(const ChartAxis* axis, double value) {
         formatDurationValue(tokens, value, text, 1);
     return text;
 }
-
-} // namespace analysis

@@ -5,10 +5,7 @@
 
 struct ChartAxis;
 
-namespace analysis {
-
 // The value by the axis's value date format: a calendar date (dateFlags
-// 0x2) or a time span, its fields padded.
+// 0x2) or a time span, its fields padded. The token list is copied with an
+// end mark: one read from a file may fill all its entries.
 std::string formatAxisDate(const ChartAxis* axis, double value);
-
-} // namespace analysis
