@@ -213,3 +213,23 @@ function(qavo_benchmark name)
     target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
   endif()
 endfunction()
+
+# qavo_program_files_beside(<target> files...): copies of the files the
+# program keeps beside itself in build/shell (the resource library, the font
+# maps, the help file), made beside the target's program and made again
+# whenever a file changes, not only when the program is linked.
+function(qavo_program_files_beside target)
+  set(originals "")
+  set(copies "")
+  foreach(file ${ARGN})
+    list(APPEND originals ${PROJECT_BINARY_DIR}/shell/${file})
+    list(APPEND copies ${CMAKE_CURRENT_BINARY_DIR}/${file})
+  endforeach()
+  add_custom_command(OUTPUT ${copies}
+    COMMAND ${CMAKE_COMMAND} -E copy ${originals} ${CMAKE_CURRENT_BINARY_DIR}
+    DEPENDS ${originals}
+    VERBATIM)
+  add_custom_target(${target}_program_files DEPENDS ${copies})
+  add_dependencies(${target}_program_files resource_library help_file)
+  add_dependencies(${target} ${target}_program_files)
+endfunction()
