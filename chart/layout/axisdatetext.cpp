@@ -1,11 +1,14 @@
 #include "chart/layout/axisdatetext.h"
 
+#include "chart/layout/numbertext.h"
 #include "chart/model/chart.h"
+#include "framework/base/memory.h"
 #include "framework/resources/dateformat.h"
 
 namespace {
 
-constexpr int16_t kCalendarDates = 0x02; // ChartAxis::dateFlags
+constexpr int16_t kDateValues = 0x01;    // ChartAxis::dateFlags
+constexpr int16_t kCalendarDates = 0x02;
 
 } // namespace
 
@@ -20,4 +23,15 @@ std::string formatAxisDate(const ChartAxis* axis, double value) {
     else
         formatDurationValue(tokens, value, text, 1);
     return text;
+}
+
+bool isDateAxis(const ChartAxis* axis) { return axis && (axis->dateFlags & kDateValues); }
+
+bool formatAxisDateMarkup(const ChartAxis* axis, double value, std::string& out) {
+    const std::string text = formatAxisDate(axis, value);
+    char* escaped = nullptr;
+    if (!escapeMarkupSlashes(&escaped, text.c_str())) return false;
+    out = escaped;
+    freeMem(escaped);
+    return true;
 }

@@ -9,3 +9,10 @@ struct ChartAxis;
 // 0x2) or a time span, its fields padded. The token list is copied with an
 // end mark: one read from a file may fill all its entries.
 std::string formatAxisDate(const ChartAxis* axis, double value);
+
+// Whether values on the axis are dates or time spans (dateFlags 0x1).
+bool isDateAxis(const ChartAxis* axis);
+
+// The same text for a label's markup, every slash doubled; false when
+// memory ran out.
+bool formatAxisDateMarkup(const ChartAxis* axis, double value, std::string& out);

@@ -26,7 +26,6 @@ namespace {
 
 using namespace labeloption;
 
-constexpr uint32_t kDateAxis = 0x01;
 constexpr uint32_t kReversedAxis = 0x40;
 constexpr int16_t kGapStamp = 57; // charts of older stamps keep half the font height as gap
 
@@ -43,24 +42,13 @@ Across acrossOf(uint32_t options) {
     return Across::none;
 }
 
-// The date or time text of a value on a date axis, slashes doubled; false
-// when memory ran out.
-bool formatDateLabel(const ChartAxis* axis, double value, std::string& out) {
-    const std::string text = formatAxisDate(axis, value);
-    char* escaped = nullptr;
-    if (!escapeMarkupSlashes(&escaped, text.c_str())) return false;
-    out = escaped;
-    freeMem(escaped);
-    return true;
-}
-
 // prefix + value text + suffix of the curve's label format in the style;
 // false when memory ran out or the label did not fit.
 bool composeValueText(const ChartAxis* axis, double value, uint32_t options, const ChartCurve* curve,
                       const ChartTextStyle& style, std::string& out) {
     std::string number;
-    if (axis && (axis->dateFlags & kDateAxis)) {
-        if (!formatDateLabel(axis, value, number)) return false;
+    if (isDateAxis(axis)) {
+        if (!formatAxisDateMarkup(axis, value, number)) return false;
     } else {
         char buffer[kNumberMarkupSize];
         formatNumberMarkup(buffer, value, curve->valueLabels, 1);

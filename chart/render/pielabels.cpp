@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "chart/layout/axisdatetext.h"
 #include "chart/layout/chartextents.h"
 #include "chart/layout/chartgeometry.h"
 #include "chart/layout/elementregistry.h"
@@ -303,11 +304,16 @@ int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t 
 int16_t placeValueLabel(Chart* chart, const PieSector& sec, int32_t n, int16_t solid, int32_t pieX, int32_t pieZ) {
     ChartCurve& slot = chart->slots[pieSlotOf(sec.row)];
     const uint32_t options = slot.options3;
-    char number[kNumberMarkupSize];
-    formatNumberMarkup(number, sec.value, slot.valueLabels, 1);
-    std::string text = number;
-    if (options & piebits::percentSign) text += "/sn/u0%";
     const bool composite = (options & piebits::compositeLabel) != 0;
+    std::string text;
+    if (composite && isDateAxis(&chart->axes[3])) {
+        if (!formatAxisDateMarkup(&chart->axes[3], sec.value, text)) return failed(chart);
+    } else {
+        char number[kNumberMarkupSize];
+        formatNumberMarkup(number, sec.value, slot.valueLabels, 1);
+        text = number;
+        if (options & piebits::percentSign) text += "/sn/u0%";
+    }
     if (composite && (options & piebits::nameInLabel)) {
         if (!sec.name) return 1;
         text = std::string(sec.name) + "/sn " + text;

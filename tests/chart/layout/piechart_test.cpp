@@ -28,6 +28,7 @@
 #include "chart/render/pielabels.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/dateformat.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -429,6 +430,30 @@ TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
     const int32_t width = pts[4].x - 7;
     EXPECT_NEAR(pts[0].x + width / 2.0, kPieX, 1);
     EXPECT_EQ(pts[0].z, kPieZ);
+}
+
+// On a date value axis the composite label writes the value as a date (its
+// slashes doubled for the markup); the plain label keeps the number.
+TEST_F(PieChartTest, TheCompositeLabelWritesTheDateOfADateAxis) {
+    for (const bool composite : {true, false}) {
+        PieChart pie({43831, 43862},
+                     {composite ? "slots[1].options3 = 0x21" : "slots[1].options3 = 0x01",
+                      "slots[1].valueLabels.style.charStyle = sans"});
+        ChartAxis& axis = pie.chart()->axes[3];
+        axis.dateFlags = 0x03;
+        parseDateFormat(axis.dateTokens, "DD/MM/YYYY");
+        ASSERT_EQ(pie.compute(), 1);
+        const std::vector<const ChartPrimitive*> labels = pie.texts(22);
+        ASSERT_EQ(labels.size(), 1u);
+        const std::string text = primitiveText(labels[0]);
+        if (composite) {
+            EXPECT_NE(text.find("//"), std::string::npos) << text;
+            EXPECT_EQ(text.find("831"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("831"), std::string::npos) << text;
+            EXPECT_EQ(text.find("//"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(PieChartTest, ALabelCircleInsideTheRimBecomesTheRim) {
