@@ -10,6 +10,7 @@
 #include "chart/dialogs/numberforms.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/dialogs/partdispatch.h"
+#include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/labelformat.h"
@@ -24,6 +25,17 @@
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "views/colourdialog.h"
+
+// The dialog stores the very bits the label layout reads.
+static_assert(valuelabelbit::plotBottom == labeloption::atPlotBottom &&
+              valuelabelbit::plotTop == labeloption::atPlotTop);
+static_assert(valuelabelbit::above == labeloption::above && valuelabelbit::below == labeloption::below);
+static_assert(valuelabelbit::centred == labeloption::centred && valuelabelbit::halfWay == labeloption::inside);
+static_assert(valuelabelbit::value == labeloption::value && valuelabelbit::rowName == labeloption::text);
+static_assert(valuelabelbit::alongCurve == labeloption::autoAngle &&
+              valuelabelbit::fitsOnly == labeloption::fitIntoBar);
+static_assert(valuelabelbit::baseCentred == labeloption::centred2 && valuelabelbit::baseAbove == labeloption::above2 &&
+              valuelabelbit::baseBelow == labeloption::below2);
 
 namespace {
 
@@ -46,13 +58,13 @@ struct Position {
     uint32_t bit;
 };
 constexpr Position kPositions[] = {
-    {vi::above, vb::above},         {vi::below, vb::below},   {vi::right, vb::right},
-    {vi::left, vb::left},           {vi::barTop, vb::barTop}, {vi::barHalfWay, vb::barHalfWay},
-    {vi::barBottom, vb::barBottom}, {vi::beside, vb::beside}, {vi::inside, vb::inside}};
+    {vi::plotBottom, vb::plotBottom}, {vi::plotTop, vb::plotTop},         {vi::above, vb::above},
+    {vi::below, vb::below},           {vi::baseCentred, vb::baseCentred}, {vi::baseAbove, vb::baseAbove},
+    {vi::baseBelow, vb::baseBelow},   {vi::halfWay, vb::halfWay},         {vi::centred, vb::centred}};
 // Everything the dialog sets in the flag word; the other bits are kept.
-constexpr uint32_t kEditedBits = vb::shown | vb::above | vb::below | vb::left | vb::right | vb::inside | vb::beside |
-                                 vb::barTop | vb::barHalfWay | vb::barBottom | vb::besideOnly | vb::number |
-                                 vb::ownFormat | vb::alongCurve | vb::curveColour | vb::underCurve;
+constexpr uint32_t kEditedBits = vb::shown | vb::plotBottom | vb::plotTop | vb::below | vb::above | vb::centred |
+                                 vb::halfWay | vb::baseCentred | vb::baseAbove | vb::baseBelow | vb::fitsOnly |
+                                 vb::rowName | vb::value | vb::alongCurve | vb::curveColour | vb::underCurve;
 
 struct LabelForm {
     QplWindow* window;
@@ -67,25 +79,25 @@ int16_t flag(bool on) { return on ? 1 : 0; }
 
 void updateEnabling(QplForm* form, const LabelForm& d) {
     const bool on = !checked(form, vi::none);
-    if (!checked(form, vi::beside)) {
-        setFormItemChecked(form, vi::besideOnly, 0);
+    if (!checked(form, vi::halfWay)) {
+        setFormItemChecked(form, vi::fitsOnly, 0);
         setFormItemChecked(form, vi::curveColour, 0);
     }
     for (const Position& p : kPositions) enableFormItem(form, p.item, flag(offered(d, p.bit)));
-    enableFormItem(form, vi::besideOnly, flag(on && offered(d, vb::besideOnly) && checked(form, vi::beside)));
+    enableFormItem(form, vi::fitsOnly, flag(on && offered(d, vb::fitsOnly) && checked(form, vi::halfWay)));
     const bool spread = on && !offered(d, vb::fixedSpread);
     for (int16_t item : {vi::spreadLabel, vi::spread, vi::spreadUnit}) enableFormItem(form, item, flag(spread));
-    enableFormItem(form, vi::ownFormat, flag(on && checked(form, vi::number)));
+    enableFormItem(form, vi::value, flag(on && checked(form, vi::rowName)));
     enableFormItem(form, vi::overCurve, flag(on && offered(d, vb::underCurve)));
-    const bool number = checked(form, vi::number);
-    const bool format = (on && offered(d, vb::ownFormat) && (!number || checked(form, vi::ownFormat))) ||
+    const bool number = checked(form, vi::rowName);
+    const bool format = (on && offered(d, vb::value) && (!number || checked(form, vi::value))) ||
                         (d.chart->kindFlags & kLegendTexts) != 0;
     enableFormItem(form, vi::format, flag(format));
-    const bool box = on && (offered(d, vb::number) || offered(d, vb::ownFormat));
+    const bool box = on && (offered(d, vb::rowName) || offered(d, vb::value));
     for (int16_t item : {vi::font, vi::boxFill, vi::boxOutline, vi::boxSize}) enableFormItem(form, item, flag(box));
-    enableFormItem(form, vi::number, flag(on && offered(d, vb::number)));
+    enableFormItem(form, vi::rowName, flag(on && offered(d, vb::rowName)));
     enableFormItem(form, vi::alongCurve, flag(on && offered(d, vb::alongCurve)));
-    enableFormItem(form, vi::curveColour, flag(on && offered(d, vb::curveColour) && checked(form, vi::beside)));
+    enableFormItem(form, vi::curveColour, flag(on && offered(d, vb::curveColour) && checked(form, vi::halfWay)));
     const bool angle = on && !checked(form, vi::alongCurve) && (offered(d, vb::angle) || offered(d, vb::alongCurve));
     for (int16_t item : {vi::angleLabel, vi::angle}) enableFormItem(form, item, flag(angle));
     for (int16_t item : {vi::distanceLabel, vi::distance, vi::unitName}) enableFormItem(form, item, flag(on));
@@ -155,9 +167,9 @@ void showValues(QplForm* form, const LabelForm& d, const ChartCurve& c, int16_t 
                 break;
             }
     }
-    setFormItemChecked(form, vi::besideOnly, flag(flags & vb::besideOnly));
-    setFormItemChecked(form, vi::number, flag(flags & vb::number));
-    setFormItemChecked(form, vi::ownFormat, flag(flags & vb::ownFormat));
+    setFormItemChecked(form, vi::fitsOnly, flag(flags & vb::fitsOnly));
+    setFormItemChecked(form, vi::rowName, flag(flags & vb::rowName));
+    setFormItemChecked(form, vi::value, flag(flags & vb::value));
     setFormItemChecked(form, vi::alongCurve, flag(flags & vb::alongCurve));
     setFormItemChecked(form, vi::curveColour, flag(flags & vb::curveColour));
     setFormItemChecked(form, vi::overCurve, flag(!(flags & vb::underCurve)));
@@ -177,18 +189,18 @@ void showValues(QplForm* form, const LabelForm& d, const ChartCurve& c, int16_t 
 uint32_t readFlags(QplForm* form, uint32_t before, int16_t* spread) {
     uint32_t flags = before & ~kEditedBits;
     if (!checked(form, vi::none)) {
-        uint32_t position = vb::beside;
+        uint32_t position = vb::halfWay;
         for (const Position& p : kPositions)
             if (checked(form, p.item)) {
                 position = p.bit;
                 break;
             }
         flags |= vb::shown | position;
-        if (checked(form, vi::besideOnly) && (position == vb::beside || position == vb::left)) flags |= vb::besideOnly;
+        if (checked(form, vi::fitsOnly) && (position == vb::halfWay || position == vb::below)) flags |= vb::fitsOnly;
         *spread = static_cast<int16_t>(std::clamp(getFormItemInt(form, vi::spread), 0, int32_t{INT16_MAX}));
     }
-    if (checked(form, vi::number)) flags |= vb::number;
-    if (checked(form, vi::ownFormat) || !checked(form, vi::number)) flags |= vb::ownFormat;
+    if (checked(form, vi::rowName)) flags |= vb::rowName;
+    if (checked(form, vi::value) || !checked(form, vi::rowName)) flags |= vb::value;
     if (checked(form, vi::alongCurve)) flags |= vb::alongCurve;
     if (checked(form, vi::curveColour)) flags |= vb::curveColour;
     if (!checked(form, vi::overCurve)) flags |= vb::underCurve;

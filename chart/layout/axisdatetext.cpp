@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int16_t kDateValues = 0x01;    // ChartAxis::dateFlags
+constexpr int16_t kDateValues = 0x01; // ChartAxis::dateFlags
 constexpr int16_t kCalendarDates = 0x02;
 
 } // namespace

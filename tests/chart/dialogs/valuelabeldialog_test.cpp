@@ -38,6 +38,12 @@ Step esc() {
     return [](QplForm*) { win::test::queueKey(win::vk::esc); };
 }
 
+// A caption as read, its mnemonic mark taken out.
+std::string withoutMnemonic(std::string text) {
+    std::erase(text, '~');
+    return text;
+}
+
 class ValueLabelDialog : public ChartUndoTest {
 protected:
     void SetUp() override {
@@ -65,15 +71,25 @@ TEST_F(ValueLabelDialog, ItemsStoreTheirBits) {
         int16_t angle;
     };
     const Case cases[] = {
-        {"full turn", vb::shown | vb::above, {typeText(vi::angle, "360")}, vb::shown | vb::above, 0, 0},
-        {"almost a turn back", vb::shown | vb::above, {typeText(vi::angle, "-359")}, vb::shown | vb::above, 0, -3590},
-        {"on without position", vb::shown, {}, vb::shown | vb::beside, vb::above, 0},
-        {"position chosen", 0, {click(vi::below)}, vb::shown | vb::below, vb::beside, 0},
-        {"labels off", vb::shown | vb::right, {click(vi::none)}, 0, vb::shown | vb::right, 0},
-        {"number unchecked", vb::shown | vb::above | vb::number, {click(vi::number)}, vb::ownFormat, vb::number, 0},
-        {"beside only", vb::shown | vb::beside, {click(vi::besideOnly)}, vb::besideOnly | vb::beside, 0, 0},
-        {"drawn under the curve", vb::shown | vb::above, {click(vi::overCurve)}, vb::underCurve, 0, 0},
-        {"along the curve", vb::shown | vb::above, {click(vi::alongCurve)}, vb::alongCurve, 0, 0},
+        {"full turn", vb::shown | vb::plotBottom, {typeText(vi::angle, "360")}, vb::shown | vb::plotBottom, 0, 0},
+        {"almost a turn back",
+         vb::shown | vb::plotBottom,
+         {typeText(vi::angle, "-359")},
+         vb::shown | vb::plotBottom,
+         0,
+         -3590},
+        {"on without position", vb::shown, {}, vb::shown | vb::halfWay, vb::plotBottom, 0},
+        {"position chosen", 0, {click(vi::plotTop)}, vb::shown | vb::plotTop, vb::halfWay, 0},
+        {"labels off", vb::shown | vb::above, {click(vi::none)}, 0, vb::shown | vb::above, 0},
+        {"row name unchecked",
+         vb::shown | vb::plotBottom | vb::rowName,
+         {click(vi::rowName)},
+         vb::value,
+         vb::rowName,
+         0},
+        {"only where it fits", vb::shown | vb::halfWay, {click(vi::fitsOnly)}, vb::fitsOnly | vb::halfWay, 0, 0},
+        {"drawn under the curve", vb::shown | vb::plotBottom, {click(vi::overCurve)}, vb::underCurve, 0, 0},
+        {"along the curve", vb::shown | vb::plotBottom, {click(vi::alongCurve)}, vb::alongCurve, 0, 0},
     };
     for (const Case& c : cases) {
         restart();
@@ -93,10 +109,39 @@ TEST_F(ValueLabelDialog, ItemsStoreTheirBits) {
     }
 }
 
+// Each position button says where the label layout puts the label of the
+// bit it stores.
+TEST_F(ValueLabelDialog, ThePositionButtonsSayWhereTheLayoutPutsTheLabel) {
+    const struct {
+        int16_t item;
+        const char* caption;
+    } cases[] = {
+        {vi::above, "Above the point"},
+        {vi::below, "Below the point"},
+        {vi::centred, "Centred on the point"},
+        {vi::plotBottom, "At the bottom of the plot"},
+        {vi::plotTop, "At the top of the plot"},
+        {vi::halfWay, "Half way to the base"},
+        {vi::baseCentred, "Centred on the bar's base"},
+        {vi::baseAbove, "Above the bar's base"},
+        {vi::baseBelow, "Below the bar's base"},
+        {vi::rowName, "Show the row name"},
+        {vi::value, "and the value"},
+    };
+    std::vector<std::string> shown;
+    ASSERT_EQ(run(kCurve1, {[&](QplForm* f) {
+                                for (const auto& c : cases) shown.push_back(withoutMnemonic(trimmedItemText(f, c.item)));
+                            },
+                            click(vi::cancel)}),
+              0);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].caption) << cases[i].item;
+}
+
 // Cancel answers 0 and changes nothing; OK of one curve given to all curves
 // lies inside its one undo step.
 TEST_F(ValueLabelDialog, CancelChangesNothingAndCopiesLieInsideTheStep) {
-    chart->slots[1].options3 = vb::shown | vb::above;
+    chart->slots[1].options3 = vb::shown | vb::plotBottom;
     for (Step leave : {click(vi::cancel), esc()})
         expectDialogRule(
             frame, chart,
@@ -111,19 +156,19 @@ TEST_F(ValueLabelDialog, CancelChangesNothingAndCopiesLieInsideTheStep) {
     for (int n = 1; n <= 32; ++n) {
         EXPECT_EQ(chart->slots[n].labelAngle, 300) << n;
         EXPECT_EQ(chart->slots[n].labelSkip, 0) << n;
-        EXPECT_EQ(chart->slots[n].options3 & (vb::shown | vb::above), vb::shown | vb::above) << n;
+        EXPECT_EQ(chart->slots[n].options3 & (vb::shown | vb::plotBottom), vb::shown | vb::plotBottom) << n;
     }
 }
 
 // The template changes the labels of all 32 curves in one step.
 TEST_F(ValueLabelDialog, TemplateChangesEveryCurveInOneStep) {
     const Bytes before = bytes();
-    ASSERT_EQ(run(0, {click(vi::inside), typeText(vi::angle, "45"), click(vi::ok)}), 1);
+    ASSERT_EQ(run(0, {click(vi::centred), typeText(vi::angle, "45"), click(vi::ok)}), 1);
     EXPECT_EQ(undoEntries(), 1);
     EXPECT_EQ(chart->templateCurve.labelAngle, 450);
     for (int n = 1; n <= 32; ++n) {
         EXPECT_EQ(chart->slots[n].labelAngle, 450) << n;
-        EXPECT_EQ(chart->slots[n].options3 & (vb::shown | vb::inside), vb::shown | vb::inside) << n;
+        EXPECT_EQ(chart->slots[n].options3 & (vb::shown | vb::centred), vb::shown | vb::centred) << n;
     }
     const Bytes after = bytes();
     undoStep(frame);
@@ -151,7 +196,7 @@ TEST_F(ValueLabelDialog, ChangedNumberFormatFreesTheLegendTexts) {
         offerEverything();
         chart->kindFlags |= c.kindFlags;
         for (ChartCurve* curve : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]})
-            curve->options3 = vb::shown | vb::above;
+            curve->options3 = vb::shown | vb::plotBottom;
         std::vector<Step> steps;
         if (c.changeFormat) {
             steps = {click(vi::format), typeText(longformitem::decimals, "5"), click(longformitem::ok)};

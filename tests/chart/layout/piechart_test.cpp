@@ -436,9 +436,8 @@ TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
 // slashes doubled for the markup); the plain label keeps the number.
 TEST_F(PieChartTest, TheCompositeLabelWritesTheDateOfADateAxis) {
     for (const bool composite : {true, false}) {
-        PieChart pie({43831, 43862},
-                     {composite ? "slots[1].options3 = 0x21" : "slots[1].options3 = 0x01",
-                      "slots[1].valueLabels.style.charStyle = sans"});
+        PieChart pie({43831, 43862}, {composite ? "slots[1].options3 = 0x21" : "slots[1].options3 = 0x01",
+                                      "slots[1].valueLabels.style.charStyle = sans"});
         ChartAxis& axis = pie.chart()->axes[3];
         axis.dateFlags = 0x03;
         parseDateFormat(axis.dateTokens, "DD/MM/YYYY");
