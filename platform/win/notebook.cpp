@@ -32,9 +32,9 @@ struct NotebookState {
 
 constexpr int32_t kBackPages = 4; // pixels of back pages at the bottom and right
 
+// The width the owner set, widened where a tab's text would not fit in it.
 int32_t tabWidthOf(Hwnd h, const NotebookState& s) {
-    if (s.tabWidth > 0) return s.tabWidth;
-    int32_t w = 40;
+    int32_t w = s.tabWidth > 0 ? s.tabWidth : 40;
     for (const Page& p : s.pages) w = std::max(w, gpi::measureText(controlFont(h), p.tab) + 16);
     return w;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/win/control_common.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
@@ -360,6 +361,21 @@ TEST_F(ControlTest, NotebookTurnsPagesAndShowsTheirWindows) {
     win::sendMessage(book, win::bkm::deletePage, 0, win::bkm::deleteAll);
     EXPECT_EQ(win::sendMessage(book, win::bkm::queryPageCount, 0, 0), 0);
     EXPECT_EQ(win::sendMessage(book, win::bkm::queryTopPage, 0, 0), 0);
+}
+
+// A tab width the owner sets too narrow for a tab's text is widened to it:
+// the page area gives up the room.
+TEST_F(ControlTest, NotebookTabsAreAtLeastAsWideAsTheirTexts) {
+    win::Hwnd book = make(win::kNotebookClass, win::bks::majorTabRight | win::bks::tabTextCenter, 10, 10, 400, 250, 13);
+    const int32_t id = static_cast<int32_t>(win::sendMessage(book, win::bkm::insertPage, 0, 0));
+    win::sendMessage(book, win::bkm::setDimensions, win::makeParam(20, 20), win::bkdim::majorTab);
+    win::Bounds narrow;
+    win::sendMessage(book, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&narrow), 0);
+    win::sendMessage(book, win::bkm::setTabText, id, reinterpret_cast<win::MsgParam>("Arrangement of entries"));
+    win::Bounds wide;
+    win::sendMessage(book, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&wide), 0);
+    EXPECT_GE(narrow.right - wide.right, gpi::measureText(win::controlFont(book), "Arrangement of entries") + 16 - 20)
+        << "the page gave the tab the room of its text";
 }
 
 TEST_F(ControlTest, StaticTextGroupBoxAndImagePaint) {
