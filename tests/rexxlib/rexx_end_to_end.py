@@ -26,6 +26,8 @@ QTFDUMP = os.path.join(os.path.dirname(QGFDUMP), "qtfdump")
 GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixtures", "rexxlib")
 # QAVO_UPDATE_GOLDEN=1 writes the golden dumps afresh (look at them first).
 UPDATE_GOLDEN = os.environ.get("QAVO_UPDATE_GOLDEN") == "1"
+# A graph file holding a bar chart of two columns, taken as the template.
+TEMPLATE = os.path.join(os.path.dirname(GOLDEN), "chart", "settings", "bar-chart.qgf")
 REGINA = shutil.which("regina") or "/usr/bin/regina"
 failures = []
 
@@ -341,16 +343,22 @@ trapped: say 'error' rc""" % (server.path("plain.*"), server.path("plain.MET")),
 
 
 def documents(server):
-    """A script fills a table, draws named elements in a graph, exports it as
-    EPS and saves both; the EPS renders with gs, and the saved documents read
-    back (their dumps) equal to the golden ones."""
+    """A script fills a table, charts it through a template graph file (its
+    bar chart refilled with the table's ten lines and rescaled), draws named
+    elements in a graph, exports it as EPS and saves the documents; the EPS
+    renders with gs, and the saved documents read back (their dumps) equal to
+    the golden ones."""
     eps, table, graph = server.path("doc.eps"), server.path("table.qtf"), server.path("graph.qgf")
+    chart = server.path("chart.qgf")
     rc, out, err = on(server, """h = QrBeginSession(1)
 w = QrTOpen(h, 1, '', 0)
 say QrTSetTitles(h, w, 'Squares', 'by REXX', 'n')
 do i = 1 to 10; call QrTWriteCell h, w, i, 1, i; call QrTWriteCell h, w, i, 2, i * i; end
 say QrTSetColType(h, w, 1, 'X') QrTSetColType(h, w, 2, 'Y')
 say QrTUseStylesheet(h, w, 'no-such-template.qgf', 0, 1)
+c = QrTUseStylesheet(h, w, '%s', 4, 1)
+say (c > 0)
+say QrGSave(h, c, '%s')
 g = QrGOpen(h, 1, '')
 say QrGObjName(h, 'Frame') QrGFColor(h, 200, 220, 255) QrGFStyle(h, 'solid') QrGBar(h, g, 1, 1, 9, 6)
 say QrGObjName(h, 'Note') QrGTextBox(h, g, 2, 2, 0, 0, 0, 'Squares of 1 to 10')
@@ -360,9 +368,10 @@ pts.0 = 20
 say QrGPolygon(h, g, 'pts.')
 say QrGExport(h, g, 'EPS', 300, '', '%s')
 say QrTSave(h, w, '%s') QrGSave(h, g, '%s')
-say QrEndSession(h, 0)""" % (eps, table, graph), "documents")
-    check(out == ["0", "0 0", "-1", "0 0 0 0", "0 0", "0 0 0", "0", "0", "0 0", "0"],
-          "the script fills, draws, exports and saves (a missing template answers -1): %s %s" % (out, err[-300:]))
+say QrEndSession(h, 0)""" % (TEMPLATE, chart, eps, table, graph), "documents")
+    check(out == ["0", "0 0", "-1", "1", "0", "0 0 0 0", "0 0", "0 0 0", "0", "0", "0 0", "0"],
+          "the script fills, charts from a template, draws, exports and saves (a missing template answers -1): "
+          "%s %s" % (out, err[-300:]))
     png = server.path("doc.png")
     gs = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-dEPSCrop", "-r72",
                          "-sOutputFile=" + png, eps], capture_output=True, text=True)
@@ -373,6 +382,8 @@ say QrEndSession(h, 0)""" % (eps, table, graph), "documents")
           "gs renders the EPS with marks on it: %s %s" % (marked, gs.stderr[-300:]))
     dumps = {"table.txt": subprocess.run([QTFDUMP, table], capture_output=True, text=True).stdout,
              "graph.txt": subprocess.run([QGFDUMP, os.path.splitext(graph)[0] + ".QGF"], capture_output=True,
+                                         text=True).stdout,
+             "chart.txt": subprocess.run([QGFDUMP, os.path.splitext(chart)[0] + ".QGF"], capture_output=True,
                                          text=True).stdout}
     for name, text in dumps.items():
         path = os.path.join(GOLDEN, name)
