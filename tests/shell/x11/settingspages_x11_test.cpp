@@ -24,6 +24,7 @@
 #include "tests/views/dialog_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
@@ -33,25 +34,6 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 constexpr int16_t kFirstCurve = 22;
-
-// Steps played one per tick of a timer into the page's modal loop; a step
-// answers false to be played again at the next tick.
-struct PageScript {
-    std::vector<std::function<bool(QplForm*)>> steps;
-    size_t next = 0;
-};
-PageScript* gScript = nullptr;
-
-win::MsgResult playPageStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
-    static bool playing = false; // a step that pumps meets the next tick inside
-    QplForm* form = runningForm();
-    if (playing || !gScript || !form || gScript->next >= gScript->steps.size()) return 0;
-    playing = true;
-    if (gScript->steps[gScript->next](form)) ++gScript->next;
-    playing = false;
-    return 0;
-}
 
 class SettingsPagesX11 : public chartscenario::ChartScenario {
 protected:
@@ -76,39 +58,18 @@ protected:
 
     void sendKey(KeySym key) { x11test::sendKey(x, key); }
 
-    // What the X server shows of `width` x `height` pixels of the window
-    // from its top-left corner.
-    screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
-        return x11test::grabbedWindow(x, qavo, hwnd, width, height);
-    }
-
     // Opens the page on curve 1; the X server's picture of it once it shows
     // what the desktop shows, then Esc through the X server. The page's answer.
     int16_t grabPage(QplWindow* frame, Chart* chart, screenpicture::Picture* shot) {
-        if (!win::classProc("qavo-x11-page-script")) win::registerClass("qavo-x11-page-script", playPageStep, 0, 0);
-        PageScript script;
-        script.steps.push_back([this, shot, tries = 0](QplForm* f) mutable {
-            win::test::processPending();
-            const win::Bounds r = win::windowRect(f->frame);
-            const int32_t w = r.right - r.left, h = r.top - r.bottom;
-            *shot = grabbed(f->frame, w, h);
-            const screenpicture::Picture drawn = screenpicture::clientPicture(f->frame, w, h);
-            if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) return true;
-            x11test::pumpFor(std::chrono::milliseconds(50));
-            return false;
-        });
-        script.steps.push_back([this](QplForm*) {
-            sendKey(XK_Escape);
-            return true;
-        });
-        const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-page-script"});
-        gScript = &script;
-        win::startTimer(ticker, 1, 20);
-        const int16_t result = editChartSettings(frame, chart, kFirstCurve);
-        win::stopTimer(ticker, 1);
-        win::destroyWindow(ticker);
-        gScript = nullptr;
-        EXPECT_EQ(script.next, script.steps.size()) << "steps left when the page ended";
+        size_t left = 0;
+        const int16_t result = x11test::runFormScript(
+            {x11test::grabFormStep(x, qavo, shot),
+             [this](QplForm*) {
+                 sendKey(XK_Escape);
+                 return true;
+             }},
+            [&] { return editChartSettings(frame, chart, kFirstCurve); }, &left);
+        EXPECT_EQ(left, 0u) << "steps left when the page ended";
         return result;
     }
 };
