@@ -1,17 +1,21 @@
-// The bar settings page on a bar chart made from a table file in the
-// started program on the headless presenter: the page opened from the bar
-// as a double click opens it, the group width and the base value changed;
-// the recomputed page matches its golden picture, and undo brings back the
-// first picture pixel for pixel. The same chart read from a graph file: the
-// page shows its lengths in the window's unit, OK stores and is one undo
-// step that gives the chart back byte for byte, Cancel changes nothing.
+// The settings pages in the started program on the headless presenter. The
+// bar page on a bar chart made from a table file, opened from the bar as a
+// double click opens it: the group width and the base value changed, the
+// recomputed page matches its golden picture, and undo brings back the first
+// picture pixel for pixel. Each page on a chart of its family read from a
+// graph file: lengths in the window's unit, OK one undo step byte for byte,
+// Cancel and Esc nothing.
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "chartscenario.h"
 #include "chart/dialogs/barpage.h"
+#include "chart/dialogs/linepage.h"
+#include "chart/dialogs/linevariantpage.h"
+#include "chart/dialogs/piepage.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/model/chart.h"
@@ -50,6 +54,8 @@ int doubleClickFirstCurve(QplWindow* frame) {
 }
 
 constexpr int16_t kUnitMm = 0, kUnitCm = 1; // GraphDocument::unit
+constexpr int16_t kBandChartCommand = 140;  // table window: kind 12
+constexpr int16_t kPieCommand = 142;        // table window: kind 3
 
 class BarSettingsRoad : public ChartScenario {
 protected:
@@ -58,14 +64,15 @@ protected:
         installMessageRecorder();
         clearShownMessages();
     }
-    // A bar chart of the two-column table in a new graph window.
-    QplWindow* makeBarChart() {
+    // A chart of the two-column table in a new graph window, made by the
+    // table window's chart `command`.
+    QplWindow* makeChart(int16_t command) {
         writeTwoColumnTable("ZWEI.QTF");
         openThroughDialog("ZWEI.QTF");
         QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
         if (!table) return nullptr;
         selectBothColumns(table);
-        sendWindowMessage(table, qplmsg::command, chartscenario::kBarChartCommand, 0);
+        sendWindowMessage(table, qplmsg::command, command, 0);
         win::test::processPending();
         return chartscenario::lastWindow(chartscenario::isGraphFrame);
     }
@@ -77,7 +84,7 @@ TEST_F(BarSettingsRoad, GroupWidthAndBaseValueChangeThePictureAndUndoBringsItBac
         RecalcOn() { immediateRecalculation = 1; }
         ~RecalcOn() { immediateRecalculation = was; }
     } recalc;
-    QplWindow* frame = makeBarChart();
+    QplWindow* frame = makeChart(chartscenario::kBarChartCommand);
     ASSERT_NE(frame, nullptr);
     GraphDocument* d = graphDocumentOf(frame);
     ASSERT_EQ(d->charts.count, 1);
@@ -107,74 +114,137 @@ TEST_F(BarSettingsRoad, GroupWidthAndBaseValueChangeThePictureAndUndoBringsItBac
     EXPECT_EQ(screenpicture::shareOff(viewPicture(frame), first, 0, 0), 0.0);
 }
 
-TEST_F(BarSettingsRoad, ThePageOnABarChartReadFromAGraphFile) {
-    const std::string fixture = std::string(QAVO_FIXTURES) + "/chart/settings/bar-chart.qgf";
-    if (std::getenv("QAVO_UPDATE_GOLDEN")) {
-        QplWindow* made = makeBarChart();
-        ASSERT_NE(made, nullptr);
-        std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        ASSERT_EQ(saveGraphDocument(graphDocumentOf(made), fixture.c_str(), 0, 0), 1);
-    }
-    std::filesystem::copy_file(fixture, dir / "BALKEN.QGF", std::filesystem::copy_options::overwrite_existing);
-    openThroughDialog("BALKEN.QGF");
-    QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
-    ASSERT_NE(frame, nullptr);
-    GraphDocument* d = graphDocumentOf(frame);
-    ASSERT_EQ(d->charts.count, 1);
-    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
-    ASSERT_NE(chart->slots[1].options5 & settingsbit::barFamily, 0u) << "a bar curve as the file keeps it";
-    const double cap = chart->slots[1].shapeValues[curvefield::errorBarCapWidth];
-    ASSERT_GT(cap, 0) << "a cap width to show in both units";
+// Each settings page on a chart of its family read from a graph file among
+// the fixtures (written by the program from the two-column table when the
+// goldens are renewed): the window's unit names the lengths, typed values
+// store in centimetres and in millimetres, OK is one undo step that undo and
+// redo give back byte for byte, and Cancel and Esc change nothing.
+TEST_F(BarSettingsRoad, EachPageOnAChartReadFromAGraphFile) {
+    using Check = std::function<void(const Chart&, bool inCm)>;
+    struct Typed {
+        int16_t item;
+        const char* text;
+    };
+    struct Page {
+        const char* file;
+        int16_t command; // the table window's chart command that made it
+        uint32_t family;
+        uint32_t options; // of curve 1, set before the page opens; 0 as read
+        int16_t unitItem, ok, cancel;
+        std::vector<Typed> cm, mm;
+        Check check;
+    };
+    namespace cf = curvefield;
+    const Page pages[] = {
+        {"bar-chart.qgf",
+         chartscenario::kBarChartCommand,
+         settingsbit::barFamily,
+         0,
+         baritem::capUnit,
+         baritem::ok,
+         baritem::cancel,
+         {{baritem::groupWidth, "40"}, {baritem::baseValue, "-3"}},
+         {{baritem::groupWidth, "40"}, {baritem::baseValue, "-3"}},
+         [](const Chart& c, bool) {
+             EXPECT_EQ(c.slots[1].shapeValues[cf::barGroupPercent], 40);
+             EXPECT_EQ(c.slots[1].shapeValues[cf::baseValue], -3);
+         }},
+        {"line-chart.qgf",
+         chartscenario::kLineChartCommand,
+         settingsbit::lineFamily,
+         curveoption::deviationBars,
+         lineitem::capUnit,
+         lineitem::ok,
+         lineitem::cancel,
+         {{lineitem::capWidth, "0.5"}},
+         {{lineitem::capWidth, "5"}},
+         [](const Chart& c, bool) { EXPECT_DOUBLE_EQ(c.slots[1].shapeValues[cf::errorBarCapWidth], 0.5); }},
+        {"band-chart.qgf",
+         kBandChartCommand,
+         settingsbit::lineVariantFamily,
+         0,
+         variantitem::offsetUnit,
+         variantitem::ok,
+         variantitem::cancel,
+         {{variantitem::offset, "0.7"}},
+         {{variantitem::offset, "7"}},
+         [](const Chart& c, bool) { EXPECT_DOUBLE_EQ(c.slots[1].shapeValues[cf::auxLength], 0.7); }},
+        {"pie-chart.qgf",
+         kPieCommand,
+         settingsbit::pieFamily,
+         0,
+         pieitem::diameterUnit,
+         pieitem::ok,
+         pieitem::cancel,
+         {{pieitem::diameter, "6"}},
+         {{pieitem::diameter, "55"}},
+         [](const Chart& c, bool inCm) { EXPECT_DOUBLE_EQ(c.axes[0].length, inCm ? 6 : 5.5); }},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.file);
+        const std::string fixture = std::string(QAVO_FIXTURES) + "/chart/settings/" + page.file;
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) {
+            QplWindow* made = makeChart(page.command);
+            ASSERT_NE(made, nullptr);
+            std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
+            std::filesystem::remove(fixture); // no backup copy beside it
+            ASSERT_EQ(saveGraphDocument(graphDocumentOf(made), fixture.c_str(), 0, 0), 1);
+        }
+        const std::string copy = std::string("COPY-") + page.file;
+        std::filesystem::copy_file(fixture, dir / copy, std::filesystem::copy_options::overwrite_existing);
+        openThroughDialog(copy);
+        QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_NE(chart->slots[1].options5 & page.family, 0u) << "a curve of the family as the file keeps it";
+        if (page.options) chart->slots[1].options |= page.options;
 
-    const struct {
-        int16_t unit;
-        const char* name;
-        double shownCap; // the cap width in that unit
-        const char* groupWidth;
-    } units[] = {{kUnitCm, "cm", cap, "40"}, {kUnitMm, "mm", cap * 10, "60"}};
-    for (const auto& u : units) {
-        SCOPED_TRACE(u.name);
-        d->unit = u.unit;
-        const Bytes before = writeChartBytes(chart);
+        for (const int16_t unit : {kUnitCm, kUnitMm}) {
+            SCOPED_TRACE(unit == kUnitCm ? "cm" : "mm");
+            d->unit = unit;
+            const Bytes before = writeChartBytes(chart);
+            const int32_t steps = frame->undoList.count;
+            std::string unitShown;
+            std::vector<std::function<void(QplForm*)>> script{
+                [&](QplForm* f) { unitShown = trimmedItemText(f, page.unitItem); }};
+            for (const Typed& t : unit == kUnitCm ? page.cm : page.mm)
+                script.push_back([t](QplForm* f) { formsteps::typeInto(f, t.item, t.text); });
+            script.push_back([&page](QplForm* f) { formsteps::click(f, page.ok); });
+            const int result =
+                runScripted(std::move(script), [&] { return editChartSettings(frame, chart, kFirstCurve); });
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(unitShown, unit == kUnitCm ? "cm" : "mm");
+            page.check(*chart, unit == kUnitCm);
+            EXPECT_EQ(frame->undoList.count, steps + 1) << "one undo step";
+            const Bytes after = writeChartBytes(chart);
+            EXPECT_NE(after, before) << "the page changed the chart";
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            EXPECT_EQ(writeChartBytes(chart), before) << "undo gives the chart back byte for byte";
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+            win::test::processPending();
+            EXPECT_EQ(writeChartBytes(chart), after) << "redo gives the change back";
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+        }
+
+        const Bytes kept = writeChartBytes(chart);
         const int32_t steps = frame->undoList.count;
-        std::string unitShown;
-        double capShown = -1;
-        const int result = runScripted({[&](QplForm* f) {
-                                            unitShown = trimmedItemText(f, baritem::capUnit);
-                                            capShown = std::atof(formsteps::fieldText(f, baritem::capWidth).c_str());
-                                        },
-                                        [&](QplForm* f) { formsteps::typeInto(f, baritem::groupWidth, u.groupWidth); },
-                                        [](QplForm* f) { formsteps::typeInto(f, baritem::baseValue, "-3"); },
-                                        [](QplForm* f) { formsteps::click(f, baritem::ok); }},
-                                       [&] { return editChartSettings(frame, chart, kFirstCurve); });
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(unitShown, u.name);
-        EXPECT_NEAR(capShown, u.shownCap, 1e-9);
-        EXPECT_EQ(chart->slots[1].shapeValues[curvefield::barGroupPercent], std::atof(u.groupWidth));
-        EXPECT_EQ(chart->slots[1].shapeValues[curvefield::baseValue], -3);
-        EXPECT_EQ(frame->undoList.count, steps + 1) << "one undo step";
-        const Bytes after = writeChartBytes(chart);
-        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
-        win::test::processPending();
-        EXPECT_EQ(writeChartBytes(chart), before) << "undo gives the chart back byte for byte";
-        sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
-        win::test::processPending();
-        EXPECT_EQ(writeChartBytes(chart), after) << "redo gives the change back";
-    }
-
-    const Bytes kept = writeChartBytes(chart);
-    const int32_t steps = frame->undoList.count;
-    for (const int16_t leave : {baritem::cancel, int16_t{0}}) {
-        runScripted({[](QplForm* f) { formsteps::typeInto(f, baritem::groupWidth, "90"); },
-                     [leave](QplForm* f) {
-                         if (leave)
-                             formsteps::click(f, leave);
-                         else
-                             win::test::queueKey(win::vk::esc);
-                     }},
-                    [&] { return editChartSettings(frame, chart, kFirstCurve); });
-        EXPECT_EQ(writeChartBytes(chart), kept) << "Cancel and Esc change nothing";
-        EXPECT_EQ(frame->undoList.count, steps);
+        const Typed& typed = page.cm.front();
+        for (const bool esc : {false, true}) {
+            runScripted({[&typed](QplForm* f) { formsteps::typeInto(f, typed.item, "9"); },
+                         [&page, esc](QplForm* f) {
+                             if (esc)
+                                 win::test::queueKey(win::vk::esc);
+                             else
+                                 formsteps::click(f, page.cancel);
+                         }},
+                        [&] { return editChartSettings(frame, chart, kFirstCurve); });
+            EXPECT_EQ(writeChartBytes(chart), kept) << "Cancel and Esc change nothing";
+            EXPECT_EQ(frame->undoList.count, steps);
+        }
     }
     for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
 }
