@@ -1,11 +1,13 @@
 // The settings pages of bar, line, ribbon and pie curves as the X server
-// shows them: each page opened on the first curve of a chart in the started
-// program on the x11 presenter matches its golden picture, and Esc sent to
-// the X server ends it as Cancel does.
+// shows them: each page opened on the first curve of a chart of its family,
+// read from a graph file in the started program on the x11 presenter,
+// matches its golden picture, and Esc sent to the X server ends it as Cancel
+// does.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -77,28 +79,33 @@ protected:
 } // namespace
 
 TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
-    QplWindow* frame = makeLineChartFromTableFile();
-    ASSERT_NE(frame, nullptr);
-    GraphDocument* d = graphDocumentOf(frame);
-    ASSERT_EQ(d->charts.count, 1);
-    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    // Charts of each family as graph files keep them among the fixtures.
     struct Page {
-        uint32_t family, options, kindFlags;
+        const char* file;
+        uint32_t family, options;
     };
     namespace co = curveoption;
-    const Page pages[] = {{settingsbit::barFamily, co::altLineStyle | co::deviationBars, 0},
-                          {settingsbit::lineFamily, co::deviationBars | co::pointMarkers, 0},
-                          {settingsbit::lineVariantFamily, co::altLineStyle, 0},
-                          {settingsbit::pieFamily, 0, settingschart::depthEffect}};
-    const int32_t undoSteps = frame->undoList.count;
+    const Page pages[] = {{"bar-chart.qgf", settingsbit::barFamily, co::altLineStyle | co::deviationBars},
+                          {"line-chart.qgf", settingsbit::lineFamily, co::deviationBars | co::pointMarkers},
+                          {"band-chart.qgf", settingsbit::lineVariantFamily, 0},
+                          {"pie-chart.qgf", settingsbit::pieFamily, 0}};
     for (size_t k = 0; k < std::size(pages); ++k) {
         SCOPED_TRACE(testing::Message() << "page " << k);
-        for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]})
-            c->options5 = (c->options5 & ~settingsbit::familyMask) | pages[k].family;
-        chart->slots[1].options = pages[k].options;
-        chart->kindFlags = pages[k].kindFlags;
+        const std::string copy = std::string("X11-") + pages[k].file;
+        std::filesystem::copy_file(std::string(QAVO_FIXTURES) + "/chart/settings/" + pages[k].file, dir / copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        openThroughDialog(copy);
+        QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_NE(chart->slots[1].options5 & pages[k].family, 0u) << "a curve of the family as the file keeps it";
+        if (pages[k].options) chart->slots[1].options |= pages[k].options;
+        const int32_t undoSteps = frame->undoList.count;
         screenpicture::Picture shot;
         EXPECT_EQ(grabPage(frame, chart, &shot), 0) << "Esc ends the page";
+        EXPECT_EQ(frame->undoList.count, undoSteps) << "Esc recorded nothing";
         const std::string name = "settingspage_x11_" + std::to_string(k) + ".png";
         screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/" + name);
         const std::string golden = std::string(QAVO_FIXTURES) + "/chart/" + name;
@@ -107,5 +114,4 @@ TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
         ASSERT_FALSE(expected.pixels.empty()) << golden;
         EXPECT_LE(screenpicture::shareOff(shot, expected, 0, 0), kTolerance);
     }
-    EXPECT_EQ(frame->undoList.count, undoSteps) << "Esc recorded nothing";
 }
