@@ -62,8 +62,11 @@ std::string openEntry(const std::string& launcher, const char* type, const char*
                        "\nComment=Open the " + what + " in Qavo\nExec=" + launcher +
                        " %f\nIcon=qavo\nTerminal=false\nNoDisplay=true\nMimeType=" + type + ";\n";
     if (!actions) return text;
-    return text + "Actions=recalculate;print;\n\n[Desktop Action recalculate]\nName=Recalculate\nExec=" + launcher +
-           " -r %f\n\n[Desktop Action print]\nName=Print\nExec=" + launcher + " -p %f\n";
+    return text +
+           "Actions=recalculate;print;settings;\n\n[Desktop Action recalculate]\nName=Recalculate\nExec=" + launcher +
+           " -r %f\n\n[Desktop Action print]\nName=Print\nExec=" + launcher +
+           " -p %f\n\n[Desktop Action settings]\nName=Recalculate before printing...\nExec=" + launcher +
+           " --settings %f\n";
 }
 
 std::string actionEntry(const std::string& launcher, const char* name, const char* option) {

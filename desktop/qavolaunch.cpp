@@ -11,6 +11,7 @@
 #include "desktop/desktopinstall.h"
 #include "desktop/launcher.h"
 #include "desktop/recalcflags.h"
+#include "desktop/recalcpage.h"
 #include "desktop/thumbnail.h"
 #include "framework/files/desktopclasses.h"
 #include "platform/os/cp850.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "       qavo-launch -r FILE              recalculate a graph and save it\n"
     "       qavo-launch -p [--printer NAME] FILE\n"
     "                                        print a graph (the default queue without a name)\n"
+    "       qavo-launch --settings FILE      whether the graph is recalculated before it is printed\n"
     "       qavo-launch --thumbnail -s SIZE FILE OUT.png\n"
     "                                        write the graph's preview as a thumbnail\n"
     "       qavo-launch --install [--program PATH]\n"
@@ -88,6 +90,16 @@ int thumbnail(int argc, char** argv) {
     return result == 0 ? 0 : 1;
 }
 
+// Qavo beside the launcher when installed, in the shell's folder in the
+// build tree; empty when it is in neither place.
+std::string programBeside(const std::string& dir) {
+    for (const char* candidate : {"/qavo", "/../shell/qavo"}) {
+        os::PathInfo info;
+        if (!dir.empty() && os::statPath((dir + candidate).c_str(), info) && info.isRegular) return dir + candidate;
+    }
+    return {};
+}
+
 int install(int argc, char** argv) {
     const std::string dir = os::getExecutableDir();
     std::string program;
@@ -96,15 +108,7 @@ int install(int argc, char** argv) {
     } else if (argc != 2) {
         return usage();
     } else {
-        // Beside the launcher when installed, in the shell's folder in the
-        // build tree.
-        for (const char* candidate : {"/qavo", "/../shell/qavo"}) {
-            os::PathInfo info;
-            if (!dir.empty() && os::statPath((dir + candidate).c_str(), info) && info.isRegular) {
-                program = dir + candidate;
-                break;
-            }
-        }
+        program = programBeside(dir);
         if (program.empty()) {
             std::fputs("qavo-launch: Qavo is not beside the launcher; name it with --program PATH.\n", stderr);
             return 1;
@@ -117,6 +121,23 @@ int install(int argc, char** argv) {
     return installDesktopIntegration(dir + "/qavo-launch", program) ? 0 : 1;
 }
 
+// The settings form of the file's recalculate flag, with the forms of the
+// resource library beside Qavo.
+int settings(int argc, char** argv) {
+    if (argc != 3) return usage();
+    std::string file;
+    if (!takePath(argv[2], file)) return 1;
+    const std::string program = programBeside(os::getExecutableDir());
+    if (program.empty()) {
+        std::fputs("qavo-launch: Qavo is not beside the launcher, so its forms cannot be found.\n", stderr);
+        return 1;
+    }
+    const std::string library = program.substr(0, program.rfind('/')) + "/QAVO.LIB";
+    const int16_t result = showRecalcSettings(file, library);
+    if (result == 0) std::fprintf(stderr, "qavo-launch: the settings form cannot be shown (%s).\n", library.c_str());
+    return result == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +145,7 @@ int main(int argc, char** argv) {
     const std::string first = argv[1];
     if (first == "--thumbnail") return thumbnail(argc, argv);
     if (first == "--install") return install(argc, argv);
+    if (first == "--settings") return settings(argc, argv);
     if (first == "--uninstall") return argc == 2 && uninstallDesktopIntegration() ? 0 : argc == 2 ? 1 : usage();
     DesktopRequest request;
     if (first == "-r" || first == "-p") {

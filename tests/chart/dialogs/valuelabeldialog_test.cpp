@@ -130,7 +130,8 @@ TEST_F(ValueLabelDialog, ThePositionButtonsSayWhereTheLayoutPutsTheLabel) {
     };
     std::vector<std::string> shown;
     ASSERT_EQ(run(kCurve1, {[&](QplForm* f) {
-                                for (const auto& c : cases) shown.push_back(withoutMnemonic(trimmedItemText(f, c.item)));
+                                for (const auto& c : cases)
+                                    shown.push_back(withoutMnemonic(trimmedItemText(f, c.item)));
                             },
                             click(vi::cancel)}),
               0);
