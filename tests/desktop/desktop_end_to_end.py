@@ -5,6 +5,10 @@ headless "qavo -b" through a proxy that logs every command it passes on,
 starts the program when nobody answers, and writes thumbnails.
 
 Usage: desktop_end_to_end.py QAVO QAVO_LAUNCH WORKDIR [--benchmark]
+
+Where xvfb-run is present, the open entry's Exec line is also run on an X
+server of its own with the x11 presenter: it starts Qavo showing the graph,
+and a second file opens in the same process.
 """
 import os
 import shlex
@@ -19,6 +23,7 @@ import time
 
 QAVO, LAUNCH, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
 BENCHMARK = "--benchmark" in sys.argv[4:]
+X11 = "--x11" in sys.argv[4:]
 failures = []
 started = []  # programs the launcher started, ended at the close
 
@@ -437,8 +442,70 @@ def thumbnails(chart):
         check(r.returncode == 1 and not os.path.exists(o), "%s: status 1 and no file" % name)
 
 
+def coloured_pixels(env):
+    """The X server's picture of the screen: how many pixels show each of
+    the graph's three bar colours."""
+    shot = os.path.join(WORK, "x11-screen.png")
+    subprocess.run(["import", "-window", "root", shot], env=env, capture_output=True, timeout=60)
+    from PIL import Image
+    counts = {(0, 0, 255): 0, (0, 192, 0): 0, (255, 0, 0): 0}
+    if os.path.exists(shot):
+        for n, colour in Image.open(shot).convert("RGB").getcolors(1 << 24):
+            if n and colour in counts:
+                counts[colour] = n
+    return counts
+
+
+def on_x_server():
+    """Run under xvfb-run: the open entry's Exec line, as a file manager runs
+    it, starts Qavo on the X server showing the graph's bars; a second file
+    opens in the same process."""
+    root, env = home("x11")
+    env["DISPLAY"] = os.environ["DISPLAY"]
+    files = os.path.join(root, "files")
+    server = Server(env, files)
+    keeper = Client(env)
+    try:
+        chart, table = make_files(env, files)
+    finally:
+        keeper.end()
+        server.stop()
+    check(launch(env, "--install", "--program", QAVO).returncode == 0, "installed for the X server")
+    with open(os.path.join(root, "data", "applications", "qavo-graph.desktop")) as f:
+        exec_line = next(line[5:].strip() for line in f if line.startswith("Exec="))
+    args = [chart if a == "%f" else a for a in shlex.split(exec_line)]
+    try:
+        r = subprocess.run(args, env=env, capture_output=True, timeout=120)
+        pids = programs(env)
+        started.extend(pids)
+        check(r.returncode == 0 and len(pids) == 1, "the Exec line starts one program on the X server: %s" % pids)
+        shown = {}
+
+        def bars_shown():
+            shown.update(coloured_pixels(env))
+            return min(shown.values()) > 200
+
+        eventually(bars_shown, 30)
+        check(min(shown.values()) > 200, "the X server shows the graph's three bars: %s" % shown)
+        r = subprocess.run([LAUNCH, table], env=env, capture_output=True, timeout=120)
+        check(r.returncode == 0 and programs(env) == pids, "a second file opens in the same process")
+    finally:
+        for pid in started:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
+    if X11:
+        on_x_server()
+        if failures:
+            print("%d FAILED" % len(failures))
+            sys.exit(1)
+        print("all passed")
+        return
     installation()
     root, env = home("program")
     files = os.path.join(root, "files")
@@ -469,6 +536,12 @@ def main():
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
+    if shutil.which("xvfb-run") and shutil.which("import"):
+        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
+                              os.path.abspath(__file__), QAVO, LAUNCH, WORK, "--x11"],
+                             capture_output=True, text=True, timeout=300)
+        print(run.stdout, end="", flush=True)
+        check(run.returncode == 0, "on the X server: %s" % run.stderr[-300:])
     if failures:
         print("%d FAILED" % len(failures))
         sys.exit(1)
