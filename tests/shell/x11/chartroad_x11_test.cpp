@@ -25,7 +25,7 @@
 #include "graph/model/recordlist.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/chartscenario.h"
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
@@ -38,31 +38,8 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 
-class ChartRoadX11 : public chartscenario::ChartScenario {
+class ChartRoadX11 : public ChartScenarioX11 {
 protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        // The server may still be resetting after the last test's
-        // connections closed.
-        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
-    }
-    void TearDown() override {
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
-    }
-
     // The click goes to the X server, which hands it to the presenter.
     void clickAt(win::Point at, bool shift) override {
         const int32_t height = win::querySysValue(win::SysValue::screenHeight);

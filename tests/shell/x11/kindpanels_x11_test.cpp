@@ -21,10 +21,11 @@
 #include "framework/base/memory.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/chartscenario.h"
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
@@ -34,50 +35,17 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 
-// Steps played one per tick of a timer into the running panel: a step
-// answers false to be played again at the next tick (it waits for
-// something), true to let the next one come.
-struct PanelScript {
-    std::vector<std::function<bool(QplForm*)>> steps;
-    size_t next = 0;
-};
-PanelScript* gPanelScript = nullptr;
-
-win::MsgResult playPanelStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
-    QplForm* form = runningForm();
-    // A step that pumps the window system meets the next tick inside: that
-    // one waits for it.
-    static bool playing = false;
-    if (playing || !gPanelScript || !form || gPanelScript->next >= gPanelScript->steps.size()) return 0;
-    playing = true;
-    if (gPanelScript->steps[gPanelScript->next](form)) ++gPanelScript->next;
-    playing = false;
-    return 0;
-}
-
 std::string goldenOf(const std::string& name) {
     return std::string(QAVO_FIXTURES) + "/chart/kindpanel_x11_" + name + ".png";
 }
 
-class KindPanelsX11 : public chartscenario::ChartScenario {
+class KindPanelsX11 : public ChartScenarioX11 {
 protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
     Chart* chart = nullptr;
 
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
+        ChartScenarioX11::SetUp();
+        if (HasFatalFailure()) return;
         setKindPanelOps(&kKindPanels);
         chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
         ASSERT_NE(chart, nullptr);
@@ -85,47 +53,26 @@ protected:
     }
     void TearDown() override {
         if (chart) freeChartParts(nullptr, chart, chartparts::unplaced);
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
+        ChartScenarioX11::TearDown();
     }
 
     // The press and release of button 1 at a desktop point, sent to the X
     // server without waiting: the panel's loop takes them.
     void sendClick(win::Point at) { x11test::sendClicks(x, qavo, at, 1); }
 
-    // What the X server shows of `width` x `height` pixels of the window
-    // from its top-left corner.
-    screenpicture::Picture grabbed(win::Hwnd hwnd, int32_t width, int32_t height) {
-        return x11test::grabbedWindow(x, qavo, hwnd, width, height);
-    }
-
     // Runs the panel: once the X server shows it as the desktop draws it,
     // its picture is taken and Cancel is clicked through the X server. The
     // panel's result goes to `result`.
     screenpicture::Picture shotOf(int16_t cancel, const std::function<int16_t()>& panel, int16_t* result) {
         screenpicture::Picture shot;
-        PanelScript script;
-        script.steps.push_back([&, tries = 0](QplForm* form) mutable {
-            win::test::processPending();
-            const win::Bounds r = win::windowRect(form->frame);
-            const int32_t w = r.right - r.left, h = r.top - r.bottom;
-            shot = grabbed(form->frame, w, h);
-            const screenpicture::Picture drawn = screenpicture::clientPicture(form->frame, w, h);
-            return screenpicture::pixelsDifferent(shot, drawn) == 0 || ++tries > 150;
-        });
-        script.steps.push_back([&](QplForm* form) {
-            sendClick(itemCentre(form, cancel));
-            return true;
-        });
-        if (!win::classProc("qavo-x11-panel-script")) win::registerClass("qavo-x11-panel-script", playPanelStep, 0, 0);
-        const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-panel-script"});
-        gPanelScript = &script;
-        win::startTimer(ticker, 1, 20);
-        *result = panel();
-        win::stopTimer(ticker, 1);
-        win::destroyWindow(ticker);
-        gPanelScript = nullptr;
-        EXPECT_EQ(script.next, script.steps.size()) << "the panel ran its script";
+        size_t left = 0;
+        *result = x11test::runFormScript({x11test::grabFormStep(x, qavo, &shot),
+                                          [&](QplForm* form) {
+                                              sendClick(itemCentre(form, cancel));
+                                              return true;
+                                          }},
+                                         panel, &left);
+        EXPECT_EQ(left, 0u) << "the panel ran its script";
         return shot;
     }
 };

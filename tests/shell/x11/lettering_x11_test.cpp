@@ -22,7 +22,7 @@
 #include "framework/windows/notebookpages.h"
 #include "framework/windows/undolist.h"
 #include "platform/win/system.h"
-#include "tests/shell/chartscenario.h"
+#include "tests/shell/x11/chartscenario_x11.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/shell/x11/formscript_x11.h"
@@ -35,27 +35,8 @@ namespace {
 constexpr double kTolerance = 0.001;
 constexpr int16_t kFirstCurve = 22;
 
-class LetteringX11 : public chartscenario::ChartScenario {
+class LetteringX11 : public ChartScenarioX11 {
 protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_NE(x, nullptr);
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
-    }
-    void TearDown() override {
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
-    }
-
     x11test::FormStep grab(screenpicture::Picture* shot) { return x11test::grabFormStep(x, qavo, shot); }
     x11test::FormStep escape() {
         return [this](QplForm*) {

@@ -16,7 +16,7 @@
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/system.h"
-#include "tests/shell/chartscenario.h"
+#include "tests/shell/x11/chartscenario_x11.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/support/x11_picture.h"
@@ -25,28 +25,8 @@
 
 namespace {
 
-class NewcomerX11 : public chartscenario::ChartScenario {
+class NewcomerX11 : public ChartScenarioX11 {
 protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        x = XOpenDisplay(nullptr);
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
-    }
-    void TearDown() override {
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
-    }
-
     // A point of the desktop (y up) on the root window.
     void toRoot(win::Point at, int* rootX, int* rootY) {
         const int32_t height = win::querySysValue(win::SysValue::screenHeight);
