@@ -442,6 +442,15 @@ def thumbnails(chart):
         check(r.returncode == 1 and not os.path.exists(o), "%s: status 1 and no file" % name)
 
 
+def end_started():
+    """Ends the programs the launcher started."""
+    for pid in started:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
 def coloured_pixels(env):
     """The X server's picture of the screen: how many pixels show each of
     the graph's three bar colours."""
@@ -490,11 +499,7 @@ def on_x_server():
         r = subprocess.run([LAUNCH, table], env=env, capture_output=True, timeout=120)
         check(r.returncode == 0 and programs(env) == pids, "a second file opens in the same process")
     finally:
-        for pid in started:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        end_started()
 
 
 def main():
@@ -531,11 +536,7 @@ def main():
         if BENCHMARK:
             print("launcher to window, program not running: %.3f s (then %.3f s)" % (first, second))
     finally:
-        for pid in started:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        end_started()
     if shutil.which("xvfb-run") and shutil.which("import"):
         run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
                               os.path.abspath(__file__), QAVO, LAUNCH, WORK, "--x11"],

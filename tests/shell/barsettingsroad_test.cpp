@@ -190,10 +190,7 @@ TEST_F(BarSettingsRoad, EachPageOnAChartReadFromAGraphFile) {
             std::filesystem::remove(fixture); // no backup copy beside it
             ASSERT_EQ(saveGraphDocument(graphDocumentOf(made), fixture.c_str(), 0, 0), 1);
         }
-        const std::string copy = std::string("COPY-") + page.file;
-        std::filesystem::copy_file(fixture, dir / copy, std::filesystem::copy_options::overwrite_existing);
-        openThroughDialog(copy);
-        QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        QplWindow* frame = openFixtureGraph(fixture, std::string("COPY-") + page.file);
         ASSERT_NE(frame, nullptr);
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);

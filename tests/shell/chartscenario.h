@@ -190,6 +190,14 @@ protected:
         win::test::processPending();
     }
 
+    // A graph file of the fixtures opened through the Open dialog as a copy
+    // named `name` in the scenario's folder; its window, or null.
+    QplWindow* openFixtureGraph(const std::string& fixture, const std::string& name) {
+        std::filesystem::copy_file(fixture, dir / name, std::filesystem::copy_options::overwrite_existing);
+        openThroughDialog(name);
+        return lastWindow(isGraphFrame);
+    }
+
     // A click of button 1 at a point of the desktop (y up), with Shift when
     // asked; the input goes in where the presenter takes it.
     virtual void clickAt(win::Point at, bool shift) {

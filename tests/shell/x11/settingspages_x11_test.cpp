@@ -72,11 +72,8 @@ TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
                           {"pie-chart.qgf", settingsbit::pieFamily, 0}};
     for (size_t k = 0; k < std::size(pages); ++k) {
         SCOPED_TRACE(testing::Message() << "page " << k);
-        const std::string copy = std::string("X11-") + pages[k].file;
-        std::filesystem::copy_file(std::string(QAVO_FIXTURES) + "/chart/settings/" + pages[k].file, dir / copy,
-                                   std::filesystem::copy_options::overwrite_existing);
-        openThroughDialog(copy);
-        QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        QplWindow* frame = openFixtureGraph(std::string(QAVO_FIXTURES) + "/chart/settings/" + pages[k].file,
+                                            std::string("X11-") + pages[k].file);
         ASSERT_NE(frame, nullptr);
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);
