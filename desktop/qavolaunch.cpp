@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "desktop/desktopinstall.h"
-#include "desktop/launcher.h"
-#include "desktop/recalcflags.h"
+#include "desktop/desktoprequest.h"
+#include "desktop/qgd.h"
+#include "desktop/qtd.h"
 #include "desktop/recalcpage.h"
 #include "desktop/thumbnail.h"
 #include "framework/files/desktopclasses.h"
@@ -71,12 +72,22 @@ bool isTableFile(const std::string& path) {
     return ext == ".qtf";
 }
 
+// The request through the desktop class of its file: libqgd.so for graphs,
+// libqtd.so for tables.
 int send(const DesktopRequest& request) {
     if (!fitsRequestText(request)) {
         std::fprintf(stderr, "qavo-launch: the path of %s is too long for a request.\n", request.file.c_str());
         return 1;
     }
-    return launchAndSend(request) ? 0 : 1;
+    const char* file = request.file.c_str();
+    switch (request.action) {
+        case DesktopAction::openGraph: return QgdOpen(file) ? 0 : 1;
+        case DesktopAction::recalculate: return QgdRecalculate(file) ? 0 : 1;
+        case DesktopAction::print: return QgdPrint(file, request.printer.c_str()) ? 0 : 1;
+        case DesktopAction::openTable: return QtdOpen(file) ? 0 : 1;
+        case DesktopAction::none: break;
+    }
+    return 1;
 }
 
 int thumbnail(int argc, char** argv) {
@@ -157,7 +168,6 @@ int main(int argc, char** argv) {
         if (i + 1 != argc) return usage();
         if (!takePath(argv[i], request.file)) return 1;
         request.action = first == "-r" ? DesktopAction::recalculate : DesktopAction::print;
-        if (request.action == DesktopAction::print) request.recalculate = queryRecalcFlag(request.file) != 0;
         return send(request);
     }
     int status = 0;

@@ -502,6 +502,17 @@ def on_x_server():
         end_started()
 
 
+def class_libraries():
+    """libqgd.so and libqtd.so beside the launcher export the entry points of
+    their desktop classes and nothing else."""
+    for lib, names in (("libqgd.so", ["QgdOpen", "QgdPrint", "QgdQueryRecalc", "QgdRecalculate", "QgdSetRecalc"]),
+                       ("libqtd.so", ["QtdOpen"])):
+        out = subprocess.run(["nm", "-D", "--defined-only", os.path.join(os.path.dirname(LAUNCH), lib)],
+                             capture_output=True, text=True).stdout
+        exported = sorted(line.split()[-1] for line in out.splitlines() if line.strip())
+        check(exported == names, "%s exports %s" % (lib, exported))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     if X11:
@@ -511,6 +522,7 @@ def main():
             sys.exit(1)
         print("all passed")
         return
+    class_libraries()
     installation()
     root, env = home("program")
     files = os.path.join(root, "files")
