@@ -1,7 +1,6 @@
-// The settings pages of bar, line, ribbon and pie curves as the X server
-// shows them: each page opened on the first curve of a chart in the started
-// program on the x11 presenter matches its golden picture, and Esc sent to
-// the X server ends it as Cancel does.
+// The settings pages of bar, line, ribbon, pie, bubble, star, range,
+// frequency and 3-D scatter curves as the X server shows them: each page opened on the first curve of a chart in the
+// started program on the x11 presenter matches its golden picture, and Esc sent to the X server ends it as Cancel does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,12 +122,19 @@ TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
     auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
     struct Page {
         uint32_t family, options, kindFlags;
+        int16_t subtype = 0; // 0: the chart's own
     };
     namespace co = curveoption;
     const Page pages[] = {{settingsbit::barFamily, co::altLineStyle | co::deviationBars, 0},
                           {settingsbit::lineFamily, co::deviationBars | co::pointMarkers, 0},
                           {settingsbit::lineVariantFamily, co::altLineStyle, 0},
-                          {settingsbit::pieFamily, 0, settingschart::depthEffect}};
+                          {settingsbit::pieFamily, 0, settingschart::depthEffect},
+                          {settingsbit::specialFamily4, 0, 0},
+                          {settingsbit::specialFamily5, 0, 0},
+                          {settingsbit::specialFamily6, 0, 0},
+                          {settingsbit::specialFamily7, co::fillToBaseline, 0},
+                          {settingsbit::areaFamily, co::pointMarkers, 0, 7}};
+    const int16_t subtype = chart->subtype;
     const int32_t undoSteps = frame->undoList.count;
     for (size_t k = 0; k < std::size(pages); ++k) {
         SCOPED_TRACE(testing::Message() << "page " << k);
@@ -136,6 +142,7 @@ TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
             c->options5 = (c->options5 & ~settingsbit::familyMask) | pages[k].family;
         chart->slots[1].options = pages[k].options;
         chart->kindFlags = pages[k].kindFlags;
+        chart->subtype = pages[k].subtype ? pages[k].subtype : subtype;
         screenpicture::Picture shot;
         EXPECT_EQ(grabPage(frame, chart, &shot), 0) << "Esc ends the page";
         const std::string name = "settingspage_x11_" + std::to_string(k) + ".png";
