@@ -25,6 +25,8 @@ constexpr const char* kResource = "RSCSPEC";
 constexpr int16_t kFormFlags = 5; // titled, centred
 
 constexpr int16_t kDateAxis = 0x1; // ChartAxis::dateFlags
+constexpr int16_t kAngleUnits = 0x1FE;
+constexpr int16_t kUnitBits[] = {0x2, 0x8, 0x10}; // degrees, radians, grads
 
 const GraphDocument* documentOf(QplWindow* window) { return window ? graphDocumentOf(window) : nullptr; }
 
@@ -140,4 +142,27 @@ bool isTextChanged(QplForm* form, int16_t item, const ShownText& shown) {
     char text[sizeof shown.text];
     readItemText(form, item, text, sizeof text);
     return std::strcmp(text, shown.text) != 0;
+}
+
+int16_t tenthsOfDegree(double degrees) {
+    return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0));
+}
+
+void exchangeFlagBit(int16_t* flag, uint32_t* word, uint32_t bit) {
+    const int16_t was = (*word & bit) != 0 ? 1 : 0;
+    *word = *flag != 0 ? (*word | bit) : (*word & ~bit);
+    *flag = was;
+}
+
+void showAngleUnit(QplForm* form, const int16_t items[3], int16_t word) {
+    for (int k = 0; k < 3; ++k)
+        if (word & kUnitBits[k]) setFormItemChecked(form, items[k], 1);
+}
+
+void readAngleUnit(QplForm* form, const int16_t items[3], int16_t* word) {
+    for (int k = 0; k < 3; ++k)
+        if (isFormItemChecked(form, items[k])) {
+            *word = static_cast<int16_t>((*word & ~kAngleUnits) | kUnitBits[k]);
+            return;
+        }
 }

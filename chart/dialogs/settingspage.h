@@ -53,6 +53,18 @@ void showAxisValue(QplForm* form, int16_t item, const char* format, const ChartA
 // number axis's item no finite number.
 bool readAxisValue(QplForm* form, int16_t item, const ChartAxis& axis, double* value);
 
+// Tenths of a degree from a number of degrees, truncated, within int16.
+int16_t tenthsOfDegree(double degrees);
+// Exchanges a record's flag (0 or 1) with a bit of a word.
+void exchangeFlagBit(int16_t* flag, uint32_t* word, uint32_t bit);
+
+// The angle unit of a mode word (bit 0x2 degrees, 0x8 radians, 0x10 grads)
+// in its three radio items, and back: the first checked item clears the
+// unit bits 0x1FE and sets its own, the other bits stay; with none checked
+// the word stays as it was.
+void showAngleUnit(QplForm* form, const int16_t items[3], int16_t word);
+void readAngleUnit(QplForm* form, const int16_t items[3], int16_t* word);
+
 // The text an item showed when the page opened. A value shown rounded is
 // read back only when the user changed its text, so that OK alone keeps
 // the stored value.

@@ -23,22 +23,18 @@ constexpr uint32_t kReferenceCross = 0x8;          // Chart::stateFlags
 constexpr uint32_t kAreaProportional = 0x800000;   // ChartCurve::options5
 constexpr int kAxisX = 0, kAxisY = 3, kAxisZ = 19; // indices into Chart::axes
 
-// The form's user data: the axes whose values the page shows.
+// The form's user data: the axes whose values the page shows, and the
+// texts it showed. The values are shown rounded (the length to four
+// digits, in the current unit), so only a text the user changed is read.
 struct Special4Page {
     const ChartAxis* axes[3]; // 1, 4 and 20
+    ShownText length, zMaximum, referenceX, referenceY;
 };
 
 bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
 int16_t flag(bool on) { return on ? 1 : 0; }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
-// Exchanges a flag of the record with a bit of a word.
-void swapBit(int16_t* value, uint32_t* word, uint32_t bit) {
-    const int16_t was = flag(has(*word, bit));
-    setBit(word, bit, *value != 0);
-    *value = was;
-}
 
 void enableReferenceItems(QplForm* form) {
     const int16_t items[] = {si::referenceX, si::referenceY, si::referenceXLabel, si::referenceYLabel, -1};
@@ -50,7 +46,7 @@ int32_t hundredths(double cm) {
     return static_cast<int32_t>(std::clamp(std::trunc(cm * 100), -2147483648.0, 2147483647.0));
 }
 
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve) {
+void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve, Special4Page* page) {
     const ChartCurve& model = chart->templateCurve;
     showLength(form, si::length, "%.4g", window, model.styleValue / 100.0);
     const int16_t units[] = {si::lengthUnit, -1};
@@ -66,6 +62,16 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, const Chart
     if (has(curve.options5, kAreaProportional)) setFormItemChecked(form, si::byArea, 1);
     if (!has(model.options5, kAreaProportional)) setFormItemChecked(form, si::byDiameter, 1);
     enableReferenceItems(form);
+    keepShownText(form, si::length, &page->length);
+    keepShownText(form, si::zMaximum, &page->zMaximum);
+    keepShownText(form, si::referenceX, &page->referenceX);
+    keepShownText(form, si::referenceY, &page->referenceY);
+}
+
+// A changed value of the axis read into *value; a text that gives none
+// keeps it.
+void readChangedValue(QplForm* form, int16_t item, const ShownText& shown, const ChartAxis& axis, double* value) {
+    if (isTextChanged(form, item, shown)) readAxisValue(form, item, axis, value);
 }
 
 } // namespace
@@ -89,8 +95,8 @@ int16_t exchangeSpecial4Values(SettingsChange* record, Chart* chart, int16_t dir
     std::swap(r->zMaximum, axes[2]->maximum);
     for (int k = 0; k < 3; ++k) std::swap(r->dateFlags[k], axes[k]->dateFlags);
     std::swap(r->specialLength, model.styleValue);
-    swapBit(&r->referenceCross, &chart->stateFlags, kReferenceCross);
-    swapBit(&r->areaProportional, &model.options5, kAreaProportional);
+    exchangeFlagBit(&r->referenceCross, &chart->stateFlags, kReferenceCross);
+    exchangeFlagBit(&r->areaProportional, &model.options5, kAreaProportional);
     return 1;
 }
 
@@ -126,13 +132,13 @@ int16_t editSpecial4Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
-    Special4Page page{{&chart->axes[kAxisX], &chart->axes[kAxisY], &chart->axes[kAxisZ]}};
+    Special4Page page{{&chart->axes[kAxisX], &chart->axes[kAxisY], &chart->axes[kAxisZ]}, {}, {}, {}, {}};
     QplForm form{};
     if (!openSettingsPage(&form, kTemplate, special4ItemChanged, kHelpPanel, ids::analysis::kindSpecial, chart, curve,
                           curve->yColumn, index))
         return 0;
     form.userData = &page;
-    showItems(&form, window, chart, *curve);
+    showItems(&form, window, chart, *curve, &page);
     showAllCurvesBox(&form, si::allCurves, index);
     if (runForm(&form, si::length) != si::ok) {
         closeForm(&form);
@@ -144,17 +150,18 @@ int16_t editSpecial4Settings(QplWindow* window, Chart* chart, int16_t curveId) {
         closeForm(&form);
         return 0;
     }
-    // A text that gives no value keeps the value it replaced.
     change.referenceCross = flag(checked(&form, si::referenceCross));
     if (change.referenceCross) {
-        readAxisValue(&form, si::referenceX, chart->axes[kAxisX], &change.referenceX);
-        readAxisValue(&form, si::referenceY, chart->axes[kAxisY], &change.referenceY);
+        readChangedValue(&form, si::referenceX, page.referenceX, chart->axes[kAxisX], &change.referenceX);
+        readChangedValue(&form, si::referenceY, page.referenceY, chart->axes[kAxisY], &change.referenceY);
     }
-    readAxisValue(&form, si::zMaximum, chart->axes[kAxisZ], &change.zMaximum);
+    readChangedValue(&form, si::zMaximum, page.zMaximum, chart->axes[kAxisZ], &change.zMaximum);
     ChartCurve* edited = workingCurve(&change.head.curves);
     setBit(&edited->options, co::fillToBaseline, checked(&form, si::filled));
-    const double cm = readLength(&form, si::length, window);
-    if (std::isfinite(cm)) change.specialLength = hundredths(cm);
+    if (isTextChanged(&form, si::length, page.length)) {
+        const double cm = readLength(&form, si::length, window);
+        if (std::isfinite(cm)) change.specialLength = hundredths(cm);
+    }
     change.areaProportional = flag(checked(&form, si::byArea));
     closeForm(&form);
     if (all) {

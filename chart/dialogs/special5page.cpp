@@ -29,9 +29,6 @@ int16_t flag(bool on) { return on ? 1 : 0; }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
-// Tenths of a degree from a number of degrees, truncated, within int16.
-int16_t tenths(double degrees) { return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0)); }
-
 void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve) {
     showLength(form, si::outer, kFormat, window, 2 * chart->axes[kOuterAxis].length);
     showLength(form, si::inner, kFormat, window, 2 * chart->axes[kInnerAxis].length);
@@ -50,7 +47,7 @@ void readValues(QplForm* form, QplWindow* window, Special5Change* r) {
     r->outerLength = std::max(outer, kLeastOuter);
     const double inner = readFiniteLength(form, si::inner, window, 2 * r->innerLength) / 2;
     r->innerLength = std::min(inner, kMostInnerShare * r->outerLength);
-    r->startAngle = tenths(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
+    r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
     setBit(&r->status, kPercentMode, checked(form, si::percent));
     setBit(&r->status, kShowScale, checked(form, si::scale));
     setBit(&r->status, kPlainSpokes, !checked(form, si::axesSpokes));

@@ -17,16 +17,11 @@ namespace si = special6item;
 constexpr int kTemplate = 6;
 constexpr int16_t kHelpPanel = 26125;
 constexpr int kZAxis = 19; // index into Chart::axes
-// ChartAxis::valueMode: the angle units; the bits outside them stay.
-constexpr int16_t kAngleUnits = 0x1FE;
-constexpr int16_t kUnitBits[] = {0x2, 0x8, 0x10}; // degrees, radians, grads
+// The angle unit of axis 20's mode word.
 constexpr int16_t kUnitItems[] = {si::degrees, si::radians, si::grads};
 
 int16_t flag(bool on) { return on ? 1 : 0; }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-
-// Tenths of a degree from a number of degrees, truncated, within int16.
-int16_t tenths(double degrees) { return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0)); }
 
 // The texts the three values showed: they are shown with two significant
 // digits (the angle with one), so only a changed text is read back.
@@ -41,8 +36,7 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, ShownValues
     showUnitNames(form, window, units);
     setFormItemNumber(form, si::zMaximum, "%.2g", z.maximum);
     setFormItemNumber(form, si::startAngle, "%.1g", chart->renderOption / 10.0);
-    for (int k = 0; k < 3; ++k)
-        if (z.valueMode & kUnitBits[k]) setFormItemChecked(form, kUnitItems[k], 1);
+    showAngleUnit(form, kUnitItems, z.valueMode);
     setFormItemChecked(form, si::clockwise, flag(chart->renderOption2 == -1));
     keepShownText(form, si::length, &shown->length);
     keepShownText(form, si::zMaximum, &shown->zMaximum);
@@ -55,13 +49,9 @@ void readValues(QplForm* form, QplWindow* window, const ShownValues& shown, Spec
     if (isTextChanged(form, si::length, shown.length))
         r->zLength = readFiniteLength(form, si::length, window, r->zLength);
     if (isTextChanged(form, si::startAngle, shown.startAngle))
-        r->startAngle = tenths(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
     r->direction = checked(form, si::clockwise) ? -1 : 1;
-    for (int k = 0; k < 3; ++k)
-        if (checked(form, kUnitItems[k])) {
-            r->angleUnit = static_cast<int16_t>((r->angleUnit & ~kAngleUnits) | kUnitBits[k]);
-            break;
-        }
+    readAngleUnit(form, kUnitItems, &r->angleUnit);
 }
 
 } // namespace

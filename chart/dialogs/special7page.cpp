@@ -19,9 +19,7 @@ namespace co = curveoption;
 constexpr int kTemplate = 7;
 constexpr int16_t kHelpPanel = 26128;
 constexpr uint32_t kRadialAxis = 0x1; // Chart::stateFlags
-// Chart::layoutMode: the angle units; the bits outside them stay.
-constexpr int16_t kAngleUnits = 0x1FE;
-constexpr int16_t kUnitBits[] = {0x2, 0x8, 0x10}; // degrees, radians, grads
+// The angle unit of the chart's style word.
 constexpr int16_t kUnitItems[] = {si::degrees, si::radians, si::grads};
 
 bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
@@ -29,19 +27,8 @@ int16_t flag(bool on) { return on ? 1 : 0; }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
-// Exchanges a flag of the record with a bit of a word.
-void swapBit(int16_t* value, uint32_t* word, uint32_t bit) {
-    const int16_t was = flag(has(*word, bit));
-    setBit(word, bit, *value != 0);
-    *value = was;
-}
-
-// Tenths of a degree from a number of degrees, truncated, within int16.
-int16_t tenths(double degrees) { return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0)); }
-
 void showItems(QplForm* form, const Chart* chart, const ChartCurve& curve) {
-    for (int k = 0; k < 3; ++k)
-        if (chart->layoutMode & kUnitBits[k]) setFormItemChecked(form, kUnitItems[k], 1);
+    showAngleUnit(form, kUnitItems, chart->layoutMode);
     setFormItemChecked(form, si::filled, flag(has(curve.options, co::fillToBaseline)));
     setFormItemInt(form, si::count, chart->sectorOption2);
     setFormItemChecked(form, si::radialAxis, flag(has(chart->stateFlags, kRadialAxis)));
@@ -51,17 +38,13 @@ void showItems(QplForm* form, const Chart* chart, const ChartCurve& curve) {
 }
 
 void readValues(QplForm* form, Special7Change* r) {
-    r->startAngle = tenths(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
+    r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
     r->radialAxis = flag(checked(form, si::radialAxis));
     const int32_t count = getFormItemInt(form, si::count);
     r->specialCount = static_cast<int16_t>(count > 1 ? std::min<int32_t>(count, INT16_MAX) : 1);
     r->axial = flag(checked(form, si::axial));
     r->direction = checked(form, si::clockwise) ? -1 : 1;
-    for (int k = 0; k < 3; ++k)
-        if (checked(form, kUnitItems[k])) {
-            r->specialStyle = static_cast<int16_t>((r->specialStyle & ~kAngleUnits) | kUnitBits[k]);
-            break;
-        }
+    readAngleUnit(form, kUnitItems, &r->specialStyle);
 }
 
 } // namespace
@@ -84,8 +67,8 @@ int16_t exchangeSpecial7Values(SettingsChange* record, Chart* chart, int16_t dir
     std::swap(r->axial, chart->sectorOption);
     std::swap(r->direction, chart->renderOption2);
     std::swap(r->specialStyle, chart->layoutMode);
-    swapBit(&r->radialAxis, &chart->stateFlags, kRadialAxis);
-    swapBit(&r->filled, &model.options, co::fillToBaseline);
+    exchangeFlagBit(&r->radialAxis, &chart->stateFlags, kRadialAxis);
+    exchangeFlagBit(&r->filled, &model.options, co::fillToBaseline);
     return 1;
 }
 

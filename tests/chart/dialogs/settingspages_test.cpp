@@ -887,6 +887,30 @@ TEST_F(SpecialPages, BubblePageKeepsTheReferenceValuesWithoutTheCross) {
     EXPECT_EQ(chart->axes[0].marks[0].position, 5);
 }
 
+// The values show rounded (the length to four digits in the current unit):
+// OK reads back only what the user changed, so that 1 cm shown as 0.3937
+// inches stays 100 hundredths and not 99.
+TEST_F(SpecialPages, BubblePageKeepsValuesWhoseRoundedTextWasNotChanged) {
+    becomeKind(6, 3);
+    constexpr int16_t kUnitInch = 2;
+    d->unit = kUnitInch;
+    chart->templateCurve.styleValue = 100;
+    chart->axes[19].maximum = 9.123456789;
+    chart->axes[0].marks[0].position = 1.00000000001;
+    chart->stateFlags |= 0x8u;
+    ASSERT_EQ(runOk(0, {look([](QplForm* f) {
+                            EXPECT_EQ(text(f, s4::length), "0.3937");
+                            EXPECT_EQ(text(f, s4::zMaximum), "9.1234568");
+                        }),
+                        click(s4::filled)}),
+              1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 100);
+    EXPECT_EQ(chart->axes[19].maximum, 9.123456789);
+    EXPECT_EQ(chart->axes[0].marks[0].position, 1.00000000001);
+    ASSERT_EQ(runOk(0, {type(s4::length, "0.5")}), 1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 127) << "1.27 cm, truncated";
+}
+
 // A value of a date axis that is no date keeps the form open after the
 // message, even in a disabled item.
 TEST_F(SpecialPages, BubblePageRefusesAnInvalidDateOfADateAxis) {
