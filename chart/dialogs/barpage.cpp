@@ -3,20 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
-#include "chart/layout/dialognumber.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
 #include "framework/base/alert.h"
-#include "framework/base/date.h"
-#include "framework/base/missingvalue.h"
 #include "framework/windows/formitems.h"
 #include "resources/stringids.h"
 
@@ -29,7 +23,6 @@ namespace cf = curvefield;
 
 constexpr int kTemplate = 0;
 constexpr int16_t kHelpPanel = 26070;
-constexpr int16_t kDateAxis = 0x1; // ChartAxis::dateFlags
 constexpr int16_t kLeftY = 4, kRightY = 5;
 constexpr double kLeastPercent = 5;
 constexpr int16_t kStarStyle = 3;
@@ -69,29 +62,6 @@ void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) 
 // one when the left is not in use.
 int16_t valueAxisIndex(const Chart* chart) { return chart->axes[kLeftY - 1].placement == 0 ? kRightY - 1 : kLeftY - 1; }
 
-// The axis's format as a token list ended by 0.
-void axisTokens(const ChartAxis& axis, DateToken* tokens, size_t size) {
-    const size_t n = std::min(size - 1, sizeof axis.dateTokens / sizeof axis.dateTokens[0]);
-    for (size_t i = 0; i < n; ++i) tokens[i] = axis.dateTokens[i];
-    tokens[n] = 0;
-}
-
-// Whether the text is a date of the calendar (no 31 February) in the
-// national pattern that the date fields of the axis show.
-bool isCalendarText(const DateToken* axisTokens, const char* text) {
-    if (!hasMonthOrYearToken(axisTokens)) return true;
-    std::string pattern;
-    getColumnDatePattern(axisTokens, pattern);
-    std::vector<DateToken> tokens(pattern.size() + 1);
-    parseDateFormat(tokens.data(), pattern.c_str());
-    DateParts p{0, 1, 1, 0, 0, 0, 0};
-    if (!parseDateFields(tokens.data(), text, p)) return false;
-    static constexpr int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (p.month < 1 || p.month > 12) return false;
-    const int16_t days = static_cast<int16_t>(kDays[p.month - 1] + (p.month == 2 && isLeapYear(p.year) ? 1 : 0));
-    return p.day >= 1 && p.day <= days && p.hour < 24 && p.minute < 60 && p.second < 60;
-}
-
 struct Derived {
     bool absolute, styled, multiBand, banded, stacked;
 };
@@ -117,9 +87,7 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, const Chart
     showLength(form, bi::wall, "%-.5g", window, c.inset);
     setFormItemInt(form, bi::innerRadius, static_cast<int32_t>(std::clamp(v[cf::barStylePercent], 0.0, 100.0)));
     setFormItemInt(form, bi::facets, c.sectionShape == kStarStyle ? c.cornerCount / 2 : c.cornerCount);
-    DateToken tokens[40];
-    axisTokens(axis, tokens, std::size(tokens));
-    setDialogNumber(form, bi::baseValue, "%-.5g", tokens, v[cf::baseValue], has(axis.dateFlags, kDateAxis));
+    showAxisValue(form, bi::baseValue, "%-.5g", axis, v[cf::baseValue]);
     showLength(form, bi::depth, "%-.5g", window, c.depthOffset);
     setFormItemNumber(form, bi::factor, "%-.3g", v[cf::barFactor]);
     const int16_t styles[] = {bi::prism, bi::pyramid, bi::hollow, bi::star};
@@ -179,16 +147,12 @@ void readItems(QplForm* form, QplWindow* window, ChartCurve* c, bool absolute, c
         v[cf::barWidthPercent] = std::max(readFiniteNumber(form, bi::barWidth, v[cf::barWidthPercent]), kLeastPercent);
     v[cf::barFactor] = readFiniteNumber(form, bi::factor, v[cf::barFactor]);
     c->inset = readFiniteLength(form, bi::wall, window, c->inset);
-    if (has(axis.dateFlags, kDateAxis)) {
-        DateToken tokens[40];
-        axisTokens(axis, tokens, std::size(tokens));
-        char text[80];
-        readItemText(form, bi::baseValue, text, sizeof text);
-        const double value = getDialogNumber(form, bi::baseValue, tokens, true);
-        if (isMissingValue(value) || !isCalendarText(tokens, text))
-            alertMessage(ids::analysis::curveRangeNoValue);
-        else
+    if (isDateAxis(axis)) {
+        double value = 0;
+        if (readAxisValue(form, bi::baseValue, axis, &value))
             v[cf::baseValue] = value;
+        else
+            alertMessage(ids::analysis::curveRangeNoValue);
     } else {
         v[cf::baseValue] = readFiniteNumber(form, bi::baseValue, v[cf::baseValue]);
     }

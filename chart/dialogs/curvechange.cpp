@@ -96,6 +96,17 @@ struct StepKind {
     GraphUndoHandler handler;
 };
 
+// Exchanges the step's saved state with the chart's. Forward (a commit, a
+// redo) takes the curves first and then the values; backward (an undo)
+// the values first, so that a value saved beside the curves that lives in
+// a saved curve as well (a field of the template) comes back as it was.
+void exchangeStep(void* step, const StepKind& kind, bool forward) {
+    CurveChange* curves = kind.curvesOf(step);
+    if (!forward && kind.exchangeValues) kind.exchangeValues(step);
+    if (kind.hasCurves) exchangeCurves(curves, curves->copy);
+    if (forward && kind.exchangeValues) kind.exchangeValues(step);
+}
+
 int16_t runStep(QplWindow* view, void* step, int16_t type, const StepKind& kind) {
     GraphDocument* d = graphDocumentOf(view);
     CurveChange* curves = kind.curvesOf(step);
@@ -116,8 +127,7 @@ int16_t runStep(QplWindow* view, void* step, int16_t type, const StepKind& kind)
             return 0;
         }
     }
-    if (kind.hasCurves) exchangeCurves(curves, curves->copy);
-    if (kind.exchangeValues) kind.exchangeValues(step);
+    exchangeStep(step, kind, type != 1);
     if (type == 1) {
         // The redo step takes the state just replaced; this step makes a
         // fresh copy of the state it restored, so that it can be undone
@@ -129,8 +139,7 @@ int16_t runStep(QplWindow* view, void* step, int16_t type, const StepKind& kind)
         if (ok && kind.storeValues && !kind.storeValues(step)) ok = false;
         if (!ok) {
             freeCurves(curves, fresh);
-            if (kind.hasCurves) exchangeCurves(curves, curves->copy);
-            if (kind.exchangeValues) kind.exchangeValues(step);
+            exchangeStep(step, kind, true);
             freeMem(redo);
             abandonUndo(d, 0);
             return 0;

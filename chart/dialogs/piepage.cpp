@@ -53,9 +53,6 @@ void releasePieValues(SettingsChange* record) {
     r->placeCount = 0;
 }
 
-// Tenths of a degree from a number of degrees, truncated, within int16.
-int16_t tenths(double degrees) { return static_cast<int16_t>(std::clamp(std::trunc(degrees * 10), -32768.0, 32767.0)); }
-
 // Whether a new value differs from the old one by 1/100 of the old or more
 // (always for an old value of 0).
 bool movedFrom(double now, double old) { return !(std::fabs(now - old) < std::fabs(old) / 100); }
@@ -190,10 +187,10 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t oldStart = change.startAngle, oldDirection = change.direction;
     change.direction = checked(&form, pi::clockwise) ? -1 : 1;
     change.axisLength = readFiniteLength(&form, pi::diameter, window, oldLength);
-    change.startAngle = tenths(readFiniteNumber(&form, pi::startAngle, oldStart / 10.0));
+    change.startAngle = tenthsOfDegree(readFiniteNumber(&form, pi::startAngle, oldStart / 10.0));
     change.pieLength = readFiniteLength(&form, pi::hole, window, change.pieLength);
-    change.secondAngle =
-        std::max<int16_t>(tenths(readFiniteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
+    change.secondAngle = std::max<int16_t>(
+        tenthsOfDegree(readFiniteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
     const double thickness = readFiniteLength(&form, pi::thickness, window, model.shapeValues[cf::auxLength]);
     const double gapDegrees = readFiniteNumber(&form, pi::gap, model.depthOffset * 10) / 10;
     const bool relayout = change.startAngle != oldStart || movedFrom(change.axisLength, oldLength) ||

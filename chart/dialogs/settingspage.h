@@ -8,6 +8,7 @@
 #include "framework/windows/form.h"
 
 struct Chart;
+struct ChartAxis;
 struct ChartCurve;
 struct GraphDocument;
 struct QplWindow;
@@ -42,3 +43,33 @@ void readItemText(QplForm* form, int16_t item, char* text, int size);
 
 // Enables or disables each item of the list (ended by a negative id).
 void enableItems(QplForm* form, const int16_t* items, bool on);
+
+// A value of an axis in an item: on a date axis as a date or time in the
+// axis's value format, else as a number by the printf format.
+bool isDateAxis(const ChartAxis& axis);
+void showAxisValue(QplForm* form, int16_t item, const char* format, const ChartAxis& axis, double value);
+// Reads such a value into *value: false, *value untouched, when a date
+// axis's item holds no date of the calendar (31 February is none) or a
+// number axis's item no finite number.
+bool readAxisValue(QplForm* form, int16_t item, const ChartAxis& axis, double* value);
+
+// Tenths of a degree from a number of degrees, truncated, within int16.
+int16_t tenthsOfDegree(double degrees);
+// Exchanges a record's flag (0 or 1) with a bit of a word.
+void exchangeFlagBit(int16_t* flag, uint32_t* word, uint32_t bit);
+
+// The angle unit of a mode word (bit 0x2 degrees, 0x8 radians, 0x10 grads)
+// in its three radio items, and back: the first checked item clears the
+// unit bits 0x1FE and sets its own, the other bits stay; with none checked
+// the word stays as it was.
+void showAngleUnit(QplForm* form, const int16_t items[3], int16_t word);
+void readAngleUnit(QplForm* form, const int16_t items[3], int16_t* word);
+
+// The text an item showed when the page opened. A value shown rounded is
+// read back only when the user changed its text, so that OK alone keeps
+// the stored value.
+struct ShownText {
+    char text[64];
+};
+void keepShownText(QplForm* form, int16_t item, ShownText* shown);
+bool isTextChanged(QplForm* form, int16_t item, const ShownText& shown);

@@ -1,11 +1,16 @@
 // The choice of the settings page of a chart.
 #include "chart/dialogs/settingsselector.h"
 
+#include "chart/dialogs/areapage.h"
 #include "chart/dialogs/barpage.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/linepage.h"
 #include "chart/dialogs/linevariantpage.h"
 #include "chart/dialogs/piepage.h"
+#include "chart/dialogs/special4page.h"
+#include "chart/dialogs/special5page.h"
+#include "chart/dialogs/special6page.h"
+#include "chart/dialogs/special7page.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -88,6 +93,11 @@ constexpr ChartSettingsPages kChartSettingsPages{
     .linePage = editLineSettings,
     .barPage = editBarSettings,
     .lineVariantPage = editLineVariantSettings,
+    .specialPage5 = editSpecial5Settings,
+    .specialPage4 = editSpecial4Settings,
+    .specialPage7 = editSpecial7Settings,
+    .specialPage6 = editSpecial6Settings,
+    .areaPage = editAreaSettings,
     .piePage = editPieSettings,
 };
 

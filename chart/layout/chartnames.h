@@ -291,6 +291,17 @@
 //   hideAxisTitle, restoreAxisTitle         HiddenTitle (ternarychart.cpp)
 //   viewMode, projection                    view.workWords[0], view.viewFlag
 //
+// Settings pages of the special charts (chart/dialogs/special4page.h to
+// special7page.h)
+//   specialLength (the largest bubble, in   the template's styleValue (the
+//     hundredths of a centimetre)             marker size)
+//   referenceCross                          stateFlags 0x08
+//   specialStyle (the angle unit of a       layoutMode (0x02 degrees, 0x08
+//     frequency chart)                        radians, 0x10 grads)
+//   specialCount (its sectors)              sectorOption2
+//   pieSecondAngle (its axial switch)       sectorOption
+//   angleUnit of axis 20                    ChartAxis::valueMode
+//
 // Axis layout and plot frame: fields of Chart
 //   wallLineStyle                           plotFrame
 //   verticalPartFill                        plotFill

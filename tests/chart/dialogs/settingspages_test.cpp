@@ -11,14 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "chart/dialogs/areapage.h"
 #include "chart/dialogs/barpage.h"
 #include "chart/dialogs/linepage.h"
 #include "chart/dialogs/linevariantpage.h"
 #include "chart/dialogs/piepage.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/special4page.h"
+#include "chart/dialogs/special5page.h"
+#include "chart/dialogs/special6page.h"
+#include "chart/dialogs/special7page.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chartpartids.h"
+#include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "framework/resources/dateformat.h"
 #include "framework/resources/formitem.h"
@@ -112,6 +118,11 @@ protected:
         if (family & sb::lineFamily) return li::ok;
         if (family & sb::barFamily) return bi::ok;
         if (family & sb::lineVariantFamily) return vi::ok;
+        if (family & sb::specialFamily5) return special5item::ok;
+        if (family & sb::specialFamily4) return special4item::ok;
+        if (family & sb::specialFamily7) return special7item::ok;
+        if (family & sb::specialFamily6) return special6item::ok;
+        if (family & sb::areaFamily) return areaitem::ok;
         return pi::ok;
     }
     void dateAxis(int16_t n, const char* pattern) {
@@ -784,6 +795,528 @@ TEST_F(PiePage, MissingMemoryChangesNothing) {
     EXPECT_TRUE(dropped) << "no failure reached the page";
 }
 
+// --- special and area pages -----------------------------------------------
+
+namespace s4 = special4item;
+namespace s5 = special5item;
+namespace s6 = special6item;
+namespace s7 = special7item;
+namespace ai = areaitem;
+
+constexpr uint32_t kAreaProportional = 0x800000, kSizeFromDeviation = 0x400000, kJoined = 0x80000;
+
+Step setText(int16_t item, const std::string& text) {
+    return [item, text](QplForm* f) { setFormItemText(f, item, text.c_str()); };
+}
+
+class SpecialPages : public SettingsPages {
+protected:
+    // The chart becomes the kind and subtype as the chart model sets it up:
+    // the family bits in the template and every slot.
+    void becomeKind(int16_t kind, int16_t subtype) {
+        chart->kind = kind;
+        chart->subtype = subtype;
+        chart->previousSubtype = -1;
+        chart->kindFlags = 0;
+        ASSERT_EQ(deriveKindFlags(chart), 1);
+    }
+    // Every slot 1 to 32 passes the check.
+    void expectSlots(int first, const std::function<void(const ChartCurve&)>& check) {
+        for (int n = first; n < kChartSlotCount; ++n) {
+            SCOPED_TRACE(testing::Message() << "slot " << n);
+            check(chart->slots[n]);
+        }
+    }
+};
+
+// Bubble charts (special 3) --------------------------------------------------
+
+TEST_F(SpecialPages, BubblePageStoresTheLengthInHundredthsAndItsSwitches) {
+    becomeKind(6, 3);
+    chart->templateCurve.styleValue = 150;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 4);
+                      EXPECT_EQ(text(f, s4::length), "1.5");
+                      EXPECT_EQ(shown(f, s4::lengthUnit), "cm");
+                      EXPECT_FALSE(checkedItem(f, s4::allCurves));
+                  }),
+                  click(s4::cancel)});
+    ASSERT_EQ(runOk(0, {type(s4::length, "1.234"), click(s4::filled)}), 1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 123);
+    expectSlots(1, [](const ChartCurve& c) {
+        EXPECT_EQ(c.styleValue, 123);
+        EXPECT_NE(c.options & co::fillToBaseline, 0u);
+    });
+    // One curve: the template's length and size rule change, the other
+    // curves keep theirs.
+    d->unit = kUnitMm;
+    ASSERT_EQ(runOk(kCurve1, {type(s4::length, "25.5"), click(s4::byDiameter), click(s4::filled)}), 1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 255);
+    EXPECT_EQ(chart->templateCurve.options5 & kAreaProportional, 0u);
+    EXPECT_EQ(curve(1).options & co::fillToBaseline, 0u);
+    EXPECT_EQ(curve(2).styleValue, 123);
+    EXPECT_NE(curve(2).options & co::fillToBaseline, 0u);
+    ASSERT_EQ(runOk(kCurve2, {click(s4::byArea), type(s4::zMaximum, "40")}), 1);
+    EXPECT_NE(chart->templateCurve.options5 & kAreaProportional, 0u);
+    EXPECT_EQ(chart->axes[19].maximum, 40);
+}
+
+// The reference values follow their box: unchecked, new texts are not read.
+TEST_F(SpecialPages, BubblePageKeepsTheReferenceValuesWithoutTheCross) {
+    becomeKind(6, 3);
+    chart->axes[0].marks[0].position = 2;
+    chart->axes[3].marks[0].position = 3;
+    chart->stateFlags &= ~0x8u;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
+                                  EXPECT_FALSE(enabled(f, s4::referenceX));
+                                  EXPECT_FALSE(enabled(f, s4::referenceYLabel));
+                              }),
+                              setText(s4::referenceX, "5"), setText(s4::referenceY, "6")}),
+              1);
+    EXPECT_EQ(chart->axes[0].marks[0].position, 2);
+    EXPECT_EQ(chart->axes[3].marks[0].position, 3);
+    ASSERT_EQ(
+        runOk(kCurve1, {click(s4::referenceCross), look([](QplForm* f) { EXPECT_TRUE(enabled(f, s4::referenceX)); }),
+                        type(s4::referenceX, "5"), type(s4::referenceY, "-6.5")}),
+        1);
+    EXPECT_EQ(chart->axes[0].marks[0].position, 5);
+    EXPECT_EQ(chart->axes[3].marks[0].position, -6.5);
+    EXPECT_NE(chart->stateFlags & 0x8u, 0u);
+    ASSERT_EQ(runOk(kCurve1, {click(s4::referenceCross), setText(s4::referenceX, "9")}), 1);
+    EXPECT_EQ(chart->stateFlags & 0x8u, 0u);
+    EXPECT_EQ(chart->axes[0].marks[0].position, 5);
+}
+
+// The values show rounded (the length to four digits in the current unit):
+// OK reads back only what the user changed, so that 1 cm shown as 0.3937
+// inches stays 100 hundredths and not 99.
+TEST_F(SpecialPages, BubblePageKeepsValuesWhoseRoundedTextWasNotChanged) {
+    becomeKind(6, 3);
+    constexpr int16_t kUnitInch = 2;
+    d->unit = kUnitInch;
+    chart->templateCurve.styleValue = 100;
+    chart->axes[19].maximum = 9.123456789;
+    chart->axes[0].marks[0].position = 1.00000000001;
+    chart->stateFlags |= 0x8u;
+    ASSERT_EQ(runOk(0, {look([](QplForm* f) {
+                            EXPECT_EQ(text(f, s4::length), "0.3937");
+                            EXPECT_EQ(text(f, s4::zMaximum), "9.1234568");
+                        }),
+                        click(s4::filled)}),
+              1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 100);
+    EXPECT_EQ(chart->axes[19].maximum, 9.123456789);
+    EXPECT_EQ(chart->axes[0].marks[0].position, 1.00000000001);
+    ASSERT_EQ(runOk(0, {type(s4::length, "0.5")}), 1);
+    EXPECT_EQ(chart->templateCurve.styleValue, 127) << "1.27 cm, truncated";
+}
+
+// A value of a date axis that is no date keeps the form open after the
+// message, even in a disabled item.
+TEST_F(SpecialPages, BubblePageRefusesAnInvalidDateOfADateAxis) {
+    becomeKind(6, 3);
+    dateAxis(1, "DD.MM.YYYY");
+    chart->stateFlags |= 0x8u;
+    clearShownMessages();
+    const Bytes before = bytes();
+    EXPECT_EQ(run(kCurve1,
+                  {type(s4::referenceX, "31.02.1997"), click(s4::referenceCross), click(s4::ok), look([](QplForm* f) {
+                       EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::curveRangeNoValue});
+                       EXPECT_TRUE(f->visible) << "the form stays open";
+                   }),
+                   click(s4::cancel)}),
+              0);
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+    EXPECT_EQ(undoEntries(), 0);
+    clearShownMessages();
+    DateToken tokens[40];
+    parseDateFormat(tokens, "DD.MM.YYYY");
+    DateValue date = 0;
+    ASSERT_EQ(parseDateText(tokens, "28.02.1997", date, 0), 1);
+    ASSERT_EQ(runOk(kCurve1, {type(s4::referenceX, "28.02.1997")}), 1);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(chart->axes[0].marks[0].position, date);
+}
+
+TEST_F(SpecialPages, BubblePageCancelAndEscWriteNothing) {
+    becomeKind(6, 3);
+    for (Step leave : {click(s4::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(kCurve1, {type(s4::length, "3"), click(s4::allCurves), leave});
+            },
+            [&] {
+                return run(kCurve1, {type(s4::length, "3"), click(s4::allCurves), click(s4::ok)});
+            });
+}
+
+// Star charts (special 1) ----------------------------------------------------
+
+TEST_F(SpecialPages, StarPageKeepsTheSizesInProportion) {
+    becomeKind(6, 1);
+    chart->axes[3].length = 3;
+    chart->axes[1].length = 1;
+    run(kCurve1, {look([](QplForm* f) {
+                      EXPECT_EQ(f->templateIndex, 5);
+                      EXPECT_EQ(text(f, s5::outer), "6");
+                      EXPECT_EQ(text(f, s5::inner), "2");
+                      EXPECT_EQ(shown(f, s5::outerUnit), "cm");
+                  }),
+                  click(s5::cancel)});
+    ASSERT_EQ(runOk(kCurve1, {type(s5::outer, "0.4")}), 1);
+    EXPECT_EQ(chart->axes[3].length, 0.5) << "outer size 1.0";
+    EXPECT_DOUBLE_EQ(chart->axes[1].length, 0.45) << "0.9 of the outer length";
+    ASSERT_EQ(runOk(kCurve1, {type(s5::outer, "6"), type(s5::inner, "8")}), 1);
+    EXPECT_EQ(chart->axes[3].length, 3);
+    EXPECT_DOUBLE_EQ(chart->axes[1].length, 2.7);
+    ASSERT_EQ(runOk(kCurve1, {type(s5::inner, "2")}), 1);
+    EXPECT_EQ(chart->axes[1].length, 1);
+}
+
+TEST_F(SpecialPages, StarPageStoresTheAngleAndTheSwitches) {
+    becomeKind(6, 1);
+    chart->renderOption = 900;
+    chart->renderOption2 = 1;
+    const uint32_t status = chart->stateFlags;
+    ASSERT_EQ(runOk(kCurve1, {type(s5::startAngle, "12.34"), click(s5::clockwise), click(s5::percent), click(s5::scale),
+                              click(s5::axesSpokes), click(s5::sorted)}),
+              1);
+    EXPECT_EQ(chart->renderOption, 123);
+    EXPECT_EQ(chart->renderOption2, -1);
+    EXPECT_EQ(chart->stateFlags ^ status, 0x1u | 0x4u | 0x400000u);
+    EXPECT_EQ((curve(1).options5 ^ curve(2).options5), 0x100000u) << "curve 1 alone";
+}
+
+// Opened for the template, every curve takes the template's whole word in
+// the one step.
+TEST_F(SpecialPages, StarPageForTheTemplateGivesEveryCurveItsWord) {
+    becomeKind(6, 1);
+    curve(3).options5 |= 0x40;
+    curve(7).options5 |= 0x01000000;
+    ASSERT_EQ(runOk(0, {click(s5::sorted)}), 1);
+    expectSlots(1, [this](const ChartCurve& c) { EXPECT_EQ(c.options5, chart->templateCurve.options5); });
+}
+
+TEST_F(SpecialPages, StarPageCancelAndEscWriteNothing) {
+    becomeKind(6, 1);
+    for (Step leave : {click(s5::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(0, {type(s5::outer, "9"), click(s5::sorted), leave});
+            },
+            [&] {
+                return run(0, {type(s5::outer, "9"), click(s5::sorted), click(s5::ok)});
+            });
+}
+
+// Range charts (special 7) ---------------------------------------------------
+
+TEST_F(SpecialPages, RangePageSetsTheAngleUnitAndKeepsTheOtherBits) {
+    becomeKind(6, 7);
+    chart->axes[19].valueMode = 0x0213;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
+                                  EXPECT_EQ(f->templateIndex, 6);
+                                  EXPECT_TRUE(checkedItem(f, s6::grads));
+                              }),
+                              click(s6::radians)}),
+              1);
+    EXPECT_EQ(chart->axes[19].valueMode, 0x0209);
+    ASSERT_EQ(runOk(kCurve1, {click(s6::clockwise)}), 1);
+    EXPECT_EQ(chart->axes[19].valueMode, 0x0209) << "the chosen unit stays";
+    EXPECT_EQ(chart->renderOption2, -1);
+}
+
+// The values show two significant digits (the angle one): OK reads back only
+// what the user changed.
+TEST_F(SpecialPages, RangePageKeepsValuesWhoseRoundedTextWasNotChanged) {
+    becomeKind(6, 7);
+    ChartAxis& z = chart->axes[19];
+    z.length = 12.4;
+    z.maximum = 0.123456;
+    chart->renderOption = 450;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
+                                  EXPECT_EQ(text(f, s6::length), "12");
+                                  EXPECT_EQ(text(f, s6::startAngle), "4e+01") << "45 to one digit";
+                                  EXPECT_EQ(text(f, s6::zMaximum), "0.12");
+                              }),
+                              click(s6::clockwise)}),
+              1);
+    EXPECT_EQ(z.length, 12.4);
+    EXPECT_EQ(z.maximum, 0.123456);
+    EXPECT_EQ(chart->renderOption, 450);
+    d->unit = kUnitMm;
+    ASSERT_EQ(runOk(0, {type(s6::length, "75"), type(s6::startAngle, "30.55"), type(s6::zMaximum, "3")}), 1);
+    EXPECT_DOUBLE_EQ(z.length, 7.5);
+    EXPECT_EQ(chart->renderOption, 305);
+    EXPECT_EQ(z.maximum, 3);
+}
+
+TEST_F(SpecialPages, RangePageCancelAndEscWriteNothing) {
+    becomeKind(6, 7);
+    for (Step leave : {click(s6::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(kCurve1, {type(s6::zMaximum, "123.5"), click(s6::clockwise), leave});
+            },
+            [&] {
+                return run(kCurve1, {type(s6::zMaximum, "123.5"), click(s6::clockwise), click(s6::ok)});
+            });
+}
+
+// Frequency charts (special 10) -----------------------------------------------
+
+TEST_F(SpecialPages, FrequencyPageStoresCountAngleAndStyle) {
+    becomeKind(6, 10);
+    chart->sectorOption2 = 12;
+    for (const char* count : {"0", "-4"}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(runOk(0, {type(s7::count, count)}), 1);
+        EXPECT_EQ(chart->sectorOption2, 1);
+    }
+    ASSERT_EQ(runOk(0, {type(s7::count, "36"), type(s7::startAngle, "12.34")}), 1);
+    EXPECT_EQ(chart->sectorOption2, 36);
+    EXPECT_EQ(chart->renderOption, 123);
+    run(0, {look([](QplForm* f) {
+                EXPECT_EQ(f->templateIndex, 7);
+                EXPECT_EQ(text(f, s7::startAngle), "12.3");
+            }),
+            click(s7::cancel)});
+    chart->layoutMode = 0x0403;
+    ASSERT_EQ(runOk(0, {click(s7::radians), click(s7::axial), click(s7::radialAxis), click(s7::clockwise)}), 1);
+    EXPECT_EQ(chart->layoutMode, 0x0409) << "bits 0x1FE cleared, 0x8 set";
+    EXPECT_EQ(chart->sectorOption, 1);
+    EXPECT_EQ(chart->renderOption2, -1);
+    const uint32_t radial = chart->stateFlags & 0x1u;
+    ASSERT_EQ(runOk(0, {click(s7::radialAxis), click(s7::axial)}), 1);
+    EXPECT_NE(chart->stateFlags & 0x1u, radial);
+    EXPECT_EQ(chart->sectorOption, 0);
+}
+
+// The settings of a curve open the page for the template: the fill and the
+// whole state word go to every slot, 0 to 32.
+TEST_F(SpecialPages, FrequencyPageOpensForTheTemplateAndFillsEverySlot) {
+    becomeKind(6, 10);
+    chart->slots[0].options5 |= 0x40;
+    curve(9).options5 |= 0x01000000;
+    const bool filled = (chart->templateCurve.options & co::fillToBaseline) != 0;
+    ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
+                                  EXPECT_EQ(f->templateIndex, 7);
+                                  EXPECT_EQ(win::windowText(f->frame).rfind("All curves: ", 0), 0u);
+                              }),
+                              click(s7::filled)}),
+              1);
+    EXPECT_EQ((chart->templateCurve.options & co::fillToBaseline) != 0, !filled);
+    expectSlots(0, [&](const ChartCurve& c) {
+        EXPECT_EQ((c.options & co::fillToBaseline) != 0, !filled);
+        EXPECT_EQ(c.options5, chart->templateCurve.options5);
+    });
+}
+
+TEST_F(SpecialPages, FrequencyPageCancelAndEscWriteNothing) {
+    becomeKind(6, 10);
+    for (Step leave : {click(s7::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(0, {type(s7::count, "7"), click(s7::filled), leave});
+            },
+            [&] {
+                return run(0, {type(s7::count, "7"), click(s7::filled), click(s7::ok)});
+            });
+}
+
+// Area charts (3-D scatter, subtypes 5 to 8) ----------------------------------
+
+TEST_F(SpecialPages, AreaPageItemsFollowTheSubtypeAndTheSizeChosen) {
+    const int16_t lowItems[] = {ai::fixedSize,  ai::deviationSize, ai::sizeBox,  ai::growthBox, ai::byArea,
+                                ai::byDiameter, ai::capLabel,      ai::capWidth, ai::capUnit};
+    for (int16_t subtype = 5; subtype <= 8; ++subtype) {
+        SCOPED_TRACE(testing::Message() << "subtype " << subtype);
+        restart();
+        becomeKind(4, subtype);
+        curve(1).options5 &= ~kSizeFromDeviation;
+        const bool low = subtype <= 6;
+        std::vector<Step> steps = {look([&](QplForm* f) {
+            EXPECT_EQ(f->templateIndex, 9);
+            for (int16_t item : lowItems)
+                if (low) EXPECT_FALSE(enabled(f, item)) << item;
+            EXPECT_EQ(enabled(f, ai::dropLines), subtype == 5 || subtype == 7);
+            EXPECT_TRUE(enabled(f, ai::markers));
+            EXPECT_TRUE(enabled(f, ai::joined));
+        })};
+        if (!low) {
+            auto fixedChosen = [](bool fixed) {
+                return look([fixed](QplForm* f) {
+                    for (int16_t item : {ai::byArea, ai::byDiameter, ai::growthBox})
+                        EXPECT_EQ(enabled(f, item), !fixed) << item;
+                    for (int16_t item : {ai::capWidth, ai::capUnit}) EXPECT_EQ(enabled(f, item), fixed) << item;
+                    EXPECT_TRUE(enabled(f, ai::fixedSize));
+                });
+            };
+            steps.push_back(fixedChosen(true));
+            steps.push_back(click(ai::deviationSize));
+            steps.push_back(fixedChosen(false));
+            steps.push_back(click(ai::fixedSize));
+            steps.push_back(fixedChosen(true));
+        }
+        steps.push_back(click(ai::cancel));
+        run(kCurve1, steps);
+    }
+}
+
+// For the template every slot takes the whole state word, the two
+// decoration bits and the cap width in the same step.
+TEST_F(SpecialPages, AreaPageForTheTemplateCopiesItsFieldsToEverySlot) {
+    becomeKind(4, 8);
+    chart->templateCurve.options5 &= ~kSizeFromDeviation;
+    curve(5).shapeValues[cf::errorBarCapWidth] = 2;
+    curve(6).options5 |= 0x01000000;
+    curve(7).options |= 0x1;
+    ASSERT_EQ(runOk(0, {click(ai::deviationSize), click(ai::byArea), click(ai::joined), click(ai::markers)}), 1);
+    const ChartCurve& t = chart->templateCurve;
+    EXPECT_NE(t.options5 & kSizeFromDeviation, 0u);
+    EXPECT_NE(t.options5 & kAreaProportional, 0u);
+    EXPECT_NE(t.options5 & kJoined, 0u);
+    expectSlots(1, [&](const ChartCurve& c) {
+        EXPECT_EQ(c.options5, t.options5);
+        EXPECT_EQ(c.options & (co::pointMarkers | co::dropLines), t.options & (co::pointMarkers | co::dropLines));
+        EXPECT_EQ(c.shapeValues[cf::errorBarCapWidth], t.shapeValues[cf::errorBarCapWidth]);
+    });
+    EXPECT_NE(curve(7).options & 0x1u, 0u) << "other options stay";
+}
+
+// The cap width shows two decimals: OK alone keeps the stored width.
+TEST_F(SpecialPages, AreaPageKeepsTheCapWidthUnlessItsTextChanged) {
+    becomeKind(4, 7);
+    curve(1).options5 &= ~kSizeFromDeviation;
+    curve(1).shapeValues[cf::errorBarCapWidth] = 0.125;
+    ASSERT_EQ(runOk(kCurve1, {click(ai::joined)}), 1);
+    EXPECT_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.125);
+    EXPECT_NE(curve(1).options5 & kJoined, 0u);
+    d->unit = kUnitMm;
+    ASSERT_EQ(runOk(kCurve1, {type(ai::capWidth, "4")}), 1);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::errorBarCapWidth], 0.4);
+    EXPECT_EQ(curve(2).shapeValues[cf::errorBarCapWidth], 0.3);
+}
+
+TEST_F(SpecialPages, AreaPageCancelAndEscWriteNothing) {
+    becomeKind(4, 7);
+    for (Step leave : {click(ai::cancel), esc()})
+        expectDialogRule(
+            frame, chart,
+            [&] {
+                return run(0, {click(ai::markers), leave});
+            },
+            [&] {
+                return run(0, {click(ai::markers), click(ai::ok)});
+            });
+}
+
+// The exchange callbacks: a record filled from a chart and written back
+// changes nothing; one filled from another chart writes exactly the fields
+// it holds.
+TEST_F(SpecialPages, ExchangeCallbacksWriteTheirFieldsAndNoOthers) {
+    struct Case {
+        const char* name;
+        int32_t size;
+        int16_t (*exchange)(SettingsChange*, Chart*, int16_t);
+        std::function<void(Chart*)> listed; // changes every field the record holds
+        std::function<void(Chart*)> others; // changes fields beside them
+    };
+    const Case cases[] = {
+        {"bubbles", sizeof(Special4Change), exchangeSpecial4Values,
+         [](Chart* c) {
+             c->axes[0].marks[0].position = 7;
+             c->axes[3].marks[0].position = 8;
+             c->axes[19].maximum = 9;
+             c->axes[0].dateFlags = 1;
+             c->axes[3].dateFlags = 3;
+             c->axes[19].dateFlags = 1;
+             c->templateCurve.styleValue = 40000;
+             c->stateFlags ^= 0x8;
+             c->templateCurve.options5 ^= kAreaProportional;
+         },
+         [](Chart* c) {
+             c->axes[0].marks[1].position = 5;
+             c->axes[19].minimum = -3;
+             c->axes[1].dateFlags = 1;
+             c->slots[1].styleValue = 77;
+             c->stateFlags ^= 0x10 | 0x4;
+             c->templateCurve.options5 ^= 0x400000;
+             c->templateCurve.options ^= co::fillToBaseline;
+         }},
+        {"stars", sizeof(Special5Change), exchangeSpecial5Values,
+         [](Chart* c) {
+             c->axes[1].length = 1.25;
+             c->axes[3].length = 4.5;
+             c->stateFlags ^= 0x400005;
+             c->renderOption = 123;
+             c->renderOption2 = -1;
+         },
+         [](Chart* c) {
+             c->axes[0].length = 2;
+             c->axes[4].length = 3;
+             c->templateCurve.options5 ^= 0x100000;
+             c->sectorOption = 5;
+         }},
+        {"ranges", sizeof(Special6Change), exchangeSpecial6Values,
+         [](Chart* c) {
+             c->axes[19].length = 6.5;
+             c->axes[19].maximum = 11;
+             c->axes[19].valueMode = 0x0209;
+             c->renderOption2 = -1;
+             c->renderOption = 305;
+         },
+         [](Chart* c) {
+             c->axes[20].length = 2;
+             c->axes[19].minimum = 1;
+             c->axes[0].valueMode = 0x2;
+             c->layoutMode = 0x10;
+         }},
+        {"frequencies", sizeof(Special7Change), exchangeSpecial7Values,
+         [](Chart* c) {
+             c->renderOption = 123;
+             c->sectorOption2 = 24;
+             c->sectorOption = 1;
+             c->renderOption2 = -1;
+             c->layoutMode = 0x0209;
+             c->stateFlags ^= 0x1;
+             c->templateCurve.options ^= co::fillToBaseline;
+         },
+         [](Chart* c) {
+             c->stateFlags ^= 0x2;
+             c->slots[1].options ^= co::fillToBaseline;
+             c->templateCurve.options ^= co::pointMarkers;
+             c->axes[19].valueMode = 0x8;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        alignas(8) unsigned char buffer[256] = {};
+        ASSERT_LE(k.size, static_cast<int32_t>(sizeof buffer));
+        auto* record = reinterpret_cast<SettingsChange*>(buffer);
+        const Bytes before = bytes();
+        EXPECT_EQ(k.exchange(record, chart, 0), 1);
+        EXPECT_EQ(k.exchange(record, chart, 1), 1);
+        EXPECT_EQ(firstDifference(bytes(), before), -1) << "an unchanged chart stays";
+
+        Chart* other = makeChart();
+        k.listed(other);
+        k.others(other);
+        Chart* target = makeChart();
+        Chart* expected = makeChart();
+        k.listed(expected);
+        k.exchange(record, other, 0);
+        k.exchange(record, target, 1);
+        EXPECT_EQ(firstDifference(writeChartBytes(target), writeChartBytes(expected)), -1);
+        EXPECT_NE(firstDifference(writeChartBytes(target), writeChartBytes(other)), -1) << "the others stay";
+        for (Chart* c : {other, target, expected}) destroyChart(c);
+    }
+}
+
 // --- the templates ----------------------------------------------------------
 
 // Every item the code uses exists in its template with the control it
@@ -851,6 +1384,86 @@ TEST_F(SettingsPages, EveryItemOfThePagesHasItsKindOfControl) {
           {pi::pullOutLabel, label},
           {pi::pullOut, entry},
           {pi::pullOutUnit, label}}},
+        {4,
+         {{s4::lengthLabel, label},
+          {s4::length, entry},
+          {s4::lengthUnit, label},
+          {s4::zMaximum, entry},
+          {s4::filled, check},
+          {s4::referenceCross, check},
+          {s4::referenceX, entry},
+          {s4::referenceY, entry},
+          {s4::byArea, radio},
+          {s4::byDiameter, radio},
+          {s4::zMaximumLabel, label},
+          {s4::referenceHeading, label},
+          {s4::referenceXLabel, label},
+          {s4::referenceYLabel, label},
+          {s4::allCurves, check},
+          {s4::ok, button},
+          {s4::cancel, button}}},
+        {5,
+         {{s5::sizesHeading, label},
+          {s5::outerUnit, label},
+          {s5::outerLabel, label},
+          {s5::outer, entry},
+          {s5::innerUnit, label},
+          {s5::inner, entry},
+          {s5::innerLabel, label},
+          {s5::clockwise, check},
+          {s5::percent, check},
+          {s5::sorted, check},
+          {s5::scale, check},
+          {s5::startLabel, label},
+          {s5::startAngle, entry},
+          {s5::startUnit, label},
+          {s5::ok, button},
+          {s5::cancel, button},
+          {s5::optionsHeading, label},
+          {s5::axesSpokes, check}}},
+        {6,
+         {{s6::lengthLabel, label},
+          {s6::length, entry},
+          {s6::lengthUnit, label},
+          {s6::zMaximum, entry},
+          {s6::zMaximumLabel, label},
+          {s6::startLabel, label},
+          {s6::startUnit, label},
+          {s6::degrees, radio},
+          {s6::radians, radio},
+          {s6::grads, radio},
+          {s6::startAngle, entry},
+          {s6::clockwise, check},
+          {s6::ok, button},
+          {s6::cancel, button}}},
+        {7,
+         {{s7::degrees, radio},
+          {s7::radians, radio},
+          {s7::grads, radio},
+          {s7::startAngle, entry},
+          {s7::clockwise, check},
+          {s7::startLabel, label},
+          {s7::startUnit, label},
+          {s7::radialAxis, check},
+          {s7::axial, check},
+          {s7::countLabel, label},
+          {s7::filled, check},
+          {s7::count, entry},
+          {s7::ok, button},
+          {s7::cancel, button}}},
+        {9,
+         {{ai::ok, button},
+          {ai::cancel, button},
+          {ai::fixedSize, radio},
+          {ai::deviationSize, radio},
+          {ai::byArea, radio},
+          {ai::byDiameter, radio},
+          {ai::capLabel, label},
+          {ai::capWidth, entry},
+          {ai::capUnit, label},
+          {ai::markers, check},
+          {ai::dropLines, check},
+          {ai::joined, check}}},
     };
     for (const Page& page : pages) {
         QplForm form{};

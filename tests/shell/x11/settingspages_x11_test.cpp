@@ -1,8 +1,8 @@
-// The settings pages of bar, line, ribbon and pie curves as the X server
-// shows them: each page opened on the first curve of a chart of its family,
-// read from a graph file in the started program on the x11 presenter,
-// matches its golden picture, and Esc sent to the X server ends it as Cancel
-// does.
+// The settings pages of bar, line, ribbon, pie, bubble, star, range,
+// frequency and 3-D scatter curves as the X server shows them: each page
+// opened on the first curve of a chart of its family in the started program
+// on the x11 presenter matches its golden picture, and Esc sent to the X
+// server ends it as Cancel does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,26 +60,50 @@ protected:
 } // namespace
 
 TEST_F(SettingsPagesX11, EachPageOnTheXServerMatchesItsGoldenPicture) {
-    // Charts of each family as graph files keep them among the fixtures.
+    // Charts of the bar, line, ribbon and pie families as graph files keep
+    // them among the fixtures; the special and 3-D scatter families on a
+    // line chart made from a table file, its curves given the family.
     struct Page {
-        const char* file;
-        uint32_t family, options;
+        const char* file; // null: the line chart of the table file
+        uint32_t family, options, kindFlags;
+        int16_t subtype = 0; // 0: the chart's own
     };
     namespace co = curveoption;
-    const Page pages[] = {{"bar-chart.qgf", settingsbit::barFamily, co::altLineStyle | co::deviationBars},
-                          {"line-chart.qgf", settingsbit::lineFamily, co::deviationBars | co::pointMarkers},
-                          {"band-chart.qgf", settingsbit::lineVariantFamily, 0},
-                          {"pie-chart.qgf", settingsbit::pieFamily, 0}};
+    const Page pages[] = {{"bar-chart.qgf", settingsbit::barFamily, co::altLineStyle | co::deviationBars, 0},
+                          {"line-chart.qgf", settingsbit::lineFamily, co::deviationBars | co::pointMarkers, 0},
+                          {"band-chart.qgf", settingsbit::lineVariantFamily, 0, 0},
+                          {"pie-chart.qgf", settingsbit::pieFamily, 0, 0},
+                          {nullptr, settingsbit::specialFamily4, 0, 0},
+                          {nullptr, settingsbit::specialFamily5, 0, 0},
+                          {nullptr, settingsbit::specialFamily6, 0, 0},
+                          {nullptr, settingsbit::specialFamily7, co::fillToBaseline, 0},
+                          {nullptr, settingsbit::areaFamily, co::pointMarkers, 0, 7}};
+    QplWindow* lineChart = nullptr;
     for (size_t k = 0; k < std::size(pages); ++k) {
         SCOPED_TRACE(testing::Message() << "page " << k);
-        QplWindow* frame = openFixtureGraph(std::string(QAVO_FIXTURES) + "/chart/settings/" + pages[k].file,
-                                            std::string("X11-") + pages[k].file);
+        const Page& page = pages[k];
+        QplWindow* frame = nullptr;
+        if (page.file) {
+            frame = openFixtureGraph(std::string(QAVO_FIXTURES) + "/chart/settings/" + page.file,
+                                     std::string("X11-") + page.file);
+        } else {
+            if (!lineChart) lineChart = makeLineChartFromTableFile();
+            frame = lineChart;
+        }
         ASSERT_NE(frame, nullptr);
         GraphDocument* d = graphDocumentOf(frame);
         ASSERT_EQ(d->charts.count, 1);
         auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
-        ASSERT_NE(chart->slots[1].options5 & pages[k].family, 0u) << "a curve of the family as the file keeps it";
-        if (pages[k].options) chart->slots[1].options |= pages[k].options;
+        if (page.file) {
+            ASSERT_NE(chart->slots[1].options5 & page.family, 0u) << "a curve of the family as the file keeps it";
+            if (page.options) chart->slots[1].options |= page.options;
+        } else {
+            for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]})
+                c->options5 = (c->options5 & ~settingsbit::familyMask) | page.family;
+            chart->slots[1].options = page.options;
+            chart->kindFlags = page.kindFlags;
+            if (page.subtype) chart->subtype = page.subtype;
+        }
         const int32_t undoSteps = frame->undoList.count;
         screenpicture::Picture shot;
         EXPECT_EQ(grabPage(frame, chart, &shot), 0) << "Esc ends the page";
