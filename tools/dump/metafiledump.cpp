@@ -101,11 +101,10 @@ void colourTable(std::string& out, const std::array<std::array<uint8_t, 4>, 256>
     if (shown) out += "\n";
 }
 
-void images(std::string& out, const MetImportState* s) {
-    for (const ImageDirectoryEntry& e : s->images)
-        appendf(out, "  image '%s' handle %d: %d x %d, %u bits, %d bytes a row, %d dpi, colour table %u bytes\n",
-                e.name, e.handle, e.image->width, e.image->height, e.image->bitsPerPixel, e.image->bytesPerRow,
-                e.image->resolution, e.image->paletteBytes);
+void image(std::string& out, const ImageDirectoryEntry& e) {
+    appendf(out, "  image '%s' handle %d: %d x %d, %u bits, %d bytes a row, %d dpi, colour table %u bytes\n", e.name,
+            e.handle, e.image->width, e.image->height, e.image->bitsPerPixel, e.image->bytesPerRow,
+            e.image->resolution, e.image->paletteBytes);
 }
 
 void onFieldRead(void* context, const MetImportState* s, uint16_t type) {
@@ -132,8 +131,10 @@ void onFieldRead(void* context, const MetImportState* s, uint16_t type) {
                 appendf(out, "  filling %d x %d, %u bits, %d of %d bytes\n", s->currentImage->width,
                         s->currentImage->height, s->currentImage->bitsPerPixel, s->imageOffset,
                         s->currentImage->dataBytes);
+            else if (!s->images.empty() && s->status == metstatus::running)
+                image(out, s->images.back()); // its last data
             break;
-        case 0xABC3: images(out, s); break;
+
         default: break;
     }
     if (s->status != metstatus::running) appendf(out, "  status %d\n", s->status);
@@ -216,6 +217,8 @@ int dumpOs2Metafile(const std::string& path, std::string& out) {
     s.traceContext = &out;
     const int16_t status = readOs2Metafile(&s);
     closeStream(&stream);
+    // The image directory as Map Data Resource left it.
+    for (const ImageDirectoryEntry& e : s.images) image(out, e);
     appendf(out, "status %d, %d fields, %d drawing orders skipped, %d elements\n", status, s.fields, s.skippedOrders,
             countRecords(doc.d.elements, 1));
     return status == metstatus::running || status == metstatus::stop ? 0 : 1;

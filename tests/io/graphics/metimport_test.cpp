@@ -34,7 +34,6 @@ std::string fixture(const std::string& name) {
 
 // The states a trace saw: after each order, and after each field read.
 struct Recorded {
-    std::vector<MetImportState*> unused;
     struct Snapshot {
         uint8_t code;
         ElementLineAttr line;
@@ -91,21 +90,22 @@ protected:
     void clear() {
         while (count() > 0) removeElement(d, at(count()));
     }
-    // Reads the fixture into `state` with the recorder; the final status.
-    int16_t read(const std::string& name, ProgressBox* box = nullptr) {
+    // Reads the fixture into `into` (fresh) with the recorder; the final status.
+    int16_t readInto(MetImportState& into, const std::string& name, ProgressBox* box = nullptr) {
         clear();
         StreamFile stream{};
         if (!openStream(&stream, fixture(name).c_str(), 'r')) return -99;
-        state.stream = &stream;
-        state.document = d;
-        state.progress = box;
-        state.trace = &kRecorder;
-        state.traceContext = &recorded;
-        const int16_t status = readOs2Metafile(&state);
+        into.stream = &stream;
+        into.document = d;
+        into.progress = box;
+        into.trace = &kRecorder;
+        into.traceContext = &recorded;
+        const int16_t status = readOs2Metafile(&into);
         closeStream(&stream);
-        state.stream = nullptr;
+        into.stream = nullptr;
         return status;
     }
+    int16_t read(const std::string& name, ProgressBox* box = nullptr) { return readInto(state, name, box); }
     int16_t import(const std::string& name, int16_t flags = importflag::noProgress) {
         clear();
         StreamFile stream{};
@@ -194,13 +194,10 @@ TEST_F(MetImportTest, PicturesBeyondOnePointTwoMetresAreCappedKeepingTheirAspect
     for (const ScaleCase& c : kCases) {
         SCOPED_TRACE(c.name);
         MetImportState fresh;
-        std::swap(fresh.images, state.images);
-        ASSERT_EQ(read(c.name), metstatus::running);
-        EXPECT_DOUBLE_EQ(state.xFactor, c.xFactor);
-        EXPECT_DOUBLE_EQ(state.yFactor, c.yFactor);
-        EXPECT_DOUBLE_EQ(state.unitsPerCentimetre, c.unitsPerCentimetre);
-        state.~MetImportState();
-        new (&state) MetImportState;
+        ASSERT_EQ(readInto(fresh, c.name), metstatus::running);
+        EXPECT_DOUBLE_EQ(fresh.xFactor, c.xFactor);
+        EXPECT_DOUBLE_EQ(fresh.yFactor, c.yFactor);
+        EXPECT_DOUBLE_EQ(fresh.unitsPerCentimetre, c.unitsPerCentimetre);
     }
 }
 
