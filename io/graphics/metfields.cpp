@@ -91,6 +91,7 @@ void readMapCodedFont(MetImportState* s, MetCursor& in) {
     auto& face = s->fontNames[lcid];
     for (size_t i = 0; i < 32; ++i) face[i] = static_cast<char>(in.u8());
     face[32] = '\0';
+    s->fontIds[lcid] = -1;
 }
 
 // ---- the graphics data descriptor --------------------------------------------------
@@ -362,8 +363,7 @@ int16_t readOs2Metafile(MetImportState* s) {
     } catch (const std::bad_alloc&) {
         return s->status = metstatus::memory;
     }
-    while (readOneField(s)) {
-    }
+    while (readOneField(s)) {}
     if (s->status == metstatus::running || s->status == metstatus::stop) makeClosingGroup(s);
     return s->status;
 }

@@ -50,8 +50,17 @@ PixelImage* makeImage(MetImportState* s) {
         s->status = metstatus::memory;
         return nullptr;
     }
-    *image = PixelImage{101, 0, static_cast<uint16_t>(bits), static_cast<int16_t>(roundToInt(s->xPixelsPerMetre * 2.54 / 100)),
-                        stride, s->imageWidth, s->imageHeight, nullptr, 0, nullptr, static_cast<int32_t>(dataBytes)};
+    *image = PixelImage{101,
+                        0,
+                        static_cast<uint16_t>(bits),
+                        static_cast<int16_t>(roundToInt(s->xPixelsPerMetre * 2.54 / 100)),
+                        stride,
+                        s->imageWidth,
+                        s->imageHeight,
+                        nullptr,
+                        0,
+                        nullptr,
+                        static_cast<int32_t>(dataBytes)};
     bool ok = true;
     if (bits <= 8) {
         const int32_t entries = 1 << bits;
@@ -59,7 +68,8 @@ PixelImage* makeImage(MetImportState* s) {
         image->paletteBytes = static_cast<uint16_t>(entries * 4);
         if (image->palette)
             for (int32_t i = 0; i < entries; ++i)
-                image->palette[i] = static_cast<int32_t>(os::loadLe32(s->imageColourTable[static_cast<size_t>(i)].data()));
+                image->palette[i] =
+                    static_cast<int32_t>(os::loadLe32(s->imageColourTable[static_cast<size_t>(i)].data()));
         ok = image->palette != nullptr;
     }
     image->data = static_cast<uint8_t*>(allocMem(static_cast<int32_t>(std::max<int64_t>(dataBytes, 1))));

@@ -37,8 +37,8 @@ constexpr uint8_t extended = 3; // X'FE', qualifier, big-endian length n, n byte
 // One picture of the image directory. The directory owns the image, its
 // colour table and its pixel data.
 struct ImageDirectoryEntry {
-    int32_t handle = 0;     // set by Map Data Resource
-    char name[9] = {};      // the image object's name, terminated
+    int32_t handle = 0; // set by Map Data Resource
+    char name[9] = {};  // the image object's name, terminated
     PixelImage* image = nullptr;
 };
 
@@ -94,6 +94,9 @@ struct MetImportState {
     int32_t pathId = 0;
 
     std::array<std::array<char, 33>, 256> fontNames{}; // by local character-set identifier
+    // The font id of each name once looked up (-1 before), so that a face no
+    // font has sends no order to the font map again.
+    std::array<int16_t, 256> fontIds = filledFontIds();
     // Entries in bitmap palette order: blue, green, red, 0.
     std::array<std::array<uint8_t, 4>, 256> colourTable{};
     std::array<std::array<uint8_t, 4>, 256> imageColourTable{};
@@ -103,7 +106,7 @@ struct MetImportState {
 
     int32_t pictureWidth = 0, pictureHeight = 0; // picture units
     double micronsPerCentimetre = 10000.0;
-    double unitsPerCentimetre = 0; // picture units, in x
+    double unitsPerCentimetre = 0;       // picture units, in x
     double xFactor = 1.0, yFactor = 1.0; // page micrometres per picture unit
     MetTransform transform;
 
@@ -126,19 +129,25 @@ struct MetImportState {
     int16_t inImageObject = 0;
     int32_t imageOffset = 0;
     std::vector<ImageDirectoryEntry> images;
-    ImageDirectoryEntry building; // the image object open: its name (its image is currentImage)
+    ImageDirectoryEntry building;       // the image object open: its name (its image is currentImage)
     PixelImage* currentImage = nullptr; // being filled, owned here until its last data; null before a header
     int32_t imageWidth = 0, imageHeight = 0;
     int16_t bitsPerElement = 0;
     int32_t xPixelsPerMetre = 0;
 
     std::vector<uint8_t> fieldBytes; // the data of the structured field being read
-    int32_t orders = 0;        // of the current Graphics Data field, for the progress box
-    int32_t skippedOrders = 0; // drawing orders no reader took
+    int32_t orders = 0;              // of the current Graphics Data field, for the progress box
+    int32_t skippedOrders = 0;       // drawing orders no reader took
     int32_t fields = 0;
 
     const MetTraceOps* trace = nullptr;
     void* traceContext = nullptr;
+
+    static constexpr std::array<int16_t, 256> filledFontIds() {
+        std::array<int16_t, 256> ids{};
+        for (int16_t& id : ids) id = -1;
+        return ids;
+    }
 
     MetImportState() = default;
     MetImportState(const MetImportState&) = delete;
@@ -181,7 +190,7 @@ void applyMetColour(MetImportState* s, const ColourRecord& colour);
 // fraction cyf/65536; the size stays when the picture has no scale.
 void setMetFontSize(MetImportState* s, int32_t cy, uint16_t cyf);
 // The font id of the font name table's entry.
-int16_t metFontId(const MetImportState* s, uint8_t lcid);
+int16_t metFontId(MetImportState* s, uint8_t lcid);
 // round(length x the x factor) kept to 16 bits, as widths are stored.
 int16_t metWidth(const MetImportState* s, int32_t length);
 // The dash pattern of a line type code (1 solid for unknown codes).

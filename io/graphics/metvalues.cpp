@@ -137,8 +137,10 @@ void setMetFontSize(MetImportState* s, int32_t cy, uint16_t cyf) {
     s->fontSize = roundToInt(pointsTall) * 1000;
 }
 
-int16_t metFontId(const MetImportState* s, uint8_t lcid) {
-    return getFontIdByName(0, 0, s->fontNames[lcid].data(), 0, 1);
+int16_t metFontId(MetImportState* s, uint8_t lcid) {
+    int16_t& id = s->fontIds[lcid];
+    if (id < 0) id = getFontIdByName(0, 0, s->fontNames[lcid].data(), 0, 1);
+    return id;
 }
 
 int16_t metWidth(const MetImportState* s, int32_t length) {

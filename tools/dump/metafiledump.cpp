@@ -103,8 +103,8 @@ void colourTable(std::string& out, const std::array<std::array<uint8_t, 4>, 256>
 
 void image(std::string& out, const ImageDirectoryEntry& e) {
     appendf(out, "  image '%s' handle %d: %d x %d, %u bits, %d bytes a row, %d dpi, colour table %u bytes\n", e.name,
-            e.handle, e.image->width, e.image->height, e.image->bitsPerPixel, e.image->bytesPerRow,
-            e.image->resolution, e.image->paletteBytes);
+            e.handle, e.image->width, e.image->height, e.image->bitsPerPixel, e.image->bytesPerRow, e.image->resolution,
+            e.image->paletteBytes);
 }
 
 void onFieldRead(void* context, const MetImportState* s, uint16_t type) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "io/graphics/metsegments.h"
 #include "io/graphics/metstate.h"
 #include "resources/stringids.h"
+#include "platform/os/byteorder.h"
 #include "tests/graph/editor/editing_fixture.h"
+#include "tests/support/cputime.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
@@ -52,22 +55,20 @@ struct Recorded {
 };
 
 Recorded::Snapshot snapshot(const MetImportState* s, uint8_t code) {
-    Recorded::Snapshot r{code,          s->line,           s->fill,         {},
-                         s->textColour, s->fontSize,       s->characterAngle, s->markerSymbol,
-                         s->strokeWidth, s->transform,     s->transformActive};
+    Recorded::Snapshot r{code,           s->line,      s->fill,           {},
+                         s->textColour,  s->fontSize,  s->characterAngle, s->markerSymbol,
+                         s->strokeWidth, s->transform, s->transformActive};
     std::memcpy(r.savedFill, s->savedFill, 4);
     return r;
 }
 
 constexpr MetTraceOps kRecorder{
     .field = nullptr,
-    .fieldRead = [](void* c, const MetImportState* s, uint16_t type) {
-        static_cast<Recorded*>(c)->fontSizeAfterField.emplace_back(type, s->fontSize);
-    },
+    .fieldRead = [](void* c, const MetImportState* s,
+                    uint16_t type) { static_cast<Recorded*>(c)->fontSizeAfterField.emplace_back(type, s->fontSize); },
     .segment = nullptr,
-    .order = [](void* c, const MetImportState* s, const MetOrderInfo& o) {
-        static_cast<Recorded*>(c)->orders.push_back(snapshot(s, o.code));
-    },
+    .order = [](void* c, const MetImportState* s,
+                const MetOrderInfo& o) { static_cast<Recorded*>(c)->orders.push_back(snapshot(s, o.code)); },
 };
 
 bool sameColour(const ColourRecord& a, const ColourRecord& b) {
@@ -214,9 +215,9 @@ TEST_F(MetImportTest, NoViewingTransformKeepsLengthsAndPointsUnchanged) {
 
 TEST_F(MetImportTest, UnknownDefaultsAndFieldsAreSkippedByTheirLength) {
     ASSERT_EQ(read("unknown_parts.met"), metstatus::running);
-    EXPECT_EQ(state.pictureWidth, 500);                        // the picture after the unknown type
-    EXPECT_EQ(state.geometricsFormat, 4);                      // the parameter format after it
-    EXPECT_EQ(state.line.width, 20000);                        // 20 units at 1 mm, read as 16 bits
+    EXPECT_EQ(state.pictureWidth, 500);                         // the picture after the unknown type
+    EXPECT_EQ(state.geometricsFormat, 4);                       // the parameter format after it
+    EXPECT_EQ(state.line.width, 20000);                         // 20 units at 1 mm, read as 16 bits
     EXPECT_TRUE(sameColour(state.line.colour, {255, 0, 0, 0})); // the segment after the unknown field
 }
 
@@ -239,8 +240,8 @@ TEST_F(MetImportTest, CharacterAnglesOfEveryQuadrant) {
     static constexpr struct {
         int32_t x, y;
         int16_t angle;
-    } kCases[] = {{1, 0, 0},  {-1, 0, 1800}, {0, 1, 900},     {0, -1, 2700}, {0, 0, 0},
-                  {-2, 1, 1534}, {1, 1, 450}, {-1, -1, 2250}, {2, -1, 3334}};
+    } kCases[] = {{1, 0, 0},     {-1, 0, 1800}, {0, 1, 900},    {0, -1, 2700}, {0, 0, 0},
+                  {-2, 1, 1534}, {1, 1, 450},   {-1, -1, 2250}, {2, -1, 3334}};
     for (const auto& c : kCases) EXPECT_EQ(metCharacterAngle(c.x, c.y), c.angle) << c.x << "," << c.y;
 }
 
@@ -263,12 +264,10 @@ TEST_F(MetImportTest, ColourTablesAndColourIndexes) {
     static constexpr struct {
         int16_t index;
         ColourRecord colour;
-    } kIndexes[] = {{7, {255, 255, 255, 0}},  {-2, {255, 255, 255, 0}}, {8, {0, 0, 0, 0}},
-                    {-1, {0, 0, 0, 0}},       {0, {255, 0, 0, 0}},      {-254, {255, 0, 0, 0}},
-                    {-255, {0, 0, 255, 0}},   {-247, {0, 0, 0, 0}},     {-244, {0, 0, 0, 0}},
-                    {255, {4, 5, 6, 0}}};
-    for (const auto& c : kIndexes)
-        EXPECT_TRUE(sameColour(metColourByIndex(&state, c.index), c.colour)) << c.index;
+    } kIndexes[] = {{7, {255, 255, 255, 0}}, {-2, {255, 255, 255, 0}}, {8, {0, 0, 0, 0}},      {-1, {0, 0, 0, 0}},
+                    {0, {255, 0, 0, 0}},     {-254, {255, 0, 0, 0}},   {-255, {0, 0, 255, 0}}, {-247, {0, 0, 0, 0}},
+                    {-244, {0, 0, 0, 0}},    {255, {4, 5, 6, 0}}};
+    for (const auto& c : kIndexes) EXPECT_TRUE(sameColour(metColourByIndex(&state, c.index), c.colour)) << c.index;
     // Set extended colour 300 takes entry 255; -300 has a low byte past 9: black.
     ASSERT_GE(recorded.orders.size(), 4u);
     EXPECT_TRUE(sameColour(recorded.orders[2].line.colour, {4, 5, 6, 0}));
@@ -414,6 +413,54 @@ TEST_F(MetImportTest, LackOfMemoryForAnImageIsReported) {
     ASSERT_FALSE(shownMessages().empty());
     EXPECT_EQ(shownMessages().back().id, ids::graph::outOfMemory);
     EXPECT_EQ(count(), 0);
+}
+
+// A structured field of `type` holding `data`.
+void putField(std::vector<uint8_t>& out, uint16_t type, const std::vector<uint8_t>& data) {
+    os::putBe16(out, static_cast<uint16_t>(data.size() + 8));
+    out.push_back(0xD3);
+    os::putBe16(out, type);
+    out.insert(out.end(), {0, 0, 0});
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+TEST_F(MetImportTest, ManyCharacterSetOrdersLookTheirFaceUpOnce) {
+    constexpr int32_t kOrders = 200000;
+    std::vector<uint8_t> file;
+    putField(file, 0xA8A8, {'D', 'O', 'C', ' ', ' ', ' ', ' ', ' ', 0, 0, 5, 0x18, 3, 0x0C, 0, 6, 1, 0, 0, 0, 0, 2, 0});
+    std::vector<uint8_t> font{0, 78, 0x0C, 2, 0x86, 0, 'F', 'O', 'N', 'T', ' ', ' ', ' ', ' ', 4, 0x24, 5, 1};
+    font.resize(font.size() + 20 + 6 + 4);
+    const char face[] = "No Such Face Anywhere";
+    font.insert(font.end(), face, face + sizeof face);
+    font.resize(80);
+    putField(file, 0xAB8A, font);
+    // One segment of set-character-set orders across fields of 60000 bytes.
+    const int32_t length = 2 * kOrders;
+    std::vector<uint8_t> orders{0x70, 0x0E, 'S', 'E', 'G', '1', 0, 0};
+    os::putBe16(orders, static_cast<uint16_t>(length & 0xFFFF));
+    orders.insert(orders.end(), {0, 0, 0, 0});
+    os::putBe16(orders, static_cast<uint16_t>((length >> 16) << 3));
+    for (int32_t i = 0; i < kOrders; ++i) orders.insert(orders.end(), {0x38, 1});
+    for (size_t at = 0; at < orders.size(); at += 60000)
+        putField(file, 0xEEBB,
+                 {orders.begin() + static_cast<ptrdiff_t>(at),
+                  orders.begin() + static_cast<ptrdiff_t>(std::min(orders.size(), at + 60000))});
+    putField(file, 0xA9A8, {'D', 'O', 'C', ' ', ' ', ' ', ' ', ' '});
+    const std::string path = ::testing::TempDir() + "manyfonts.met";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    StreamFile stream{};
+    ASSERT_TRUE(openStream(&stream, path.c_str(), 'r'));
+    state.stream = &stream;
+    state.document = d;
+    const double start = testsupport::processCpuSeconds();
+    EXPECT_EQ(readOs2Metafile(&state), metstatus::running);
+    const double seconds = testsupport::processCpuSeconds() - start;
+    closeStream(&stream);
+    std::filesystem::remove(path);
+    EXPECT_STREQ(state.fontNames[1].data(), face);
+    EXPECT_EQ(state.fontId, getFontIdByName(0, 0, face, 0, 1));
+    EXPECT_LT(seconds, 1.0) << "200000 orders";
 }
 
 } // namespace metimport_test

@@ -91,9 +91,9 @@ TEST(MetDump, MissingFileAndWrongArguments) {
 // bitmaps of 1, 8 and 24 bits.
 void drawEveryPrimitive(gpi::Metafile* m) {
     gpi::setMetafileColour(m, gpi::makeColour(200, 30, 40));
-    for (gpi::LineType type : {gpi::LineType::solid, gpi::LineType::dot, gpi::LineType::shortDash,
-                               gpi::LineType::dashDot, gpi::LineType::longDash, gpi::LineType::dashDoubleDot,
-                               gpi::LineType::alternate})
+    for (gpi::LineType type :
+         {gpi::LineType::solid, gpi::LineType::dot, gpi::LineType::shortDash, gpi::LineType::dashDot,
+          gpi::LineType::longDash, gpi::LineType::dashDoubleDot, gpi::LineType::alternate})
         gpi::setMetafileLine(m, gpi::LineStyle{gpi::makeColour(0, 0, 255), 20, type, gpi::LineEnd::round});
     gpi::setMetafileLine(m, gpi::LineStyle{gpi::makeColour(0, 0, 0), 1, gpi::LineType::solid, gpi::LineEnd::flat});
     gpi::Path p;
@@ -108,7 +108,9 @@ void drawEveryPrimitive(gpi::Metafile* m) {
     gpi::fillMetafileBox(m, 1500, 100, 2500, 900);
     gpi::setMetafileClipPath(m, &p);
     gpi::setMetafileClipPath(m, nullptr);
-    gpi::drawMetafileText(m, "Helvetica", 240, 0, 200, 1200, "Gr\x81\xE1""e");
+    gpi::drawMetafileText(m, "Helvetica", 240, 0, 200, 1200,
+                          "Gr\x81\xE1"
+                          "e");
     gpi::drawMetafileText(m, "Times", 480, 30, 200, 1800, "Turned");
     gpi::Bitmap mono = gpi::makeBitmap(33, 3, 1);
     mono.bits[0] = 0xF0;
