@@ -406,7 +406,25 @@ TEST_F(MetImportTest, ACancelInTheProgressBoxEndsTheImport) {
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(MetImportTest, ADarkShadeStopsAtBlackAndACellNeedsAPictureScale) {
+    setMetStartingAttributes(&state);
+    state.fill.colour = {50, 50, 50, 0};
+    EXPECT_FALSE(readShortOrder(&state, 0x28, 1)); // 50 - 205: black, not below
+    EXPECT_TRUE(sameColour(state.fill.colour, {0, 0, 0, 0}));
+    // No picture descriptor yet: no picture units per centimetre to size by.
+    const int32_t size = state.fontSize;
+    const uint8_t cell[] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    MetCursor in(os::ByteReader(cell, sizeof cell));
+    readLongOrder(&state, 0x33, in);
+    EXPECT_EQ(state.fontSize, size);
+}
+
 TEST_F(MetImportTest, LackOfMemoryForAnImageIsReported) {
+    // A picture larger than the reader builds (65535 x 65535 x 24 bits).
+    EXPECT_EQ(import("huge_image.met"), 0);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::outOfMemory);
+    clearShownMessages();
     failAllocation(1);
     EXPECT_EQ(import("image.met"), 0);
     failAllocation(0);
