@@ -11,6 +11,7 @@
 #include "io/graphics/bmpimport.h"
 #include "io/graphics/dxfimport.h"
 #include "io/graphics/gemreader.h"
+#include "io/graphics/metimport.h"
 #include "io/graphics/shapeimport.h"
 #include "io/graphics/tiffimport.h"
 #include "io/graphics/wmfimport.h"
@@ -82,6 +83,7 @@ const GraphImportRoutes kGraphImportRoutes{
     .gemMetafile = importGemDrawing,
     .windowsMetafile = importWindowsMetafile,
     .plainText = importPlainTextFile,
+    .os2Metafile = importOs2Metafile,
     .bitmap = importBitmapFile,
     .tiff = importTiffFile,
     .richText = importRichText,

@@ -162,7 +162,7 @@ void pathBracket(Metafile* m, uint8_t code, uint8_t flags) {
 // The coded character set of every text: code page 850 of character set 451.
 constexpr uint32_t kCodedCharacterSet = (451u << 16) | 850u;
 // Image resolution: 100 dots per inch, in pixels per ten centimetres.
-constexpr uint32_t kImagePerTenCm = 3937;
+constexpr uint32_t kImagePerTenCm = 394;
 
 // Begin Document: name, reserved, interchange set triplet, character set
 // triplet, empty comment.

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "export_fixture.h"
+#include "io/graphics/metimport.h"
+#include "io/graphics/metstate.h"
 #include "tests/graphics/drivers/record_walkers.h"
 #include "tests/support/screenpicture.h"
 
@@ -204,6 +206,18 @@ TEST_F(ExportFormatsTest, GemAndOs2MetafilesWalkToTheirEnds) {
     for (const walkers::Field& f : fields)
         if (f.type == 0xEEBB) segmentBytes += f.data.size();
     EXPECT_GT(segmentBytes, 500u);
+    // The program's own metafile import reads every field and order of it.
+    StreamFile stream{};
+    ASSERT_TRUE(openStream(&stream, exportAs("MET").c_str(), 'r'));
+    MetImportState state;
+    state.stream = &stream;
+    state.document = d;
+    EXPECT_EQ(readOs2Metafile(&state), metstatus::running);
+    closeStream(&stream);
+    EXPECT_EQ(state.fields, static_cast<int32_t>(fields.size()));
+    EXPECT_GT(state.skippedOrders, 20);
+    EXPECT_GT(state.pictureWidth, 0);
+    EXPECT_GT(state.pictureHeight, 0);
 }
 
 TEST_F(ExportFormatsTest, IllustratorIsWellFormedOnAPortraitSheet) {

@@ -380,7 +380,7 @@ protected:
         GraphicsImportTest::SetUp();
         std::filesystem::copy_file(fixture("im_rgb24.bmp"), dir.file("pic.bmp"));
         dir.write("drawing.dxf", "0\nEOF\n");
-        dir.write("picture.met", "no reader yet");
+        dir.write("picture.met", "not a metafile");
         dir.write("notes.txt", "text");
         std::snprintf(directory, sizeof directory, "%s", dir.path.c_str());
     }
