@@ -6,6 +6,9 @@
 #include "chart/dialogs/linepage.h"
 #include "chart/dialogs/linevariantpage.h"
 #include "chart/dialogs/piepage.h"
+#include "chart/dialogs/surfacegridpage.h"
+#include "chart/dialogs/surfacenotebook.h"
+#include "chart/dialogs/tablechartpage.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -88,7 +91,11 @@ constexpr ChartSettingsPages kChartSettingsPages{
     .linePage = editLineSettings,
     .barPage = editBarSettings,
     .lineVariantPage = editLineVariantSettings,
+    .surfaceNotebook = editSurfaceSettings,
+    .surfaceGridPage = editSurfaceGridPage,
+    .surfaceSecondNotebook = editSurfaceLevels,
     .piePage = editPieSettings,
+    .tablePage = editTableChartSettings,
 };
 
 void setChartSettingsPages(const ChartSettingsPages* pages) { installedPages = pages ? pages : &kChartSettingsPages; }
