@@ -29,11 +29,11 @@ constexpr uint32_t kAutomaticStep = 0x8;
 constexpr uint32_t kOwnList = 0x200;
 constexpr uint32_t kLog10Ticks = 0x80000, kLog2Ticks = 0x100000, kLnTicks = 0x200000, kReciprocalTicks = 0x400000;
 constexpr uint32_t kTickModes = kLog10Ticks | kLog2Ticks | kLnTicks | kReciprocalTicks;
-constexpr uint32_t kDepthLevels = 0x8, kValueKey = 0x4;           // Chart::kindFlags
+constexpr uint32_t kDepthLevels = 0x8, kValueKey = 0x4;                    // Chart::kindFlags
 constexpr uint32_t kSurfaceGridPage = 0x200000, kTemplateOnly = 0x1000000; // Chart::kindFlags
-constexpr uint32_t kLevelBands = 0x40000;                          // Chart::stateFlags
-constexpr uint32_t kFillToBaseline = 0x200;                        // ChartCurve::options
-constexpr uint32_t kValueAxis20 = 0x200;                           // Chart::layoutMode
+constexpr uint32_t kLevelBands = 0x40000;                                  // Chart::stateFlags
+constexpr uint32_t kFillToBaseline = 0x200;                                // ChartCurve::options
+constexpr uint32_t kValueAxis20 = 0x200;                                   // Chart::layoutMode
 constexpr int kScaleEntries = 5;
 // Entry i of the scale list stands for this transform.
 constexpr int16_t kScaleOfEntry[kScaleEntries] = {0, 3, 1, 2, 4};

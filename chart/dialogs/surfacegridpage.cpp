@@ -165,8 +165,8 @@ int16_t editSurfaceGridSettings(QplWindow* window, Chart* chart) {
     change.maximum = readValue(&form, gi::high, axis);
     change.scaleTransform = g.chosen;
     ChartCurve* curve = workingCurve(&change.head.curves);
-    curve->options5 = isFormItemChecked(&form, gi::areas) ? (curve->options5 | kAreaCells)
-                                                          : (curve->options5 & ~kAreaCells);
+    curve->options5 =
+        isFormItemChecked(&form, gi::areas) ? (curve->options5 | kAreaCells) : (curve->options5 & ~kAreaCells);
     clearListBox(&g.list);
     closeForm(&form);
     commitSettingsChange(window, &change.head, 0);

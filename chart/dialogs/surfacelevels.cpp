@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kDepthEffect = 0x1, kDepthLevels = 0x8;                   // Chart::kindFlags
+constexpr uint32_t kDepthEffect = 0x1, kDepthLevels = 0x8;                 // Chart::kindFlags
 constexpr uint32_t kSurfaceGridPage = 0x200000, kTemplateOnly = 0x1000000; // Chart::kindFlags
 constexpr uint32_t kSurfaceGridFamily = 0x400000;                          // ChartCurve::options5
 constexpr int16_t kLevelSlots = 31;
@@ -82,8 +82,8 @@ void recomputeLevels(Chart* chart, ChartAxis* axis, ChartCurve* templateCurve, C
 }
 
 void setLevelEndStyles(const Chart* chart, const ChartAxis* valueAxis, const ChartAxis* levelAxis,
-                       const LevelEndStyles& values, bool lineMode, bool shareKind, bool shareSpacing,
-                       bool shareWord, ChartCurve* slots) {
+                       const LevelEndStyles& values, bool lineMode, bool shareKind, bool shareSpacing, bool shareWord,
+                       ChartCurve* slots) {
     const uint32_t k = chart->kindFlags;
     const bool both = (k & kDepthEffect) && (k & kDepthLevels) && valueAxis;
     int32_t first = -1, last = -1, count = 0;

@@ -34,8 +34,8 @@ void recomputeLevels(Chart* chart, ChartAxis* axis, ChartCurve* templateCurve, C
 // parts on to slots 1 to 32. `valueAxis` may be null (charts without
 // one). `slots` are the 33 curves the change writes.
 void setLevelEndStyles(const Chart* chart, const ChartAxis* valueAxis, const ChartAxis* levelAxis,
-                       const LevelEndStyles& values, bool lineMode, bool shareKind, bool shareSpacing,
-                       bool shareWord, ChartCurve* slots);
+                       const LevelEndStyles& values, bool lineMode, bool shareKind, bool shareSpacing, bool shareWord,
+                       ChartCurve* slots);
 
 // 1 when two colours differ in any of their four parts.
 int16_t coloursDiffer(const ColourRecord& a, const ColourRecord& b);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "chart/dialogs/levelpage.h"
@@ -45,7 +46,7 @@ constexpr uint32_t kColourRamp = 0x20, kLevelLines = 0x40, kLastLevelOption = 0x
 constexpr uint32_t kValueAxis20 = 0x200;                                              // layoutMode
 // Bits of the curves.
 constexpr uint32_t kShareWord = 0x2, kFillToBaseline = 0x200, kPointMarkers = 0x8000, kSmoothed = 0x10000,
-                   kLineMode = 0x100000, kShareSpacing = 0x200000;                          // options
+                   kLineMode = 0x100000, kShareSpacing = 0x200000;                            // options
 constexpr uint32_t kLastSlotFlag = 0x400000, kHachures = 0x800000, kLevelsDrawn = 0x04000000; // options5
 constexpr double kLeastSpacing = 0.01, kLeastLength = 0.1;
 
@@ -139,7 +140,10 @@ int16_t addPages(SurfaceNotebook* n) {
     if (n->second) {
         index = n->templateOnly ? kObjectSwitchTemplate : kChartSwitchTemplate;
         callback = nullptr;
-        help = n->templateOnly ? 26141 : has(chart->kindFlags, kValueKey) ? 26112 : has(chart->kindFlags, kSurfaceGridPage) ? 26113 : 0;
+        help = n->templateOnly                           ? 26141
+               : has(chart->kindFlags, kValueKey)        ? 26112
+               : has(chart->kindFlags, kSurfaceGridPage) ? 26113
+                                                         : 0;
     }
     n->secondPage.userData = &n->options;
     if (!addNotebookPage(&n->book, surfacebookitem::notebook, 0, &n->secondPage, kResource, index, callback)) return 0;
@@ -199,8 +203,10 @@ void setCaption(SurfaceNotebook* n, const ChartCurve* curve) {
     const char* name = nullptr;
     getCurveDisplayName(chart, &name, column, curve, n->index);
     if (!n->second) {
-        setFormItemText(&n->book, surfacebookitem::caption,
-                        makePanelCaption(ids::analysis::kindContour, name, n->index).c_str());
+        // The caption item is the title of the notebook's frame.
+        const std::string caption = makePanelCaption(ids::analysis::kindContour, name, n->index);
+        setFormItemText(&n->book, surfacebookitem::caption, caption.c_str());
+        setFormTitle(&n->book, caption.c_str());
         return;
     }
     StringId title = ids::analysis::kindFileObject;
@@ -211,7 +217,9 @@ void setCaption(SurfaceNotebook* n, const ChartCurve* curve) {
     setFormTitle(&n->book, makePanelCaption(title, name, n->index).c_str());
 }
 
-void showLengthItem(SurfaceNotebook* n, int16_t item, double cm) { showLength(&n->secondPage, item, "%.5g", n->window, cm); }
+void showLengthItem(SurfaceNotebook* n, int16_t item, double cm) {
+    showLength(&n->secondPage, item, "%.5g", n->window, cm);
+}
 
 void setUpOptionsPage(SurfaceNotebook* n, const ChartCurve* curve) {
     QplForm* p = &n->secondPage;
@@ -318,8 +326,22 @@ void readLevels(SurfaceNotebook* n, SurfaceChange* r, bool* legendReset, bool* l
     const LevelPageState& s = n->level;
     r->ends = {s.startFill, s.endFill, s.startLine, s.endLine};
     *levelsChanged = *legendReset || endsChangedLevels(n, s);
-    if (*levelsChanged)
-        recomputeLevels(n->chart, &r->levelAxis, workingCurve(&r->head.curves), workingSlots(r));
+    if (*levelsChanged) recomputeLevels(n->chart, &r->levelAxis, workingCurve(&r->head.curves), workingSlots(r));
+}
+
+// Begins the change on the whole curve set, so that every slot the
+// notebook writes lies inside the one step, and reads the level page into
+// it. False, with the forms closed, when the change cannot begin.
+bool beginNotebookChange(SurfaceNotebook* n, SurfaceChange* r, bool* legendReset, bool* levelsChanged) {
+    Chart* chart = n->chart;
+    r->levelNumber = levelAxisNumber(chart, n->second);
+    r->valueNumber = valueAxisNumber(chart, n->second);
+    if (!beginSurfaceChange(n->window, r, chart, &chart->templateCurve, 1)) {
+        closeNotebook(n);
+        return false;
+    }
+    readLevels(n, r, legendReset, levelsChanged);
+    return true;
 }
 
 int16_t levelCountOf(QplForm* page) {
@@ -368,17 +390,10 @@ int16_t commitNotebook(SurfaceNotebook* n, SurfaceChange* r) {
 }
 
 int16_t confirmFirst(SurfaceNotebook* n) {
-    Chart* chart = n->chart;
     const bool all = checked(&n->secondPage, oi::allCurves) || n->index == 0;
     SurfaceChange r{};
-    r.levelNumber = levelAxisNumber(chart, n->second);
-    r.valueNumber = valueAxisNumber(chart, n->second);
-    if (!beginSurfaceChange(n->window, &r, chart, &chart->templateCurve, 1)) {
-        closeNotebook(n);
-        return 0;
-    }
     bool legendReset = false, levelsChanged = false;
-    readLevels(n, &r, &legendReset, &levelsChanged);
+    if (!beginNotebookChange(n, &r, &legendReset, &levelsChanged)) return 0;
     ChartAxis& levelCopy = r.levelAxis;
     if (n->options.depthEffect) {
         (n->reversed ? levelCopy.maximum : levelCopy.minimum) = getTickOrigin(&levelCopy);
@@ -416,17 +431,11 @@ void copyValueLabelFields(ChartCurve* to, const ChartCurve& from) {
 }
 
 int16_t confirmSecond(SurfaceNotebook* n) {
-    Chart* chart = n->chart;
-    const bool all = n->templateOnly ? n->index == 0 : (checked(&n->secondPage, chartswitchitem::allCurves) || n->index == 0);
+    const bool all =
+        n->templateOnly ? n->index == 0 : (checked(&n->secondPage, chartswitchitem::allCurves) || n->index == 0);
     SurfaceChange r{};
-    r.levelNumber = levelAxisNumber(chart, n->second);
-    r.valueNumber = valueAxisNumber(chart, n->second);
-    if (!beginSurfaceChange(n->window, &r, chart, &chart->templateCurve, 1)) {
-        closeNotebook(n);
-        return 0;
-    }
     bool legendReset = false, levelsChanged = false;
-    readLevels(n, &r, &legendReset, &levelsChanged);
+    if (!beginNotebookChange(n, &r, &legendReset, &levelsChanged)) return 0;
     if (!n->templateOnly) {
         r.valueAxis.maximum = r.levelAxis.maximum;
         if (n->reversed) r.valueAxis.minimum = r.levelAxis.minimum;

@@ -36,7 +36,7 @@ namespace cf = curvefield;
 constexpr int kTemplate = 24;
 constexpr int16_t kHelpPanel = 26060;
 constexpr const char* kSizeFormat = "%-.5g";
-constexpr double kLargest = 600; // cm
+constexpr double kLargest = 600;                                // cm
 constexpr uint32_t kColumnShown = 0x40, kAlternate = 0x4000000; // ChartCurve::options5
 constexpr int16_t kAllFillKinds = 31;
 constexpr int kNameLength = 35;
@@ -82,7 +82,8 @@ void showColumnName(QplForm* form, const TablePageState* p, int16_t curveId) {
     if (!text) {
         const ChartDataStore& store = p->chart->dataStore;
         const int32_t column = p->curve->yColumn;
-        const char* raw = store.columnNames && column >= 0 && column <= store.columns ? store.columnNames[column] : nullptr;
+        const char* raw =
+            store.columnNames && column >= 0 && column <= store.columns ? store.columnNames[column] : nullptr;
         if (raw && *raw) {
             char* plain = markupToPlainText(raw);
             name = plain ? plain : raw;
@@ -337,8 +338,14 @@ int16_t tablePageItemChanged(QplForm* form, int16_t item) {
             result = -1;
             break;
         }
-        case ti::firstFill: editFill(form, p, &p->fill1, item); result = -1; break;
-        case ti::secondFill: editFill(form, p, &p->fill2, item); result = -1; break;
+        case ti::firstFill:
+            editFill(form, p, &p->fill1, item);
+            result = -1;
+            break;
+        case ti::secondFill:
+            editFill(form, p, &p->fill2, item);
+            result = -1;
+            break;
         default: break;
     }
     // An entry reports every change of its text: the sizes are checked when

@@ -11,9 +11,9 @@
 struct QplWindow;
 
 namespace tableitem {
-constexpr int16_t allColumns = 2, left = 5, centred = 6, right = 7, firstFillLabel = 9, firstFill = 11,
-                  secondFill = 13, alternate = 14, secondFillLabel = 15, ok = 16, cancel = 17, alignOn = 18,
-                  fillsOn = 19, columnName = 21, widthLabel = 22, columnWidth = 23, widthUnit = 24, textStyle = 25,
+constexpr int16_t allColumns = 2, left = 5, centred = 6, right = 7, firstFillLabel = 9, firstFill = 11, secondFill = 13,
+                  alternate = 14, secondFillLabel = 15, ok = 16, cancel = 17, alignOn = 18, fillsOn = 19,
+                  columnName = 21, widthLabel = 22, columnWidth = 23, widthUnit = 24, textStyle = 25,
                   availableLabel = 26, available = 27, totalWidth = 29, totalWidthUnit = 31, totalHeight = 32,
                   totalHeightUnit = 34, narrowest = 37, lowest = 38, top = 40, middle = 41, bottom = 42,
                   fontsSilently = 43, tolerance = 46, coupled = 48;

@@ -248,8 +248,7 @@ TEST_F(SurfaceSettings, OwnLevelListAlwaysCountsAsChanged) {
 }
 
 TEST_F(SurfaceSettings, ScaleSwitchesToLog10AndBackToTheLinearStep) {
-    EXPECT_EQ(run(kCurve1, {turnTo(0), typeLevel(li::step, "0.25"), chooseScale(kLog10Entry),
-                            look([] {
+    EXPECT_EQ(run(kCurve1, {turnTo(0), typeLevel(li::step, "0.25"), chooseScale(kLog10Entry), look([] {
                                 QplForm* p = levelPage();
                                 EXPECT_DOUBLE_EQ(getFormItemNumber(p, li::step), 1.0);
                                 EXPECT_TRUE(checkedItem(p, li::log10));
@@ -352,7 +351,9 @@ TEST_F(SurfaceSettings, LastLevelColourAloneRecomputesTheLevels) {
     chart->kindFlags |= 0x8;
     chart->templateCurve.options |= curveoption::fillToBaseline;
     chart->templateCurve.valueLabels.decimals = 0;
-    EXPECT_EQ(runOk(kCurve1, {turnTo(0), look([] { levelState()->endFill.colour = ColourRecord{1, 2, 3, 0}; }),
+    EXPECT_EQ(runOk(kCurve1, {turnTo(0), look([] {
+                                  levelState()->endFill.colour = ColourRecord{1, 2, 3, 0};
+                              }),
                               typeLevel(li::step, "0.5")}),
               1);
     for (int n = 0; n < 32; ++n) EXPECT_FALSE(chart->slots[n].options5 & kLevelsDrawn) << n;
@@ -375,8 +376,13 @@ TEST_F(SurfaceSettings, ColourRampSwitchClearsTheDrawnLevels) {
 
 TEST_F(SurfaceSettings, CancelKeepsTheChartAndRemembersThePage) {
     expectDialogRule(
-        frame, chart, [&] { return run(kCurve1, {turnTo(1), pressCancel()}); },
-        [&] { return run(kCurve1, {turnTo(0), typeLevel(li::step, "1"), pressOk()}); });
+        frame, chart,
+        [&] {
+            return run(kCurve1, {turnTo(1), pressCancel()});
+        },
+        [&] {
+            return run(kCurve1, {turnTo(0), typeLevel(li::step, "1"), pressOk()});
+        });
     int16_t shown = -1;
     run(kCurve1, {turnTo(1), pressCancel()});
     run(kCurve1, {look([&] { shown = shownPage(); }), pressCancel()});
@@ -492,7 +498,8 @@ protected:
         SurfaceSettings::SetUp();
         if (HasFatalFailure()) return;
         chart->kindFlags |= sb::surfaceGridPage;
-        for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]}) c->options5 |= sb::surfaceGridFamily;
+        for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]})
+            c->options5 |= sb::surfaceGridFamily;
     }
     int16_t runGrid(std::vector<Step> steps) {
         return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, kCurve1); });

@@ -123,7 +123,9 @@ TEST_F(TableChartPage, SizesAtTheirLimitsAreRefusedWithTheLastAcceptedValue) {
 TEST_F(TableChartPage, OpeningAndCancelLeaveTheUnroundedSizes) {
     expectDialogRule(
         frame, chart, [&] { return run(kCurve1, {click(ti::cancel)}); },
-        [&] { return run(kCurve1, {type(ti::totalHeight, "4"), click(ti::ok)}); });
+        [&] {
+            return run(kCurve1, {type(ti::totalHeight, "4"), click(ti::ok)});
+        });
     EXPECT_DOUBLE_EQ(layout().values2[0], 6.123456789) << "an untouched width keeps its digits";
 }
 
@@ -154,8 +156,7 @@ TEST_F(TableChartPage, ColumnWidthFirstStopsTheTotalAndMovesItOnce) {
 TEST_F(TableChartPage, CoupledColumnGrowsOnlyByTheNextColumnsSurplus) {
     layout().flags |= tb::coupled;
     // The next column has 1.5 cm above the narrowest width of 1 cm.
-    EXPECT_EQ(run(kCurve1, {type(ti::columnWidth, "4.6"), click(ti::ok),
-                            look([](QplForm* f) {
+    EXPECT_EQ(run(kCurve1, {type(ti::columnWidth, "4.6"), click(ti::ok), look([](QplForm* f) {
                                 EXPECT_EQ(lastMessage(), ids::analysis::columnWidthRefused);
                                 EXPECT_DOUBLE_EQ(number(f, ti::columnWidth), 3);
                             }),
