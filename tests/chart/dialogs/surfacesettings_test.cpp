@@ -16,6 +16,7 @@
 #include "chart/dialogs/surfacegridpage.h"
 #include "chart/dialogs/surfacelevels.h"
 #include "chart/dialogs/surfacenotebook.h"
+#include "chart/dialogs/tablechartpage.h"
 #include "chart/layout/chartnames.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/numbers.h"
@@ -563,6 +564,115 @@ TEST_F(SurfaceGridSettings, DateAxisTakesDatesAndNoScale) {
               1);
     EXPECT_LT(getTickOrigin(&axis), axis.maximum);
     EXPECT_GT(axis.maximum, 300);
+}
+
+} // namespace
+} // namespace surfacesettings_test
+
+namespace surfacesettings_test {
+namespace {
+
+// The templates the pages open, item by item: what each item is.
+TEST_F(SurfaceSettings, TemplatesHoldTheItemsThePagesUse) {
+    enum Control { entry, label, exitButton, pushButton, check, radio, list, notebook, user };
+    namespace ti = tableitem;
+    namespace ci = chartswitchitem;
+    namespace bi = objectswitchitem;
+    namespace sbi = surfacebookitem;
+    struct Template {
+        int index;
+        std::vector<std::pair<int16_t, Control>> items;
+    };
+    const Template templates[] = {
+        {16,
+         {{li::first, entry},
+          {li::last, entry},
+          {li::step, entry},
+          {li::dataMinimum, entry},
+          {li::dataMaximum, entry},
+          {li::levelCount, entry},
+          {li::levelList, entry},
+          {li::ownList, check},
+          {li::firstLabel, label},
+          {li::lastLabel, label},
+          {li::stepLabel, label},
+          {li::scaleLabel, label},
+          {li::firstStyle, pushButton},
+          {li::lastStyle, pushButton},
+          {li::scaleList, list},
+          {li::linear, radio},
+          {li::log10, radio},
+          {li::log2, radio},
+          {li::ln, radio}}},
+        {17, {{sbi::notebook, notebook}, {sbi::ok, exitButton}, {sbi::cancel, exitButton}}},
+        {18,
+         {{oi::spacing, entry},
+          {oi::hachureSpacing, entry},
+          {oi::hachureLength, entry},
+          {oi::spacingUnit, label},
+          {oi::hachureSpacingUnit, label},
+          {oi::hachureLengthUnit, label},
+          {oi::hachures, check},
+          {oi::smoothed, check},
+          {oi::levelLines, check},
+          {oi::lastLevelOpen, check},
+          {oi::colourRamp, check},
+          {oi::allCurves, check}}},
+        {19, {{ci::colourRamp, check}, {ci::allCurves, check}}},
+        {22,
+         {{gi::ok, exitButton},
+          {gi::cancel, exitButton},
+          {gi::low, entry},
+          {gi::high, entry},
+          {gi::dataMinimum, entry},
+          {gi::dataMaximum, entry},
+          {gi::scaleList, list},
+          {gi::lines, radio},
+          {gi::markers, radio},
+          {gi::points, radio},
+          {gi::areas, radio}}},
+        {24,
+         {{ti::allColumns, check},  {ti::left, radio},           {ti::centred, radio},       {ti::right, radio},
+          {ti::firstFill, user},    {ti::secondFill, user},      {ti::alternate, check},     {ti::ok, exitButton},
+          {ti::cancel, exitButton}, {ti::alignOn, check},        {ti::fillsOn, check},       {ti::columnName, label},
+          {ti::columnWidth, entry}, {ti::textStyle, pushButton}, {ti::available, label},     {ti::totalWidth, entry},
+          {ti::totalHeight, entry}, {ti::narrowest, label},      {ti::lowest, label},        {ti::top, radio},
+          {ti::middle, radio},      {ti::bottom, radio},         {ti::fontsSilently, check}, {ti::tolerance, entry},
+          {ti::coupled, check}}},
+        {25, {{bi::levelLines, check}, {bi::colourRamp, check}}},
+    };
+    for (const Template& t : templates) {
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, "RSCSPEC", t.index, nullptr, 5), 1) << t.index;
+        for (const auto& [id, control] : t.items) {
+            SCOPED_TRACE(testing::Message() << "template " << t.index << " item " << id);
+            ASSERT_LE(id, form.lastItem);
+            const QplFormItem& it = form.items[id];
+            const int kind = itemKind(it), sub = itemSubkind(it);
+            switch (control) {
+                case entry: EXPECT_EQ(sub, itemEntry); break;
+                case label: EXPECT_EQ(sub, itemString); break;
+                case exitButton:
+                    EXPECT_EQ(sub, itemButton);
+                    EXPECT_NE(it.flags & itemflag::exit, 0);
+                    break;
+                case pushButton:
+                    EXPECT_EQ(sub, itemButton);
+                    EXPECT_EQ(it.flags & itemflag::exit, 0);
+                    EXPECT_NE(it.flags & itemflag::touchExit, 0) << "the page hears the press";
+                    break;
+                case check:
+                case radio:
+                    EXPECT_EQ(kind, 18);
+                    EXPECT_EQ((it.flags & itemflag::radio) != 0, control == radio);
+                    break;
+                case list: EXPECT_EQ(kind, 36); break;
+                case notebook: EXPECT_EQ(kind, itemKindNotebook); break;
+                case user: EXPECT_EQ(kind, itemKindUser); break;
+            }
+        }
+        closeForm(&form);
+    }
 }
 
 } // namespace
