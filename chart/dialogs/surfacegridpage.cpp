@@ -169,8 +169,7 @@ int16_t editSurfaceGridSettings(QplWindow* window, Chart* chart) {
         isFormItemChecked(&form, gi::areas) ? (curve->options5 | kAreaCells) : (curve->options5 & ~kAreaCells);
     clearListBox(&g.list);
     closeForm(&form);
-    commitSettingsChange(window, &change.head, 0);
-    return 1;
+    return commitSettingsChange(window, &change.head, 0) ? 1 : 0;
 }
 
 int16_t editSurfaceGridPage(QplWindow* window, Chart* chart, int16_t) { return editSurfaceGridSettings(window, chart); }
