@@ -11,6 +11,9 @@
 #include "chart/dialogs/special5page.h"
 #include "chart/dialogs/special6page.h"
 #include "chart/dialogs/special7page.h"
+#include "chart/dialogs/surfacegridpage.h"
+#include "chart/dialogs/surfacenotebook.h"
+#include "chart/dialogs/tablechartpage.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -98,7 +101,11 @@ constexpr ChartSettingsPages kChartSettingsPages{
     .specialPage7 = editSpecial7Settings,
     .specialPage6 = editSpecial6Settings,
     .areaPage = editAreaSettings,
+    .surfaceNotebook = editSurfaceSettings,
+    .surfaceGridPage = editSurfaceGridPage,
+    .surfaceSecondNotebook = editSurfaceLevels,
     .piePage = editPieSettings,
+    .tablePage = editTableChartSettings,
 };
 
 void setChartSettingsPages(const ChartSettingsPages* pages) { installedPages = pages ? pages : &kChartSettingsPages; }

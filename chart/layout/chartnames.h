@@ -323,6 +323,17 @@
 //   columnWidth (cm)                        shapeValues[11]
 //   textPadX, textPadY of a text style      ChartTextStyle::margin,
 //                                           storedValue
+// The table chart page and the surface settings: the same fields under
+// the names of the dialogs
+//   minRowHeight, minColumnWidth            tableLayout.values[0], [1]
+//   totalWidth, totalHeight                 tableLayout.values2[0], [1]
+//   tableNumber (the fit tolerance, 0..99)  tableLayout.word
+//   cellFont of a column                    ChartCurve::valueLabels.style
+//   curveExtent (column width, negated      ChartCurve::shapeValues[11]
+//     when the widths are coupled)
+//   specialStyle 0x200 of surface charts    layoutMode 0x200 (the value
+//     (the value axis is axis 20)             and column axes exchanged)
+//   auxLength2                              ChartCurve::shapeValues[9]
 #pragma once
 #include <cstdint>
 

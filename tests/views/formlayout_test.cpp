@@ -58,6 +58,7 @@ const std::vector<NotebookForms>& notebooks() {
         {"RSCPREF", 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"RSCAXIS", 7, 2, {0, 1, 2, 5}},
         {"RSCLETT", 1, 2, {2, 3, 5}},
+        {"RSCSPEC", 17, 2, {16, 18, 19, 25}},
     };
     return books;
 }
