@@ -19,10 +19,11 @@
 #include "framework/windows/undolist.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/chartscenario.h"
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/views/dialog_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
@@ -33,25 +34,6 @@ namespace {
 constexpr double kTolerance = 0.001;
 constexpr int16_t kFirstCurve = 22;
 
-// Steps played one per tick of a timer into the dialog's modal loop; a step
-// answers false to be played again at the next tick.
-struct SurfaceScript {
-    std::vector<std::function<bool(QplForm*)>> steps;
-    size_t next = 0;
-};
-SurfaceScript* gSurfaceScript = nullptr;
-
-win::MsgResult playSurfaceStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
-    static bool playing = false;
-    QplForm* form = runningForm();
-    if (playing || !gSurfaceScript || !form || gSurfaceScript->next >= gSurfaceScript->steps.size()) return 0;
-    playing = true;
-    if (gSurfaceScript->steps[gSurfaceScript->next](form)) ++gSurfaceScript->next;
-    playing = false;
-    return 0;
-}
-
 // What the golden picture shows: the chart's settings, and the notebook
 // page turned to (-1: a page of its own).
 struct Shown {
@@ -60,39 +42,18 @@ struct Shown {
     int16_t notebookPage;
 };
 
-class SurfacePagesX11 : public chartscenario::ChartScenario {
+class SurfacePagesX11 : public ChartScenarioX11 {
 protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_NE(x, nullptr);
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
-    }
-    void TearDown() override {
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
-    }
-
     // Opens the settings of curve 1, turns a notebook to the page, takes
     // the X server's picture once it shows what the desktop shows, then
     // Esc through the X server. The dialog's answer.
     int16_t grabShown(QplWindow* frame, Chart* chart, int16_t page, screenpicture::Picture* shot) {
-        if (!win::classProc("qavo-x11-surface-script"))
-            win::registerClass("qavo-x11-surface-script", playSurfaceStep, 0, 0);
-        SurfaceScript script;
-        script.steps.push_back([page](QplForm*) {
+        std::vector<x11test::FormStep> steps;
+        steps.push_back([page](QplForm*) {
             if (page >= 0) turnNotebookPage(getSurfaceNotebookForm(), surfacebookitem::notebook, page);
             return true;
         });
-        script.steps.push_back([this, shot, tries = 0](QplForm* f) mutable {
+        steps.push_back([this, shot, tries = 0](QplForm* f) mutable {
             win::test::processPending();
             QplForm* book = getSurfaceNotebookForm();
             const win::Hwnd frameOfDialog = book ? book->frame : f->frame;
@@ -104,18 +65,14 @@ protected:
             x11test::pumpFor(std::chrono::milliseconds(50));
             return false;
         });
-        script.steps.push_back([this](QplForm*) {
+        steps.push_back([this](QplForm*) {
             x11test::sendKey(x, XK_Escape);
             return true;
         });
-        const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-surface-script"});
-        gSurfaceScript = &script;
-        win::startTimer(ticker, 1, 20);
-        const int16_t result = editChartSettings(frame, chart, kFirstCurve);
-        win::stopTimer(ticker, 1);
-        win::destroyWindow(ticker);
-        gSurfaceScript = nullptr;
-        EXPECT_EQ(script.next, script.steps.size()) << "steps left when the dialog ended";
+        size_t left = 0;
+        const int16_t result = x11test::runFormScript(
+            std::move(steps), [&] { return editChartSettings(frame, chart, kFirstCurve); }, &left);
+        EXPECT_EQ(left, 0u) << "steps left when the dialog ended";
         return result;
     }
 };
