@@ -316,8 +316,8 @@ int16_t commitNotebook(AxisNotebook* n) {
         return 0;
     }
     if (!writePages(n, set, &bytes)) {
-        // A text that could not be copied: the whole change is dropped.
-        alertMessage(ids::framework::outOfMemory);
+        // A text that could not be copied (the page said so): the whole
+        // change is dropped.
         freeAxisSet(set, 1);
         endNotebook(n);
         return 0;

@@ -9,8 +9,10 @@
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/layout/dialognumber.h"
 #include "chart/model/chartcopy.h"
+#include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/windows/formitems.h"
+#include "resources/stringids.h"
 #include "text/charstyle.h"
 #include "text/textformat.h"
 
@@ -134,6 +136,7 @@ int16_t writeReferenceLinePage(AxisNotebook* n, ChartAxis* target, int32_t* byte
     for (int k = 0; k < 3; ++k) {
         if (cloneString(&texts[k], n->working.marks[k].text, &counted)) continue;
         for (char* t : texts) freeMem(t);
+        alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     for (int k = 0; k < 3; ++k) {

@@ -338,13 +338,11 @@ int16_t writeTickLabelPage(AxisNotebook* n, ChartAxis* target) {
     if (prefixOffered && !getControlTextAlloc(form, ti::prefix, &prefix, reinterpret_cast<intptr_t>(&format))) return 0;
     if (w->flags & axisopt::mirroredAlignment) exchangeMirroredAlignments(w);
     NumberLabelFormat first{}, second{};
-    if (!initTextStyleCopy(&first, &w->labels)) {
-        freeMem(prefix);
-        return 0;
-    }
-    if (!initTextStyleCopy(&second, n->secondSetLikeFirst ? &w->labels : &w->labels2)) {
+    if (!initTextStyleCopy(&first, &w->labels) ||
+        !initTextStyleCopy(&second, n->secondSetLikeFirst ? &w->labels : &w->labels2)) {
         freeTextStyle(&first);
         freeMem(prefix);
+        alertMessage(ids::framework::outOfMemory);
         return 0;
     }
     target->labelDistance = w->labelDistance;

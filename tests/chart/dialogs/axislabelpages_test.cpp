@@ -8,6 +8,7 @@
 
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/numberforms.h"
 #include "chart/layout/dateunits.h"
 #include "chart/model/chartcopy.h"
 #include "framework/base/memory.h"
@@ -302,6 +303,27 @@ TEST_F(AxisLabelPages, TheLabelFactorAndTheSetsValuesReachTheAxis) {
     EXPECT_EQ(axis(kYAxis)->labelDivisor, 1000.0);
 }
 
+// With an automatic step the first set's decimals follow the step: decimals
+// chosen in the number format are put back after a message; without it
+// they are kept.
+TEST_F(AxisLabelPages, TheFirstSetsDecimalsFollowAnAutomaticStep) {
+    const Step fiveDecimals = [](QplForm* f) { formsteps::typeInto(f, longformitem::decimals, "5"); };
+    const Step formatOk = [](QplForm* f) { formsteps::click(f, longformitem::ok); };
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        fresh();
+        ChartAxis* y = axis(kYAxis);
+        y->flags = automatic ? (y->flags | axisopt::automaticStep) : (y->flags & ~axisopt::automaticStep);
+        y->labels.decimals = 1;
+        y->labels.exponentForm = 0;
+        clearShownMessages();
+        EXPECT_NE(run(kYAxis, {press(kLabels, tl::numberFormat), fiveDecimals, formatOk, ok()}), 0);
+        EXPECT_EQ(axis(kYAxis)->labels.decimals, automatic ? 1 : 5);
+        EXPECT_EQ(shownMessageIds(),
+                  automatic ? std::vector<StringId>{ids::analysis::autoStepDecimals} : std::vector<StringId>{});
+    }
+}
+
 // The placement list names the side by the axis's drawing direction.
 TEST_F(AxisLabelPages, ThePlacementListFollowsTheAxisDirection) {
     std::vector<std::string> across, along;
@@ -446,13 +468,8 @@ TEST_F(AxisLabelPages, AWriteBackThatRunsOutOfMemoryChangesNothing) {
 
 // The templates, item by item, of the three pages.
 TEST_F(AxisLabelPages, TheTemplatesHoldTheItemsThePagesUse) {
-    enum Kind { check, radio, entry, list, button, text, rich };
-    struct Page {
-        int templateIndex;
-        int16_t lastItem;
-        std::vector<std::pair<int16_t, Kind>> items;
-    };
-    const Page pages[] = {
+    using enum ItemKind;
+    const TemplatePage pages[] = {
         {3, 24, {{rl::labelText, rich}, {rl::angle, entry},    {rl::turned, check},      {rl::distance, entry},
                  {rl::value, entry},    {rl::overhang, entry}, {rl::line1, radio},       {rl::line2, radio},
                  {rl::line3, radio},    {rl::frame, button},   {rl::fill, button},       {rl::size, button},
@@ -479,42 +496,7 @@ TEST_F(AxisLabelPages, TheTemplatesHoldTheItemsThePagesUse) {
           {tt::distance, entry},
           {tt::unit, text}}},
     };
-    for (const Page& p : pages) {
-        SCOPED_TRACE(p.templateIndex);
-        QplForm form{};
-        ASSERT_EQ(openForm(&form, "RSCAXIS", p.templateIndex, nullptr, 0), 1);
-        EXPECT_EQ(form.lastItem, p.lastItem);
-        for (const auto& [id, kind] : p.items) {
-            SCOPED_TRACE(id);
-            const QplFormItem& it = form.items[id];
-            const bool touch = (it.flags & itemflag::touchExit) != 0;
-            switch (kind) {
-                case check:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_EQ(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch) << "the page hears every click";
-                    break;
-                case radio:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_NE(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch);
-                    break;
-                case entry:
-                    EXPECT_EQ(itemSubkind(it), itemEntry);
-                    EXPECT_NE(it.flags & itemflag::editable, 0);
-                    break;
-                case list: EXPECT_EQ(itemKind(it), 36); break;
-                case button:
-                    EXPECT_EQ(itemSubkind(it), itemButton);
-                    EXPECT_NE(itemKind(it), 18);
-                    EXPECT_TRUE(touch);
-                    break;
-                case text: EXPECT_EQ(itemSubkind(it), itemString); break;
-                case rich: EXPECT_EQ(itemKind(it), kTextControlKind); break;
-            }
-        }
-        closeForm(&form);
-    }
+    for (const TemplatePage& p : pages) expectTemplateItems(p);
 }
 
 } // namespace

@@ -63,6 +63,52 @@ inline bool checkedItem(int16_t order, int16_t item) { return isFormItemChecked(
 
 inline void setTokens(uint16_t* tokens, const char* pattern) { parseDateFormat(tokens, pattern); }
 
+// What a page's code takes an item of its template for.
+enum class ItemKind { check, radio, entry, list, button, text, rich };
+struct TemplatePage {
+    int templateIndex;
+    int16_t lastItem;
+    std::vector<std::pair<int16_t, ItemKind>> items;
+};
+// The template of "RSCAXIS" holds each item as the page's code takes it.
+inline void expectTemplateItems(const TemplatePage& p) {
+    SCOPED_TRACE(p.templateIndex);
+    QplForm form{};
+    ASSERT_EQ(openForm(&form, "RSCAXIS", p.templateIndex, nullptr, 0), 1);
+    EXPECT_EQ(form.lastItem, p.lastItem);
+    for (const auto& [id, kind] : p.items) {
+        SCOPED_TRACE(id);
+        const QplFormItem& it = form.items[id];
+        const bool touch = (it.flags & itemflag::touchExit) != 0;
+        switch (kind) {
+            case ItemKind::check:
+                EXPECT_EQ(itemKind(it), 18);
+                EXPECT_EQ(it.flags & itemflag::radio, 0);
+                EXPECT_TRUE(touch) << "the page hears every click";
+                break;
+            case ItemKind::radio:
+                EXPECT_EQ(itemKind(it), 18);
+                EXPECT_NE(it.flags & itemflag::radio, 0);
+                EXPECT_TRUE(touch);
+                break;
+            case ItemKind::entry:
+                EXPECT_EQ(itemSubkind(it), itemEntry);
+                EXPECT_NE(it.flags & itemflag::editable, 0);
+                break;
+            case ItemKind::list: EXPECT_EQ(itemKind(it), 36); break;
+            case ItemKind::button:
+                EXPECT_EQ(itemSubkind(it), itemButton);
+                EXPECT_NE(itemKind(it), 18);
+                EXPECT_TRUE(touch || (it.flags & itemflag::exit));
+                break;
+            case ItemKind::text: EXPECT_EQ(itemSubkind(it), itemString); break;
+            case ItemKind::rich: EXPECT_EQ(itemKind(it), kTextControlKind); break;
+        }
+    }
+    EXPECT_EQ(itemKind(form.items[axisbookitem::notebook]) == itemKindNotebook, p.templateIndex == 7);
+    closeForm(&form);
+}
+
 class AxisNotebook : public ChartUndoTest {
 protected:
     void SetUp() override {

@@ -488,13 +488,8 @@ namespace {
 // The templates, item by item: what each page's code takes an item for is
 // what the template holds there.
 TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
-    enum Kind { check, radio, entry, list, button, text };
-    struct Page {
-        int templateIndex;
-        int16_t lastItem;
-        std::vector<std::pair<int16_t, Kind>> items;
-    };
-    const Page pages[] = {
+    using enum ItemKind;
+    const TemplatePage pages[] = {
         {0,
          30,
          {{ri::minimum, entry},   {ri::maximum, entry},      {ri::dataMinimum, entry},   {ri::dataMaximum, entry},
@@ -558,42 +553,7 @@ TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
           {mn::extensionUnit, text}}},
         {7, 5, {{axisbookitem::ok, button}, {axisbookitem::cancel, button}}},
     };
-    for (const Page& p : pages) {
-        SCOPED_TRACE(p.templateIndex);
-        QplForm form{};
-        ASSERT_EQ(openForm(&form, "RSCAXIS", p.templateIndex, nullptr, 0), 1);
-        EXPECT_EQ(form.lastItem, p.lastItem);
-        for (const auto& [id, kind] : p.items) {
-            SCOPED_TRACE(id);
-            const QplFormItem& it = form.items[id];
-            const bool touch = (it.flags & itemflag::touchExit) != 0;
-            switch (kind) {
-                case check:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_EQ(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch) << "the page hears every click";
-                    break;
-                case radio:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_NE(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch);
-                    break;
-                case entry:
-                    EXPECT_EQ(itemSubkind(it), itemEntry);
-                    EXPECT_NE(it.flags & itemflag::editable, 0);
-                    break;
-                case list: EXPECT_EQ(itemKind(it), 36); break;
-                case button:
-                    EXPECT_EQ(itemSubkind(it), itemButton);
-                    EXPECT_NE(itemKind(it), 18);
-                    EXPECT_TRUE(touch || (it.flags & itemflag::exit));
-                    break;
-                case text: EXPECT_EQ(itemSubkind(it), itemString); break;
-            }
-        }
-        EXPECT_EQ(itemKind(form.items[axisbookitem::notebook]) == itemKindNotebook, p.templateIndex == 7);
-        closeForm(&form);
-    }
+    for (const TemplatePage& p : pages) expectTemplateItems(p);
 }
 
 } // namespace
