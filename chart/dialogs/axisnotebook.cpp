@@ -31,7 +31,9 @@
 #include "framework/windows/pointers.h"
 #include "platform/win/controls.h"
 #include "platform/win/queue.h"
+#include "graph/editor/boxsize.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/styles/fillpatterndialog.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
@@ -47,6 +49,7 @@ constexpr double kLongestAxis = 600.0;
 constexpr double kTicksPerCm = 10.0;
 constexpr double kLeast = 1e-300;
 constexpr int32_t kMostTicksShown = 1000000;
+constexpr int16_t kAllFillKinds = 31;
 
 struct PageEntry {
     int templateIndex;
@@ -54,10 +57,9 @@ struct PageEntry {
     QplFormCallback handler;
 };
 constexpr PageEntry kPages[axispage::count] = {
-    {0, 26301, handleRangePage},
-    {1, 26302, handleScalePage},
-    {2, 26303, handleMajorTickPage},
-    {5, 26304, handleMinorTickPage},
+    {0, 26301, handleRangePage},     {1, 26302, handleScalePage},         {2, 26303, handleMajorTickPage},
+    {5, 26304, handleMinorTickPage}, {3, 26305, handleReferenceLinePage}, {6, 26306, handleTickLabelPage},
+    {4, 26307, handleTitlePage},
 };
 
 constexpr AxisDialogMemory kFreshMemory{1, 0, 1, 1, 1, 0};
@@ -86,6 +88,8 @@ void endNotebook(AxisNotebook* n) {
     clearListBox(&n->dateFormatList);
     clearListBox(&n->scaleList);
     clearListBox(&n->unitList);
+    clearListBox(&n->placementList);
+    clearListBox(&n->alignList);
     freeAxisParts(&n->working, 0);
     closeForms(n);
 }
@@ -151,7 +155,8 @@ void runStartHandlers(AxisNotebook* n) {
         {axispage::majorTicks, majortickitem::farSide},      {axispage::majorTicks, majortickitem::mirrored},
         {axispage::majorTicks, majortickitem::likeAxisLine}, {axispage::minorTicks, minortickitem::half},
         {axispage::minorTicks, minortickitem::likeMajor},    {axispage::minorTicks, minortickitem::drawn},
-        {axispage::minorTicks, minortickitem::mirrored},
+        {axispage::minorTicks, minortickitem::mirrored},     {axispage::referenceLines, reflineitem::line1},
+        {axispage::tickLabels, ticklabelitem::automatic},    {axispage::tickLabels, ticklabelitem::mirrored},
     };
     for (const Start& s : kStarts) kPages[s.page].handler(&n->pages[s.page], s.item);
 }
@@ -215,6 +220,10 @@ int16_t checkAxisPagesOf(AxisNotebook* n, int16_t item) {
         alertMessage(ids::analysis::axisLimitNotPositive);
         return -1;
     }
+    // A label factor of 0 (or no number) is 1.
+    QplForm* labels = pageOf(n, axispage::tickLabels);
+    if (!(std::fabs(getFormItemNumber(labels, ticklabelitem::factor)) >= kLeast))
+        setItemNumber(labels, ticklabelitem::factor, "%.f", 1.0);
     if (!(w.flags & axisopt::automaticStep) && !isFormItemChecked(scale, axisscaleitem::tickLists) && !dateCase) {
         double step = getFormItemNumber(scale, axisscaleitem::step);
         if (std::fabs(step) < kLeast) {
@@ -261,11 +270,13 @@ int16_t checkAxisPages(QplForm* form, int16_t item) {
     return checkAxisPagesOf(notebookOf(form), item);
 }
 
-// The pages write into the snapshot; 0 when one of them could not.
-int16_t writePages(AxisNotebook* n, AxisSet* set) {
+// The pages write into the snapshot, the bytes of the texts they copy
+// added to *bytes; 0 when one of them could not.
+int16_t writePages(AxisNotebook* n, AxisSet* set, int32_t* bytes) {
     ChartAxis* target = &set->axes[n->axisNumber - 1];
     if (!writeRangePage(n, target) || !writeScalePage(n, target) || !writeMajorTickPage(n, target) ||
-        !writeMinorTickPage(n, target))
+        !writeMinorTickPage(n, target) || !writeReferenceLinePage(n, target, bytes) || !writeTickLabelPage(n, target) ||
+        !writeTitlePage(n, target, bytes))
         return 0;
     const double total = getChainEndOffset(set->axes, n->axisNumber);
     const double length =
@@ -282,7 +293,7 @@ void storeMemory(const AxisNotebook* n) {
     gMemory.minorLineLikeMajor = n->minorLineLikeMajor;
     gMemory.majorLineLikeAxis = n->majorLineLikeAxis;
     gMemory.minorTickHalf = n->minorTickHalf;
-    gMemory.labelSetShown = n->labelSetShown;
+    gMemory.labelSetShown = n->labelSetEdited; // the set shown last opens next
     gMemory.secondSetLikeFirst = n->secondSetLikeFirst;
 }
 
@@ -304,7 +315,9 @@ int16_t commitNotebook(AxisNotebook* n) {
         endNotebook(n);
         return 0;
     }
-    if (!writePages(n, set)) {
+    if (!writePages(n, set, &bytes)) {
+        // A text that could not be copied (the page said so): the whole
+        // change is dropped.
         freeAxisSet(set, 1);
         endNotebook(n);
         return 0;
@@ -452,11 +465,15 @@ int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId) {
     n->minorTickHalf = (axis->flags2 & axisstate::linked) ? 0 : gMemory.minorTickHalf;
     n->labelSetShown = gMemory.labelSetShown;
     n->secondSetLikeFirst = gMemory.secondSetLikeFirst;
+    n->labelSetEdited = n->labelSetShown;
     n->settingUp = 1;
     setUpRangePage(n);
     setUpScalePage(n);
     setUpMajorTickPage(n);
     setUpMinorTickPage(n);
+    setUpReferenceLinePage(n);
+    setUpTickLabelPage(n);
+    setUpTitlePage(n);
     n->settingUp = 0;
     runStartHandlers(n);
     const int16_t last = gMemory.lastPage;
@@ -497,6 +514,23 @@ void showMicrometres(AxisNotebook* n, QplForm* form, int16_t item, const char* f
 int32_t readMicrometres(AxisNotebook* n, QplForm* form, int16_t item) {
     return toDrawingCoord(n->chart, shownToCm(n, getFormItemNumber(form, item)));
 }
+void editBoxFill(AxisNotebook* n, FillStyleEntry* fill) {
+    GraphDocument* d = graphDocumentOf(n->window);
+    FillStyleEntry edited = *fill;
+    int16_t model = d ? d->colourModel : 0;
+    if (!editFillPattern(&model, d ? d->unit : 0, &edited, kAllFillKinds)) return;
+    *fill = edited;
+    if (d) d->colourModel = model;
+}
+
+void editTextBoxSize(AxisNotebook* n, ChartTextStyle* box, int16_t* switchOn) {
+    int32_t width = box->margin, height = box->storedValue, factor = box->charStyle.lineSpacing;
+    if (!editBoxSize(graphDocumentOf(n->window), &width, &height, switchOn, &factor, 1)) return;
+    box->margin = width;
+    box->storedValue = height;
+    box->charStyle.lineSpacing = factor;
+}
+
 void showUnitName(AxisNotebook* n, QplForm* form, int16_t item) {
     const GraphDocument* d = graphDocumentOf(n->window);
     char name[64] = "cm";

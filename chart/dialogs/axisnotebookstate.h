@@ -10,7 +10,8 @@
 #include "framework/windows/listcontrol.h"
 
 namespace axispage {
-constexpr int16_t range = 0, scale = 1, majorTicks = 2, minorTicks = 3, count = 4;
+constexpr int16_t range = 0, scale = 1, majorTicks = 2, minorTicks = 3, referenceLines = 4, tickLabels = 5, title = 6,
+                  count = 7;
 }
 
 // Items of the notebook form.
@@ -41,6 +42,22 @@ constexpr int16_t drawn = 3, nearSide = 4, lengthText = 5, length = 6, unit = 7,
                   extension = 18, extensionUnit = 19, everyUnit = 20, likeMajor = 21, grid = 22, gridText = 23,
                   gridOption1 = 24, gridOption2 = 25;
 }
+namespace reflineitem {
+constexpr int16_t labelText = 2, labelTextTitle = 3, angle = 4, distanceUnit = 5, turned = 6, angleText = 7,
+                  distance = 8, value = 9, overhangText = 10, distanceText = 11, overhang = 12, overhangUnit = 13,
+                  line1 = 14, line2 = 15, line3 = 16, valueText = 18, frame = 20, fill = 21, size = 22, line = 23,
+                  shown = 24;
+}
+namespace ticklabelitem {
+constexpr int16_t automatic = 2, angle = 3, angleText = 4, font = 5, numberFormat = 6, alignText = 7, unit = 8,
+                  distance = 9, positiveSide = 10, mirrored = 11, factorText = 12, factor = 13, every = 14, fill = 16,
+                  frame = 17, size = 18, firstSet = 19, secondSet = 20, prefixText = 23, prefix = 24, everyOn = 25,
+                  likeFirst = 26, angleUnit = 27, placementList = 28, distanceText = 29, alignList = 30;
+}
+namespace axistitleitem {
+constexpr int16_t text = 2, atStart = 4, centred = 5, atEnd = 6, beyondOutside = 7, beyondOnLine = 8, fill = 12,
+                  frame = 13, size = 14, kept = 15, distance = 16, unit = 17;
+}
 
 // Bits of ChartAxis::flags the pages read and write.
 namespace axisopt {
@@ -61,6 +78,11 @@ constexpr uint32_t log10Ticks = 0x80000;
 constexpr uint32_t log2Ticks = 0x100000;
 constexpr uint32_t lnTicks = 0x200000;
 constexpr uint32_t reciprocalTicks = 0x400000;
+constexpr uint32_t labelsPositive = 0x800000;
+constexpr uint32_t labelsMirrored = 0x10000;
+constexpr uint32_t mirroredAlignment = 0x2;
+constexpr uint32_t titleFromColumns = 0x4000;
+constexpr uint32_t prefixSet = 0x10000000;
 constexpr uint32_t tickModes = log10Ticks | log2Ticks | lnTicks | reciprocalTicks;
 constexpr uint32_t noDepthLines = 0x04000000;
 constexpr uint32_t zSegment = 0x08000000;
@@ -111,6 +133,14 @@ struct AxisNotebook {
     int16_t settingUp;
     // The remembered switches while the notebook runs.
     int16_t minorLineLikeMajor, majorLineLikeAxis, minorTickHalf, labelSetShown, secondSetLikeFirst;
+    // The tick label page: the set it edits (1 the first, 0 the second),
+    // whether the axis has a label prefix, and its two lists.
+    int16_t labelSetEdited, prefixShown;
+    ListBoxBlock placementList;
+    ListBoxBlock alignList;
+    // The reference line page: the line it shows (1 to 3, 0 before the
+    // first is shown).
+    int16_t referenceShown;
 };
 
 inline AxisNotebook* notebookOf(QplForm* form) { return static_cast<AxisNotebook*>(form->userData); }
@@ -191,3 +221,37 @@ int16_t writeMajorTickPage(AxisNotebook* n, ChartAxis* target);
 void setUpMinorTickPage(AxisNotebook* n);
 int16_t handleMinorTickPage(QplForm* form, int16_t item);
 int16_t writeMinorTickPage(AxisNotebook* n, ChartAxis* target);
+
+// The reference line page. Its write-back copies the label texts (their
+// bytes added to *bytes) and answers 0, the target untouched, when one
+// cannot be copied.
+void setUpReferenceLinePage(AxisNotebook* n);
+int16_t handleReferenceLinePage(QplForm* form, int16_t item);
+int16_t writeReferenceLinePage(AxisNotebook* n, ChartAxis* target, int32_t* bytes);
+// One line (0 to 2) of the working copy into the page, the page into it,
+// and the enabling and buttons of one line.
+void showReferenceLine(AxisNotebook* n, int16_t line, bool date);
+void storeReferenceLine(AxisNotebook* n, int16_t line, bool date);
+int16_t handleReferenceLineItem(AxisNotebook* n, int16_t line, int16_t item);
+
+// The tick label page. Its write-back copies the label styles and answers
+// 0, the target's sets untouched, when memory runs out.
+void setUpTickLabelPage(AxisNotebook* n);
+int16_t handleTickLabelPage(QplForm* form, int16_t item);
+int16_t writeTickLabelPage(AxisNotebook* n, ChartAxis* target);
+// The first (major) or second (minor) label set of the working copy into
+// the page.
+void showLabelSetOne(AxisNotebook* n);
+void showLabelSetTwo(AxisNotebook* n);
+
+// The title page. Its write-back answers 0, the target untouched, when the
+// title text cannot be read (its bytes added to *bytes otherwise).
+void setUpTitlePage(AxisNotebook* n);
+int16_t handleTitlePage(QplForm* form, int16_t item);
+int16_t writeTitlePage(AxisNotebook* n, ChartAxis* target, int32_t* bytes);
+
+// The box buttons of the pages: the fill, the frame line and the size of a
+// label or title box, on the working copy.
+void editBoxFill(AxisNotebook* n, FillStyleEntry* fill);
+// The size with the line spacing as factor; `switchOn` -1 offers no switch.
+void editTextBoxSize(AxisNotebook* n, ChartTextStyle* box, int16_t* switchOn);

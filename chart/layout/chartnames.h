@@ -124,6 +124,16 @@
 //   groupSeparator (category labels)        unitText[0] ('\0' none)
 //   hiddenLabels (category labels)          extraText
 //   textOptions of a label record           style.flags
+//   referenceLines                          marks
+//   ReferenceLine: shown, value, line,      AxisMark: kind, position, line,
+//     labelShown (the label turned by its     option, style, text, size1,
+//     angle), label (FontBlock),              size2
+//     labelText, labelDistance,
+//     labelOffset
+//   axisTitle, axisTitleStyle               titleText, titleStyle
+//   titleDistance                           extraValue
+//   labelFactor                             labelDivisor
+//   labelPrefix (char[6])                   unitText
 //
 // Bar shapes: fields of ChartCurve
 //   barShape, shapeFacets                   sectionShape, cornerCount

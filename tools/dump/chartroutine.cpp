@@ -375,6 +375,9 @@ const FieldTable& axisFields() {
             t.push_back({indexed("marks", i) + ".text", at + offsetof(AxisMark, text), FieldKind::text});
             t.push_back({indexed("marks", i) + ".size1", at + offsetof(AxisMark, size1), FieldKind::i32});
             t.push_back({indexed("marks", i) + ".size2", at + offsetof(AxisMark, size2), FieldKind::i32});
+            t.push_back({indexed("marks", i) + ".option", at + offsetof(AxisMark, option), FieldKind::i16});
+            t.push_back({indexed("marks", i) + ".style.angle",
+                         at + offsetof(AxisMark, style) + offsetof(ChartTextStyle, angle), FieldKind::i16});
             t.push_back({indexed("marks", i) + ".style.charStyle",
                          at + offsetof(AxisMark, style) + offsetof(ChartTextStyle, charStyle), FieldKind::charStyle});
         }
@@ -400,6 +403,10 @@ const FieldTable& axisFields() {
         FIELD(ChartAxis, tickListText, text);
         t.push_back({"titleStyle.charStyle", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, charStyle),
                      FieldKind::charStyle});
+        t.push_back(
+            {"titleStyle.flags", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, flags), FieldKind::i16});
+        addLine(t, "titleStyle.frame", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, frame));
+        addFill(t, "titleStyle.background", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, background));
         for (const char* name : {"labels", "labels2"}) {
             const size_t at =
                 std::string(name) == "labels" ? offsetof(ChartAxis, labels) : offsetof(ChartAxis, labels2);

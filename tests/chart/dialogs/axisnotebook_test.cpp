@@ -18,6 +18,7 @@
 #include "framework/windows/notebookpages.h"
 #include "platform/win/window.h"
 #include "resources/stringids.h"
+#include "tests/chart/dialogs/axisnotebook_fixture.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
 #include "tests/support/allocfail.h"
@@ -28,103 +29,10 @@
 namespace axisnotebook_test {
 namespace {
 
-using Step = std::function<void(QplForm*)>;
 namespace ri = axisrangeitem;
 namespace si = axisscaleitem;
 namespace ma = majortickitem;
 namespace mn = minortickitem;
-
-constexpr int16_t kXAxis = 1, kYAxis = 4, kRightAxis = 5;
-
-QplForm* page(int16_t order) { return getAxisNotebookPage(order); }
-void turnTo(int16_t order) { turnNotebookPage(getAxisNotebookForm(), axisbookitem::notebook, order); }
-
-Step type(int16_t order, int16_t item, const std::string& text) {
-    return [=](QplForm*) {
-        turnTo(order);
-        formsteps::typeInto(page(order), item, text);
-    };
-}
-Step press(int16_t order, int16_t item) {
-    return [=](QplForm*) {
-        turnTo(order);
-        formsteps::click(page(order), item);
-    };
-}
-Step pick(int16_t order, int16_t list, int32_t entry) {
-    return [=](QplForm*) {
-        turnTo(order);
-        formsteps::clickEntry(page(order), list, entry);
-    };
-}
-Step look(std::function<void()> check) {
-    return [check](QplForm*) { check(); };
-}
-Step ok() {
-    return [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::ok); };
-}
-Step cancel() {
-    return [](QplForm*) { formsteps::click(getAxisNotebookForm(), axisbookitem::cancel); };
-}
-// Esc pressed where the focus is: in a page's entry field after typing.
-Step esc() {
-    return [](QplForm*) { win::test::queueKey(win::vk::esc); };
-}
-std::string text(int16_t order, int16_t item) { return trimmedItemText(page(order), item); }
-bool enabled(int16_t order, int16_t item) { return formsteps::enabled(page(order), item); }
-bool checkedItem(int16_t order, int16_t item) { return isFormItemChecked(page(order), item) != 0; }
-
-void setTokens(uint16_t* tokens, const char* pattern) { parseDateFormat(tokens, pattern); }
-
-class AxisNotebook : public ChartUndoTest {
-protected:
-    void SetUp() override {
-        ChartUndoTest::SetUp();
-        d->unit = 1; // cm
-        resetAxisDialogMemory();
-        lastLinearStep() = 0;
-        for (int16_t n : {kXAxis, kYAxis}) plain(axis(n));
-    }
-    void TearDown() override {
-        resetAxisDialogMemory();
-        failAllocation(0);
-        ChartUndoTest::TearDown();
-    }
-    ChartAxis* axis(int16_t n) { return &chart->axes[n - 1]; }
-    // A linear axis of numbers from 0 to 10 in 5 cm, its own step 1.
-    static void plain(ChartAxis* a) {
-        a->placement = a->placement ? a->placement : 1;
-        a->minimum = 0;
-        a->maximum = 10;
-        a->majorStep = 1;
-        a->length = 5;
-        a->scaleTransform = 0;
-        a->dateFlags = 0;
-        a->flags &= ~(axisopt::automaticStep | axisopt::tickLists | axisopt::tickModes | axisopt::reversed);
-        a->chainPrevious = a->chainNext = -1;
-    }
-    // Runs the notebook on axis n with the steps played into it; a notebook
-    // still open after the last step fails the test and is cancelled.
-    int16_t run(int16_t n, std::vector<Step> steps) {
-        const size_t count = steps.size();
-        steps.push_back([](QplForm*) {
-            ADD_FAILURE() << "the notebook stayed open";
-            formsteps::click(getAxisNotebookForm(), axisbookitem::cancel);
-        });
-        if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
-        DialogScript script;
-        script.steps = std::move(steps);
-        script.ticker = win::createWindow({.className = "qavo-test-script"});
-        currentScript() = &script;
-        win::startTimer(script.ticker, 1, 2);
-        const int16_t result = editAxisProperties(frame, chart, n);
-        win::stopTimer(script.ticker, 1);
-        win::destroyWindow(script.ticker);
-        currentScript() = nullptr;
-        EXPECT_GE(script.next, count) << "steps left when the notebook ended";
-        return result;
-    }
-};
 
 // The refusals of OK keep the notebook open after their message; put
 // right, it closes and the chart changes.
@@ -580,13 +488,8 @@ namespace {
 // The templates, item by item: what each page's code takes an item for is
 // what the template holds there.
 TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
-    enum Kind { check, radio, entry, list, button, text };
-    struct Page {
-        int templateIndex;
-        int16_t lastItem;
-        std::vector<std::pair<int16_t, Kind>> items;
-    };
-    const Page pages[] = {
+    using enum ItemKind;
+    const TemplatePage pages[] = {
         {0,
          30,
          {{ri::minimum, entry},   {ri::maximum, entry},      {ri::dataMinimum, entry},   {ri::dataMaximum, entry},
@@ -650,42 +553,7 @@ TEST_F(AxisNotebook, TheTemplatesHoldTheItemsThePagesUse) {
           {mn::extensionUnit, text}}},
         {7, 5, {{axisbookitem::ok, button}, {axisbookitem::cancel, button}}},
     };
-    for (const Page& p : pages) {
-        SCOPED_TRACE(p.templateIndex);
-        QplForm form{};
-        ASSERT_EQ(openForm(&form, "RSCAXIS", p.templateIndex, nullptr, 0), 1);
-        EXPECT_EQ(form.lastItem, p.lastItem);
-        for (const auto& [id, kind] : p.items) {
-            SCOPED_TRACE(id);
-            const QplFormItem& it = form.items[id];
-            const bool touch = (it.flags & itemflag::touchExit) != 0;
-            switch (kind) {
-                case check:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_EQ(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch) << "the page hears every click";
-                    break;
-                case radio:
-                    EXPECT_EQ(itemKind(it), 18);
-                    EXPECT_NE(it.flags & itemflag::radio, 0);
-                    EXPECT_TRUE(touch);
-                    break;
-                case entry:
-                    EXPECT_EQ(itemSubkind(it), itemEntry);
-                    EXPECT_NE(it.flags & itemflag::editable, 0);
-                    break;
-                case list: EXPECT_EQ(itemKind(it), 36); break;
-                case button:
-                    EXPECT_EQ(itemSubkind(it), itemButton);
-                    EXPECT_NE(itemKind(it), 18);
-                    EXPECT_TRUE(touch || (it.flags & itemflag::exit));
-                    break;
-                case text: EXPECT_EQ(itemSubkind(it), itemString); break;
-            }
-        }
-        EXPECT_EQ(itemKind(form.items[axisbookitem::notebook]) == itemKindNotebook, p.templateIndex == 7);
-        closeForm(&form);
-    }
+    for (const TemplatePage& p : pages) expectTemplateItems(p);
 }
 
 } // namespace

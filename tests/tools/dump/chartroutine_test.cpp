@@ -506,6 +506,21 @@ std::vector<AxisCase> axisCases() {
           "axes[3].marks[2].position = 1.75", "axes[3].marks[2].line.width = 0",
           "axes[3].marks[2].text = \"text only\"", "axes[3].marks[2].style.charStyle = sans"},
          left},
+        // What the axis notebook's reference line, tick label and title
+        // pages store: two reference lines with labels (the second turned by
+        // 30 degrees), both label sets (the minor ones above their ticks),
+        // and the title beyond the axis's end with its frame line.
+        {"axis-notebook-pages",
+         "axis-left",
+         {"axes[3].marks[0].kind = 1", "axes[3].marks[0].position = 1", "axes[3].marks[0].text = \"Limit\"",
+          "axes[3].marks[0].style.charStyle = sans", "axes[3].marks[0].size1 = 3000", "axes[3].marks[0].size2 = 2000",
+          "axes[3].marks[1].kind = 1", "axes[3].marks[1].position = 2.2", "axes[3].marks[1].option = 1",
+          "axes[3].marks[1].style.angle = 300", "axes[3].marks[1].text = \"Turned\"",
+          "axes[3].marks[1].style.charStyle = sans", "axes[3].labels2.style.flags = 0x12",
+          "axes[3].labels2.style.charStyle = sans", "axes[3].labelDistance2 = 1500", "axes[3].titleText = \"Voltage\"",
+          "axes[3].titleStyle.charStyle = sans", "axes[3].titleStyle.frame.width = 30", "axes[3].titleOption = 10"},
+         left,
+         true},
         {"axis-mirrored", "axis-left", {"axes[3].flags = 0x70004", "axes[3].titleText = \"Volts\""}, left},
         {"axis-depth", "axis-depth", {}, {"drawAxis", "-1000", "20", "20", "0"}},
         // The same axis seen turned (x 0.35, y 0.6 radians): it runs into
