@@ -372,6 +372,9 @@ void drawLineLabels(Chart* chart, const ContourLine* line, const TraceContext* c
             ax = p.endX - static_cast<int32_t>(std::lround(nx * h / 2)) + static_cast<int32_t>(std::lround(nx * h));
             ay = p.endY - static_cast<int32_t>(std::lround(ny * h / 2)) + static_cast<int32_t>(std::lround(ny * h));
         }
+        // The label's box takes the label style's frame and no fill, not
+        // the level's line and fill.
+        setAttributeRecord(chart, &style.frame);
         int ok = 0;
         if (c->view3D)
             ok = emitText(chart, c->originX + ax, c->baseHeight, c->originY - ay, c->labelWidth,

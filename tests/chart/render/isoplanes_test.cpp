@@ -342,6 +342,43 @@ TEST(IsoPlanes, UprightLabelsTurnHalfRoundOnLinesRunningLeft) {
     }
 }
 
+// A label is written in its label style's frame and without fill, as texts
+// of labels are (the element's box would take the level's line and fill
+// colour otherwise); the level's line and fill come back after it.
+TEST(IsoPlanes, LabelsTakeTheFrameOfTheirLabelStyle) {
+    for (const bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D);
+        RenderChartPtr chart = makeRenderChart();
+        ChartCurve& slot = chart->slots[1];
+        slot.fill2.kind = 1;
+        slot.fill2.colour = ColourRecord{200, 40, 40, 0};
+        setAttributes(chart.get(), &slot.line2, &slot.fill2);
+        ContourLine line{};
+        ContourLine gapped{};
+        line.gapped = &gapped;
+        LabelPlace places[2] = {{}, {}};
+        places[0].startX = 1000, places[0].startY = 1000, places[0].endX = 3000, places[0].endY = 1000;
+        places[1].startX = 1000, places[1].startY = 3000, places[1].endX = 3000, places[1].endY = 3000;
+        line.labels = places;
+        line.labelCount = 2;
+        TraceContext c{};
+        c.view3D = view3D ? 1 : 0;
+        c.labelWidth = 2000;
+        c.labelHeight = 400;
+        drawLineLabels(chart.get(), &line, &c, 1, " 5 ");
+        line.gapped = nullptr;
+        line.labels = nullptr;
+        for (int skip = 0; skip < 2; ++skip) {
+            const ChartPrimitive* text = lastRecordOfKind(chart.get(), primkind::text, skip);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->attrRecord, &slot.valueLabels.style.frame);
+            EXPECT_EQ(text->attrData, nullptr);
+        }
+        EXPECT_EQ(chart->currentAttributes, &slot.line2);
+        EXPECT_EQ(chart->currentAttributeData, &slot.fill2);
+    }
+}
+
 // ---- an independent check of the filled regions ---------------------------
 
 // Seeded random grids of integers 0 to 10 on a border of low nodes, levels
