@@ -134,7 +134,9 @@ void* copyAxisStyle(int32_t key, int16_t partId) { return copyAxisForPart(chartI
 void destroyAxisCopy(void* copy) { destroyAxisRecord(static_cast<AxisFormatCopy*>(copy)); }
 
 // The first fill and line kind bit the part carries.
-int32_t fillKindOf(int32_t flags) { return (flags & partattr::fill2) && !(flags & partattr::fill1) ? partattr::fill2 : partattr::fill1; }
+int32_t fillKindOf(int32_t flags) {
+    return (flags & partattr::fill2) && !(flags & partattr::fill1) ? partattr::fill2 : partattr::fill1;
+}
 int32_t lineKindOf(int32_t flags) {
     for (int32_t bit : {partattr::line1, partattr::line2, partattr::line3})
         if (flags & bit) return bit;

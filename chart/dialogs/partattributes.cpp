@@ -181,7 +181,8 @@ int16_t setPartLine(Chart* chart, int16_t partId, int16_t partClass, int32_t kin
     if (partClass == partclass::curve && kind == partattr::line1) {
         ChartCurve* curve = partCurve(chart, partId, kind);
         if (curve->options5 & kLineSwitchable) {
-            curve->options5 = r.lineSwitch == 0 ? (curve->options5 | kLineSwitchOn) : (curve->options5 & ~kLineSwitchOn);
+            curve->options5 =
+                r.lineSwitch == 0 ? (curve->options5 | kLineSwitchOn) : (curve->options5 & ~kLineSwitchOn);
             r.lineSwitch = 0;
         }
     }
@@ -208,7 +209,7 @@ int16_t fillDialog(QplWindow* window, FillStyleEntry* fill) {
 
 int16_t lineDialog(QplWindow* window, LineRequest* line, int16_t switchOffered) {
     GraphDocument* d = graphDocumentOf(window);
-    LineStyleRecord record{line->colour, line->lineType, line->width, line->startEnd, line->finishEnd, 0,
+    LineStyleRecord record{line->colour,    line->lineType, line->width, line->startEnd, line->finishEnd, 0,
                            line->lineSwitch};
     int16_t model = d ? d->colourModel : 0;
     int16_t colourAllowed = 1;
@@ -319,16 +320,12 @@ void applyLine(PartAttributeChange* r) { setPartLine(r->chart, r->partId, r->par
 
 // Text style.
 bool textLocated(const PartAttributeChange& r) { return locatePartTextStyle(r.chart, r.partId, r.partClass); }
-void readText(PartAttributeChange* r) {
-    r->value.textStyle = *locatePartTextStyle(r->chart, r->partId, r->partClass);
-}
+void readText(PartAttributeChange* r) { r->value.textStyle = *locatePartTextStyle(r->chart, r->partId, r->partClass); }
 int16_t editText(QplWindow* window, PartAttributeChange* r) {
     readText(r);
     return installedDialogs->editTextStyle ? installedDialogs->editTextStyle(window, &r->value.textStyle) : 0;
 }
-void applyText(PartAttributeChange* r) {
-    *locatePartTextStyle(r->chart, r->partId, r->partClass) = r->value.textStyle;
-}
+void applyText(PartAttributeChange* r) { *locatePartTextStyle(r->chart, r->partId, r->partClass) = r->value.textStyle; }
 
 // Marker and colours: curves only.
 bool curveLocated(const PartAttributeChange& r) { return r.chart && r.partClass == partclass::curve; }
@@ -382,14 +379,14 @@ int16_t undoColours(QplWindow* w, void* data, int16_t mode) {
 }
 
 constexpr AttributeKind kFillKind{ids::grapheditor::undoFill, undoFill, fillLocated, readFill, editFill, applyFill};
-constexpr AttributeKind kLineKind{ids::grapheditor::undoLineStyle, undoLine, lineLocated, readLine, editLine,
-                                  applyLine};
-constexpr AttributeKind kTextKind{ids::grapheditor::undoTextAttributes, undoText, textLocated, readText, editText,
-                                  applyText};
-constexpr AttributeKind kMarkerKind{ids::grapheditor::undoMarker, undoMarker, curveLocated, readMarker, editMarkerOf,
-                                    applyMarker};
-constexpr AttributeKind kColourKind{ids::grapheditor::undoCurveColours, undoColours, curveLocated, readColours,
-                                    editColours, applyColours};
+constexpr AttributeKind kLineKind{
+    ids::grapheditor::undoLineStyle, undoLine, lineLocated, readLine, editLine, applyLine};
+constexpr AttributeKind kTextKind{
+    ids::grapheditor::undoTextAttributes, undoText, textLocated, readText, editText, applyText};
+constexpr AttributeKind kMarkerKind{
+    ids::grapheditor::undoMarker, undoMarker, curveLocated, readMarker, editMarkerOf, applyMarker};
+constexpr AttributeKind kColourKind{
+    ids::grapheditor::undoCurveColours, undoColours, curveLocated, readColours, editColours, applyColours};
 
 // The handler all five kinds share.
 int16_t runAttributeChange(const AttributeKind& k, QplWindow* window, PartAttributeChange* r, int16_t mode) {
@@ -507,14 +504,16 @@ int16_t setPartFillDirect(QplWindow* window, Chart* chart, int16_t partId, int16
                           const FillStyleEntry& fill) {
     PartAttributeChange r = partRecord(chart, partId, partClass, kind);
     r.value.fill = fill;
-    return applyDirect(kFillKind, window, &r, [](PartAttributeChange* p, const void*) { applyFill(p); }, nullptr);
+    return applyDirect(
+        kFillKind, window, &r, [](PartAttributeChange* p, const void*) { applyFill(p); }, nullptr);
 }
 
 int16_t setPartLineDirect(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind,
                           const LineStyleEntry& line) {
     PartAttributeChange r = partRecord(chart, partId, partClass, kind);
     r.value.line = unpackLineRequest(line);
-    return applyDirect(kLineKind, window, &r, [](PartAttributeChange* p, const void*) { applyLine(p); }, nullptr);
+    return applyDirect(
+        kLineKind, window, &r, [](PartAttributeChange* p, const void*) { applyLine(p); }, nullptr);
 }
 
 int16_t setPartTextStyleDirect(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass,
@@ -539,7 +538,8 @@ int16_t setCurveMarkerDirect(QplWindow* window, Chart* chart, int16_t partId, in
                              const CurveMarker& marker) {
     PartAttributeChange r = partRecord(chart, partId, partClass, partattr::marker);
     r.value.marker = marker;
-    return applyDirect(kMarkerKind, window, &r, [](PartAttributeChange* p, const void*) { applyMarker(p); }, nullptr);
+    return applyDirect(
+        kMarkerKind, window, &r, [](PartAttributeChange* p, const void*) { applyMarker(p); }, nullptr);
 }
 
 namespace {
@@ -650,7 +650,8 @@ int16_t applyMarkerToSelectedCurves(GraphDocument* d, const CurveMarker& marker)
     }
     std::vector<int32_t> keys;
     for (const PartAttributeChange& p : parts)
-        if (std::find(keys.begin(), keys.end(), p.chart->headerValue) == keys.end()) keys.push_back(p.chart->headerValue);
+        if (std::find(keys.begin(), keys.end(), p.chart->headerValue) == keys.end())
+            keys.push_back(p.chart->headerValue);
     for (int32_t key : keys) postPartChartUpdate(d, key);
     return 1;
 }

@@ -130,8 +130,7 @@ TEST_F(PartAttributes, LocatorsFindEachPartsRecords) {
          [](Chart* c) { return &c->valueBoxes[0].frame; }, legendFont},
         {23001, 2, 0x10, [](Chart* c) { return &c->valueBoxes[1].fill; },
          [](Chart* c) { return &c->valueBoxes[1].frame; }, legendFont},
-        {23101, 2, 0x10, [](Chart* c) { return &c->legendFill; }, [](Chart* c) { return &c->legendFrame; },
-         legendFont},
+        {23101, 2, 0x10, [](Chart* c) { return &c->legendFill; }, [](Chart* c) { return &c->legendFrame; }, legendFont},
         {22000, 2, 0x10, noFill, noLine, noText},
         {kCurve2, 3, 0x10, [](Chart* c) { return &c->slots[2].fill2; }, noLine, legendFont},
         {kCurve2, 3, 0x10000, [](Chart* c) { return &c->slots[2].fill3; }, noLine, legendFont},
@@ -268,11 +267,10 @@ TEST_F(PartAttributes, SwitchableCurveLineKeepsItsSwitchInTheCurve) {
     LineRequest seen{};
     static LineRequest* seenAt = nullptr;
     seenAt = &seen;
-    constexpr PartAttributeDialogs kSeeing{
-        .editLine = [](QplWindow*, LineRequest* line, int16_t) -> int16_t {
-            *seenAt = *line;
-            return 0;
-        }};
+    constexpr PartAttributeDialogs kSeeing{.editLine = [](QplWindow*, LineRequest* line, int16_t) -> int16_t {
+        *seenAt = *line;
+        return 0;
+    }};
     setPartAttributeDialogs(&kSeeing);
     EXPECT_EQ(editPartAttribute(frame, chart, kCurve1, 3, 0x4), 0);
     EXPECT_EQ(seen.lineSwitch, 1);
@@ -297,8 +295,8 @@ TEST_F(PartAttributes, ColourEditSetsFiveColoursAndOneUndoRestoresThem) {
     const Bytes before = bytes();
     gAnswer.colour = ColourRecord{200, 10, 20, 0};
     ASSERT_EQ(editPartAttribute(frame, chart, kCurve1, 3, 0x8000000), 1);
-    for (const ColourRecord* col : {&c.line1.colour, &c.line2.colour, &c.line3.colour, &c.line4.colour,
-                                    &c.fill1.colour})
+    for (const ColourRecord* col :
+         {&c.line1.colour, &c.line2.colour, &c.line3.colour, &c.line4.colour, &c.fill1.colour})
         EXPECT_EQ(col->red, 200);
     undoStep(frame);
     EXPECT_EQ(c.line1.colour.red, 1);

@@ -41,8 +41,9 @@ protected:
         const bool axis = partClass == partclass::axis;
         const int16_t curve = axis ? 0 : static_cast<int16_t>(id - 21);
         const int16_t c = axis ? chart->secondGroup : chart->slots[curve].shapeWords[2];
-        SymbolSetChange r{s, c ? getUserSymbol(chart, static_cast<int16_t>(c - 1)) : nullptr, -1, chart, curve,
-                          static_cast<int16_t>(axis ? 1 : 0)};
+        SymbolSetChange r{s,     c ? getUserSymbol(chart, static_cast<int16_t>(c - 1)) : nullptr,
+                          -1,    chart,
+                          curve, static_cast<int16_t>(axis ? 1 : 0)};
         EXPECT_EQ(commitSymbolSet(frame, &r, 0), 1);
         return s;
     }
