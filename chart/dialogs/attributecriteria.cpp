@@ -342,7 +342,7 @@ int drawCriteriaPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void*
     const int16_t smallFont = previewFont();
     const ColourRecord black{0, 0, 0, 255}, white{255, 255, 255, 0};
     std::string colourText;
-    bool light = false;
+    bool light = false; // white text on the colour or fill drawn behind it
     if (s.criteria & selectcriterion::colourOnly) {
         fillRect(vgc, s.colour, x, y, w, h);
         colourText = formatColourText(s.colour, colourModelOf(c));
@@ -366,14 +366,13 @@ int drawCriteriaPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void*
         const Point sample[2] = {{x + 10, y + h / 4}, {x + w - 15, y + h / 4}};
         drawPolyline(vgc, 2, sample);
         colourText = formatColourText(s.line.colour, colourModelOf(c));
-        light = isLightColor(s.line.colour);
     } else if (s.criteria & selectcriterion::fill) {
         if ((s.fill.kind & 7) != 0) {
             setFillAttr(vgc, toFillAttr(s.fill));
             drawBox(vgc, CornerBox{x, y, x + w - 1, y + h - 1});
         }
         colourText = formatColourText(s.fill.colour, colourModelOf(c));
-        light = isLightColor(s.fill.colour);
+        light = (s.fill.kind & 7) != 0 && isLightColor(s.fill.colour);
     } else if (s.criteria & selectcriterion::text) {
         char family[40] = "", style[40] = "";
         int16_t postScript = 0;
@@ -397,10 +396,7 @@ int drawCriteriaPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void*
         if (!line.empty())
             textAt(vgc, s.text.fontId, s.text.size, s.text.colour, x, y + static_cast<int32_t>(h * 2.5 / 4),
                    line.c_str());
-        if (mask & 0x8) {
-            colourText = formatColourText(s.text.colour, colourModelOf(c));
-            light = isLightColor(s.text.colour);
-        }
+        if (mask & 0x8) colourText = formatColourText(s.text.colour, colourModelOf(c));
     }
     if (!colourText.empty()) textAt(vgc, smallFont, 8000, light ? white : black, x, y + h - 3, colourText.c_str());
     return 1;
