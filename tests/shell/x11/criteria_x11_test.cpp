@@ -113,8 +113,15 @@ TEST_F(CriteriaX11, ThePreviewShowsEachCriterionAsItsGoldenPicture) {
     };
     namespace ci = criteriaitem;
     CriteriaScript script;
-    script.steps = {clicks({ci::colour}), grab, clicks({ci::colour, ci::line}), grab, clicks({ci::line, ci::fill}),
-                    grab,           clicks({ci::fill, ci::text}), grab, [this](QplForm*) {
+    script.steps = {clicks({ci::colour}),
+                    grab,
+                    clicks({ci::colour, ci::line}),
+                    grab,
+                    clicks({ci::line, ci::fill}),
+                    grab,
+                    clicks({ci::fill, ci::text}),
+                    grab,
+                    [this](QplForm*) {
                         x11test::sendKey(x, XK_Escape);
                         return true;
                     }};
