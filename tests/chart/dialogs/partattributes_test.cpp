@@ -14,6 +14,7 @@
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace partattributes_test {
 namespace {
@@ -369,6 +370,45 @@ TEST_F(PartAttributes, WithoutUndoTheEditIsMadeAndNothingRecorded) {
     ASSERT_EQ(editPartAttribute(frame, chart, 4, 4, 0x4), 1);
     EXPECT_EQ(chart->axes[3].axisLine.width, 900);
     EXPECT_EQ(undoEntries(), 0);
+}
+
+} // namespace
+} // namespace partattributes_test
+
+namespace partattributes_test {
+namespace {
+
+// The program's own dialogs behind each kind: Esc records nothing and
+// changes nothing, Enter confirms them as one step with the kind's text.
+// (The text format form needs the font lists of the started program; the
+// text style is scripted through the installed dialogs above.)
+TEST_F(PartAttributes, TheProgramsDialogsConfirmWithEnterAndCancelWithEsc) {
+    setPartAttributeDialogs(nullptr);
+    struct Case {
+        int16_t id, partClass;
+        int32_t kind;
+        StringId text;
+    };
+    const Case cases[] = {
+        {30004, 4, 0x4, ids::grapheditor::undoLineStyle},
+        {22001, 2, 0x10, ids::grapheditor::undoFill},
+        {kCurve1, 3, 0x2, ids::grapheditor::undoMarker},
+        {kCurve1, 3, 0x8000000, ids::grapheditor::undoCurveColours},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " kind " << std::hex << c.kind);
+        clearUndoList(frame);
+        const Bytes before = bytes();
+        auto open = [&] { return editPartAttribute(frame, chart, c.id, c.partClass, c.kind); };
+        EXPECT_EQ(runScripted({[](QplForm*) { win::test::queueKey(win::vk::esc); }}, open), 0);
+        EXPECT_EQ(undoEntries(), 0);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(runScripted({[](QplForm*) { win::test::queueKey(win::vk::enter); }}, open), 1);
+        EXPECT_EQ(undoEntries(), 1);
+        EXPECT_EQ(frontText(), c.text);
+        undoStep(frame);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+    }
 }
 
 } // namespace
