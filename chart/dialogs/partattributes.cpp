@@ -35,7 +35,7 @@ constexpr uint32_t kFits = 0x080C0000;           // options
 constexpr uint32_t kLineSwitchable = 0x10000000; // options5
 constexpr uint32_t kLineSwitchOn = 0x00200000;   // options5
 constexpr uint32_t kFillSet = 0x4000000;         // options5
-constexpr uint32_t kMarkersByValue = 0x20;       // stateFlags (colourRamps)
+constexpr uint32_t kMarkersByValue = 0x20000;    // kindFlags: markers coloured by value
 constexpr int32_t kRecordSize = static_cast<int32_t>(sizeof(PartAttributeChange));
 
 bool inRange(int16_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
@@ -336,7 +336,7 @@ void readMarker(PartAttributeChange* r) {
 int16_t editMarkerOf(QplWindow* window, PartAttributeChange* r) {
     readMarker(r);
     const int16_t sizeOnly = getChartCurve(r->chart, r->partId)->shapeWords[2] != 0 ? 1 : 0;
-    const int16_t fillAllowed = (r->chart->stateFlags & kMarkersByValue) ? 0 : 1;
+    const int16_t fillAllowed = (r->chart->kindFlags & kMarkersByValue) ? 0 : 1;
     return installedDialogs->editMarker ? installedDialogs->editMarker(window, &r->value.marker, sizeOnly, fillAllowed)
                                         : 0;
 }
