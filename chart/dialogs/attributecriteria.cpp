@@ -390,7 +390,9 @@ int drawCriteriaPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void*
             char size[64];
             std::snprintf(size, sizeof size, "%.5f", s.text.size / 1000.0);
             formatNumberText(size, 3, 1, 0, 0, 1);
-            line += " " + std::string(size) + " pt ";
+            char points[96];
+            std::snprintf(points, sizeof points, " %s pt ", size);
+            line += points;
         }
         if ((mask & 0x10) && (s.text.fontStyle & kUnderlined)) line += " underlined";
         if (!line.empty())
