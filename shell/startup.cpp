@@ -71,6 +71,7 @@
 #include "graphics/vgc.h"
 #include "graphics/vgcdriver.h"
 #include "resources/stringids.h"
+#include "chart/dialogs/attributecriteria.h"
 #include "chart/dialogs/linkoptionspanel.h"
 #include "shell/charthooks.h"
 #include "table/window/tablecommandops.h"
@@ -365,6 +366,7 @@ constexpr GraphCommandOps kGraphCommandOps{
     .runChartCommand = runChartCommand,
     .offersChartCommand = offersGraphChartCommand,
     .chartCommandApplies = chartCommandApplies,
+    .selectByCriteria = runCriteriaCommand,
 };
 
 // The table window's text exchange command edits the program's options.

@@ -5,6 +5,8 @@
 
 #include "chart/dialogs/axisformat.h"
 #include "chart/dialogs/linksdialog.h"
+#include "chart/dialogs/partattributes.h"
+#include "chart/dialogs/partsymbols.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdatafile.h"
@@ -131,22 +133,59 @@ void* copyAxisStyle(int32_t key, int16_t partId) { return copyAxisForPart(chartI
 
 void destroyAxisCopy(void* copy) { destroyAxisRecord(static_cast<AxisFormatCopy*>(copy)); }
 
-// The axis copy only; the other kinds of the set are not applied here yet.
+// The first fill and line kind bit the part carries.
+int32_t fillKindOf(int32_t flags) {
+    return (flags & partattr::fill2) && !(flags & partattr::fill1) ? partattr::fill2 : partattr::fill1;
+}
+int32_t lineKindOf(int32_t flags) {
+    for (int32_t bit : {partattr::line1, partattr::line2, partattr::line3})
+        if (flags & bit) return bit;
+    return partattr::line1;
+}
+
+// One kind of the pipette's set: the axis copy, or the marker, fill, line
+// or text style through the direct setters (each its own undo step).
 int16_t applyStyle(GraphDocument* d, GraphElement* e, const AttributeSet* set, int32_t kind) {
-    if (kind != attributekind::axis || !set || !set->axisCopy) return 0;
+    const ChartPartElement* part = asChartPart(e);
+    Chart* chart = chartOfPart(d, e);
+    if (!set || !part || !chart) return 0;
+    QplWindow* w = d->frameWindow;
+    switch (kind) {
+        case attributekind::axis:
+            if (!set->axisCopy) return 0;
+            return pasteAxisFormat(w, chart, part->partId, static_cast<const AxisFormatCopy*>(set->axisCopy));
+        case attributekind::marker:
+            return setCurveMarkerDirect(w, chart, part->partId, part->partKind,
+                                        CurveMarker{set->marker.size, static_cast<int16_t>(set->marker.symbol),
+                                                    set->shape.line, set->shape.fill});
+        case attributekind::fill:
+            return setPartFillDirect(w, chart, part->partId, part->partKind, fillKindOf(part->partFlags),
+                                     set->shape.fill);
+        case attributekind::line:
+            return setPartLineDirect(w, chart, part->partId, part->partKind, lineKindOf(part->partFlags),
+                                     set->shape.line);
+        case attributekind::text:
+            return setPartTextStyleDirect(w, chart, part->partId, part->partKind, set->text.colour, set->text.size,
+                                          set->text.fontId);
+        default: return 0;
+    }
+}
+
+// A dropped graph or picture file becomes the picture of the curve or
+// axis part under it.
+int16_t setSymbol(GraphDocument* d, GraphElement* e, const char* path) {
     const ChartPartElement* part = asChartPart(e);
     Chart* chart = chartOfPart(d, e);
     if (!part || !chart) return 0;
-    return pasteAxisFormat(d->frameWindow, chart, part->partId, static_cast<const AxisFormatCopy*>(set->axisCopy));
+    return setUserSymbolFromFile(d->frameWindow, chart, path, part->partId, part->partKind);
 }
 
-// Left empty until the chart dialogs offer them: dropped symbol files
-// (setPartSymbol), texts taken over from the page (takePartText), the
-// part flag, the lettering dialog, the styles of the pipette other than the
-// axis format, and the title frames.
+// Left empty until the chart dialogs offer them: texts taken over from the
+// page (takePartText), the part flag and the title frames.
 constexpr ChartPartClassOps kProgramChartPartClass{
     .runPartCommand = runCommand,
     .addPartMenuEntries = addChartPartMenuEntries,
+    .setPartSymbol = setSymbol,
     .getChartKindFlags = kindFlagsOf,
     .addDataFile = addDataFile,
     .canTransformPart = canTransformLegendPart,

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "chart/dialogs/partattributes.h"
 #include "chart/layout/linkedfile.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartclones.h"
@@ -57,6 +58,11 @@ uint16_t linkFlagsOf(const Chart* chart) { return chart ? chart->creationOptions
 
 // The chart's two option bytes: the low half of the legend box's flag word,
 // which carries the chart option bits in the chart file.
+int16_t giveCurvesMarker(GraphDocument* d, int32_t size, int32_t symbol, const LineStyleEntry& line,
+                         const FillStyleEntry& fill) {
+    return applyMarkerToSelectedCurves(d, CurveMarker{size, static_cast<int16_t>(symbol), line, fill});
+}
+
 uint16_t optionBytesOf(const Chart* chart) {
     return chart ? static_cast<uint16_t>(static_cast<uint32_t>(chart->valueBoxes[0].value1) & 0xFFFF) : 0;
 }
@@ -74,12 +80,8 @@ constexpr ChartPartOps kProgramChartParts{
     .releaseCharts = releaseDocumentCharts,
     .getChartKind = kindOf,
     .getChartOptionBytes = optionBytesOf,
-    // Empty: the markers of chart curves are set by the chart dialogs'
-    // direct marker setter, which is not built yet; until then the marker
-    // command changes no curve, and selecting by marker finds a chart only
-    // through the marker elements drawn for it.
-    .applyCurveMarkers = nullptr,
-    .selectCurvesByMarker = nullptr,
+    .applyCurveMarkers = giveCurvesMarker,
+    .selectCurvesByMarker = selectCurvesWithMarker,
     .getChartName = nameOf,
     .setChartName = rename,
     .countDataLinks = linkCount,

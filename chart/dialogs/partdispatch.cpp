@@ -3,6 +3,7 @@
 
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/partattributes.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
@@ -64,11 +65,13 @@ int16_t runEditor(PartEditor editor, QplWindow* window, Chart* chart, int16_t pa
     return editor ? editor(window, chart, partId) : 0;
 }
 
+// Lines 1 to 3 of a curve: its line, its second line and its fitted line
+// (line1 is the marker's outline).
 LineStyleEntry* curveLine(ChartCurve* curve, int32_t kind) {
     switch (kind) {
-        case 0x4: return &curve->line1;
-        case 0x8: return &curve->line2;
-        case 0x8000: return &curve->line3;
+        case 0x4: return &curve->line2;
+        case 0x8: return &curve->line3;
+        case 0x8000: return &curve->line4;
         default: return nullptr;
     }
 }
@@ -78,6 +81,7 @@ LineStyleEntry* curveLine(ChartCurve* curve, int32_t kind) {
 // The editors of the later dialogs come with them; until then their slots
 // answer 0.
 constexpr ChartPartEditors kChartPartEditors{
+    .editPartAttribute = editPartAttribute,
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,

@@ -25,6 +25,7 @@
 #include "framework/base/dynarray.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/dragdrop.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -38,6 +39,8 @@
 #include "graph/model/elements/chartpartdrop.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/rectelement.h"
+#include "graph/model/elementdispatch.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
@@ -423,6 +426,101 @@ TEST_F(ChartParts, AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMember
     // The user was told why the chart is gone.
     ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::chartVersionTooNew});
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"81"});
+}
+
+} // namespace chartparts_test
+
+namespace chartparts_test {
+namespace {
+
+// The window a file is dragged from: its timer lets the button go over the
+// drop point.
+win::Point gReleaseAt{};
+int32_t releasingSource(QplWindow* w, int32_t msg, intptr_t, intptr_t) {
+    if (msg != qplmsg::timer) return 1;
+    setWindowTimer(w, 0);
+    win::test::queueRelease(gReleaseAt, 2);
+    return 1;
+}
+
+// A page point where a click finds the part, or false.
+bool pointOnPart(GraphDocument* d, GraphElement* part, Point* out) {
+    const Rect b = part->bounds;
+    for (int32_t sy = 1; sy < 32; ++sy)
+        for (int32_t sx = 1; sx < 32; ++sx) {
+            const Point p{b.x + b.w * sx / 32, b.y + b.h * sy / 32};
+            if (hitTestTopLevel(d, p.x, p.y, 1) != part) continue;
+            *out = p;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A graph file dragged from another window onto the curve through the
+// window system's drag becomes the curve's picture, one undo step; undo
+// takes it away. Dropped on the legend it changes nothing.
+TEST_F(ChartParts, AGraphFileDraggedOntoTheCurveBecomesItsPicture) {
+    GraphElement* curve = findChartPartElement(d, chart, 22);
+    ASSERT_NE(curve, nullptr);
+    Point at{};
+    ASSERT_TRUE(pointOnPart(d, curve, &at));
+    // The picture: a graph file of one filled rectangle, saved by a second
+    // graph window.
+    const std::string picture = (settings / "Bild \xC3\xA4.qgf").string();
+    {
+        QplWindow* other = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+        ASSERT_NE(other, nullptr);
+        GraphDocument* od = graphDocumentOf(other);
+        ElementLineAttr line{{0, 0, 0, 255}, 100, linebits::pack(0, 0, 1, 1)};
+        ElementFillAttr fill{};
+        fill.kind = 1;
+        fill.colour = {0, 160, 0, 0};
+        const RectParams params{0, 0, 2000, 2000, &line, &fill, nullptr};
+        ASSERT_NE(createElement(elementtype::rectangle, od, &params), nullptr);
+        ASSERT_EQ(saveGraphDocument(od, picture.c_str(), 0, 0), 1);
+        od->modified = 0;
+        destroyWindow(other);
+        win::test::processPending();
+    }
+    QplWindow* source =
+        createWindow(nullptr, 0x1 | 0x10 | 0x400, qpltype::document, 99, "source", releasingSource, nullptr, 0);
+    ASSERT_NE(source, nullptr);
+    Rect client{600, 500, 150, 150};
+    showWindow(source, &client);
+    win::test::processPending();
+    const int32_t steps = frame->undoList.count;
+    gReleaseAt = onDesktop(at.x, at.y);
+    win::test::pressButton(win::test::toDesktop(source->clientHwnd, {50, 50}), 2);
+    win::test::queueMove(gReleaseAt);
+    setWindowTimer(source, 50);
+    EXPECT_EQ(startFileDrag(source, picture.c_str()), 1);
+    win::test::processPending();
+    destroyWindow(source);
+    EXPECT_EQ(countUserSymbols(chart), 1);
+    EXPECT_EQ(chart->slots[1].shapeWords[2], 1);
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    ASSERT_NE(peekUndoEntry(frame), nullptr);
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoSetPicture);
+    EXPECT_TRUE(seen.imports.empty()) << "the file went to the curve, not to the import";
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
+    undoStep(frame);
+    win::test::processPending();
+    EXPECT_EQ(countUserSymbols(chart), 0);
+    EXPECT_EQ(chart->slots[1].shapeWords[2], 0);
+
+    // The legend takes no picture.
+    if (GraphElement* legend = findChartPartElement(d, chart, 22001)) {
+        Point onLegend{};
+        if (pointOnPart(d, legend, &onLegend)) {
+            const int32_t before = frame->undoList.count;
+            dropAt(picture, onLegend);
+            EXPECT_EQ(countUserSymbols(chart), 0);
+            EXPECT_EQ(frame->undoList.count, before);
+        }
+    }
 }
 
 } // namespace chartparts_test

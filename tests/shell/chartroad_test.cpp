@@ -24,6 +24,10 @@
 #include "chart/model/chartcommands.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphcharts.h"
+#include "graph/editor/selection.h"
+#include "graph/editor/styles/markerstyle.h"
+#include "graph/model/elementdispatch.h"
+#include "graph/model/elements/rectelement.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
 #include "graph/editor/units.h"
@@ -776,6 +780,161 @@ TEST_F(ChartRoad, TheResultsTableCommandCopiesTheColumnsEachTime) {
         EXPECT_NE(chart->slots[1].options5 & 0x40000000u, 0u) << "the curve was marked copied, and drawn";
     }
     for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+}
+
+} // namespace chartroad_test
+
+namespace chartroad_test {
+
+// The chart part of curve n (part id 21 + n) of the chart, or null.
+GraphElement* curvePartOf(GraphDocument* d, const Chart* chart, int16_t n) {
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+        if (part->partId == 21 + n && part->chartKey == chart->headerValue) return e;
+    }
+    return nullptr;
+}
+
+// A desktop point of the view where a click finds the element `target`
+// (a top-level chart part); false when there is none.
+bool pointOnPart(QplWindow* frame, GraphElement* target, win::Point* out) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const Rect b = target->bounds;
+    for (int32_t sy = 1; sy < 32; ++sy)
+        for (int32_t sx = 1; sx < 32; ++sx) {
+            const int32_t px = b.x + b.w * sx / 32, py = b.y + b.h * sy / 32;
+            if (hitTestTopLevel(d, px, py, 1) != target) continue;
+            Point p{};
+            d->viewVgc->toLogical.point(&d->viewVgc->toLogical, px, py, &p.x, &p.y);
+            QplWindow* v = d->viewWindow;
+            *out = win::test::toDesktop(v->clientHwnd, {p.x, v->client.h - 1 - p.y});
+            return true;
+        }
+    return false;
+}
+
+int32_t pixelsOf(const Picture& shot, uint32_t colour) {
+    int32_t n = 0;
+    for (int32_t row = 0; row < shot.height; ++row)
+        for (int32_t column = 0; column < shot.width; ++column)
+            if ((shot.at(column, row) & 0xFFFFFF) == colour) ++n;
+    return n;
+}
+
+// The pipette picks up the line and fill of a rectangle and gives them to
+// the first curve and then to the left Y axis: each is its own undo steps,
+// the recomputed chart shows the red line, and undo brings the curve's and
+// the axis's lines back.
+TEST_F(ThreeColumnChart, ThePipetteGivesARectanglesLineAndFillToACurveAndAnAxis) {
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    QplWindow* frame = makeLineChartOfTwoCurves();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* view = d->viewWindow;
+    // A red-lined, blue-filled rectangle in the page's top left corner.
+    ElementLineAttr line{{255, 0, 0, 0}, 600, linebits::pack(0, 0, 1, 1)};
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    fill.colour = {0, 0, 255, 0};
+    const RectParams params{1000, 1000, 4000, 3000, &line, &fill, nullptr};
+    ASSERT_NE(createElement(elementtype::rectangle, d, &params), nullptr);
+    invalidateWindow(view, nullptr);
+    win::test::processPending();
+    GraphElement* rect = nullptr;
+    for (int32_t i = 1; i <= countRecords(d->elements, 1) && !rect; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (e && !isRecordDeleted(e) && e->type == elementtype::rectangle && e->groupNumber == 0) rect = e;
+    }
+    ASSERT_NE(rect, nullptr);
+    const LineStyleEntry curveBefore = chart->slots[1].line2;
+    const LineStyleEntry axisBefore = chart->axes[3].axisLine;
+    const int32_t redBefore = pixelsOf(viewPicture(frame), 0xFF0000);
+    const int32_t steps = frame->undoList.count;
+
+    win::Point onRect{}, onCurve{}, onAxis{};
+    ASSERT_TRUE(pointOnPart(frame, rect, &onRect));
+    GraphElement* curve = curvePartOf(d, chart, 1);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(pointOnPart(frame, curve, &onCurve));
+    selectTool(view, graphtool::pipette, -1);
+    win::test::processPending();
+    clickAt(onRect, false);  // picks up
+    clickAt(onCurve, false); // gives
+    win::test::processPending();
+    EXPECT_EQ(chart->slots[1].line2.colour.red, 255);
+    EXPECT_EQ(chart->slots[1].line2.colour.green, 0);
+    EXPECT_EQ(chart->slots[1].line2.width, 600);
+    EXPECT_EQ(chart->slots[1].fill2.colour.blue, 255);
+    EXPECT_EQ(frame->undoList.count, steps + 2) << "the fill and the line, one step each";
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoLineStyle);
+    const int32_t redOnCurve = pixelsOf(viewPicture(frame), 0xFF0000);
+    EXPECT_GT(redOnCurve, redBefore + 50) << "the recomputed chart draws the curve red";
+
+    ASSERT_TRUE(pointOnAxisOf(frame, chart, 4, &onAxis));
+    // The tool may have gone back to the pointer: taken anew.
+    selectTool(view, graphtool::pipette, -1);
+    win::test::processPending();
+    clickAt(onRect, false);
+    clickAt(onAxis, false);
+    win::test::processPending();
+    EXPECT_EQ(chart->axes[3].axisLine.colour.red, 255);
+    EXPECT_EQ(chart->axes[3].axisLine.width, 600);
+    EXPECT_EQ(frame->undoList.count, steps + 4);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
+    selectPointerTool(view);
+    for (int i = 0; i < 4; ++i) sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(chart->slots[1].line2.colour.red, curveBefore.colour.red);
+    EXPECT_EQ(chart->slots[1].line2.width, curveBefore.width);
+    EXPECT_EQ(chart->axes[3].axisLine.colour.red, axisBefore.colour.red);
+    EXPECT_EQ(chart->axes[3].axisLine.width, axisBefore.width);
+}
+
+// The marker command on both selected curves gives both the marker in one
+// undo step, which undo takes back from both.
+TEST_F(ThreeColumnChart, TheMarkerCommandGivesBothSelectedCurvesTheMarker) {
+    QplWindow* frame = makeLineChartOfTwoCurves();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    GraphElement* first = curvePartOf(d, chart, 1);
+    GraphElement* second = curvePartOf(d, chart, 2);
+    ASSERT_TRUE(first && second);
+    deselectAll(d);
+    selectElement(d, first, 1);
+    selectElement(d, second, 1);
+    const int32_t before1 = chart->slots[1].styleValue, before2 = chart->slots[2].styleValue;
+    const int32_t steps = frame->undoList.count;
+    ElementLineAttr line{{0, 128, 0, 0}, 100, linebits::pack(0, 0, 1, 1)};
+    ElementFillAttr fill{};
+    fill.kind = 1;
+    fill.colour = {0, 128, 0, 0};
+    ASSERT_EQ(applySelectionMarker(d, MarkerRecord{3500, 6}, line, fill), 1);
+    for (int n : {1, 2}) {
+        EXPECT_EQ(chart->slots[n].styleValue, 3500) << n;
+        EXPECT_EQ(chart->slots[n].styleWord, 6) << n;
+        EXPECT_EQ(chart->slots[n].line1.colour.green, 128) << n;
+    }
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoMarker);
+    // Selecting by that marker finds both curves again.
+    deselectAll(d);
+    EXPECT_EQ(selectMarkersByMarker(d, MarkerRecord{3500, 6}), 2);
+    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+    win::test::processPending();
+    EXPECT_EQ(chart->slots[1].styleValue, before1);
+    EXPECT_EQ(chart->slots[2].styleValue, before2);
 }
 
 } // namespace chartroad_test

@@ -32,8 +32,10 @@ GraphElement* elementAt(GraphDocument* d, int32_t position) {
 
 // Groups are taken but passed over, and so are the markers inside a
 // selected group (their flag is only memberSelected): they keep their markers.
+// Chart parts are left out: their curves take the marker in a step of
+// their own.
 int16_t takesMarker(GraphDocument*, GraphElement* e) {
-    if (!isSelectedUnlocked(*e)) return 0;
+    if (!isSelectedUnlocked(*e) || e->type == elementtype::chartPart) return 0;
     if (isGroupType(e->type)) return 1;
     return e->type == elementtype::marker && (e->flags & elementflag::selected) ? 1 : 0;
 }

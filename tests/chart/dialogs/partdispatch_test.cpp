@@ -174,15 +174,18 @@ TEST_F(PartDispatch, LineForAllCurvesFillsTemplateAndSlotsInOneStep) {
         chart->slots[1].options5 |= 0x10000000; // line switch offered
         chart->slots[5].options5 |= 0x10000000 | 0x00200000;
         const Bytes before = bytes();
+        const int16_t outline = chart->slots[1].line1.width;
         gLineWidth = undo ? 444 : 555;
         gSwitchOn = 0;
         ASSERT_EQ(editAllCurvesElement(frame, chart, kCurve1, partclass::curve, 0x4), 1);
         EXPECT_EQ(gSwitchOffered, 1);
-        EXPECT_EQ(chart->templateCurve.line1.width, gLineWidth);
+        EXPECT_EQ(chart->templateCurve.line2.width, gLineWidth);
         for (int n = 0; n < kChartSlotCount; ++n) {
-            EXPECT_EQ(chart->slots[n].line1.width, gLineWidth) << n;
-            EXPECT_EQ(linebits::lineMode(chart->slots[n].line1.packed), 1u) << n;
+            EXPECT_EQ(chart->slots[n].line2.width, gLineWidth) << n;
+            EXPECT_EQ(linebits::lineMode(chart->slots[n].line2.packed), 1u) << n;
         }
+        // Line 1 is the curve's line, not the marker's outline.
+        EXPECT_EQ(chart->slots[1].line1.width, outline);
         // The switch went off: the switchable curves lose their switch-on bit.
         EXPECT_EQ(chart->slots[5].options5 & 0x00200000, 0u);
         EXPECT_EQ(undoEntries(), undo ? 1 : 0);
