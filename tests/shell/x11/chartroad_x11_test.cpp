@@ -25,10 +25,10 @@
 #include "graph/model/recordlist.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>

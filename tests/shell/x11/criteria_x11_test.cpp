@@ -17,11 +17,12 @@
 #include "graph/model/elements/rectelement.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/chartscenario.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
@@ -32,44 +33,7 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 
-struct CriteriaScript {
-    std::vector<std::function<bool(QplForm*)>> steps;
-    size_t next = 0;
-};
-CriteriaScript* gScript = nullptr;
-
-win::MsgResult playStep(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
-    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
-    static bool playing = false;
-    QplForm* form = runningForm();
-    if (playing || !gScript || !form || gScript->next >= gScript->steps.size()) return 0;
-    playing = true;
-    if (gScript->steps[gScript->next](form)) ++gScript->next;
-    playing = false;
-    return 0;
-}
-
-class CriteriaX11 : public chartscenario::ChartScenario {
-protected:
-    Display* x = nullptr;
-    ::Window qavo = 0;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
-        for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_NE(x, nullptr);
-        ChartScenario::SetUp();
-        ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
-        qavo = x11test::waitForViewableQavo(x);
-        ASSERT_NE(qavo, 0u);
-    }
-    void TearDown() override {
-        ChartScenario::TearDown();
-        if (x) XCloseDisplay(x);
-    }
-};
+class CriteriaX11 : public ChartScenarioX11 {};
 
 } // namespace
 
@@ -112,28 +76,16 @@ TEST_F(CriteriaX11, ThePreviewShowsEachCriterionAsItsGoldenPicture) {
         };
     };
     namespace ci = criteriaitem;
-    CriteriaScript script;
-    script.steps = {clicks({ci::colour}),
-                    grab,
-                    clicks({ci::colour, ci::line}),
-                    grab,
-                    clicks({ci::line, ci::fill}),
-                    grab,
-                    clicks({ci::fill, ci::text}),
-                    grab,
-                    [this](QplForm*) {
-                        x11test::sendKey(x, XK_Escape);
-                        return true;
-                    }};
-    if (!win::classProc("qavo-x11-criteria-script")) win::registerClass("qavo-x11-criteria-script", playStep, 0, 0);
-    const win::Hwnd ticker = win::createWindow({.className = "qavo-x11-criteria-script"});
-    gScript = &script;
-    win::startTimer(ticker, 1, 20);
-    const int16_t result = selectByAttributes(d->viewWindow);
-    win::stopTimer(ticker, 1);
-    win::destroyWindow(ticker);
-    gScript = nullptr;
-    EXPECT_EQ(script.next, script.steps.size()) << "steps left when the dialog ended";
+    size_t left = 0;
+    const int16_t result = x11test::runFormScript(
+        {clicks({ci::colour}), grab, clicks({ci::colour, ci::line}), grab, clicks({ci::line, ci::fill}), grab,
+         clicks({ci::fill, ci::text}), grab,
+         [this](QplForm*) {
+             x11test::sendKey(x, XK_Escape);
+             return true;
+         }},
+        [&] { return selectByAttributes(d->viewWindow); }, &left);
+    EXPECT_EQ(left, 0u) << "steps left when the dialog ended";
     EXPECT_EQ(result, 0) << "Esc ends the dialog";
     EXPECT_TRUE(rect->flags & elementflag::selected) << "Esc keeps the selection";
     ASSERT_EQ(shots.size(), 4u);

@@ -21,10 +21,10 @@
 #include "framework/base/memory.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"

@@ -22,9 +22,9 @@
 #include "framework/windows/notebookpages.h"
 #include "framework/windows/undolist.h"
 #include "platform/win/system.h"
-#include "tests/shell/x11/chartscenario_x11.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"

@@ -16,9 +16,9 @@
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/system.h"
-#include "tests/shell/x11/chartscenario_x11.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

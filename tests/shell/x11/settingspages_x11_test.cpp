@@ -22,10 +22,10 @@
 #include "framework/windows/undolist.h"
 #include "platform/win/system.h"
 #include "platform/win/timer.h"
-#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/views/dialog_fixture.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include "tests/shell/x11/chartscenario_x11.h"
 #include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
