@@ -19,6 +19,8 @@
 #include "chart/render/fitcurve.h"
 #include "framework/base/alert.h"
 #include "framework/windows/crossthread.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 #include "table/formulacode.h"
 #include "table/tablewindowops.h"
@@ -28,6 +30,8 @@ namespace analysis {
 namespace {
 
 namespace nf = nonlinearfit;
+
+constexpr double kLeastTolerance = 1e-12;
 
 constexpr FitClockOps kNoClock{};
 // Global: the clock of the progress updates, a test's own or none.
@@ -99,7 +103,9 @@ FitSettings settingsOf(const ChartCurve& c) {
         s.startParams[j] = f.coefficients[j];
         s.paramSteps[j] = f.errors[j];
     }
-    s.tolerance = f.tolerance;
+    // The dialog takes no tolerance below 1e-12; a record that holds one
+    // would keep the simplex from ever finding itself flat.
+    s.tolerance = f.tolerance >= kLeastTolerance ? f.tolerance : kLeastTolerance;
     s.meritBits = c.options6 & (nf::absoluteMerit | nf::lorentzMerit);
     return s;
 }
@@ -117,6 +123,15 @@ void storeResult(ChartCurve& c, const FitRunResult& r) {
     f.work1[11] = r.merit;
     for (int j = 0; j <= 11; ++j) f.work2[j] = j <= 10 ? r.errors[j] : 0;
     f.workWord = 1;
+}
+
+// The graph view that answers the chart's requests: the view of the
+// window that shows the chart (its frame or its view), or none.
+QplWindow* requestViewOf(const Chart* chart) {
+    auto* window = static_cast<QplWindow*>(chart->owner);
+    if (!window) return nullptr;
+    const GraphDocument* d = graphDocumentOf(window);
+    return d && d->viewWindow ? d->viewWindow : window;
 }
 
 double meanOf(const double* y, int32_t n) {
@@ -184,7 +199,7 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
         model.code = &compiled.code;
     }
     ProgressLink link;
-    openFitProgress(&link, static_cast<QplWindow*>(chart->owner), curve);
+    openFitProgress(&link, requestViewOf(chart), curve);
     FitProgressHook hook{hookNow, hookUpdate, &link};
     FitPoints points{x, y, sigma, n};
     FitRunResult result;

@@ -41,7 +41,8 @@ using screenpicture::Picture;
 constexpr int16_t kExportCommand = 32; // graph window: Export
 constexpr double kTolerance = 0.001;
 constexpr uint32_t kNonlinearFit = 0x80000; // ChartCurve::options
-constexpr uint32_t kLeastSquares = 0x1;     // options6 (fitOptions)
+constexpr uint32_t kPointMarkers = 0x8000;
+constexpr uint32_t kLeastSquares = 0x1; // options6 (fitOptions)
 constexpr uint32_t kModelFromText = 0x100;
 constexpr uint32_t kRepeatFit = 0x200;
 constexpr uint32_t kRegressionText = 0x2000;
@@ -100,14 +101,15 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// The box's windows in the order of its template: title, labels and values;
-// the value beside a label is the next window of its row.
+// The box's windows, topmost first: each value window comes just before
+// the label of its row, made before it.
 void readBox(const std::vector<win::Hwnd>& box) {
-    for (size_t i = 0; i + 1 < box.size(); ++i) {
+    for (size_t i = 1; i < box.size(); ++i) {
         const std::string label = win::windowText(box[i]);
-        if (label == "Curve:") clockState.curve = trimmed(win::windowText(box[i + 1]));
-        if (label == "Iterations:") clockState.iterations = trimmed(win::windowText(box[i + 1]));
-        if (label == "Merit:") clockState.merit = trimmed(win::windowText(box[i + 1]));
+        const std::string value = trimmed(win::windowText(box[i - 1]));
+        if (label == "Curve:") clockState.curve = value;
+        if (label == "Iterations:") clockState.iterations = value;
+        if (label == "Merit:") clockState.merit = value;
     }
 }
 
@@ -198,10 +200,13 @@ protected:
             f.errors[j] = kStart2[j - 1] / 10;
         }
         c.options |= kNonlinearFit;
+        c.options &= ~kPointMarkers; // the data as a line, the fitted curve over it
         c.options6 = kLeastSquares | kModelFromText | kRepeatFit | kRegressionText;
         c.shapeValues[6] = 1;
         c.shapeValues[7] = 250;
         c.line4 = c.line2;
+        c.line4.colour = {0, 0, 200, 0}; // the fitted curve in blue over the red data
+        c.line4.width = 400;
         chart->valueBoxes[0].value1 |= 0x100000;
         updateCharts(frame, chart, nullptr, nullptr, 1);
         win::test::processPending();

@@ -105,7 +105,7 @@ TEST(NonlinearChartFit, FitsStoresDrawsAndWritesItsTextAndColumns) {
     EXPECT_EQ(nc.cell(0, 5), "Uncertainties:");
     EXPECT_EQ(nc.cell(2, 3), "b");
     EXPECT_NEAR(nc.number(2, 4), 5, 1e-9);
-    EXPECT_NE(nc.cell(0, 3).find("EXP"), std::string::npos) << nc.cell(0, 3);
+    EXPECT_EQ(nc.cell(0, 3), "+1+5*exp(-((x-4)//(+1.5))^2)");
 }
 
 // With a valid result the curve is drawn from the stored values, also

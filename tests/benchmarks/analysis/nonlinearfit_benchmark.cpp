@@ -64,11 +64,11 @@ FitSettings settingsOf(const double* start, int n) {
     return s;
 }
 
-void reportRatio(benchmark::State& state, double ours, const Yardstick& scipy) {
+void reportRatio(benchmark::State& state, const char* name, double ours, const Yardstick& scipy) {
     state.counters["qavo_s"] = ours;
     state.counters["scipy_s"] = scipy.seconds;
     if (scipy.seconds > 0) state.counters["ratio"] = ours / scipy.seconds;
-    std::printf("%s: %.4f s, scipy %.4f s, ratio %.2f\n", state.name().c_str(), ours, scipy.seconds,
+    std::printf("%s: %.4f s, scipy %.4f s, ratio %.2f\n", name, ours, scipy.seconds,
                 scipy.seconds > 0 ? ours / scipy.seconds : 0.0);
 }
 
@@ -102,7 +102,7 @@ void gauss1FromSecondStart(benchmark::State& state) {
         worst = std::fmin(worst, -std::log10(std::fabs(result.params[j] - kGauss1Certified[j - 1]) /
                                              std::fabs(kGauss1Certified[j - 1])));
     state.counters["lre"] = worst;
-    reportRatio(state, seconds, runYardstick(std::string("gauss1 ") + kGauss1Path));
+    reportRatio(state, "Gauss1", seconds, runYardstick(std::string("gauss1 ") + kGauss1Path));
     if (!(worst >= 6)) state.SkipWithError("Gauss1 missed the certified values");
 }
 
@@ -136,7 +136,7 @@ void threePeaksOnHundredThousand(benchmark::State& state) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const Yardstick scipy = runYardstick("peaks " + std::to_string(n));
-    reportRatio(state, seconds, scipy);
+    reportRatio(state, analytic ? "three peaks, analytic" : "three peaks, formula", seconds, scipy);
     double worst = 0;
     for (int j = 1; j <= 10 && scipy.params.size() > 10; ++j)
         worst = std::fmax(worst, std::fabs(fitted[j] - scipy.params[j]) / std::fabs(scipy.params[j]));

@@ -221,7 +221,7 @@ TEST_F(ChartRequestTest, ThreeDAndContourRequestsGoToTheirOperations) {
     EXPECT_EQ(request(280, 44), 5);
     contourAnswer = 0;
     EXPECT_EQ(request(281, 45), 0);
-    EXPECT_EQ(request(290, 46), 1); // requests it does not know answer 1
+    EXPECT_EQ(request(275, 46), 1); // requests it does not know answer 1
     EXPECT_EQ(askedNames(), (std::vector<std::string>{"view 277 41", "view 278 42", "contour 279 43", "contour 280 44",
                                                       "contour 281 45"}));
     EXPECT_EQ(asked[0].view, v);
