@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@ using chartscenario::ChartScenario;
 using screenpicture::Picture;
 
 constexpr int16_t kExportCommand = 32; // graph window: Export
+constexpr int16_t kCloseCommand = 26;
 constexpr double kTolerance = 0.001;
 constexpr uint32_t kNonlinearFit = 0x80000; // ChartCurve::options
 constexpr uint32_t kPointMarkers = 0x8000;
@@ -265,6 +267,31 @@ TEST_F(NonlinearFitRoad, Gauss1FitsToTheCertifiedValuesAndExportsItsCurveAndText
     const Picture expected = screenpicture::loadPicture(golden);
     EXPECT_FALSE(expected.pixels.empty()) << golden;
     EXPECT_LE(screenpicture::shareOff(rendered, expected, 0, 0), kTolerance);
+
+    // Saved and opened again, the chart shows its drawing as it was saved;
+    // the file keeps the fit's settings, not its result.
+    const int dialogs = runWithFileDialogs(
+        [&] { sendWindowMessage(frame, qplmsg::command, chartscenario::kSaveAsCommand, 0); }, {typeFileName("GAUSS1")});
+    EXPECT_EQ(dialogs, 1);
+    // A copy for trying the file in the program by hand.
+    std::error_code ignored;
+    std::filesystem::copy_file(dir / "GAUSS1.QGF", std::string(QAVO_BINARY_DIR) + "/nonlinearfit.QGF",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    sendWindowMessage(frame, qplmsg::command, kCloseCommand, 0);
+    win::test::processPending();
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), 0);
+    clockState = ClockState{};
+    openThroughDialog("GAUSS1.QGF");
+    QplWindow* again = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    ASSERT_NE(again, nullptr);
+    Chart* reopened = onlyChart(again);
+    ASSERT_NE(reopened, nullptr);
+    win::test::processPending();
+    EXPECT_EQ(clockState.looks, 0) << "nothing was fitted on opening";
+    EXPECT_EQ(screenpicture::pixelsDifferent(chartscenario::viewPicture(again), fitted), 0);
+    EXPECT_EQ(reopened->slots[1].fit->workWord, 0);
+    EXPECT_STREQ(reopened->slots[1].curveText, kGauss1Model);
+    EXPECT_EQ(reopened->slots[1].fit->coefficients[8], kStart2[7]);
 }
 
 // Cancel in the box ends the fit: nothing is stored, no message box, and
