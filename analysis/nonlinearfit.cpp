@@ -27,10 +27,11 @@ constexpr int32_t kDivisionByZero = 0x04D2000A;
 constexpr double kStartLambda = 0.001;
 constexpr int kSmallChangesToStop = 5;
 constexpr int kFlatSimplexToStop = 4;
-// Ridders' extrapolation: the step shrinks by kShrink per column of the
-// tableau, which has at most kTableau columns.
-constexpr double kShrink = 1.4;
-constexpr int kTableau = 10;
+// Ridders' extrapolation: the step halves per column of the tableau, which
+// has at most kTableau columns (differences at h, h/2 and h/4, the last
+// extrapolation of the sixth order).
+constexpr double kShrink = 2.0;
+constexpr int kTableau = 3;
 // The merit's rounding: a change below this part of it is no change.
 constexpr double kMeritRounding = 8 * std::numeric_limits<double>::epsilon();
 
@@ -169,6 +170,26 @@ bool marqCoefficients(MarqState* s, const double* params, double** curvature, do
     return true;
 }
 
+// The least-squares merit at params from the model's values alone, summed
+// as marqCoefficients sums it; false with a status condition.
+bool trialMeritOf(MarqState* s, const double* params, double* merit) {
+    const FitPoints& p = *s->points;
+    DoubleDouble sum;
+    for (int i = 1; i <= p.n; ++i) {
+        s->status->failureX = p.x[i];
+        const double y = modelValue(*s->model, params, p.x[i], s->status);
+        if (hasFitCondition(*s->status)) return false;
+        const double r = (p.y[i] - y) * inverseSigma(p, i);
+        if (beyondLimit(y) || beyondLimit(r) || beyondLimit(toDouble(sum))) {
+            s->status->overflow = 1;
+            return false;
+        }
+        sum = add(sum, twoProduct(r, r));
+    }
+    *merit = toDouble(sum);
+    return true;
+}
+
 // Solves (curvature with its diagonal times 1 + lambda)·step = gradient, the
 // system scaled by the diagonal so that parameters of any size weigh alike;
 // work then holds the inverse. False when the solve ran out of memory.
@@ -214,8 +235,11 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
     double merit = 0;
     // A trial point where the model overflows or cannot be computed is a
     // step too far, not the end of the run: the run goes on with a smaller
-    // step from the values it has, where the model was computed.
-    if (!marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit)) {
+    // step from the values it has, where the model was computed. The merit
+    // comes first, from the model's values alone: the derivatives are
+    // needed only where the step is taken.
+    const bool lower = trialMeritOf(s, s->trial, &merit) && merit < s->rememberedMerit;
+    if (!lower || !marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit)) {
         *s->status = FitStatus{};
         std::feclearexcept(FE_ALL_EXCEPT);
         s->lambda *= 10.0;
