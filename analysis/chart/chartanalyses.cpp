@@ -7,6 +7,7 @@
 #include "analysis/chart/curveprediction.h"
 #include "analysis/chart/curveregression.h"
 #include "analysis/chart/lombchart.h"
+#include "analysis/chart/nonlinearfittext.h"
 #include "analysis/chart/powerspectrum.h"
 #include "analysis/chart/tablestatistics.h"
 #include "chart/layout/dataanalysisops.h"
@@ -26,6 +27,10 @@ int16_t drawRegression(Chart* chart, const CurveFitInput* in) {
                        in->z);
 }
 
+int16_t drawNonlinearFit(Chart* chart, const CurveFitInput* in) {
+    return showNonlinearFit(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->weights, in->n, in->z);
+}
+
 int16_t drawPrediction(Chart* chart, const CurveFitInput* in) {
     return predictCurve(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->n, in->z);
 }
@@ -34,10 +39,9 @@ int16_t drawInterpolation(Chart* chart, const CurveFitInput* in) {
     return interpolateCurve(chart, in->xAxis, in->yAxis, in->curve, in->x, in->y, in->weights, in->n, in->z);
 }
 
-// The nonlinear fit's slot stays empty until that fit is built: its curves
-// are drawn as their data.
 constexpr CurveFitOps kCurveFitOps{
     .drawRegression = drawRegression,
+    .drawNonlinearFit = drawNonlinearFit,
     .drawPrediction = drawPrediction,
     .drawInterpolatedCurve = drawInterpolation,
 };

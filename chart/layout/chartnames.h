@@ -165,6 +165,21 @@
 // Curve data: fields of Chart
 //   contentFlags (0x200000 rowCategories)   layoutFlags
 //
+// The nonlinear fit: levMarc is the curve's CurveFit (ChartCurve::fit)
+//   maxIterations                           model
+//   paramCount                              termCount
+//   startParams, paramSteps                 coefficients, errors
+//   fittedParams (0..10), chiSquare         work1[0..10], work1[11]
+//   paramErrors                             work2
+//   tolerance                               tolerance
+//   resultValid                             workWord
+//   formulaNo                               converged
+//   iterations                              not stored: the run's own
+//                                           record (FitRunResult)
+//   modelText                               ChartCurve::curveText
+//   fitOptions                              ChartCurve::options6
+//   fitRangeStart, fitRangeEnd              ChartCurve::shapeValues[6], [7]
+//
 // The output layer: fields of Chart
 //   calcStatus                              stateFlags (bit 0x400
 //                                           outputSuppressed =

@@ -5,6 +5,7 @@
 
 #include "chart/model/chart.h"
 #include "chart/model/chartprogress.h"
+#include "chart/model/fitprogress.h"
 #include "framework/windows/pointers.h"
 
 namespace {
@@ -80,6 +81,8 @@ int32_t handleChartRequest(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t)
         case chartrequest::spectrumForm2: return askSpectrumForm2(view, chart);
         case chartrequest::periodogram: return askPeriodogram(view, chart);
         case chartrequest::progress: return showProgressBox(reinterpret_cast<ProgressBoxState*>(mp1));
+        case chartrequest::fitProgress:
+        case chartrequest::fitProgressEnd: return handleFitProgressRequest(reinterpret_cast<FitProgress*>(mp1), msg);
         default: return 1;
     }
 }

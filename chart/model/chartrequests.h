@@ -16,10 +16,12 @@ constexpr int32_t view3D = 277; // 277 and 278: 3-D view data
 constexpr int32_t view3DLast = 278;
 constexpr int32_t contour = 279; // 279 to 281: contour data
 constexpr int32_t contourLast = 281;
-constexpr int32_t spectrum = 286;      // chart kind bit 0x40000
-constexpr int32_t spectrumForm2 = 287; // chart kind bit 0x80000
-constexpr int32_t periodogram = 288;   // chart kind bit 0x2000000
-constexpr int32_t progress = 289;      // payload: ProgressBoxState
+constexpr int32_t spectrum = 286;       // chart kind bit 0x40000
+constexpr int32_t spectrumForm2 = 287;  // chart kind bit 0x80000
+constexpr int32_t periodogram = 288;    // chart kind bit 0x2000000
+constexpr int32_t progress = 289;       // payload: ProgressBoxState
+constexpr int32_t fitProgress = 290;    // payload: FitProgress (open or update)
+constexpr int32_t fitProgressEnd = 291; // payload: FitProgress (close)
 } // namespace chartrequest
 
 // What the requests ask of the chart dialogs and of the 3-D and contour

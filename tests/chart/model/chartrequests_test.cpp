@@ -14,6 +14,7 @@
 #include "chart/model/chartprogress.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
+#include "chart/model/fitprogress.h"
 #include "chartfixture.h"
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
@@ -220,7 +221,7 @@ TEST_F(ChartRequestTest, ThreeDAndContourRequestsGoToTheirOperations) {
     EXPECT_EQ(request(280, 44), 5);
     contourAnswer = 0;
     EXPECT_EQ(request(281, 45), 0);
-    EXPECT_EQ(request(290, 46), 1); // requests it does not know answer 1
+    EXPECT_EQ(request(275, 46), 1); // requests it does not know answer 1
     EXPECT_EQ(askedNames(), (std::vector<std::string>{"view 277 41", "view 278 42", "contour 279 43", "contour 280 44",
                                                       "contour 281 45"}));
     EXPECT_EQ(asked[0].view, v);
@@ -320,6 +321,83 @@ TEST_F(ChartRequestTest, TheStopButtonSetsTheFlagTheSenderSeesAtItsNextUpdates) 
     }
     EXPECT_EQ(box.form.open, 1);
     EXPECT_TRUE(win::isWindow(box.form.frame));
+}
+
+// The nonlinear fit's box: the curve on opening, then the iterations and
+// the merit of every update; 291 closes it.
+TEST_F(ChartRequestTest, TheFitProgressBoxShowsTheCurveTheIterationsAndTheMerit) {
+    FitProgress fit{};
+    fit.curve = 3;
+    ASSERT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    ASSERT_EQ(fit.form.open, 1);
+    EXPECT_TRUE(fit.form.visible);
+    auto text = [&fit](int16_t item) {
+        char t[80] = "";
+        getFormItemText(&fit.form, item, t, sizeof t);
+        std::string s = t;
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    EXPECT_EQ(text(fitprogressitem::curve), "3");
+    EXPECT_EQ(text(fitprogressitem::iterations), "");
+    EXPECT_EQ(text(fitprogressitem::merit), "");
+    const win::Hwnd boxFrame = fit.form.frame;
+    fit.iterations = 120;
+    fit.merit = 1.0 / 3;
+    ASSERT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    EXPECT_EQ(fit.form.frame, boxFrame);
+    EXPECT_EQ(text(fitprogressitem::iterations), "120");
+    EXPECT_EQ(text(fitprogressitem::merit), "0.3333333333");
+    EXPECT_EQ(request(chartrequest::fitProgressEnd, reinterpret_cast<intptr_t>(&fit)), 1);
+    EXPECT_EQ(fit.form.open, 0);
+    EXPECT_FALSE(win::isWindow(boxFrame));
+    EXPECT_EQ(fit.cancel, 0);
+}
+
+TEST_F(ChartRequestTest, CancelInTheFitProgressBoxSetsTheFlagAtOneOfTheNextUpdates) {
+    FitProgress fit{};
+    fit.curve = 1;
+    ASSERT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    win::test::processPending();
+    win::test::queueClick(centreOfItem(&fit.form, fitprogressitem::cancel));
+    int updates = 0;
+    while (!fit.cancel && updates < 20) {
+        fit.iterations = ++updates;
+        EXPECT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    }
+    EXPECT_EQ(fit.cancel, 1);
+    EXPECT_LT(updates, 20);
+    EXPECT_EQ(request(chartrequest::fitProgressEnd, reinterpret_cast<intptr_t>(&fit)), 1);
+    EXPECT_EQ(fit.form.open, 0);
+}
+
+// A graph window asked to close while a fit runs closes after the fit:
+// each update takes messages of the box alone, so the window the fit draws
+// into stays until the box is gone.
+TEST_F(ChartRequestTest, AWindowAskedToCloseDuringAFitClosesAfterIt) {
+    FitProgress fit{};
+    fit.curve = 2;
+    ASSERT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    win::postMessage(frame->clientHwnd, win::msg::close, 0, 0);
+    for (fit.iterations = 1; fit.iterations <= 30; ++fit.iterations) {
+        ASSERT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+        ASSERT_TRUE(findFrame(frame));
+    }
+    EXPECT_EQ(request(chartrequest::fitProgressEnd, reinterpret_cast<intptr_t>(&fit)), 1);
+    win::test::processPending();
+    EXPECT_FALSE(findFrame(frame));
+    frame = nullptr;
+}
+
+TEST_F(ChartRequestTest, AWindowOfAPipeSessionShowsNoFitProgressBox) {
+    frame->ownerTag = 4;
+    FitProgress fit{};
+    EXPECT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    fit.iterations = 5;
+    EXPECT_EQ(request(chartrequest::fitProgress, reinterpret_cast<intptr_t>(&fit)), 1);
+    EXPECT_EQ(request(chartrequest::fitProgressEnd, reinterpret_cast<intptr_t>(&fit)), 1);
+    EXPECT_EQ(fit.form.open, 0);
+    EXPECT_EQ(fit.cancel, 0);
 }
 
 TEST_F(ChartRequestTest, WhatWaitsForOtherWindowsRunsOnlyAfterTheComputation) {

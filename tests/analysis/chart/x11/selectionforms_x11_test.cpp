@@ -1,5 +1,5 @@
-// The histogram's class form and the two-sample test panel as the x11
-// presenter shows them, under a virtual X server of its own: the picture of
+// The histogram's class form, the two-sample test panel and the progress
+// box of a nonlinear fit as the x11 presenter shows them, under a virtual X server of its own: the picture of
 // each form, taken from the X window, against its golden image
 // (QAVO_WRITE_GOLDEN=1 rewrites them; the pictures taken are saved in the
 // build folder as well).
@@ -13,6 +13,8 @@
 
 #include "analysis/chart/histogramoptions.h"
 #include "chart/dialogs/twosamplepanel.h"
+#include "chart/model/chartrequests.h"
+#include "chart/model/fitprogress.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/window.h"
@@ -51,6 +53,20 @@ double shareOff(const gpi::Surface* a, const gpi::Surface* b, int dx) {
     return static_cast<double>(off) / static_cast<double>(w * h);
 }
 
+// The picture of the window's rectangle on the desktop as the X window
+// shows it; null when X gives none.
+gpi::Surface* shootBounds(Display* d, ::Window qavo, const win::Bounds& box) {
+    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
+    const int32_t bw = gpi::widthOf(box), bh = gpi::heightOf(box);
+    XSync(d, False);
+    XImage* img = XGetImage(d, qavo, box.left, screenH - box.top, static_cast<unsigned>(bw), static_cast<unsigned>(bh),
+                            AllPlanes, ZPixmap);
+    if (!img) return nullptr;
+    gpi::Surface* shot = x11test::pictureOf(img, 0, 0, bw, bh);
+    XDestroyImage(img);
+    return shot;
+}
+
 // The picture of the active window as the X window shows it; then Esc ends
 // the form.
 struct FormShot {
@@ -64,16 +80,7 @@ win::MsgResult shootProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgP
     if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
     win::stopTimer(h, 1);
     FormShot& s = *formShot;
-    const win::Bounds box = win::windowBounds(win::queryActiveWindow());
-    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
-    const int32_t bw = gpi::widthOf(box), bh = gpi::heightOf(box);
-    XSync(s.d, False);
-    XImage* img = XGetImage(s.d, s.qavo, box.left, screenH - box.top, static_cast<unsigned>(bw),
-                            static_cast<unsigned>(bh), AllPlanes, ZPixmap);
-    if (img) {
-        s.shot = x11test::pictureOf(img, 0, 0, bw, bh);
-        XDestroyImage(img);
-    }
+    s.shot = shootBounds(s.d, s.qavo, win::windowBounds(win::queryActiveWindow()));
     win::test::queueKey(win::vk::esc);
     return 0;
 }
@@ -121,22 +128,26 @@ protected:
         runForm();
         win::destroyWindow(shooter);
         formShot = nullptr;
-        ASSERT_NE(shot.shot, nullptr);
+        expectShot(shot.shot, name);
+    }
+    // Compares the picture with the golden one and releases it.
+    void expectShot(gpi::Surface* shot, const std::string& name) {
+        ASSERT_NE(shot, nullptr);
         const std::string golden = std::string(QAVO_FIXTURES) + "/analysis/" + name;
-        if (std::getenv("QAVO_WRITE_GOLDEN")) gpi::saveSurfacePng(shot.shot, golden);
-        gpi::saveSurfacePng(shot.shot, std::string(QAVO_BINARY_DIR) + "/" + name);
+        if (std::getenv("QAVO_WRITE_GOLDEN")) gpi::saveSurfacePng(shot, golden);
+        gpi::saveSurfacePng(shot, std::string(QAVO_BINARY_DIR) + "/" + name);
         gpi::Surface* expected = gpi::loadSurfacePng(golden);
         ASSERT_NE(expected, nullptr) << golden;
-        EXPECT_EQ(gpi::surfaceWidth(expected), gpi::surfaceWidth(shot.shot));
-        EXPECT_EQ(gpi::surfaceHeight(expected), gpi::surfaceHeight(shot.shot));
-        if (gpi::surfaceWidth(expected) == gpi::surfaceWidth(shot.shot) &&
-            gpi::surfaceHeight(expected) == gpi::surfaceHeight(shot.shot)) {
-            EXPECT_LE(shareOff(shot.shot, expected, 0), 0.001) << name;
+        EXPECT_EQ(gpi::surfaceWidth(expected), gpi::surfaceWidth(shot));
+        EXPECT_EQ(gpi::surfaceHeight(expected), gpi::surfaceHeight(shot));
+        if (gpi::surfaceWidth(expected) == gpi::surfaceWidth(shot) &&
+            gpi::surfaceHeight(expected) == gpi::surfaceHeight(shot)) {
+            EXPECT_LE(shareOff(shot, expected, 0), 0.001) << name;
             // The comparison notices a picture one pixel off.
-            EXPECT_GT(shareOff(shot.shot, expected, 1), 0.001) << name;
+            EXPECT_GT(shareOff(shot, expected, 1), 0.001) << name;
         }
         gpi::destroySurface(expected);
-        gpi::destroySurface(shot.shot);
+        gpi::destroySurface(shot);
     }
 };
 
@@ -156,6 +167,21 @@ TEST_F(SelectionForms, TwoSamplePanel) {
     expectPicture([&] { EXPECT_EQ(editTwoSampleTests(&target, &first, &second, &switches, 1), 0); },
                   "two_sample_panel.png");
     freeMem(first.name);
+}
+
+// The box of a running fit, modeless: its curve, iterations and merit.
+TEST_F(SelectionForms, NonlinearFitProgressBox) {
+    FitProgress progress{};
+    progress.curve = 2;
+    ASSERT_EQ(handleFitProgressRequest(&progress, chartrequest::fitProgress), 1);
+    ASSERT_EQ(progress.form.open, 1);
+    progress.iterations = 1234;
+    progress.merit = 1247.402484;
+    ASSERT_EQ(handleFitProgressRequest(&progress, chartrequest::fitProgress), 1);
+    x11test::pumpFor(std::chrono::milliseconds(700));
+    gpi::Surface* shot = shootBounds(d, qavo, win::windowBounds(progress.form.frame));
+    handleFitProgressRequest(&progress, chartrequest::fitProgressEnd);
+    expectShot(shot, "fit_progress_box.png");
 }
 
 } // namespace

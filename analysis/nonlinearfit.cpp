@@ -1,0 +1,721 @@
+// Nonlinear model fits: the model and its derivatives, Levenberg-Marquardt,
+// the downhill simplex and the passes of a run.
+#include "analysis/nonlinearfit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "analysis/doubledouble.h"
+#include "analysis/floatguard.h"
+#include "analysis/gaussj.h"
+#include "analysis/orthopoly.h"
+#include "chart/layout/numerickernels.h"
+#include "framework/base/alert.h"
+#include "framework/base/matrix.h"
+#include "framework/base/memory.h"
+#include "framework/base/missingvalue.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr int32_t kDivisionByZero = 0x04D2000A;
+constexpr double kStartLambda = 0.001;
+constexpr int kSmallChangesToStop = 5;
+constexpr int kFlatSimplexToStop = 4;
+// Ridders' extrapolation: the step halves per column of the tableau, which
+// has at most kTableau columns (differences at h, h/2 and h/4, the last
+// extrapolation of the sixth order).
+constexpr double kShrink = 2.0;
+constexpr int kTableau = 3;
+// The merit's rounding: a change below this part of it is no change.
+constexpr double kMeritRounding = 8 * std::numeric_limits<double>::epsilon();
+
+// A zero-filled 1-based vector of n + 1 doubles from allocMem; empty when
+// memory ran out.
+struct FitVector {
+    explicit FitVector(int n) : v(static_cast<double*>(allocMem(static_cast<int32_t>((n + 1) * sizeof(double))))) {
+        if (v)
+            for (int i = 0; i <= n; ++i) v[i] = 0;
+    }
+    ~FitVector() { freeMem(v); }
+    FitVector(const FitVector&) = delete;
+    FitVector& operator=(const FitVector&) = delete;
+    double* v;
+};
+
+// A zero-filled 1-based (rows + 1) x (columns + 1) matrix.
+struct FitMatrix {
+    FitMatrix(int rows, int columns) : m(static_cast<double**>(allocMatrix(rows + 1, columns + 1, sizeof(double)))) {}
+    ~FitMatrix() { freeMatrix(m); }
+    FitMatrix(const FitMatrix&) = delete;
+    FitMatrix& operator=(const FitMatrix&) = delete;
+    double** m;
+};
+
+bool isFree(double step) { return std::fabs(step) > kFixedStep; }
+
+bool beyondLimit(double v) { return !(std::fabs(v) <= kFitLimit); }
+
+// The weight factor 1/σ of point i (1 without a usable error).
+double inverseSigma(const FitPoints& p, int i) {
+    if (!p.sigma) return 1.0;
+    const double s = p.sigma[i];
+    return (s > 0 && s < kMissingValue) ? 1.0 / s : 1.0;
+}
+
+// The formula at x; a failed evaluation sets the status and gives 0.
+double evaluateModelText(const FormulaCode* code, const double* params, double x, FitStatus* status) {
+    int32_t errorId = 0;
+    errno = 0;
+    const double v = evaluateFormulaAt(code, params, x, &errorId);
+    if (errno == 1) {
+        status->evaluationFailed = 1;
+        status->errorId = errorId;
+        errno = 0;
+        return 0;
+    }
+    errno = 0;
+    return v;
+}
+
+// The model's value at x (no derivatives).
+double modelValue(const FitModel& model, const double* params, double x, FitStatus* status) {
+    if (model.code) return evaluateModelText(model.code, params, x, status);
+    double y = 0;
+    evaluateBuiltinModel(model.formulaNo, params, x, &y, nullptr, status);
+    return y;
+}
+
+// Whether progress is due; restarts the clock after an update. False after
+// Cancel.
+bool reportProgress(const FitProgressHook* hook, uint32_t* last, int32_t iterations, double merit) {
+    if (!hook || !hook->now || !hook->update) return true;
+    const uint32_t now = hook->now(hook->context);
+    if (now - *last < kFitProgressInterval) return true;
+    const bool goOn = hook->update(hook->context, iterations, merit);
+    *last = hook->now(hook->context);
+    return goOn;
+}
+
+uint32_t startClock(const FitProgressHook* hook) {
+    return hook && hook->now && hook->update ? hook->now(hook->context) : 0;
+}
+
+// The working state of one Levenberg-Marquardt run.
+struct MarqState {
+    const FitModel* model;
+    const FitPoints* points;
+    int n = 0;
+    int m = 0;
+    int16_t freeFlags[11] = {};
+    int index[11] = {}; // index[k]: the parameter of free parameter k
+    double* params;     // current values
+    double* trial;
+    double* derivatives;
+    double* gradient;
+    double* trialGradient;
+    double** curvature;
+    double** trialCurvature;
+    double** work;  // the scaled system
+    double** right; // its right-hand side
+    double** covariance;
+    double merit = 0;
+    double rememberedMerit = 0;
+    double lambda = kStartLambda;
+    bool refine = false; // Richardson-refined numeric derivatives
+    FitStatus* status;
+};
+
+// The value and derivatives at x of the state's model.
+bool modelAt(MarqState* s, const double* params, double x, double* y) {
+    if (s->model->code)
+        return modelWithDerivatives(s->model->code, s->n, s->freeFlags, x, const_cast<double*>(params), y,
+                                    s->derivatives, s->refine, s->status) != 0;
+    return evaluateBuiltinModel(s->model->formulaNo, params, x, y, s->derivatives, s->status) != 0;
+}
+
+// Curvature, gradient and merit at params; false with a status condition.
+bool marqCoefficients(MarqState* s, const double* params, double** curvature, double* gradient, double* merit) {
+    const FitPoints& p = *s->points;
+    for (int j = 1; j <= s->m; ++j) {
+        gradient[j] = 0;
+        for (int k = 1; k <= j; ++k) curvature[j][k] = 0;
+    }
+    DoubleDouble sum;
+    for (int i = 1; i <= p.n; ++i) {
+        s->status->failureX = p.x[i];
+        double y = 0;
+        if (!modelAt(s, params, p.x[i], &y) || hasFitCondition(*s->status)) return false;
+        const double w = inverseSigma(p, i);
+        const double r = (p.y[i] - y) * w;
+        if (beyondLimit(r) || beyondLimit(toDouble(sum))) {
+            s->status->overflow = 1;
+            return false;
+        }
+        for (int j = 1; j <= s->m; ++j) {
+            const double dj = s->derivatives[s->index[j]] * w;
+            gradient[j] += r * dj;
+            for (int k = 1; k <= j; ++k) curvature[j][k] += dj * s->derivatives[s->index[k]] * w;
+        }
+        sum = add(sum, twoProduct(r, r));
+    }
+    for (int j = 2; j <= s->m; ++j)
+        for (int k = 1; k < j; ++k) curvature[k][j] = curvature[j][k];
+    *merit = toDouble(sum);
+    return true;
+}
+
+// The least-squares merit at params from the model's values alone, summed
+// as marqCoefficients sums it; false with a status condition.
+bool trialMeritOf(MarqState* s, const double* params, double* merit) {
+    const FitPoints& p = *s->points;
+    DoubleDouble sum;
+    for (int i = 1; i <= p.n; ++i) {
+        s->status->failureX = p.x[i];
+        const double y = modelValue(*s->model, params, p.x[i], s->status);
+        if (hasFitCondition(*s->status)) return false;
+        const double r = (p.y[i] - y) * inverseSigma(p, i);
+        if (beyondLimit(y) || beyondLimit(r) || beyondLimit(toDouble(sum))) {
+            s->status->overflow = 1;
+            return false;
+        }
+        sum = add(sum, twoProduct(r, r));
+    }
+    *merit = toDouble(sum);
+    return true;
+}
+
+// Solves (curvature with its diagonal times 1 + lambda)·step = gradient, the
+// system scaled by the diagonal so that parameters of any size weigh alike;
+// work then holds the inverse. False when the solve ran out of memory.
+bool solveScaled(MarqState* s, double lambda, double* step) {
+    const int m = s->m;
+    double scale[11] = {};
+    for (int j = 1; j <= m; ++j) {
+        const double d = s->curvature[j][j];
+        scale[j] = d > 0 && std::isfinite(d) ? std::sqrt(d) : 1.0;
+    }
+    for (int j = 1; j <= m; ++j) {
+        for (int k = 1; k <= m; ++k) s->work[j][k] = s->curvature[j][k] / (scale[j] * scale[k]);
+        s->work[j][j] *= 1.0 + lambda;
+        s->right[j][1] = s->gradient[j] / scale[j];
+    }
+    if (!gaussj(s->work, m, s->right, 1)) return false;
+    for (int j = 1; j <= m; ++j) {
+        step[j] = s->right[j][1] / scale[j];
+        for (int k = 1; k <= m; ++k) s->work[j][k] /= scale[j] * scale[k];
+    }
+    return true;
+}
+
+// One step. lambda < 0 initialises, lambda 0 leaves the covariance of all
+// parameters. 1, or 0 when it failed (a failed solve, a status condition).
+int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
+    if (initialise) {
+        s->lambda = kStartLambda;
+        if (!marqCoefficients(s, s->params, s->curvature, s->gradient, &s->merit)) return 0;
+        s->rememberedMerit = s->merit;
+        return 1;
+    }
+    double step[11] = {};
+    if (!solveScaled(s, covarianceOnly ? 0.0 : s->lambda, step)) return 0;
+    if (covarianceOnly) {
+        for (int j = 1; j <= s->n; ++j)
+            for (int k = 1; k <= s->n; ++k) s->covariance[j][k] = j <= s->m && k <= s->m ? s->work[j][k] : 0;
+        expandCovariance(s->covariance, s->n, s->freeFlags, s->m);
+        return 1;
+    }
+    for (int j = 1; j <= s->n; ++j) s->trial[j] = s->params[j];
+    for (int j = 1; j <= s->m; ++j) s->trial[s->index[j]] += step[j];
+    double merit = 0;
+    // A trial point where the model overflows or cannot be computed is a
+    // step too far, not the end of the run: the run goes on with a smaller
+    // step from the values it has, where the model was computed. The merit
+    // comes first, from the model's values alone: the derivatives are
+    // needed only where the step is taken.
+    const bool lower = trialMeritOf(s, s->trial, &merit) && merit < s->rememberedMerit;
+    if (!lower || !marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit)) {
+        *s->status = FitStatus{};
+        std::feclearexcept(FE_ALL_EXCEPT);
+        s->lambda *= 10.0;
+        s->merit = s->rememberedMerit;
+        return 1;
+    }
+    if (merit < s->rememberedMerit) {
+        s->lambda *= 0.1;
+        s->rememberedMerit = merit;
+        s->merit = merit;
+        for (int j = 1; j <= s->n; ++j) s->params[j] = s->trial[j];
+        for (int j = 1; j <= s->m; ++j) {
+            s->gradient[j] = s->trialGradient[j];
+            for (int k = 1; k <= s->m; ++k) s->curvature[j][k] = s->trialCurvature[j][k];
+        }
+    } else {
+        s->lambda *= 10.0;
+        s->merit = s->rememberedMerit;
+    }
+    return 1;
+}
+
+// A peak's exp(-z²) with the limits of the guarded exponential.
+bool peakTerm(double z, double* e, FitStatus* status) {
+    if (beyondLimit(z) || !safeExp(e, -z * z)) {
+        status->overflow = 1;
+        return false;
+    }
+    return true;
+}
+
+// The simplex's working state.
+struct Simplex {
+    const FitModel* model;
+    const FitPoints* points;
+    const FitSettings* settings;
+    int n = 0;
+    double** p = nullptr; // rows 1..n+1: coordinates 1..n, merit at n+1
+    int* lowest = nullptr;
+    int* highest = nullptr;
+    double* centroid = nullptr;
+    double* trial = nullptr;
+    int32_t* iterations = nullptr;
+    FitStatus* status = nullptr;
+    const FloatGuard* guard = nullptr;
+};
+
+// The merit of the trial point, counted as one iteration; false after a
+// status condition or a floating-point exception.
+bool trialMerit(Simplex* s, const double* point, double* merit) {
+    *merit = fitMerit(*s->model, point, *s->points, s->settings->meritBits, s->status);
+    ++*s->iterations;
+    if (hasFitCondition(*s->status)) return false;
+    if (s->guard->failed()) {
+        s->status->overflow = 1;
+        return false;
+    }
+    return true;
+}
+
+void takeVertex(Simplex* s, int row, const double* point, double merit) {
+    for (int j = 1; j <= s->n; ++j) s->p[row][j] = point[j];
+    s->p[row][s->n + 1] = merit;
+}
+
+// The centroid of all vertices but `except` (0: of all).
+void simplexCentroid(Simplex* s, int except) {
+    const int count = except ? s->n : s->n + 1;
+    for (int j = 1; j <= s->n; ++j) {
+        double sum = 0;
+        for (int i = 1; i <= s->n + 1; ++i)
+            if (i != except) sum += s->p[i][j];
+        s->centroid[j] = sum / count;
+    }
+}
+
+// One move of the simplex; false after a status condition.
+bool moveSimplex(Simplex* s) {
+    const int n = s->n;
+    const int worst = s->highest[n + 1], best = s->lowest[n + 1];
+    simplexCentroid(s, worst);
+    for (int j = 1; j <= n; ++j) s->trial[j] = 2 * s->centroid[j] - s->p[worst][j];
+    double f = 0;
+    if (!trialMerit(s, s->trial, &f)) return false;
+    if (f <= s->p[best][n + 1]) {
+        takeVertex(s, worst, s->trial, f);
+        for (int j = 1; j <= n; ++j) s->trial[j] = 2 * s->p[worst][j] - s->centroid[j];
+        double g = 0;
+        if (!trialMerit(s, s->trial, &g)) return false;
+        if (g <= f) takeVertex(s, worst, s->trial, g);
+        return true;
+    }
+    if (f <= s->p[worst][n + 1]) {
+        takeVertex(s, worst, s->trial, f);
+        return true;
+    }
+    for (int j = 1; j <= n; ++j) s->trial[j] = (s->p[worst][j] + s->centroid[j]) / 2;
+    if (!trialMerit(s, s->trial, &f)) return false;
+    if (f <= s->p[worst][n + 1]) {
+        takeVertex(s, worst, s->trial, f);
+        return true;
+    }
+    for (int i = 1; i <= n + 1; ++i) {
+        if (i == best) continue;
+        for (int j = 1; j <= n; ++j) s->p[i][j] = (s->p[i][j] + s->p[best][j]) / 2;
+        if (!trialMerit(s, s->p[i], &s->p[i][n + 1])) return false;
+    }
+    return true;
+}
+
+// The first simplex: the start values and n vertices of a regular simplex
+// scaled by the steps. False after a status condition.
+bool buildSimplex(Simplex* s) {
+    const int n = s->n;
+    const double c = n * std::sqrt(2.0), root = std::sqrt(n + 1.0);
+    for (int k = 1; k <= n; ++k) {
+        for (int j = 1; j <= n; ++j) {
+            const double step = isFree(s->settings->paramSteps[j]) ? s->settings->paramSteps[j] : 0.0;
+            s->p[k + 1][j] = s->p[1][j] + step * (j == k ? (n + root - 1) / c : (root - 1) / c);
+        }
+        if (!trialMerit(s, s->p[k + 1], &s->p[k + 1][n + 1])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int16_t gaussPeakSum(const double* params, double x, double* y, double* derivatives, int peakCount, FitStatus* status) {
+    double sum = params[1];
+    if (derivatives) derivatives[1] = 1.0;
+    for (int k = 0; k < peakCount; ++k) {
+        const int b = 2 + 3 * k;
+        const double height = params[b], centre = params[b + 1], width = params[b + 2];
+        if (!(std::fabs(width) > kFixedStep)) {
+            status->evaluationFailed = 1;
+            status->errorId = kDivisionByZero;
+            *y = 0;
+            return 0;
+        }
+        const double z = (x - centre) / width;
+        double e = 0;
+        if (!peakTerm(z, &e, status)) {
+            *y = 0;
+            return 0;
+        }
+        sum += height * e;
+        if (derivatives) {
+            derivatives[b] = e;
+            derivatives[b + 1] = 2 * height * e * z / width;
+            derivatives[b + 2] = 2 * height * e * z * z / width;
+        }
+    }
+    *y = sum;
+    return 1;
+}
+
+int16_t evaluateBuiltinModel(int16_t formulaNo, const double* params, double x, double* y, double* derivatives,
+                             FitStatus* status) {
+    if (formulaNo < 1 || formulaNo > 3) {
+        status->evaluationFailed = 1;
+        *y = 0;
+        return 0;
+    }
+    return gaussPeakSum(params, x, y, derivatives, formulaNo, status);
+}
+
+double centralDifference(const FormulaCode* code, int l, double* params, double x, double h, FitStatus* status) {
+    const double kept = params[l];
+    params[l] = kept + h;
+    const double up = evaluateModelText(code, params, x, status);
+    params[l] = kept - h;
+    const double down = evaluateModelText(code, params, x, status);
+    params[l] = kept;
+    if (hasFitCondition(*status)) return 0;
+    return (up - down) / (2 * h);
+}
+
+double dfridr(const FormulaCode* code, int l, double* params, double x, double h, bool refine, FitStatus* status) {
+    if (h == 0) {
+        debugMessage("h must be nonzero in dfridr.");
+        return 0;
+    }
+    double first = centralDifference(code, l, params, x, h, status);
+    if (!refine || hasFitCondition(*status)) return first;
+    // Ridders: a tableau of differences at steps h, h/1.4, ..., each column
+    // extrapolated to step 0; the answer is the entry of least estimated
+    // error, and the search stops once higher orders grow worse.
+    double a[kTableau][kTableau];
+    a[0][0] = first;
+    double answer = first, error = std::numeric_limits<double>::max();
+    double hh = h;
+    for (int i = 1; i < kTableau; ++i) {
+        hh /= kShrink;
+        // The step as it is represented at the parameter.
+        const double step = (params[l] + hh) - params[l];
+        if (step == 0) break;
+        a[0][i] = centralDifference(code, l, params, x, step, status);
+        if (hasFitCondition(*status)) return 0;
+        double factor = kShrink * kShrink;
+        for (int j = 1; j <= i; ++j) {
+            a[j][i] = (a[j - 1][i] * factor - a[j - 1][i - 1]) / (factor - 1);
+            factor *= kShrink * kShrink;
+            const double e = std::fmax(std::fabs(a[j][i] - a[j - 1][i]), std::fabs(a[j][i] - a[j - 1][i - 1]));
+            if (e <= error) {
+                error = e;
+                answer = a[j][i];
+            }
+        }
+        if (std::fabs(a[i][i] - a[i - 1][i - 1]) >= 2 * error) break;
+    }
+    return answer;
+}
+
+int16_t modelWithDerivatives(const FormulaCode* code, int n, const int16_t* freeFlags, double x, double* params,
+                             double* y, double* derivatives, bool refine, FitStatus* status) {
+    *y = evaluateModelText(code, params, x, status);
+    if (hasFitCondition(*status)) return 0;
+    if (beyondLimit(*y)) {
+        status->overflow = 1;
+        return 0;
+    }
+    for (int l = 1; l <= n; ++l) {
+        derivatives[l] = 0;
+        if (!freeFlags[l]) continue;
+        const double a = params[l];
+        const double h = a != 0 ? (a + a / 50) - a : 0.1;
+        derivatives[l] = dfridr(code, l, params, x, h, refine, status);
+        if (hasFitCondition(*status)) {
+            derivatives[l] = 0;
+            return 0;
+        }
+        if (beyondLimit(derivatives[l])) {
+            status->overflow = 1;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void expandCovariance(double** covariance, int n, const int16_t* freeFlags, int m) {
+    for (int i = m + 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j) covariance[i][j] = covariance[j][i] = 0;
+    int k = m;
+    for (int j = n; j >= 1; --j) {
+        if (!freeFlags[j]) continue;
+        for (int i = 1; i <= n; ++i) std::swap(covariance[i][k], covariance[i][j]);
+        for (int i = 1; i <= n; ++i) std::swap(covariance[k][i], covariance[j][i]);
+        --k;
+    }
+}
+
+double fitMerit(const FitModel& model, const double* params, const FitPoints& points, uint32_t meritBits,
+                FitStatus* status) {
+    DoubleDouble sum;
+    for (int i = 1; i <= points.n; ++i) {
+        if (beyondLimit(toDouble(sum))) {
+            status->overflow = 1;
+            return 0;
+        }
+        status->failureX = points.x[i];
+        const double f = modelValue(model, params, points.x[i], status);
+        if (hasFitCondition(*status)) return 0;
+        const double r = f - points.y[i];
+        if (beyondLimit(r)) {
+            status->overflow = 1;
+            return 0;
+        }
+        const double w = inverseSigma(points, i);
+        if (meritBits & nonlinearfit::absoluteMerit)
+            sum = add(sum, std::fabs(r * w));
+        else if (meritBits & nonlinearfit::lorentzMerit)
+            sum = add(sum, std::log10(1 + 0.5 * (r * w) * (r * w)));
+        else
+            sum = add(sum, twoProduct(r * w, r * w));
+    }
+    return toDouble(sum);
+}
+
+void findSimplexExtremes(double** vertices, int rows, int columns, int* lowest, int* highest) {
+    for (int j = 1; j <= columns; ++j) {
+        int lo = 1, hi = 1;
+        for (int i = 2; i <= rows; ++i) {
+            if (vertices[i][j] < vertices[lo][j]) lo = i;
+            if (vertices[i][j] > vertices[hi][j]) hi = i;
+        }
+        lowest[j] = lo;
+        highest[j] = hi;
+    }
+}
+
+int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSettings& settings,
+                const FitProgressHook* progress, double* fitted, double* errors, double* merit, int32_t* iterations,
+                FitStatus* status) {
+    const int n = std::clamp<int>(settings.paramCount, 0, kMaxFitParams);
+    if (n < 1) return 0;
+    MarqState s{};
+    s.model = &model;
+    s.points = &points;
+    s.n = n;
+    s.status = status;
+    for (int j = 1; j <= n; ++j)
+        if (isFree(settings.paramSteps[j])) {
+            s.freeFlags[j] = 1;
+            s.index[++s.m] = j;
+        }
+    FitVector params(n), trial(n), derivatives(n), gradient(n), trialGradient(n);
+    FitMatrix covariance(n, n), curvature(n, n), trialCurvature(n, n), work(n, n), right(n, 1);
+    if (!params.v || !trial.v || !derivatives.v || !gradient.v || !trialGradient.v || !covariance.m || !curvature.m ||
+        !trialCurvature.m || !work.m || !right.m)
+        return 0;
+    s.params = params.v;
+    s.trial = trial.v;
+    s.derivatives = derivatives.v;
+    s.gradient = gradient.v;
+    s.trialGradient = trialGradient.v;
+    s.covariance = covariance.m;
+    s.curvature = curvature.m;
+    s.trialCurvature = trialCurvature.m;
+    s.work = work.m;
+    s.right = right.m;
+    for (int j = 1; j <= n; ++j) s.params[j] = settings.startParams[j];
+    // Numeric derivatives first by plain central differences; once these
+    // have converged, by refined ones, which move the minimum to where the
+    // true gradient vanishes.
+    s.refine = false;
+    const bool numeric = model.code != nullptr;
+    uint32_t clock = startClock(progress);
+    FloatGuard guard;
+    if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
+    if (guard.failed()) {
+        status->overflow = 1;
+        return 1;
+    }
+    int smallChanges = 0;
+    for (int32_t it = 1; it <= settings.maxIterations; ++it) {
+        const double remembered = s.merit;
+        const int16_t stepped = marqStep(&s, false, false);
+        if (hasFitCondition(*status)) return 1;
+        if (guard.failed()) {
+            status->overflow = 1;
+            return 1;
+        }
+        if (!stepped) return 0;
+        ++*iterations;
+        if (!reportProgress(progress, &clock, *iterations, s.merit)) return 0;
+        if (s.merit > remembered)
+            smallChanges = 0;
+        else if (remembered - s.merit < std::fmax(settings.tolerance, kMeritRounding * remembered))
+            ++smallChanges;
+        if (smallChanges < kSmallChangesToStop) continue;
+        if (!numeric || s.refine || s.m == 0) break;
+        s.refine = true;
+        smallChanges = 0;
+        if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
+    }
+    if (!marqStep(&s, false, true)) return 0;
+    if (guard.failed()) {
+        status->overflow = 1;
+        return 1;
+    }
+    for (int j = 1; j <= n; ++j) {
+        fitted[j] = s.params[j];
+        const double c = s.covariance[j][j];
+        errors[j] = c > 0 ? std::sqrt(c) : 0;
+    }
+    *merit = s.merit;
+    return 1;
+}
+
+int16_t simplexFit(const FitModel& model, const FitPoints& points, const FitSettings& settings,
+                   const FitProgressHook* progress, double* result, double* merit, int32_t* iterations,
+                   FitStatus* status) {
+    const int n = std::clamp<int>(settings.paramCount, 0, kMaxFitParams);
+    if (n < 1) return 0;
+    FitMatrix vertices(n + 1, n + 1);
+    FitVector centroid(n), trial(n);
+    int* lowest = static_cast<int*>(allocMem(static_cast<int32_t>((n + 2) * sizeof(int))));
+    int* highest = static_cast<int*>(allocMem(static_cast<int32_t>((n + 2) * sizeof(int))));
+    struct Release {
+        int* a;
+        int* b;
+        ~Release() {
+            freeMem(a);
+            freeMem(b);
+        }
+    } release{lowest, highest};
+    if (!vertices.m || !centroid.v || !trial.v || !lowest || !highest) return 0;
+    FloatGuard guard;
+    Simplex s{};
+    s.model = &model;
+    s.points = &points;
+    s.settings = &settings;
+    s.n = n;
+    s.p = vertices.m;
+    s.lowest = lowest;
+    s.highest = highest;
+    s.centroid = centroid.v;
+    s.trial = trial.v;
+    s.iterations = iterations;
+    s.status = status;
+    s.guard = &guard;
+    for (int j = 1; j <= n; ++j) s.p[1][j] = settings.startParams[j];
+    if (!trialMerit(&s, s.p[1], &s.p[1][n + 1])) return 0;
+    if (s.p[1][n + 1] < settings.tolerance) {
+        for (int j = 1; j <= n; ++j) result[j] = s.p[1][j];
+        *merit = s.p[1][n + 1];
+        return 1;
+    }
+    if (!buildSimplex(&s)) return 0;
+    findSimplexExtremes(s.p, n + 1, n + 1, lowest, highest);
+    uint32_t clock = startClock(progress);
+    int flat = 0;
+    while (*iterations < settings.maxIterations) {
+        if (!moveSimplex(&s)) return 0;
+        findSimplexExtremes(s.p, n + 1, n + 1, lowest, highest);
+        const double best = s.p[lowest[n + 1]][n + 1];
+        if (best < settings.tolerance) break;
+        if (s.p[highest[n + 1]][n + 1] - best < settings.tolerance && ++flat >= kFlatSimplexToStop) break;
+        if (!reportProgress(progress, &clock, *iterations, best)) return 0;
+    }
+    simplexCentroid(&s, 0);
+    for (int j = 1; j <= n; ++j) result[j] = s.centroid[j];
+    *merit = s.p[lowest[n + 1]][n + 1];
+    return 1;
+}
+
+int16_t runFitPasses(const FitModel& model, const FormulaCode* modelText, const FitPoints& points,
+                     const FitSettings& settings, uint32_t* options, const FitProgressHook* progress,
+                     FitRunResult* result) {
+    *result = FitRunResult{};
+    result->iterations = 1;
+    FitSettings pass = settings;
+    const int n = std::clamp<int>(settings.paramCount, 0, kMaxFitParams);
+    double bestMerit = std::numeric_limits<double>::infinity();
+    const bool repeat = (*options & nonlinearfit::repeatFit) != 0;
+    for (int k = 1; k <= 5; ++k) {
+        double params[11] = {}, errors[11] = {}, merit = 0;
+        int16_t ok = 0;
+        const bool simplex = (*options & nonlinearfit::useSimplex) ||
+                             (settings.meritBits & (nonlinearfit::absoluteMerit | nonlinearfit::lorentzMerit));
+        if (simplex) {
+            FitModel text = model;
+            if (modelText) text.code = modelText;
+            ok = simplexFit(text, points, pass, progress, params, &merit, &result->iterations, &result->status);
+        } else {
+            ok = marqFit(model, points, pass, progress, params, errors, &merit, &result->iterations, &result->status);
+            if (ok && hasFitCondition(result->status)) {
+                *options |= nonlinearfit::useSimplex;
+                result->status = FitStatus{};
+                if (!modelText) {
+                    result->noModelText = 1;
+                    result->failed = k == 1;
+                    return 0;
+                }
+                for (int j = 1; j <= n; ++j) errors[j] = 0;
+                FitModel text{modelText, model.formulaNo};
+                ok = simplexFit(text, points, pass, progress, params, &merit, &result->iterations, &result->status);
+            }
+        }
+        if (!ok || hasFitCondition(result->status)) {
+            result->failed = !ok && k == 1;
+            break;
+        }
+        if (repeat && !(merit < bestMerit)) {
+            result->merit = bestMerit;
+            break;
+        }
+        for (int j = 1; j <= n; ++j) {
+            result->params[j] = params[j];
+            result->errors[j] = errors[j];
+        }
+        result->merit = bestMerit = merit;
+        if (!repeat) break;
+        for (int j = 1; j <= n; ++j) pass.startParams[j] = params[j];
+    }
+    return !result->failed && !hasFitCondition(result->status) && !result->noModelText ? 1 : 0;
+}
+
+} // namespace analysis
