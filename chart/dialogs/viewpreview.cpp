@@ -87,10 +87,12 @@ void buildDrum(ViewDialogState* s, const ExtentBox& box) {
     if (s->shadingAvailable) {
         top = static_cast<int32_t>(box.minY + (int64_t{box.maxX} - box.minX) / 4);
         for (int32_t i = 0; i + 1 < kRimPoints; ++i) {
+            // Wound outward, as the top is, so that the pieces facing the
+            // viewer are the ones kept.
             const ChartPoint wall[5] = {{s->rimX[i], box.minY, s->rimZ[i], 0},
-                                        {s->rimX[i], top, s->rimZ[i], 0},
-                                        {s->rimX[i + 1], top, s->rimZ[i + 1], 0},
                                         {s->rimX[i + 1], box.minY, s->rimZ[i + 1], 0},
+                                        {s->rimX[i + 1], top, s->rimZ[i + 1], 0},
+                                        {s->rimX[i], top, s->rimZ[i], 0},
                                         {s->rimX[i], box.minY, s->rimZ[i], 0}};
             emitPointPrimitive(chart, wall, 5, primkind::polygon, 0);
         }
@@ -199,7 +201,10 @@ bool projectScene(ViewDialogState* s) {
             projectPoint3D(view, &points[k]);
         }
         if (!s->pie && i == 3) continue;
-        if (!shadePreviewFace(s, view, p)) accepted = false;
+        // A drum always turns half its wall away: those pieces are only
+        // dropped, and the pie's view is refused when its top turns away.
+        const bool wall = s->pie && i < s->primitiveCount;
+        if (!shadePreviewFace(s, view, p) && !wall) accepted = false;
     }
     s->eyeBlock[3] = obliqueX(view);
     s->eyeBlock[4] = obliqueY(view);
@@ -383,6 +388,12 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
     setGrey(vgc, 255);
     setBlackLine(vgc);
     drawBox(vgc, CornerBox{x + r.x, y + r.y, x + r.x + r.w, y + r.y + r.h});
+    const Point frame[5] = {{x + r.x, y + r.y},
+                            {x + r.x + r.w - 1, y + r.y},
+                            {x + r.x + r.w - 1, y + r.y + r.h - 1},
+                            {x + r.x, y + r.y + r.h - 1},
+                            {x + r.x, y + r.y}};
+    drawPolyline(vgc, 5, frame);
     const double u = s->extent;
     if (u > 0 && s->chart->primitives) {
         const double sx = r.w / (2 * u * kUnitsPerCm), sy = r.h / (2 * u * kUnitsPerCm);

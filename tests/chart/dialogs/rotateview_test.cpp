@@ -4,7 +4,9 @@
 // the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "framework/windows/formitems.h"
 #include "graph/model/recordlist.h"
 #include "graphics/drivers/drivers.h"
+#include "graphics/transform.h"
 #include "platform/win/controls.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
@@ -241,6 +244,18 @@ TEST_F(RotateView, APieKeepsNoProjection) {
     }
 }
 
+// A pie turns: its drum always turns half its wall away, and only a top
+// seen from below refuses the view.
+TEST_F(RotateView, APieTurnsWhileItsTopFacesTheViewer) {
+    pie();
+    ASSERT_EQ(runOk({spinTo(ri::angleX, 45), spinTo(ri::angleY, 60)}), 1);
+    EXPECT_NEAR(chart->view.angles[0] / kDegree, 45, 1e-9);
+    EXPECT_NEAR(angleYDegrees(), 30, 1e-9);
+    run({click(ri::numbers), type(ni::angleX, "-30"), click(ni::ok),
+         look([](QplForm* f) { EXPECT_EQ(getFormItemInt(f, ri::angleX), 45) << "a top seen from below"; }),
+         click(ri::cancel)});
+}
+
 // A distance outside 1..640 cm gives the previous text back once the user
 // changes another item (or confirms); one inside is taken.
 TEST_F(RotateView, TheEyeDistanceKeepsItsLimits) {
@@ -449,6 +464,94 @@ TEST_F(RotateView, ARefusedChangeLeavesTheChart) {
     failAllocation(0);
     EXPECT_EQ(firstDifference(bytes(), before), -1);
     EXPECT_EQ(undoEntries(), entries);
+}
+
+// --- the preview pictures -----------------------------------------------------
+
+// The preview painted into a memory bitmap of one unit per pixel, against
+// its golden picture (at most 0.1 % of the pixels off by more than 24 in a
+// channel): the box shaded and plain, the pie's drum, each also after a
+// handle was dragged. QAVO_UPDATE_GOLDEN=1 writes the pictures anew.
+struct PreviewCase {
+    const char* name;
+    bool pie;
+    bool shaded;
+    int drag; // 0 none, 1 the light handle, 2 the eye handle
+};
+constexpr PreviewCase kPreviewCases[] = {
+    {"box_shaded", false, true, 0}, {"box_plain", false, false, 0},  {"drum", true, true, 0},
+    {"box_shaded_light", false, true, 1}, {"box_plain_eye", false, false, 2}, {"drum_light", true, true, 1},
+};
+constexpr int32_t kItemWidth = 260, kItemHeight = 206;
+
+TEST_F(RotateView, PreviewPicturesMatchTheirGoldens) {
+    registerGpiDrivers();
+    QplForm form{};
+    ASSERT_TRUE(openForm(&form, "RSCROT", 0, nullptr, 5));
+    struct Closed {
+        QplForm* form;
+        ~Closed() { closeForm(form); }
+    } closed{&form};
+    setFormImage(&form, ri::lightImage, ColourRecord{255, 0, 0, 0}, nullptr);
+    setFormImage(&form, ri::eyeImage, ColourRecord{0, 0, 255, 0}, nullptr);
+    const auto* lightImage = static_cast<const QplImageData*>(form.items[ri::lightImage].data);
+    const auto* eyeImage = static_cast<const QplImageData*>(form.items[ri::eyeImage].data);
+    const int32_t lightSize[2] = {lightImage->widthBytes * 8, lightImage->height};
+    const int32_t eyeSize[2] = {eyeImage->widthBytes * 8, eyeImage->height};
+    for (const PreviewCase& c : kPreviewCases) {
+        SCOPED_TRACE(c.name);
+        chart->kindFlags &= ~(scenekind::pie | scenekind::view3D);
+        if (c.pie) chart->kindFlags |= scenekind::pie;
+        if (c.shaded) chart->kindFlags |= scenekind::view3D;
+        ViewDialogState s;
+        initViewState(&s, chart, kItemWidth, kItemHeight);
+        chart->primitives = nullptr;
+        int32_t light[2] = {lightSize[0], lightSize[1]}, eye[2] = {eyeSize[0], eyeSize[1]};
+        rebuildViewPreview(&s, ri::angleX);
+        placeViewHandles(&s, light, eye);
+        if (c.drag == 1) {
+            s.light.box.x -= 60;
+            s.light.box.y += 40;
+            lightFromHandle(&s);
+            rebuildViewPreview(&s, ri::lightImage);
+        } else if (c.drag == 2) {
+            s.eye.box.x += 50;
+            s.eye.box.y -= 30;
+            eyeFromHandle(&s);
+            rebuildViewPreview(&s, ri::eyeImage);
+        }
+        placeViewHandles(&s, light, eye);
+        MemoryBitmapContext context;
+        ASSERT_TRUE(context.open(kItemWidth, kItemHeight));
+        setVgcMapping(context.bitmap, 0, 0, 96, 96);
+        paintViewPreview(context.bitmap, &s, lightImage, eyeImage, 0, 0);
+        BitmapBits bits{};
+        ASSERT_EQ(sendVgcEscape(context.bitmap, kEscapeReadBits, reinterpret_cast<intptr_t>(&bits)), 1);
+        screenpicture::Picture picture{kItemWidth, kItemHeight, {}};
+        const int32_t stride = (kItemWidth * 3 + 3) / 4 * 4;
+        for (int32_t y = 0; y < kItemHeight; ++y)
+            for (int32_t x = 0; x < kItemWidth; ++x) {
+                // The bitmap's rows run from the bottom.
+                const uint8_t* p = bits.bits + size_t(kItemHeight - 1 - y) * size_t(stride) + size_t(3 * x);
+                picture.pixels.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
+            }
+        sendVgcEscape(context.bitmap, kEscapeFreeBits, 0);
+        context.close();
+        freeRecordList(chart->primitives);
+        chart->primitives = keptList;
+        const std::string golden = std::string(QAVO_FIXTURES) + "/chart/rotateview_" + c.name + ".png";
+        screenpicture::savePicture(picture, std::string(QAVO_BINARY_DIR) + "/rotateview_" + c.name + ".png");
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(picture, golden);
+        const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+        ASSERT_FALSE(expected.pixels.empty()) << golden;
+        EXPECT_LE(screenpicture::shareOff(picture, expected, 0, 0), 0.001);
+        // The handles in their colours.
+        const auto has = [&](uint32_t colour) {
+            return std::count(picture.pixels.begin(), picture.pixels.end(), colour) > 10;
+        };
+        EXPECT_TRUE(has(0xFF0000)) << "a red light handle";
+        EXPECT_TRUE(has(0x0000FF)) << "a blue eye handle";
+    }
 }
 
 TEST_F(RotateView, WithoutAChartNothingOpens) { EXPECT_EQ(rotateViewDialog(frame, nullptr), 0); }
