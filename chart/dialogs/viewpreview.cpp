@@ -24,6 +24,7 @@
 #include "graphics/areafill.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
+#include "graphics/transform.h"
 
 namespace {
 
@@ -394,6 +395,9 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
                             {x + r.x, y + r.y + r.h - 1},
                             {x + r.x, y + r.y}};
     drawPolyline(vgc, 5, frame);
+    // Faces reaching beyond the preview (a near eye) are cut at its frame.
+    const Rect inside{x + r.x + 1, y + r.y + 1, r.w - 2, r.h - 2};
+    setVgcClipRect(vgc, &inside);
     const double u = s->extent;
     if (u > 0 && s->chart->primitives) {
         const double sx = r.w / (2 * u * kUnitsPerCm), sy = r.h / (2 * u * kUnitsPerCm);
@@ -417,6 +421,7 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
             drawPolyline(vgc, n, points.data());
         }
     }
+    setVgcClipRect(vgc, nullptr);
     paintHandleImage(vgc, lightImage, s->light.box, x, y);
     paintHandleImage(vgc, eyeImage, s->eye.box, x, y);
 }
