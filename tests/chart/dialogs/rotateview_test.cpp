@@ -479,7 +479,7 @@ struct PreviewCase {
     int drag; // 0 none, 1 the light handle, 2 the eye handle
 };
 constexpr PreviewCase kPreviewCases[] = {
-    {"box_shaded", false, true, 0}, {"box_plain", false, false, 0},  {"drum", true, true, 0},
+    {"box_shaded", false, true, 0},       {"box_plain", false, false, 0},     {"drum", true, true, 0},
     {"box_shaded_light", false, true, 1}, {"box_plain_eye", false, false, 2}, {"drum_light", true, true, 1},
 };
 constexpr int32_t kItemWidth = 260, kItemHeight = 206;
