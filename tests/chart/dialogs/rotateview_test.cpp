@@ -451,19 +451,22 @@ TEST_F(RotateView, UndoRestoresEveryFieldOfTheRecord) {
     EXPECT_EQ(undone.projection, before.projection);
 }
 
-// A refused change (no memory for its undo step) leaves the chart and the
-// undo list as they were.
+// A refused change (no memory for its undo step) leaves the chart as it
+// was and is not recomputed; the undo list, as after every chart change
+// whose step cannot be recorded, is given up with the undo-failed report.
 TEST_F(RotateView, ARefusedChangeLeavesTheChart) {
+    ASSERT_EQ(runOk({spinTo(ri::angleX, 20)}), 1);
     const Bytes before = bytes();
-    const int32_t entries = undoEntries();
     ViewChangeRecord record;
     initViewChange(&record, chart);
     record.angleX = 0.5;
+    chartUndoComputed = 0;
     failAllocation(1);
     EXPECT_EQ(applyChartChange(frame, &record.head, 0), 0);
     failAllocation(0);
     EXPECT_EQ(firstDifference(bytes(), before), -1);
-    EXPECT_EQ(undoEntries(), entries);
+    EXPECT_EQ(chartUndoComputed, 0);
+    EXPECT_EQ(undoEntries(), 0);
 }
 
 // --- the preview pictures -----------------------------------------------------
