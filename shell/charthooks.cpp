@@ -11,6 +11,7 @@
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/legenddialog.h"
 #include "chart/dialogs/partdispatch.h"
+#include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
@@ -122,6 +123,7 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .offersChartElement = offersChartElement,
                                        .editChartElementAlt = editAllCurvesElement,
                                        .runCurveOperation = runCurveStyleCommand,
+                                       .editViewRotation = rotateViewDialog,
                                        .runCurveDataTool = startCurveDataOnPart,
                                        .beginChartChange = beginKindChange,
                                        .commitChartChange = commitKindChange,

@@ -107,6 +107,9 @@ void queueMove(Point p) {
 void queueRelease(Point p, int button) {
     queued([&] { releaseButton(p, button); });
 }
+void queueDrag(Point from, Point to, int button, int steps) {
+    queued([&] { drag(from, to, button, steps); });
+}
 
 void pressKey(uint16_t vkey, uint16_t shift) {
     uint16_t ch = 0;

@@ -38,6 +38,7 @@ void queueText(std::string_view text);
 void queueClick(Point p, int button = 1);
 void queueMove(Point p);
 void queueRelease(Point p, int button = 1);
+void queueDrag(Point from, Point to, int button = 1, int steps = 4);
 bool saveDesktopPng(const std::string& path);
 // The tones sounded on the headless presenter since the last clearTones:
 // (frequency, duration) pairs, oldest first.

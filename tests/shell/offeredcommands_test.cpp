@@ -28,6 +28,7 @@
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
 #include "chart/layout/chartkinds.h"
+#include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
@@ -169,8 +170,6 @@ int16_t statisticsDouble(Chart* scratch, int16_t) {
     return 1;
 }
 constexpr SelectionStatisticsOps kDescriptiveOnly{.computeDescriptiveStatistics = statisticsDouble};
-
-int16_t rotationDouble(QplWindow*, Chart*) { return 0; }
 
 void press(QplForm* form, int16_t item) {
     win::Hwnd h = formItemWindow(form, item);
@@ -394,20 +393,32 @@ TEST_F(OfferedCommands, ViewsPublishTheirColourModel) {
     }
 }
 
-// The 3-D view item of a chart part follows its dialog's slot.
+// The 3-D view item of a chart part follows its dialog's slot: the
+// program's dialog is installed, and the item opens it; without the slot
+// (or without the chart dialogs) the item is disabled.
 TEST_F(OfferedCommands, ThreeDViewItemFollowsItsDialogSlot) {
     const ChartDialogOps* dialogs = getChartDialogOps();
     ASSERT_NE(dialogs, nullptr);
-    ASSERT_EQ(dialogs->editViewRotation, nullptr);
+    ASSERT_NE(dialogs->editViewRotation, nullptr);
     const auto rotation = static_cast<int32_t>(ids::analysis::partViewRotation);
-    bool enabled = true;
+    bool enabled = false;
     ASSERT_TRUE(partMenuEntry(rotation, &enabled)) << "the line chart offers the 3-D view";
-    EXPECT_FALSE(enabled);
-    ChartDialogOps filled = *dialogs;
-    filled.editViewRotation = rotationDouble;
-    setChartDialogOps(&filled);
-    ASSERT_TRUE(partMenuEntry(rotation, &enabled));
     EXPECT_TRUE(enabled);
+    std::string opened;
+    runScripted({[&](QplForm* f) {
+                    opened = f->resourceName;
+                    press(f, rotateitem::cancel);
+                }},
+                [&] { return handleChartPartCommand(d, part(chartpartid::wholeChart), rotation); });
+    EXPECT_EQ(opened, "RSCROT");
+    ChartDialogOps empty = *dialogs;
+    empty.editViewRotation = nullptr;
+    setChartDialogOps(&empty);
+    ASSERT_TRUE(partMenuEntry(rotation, &enabled));
+    EXPECT_FALSE(enabled);
+    setChartDialogOps(nullptr);
+    ASSERT_TRUE(partMenuEntry(rotation, &enabled));
+    EXPECT_FALSE(enabled);
     setChartDialogOps(dialogs);
 }
 

@@ -1,0 +1,64 @@
+// The change record of a chart's 3-D view and the service that applies a
+// change record with undo.
+#include "chart/dialogs/viewchange.h"
+
+#include <utility>
+
+#include "chart/layout/scene3dview.h"
+#include "chart/model/chart.h"
+#include "chart/model/chartrecalc.h"
+
+namespace {
+
+// The record's values and the chart's, paired; `take` copies, else swaps.
+void pairValues(ViewChangeRecord* r, ChartView& v, bool take) {
+    auto both = [take](double& mine, double& theirs) {
+        if (take)
+            mine = theirs;
+        else
+            std::swap(mine, theirs);
+    };
+    both(r->angleX, v.angles[0]);
+    both(r->angleY, v.angles[1]);
+    both(r->shadingPercent, shadingPercent(v));
+    both(r->viewScale, viewScale(v));
+    for (int i = 0; i < 3; ++i) {
+        both(r->light[i], lightPosition(v)[i]);
+        both(r->secondPoint[i], secondPoint(v)[i]);
+    }
+    both(r->eyeX, eyeX(v));
+    both(r->eyeY, eyeY(v));
+    both(r->eyeDistance, eyeDistance(v));
+    both(r->obliqueX, obliqueX(v));
+    both(r->obliqueY, obliqueY(v));
+    both(r->halfObliqueX, halfObliqueX(v));
+    both(r->halfObliqueY, halfObliqueY(v));
+    if (take)
+        r->projection = sceneProjection(v);
+    else
+        std::swap(r->projection, sceneProjection(v));
+}
+
+} // namespace
+
+int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction) {
+    pairValues(reinterpret_cast<ViewChangeRecord*>(record), chart->view, direction == 0);
+    return 1;
+}
+
+void initViewChange(ViewChangeRecord* record, Chart* chart) {
+    *record = ViewChangeRecord{};
+    record->head.recordSize = static_cast<int32_t>(sizeof(ViewChangeRecord));
+    record->head.exchange = exchangeViewValues;
+    record->head.release = nullptr;
+    record->head.curves.chart = chart;
+    exchangeViewValues(&record->head, chart, 0);
+}
+
+int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode) {
+    Chart* chart = change->curves.chart;
+    if (mode != 0 || !chart || !beginSettingsChange(window, change, chart, nullptr, 0)) return 0;
+    if (!commitSettingsChange(window, change, 0)) return 0;
+    updateCharts(window, chart, nullptr, nullptr, 1);
+    return 1;
+}

@@ -1,0 +1,45 @@
+// The undoable change of a chart's 3-D view: the record that the view
+// rotation dialog fills, its exchange with the chart, and the service that
+// applies such a change record as one undo step and recomputes the chart.
+#pragma once
+#include <cstdint>
+
+#include "chart/dialogs/curvechange.h"
+
+struct Chart;
+struct QplWindow;
+
+// Lives in the dialog's storage until the change copies it into its undo
+// step; owns nothing (no release operation). The values are the view's
+// fields by the names of the scene code (scene3dview.h); angleZ is not
+// among them and never changes.
+struct ViewChangeRecord {
+    SettingsChange head;
+    double angleX; // radians
+    double angleY;
+    double shadingPercent;
+    double viewScale;
+    double light[3];
+    double secondPoint[3];
+    double eyeX; // drawing units
+    double eyeY;
+    double eyeDistance;
+    double obliqueX;
+    double obliqueY;
+    double halfObliqueX;
+    double halfObliqueY;
+    int16_t projection; // ProjectionKind
+};
+
+// Direction 0 copies the chart's view into the record; 1 exchanges the
+// record's values with the chart's. Always 1.
+int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction);
+// Sets the head of a view change of `chart` and fills its values from the
+// chart (direction 0).
+void initViewChange(ViewChangeRecord* record, Chart* chart);
+
+// Applies the change record (mode 0) to its chart through the record's
+// exchange operation as one undo step (menu text: curve settings) and
+// recomputes the chart. 1 on success; 0 when the change was refused (the
+// chart and the undo list as they were, after the lack-of-memory report).
+int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode);
