@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/chart/curvebits.h"
+#include "analysis/chart/resulttextwriter.h"
 #include "analysis/chart/nonlinearfitrun.h"
 #include "analysis/doubledouble.h"
 #include "analysis/nonlinearfit.h"
@@ -50,9 +51,6 @@ constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
 constexpr uint16_t kFitLineFlags = 0x801;
 
-// Thrown when a line or a cell cannot be stored.
-struct TextFailure {};
-
 // The goodness of fit over the points in the fit range.
 struct FitQuality {
     int32_t m = 0;
@@ -64,45 +62,9 @@ struct FitQuality {
 struct FitText {
     Chart* chart;
     const ChartCurve& curve;
-    ShortNumberFormat format;
-    TableDocument* table; // null: no table output
-    int32_t column;
+    ResultTextWriter out;
     bool simplex;
-    char* block = nullptr;
-
-    ~FitText() { freeMem(block); }
-
-    void line(const std::string& text) {
-        if (!appendResultLine(&block, text.c_str())) throw TextFailure{};
-    }
-    void cell(int32_t row, int32_t offset, const std::string& text) {
-        if (table && !setCellText(table, row, column + offset, text.c_str(), 0)) throw TextFailure{};
-    }
-    std::string resultNumber(double value) const {
-        char text[kNumberMarkupSize];
-        formatResultNumber(text, value, format, format.exponentMarkup);
-        return text;
-    }
-    std::string plainNumber(double value, int16_t decimals) const {
-        char text[kNumberTextSize];
-        formatDouble(text, value, decimals, format.decimalChar[0] == ',' ? 1 : 0, format.forceExponent);
-        return text;
-    }
 };
-
-std::string columnNameOf(const Chart* chart, int32_t column) {
-    const ChartDataStore& s = chart->dataStore;
-    if (!s.columnNames || column < 0 || column > s.columns || !s.columnNames[column]) return "";
-    return s.columnNames[column];
-}
-
-std::string styledPrefix(const Chart* chart) {
-    char* styled = nullptr;
-    if (!makeStyledText(&styled, "", chart->legendStyle.charStyle)) throw TextFailure{};
-    std::string prefix = styled;
-    freeMem(styled);
-    return prefix + "/sn/u0 ";
-}
 
 // An owned heap text with its slashes doubled.
 std::string escaped(const std::string& text) {
@@ -125,7 +87,7 @@ std::string modelTitle(const ChartCurve& c) {
 std::string withValues(const ChartCurve& c) {
     char* out = nullptr;
     const char* text = c.curveText ? c.curveText : "";
-    if (!substituteFitParameters(&out, text, c.fit->termCount, c.fit->work1)) throw TextFailure{};
+    if (!substituteFitParameters(&out, text, c.fit->termCount, c.fit->work1)) throw ResultTextFailure{};
     std::string result = escaped(out);
     freeMem(out);
     return result;
@@ -136,7 +98,7 @@ std::string rangeLine(FitText& t, const ChartAxis* xAxis) {
     const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
     if (xAxis && (xAxis->dateFlags & kDateAxis))
         return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
-    return t.resultNumber(from) + " <= x <= " + t.resultNumber(to);
+    return t.out.resultNumber(from) + " <= x <= " + t.out.resultNumber(to);
 }
 
 // Counts the points in the fit range and sums the residuals of the model's
@@ -176,14 +138,15 @@ FitQuality measureFit(const ChartCurve& c, const FormulaCode* model, const doubl
 
 void writeGoodnessOfFit(FitText& t, const FitQuality& q) {
     const double chiSquare = t.curve.fit->work1[11];
-    t.line("Goodness of Fit:");
+    t.out.line("Goodness of Fit:");
     char number[kNumberTextSize];
-    formatDouble(number, chiSquare, t.format.decimals, t.format.decimalChar[0] == ',' ? 1 : 0, t.format.forceExponent);
+    formatDouble(number, chiSquare, t.out.format.decimals, t.out.format.decimalChar[0] == ',' ? 1 : 0,
+                 t.out.format.forceExponent);
     const double p = 1.0 - getChiProb(q.df / 2.0, chiSquare / 2.0);
     char probability[kNumberTextSize];
-    formatDouble(probability, p, 5, t.format.decimalChar[0] == ',' ? 1 : 0, 0);
-    t.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
-           ", p = " + probability + " ");
+    formatDouble(probability, p, 5, t.out.format.decimalChar[0] == ',' ? 1 : 0, 0);
+    t.out.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
+               ", p = " + probability + " ");
 }
 
 StringId methodOf(uint32_t options) {
@@ -194,15 +157,15 @@ StringId methodOf(uint32_t options) {
 
 void writeParameters(FitText& t) {
     const CurveFit& f = *t.curve.fit;
-    t.line(getResString(ids::analysis::fitParametersHeading));
+    t.out.line(getResString(ids::analysis::fitParametersHeading));
     for (int i = 1; i <= f.termCount; ++i) {
         const std::string letter(1, static_cast<char>('a' + i - 1));
-        std::string text = letter + " = " + t.resultNumber(f.work1[i]);
-        if (!t.simplex) text += std::string("  ") + kPlusMinusSign + t.resultNumber(f.work2[i]);
-        t.line(text);
-        t.cell(i, 0, letter);
-        t.cell(i, 1, t.plainNumber(f.work1[i], 12));
-        if (!t.simplex) t.cell(i, 2, t.plainNumber(f.work2[i], 12));
+        std::string text = letter + " = " + t.out.resultNumber(f.work1[i]);
+        if (!t.simplex) text += std::string("  ") + kPlusMinusSign + t.out.resultNumber(f.work2[i]);
+        t.out.line(text);
+        t.out.cell(i, 0, letter);
+        t.out.cell(i, 1, t.out.plainNumber(f.work1[i], 12));
+        if (!t.simplex) t.out.cell(i, 2, t.out.plainNumber(f.work2[i], 12));
     }
 }
 
@@ -210,22 +173,22 @@ void writeBlock(FitText& t, const FitQuality& q, int32_t iterations) {
     const ChartCurve& c = t.curve;
     int16_t type = 0;
     const ChartAxis* xAxis = getCurveXAxis(t.chart, &c, &type);
-    t.line("@");
-    t.line(columnNameOf(t.chart, c.yColumn));
-    t.line(styledPrefix(t.chart));
-    t.line(std::string(getResString(ids::analysis::fitModelHeader)) + " (N = " + std::to_string(q.m) + ")");
-    t.line(modelTitle(c));
-    t.line(rangeLine(t, xAxis));
-    if (t.table) {
-        t.cell(0, 0, withValues(c));
-        t.cell(0, 1, "Values:");
-        if (!t.simplex) t.cell(0, 2, "Uncertainties:");
+    t.out.line("@");
+    t.out.line(resultColumnName(t.chart, c.yColumn));
+    t.out.line(styledResultPrefix(t.chart));
+    t.out.line(std::string(getResString(ids::analysis::fitModelHeader)) + " (N = " + std::to_string(q.m) + ")");
+    t.out.line(modelTitle(c));
+    t.out.line(rangeLine(t, xAxis));
+    if (t.out.table) {
+        t.out.cell(0, 0, withValues(c));
+        t.out.cell(0, 1, "Values:");
+        if (!t.simplex) t.out.cell(0, 2, "Uncertainties:");
     }
-    t.line(getResString(methodOf(c.options6)));
-    if (iterations > 0) t.line("Iterationen: " + std::to_string(iterations));
+    t.out.line(getResString(methodOf(c.options6)));
+    if (iterations > 0) t.out.line("Iterationen: " + std::to_string(iterations));
     if (c.hasFit) writeGoodnessOfFit(t, q);
     writeParameters(t);
-    if (!appendRegressionStatistics(t.chart, &c, &t.block, q.m, q.df, q.r, q.meanSquare)) throw TextFailure{};
+    if (!appendRegressionStatistics(t.chart, &c, &t.out.block, q.m, q.df, q.r, q.meanSquare)) throw ResultTextFailure{};
 }
 
 } // namespace
@@ -256,15 +219,14 @@ int16_t writeNonlinearFitText(Chart* chart, const double* x, const double* y, in
     const bool simplex = (c.options6 & nf::useSimplex) != 0;
     FitText t{chart,
               c,
-              readResultNumberFormat(chart->valueBoxes[0]),
-              tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr,
-              chart->resultColumn,
+              {readResultNumberFormat(chart->valueBoxes[0]),
+               tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr, chart->resultColumn},
               simplex};
     try {
         const FitQuality q = measureFit(c, model, x, y, n);
         writeBlock(t, q, iterations);
-        if (!appendResultLine(&chart->statisticsText, t.block)) throw TextFailure{};
-    } catch (const TextFailure&) {
+        if (!appendResultLine(&chart->statisticsText, t.out.block)) throw ResultTextFailure{};
+    } catch (const ResultTextFailure&) {
         chart->stateFlags |= chartstate::resultWriteFailed;
         return 0;
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 
 #include "chart/layout/axisdatetext.h"
 #include "analysis/chart/curvebits.h"
+#include "analysis/chart/resulttextwriter.h"
 #include "analysis/doubledouble.h"
 #include "analysis/resultlines.h"
 #include "analysis/specialfunctions.h"
@@ -39,9 +40,6 @@ constexpr int16_t kDateAxis = 0x01;           // ChartAxis::dateFlags
 constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
 
-// Thrown when a line or a cell cannot be stored.
-struct TextFailure {};
-
 bool hasUncertaintyKind(uint32_t options) { return (options & fo::uncertaintyKinds) != 0; }
 
 double fittedValue(const ChartCurve& c, const RegressionResult& fit, double x) {
@@ -54,44 +52,8 @@ struct RegressionText {
     Chart* chart;
     const ChartCurve& curve;
     const RegressionResult& fit;
-    ShortNumberFormat format;
-    TableDocument* table; // null: no table output
-    int32_t column;
-    char* block = nullptr;
-
-    ~RegressionText() { freeMem(block); }
-
-    void line(const std::string& text) {
-        if (!appendResultLine(&block, text.c_str())) throw TextFailure{};
-    }
-    void cell(int32_t row, int32_t offset, const std::string& text) {
-        if (table && !setCellText(table, row, column + offset, text.c_str(), 0)) throw TextFailure{};
-    }
-    std::string resultNumber(double value) const {
-        char text[kNumberMarkupSize];
-        formatResultNumber(text, value, format, format.exponentMarkup);
-        return text;
-    }
-    std::string plainNumber(double value, int16_t decimals) const {
-        char text[kNumberTextSize];
-        formatDouble(text, value, decimals, format.decimalChar[0] == ',' ? 1 : 0, format.forceExponent);
-        return text;
-    }
+    ResultTextWriter out;
 };
-
-std::string columnNameOf(const Chart* chart, int32_t column) {
-    const ChartDataStore& s = chart->dataStore;
-    if (!s.columnNames || column < 0 || column > s.columns || !s.columnNames[column]) return "";
-    return s.columnNames[column];
-}
-
-std::string styledPrefix(const Chart* chart) {
-    char* styled = nullptr;
-    if (!makeStyledText(&styled, "", chart->legendStyle.charStyle)) throw TextFailure{};
-    std::string prefix = styled;
-    freeMem(styled);
-    return prefix + "/sn/u0 ";
-}
 
 std::string titleOf(int16_t degree, int32_t m) {
     std::string title;
@@ -122,21 +84,22 @@ std::string rangeLine(RegressionText& t, const ChartAxis* xAxis) {
     const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
     if (xAxis && (xAxis->dateFlags & kDateAxis))
         return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
-    return t.resultNumber(from) + " <= x <= " + t.resultNumber(to);
+    return t.out.resultNumber(from) + " <= x <= " + t.out.resultNumber(to);
 }
 
 void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
     const int16_t d = t.fit.degree;
     const double chiSquare = t.fit.uncertainties[d + 1];
-    t.line("Goodness of Fit:");
+    t.out.line("Goodness of Fit:");
     const double p = 1.0 - getChiProb(q.df / 2.0, chiSquare / 2.0);
     char probability[kNumberTextSize];
-    formatDouble(probability, p, 5, t.format.decimalChar[0] == ',' ? 1 : 0, 0);
+    formatDouble(probability, p, 5, t.out.format.decimalChar[0] == ',' ? 1 : 0, 0);
     char number[kNumberTextSize];
-    formatDouble(number, chiSquare, t.format.decimals, t.format.decimalChar[0] == ',' ? 1 : 0, t.format.forceExponent);
-    t.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
-           ", p = " + probability + " ");
-    t.cell(0, 2, "Uncertainties:");
+    formatDouble(number, chiSquare, t.out.format.decimals, t.out.format.decimalChar[0] == ',' ? 1 : 0,
+                 t.out.format.forceExponent);
+    t.out.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
+               ", p = " + probability + " ");
+    t.out.cell(0, 2, "Uncertainties:");
 }
 
 void writeParameters(RegressionText& t) {
@@ -144,12 +107,12 @@ void writeParameters(RegressionText& t) {
     const double* u = t.fit.uncertainties;
     for (int i = 0; i <= d; ++i) {
         const char letter = static_cast<char>('a' + i);
-        std::string text = std::string(1, letter) + " = " + t.resultNumber(t.fit.coefficients[i]);
-        if (u) text += std::string("  ") + kPlusMinusSign + t.resultNumber(u[i]);
-        t.line(text);
-        t.cell(i + 1, 0, std::string(1, letter));
-        t.cell(i + 1, 1, t.plainNumber(t.fit.coefficients[i], 12));
-        if (u) t.cell(i + 1, 2, t.plainNumber(u[i], 12));
+        std::string text = std::string(1, letter) + " = " + t.out.resultNumber(t.fit.coefficients[i]);
+        if (u) text += std::string("  ") + kPlusMinusSign + t.out.resultNumber(u[i]);
+        t.out.line(text);
+        t.out.cell(i + 1, 0, std::string(1, letter));
+        t.out.cell(i + 1, 1, t.out.plainNumber(t.fit.coefficients[i], 12));
+        if (u) t.out.cell(i + 1, 2, t.out.plainNumber(u[i], 12));
     }
 }
 
@@ -159,21 +122,21 @@ void writeBlock(RegressionText& t, const RegressionQuality& q) {
     const bool uncertainties = hasUncertaintyKind(c.options6) && t.fit.uncertainties;
     int16_t type = 0;
     const ChartAxis* xAxis = getCurveXAxis(t.chart, &c, &type);
-    t.line("@");
-    t.line(columnNameOf(t.chart, c.yColumn));
-    t.line(styledPrefix(t.chart));
-    t.line(titleOf(d, q.m));
+    t.out.line("@");
+    t.out.line(resultColumnName(t.chart, c.yColumn));
+    t.out.line(styledResultPrefix(t.chart));
+    t.out.line(titleOf(d, q.m));
     if (uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeGoodnessOfFit(t, q);
-    t.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
-    t.cell(0, 0, formulaText(t.fit.coefficients, d));
-    t.cell(0, 1, "Values:");
-    t.line(rangeLine(t, xAxis));
+    t.out.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
+    t.out.cell(0, 0, formulaText(t.fit.coefficients, d));
+    t.out.cell(0, 1, "Values:");
+    t.out.line(rangeLine(t, xAxis));
     writeParameters(t);
     if (c.options6 & fo::absoluteMerit) {
-        t.line(getResString(ids::analysis::absoluteMeritMethod));
-        t.line(getResString(ids::analysis::meritValueLabel) + t.resultNumber(t.fit.coefficients[d + 1]));
+        t.out.line(getResString(ids::analysis::absoluteMeritMethod));
+        t.out.line(getResString(ids::analysis::meritValueLabel) + t.out.resultNumber(t.fit.coefficients[d + 1]));
     }
-    if (!appendRegressionStatistics(t.chart, &c, &t.block, q.m, q.df, q.r, q.meanSquare)) throw TextFailure{};
+    if (!appendRegressionStatistics(t.chart, &c, &t.out.block, q.m, q.df, q.r, q.meanSquare)) throw ResultTextFailure{};
 }
 
 } // namespace
@@ -221,14 +184,13 @@ int16_t writeRegressionText(Chart* chart, const double* x, const double* y, int3
     RegressionText t{chart,
                      c,
                      fit,
-                     readResultNumberFormat(chart->valueBoxes[0]),
-                     tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr,
-                     chart->resultColumn};
+                     {readResultNumberFormat(chart->valueBoxes[0]),
+                      tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr, chart->resultColumn}};
     try {
         const RegressionQuality q = measureRegression(c, fit, x, y, n);
         writeBlock(t, q);
-        if (!appendResultLine(&chart->statisticsText, t.block)) throw TextFailure{};
-    } catch (const TextFailure&) {
+        if (!appendResultLine(&chart->statisticsText, t.out.block)) throw ResultTextFailure{};
+    } catch (const ResultTextFailure&) {
         chart->stateFlags |= chartstate::resultWriteFailed;
         return 0;
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,49 @@
+#include "analysis/chart/resulttextwriter.h"
+
+#include "analysis/resultlines.h"
+#include "chart/layout/markupbuild.h"
+#include "chart/model/chart.h"
+#include "framework/base/memory.h"
+#include "framework/base/numbers.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+
+namespace analysis {
+
+ResultTextWriter::~ResultTextWriter() { freeMem(block); }
+
+void ResultTextWriter::line(const std::string& text) {
+    if (!appendResultLine(&block, text.c_str())) throw ResultTextFailure{};
+}
+
+void ResultTextWriter::cell(int32_t row, int32_t offset, const std::string& text) {
+    if (table && !setCellText(table, row, column + offset, text.c_str(), 0)) throw ResultTextFailure{};
+}
+
+std::string ResultTextWriter::resultNumber(double value) const {
+    char text[kNumberMarkupSize];
+    formatResultNumber(text, value, format, format.exponentMarkup);
+    return text;
+}
+
+std::string ResultTextWriter::plainNumber(double value, int16_t decimals) const {
+    char text[kNumberTextSize];
+    formatDouble(text, value, decimals, format.decimalChar[0] == ',' ? 1 : 0, format.forceExponent);
+    return text;
+}
+
+std::string resultColumnName(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    if (!s.columnNames || column < 0 || column > s.columns || !s.columnNames[column]) return "";
+    return s.columnNames[column];
+}
+
+std::string styledResultPrefix(const Chart* chart) {
+    char* styled = nullptr;
+    if (!makeStyledText(&styled, "", chart->legendStyle.charStyle)) throw ResultTextFailure{};
+    std::string prefix = styled;
+    freeMem(styled);
+    return prefix + "/sn/u0 ";
+}
+
+} // namespace analysis
