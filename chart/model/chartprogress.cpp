@@ -17,17 +17,6 @@ bool isBoxOpen(const ProgressBoxState* state) {
     return state->form.open && state->form.frame && win::isWindow(state->form.frame);
 }
 
-void repaintItem(QplForm* form, int16_t item) {
-    redrawFormItem(form, item);
-    updateFormItem(form, item);
-}
-
-void repaintAllItems(QplForm* form) {
-    QplFormWalk walk;
-    beginFormWalk(&walk, form->items);
-    for (int16_t i = nextFormItem(&walk); i >= 0; i = nextFormItem(&walk)) updateFormItem(form, i);
-}
-
 int32_t updateBox(ProgressBoxState* state) {
     QplForm* form = &state->form;
     // The stop button's press stays seen: the button reports no checked
@@ -35,8 +24,8 @@ int32_t updateBox(ProgressBoxState* state) {
     if (isFormItemChecked(form, progressboxitem::stop)) state->stopFlag = 1;
     setFormItemInt(form, progressboxitem::current, state->current);
     setFormItemText(form, progressboxitem::itemText, state->itemText);
-    repaintItem(form, progressboxitem::current);
-    repaintItem(form, progressboxitem::itemText);
+    repaintFormItem(form, progressboxitem::current);
+    repaintFormItem(form, progressboxitem::itemText);
     pumpFormMessage(form);
     return 1;
 }
@@ -60,7 +49,7 @@ int32_t openBox(ProgressBoxState* state) {
         closeForm(form);
         return 0;
     }
-    repaintAllItems(form);
+    updateAllFormItems(form);
     return 1;
 }
 

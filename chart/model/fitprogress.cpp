@@ -15,17 +15,6 @@ constexpr int16_t kFormFlags = 5; // titled, centred
 
 bool isBoxOpen(const FitProgress* p) { return p->form.open && p->form.frame && win::isWindow(p->form.frame); }
 
-void repaintItem(QplForm* form, int16_t item) {
-    redrawFormItem(form, item);
-    updateFormItem(form, item);
-}
-
-void repaintAllItems(QplForm* form) {
-    QplFormWalk walk;
-    beginFormWalk(&walk, form->items);
-    for (int16_t i = nextFormItem(&walk); i >= 0; i = nextFormItem(&walk)) updateFormItem(form, i);
-}
-
 void openBox(FitProgress* p) {
     QplForm* form = &p->form;
     *form = QplForm{};
@@ -45,7 +34,7 @@ void openBox(FitProgress* p) {
         p->invisible = 1;
         return;
     }
-    repaintAllItems(form);
+    updateAllFormItems(form);
 }
 
 void updateBox(FitProgress* p) {
@@ -58,8 +47,8 @@ void updateBox(FitProgress* p) {
     setFormItemText(form, fitprogressitem::iterations, text);
     std::snprintf(text, sizeof text, "%-.10g", p->merit);
     setFormItemText(form, fitprogressitem::merit, text);
-    repaintItem(form, fitprogressitem::iterations);
-    repaintItem(form, fitprogressitem::merit);
+    repaintFormItem(form, fitprogressitem::iterations);
+    repaintFormItem(form, fitprogressitem::merit);
     pumpFormMessage(form);
 }
 

@@ -41,6 +41,17 @@ int16_t updateFormItem(QplForm* form, int16_t id) {
     return h && win::updateWindow(h) ? 1 : 0;
 }
 
+void repaintFormItem(QplForm* form, int16_t id) {
+    redrawFormItem(form, id);
+    updateFormItem(form, id);
+}
+
+void updateAllFormItems(QplForm* form) {
+    QplFormWalk walk;
+    beginFormWalk(&walk, form->items);
+    for (int16_t i = nextFormItem(&walk); i >= 0; i = nextFormItem(&walk)) updateFormItem(form, i);
+}
+
 int16_t setFormDefaultButton(QplForm* form, int16_t id) {
     win::Hwnd h = formItemWindow(form, id);
     if (!h) return 0;

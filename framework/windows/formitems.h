@@ -14,6 +14,10 @@ int32_t sendFormControl(QplForm* form, int16_t id, int16_t code, intptr_t mp1, i
 int16_t invalidateFormItem(QplForm* form, int16_t id, const Rect16* area);
 int16_t redrawFormItem(QplForm* form, int16_t id);
 int16_t updateFormItem(QplForm* form, int16_t id);
+// Redraws the item at once (a progress box between its long steps).
+void repaintFormItem(QplForm* form, int16_t id);
+// Updates every item of the form at once.
+void updateAllFormItems(QplForm* form);
 int16_t setFormDefaultButton(QplForm* form, int16_t id);
 int16_t setFormFocus(QplForm* form, int16_t id);
 int16_t focusFormItem(QplForm* form, int16_t id, int16_t first, int16_t last);

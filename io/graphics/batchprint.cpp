@@ -39,11 +39,6 @@ int16_t handleBatchPrint(QplForm* form, int16_t item) {
     return -1;
 }
 
-void repaintItem(QplForm* form, int16_t item) {
-    redrawFormItem(form, item);
-    updateFormItem(form, item);
-}
-
 // Prints one existing file; false when it could not be printed.
 bool printOneFile(GraphPrintRequest* r, const std::string& path, int16_t printerOrientation) {
     QplWindow* frame = findGraphWindow(path.c_str());
@@ -89,8 +84,8 @@ int16_t runBatchPrint(GraphPrintRequest* r, const char* title) {
         splitPath(path.c_str(), dir, name);
         setFormItemText(form, batchitem::name, name);
         setFormItemInt(form, batchitem::number, static_cast<int32_t>(i + 1));
-        repaintItem(form, batchitem::name);
-        repaintItem(form, batchitem::number);
+        repaintFormItem(form, batchitem::name);
+        repaintFormItem(form, batchitem::number);
         pumpFormMessage(form);
         const bool printed = printOneFile(r, path, printerOrientation);
         setPointer(pointershape::arrow);
