@@ -576,9 +576,9 @@ int16_t isoPlanesToHeap(Chart* chart, ContourLevelTable* table, TraceContext* co
         context->lineWalk = (curve.options5 & kHachures) && !context->filled ? 1 : 0;
         context->smooth = (curve.options & kSmooth) ? 1 : 0;
         context->secondOutline = (curve.options5 & kSecondOutline) ? 1 : 0;
-        context->labelSpacing = walkDistance(chart, curve.shapeValues[1], kLabelSpacing);
-        context->hachureSpacing = walkDistance(chart, curve.shapeValues[0], kHachureSpacing);
-        context->hachureLength = walkDistance(chart, curve.shapeValues[2], kHachureLength);
+        context->labelSpacing = walkDistance(chart, curve.shapeValues[contourfield::labelSpacing], kLabelSpacing);
+        context->hachureSpacing = walkDistance(chart, curve.shapeValues[contourfield::hachureSpacing], kHachureSpacing);
+        context->hachureLength = walkDistance(chart, curve.shapeValues[contourfield::hachureLength], kHachureLength);
         curve.legendSymbolWord = 0x400000u | (context->filled ? 0x10u : 0x1u) | 0x800u | 0x4000000u;
         curve.options5 |= kSlotDrawn;
         if (level.mainLevel) {

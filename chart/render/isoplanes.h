@@ -13,6 +13,14 @@
 struct Chart;
 struct TickList;
 
+// Where a level's curve slot keeps its three lengths (cm), the fields the
+// surface options page edits.
+namespace contourfield {
+constexpr int hachureSpacing = 8; // smoothingParameter
+constexpr int hachureLength = 9;  // auxLength2
+constexpr int labelSpacing = 10;  // barStylePercent
+} // namespace contourfield
+
 // Turns the lines of every level of the table into primitives, with the
 // scales, origins and frame of the context (the lines are scaled to drawing
 // units first). 1, or 0 with the chart's error bit set when memory ran out.

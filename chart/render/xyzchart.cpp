@@ -523,17 +523,18 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         else
             tpl.options3 |= kValueLabels;
         if (cellMap && int64_t{rows} * columns > 100) tpl.options5 &= ~0x200000u;
-        tpl.shapeValues[0] = 0.1;
-        tpl.shapeValues[1] = 0.3;
-        tpl.shapeValues[2] = 2.0;
+        // The contour lengths (cm), where the surface options page edits
+        // them: hachure length, hachure spacing, label spacing.
+        tpl.shapeValues[contourfield::hachureLength] = 0.1;
+        tpl.shapeValues[contourfield::hachureSpacing] = 0.3;
+        tpl.shapeValues[contourfield::labelSpacing] = 2.0;
         if (!cellMap) tpl.options5 &= ~(kAreaCells | kSizedCells);
         for (int k = 0; k < kChartSlotCount; ++k) {
             ChartCurve& slot = chart->slots[k];
             slot.options3 = (slot.options3 & ~kValueLabels) | (tpl.options3 & kValueLabels);
             if (k <= 31) {
-                slot.shapeValues[0] = tpl.shapeValues[0];
-                slot.shapeValues[1] = tpl.shapeValues[1];
-                slot.shapeValues[2] = tpl.shapeValues[2];
+                for (int f : {contourfield::hachureLength, contourfield::hachureSpacing, contourfield::labelSpacing})
+                    slot.shapeValues[f] = tpl.shapeValues[f];
                 slot.options5 = tpl.options5;
             }
         }

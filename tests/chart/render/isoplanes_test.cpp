@@ -176,6 +176,31 @@ TEST(BezierRun, ClosedRunTakesItsEndControlsFromTheWrapAroundNeighbours) {
 
 // ---- planes --------------------------------------------------------------
 
+// A level's hachure spacing, hachure length and label spacing come from
+// the fields of its curve slot that the surface options page edits; a field
+// of 0 takes the default (0.3, 0.1 and 2 cm).
+TEST(IsoPlanes, TheLengthsComeFromTheFieldsTheOptionsPageEdits) {
+    const std::vector<std::vector<int32_t>> hill = {
+        {0, 0, 0, 0}, {0, 20000, 20000, 0}, {0, 20000, 20000, 0}, {0, 0, 0, 0}};
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set);
+        Planes p = tracePlanes(hill, {1000}, false);
+        for (int k = 1; k <= 32; ++k) {
+            ChartCurve& slot = p.chart->slots[k];
+            for (int f = 0; f <= 12; ++f) slot.shapeValues[f] = 0;
+            if (!set) continue;
+            slot.shapeValues[contourfield::hachureSpacing] = 0.4;
+            slot.shapeValues[contourfield::hachureLength] = 0.2;
+            slot.shapeValues[contourfield::labelSpacing] = 1.5;
+        }
+        ASSERT_EQ(isoPlanesToHeap(p.chart.get(), &p.grid->table, &p.grid->context), 1);
+        const TraceContext& c = p.grid->context;
+        EXPECT_EQ(c.hachureSpacing, set ? 4000 : 3000);
+        EXPECT_EQ(c.hachureLength, set ? 2000 : 1000);
+        EXPECT_EQ(c.labelSpacing, set ? 15000 : 20000);
+    }
+}
+
 TEST(IsoPlanes, ALevelWhoseOnlyLineIsTheFrameFillsThePlot) {
     const std::vector<std::vector<int32_t>> high(4, std::vector<int32_t>(4, 20000));
     Planes p = tracePlanes(high, {1000}, true);
