@@ -46,7 +46,6 @@ namespace nf = nonlinearfit;
 constexpr int32_t kLeastPoints = 3;
 constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
 constexpr uint32_t kShowText = 0x2000;        // fitOptions: showRegressionText
-constexpr int16_t kDateAxis = 0x01;           // ChartAxis::dateFlags
 constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
 constexpr uint16_t kFitLineFlags = 0x801;
@@ -91,14 +90,6 @@ std::string withValues(const ChartCurve& c) {
     std::string result = escaped(out);
     freeMem(out);
     return result;
-}
-
-std::string rangeLine(FitText& t, const ChartAxis* xAxis) {
-    const double from = std::min(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
-    const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
-    if (xAxis && (xAxis->dateFlags & kDateAxis))
-        return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
-    return t.out.resultNumber(from) + " <= x <= " + t.out.resultNumber(to);
 }
 
 // Counts the points in the fit range and sums the residuals of the model's
@@ -178,7 +169,7 @@ void writeBlock(FitText& t, const FitQuality& q, int32_t iterations) {
     t.out.line(styledResultPrefix(t.chart));
     t.out.line(std::string(getResString(ids::analysis::fitModelHeader)) + " (N = " + std::to_string(q.m) + ")");
     t.out.line(modelTitle(c));
-    t.out.line(rangeLine(t, xAxis));
+    t.out.line(t.out.fitRangeLine(t.curve, xAxis));
     if (t.out.table) {
         t.out.cell(0, 0, withValues(c));
         t.out.cell(0, 1, "Values:");

@@ -36,7 +36,6 @@ namespace fo = fitoption;
 
 constexpr int16_t kMostDegree = 26;
 constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
-constexpr int16_t kDateAxis = 0x01;           // ChartAxis::dateFlags
 constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
 
@@ -77,14 +76,6 @@ std::string formulaText(const double* b, int16_t degree) {
         formula += text;
     }
     return formula;
-}
-
-std::string rangeLine(RegressionText& t, const ChartAxis* xAxis) {
-    const double from = std::min(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
-    const double to = std::max(t.curve.shapeValues[kFitFrom], t.curve.shapeValues[kFitTo]);
-    if (xAxis && (xAxis->dateFlags & kDateAxis))
-        return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
-    return t.out.resultNumber(from) + " <= x <= " + t.out.resultNumber(to);
 }
 
 void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
@@ -130,7 +121,7 @@ void writeBlock(RegressionText& t, const RegressionQuality& q) {
     t.out.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
     t.out.cell(0, 0, formulaText(t.fit.coefficients, d));
     t.out.cell(0, 1, "Values:");
-    t.out.line(rangeLine(t, xAxis));
+    t.out.line(t.out.fitRangeLine(t.curve, xAxis));
     writeParameters(t);
     if (c.options6 & fo::absoluteMerit) {
         t.out.line(getResString(ids::analysis::absoluteMeritMethod));

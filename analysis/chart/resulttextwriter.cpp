@@ -1,6 +1,9 @@
 #include "analysis/chart/resulttextwriter.h"
 
+#include <algorithm>
+
 #include "analysis/resultlines.h"
+#include "chart/layout/axisdatetext.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
@@ -30,6 +33,14 @@ std::string ResultTextWriter::plainNumber(double value, int16_t decimals) const 
     char text[kNumberTextSize];
     formatDouble(text, value, decimals, format.decimalChar[0] == ',' ? 1 : 0, format.forceExponent);
     return text;
+}
+
+std::string ResultTextWriter::fitRangeLine(const ChartCurve& curve, const ChartAxis* xAxis) const {
+    constexpr int kFitFrom = 6, kFitTo = 7; // ChartCurve::shapeValues
+    const double from = std::min(curve.shapeValues[kFitFrom], curve.shapeValues[kFitTo]);
+    const double to = std::max(curve.shapeValues[kFitFrom], curve.shapeValues[kFitTo]);
+    if (isDateAxis(xAxis)) return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
+    return resultNumber(from) + " <= x <= " + resultNumber(to);
 }
 
 std::string resultColumnName(const Chart* chart, int32_t column) {

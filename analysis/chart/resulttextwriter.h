@@ -10,6 +10,8 @@
 #include "chart/layout/numbertext.h"
 
 struct Chart;
+struct ChartAxis;
+struct ChartCurve;
 struct TableDocument;
 
 namespace analysis {
@@ -31,6 +33,8 @@ struct ResultTextWriter {
     std::string resultNumber(double value) const;
     // A number with the decimals given and the format's decimal character.
     std::string plainNumber(double value, int16_t decimals) const;
+    // The curve's fit range, "from <= x <= to", in dates on a date axis.
+    std::string fitRangeLine(const ChartCurve& curve, const ChartAxis* xAxis) const;
 };
 
 // The name of a data column of the chart; empty when it has none.
