@@ -298,10 +298,12 @@ int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t 
         dropSettingsChange(change);
         return 1;
     }
+    // A change that cannot be recorded is refused: the chart stays as it
+    // was, and so does the undo list, which still matches it.
     auto* step = static_cast<SettingsChange*>(allocMem(change->recordSize));
     if (!step) {
         dropSettingsChange(change);
-        abandonUndo(d, 0);
+        abandonUndo(d, 1);
         return 0;
     }
     if (change->hasCurves) exchangeCurves(&change->curves, change->curves.copy);
@@ -312,10 +314,13 @@ int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t 
     change->curves.copy = nullptr;
     change->release = nullptr;
     if (!pushUndoRecord(d, step, undoSettingsStep, 0, ids::grapheditor::undoCurveSettings)) {
+        // Both exchanges swap: doing them again puts the former state back.
+        if (step->hasCurves) exchangeCurves(&step->curves, step->curves.copy);
+        if (step->exchange) step->exchange(step, chart, 1);
         if (step->hasCurves) freeCurves(&step->curves, step->curves.copy);
         if (step->release) step->release(step);
         freeMem(step);
-        abandonUndo(d, 0);
+        abandonUndo(d, 1);
         return 0;
     }
     addUndoSize(d, step->curves.byteSize + step->recordSize);

@@ -31,7 +31,8 @@ bool measureTitle(Chart* chart, const ChartAxis* axis, int32_t* w, int32_t* h) {
 
 int16_t emitTitle(Chart* chart, const ChartAxis* axis, int32_t x, int32_t y, int32_t z, int32_t w, int32_t h,
                   int16_t angle) {
-    setAttributeRecord(chart, &axis->titleStyle.frame);
+    // The title's box: its own frame line and background.
+    setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
     emitText(chart, x, y, z, w, h, axis->titleText, &axis->titleStyle.charStyle,
              static_cast<uint16_t>(axis->titleStyle.flags), angle, nullptr);
     return 1;

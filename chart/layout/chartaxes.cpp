@@ -169,7 +169,7 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
     const int32_t y = toDrawingCoord(chart, axis->originY + axis->length) + lineH / 2 + axis->extraValue;
     registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kGroupBase);
     setElementId(chart, number, kProfileTitleGroup);
-    setAttributeRecord(chart, &axis->titleStyle.frame);
+    setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
     emitText(chart, x, y, toDrawingCoord(chart, axis->offset), w, h, axis->titleText, &axis->titleStyle.charStyle,
              static_cast<uint16_t>(axis->titleStyle.flags), 0, nullptr);
     return true;

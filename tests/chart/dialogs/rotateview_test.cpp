@@ -451,22 +451,42 @@ TEST_F(RotateView, UndoRestoresEveryFieldOfTheRecord) {
     EXPECT_EQ(undone.projection, before.projection);
 }
 
-// A refused change (no memory for its undo step) leaves the chart as it
-// was and is not recomputed; the undo list, as after every chart change
-// whose step cannot be recorded, is given up with the undo-failed report.
-TEST_F(RotateView, ARefusedChangeLeavesTheChart) {
+// A refused change (no memory for its undo step, at any allocation of the
+// commit) leaves the chart as it was, is not recomputed, and leaves the
+// undo list as it was: the step before it still undoes.
+TEST_F(RotateView, ARefusedChangeLeavesTheChartAndTheUndoList) {
     ASSERT_EQ(runOk({spinTo(ri::angleX, 20)}), 1);
     const Bytes before = bytes();
-    ViewChangeRecord record;
-    initViewChange(&record, chart);
-    record.angleX = 0.5;
-    chartUndoComputed = 0;
-    failAllocation(1);
-    EXPECT_EQ(applyChartChange(frame, &record.head, 0), 0);
-    failAllocation(0);
+    ASSERT_EQ(undoEntries(), 1);
+    int failures = 0;
+    for (int32_t n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        ViewChangeRecord record;
+        initViewChange(&record, chart);
+        record.angleX = 0.5;
+        chartUndoComputed = 0;
+        failAllocation(n);
+        const int16_t applied = applyChartChange(frame, &record.head, 0);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        // Past the allocations of the commit the change goes through (the
+        // recomputation after it copes with its own failures).
+        if (applied == 1) break;
+        ASSERT_TRUE(failed);
+        ++failures;
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(chartUndoComputed, 0);
+        EXPECT_EQ(undoEntries(), 1);
+    }
+    // The step record and the undo list's own entry can both fail.
+    EXPECT_GE(failures, 2);
+    // The change that went through is one step over the first OK's, and
+    // both undo.
+    ASSERT_EQ(undoEntries(), 2);
+    undoStep(frame);
     EXPECT_EQ(firstDifference(bytes(), before), -1);
-    EXPECT_EQ(chartUndoComputed, 0);
-    EXPECT_EQ(undoEntries(), 0);
+    undoStep(frame);
+    EXPECT_NE(firstDifference(bytes(), before), -1);
 }
 
 // --- the preview pictures -----------------------------------------------------

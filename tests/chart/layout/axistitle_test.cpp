@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/layout/axistitle.h"
+#include "chart/layout/emitstate.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
@@ -127,6 +128,30 @@ TEST_F(AxisTitleTest, HorizontalAxis) {
         EXPECT_EQ(p.x, c.x) << c.position << " kind " << c.kind;
         EXPECT_EQ(p.y, c.y) << c.position << " kind " << c.kind;
         EXPECT_EQ(p.angle, 0);
+    }
+}
+
+// The title stands in its box: the text takes the title style's frame line
+// and background as its attributes (the text element draws them), not the
+// line and fill of whatever was drawn before it, on either kind of axis.
+TEST_F(AxisTitleTest, TheTitleCarriesTheFrameAndBackgroundOfItsBox) {
+    axis.titleStyle.frame = LineStyleEntry{ColourRecord{0, 0, 255, 0}, 30, 0x0800};
+    axis.titleStyle.background.kind = 1;
+    axis.titleStyle.background.colour = ColourRecord{255, 255, 192, 0};
+    const LineStyleEntry before{ColourRecord{255, 0, 0, 0}, 100, 0x0810};
+    const FillStyleEntry beforeFill{};
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        chart = makeOutputChart();
+        setAttributes(chart.get(), &before, &beforeFill);
+        axis.titleOption = 0;
+        if (vertical)
+            ASSERT_EQ(drawTitleForAxisAlongY(0, &axis, 0, 0, 0, 0, 50000, chart.get(), 0), 1);
+        else
+            ASSERT_EQ(drawTitleForAxisAlongX(0, &axis, 0, 0, 0, 0, 50000, chart.get(), 0), 1);
+        placed();
+        const ChartPrimitive* p = getPrimitive(chart.get(), 1);
+        EXPECT_EQ(p->attrRecord, &axis.titleStyle.frame) << vertical;
+        EXPECT_EQ(p->attrData, &axis.titleStyle.background) << vertical;
     }
 }
 

@@ -509,7 +509,8 @@ std::vector<AxisCase> axisCases() {
         // What the axis notebook's reference line, tick label and title
         // pages store: two reference lines with labels (the second turned by
         // 30 degrees), both label sets (the minor ones above their ticks),
-        // and the title beyond the axis's end with its frame line.
+        // and the title beyond the axis's end in its box (frame line and
+        // background).
         {"axis-notebook-pages",
          "axis-left",
          {"axes[3].marks[0].kind = 1", "axes[3].marks[0].position = 1", "axes[3].marks[0].text = \"Limit\"",
@@ -518,7 +519,9 @@ std::vector<AxisCase> axisCases() {
           "axes[3].marks[1].style.angle = 300", "axes[3].marks[1].text = \"Turned\"",
           "axes[3].marks[1].style.charStyle = sans", "axes[3].labels2.style.flags = 0x12",
           "axes[3].labels2.style.charStyle = sans", "axes[3].labelDistance2 = 1500", "axes[3].titleText = \"Voltage\"",
-          "axes[3].titleStyle.charStyle = sans", "axes[3].titleStyle.frame.width = 30", "axes[3].titleOption = 10"},
+          "axes[3].titleStyle.charStyle = sans", "axes[3].titleStyle.frame.width = 30", "axes[3].titleStyle.frame.packed = 0x0800",
+          "axes[3].titleStyle.background.kind = 1", "axes[3].titleStyle.background.colour = 255 255 192 0",
+          "axes[3].titleOption = 10"},
          left,
          true},
         {"axis-mirrored", "axis-left", {"axes[3].flags = 0x70004", "axes[3].titleText = \"Volts\""}, left},
