@@ -320,6 +320,30 @@ TEST_F(EmittedPictureTest, AFlatLineChartWithLegendAndTitle) {
     expectGoldenPicture(d, context.bitmap, kWidth, kHeight, "emitted_line.png");
 }
 
+// An axis title in its box: the text takes the title style's frame line and
+// background as its attributes (as the axis layout emits it), and the text
+// element made from it draws the framed, filled box behind the title.
+TEST_F(EmittedPictureTest, AnAxisTitleInItsFramedAndFilledBox) {
+    const int16_t font = getFontIdByName(0, 0, "Nimbus Sans", 0, 0);
+    ASSERT_GT(font, 0);
+    beginOutput({30004});
+    ChartTextStyle title{};
+    title.frame = LineStyleEntry{{0, 0, 160, 0}, 300, linebits::pack(0, 0, 1, 1)};
+    title.background.kind = 1;
+    title.background.colour = ColourRecord{255, 240, 160, 0};
+    appendText("Voltage", 30000, 40000, 30004, font);
+    auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, countRecords(chart->primitives, 0)));
+    p->attrRecord = &title.frame;
+    p->attrData = &title.background;
+    const_cast<ChartPoint*>(primitivePoints(p))[7].x = -100000; // no box fill of its own
+    chart->kindFlags = 0;
+    chart->view = ChartView{};
+    chart->originX = -2000;
+    chart->originY = kHeight * 25400 / 96 - 2000;
+    ASSERT_EQ(insert(), 1);
+    expectGoldenPicture(d, context.bitmap, kWidth, kHeight, "emitted_axis_title_box.png");
+}
+
 } // namespace
 
 } // namespace emittedpictures_test
