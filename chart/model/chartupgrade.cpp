@@ -284,7 +284,11 @@ int fixChartRecord(Chart* chart, int16_t version) {
             if (info.flags & 0x2) info.curveGroup = static_cast<int16_t>(std::min<int32_t>(c + 1, INT16_MAX));
         }
     }
-    numberDataSets(chart);
+    // Records from version 54 on store each column's data set, the index of
+    // its data link (0 for the first); numbering them by their Y columns
+    // would part them from their links, and the chart could not be computed
+    // again. Table charts number their columns one by one as before.
+    if (version < 54 || chart->kind == chartKindTable) numberDataSets(chart);
     if (version < 64 && !nameOldChart(chart)) return 0;
     if (version < 65)
         for (ChartAxis& axis : chart->axes) axis.chainPrevious = axis.chainNext = -1;

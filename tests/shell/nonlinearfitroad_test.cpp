@@ -292,6 +292,15 @@ TEST_F(NonlinearFitRoad, Gauss1FitsToTheCertifiedValuesAndExportsItsCurveAndText
     EXPECT_EQ(reopened->slots[1].fit->workWord, 0);
     EXPECT_STREQ(reopened->slots[1].curveText, kGauss1Model);
     EXPECT_EQ(reopened->slots[1].fit->coefficients[8], kStart2[7]);
+    // Computed again, the reopened chart fits its curve anew from the data
+    // it keeps (its columns still belong to their data link).
+    clearShownMessages();
+    updateCharts(graphDocumentOf(again)->viewWindow, reopened, nullptr, nullptr, 1);
+    win::test::processPending();
+    for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
+    EXPECT_EQ(reopened->stateFlags & chartstate::error, 0u);
+    EXPECT_EQ(reopened->slots[1].fit->workWord, 1) << "the result is stored";
+    EXPECT_LT(std::fabs(reopened->slots[1].fit->work1[1] - kCertified[0]), 1e-6 * std::fabs(kCertified[0]));
 }
 
 // Cancel in the box ends the fit: nothing is stored, no message box, and

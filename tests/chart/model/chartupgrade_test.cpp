@@ -276,6 +276,34 @@ TEST_F(ChartUpgradeTest, NumberDataSetsStartsASetAtEveryYColumn) {
     }
 }
 
+// A record of today's version keeps the data set of each column, the index
+// of its data link: the columns of a chart of one table stay in data set 0,
+// where the column check of a later computation looks for them.
+TEST_F(ChartUpgradeTest, TodaysRecordsKeepTheDataSetsOfTheirColumns) {
+    for (const int16_t kind : {chartKindLine, chartKindTable}) {
+        ChartPtr chart(newPopulatedChart(1));
+        chart->kind = kind;
+        ChartDataStore& store = chart->dataStore;
+        ASSERT_GT(store.columns, 1);
+        ASSERT_NE(store.columnInfo, nullptr);
+        for (int32_t k = 0; k < store.columns; ++k) {
+            store.cells[0][k + 1] = k == 0 ? 2 : 1; // X, then Y columns
+            store.columnInfo[k].dataSet = 0;
+        }
+        const Bytes bytes = writeChartBytes(chart.get());
+        ASSERT_FALSE(bytes.empty());
+        ChartPtr back(newDefaultChart());
+        long consumed = 0;
+        ASSERT_EQ(readChartBytes(bytes, back.get(), &consumed), 1);
+        ASSERT_EQ(back->dataStore.columns, store.columns);
+        for (int32_t k = 0; k < store.columns; ++k)
+            // Table charts number their columns one by one, as records
+            // before data sets were stored do.
+            EXPECT_EQ(back->dataStore.columnInfo[k].dataSet, kind == chartKindTable ? k + 1 : 0)
+                << "kind " << kind << " column " << k + 1;
+    }
+}
+
 TEST_F(ChartUpgradeTest, KindNamesAndTheDefaultChartName) {
     ChartPtr chart(newDefaultChart());
     struct Case {
