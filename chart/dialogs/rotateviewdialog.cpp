@@ -29,7 +29,8 @@ namespace ri = rotateitem;
 
 constexpr const char* kResource = "RSCROT";
 constexpr int16_t kHelpPanel = 21616;
-constexpr int16_t kFormFlags = 5; // titled, centred
+// Titled, centred; told when the eye distance field is left.
+constexpr int16_t kFormFlags = 5 | formflag::entryFocusLoss;
 constexpr double kUnitsPerCm = 10000.0;
 constexpr double kRadian = std::numbers::pi / 180;
 constexpr const char* kDistanceFormat = "%-.5g";
@@ -165,7 +166,10 @@ bool applyItem(RotateViewDialog* d, int16_t item) {
 int16_t viewItemChanged(QplForm* form, int16_t item) {
     RotateViewDialog* d = dialogOf(form);
     if (!d || d->adjusting) return item;
-    if (item == ri::distance) return -1;
+    if (item == ri::distance) {
+        if (form->focusLost) takeDistance(d);
+        return -1;
+    }
     if (item == ri::ok || item == ri::angleX || item == ri::angleY || item == ri::lightZ || item == ri::shading ||
         item == ri::projections || item == ri::numbers)
         takeDistance(d);

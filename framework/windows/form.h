@@ -27,6 +27,10 @@ namespace formflag {
 constexpr int16_t noCentre = 0x0002;
 constexpr int16_t titled = 0x0004; // title bar, system menu and dialog border
 constexpr int16_t noInset = 0x0008;
+// The callback also runs when an entry field loses the focus, with
+// `focusLost` set while it runs (a field whose text is taken only when the
+// user leaves it).
+constexpr int16_t entryFocusLoss = 0x0010;
 } // namespace formflag
 
 // Item flag and state bits read by the engine.
@@ -77,6 +81,7 @@ struct QplForm {
     void* accelBlock; // {int16 count, int16 0} then count FormAccel entries
     int16_t accelCount;
     uintptr_t accelTable; // the table set on the frame (its block here)
+    int16_t focusLost;    // 1 while the callback runs for an entry field left (formflag::entryFocusLoss)
 };
 
 // An Alt+letter entry of a form's accelerator block.

@@ -331,6 +331,8 @@ int16_t destroyFormWindows(QplForm* form) {
 
 QplForm* closeForm(QplForm* form) {
     if (!form->open) return form;
+    // Fields losing the focus as the windows go tell the callback nothing.
+    form->flags = static_cast<int16_t>(form->flags & ~formflag::entryFocusLoss);
     destroyFormWindows(form);
     if (form->resourceName[0] && form->templateIndex >= 0) releaseResource(form->resourceName);
     form->open = 0;

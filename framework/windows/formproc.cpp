@@ -94,6 +94,11 @@ win::MsgResult onControl(QplForm* form, win::MsgParam mp1, win::MsgParam mp2) {
         onListNotify(form, item, code);
     else if (sub == itemEntry || sub == itemBoxEntry) {
         if (code == win::en::change && form->callback) form->callback(form, item);
+        if (code == win::en::killFocus && (form->flags & formflag::entryFocusLoss) && form->callback) {
+            form->focusLost = 1;
+            form->callback(form, item);
+            form->focusLost = 0;
+        }
     } else if (kind == 39) {
     } else if (kind == itemKindNotebook) {
         onNotebookNotify(form, code, mp2);

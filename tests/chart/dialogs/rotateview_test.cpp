@@ -28,6 +28,8 @@
 #include "graphics/drivers/drivers.h"
 #include "graphics/transform.h"
 #include "platform/win/controls.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
@@ -257,12 +259,20 @@ TEST_F(RotateView, APieTurnsWhileItsTopFacesTheViewer) {
 }
 
 // A distance outside 1..640 cm gives the previous text back once the user
-// changes another item (or confirms); one inside is taken.
+// leaves the field, changes another item or confirms; one inside is taken.
 TEST_F(RotateView, TheEyeDistanceKeepsItsLimits) {
     run({type(ri::distance, "0.5"), spinTo(ri::shading, 41),
          look([](QplForm* f) { EXPECT_EQ(text(f, ri::distance), "30"); }), type(ri::distance, "700"),
          spinTo(ri::shading, 42), look([](QplForm* f) { EXPECT_EQ(text(f, ri::distance), "30"); }), click(ri::cancel)});
     EXPECT_EQ(eyeDistance(chart->view), 30 * kCm);
+    // Leaving the field is enough: the focus moved elsewhere, no other item
+    // changed.
+    const Step leave = [](QplForm* f) {
+        win::setFocus(formItemWindow(f, ri::angleX));
+        win::test::processPending();
+    };
+    run({type(ri::distance, "0.5"), leave, look([](QplForm* f) { EXPECT_EQ(text(f, ri::distance), "30"); }),
+         click(ri::cancel)});
     ASSERT_EQ(runOk({type(ri::distance, "12.5")}), 1);
     EXPECT_EQ(eyeDistance(chart->view), 12.5 * kCm);
     d->unit = 0; // millimetres
