@@ -486,8 +486,9 @@ int16_t drawObjectMapChart(Chart* chart) {
             if (!paintNamedElements(w, &snapshot, axis, r, &dirty)) throw std::bad_alloc();
         }
         const uint32_t scheme = tpl.options;
-        pushStyleSnapshot(&snapshot, (scheme & mapscheme::lineClasses) ? ids::grapheditor::undoLineStyle
-                                                                       : ids::grapheditor::undoFill);
+        pushStyleSnapshot(
+            &snapshot, (scheme & mapscheme::lineClasses) ? ids::grapheditor::undoLineStyle : ids::grapheditor::undoFill,
+            chart);
         if (!snapshot.saved.empty()) w.document->modified = 1;
         invalidateDocRect(w.document, dirty);
 

@@ -30,7 +30,12 @@ struct StyleSnapshot {
 void beginStyleSnapshot(StyleSnapshot* snapshot, GraphDocument* document);
 // Saves the styles of the element at `position` unless it was saved.
 void noteElementStyles(StyleSnapshot* snapshot, int32_t position);
-// Pushes the saved styles as one undo step with the menu text, when the
-// document keeps undo and anything was saved. 1 pushed, 0 not (a failure
-// to record drops the window's undo list, as the editor does).
-int16_t pushStyleSnapshot(StyleSnapshot* snapshot, StringId text);
+// Pushes the saved styles of the elements that changed since as one undo
+// step with the menu text, when the document keeps undo, any changed, and
+// no undo or redo of its window is being applied.
+// When the step on top of the list is one that `owner` (the maker's tag)
+// pushed and nothing waits to be redone, that step takes the elements it
+// does not hold yet instead, so that one undo takes back all the maker's
+// changes in a row. 1 recorded, 0 not (a failure to record drops the
+// window's undo list, as the editor does).
+int16_t pushStyleSnapshot(StyleSnapshot* snapshot, StringId text, const void* owner);

@@ -18,6 +18,7 @@
 #include "chart/3d/chartcompute.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/emitstate.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/render/kindrendering.h"

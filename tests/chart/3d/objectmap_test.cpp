@@ -211,8 +211,8 @@ TEST_F(ObjectMapInWindow, SixSchemesOnAPageOfNamedShapes) {
         for (ChartCurve& slot : chart->slots) slot.options3 |= 0x01 | 0x80;
         ASSERT_EQ(recomputeChart(v, chart), 1);
         expectGoldenPicture(d, context.bitmap, kWidth, kHeight, "objectmap_scheme" + std::to_string(subtype) + ".png");
-        // Each scheme starts from the shapes' own styles: two steps back.
-        undoStep(frame);
+        // Each scheme starts from the shapes' own styles, one step back: the
+        // second computation changed no element and made no step.
         undoStep(frame);
         const std::vector<FillStyleEntry> undone = fills();
         // The shapes come first; the chart's legend boxes follow them.
@@ -221,6 +221,35 @@ TEST_F(ObjectMapInWindow, SixSchemesOnAPageOfNamedShapes) {
     }
     context.close();
     setGraphServiceOps(nullptr);
+}
+
+} // namespace objectmap_test
+
+namespace objectmap_test {
+
+// Allocation failures anywhere in the map's computation end it without a
+// crash or a leak (the sanitizer build checks that), and the next
+// computation colours the shapes.
+TEST_F(ObjectMapInWindow, AllocationFailuresEndTheComputationCleanly) {
+    shape(0, 0, "Hesse");
+    shape(30000, 0, "Saxony");
+    setRows({{"Hesse", 1}, {"Saxony", 2}}, 3);
+    const std::vector<FillStyleEntry> before = fills();
+    int32_t n = 1;
+    for (; n < 2000; ++n) {
+        failAllocation(n);
+        chart->stateFlags &= ~chartstate::error;
+        recomputeChart(v, chart);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (!failed) break;
+    }
+    EXPECT_LT(n, 2000);
+    clearShownMessages();
+    chart->stateFlags &= ~chartstate::error;
+    chart->previousKindFlags = 0;
+    ASSERT_EQ(recomputeChart(v, chart), 1);
+    EXPECT_FALSE(sameFill(fills()[0], before[0]));
 }
 
 } // namespace objectmap_test
