@@ -1,12 +1,11 @@
 // An object map of 1,000 rows over a page of 10,000 named rectangles (ten
 // of each name), coloured in a colour ramp: the chart reads the element
 // list once, so the time grows with rows plus elements, not with their
-// product. Each run checks its answer outside the timed part: every
-// rectangle of a row's name has the fill of that row's class, equal names
-// share one fill, the lowest and the highest rows differ, and the data
-// store is as it was. The ratio printed is the time of one run against
-// the time the editor takes to restyle the same 10,000 elements by name
-// (setNamedStyle, one call per name), the floor of any colouring by names.
+// product. Each run checks its answer outside the timed part: the ten
+// rectangles of every name share one fill, the lowest and the highest rows
+// differ (blue and red), and the data store is as it was. The ratio printed is the time of one run against the
+// same 10,000 elements restyled through the editor's operation on names,
+// one setNamedStyle call per name, each of which walks the whole list.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -130,7 +129,7 @@ void BM_ObjectMapOfThousandRowsOverTenThousandElements(benchmark::State& state) 
         }
         state.ResumeTiming();
     }
-    // The floor: the editor restyling the same names once each.
+    // The same names restyled through the editor's operation, one call each.
     FillStyleEntry fill{};
     fill.kind = 1;
     const auto start = std::chrono::steady_clock::now();
@@ -140,7 +139,7 @@ void BM_ObjectMapOfThousandRowsOverTenThousandElements(benchmark::State& state) 
     }
     const double floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0 && floorSeconds > 0)
-        std::printf("object map: %.1f ms a run, %.2f x restyling the names with setNamedStyle (%.1f ms)\n",
+        std::printf("object map: %.1f ms a run, %.3f x restyling the names one by one with setNamedStyle (%.1f ms)\n",
                     1000 * mapSeconds / static_cast<double>(state.iterations()),
                     mapSeconds / static_cast<double>(state.iterations()) / floorSeconds, 1000 * floorSeconds);
     removeChartFromGraph(bench.frame, chart);
