@@ -359,6 +359,29 @@
 //   specialStyle 0x200 of surface charts    layoutMode 0x200 (the value
 //     (the value axis is axis 20)             and column axes exchanged)
 //   auxLength2                              ChartCurve::shapeValues[9]
+//
+// Object maps (chart/render/objectmap.h, objectclasses.h)
+//   drawObjectMapChart                      the ChartKindOps slot
+//                                             renderFileObjectChart
+//   referenceValue (a class limit)          ChartCurve::shapeValues[5]
+//                                             (getClassLimit, the level
+//                                             value of matrix surfaces)
+//   the class-legend builder of the         buildLevelLegend
+//     matrix surface                          (chart/render/levellegend.h)
+//                                             over the class limits
+//   lineAttr, fillAttr of a class           line2, fill2
+//   hatchDistance, hatchLineWidth           FillStyleEntry::spacing, hatchA
+//   labelOptions, labelFormat               options3, valueLabels.decimals
+//   legendFlags of a slot                   legendSymbolWord
+//   legendArrange, legendOptions,           bytes 0, 1 and 2 of
+//     legendTextOptions                       valueBoxes[0].value1
+//                                             (legendflag)
+//   legendColumnGap, legendRowGap           valueBoxes[0].values2[0], [1]
+//   legendFrame, legendRelayout             valueBoxes[0].option, workWord
+//   boxOn, boxColour, textPadX, textPadY    background.kind, background
+//     of a ChartTextStyle                     .colour, margin, storedValue
+//   gradingOn, discreteClasses              stateFlags 0x20, 0x40
+//   activeCurveCount                        curveCount
 #pragma once
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "chart/render/bubblechart.h"
 #include "chart/render/gridding.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/objectmap.h"
 #include "chart/render/piechart.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/rosechart.h"
@@ -26,6 +27,7 @@ constexpr ChartKindOps kChartKindRenderers{
     .renderPieChart = renderPieChart,
     .renderAreaSurfaceChart = computeMatrixChart,
     .renderMeshChart = drawScatterChart3D,
+    .renderFileObjectChart = drawObjectMapChart,
 };
 
 // Scattered data is gridded first; the grid is drawn as a contour or cell map.

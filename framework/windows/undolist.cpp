@@ -163,6 +163,12 @@ UndoEntry* peekRedoEntry(QplWindow* window) {
     return nullptr;
 }
 
+int16_t isApplyingUndo(QplWindow* window) {
+    for (const InUse& use : inUse)
+        if (use.window == window) return 1;
+    return 0;
+}
+
 int16_t canUndoRedo(QplWindow* window, int16_t undo) {
     if (undo) return window->undoList.count > 0 && window->undoPos < window->undoList.count ? 1 : 0;
     return window->undoPos > 0 ? 1 : 0;

@@ -44,6 +44,9 @@ void redoStep(QplWindow* window);
 // changes.
 UndoEntry* peekUndoEntry(QplWindow* window);
 UndoEntry* peekRedoEntry(QplWindow* window);
+// Nonzero while an undo or a redo of the window is being applied: work it
+// sets off (a chart recalculated by a redo) records no step of its own.
+int16_t isApplyingUndo(QplWindow* window);
 // Nonzero when an undo (undo 1) or a redo (undo 0) is possible.
 int16_t canUndoRedo(QplWindow* window, int16_t undo);
 // Entries from the undo position to the end.

@@ -497,6 +497,7 @@ TEST_F(OfferedCommands, TheRibbonChartIsOfferedWithItsRenderer) {
 namespace {
 
 int16_t drawNothing(Chart*) { return 1; }
+int16_t drawNoPie(Chart*, int16_t, int16_t, int16_t) { return 1; }
 
 // Puts the program's chart kind renderers back however the test ends.
 struct KindRenderersKept {
@@ -506,18 +507,24 @@ struct KindRenderersKept {
 } // namespace
 
 // A chart kind whose every subtype needs a renderer that is not installed is
-// not offered: the object map (kind 13, command 151) could only import its
-// picture and fail. The XYZ kind 4, whose matrix surfaces are drawn, and the
-// pie (kind 3, command 142) are offered; the object map is offered once a
-// renderer of its kind is there.
+// not offered: an object map (kind 13, command 151) without its renderer
+// could only fail. With the program's renderers the object map, the XYZ
+// kind 4, whose matrix surfaces are drawn, and the pie (kind 3, command 142)
+// are offered; the object map is offered once a renderer of its kind is
+// there.
 TEST_F(OfferedCommands, AChartKindWithoutItsRendererIsNotOffered) {
     constexpr int16_t kObjectChart = 151, kXyzChart = 147, kPieChart = 142;
     KindRenderersKept kept;
     const GraphCommandOps* graphOps = getGraphCommandOps();
     ASSERT_NE(graphOps, nullptr);
     ASSERT_NE(graphOps->offersChartCommand, nullptr);
+    EXPECT_EQ(getTableCommandState(table, kObjectChart), 1);
+    EXPECT_TRUE(graphOps->offersChartCommand(kObjectChart));
+    static constexpr ChartKindOps kNoObjects{.renderPieChart = drawNoPie};
+    setChartKindOps(&kNoObjects);
     EXPECT_EQ(getTableCommandState(table, kObjectChart), 0);
     EXPECT_FALSE(graphOps->offersChartCommand(kObjectChart));
+    installChartKindRenderers();
     EXPECT_EQ(getTableCommandState(table, kXyzChart), 1);
     EXPECT_TRUE(graphOps->offersChartCommand(kXyzChart));
     EXPECT_EQ(getTableCommandState(table, kPieChart), 1);

@@ -1,0 +1,31 @@
+// Object maps (chart kind 13): the chart recolours the elements of its own
+// graph document that carry the row names of its data, each by the class of
+// its row's value on a class axis that is measured but never drawn; it
+// writes value labels onto the largest element of each name, builds a
+// legend of the classes and scrolls the view to the map. The styles the
+// elements had before are kept as one undo step of the graph window.
+#pragma once
+#include <cstdint>
+
+struct Chart;
+struct ChartAxis;
+
+// The renderer of the file-object slot: 1 drawn, 0 failed (no element of
+// the document carries a row name: the message, and nothing changes).
+int16_t drawObjectMapChart(Chart* chart);
+
+// Lays out the class axis (only measured) and fills the class limits of
+// slots 1..31. `isNew` is set for an axis used for the first time (which
+// forces the rescale).
+int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t number, int16_t* isNew, int16_t rescale);
+
+// Legend placements of the three scheme families. The two room tests
+// answer 0 when they placed the legend, else the room there is.
+int32_t legendBelowIfRoom(Chart* chart, int32_t needed);
+int32_t legendRightIfRoom(Chart* chart, int32_t needed);
+void setRampLegendLayout(Chart* chart);
+void setPatternLegendLayout(Chart* chart);
+void setLineLegendLayout(Chart* chart);
+// The legend entries of the classes that have a limit. 1, or 0 when an
+// entry could not be made.
+int16_t buildClassLegend(Chart* chart, const ChartAxis* axis);
