@@ -25,10 +25,13 @@ struct TextSource {
     bool utf8 = false;     // the lines are UTF-8, stored in code page 850
     bool replaced = false; // a UTF-8 character had no place in code page 850
     std::string decoded;   // scratch of the conversion
-    // The characters a line's scan stops at (line ends, the quote
-    // character), for the quote character stopsQuote.
+    // The characters a line's scan stops at (line ends, the quote character
+    // and the marked ones of TextLine::marked), for the options of stopsKey.
     uint8_t stops[256] = {};
-    int stopsQuote = -2;
+    int64_t stopsKey = -1;
+    // The stops below 128 (those from 128 on are all stops).
+    unsigned char stopChars[8] = {};
+    int32_t stopCharCount = 0;
 };
 
 // How the last line ended.
@@ -43,6 +46,10 @@ struct TextLine {
     std::vector<char> text;
     int32_t length = 0;
     TextLineEnd end = TextLineEnd::normal;
+    // The line as read held a '/', a quote character of the options (with
+    // quoting on) or a character of 128 or more. Without them a line holds
+    // no line feed either: its fields are their cells' texts as they stand.
+    bool marked = false;
 };
 
 // Starts reading the stream at its current position.
