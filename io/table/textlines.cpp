@@ -77,6 +77,18 @@ void prepareStops(TextSource* source, const ImportOptions* options, int quote) {
     source->stopsKey = key;
 }
 
+// Settles whether the source is UTF-8, by the whole file from
+// encodingFrom, and returns the stream to where it was.
+void settleEncoding(TextSource* source) {
+    source->encodingPending = false;
+    std::FILE* file = source->stream->handle;
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, static_cast<long>(source->encodingFrom), SEEK_SET) != 0) return;
+    source->utf8 = detectTextEncoding(file).utf8;
+    std::clearerr(file);
+    std::fseek(file, here, SEEK_SET);
+}
+
 // The first position from `at` on whose character is a stop, or `end`.
 size_t findStop(const TextSource* source, const char* block, size_t at, size_t end) {
 #ifdef __SSE2__
@@ -176,6 +188,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
             const int ch = static_cast<unsigned char>(block[stop]);
             if (stops[ch] & kMarks) {
                 marked = true;
+                if (ch >= 128 && source->encodingPending) settleEncoding(source);
                 if (!(stops[ch] & kStopsLine)) continue;
             }
             if (ch == quote) {

@@ -18,11 +18,16 @@ constexpr int32_t kMaxTextLineBytes = 16 * 1024 * 1024;
 struct TextSource {
     StreamFile* stream = nullptr;
     std::vector<char> block;
-    size_t at = 0;         // next character in block
-    size_t filled = 0;     // characters in block
-    int64_t blockAt = 0;   // file position of block[0]
-    bool ended = false;    // the stream gave its last block
-    bool utf8 = false;     // the lines are UTF-8, stored in code page 850
+    size_t at = 0;       // next character in block
+    size_t filled = 0;   // characters in block
+    int64_t blockAt = 0; // file position of block[0]
+    bool ended = false;  // the stream gave its last block
+    bool utf8 = false;   // the lines are UTF-8, stored in code page 850
+    // Whether the lines are UTF-8 is decided by the first line that holds a
+    // character of 128 or more (detectTextEncoding of the file from
+    // encodingFrom): the lines before it read alike either way.
+    bool encodingPending = false;
+    int64_t encodingFrom = 0;
     bool replaced = false; // a UTF-8 character had no place in code page 850
     std::string decoded;   // scratch of the conversion
     // The characters a line's scan stops at (line ends, the quote character

@@ -204,6 +204,32 @@ TEST_F(TextImportTest, Utf8FilesComeInAsCodePage850) {
     }
 }
 
+// Whether a file is UTF-8 is decided by all of its bytes, also when the
+// first character of 128 or more comes late: after more ASCII than one
+// block of reading, a valid sequence and then one byte outside a sequence
+// leave every line as it stands, and valid sequences alone make the file
+// UTF-8.
+TEST_F(TextImportTest, LateCharactersDecideForTheWholeFile) {
+    std::string ascii;
+    for (int32_t l = 0; l < 8000; ++l) ascii += "line " + std::to_string(l) + ";1.5\n";
+    struct Case {
+        const char* what;
+        std::string tail;
+        Cells letters; // the cells of the line after the ASCII lines
+    } cases[] = {
+        {"valid, then a single byte", "\xc3\xa4;x\n\xe4;y\n", {"\xc3\xa4", "x"}},
+        {"valid only", "\xc3\xa4;x\nGr\xc3\xbc\xc3\x9f;y\n", {"\x84", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeTableCells(doc);
+        ASSERT_EQ(read(writeScratch(ascii + c.tail), separated(';')), 1);
+        EXPECT_EQ(line(1), (Cells{"line 0", "1.5"}));
+        EXPECT_EQ(line(8000), (Cells{"line 7999", "1.5"}));
+        EXPECT_EQ(line(8001), c.letters);
+    }
+}
+
 TEST_F(TextImportTest, Utf8FixedColumnsCountCharacters) {
     // In bytes the letters would take two places and move the columns.
     ASSERT_EQ(read(writeScratch("\xc3\xa4"
