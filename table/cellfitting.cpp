@@ -174,17 +174,21 @@ void applyHeights(TableDocument* doc, const CellFitting& f) {
     }
 }
 
+// True when a stored cell of height h leaves the line as it is: a text of
+// the floor height in a line that began empty and met no cell yet, unless
+// the line is too low for it. Such lines (a whole import of plain texts)
+// need no record of their own; a later cell of the line finds it as it
+// would have been recorded.
+inline bool isLineLeftAsItIs(const TableDocument* doc, const CellFitting& f, int32_t line, int32_t h) {
+    if (line < f.startLines || h > floorHeight(doc)) return false;
+    if (static_cast<size_t>(line) < f.lines.size() && f.lines[static_cast<size_t>(line)].state != Tallest::untouched)
+        return false;
+    return std::max(h + 4, doc->minLineHeight) == lineHeight(doc, line);
+}
+
 // The line's part of a stored cell of height h. Throws std::bad_alloc.
 void noteLineMeasured(TableDocument* doc, CellFitting& f, int32_t line, int32_t h) {
-    // A text of the floor height in a line that began empty and met no
-    // cell yet leaves the line as it is, unless that is too low: such
-    // lines (a whole import of plain texts) need no record of their own.
-    // A later cell of the line finds it as it would have been recorded.
-    const bool met =
-        static_cast<size_t>(line) < f.lines.size() && f.lines[static_cast<size_t>(line)].state != Tallest::untouched;
-    if (!met && line >= f.startLines && h <= floorHeight(doc) &&
-        std::max(h + 4, doc->minLineHeight) == lineHeight(doc, line))
-        return;
+    if (isLineLeftAsItIs(doc, f, line, h)) return;
     LineFit& fit = touchLine(doc, f, line);
     if (fit.state == Tallest::known) fit.tallest = std::max(fit.tallest, h);
     const int32_t requiredHeight = std::max(h + 4, doc->minLineHeight);
@@ -261,7 +265,11 @@ void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column) {
 
 void noteRunReplacing(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
     const CellFitting* f = doc->fitting;
-    if (!f) return;
+    if (!f || count <= 0) return;
+    // A run below every line met, in lines that came after the scope
+    // opened, replaces nothing (its lines rise).
+    const int64_t firstLine = cells[0].line;
+    if (firstLine >= f->startLines && firstLine >= static_cast<int64_t>(f->lines.size())) return;
     for (int32_t j = 0; j < count; ++j) {
         const int32_t line = cells[j].line;
         // Lines that came after the scope opened and met no cell are empty.
@@ -310,7 +318,7 @@ int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells
             if (cell.line < 0 || cell.line >= doc->lineCount) break;
             int32_t w = 0, h = 0;
             measureCellBytes(doc, cell.length > 0 ? cell.bytes : nullptr, cell.length, &w, &h);
-            noteLineMeasured(doc, *f, cell.line, h);
+            if (!isLineLeftAsItIs(doc, *f, cell.line, h)) noteLineMeasured(doc, *f, cell.line, h);
             widest = std::max(widest, std::max(w + 5, doc->minColumnWidth));
         }
     } catch (const std::bad_alloc&) {

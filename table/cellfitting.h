@@ -30,7 +30,7 @@ bool isFittingDeferred(const TableDocument* doc);
 void noteCellReplacing(TableDocument* doc, int32_t line, int32_t column);
 bool noteCellStored(TableDocument* doc, int32_t line, int32_t column, const char* text);
 // noteCellReplacing of each cell of a run of the column about to be stored
-// (one cell a line).
+// (one cell a line, the lines rising).
 void noteRunReplacing(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count);
 // noteCellStored of a text already measured (measureCellText).
 bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t width, int32_t height);

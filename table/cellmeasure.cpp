@@ -1,6 +1,8 @@
 // Measuring cell texts.
 #include "table/cellmeasure.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -50,17 +52,29 @@ void measureCellText(const TableDocument* doc, const char* text, int32_t* width,
     *height += 1;
 }
 
+namespace {
+
+// The characters that end the plain part of a text: its end, line ends and
+// the '/' of markup.
+constexpr bool endsPlainText(unsigned char c) { return c == 0 || c == '/' || c == '\r' || c == '\n'; }
+constexpr auto kEndsPlain = [] {
+    std::array<bool, 256> ends{};
+    for (int c = 0; c < 256; ++c) ends[static_cast<size_t>(c)] = endsPlainText(static_cast<unsigned char>(c));
+    return ends;
+}();
+
+} // namespace
+
 void measureCellBytes(const TableDocument* doc, const char* bytes, int32_t length, int32_t* width, int32_t* height) {
     *width = 0;
     *height = doc->defaultLineHeight - 4;
     if (!bytes || length <= 0) return;
+    // Only the first 253 characters can be plain.
+    const int32_t limit = std::min(length, 253);
     int32_t plain = 0;
     int32_t n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    for (; n < length && p[n]; ++n) {
-        if (p[n] == '/' || p[n] == '\r' || p[n] == '\n' || n >= 253) break;
-        plain += doc->charWidths[p[n]].advance;
-    }
+    for (; n < limit && !kEndsPlain[p[n]]; ++n) plain += doc->charWidths[p[n]].advance;
     if (n == length || !p[n]) {
         *width = plain;
         return;

@@ -177,26 +177,34 @@ char* textOf(const CellPage& page, int32_t k) {
     }
 }
 
-// The value of a copy of the bytes: a number, in place, or in a block of its
-// own (std::bad_alloc when that cannot be had).
-CellValue valueOfBytes(const char* bytes, int32_t length) {
-    CellValue value{};
-    if (length > kUnitText && readRoundTripNumber(bytes, length, &value.units[0].number)) {
-        value.kind = cellkind::number;
+// Makes *value the value of a copy of the bytes: a number, in place, or in
+// a block of its own (std::bad_alloc, *value unchanged, when that cannot be
+// had). Written field by field into its place, which a fill of many cells
+// reads back at once.
+void makeValueOfBytes(CellValue* value, const char* bytes, int32_t length) {
+    double number = 0.0;
+    if (length > kUnitText && readRoundTripNumber(bytes, length, &number)) {
+        value->units[0].number = number;
+        value->kind = cellkind::number;
     } else if (length < kInlineCellBytes) {
         // A text of 8 bytes or more runs on into the second unit.
-        char* place = reinterpret_cast<char*>(value.units);
+        char* place = reinterpret_cast<char*>(value->units);
         std::memcpy(place, bytes, static_cast<size_t>(length));
         place[length] = '\0';
-        value.kind = length > kUnitText ? cellkind::wideText : cellkind::shortText;
+        value->kind = length > kUnitText ? cellkind::wideText : cellkind::shortText;
     } else {
         char* block = length < INT32_MAX ? static_cast<char*>(allocMem(length + 1)) : nullptr;
         if (!block) throw std::bad_alloc();
         std::memcpy(block, bytes, static_cast<size_t>(length));
         block[length] = '\0';
-        value.units[0].block = block;
-        value.kind = cellkind::block;
+        value->units[0].block = block;
+        value->kind = cellkind::block;
     }
+}
+
+CellValue valueOfBytes(const char* bytes, int32_t length) {
+    CellValue value{};
+    makeValueOfBytes(&value, bytes, length);
     return value;
 }
 
@@ -332,7 +340,7 @@ bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, 
         for (int32_t j = 0; j < count; ++j) {
             // Emptying a line past the filled ones changes nothing.
             if (cells[j].length <= 0 || !cells[j].bytes) continue;
-            values[made] = valueOfBytes(cells[j].bytes, cells[j].length);
+            makeValueOfBytes(&values[made], cells[j].bytes, cells[j].length);
             units += unitsOfKind(values[made].kind);
             lineOf[made] = cells[j].line - first;
             ++made;

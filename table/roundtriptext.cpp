@@ -12,8 +12,10 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The general answer: read the number, write it again and compare.
-bool readByConversion(const char* bytes, int32_t length, double* value) {
+// The general answer: read the number, write it again and compare. Kept
+// out of line: the common shape never needs it, and its buffers would make
+// every call dearer.
+[[gnu::noinline]] bool readByConversion(const char* bytes, int32_t length, double* value) {
     double v = 0.0;
     const auto [end, error] = std::from_chars(bytes, bytes + length, v);
     if (error != std::errc() || end != bytes + length || !std::isfinite(v)) return false;
@@ -39,29 +41,17 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     // one pass over the digits; exponents, long digit strings and the rest by
     // converting back.
     const bool negative = bytes[0] == '-';
-    int32_t at = negative ? 1 : 0;
-    const int32_t intStart = at;
-    uint64_t mantissa = 0; // the digits from the first non-zero one (while they fit)
-    int32_t digits = 0;    // their count
-    int32_t first = -1;    // where the first non-zero digit stands
-    int32_t zeroRun = 0;   // the zeros that end the digits so far
-    const auto takeDigit = [&](int32_t i) {
-        const int d = bytes[i] - '0';
-        if (first < 0) {
-            if (d == 0) return;
-            first = i;
-        }
-        if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(d);
-        ++digits;
-        zeroRun = d == 0 ? zeroRun + 1 : 0;
-    };
-    for (; at < length && isDigit(bytes[at]); ++at) takeDigit(at);
+    const int32_t intStart = negative ? 1 : 0;
+    int32_t at = intStart;
+    uint64_t mantissa = 0; // all digits read (only used while they fit)
+    for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at)
+        mantissa = mantissa * 10 + d;
     const int32_t intDigits = at - intStart;
-    const int32_t intZeros = zeroRun;
     int32_t fracDigits = 0;
     if (at < length && bytes[at] == '.') {
         const int32_t fracStart = ++at;
-        for (; at < length && isDigit(bytes[at]); ++at) takeDigit(at);
+        for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at)
+            mantissa = mantissa * 10 + d;
         fracDigits = at - fracStart;
         if (fracDigits == 0) return false; // "5." is nobody's shortest text
     }
@@ -74,28 +64,37 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     if (intDigits == 0) return false;                             // "-", ".5"
     if (intDigits > 1 && bytes[intStart] == '0') return false;    // "007"
     if (fracDigits > 0 && bytes[length - 1] == '0') return false; // "1.50"
-    if (first < 0) {                                              // zero: "0" and "-0" only
+    // More digits than the mantissa holds: converting back decides.
+    if (intDigits + fracDigits > 19) return readByConversion(bytes, length, value);
+    if (mantissa == 0) { // zero: "0" and "-0" only
         if (intDigits != 1 || fracDigits != 0) return false;
         *value = negative ? -0.0 : 0.0;
         return true;
     }
     // The significant digits: from the first non-zero one to the last one
     // (without the integer's trailing zeros when there is no fraction).
-    const int32_t significant = fracDigits == 0 ? digits - intZeros : digits;
+    const bool wholeNumber = bytes[intStart] != '0';
+    int32_t leadingZeros = 0; // of the fraction of a number below 1
+    if (!wholeNumber)
+        while (bytes[intStart + 2 + leadingZeros] == '0') ++leadingZeros;
+    const int32_t digits = wholeNumber ? intDigits + fracDigits : fracDigits - leadingZeros;
+    int32_t intZeros = 0;
+    if (fracDigits == 0)
+        while (bytes[length - 1 - intZeros] == '0') ++intZeros;
+    const int32_t significant = digits - intZeros;
     // Beyond 15 digits a shorter text may name the same double.
     if (significant > 15) return readByConversion(bytes, length, value);
     // Up to 15 significant digits name distinct doubles: the shortest text
     // has exactly these digits, and to_chars writes them in the shorter of
     // fixed and exponent notation (fixed on a tie).
-    const bool wholeNumber = bytes[intStart] != '0';
-    const int32_t exponent = wholeNumber ? intDigits - 1 : -(first - (intStart + 2) + 1);
+    const int32_t exponent = wholeNumber ? intDigits - 1 : -(leadingZeros + 1);
     const int32_t magnitude = exponent < 0 ? -exponent : exponent;
     const int32_t exponentLength =
         (negative ? 1 : 0) + significant + (significant > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
     if (length > exponentLength) return false;
     // The digits as an integer divided by a power of ten, both exact: one
     // correctly rounded division.
-    if (digits > 15 || fracDigits > 22) return readByConversion(bytes, length, value);
+    if (digits > 15) return readByConversion(bytes, length, value);
     const double v = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
     *value = negative ? -v : v;
     return true;

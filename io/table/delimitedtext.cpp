@@ -1,13 +1,18 @@
 // The reader of delimited text: lines split at a separator character (or
 // white space), with quoting, sampling, block minima and maxima, the
 // detection of a title line and a label column, and LINK() formulas.
+#include <bit>
 #include <new>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "framework/base/alert.h"
 #include "framework/base/numbers.h"
 #include "io/table/fieldtext.h"
 #include "io/table/fixedcolumntext.h"
+#include "io/table/importbatch.h"
 #include "io/table/importhost.h"
 #include "io/table/importreaders.h"
 #include "io/table/textfields.h"
@@ -87,6 +92,82 @@ bool isCellTextAsItStands(const ImportOptions& o, const TextField& field) {
     return true;
 }
 
+// True when the line's fields are cut and stored by gatherPlainFields: a
+// line kept in the batch without a '/', quote character, line feed or
+// character of 128 or more, with the user's number characters off, that
+// does not begin with a separator.
+bool isPlainLine(const TextImport* run, const FieldCursor& cursor) {
+    const TextLine& line = run->line;
+    if (line.marked || (run->options.options & importopt::ownNumberChars) || line.length <= 0) return false;
+    return !cursor.separates[static_cast<unsigned char>(line.text[0])];
+}
+
+// Gathers the field in column `column` of the plain line at `offset` of the
+// kept bytes; false when it lies beyond the last column (message shown).
+bool gatherPlainField(TextImport* run, int32_t tableLine, int32_t column, size_t offset, int32_t length) {
+    if (column < kMaxTableColumns) {
+        gatherImportField(&run->batch, tableLine, column, offset, length);
+        return true;
+    }
+    return storeImportField(run, tableLine, column, offset, length);
+}
+
+// gatherPlainFields of a line whose fields each end at one separator
+// character: the separators are found sixteen characters at a time.
+bool gatherEverySeparatedField(TextImport* run, char separator, int32_t tableLine, int32_t insertColumn,
+                               size_t lineKept) {
+    const char* text = run->line.text.data();
+    const int32_t length = run->line.length;
+    int32_t at = 0;
+    int32_t column = insertColumn;
+    const auto fieldEndsAt = [&](int32_t end) {
+        const bool gathered = gatherPlainField(run, tableLine, column++, lineKept + static_cast<size_t>(at), end - at);
+        at = end + 1;
+        return gathered;
+    };
+    int32_t block = 0;
+#ifdef __SSE2__
+    const __m128i separators = _mm_set1_epi8(separator);
+    for (; block + 16 <= length; block += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, separators))); mask;
+             mask &= mask - 1)
+            if (!fieldEndsAt(block + std::countr_zero(mask))) return false;
+    }
+#endif
+    for (; block < length; ++block)
+        if (text[block] == separator && !fieldEndsAt(block)) return false;
+    // A separator that ends the line leaves no field after it.
+    return at >= length || fieldEndsAt(length);
+}
+
+// The fields of a plain line, cut as cutField cuts them and gathered as
+// they stand: a separator ends a field (with flag 0x1 one separator, a
+// separator that ends the line giving no field; without it every one). The
+// line is kept at lineKept. False when a field lies beyond the last column
+// (message shown).
+bool gatherPlainFields(TextImport* run, const FieldCursor& cursor, int32_t tableLine, int32_t insertColumn,
+                       size_t lineKept) {
+    const bool every = (run->options.options & importopt::everySeparator) != 0;
+    if (every && run->options.separator > 0 && run->options.separator < 256)
+        return gatherEverySeparatedField(run, static_cast<char>(run->options.separator), tableLine, insertColumn,
+                                         lineKept);
+    const auto* text = reinterpret_cast<const unsigned char*>(run->line.text.data());
+    const int32_t length = run->line.length;
+    int32_t at = 0;
+    for (int32_t column = insertColumn; at < length; ++column) {
+        int32_t end = at;
+        while (end < length && !cursor.separates[text[end]]) ++end;
+        if (!gatherPlainField(run, tableLine, column, lineKept + static_cast<size_t>(at), end - at)) return false;
+        at = end;
+        if (every)
+            ++at;
+        else
+            while (at < length && cursor.separates[text[at]]) ++at;
+    }
+    return true;
+}
+
 void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, int32_t insertLine, int32_t insertColumn,
                bool titleLine) {
     const int32_t step = run->options.lineStep;
@@ -111,8 +192,13 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
         // gathered as places in it.
         const bool keepLine = run->batching && !leftOut;
         const size_t lineKept = keepLine ? keepImportLine(&run->batch, run->line.text.data(), run->line.length) : 0;
+        const bool plain = keepLine && isPlainLine(run, *cursor);
+        if (plain) {
+            if (!gatherPlainFields(run, *cursor, tableLine, insertColumn, lineKept)) break;
+            cursor->started = false; // cutField finds no further field of this line
+        }
         TextField field;
-        const TextLine* line = &run->line;
+        const TextLine* line = plain ? nullptr : &run->line;
         for (int32_t index = 0; cutField(cursor, line, &run->options, &field); ++index) {
             line = nullptr;
             const int32_t column = insertColumn + index;

@@ -6,14 +6,6 @@
 
 #include "table/tablecells.h"
 
-void gatherImportField(ImportBatch* batch, int32_t line, int32_t column, size_t offset, int32_t length) {
-    const size_t at = static_cast<size_t>(column - batch->firstColumn);
-    if (at >= batch->columns.size()) batch->columns.resize(at + 1);
-    batch->columns[at].push_back({line, length, offset});
-    batch->used = std::max(batch->used, at + 1);
-    ++batch->count;
-}
-
 size_t keepImportLine(ImportBatch* batch, const char* text, int32_t length) {
     const size_t offset = batch->bytes.size();
     batch->bytes.append(text, static_cast<size_t>(std::max(length, 0)));

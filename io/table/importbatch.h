@@ -35,8 +35,15 @@ void gatherImportCell(ImportBatch* batch, int32_t line, int32_t column, const ch
 // answers where it begins among the batch's bytes. Throws std::bad_alloc.
 size_t keepImportLine(ImportBatch* batch, const char* text, int32_t length);
 // Gathers the cell whose text is `length` bytes at `offset` of the bytes
-// kept. Throws std::bad_alloc (the batch as it was).
-void gatherImportField(ImportBatch* batch, int32_t line, int32_t column, size_t offset, int32_t length);
+// kept. Throws std::bad_alloc (the batch as it was). Inline: it runs once
+// for every field of a file.
+inline void gatherImportField(ImportBatch* batch, int32_t line, int32_t column, size_t offset, int32_t length) {
+    const size_t at = static_cast<size_t>(column - batch->firstColumn);
+    if (at >= batch->columns.size()) batch->columns.resize(at + 1);
+    batch->columns[at].push_back({line, length, offset});
+    if (at >= batch->used) batch->used = at + 1;
+    ++batch->count;
+}
 // Stores the gathered cells column by column and empties the batch; the
 // columns that got cells widen *firstColumn..*lastColumn. False when a
 // column's cells could not all be stored (storeColumnCells said so); the

@@ -104,6 +104,17 @@ TextEncoding detectTextEncoding(std::FILE* file) {
     return found;
 }
 
+bool startsWithByteOrderMark(std::FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0) return false;
+    unsigned char first[sizeof kMark] = {};
+    const bool marked =
+        std::fread(first, 1, sizeof first, file) == sizeof first && std::memcmp(first, kMark, sizeof kMark) == 0;
+    std::clearerr(file);
+    std::fseek(file, start, SEEK_SET);
+    return marked;
+}
+
 namespace {
 
 void decodeInto(std::string_view in, std::string* out, bool* replaced) {

@@ -18,6 +18,12 @@ struct TextEncoding {
 // so that a single-byte file is seldom read to its end; a file that is
 // UTF-8 is read once whole.
 TextEncoding detectTextEncoding(std::FILE* file);
+// Whether the open file begins a byte order mark at its current position,
+// to which it goes back: the one part of detectTextEncoding that a reader
+// needs before its first line. Without a mark, a file whose first bytes of
+// 0x80 or more come late may be checked when they come (a plain ASCII file
+// reads the same either way).
+bool startsWithByteOrderMark(std::FILE* file);
 
 // UTF-8 text in code page 850, in place: `*length` bytes at `text` become
 // as many or fewer. A character that code page 850 lacks, and each byte of

@@ -49,10 +49,15 @@ int16_t openTextImport(TextImport* run, TableDocument* doc, const char* path, co
     int32_t size = 0;
     if (getFileSize(path, &size)) run->fileSize = size;
     run->fitting.begin(doc);
-    const TextEncoding encoding = clipboard ? TextEncoding{} : detectTextEncoding(run->stream.handle);
-    if (encoding.markBytes) seekStream(&run->stream, 0, encoding.markBytes);
+    // Text from the clipboard is in the program's characters; a file is
+    // UTF-8 with a byte order mark, else as its first line of characters of
+    // 128 or more decides.
+    const bool marked = !clipboard && startsWithByteOrderMark(run->stream.handle);
+    if (marked) seekStream(&run->stream, 0, 3);
     openTextSource(&run->source, &run->stream);
-    run->source.utf8 = encoding.utf8;
+    run->source.utf8 = marked;
+    run->source.encodingPending = !clipboard && !marked;
+    run->source.encodingFrom = 0;
     run->textStart = textSourcePosition(&run->source);
     skipLines(run);
     run->firstLine = textSourcePosition(&run->source);

@@ -2,8 +2,12 @@
 #include "io/table/textlines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "io/table/textencoding.h"
 #include "table/importoptions.h"
@@ -47,11 +51,63 @@ void appendChars(TextLine* line, const char* from, size_t count) {
     line->length += static_cast<int32_t>(count);
 }
 
-// Marks the line ends and the quote character in source->stops.
-void prepareStops(TextSource* source, int quote) {
-    if (source->stopsQuote == quote) return;
-    for (int c = 0; c < 256; ++c) source->stops[c] = isLineEnd(c) || c == quote ? 1 : 0;
-    source->stopsQuote = quote;
+// What a character of source->stops stands for.
+constexpr uint8_t kStopsLine = 1; // a line end or the quote character that keeps line ends in the line
+constexpr uint8_t kMarks = 2;     // a character of TextLine::marked
+
+// The quote characters of the options, -1 for none.
+int optionQuote(const ImportOptions* options, int which) {
+    if (!(options->options & importopt::quoted)) return -1;
+    const char quote = which == 1 ? options->quote1 : options->quote2;
+    return quote ? static_cast<unsigned char>(quote) : -1;
+}
+
+// Marks the line ends, the quote character and the characters of
+// TextLine::marked in source->stops.
+void prepareStops(TextSource* source, const ImportOptions* options, int quote) {
+    const int quote1 = optionQuote(options, 1), quote2 = optionQuote(options, 2);
+    const int64_t key = (int64_t{quote + 1} << 20) | ((quote1 + 1) << 10) | (quote2 + 1);
+    if (source->stopsKey == key) return;
+    source->stopCharCount = 0;
+    for (int c = 0; c < 256; ++c) {
+        const bool marks = c == '/' || c == quote1 || c == quote2 || c >= 128;
+        source->stops[c] = static_cast<uint8_t>((isLineEnd(c) || c == quote ? kStopsLine : 0) | (marks ? kMarks : 0));
+        if (source->stops[c] && c < 128) source->stopChars[source->stopCharCount++] = static_cast<unsigned char>(c);
+    }
+    source->stopsKey = key;
+}
+
+// Settles whether the source is UTF-8, by the whole file from
+// encodingFrom, and returns the stream to where it was.
+void settleEncoding(TextSource* source) {
+    source->encodingPending = false;
+    std::FILE* file = source->stream->handle;
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, static_cast<long>(source->encodingFrom), SEEK_SET) != 0) return;
+    source->utf8 = detectTextEncoding(file).utf8;
+    std::clearerr(file);
+    std::fseek(file, here, SEEK_SET);
+}
+
+// The first position from `at` on whose character is a stop, or `end`.
+size_t findStop(const TextSource* source, const char* block, size_t at, size_t end) {
+#ifdef __SSE2__
+    // Sixteen characters at a time: a stop below 128 is one of a few,
+    // all from 128 on have their top bit set.
+    __m128i wanted[8];
+    const int32_t count = source->stopCharCount;
+    for (int32_t i = 0; i < count; ++i) wanted[i] = _mm_set1_epi8(static_cast<char>(source->stopChars[i]));
+    for (; at + 16 <= end; at += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+        __m128i hits = _mm_setzero_si128();
+        for (int32_t i = 0; i < count; ++i) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chars, wanted[i]));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(hits, chars));
+        if (mask) return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    const uint8_t* stops = source->stops;
+    while (at < end && !stops[static_cast<unsigned char>(block[at])]) ++at;
+    return at;
 }
 
 // CR LF pairs inside the line become one line feed.
@@ -96,6 +152,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
                   bool store) {
     line->length = 0;
     line->end = TextLineEnd::normal;
+    line->marked = false;
     if (line->text.empty()) line->text.resize(1000);
     int c = -1;
     int previous = -1;
@@ -114,9 +171,10 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
         break;
     }
     const int quote = lineQuote(options);
-    prepareStops(source, quote);
+    prepareStops(source, options, quote);
     const uint8_t* stops = source->stops;
     bool insideQuotes = false;
+    bool marked = false;
     --source->at; // the first character of the line is read again below
     for (;;) {
         if (source->at == source->filled && !refill(source)) {
@@ -126,9 +184,13 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
         const char* block = source->block.data();
         size_t stop = source->at;
         bool atLineEnd = false;
-        for (; stop < source->filled; ++stop) {
+        for (; (stop = findStop(source, block, stop, source->filled)) < source->filled; ++stop) {
             const int ch = static_cast<unsigned char>(block[stop]);
-            if (!stops[ch]) continue;
+            if (stops[ch] & kMarks) {
+                marked = true;
+                if (ch >= 128 && source->encodingPending) settleEncoding(source);
+                if (!(stops[ch] & kStopsLine)) continue;
+            }
             if (ch == quote) {
                 insideQuotes = !insideQuotes;
             } else if (isLineEnd(ch) && !insideQuotes) {
@@ -153,6 +215,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
             break;
         }
     }
+    line->marked = marked;
     if (store) {
         line->text[line->length] = '\0';
         joinCrLf(line);

@@ -18,17 +18,25 @@ constexpr int32_t kMaxTextLineBytes = 16 * 1024 * 1024;
 struct TextSource {
     StreamFile* stream = nullptr;
     std::vector<char> block;
-    size_t at = 0;         // next character in block
-    size_t filled = 0;     // characters in block
-    int64_t blockAt = 0;   // file position of block[0]
-    bool ended = false;    // the stream gave its last block
-    bool utf8 = false;     // the lines are UTF-8, stored in code page 850
+    size_t at = 0;       // next character in block
+    size_t filled = 0;   // characters in block
+    int64_t blockAt = 0; // file position of block[0]
+    bool ended = false;  // the stream gave its last block
+    bool utf8 = false;   // the lines are UTF-8, stored in code page 850
+    // Whether the lines are UTF-8 is decided by the first line that holds a
+    // character of 128 or more (detectTextEncoding of the file from
+    // encodingFrom): the lines before it read alike either way.
+    bool encodingPending = false;
+    int64_t encodingFrom = 0;
     bool replaced = false; // a UTF-8 character had no place in code page 850
     std::string decoded;   // scratch of the conversion
-    // The characters a line's scan stops at (line ends, the quote
-    // character), for the quote character stopsQuote.
+    // The characters a line's scan stops at (line ends, the quote character
+    // and the marked ones of TextLine::marked), for the options of stopsKey.
     uint8_t stops[256] = {};
-    int stopsQuote = -2;
+    int64_t stopsKey = -1;
+    // The stops below 128 (those from 128 on are all stops).
+    unsigned char stopChars[8] = {};
+    int32_t stopCharCount = 0;
 };
 
 // How the last line ended.
@@ -43,6 +51,10 @@ struct TextLine {
     std::vector<char> text;
     int32_t length = 0;
     TextLineEnd end = TextLineEnd::normal;
+    // The line as read held a '/', a quote character of the options (with
+    // quoting on) or a character of 128 or more. Without them a line holds
+    // no line feed either: its fields are their cells' texts as they stand.
+    bool marked = false;
 };
 
 // Starts reading the stream at its current position.

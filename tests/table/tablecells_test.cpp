@@ -2,9 +2,11 @@
 // used area.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "resources/stringids.h"
+#include "table/cellmeasure.h"
 #include "table/tablecells.h"
 #include "table/tablecolumns.h"
 #include "table/tablegeometry.h"
@@ -253,4 +255,38 @@ TEST_F(TableTest, BlankCellsAreNotUsed) {
     EXPECT_EQ(isColumnUsed(doc, 10), 0);
     EXPECT_EQ(usedLineCount(doc), 5);
     EXPECT_EQ(usedColumnCount(doc), 6);
+}
+
+// Measuring the bytes a cell is about to hold gives what measuring the
+// stored text gives: plain texts up to 253 characters by their advances,
+// longer ones and texts with '/', CR or LF through the markup road, and a
+// NUL ends the text.
+TEST_F(TableTest, MeasuringBytesMeasuresTheTextTheyMake) {
+    for (int32_t c = 0; c < 256; ++c) doc->charWidths[c].advance = 3 + c % 7;
+    const std::string digits(300, '7');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a number", "-12345.678"},
+        {"252 characters", digits.substr(0, 252)},
+        {"253 characters", digits.substr(0, 253)},
+        {"254 characters", digits.substr(0, 254)},
+        {"300 characters", digits},
+        {"a slash", "1/2"},
+        {"a slash at 253", digits.substr(0, 253) + "/"},
+        {"a line feed", "two\nlines"},
+        {"a carriage return", "two\rlines"},
+        {"a NUL inside", std::string("ab\0cd", 5)},
+        {"a NUL at 253", digits.substr(0, 253) + std::string(1, '\0') + "x"},
+        {"characters of 128 and more", "\x84\xe1\xff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t w = -1, h = -1, textW = -2, textH = -2;
+        measureCellBytes(doc, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &w, &h);
+        measureCellText(doc, c.bytes.c_str(), &textW, &textH);
+        EXPECT_EQ(w, textW);
+        EXPECT_EQ(h, textH);
+    }
 }

@@ -1,6 +1,8 @@
 // The text readers on files: delimited and fixed-column text into a table.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,63 @@ TEST_F(TextImportTest, OneLineCases) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// Lines without a quote character, '/' or character of 128 or more are cut
+// by a quicker road than the others: every line, read once as it stands and
+// once behind a character of 128 (which sends it the other road and joins
+// its first field), gives the same cells. Random lines of up to 60 fields
+// of up to 20 characters cross the sixteen-character steps of the search
+// for separators at every place.
+TEST_F(TextImportTest, PlainLinesAreCutAsMarkedLines) {
+    struct Case {
+        const char* name;
+        ImportOptions options;
+        const char* fieldChars;
+        bool leadingSeparator; // lines may begin with one
+    } cases[] = {
+        {"comma, every separator, quoting on", csvQuoted(','), "0123456789.-e ab", true},
+        {"semicolon, every separator", separated(';'), "0123456789.,xyz", true},
+        {"tab, every separator", separated('\t'), "0123456789 ,;Q", true},
+        {"comma, runs of separators", separated(',', 0), "0123456789 .", false},
+        {"white space", separated(0, 0), "0123456789.,xyz", false},
+    };
+    std::mt19937 random(102);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char separator = c.options.separator ? static_cast<char>(c.options.separator) : ' ';
+        std::string plain, marked;
+        std::vector<std::string> lines;
+        constexpr int32_t kLines = 300;
+        for (int32_t l = 0; l < kLines; ++l) {
+            std::string text;
+            const int32_t fields = 1 + static_cast<int32_t>(random() % 60);
+            for (int32_t f = 0; f < fields; ++f) {
+                if (f > 0 || (c.leadingSeparator && random() % 8 == 0)) text += separator;
+                const size_t length = random() % 5 == 0 ? 0 : random() % 21;
+                for (size_t i = 0; i < length; ++i) text += c.fieldChars[random() % std::strlen(c.fieldChars)];
+            }
+            if (random() % 4 == 0) text += separator;
+            // Empty lines and leading blanks are passed over, and so are
+            // leading separators where runs of them count as one.
+            if (text.empty() || text[0] == ' ' || (!c.leadingSeparator && text[0] == separator)) text.insert(0, "x");
+            plain += text + "\n";
+            marked += "\xe1" + text + "\n";
+            lines.push_back(text);
+        }
+        freeTableCells(doc);
+        ASSERT_EQ(read(writeScratch(plain), c.options), 1);
+        std::vector<Cells> cut;
+        for (int32_t l = 1; l <= kLines; ++l) cut.push_back(line(l));
+        freeTableCells(doc);
+        ASSERT_EQ(read(writeScratch(marked), c.options), 1);
+        for (int32_t l = 1; l <= kLines; ++l) {
+            Cells expected = cut[static_cast<size_t>(l - 1)];
+            if (expected.empty()) expected.emplace_back();
+            expected[0].insert(0, "\xe1");
+            ASSERT_EQ(line(l), expected) << "line " << l << ": " << lines[static_cast<size_t>(l - 1)];
+        }
+    }
+}
+
 // Text files of this system are UTF-8: a file with a byte order mark, or
 // whose bytes of 0x80 and more are all valid multi-byte sequences, comes in
 // as code page 850; any other file byte for byte as before.
@@ -142,6 +201,32 @@ TEST_F(TextImportTest, Utf8FilesComeInAsCodePage850) {
         EXPECT_EQ(line(1), c.cells);
         EXPECT_EQ(shownMessageIds(),
                   c.replaced ? std::vector<StringId>{ids::table::charactersReplaced} : std::vector<StringId>{});
+    }
+}
+
+// Whether a file is UTF-8 is decided by all of its bytes, also when the
+// first character of 128 or more comes late: after more ASCII than one
+// block of reading, a valid sequence and then one byte outside a sequence
+// leave every line as it stands, and valid sequences alone make the file
+// UTF-8.
+TEST_F(TextImportTest, LateCharactersDecideForTheWholeFile) {
+    std::string ascii;
+    for (int32_t l = 0; l < 8000; ++l) ascii += "line " + std::to_string(l) + ";1.5\n";
+    struct Case {
+        const char* what;
+        std::string tail;
+        Cells letters; // the cells of the line after the ASCII lines
+    } cases[] = {
+        {"valid, then a single byte", "\xc3\xa4;x\n\xe4;y\n", {"\xc3\xa4", "x"}},
+        {"valid only", "\xc3\xa4;x\nGr\xc3\xbc\xc3\x9f;y\n", {"\x84", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeTableCells(doc);
+        ASSERT_EQ(read(writeScratch(ascii + c.tail), separated(';')), 1);
+        EXPECT_EQ(line(1), (Cells{"line 0", "1.5"}));
+        EXPECT_EQ(line(8000), (Cells{"line 7999", "1.5"}));
+        EXPECT_EQ(line(8001), c.letters);
     }
 }
 
