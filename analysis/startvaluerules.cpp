@@ -4,7 +4,9 @@
 #include "analysis/startvaluerules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 
 #include "analysis/akima.h"
 #include "analysis/builtinmodels.h"
@@ -40,6 +42,13 @@ double walkStep(const BinInterpolation& in, double from, double to) {
     const double span = std::fabs(to - from);
     const double step = std::fabs(in.step);
     return step > 0 && span / step <= kMostIncrements ? step : span / kMostIncrements;
+}
+
+// The increments of a walk: counted, so that a step below the resolution
+// of x (large x, a tiny span) still ends.
+int64_t walkIncrements(double from, double to, double step) {
+    const double count = std::floor(std::fabs(to - from) / step + 1e-9);
+    return count < kMostIncrements ? static_cast<int64_t>(count) : static_cast<int64_t>(kMostIncrements);
 }
 
 void neighboursOf(int32_t bin, int32_t last, int32_t* left, int32_t* right) {
@@ -168,7 +177,9 @@ double findLevelCrossing(double* x, int32_t bin, double level, bool upward, int3
     const double step = walkStep(in, from, to);
     if (!(step > 0)) return bins[bin].value;
     const double sign = to >= from ? 1.0 : -1.0;
-    for (double t = from; sign * (to - t) >= 0; t += sign * step) {
+    const int64_t increments = walkIncrements(from, to, step);
+    for (int64_t k = 0; k <= increments; ++k) {
+        const double t = from + sign * step * static_cast<double>(k);
         const double v = interpolateAt(in, t);
         if (v <= level) {
             *x = t;
@@ -190,7 +201,9 @@ double refineExtremum(double* x, int32_t bin, bool upward, int32_t last, const C
     const double step = walkStep(in, from, to);
     if (!(step > 0)) return best;
     const double sign = to >= from ? 1.0 : -1.0;
-    for (double t = from; sign * (to - t) >= 0; t += sign * step) {
+    const int64_t increments = walkIncrements(from, to, step);
+    for (int64_t k = 0; k <= increments; ++k) {
+        const double t = from + sign * step * static_cast<double>(k);
         const double v = interpolateAt(in, t);
         if (upward ? v > best : v < best) {
             best = v;
@@ -251,9 +264,12 @@ static double flankDistance(int32_t i, int dir, double peakX, double level, cons
                             const BinInterpolation& in) {
     const double from = bins[i].x;
     const double step = walkStep(in, from, peakX);
-    if (!(step > 0)) return 0;
-    for (double t = from; dir < 0 ? t <= peakX : t >= peakX; t += dir < 0 ? step : -step)
+    if (!(step > 0) || (dir < 0 ? from > peakX : from < peakX)) return 0;
+    const int64_t increments = walkIncrements(from, peakX, step);
+    for (int64_t k = 0; k <= increments; ++k) {
+        const double t = from + (dir < 0 ? step : -step) * static_cast<double>(k);
         if (interpolateAt(in, t) >= level) return std::fabs(peakX - t);
+    }
     return 0;
 }
 

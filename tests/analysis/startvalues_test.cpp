@@ -559,5 +559,26 @@ TEST_F(StartValues, AFailedSubFitShowsTheFailureBox) {
     EXPECT_EQ(probe.shown, 1);
 }
 
+// x values so large that a walk's increment is below their resolution:
+// every model's estimate still ends.
+TEST_F(StartValues, WalksEndWhereTheirStepIsBelowTheResolutionOfX) {
+    // Points 2 apart at 1e16, where x has a resolution of 2: the 7 bins of
+    // model 1 lie 3.7 apart, a walk's step 0.37 does not move x.
+    for (int n : {12, 300}) {
+        Points p;
+        for (int i = 0; i < n; ++i) {
+            p.x.push_back(1e16 + 2.0 * i);
+            p.y.push_back(1 + 5 * std::exp(-std::pow((i - n / 2.0) / (n / 6.0), 2)));
+        }
+        for (int16_t no = 1; no <= 29; ++no) {
+            double values[12], steps[12];
+            for (int j = 0; j < 12; ++j) values[j] = 1.0, steps[j] = 0.01;
+            std::vector<double> ys = p.y;
+            const int16_t result = estimateFromPoints(no, p.x.data(), ys.data(), n, 0, StartValueHooks{}, values, steps);
+            EXPECT_TRUE(result == 1 || result == -1) << no;
+        }
+    }
+}
+
 } // namespace
 } // namespace startvalues_test
