@@ -18,17 +18,17 @@ constexpr int32_t kBadPower = 0x04D2000E;
 constexpr double kPi = 3.141592653589793;
 
 constexpr int16_t kParamCounts[kBuiltinModelCount + 1] = {
-    0,  4, 7, 10, // Gaussian peaks
-    4,  7, 10,    // Lorentzian peaks
+    0, 4, 7,  10, // Gaussian peaks
+    4, 7, 10,     // Lorentzian peaks
     2,            // saturation
     3,            // Hill curve
-    4,  4,        // falling sigmoids
+    4, 4,         // falling sigmoids
     2,            // power law
     4,            // Lorentzian peak by its area
-    3,  3, 4, 4,  // decays (the last two on a sloping baseline)
-    3,  3, 4, 4,  // growths (likewise)
-    3,  3, 4, 4,  // natural logarithms
-    3,  3, 4, 4,  // decimal logarithms
+    3, 3, 4,  4,  // decays (the last two on a sloping baseline)
+    3, 3, 4,  4,  // growths (likewise)
+    3, 3, 4,  4,  // natural logarithms
+    3, 3, 4,  4,  // decimal logarithms
     6,            // asymmetric peak
 };
 
@@ -111,7 +111,9 @@ double asymmetricPeak(const double* p, double x, FitStatus* s) {
 
 double modelValue(int16_t no, const double* p, double x, FitStatus* s) {
     switch (no) {
-        case 4: case 5: case 6: return lorentzSum(p, x, no - 3, s);
+        case 4:
+        case 5:
+        case 6: return lorentzSum(p, x, no - 3, s);
         case 7: return p[1] * quotient(x, p[2] + x, s);
         case 8: return quotient(p[1], 1 + powerOf(quotient(p[2], x, s), p[3], s), s);
         case 9: return p[1] + quotient(p[2] - p[1], 1 + expOf(quotient(x - p[3], p[4], s), s), s);

@@ -28,7 +28,8 @@ constexpr double kTiny = 1e-300;
 constexpr double kMostIncrements = 1000;
 
 // A zeroed 1-based block of count + 1 elements from allocMem.
-template <typename T> T* allocOneBased(int32_t count) {
+template <typename T>
+T* allocOneBased(int32_t count) {
     const int64_t bytes = static_cast<int64_t>(count + 1) * static_cast<int64_t>(sizeof(T));
     if (bytes > INT32_MAX) return nullptr;
     return static_cast<T*>(allocMem(static_cast<int32_t>(bytes)));
@@ -233,8 +234,8 @@ int32_t highestBinBelowFromRight(int32_t to, double level, const CurveBin* bins)
 // The flank of a peak from `bin` outward in direction `dir` (-1 left, +1
 // right) down to the first bin at or below the level: that bin, or 0 when
 // the flank is refused (a used neighbour, a strict flank rising again).
-static int32_t walkFlank(bool strict, bool mark, int32_t bin, int dir, int32_t binCount, double level,
-                         CurveBin* bins, double* nearer) {
+static int32_t walkFlank(bool strict, bool mark, int32_t bin, int dir, int32_t binCount, double level, CurveBin* bins,
+                         double* nearer) {
     int32_t i = bin + dir;
     if (i >= 1 && i <= binCount && isUsed(bins[i].value)) return 0;
     *nearer = bins[bin].value;
@@ -273,8 +274,8 @@ static double flankDistance(int32_t i, int dir, double peakX, double level, cons
     return 0;
 }
 
-static double halfWidthSide(bool strict, bool mark, int32_t binCount, int32_t bin, int dir, double peakX,
-                            double height, double fraction, CurveBin* bins, const BinInterpolation& in) {
+static double halfWidthSide(bool strict, bool mark, int32_t binCount, int32_t bin, int dir, double peakX, double height,
+                            double fraction, CurveBin* bins, const BinInterpolation& in) {
     const double level = height * fraction;
     double nearer = 0;
     const int32_t i = walkFlank(strict, mark, bin, dir, binCount, level, bins, &nearer);
@@ -294,8 +295,8 @@ double rightHalfWidth(bool strict, bool mark, int32_t binCount, int32_t bin, dou
     return halfWidthSide(strict, mark, binCount, bin, 1, peakX, height, fraction, bins, in);
 }
 
-double halfWidthAt(bool strict, bool mark, int32_t binCount, int32_t bin, double peakX, double height,
-                   double fraction, CurveBin* bins, const BinInterpolation& in) {
+double halfWidthAt(bool strict, bool mark, int32_t binCount, int32_t bin, double peakX, double height, double fraction,
+                   CurveBin* bins, const BinInterpolation& in) {
     const double left = leftHalfWidth(strict, mark, bin, peakX, height, fraction, bins, in);
     const double right = rightHalfWidth(strict, mark, binCount, bin, peakX, height, fraction, bins, in);
     bins[bin].value = kUsed;
@@ -396,7 +397,8 @@ int16_t runSubFit(int16_t model, const double* xs, const double* ys, const doubl
         }
     }
     if (!ok || hasFitCondition(status)) {
-        if (hooks.reportSubFit) hooks.reportSubFit(hooks.context, model, settings.paramCount, settings.startParams, status);
+        if (hooks.reportSubFit)
+            hooks.reportSubFit(hooks.context, model, settings.paramCount, settings.startParams, status);
         return 0;
     }
     for (int j = 1; j <= settings.paramCount; ++j) values[j] = fitted[j];
@@ -438,7 +440,8 @@ bool isFlat(const BinnedCurve& b) { return !(std::fabs(b.maximum - b.minimum) >=
 // first bin and walk upward, rising data from the last bin and walk
 // downward. False when no bin lies below the level.
 bool crossingAt(const BinnedCurve& b, bool falling, int32_t from, double level, double* x, double* y) {
-    const int32_t bin = falling ? firstBinBelow(from, b.count, level, b.bins) : lastBinBelow(from, b.count, level, b.bins);
+    const int32_t bin =
+        falling ? firstBinBelow(from, b.count, level, b.bins) : lastBinBelow(from, b.count, level, b.bins);
     if (!bin) return false;
     *y = findLevelCrossing(x, bin, level, falling, b.count, b.bins, b.interpolation);
     return true;
@@ -523,8 +526,7 @@ int16_t estimateAreaPeak(const double* xs, const double* ys, int32_t n, Estimate
     if (isFlat(b)) return -1;
     double xp = 0;
     int32_t bin = 0;
-    const double height =
-        highestBinBelow(&xp, &bin, 1, b.count, b.bins[b.maxBin].value + 1.0, b.bins, b.interpolation);
+    const double height = highestBinBelow(&xp, &bin, 1, b.count, b.bins[b.maxBin].value + 1.0, b.bins, b.interpolation);
     double width = 2 * halfWidthAt(false, true, b.count, bin, xp, height, 0.5, b.bins, b.interpolation);
     if (!(width > b.binWidth)) width = b.binWidth;
     setStartValue(e->values, b.minimum, e->steps, 1, 0.03);
@@ -549,7 +551,8 @@ static int16_t estimateDecayModel(int16_t no, const double* xs, const double* ys
     const bool falling = b.maxBin < b.minBin;
     double x66 = 0, y66 = 0, x33 = 0, y33 = 0;
     const int32_t from = falling ? 1 : b.count;
-    if (!crossingAt(b, falling, from, 0.66 * range, &x66, &y66) || !crossingAt(b, falling, from, 0.33 * range, &x33, &y33))
+    if (!crossingAt(b, falling, from, 0.66 * range, &x66, &y66) ||
+        !crossingAt(b, falling, from, 0.33 * range, &x33, &y33))
         return -1;
     if (std::fabs(x66 - x33) <= kTiny || !(y66 > 0) || !(y33 > 0)) return -1;
     double c = (std::log(y66) - std::log(y33)) / (x66 - x33);
@@ -619,8 +622,10 @@ static int16_t estimateLogModel(int16_t no, const double* xs, const double* ys, 
 static double flankLength(const BinnedCurve& b, int32_t m, bool right, double range, bool* ok) {
     double x66 = 0, y66 = 0, x33 = 0, y33 = 0;
     *ok = false;
-    const int32_t b66 = right ? firstBinBelow(m, b.count, 0.66 * range, b.bins) : lastBinBelow(m, b.count, 0.66 * range, b.bins);
-    const int32_t b33 = right ? firstBinBelow(m, b.count, 0.33 * range, b.bins) : lastBinBelow(m, b.count, 0.33 * range, b.bins);
+    const int32_t b66 =
+        right ? firstBinBelow(m, b.count, 0.66 * range, b.bins) : lastBinBelow(m, b.count, 0.66 * range, b.bins);
+    const int32_t b33 =
+        right ? firstBinBelow(m, b.count, 0.33 * range, b.bins) : lastBinBelow(m, b.count, 0.33 * range, b.bins);
     if (!b66 || !b33) return 0;
     y66 = findLevelCrossing(&x66, b66, 0.66 * range, right, b.count, b.bins, b.interpolation);
     y33 = findLevelCrossing(&x33, b33, 0.33 * range, right, b.count, b.bins, b.interpolation);

@@ -60,8 +60,7 @@ struct BinnedCurve {
 // no box.
 struct StartValueHooks {
     int16_t (*prefilter)(void* context, const double* xs, double* ys, int32_t n, double fraction) = nullptr;
-    void (*reportSubFit)(void* context, int16_t model, int n, const double* params, const FitStatus& status) =
-        nullptr;
+    void (*reportSubFit)(void* context, int16_t model, int n, const double* params, const FitStatus& status) = nullptr;
     void* context = nullptr;
 };
 
@@ -103,8 +102,8 @@ double leftHalfWidth(bool strict, bool mark, int32_t bin, double peakX, double h
                      const BinInterpolation& interpolation);
 double rightHalfWidth(bool strict, bool mark, int32_t binCount, int32_t bin, double peakX, double height,
                       double fraction, CurveBin* bins, const BinInterpolation& interpolation);
-double halfWidthAt(bool strict, bool mark, int32_t binCount, int32_t bin, double peakX, double height,
-                   double fraction, CurveBin* bins, const BinInterpolation& interpolation);
+double halfWidthAt(bool strict, bool mark, int32_t binCount, int32_t bin, double peakX, double height, double fraction,
+                   CurveBin* bins, const BinInterpolation& interpolation);
 
 // peaks[1..peakCount] in ascending x; returns peakCount.
 int32_t findPeaks(int32_t binCount, int32_t peakCount, int32_t maxBin, double binWidth, CurveBin* bins,

@@ -31,7 +31,8 @@ struct EstimateContext {
 
 // The curve's filter settings put aside and restored on every ending.
 struct FilterSettingsKept {
-    explicit FilterSettingsKept(ChartCurve* c) : curve(c), filter(c->filter), flags(c->filterFlags), state(c->options5) {}
+    explicit FilterSettingsKept(ChartCurve* c)
+        : curve(c), filter(c->filter), flags(c->filterFlags), state(c->options5) {}
     ~FilterSettingsKept() {
         freeMem(curve->filter);
         curve->filter = filter;
@@ -109,7 +110,8 @@ int16_t estimateStartValues(Chart* chart, ChartCurve* curve, int16_t formulaNo, 
     // the estimate leaves the curve's options as they were.
     const uint32_t options = curve->options, fitOptions = curve->options6;
     LoadedPoints p;
-    const int16_t loaded = loadCurveArrays(chart, 0, 0, curve, &p.rows, &p.x, &p.y, &p.deviation, 0, &p.xDeviation, 0, &p.n);
+    const int16_t loaded =
+        loadCurveArrays(chart, 0, 0, curve, &p.rows, &p.x, &p.y, &p.deviation, 0, &p.xDeviation, 0, &p.n);
     curve->options = options;
     curve->options6 = fitOptions;
     if (!loaded || p.n < 1) return 0;

@@ -147,7 +147,7 @@ bool withinThreeErrors(const FitOutcome& f, const ModelCase& c, std::string* rep
 }
 
 class StartValues : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
         ASSERT_NE(libraryOpen, 0);
@@ -551,8 +551,8 @@ TEST_F(StartValues, AFailedSubFitShowsTheFailureBox) {
     EXPECT_EQ(probe.model, 21);
     EXPECT_EQ(values[2], -10);
     // A sub-fit that works fits the free parameter.
-    std::vector<double> line{0, 1 + std::exp(-0.5 * (1 - 2)), 1 + std::exp(-0.5 * (2 - 2)), 1 + std::exp(-0.5 * (3 - 2)),
-                             1 + std::exp(-0.5 * (4 - 2))};
+    std::vector<double> line{0, 1 + std::exp(-0.5 * (1 - 2)), 1 + std::exp(-0.5 * (2 - 2)),
+                             1 + std::exp(-0.5 * (3 - 2)), 1 + std::exp(-0.5 * (4 - 2))};
     double v[12] = {0, 1, 0, 0.5}, s[12] = {0, 0, 1, 0};
     EXPECT_EQ(runSubFit(13, x.data(), line.data(), nullptr, 4, v, s, &merit, hooks), 1);
     EXPECT_NEAR(v[2], 2, 1e-3);
@@ -574,7 +574,8 @@ TEST_F(StartValues, WalksEndWhereTheirStepIsBelowTheResolutionOfX) {
             double values[12], steps[12];
             for (int j = 0; j < 12; ++j) values[j] = 1.0, steps[j] = 0.01;
             std::vector<double> ys = p.y;
-            const int16_t result = estimateFromPoints(no, p.x.data(), ys.data(), n, 0, StartValueHooks{}, values, steps);
+            const int16_t result =
+                estimateFromPoints(no, p.x.data(), ys.data(), n, 0, StartValueHooks{}, values, steps);
             EXPECT_TRUE(result == 1 || result == -1) << no;
         }
     }

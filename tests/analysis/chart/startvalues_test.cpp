@@ -183,7 +183,8 @@ TEST(ChartStartValues, ARefusedEstimateStopsTheFit) {
     EXPECT_FALSE(ec.curve().options & curvebit::nonlinearFit);
     bool logged = false;
     for (const std::string& line : shownDebugLines())
-        logged = logged || line.find("Could not estimate parameters for formula with this dataset!") != std::string::npos;
+        logged =
+            logged || line.find("Could not estimate parameters for formula with this dataset!") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_TRUE(shownMessages().empty());
 }

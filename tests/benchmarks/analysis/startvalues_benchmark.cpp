@@ -22,16 +22,15 @@ using namespace analysis;
 constexpr int32_t kPoints = 1000000;
 
 double yardstickSeconds(const char* kind) {
-    const std::string command = std::string("/usr/bin/python3 " QAVO_SOURCE_DIR
-                                            "/tests/fixtures/analysis/startvalues_yardstick.py ") +
-                                kind + " " + std::to_string(kPoints);
+    const std::string command =
+        std::string("/usr/bin/python3 " QAVO_SOURCE_DIR "/tests/fixtures/analysis/startvalues_yardstick.py ") + kind +
+        " " + std::to_string(kPoints);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
     double seconds = 0;
     char line[4096];
     if (std::fgets(line, sizeof line, pipe)) std::sscanf(line, "seconds %lf", &seconds);
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
+    while (std::fgets(line, sizeof line, pipe)) {}
     return pclose(pipe) == 0 ? seconds : 0;
 }
 
