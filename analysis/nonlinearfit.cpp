@@ -396,16 +396,6 @@ int16_t gaussPeakSum(const double* params, double x, double* y, double* derivati
     return 1;
 }
 
-int16_t evaluateBuiltinModel(int16_t formulaNo, const double* params, double x, double* y, double* derivatives,
-                             FitStatus* status) {
-    if (formulaNo < 1 || formulaNo > 3) {
-        status->evaluationFailed = 1;
-        *y = 0;
-        return 0;
-    }
-    return gaussPeakSum(params, x, y, derivatives, formulaNo, status);
-}
-
 double centralDifference(const FormulaCode* code, int l, double* params, double x, double h, FitStatus* status) {
     const double kept = params[l];
     params[l] = kept + h;

@@ -83,7 +83,10 @@ struct FitProgressHook {
 // 1, or 0 with the status: a width of at most 1e-300 (division by zero), |z|
 // or an exponent beyond the limits (overflow).
 int16_t gaussPeakSum(const double* params, double x, double* y, double* derivatives, int peakCount, FitStatus* status);
-// The analytic built-in models 1 to 3; any other number fails the evaluation.
+// The built-in models 1 to 29 (builtinmodels.cpp): the value at x and, when
+// derivatives is not null, derivatives[1..n] by the parameters (analytic for
+// the Gaussian peaks 1 to 3, central differences otherwise). Any other
+// number fails the evaluation; 1, or 0 with the status.
 int16_t evaluateBuiltinModel(int16_t formulaNo, const double* params, double x, double* y, double* derivatives,
                              FitStatus* status);
 

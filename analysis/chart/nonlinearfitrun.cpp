@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/chart/curvebits.h"
+#include "analysis/chart/startvalues.h"
 #include "analysis/nonlinearfit.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/layout/chartnames.h"
@@ -177,8 +178,16 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
     if (!c.fit) return 0;
     CurveFit& f = *c.fit;
     if (f.workWord) return drawFitCurve(chart, xAxis, yAxis, curve, &f.work1[1], nullptr, nullptr, z);
-    const FitSettings settings = settingsOf(c);
+    FitSettings settings = settingsOf(c);
     if (settings.paramCount < 1) return 0;
+    // Start values of a built-in model from the curve's points: the fit
+    // starts from them, and only the steps they come with are kept.
+    const bool estimate = (c.options6 & nf::builtinModel) && (c.options6 & nf::estimateStart);
+    if (estimate && estimateStartValues(chart, &c, f.converged, settings.startParams, settings.paramSteps) != 1) {
+        debugMessage("Could not estimate parameters for formula with this dataset!");
+        switchFitOff(c);
+        return 0;
+    }
     // The model's text: the model itself, or the simplex's fallback for an
     // analytic one.
     const char* text = c.curveText ? c.curveText : "";
@@ -203,8 +212,6 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
     FitProgressHook hook{hookNow, hookUpdate, &link};
     FitPoints points{x, y, sigma, n};
     FitRunResult result;
-    // Start values are not estimated here: the run starts from the values
-    // the curve keeps.
     const int16_t ok = runFitPasses(model, textCompiles ? &compiled.code : nullptr, points, settings, &c.options6,
                                     link.window ? &hook : nullptr, &result);
     closeFitProgress(&link);
@@ -221,6 +228,8 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
         return 0;
     }
     storeResult(c, result);
+    if (estimate)
+        for (int j = 1; j <= settings.paramCount; ++j) f.errors[j] = settings.paramSteps[j];
     *iterations = result.iterations;
     drawFitCurve(chart, xAxis, yAxis, curve, &f.work1[1], nullptr, nullptr, z);
     return 1;

@@ -345,6 +345,49 @@ TEST_F(NonlinearFitRoad, AWindowOfAPipeSessionFitsWithoutABox) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// Built-in model 2 (an offset and two Gaussian peaks) from start values all
+// 1: with the estimate the fit finds Gauss1's two peaks; without it the
+// same start values miss them. The start values stay the user's.
+TEST_F(NonlinearFitRoad, ABuiltinModelFitsFromTheEstimateOfItsStartValues) {
+    installMessageRecorder();
+    clearShownMessages();
+    QplWindow* frame = makeChart();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    addFit(frame, chart);
+    ChartCurve& c = chart->slots[1];
+    CurveFit& f = *c.fit;
+    auto fitModelTwo = [&](uint32_t estimate) {
+        setString(&c.curveText, "a+b*exp(-(((x-c)/d)^2))+e*exp(-(((x-f)/g)^2))");
+        f.converged = 2;
+        f.termCount = 7;
+        f.workWord = 0;
+        for (int j = 1; j <= 10; ++j) f.coefficients[j] = 1.0, f.errors[j] = 0.01;
+        c.options |= kNonlinearFit;
+        c.options6 = kLeastSquares | kRepeatFit | kRegressionText | 0x40 | estimate;
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        win::test::processPending();
+    };
+    fitModelTwo(0x400);
+    for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
+    ASSERT_EQ(f.workWord, 1) << "the result is stored";
+    // Gauss1's peaks lie at 67.5 and 179 on a falling exponential whose
+    // left end stands higher above the lowest bin than the second peak: the
+    // estimate takes that end and the peak at 67.5, and the fit makes the
+    // first a broad Gaussian in place of the exponential.
+    const bool middle = (f.work1[3] > 60 && f.work1[3] < 80) || (f.work1[6] > 60 && f.work1[6] < 80);
+    EXPECT_TRUE(middle) << f.work1[3] << " " << f.work1[6];
+    EXPECT_EQ(f.coefficients[6], 1.0) << "the start values stay the user's";
+    EXPECT_NE(f.errors[6], 0.01) << "the estimate's steps are kept";
+    screenpicture::savePicture(chartscenario::viewPicture(frame),
+                               std::string(QAVO_BINARY_DIR) + "/nonlinearfit_builtin_view.png");
+    const double merit = f.work1[11];
+    // Without the estimate: no fit, or a worse one.
+    fitModelTwo(0);
+    EXPECT_TRUE(f.workWord == 0 || f.work1[11] > 1.5 * merit) << f.work1[11] << " against " << merit;
+}
+
 } // namespace
 
 } // namespace nonlinearfitroad_test

@@ -72,11 +72,11 @@ TEST_F(PanelTools, CountedStringsReadTheirNumberAndRefuseIndexesOutside) {
     int16_t number = -1;
     std::string model;
     ASSERT_TRUE(loadCountedString(1, &number, &model));
-    EXPECT_EQ(number, 2);
-    EXPECT_EQ(model, "Straight line a+b*x");
-    ASSERT_TRUE(loadCountedString(2, &number, &model));
-    EXPECT_EQ(number, 3);
-    for (int32_t index : {0, -1, 4, 30, 1000}) {
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(model, "a+b*exp(-(((x-c)/d)^2))#Gaussian peak#");
+    ASSERT_TRUE(loadCountedString(29, &number, &model));
+    EXPECT_EQ(number, 6);
+    for (int32_t index : {0, -1, 30, 1000}) {
         number = 99;
         model = "kept";
         EXPECT_FALSE(loadCountedString(index, &number, &model)) << index;
