@@ -197,5 +197,5 @@ int16_t pasteAxisFormat(QplWindow* window, Chart* chart, int16_t partId, const A
         freeAxisSet(set, 1);
         return 0;
     }
-    return commitAxisSetChange(window, chart, set, bytes, undo);
+    return commitAxisSetChange(window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }

@@ -324,7 +324,7 @@ int16_t commitNotebook(AxisNotebook* n) {
     }
     storeMemory(n);
     endNotebook(n);
-    return commitAxisSetChange(n->window, chart, set, bytes, undo);
+    return commitAxisSetChange(n->window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "chart/dialogs/snapshotchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
-#include "resources/stringids.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ void freeAxisSetState(void* block, int16_t freeRecord) { freeAxisSet(static_cast
 
 } // namespace
 
-int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32_t bytes, bool undo) {
+int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32_t bytes, bool undo,
+                            StringId menuText) {
     SnapshotChange change{
         .chart = chart,
         .target = chart->axes,
@@ -28,7 +28,7 @@ int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32
         .snapshot = snapshotAxisSet,
         .freeState = freeAxisSetState,
         .byteSize = bytes,
-        .menuTextId = ids::grapheditor::undoAxisProperties,
+        .menuTextId = menuText,
     };
     if (!undo) {
         // The axes change places with the snapshot's: nothing can fail.
