@@ -4,6 +4,7 @@
 // chain, one undo step each, and memory that runs out anywhere on the way.
 #include "chart/dialogs/axisjoin.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/support/screenpicture.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
 
@@ -292,6 +294,29 @@ TEST_F(AxisJoin, NoMemoryLeavesTheAxesAsTheyWere) {
     failAllocation(0);
     EXPECT_EQ(firstDifference(bytes(), joined), -1);
     EXPECT_EQ(undoEntries(), 0);
+}
+
+// The dialog on a joined axis of a chain, its far-side choice made, against
+// its golden picture (QAVO_UPDATE_GOLDEN writes it anew).
+TEST_F(AxisJoin, TheDialogMatchesItsGoldenPicture) {
+    for (int16_t n : {9, 10}) {
+        useAxis(n, 2, 0, 2);
+        axis(n)->placement = kLeftY;
+    }
+    chain({kLeftY, 9, 10});
+    for (int16_t n : {kLeftY, int16_t(9), int16_t(10)}) axis(n)->flags2 |= 0x1 | 0x2;
+    screenpicture::Picture shot;
+    join(kLeftY, {click(ji::opposite), look([&shot](QplForm* f) {
+                      win::test::processPending();
+                      const win::Bounds r = win::windowRect(f->frame);
+                      shot = screenpicture::clientPicture(f->frame, r.right - r.left, r.top - r.bottom);
+                  }),
+                  click(ji::cancel)});
+    const std::string golden = std::string(QAVO_FIXTURES) + "/chart/axisjoin.png";
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shot, golden);
+    const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+    ASSERT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(shot, expected, 0, 0), 0.001);
 }
 
 } // namespace
