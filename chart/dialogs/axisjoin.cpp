@@ -16,15 +16,11 @@
 #include "chart/model/chartpartids.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/alert.h"
-#include "framework/base/memory.h"
 #include "framework/base/numfunc.h"
 #include "framework/base/ownedstring.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
-#include "graph/editor/graphwindow.h"
-#include "graph/model/graphdocument.h"
-#include "graph/model/graphundo.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -73,21 +69,6 @@ bool applyTitleChoice(ChartAxis* g, bool keepTitle, bool markKept) {
     }
     g->flags2 &= ~kKeepsTitle;
     return setString(&g->titleText, "") != 0;
-}
-
-// The axis set of the chart copied for a change; null after the report
-// when memory ran out (with undo the undo-failed message, and the window's
-// undo list is cleared).
-AxisSet* snapshotAxes(QplWindow* window, Chart* chart, int32_t* bytes, bool* undo) {
-    GraphDocument* d = graphDocumentOf(window);
-    *undo = d && d->undoEnabled;
-    AxisSet* set = copyAxisSet(nullptr, chart->axes, bytes, 1);
-    if (set) return set;
-    if (*undo)
-        abandonUndo(d, 0);
-    else
-        alertMessage(ids::framework::outOfMemory);
-    return nullptr;
 }
 
 void fillJoinForm(QplForm* form, const ChartAxis* a, const char* caption) {
@@ -275,7 +256,7 @@ int16_t editAxisJoin(QplWindow* window, Chart* chart, int16_t partId) {
 
     int32_t bytes = 0;
     bool undo = false;
-    AxisSet* set = snapshotAxes(window, chart, &bytes, &undo);
+    AxisSet* set = copyAxesForChange(window, chart, &bytes, &undo);
     if (!set) return 0;
     // A join that cannot take every axis it needs changes nothing.
     if (!applyAxisJoin(chart, set->axes, &request)) {
@@ -291,7 +272,7 @@ int16_t removeJoinedAxis(QplWindow* window, Chart* chart, int16_t partId) {
     if (askMessage(ids::analysis::removeJoinedAxisAsk) == 0) return 0;
     int32_t bytes = 0;
     bool undo = false;
-    AxisSet* set = snapshotAxes(window, chart, &bytes, &undo);
+    AxisSet* set = copyAxesForChange(window, chart, &bytes, &undo);
     if (!set) return 0;
     ChartAxis& a = set->axes[n - 1];
     if (a.flags2 & kJoined) {

@@ -304,17 +304,11 @@ void storeMemory(const AxisNotebook* n) {
 // chart's only when all have written. With undo the snapshot is the step's
 // new state; without, it takes the place of the live axes.
 int16_t commitNotebook(AxisNotebook* n) {
-    GraphDocument* d = graphDocumentOf(n->window);
-    const bool undo = d && d->undoEnabled;
     Chart* chart = n->chart;
     int32_t bytes = 0;
-    AxisSet* set = copyAxisSet(nullptr, chart->axes, &bytes, 1);
+    bool undo = false;
+    AxisSet* set = copyAxesForChange(n->window, chart, &bytes, &undo);
     if (!set) {
-        // The change is dropped: with undo after the undo-failed message.
-        if (undo)
-            abandonUndo(d, 0);
-        else
-            alertMessage(ids::framework::outOfMemory);
         endNotebook(n);
         return 0;
     }

@@ -5,6 +5,11 @@
 #include "chart/dialogs/snapshotchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
+#include "framework/base/alert.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -17,6 +22,18 @@ void* snapshotAxisSet(void*, void* target, int32_t* counter, int16_t allocate) {
 void freeAxisSetState(void* block, int16_t freeRecord) { freeAxisSet(static_cast<AxisSet*>(block), freeRecord); }
 
 } // namespace
+
+AxisSet* copyAxesForChange(QplWindow* window, Chart* chart, int32_t* bytes, bool* undo) {
+    GraphDocument* d = graphDocumentOf(window);
+    *undo = d && d->undoEnabled;
+    AxisSet* set = copyAxisSet(nullptr, chart->axes, bytes, 1);
+    if (set) return set;
+    if (*undo)
+        abandonUndo(d, 0);
+    else
+        alertMessage(ids::framework::outOfMemory);
+    return nullptr;
+}
 
 int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32_t bytes, bool undo,
                             StringId menuText) {
