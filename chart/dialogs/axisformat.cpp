@@ -181,21 +181,13 @@ int16_t pasteAxisFormat(QplWindow* window, Chart* chart, int16_t partId, const A
     const int16_t q = copy->count;
     if (p < q && countFreeExtraAxes(chart->axes) < q - p) return 0;
 
-    GraphDocument* d = graphDocumentOf(window);
-    const bool undo = d && d->undoEnabled;
     int32_t bytes = 0;
-    AxisSet* set = copyAxisSet(nullptr, chart->axes, &bytes, 1);
-    if (!set) {
-        // The paste is dropped: with undo after the undo-failed message.
-        if (undo)
-            abandonUndo(d, 0);
-        else
-            alertMessage(ids::framework::outOfMemory);
-        return 0;
-    }
+    bool undo = false;
+    AxisSet* set = copyAxesForChange(window, chart, &bytes, &undo);
+    if (!set) return 0;
     if (!pasteInto(set->axes, n, copy, p)) {
         freeAxisSet(set, 1);
         return 0;
     }
-    return commitAxisSetChange(window, chart, set, bytes, undo);
+    return commitAxisSetChange(window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }

@@ -59,7 +59,7 @@ struct PageEntry {
 constexpr PageEntry kPages[axispage::count] = {
     {0, 26301, handleRangePage},     {1, 26302, handleScalePage},         {2, 26303, handleMajorTickPage},
     {5, 26304, handleMinorTickPage}, {3, 26305, handleReferenceLinePage}, {6, 26306, handleTickLabelPage},
-    {4, 26307, handleTitlePage},
+    {4, 26307, handleTitlePage},     {8, 26308, handleSegmentPage},
 };
 
 constexpr AxisDialogMemory kFreshMemory{1, 0, 1, 1, 1, 0};
@@ -131,6 +131,7 @@ void computeRangeFlags(AxisNotebook* n, const ChartAxis* axis) {
 
 int16_t addPages(AxisNotebook* n) {
     for (int16_t k = 0; k < axispage::count; ++k) {
+        if (k == axispage::segments && !n->segmentsOffered) continue;
         QplForm& page = n->pages[k];
         page.userData = n;
         if (!addNotebookPage(&n->book, axisbookitem::notebook, 0, &page, kResource, kPages[k].templateIndex,
@@ -279,6 +280,8 @@ int16_t writePages(AxisNotebook* n, AxisSet* set, int32_t* bytes) {
         !writeTitlePage(n, target, bytes))
         return 0;
     const double total = getChainEndOffset(set->axes, n->axisNumber);
+    if (n->segmentsOffered && (inChain(&n->working) || isChecked(pageOf(n, axispage::segments), segmentitem::split)))
+        applySegmentPage(n, set->axes, n->axisNumber);
     const double length =
         clampLength(shownToCm(n, getFormItemNumber(pageOf(n, axispage::range), axisrangeitem::length)));
     if (n->isZAxis)
@@ -301,17 +304,11 @@ void storeMemory(const AxisNotebook* n) {
 // chart's only when all have written. With undo the snapshot is the step's
 // new state; without, it takes the place of the live axes.
 int16_t commitNotebook(AxisNotebook* n) {
-    GraphDocument* d = graphDocumentOf(n->window);
-    const bool undo = d && d->undoEnabled;
     Chart* chart = n->chart;
     int32_t bytes = 0;
-    AxisSet* set = copyAxisSet(nullptr, chart->axes, &bytes, 1);
+    bool undo = false;
+    AxisSet* set = copyAxesForChange(n->window, chart, &bytes, &undo);
     if (!set) {
-        // The change is dropped: with undo after the undo-failed message.
-        if (undo)
-            abandonUndo(d, 0);
-        else
-            alertMessage(ids::framework::outOfMemory);
         endNotebook(n);
         return 0;
     }
@@ -324,7 +321,7 @@ int16_t commitNotebook(AxisNotebook* n) {
     }
     storeMemory(n);
     endNotebook(n);
-    return commitAxisSetChange(n->window, chart, set, bytes, undo);
+    return commitAxisSetChange(n->window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }
 
 } // namespace
@@ -439,12 +436,18 @@ int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId) {
         return 0;
     }
     n->book.userData = n;
+    const ChartAxis* axis = &chart->axes[number - 1];
+    // Broken axes: on charts that draw chains as broken axes, for an axis
+    // that is neither secondary nor linked.
+    n->segmentsOffered = (chart->stateFlags & axischart::segmentsAllowed) && !(axis->flags & axisopt::secondary) &&
+                                 !(axis->flags2 & axisstate::linked)
+                             ? 1
+                             : 0;
     if (!addPages(n)) {
         closeForms(n);
         setPointer(0);
         return 0;
     }
-    const ChartAxis* axis = &chart->axes[number - 1];
     n->mirrorAllowed = computeMirrorAllowed(chart, axis, number);
     char caption[260];
     makeAxisCaption(axis, number, n, caption, sizeof caption);
@@ -474,10 +477,16 @@ int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId) {
     setUpReferenceLinePage(n);
     setUpTickLabelPage(n);
     setUpTitlePage(n);
+    if (n->segmentsOffered) {
+        setUpSegmentPage(n);
+        bindSegmentPictures(n);
+    }
     n->settingUp = 0;
     runStartHandlers(n);
+    if (n->segmentsOffered) handleSegmentPage(pageOf(n, axispage::segments), segmentitem::split);
     const int16_t last = gMemory.lastPage;
-    turnNotebookPage(&n->book, axisbookitem::notebook, last >= 0 && last < axispage::count ? last : 0);
+    const bool present = last >= 0 && last < axispage::count && (last != axispage::segments || n->segmentsOffered);
+    turnNotebookPage(&n->book, axisbookitem::notebook, present ? last : 0);
     setPointer(0);
     gRunning = n;
     const int16_t result = runForm(&n->book, 0);

@@ -3,8 +3,8 @@
 // writes its pages into a snapshot of the chart's 21 axes, which becomes one
 // undo step of the graph window. The pages live in files of their own
 // (axisrangepage, axisscalepage, axismajortickpage, axisminortickpage,
-// axisreflinepage, axisticklabelpage, axistitlepage) and share the record
-// of axisnotebookstate.h.
+// axisreflinepage, axisticklabelpage, axistitlepage, axissegmentpage) and
+// share the record of axisnotebookstate.h.
 #pragma once
 #include <cstdint>
 
@@ -51,7 +51,7 @@ AxisDialogMemory& axisDialogMemory();
 void resetAxisDialogMemory();
 
 // The running notebook's form and its pages (in notebook order: range,
-// scale, major ticks, minor ticks, reference lines, tick labels, title);
-// null when none runs.
+// scale, major ticks, minor ticks, reference lines, tick labels, title and,
+// where offered, segments); null when none runs.
 QplForm* getAxisNotebookForm();
 QplForm* getAxisNotebookPage(int16_t order);

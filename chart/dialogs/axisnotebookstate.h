@@ -11,7 +11,7 @@
 
 namespace axispage {
 constexpr int16_t range = 0, scale = 1, majorTicks = 2, minorTicks = 3, referenceLines = 4, tickLabels = 5, title = 6,
-                  count = 7;
+                  segments = 7, count = 8;
 }
 
 // Items of the notebook form.
@@ -58,6 +58,10 @@ namespace axistitleitem {
 constexpr int16_t text = 2, atStart = 4, centred = 5, atEnd = 6, beyondOutside = 7, beyondOnLine = 8, fill = 12,
                   frame = 13, size = 14, kept = 15, distance = 16, unit = 17;
 }
+namespace segmentitem {
+constexpr int16_t split = 2, gapText = 3, shareText = 4, percentText = 5, gapUnit = 6, share = 7, gap = 8,
+                  titleCarried = 9, zigzag = 10, strokes = 11, noMark = 12, markText = 14, markSize = 15, markUnit = 16;
+}
 
 // Bits of ChartAxis::flags the pages read and write.
 namespace axisopt {
@@ -86,10 +90,13 @@ constexpr uint32_t prefixSet = 0x10000000;
 constexpr uint32_t tickModes = log10Ticks | log2Ticks | lnTicks | reciprocalTicks;
 constexpr uint32_t noDepthLines = 0x04000000;
 constexpr uint32_t zSegment = 0x08000000;
+constexpr uint32_t zigzagBreak = 0x100;
+constexpr uint32_t strokeBreak = 0x20000000;
 } // namespace axisopt
 // Bits of ChartAxis::flags2.
 namespace axisstate {
 constexpr uint32_t joined = 0x1;
+constexpr uint32_t titleCarried = 0x2;
 constexpr uint32_t joinedRange = 0x8;
 // A linked axis (the colour scale's axis 21 of a chart with two Z axes): the
 // two colours of its fill (backgroundFill) belong to the ends of its range
@@ -141,6 +148,9 @@ struct AxisNotebook {
     // The reference line page: the line it shows (1 to 3, 0 before the
     // first is shown).
     int16_t referenceShown;
+    // The segment page is offered (charts with broken axes, an axis that
+    // is neither secondary nor linked).
+    int16_t segmentsOffered;
 };
 
 inline AxisNotebook* notebookOf(QplForm* form) { return static_cast<AxisNotebook*>(form->userData); }
@@ -249,6 +259,25 @@ void showLabelSetTwo(AxisNotebook* n);
 void setUpTitlePage(AxisNotebook* n);
 int16_t handleTitlePage(QplForm* form, int16_t item);
 int16_t writeTitlePage(AxisNotebook* n, ChartAxis* target, int32_t* bytes);
+
+// The segment page: splits the axis into two segments with a gap and a
+// break mark, changes gap and share, or joins the segments back. Its
+// write-back works on the axis set `axes` (the snapshot) around axis
+// `number`: 1 when the axis or its chain changed, 0 when not, -1 when a
+// split found no free extra axis (after the message).
+void setUpSegmentPage(AxisNotebook* n);
+int16_t handleSegmentPage(QplForm* form, int16_t item);
+void bindSegmentPictures(AxisNotebook* n);
+int16_t applySegmentPage(AxisNotebook* n, ChartAxis* axes, int16_t number);
+// Splits axis `number` of the set at `share` with `gap` (cm): the new
+// segment follows it along the axis on the same scale. 0 when no extra axis
+// is free.
+int16_t splitAxisSegment(AxisNotebook* n, ChartAxis* axes, int16_t number, double share, double gap);
+// Shortens an axis to old length x share - gap, keeping its scale.
+void shortenAxisSegment(ChartAxis* axis, double share, double gap);
+// Puts the new segment after the split axis and the gap, with the rest of
+// the old length and the rest of the old range.
+void placeNextSegment(ChartAxis* segment, const ChartAxis* split, double oldLength, double gap, bool yAxis);
 
 // The box buttons of the pages: the fill, the frame line and the size of a
 // label or title box, on the working copy.

@@ -5,6 +5,10 @@
 #include "chart/dialogs/snapshotchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
+#include "framework/base/alert.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
+#include "graph/model/graphundo.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -19,7 +23,20 @@ void freeAxisSetState(void* block, int16_t freeRecord) { freeAxisSet(static_cast
 
 } // namespace
 
-int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32_t bytes, bool undo) {
+AxisSet* copyAxesForChange(QplWindow* window, Chart* chart, int32_t* bytes, bool* undo) {
+    GraphDocument* d = graphDocumentOf(window);
+    *undo = d && d->undoEnabled;
+    AxisSet* set = copyAxisSet(nullptr, chart->axes, bytes, 1);
+    if (set) return set;
+    if (*undo)
+        abandonUndo(d, 0);
+    else
+        alertMessage(ids::framework::outOfMemory);
+    return nullptr;
+}
+
+int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32_t bytes, bool undo,
+                            StringId menuText) {
     SnapshotChange change{
         .chart = chart,
         .target = chart->axes,
@@ -28,7 +45,7 @@ int16_t commitAxisSetChange(QplWindow* window, Chart* chart, AxisSet* set, int32
         .snapshot = snapshotAxisSet,
         .freeState = freeAxisSetState,
         .byteSize = bytes,
-        .menuTextId = ids::grapheditor::undoAxisProperties,
+        .menuTextId = menuText,
     };
     if (!undo) {
         // The axes change places with the snapshot's: nothing can fail.

@@ -1,6 +1,7 @@
 // The property editors of chart parts.
 #include "chart/dialogs/partdispatch.h"
 
+#include "chart/dialogs/axisjoin.h"
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/partattributes.h"
@@ -85,6 +86,8 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .joinAxis = editAxisJoin,
+    .removeJoinedAxis = removeJoinedAxis,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
 };

@@ -536,10 +536,12 @@ void drawAxisBreak(Chart* chart, const ChartAxis* axis, int16_t vertical) {
     if (!(chart->stateFlags & kChainsBroken)) return;
     if (axis->chainPrevious < 1 || axis->chainPrevious > kChartAxisCount) return;
     if (axis->axisLine.width <= 0 || !(axis->flags & (kZigzagBreak | kStrokeBreak))) return;
-    // The mark fills a square of the tick length centred on the joint.
+    // The mark fills a square of the tick length centred on the joint: the
+    // previous member of the chain goes on after this axis's end and the
+    // gap, so the joint is the end of this axis.
     const int32_t t = std::max(std::abs(axis->tickLength), 4 * static_cast<int32_t>(axis->axisLine.width));
     const int32_t q = t / 4;
-    const int32_t along = toDrawingCoord(chart, vertical ? axis->originY : axis->originX);
+    const int32_t along = toDrawingCoord(chart, (vertical ? axis->originY : axis->originX) + axis->length);
     const int32_t across = toDrawingCoord(chart, vertical ? axis->originX : axis->originY);
     const int32_t z = toDrawingCoord(chart, axis->offset);
     setAttributes(chart, &axis->axisLine, nullptr);

@@ -44,5 +44,6 @@ int32_t labelStartAlongAxis(const NumberLabelFormat& label, int32_t* start, int3
 // The break mark at the joint of a linked axis chain (chains drawn as
 // broken axes, an axis with a previous member, a visible axis line and the
 // zigzag 0x100 or the two strokes 0x20000000): it stays within the tick
-// length around the start of the axis.
+// length around the end of the axis, where the previous member follows
+// after the gap.
 void drawAxisBreak(Chart* chart, const ChartAxis* axis, int16_t vertical);

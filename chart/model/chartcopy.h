@@ -79,6 +79,6 @@ void freeCurveSet(CurveSet* set, int freeRecord);
 int assignCurveSet(Chart* chart, const CurveSet* set);
 AxisSet* copyAxisSet(AxisSet* set, const ChartAxis* axes, int32_t* counter, int allocate);
 void freeAxisSet(AxisSet* set, int freeRecord);
-// Assigns the 21 axes in order; at the first failure 0, the axes assigned
-// so far keeping their new contents.
+// Assigns the 21 axes: 1, or 0 when memory ran out, with every axis as it
+// was.
 int assignAxisSet(ChartAxis* axes, const AxisSet* set);

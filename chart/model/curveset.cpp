@@ -1,6 +1,9 @@
 // Snapshots of a chart's curve set and axis set, the undo callbacks of the
 // chart dialogs.
 #include "chart/model/chartcopy.h"
+
+#include <utility>
+
 #include "chart/model/copycount.h"
 #include "framework/base/memory.h"
 
@@ -73,8 +76,11 @@ void freeAxisSet(AxisSet* set, int freeRecord) {
 }
 
 int assignAxisSet(ChartAxis* axes, const AxisSet* set) {
-    for (int i = 0; i < kChartAxisCount; ++i) {
-        if (!assignAxis(&axes[i], &set->axes[i])) return 0;
-    }
+    // All copies are made before any axis changes: a copy that fails leaves
+    // the 21 axes as they were, never a mixture of old and new axes.
+    AxisSet* copy = copyAxisSet(nullptr, set->axes, nullptr, 1);
+    if (!copy) return 0;
+    for (int i = 0; i < kChartAxisCount; ++i) std::swap(axes[i], copy->axes[i]);
+    freeAxisSet(copy, 1);
     return 1;
 }

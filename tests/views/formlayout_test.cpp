@@ -56,7 +56,7 @@ struct NotebookForms {
 const std::vector<NotebookForms>& notebooks() {
     static const std::vector<NotebookForms> books{
         {"RSCPREF", 0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"RSCAXIS", 7, 2, {0, 1, 2, 5, 3, 6, 4}},
+        {"RSCAXIS", 7, 2, {0, 1, 2, 5, 3, 6, 4, 8}},
         {"RSCLETT", 1, 2, {2, 3, 5}},
         {"RSCSPEC", 17, 2, {16, 18, 19, 25}},
     };

@@ -611,7 +611,7 @@ TEST_F(AxisLayoutTest, BreakMarkStaysWithinTheTickLength) {
         for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i)
             for (const ChartPoint& p : pointsOf(getPrimitive(chart.get(), i))) {
                 EXPECT_LE(std::abs(p.x - 20000), 1000) << kind;
-                EXPECT_LE(std::abs(p.y - 30000), 1000) << kind;
+                EXPECT_LE(std::abs(p.y - (30000 + 100000)), 1000) << kind << ": at the end, where the chain goes on";
             }
     }
     // Without the chain, the flag or a visible axis line: no mark.

@@ -11,6 +11,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "tests/support/allocfail.h"
 #include "graph/model/recordlist.h"
 
 namespace {
@@ -334,6 +335,31 @@ TEST(AxisSet, SnapshotRestoresAxes) {
     ASSERT_EQ(assignAxisSet(chart->axes, set), 1);
     EXPECT_STREQ(chart->axes[7].titleText, set->axes[7].titleText);
     EXPECT_EQ(chart->axes[7].maximum, set->axes[7].maximum);
+    freeAxisSet(set, 1);
+    destroyChart(chart);
+}
+
+// Memory that runs out at any copy leaves all 21 axes as they were, never
+// a mixture of the old and the new.
+TEST(AxisSet, FailedAssignChangesNoAxis) {
+    Chart* chart = newPopulatedChart(12);
+    AxisSet* set = copyAxisSet(nullptr, chart->axes, nullptr, 1);
+    ASSERT_NE(set, nullptr);
+    for (ChartAxis& a : set->axes) setString(&a.titleText, "new");
+    for (ChartAxis& a : chart->axes) setString(&a.titleText, "old");
+    int failures = 0;
+    for (int32_t k = 1; k <= 200; ++k) {
+        failAllocation(k);
+        const int result = assignAxisSet(chart->axes, set);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const char* expected = result ? "new" : "old";
+        for (const ChartAxis& a : chart->axes) ASSERT_STREQ(a.titleText, expected) << k;
+        if (!failed) break;
+        ++failures;
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_GT(failures, kChartAxisCount);
     freeAxisSet(set, 1);
     destroyChart(chart);
 }

@@ -1107,6 +1107,12 @@ std::vector<AxisCase> axisCases() {
                          "axis-left",
                          {"axes[3].titleText = \"Voltage\"", "axes[3].titleOption = " + std::to_string(p)},
                          left});
+    // A left Y axis split in two segments as the segment page leaves it
+    // (0..4 in 4 cm, a 1 cm gap, 4..10 in 5 cm), the chart computed whole:
+    // both segments, and the break mark at their joint.
+    cases.push_back({"diagram-split-zigzag", "diagram-split-y", {"axes[3].flags = 0x64118"}, {"makeDiagram"}, true});
+    cases.push_back(
+        {"diagram-split-strokes", "diagram-split-y", {"axes[3].flags = 0x20064018"}, {"makeDiagram"}, true});
     return cases;
 }
 
