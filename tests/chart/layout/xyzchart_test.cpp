@@ -481,7 +481,7 @@ TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
 }
 
 TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
-    for (int16_t subtype : {int16_t{11}, int16_t{15}}) {
+    for (int16_t subtype : {int16_t{9}, int16_t{11}, int16_t{12}, int16_t{13}, int16_t{14}, int16_t{15}, int16_t{16}}) {
         SCOPED_TRACE(subtype);
         XyzChart f(subtype);
         Grid g(4, 4, peak);
@@ -509,6 +509,35 @@ TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
         EXPECT_GT(n, 1);
         EXPECT_LT(n, 2000);
     }
+}
+
+// The cell bitmap reports its own lack of memory and is not made; a bitmap
+// larger than an image may be is refused the same way.
+TEST_F(XyzChartTest, ACellBitmapWithoutMemoryShowsTheLackOfMemory) {
+    XyzChart f(16);
+    Grid g(5, 4, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    XyzPlot plot{};
+    plot.cells = g.cells();
+    plot.rows = g.n;
+    plot.columns = g.b;
+    plot.valueType = 1;
+    plot.yAxis = &f.axis(1);
+    plot.columnAxis = &f.axis(20);
+    PixelImage image{};
+    clearShownMessages();
+    failAllocation(1);
+    EXPECT_FALSE(createCellBitmap(plot, &image));
+    failAllocation(0);
+    EXPECT_EQ(image.data, nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
+    EXPECT_EQ(ids::graph::outOfMemory, 0x15370001u);
+    // Nothing in range: no bitmap and no message.
+    clearShownMessages();
+    f.axis(1).minimum = 100;
+    f.axis(1).maximum = 200;
+    EXPECT_FALSE(createCellBitmap(plot, &image));
+    EXPECT_TRUE(shownMessageIds().empty());
 }
 
 } // namespace
