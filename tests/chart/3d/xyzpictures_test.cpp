@@ -109,8 +109,8 @@ protected:
     // measured on the routine's screen, closed afterwards.
     void computeChart(const XyzCase& c) {
         std::string error;
-        setup = readRoutineFixture((std::string(QAVO_FIXTURES) + "/chart/routines/" + c.fixture + ".txt").c_str(),
-                                   &error);
+        setup =
+            readRoutineFixture((std::string(QAVO_FIXTURES) + "/chart/routines/" + c.fixture + ".txt").c_str(), &error);
         installMessageRecorder();
         clearShownMessages();
         ASSERT_NE(setup, nullptr) << error;

@@ -400,16 +400,17 @@ TEST_F(ChartRoadX11, AContourChartOfScatteredPointsShowsOnTheXServer) {
     const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
     std::string dialog;
     size_t left = 0;
-    x11test::runFormScript({[&](QplForm* form) {
-                                dialog = form->resourceName;
-                                sendKey(XK_Return);
-                                return true;
-                            }},
-                           [&] {
-                               sendWindowMessage(table, qplmsg::command, kXyzCommand, 0);
-                               return 0;
-                           },
-                           &left);
+    x11test::runFormScript(
+        {[&](QplForm* form) {
+            dialog = form->resourceName;
+            sendKey(XK_Return);
+            return true;
+        }},
+        [&] {
+            sendWindowMessage(table, qplmsg::command, kXyzCommand, 0);
+            return 0;
+        },
+        &left);
     win::test::processPending();
     EXPECT_EQ(left, 0u) << "the gridding dialog came up";
     EXPECT_EQ(dialog, "RSCXYZ");
