@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -194,6 +195,30 @@ TEST_F(XyzChartTest, AValueALogAxisCannotShowMakesItLinearAndDrawingGoesOn) {
     EXPECT_EQ(shownMessages()[0].id, ids::analysis::valueOutsideScale);
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{"4"});
     EXPECT_EQ(f.axis(1).scaleTransform, 0);
+}
+
+// Row coordinates that turn into dates (a date format on the data's X
+// column) re-range the row axis although no new range was asked for; the
+// axis becomes a date axis. Without the change the user's limits stay.
+TEST_F(XyzChartTest, RowCoordinatesThatTurnIntoDatesReRangeTheRowAxis) {
+    XyzChart f(11);
+    Grid g(6, 6, peak, 1000, 1);
+    ASSERT_EQ(f.draw(g, 1, 1), 1);
+    ChartAxis& y = f.axis(1);
+    y.minimum = 2000;
+    y.maximum = 5000;
+    f.chart()->kindFlags |= 0x4000000; // the row range is looked at
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(y.minimum, 2000) << "no date: the limits stay";
+    EXPECT_FALSE(y.dateFlags & 0x01);
+    ChartDataStore& store = f.chart()->dataStore;
+    store.cells[0][1] = 2; // an X column with dates
+    store.columnInfo[0].columnKind = 1;
+    std::snprintf(store.columnInfo[0].displayFormat, sizeof store.columnInfo[0].displayFormat, "DD.MM.YYYY");
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_TRUE(y.dateFlags & 0x01);
+    EXPECT_LE(std::min(y.minimum, y.maximum), 1000);
+    EXPECT_GE(std::max(y.minimum, y.maximum), 6000);
 }
 
 TEST_F(XyzChartTest, AConstantGridGetsARangeOfItsOwnSize) {
