@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "chart/layout/axislayout.h"
-#include "chart/layout/autoscale.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/colourramp.h"
-#include "chart/layout/columnscans.h"
 #include "chart/layout/columntitle.h"
 #include "chart/layout/depthwalls.h"
 #include "chart/layout/elementregistry.h"
@@ -27,6 +25,7 @@
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
+#include "chart/render/axisdatestate.h"
 #include "chart/render/cellmap.h"
 #include "chart/render/contourlines.h"
 #include "chart/render/contourtrace.h"
@@ -93,26 +92,6 @@ bool scanRange(ChartAxis& axis, const std::vector<std::pair<double, int32_t>>& v
         *hi = std::max(*hi, v);
     }
     return *lo <= *hi;
-}
-
-// Whether the data's columns of the type carry a date format (their format
-// goes to the axis), and whether that differs from the axis's date state.
-bool dateStateChanged(const Chart* chart, ChartAxis& axis, int16_t type, bool* isDate) {
-    const bool was = axis.dateFlags & 0x01;
-    int32_t count = 0;
-    *isDate = collectAxisDateFormats(chart, &axis, type, &count) != 0;
-    return *isDate != was;
-}
-
-// New limits from the data; a date axis finds its own step.
-void takeDataLimits(Chart* chart, ChartAxis& axis, double lo, double hi, bool isDate) {
-    axis.minimum = lo;
-    axis.maximum = hi;
-    axis.flags |= kAutomaticStep;
-    if (isDate) {
-        double step = 0;
-        autoscaleAxis(chart, &axis, &step);
-    }
 }
 
 // The first use of a row or column axis by an XYZ chart.
@@ -428,7 +407,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         double lo = 0, hi = 0;
         if (!scanRange(y, coordinates, &lo, &hi)) return 0;
         bool isDate = false;
-        if (dateStateChanged(chart, y, 2, &isDate)) reRangeY = 1;
+        if (axisDateStateChanged(chart, y, 2, &isDate)) reRangeY = 1;
         if (reRangeY) {
             if (!((state & kKeepYLimits) && (y.flags & kKeepLimits))) y.flags &= ~kKeepLimits;
             takeDataLimits(chart, y, lo, hi, isDate);
@@ -477,7 +456,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         double lo = 0, hi = 0;
         if (!scanRange(column, coordinates, &lo, &hi)) return 0;
         bool isDate = false;
-        if (dateStateChanged(chart, column, thirdType, &isDate)) reRangeY = 1;
+        if (axisDateStateChanged(chart, column, thirdType, &isDate)) reRangeY = 1;
         if ((state & kKeepYLimits) || reRangeY || !columnWasInUse) {
             takeDataLimits(chart, column, lo, hi, isDate);
             if (cellMap && grid.size() >= 2) {

@@ -19,9 +19,11 @@
 #include "chart/layout/makediagram.h"
 #include "chart/layout/surfacegridops.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/render/kindrendering.h"
 #include "golden_picture.h"
+#include "routine_pictures.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -56,36 +58,6 @@ std::vector<XyzCase> xyzCases() {
 }
 
 void PrintTo(const XyzCase& c, std::ostream* os) { *os << c.name; }
-
-// The routine's texts carry the fixture's font numbers (its faces in order
-// of appearance), 0 for the chart's own styles, which are written in Nimbus
-// Sans; the document's elements take the font table's ids.
-void mapFixtureFonts(RoutineSetup* setup, Chart* chart) {
-    const int32_t n = countRecords(chart->primitives, 0);
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
-        if (!p || primitiveKind(p) != primkind::text) continue;
-        ChartPoint& font = primitivePoints(p)[5];
-        std::string face = getRoutineFace(setup, static_cast<int16_t>(font.x));
-        if (face.empty()) face = "Nimbus Sans";
-        font.x = getFontIdByName(0, 0, face.c_str(), 0, 0);
-        EXPECT_GT(font.x, 0) << face;
-    }
-}
-
-// The union of the bounds of the document's elements (page units, y down).
-Rect documentBounds(GraphDocument* document) {
-    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    const int32_t n = countRecords(document->elements, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        const Rect& b = static_cast<GraphElement*>(getRecord(document->elements, i))->bounds;
-        x0 = std::min(x0, b.x);
-        y0 = std::min(y0, b.y);
-        x1 = std::max(x1, b.x + b.w);
-        y1 = std::max(y1, b.y + b.h);
-    }
-    return n > 0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
-}
 
 class XyzPicture : public EditingTest, public ::testing::WithParamInterface<XyzCase> {
 protected:
@@ -138,7 +110,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(computeChart(c));
         Chart* chart = getSetupChart(setup);
         ASSERT_TRUE(context.open(kWidth, kHeight)); // fills the font table
-        mapFixtureFonts(setup, chart);
+        mapRoutineFonts(setup, chart, "Nimbus Sans");
         chart->owner = window;
         chart->originX = originX;
         chart->originY = originY;
