@@ -403,10 +403,8 @@ TEST_F(XyzChartTest, AreaProportionalEllipsesGrowWithTheRootOfTheValue) {
     EXPECT_TRUE(f.chart()->templateCurve.options5 & 0x800000);
 }
 
-TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
-    XyzChart f(16);
-    Grid g(5, 4, peak);
-    ASSERT_EQ(f.draw(g), 1);
+// The grid and the two axes of a drawn chart, as the cell bitmap reads them.
+XyzPlot bitmapPlot(XyzChart& f, Grid& g) {
     XyzPlot plot{};
     plot.cells = g.cells();
     plot.rows = g.n;
@@ -414,6 +412,14 @@ TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
     plot.valueType = 1;
     plot.yAxis = &f.axis(1);
     plot.columnAxis = &f.axis(20);
+    return plot;
+}
+
+TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
+    XyzChart f(16);
+    Grid g(5, 4, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    const XyzPlot plot = bitmapPlot(f, g);
     PixelImage image{};
     ASSERT_TRUE(createCellBitmap(plot, &image));
     EXPECT_EQ(image.bitsPerPixel, 24);
@@ -542,13 +548,7 @@ TEST_F(XyzChartTest, ACellBitmapWithoutMemoryShowsTheLackOfMemory) {
     XyzChart f(16);
     Grid g(5, 4, peak);
     ASSERT_EQ(f.draw(g), 1);
-    XyzPlot plot{};
-    plot.cells = g.cells();
-    plot.rows = g.n;
-    plot.columns = g.b;
-    plot.valueType = 1;
-    plot.yAxis = &f.axis(1);
-    plot.columnAxis = &f.axis(20);
+    const XyzPlot plot = bitmapPlot(f, g);
     PixelImage image{};
     clearShownMessages();
     failAllocation(1);
