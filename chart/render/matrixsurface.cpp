@@ -34,6 +34,7 @@
 #include "chart/model/columntypecounts.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/model/rowsort.h"
+#include "chart/render/axisdatestate.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/surfacestrips.h"
 #include "framework/base/alert.h"
@@ -131,24 +132,9 @@ void setUpBoxAxis(ChartAxis& axis, int16_t number, int16_t textFlag) {
     }
 }
 
-// Whether the data store of three columns makes the axis a date axis
-// other than it was; the date formats are merged into the axis.
-bool dateStateChanged(const Chart* chart, ChartAxis& axis, int16_t type, bool* isDate) {
-    const bool was = axis.dateFlags & 0x01;
-    int32_t count = 0;
-    *isDate = collectAxisDateFormats(chart, &axis, type, &count) != 0;
-    return *isDate != was;
-}
-
+// New limits from the data, then swapped when the axis runs reversed.
 void applyRange(Chart* chart, ChartAxis& axis, double lo, double hi, bool isDate) {
-    axis.minimum = lo;
-    axis.maximum = hi;
-    // New limits from the data: the axis finds its own step.
-    axis.flags |= kAutomaticStep;
-    if (isDate) {
-        double step = 0;
-        autoscaleAxis(chart, &axis, &step);
-    }
+    takeDataLimits(chart, axis, lo, hi, isDate);
     swapReversedAxisLimits(&axis);
 }
 
@@ -630,7 +616,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             }
         }
         bool isDate = false;
-        if (threeColumns && dateStateChanged(chart, x, kTypeX, &isDate)) xFresh = 1;
+        if (threeColumns && axisDateStateChanged(chart, x, kTypeX, &isDate)) xFresh = 1;
         if (xFresh) applyRange(chart, x, lo, hi, isDate);
         x.values[0] = lo;
         x.values[1] = hi;
@@ -691,7 +677,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             }
         }
         bool isDate = false;
-        if (threeColumns && dateStateChanged(chart, depth, (chart->layoutMode & kZValueColumns) ? 1 : 3, &isDate))
+        if (threeColumns && axisDateStateChanged(chart, depth, (chart->layoutMode & kZValueColumns) ? 1 : 3, &isDate))
             xFresh = 1;
         if (rescaleDepth || xFresh) {
             if (!rescaleDepth) depth.flags &= ~kUserTickList;
@@ -737,7 +723,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
         value.values[0] = kMissingValue;
         value.values[1] = -kMissingValue;
         bool isDate = false;
-        if (threeColumns && dateStateChanged(chart, value, roles.valueType, &isDate)) valueFresh = 1;
+        if (threeColumns && axisDateStateChanged(chart, value, roles.valueType, &isDate)) valueFresh = 1;
         double lo = 0, hi = 100;
         if (!(state & chartstate::stacksOfHundred) || isDate) {
             lo = kMissingValue;

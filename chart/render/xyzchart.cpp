@@ -25,6 +25,7 @@
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
+#include "chart/render/axisdatestate.h"
 #include "chart/render/cellmap.h"
 #include "chart/render/contourlines.h"
 #include "chart/render/contourtrace.h"
@@ -405,11 +406,11 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         for (int32_t r = 1; r <= rows; ++r) coordinates.emplace_back(rowCoordinate(r), r);
         double lo = 0, hi = 0;
         if (!scanRange(y, coordinates, &lo, &hi)) return 0;
+        bool isDate = false;
+        if (axisDateStateChanged(chart, y, 2, &isDate)) reRangeY = 1;
         if (reRangeY) {
             if (!((state & kKeepYLimits) && (y.flags & kKeepLimits))) y.flags &= ~kKeepLimits;
-            y.minimum = lo;
-            y.maximum = hi;
-            y.flags |= kAutomaticStep;
+            takeDataLimits(chart, y, lo, hi, isDate);
             if (cellMap && rows >= 2) {
                 y.minimum -= std::fabs(rowCoordinate(2) - rowCoordinate(1)) / 2;
                 y.maximum += std::fabs(rowCoordinate(rows) - rowCoordinate(rows - 1)) / 2;
@@ -454,10 +455,10 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             }
         double lo = 0, hi = 0;
         if (!scanRange(column, coordinates, &lo, &hi)) return 0;
+        bool isDate = false;
+        if (axisDateStateChanged(chart, column, thirdType, &isDate)) reRangeY = 1;
         if ((state & kKeepYLimits) || reRangeY || !columnWasInUse) {
-            column.minimum = lo;
-            column.maximum = hi;
-            column.flags |= kAutomaticStep;
+            takeDataLimits(chart, column, lo, hi, isDate);
             if (cellMap && grid.size() >= 2) {
                 const size_t n = grid.size();
                 column.minimum -= std::fabs(columnCoordinate(grid[1]) - columnCoordinate(grid[0])) / 2;

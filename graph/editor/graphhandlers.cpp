@@ -194,7 +194,11 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
         case qplmsg::freeUndo:
         case 32:
         case qplmsg::undoSwitched: return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
-        default: return 0;
+        default:
+            // A chart's requests (its dialogs and progress boxes) go to the
+            // window that owns the chart, which is the frame of a chart made
+            // from a table: the view answers them.
+            return msg >= 275 && msg <= 291 && view ? graphViewHandler(view, msg, mp1, mp2) : 0;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "chart/3d/chartemission.h"
 #include "chart/model/chart.h"
 #include "golden_picture.h"
+#include "routine_pictures.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -85,34 +86,6 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-// The routine's texts carry the fixture's font numbers (its faces in order
-// of appearance); the document's elements take the font table's ids.
-void mapFixtureFonts(RoutineSetup* setup, Chart* chart) {
-    const int32_t n = countRecords(chart->primitives, 0);
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
-        if (!p || primitiveKind(p) != primkind::text) continue;
-        ChartPoint& font = primitivePoints(p)[5];
-        const std::string face = getRoutineFace(setup, static_cast<int16_t>(font.x));
-        font.x = face.empty() ? 0 : getFontIdByName(0, 0, face.c_str(), 0, 0);
-        EXPECT_GT(font.x, 0) << face;
-    }
-}
-
-// The union of the bounds of the document's elements (page units, y down).
-Rect documentBounds(GraphDocument* document) {
-    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    const int32_t n = countRecords(document->elements, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        const Rect& b = static_cast<GraphElement*>(getRecord(document->elements, i))->bounds;
-        x0 = std::min(x0, b.x);
-        y0 = std::min(y0, b.y);
-        x1 = std::max(x1, b.x + b.w);
-        y1 = std::max(y1, b.y + b.h);
-    }
-    return n > 0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
-}
-
 class ContourPicture : public EditingTest, public ::testing::WithParamInterface<PictureCase> {
 protected:
     void SetUp() override {
@@ -163,7 +136,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(drawChart(c));
         Chart* chart = getSetupChart(setup);
         ASSERT_TRUE(context.open(kWidth, kHeight)); // fills the font table
-        mapFixtureFonts(setup, chart);
+        mapRoutineFonts(setup, chart, nullptr);
         chart->owner = window;
         chart->originX = originX;
         chart->originY = originY;

@@ -181,6 +181,17 @@ TEST_F(GridRunTest, TheStopButtonEndsARunInTheGuiThreadAndLeavesTheChart) {
     EXPECT_TRUE(seen.allInGuiThread);
 }
 
+// A chart made from a table is owned by the graph window's frame: the frame
+// hands the requests to its view, so the dialog and the box come.
+TEST_F(GridRunTest, TheFrameThatOwnsTheChartShowsItsDialogAndBox) {
+    chart = newScatteredChart(frame, false);
+    const std::vector<double> before = cellsOf(chart);
+    const int16_t result = compute();
+    expectStoppedAndUnchanged(result, before);
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_TRUE(seen.allInGuiThread);
+}
+
 TEST_F(GridRunTest, ARunInAWorkerThreadShowsItsDialogAndBoxInTheGuiThread) {
     chart = newScatteredChart(view(frame), false);
     const std::vector<double> before = cellsOf(chart);

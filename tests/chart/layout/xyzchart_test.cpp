@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -196,6 +197,30 @@ TEST_F(XyzChartTest, AValueALogAxisCannotShowMakesItLinearAndDrawingGoesOn) {
     EXPECT_EQ(f.axis(1).scaleTransform, 0);
 }
 
+// Row coordinates that turn into dates (a date format on the data's X
+// column) re-range the row axis although no new range was asked for; the
+// axis becomes a date axis. Without the change the user's limits stay.
+TEST_F(XyzChartTest, RowCoordinatesThatTurnIntoDatesReRangeTheRowAxis) {
+    XyzChart f(11);
+    Grid g(6, 6, peak, 1000, 1);
+    ASSERT_EQ(f.draw(g, 1, 1), 1);
+    ChartAxis& y = f.axis(1);
+    y.minimum = 2000;
+    y.maximum = 5000;
+    f.chart()->kindFlags |= 0x4000000; // the row range is looked at
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(y.minimum, 2000) << "no date: the limits stay";
+    EXPECT_FALSE(y.dateFlags & 0x01);
+    ChartDataStore& store = f.chart()->dataStore;
+    store.cells[0][1] = 2; // an X column with dates
+    store.columnInfo[0].columnKind = 1;
+    std::snprintf(store.columnInfo[0].displayFormat, sizeof store.columnInfo[0].displayFormat, "DD.MM.YYYY");
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_TRUE(y.dateFlags & 0x01);
+    EXPECT_LE(std::min(y.minimum, y.maximum), 1000);
+    EXPECT_GE(std::max(y.minimum, y.maximum), 6000);
+}
+
 TEST_F(XyzChartTest, AConstantGridGetsARangeOfItsOwnSize) {
     struct Case {
         double v, lo, hi;
@@ -378,10 +403,8 @@ TEST_F(XyzChartTest, AreaProportionalEllipsesGrowWithTheRootOfTheValue) {
     EXPECT_TRUE(f.chart()->templateCurve.options5 & 0x800000);
 }
 
-TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
-    XyzChart f(16);
-    Grid g(5, 4, peak);
-    ASSERT_EQ(f.draw(g), 1);
+// The grid and the two axes of a drawn chart, as the cell bitmap reads them.
+XyzPlot bitmapPlot(XyzChart& f, Grid& g) {
     XyzPlot plot{};
     plot.cells = g.cells();
     plot.rows = g.n;
@@ -389,6 +412,14 @@ TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
     plot.valueType = 1;
     plot.yAxis = &f.axis(1);
     plot.columnAxis = &f.axis(20);
+    return plot;
+}
+
+TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
+    XyzChart f(16);
+    Grid g(5, 4, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    const XyzPlot plot = bitmapPlot(f, g);
     PixelImage image{};
     ASSERT_TRUE(createCellBitmap(plot, &image));
     EXPECT_EQ(image.bitsPerPixel, 24);
@@ -481,7 +512,7 @@ TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
 }
 
 TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
-    for (int16_t subtype : {int16_t{11}, int16_t{15}}) {
+    for (int16_t subtype : {int16_t{9}, int16_t{11}, int16_t{12}, int16_t{13}, int16_t{14}, int16_t{15}, int16_t{16}}) {
         SCOPED_TRACE(subtype);
         XyzChart f(subtype);
         Grid g(4, 4, peak);
@@ -509,6 +540,29 @@ TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
         EXPECT_GT(n, 1);
         EXPECT_LT(n, 2000);
     }
+}
+
+// The cell bitmap reports its own lack of memory and is not made; a bitmap
+// larger than an image may be is refused the same way.
+TEST_F(XyzChartTest, ACellBitmapWithoutMemoryShowsTheLackOfMemory) {
+    XyzChart f(16);
+    Grid g(5, 4, peak);
+    ASSERT_EQ(f.draw(g), 1);
+    const XyzPlot plot = bitmapPlot(f, g);
+    PixelImage image{};
+    clearShownMessages();
+    failAllocation(1);
+    EXPECT_FALSE(createCellBitmap(plot, &image));
+    failAllocation(0);
+    EXPECT_EQ(image.data, nullptr);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::outOfMemory});
+    EXPECT_EQ(ids::graph::outOfMemory, 0x15370001u);
+    // Nothing in range: no bitmap and no message.
+    clearShownMessages();
+    f.axis(1).minimum = 100;
+    f.axis(1).maximum = 200;
+    EXPECT_FALSE(createCellBitmap(plot, &image));
+    EXPECT_TRUE(shownMessageIds().empty());
 }
 
 } // namespace

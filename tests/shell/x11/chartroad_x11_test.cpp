@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/shell/x11/chartscenario_x11.h"
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/shell/x11/xserverinput.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
@@ -344,4 +346,91 @@ TEST_F(ChartRoadX11, ASolidPieShowsOnTheXServerAsTheProgramDrawsIt) {
         coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
     }
     EXPECT_GT(coloured, 2000);
+}
+
+namespace {
+
+// A table file of fifty scattered points of a fixed pseudo-random sequence:
+// the row coordinate (role X), the column coordinate (role Z) and the value
+// (role Y), written by the program.
+std::string writeScatteredTable(const std::filesystem::path& dir, const std::string& name) {
+    const std::string path = (dir / name).string();
+    TableDocument* doc = newTableDocument();
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return path;
+    setCellText(doc, 0, 1, "L\x84nge", 0); // code page 850
+    setCellText(doc, 0, 2, "Breite", 0);
+    setCellText(doc, 0, 3, "H\x94he", 0);
+    uint32_t s = 142;
+    const auto next = [&] {
+        s = s * 1103515245u + 12345u;
+        return static_cast<double>((s >> 8) % 100000) / 1000.0;
+    };
+    for (int32_t line = 1; line <= 50; ++line) {
+        const double a = next(), b = next() / 2, c = 1.0 + next();
+        for (const auto& [column, v] : {std::pair{1, a}, std::pair{2, b}, std::pair{3, c}}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", v);
+            setCellText(doc, line, column, text, 0);
+        }
+    }
+    setColumnRole(doc, 1, 2, 0); // X
+    setColumnRole(doc, 2, 3, 0); // Z
+    setColumnRole(doc, 3, 1, 0); // Y
+    EXPECT_EQ(writeTableFile(doc, path.c_str()), 1);
+    deleteTableDocument(doc);
+    return path;
+}
+
+} // namespace
+
+// The three columns of a table file selected by their titles, the contour
+// chart chosen from the table's chart menu (flat filled contours), the
+// gridding dialog that comes up confirmed with Enter through the X server;
+// the new graph window's view as the X server shows it is what the program
+// drew, and matches its golden picture.
+TEST_F(ChartRoadX11, AContourChartOfScatteredPointsShowsOnTheXServer) {
+    constexpr int16_t kXyzCommand = 147;
+    writeScatteredTable(dir, "PUNKTE.QTF");
+    openThroughDialog("PUNKTE.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectColumns(table, 3);
+    chartscenario::panelSubtype() = 11;
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    std::string dialog;
+    size_t left = 0;
+    x11test::runFormScript(
+        {[&](QplForm* form) {
+            dialog = form->resourceName;
+            sendKey(XK_Return);
+            return true;
+        }},
+        [&] {
+            sendWindowMessage(table, qplmsg::command, kXyzCommand, 0);
+            return 0;
+        },
+        &left);
+    win::test::processPending();
+    EXPECT_EQ(left, 0u) << "the gridding dialog came up";
+    EXPECT_EQ(dialog, "RSCXYZ");
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1) << "a new graph window";
+    QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    const screenpicture::Picture drawn = chartscenario::viewPicture(frame);
+    const screenpicture::Picture shot = grabbedView(frame);
+    screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/contourchart_view_x11.png");
+    ASSERT_FALSE(shot.pixels.empty());
+    EXPECT_LE(screenpicture::shareOff(shot, drawn, 0, 0), kTolerance);
+    const std::string goldenPath = std::string(QAVO_FIXTURES) + "/graph/contourchart_view.png";
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shot, goldenPath);
+    const screenpicture::Picture golden = screenpicture::loadPicture(goldenPath);
+    ASSERT_FALSE(golden.pixels.empty()) << goldenPath;
+    EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
+    // The filled levels are there: many pixels of the view are coloured.
+    int32_t coloured = 0;
+    for (uint32_t p : shot.pixels) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+    EXPECT_GT(coloured, 5000);
 }
