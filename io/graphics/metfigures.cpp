@@ -22,9 +22,15 @@ bool atGivenPosition(const MetOrderInput& order) { return (order.code & 0x40) !=
 
 int32_t coordinateBytes(const MetImportState* s) { return s->coordinateFormat == 4 ? 2 : 4; }
 
+int32_t within(double v) {
+    if (!(v > -kMetMaxCoordinate)) return -kMetMaxCoordinate;
+    return v > kMetMaxCoordinate ? kMetMaxCoordinate : static_cast<int32_t>(v);
+}
+
+// A point in picture units, within kMetMaxCoordinate.
 Point readGps(const MetImportState* s, MetCursor& in) {
     const int32_t x = readCoordinate(s, in);
-    return {x, readCoordinate(s, in)};
+    return {within(x), within(readCoordinate(s, in))};
 }
 
 Point readPoint(const MetImportState* s, MetCursor& in) {
@@ -79,7 +85,7 @@ void readRelativeLine(MetImportState* s, const MetOrderInput& order) {
     while (in.left() >= 2) {
         const auto dx = static_cast<int8_t>(in.u8());
         const auto dy = static_cast<int8_t>(in.u8());
-        at = {at.x + dx, at.y + dy};
+        at = {within(static_cast<double>(at.x) + dx), within(static_cast<double>(at.y) + dy)};
         s->current = gpsToPage(s, at.x, at.y);
         appendMetPoint(s, s->current, 0);
     }
@@ -191,8 +197,8 @@ bool arcIsTilted(const MetImportState* s) { return s->arcR != 0 || s->arcS != 0;
 void arcRadii(const MetImportState* s, int32_t m, int32_t* rx, int32_t* ry) {
     const int32_t px = saturate(static_cast<double>(m) * s->arcP / 65536.0);
     const int32_t py = saturate(static_cast<double>(m) * s->arcQ / 65536.0);
-    *rx = std::abs(saturate(px * s->xFactor));
-    *ry = std::abs(saturate(py * s->yFactor));
+    *rx = std::abs(within(px * s->xFactor));
+    *ry = std::abs(within(py * s->yFactor));
 }
 
 // The arc from `start` to `end` (tenths of a degree) about the centre as
@@ -206,7 +212,7 @@ int32_t tiltedArc(const MetImportState* s, Point centre, int32_t m, int32_t star
     for (int32_t i = 0; i < n; ++i) {
         const double u = out[i].x, v = -static_cast<double>(out[i].y); // y up
         const double px = (s->arcP * u + s->arcR * v) * scale, py = (s->arcS * u + s->arcQ * v) * scale;
-        out[i] = {saturate(centre.x + std::round(px * s->xFactor)), saturate(centre.y - std::round(py * s->yFactor))};
+        out[i] = {within(centre.x + std::round(px * s->xFactor)), within(centre.y - std::round(py * s->yFactor))};
     }
     return n;
 }
@@ -294,7 +300,7 @@ void readThreePointArc(MetImportState* s, const MetOrderInput& order) {
     const double cx = d == 0 ? 0 : std::trunc((q0 * (y1 - y2) + q1 * (y2 - y0) + q2 * (y0 - y1)) / d);
     const double cy = d == 0 ? 0 : std::trunc((q0 * (x2 - x1) + q1 * (x0 - x2) + q2 * (x1 - x0)) / d);
     const double radius = std::round(std::hypot(x0 - cx, y0 - cy));
-    constexpr double kFar = 1 << 30;
+    constexpr double kFar = kMetMaxCoordinate;
     if (d == 0 || std::fabs(cx) > kFar || std::fabs(cy) > kFar || radius > kFar) {
         // Three points on one line: the line from the first to the last.
         points[n++] = p2;

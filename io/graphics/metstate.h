@@ -189,7 +189,12 @@ int32_t readGeometricsValue(const MetImportState* s, MetCursor& in);
 // A length in the geometrics format times M11, truncated.
 int32_t readScaledLength(const MetImportState* s, MetCursor& in);
 
-// Picture units to page micrometres and back.
+// Page coordinates, and picture coordinates that figures compute with, are
+// kept within 2^29 (page micrometres: about 500 m), so that no sum or
+// difference of two leaves 32 bits.
+inline constexpr int32_t kMetMaxCoordinate = 1 << 29;
+
+// Picture units to page micrometres (within kMetMaxCoordinate) and back.
 Point gpsToPage(const MetImportState* s, int32_t x, int32_t y);
 Point pageToGps(const MetImportState* s, int32_t x, int32_t y);
 // Stores the matrix part and offsets of `t`, then its determinant and (when

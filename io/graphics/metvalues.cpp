@@ -93,7 +93,10 @@ Point gpsToPage(const MetImportState* s, int32_t x, int32_t y) {
     }
     px += t.m31;
     py += t.m32;
-    return {roundToInt(px * s->xFactor), roundToInt((s->pictureHeight - py) * s->yFactor)};
+    auto within = [](double v) {
+        return roundToInt(std::clamp(v, -double{kMetMaxCoordinate}, double{kMetMaxCoordinate}));
+    };
+    return {within(px * s->xFactor), within((s->pictureHeight - py) * s->yFactor)};
 }
 
 Point pageToGps(const MetImportState* s, int32_t x, int32_t y) {

@@ -347,4 +347,54 @@ TEST_F(MetFiguresTest, AFailedGrowthKeepsThePointsThatFitWithOneMessage) {
     EXPECT_EQ(s.status, metstatus::running);
 }
 
+// Orders of the most extreme values draw within the page's limits and do
+// not overflow (the test build stops on any signed overflow).
+TEST_F(MetFiguresTest, ExtremeCoordinatesStayWithinTheLimits) {
+    MetImportState s;
+    s.document = d;
+    setMetStartingAttributes(&s);
+    s.pictureHeight = 14400;
+    s.xFactor = s.yFactor = 17.6;
+    ASSERT_TRUE(startMetPoints(&s));
+    constexpr int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Order {
+        uint8_t code;
+        std::vector<int32_t> values;
+        std::vector<uint8_t> head; // bytes before the values
+    };
+    const Order orders[] = {
+        {0xC0, {kMin, kMin, kMax, kMax, kMax, kMax}, {0x60, 0}}, // box at, corner axes beyond it
+        {0x80, {kMin, kMax, 5, 5}, {0x60, 0}},                   // box from the current position
+        {0x22, {1, kMax, kMin, 1}, {}},                          // tilted arc parameters
+        {0xC7, {kMax, kMin, kMax}, {}},                          // full arc at
+        {0xE3, {kMax, kMax, kMin, kMin, kMax, kMax, kMin}, {}},  // partial arc at
+        {0x22, {kMax, kMax, 0, 0}, {}},                          // plain arc parameters
+        {0xC7, {kMin, kMax, kMax}, {}},                          // full arc at
+        {0xC6, {kMin, kMin, 0, kMax, kMax, kMin}, {}},           // 3-point arc at
+        {0xC6, {kMax, kMax, kMax - 1, kMax, kMax, kMax - 1}, {}},
+        {0xC1, {kMax, kMax, kMin, kMin}, {}},       // polyline at
+        {0xE1, {kMax, kMax}, {127, 127, 127, 127}}, // relative line at
+        {0xC2, {kMax, kMin}, {}},                   // marker at
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(int{o.code});
+        std::vector<uint8_t> body;
+        const bool relative = o.code == 0xE1;
+        if (!relative) body = o.head;
+        for (int32_t v : o.values) os::putLe32(body, static_cast<uint32_t>(v));
+        if (relative) body.insert(body.end(), o.head.begin(), o.head.end());
+        MetCursor in(os::ByteReader(body.data(), body.size()));
+        readLongOrder(&s, o.code, in);
+        EXPECT_EQ(s.status, metstatus::running);
+    }
+    ASSERT_GT(count(), 8);
+    for (int32_t i = 1; i <= count(); ++i) {
+        if (at(i)->type == elementtype::marker) continue;
+        for (const Point& p : shape(at(i)).points) {
+            EXPECT_LE(std::abs(int64_t{p.x}), int64_t{2} * kMetMaxCoordinate) << i;
+            EXPECT_LE(std::abs(int64_t{p.y}), int64_t{2} * kMetMaxCoordinate) << i;
+        }
+    }
+}
+
 } // namespace metfigures_test

@@ -23,17 +23,6 @@ void removeTexts(GraphDocument* document) {
 
 class MetRoundTripTest : public ExportTest {
 protected:
-    std::string exportAs(GraphDocument* document, const std::string& name) {
-        for (const ExportCase& f : exportFormats())
-            if (name == f.name) {
-                const std::string path = (dir.path / "page").string();
-                fs::remove(path + "." + f.extension);
-                EXPECT_EQ(f.run(document, path), 1) << name;
-                return path + "." + f.extension;
-            }
-        ADD_FAILURE() << "no format " << name;
-        return "";
-    }
     // The percentage of pixels off between the two documents drawn at 90 dpi.
     double picturesOff(GraphDocument* original, GraphDocument* imported) {
         const RgbPicture a = drawnPicture(original, "original.bmp", 90);
