@@ -347,6 +347,47 @@ TEST_F(MetFiguresTest, AFailedGrowthKeepsThePointsThatFitWithOneMessage) {
     EXPECT_EQ(s.status, metstatus::running);
 }
 
+// Reads one long order of 32-bit values.
+void oneOrder(MetImportState& s, uint8_t code, const std::vector<int32_t>& values) {
+    std::vector<uint8_t> body;
+    for (int32_t v : values) os::putLe32(body, static_cast<uint32_t>(v));
+    MetCursor in(os::ByteReader(body.data(), body.size()));
+    readLongOrder(&s, code, in);
+}
+
+// A three-point arc goes through its middle point, also where that point's
+// angle is below the first point's; a full arc before any arc parameters
+// draws the circle of its multiplier.
+TEST_F(MetFiguresTest, ThreePointArcsPassTheirMiddlePointAndArcsHaveDefaultParameters) {
+    MetImportState s;
+    s.document = d;
+    setMetStartingAttributes(&s);
+    s.pictureHeight = 14400;
+    s.xFactor = s.yFactor = 25400.0 / 1440.0;
+    ASSERT_TRUE(startMetPoints(&s));
+    // About (5000, 5000) with radius 1000: at 350, 10 and 30 degrees.
+    auto onCircle = [](double degrees) {
+        const double r = degrees * 3.14159265358979 / 180;
+        return std::vector<int32_t>{static_cast<int32_t>(std::lround(5000 + 1000 * std::cos(r))),
+                                    static_cast<int32_t>(std::lround(5000 + 1000 * std::sin(r)))};
+    };
+    std::vector<int32_t> values = onCircle(350);
+    for (double a : {10.0, 30.0}) {
+        const std::vector<int32_t> p = onCircle(a);
+        values.insert(values.end(), p.begin(), p.end());
+    }
+    oneOrder(s, 0xC6, values);
+    oneOrder(s, 0xC7, {8000, 8000, 100 * 65536});
+    ASSERT_EQ(count(), 2);
+    const Shape arc = shape(at(1));
+    // The short way: every point right of the centre, none beyond 40 degrees.
+    const Point centre = page(5000, 5000);
+    for (const Point& p : arc.points) EXPECT_GT(p.x, centre.x + 700 * kFactor) << p.x;
+    const Shape circle = shape(at(2));
+    ASSERT_EQ(circle.points.size(), 13u);
+    EXPECT_NEAR(distance(circle.points[0], page(8000, 8000)), 100 * kFactor, 2);
+}
+
 // Orders of the most extreme values draw within the page's limits and do
 // not overflow (the test build stops on any signed overflow).
 TEST_F(MetFiguresTest, ExtremeCoordinatesStayWithinTheLimits) {
