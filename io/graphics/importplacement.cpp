@@ -36,6 +36,7 @@
 #include "graph/model/recordlist.h"
 #include "io/graphics/bmpimport.h"
 #include "io/graphics/graphicsimport.h"
+#include "io/graphics/metimport.h"
 #include "resources/stringids.h"
 #include "views/fileselect.h"
 
@@ -165,18 +166,20 @@ int16_t importFileIntoNewDocument(QplWindow* frame, const char* path, int32_t fi
 
 int16_t importPastedPicture(GraphDocument* d, const char* format, const char* path) {
     if (!d || !format || !path) return 0;
-    if (std::strcmp(format, kClipBitmap) != 0) {
-        showMessage(ids::grapheditor::metafileNotPasted, 1);
-        return 0;
-    }
+    const bool metafile = std::strcmp(format, kClipMetafile) == 0;
+    if (!metafile && std::strcmp(format, kClipBitmap) != 0) return 0;
     StreamFile stream{};
     if (!openStream(&stream, path, 'r')) {
         showMessage(ids::graph::fileCannotOpen, 1, path);
         return 0;
     }
-    const int16_t read = importBitmapFile(d, &stream, nullptr, importflag::noProgress);
+    // The program's own metafiles, read with no name and no progress box.
+    const int16_t read = metafile ? importOs2Metafile(d, &stream, nullptr, importflag::noProgress)
+                                  : importBitmapFile(d, &stream, nullptr, importflag::noProgress);
     closeStream(&stream);
     if (read == 1) return 1;
+    // The metafile reader has shown its lack of memory itself.
+    if (metafile) return read == -1 ? -1 : 0;
     return read == -1 || read == 0 ? -1 : 0;
 }
 

@@ -30,3 +30,31 @@ struct MetDrawingOrder {
 // The drawing order of that encoding and code, null for an order that does
 // not draw.
 const MetDrawingOrder* findMetDrawingOrder(uint8_t encoding, uint8_t code);
+
+// The readers of the drawing orders, each taking its order's parameters.
+// Figures (metfigures.cpp): the current position, the arc parameters,
+// polylines, Bezier curves, relative lines, boxes, full, partial and
+// three-point arcs, markers.
+void readMetCurrentPosition(MetImportState* s, const MetOrderInput& order);
+void readMetArcParameters(MetImportState* s, const MetOrderInput& order);
+void readMetPolyline(MetImportState* s, const MetOrderInput& order);
+void readMetBezierCurve(MetImportState* s, const MetOrderInput& order);
+void readMetRelativeLine(MetImportState* s, const MetOrderInput& order);
+void readMetBox(MetImportState* s, const MetOrderInput& order);
+void readMetFullArc(MetImportState* s, const MetOrderInput& order);
+void readMetPartialArc(MetImportState* s, const MetOrderInput& order);
+void readMetThreePointArc(MetImportState* s, const MetOrderInput& order);
+void readMetMarkers(MetImportState* s, const MetOrderInput& order);
+// Areas and paths (metareas.cpp).
+void readMetBeginArea(MetImportState* s, const MetOrderInput& order);
+void readMetEndArea(MetImportState* s, const MetOrderInput& order);
+void readMetCloseFigure(MetImportState* s, const MetOrderInput& order);
+void readMetBeginPath(MetImportState* s, const MetOrderInput& order);
+void readMetEndPath(MetImportState* s, const MetOrderInput& order);
+void readMetModifyPath(MetImportState* s, const MetOrderInput& order);
+void readMetFillPath(MetImportState* s, const MetOrderInput& order);
+// Texts (mettexts.cpp): character strings, plain and extended.
+void readMetCharacterString(MetImportState* s, const MetOrderInput& order);
+void readMetExtendedString(MetImportState* s, const MetOrderInput& order);
+// Bitmaps of the image directory (metimages.cpp).
+void readMetBitblt(MetImportState* s, const MetOrderInput& order);

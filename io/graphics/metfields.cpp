@@ -15,6 +15,7 @@
 #include "io/graphics/metcursor.h"
 #include "io/graphics/metimages.h"
 #include "io/graphics/metimport.h"
+#include "io/graphics/metpoints.h"
 #include "io/graphics/metsegments.h"
 #include "io/graphics/metstate.h"
 #include "resources/stringids.h"
@@ -357,12 +358,11 @@ const char* metFieldName(uint16_t type) {
 int16_t readOs2Metafile(MetImportState* s) {
     setMetStartingAttributes(s);
     try {
-        s->pointTypes.reserve(512);
-        s->points.reserve(512);
         s->fieldBytes.reserve(512);
     } catch (const std::bad_alloc&) {
         return s->status = metstatus::memory;
     }
+    if (!startMetPoints(s)) return s->status = metstatus::memory;
     while (readOneField(s)) {}
     if (s->status == metstatus::running || s->status == metstatus::stop) makeClosingGroup(s);
     return s->status;

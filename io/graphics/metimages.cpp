@@ -1,5 +1,6 @@
 // Image objects: the image segment header makes the picture, the image data
-// fills it row by row, the last data moves it into the image directory.
+// fills it row by row, the last data moves it into the image directory;
+// Bitblt draws a picture of the directory as a bitmap element.
 #include "io/graphics/metimages.h"
 
 #include <algorithm>
@@ -7,8 +8,11 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/numfunc.h"
+#include "graph/model/elementfactory.h"
+#include "graph/model/elements/elementparams.h"
 #include "graphics/pixelimage.h"
 #include "io/graphics/metcursor.h"
+#include "io/graphics/metdraworders.h"
 #include "io/graphics/metstate.h"
 
 namespace {
@@ -111,6 +115,26 @@ void readImageData(MetImportState* s, MetCursor& in) {
     s->currentImage = nullptr;
 }
 
+// A copy of the picture with copies of its colour table and pixel data;
+// false when memory runs out.
+bool copyImage(const PixelImage& from, PixelImage* to) {
+    *to = from;
+    to->palette = nullptr;
+    to->data = nullptr;
+    if (from.palette && from.paletteBytes > 0) {
+        to->palette = static_cast<int32_t*>(allocMem(from.paletteBytes));
+        if (!to->palette) return false;
+        std::memcpy(to->palette, from.palette, from.paletteBytes);
+    }
+    to->data = static_cast<uint8_t*>(allocMem(std::max(from.dataBytes, 1)));
+    if (!to->data) {
+        freeMem(to->palette);
+        return false;
+    }
+    std::memcpy(to->data, from.data, static_cast<size_t>(from.dataBytes));
+    return true;
+}
+
 } // namespace
 
 void readBeginImageObject(MetImportState* s, MetCursor& in) {
@@ -161,4 +185,41 @@ void readMapDataResource(MetImportState* s, MetCursor& in) {
             return;
         }
     s->status = metstatus::format;
+}
+
+void readMetBitblt(MetImportState* s, const MetOrderInput& order) {
+    MetCursor& in = *order.body;
+    in.le16();
+    in.le16();
+    const int32_t handle = in.le32();
+    Point corner[2];
+    for (Point& p : corner) {
+        const int32_t x = readCoordinate(s, in);
+        const int32_t y = readCoordinate(s, in);
+        p = gpsToPage(s, x, y);
+        s->previous = s->current;
+        s->current = p;
+    }
+    for (int i = 0; i < 4; ++i) in.le32();
+    const ImageDirectoryEntry* entry = nullptr;
+    for (const ImageDirectoryEntry& e : s->images)
+        if (e.handle == handle && e.image) entry = &e;
+    // A handle that no picture has is a damaged file.
+    if (!entry) {
+        s->status = metstatus::format;
+        return;
+    }
+    const Point lowerLeft = corner[0], upperRight = corner[1];
+    ElementParams e{};
+    e.bitmap = BitmapParams{
+        lowerLeft.x, upperRight.y, upperRight.x - lowerLeft.x + 1, lowerLeft.y - upperRight.y + 1, 0, {}, ""};
+    if (!copyImage(*entry->image, &e.bitmap.image)) {
+        s->status = metstatus::memory;
+        return;
+    }
+    if (!createGraphObject(s->document, elementtype::bitmap, &e, -1, 0)) {
+        freeMem(e.bitmap.image.palette);
+        freeMem(e.bitmap.image.data);
+        s->status = metstatus::memory;
+    }
 }

@@ -50,6 +50,15 @@ struct MetTransform {
     double i11 = 1, i12 = 0, i21 = 0, i22 = 1;
 };
 
+// The path of the last End Path: its points and point types (allocMem
+// blocks), and whether Modify Path asked for it to be stroked.
+struct MetSavedPath {
+    Point* points = nullptr;
+    uint8_t* types = nullptr;
+    int32_t count = 0;
+    int16_t modified = 0;
+};
+
 struct MetImportState;
 
 // What one order was, for a trace: its code, its qualifier (extended
@@ -90,7 +99,6 @@ struct MetImportState {
     // 4: 16-bit values, anything else 32-bit.
     uint8_t coordinateFormat = 0, transformFormat = 0, geometricsFormat = 0;
     uint8_t areaFlags = 0;
-    uint16_t pointCount = 0;
     int32_t pathId = 0;
 
     std::array<std::array<char, 33>, 256> fontNames{}; // by local character-set identifier
@@ -101,8 +109,15 @@ struct MetImportState {
     std::array<std::array<uint8_t, 4>, 256> colourTable{};
     std::array<std::array<uint8_t, 4>, 256> imageColourTable{};
 
-    std::vector<uint8_t> pointTypes; // one a point
-    std::vector<Point> points;       // page micrometres
+    // The point buffer of the figures being gathered (allocMem blocks of
+    // pointCapacity entries, page micrometres and one kPoint... type a point)
+    // and the first point of the current figure.
+    Point* points = nullptr;
+    uint8_t* pointTypes = nullptr;
+    int32_t pointCount = 0, pointCapacity = 0;
+    int32_t figureStart = 0;
+    int16_t pointsLost = 0; // the buffer could not grow (shown once)
+    MetSavedPath savedPath;
 
     int32_t pictureWidth = 0, pictureHeight = 0; // picture units
     double micronsPerCentimetre = 10000.0;
@@ -161,6 +176,8 @@ struct MetImportState {
 void setMetStartingAttributes(MetImportState* s);
 // Releases an image with its colour table and pixel data.
 void freeMetImage(PixelImage* image);
+// Releases the saved path's points and leaves it empty.
+void releaseMetSavedPath(MetSavedPath* path);
 
 // Values of the stream of one field or parameter, in their format (4: 16-bit
 // little-endian sign-extended, else 32-bit little-endian). Reads past the
@@ -172,7 +189,12 @@ int32_t readGeometricsValue(const MetImportState* s, MetCursor& in);
 // A length in the geometrics format times M11, truncated.
 int32_t readScaledLength(const MetImportState* s, MetCursor& in);
 
-// Picture units to page micrometres and back.
+// Page coordinates, and picture coordinates that figures compute with, are
+// kept within 2^29 (page micrometres: about 500 m), so that no sum or
+// difference of two leaves 32 bits.
+inline constexpr int32_t kMetMaxCoordinate = 1 << 29;
+
+// Picture units to page micrometres (within kMetMaxCoordinate) and back.
 Point gpsToPage(const MetImportState* s, int32_t x, int32_t y);
 Point pageToGps(const MetImportState* s, int32_t x, int32_t y);
 // Stores the matrix part and offsets of `t`, then its determinant and (when

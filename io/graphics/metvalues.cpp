@@ -35,6 +35,15 @@ constexpr uint8_t kDefaultColours[10][3] = {
 MetImportState::~MetImportState() {
     for (ImageDirectoryEntry& e : images) freeMetImage(e.image);
     freeMetImage(currentImage);
+    freeMem(points);
+    freeMem(pointTypes);
+    releaseMetSavedPath(&savedPath);
+}
+
+void releaseMetSavedPath(MetSavedPath* path) {
+    freeMem(path->points);
+    freeMem(path->types);
+    *path = MetSavedPath{};
 }
 
 void freeMetImage(PixelImage* image) {
@@ -57,6 +66,9 @@ void setMetStartingAttributes(MetImportState* s) {
     s->markerSize = 0;
     s->markerSymbol = 0;
     s->strokeWidth = 0;
+    // The arc parameters of a picture that sets none draw the unit circle.
+    s->arcP = s->arcQ = 1;
+    s->arcR = s->arcS = 0;
     s->group = -1;
     s->xFactor = s->yFactor = 1.0;
     s->transform = MetTransform{};
@@ -81,7 +93,10 @@ Point gpsToPage(const MetImportState* s, int32_t x, int32_t y) {
     }
     px += t.m31;
     py += t.m32;
-    return {roundToInt(px * s->xFactor), roundToInt((s->pictureHeight - py) * s->yFactor)};
+    auto within = [](double v) {
+        return roundToInt(std::clamp(v, -double{kMetMaxCoordinate}, double{kMetMaxCoordinate}));
+    };
+    return {within(px * s->xFactor), within((s->pictureHeight - py) * s->yFactor)};
 }
 
 Point pageToGps(const MetImportState* s, int32_t x, int32_t y) {

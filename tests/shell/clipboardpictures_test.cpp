@@ -18,15 +18,21 @@
 #include "framework/windows/crossthread.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
+#include "graph/editor/clipboardpaste.h"
 #include "graph/editor/graphclipboard.h"
+#include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/groupelement.h"
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/recordlist.h"
+#include "io/graphics/importplacement.h"
 #include "automation/pipeserver.h"
 #include "platform/win/test.h"
+#include "resources/stringids.h"
 #include "shell/programsettings.h"
 #include "shell/startup.h"
 #include "tests/graphics/drivers/record_walkers.h"
@@ -231,4 +237,101 @@ TEST_F(ClipboardPictures, PicturesSwitchedOffAreNotOffered) {
     EXPECT_FALSE(isClipboardFormatAvailable(kClipBitmap));
     EXPECT_FALSE(isClipboardFormatAvailable(kClipMetafile));
     EXPECT_TRUE(isClipboardFormatAvailable(kGraphClipboardFormat));
+}
+
+namespace {
+
+// The members of a group and their union of bounds.
+struct Members {
+    int count = 0;
+    int shapes = 0;
+    Rect bounds{};
+};
+
+int addMember(GraphDocument*, GraphElement* e, void* data) {
+    auto* m = static_cast<Members*>(data);
+    Rect r{};
+    getElementBounds(e, &r);
+    if (m->count++ == 0)
+        m->bounds = r;
+    else
+        unionRect(&m->bounds, m->bounds, r);
+    m->shapes += e->type == elementtype::openPolyline || e->type == elementtype::polyline;
+    return 0;
+}
+
+// The files in `dir` itself.
+int filesIn(const fs::path& dir) {
+    int n = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) n += e.is_regular_file();
+    return n;
+}
+
+// The program's picture import with the metafile's work file cut short
+// before it is read.
+int16_t importDamagedPicture(GraphDocument* d, const char* format, const char* path) {
+    fs::resize_file(path, 40);
+    return importPastedPicture(d, format, path);
+}
+
+} // namespace
+
+// A selection copied and pasted as the clipboard's metafile comes back as
+// one group of its shapes with the selection's size; the work file of the
+// paste is gone afterwards.
+TEST_F(ClipboardPictures, ACopiedSelectionPastesBackFromTheMetafile) {
+    GraphElement* a = addRect(0, 0, 25400, 27000, 400);
+    GraphElement* b = addRect(25400, 0, 50800, 13000, 0);
+    deselectAll(d);
+    setElementSelected(d, a, 1);
+    setElementSelected(d, b, 1);
+    const Rect box = boundsOf({a, b});
+    programSettings.renderMetafile = 1;
+    ASSERT_EQ(sendWindowMessage(d->viewWindow, qplmsg::command, kCopyCommand, 0), 1);
+    win::test::processPending();
+    ASSERT_TRUE(isClipboardFormatAvailable(kClipMetafile));
+    const int before = countRecords(d->elements, 1);
+    const int files = filesIn(dir);
+
+    ASSERT_EQ(pasteClipboardFormat(d, kClipMetafile), 1);
+    auto* group = static_cast<GraphElement*>(getRecord(d->elements, countRecords(d->elements, 1)));
+    ASSERT_EQ(group->type, elementtype::group);
+    EXPECT_EQ(group->groupNumber, 0);
+    Members m;
+    forEachMember(d, reinterpret_cast<GroupElement*>(group), addMember, &m);
+    EXPECT_EQ(countRecords(d->elements, 1), before + m.count + 1);
+    EXPECT_GE(m.shapes, 2);
+    // The size of the copied rectangles within a twip and their lines.
+    EXPECT_NEAR(m.bounds.w, box.w, 450);
+    EXPECT_NEAR(m.bounds.h, box.h, 450);
+    EXPECT_TRUE(shownMessageIds().empty());
+    EXPECT_EQ(filesIn(dir), files);
+}
+
+// A damaged metafile from the clipboard is reported with its work file's
+// path and pastes nothing; the work file is removed.
+TEST_F(ClipboardPictures, ADamagedClipboardMetafileIsReportedAndPastesNothing) {
+    GraphElement* a = addRect(0, 0, 25400, 27000, 400);
+    deselectAll(d);
+    setElementSelected(d, a, 1);
+    programSettings.renderMetafile = 1;
+    ASSERT_EQ(sendWindowMessage(d->viewWindow, qplmsg::command, kCopyCommand, 0), 1);
+    win::test::processPending();
+    const GraphCommandOps* programOps = getGraphCommandOps();
+    ASSERT_NE(programOps, nullptr);
+    GraphCommandOps injected = *programOps;
+    injected.importClipboardPicture = importDamagedPicture;
+    setGraphCommandOps(&injected);
+    const int before = countRecords(d->elements, 1);
+    const int files = filesIn(dir);
+    clearShownMessages();
+    EXPECT_EQ(pasteClipboardFormat(d, kClipMetafile), 0);
+    setGraphCommandOps(programOps);
+    EXPECT_EQ(countRecords(d->elements, 1), before);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::fileDamaged);
+    ASSERT_EQ(shownMessages()[0].args.size(), 1u);
+    EXPECT_EQ(fs::path(shownMessages()[0].args[0]).parent_path(), dir);
+    EXPECT_FALSE(fs::exists(shownMessages()[0].args[0]));
+    EXPECT_EQ(filesIn(dir), files);
 }

@@ -10,6 +10,11 @@
 #include "framework/files/streamfile.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/elements/bitmapelement.h"
+#include "graph/model/elements/markerelement.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polylineelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/recordlist.h"
 #include "graphics/pixelimage.h"
 #include "io/graphics/metdraworders.h"
@@ -204,6 +209,76 @@ constexpr MetTraceOps kDumpTrace{
     .order = onOrder,
 };
 
+void shapeAttributes(std::string& out, const ElementLineAttr& line, const ElementFillAttr& fill) {
+    appendf(out, "; line kind %u width %d colour %d,%d,%d,%d; fill kind %d colour %d,%d,%d,%d\n",
+            linebits::lineMode(line.packed), line.width, line.colour.red, line.colour.green, line.colour.blue,
+            line.colour.black, fill.kind, fill.colour.red, fill.colour.green, fill.colour.blue, fill.colour.black);
+}
+
+// The points of a polyline, at most the first and last eight; each with its
+// type after a colon when it has one.
+void points(std::string& out, const Point* p, const uint8_t* types, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        if (n > 16 && i == 8) {
+            appendf(out, " ...");
+            i = n - 8;
+        }
+        appendf(out, " %d,%d", p[i].x, p[i].y);
+        if (types && types[i]) appendf(out, ":%d", types[i]);
+    }
+}
+
+// The elements the import made, one a line.
+void elements(std::string& out, RecordList* list) {
+    const int32_t count = countRecords(list, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(list, i));
+        appendf(out, "element %d in group %d: ", e->type, e->groupNumber);
+        switch (e->type) {
+            case elementtype::openPolyline: {
+                auto* o = reinterpret_cast<OpenPolylineElement*>(e);
+                appendf(out, "%d points", o->pointCount);
+                points(out, openPolylinePoints(o), nullptr, o->pointCount);
+                shapeAttributes(out, o->line, o->fill);
+                break;
+            }
+            case elementtype::polyline: {
+                auto* o = reinterpret_cast<PolylineElement*>(e);
+                appendf(out, "%d points", o->pointCount);
+                points(out, polylinePoints(o), polylineFlags(o), o->pointCount);
+                shapeAttributes(out, o->line, o->fill);
+                break;
+            }
+            case elementtype::marker: {
+                const auto* m = reinterpret_cast<const MarkerElement*>(e);
+                appendf(out, "marker %d size %d at %d,%d", m->markerSymbol, m->markerSize, m->x, m->y);
+                shapeAttributes(out, m->line, m->fill);
+                break;
+            }
+            case elementtype::text: {
+                const auto* t = reinterpret_cast<const TextElement*>(e);
+                out += "text '";
+                for (int32_t k = 0; k < t->editor.length; ++k) {
+                    const auto c = static_cast<uint8_t>(t->editor.text[k]);
+                    if (c >= 0x20 && c < 0x7F)
+                        out += static_cast<char>(c);
+                    else
+                        appendf(out, "\\x%02X", c);
+                }
+                appendf(out, "' box %d,%d %dx%d angle %d\n", t->box.x, t->box.y, t->box.w, t->box.h, t->angle);
+                break;
+            }
+            case elementtype::bitmap: {
+                const auto* b = reinterpret_cast<const BitmapElement*>(e);
+                appendf(out, "bitmap %dx%d of %d bits at %d,%d %dx%d\n", b->image.width, b->image.height,
+                        b->image.bitsPerPixel, b->placement.x, b->placement.y, b->placement.w, b->placement.h);
+                break;
+            }
+            default: appendf(out, "\n"); break;
+        }
+    }
+}
+
 } // namespace
 
 int dumpOs2Metafile(const std::string& path, std::string& out) {
@@ -219,6 +294,7 @@ int dumpOs2Metafile(const std::string& path, std::string& out) {
     closeStream(&stream);
     // The image directory as Map Data Resource left it.
     for (const ImageDirectoryEntry& e : s.images) image(out, e);
+    elements(out, doc.d.elements);
     appendf(out, "status %d, %d fields, %d drawing orders skipped, %d elements\n", status, s.fields, s.skippedOrders,
             countRecords(doc.d.elements, 1));
     return status == metstatus::running || status == metstatus::stop ? 0 : 1;

@@ -310,6 +310,19 @@ protected:
         return picture;
     }
 
+    // Exports the document in the format; the written file's path.
+    std::string exportAs(GraphDocument* document, const std::string& name) {
+        for (const ExportCase& f : exportFormats())
+            if (name == f.name) {
+                const std::string path = (dir.path / "page").string();
+                std::filesystem::remove(path + "." + f.extension);
+                EXPECT_EQ(f.run(document, path), 1) << name;
+                return path + "." + f.extension;
+            }
+        ADD_FAILURE() << "no format " << name;
+        return "";
+    }
+
     ScratchDir dir;
     std::vector<QplWindow*> opened;
 };

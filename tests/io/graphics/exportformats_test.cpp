@@ -212,10 +212,13 @@ TEST_F(ExportFormatsTest, GemAndOs2MetafilesWalkToTheirEnds) {
     MetImportState state;
     state.stream = &stream;
     state.document = d;
+    const int32_t before = countRecords(d->elements, 1);
     EXPECT_EQ(readOs2Metafile(&state), metstatus::running);
     closeStream(&stream);
     EXPECT_EQ(state.fields, static_cast<int32_t>(fields.size()));
-    EXPECT_GT(state.skippedOrders, 20);
+    // Every drawing order is read, into elements and their group.
+    EXPECT_EQ(state.skippedOrders, 0);
+    EXPECT_GT(countRecords(d->elements, 1) - before, 20);
     EXPECT_GT(state.pictureWidth, 0);
     EXPECT_GT(state.pictureHeight, 0);
 }

@@ -15,21 +15,7 @@ namespace {
 
 bool haveTool(const char* name) { return runTool(std::string("command -v ") + name).status == 0; }
 
-class ExportReadBackTest : public ExportTest {
-protected:
-    // Exports the document in the format; the written file's path.
-    std::string exportAs(GraphDocument* document, const std::string& name) {
-        for (const ExportCase& f : exportFormats())
-            if (name == f.name) {
-                const std::string path = (dir.path / "page").string();
-                fs::remove(path + "." + f.extension);
-                EXPECT_EQ(f.run(document, path), 1) << name;
-                return path + "." + f.extension;
-            }
-        ADD_FAILURE() << "no format " << name;
-        return "";
-    }
-};
+class ExportReadBackTest : public ExportTest {};
 
 } // namespace
 

@@ -126,7 +126,7 @@ struct ResultCase {
 TEST_F(MetImportTest, ResultsAndTheClosingGroup) {
     static constexpr ResultCase kCases[] = {
         {"empty.met", 1, 1},
-        {"attributes.met", 1, 1},
+        {"attributes.met", 1, 2},
         {"image.met", 1, 1},
         {"segments.met", 1, 1},
         {"unknown_parts.met", 1, 1},
@@ -151,8 +151,8 @@ TEST_F(MetImportTest, ResultsAndTheClosingGroup) {
         EXPECT_EQ(import(c.name), c.result);
         ASSERT_EQ(count(), c.elements);
         if (c.elements) {
-            EXPECT_EQ(at(1)->type, elementtype::group);
-            EXPECT_EQ(at(1)->groupNumber, 0);
+            EXPECT_EQ(at(count())->type, elementtype::group);
+            EXPECT_EQ(at(count())->groupNumber, 0);
         }
         EXPECT_TRUE(shownMessages().empty());
     }
@@ -381,7 +381,8 @@ TEST_F(MetImportTest, AttributeOrders) {
     EXPECT_EQ(o[71].transform.m31, 220);
     EXPECT_EQ(o[72].transform.m31, 220);
     EXPECT_EQ(o[73].transform.m31, 220);
-    EXPECT_EQ(state.skippedOrders, 2);
+    // Every drawing order of the picture has its reader.
+    EXPECT_EQ(state.skippedOrders, 0);
 }
 
 TEST_F(MetImportTest, AModelTransformMovesLaterPoints) {

@@ -15,20 +15,7 @@ namespace wmfroundtrip_test {
 
 bool haveConvert() { return runTool("command -v convert").status == 0; }
 
-class WmfRoundTripTest : public ExportTest {
-protected:
-    std::string exportAs(GraphDocument* document, const std::string& name) {
-        for (const ExportCase& f : exportFormats())
-            if (name == f.name) {
-                const std::string path = (dir.path / "page").string();
-                fs::remove(path + "." + f.extension);
-                EXPECT_EQ(f.run(document, path), 1) << name;
-                return path + "." + f.extension;
-            }
-        ADD_FAILURE() << "no format " << name;
-        return "";
-    }
-};
+class WmfRoundTripTest : public ExportTest {};
 
 TEST_F(WmfRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";

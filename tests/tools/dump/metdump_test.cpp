@@ -67,6 +67,18 @@ constexpr GoldenCase kGoldenCases[] = {
     {"bad_order_shortfall", 1},
     {"bad_parameter_shortfall", 1},
     {"cut_short", 1},
+    {"move_polyline", 0},
+    {"two_polylines", 0},
+    {"boxes", 0},
+    {"arcs", 0},
+    {"markers", 0},
+    {"area", 0},
+    {"area_figures", 0},
+    {"strings", 0},
+    {"paths", 0},
+    {"bitblt", 0},
+    {"bad_arc_parameters", 1},
+    {"bad_bitblt", 1},
 };
 
 TEST(MetDump, FixturesDumpAsTheirGoldenTexts) {
