@@ -3,8 +3,11 @@
 
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/partattributes.h"
+#include "chart/dialogs/predictionpanels.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/smoothingpanel.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/markupbuild.h"
@@ -85,6 +88,10 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .curveFit = editCurveFit,
+    .curveRange = editLinearPrediction,
+    .curveRangeAlt = editInterpolation,
+    .curveSmoothing = editSmoothing,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
 };
