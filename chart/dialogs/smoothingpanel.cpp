@@ -92,10 +92,10 @@ int16_t smoothingHandler(QplForm* form, int16_t item) {
             s.shown = ab::savitzkyGolay;
             break;
         case si::passes:
-            if (s.shown == 0 && !s.movingShown)
-                setFormItemInt(form, si::passCount, s.passes);
-            else
-                s.passes = std::max(s.rows / 8, int32_t{1});
+            // Coming from another choice, the passes start at an eighth of
+            // the rows, at least one pass.
+            if (s.shown != 0 || s.movingShown) s.passes = std::max(s.rows / 8, int32_t{1});
+            setFormItemInt(form, si::passCount, s.passes);
             break;
         case si::movingAverage:
             if (!s.movingShown) {

@@ -438,6 +438,30 @@ TEST_F(CurvePanels, SmoothingPanelLimitsWhatIsTyped) {
     }
 }
 
+// Coming from Savitzky-Golay, the 1-2-1 passes start at an eighth of the
+// rows, at least one.
+TEST_F(CurvePanels, PassesFromAnotherChoiceStartAtAnEighthOfTheRows) {
+    const struct {
+        int32_t rows;
+        const char* passes;
+    } cases[] = {{40, "5"}, {7, "1"}};
+    for (const auto& c : cases) {
+        restart();
+        setRows(c.rows);
+        curve1().options |= ab::savitzkyGolay;
+        smoothingWidth(&curve1()) = 5;
+        smoothingParameter(&curve1()) = 2;
+        std::string shown;
+        expectOneStep(editSmoothing, kCurve1,
+                      {click(si::passes), [&](QplForm* f) { shown = formsteps::fieldText(f, si::passCount); }},
+                      si::ok, "passes");
+        EXPECT_EQ(shown, c.passes) << c.rows;
+        EXPECT_EQ(smoothingWidth(&curve1()), std::stoi(c.passes)) << c.rows;
+        EXPECT_FALSE(curve1().options & ab::savitzkyGolay) << c.rows;
+        EXPECT_TRUE(curve1().options & ab::joinPolyline) << c.rows;
+    }
+}
+
 TEST_F(CurvePanels, NoSmoothingClearsTheWidthAndTheFactor) {
     ChartCurve& c = curve1();
     c.options = (c.options | ab::savitzkyGolay) & ~ab::joinPolyline;
