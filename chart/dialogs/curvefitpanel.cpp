@@ -126,19 +126,6 @@ int16_t exchangeFitValues(SettingsChange* record, Chart* chart, int16_t directio
     return 1;
 }
 
-void writeNumberFormat(ChartValueBox& box, const ShortNumberFormat& f) {
-    box.decimals = f.decimals;
-    box.digits = f.exponentLimit;
-    box.exponentForm = f.forceExponent;
-    box.exponent = f.exponentMarkup;
-    box.decimalSeparator = f.decimalChar[0];
-    box.spare1 = f.decimalChar[1];
-    box.value = f.stripZeros;
-    box.thousandsSeparator = f.groupChar[0];
-    box.spare2 = f.groupChar[1];
-    box.kept = static_cast<int16_t>(f.signMode);
-}
-
 // The line style of a fit that is new since the last computation: a bar
 // curve's fit line takes its fill colour; any other curve becomes markers
 // with the fit line in the curve's line style. A fit that was removed joins
@@ -260,7 +247,7 @@ int16_t editCurveFit(QplWindow* window, Chart* chart, int16_t curveId) {
     c->options6 = o;
     const bool allTexts = checked(&form, fi::allTexts);
     record.box.value1 = allTexts ? (record.box.value1 | kAllRegressionTexts) : (record.box.value1 & ~kAllRegressionTexts);
-    if (allTexts || text) writeNumberFormat(record.box, d.format);
+    if (allTexts || text) writeResultNumberFormat(record.box, d.format);
     closeForm(&form);
     if (nonlinear && hasNonlinearDialog()) {
         if (nonlinearOps->editNonlinearFit(chart, c, axis, flag(all)) <= 0) {
