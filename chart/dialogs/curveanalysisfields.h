@@ -22,8 +22,8 @@ constexpr uint32_t regressions = 0x3C880;
 // ChartCurve::options (curveOptions).
 namespace analysisbit {
 constexpr uint32_t barCurve = 0x4, pointMarkers = 0x8000, cubicSpline = 0x10000, smoothingSpline = 0x20000,
-                   polynomialFit = 0x40000, nonlinearFit = 0x80000, joinPolyline = 0x100000,
-                   akimaSpline = 0x4000000, linearPrediction = 0x8000000, savitzkyGolay = 0x80000000;
+                   polynomialFit = 0x40000, nonlinearFit = 0x80000, joinPolyline = 0x100000, akimaSpline = 0x4000000,
+                   linearPrediction = 0x8000000, savitzkyGolay = 0x80000000;
 } // namespace analysisbit
 
 // ChartCurve::options5 (curveState): the state bit a nonlinear fit leaves.

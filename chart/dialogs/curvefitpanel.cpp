@@ -52,14 +52,14 @@ bool fitChosen(QplForm* form) {
 // fit).
 void applyFitRules(QplForm* form, int16_t item) {
     const bool lorentz = checked(form, fi::lorentz), absolute = checked(form, fi::absolute);
-    if (checked(form, item) && ((item == fi::straightLine && lorentz) ||
-                                (item == fi::errorsInBoth && (absolute || lorentz)) || item == fi::orthogonal ||
-                                item == fi::svd))
+    if (checked(form, item) &&
+        ((item == fi::straightLine && lorentz) || (item == fi::errorsInBoth && (absolute || lorentz)) ||
+         item == fi::orthogonal || item == fi::svd))
         setFormItemChecked(form, fi::leastSquares, 1);
     if (!checked(form, fi::straightLine)) setFormItemChecked(form, fi::errorsInBoth, 0);
     const bool chosen = fitChosen(form);
-    for (int16_t i : {fi::writeText, fi::allTexts, fi::numberFormat, fi::rangeLabel1, fi::rangeLabel2, fi::range1,
-                      fi::range2})
+    for (int16_t i :
+         {fi::writeText, fi::allTexts, fi::numberFormat, fi::rangeLabel1, fi::rangeLabel2, fi::range1, fi::range2})
         enableFormItem(form, i, flag(chosen));
     enableFormItem(form, fi::textWindow, flag(chosen && checked(form, fi::writeText)));
     for (int16_t i : {fi::leastSquares, fi::absolute, fi::lorentz, fi::errorsInBoth}) enableFormItem(form, i, 0);
@@ -246,7 +246,8 @@ int16_t editCurveFit(QplWindow* window, Chart* chart, int16_t curveId) {
     setBit(&o, fitbit::showRegressionText, text);
     c->options6 = o;
     const bool allTexts = checked(&form, fi::allTexts);
-    record.box.value1 = allTexts ? (record.box.value1 | kAllRegressionTexts) : (record.box.value1 & ~kAllRegressionTexts);
+    record.box.value1 =
+        allTexts ? (record.box.value1 | kAllRegressionTexts) : (record.box.value1 & ~kAllRegressionTexts);
     if (allTexts || text) writeResultNumberFormat(record.box, d.format);
     closeForm(&form);
     if (nonlinear && hasNonlinearDialog()) {

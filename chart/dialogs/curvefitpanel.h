@@ -15,8 +15,8 @@ struct QplWindow;
 namespace fititem {
 constexpr int16_t straightLine = 4, orthogonal = 5, degreeLabel = 6, degree = 7, nonlinear = 8, leastSquares = 10,
                   absolute = 11, lorentz = 12, ok = 13, cancel = 15, rangeLabel1 = 16, range1 = 17, range2 = 18,
-                  rangeLabel2 = 19, weighted = 20, allCurves = 21, none = 23, svd = 24, writeText = 25,
-                  textWindow = 26, allTexts = 27, errorsInBoth = 29, numberFormat = 31;
+                  rangeLabel2 = 19, weighted = 20, allCurves = 21, none = 23, svd = 24, writeText = 25, textWindow = 26,
+                  allTexts = 27, errorsInBoth = 29, numberFormat = 31;
 } // namespace fititem
 
 // The nonlinear fit dialog on the curve record `curve` of a change (the

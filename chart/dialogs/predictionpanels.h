@@ -8,8 +8,8 @@ struct Chart;
 struct QplWindow;
 
 namespace predictionitem {
-constexpr int16_t from = 2, order = 6, to = 7, until = 11, ok = 12, cancel = 13, axisMaximum = 16,
-                  setAxisMaximum = 17, on = 18, allCurves = 19;
+constexpr int16_t from = 2, order = 6, to = 7, until = 11, ok = 12, cancel = 13, axisMaximum = 16, setAxisMaximum = 17,
+                  on = 18, allCurves = 19;
 } // namespace predictionitem
 
 namespace interpolationitem {

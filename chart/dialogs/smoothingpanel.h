@@ -8,9 +8,8 @@ struct Chart;
 struct QplWindow;
 
 namespace smoothingitem {
-constexpr int16_t spline = 3, factor = 4, ok = 5, weighted = 6, cancel = 7, passes = 8, passCount = 10,
-                  allCurves = 11, savitzkyGolay = 14, sgWidth = 16, sgOrder = 17, none = 19, movingAverage = 20,
-                  maWidth = 22;
+constexpr int16_t spline = 3, factor = 4, ok = 5, weighted = 6, cancel = 7, passes = 8, passCount = 10, allCurves = 11,
+                  savitzkyGolay = 14, sgWidth = 16, sgOrder = 17, none = 19, movingAverage = 20, maWidth = 22;
 } // namespace smoothingitem
 
 // The panel for the curve of `curveId` (0: the template and all curves).

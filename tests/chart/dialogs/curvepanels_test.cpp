@@ -356,8 +356,7 @@ TEST_F(CurvePanels, PredictionRemovesTheOtherFitsEvenWhenLeftOff) {
     ChartAxis* axis = getCurveXAxis(chart, &curve1(), &type);
     ASSERT_NE(axis, nullptr);
     expectOneStep(editLinearPrediction, kCurve1,
-                  {click(pi::on), typeText(pi::until, "60"), typeText(pi::axisMaximum, "70"),
-                   typeText(pi::order, "7")},
+                  {click(pi::on), typeText(pi::until, "60"), typeText(pi::axisMaximum, "70"), typeText(pi::order, "7")},
                   pi::ok, "prediction on");
     EXPECT_TRUE(curve1().options & ab::linearPrediction);
     EXPECT_EQ(predictionEnd(&curve1()), 60);
@@ -415,8 +414,11 @@ TEST_F(CurvePanels, SmoothingPanelLimitsWhatIsTyped) {
         double parameter;
     };
     const Case cases[] = {
-        {"width 8 in 9 rows", 9, {click(si::savitzkyGolay), typeText(si::sgWidth, "8"), typeText(si::sgOrder, "2")},
-         9, 2},
+        {"width 8 in 9 rows",
+         9,
+         {click(si::savitzkyGolay), typeText(si::sgWidth, "8"), typeText(si::sgOrder, "2")},
+         9,
+         2},
         {"order 15 at 17",
          40,
          {click(si::savitzkyGolay), typeText(si::sgWidth, "17"), typeText(si::sgOrder, "15")},
@@ -453,8 +455,8 @@ TEST_F(CurvePanels, PassesFromAnotherChoiceStartAtAnEighthOfTheRows) {
         smoothingParameter(&curve1()) = 2;
         std::string shown;
         expectOneStep(editSmoothing, kCurve1,
-                      {click(si::passes), [&](QplForm* f) { shown = formsteps::fieldText(f, si::passCount); }},
-                      si::ok, "passes");
+                      {click(si::passes), [&](QplForm* f) { shown = formsteps::fieldText(f, si::passCount); }}, si::ok,
+                      "passes");
         EXPECT_EQ(shown, c.passes) << c.rows;
         EXPECT_EQ(smoothingWidth(&curve1()), std::stoi(c.passes)) << c.rows;
         EXPECT_FALSE(curve1().options & ab::savitzkyGolay) << c.rows;
