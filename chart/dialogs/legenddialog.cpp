@@ -126,19 +126,6 @@ double readNumber(QplForm* form, int16_t item) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-void writeResultNumberFormat(ChartValueBox& box, const ShortNumberFormat& f) {
-    box.decimals = f.decimals;
-    box.digits = f.exponentLimit;
-    box.exponentForm = f.forceExponent;
-    box.exponent = f.exponentMarkup;
-    box.decimalSeparator = f.decimalChar[0];
-    box.spare1 = f.decimalChar[1];
-    box.value = f.stripZeros;
-    box.thousandsSeparator = f.groupChar[0];
-    box.spare2 = f.groupChar[1];
-    box.kept = static_cast<int16_t>(f.signMode);
-}
-
 // The fill kind of the entries' boxes; their outline is drawn with the
 // kinds 1 and 4.
 void setTextBoxFill(ChartTextStyle* font, uint8_t kind) {

@@ -4,8 +4,11 @@
 #include "chart/dialogs/axisjoin.h"
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/partattributes.h"
+#include "chart/dialogs/predictionpanels.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/smoothingpanel.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/markupbuild.h"
@@ -86,7 +89,11 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .curveFit = editCurveFit,
     .joinAxis = editAxisJoin,
+    .curveRange = editLinearPrediction,
+    .curveRangeAlt = editInterpolation,
+    .curveSmoothing = editSmoothing,
     .removeJoinedAxis = removeJoinedAxis,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,

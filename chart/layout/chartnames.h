@@ -382,6 +382,27 @@
 //     of a ChartTextStyle                     .colour, margin, storedValue
 //   gradingOn, discreteClasses              stateFlags 0x20, 0x40
 //   activeCurveCount                        curveCount
+//
+// The fit, linear prediction, interpolation and smoothing panels
+// (chart/dialogs/curveanalysisfields.h): fields of ChartCurve
+//   fitOptions                              options6
+//   leastSquaresMerit, absoluteMerit        options6 0x1, 0x2
+//   errorsInBothFit                         options6 0x800 (pairedErrors)
+//   lineFitUncertaintiesAlt                 options6 0x20000
+//   fitRangeStart, fitRangeEnd              shapeValues[6], [7] (fitFrom,
+//                                           fitTo)
+//   predictionEnd                           shapeValues[11]
+//   smoothingParameter (factor, or the      shapeValues[8]
+//     Savitzky-Golay order)
+//   smoothingWidth                          curveValue
+//   polynomialDegree                        curveMode
+//   nonlinearFitOn, levMarc                 hasFit, fit (set together)
+//   modelText                               curveText
+//   curveState                              options5
+//   computedCurveOptions                    options2
+//   smoothOptions (movingAverage 0x1)       options4
+//   legendSampleFlags                       legendSymbolWord
+//   lineStyle1, lineStyle3, fillStyle1      line2, line4, fill2
 #pragma once
 #include <cstdint>
 

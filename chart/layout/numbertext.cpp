@@ -234,6 +234,19 @@ ShortNumberFormat readResultNumberFormat(const ChartValueBox& box) {
     return f;
 }
 
+void writeResultNumberFormat(ChartValueBox& box, const ShortNumberFormat& f) {
+    box.decimals = f.decimals;
+    box.digits = f.exponentLimit;
+    box.exponentForm = f.forceExponent;
+    box.exponent = f.exponentMarkup;
+    box.decimalSeparator = f.decimalChar[0];
+    box.spare1 = f.decimalChar[1];
+    box.value = f.stripZeros;
+    box.thousandsSeparator = f.groupChar[0];
+    box.spare2 = f.groupChar[1];
+    box.kept = static_cast<int16_t>(f.signMode);
+}
+
 void styleNumberText(char* text, int16_t decimals, char decimalChar, int16_t grouping, char groupChar,
                      int16_t stripZeros, int16_t markup, uint16_t signMode) {
     if (!text) return;

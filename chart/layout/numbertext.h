@@ -37,6 +37,8 @@ struct ShortNumberFormat {
 // The result number format that a value box holds (the chart's is in
 // valueBoxes[0]).
 ShortNumberFormat readResultNumberFormat(const ChartValueBox& box);
+// Stores the format into the box's number fields.
+void writeResultNumberFormat(ChartValueBox& box, const ShortNumberFormat& format);
 
 // Rewrites a number printed by "%.*f" or "%.*E" in place: `decimals`
 // decimals (rounded half up, the carry running into the integer digits),

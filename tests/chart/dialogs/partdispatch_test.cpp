@@ -125,7 +125,7 @@ TEST_F(PartDispatch, EditorsNotBuiltYetAnswerZero) {
     static constexpr ChartSettingsPages kNoPages{};
     setChartPartEditors(nullptr);
     setChartSettingsPages(&kNoPages);
-    for (int32_t bit : {0x1, 0x80, 0x200, 0x80000, 0x10000000})
+    for (int32_t bit : {0x1, 0x80, 0x200, 0x40000, 0x10000000})
         EXPECT_EQ(editChartElement(frame, chart, kCurve1, partclass::curve, bit), 0) << std::hex << bit;
 }
 
