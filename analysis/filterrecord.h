@@ -1,8 +1,10 @@
-// The Fourier filter of a curve: its record, the option bits that select and
-// shape it, its transfer functions, and conversions between frequencies,
-// periods and spectral lines.
+// The Fourier filter of a curve: its record, its transfer functions, and
+// conversions between frequencies, periods and spectral lines. The option
+// bits that select and shape it are in chart/layout/filteroptions.h.
 #pragma once
 #include <cstdint>
+
+#include "chart/layout/filteroptions.h"
 
 namespace analysis {
 
@@ -31,22 +33,6 @@ struct FilterRecord {
     FilterBand passBands[5];
     FilterBand stopBands[5];
 };
-
-// Bits of a curve's filterOptions word; the low four bits are its filterKind.
-namespace filteropt {
-constexpr uint32_t lowPass = 0x0001;
-constexpr uint32_t highPass = 0x0002;
-constexpr uint32_t bandPass = 0x0004;
-constexpr uint32_t bandStop = 0x0008;
-constexpr uint32_t kindMask = 0x000F;
-constexpr uint32_t cosineWindow = 0x0010;
-constexpr uint32_t parabolicWindow = 0x0020;
-constexpr uint32_t triangularWindow = 0x0040;
-constexpr uint32_t truncateToPowerOfTwo = 0x0080;
-constexpr uint32_t periodUnits = 0x0100;
-constexpr uint32_t detrendFirst = 0x1000;
-constexpr uint32_t useFactors = 0x2000;
-} // namespace filteropt
 
 // Gain of the high-pass, stop-band and low-pass parts at spectral line `line`
 // (record in spectral-line units); at least 0.

@@ -22,7 +22,6 @@ namespace analysis {
 
 namespace {
 
-constexpr uint32_t kNoSignificanceLines = 0x8000;
 constexpr int32_t kColumnsWithLevels = 8;
 
 struct LombInput {
@@ -140,7 +139,7 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     lombPeriodogram(in.x.data(), in.y.data(), n, ofac, hifac, wk1.data(), wk2.data(), 2 * grid, &outCount, &jmax,
                     &prob);
 
-    const bool levels = !(tmpl.filterFlags & kNoSignificanceLines);
+    const bool levels = !(tmpl.filterFlags & filteropt::noSignificanceLines);
     const bool periods = (tmpl.filterFlags & filteropt::periodUnits) != 0;
     const int32_t oldColumns = store.columns;
     const int32_t columns = levels ? kColumnsWithLevels : std::max(oldColumns, 2);

@@ -2,6 +2,7 @@
 #include "chart/dialogs/partdispatch.h"
 
 #include "chart/dialogs/axisnotebook.h"
+#include "chart/dialogs/curveareapanel.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/partattributes.h"
 #include "chart/dialogs/settingsselector.h"
@@ -85,6 +86,7 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .curveArea = showCurveArea,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
 };
