@@ -32,11 +32,6 @@ struct LombInput {
     int n() const { return static_cast<int>(x.size()) - 1; }
 };
 
-void resetOversampling(Chart* chart) {
-    setLombOversampling(&chart->templateCurve, 1.0);
-    for (ChartCurve& curve : chart->slots) setLombOversampling(&curve, 1.0);
-}
-
 // The valid rows of the abscissa (ColumnType 2, else 9, else row numbers)
 // and the values (1, else 8).
 bool collectInput(const ChartDataStore& store, LombInput& in) {
@@ -105,7 +100,6 @@ void setCounts(ColumnTypeCounts* counts, const LombInput& in, int32_t valueColum
 
 int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     ChartCurve& tmpl = chart->templateCurve;
-    if (chart->kindFlags != chart->previousKindFlags) resetOversampling(chart);
     ChartDataStore& store = chart->dataStore;
     LombInput in;
     if (!collectInput(store, in)) {

@@ -194,7 +194,10 @@ int32_t graphFrameHandler(QplWindow* frame, int32_t msg, intptr_t mp1, intptr_t 
         case qplmsg::freeUndo:
         case 32:
         case qplmsg::undoSwitched: return view ? graphViewHandler(view, msg, mp1, mp2) : 0;
-        default: return 0;
+        default:
+            // The requests of a chart computation that was given the frame
+            // (a new chart's window) are answered by the view.
+            return msg >= 275 && msg <= 291 && view ? graphViewHandler(view, msg, mp1, mp2) : 0;
     }
 }
 
