@@ -10,6 +10,7 @@
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcommands.h"
 #include "chart/model/chartpartids.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
@@ -86,6 +87,7 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .resultTable = requestResultTable,
     .curveArea = showCurveArea,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
@@ -157,6 +159,10 @@ bool offersChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t
     if (bit == 0x80) return offersChartSettings(window, chart, partId);
     bool listed = false;
     return partEditorOf(e, bit, &listed) != nullptr;
+}
+
+int16_t requestResultTable(QplWindow* window, Chart* chart, int16_t curveId) {
+    return chart ? flagChartCurves(window, chart, mapCurveIdToIndex(curveId)) : 0;
 }
 
 int16_t editAllCurvesElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {
