@@ -24,6 +24,8 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcommands.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrequests.h"
+#include "shell/charthooks.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/filteroptions.h"
 #include "framework/windows/undolist.h"
@@ -1031,6 +1033,30 @@ TEST_F(SpectrumRoad, APeriodogramAsksItsOptionsAndIsComputedWithThem) {
     EXPECT_EQ(chart->templateCurve.filterFlags, settings.filterFlags);
     EXPECT_EQ(getLombOversampling(&chart->templateCurve), getLombOversampling(&settings));
     EXPECT_EQ(getLombHighest(&chart->templateCurve), getLombHighest(&settings));
+}
+
+// A window that a pipe session owns shows no dialog: its periodogram is
+// computed with the stored options.
+int gPeriodogramDialogs = 0;
+int16_t countPeriodogramDialog(Chart*, QplWindow*, ChartCurve*) {
+    ++gPeriodogramDialogs;
+    return 1;
+}
+constexpr ChartRequestOps kCountingRequests{.editPeriodogramParameters = countPeriodogramDialog};
+
+TEST_F(SpectrumRoad, AWindowThatASessionOwnsShowsNoDialog) {
+    Chart* chart = makeSpecialChart(kPeriodogramSubtype, {clickStep(lombitem::ok)});
+    ASSERT_NE(chart, nullptr);
+    setChartRequestOps(&kCountingRequests);
+    gPeriodogramDialogs = 0;
+    frame->ownerTag = 1;
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(gPeriodogramDialogs, 0);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    frame->ownerTag = 0;
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(gPeriodogramDialogs, 1) << "the window's own dialog";
+    installChartHooks();
 }
 
 TEST_F(SpectrumRoad, AnFftSpectrumIsComputedWithTheWindowAndDetrendingChosen) {
