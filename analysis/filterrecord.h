@@ -1,52 +1,14 @@
-// The Fourier filter of a curve: its record, the option bits that select and
-// shape it, its transfer functions, and conversions between frequencies,
-// periods and spectral lines.
+// The Fourier filter of a curve: its transfer functions and the straight
+// line removed before a transform. The option bits that select and shape it
+// are in chart/layout/filteroptions.h, its record and the conversions of its
+// limits in chart/layout/filterunits.h.
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/filteroptions.h"
+#include "chart/layout/filterunits.h"
+
 namespace analysis {
-
-// One pass or stop band. Limits in the record's units (frequencies or
-// periods, or spectral lines while a filter runs); the width in spectral lines.
-struct FilterBand {
-    int16_t enabled = 0; // 0 off
-    double low = 0.0;    // band start
-    double high = 0.0;   // band end
-    double width = 0.0;  // transition width; 1 or less is a sharp edge
-    double factor = 0.0; // pass band: gain multiplier; stop band: gain floor
-};
-
-// The filter record a curve owns (null pointer in the curve: no filter); it
-// is copied and released with its curve and holds no pointers. The chart
-// model stores the same block as CurveFilter: filterrecord.cpp checks that
-// every field lies at the same place.
-struct FilterRecord {
-    int32_t transformLength = 0; // length of the last transform
-    double highPassEdge = 0.0;
-    double highPassWidth = 0.0;
-    double highPassFactor = 0.0; // gain floor below the edge (useFactors)
-    double lowPassEdge = 0.0;
-    double lowPassWidth = 0.0;
-    double lowPassFactor = 0.0; // gain floor above the edge (useFactors)
-    FilterBand passBands[5];
-    FilterBand stopBands[5];
-};
-
-// Bits of a curve's filterOptions word; the low four bits are its filterKind.
-namespace filteropt {
-constexpr uint32_t lowPass = 0x0001;
-constexpr uint32_t highPass = 0x0002;
-constexpr uint32_t bandPass = 0x0004;
-constexpr uint32_t bandStop = 0x0008;
-constexpr uint32_t kindMask = 0x000F;
-constexpr uint32_t cosineWindow = 0x0010;
-constexpr uint32_t parabolicWindow = 0x0020;
-constexpr uint32_t triangularWindow = 0x0040;
-constexpr uint32_t truncateToPowerOfTwo = 0x0080;
-constexpr uint32_t periodUnits = 0x0100;
-constexpr uint32_t detrendFirst = 0x1000;
-constexpr uint32_t useFactors = 0x2000;
-} // namespace filteropt
 
 // Gain of the high-pass, stop-band and low-pass parts at spectral line `line`
 // (record in spectral-line units); at least 0.
@@ -54,25 +16,6 @@ double filterGain(uint32_t filterOptions, const FilterRecord& record, double lin
 
 // Gain of pass band `band` (0..4) at spectral line `line`; at least 0.
 double passBandGain(uint32_t filterOptions, const FilterRecord& record, int band, double line);
-
-// Keeps a frequency (frequencies non-zero) or a period within what a transform
-// of `length` values spaced `step` apart can represent.
-double clampFilterValue(double value, int32_t length, double step, int frequencies);
-
-// clampFilterValue with the record's transformLength on every edge and band
-// limit (low-pass edge, high-pass edge, then per band slot the pass band's
-// high and low and the stop band's high and low).
-void clampFilterFrequencies(FilterRecord& record, double step, int frequencies);
-
-// Every edge and band limit replaced by its reciprocal.
-void invertFilterFrequencies(FilterRecord& record);
-
-// Every edge and band limit multiplied by factor.
-void scaleFilterFrequencies(FilterRecord& record, double factor);
-
-// A period in samples to the spectral line of a transform of `length` values,
-// and a spectral line back to the period.
-double toSpectralLine(int32_t length, double value);
 
 // Subtracts the least-squares line through (i, values[i]), i = 1..count, and
 // returns its intercept and slope. Returns 1 (0 would mean lack of memory;

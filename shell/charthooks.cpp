@@ -13,6 +13,7 @@
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/settingsselector.h"
+#include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/dialogs/wholechartchange.h"
@@ -136,9 +137,11 @@ constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .askCurveRange = askCurveRangeDialog};
 
 // The requests of chart computations whose dialogs are built: the
-// gridding's settings and progress. The other slots answer as without
-// their dialogs.
-constexpr ChartRequestOps kChartRequests{.handleContourRequest = handleGridRequest};
+// gridding's settings and progress, the options of spectra and
+// periodograms. The other slots answer as without their dialogs.
+constexpr ChartRequestOps kChartRequests{.handleContourRequest = handleGridRequest,
+                                         .editSpectrumParameters = editSpectrumOptions,
+                                         .editPeriodogramParameters = editLombOptions};
 
 } // namespace
 

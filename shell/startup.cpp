@@ -23,6 +23,7 @@
 #include "graph/editor/graphclipboard.h"
 #include "analysis/chart/chartanalyses.h"
 #include "chart/3d/chartemission.h"
+#include "chart/dialogs/numberseparators.h"
 #include "chart/model/chartrequests.h"
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
@@ -433,6 +434,13 @@ constexpr GraphClipboardOps kGraphClipboardOps{
 
 // The link options of new charts: every option may be changed.
 int16_t editPreferenceLinkOptions(uint16_t* options) { return linkOptionsPanel(options, 1, 1); }
+// The separators of chart numbers, offering the country's.
+int16_t editPreferenceSeparators(char* decimal, char* thousands) {
+    char country[2][2] = {".", ","};
+    queryNationalSeparator(national::decimalSeparator, country[0]);
+    queryNationalSeparator(national::thousandsSeparator, country[1]);
+    return editNumberSeparators(decimal, thousands, country[0], country[1]);
+}
 
 // The dialogs of the preferences that other modules own.
 constexpr PreferenceDialogOps kPreferenceDialogOps{
@@ -443,6 +451,7 @@ constexpr PreferenceDialogOps kPreferenceDialogOps{
     .editColumnRoles = editPreferenceColumnRoles,
     .editLinkOptions = editPreferenceLinkOptions,
     .editChartTextStyles = editPreferenceTitles,
+    .editNumberFormat = editPreferenceSeparators,
 };
 
 int16_t helpPanelOfCommand(int16_t command) { return static_cast<int16_t>(getCommandHelpPanel(command)); }

@@ -5,6 +5,7 @@
 
 #include "analysis/chart/storecolumns.h"
 #include "analysis/fft.h"
+#include "chart/layout/filteroptions.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
@@ -21,9 +22,9 @@ bool isPowerOfTwo(int64_t v) { return v >= 2 && (v & (v - 1)) == 0; }
 int16_t transformChartData(Chart* chart) {
     ChartCurve& tmpl = chart->templateCurve;
     if (chart->curveCount == 1)
-        tmpl.filterFlags |= kRealInputOnly;
+        tmpl.filterFlags |= filteropt::realInputOnly;
     else
-        tmpl.filterFlags &= ~kRealInputOnly;
+        tmpl.filterFlags &= ~filteropt::realInputOnly;
     ChartDataStore& store = chart->dataStore;
     const int32_t xColumn = findColumnOfType(store, 2);
     const int32_t reColumn = findColumnOfType(store, 1);

@@ -7,10 +7,6 @@ struct Chart;
 
 namespace analysis {
 
-// Filter option of the template curve: the chart had one curve, so the
-// transforms take no imaginary parts.
-inline constexpr uint32_t kRealInputOnly = 0x0200;
-
 // Replaces the real column (the first of ColumnType 1) of the chart's
 // (working) store by the real parts of the transform, halved, of its valid
 // rows (abscissa, the first column of ColumnType 2 or row numbers, and

@@ -22,7 +22,6 @@ namespace analysis {
 
 namespace {
 
-constexpr uint32_t kNoSignificanceLines = 0x8000;
 constexpr int32_t kColumnsWithLevels = 8;
 
 struct LombInput {
@@ -32,11 +31,6 @@ struct LombInput {
     double xmin = 0.0, xmax = 0.0;
     int n() const { return static_cast<int>(x.size()) - 1; }
 };
-
-void resetOversampling(Chart* chart) {
-    setLombOversampling(&chart->templateCurve, 1.0);
-    for (ChartCurve& curve : chart->slots) setLombOversampling(&curve, 1.0);
-}
 
 // The valid rows of the abscissa (ColumnType 2, else 9, else row numbers)
 // and the values (1, else 8).
@@ -106,7 +100,6 @@ void setCounts(ColumnTypeCounts* counts, const LombInput& in, int32_t valueColum
 
 int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     ChartCurve& tmpl = chart->templateCurve;
-    if (chart->kindFlags != chart->previousKindFlags) resetOversampling(chart);
     ChartDataStore& store = chart->dataStore;
     LombInput in;
     if (!collectInput(store, in)) {
@@ -140,7 +133,7 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     lombPeriodogram(in.x.data(), in.y.data(), n, ofac, hifac, wk1.data(), wk2.data(), 2 * grid, &outCount, &jmax,
                     &prob);
 
-    const bool levels = !(tmpl.filterFlags & kNoSignificanceLines);
+    const bool levels = !(tmpl.filterFlags & filteropt::noSignificanceLines);
     const bool periods = (tmpl.filterFlags & filteropt::periodUnits) != 0;
     const int32_t oldColumns = store.columns;
     const int32_t columns = levels ? kColumnsWithLevels : std::max(oldColumns, 2);

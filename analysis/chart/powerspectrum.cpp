@@ -170,7 +170,7 @@ int16_t fftSpectrum(Chart* chart, ChartCurve* c1, ChartCurve* c2, int32_t rowCou
         double intercept = 0, slope = 0;
         if (!detrendLine(values.data(), &intercept, &slope, m)) return 0;
     }
-    const bool complexInput = !(options & kRealInputOnly) && inStore(store, c2->yColumn);
+    const bool complexInput = !(options & filteropt::realInputOnly) && inStore(store, c2->yColumn);
     for (int j = 1; j <= m; ++j) {
         data[static_cast<size_t>(2 * j - 1)] = values[static_cast<size_t>(j)];
         data[static_cast<size_t>(2 * j)] = complexInput ? store.cells[j][c2->yColumn] : 0.0;
@@ -206,11 +206,11 @@ int16_t fftSpectrum(Chart* chart, ChartCurve* c1, ChartCurve* c2, int32_t rowCou
         return 0;
     c1->options5 &= ~0x1000000u;
     c2->options5 &= ~0x1000000u;
-    if (options & kPowerSpectrum) {
+    if (options & filteropt::powerSpectrum) {
         for (int32_t r = 1; r <= half + 1; ++r) store.cells[r][c1->yColumn] *= store.cells[r][c1->yColumn];
         maximum *= maximum;
     }
-    if ((options & kNormalizeToMaximum) && maximum > 0)
+    if ((options & filteropt::normalizeToMaximum) && maximum > 0)
         for (int32_t r = 1; r <= half + 1; ++r) store.cells[r][c1->yColumn] /= maximum;
     return 1;
 }
@@ -222,7 +222,7 @@ int16_t reportMemSpectrum(Chart* chart, const ChartCurve* c1, int32_t rows, bool
     const int32_t c = chart->resultColumn + 1;
     std::string header = getResString(ids::analysis::maxEntropyTitle);
     header += " (" + std::to_string(order) + " " + getResString(ids::analysis::polesWord);
-    if (chart->templateCurve.filterFlags & kNormalizeToMaximum)
+    if (chart->templateCurve.filterFlags & filteropt::normalizeToMaximum)
         header += std::string(", ") + getResString(ids::analysis::normalizedWord);
     header += ")";
     const char* name = getColumnName(store, c1->yColumn);
@@ -312,7 +312,7 @@ int16_t memSpectrumChart(Chart* chart, const ChartDataStore& saved, ChartCurve* 
         setStoreCell(store, rows, c1->yColumn, power);
         maximum = std::max(maximum, power);
     }
-    if ((options & kNormalizeToMaximum) && maximum > 0)
+    if ((options & filteropt::normalizeToMaximum) && maximum > 0)
         for (int32_t r = 1; r <= rows; ++r) store.cells[r][c1->yColumn] /= maximum;
     if (chart->stateFlags & chartstate::writeResultTable) {
         if (!reportMemSpectrum(chart, c1, rows, periods, order)) return 0;
@@ -345,7 +345,7 @@ int16_t computeSpectrum(Chart* chart, const ChartDataStore* saved, ChartCurve* c
         showMessage(ids::analysis::fitNeedsTwoPoints, 1, curve1->yColumn);
         return 1;
     }
-    const bool complexInput = !mem && !(chart->templateCurve.filterFlags & kRealInputOnly);
+    const bool complexInput = !mem && !(chart->templateCurve.filterFlags & filteropt::realInputOnly);
     SpectrumScan scan;
     if (!scanInput(source, curve1, curve2, rowCount, rowNumbersAsX != 0, complexInput, scan)) return 1;
     if (mem) return memSpectrumChart(chart, source, curve1, curve2, rowCount, rowNumbersAsX != 0);
@@ -365,9 +365,9 @@ int16_t computeSpectrumChart(Chart* chart, const ChartDataStore* saved) {
     const int32_t numberColumn = rowNumbers ? ++planned : 0;
     const int32_t phase = phaseColumn ? ++planned : 0;
     if (phaseColumn)
-        tmpl.filterFlags |= kRealInputOnly;
+        tmpl.filterFlags |= filteropt::realInputOnly;
     else
-        tmpl.filterFlags &= ~kRealInputOnly;
+        tmpl.filterFlags &= ~filteropt::realInputOnly;
     if (!rowNumbers) sortRowsByColumn(chart, c1->xColumn, 1, rows, 1);
     const int32_t plannedRows = fft ? rows : std::max<int32_t>(rows, std::max<int>(getMemSteps(&tmpl), 1) + 1);
     auto fail = [chart] {

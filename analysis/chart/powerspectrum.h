@@ -10,10 +10,6 @@ struct ChartDataStore;
 
 namespace analysis {
 
-// Spectrum options of the template curve's filter word.
-inline constexpr uint32_t kPowerSpectrum = 0x0400;
-inline constexpr uint32_t kNormalizeToMaximum = 0x4000;
-
 // Magnitude √(re² + im²) and phase in degrees of a complex value.
 void toMagnitudePhase(double re, double im, double* magnitude, double* phase);
 

@@ -3,6 +3,7 @@
 
 #include "chart/dialogs/axisjoin.h"
 #include "chart/dialogs/axisnotebook.h"
+#include "chart/dialogs/curveareapanel.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/partattributes.h"
@@ -13,6 +14,7 @@
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcommands.h"
 #include "chart/model/chartpartids.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
@@ -89,11 +91,13 @@ constexpr ChartPartEditors kChartPartEditors{
     .valueLabels = editValueLabels,
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
+    .resultTable = requestResultTable,
     .curveFit = editCurveFit,
     .joinAxis = editAxisJoin,
     .curveRange = editLinearPrediction,
     .curveRangeAlt = editInterpolation,
     .curveSmoothing = editSmoothing,
+    .curveArea = showCurveArea,
     .removeJoinedAxis = removeJoinedAxis,
     .editLine = editLineInDialog,
     .editPlacement = editPlacementOptions,
@@ -165,6 +169,10 @@ bool offersChartElement(QplWindow* window, Chart* chart, int16_t partId, int16_t
     if (bit == 0x80) return offersChartSettings(window, chart, partId);
     bool listed = false;
     return partEditorOf(e, bit, &listed) != nullptr;
+}
+
+int16_t requestResultTable(QplWindow* window, Chart* chart, int16_t curveId) {
+    return chart ? flagChartCurves(window, chart, mapCurveIdToIndex(curveId)) : 0;
 }
 
 int16_t editAllCurvesElement(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass, int32_t kind) {

@@ -70,6 +70,11 @@ int16_t setLineForAllCurves(QplWindow* window, Chart* chart, int16_t curveId, in
 // The picture-symbol sizing of a curve (kind 0x40); 1 when applied, 0 for
 // any part that is no curve.
 int16_t editCurveSymbolMode(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass);
+// The results table of a curve part (kind 0x20000): the chart's next
+// computation writes the values of the curve (id 0 or below: of all
+// curves) into a results table. Nothing is recorded for undo. 1; 0 without
+// a chart.
+int16_t requestResultTable(QplWindow* window, Chart* chart, int16_t curveId);
 // Stores a text edited on a part: 1 when the chart must be recalculated,
 // 0 when not, for an id that holds no text, or when memory ran out (after
 // the message).

@@ -428,10 +428,12 @@ inline int16_t getPolynomialDegree(const ChartCurve* curve) { return curve->curv
 inline int16_t getMemOrder(const ChartCurve* curve) { return curve->curveWord1; }
 inline void setMemOrder(ChartCurve* curve, int16_t order) { curve->curveWord1 = order; }
 inline int16_t getMemSteps(const ChartCurve* curve) { return curve->curveWord2; }
+inline void setMemSteps(ChartCurve* curve, int16_t steps) { curve->curveWord2 = steps; }
 // The periodogram's settings in the template curve: its highest frequency
 // (baseValue), its oversampling factor (barFactor) and, for the error
 // probability column, half the number of valid rows (barStyleLength).
 inline double getLombHighest(const ChartCurve* curve) { return curve->shapeValues[5]; }
+inline void setLombHighest(ChartCurve* curve, double highest) { curve->shapeValues[5] = highest; }
 inline double getLombOversampling(const ChartCurve* curve) { return curve->shapeValues[12]; }
 inline void setLombOversampling(ChartCurve* curve, double ofac) { curve->shapeValues[12] = ofac; }
 inline void setLombHalfCount(ChartCurve* curve, double half) { curve->inset = half; }

@@ -95,6 +95,14 @@ int32_t parameterRequest(const Chart* chart) {
     return 0;
 }
 
+// The oversampling factor of the periodogram (barFactor, shapeValues[12]) of
+// the template and every slot set to 1.
+void resetPeriodogramOversampling(Chart* chart) {
+    constexpr int kOversampling = 12;
+    chart->templateCurve.shapeValues[kOversampling] = 1.0;
+    for (ChartCurve& slot : chart->slots) slot.shapeValues[kOversampling] = 1.0;
+}
+
 void releasePointBuffer(Chart* chart) {
     freeMem(chart->points);
     chart->points = nullptr;
@@ -252,6 +260,10 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate) {
         chart->resultTable = table;
         chart->resultColumn = 0;
     }
+    // A chart that has just become a periodogram starts without
+    // oversampling, before its dialog may choose one.
+    if ((chart->kindFlags & kPeriodogramKind) && chart->kindFlags != chart->previousKindFlags)
+        resetPeriodogramOversampling(chart);
     if (const int32_t request = parameterRequest(chart); request != 0) {
         if (!window || sendWindowMessage(window, request, reinterpret_cast<intptr_t>(chart), 0) == 0) {
             endComputation(chart);

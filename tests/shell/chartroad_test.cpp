@@ -15,6 +15,7 @@
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/legenddialog.h"
+#include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/titledialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "framework/windows/notebookpages.h"
@@ -22,6 +23,11 @@
 #include "tests/views/dialog_fixture.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcommands.h"
+#include "chart/model/chartrecalc.h"
+#include "chart/model/chartrequests.h"
+#include "shell/charthooks.h"
+#include "chart/layout/chartnames.h"
+#include "chart/layout/filteroptions.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/selection.h"
@@ -937,4 +943,135 @@ TEST_F(ThreeColumnChart, TheMarkerCommandGivesBothSelectedCurvesTheMarker) {
     EXPECT_EQ(chart->slots[2].styleValue, before2);
 }
 
+} // namespace chartroad_test
+
+namespace chartroad_test {
+namespace {
+
+constexpr int16_t kSpecialKind = 6;
+constexpr int16_t kFftSubtype = 13;
+constexpr int16_t kPeriodogramSubtype = 16;
+
+// A line chart made from the table file turned into a special chart of the
+// subtype, its dialog played by `steps` while the chart is computed.
+class SpectrumRoad : public ChartRoad {
+protected:
+    Chart* makeSpecialChart(int16_t subtype, std::vector<std::function<void(QplForm*)>> steps) {
+        frame = makeLineChartFromTableFile();
+        Chart* chart = frame ? onlyChart(frame) : nullptr;
+        if (!chart) return nullptr;
+        chart->kind = kSpecialKind;
+        chart->subtype = subtype;
+        chart->stateFlags |= chartstate::rescaleX | chartstate::rescaleY; // as a change of kind asks
+        runScripted(std::move(steps), [&] {
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            return 0;
+        });
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        return onlyChart(frame);
+    }
+    QplWindow* frame = nullptr;
+};
+
+std::function<void(QplForm*)> typeStep(int16_t item, const std::string& text) {
+    return [item, text](QplForm* f) { formsteps::typeInto(f, item, text); };
+}
+std::function<void(QplForm*)> clickStep(int16_t item) {
+    return [item](QplForm* f) { formsteps::click(f, item); };
+}
+
+// The X axis of a periodogram of 12 rows spaced 1 runs up to the highest
+// frequency asked for: 0.25 of the 0.5 the data offer.
+TEST_F(SpectrumRoad, APeriodogramAsksItsOptionsAndIsComputedWithThem) {
+    std::string offered;
+    Chart* chart = makeSpecialChart(kPeriodogramSubtype,
+                                    {[&](QplForm* f) { offered = trimmedItemText(f, lombitem::upperLimit); },
+                                     typeStep(lombitem::oversampling, "4"), typeStep(lombitem::highest, "0.25"),
+                                     clickStep(lombitem::significanceLines), clickStep(lombitem::ok)});
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(offered, "0.5");
+    EXPECT_NE(chart->kindFlags & 0x2000000u, 0u);
+    EXPECT_DOUBLE_EQ(getLombOversampling(&chart->templateCurve), 4.0);
+    EXPECT_DOUBLE_EQ(getLombHighest(&chart->templateCurve), 0.25);
+    EXPECT_NE(chart->templateCurve.filterFlags & filteropt::noSignificanceLines, 0u);
+    EXPECT_LT(chart->axes[0].maximum, 0.4)
+        << "the largest frequency computed " << chart->axes[0].minimum << " " << chart->axes[0].maximum;
+    EXPECT_GE(chart->axes[0].maximum, 0.25);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+
+    // A later computation asks again and shows what was stored.
+    std::string factor, highest;
+    runScripted({[&](QplForm* f) {
+                     factor = formsteps::fieldText(f, lombitem::oversampling);
+                     highest = formsteps::fieldText(f, lombitem::highest);
+                 },
+                 clickStep(lombitem::ok)},
+                [&] {
+                    updateCharts(frame, chart, nullptr, nullptr, 1);
+                    return 0;
+                });
+    EXPECT_EQ(factor, "4");
+    EXPECT_EQ(highest, "0.25");
+    EXPECT_DOUBLE_EQ(getLombOversampling(&chart->templateCurve), 4.0);
+    EXPECT_LT(chart->axes[0].maximum, 0.4);
+
+    // Cancel stops the computation with the chart's data and settings kept.
+    auto cells = [&] {
+        std::vector<double> values;
+        const ChartDataStore& store = chart->dataStore;
+        for (int32_t r = 0; r <= store.rows; ++r)
+            for (int32_t c = 0; c <= store.columns; ++c) values.push_back(store.cells[r][c]);
+        return values;
+    };
+    const std::vector<double> data = cells();
+    const ChartCurve settings = chart->templateCurve;
+    runScripted({typeStep(lombitem::oversampling, "7"), clickStep(lombitem::cancel)}, [&] {
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        return 0;
+    });
+    EXPECT_EQ(cells(), data);
+    EXPECT_EQ(chart->templateCurve.filterFlags, settings.filterFlags);
+    EXPECT_EQ(getLombOversampling(&chart->templateCurve), getLombOversampling(&settings));
+    EXPECT_EQ(getLombHighest(&chart->templateCurve), getLombHighest(&settings));
+}
+
+// A window that a pipe session owns shows no dialog: its periodogram is
+// computed with the stored options.
+int gPeriodogramDialogs = 0;
+int16_t countPeriodogramDialog(Chart*, QplWindow*, ChartCurve*) {
+    ++gPeriodogramDialogs;
+    return 1;
+}
+constexpr ChartRequestOps kCountingRequests{.editPeriodogramParameters = countPeriodogramDialog};
+
+TEST_F(SpectrumRoad, AWindowThatASessionOwnsShowsNoDialog) {
+    Chart* chart = makeSpecialChart(kPeriodogramSubtype, {clickStep(lombitem::ok)});
+    ASSERT_NE(chart, nullptr);
+    setChartRequestOps(&kCountingRequests);
+    gPeriodogramDialogs = 0;
+    frame->ownerTag = 1;
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(gPeriodogramDialogs, 0);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    frame->ownerTag = 0;
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    EXPECT_EQ(gPeriodogramDialogs, 1) << "the window's own dialog";
+    installChartHooks();
+}
+
+TEST_F(SpectrumRoad, AnFftSpectrumIsComputedWithTheWindowAndDetrendingChosen) {
+    Chart* chart =
+        makeSpecialChart(kFftSubtype, {clickStep(fftspectrumitem::cosineWindow),
+                                       clickStep(fftspectrumitem::powerSpectrum), clickStep(fftspectrumitem::ok)});
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart->kindFlags & 0x40000u, 0u);
+    const uint32_t options = chart->templateCurve.filterFlags;
+    EXPECT_NE(options & filteropt::cosineWindow, 0u);
+    EXPECT_NE(options & filteropt::powerSpectrum, 0u);
+    EXPECT_NE(options & filteropt::detrendFirst, 0u) << "a new spectrum removes the trend unless unchecked";
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+}
+
+} // namespace
 } // namespace chartroad_test

@@ -493,15 +493,15 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
 }
 
 TEST_F(PreferencesTest, TheButtonsOfDialogsThatAreNotBuiltAreDisabled) {
-    // As the program starts: the number format of charts has no dialog yet,
-    // the others have theirs (the text styles open the default titles).
+    // As the program starts every button has its dialog (the text styles
+    // open the default titles, the number format the separator panel).
     struct Button {
         int16_t page;
         int16_t item;
         bool offered;
     };
-    const Button buttons[] = {{prefpage::general, 20, true}, {prefpage::table, 20, true},  {prefpage::chart, 5, true},
-                              {prefpage::chart, 22, true},   {prefpage::chart, 23, false}, {prefpage::chart, 28, true}};
+    const Button buttons[] = {{prefpage::general, 20, true}, {prefpage::table, 20, true}, {prefpage::chart, 5, true},
+                              {prefpage::chart, 22, true},   {prefpage::chart, 23, true}, {prefpage::chart, 28, true}};
     for (bool installed : {true, false}) {
         if (!installed) setPreferenceDialogOps(nullptr);
         std::vector<bool> seen;

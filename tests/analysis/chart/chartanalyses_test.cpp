@@ -132,9 +132,9 @@ TEST(PowerSpectrum, ACosineOnOneLineShowsItsAmplitude) {
     ASSERT_EQ(spectrumOf(t), 1);
     EXPECT_NEAR(t.cell(6, 2), 2.5, 1e-12);
     EXPECT_NEAR(t.cell(5, 2), 0.0, 1e-12);
-    t->templateCurve.filterFlags = kPowerSpectrum;
+    t->templateCurve.filterFlags = filteropt::powerSpectrum;
     TestChart power(rowNumbers(64), cosine(64, 2.5, 5, 64));
-    power->templateCurve.filterFlags = kPowerSpectrum;
+    power->templateCurve.filterFlags = filteropt::powerSpectrum;
     power->kindFlags = kFft;
     ASSERT_EQ(spectrumOf(power), 1);
     EXPECT_NEAR(power.cell(6, 2), 6.25, 1e-11);
@@ -267,7 +267,7 @@ TEST(FourierTransform, AnEvenInputGivesHalfTheRealTransform) {
     for (int i = -4; i <= 4; ++i) y.push_back(std::exp(-0.3 * i * i));
     TestChart t(rowNumbers(9, -4), y);
     ASSERT_EQ(transformChartData(t.get()), 1);
-    EXPECT_NE(t->templateCurve.filterFlags & kRealInputOnly, 0u);
+    EXPECT_NE(t->templateCurve.filterFlags & filteropt::realInputOnly, 0u);
     for (int r = 1; r <= 8; ++r) {
         double want = 0;
         for (int j = 0; j < 8; ++j) {
@@ -291,7 +291,7 @@ TEST(FourierTransform, AMissingCellNeverReachesTheTransform) {
     TestChart two({-1, 0, 1}, {1, 2, 3}, 3);
     two->curveCount = 2;
     transformChartData(two.get());
-    EXPECT_EQ(two->templateCurve.filterFlags & kRealInputOnly, 0u);
+    EXPECT_EQ(two->templateCurve.filterFlags & filteropt::realInputOnly, 0u);
 }
 
 namespace {

@@ -129,6 +129,23 @@ TEST_F(PartDispatch, EditorsNotBuiltYetAnswerZero) {
         EXPECT_EQ(editChartElement(frame, chart, kCurve1, partclass::curve, bit), 0) << std::hex << bit;
 }
 
+// The results table of a curve part asks the next computation for the
+// curve's values (id 0 for every curve), and records no undo step.
+TEST_F(PartDispatch, TheResultsTableOfACurvePartAsksTheNextComputation) {
+    setChartPartEditors(nullptr);
+    constexpr uint32_t kCopyToResultTable = 0x1000000; // ChartCurve::options5
+    for (int16_t id : {int16_t(kCurve1 + 1), int16_t(0)}) {
+        restart();
+        ASSERT_EQ(editChartElement(frame, chart, id, partclass::curve, 0x20000), 1) << id;
+        EXPECT_NE(chart->stateFlags & chartstate::resultsToTable, 0u) << id;
+        EXPECT_EQ((chart->slots[1].options5 & kCopyToResultTable) != 0, id == 0) << id;
+        EXPECT_NE(chart->slots[2].options5 & kCopyToResultTable, 0u) << id;
+        EXPECT_EQ((chart->templateCurve.options5 & kCopyToResultTable) != 0, id == 0) << id;
+        EXPECT_EQ(undoEntries(), 0) << id;
+    }
+    EXPECT_TRUE(offersChartElement(frame, chart, kCurve1, partclass::curve, 0x20000));
+}
+
 TEST_F(PartDispatch, SymbolSizingOnAnAxisPartGivesZeroWithoutPanel) {
     for (int16_t id : {30101, 30104, 5}) EXPECT_EQ(editChartElement(frame, chart, id, partclass::axis, 0x40), 0) << id;
     EXPECT_EQ(gPlacements, 0);
