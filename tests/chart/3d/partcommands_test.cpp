@@ -262,7 +262,7 @@ TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
         {"symbol sizing of a curve", 0x40, 3, ids::analysis::partLegend, true, 0x40},
         {"symbol sizing of an axis", 0x40, 4, ids::analysis::partLegend, true, 0},
         {"line 2", 0x8, 4, ids::grapheditor::menuLineStyle, true, 0x8},
-        {"area panel not built", 0x4000000, 3, ids::analysis::partAnalysis, false, 0},
+        {"area panel left out of the editors", 0x4000000, 3, ids::analysis::partAnalysis, true, 0},
         {"second fill", 0x10000, 3, ids::grapheditor::menuFillPattern, true, 0x10000},
         {"value labels not built", 0x80000, 3, ids::analysis::partValueLabels, true, 0},
         {"bit 0x100, which no double click opens", 0x100, 3, ids::analysis::partTitle, true, 0x100},
