@@ -15,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "chart/dialogs/axisjoin.h"
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/legenddialog.h"
+#include "chart/layout/axischain.h"
+#include "chart/dialogs/partdispatch.h"
 #include "framework/windows/notebookpages.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
@@ -315,6 +318,64 @@ TEST_F(ChartRoadX11, ADoubleClickOnTheLegendOpensItsDialogOnTheXServer) {
     EXPECT_GT(dialog.width, 0) << "the X server showed the dialog";
     EXPECT_EQ(frame->undoList.count, steps);
     EXPECT_EQ(screenpicture::pixelsDifferent(grabbedView(frame), first), 0);
+}
+
+// The join dialog of the new line chart's left Y axis, opened as the axis
+// part's context menu opens it: the X server shows it, its "opposite side"
+// chosen through the X server, as its golden picture; Cancel changes nothing;
+// OK adds a joined axis as one undo step, and undo takes it back.
+TEST_F(ChartRoadX11, TheJoinDialogOfAnAxisShowsOnTheXServer) {
+    constexpr int16_t kYAxis = 4;
+    constexpr int32_t kJoinKind = 0x400000;
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    ASSERT_TRUE(offersChartElement(frame, chart, kYAxis, partclass::axis, kJoinKind));
+    const auto joinedAxes = [&chart] { return 16 - countFreeExtraAxes(chart->axes); };
+    const int before = joinedAxes();
+    const int32_t steps = frame->undoList.count;
+
+    screenpicture::Picture shot;
+    size_t left = 0;
+    const int16_t cancelled = x11test::runFormScript(
+        {[this](QplForm* form) {
+             sendClick(itemCentre(form, axisjoinitem::opposite), 1);
+             x11test::pumpFor(std::chrono::milliseconds(100));
+             return true;
+         },
+         x11test::grabFormStep(x, qavo, &shot),
+         [this](QplForm* form) {
+             sendClick(itemCentre(form, axisjoinitem::cancel), 1);
+             return true;
+         }},
+        [&] { return editChartElement(frame, chart, kYAxis, partclass::axis, kJoinKind); }, &left);
+    EXPECT_EQ(left, 0u) << "the dialog ran its script";
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(joinedAxes(), before);
+    EXPECT_EQ(frame->undoList.count, steps);
+    ASSERT_FALSE(shot.pixels.empty());
+    screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/axisjoin_x11.png");
+    const std::string golden = std::string(QAVO_FIXTURES) + "/chart/axisjoin_x11.png";
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shot, golden);
+    const screenpicture::Picture expected = screenpicture::loadPicture(golden);
+    ASSERT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(shot, expected, 0, 0), kTolerance);
+
+    const int16_t joined = x11test::runFormScript(
+        {[this](QplForm* form) {
+            sendClick(itemCentre(form, axisjoinitem::ok), 1);
+            return true;
+        }},
+        [&] { return editChartElement(frame, chart, kYAxis, partclass::axis, kJoinKind); }, &left);
+    EXPECT_NE(joined, 0);
+    EXPECT_EQ(joinedAxes(), before + 1);
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+    x11test::pumpFor(std::chrono::milliseconds(200));
+    chart = static_cast<Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+    EXPECT_EQ(joinedAxes(), before) << "undo took the joined axis back";
 }
 
 // A solid separated pie (kind 3, subtype 6) made from the two columns of a
