@@ -210,8 +210,11 @@ void fillMenu(MenuBuilder& b, GraphDocument* document, GraphElement* element, Ch
     if (flags & 0x1) b.entry(cmd(ids::grapheditor::menuFont));
     if (flags & 0x400) b.entry(cmd(ids::analysis::partAxisLabels));
     if (flags & 0x200) {
-        if ((kind & 0x8000000) && (flags & 0x10000000)) b.entry(cmd(ids::analysis::partAxisSegment));
-        if (kind & 0x8000000) b.entry(cmd(ids::analysis::partSecondAxis));
+        // Joined axes are offered where the chart's kind allows them (line,
+        // bar, special and profile charts, never 3-D ones).
+        const bool joins = (chart->stateFlags & chartstate::joinedFurtherAxes) != 0;
+        if (joins && (flags & 0x10000000)) b.entry(cmd(ids::analysis::partAxisSegment));
+        if (joins) b.entry(cmd(ids::analysis::partSecondAxis));
         b.entry(cmd(ids::analysis::partAxis));
     }
     if (flags & 0x80) b.entry(cmd(ids::analysis::partCurve));

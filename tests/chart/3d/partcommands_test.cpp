@@ -288,6 +288,40 @@ TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
     setChartDialogOps(&kDialogs);
 }
 
+// An axis part offers "Second axis..." (and, on a joined axis, its removal)
+// where the chart's kind allows joined axes, as the kind set-up marks it in
+// the state word: a 2-D line chart does, the same chart made 3-D does not.
+TEST_F(ChartPartCommands, AnAxisOffersAJoinedAxisWhereTheKindAllowsIt) {
+    struct Case {
+        const char* what;
+        bool joins;    // the state word allows joined axes
+        int32_t flags; // of the axis part
+        bool second;   // "Second axis..." shown
+        bool removal;  // "Remove joined axis..." shown
+    };
+    const Case cases[] = {
+        {"2-D chart, main axis", true, 0x200, true, false},
+        {"2-D chart, joined axis", true, 0x200 | 0x10000000, true, true},
+        {"3-D chart", false, 0x200 | 0x10000000, false, false},
+    };
+    showChart(31, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->stateFlags = c.joins ? (chart->stateFlags | chartstate::joinedFurtherAxes)
+                                    : (chart->stateFlags & ~chartstate::joinedFurtherAxes);
+        const ChartPartParams p{chartKey(chart), c.flags, 4, 4, -4, ""};
+        GraphElement* part = createElement(elementtype::chartPart, d, &p);
+        ASSERT_NE(part, nullptr);
+        ContextMenuSpec menu{};
+        addChartPartMenuEntries(d, part, &menu);
+        const std::vector<int32_t> shown = menuIds(menu);
+        const auto listed = [&](StringId id) { return contains(shown, cmd(id)) || contains(shown, -cmd(id)); };
+        EXPECT_TRUE(listed(ids::analysis::partAxis));
+        EXPECT_EQ(listed(ids::analysis::partSecondAxis), c.second);
+        EXPECT_EQ(listed(ids::analysis::partAxisSegment), c.removal);
+    }
+}
+
 TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {
     showChart(31 & ~0x02);
     EXPECT_EQ(partOf(20000), nullptr) << "the whole-chart group is not drawn";
