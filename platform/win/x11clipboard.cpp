@@ -287,6 +287,18 @@ bool takeProperty(::Atom* type, int* format, std::vector<uint8_t>& out, size_t r
     return taken;
 }
 
+// A transfer we stopped following (refused, cut short or timed out) may
+// still be fed by its owner, which writes its next piece whenever our
+// property is deleted: later requests would read those pieces as their own.
+// Requests go on through a new window; the owner's writes to the old one
+// fail and it gives up.
+void abandonTransfer() {
+    XDestroyWindow(xc.d, xc.window);
+    xc.window = XCreateSimpleWindow(xc.d, DefaultRootWindow(xc.d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(xc.d, xc.window, PropertyChangeMask);
+    XFlush(xc.d);
+}
+
 // Asks the selection's owner for a target; the data with its type.
 bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
     out.clear();
@@ -301,7 +313,11 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
         return e.type == SelectionNotify && e.xselection.requestor == xc.window &&
                e.xselection.selection == xc.clipboard;
     };
-    if (!waitForEvent(&ev, notified) || ev.xselection.property == None) return false;
+    if (!waitForEvent(&ev, notified)) {
+        abandonTransfer();
+        return false;
+    }
+    if (ev.xselection.property == None) return false;
     int format = 0;
     if (!takeProperty(type, &format, out, transferLimit)) return false;
     if (*type != xc.incr) return true;
@@ -310,7 +326,7 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
     if (out.size() >= sizeof(long) &&
         static_cast<unsigned long>(*reinterpret_cast<const long*>(out.data())) > transferLimit) {
         fetchFailure = ClipboardFetchFailure::tooLarge;
-        XDeleteProperty(xc.d, xc.window, xc.property);
+        abandonTransfer();
         return false;
     }
     out.clear();
@@ -319,7 +335,10 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
                e.xproperty.state == PropertyNewValue;
     };
     for (;;) {
-        if (!waitForEvent(&ev, newValue)) return false;
+        if (!waitForEvent(&ev, newValue)) {
+            abandonTransfer();
+            return false;
+        }
         std::vector<uint8_t> piece;
         ::Atom pieceType = None;
         // A notice of a value already taken finds the property gone.
@@ -327,6 +346,7 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
             if (fetchFailure == ClipboardFetchFailure::none) continue;
             out.clear();
             out.shrink_to_fit();
+            abandonTransfer();
             return false;
         }
         if (piece.empty()) return true;
@@ -337,6 +357,7 @@ bool convertSelection(::Atom target, std::vector<uint8_t>& out, ::Atom* type) {
             fetchFailure = ClipboardFetchFailure::noMemory;
             out.clear();
             out.shrink_to_fit();
+            abandonTransfer();
             return false;
         }
     }
