@@ -18,6 +18,7 @@
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
 #include "table/tableundo.h"
+#include "table/window/tablepens.h"
 #include "table/window/tableview.h"
 #include "text/editormarkup.h"
 #include "text/textedit.h"
@@ -110,7 +111,7 @@ void releaseEditor(TableDocument* doc) {
     setEditorHost(ed, nullptr);
     freeTextEditor(ed);
     *ed = TextEditor{};
-    if (doc->vgc) setVgcClipRect(doc->vgc, nullptr);
+    if (doc->vgc && doc->window) unclipTableVgc(doc->vgc, doc->window->client);
 }
 
 void invalidateEditedCell(QplWindow* window, const TableDocument* doc) {
@@ -241,7 +242,7 @@ void paintCellEditor(QplWindow* window, const Rect* update) {
     const Rect area = window->view;
     setVgcClipRect(doc->vgc, &area);
     paintEditorRect(ed, update ? update : &ed->frameRect);
-    setVgcClipRect(doc->vgc, nullptr);
+    unclipTableVgc(doc->vgc, window->client);
 }
 
 int16_t sendKeyToCellEditor(QplWindow* window, const QplKeyEvent* event) {

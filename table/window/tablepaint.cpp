@@ -252,7 +252,7 @@ void paintData(Painter& p, const Rect& area) {
                 drawDottedHLine(p.vgc, seen.x, seen.x + seen.w - 1, row, phaseX, kRed, false);
         }
     }
-    setVgcClipRect(p.vgc, nullptr);
+    unclipTableVgc(p.vgc, p.window->client);
     invertSelection(p.window, area);
 }
 
@@ -273,5 +273,5 @@ void paintTable(QplWindow* window, const Rect& update) {
     if (intersectRect(&area, columnHeaders, update)) paintColumnStrip(p, area);
     if (intersectRect(&area, lineHeaders, update)) paintLineStrip(p, area);
     if (intersectRect(&area, rects.data, update)) paintData(p, area);
-    setVgcClipRect(p.vgc, nullptr);
+    unclipTableVgc(p.vgc, window->client);
 }

@@ -33,6 +33,11 @@ TextAttr tableTextAttr(const TableDocument* doc) {
     return text;
 }
 
+void unclipTableVgc(Vgc* vgc, const Rect& client) {
+    const Rect whole{0, 0, client.w, client.h};
+    setVgcClipRect(vgc, &whole);
+}
+
 void fillTableRect(Vgc* vgc, const Rect& rect, ColourRecord colour, int16_t mode) {
     if (rect.w <= 0 || rect.h <= 0) return;
     FillAttr fill = kDefaultFillAttr;

@@ -14,6 +14,12 @@ struct TableDocument;
 TextAttr tableTextAttr(const TableDocument* doc);
 // Fills the rectangle in a colour: draw mode 1 paints, 3 inverts. The
 // context is left in draw mode 1.
+// The whole client area as the clip of a table window's context. The
+// window's contexts share one drawing space, which keeps the last clip
+// given to it: a context that drew clipped (a paint of the update area)
+// hands the whole client back this way, or later drawing outside a paint
+// (the selection's inversions) would stay inside the last painted area.
+void unclipTableVgc(Vgc* vgc, const Rect& client);
 void fillTableRect(Vgc* vgc, const Rect& rect, ColourRecord colour, int16_t mode);
 // Solid lines one pixel wide in a colour, both ends included.
 void drawTableHLine(Vgc* vgc, int32_t x0, int32_t x1, int32_t y, ColourRecord colour);

@@ -19,6 +19,7 @@
 #include "table/window/tablehints.h"
 #include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
+#include "table/window/tablepens.h"
 #include "table/window/tablemouse.h"
 #include "table/window/tablesave.h"
 #include "table/window/tablewindowframe.h"
@@ -31,7 +32,7 @@ constexpr int16_t kTableHelp = 10210;
 constexpr int16_t kCellEditHelp = 10010;
 
 int32_t paintWindow(QplWindow* window, TableDocument* doc, const Rect* update) {
-    if (doc->vgc) setVgcClipRect(doc->vgc, nullptr);
+    if (doc->vgc) unclipTableVgc(doc->vgc, window->client);
     const Rect all = window->client;
     paintTable(window, update ? *update : all);
     if (isEditingCell(doc)) paintCellEditor(window, update);

@@ -17,8 +17,10 @@
 #include "table/window/celledit.h"
 #include "tests/views/dialog_fixture.h"
 #include "tests/table/window/tableinput_fixture.h"
+#include "platform/win/paint.h"
 #include "platform/win/sysvalues.h"
 #include "platform/win/window.h"
+#include "tests/support/screenpicture.h"
 #include "text/textformat.h"
 
 namespace {
@@ -122,6 +124,44 @@ TEST_F(TableInputTest, DraggingOverTheLineHeaderSelectsWholeLinesAndScrollsOutsi
     win::test::processPending();
     EXPECT_EQ(selection(), released) << "the timer stopped with the release";
     EXPECT_EQ(window->captured, 0);
+}
+
+// What a drag over the column titles leaves on the screen is the selection
+// it made, also when the pointer jumps over columns, the table scrolls
+// sideways to show the last one, and the drag comes back: the view drawn
+// anew from the table shows the same pixels.
+TEST_F(TableInputTest, ADragOverColumnTitlesShowsTheSelectionItMade) {
+    put(1, 1, "3");
+    put(2, 3, "4,5");
+    const auto shown = [&] {
+        win::test::processPending();
+        return screenpicture::clientPicture(window->clientHwnd, window->client.w, window->client.h);
+    };
+    const auto redrawn = [&] {
+        win::invalidateRect(window->clientHwnd, nullptr, true);
+        return shown();
+    };
+    redrawn();
+    const int32_t band = numberBandTop();
+    const int32_t last = lastVisibleColumn(window);
+    ASSERT_GE(last, 3);
+    struct Step {
+        const char* what;
+        std::vector<int32_t> columns; // pressed on the first, moved over the others
+    };
+    const Step steps[] = {
+        {"jumping over two columns", {1, 4}},
+        {"to the last visible column, which scrolls", {1, last}},
+        {"out and back", {2, last, 1}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        win::test::pressButton(columnHeaderPoint(s.columns.front(), band));
+        for (size_t i = 1; i < s.columns.size(); ++i) win::test::movePointer(columnHeaderPoint(s.columns[i], band));
+        win::test::releaseButton(columnHeaderPoint(s.columns.back(), band));
+        const screenpicture::Picture after = shown();
+        EXPECT_EQ(screenpicture::pixelsDifferent(after, redrawn()), 0);
+    }
 }
 
 TEST_F(TableInputTest, TheTitleBandSelectsWholeColumnsAndTheCornerEverything) {
