@@ -304,7 +304,17 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
     GraphDocument* d = graphDocumentOf(frame);
     QplWindow* view = d->viewWindow;
     if (hasPath && !asTemplate) {
-        if (isGraphDocumentType(type)) setGraphFileName(frame, path);
+        // A graph file gives the document its name. An older graph file
+        // stored in another format (a GEM metafile) is read into a document
+        // that keeps its untitled title and number: Save asks for a name
+        // instead of writing a file called after the title.
+        const bool named = isGraphDocumentType(type);
+        if (named) setGraphFileName(frame, path);
+        const auto takeName = [d, named] {
+            if (!named) return;
+            d->untitledNumber = 0;
+            d->hasFile = 1;
+        };
         if (!exists) {
             const int16_t answer = showMessage(ids::graph::fileMissingAsk, 0, path);
             setPointer(0);
@@ -312,8 +322,7 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
                 destroyWindow(frame);
                 return nullptr;
             }
-            d->untitledNumber = 0;
-            d->hasFile = 1;
+            takeName();
         } else {
             setWindowTitle(frame, d->fileName);
             if (!empty) {
@@ -332,8 +341,7 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
                     zoomGraph(view, zoomkind::actual, 0);
                 }
             }
-            d->untitledNumber = 0;
-            d->hasFile = 1;
+            takeName();
         }
         if (show) {
             if (!showWindow(frame, &frame->client)) {

@@ -184,6 +184,29 @@ TEST_F(GraphFiles, AStoredViewOpensAsStoredAndTheDefaultViewAtOneHundredPercent)
     EXPECT_EQ(doc(frame)->hasFile, 1);
 }
 
+// An older graph file stored as a GEM metafile is read into a document that
+// keeps its untitled title and number: the next new window does not take
+// the same title, and Save asks for a name instead of writing a file called
+// "Untitled 1". A graph file gives its name.
+TEST_F(GraphFiles, AnOlderGemGraphFileOpensUntitledAndKeepsItsNumber) {
+    setGraphServiceOps(&kFakeReader);
+    const std::string gem = file("alt.gem", "GEM data");
+    const std::string qgf = file("neu.qgf", "QGF data");
+    QplWindow* old = openGraphWindow(gem.c_str(), 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(old, nullptr);
+    EXPECT_STREQ(old->title, "Untitled 1");
+    EXPECT_EQ(doc(old)->untitledNumber, 1);
+    EXPECT_EQ(doc(old)->hasFile, 0) << "Save asks for a name";
+    QplWindow* named = openGraphWindow(qgf.c_str(), 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->title, qgf.c_str());
+    EXPECT_EQ(doc(named)->untitledNumber, 0);
+    EXPECT_EQ(doc(named)->hasFile, 1);
+    QplWindow* fresh = openNew();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_STREQ(fresh->title, "Untitled 2");
+}
+
 TEST_F(GraphWindowTest, ZoomStopsAtItsLimitsAndKindFiveKeepsTheSavedZoom) {
     QplWindow* frame = openNew();
     QplWindow* v = view(frame);
